@@ -355,10 +355,17 @@ int CSchPage::DiscardRedo() {
   }
   HistoryList lists[8];
   HistoryLists(this, lists);
+  // Every object of a discarded level goes, not only those at the tail: a
+  // change made after an undo without a level of its own (a merge outside an
+  // edit) appends its objects behind them, and one left in the list would
+  // keep the junctions destroyed above and show again at the next level.
   for (const HistoryList& h : lists) {
-    while (CPtrDListNode* tail = h.list->GetTail()) {
-      CSchObject* o = static_cast<CSchObject*>(tail->data);
-      if (o->GetEditStamp() <= m_level) break;
+    std::vector<CSchObject*> discarded;
+    for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      if (o->GetEditStamp() > m_level) discarded.push_back(o);
+    }
+    for (CSchObject* o : discarded) {
       PruneBeforeDestroy(this, o);
       UnlinkFromPage(this, o);
       delete o;

@@ -508,6 +508,43 @@ TEST(EditLevels, CancelledEditOfAWireGivesItsJunctionsBack) {
   EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
 }
 
+// A new level after an undo discards every object of the undone level, also
+// one that a change made after the undo without a level of its own (a wire
+// placed outside an edit) left ahead of the list's tail: no list keeps it
+// with the junctions discarded with it, and it does not show again.
+TEST(EditLevels, NewLevelAfterUndoDiscardsTheUndoneLevelBehindALaterWire) {
+  CSchPage page;
+  PlaceWire(page, 0);
+  CWireSeg* undone = nullptr;
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    undone = PlaceWire(page, 100);
+    page.AddEditCopy(undone);
+    auto* j = new CJunction;  // a dot where the wire meets itself
+    j->SetPosition(CSchPoint(120, 0));
+    j->SetEnd(0, undone, -1, -1);
+    j->SetEnd(1, undone, -1, -1);
+    undone->AddConnection(j);
+    j->AttachToPage(&page, 0);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1) << "the undone wire's junction waits for redo";
+  CWireSeg* later = PlaceWire(page, 200);  // at the undo's level, behind the undone wire
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_FALSE(PtrListHolds(page.GetWireList(), undone));
+  EXPECT_TRUE(PtrListHolds(page.GetWireList(), later));
+  EXPECT_EQ(page.GetWireList()->GetCount(), 2);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(VisibleWires(page).size(), 2u);
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
