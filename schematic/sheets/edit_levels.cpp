@@ -169,8 +169,31 @@ static void UnlinkFromPage(CSchPage* page, CSchObject* object) {
     }
 }
 
+// A retired edit copy stood in for the versions it replaced in the
+// junctions they keep for undo; before it is destroyed those junctions name
+// the kept versions again, so that an undo finds them as they were.
+static void GiveJunctionsBackToKeptVersions(CSchObject* retired) {
+  std::vector<CSchObject*> kept;
+  if (CSchObject* link = retired->GetLink()) kept.push_back(link);
+  if (auto* net = dynamic_cast<CNetObject*>(retired); net && net->GetLinked())
+    for (CPtrDListNode* n = net->GetLinked()->GetHead(); n; n = n->next)
+      kept.push_back(static_cast<CSchObject*>(n->data));
+  for (CSchObject* version : kept) {
+    if (version == retired || !version->GetConnectionList()) continue;
+    for (CPtrDListNode* n = version->GetConnectionList()->GetHead(); n; n = n->next) {
+      auto* j = static_cast<CJunction*>(n->data);
+      for (int e = 0; e < 2; ++e)
+        if (j->End(e).object == retired) j->End(e).object = version;
+    }
+  }
+}
+
 int CSchPage::ReleaseWorkSet() {
   ContentsChanged();
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
+    if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
+  }
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;

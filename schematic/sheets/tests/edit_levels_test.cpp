@@ -545,6 +545,36 @@ TEST(EditLevels, NewLevelAfterUndoDiscardsTheUndoneLevelBehindALaterWire) {
   EXPECT_EQ(VisibleWires(page).size(), 2u);
 }
 
+// An edit copy that a join inside an accepted edit retires leaves the
+// junctions the version it replaced keeps for undo naming that version, not
+// the destroyed copy.
+TEST(EditLevels, AcceptedJoinOfAnEditCopyLeavesTheKeptJunctionsNamingTheKeptVersion) {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);
+  CWireSeg* b = PlaceWire(page, 40);
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(40, 0));
+  j->SetEnd(0, a, -1, -1);
+  j->SetEnd(1, b, -1, -1);
+  a->AddConnection(j);
+  b->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = a->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    CWireSeg* c = PlaceWire(page, -40);  // meets the copy at (0, 0)
+    page.AddEditCopy(c);
+    page.MergeWires(static_cast<CNetObject*>(copy), nullptr);
+    ASSERT_NE(copy->GetFlags() & SCHOBJ_RETIRED, 0u) << "the join took the copy in";
+    scope.Accept();
+  }
+  // The junction stays with the versions that keep it, naming them.
+  ASSERT_TRUE(PtrListHolds(a->GetConnectionList(), j));
+  EXPECT_EQ(j->FindOtherEnd(b), a);
+  EXPECT_EQ(j->FindOtherEnd(a), b);
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
