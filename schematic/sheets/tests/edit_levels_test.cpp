@@ -466,6 +466,25 @@ std::vector<CSchObject*> VisibleWires(CSchPage& page) {
   return out;
 }
 
+// Wires a, from (0, 0) to (40, 0), and b, from (40, 0) to (80, 0), with a
+// junction where they meet, current at the page's first level.
+struct JoinedWires {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);
+  CWireSeg* b = PlaceWire(page, 40);
+  CJunction* j = new CJunction;
+  JoinedWires() {
+    j->SetPosition(CSchPoint(40, 0));
+    j->SetEnd(0, a, -1, -1);
+    j->SetEnd(1, b, -1, -1);
+    a->AddConnection(j);
+    b->AddConnection(j);
+    j->AttachToPage(&page, 0);
+  }
+  // The edit copy of a in the open edit.
+  CSchObject* EditA() { return a->BeginEdit(&page); }
+};
+
 // A cancelled edit of a wire destroys the wire's edit copy and the copies of
 // its segments, each once (the segments are in the work set and the copy's).
 TEST(EditLevels, CancelledEditOfAWireDestroysTheCopyAndItsSegmentsOnce) {
@@ -486,19 +505,13 @@ TEST(EditLevels, CancelledEditOfAWireDestroysTheCopyAndItsSegmentsOnce) {
 // A cancelled edit gives a wire's junctions back to the version its edit
 // copy replaced: the junction names the wire again, not the destroyed copy.
 TEST(EditLevels, CancelledEditOfAWireGivesItsJunctionsBack) {
-  CSchPage page;
-  CWireSeg* a = PlaceWire(page, 0);
-  CWireSeg* b = PlaceWire(page, 40);
-  auto* j = new CJunction;
-  j->SetPosition(CSchPoint(40, 0));
-  j->SetEnd(0, a, -1, -1);
-  j->SetEnd(1, b, -1, -1);
-  a->AddConnection(j);
-  b->AddConnection(j);
-  j->AttachToPage(&page, 0);
+  JoinedWires w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  CJunction* j = w.j;
   {
     CPageEditScope scope(&page);
-    CSchObject* copy = a->BeginEdit(&page);
+    CSchObject* copy = w.EditA();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(j->FindOtherEnd(b), copy);
   }
@@ -549,19 +562,13 @@ TEST(EditLevels, NewLevelAfterUndoDiscardsTheUndoneLevelBehindALaterWire) {
 // junctions the version it replaced keeps for undo naming that version, not
 // the destroyed copy.
 TEST(EditLevels, AcceptedJoinOfAnEditCopyLeavesTheKeptJunctionsNamingTheKeptVersion) {
-  CSchPage page;
-  CWireSeg* a = PlaceWire(page, 0);
-  CWireSeg* b = PlaceWire(page, 40);
-  auto* j = new CJunction;
-  j->SetPosition(CSchPoint(40, 0));
-  j->SetEnd(0, a, -1, -1);
-  j->SetEnd(1, b, -1, -1);
-  a->AddConnection(j);
-  b->AddConnection(j);
-  j->AttachToPage(&page, 0);
+  JoinedWires w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  CJunction* j = w.j;
   {
     CPageEditScope scope(&page);
-    CSchObject* copy = a->BeginEdit(&page);
+    CSchObject* copy = w.EditA();
     ASSERT_NE(copy, nullptr);
     CWireSeg* c = PlaceWire(page, -40);  // meets the copy at (0, 0)
     page.AddEditCopy(c);
