@@ -220,14 +220,18 @@ int CDibPicture::GetBitsOffset() const {
 std::vector<std::uint8_t> CDibPicture::DrawingInfo() const {
   // A Windows header and a table of four-byte entries, whatever the file
   // held: the drawing calls know only that form.
-  std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(m_colorCount) * 4 + 4, 0);
+  const WORD bits = static_cast<WORD>(m_headerKind == DIB_HEADER_OS2 ? U16(m_header + 10) : U16(m_header + 14));
+  // A table the header leaves uncounted is read as a full one for the bit
+  // count: a file without one gets that many black entries.
+  std::size_t entries = static_cast<std::size_t>(m_colorCount);
+  if (entries == 0 && bits >= 1 && bits <= 8) entries = std::size_t{1} << bits;
+  std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + entries * 4 + 4, 0);
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(BITMAPINFOHEADER);
   header.biWidth = GetWidth();
   header.biHeight = GetHeight();
   header.biPlanes = 1;
-  header.biBitCount =
-      static_cast<WORD>(m_headerKind == DIB_HEADER_OS2 ? U16(m_header + 10) : U16(m_header + 14));
+  header.biBitCount = bits;
   header.biCompression = BI_RGB;
   header.biClrUsed = static_cast<DWORD>(m_colorCount);
   std::memcpy(info.data(), &header, sizeof header);

@@ -192,7 +192,9 @@ int CSchPage::CheckBuses() {
           error(kWireNotInBus, FormatFinding(kWireNotInBus, otherName, nullptr), at);
       }
       if (!differentBuses) continue;
-      const auto key = std::minmax(bus->GetId(), net->GetId());
+      // std::minmax would hand back references to the two temporaries.
+      const unsigned long a = bus->GetId(), b = net->GetId();
+      const std::pair<unsigned long, unsigned long> key(std::min(a, b), std::max(a, b));
       if (!joined.insert(key).second) continue;
       warning(kBusesJoined,
               FormatFinding(kBusesJoined, BaseName(otherName).c_str(), BaseName(label).c_str()), at);
