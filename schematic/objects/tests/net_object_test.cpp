@@ -69,6 +69,10 @@ void LabelSegment(CConnPoint* s, const char* name) {
 // Deletes an object a test took off the page, after the page's work set
 // forgot it.
 void Forget(CSchPage* page, CSchObject* o) {
+  // A net copy's segments stand in the work set too, and go with it.
+  if (auto* net = dynamic_cast<CNetObject*>(o))
+    for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next)
+      page->RemoveFromWorkSet(static_cast<CSchObject*>(n->data));
   page->RemoveFromWorkSet(o);
   delete o;
 }
@@ -416,6 +420,7 @@ TEST_F(NetTest, AnEditCopyCopiesSegmentsAndLinksThem) {
   EXPECT_EQ(second, copies[1]->GetLink());
   EXPECT_EQ(copies[1], copy->GetLabelSegment());
   EXPECT_EQ(copy.get(), copies[0]->GetNet());
+  Forget(&page, copy.release());
 }
 
 // A net of an earlier edit level is not changed: its edit copy takes the
