@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "orvath/ravemund/checkpoint_dialog.h"  // the operation codes
 #include "platform/framework/cmdtarget.h"
+#include "schematic/app/resource_ids.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr UINT kSuiteSection = 61446;   // "Kestrava"
-constexpr UINT kTextEditorKey = 61458;  // "INKVARETCMD"
 // The room of the callback's out buffer, the terminator included.
 constexpr int kOutRoom = 1024;
 
@@ -89,8 +88,8 @@ int CDrevnaApp::CheckpointCallback(const char* path, int operation, char* out) {
     case CheckPointHostTextEditor: {
       if (!out) return 0;
       char value[kOutRoom] = "";
-      const std::string section = DialogText(kSuiteSection);
-      const std::string key = DialogText(kTextEditorKey);
+      const std::string section = DialogText(IDS_DREVNA_REGISTRY_KEY);
+      const std::string key = DialogText(IDS_DREVNA_TEXT_EDITOR_KEY);
       CSettingRegistry::Get().GetSuiteIniString(section.c_str(), key.c_str(), value, kOutRoom, 0);
       CopyOut(value, out);
       return 0;

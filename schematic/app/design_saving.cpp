@@ -15,6 +15,7 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/framework/commondlg.h"
+#include "schematic/app/resource_ids.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
@@ -29,20 +30,6 @@
 
 namespace {
 
-constexpr int kErrFileInUse = 2610;          // "The file is being used by another application "
-constexpr int kErrRefusedSubDesigns = 2624;  // the user declined saving the sub-designs
-constexpr int kErrNameInUse = 2648;          // "A schematic of this name is currently being edited"
-constexpr int kErrCancelled = 2669;          // "Operation canceled by user"
-constexpr UINT kAskLongFileName = 2685;      // "Warning:  You are using a long filename. ..."
-constexpr UINT kMsgSavingSchematic = 29029;
-constexpr UINT kMsgSchematicSaved = 29031;
-constexpr UINT kMsgSavingPage = 29033;
-constexpr UINT kAskSaveSubDesigns = 29109;
-constexpr UINT kMsgSaveBeforeNetlist = 29123;
-constexpr UINT kAskCloseHierarchy = 29140;
-constexpr UINT kAskAllChangesSaved = 29168;
-constexpr UINT kExtDesign = 29300;           // ".sch"
-constexpr UINT kCaptionEditor = 29055;       // "Tornvik"
 
 // The loaded pages of the design, by page number (null where not loaded);
 // index 0 stays empty.
@@ -109,7 +96,7 @@ bool CDrevnaApp::DesignHasChanges(CSchematic* design) {
 int CDrevnaApp::SaveDesign(CEditWindow* window, CSchematic* design, const char* fileName, int clearUndo) {
   if (!design) return 0;
   std::string target = fileName && *fileName ? fileName : DesignFileName(design);
-  if (target.empty() && !AskDesignFileName(design, &target)) return kErrCancelled;
+  if (target.empty() && !AskDesignFileName(design, &target)) return kDrevnaCancelled;
   CDesignFile* file = GetSchematicList()->GetDesignFile(design);
   if (!file) return DESIGN_ERR_WRITE_OPEN;
   CMainStatusBar* bar = GetStatusBar();
@@ -123,7 +110,7 @@ int CDrevnaApp::SaveDesign(CEditWindow* window, CSchematic* design, const char* 
     if (!page) continue;
     page->SaveState(&states[i]);
     if (!PageHasChanges(page)) continue;
-    if (window && bar) bar->SetPromptId(kMsgSavingPage);
+    if (window && bar) bar->SetPromptId(kDrevnaSavingPage);
     const int rc = page->Write(nullptr, nullptr);
     if (window && bar) bar->SetPrompt(nullptr);
     // Pages written before keep their new state; the design file keeps the
@@ -131,14 +118,14 @@ int CDrevnaApp::SaveDesign(CEditWindow* window, CSchematic* design, const char* 
     if (rc != 0) return rc;
   }
 
-  if (bar) bar->SetPromptId(kMsgSavingSchematic);
+  if (bar) bar->SetPromptId(kDrevnaSavingSchematic);
   const int rc = file->Save(CPathName(target.c_str()));
   if (rc != 0) {
     for (size_t i = 1; i < pages.size(); ++i)
       if (pages[i]) pages[i]->RestoreState(states[i]);
     return rc;
   }
-  if (bar) bar->SetPromptId(kMsgSchematicSaved);
+  if (bar) bar->SetPromptId(kDrevnaSchematicSaved);
   // Saved under a new name, the design is looked up by that name.
   GetSchematicList()->TakeNewPath(design);
   RefreshDesignViews(design);
@@ -155,7 +142,7 @@ bool CDrevnaApp::AskDesignFileName(CSchematic* design, std::string* out) {
   if (design->file) design->file->Suspend();
   const std::string current = DesignFileName(design);
   std::string proposed = current.empty() ? DefaultDesignName(design) : current;
-  std::string extension = DialogText(kExtDesign);
+  std::string extension = DialogText(IDS_DREVNA_DESIGN_EXTENSION);
   if (extension.empty()) extension = ".sch";
   for (;;) {
     CFileDialog dialog(FALSE, extension.c_str() + 1, proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -168,16 +155,16 @@ bool CDrevnaApp::AskDesignFileName(CSchematic* design, std::string* out) {
     const std::string full = static_cast<const char*>(CPathName(name.c_str()).GetFullPath());
     proposed = full;
     if (design->HasValidImpl() && !IsShortName(full) &&
-        MsgBoxOkCancelWarnId(kAskLongFileName, kCaptionEditor, nullptr, 1) != MSGBOX_OK)
+        MsgBoxOkCancelWarnId(kDrevnaLongFileName, IDS_DREVNA_CAPTION, nullptr, 1) != MSGBOX_OK)
       continue;
     CSchematic* other = GetSchematicList()->FindByFileName(full.c_str());
     if (other && other != design && !SameName(full.c_str(), current.c_str())) {
-      MsgBoxWarningId(kErrNameInUse, nullptr);
+      MsgBoxWarningId(kDrevnaNameInUse, nullptr);
       continue;
     }
     if ((current.empty() || !SameName(full.c_str(), current.c_str())) &&
         GetSchematicList()->RequestFile(full.c_str()) != 0) {
-      MsgBoxWarningId(kErrFileInUse, nullptr);
+      MsgBoxWarningId(kDrevnaErrFileInUse, nullptr);
       continue;
     }
     *out = full;
@@ -197,12 +184,12 @@ int CDrevnaApp::SaveSubDesigns(CEditWindow* window, CSchematic* design, int ask,
   if (ask) {
     bool changed = false;
     for (CSchematic* sub : subDesigns) changed = changed || DesignHasChanges(sub);
-    if (changed && MsgBoxYesNoId(kAskSaveSubDesigns, kCaptionEditor, nullptr, 0) == MSGBOX_NO)
-      return kErrRefusedSubDesigns;
+    if (changed && MsgBoxYesNoId(kDrevnaSaveSubDesignsQuestion, IDS_DREVNA_CAPTION, nullptr, 0) == MSGBOX_NO)
+      return kDrevnaRefusedSubDesigns;
   }
   for (CSchematic* sub : subDesigns) {
     if (const int rc = SaveDesign(window, sub, nullptr, clearUndo)) {
-      if (rc != kErrCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+      if (rc != kDrevnaCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
       return rc;
     }
   }
@@ -212,17 +199,17 @@ int CDrevnaApp::SaveSubDesigns(CEditWindow* window, CSchematic* design, int ask,
 int CDrevnaApp::SaveDesignForNetlist(CEditWindow* window, CSchematic* root, CSchematic* current, int clearUndo) {
   if (!root || !current) return 0;
   if (!DesignHasFileName(current)) {
-    MsgBoxInfoId(kMsgSaveBeforeNetlist, kCaptionEditor, nullptr);
+    MsgBoxInfoId(kDrevnaSaveBeforeNetlist, IDS_DREVNA_CAPTION, nullptr);
     const int rc = SaveDesign(window, root, nullptr, clearUndo);
     if (rc != 0) return rc;
   }
   if (g_askSaveBeforeNetlist.m_value &&
-      MsgBoxYesNoId(kAskAllChangesSaved, kCaptionEditor, nullptr, 0) == MSGBOX_NO)
-    return kErrCancelled;
+      MsgBoxYesNoId(kDrevnaAllChangesSaved, IDS_DREVNA_CAPTION, nullptr, 0) == MSGBOX_NO)
+    return kDrevnaCancelled;
   int rc = SaveSubDesigns(window, root, 0, clearUndo);
   if (rc != 0) return rc;  // shown by SaveSubDesigns
   if (DesignHasChanges(root)) rc = SaveDesign(window, root, nullptr, clearUndo);
-  if (rc != 0 && rc != kErrCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+  if (rc != 0 && rc != kDrevnaCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
   return rc;
 }
 
@@ -235,7 +222,7 @@ int CDrevnaApp::ConfirmCloseDesign(CSchematic* design) {
     for (CPtrDListNode* n = children.GetHead(); n != nullptr; n = n->next)
       subDesigns.push_back(static_cast<CSchematic*>(n->data));
     children.RemoveAll();
-    if (!subDesigns.empty() && MsgBoxYesNoId(kAskCloseHierarchy, kCaptionEditor, nullptr, 0) != MSGBOX_YES)
+    if (!subDesigns.empty() && MsgBoxYesNoId(kDrevnaCloseHierarchyQuestion, IDS_DREVNA_CAPTION, nullptr, 0) != MSGBOX_YES)
       return 0;
   }
   // One question per changed design that a document shows, the

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "platform/framework/cstring.h"
 #include "platform/window/window.h"
+#include "schematic/app/resource_ids.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/dialogs/sch_dialog.h"
@@ -20,11 +21,6 @@
 
 namespace {
 
-constexpr UINT kWarnNoMarkerLibraries = 2625;
-constexpr UINT kWarnMarkerLibraryFailed = 2626;
-constexpr UINT kWarnMarkerLibraryListed = 2632;
-constexpr UINT kWarnNoLibraryPath = 2680;
-constexpr UINT kMsgLoadingLibrary = 29069;  // "Loading library %s..."
 constexpr char kPartLibsSection[] = "PART LIBS";
 constexpr int kValueRoom = 1024;
 
@@ -61,15 +57,15 @@ int CDrevnaApp::LoadPartLibraries() {
     if (g_libPath.m_value[0] == '\0') {
       // Nothing can be found without a search path; the next New or Open
       // tries again.
-      Warn(kWarnNoLibraryPath, nullptr);
+      Warn(kDrevnaNoLibraryPath, nullptr);
       return 1;
     }
     if (GetMarkerLibraries()->AddByName(markerLibrary.c_str(), 0, 1, nullptr) != 0) {
-      Warn(kWarnMarkerLibraryFailed, nullptr);
+      Warn(kDrevnaMarkerLibraryFailed, nullptr);
       result = 1;
     }
   } else {
-    Warn(kWarnNoMarkerLibraries, nullptr);
+    Warn(kDrevnaNoMarkerLibraries, nullptr);
     result = 1;
   }
 
@@ -82,9 +78,9 @@ int CDrevnaApp::LoadPartLibraries() {
     CString packageLibrary;
     SplitLibrarySpec(value, &symbolLibrary, &packageLibrary);
     const char* symbolName = symbolLibrary;
-    if (bar) bar->SetPrompt(Formatted(kMsgLoadingLibrary, symbolName).c_str());
+    if (bar) bar->SetPrompt(Formatted(kDrevnaLoadingLibrary, symbolName).c_str());
     if (!markerLibrary.empty() && SameLibrary(symbolName, markerLibrary.c_str())) {
-      Warn(kWarnMarkerLibraryListed, symbolName);
+      Warn(kDrevnaMarkerLibraryListed, symbolName);
       result = 1;
     } else if (*symbolName && GetSymbolLibraryRegistry()->AddByName(symbolName, 0, 1, nullptr) != 0) {
       result = 1;

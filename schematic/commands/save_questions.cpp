@@ -1,4 +1,5 @@
 // The save questions of the view commands and instance editing.
+#include "schematic/app/resource_ids.h"
 #include "schematic/commands/save_questions.h"
 
 #include <cstdio>
@@ -18,15 +19,6 @@
 
 namespace {
 
-constexpr int kPageShownElsewhere = 2646;
-constexpr int kErrCancelled = 2669;
-constexpr UINT kMsgSavingPage = 29033;
-constexpr UINT kMsgPageSaved = 29035;
-constexpr UINT kAskSavePage = 29052;
-constexpr UINT kAskSaveDesign = 29054;   // "Save all changes to %s?    "
-constexpr UINT kCaptionEditor = 29055;   // "Tornvik"
-constexpr UINT kAskSaveNewDesign = 29146;
-constexpr UINT kMsgOtherInstances = 29176;
 // The room of a question naming a file.
 constexpr int kQuestionRoom = 98;
 
@@ -34,8 +26,8 @@ constexpr int kQuestionRoom = 98;
 // the question's text leaves, or the question for a new design.
 std::string SaveDesignQuestion(CSchematic* design) {
   const std::string path = CDrevnaApp::DesignFileName(design);
-  if (path.empty()) return DialogText(kAskSaveNewDesign);
-  const std::string format = DialogText(kAskSaveDesign);
+  if (path.empty()) return DialogText(kDrevnaSaveNewQuestion);
+  const std::string format = DialogText(kDrevnaSaveDesignQuestion);
   const int room = kQuestionRoom - static_cast<int>(format.size());
   const std::string name = static_cast<const char*>(PathAbbreviate(path.c_str(), room > 0 ? room : 1, nullptr));
   std::string question;
@@ -60,7 +52,7 @@ int SaveContextDesign(CPageEditContext* context) {
   if (!app) return 1;
   CWaitShape wait;
   const int rc = app->SaveDesign(context->window, context->shownSchematic, nullptr, 0);
-  if (rc != 0 && rc != kErrCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+  if (rc != 0 && rc != kDrevnaCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
   return rc;
 }
 
@@ -74,7 +66,7 @@ void ShowPrompt(UINT id) {
 int AskSaveDesign(CView*, CPageEditContext* context, int twoWay) {
   if (!context || !context->shownSchematic || !HasUnsavedChanges(context)) return 0;
   const std::string question = SaveDesignQuestion(context->shownSchematic);
-  const std::string caption = DialogText(kCaptionEditor);
+  const std::string caption = DialogText(IDS_DREVNA_CAPTION);
   int answer = 0;
   if (twoWay) {
     CYesNoQuestion box(question.c_str(), caption.c_str(), 0);
@@ -96,20 +88,20 @@ int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
   CSchematic* design = context->shownSchematic;
   CSchPage* page = context->currentPage;
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (design && app && app->CountViews(design, context->pageNumber) > 1) return kPageShownElsewhere;
+  if (design && app && app->CountViews(design, context->pageNumber) > 1) return kDrevnaPageShownElsewhere;
   if (!CDrevnaApp::PageHasChanges(page)) return 0;
 
-  std::string question = DialogText(kAskSavePage);
+  std::string question = DialogText(kDrevnaSavePageQuestion);
   if (textId) question += DialogText(textId);
-  CYesNoCancelQuestion box(question.c_str(), DialogText(kCaptionEditor).c_str(), 0);
+  CYesNoCancelQuestion box(question.c_str(), DialogText(IDS_DREVNA_CAPTION).c_str(), 0);
   result = box.Ask(nullptr);
   if (result == MSGBOX_YES) {
     CWaitShape wait;
-    ShowPrompt(kMsgSavingPage);
+    ShowPrompt(kDrevnaSavingPage);
     const int rc = page->Write(nullptr, nullptr);
     if (rc != 0) return rc;
     page->FlattenHistory();
-    ShowPrompt(kMsgPageSaved);
+    ShowPrompt(kDrevnaPageSaved);
     return 0;
   }
   if (result == MSGBOX_NO && (page->GetFlags() & PAGE_NEW) != 0 && design) {
@@ -128,12 +120,12 @@ int EditInstanceCommand(CView*, CPageEditContext* context) {
   CSchematic* design = context->shownSchematic;
   CDrevnaApp* app = CDrevnaApp::Get();
   if (app && app->CountViews(design) >= 2) {
-    MsgBoxInfoId(kMsgOtherInstances, kCaptionEditor, nullptr);
+    MsgBoxInfoId(kDrevnaCloseOtherInstances, IDS_DREVNA_CAPTION, nullptr);
     return 0;
   }
   if (HasUnsavedChanges(context)) {
     const std::string question = SaveDesignQuestion(design);
-    CYesNoQuestion box(question.c_str(), DialogText(kCaptionEditor).c_str(), 0);
+    CYesNoQuestion box(question.c_str(), DialogText(IDS_DREVNA_CAPTION).c_str(), 0);
     if (box.Ask(nullptr) != MSGBOX_YES) return 0;
     if (SaveContextDesign(context) != 0) return 0;
   }
