@@ -23,6 +23,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/page_border.h"
+#include "schematic/tools/edit_actions.h"
 #include "schematic/tools/edit_transitions.h"
 
 int g_schEditBusyState = 0;
@@ -83,7 +84,9 @@ SchEditAction SetSchEditAction(int number, SchEditAction action) {
 }
 
 CSchEditController::CSchEditController(CEditWindow* window)
-    : m_window(window), m_context(new CPageEditContext(window)) {}
+    : m_window(window), m_context(new CPageEditContext(window)) {
+  InstallSchEditActions();
+}
 
 CSchEditController::~CSchEditController() { delete m_context; }
 

@@ -63,6 +63,18 @@ class CSchEditController : public CEditController {
 
   CEditWindow* GetWindow() const { return m_window; }
 
+  // ---- selection, area, zoom and cross-probe actions (select_actions.cpp) ----
+  // (none yet)
+
+  // ---- drag-move, rubber-banding and placing (drag_actions.cpp) ----
+  // (none yet)
+
+  // ---- wire, bus and rewire tools (wire_actions.cpp) ----
+  // (none yet)
+
+  // ---- graphics drawing tools and in-place text entry (graphic_actions.cpp) ----
+  // (none yet)
+
   // The wire tool's change state: 2 idle, 0 after a start or a move, 1
   // once a fixed segment raised the page's undo level.
   int wireState = 2;
@@ -73,4 +85,16 @@ class CSchEditController : public CEditController {
 
   CEditWindow* m_window;        // not owned
   CPageEditContext* m_context;  // owned
+
+  // ---- state of the selection actions ----
+  // (none yet)
+
+  // ---- state of drag-move and placing ----
+  // (none yet)
+
+  // ---- state of the wire tools ----
+  // (none yet)
+
+  // ---- state of the graphics tools ----
+  // (none yet)
 };

@@ -89,4 +89,16 @@ class CPageEditContext : public CEditContext {
   int zoom;                 // percent
   CSchPoint viewCentre;     // set when the scroll bars are brought up to date
   CEditWindow* window;      // not owned
+
+  // ---- what the selection actions keep ----
+  // (none yet)
+
+  // ---- what drag-move and placing keep ----
+  // (none yet)
+
+  // ---- what the wire, bus and rewire tools keep ----
+  // (none yet)
+
+  // ---- what the graphics tools and text entry keep ----
+  // (none yet)
 };

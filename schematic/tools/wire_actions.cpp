@@ -1,0 +1,3 @@
+#include "schematic/tools/edit_actions.h"
+
+void RegisterWireActions() {}
