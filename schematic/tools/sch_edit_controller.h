@@ -67,13 +67,20 @@ class CSchEditController : public CEditController {
   // (none yet)
 
   // ---- drag-move, rubber-banding and placing (drag_actions.cpp) ----
-  // (none yet)
+  // Starts showing the selection as moving when a drag-move or a handle
+  // drag begins at point.
+  void BeginRubberBand(const CSchPoint& point);
+  // Action 4: the dragged or placed objects follow point. 0.
+  int DragTo(CPageEditContext* context, const CSchPoint* point);
 
   // ---- wire, bus and rewire tools (wire_actions.cpp) ----
   // (none yet)
 
   // ---- graphics drawing tools and in-place text entry (graphic_actions.cpp) ----
-  // (none yet)
+  // Ends an in-place text entry, keeping a changed text in one undo step.
+  void FinishTextEntry() override;
+  // Starts the pending text entry of the edited object again.
+  void ResumeTextEntry();
 
   // The wire tool's change state: 2 idle, 0 after a start or a move, 1
   // once a fixed segment raised the page's undo level.
