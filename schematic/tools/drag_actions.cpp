@@ -183,13 +183,15 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
   FinishTextEntry();
   CPageEditScope step(page);
 
+  // The moving image goes while the objects still carry their moving
+  // marks: an image at a zero offset is drawn too.
+  selection.EraseDragFeedback();
   EndRubberBand();
   CSchPoint offset = SnappedToGrid(m_window, selection.offset);
   if (direction) {
     if (direction->x == 0) offset.x = 0;
     if (direction->y == 0) offset.y = 0;
   }
-  if (!IsZero(offset)) selection.EraseDragFeedback();
 
   // The selected objects and records are handed over for the move.
   m_movedObjects.RemoveAll();
@@ -401,7 +403,9 @@ int CSchEditController::PlaceHere(CPageEditContext* context, const CSchPoint*) {
 
   context->placedLast.RemoveAll();
   for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) context->placedLast.AddTail(n->data);
-  context->placedLastArea = area;
+  // The area moved with the objects it holds; the copy keeps it unmoved,
+  // drawn at its offset.
+  context->placedLastArea = selection.box;
   context->placedLastAreaValid = areaShown;
   context->lastPlacement = target;
 

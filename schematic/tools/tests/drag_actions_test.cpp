@@ -28,6 +28,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/sheet_sizes.h"
+#include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
@@ -287,6 +288,35 @@ TEST_F(DragActions, ARightClickCancelsTheDragAndTheNextReleaseDoesNothing) {
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{part});
 }
 
+TEST_F(DragActions, AViewpointMovedOffItsPinWarnsThatItWillBeIgnored) {
+  PlacePart(100, 100);
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("VP", 'v', {}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  auto* viewpoint = new CViewpoint("VP", symbol.get());
+  const int at[2] = {140, 100};
+  viewpoint->Move(at);
+  viewpoint->SetId(page->NextObjectId(), nullptr);
+  ASSERT_EQ(page->AddViewpoint(viewpoint, nullptr, 0), 0) << "on the part's pin 2";
+  page->FlattenHistory();
+  struct Case {
+    CSchPoint press, to;
+    int warnings;
+  };
+  // By (160, 200) into empty space, then back onto pin 2.
+  for (const Case c : {Case{CSchPoint(145, 105), CSchPoint(305, 305), 1}, Case{CSchPoint(305, 305), CSchPoint(145, 105), 0}}) {
+    kstv::testdriver::ClearMessageBoxLog();
+    std::vector<CSchObject*> shown = Shown(page->GetViewpointList());
+    ASSERT_EQ(shown.size(), 1u);
+    context->selection.Clear();
+    StartDrag(shown[0], c.press);
+    Event(EDIT_EVENT_DRAG, c.to);
+    Event(EDIT_EVENT_CLICK, c.to);
+    EXPECT_EQ(Warnings("Viewpoint will be ignored.  It must be connected to a wire or a pin"), c.warnings);
+  }
+  EXPECT_EQ(*Shown(page->GetViewpointList())[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(page->GetEditLevel(), 3);
+}
+
 // ---- placing ----
 
 TEST_F(DragActions, PlacingOffThePageIsRefusedAndPlacingGoesOnUntilARightClick) {
@@ -354,6 +384,30 @@ TEST_F(DragActions, PlacingOffThePageIsRefusedAndPlacingGoesOnUntilARightClick) 
   ASSERT_EQ(page->Undo(nullptr), 1);
   page->ReleaseWorkSet();
   EXPECT_TRUE(Shown(page->GetPartList()).empty());
+}
+
+// Pasted objects (mode 10) come with their area rectangle: the copy that
+// follows keeps it, and a cancel selects the placed objects again inside
+// the area moved with them.
+TEST_F(DragActions, PastedObjectsKeepTheirAreaRectangle) {
+  auto* floating = new CPartInstance("RES", resistor.get());
+  const int start[2] = {20, 20};
+  floating->Move(start);
+  StartPlacing({floating}, 10);
+  context->selection.box = CSchRect(10, 10, 70, 40);
+  context->selection.boxShown = 1;
+  PlaceAt(CSchPoint(120, 70));  // offset (100, 50)
+  EXPECT_EQ(*floating->GetPosition(), CSchPoint(120, 70));
+  EXPECT_EQ(context->selection.boxShown, 1);
+  EXPECT_EQ(context->selection.box, CSchRect(10, 10, 70, 40));
+  EXPECT_EQ(context->selection.offset, CSchPoint(100, 50));
+  EXPECT_EQ(context->placedLastAreaValid, 1);
+  EXPECT_EQ(context->placedLastArea, CSchRect(110, 60, 170, 90));
+  Event(EDIT_EVENT_DOUBLE_CLICK, CSchPoint(120, 70));  // row 54: cancel as well
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{floating});
+  EXPECT_EQ(context->selection.boxShown, 1);
+  EXPECT_EQ(context->selection.box, CSchRect(110, 60, 170, 90));
 }
 
 // A differential marker pair: the placing command leaves the pair state
