@@ -206,7 +206,7 @@ class DragActions : public ::testing::Test {
 // ---- drag-move ----
 
 TEST_F(DragActions, ADropMovesThePartInOneUndoStepAndLeavesTheAttachedWireAlone) {
-  CWireSeg* wire = PlaceWire(CSchPoint(140, 100), CSchPoint(200, 100));
+  PlaceWire(CSchPoint(140, 100), CSchPoint(200, 100));
   CSchObject* part = PlacePart(100, 100);  // pin 2 at (140, 100) meets the wire
   ASSERT_GT(page->GetJunctionList()->GetCount(), 0);
   page->FlattenHistory();
@@ -240,7 +240,6 @@ TEST_F(DragActions, ADropMovesThePartInOneUndoStepAndLeavesTheAttachedWireAlone)
   auto* segment = static_cast<CConnPoint*>(net->GetSegments()->GetHead()->data);
   EXPECT_EQ(*segment->GetPosition(), CSchPoint(140, 100));
   EXPECT_EQ(segment->GetEnd(), CSchPoint(200, 100));
-  (void)wire;
 
   // Undo brings the part back where it was.
   ASSERT_EQ(page->Undo(nullptr), 1);
@@ -286,6 +285,21 @@ TEST_F(DragActions, ARightClickCancelsTheDragAndTheNextReleaseDoesNothing) {
   EXPECT_EQ(*part->GetPosition(), CSchPoint(100, 100));
   EXPECT_EQ(page->GetEditLevel(), 1);
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{part});
+}
+
+// The align commands drop along one axis: the direction's zero component
+// is not moved.
+TEST_F(DragActions, ADropAlongADirectionMovesOnOneAxisOnly) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  StartDrag(part, CSchPoint(0, 0));
+  context->selection.offset = CSchPoint(37, 52);  // on the grid (40, 50)
+  const CSchPoint horizontal(1, 0);
+  EXPECT_EQ(controller->DropMove(context, &horizontal), 0);
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(page->GetEditLevel(), 2);
 }
 
 TEST_F(DragActions, AViewpointMovedOffItsPinWarnsThatItWillBeIgnored) {
@@ -446,6 +460,15 @@ TEST_F(DragActions, AMarkerPairAlternatesItsPromptsAndARefusedMarkerIsNotPlaced)
   // The design has no file yet: an empty name.
   EXPECT_EQ(viewer.sent, (std::vector<std::string>{"trace V(n1)  n1", "trace V(n1)  n1"}));
   EXPECT_EQ(page->GetEditLevel(), 3);
+
+  // A marker moved by a drop sends its trace again.
+  Event(EDIT_EVENT_CANCEL, CSchPoint(140, 100));
+  context->selection.Clear();
+  StartDrag(placed[1], CSchPoint(140, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(140, 140));
+  Event(EDIT_EVENT_CLICK, CSchPoint(140, 140));
+  EXPECT_EQ(viewer.sent.size(), 4u);
+  EXPECT_EQ(viewer.sent.back(), "trace V(n1)  n1");
 }
 
 TEST_F(DragActions, ATraceThatCannotBeMadeGivesTwoAndIsShownUnlessThePairSideIsMissing) {
@@ -471,6 +494,13 @@ TEST_F(DragActions, ATraceThatCannotBeMadeGivesTwoAndIsShownUnlessThePairSideIsM
   EXPECT_EQ(controller->ZovadItem(&marker), 0);
   EXPECT_EQ(marker.GetColour(), CMarker::kNoColour) << "only ZovadObject with its colour option colours";
   EXPECT_EQ(viewer.sent, std::vector<std::string>{"trace V(n1)  n1"});
+  // Data of a stale simulation: the trace goes with a warning prompt.
+  EXPECT_TRUE(PromptIds().empty());
+  design.simState = SIM_STALE;
+  EXPECT_EQ(controller->ZovadObject(&marker, 1), 0);
+  EXPECT_EQ(PromptIds(), std::vector<int>{29014});
+  EXPECT_EQ(marker.GetColour(), 0x0000FF);
+  EXPECT_EQ(viewer.sent.size(), 2u);
 }
 
 }  // namespace drag_actions_test
