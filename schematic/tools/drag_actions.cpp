@@ -44,6 +44,7 @@ constexpr long kLargestCoordinate = 32767;
 // The placing modes: new objects, markers, pasted objects.
 constexpr int kModePlaceMarkers = 9;
 constexpr int kModePlacePasted = 10;
+constexpr int kModeDragMove = 12;
 
 IZovadViewerLink* g_viewerLink = nullptr;
 IMarkerTraceSource* g_markerTraces = nullptr;
@@ -170,9 +171,9 @@ void CSchEditController::EndRubberBand() {
 
 int CSchEditController::DragTo(CPageEditContext* context, const CSchPoint* point) {
   if (!point) return 0;
-  // Never clamped: a placement beyond the sheet's edge is refused when it
-  // is made.
-  context->selection.DragTo(*point, 0);
+  // A drag-move keeps the selection right of and below the sheet's
+  // origin; a placement beyond the edge is refused when it is made.
+  context->selection.DragTo(*point, context->mode == kModeDragMove ? 1 : 0);
   return 0;
 }
 
@@ -209,7 +210,10 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
     records.RemoveAll();
   };
 
-  if (IsZero(offset) && !direction) {
+  // Past the largest coordinate a design file holds nothing moves either.
+  const bool tooFar = WouldLeavePage(m_movedObjects, offset);
+  if (tooFar) MsgBoxWarningId(kPlacedOffPage, nullptr);
+  if ((IsZero(offset) && !direction) || tooFar) {
     // Nothing moves: the page and its history stay as they were.
     restore();
     putRecordsBack();

@@ -269,6 +269,34 @@ TEST_F(DragActions, ADropWhoseSnappedOffsetIsZeroChangesNothing) {
   EXPECT_EQ(page->Undo(nullptr), 0) << "no undo step was left behind";
 }
 
+// A drag-move stops at the sheet's origin; a drop past the largest
+// coordinate a design file holds (32767) is refused as a placement off the
+// page would be.
+TEST_F(DragActions, ADragStopsAtTheOriginAndADropPastTheFileLimitIsRefused) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  StartDrag(part, CSchPoint(108, 108));
+  // (0, 0) - (108, 108) = (-108, -108), on the grid (-110, -110): the box
+  // of the part (from (100, 100)) would pass the origin, so the offset is
+  // held at (-100, -100).
+  Event(EDIT_EVENT_DRAG, CSchPoint(0, 0));
+  EXPECT_EQ(context->selection.offset, CSchPoint(-100, -100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(0, 0));
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(0, 0));
+
+  page->FlattenHistory();
+  context->selection.Clear();
+  StartDrag(parts[0], CSchPoint(5, 5));
+  Event(EDIT_EVENT_DRAG, CSchPoint(40005, 5));
+  Event(EDIT_EVENT_CLICK, CSchPoint(40005, 5));
+  EXPECT_EQ(Warnings("Placement not done. Items were about to be placed off the page."), 1);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{parts[0]});
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(0, 0));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
 TEST_F(DragActions, ARightClickCancelsTheDragAndTheNextReleaseDoesNothing) {
   CSchObject* part = PlacePart(100, 100);
   page->FlattenHistory();
