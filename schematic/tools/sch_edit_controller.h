@@ -72,6 +72,40 @@ class CSchEditController : public CEditController {
   void BeginRubberBand(const CSchPoint& point);
   // Action 4: the dragged or placed objects follow point. 0.
   int DragTo(CPageEditContext* context, const CSchPoint* point);
+  // Action 6: the dragged selection moves by its offset snapped to the
+  // grid, in one undo step, and joins what it meets. direction (null for a
+  // drop by the mouse) restricts the move to the axis it is not zero on.
+  // 0.
+  int DropMove(CPageEditContext* context, const CSchPoint* direction);
+  // Action 7: placing ends; the floating objects are deleted and the
+  // objects placed last are selected again. 0.
+  int CancelPlace(CPageEditContext* context, const CSchPoint* point);
+  // Action 24: the drag-move ends without a move. 0.
+  int CancelDrag(CPageEditContext* context, const CSchPoint* point);
+  // Action 34: the floating objects go onto the page at the pointer and a
+  // fresh copy of them follows on: 0, or the code shown when nothing could
+  // be placed.
+  int PlaceHere(CPageEditContext* context, const CSchPoint* point);
+  // The moving marks of the selected objects are cleared.
+  void EndRubberBand();
+  // Puts the selection on the page at its offset in one undo step: new
+  // objects get ids (and designators with autorefdes) and connect. 0; 1
+  // without page or anything selected; 2631 when an object would leave
+  // the page (nothing placed).
+  int CommitMove(CPageEditContext* context);
+  // The marker trace of object goes to the viewer; with colour the chosen
+  // marker colour is applied first. 0; 2 when the trace cannot be made
+  // (shown unless the pair's other side is missing); -1 without a trace.
+  int ZovadObject(CSchObject* object, int colour);
+  // The same without the colour and without a message.
+  int ZovadItem(CSchObject* object);
+  // The trace of a moved marker, named after a selected label of its net.
+  int ZovadSelection(CSchObject* object);
+  // The viewer batches around traces and deletions.
+  static void BeginZovadBatch();
+  static void SendZovadBatch();
+  static void BeginZovadDeleteBatch();
+  static void SendZovadDeleteBatch();
 
   // ---- wire, bus and rewire tools (wire_actions.cpp) ----
   // (none yet)
@@ -97,7 +131,12 @@ class CSchEditController : public CEditController {
   // (none yet)
 
   // ---- state of drag-move and placing ----
-  // (none yet)
+  // The objects a drop handed over from the selection (CSchObject*, not
+  // owned), given back when nothing moves.
+  CPtrDList m_movedObjects;
+  // The rubber-band drag set of a drag-move (owned; null while the drag
+  // set is not part of the program).
+  class CRubberBandDrag* m_dragSet = nullptr;
 
   // ---- state of the wire tools ----
   // (none yet)

@@ -94,7 +94,12 @@ class CPageEditContext : public CEditContext {
   // (none yet)
 
   // ---- what drag-move and placing keep ----
-  // (none yet)
+  CPtrDList placedLast;           // CSchObject*: what the last placing click put on the page
+  CSchRect placedLastArea;        // the area rectangle placed with them
+  int placedLastAreaValid = 0;
+  CSchPoint lastPlacement;        // where the last placing click put them
+  CSchObject* currentObject = nullptr;  // the object a tool works on; null
+  int markerSide = -1;            // 0 or 1 while a marker pair is placed, else -1
 
   // ---- what the wire, bus and rewire tools keep ----
   // (none yet)

@@ -1,0 +1,535 @@
+// Drag-move and placing driven through the editing controller's events on a
+// headless edit window with a small test design: the drop in one undo step
+// (undo puts the part back), the drop whose snapped offset is zero, the
+// right-click cancel and the release mode 19 swallows, placing refused off
+// the page and placing that goes on with a fresh copy, the cancel that
+// deletes only the floating copy, and markers: refused connections, the
+// alternating prompts of a differential pair and the traces sent to the
+// viewer. Expected positions are worked out by hand on the 10-unit grid
+// (an offset is rounded to the nearest multiple of 10).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/display_attrs.h"
+#include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/sheets/viewpoint.h"
+#include "schematic/sheets/wire.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/tools/sch_edit_controller.h"
+#include "schematic/tools/zovad_traces.h"
+
+namespace {
+namespace drag_actions_test {
+
+// The viewer as the tools reach it: what it was sent, in order.
+struct RecordingViewer : IZovadViewerLink {
+  void AddTrace(const ZovadTrace& trace, const char* file, const char* net) override {
+    sent.push_back("trace " + trace.expression + " " + file + " " + net);
+  }
+  void BeginBatch() override { sent.push_back("begin"); }
+  void SendBatch() override { sent.push_back("send"); }
+  void BeginDeleteBatch() override { sent.push_back("begin delete"); }
+  void SendDeleteBatch() override { sent.push_back("send delete"); }
+  std::vector<std::string> sent;
+};
+
+// Markers as the marker code will describe them: every marker is the
+// first side of a pair on net "n1" with the trace "V(n1)" (or the code
+// set), the chosen colour is red.
+struct ScriptedMarkers : IMarkerTraceSource {
+  int Describe(CSchObject* o, CSchPage*, ZovadTrace* out) override {
+    if (!dynamic_cast<CMarker*>(o)) return -1;
+    out->expression = "V(n1)";
+    return code;
+  }
+  bool IsFirstSideOfPair(CSchObject*) override { return true; }
+  void BindToNet(CSchObject*, CSchPage*, const char* net) override { bound.push_back(net ? net : "(none)"); }
+  std::string NetName(CSchObject*) override { return "n1"; }
+  int ChosenColour(std::string* name) override {
+    *name = "Red";
+    return 0x0000FF;
+  }
+  int code = 0;
+  std::vector<std::string> bound;
+};
+
+class DragActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "DragActionsTest", WS_POPUP | WS_VISIBLE, 300, 200);
+    ASSERT_NE(hwnd, nullptr);
+    StatusBarLog().clear();
+    kstv::testdriver::ClearMessageBoxLog();
+    saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
+             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value};
+    g_rubberband.m_value = 0;
+    g_stayOnGrid.m_value = 1;
+    g_gridSize.m_value = 10;
+    g_prompt.m_value = 1;
+    g_autoRefDes.m_value = 1;
+    DefaultPageSizeSetting().m_value = 'A';
+    device = new CRecordingDevice;
+    window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
+    controller = new CSchEditController(window);
+    window->SetController(controller);
+    window->MakeCurrent();
+    context = controller->GetPageContext();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    design.MarkLoaded(1);
+    context->shownSchematic = &design;
+    context->currentPage = page;
+    context->pageNumber = 1;
+    resistor.reset(MakeTestSymbol("RES", 'p', {{"REFDES", "R?"}}));
+    AddTestPin(resistor.get(), "1", 0, 0);
+    AddTestPin(resistor.get(), "2", 40, 0);
+    previousViewer = SetZovadViewerLink(&viewer);
+    previousMarkers = SetMarkerTraceSource(&markers);
+  }
+  void TearDown() override {
+    SetZovadViewerLink(previousViewer);
+    SetMarkerTraceSource(previousMarkers);
+    context->selection.DropAll();
+    context->placedLast.RemoveAll();
+    context->shownSchematic = nullptr;
+    context->currentPage = nullptr;
+    delete window;
+    CEditWindow::MakeCurrent(nullptr);
+    g_rubberband.m_value = saved[0];
+    g_stayOnGrid.m_value = saved[1];
+    g_gridSize.m_value = saved[2];
+    g_prompt.m_value = saved[3];
+    g_autoRefDes.m_value = saved[4];
+    DefaultPageSizeSetting().m_value = saved[5];
+    DestroyWindow(hwnd);
+    DesktopReset();
+  }
+
+  // A part of the page at (x, y), joined to what its pins touch.
+  CSchObject* PlacePart(int x, int y) {
+    auto* part = new CPartInstance("RES", resistor.get());
+    part->SetId(page->NextObjectId(), nullptr);
+    const int delta[2] = {x, y};
+    part->Move(delta);
+    part->AttachToPage(page, 0);
+    return part;
+  }
+  // A one-segment wire of the page from a to b.
+  CWireSeg* PlaceWire(CSchPoint a, CSchPoint b) {
+    auto* wire = new CWireSeg;
+    wire->SetId(page->NextObjectId(), nullptr);
+    auto* s = new CWireConnPoint(&a);
+    s->SetEnd(b);
+    s->SetId(page->NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    page->GetWireList()->AddTail(wire);
+    return wire;
+  }
+  // The objects a list of the page shows now.
+  static std::vector<CSchObject*> Shown(CPageObjList* list) {
+    std::vector<CSchObject*> out;
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+    return out;
+  }
+  std::vector<CSchObject*> Selected() const {
+    std::vector<CSchObject*> out;
+    for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
+      out.push_back(static_cast<CSchObject*>(n->data));
+    return out;
+  }
+  // A drag-move started as the selection tool starts one: the object
+  // selected, the anchor at the press point, the moving image shown.
+  void StartDrag(CSchObject* o, CSchPoint press) {
+    context->selection.Add(o, 0);
+    context->selection.reference = press;
+    context->selection.offset = CSchPoint();
+    controller->BeginRubberBand(press);
+    context->mode = 12;
+  }
+  // Floating objects as the placing commands hand them over: selected,
+  // the anchor at the first one's position, in placing mode.
+  void StartPlacing(std::vector<CSchObject*> objects, int mode) {
+    for (CSchObject* o : objects) {
+      o->SetSelectionState(1);
+      context->selection.objects.AddTail(o);
+    }
+    context->selection.reference = *objects.front()->GetPosition();
+    context->mode = mode;
+  }
+  void Event(int event, CSchPoint at) { controller->HandleEvent(event, &at); }
+  // The pointer moves to at and clicks there.
+  void PlaceAt(CSchPoint at) {
+    Event(EDIT_EVENT_MOVE, at);
+    Event(EDIT_EVENT_CLICK, at);
+  }
+  int Warnings(const char* text) const {
+    int n = 0;
+    for (const std::string& line : kstv::testdriver::MessageBoxLog())
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  kstv::testing::TestDir dir;
+  CDrevnaApp app;
+  HWND hwnd = nullptr;
+  CRecordingDevice* device = nullptr;
+  CScriptedEditWindow* window = nullptr;
+  CSchEditController* controller = nullptr;
+  CPageEditContext* context = nullptr;
+  TestSchematic design;
+  CSchPage* page = nullptr;
+  std::unique_ptr<CSymbol> resistor;
+  RecordingViewer viewer;
+  ScriptedMarkers markers;
+  IZovadViewerLink* previousViewer = nullptr;
+  IMarkerTraceSource* previousMarkers = nullptr;
+  std::vector<int> saved;
+};
+
+// ---- drag-move ----
+
+TEST_F(DragActions, ADropMovesThePartInOneUndoStepAndLeavesTheAttachedWireAlone) {
+  PlaceWire(CSchPoint(140, 100), CSchPoint(200, 100));
+  CSchObject* part = PlacePart(100, 100);  // pin 2 at (140, 100) meets the wire
+  ASSERT_GT(page->GetJunctionList()->GetCount(), 0);
+  page->FlattenHistory();
+  StartDrag(part, CSchPoint(105, 105));
+  EXPECT_TRUE(part->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) << "moving objects leave the normal drawing";
+
+  // (131, 127) - (105, 105) = (26, 22), on the grid (30, 20).
+  Event(EDIT_EVENT_DRAG, CSchPoint(131, 127));
+  EXPECT_EQ(context->mode, 12);
+  EXPECT_EQ(context->selection.offset, CSchPoint(26, 22));
+  Event(EDIT_EVENT_CLICK, CSchPoint(131, 127));
+  EXPECT_EQ(context->mode, 1);
+
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  CSchObject* moved = parts[0];
+  EXPECT_NE(moved, part) << "the move is the part's edit copy";
+  EXPECT_EQ(*moved->GetPosition(), CSchPoint(130, 120));
+  EXPECT_FALSE(moved->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{moved});
+  EXPECT_EQ(moved->GetSelectionState(), 1);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(context->selection.offset, CSchPoint());
+  // Rubberband off: the wire keeps its one segment where it was.
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  auto* net = dynamic_cast<CNetObject*>(wires[0]);
+  ASSERT_NE(net, nullptr);
+  ASSERT_EQ(net->GetSegments()->GetCount(), 1);
+  auto* segment = static_cast<CConnPoint*>(net->GetSegments()->GetHead()->data);
+  EXPECT_EQ(*segment->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(segment->GetEnd(), CSchPoint(200, 100));
+
+  // Undo brings the part back where it was.
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0], part);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+TEST_F(DragActions, ADropWhoseSnappedOffsetIsZeroChangesNothing) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  page->SetFlags(page->GetFlags() & ~std::uint32_t(PAGE_MODIFIED));
+  StartDrag(part, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(109, 101));  // (4, -4) rounds to (0, 0)
+  Event(EDIT_EVENT_CLICK, CSchPoint(109, 101));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{part});
+  EXPECT_EQ(*part->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(page->GetMaxLevel(), 1);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{part});
+  EXPECT_FALSE(part->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  EXPECT_EQ(page->Undo(nullptr), 0) << "no undo step was left behind";
+}
+
+// A drag-move stops at the sheet's origin; a drop past the largest
+// coordinate a design file holds (32767) is refused as a placement off the
+// page would be.
+TEST_F(DragActions, ADragStopsAtTheOriginAndADropPastTheFileLimitIsRefused) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  StartDrag(part, CSchPoint(108, 108));
+  // (0, 0) - (108, 108) = (-108, -108), on the grid (-110, -110): the box
+  // of the part (from (100, 100)) would pass the origin, so the offset is
+  // held at (-100, -100).
+  Event(EDIT_EVENT_DRAG, CSchPoint(0, 0));
+  EXPECT_EQ(context->selection.offset, CSchPoint(-100, -100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(0, 0));
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(0, 0));
+
+  page->FlattenHistory();
+  context->selection.Clear();
+  StartDrag(parts[0], CSchPoint(5, 5));
+  Event(EDIT_EVENT_DRAG, CSchPoint(40005, 5));
+  Event(EDIT_EVENT_CLICK, CSchPoint(40005, 5));
+  EXPECT_EQ(Warnings("Placement not done. Items were about to be placed off the page."), 1);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{parts[0]});
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(0, 0));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+TEST_F(DragActions, ARightClickCancelsTheDragAndTheNextReleaseDoesNothing) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  StartDrag(part, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(155, 155));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(155, 155));
+  EXPECT_EQ(context->mode, 19);
+  EXPECT_EQ(context->selection.offset, CSchPoint());
+  EXPECT_FALSE(part->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  // Mode 19 swallows the release of the button and returns to select.
+  Event(EDIT_EVENT_CLICK, CSchPoint(155, 155));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{part});
+  EXPECT_EQ(*part->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{part});
+}
+
+// The align commands drop along one axis: the direction's zero component
+// is not moved.
+TEST_F(DragActions, ADropAlongADirectionMovesOnOneAxisOnly) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  StartDrag(part, CSchPoint(0, 0));
+  context->selection.offset = CSchPoint(37, 52);  // on the grid (40, 50)
+  const CSchPoint horizontal(1, 0);
+  EXPECT_EQ(controller->DropMove(context, &horizontal), 0);
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(page->GetEditLevel(), 2);
+}
+
+TEST_F(DragActions, AViewpointMovedOffItsPinWarnsThatItWillBeIgnored) {
+  PlacePart(100, 100);
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("VP", 'v', {}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  auto* viewpoint = new CViewpoint("VP", symbol.get());
+  const int at[2] = {140, 100};
+  viewpoint->Move(at);
+  viewpoint->SetId(page->NextObjectId(), nullptr);
+  ASSERT_EQ(page->AddViewpoint(viewpoint, nullptr, 0), 0) << "on the part's pin 2";
+  page->FlattenHistory();
+  struct Case {
+    CSchPoint press, to;
+    int warnings;
+  };
+  // By (160, 200) into empty space, then back onto pin 2.
+  for (const Case c : {Case{CSchPoint(145, 105), CSchPoint(305, 305), 1}, Case{CSchPoint(305, 305), CSchPoint(145, 105), 0}}) {
+    kstv::testdriver::ClearMessageBoxLog();
+    std::vector<CSchObject*> shown = Shown(page->GetViewpointList());
+    ASSERT_EQ(shown.size(), 1u);
+    context->selection.Clear();
+    StartDrag(shown[0], c.press);
+    Event(EDIT_EVENT_DRAG, c.to);
+    Event(EDIT_EVENT_CLICK, c.to);
+    EXPECT_EQ(Warnings("Viewpoint will be ignored.  It must be connected to a wire or a pin"), c.warnings);
+  }
+  EXPECT_EQ(*Shown(page->GetViewpointList())[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(page->GetEditLevel(), 3);
+}
+
+// ---- placing ----
+
+TEST_F(DragActions, PlacingOffThePageIsRefusedAndPlacingGoesOnUntilARightClick) {
+  auto* floating = new CPartInstance("RES", resistor.get());
+  const int start[2] = {20, 20};
+  floating->Move(start);
+  StartPlacing({floating}, 8);
+  // Grabbed at (45, 45), right of and below the part's origin (20, 20).
+  context->selection.reference = CSchPoint(45, 45);
+  // (3, 60) - (45, 45) = (-42, 15) -> (-40, 20): the part at (-20, 40).
+  // (61, 3) gives (16, -42) -> (20, -40): (40, -20). (40000, 61) puts x
+  // near 40000, past what a design file holds (32767).
+  for (const CSchPoint& at : {CSchPoint(3, 60), CSchPoint(61, 3), CSchPoint(40000, 61)}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    kstv::testdriver::ClearMessageBoxLog();
+    Event(EDIT_EVENT_MOVE, at);
+    Event(EDIT_EVENT_CLICK, at);
+    EXPECT_EQ(Warnings("Placement not done. Items were about to be placed off the page."), 1);
+    EXPECT_EQ(context->mode, 8);
+    EXPECT_TRUE(Shown(page->GetPartList()).empty());
+    EXPECT_EQ(Selected(), std::vector<CSchObject*>{floating});
+    EXPECT_EQ(*floating->GetPosition(), CSchPoint(20, 20));
+    EXPECT_EQ(page->GetEditLevel(), 1);
+  }
+
+  // (124, 133) - (45, 45) = (79, 88) -> (80, 90): placed at (100, 110).
+  kstv::testdriver::ClearMessageBoxLog();
+  Event(EDIT_EVENT_MOVE, CSchPoint(124, 133));
+  Event(EDIT_EVENT_CLICK, CSchPoint(124, 133));
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_EQ(context->mode, 8);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{floating});
+  EXPECT_EQ(*floating->GetPosition(), CSchPoint(100, 110));
+  EXPECT_NE(floating->GetId(), 0u);
+  const std::string refdes = GetAttrValueById(floating->GetAttributes(), CAttribute::WK_REFDES);
+  EXPECT_NE(refdes, "R?") << "autorefdes names the placed part";
+  EXPECT_EQ(floating->GetSelectionState(), 0);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  EXPECT_EQ(context->lastPlacement, CSchPoint(124, 133));
+  ASSERT_EQ(context->placedLast.GetCount(), 1);
+  EXPECT_EQ(context->placedLast.GetHead()->data, floating);
+  // A fresh copy follows, shown where the part was placed.
+  std::vector<CSchObject*> next = Selected();
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_NE(next[0], floating);
+  EXPECT_EQ(next[0]->GetSelectionState(), 1);
+  EXPECT_EQ(*next[0]->GetPosition(), CSchPoint(20, 20));
+  EXPECT_EQ(context->selection.reference, CSchPoint(45, 45));
+  // The target is taken before the offset is snapped: (45, 45) + (79, 88).
+  EXPECT_EQ(context->selection.offset, CSchPoint(79, 88));
+
+  // A right click deletes only the floating copy; the placed part is
+  // selected again.
+  Event(EDIT_EVENT_CANCEL, CSchPoint(124, 133));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{floating});
+  EXPECT_EQ(floating->GetSelectionState(), 1);
+  EXPECT_EQ(context->currentObject, floating);
+  EXPECT_EQ(context->placedLast.GetCount(), 0);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{floating});
+  EXPECT_EQ(viewer.sent, std::vector<std::string>{"send"}) << "the cancel sends the pending viewer batch";
+
+  // The placing was one undo step.
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_TRUE(Shown(page->GetPartList()).empty());
+}
+
+// Pasted objects (mode 10) come with their area rectangle: the copy that
+// follows keeps it, and a cancel selects the placed objects again inside
+// the area moved with them.
+TEST_F(DragActions, PastedObjectsKeepTheirAreaRectangle) {
+  auto* floating = new CPartInstance("RES", resistor.get());
+  const int start[2] = {20, 20};
+  floating->Move(start);
+  StartPlacing({floating}, 10);
+  context->selection.box = CSchRect(10, 10, 70, 40);
+  context->selection.boxShown = 1;
+  PlaceAt(CSchPoint(120, 70));  // offset (100, 50)
+  EXPECT_EQ(*floating->GetPosition(), CSchPoint(120, 70));
+  EXPECT_EQ(context->selection.boxShown, 1);
+  EXPECT_EQ(context->selection.box, CSchRect(10, 10, 70, 40));
+  EXPECT_EQ(context->selection.offset, CSchPoint(100, 50));
+  EXPECT_EQ(context->placedLastAreaValid, 1);
+  EXPECT_EQ(context->placedLastArea, CSchRect(110, 60, 170, 90));
+  Event(EDIT_EVENT_DOUBLE_CLICK, CSchPoint(120, 70));  // row 54: cancel as well
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{floating});
+  EXPECT_EQ(context->selection.boxShown, 1);
+  EXPECT_EQ(context->selection.box, CSchRect(110, 60, 170, 90));
+}
+
+// A differential marker pair: the placing command leaves the pair state
+// at 1; each placement flips it and the prompts alternate. A marker that
+// touches nothing is refused with the placing mode's own message and the
+// state stays.
+TEST_F(DragActions, AMarkerPairAlternatesItsPromptsAndARefusedMarkerIsNotPlaced) {
+  PlacePart(100, 100);  // pins at (100, 100) and (140, 100)
+  page->FlattenHistory();
+  std::unique_ptr<CSymbol> vdiff(MakeTestSymbol("VDIFF", 'e', {{"MARKERTYPE", "VOLTAGEDIFF"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(vdiff.get(), "1", 0, 0);
+  StartPlacing({new CMarker("VDIFF", vdiff.get(), MARKER_VOLTAGEDIFF)}, 9);
+  context->markerSide = 1;
+
+  PlaceAt(CSchPoint(300, 300));
+  EXPECT_EQ(Warnings("Node markers must be placed on a device pin or wire"), 1);
+  EXPECT_TRUE(Shown(page->GetMarkerList()).empty());
+  EXPECT_EQ(context->markerSide, 1);
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  ASSERT_EQ(Selected().size(), 1u) << "a copy goes on following the pointer";
+  EXPECT_NE(dynamic_cast<CMarker*>(Selected()[0]), nullptr);
+  EXPECT_TRUE(viewer.sent.empty());
+
+  StatusBarLog().clear();
+  PlaceAt(CSchPoint(100, 100));
+  PlaceAt(CSchPoint(140, 100));
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29011, 29010}));
+  EXPECT_EQ(StatusBarLog().size(), 2u);
+  EXPECT_EQ(context->markerSide, 1);
+  std::vector<CSchObject*> placed = Shown(page->GetMarkerList());
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(*placed[0]->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(*placed[1]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(dynamic_cast<CMarker*>(placed[0])->GetColour(), 0x0000FF) << "placed markers take the chosen colour";
+  EXPECT_EQ(markers.bound, (std::vector<std::string>{"(none)", "(none)"}));
+  // The design has no file yet: an empty name.
+  EXPECT_EQ(viewer.sent, (std::vector<std::string>{"trace V(n1)  n1", "trace V(n1)  n1"}));
+  EXPECT_EQ(page->GetEditLevel(), 3);
+
+  // A marker moved by a drop sends its trace again.
+  Event(EDIT_EVENT_CANCEL, CSchPoint(140, 100));
+  context->selection.Clear();
+  StartDrag(placed[1], CSchPoint(140, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(140, 140));
+  Event(EDIT_EVENT_CLICK, CSchPoint(140, 140));
+  EXPECT_EQ(viewer.sent.size(), 4u);
+  EXPECT_EQ(viewer.sent.back(), "trace V(n1)  n1");
+}
+
+TEST_F(DragActions, ATraceThatCannotBeMadeGivesTwoAndIsShownUnlessThePairSideIsMissing) {
+  std::unique_ptr<CSymbol> node(MakeTestSymbol("NODE", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  CMarker marker("NODE", node.get(), MARKER_NODE);
+  CPartInstance part("RES", resistor.get());
+  struct Case {
+    int code;
+    int warnings;
+  };
+  for (const Case c : {Case{2848, 0}, Case{2845, 1}}) {
+    SCOPED_TRACE(c.code);
+    kstv::testdriver::ClearMessageBoxLog();
+    markers.code = c.code;
+    EXPECT_EQ(controller->ZovadObject(&marker, 0), 2);
+    EXPECT_EQ(Warnings("Marker will be ignored."), c.warnings);
+    EXPECT_EQ(controller->ZovadItem(&marker), 2);
+    EXPECT_EQ(Warnings("Marker will be ignored."), c.warnings) << "ZovadItem never shows a message";
+  }
+  EXPECT_TRUE(viewer.sent.empty());
+  EXPECT_EQ(controller->ZovadObject(&part, 1), -1) << "a part has no trace";
+  markers.code = 0;
+  EXPECT_EQ(controller->ZovadItem(&marker), 0);
+  EXPECT_EQ(marker.GetColour(), CMarker::kNoColour) << "only ZovadObject with its colour option colours";
+  EXPECT_EQ(viewer.sent, std::vector<std::string>{"trace V(n1)  n1"});
+  // Data of a stale simulation: the trace goes with a warning prompt.
+  EXPECT_TRUE(PromptIds().empty());
+  design.simState = SIM_STALE;
+  EXPECT_EQ(controller->ZovadObject(&marker, 1), 0);
+  EXPECT_EQ(PromptIds(), std::vector<int>{29014});
+  EXPECT_EQ(marker.GetColour(), 0x0000FF);
+  EXPECT_EQ(viewer.sent.size(), 2u);
+}
+
+}  // namespace drag_actions_test
+}  // namespace
