@@ -538,7 +538,7 @@ void CSchEditController::SetEditedObject(CSchObject* object) {
 
 void CSchEditController::ResumeTextEntry() {
   CPageEditContext* context = m_context;
-  if (!context || !context->textEditor || IsInstanceEdit(context)) return;
+  if (!context || !context->textEditor || !context->currentPage || IsInstanceEdit(context)) return;
   // Without a view to lay the editor over nothing is open for typing, and
   // the prompt would promise what is not there.
   if (context->textEditor->BeginEdit()) ShowPrompt(context, kPromptTextEntry);
@@ -547,6 +547,12 @@ void CSchEditController::ResumeTextEntry() {
 void CSchEditController::FinishTextEntry() {
   CPageEditContext* context = m_context;
   if (!context || !context->textEditor || context->resizedObject) return;
+  if (!context->currentPage) {
+    // The page was let go, and its objects with it: nothing is left to
+    // take the text.
+    SetEditedObject(nullptr);
+    return;
+  }
   if (CEditWindow* window = WindowOf(context)) window->ClearPrompt();
   auto* item = dynamic_cast<CTextBoxItem*>(context->textEditor);
   CSchObject* object = context->editedObject;
@@ -561,7 +567,7 @@ void CSchEditController::FinishTextEntry() {
   const std::string edited = item->GetBoxText();
   item->SetBoxText(before);
   CSchPage* page = context->currentPage;
-  if (!page || !object) return;
+  if (!object) return;
   CPageEditScope step(page);
   step.BeginLevel();
   CSchObject* copy = object->BeginEdit(page);
@@ -580,49 +586,33 @@ void CSchEditController::FinishTextEntry() {
 // ---- the table's numbers ----
 
 void RegisterGraphicActions() {
-  SetSchEditAction(70, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->BoxStart(x, p); });
-  SetSchEditAction(71, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->BoxEnd(x, p); });
-  SetSchEditAction(72,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->CancelShape(x, p); });
-  SetSchEditAction(73,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ShapeFollow(x, p); });
-  SetSchEditAction(75, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ArcStart(x, p); });
-  SetSchEditAction(76, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ArcEnd(x, p); });
-  SetSchEditAction(77,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ArcSecond(x, p); });
-  SetSchEditAction(78,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ArcCancel(x, p); });
-  SetSchEditAction(79,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ArcFollow(x, p); });
-  SetSchEditAction(80,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->CircleStart(x, p); });
-  SetSchEditAction(81,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->CircleEnd(x, p); });
-  SetSchEditAction(82,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->CircleCancel(x, p); });
-  SetSchEditAction(83,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->CircleFollow(x, p); });
-  SetSchEditAction(
-      85, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->PolylineStart(x, p); });
-  SetSchEditAction(86,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->PolylineNext(x, p); });
-  SetSchEditAction(
-      87, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->PolylineCancel(x, p); });
-  SetSchEditAction(
-      88, [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->PolylineFollow(x, p); });
-  SetSchEditAction(89,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->PolylineEnd(x, p); });
-  SetSchEditAction(90,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->HandleDone(x, p); });
-  SetSchEditAction(95,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->TextBoxStart(x, p); });
-  SetSchEditAction(96,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->TextBoxEnd(x, p); });
-  SetSchEditAction(97,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->CancelShape(x, p); });
-  SetSchEditAction(98,
-                   [](CSchEditController* c, CPageEditContext* x, const CSchPoint* p) { return c->ShapeFollow(x, p); });
-  SetSchEditAction(99, [](CSchEditController* c, CPageEditContext*, const CSchPoint*) {
+  using C = CSchEditController;
+  using X = CPageEditContext;
+  using P = CSchPoint;
+  SetSchEditAction(70, [](C* c, X* x, const P* p) { return c->BoxStart(x, p); });
+  SetSchEditAction(71, [](C* c, X* x, const P* p) { return c->BoxEnd(x, p); });
+  SetSchEditAction(72, [](C* c, X* x, const P* p) { return c->CancelShape(x, p); });
+  SetSchEditAction(73, [](C* c, X* x, const P* p) { return c->ShapeFollow(x, p); });
+  SetSchEditAction(75, [](C* c, X* x, const P* p) { return c->ArcStart(x, p); });
+  SetSchEditAction(76, [](C* c, X* x, const P* p) { return c->ArcEnd(x, p); });
+  SetSchEditAction(77, [](C* c, X* x, const P* p) { return c->ArcSecond(x, p); });
+  SetSchEditAction(78, [](C* c, X* x, const P* p) { return c->ArcCancel(x, p); });
+  SetSchEditAction(79, [](C* c, X* x, const P* p) { return c->ArcFollow(x, p); });
+  SetSchEditAction(80, [](C* c, X* x, const P* p) { return c->CircleStart(x, p); });
+  SetSchEditAction(81, [](C* c, X* x, const P* p) { return c->CircleEnd(x, p); });
+  SetSchEditAction(82, [](C* c, X* x, const P* p) { return c->CircleCancel(x, p); });
+  SetSchEditAction(83, [](C* c, X* x, const P* p) { return c->CircleFollow(x, p); });
+  SetSchEditAction(85, [](C* c, X* x, const P* p) { return c->PolylineStart(x, p); });
+  SetSchEditAction(86, [](C* c, X* x, const P* p) { return c->PolylineNext(x, p); });
+  SetSchEditAction(87, [](C* c, X* x, const P* p) { return c->PolylineCancel(x, p); });
+  SetSchEditAction(88, [](C* c, X* x, const P* p) { return c->PolylineFollow(x, p); });
+  SetSchEditAction(89, [](C* c, X* x, const P* p) { return c->PolylineEnd(x, p); });
+  SetSchEditAction(90, [](C* c, X* x, const P* p) { return c->HandleDone(x, p); });
+  SetSchEditAction(95, [](C* c, X* x, const P* p) { return c->TextBoxStart(x, p); });
+  SetSchEditAction(96, [](C* c, X* x, const P* p) { return c->TextBoxEnd(x, p); });
+  SetSchEditAction(97, [](C* c, X* x, const P* p) { return c->CancelShape(x, p); });
+  SetSchEditAction(98, [](C* c, X* x, const P* p) { return c->ShapeFollow(x, p); });
+  SetSchEditAction(99, [](C* c, X*, const P*) {
     c->FinishTextEntry();
     return 0;
   });

@@ -636,6 +636,13 @@ TEST_F(GraphicActionsTest, WhileEditingAnInstanceTheTextBoxIsMadeButNotOpened) {
   context->resizedObject = nullptr;
   controller->FinishTextEntry();
   EXPECT_EQ(context->textEditor, nullptr);
+  // A window that let go of its page drops a pending entry untouched.
+  controller->SetEditedObject(Shown()[0]);
+  context->currentPage = nullptr;
+  controller->FinishTextEntry();
+  EXPECT_EQ(context->textEditor, nullptr);
+  EXPECT_EQ(context->editedObject, nullptr);
+  context->currentPage = page;
 }
 
 }  // namespace graphic_actions_test
