@@ -262,6 +262,24 @@ TEST_F(GraphicActionsTest, ABoxIsDrawnCornerToCornerAndBecomesOneSelectedObjectI
   EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(GraphicActionsTest, ABoxDrawnWithTheMouseFromTheDrawMenu) {
+  // Draw > Box, then press and release at (100, 100), move, and press and
+  // release at (200, 150): the recording device maps window points one to
+  // one onto the page.
+  CSchematicCommands commands(nullptr);
+  commands.OnBox(context, 0);
+  window->OnLeftButtonDown(100, 100, MK_LBUTTON);
+  window->OnLeftButtonUp(100, 100, 0);
+  EXPECT_EQ(context->mode, 21);
+  window->OnMouseMove(170, 140, 0);
+  window->OnLeftButtonDown(200, 150, MK_LBUTTON);
+  window->OnLeftButtonUp(200, 150, 0);
+  EXPECT_EQ(context->mode, 1);
+  auto* box = OnlyItem<CBoxItem>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetNormalizedRect(), CSchRect(100, 100, 200, 150));
+}
+
 TEST_F(GraphicActionsTest, AZeroSizeBoxOrTextBoxLeavesNothing) {
   const int level = page->GetEditLevel();
   // Box and text box, ended by a click, a double click or a Shift+right
