@@ -245,13 +245,22 @@ int CSchEditController::ShapeFollow(CPageEditContext* context, const CSchPoint* 
 
 // ---- box ----
 
-int CSchEditController::BoxStart(CPageEditContext* context, const CSchPoint* point) {
+namespace {
+
+// The first corner of a box or a text box's rectangle (display element).
+int StartBox(CPageEditContext* context, const CSchPoint* point, int element) {
   if (!point) return 1;
   const CSchPoint p = Prepare(context, *point, true);
   ClearSelection(context);
-  StartShape(context, new CBoxItem(p.x, p.y, p.x, p.y, DE_ANN_GRAPHICS));
+  StartShape(context, new CBoxItem(p.x, p.y, p.x, p.y, element));
   ShowPrompt(context, kPromptEndBox);
   return 0;
+}
+
+}  // namespace
+
+int CSchEditController::BoxStart(CPageEditContext* context, const CSchPoint* point) {
+  return StartBox(context, point, DE_ANN_GRAPHICS);
 }
 
 int CSchEditController::BoxEnd(CPageEditContext* context, const CSchPoint* point) {
@@ -483,12 +492,7 @@ int CSchEditController::HandleDone(CPageEditContext* context, const CSchPoint* p
 // ---- text box ----
 
 int CSchEditController::TextBoxStart(CPageEditContext* context, const CSchPoint* point) {
-  if (!point) return 1;
-  const CSchPoint p = Prepare(context, *point, true);
-  ClearSelection(context);
-  StartShape(context, new CBoxItem(p.x, p.y, p.x, p.y, DE_TEXT2));
-  ShowPrompt(context, kPromptEndBox);
-  return 0;
+  return StartBox(context, point, DE_TEXT2);
 }
 
 int CSchEditController::TextBoxEnd(CPageEditContext* context, const CSchPoint* point) {
