@@ -560,6 +560,26 @@ TEST_F(GraphicActionsTest, AVertexDragEndsOnAClickAndACancelLeavesTheGraphicAsIt
   EXPECT_EQ(vertices(), (std::vector<CSchPoint>{{100, 100}, {300, 50}, {200, 200}}));
 }
 
+TEST_F(GraphicActionsTest, AnArcsMiddleDraggedByItsHandleBendsTheArc) {
+  auto* arc = new CArcItem(DE_ANN_GRAPHICS);
+  arc->SetPoints(CSchPoint(100, 100), CSchPoint(150, 50), CSchPoint(200, 100));
+  auto* original = Place(arc);
+  delete arc;
+  const int level = page->GetEditLevel();
+  BeginResize(original, CSchPoint(150, 50), 28);
+  Send(kDrag, 150, 32);
+  EXPECT_EQ(dynamic_cast<CArcItem*>(context->toolShapes.resizedShape)->GetMiddle(), CSchPoint(150, 30));
+  Send(kShiftRightUp, 151, 19);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(page->GetEditLevel(), level + 1);
+  auto* shown = OnlyItem<CArcItem>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetMiddle(), CSchPoint(150, 20));
+  const std::vector<CSchPoint> ends = {shown->GetStart(), shown->GetEnd()};
+  EXPECT_TRUE(ends == (std::vector<CSchPoint>{{100, 100}, {200, 100}}) ||
+              ends == (std::vector<CSchPoint>{{200, 100}, {100, 100}}));
+}
+
 TEST_F(GraphicActionsTest, ACircleResizedToNoRadiusStaysAsItWas) {
   auto* circle = new CCircleItem(DE_ANN_GRAPHICS);
   circle->SetPosition(CSchPoint(100, 100));
