@@ -146,6 +146,11 @@ int CTextBoxItem::HitTest(const CSchPoint& p, int tolerance, CHitInfo* hit) {
   return 0;
 }
 
+void CTextBoxItem::SetBoxText(const std::string& text) {
+  m_text = text;
+  m_relayoutPending = 1;
+}
+
 int CTextBoxItem::IsInEditArea(const CSchPoint& p) {
   const CSchRect r = GetBoundsRect();
   return CBox::Contains(r, p) && !CBox::IsOnEdge(r, p) ? 1 : 0;

@@ -39,6 +39,8 @@ class CTextBoxItem : public CBoxItem {
   int CopyFrom(const CTextBoxItem& other);
 
   const std::string& GetBoxText() const { return m_text; }
+  // A new text; its lines are laid out again before the next drawing.
+  void SetBoxText(const std::string& text);
   int GetElement() const { return m_element; }
   char GetHAlign() const { return static_cast<char>(m_hAlign); }
   char GetVAlign() const { return static_cast<char>(m_vAlign); }

@@ -67,6 +67,7 @@ extern CBoolSetting g_warnUndoRedo;  // WarnUndoRedo: ask before an operation th
 extern CBoolSetting g_warnUndoRedoLoseUndo;  // WarnUndoRedoLoseUndo: ask before an operation that discards the undo information
 extern CBoolSetting g_warnUndoRedoSymlib;  // WarnUndoRedoSymlib: ask before a library change that discards undo information
 extern CIntSetting g_mruListLength;  // MRUListLength: length of the recently used file list
+extern CIntSetting g_gravity;  // gravity: pick distance of handles and selected objects, snap distance of an arc's third point
 
 // Commands that start the other suite programs, section [KESTRAVA].
 extern CStringSetting g_viewerCmd;  // REZUDARU: the waveform viewer

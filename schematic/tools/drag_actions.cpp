@@ -36,7 +36,7 @@ constexpr int kPlacedOffPage = 2631;           // "Placement not done. Items wer
 constexpr int kPairSideMissing = 2848;         // "The other side of the marker pair is missing"
 constexpr int kFirstSidePrompt = 29010;        // "Connect first side to a pin or wire"
 constexpr int kSecondSidePrompt = 29011;       // "Connect second side to a pin or wire"
-constexpr int kStaleDataPrompt = 29014;        // "Warning:  simulation data may be out of date"
+constexpr int kStaleDataPrompt = 29036;        // "Warning:  simulation data may be out of date"
 
 // The largest coordinate the design file's reader takes back.
 constexpr long kLargestCoordinate = 32767;

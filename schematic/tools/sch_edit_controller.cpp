@@ -189,6 +189,7 @@ void CSchEditController::Paint(const CSchRect* rect) {
   } else if (selection.boxShown) {
     selection.DrawBox();
   }
+  if (mode == 21 || mode == 23 || mode == 25 || mode == 27 || mode == 28 || mode == 29 || mode == 31) DrawToolShape();
 }
 
 int CSchEditController::QueryClose(int flag) {

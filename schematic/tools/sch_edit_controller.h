@@ -115,6 +115,41 @@ class CSchEditController : public CEditController {
   void FinishTextEntry() override;
   // Starts the pending text entry of the edited object again.
   void ResumeTextEntry();
+  // object (a text box object) becomes the edited object and its item the
+  // pending text entry, which ResumeTextEntry starts.
+  void SetEditedObject(CSchObject* object);
+  // The actions of the box, circle, arc, polyline and text box tools, which
+  // also reshape a graphic object whose handle is dragged (the context's
+  // resized object and its shape copy). Each answers 0 for success; a
+  // finished shape becomes a graphic object of the page in one undo step,
+  // selected, or gives the resized object its new shape.
+  int BoxStart(CPageEditContext* context, const CSchPoint* point);        // 70
+  int BoxEnd(CPageEditContext* context, const CSchPoint* point);          // 71
+  int CancelShape(CPageEditContext* context, const CSchPoint* point);     // 72, 97
+  int ShapeFollow(CPageEditContext* context, const CSchPoint* point);     // 73, 98
+  int ArcStart(CPageEditContext* context, const CSchPoint* point);        // 75
+  int ArcEnd(CPageEditContext* context, const CSchPoint* point);          // 76
+  // 1 (the mode stays) when the point is the arc's start.
+  int ArcSecond(CPageEditContext* context, const CSchPoint* point);       // 77
+  int ArcCancel(CPageEditContext* context, const CSchPoint* point);       // 78
+  int ArcFollow(CPageEditContext* context, const CSchPoint* point);       // 79
+  int CircleStart(CPageEditContext* context, const CSchPoint* point);     // 80
+  int CircleEnd(CPageEditContext* context, const CSchPoint* point);       // 81
+  int CircleCancel(CPageEditContext* context, const CSchPoint* point);    // 82
+  int CircleFollow(CPageEditContext* context, const CSchPoint* point);    // 83
+  int PolylineStart(CPageEditContext* context, const CSchPoint* point);   // 85
+  int PolylineNext(CPageEditContext* context, const CSchPoint* point);    // 86
+  int PolylineCancel(CPageEditContext* context, const CSchPoint* point);  // 87
+  int PolylineFollow(CPageEditContext* context, const CSchPoint* point);  // 88
+  int PolylineEnd(CPageEditContext* context, const CSchPoint* point);     // 89
+  int HandleDone(CPageEditContext* context, const CSchPoint* point);      // 90
+  int TextBoxStart(CPageEditContext* context, const CSchPoint* point);    // 95
+  int TextBoxEnd(CPageEditContext* context, const CSchPoint* point);      // 96
+  // Drops the shape of the tool of kind (20 box, 22 circle, 26 arc): a new
+  // shape is erased and deleted, a resize undone; select mode follows.
+  void AbandonShape(CPageEditContext* context, int kind);
+  // Draws the shape being drawn or reshaped again, as painting must.
+  void DrawToolShape();
 
   // The wire tool's change state: 2 idle, 0 after a start or a move, 1
   // once a fixed segment raised the page's undo level.

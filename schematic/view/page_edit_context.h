@@ -98,12 +98,32 @@ class CPageEditContext : public CEditContext {
   CSchRect placedLastArea;        // the area rectangle placed with them
   int placedLastAreaValid = 0;
   CSchPoint lastPlacement;        // where the last placing click put them
-  CSchObject* currentObject = nullptr;  // the object a tool works on; null
+  // The object a tool placed, made or reshaped last (the graphics tools
+  // use it too); null.
+  CSchObject* currentObject = nullptr;
   int markerSide = -1;            // 0 or 1 while a marker pair is placed, else -1
 
   // ---- what the wire, bus and rewire tools keep ----
   // (none yet)
 
   // ---- what the graphics tools and text entry keep ----
-  // (none yet)
+  // The graphic items the tools own, deleted with the context. Each is
+  // shown by exclusive-or while it exists.
+  struct ToolShapes {
+    ToolShapes() = default;
+    ToolShapes(const ToolShapes&) = delete;
+    ToolShapes& operator=(const ToolShapes&) = delete;
+    ~ToolShapes();
+    class CGraphicItem* newShape = nullptr;  // the graphic a tool is drawing; null: none
+    // The copy of the resized object's item that follows the pointer, its
+    // handle picked (PickHandle at the handle point); null: no resize.
+    class CGraphicItem* resizedShape = nullptr;
+  };
+  ToolShapes toolShapes;
+  CSchObject* resizedObject = nullptr;  // the graphic object whose handle is dragged
+  // The object whose text is edited in place, and its item, whose edit
+  // operations (BeginEdit, EndEdit) run the in-place editor; null when no
+  // text entry is pending.
+  CSchObject* editedObject = nullptr;
+  class CGraphicItem* textEditor = nullptr;
 };

@@ -526,7 +526,7 @@ TEST_F(DragActions, ATraceThatCannotBeMadeGivesTwoAndIsShownUnlessThePairSideIsM
   EXPECT_TRUE(PromptIds().empty());
   design.simState = SIM_STALE;
   EXPECT_EQ(controller->ZovadObject(&marker, 1), 0);
-  EXPECT_EQ(PromptIds(), std::vector<int>{29014});
+  EXPECT_EQ(PromptIds(), std::vector<int>{29036});
   EXPECT_EQ(marker.GetColour(), 0x0000FF);
   EXPECT_EQ(viewer.sent.size(), 2u);
 }
