@@ -124,7 +124,9 @@ TEST_F(RubberBandPage, WithoutRubberBandingNothingComesBack) {
   // The part's body and its two pins moved 30 down.
   ASSERT_EQ(moving.GetCount(), 3);
   for (CTracker* t : Items(&moving)) {
-    if (t->IsPin()) EXPECT_EQ(t->y1, 140);
+    if (t->IsPin()) {
+      EXPECT_EQ(t->y1, 140);
+    }
   }
 }
 
