@@ -347,6 +347,61 @@ TEST(RubberBandDrag, AMovedWireAtAFixedJointGetsABendAcrossIt) {
   EXPECT_TRUE(joint->yBend->GetState() & CTracker::NET_BORROWED);
 }
 
+TEST(RubberBandDrag, AWireEndingAtAFixedLineSlidesTheJointAlongIt) {
+  Scene s;
+  CStub net(0);
+  CRubberBandDrag drag(1, 1, 10);
+  // A selected horizontal wire ends in a tee on a vertical line of two
+  // fixed segments. The tee node holds one moving and two fixed ends and
+  // three segments (one horizontal, two vertical): the two vertical ones
+  // free y at the node, and the node's fixed ends count as moving.
+  CWireTracker* moved = s.Wire(&drag, CSchPoint(0, 100), CSchPoint(100, 100), &net, true);
+  CWireTracker* above = s.Wire(&drag, CSchPoint(100, 50), CSchPoint(100, 100), &net);
+  CWireTracker* below = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(100, 150), &net);
+  drag.Begin(CSchPoint(0, 0), nullptr);
+  CTrackerNode* tee = drag.FindNode(CSchPoint(100, 100));
+  ASSERT_NE(tee, nullptr);
+  EXPECT_EQ(tee->movingEnds, 3);
+  EXPECT_EQ(tee->fixedEnds, 0);
+  // Both nodes of the moved wire now hold moving ends only: it moves whole;
+  // no bend is needed.
+  drag.ApplyMove(CSchPoint(0, 20));
+  EXPECT_EQ(Geometry(moved), CSchRect(0, 120, 100, 120));
+  EXPECT_EQ(Geometry(above), CSchRect(100, 50, 100, 120));
+  EXPECT_EQ(Geometry(below), CSchRect(100, 120, 100, 150));
+  EXPECT_EQ(drag.GetTrackers().size(), 3u);
+}
+
+// An existing Z of one net from a moved pin to a fixed one: the stub at the
+// pin (its node: moving ends, one segment, two ends), two simple corners and
+// a fixed joint at the far pin, turns horizontal-vertical-horizontal with
+// the middle (x 150) between 100 and 200. It becomes a route of the x list;
+// the stub's far end and the middle's top follow across the route.
+TEST(RubberBandDrag, AnExistingZPathOfOneNetIsTakenAsARoute) {
+  Scene s;
+  CStub net(0);
+  CRubberBandDrag drag(1, 1, 10);
+  s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
+  CWireTracker* stub = s.Wire(&drag, CSchPoint(150, 100), CSchPoint(100, 100), &net);
+  CWireTracker* middle = s.Wire(&drag, CSchPoint(150, 140), CSchPoint(150, 100), &net);
+  CWireTracker* last = s.Wire(&drag, CSchPoint(150, 140), CSchPoint(200, 140), &net);
+  s.Part(&drag, false, CSchRect(200, 130, 240, 150), {CSchPoint(200, 140)});
+  drag.Begin(CSchPoint(0, 0), nullptr);
+  ASSERT_EQ(drag.GetXJogs().size(), 1u);
+  CJogRoute* route = drag.GetXJogs()[0];
+  EXPECT_EQ(route->first, stub);
+  EXPECT_EQ(route->middle, middle);
+  EXPECT_EQ(route->last, last);
+  // The pieces were turned so that they chain from the pin.
+  EXPECT_EQ(route->Start(), CSchPoint(100, 100));
+  EXPECT_EQ(Geometry(middle), CSchRect(150, 100, 150, 140));
+  EXPECT_TRUE(stub->IsCreated());
+  drag.ApplyMove(CSchPoint(0, 30));
+  EXPECT_EQ(Geometry(stub), CSchRect(100, 130, 150, 130));
+  EXPECT_EQ(Geometry(middle), CSchRect(150, 130, 150, 140));
+  EXPECT_EQ(Geometry(last), CSchRect(150, 140, 200, 140));
+}
+
 TEST(RubberBandTrackers, PointsOrientationAndWhatCountsAsChanged) {
   CStub owner(0);
   CWireTracker point(CSchPoint(5, 5), CSchPoint(5, 5), &owner, nullptr, nullptr);
