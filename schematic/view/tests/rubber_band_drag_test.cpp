@@ -106,6 +106,27 @@ TEST(RubberBandDrag, WithoutOrthogonalTheAttachedEndFollowsInBothAxes) {
   EXPECT_TRUE(drag.GetMarkers().empty());
 }
 
+TEST(RubberBandDrag, AProgrammaticMoveDragsTheNodesOfTheMovedTrackers) {
+  Scene s;
+  CStub net(0);
+  CRubberBandDrag drag(1, 0, 10);
+  CPinTracker* pin = s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)})[0];
+  CWireTracker* w = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net);
+  s.Part(&drag, false, CSchRect(200, 90, 240, 110), {CSchPoint(200, 100)});
+  drag.Begin(CSchPoint(0, 0), nullptr);
+  // The page moved the pin itself; its node follows by (30, 40) and takes
+  // the wire's free end along.
+  pin->x1 = pin->x2 = 130;
+  pin->y1 = pin->y2 = 140;
+  CPtrDList moved;
+  moved.AddTail(pin);
+  drag.MoveNodesOf(&moved);
+  EXPECT_EQ(Geometry(w), CSchRect(130, 140, 200, 100));
+  // The node keeps its place in the map and takes the new point.
+  ASSERT_NE(drag.FindNode(CSchPoint(100, 100)), nullptr);
+  EXPECT_EQ(drag.FindNode(CSchPoint(100, 100))->point, CSchPoint(130, 140));
+}
+
 TEST(RubberBandDrag, AWireHangingFromAMovedPinMovesWhole) {
   Scene s;
   CStub net(0);
