@@ -354,21 +354,7 @@ CConnPoint* CWireConnPoint::CopyForPage(CSchPage* page) {
   return copy;
 }
 
-void CWireConnPoint::AddToSelection(CPtrDList* selection, int) {
-  if (!selection) return;
-  SchSegmentTracker* tracker = new SchSegmentTracker;
-  GetBounds(&tracker->bounds);
-  tracker->object = this;
-  tracker->selected = GetSelectionState() == 1 ? 1 : 0;
-  tracker->flags = SchSegmentTracker::kSegmentTracker;
-  tracker->start = m_position;
-  tracker->end = m_end;
-  tracker->net = m_net;
-  const char* label = m_net ? m_net->GetLabel() : nullptr;
-  tracker->label = label ? label : "";
-  tracker->lineWidth = 1;
-  selection->AddTail(tracker);
-}
+void CWireConnPoint::AddToSelection(CPtrDList* selection, int) { AddSegmentRecord(selection, 1); }
 
 // ---- drawing of wire segments (display element WIRE) ----
 

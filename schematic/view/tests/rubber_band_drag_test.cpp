@@ -11,6 +11,7 @@
 #include "common/ptrlist.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/sheets/wire.h"
 #include "schematic/view/jog_routes.h"
 #include "schematic/view/rubber_band_drag.h"
 #include "schematic/view/rubber_band_trackers.h"
@@ -18,23 +19,22 @@
 namespace {
 namespace rubber_band_drag_test {
 
-// A page object that only has a selection state.
-class CStub : public CSchObject {
- public:
-  explicit CStub(int selected) { SetSelectionState(selected); }
-  int AttachToPage(CSchPage*, int) override { return 0; }
-  int DetachFromPage(CSchPage*, int) override { return 0; }
-  CSchObject* Clone() override { return nullptr; }
-  char* Read(CManagedFile*, char*, int, int*) override { return nullptr; }
-  int Write(CManagedFile*) override { return 0; }
-  void* AddToPageList(CSchPage*) override { return nullptr; }
-};
+// The trackers only ask their owners for the selection state: any page
+// object serves (a loose wire segment here). Nets are wires.
+using CStub = CWireConnPoint;
+using CNet = CWireSeg;
 
 struct Scene {
   std::vector<std::unique_ptr<CStub>> objects;
+  std::vector<std::unique_ptr<CNet>> nets;
   CStub* Object(int selected) {
-    objects.push_back(std::make_unique<CStub>(selected));
+    objects.push_back(std::make_unique<CStub>());
+    objects.back()->SetSelectionState(selected);
     return objects.back().get();
+  }
+  CNet* Net() {
+    nets.push_back(std::make_unique<CNet>());
+    return nets.back().get();
   }
   // A part: its body and its pins, all moving when selected.
   std::vector<CPinTracker*> Part(CRubberBandDrag* drag, bool selected, const CSchRect& body,
@@ -49,6 +49,15 @@ struct Scene {
       drag->AddTracker(made.back());
     }
     return made;
+  }
+  // The moved part of most cases: body (60, 90)-(100, 110), its pin at
+  // (100, 100) joined by a wire of net to the pin at (x, 100) of a part
+  // that stays. The wire.
+  CWireTracker* Joined(CRubberBandDrag* drag, CSchObject* net, int x = 200) {
+    Part(drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
+    CWireTracker* w = Wire(drag, CSchPoint(100, 100), CSchPoint(x, 100), net);
+    Part(drag, false, CSchRect(x, 90, x + 40, 110), {CSchPoint(x, 100)});
+    return w;
   }
   // An unselected wire segment of net.
   CWireTracker* Wire(CRubberBandDrag* drag, CSchPoint a, CSchPoint b, CSchObject* net, bool selected = false) {
@@ -70,14 +79,14 @@ CSchRect Geometry(const CTracker* t) { return CSchRect(t->x1, t->y1, t->x2, t->y
 
 TEST(RubberBandDrag, WithoutRubberBandingOnlySelectedObjectsMoveAndNothingIsMarked) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(0, 1, 10);
   CBodyTracker* body = nullptr;
   CPinTracker* a = s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)}, &body)[0];
   CWireTracker* w = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net);
   s.Part(&drag, false, CSchRect(200, 90, 240, 110), {CSchPoint(200, 100)});
   // A wire of another net that the moved pin lands on.
-  s.Wire(&drag, CSchPoint(100, 130), CSchPoint(150, 130), s.Object(0));
+  s.Wire(&drag, CSchPoint(100, 130), CSchPoint(150, 130), s.Net());
   drag.Begin(CSchPoint(0, 0), nullptr);
   drag.MoveTo(nullptr, CSchPoint(0, 30));
   EXPECT_EQ(a->P1(), CSchPoint(100, 130));
@@ -90,11 +99,9 @@ TEST(RubberBandDrag, WithoutRubberBandingOnlySelectedObjectsMoveAndNothingIsMark
 
 TEST(RubberBandDrag, WithoutOrthogonalTheAttachedEndFollowsInBothAxes) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(1, 0, 10);
-  s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
-  CWireTracker* w = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net);
-  s.Part(&drag, false, CSchRect(200, 90, 240, 110), {CSchPoint(200, 100)});
+  CWireTracker* w = s.Joined(&drag, &net);
   drag.Begin(CSchPoint(0, 0), nullptr);
   // The node at (100, 100) holds the moving pin, so the wire's first end is
   // free in x and y; the far node holds only fixed ends.
@@ -108,7 +115,7 @@ TEST(RubberBandDrag, WithoutOrthogonalTheAttachedEndFollowsInBothAxes) {
 
 TEST(RubberBandDrag, AProgrammaticMoveDragsTheNodesOfTheMovedTrackers) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(1, 0, 10);
   CPinTracker* pin = s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)})[0];
   CWireTracker* w = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net);
@@ -129,7 +136,7 @@ TEST(RubberBandDrag, AProgrammaticMoveDragsTheNodesOfTheMovedTrackers) {
 
 TEST(RubberBandDrag, AWireHangingFromAMovedPinMovesWhole) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(1, 1, 10);
   s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
   CWireTracker* w = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(150, 100), &net);
@@ -160,13 +167,11 @@ TEST(RubberBandDrag, AWireBetweenAMovedAndAFixedPinBecomesADogLeg) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.grid);
     Scene s;
-    CStub net(0);
+    CNet net;
     CRubberBandDrag drag(1, 1, c.grid);
     EXPECT_EQ(drag.GetGrid(), c.grid < 1 ? 10 : c.grid);
-    s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
-    CWireTracker* w = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(210, 100), &net);
+    CWireTracker* w = s.Joined(&drag, &net, 210);
     CSchObject* segment = w->GetOwner();
-    s.Part(&drag, false, CSchRect(210, 90, 250, 110), {CSchPoint(210, 100)});
     drag.Begin(CSchPoint(0, 0), nullptr);
     ASSERT_EQ(drag.GetXJogs().size(), 1u);
     CJogRoute* route = drag.GetXJogs()[0];
@@ -202,9 +207,9 @@ TEST(RubberBandDrag, ABlockResizedFromACornerMovesOnlyTheEndsOnThatCornersEdges)
   auto* right = new CPinTracker(CSchPoint(200, 150), fixedSide, 2, 1);
   for (CTracker* t : {static_cast<CTracker*>(left), static_cast<CTracker*>(top), static_cast<CTracker*>(right)})
     drag.AddTracker(t);
-  CWireTracker* wl = s.Wire(&drag, CSchPoint(40, 150), CSchPoint(100, 150), s.Object(0));
-  CWireTracker* wt = s.Wire(&drag, CSchPoint(150, 40), CSchPoint(150, 100), s.Object(0));
-  CWireTracker* wr = s.Wire(&drag, CSchPoint(200, 150), CSchPoint(260, 150), s.Object(0));
+  CWireTracker* wl = s.Wire(&drag, CSchPoint(40, 150), CSchPoint(100, 150), s.Net());
+  CWireTracker* wt = s.Wire(&drag, CSchPoint(150, 40), CSchPoint(150, 100), s.Net());
+  CWireTracker* wr = s.Wire(&drag, CSchPoint(200, 150), CSchPoint(260, 150), s.Net());
   s.Part(&drag, false, CSchRect(0, 140, 40, 160), {CSchPoint(40, 150)});
   s.Part(&drag, false, CSchRect(140, 0, 160, 40), {CSchPoint(150, 40)});
   s.Part(&drag, false, CSchRect(260, 140, 300, 160), {CSchPoint(260, 150)});
@@ -235,7 +240,7 @@ TEST(RubberBandDrag, ANewConnectionIsMarkedAndShownByTheConnectionWarningPointer
   {
     CRubberBandDrag drag(1, 1, 10);
     s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
-    s.Wire(&drag, CSchPoint(130, 50), CSchPoint(130, 150), s.Object(0));
+    s.Wire(&drag, CSchPoint(130, 50), CSchPoint(130, 150), s.Net());
     drag.Begin(CSchPoint(0, 0), nullptr);
     drag.MoveTo(nullptr, CSchPoint(20, 0));
     EXPECT_TRUE(drag.GetMarkers().empty());
@@ -279,11 +284,9 @@ TEST(RubberBandDrag, TheDeltaNotEachCoordinateIsClampedAtThePageEdge) {
 // left (180); the one at x 150 does not meet x 180.
 TEST(RubberBandDrag, AMiddleThatLandsOnAnotherNetIsSpreadClear) {
   Scene s;
-  CStub net(0), other(0);
+  CNet net, other;
   CRubberBandDrag drag(1, 1, 10);
-  s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
-  s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net);
-  s.Part(&drag, false, CSchRect(200, 90, 240, 110), {CSchPoint(200, 100)});
+  s.Joined(&drag, &net);
   s.Wire(&drag, CSchPoint(150, 110), CSchPoint(150, 130), &other);
   s.Wire(&drag, CSchPoint(190, 105), CSchPoint(190, 125), &other);
   drag.Begin(CSchPoint(0, 0), nullptr);
@@ -307,7 +310,7 @@ TEST(RubberBandDrag, AMiddleThatLandsOnAnotherNetIsSpreadClear) {
 // first: 190, then 180. Nothing else lies inside the corridor.
 TEST(RubberBandDrag, TwoDogLegsOfDifferentNetsAreStackedOneGridApart) {
   Scene s;
-  CStub net1(0), net2(0);
+  CNet net1, net2;
   CRubberBandDrag drag(1, 1, 10);
   s.Part(&drag, true, CSchRect(60, 90, 100, 130), {CSchPoint(100, 100), CSchPoint(100, 120)});
   s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net1);
@@ -349,7 +352,7 @@ TEST(RubberBandDrag, APinMeetingAFixedPinGetsAnLRouteOfThreePieces) {
 
 TEST(RubberBandDrag, AMovedWireAtAFixedJointGetsABendAcrossIt) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(1, 1, 10);
   // A selected horizontal wire whose right end meets two fixed wires.
   CWireTracker* moved = s.Wire(&drag, CSchPoint(100, 100), CSchPoint(200, 100), &net, true);
@@ -370,7 +373,7 @@ TEST(RubberBandDrag, AMovedWireAtAFixedJointGetsABendAcrossIt) {
 
 TEST(RubberBandDrag, AWireEndingAtAFixedLineSlidesTheJointAlongIt) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(1, 1, 10);
   // A selected horizontal wire ends in a tee on a vertical line of two
   // fixed segments. The tee node holds one moving and two fixed ends and
@@ -400,7 +403,7 @@ TEST(RubberBandDrag, AWireEndingAtAFixedLineSlidesTheJointAlongIt) {
 // the stub's far end and the middle's top follow across the route.
 TEST(RubberBandDrag, AnExistingZPathOfOneNetIsTakenAsARoute) {
   Scene s;
-  CStub net(0);
+  CNet net;
   CRubberBandDrag drag(1, 1, 10);
   s.Part(&drag, true, CSchRect(60, 90, 100, 110), {CSchPoint(100, 100)});
   CWireTracker* stub = s.Wire(&drag, CSchPoint(150, 100), CSchPoint(100, 100), &net);
@@ -424,7 +427,7 @@ TEST(RubberBandDrag, AnExistingZPathOfOneNetIsTakenAsARoute) {
 }
 
 TEST(RubberBandTrackers, PointsOrientationAndWhatCountsAsChanged) {
-  CStub owner(0);
+  CStub owner;
   CWireTracker point(CSchPoint(5, 5), CSchPoint(5, 5), &owner, nullptr, nullptr);
   CWireTracker loose(CSchPoint(5, 5), CSchPoint(5, 5), nullptr, nullptr, nullptr);
   EXPECT_EQ(point.GetOrientation(), 2);
@@ -436,7 +439,8 @@ TEST(RubberBandTrackers, PointsOrientationAndWhatCountsAsChanged) {
   loose.CollectChanged(&list);
   EXPECT_EQ(list, std::vector<CTracker*>{&point});  // a point is kept only with an owner
   // A selected graphic moves with the selection and never connects.
-  CStub selected(1);
+  CStub selected;
+  selected.SetSelectionState(1);
   CGraphicTracker graphic(CSchRect(0, 0, 20, 20), &selected);
   CPinTracker pin(CSchPoint(10, 10), &owner, 0, 1);
   graphic.Move(5, 5);

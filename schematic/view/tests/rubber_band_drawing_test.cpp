@@ -5,13 +5,13 @@
 // black leaves the window as it is.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/render/window_device.h"
 #include "schematic/view/rubber_band_drag.h"
@@ -39,18 +39,7 @@ class HalfDevice : public CRecordingDevice {
 class RubberBandDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    DesktopReset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "RubberBandTestWindow";
-    WNDCLASS existing{};
-    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
-      ASSERT_TRUE(RegisterClass(&wc));
-    }
-    window_ = CreateWindowEx(0, "RubberBandTestWindow", "", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                             nullptr, nullptr);
+    window_ = MakeHeadlessHostWindow(dir_.host("desktop"), "RubberBandTestWindow", WS_POPUP, kWidth, kHeight);
     ASSERT_NE(window_, nullptr);
     HDC dc = GetDC(window_);
     RECT top{0, 0, kWidth, 40}, bottom{0, 40, kWidth, kHeight};
