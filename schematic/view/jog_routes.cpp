@@ -95,34 +95,50 @@ void CJogGroup::Merge(CJogGroup* other) {
   for (CJogRoute* jog : other->jogs) AddJog(jog);
 }
 
-void AddJogToGroups(std::vector<CJogGroup*>* groups, CJogRoute* jog) {
+namespace {
+
+std::tuple<int, int, int> ExtentKey(int direction, const CSchRect& r) {
+  return direction == 0 ? std::tuple{0, r.left, r.right} : std::tuple{1, r.top, r.bottom};
+}
+
+}  // namespace
+
+void AddJogToGroups(CJogGroups* groups, CJogRoute* jog) {
   const CSchRect r = JogBounds(jog);
+  // Only groups of the same extent along the shift axis can overlap.
+  std::vector<CJogGroup*>& same = groups->byExtent[ExtentKey(jog->direction, r)];
   CJogGroup* home = nullptr;
-  for (CJogGroup* g : *groups)
-    if (g->direction == jog->direction && g->Overlaps(r)) {
+  // Both keep the order in which the groups were made, so the first one
+  // here is the first one of the list.
+  for (CJogGroup* g : same)
+    if (g->Overlaps(r)) {
       home = g;
       break;
     }
   if (!home) {
-    groups->push_back(new CJogGroup(jog));
+    auto* made = new CJogGroup(jog);
+    groups->list.push_back(made);
+    same.push_back(made);
     return;
   }
   home->AddJog(jog);
-  for (auto it = groups->begin(); it != groups->end();) {
+  for (auto it = same.begin(); it != same.end();) {
     CJogGroup* g = *it;
-    if (g != home && g->direction == home->direction && home->Overlaps(g->bounds)) {
+    if (g != home && home->Overlaps(g->bounds)) {
       home->Merge(g);
+      groups->list.erase(std::find(groups->list.begin(), groups->list.end(), g));
       delete g;
-      it = groups->erase(it);
+      it = same.erase(it);
     } else {
       ++it;
     }
   }
 }
 
-void DeleteGroups(std::vector<CJogGroup*>* groups) {
-  for (CJogGroup* g : *groups) delete g;
-  groups->clear();
+void DeleteGroups(CJogGroups* groups) {
+  for (CJogGroup* g : groups->list) delete g;
+  groups->list.clear();
+  groups->byExtent.clear();
 }
 
 // ---- building, at the start of a drag ----
@@ -284,17 +300,19 @@ void CRubberBandDrag::SpreadJogs() {
 
 void CRubberBandDrag::SpreadJogList(std::vector<CJogRoute*>* jogs, int* conflicts) {
   if (jogs->empty()) return;
-  std::vector<CJogGroup*> groups;
-  for (CJogRoute* jog : *jogs) AddJogToGroups(&groups, jog);
+  CJogGroups gathered;
+  for (CJogRoute* jog : *jogs) AddJogToGroups(&gathered, jog);
+  std::vector<CJogGroup*>& groups = gathered.list;
   // Once a middle piece has lain on another net in this drag, every later
   // step spreads.
+  if (!m_cells.IsValid()) m_cells.Build(m_trackers);
   for (CJogGroup* group : groups) {
     for (CJogRoute* jog : group->jogs) {
       if (*conflicts) break;
-      const CSchRect r = jog->middle->Rect();
       CSchObject* net = jog->middle->GetNet();
-      for (CTracker* t : m_trackers) {
-        if (t == jog->middle || !Overlap(r, t->Rect())) continue;
+      for (int i : m_cells.Query(jog->middle->Rect())) {
+        CTracker* t = m_trackers[i];
+        if (t == jog->middle) continue;
         if (!net || t->GetNet() != net) {
           *conflicts = 1;
           break;
@@ -303,7 +321,7 @@ void CRubberBandDrag::SpreadJogList(std::vector<CJogRoute*>* jogs, int* conflict
     }
   }
   if (!*conflicts) {
-    DeleteGroups(&groups);
+    DeleteGroups(&gathered);
     return;
   }
   for (CJogGroup* group : groups) {
@@ -326,10 +344,11 @@ void CRubberBandDrag::SpreadJogList(std::vector<CJogRoute*>* jogs, int* conflict
       if (Across(jog->Start(), d) < Across(jog->Finish(), d)) place(jog);
     for (auto it = group->jogs.rbegin(); it != group->jogs.rend(); ++it)
       if (!(Across((*it)->Start(), d) < Across((*it)->Finish(), d))) place(*it);
+    RefileJogs(group);
   }
   for (CJogGroup* group : groups)
     if (group->side == 1 || group->side == 2) ClearGroup(group);
-  DeleteGroups(&groups);
+  DeleteGroups(&gathered);
 }
 
 void CRubberBandDrag::ClearGroup(CJogGroup* group) {
@@ -346,10 +365,11 @@ void CRubberBandDrag::ClearGroup(CJogGroup* group) {
     shrunk.bottom -= m_grid;
   }
   std::vector<CTracker*> obstacles;
-  for (CTracker* t : m_trackers) {
+  for (int i : m_cells.Query(shrunk)) {
+    CTracker* t = m_trackers[i];
     bool own = false;
     for (CJogRoute* jog : group->jogs) own = own || jog->HasPiece(t);
-    if (!own && Overlap(t->Rect(), shrunk)) obstacles.push_back(t);
+    if (!own) obstacles.push_back(t);
   }
   std::stable_sort(obstacles.begin(), obstacles.end(), [d](CTracker* a, CTracker* b) {
     return (d == 0 ? a->Rect().left : a->Rect().top) < (d == 0 ? b->Rect().left : b->Rect().top);
@@ -401,6 +421,14 @@ void CRubberBandDrag::ClearGroup(CJogGroup* group) {
       if (early) break;
     }
     for (CJogRoute* jog : group->jogs) jog->ShiftMiddle(m_grid, offset);
+    if (offset) RefileJogs(group);
     if (!early) break;
   }
+}
+
+void CRubberBandDrag::RefileJogs(CJogGroup* group) {
+  for (CJogRoute* jog : group->jogs)
+    for (CTracker* piece : {static_cast<CTracker*>(jog->first), static_cast<CTracker*>(jog->middle),
+                            static_cast<CTracker*>(jog->last)})
+      m_cells.Update(piece);
 }

@@ -6,6 +6,8 @@
 // are stacked one grid apart and pushed clear of the other nets.
 #pragma once
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "schematic/objects/geometry.h"
@@ -56,9 +58,16 @@ class CJogGroup {
 
 // The bounds of one route: its start and finish.
 CSchRect JogBounds(const CJogRoute* jog);
-// Files jog in the group it overlaps (merging the groups it then joins) or
-// in a new one.
-void AddJogToGroups(std::vector<CJogGroup*>* groups, CJogRoute* jog);
-void DeleteGroups(std::vector<CJogGroup*>* groups);
+// The groups of one list being gathered: in the order they were made, and
+// by the extent that decides whether two can overlap (direction and the
+// smallest and largest coordinate along the shift axis).
+struct CJogGroups {
+  std::vector<CJogGroup*> list;
+  std::map<std::tuple<int, int, int>, std::vector<CJogGroup*>> byExtent;
+};
+// Files jog in the first group it overlaps (merging the groups it then
+// joins) or in a new one.
+void AddJogToGroups(CJogGroups* groups, CJogRoute* jog);
+void DeleteGroups(CJogGroups* groups);
 // The nearest multiple of grid, halves upwards.
 int RoundToGrid(int value, int grid);

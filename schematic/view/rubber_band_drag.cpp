@@ -27,6 +27,7 @@ CRubberBandDrag::~CRubberBandDrag() {
 
 void CRubberBandDrag::AddTracker(CTracker* tracker) {
   if (!tracker) return;
+  m_cells.Invalidate();
   if (tracker->HasMovingBit())
     m_trackers.insert(m_trackers.begin(), tracker);
   else
@@ -79,6 +80,7 @@ void CRubberBandDrag::Begin(const CSchPoint& point, const CSchPoint* corner) {
     ordered.insert(ordered.end(), rest.begin(), rest.end());
     m_trackers.swap(ordered);
   }
+  m_cells.Invalidate();
 
   // The grabbed corner of a block resize (the stretch passes belong to the
   // resize, with or without rubber-banding).
@@ -147,6 +149,7 @@ void CRubberBandDrag::ClampPoint(CSchPoint* point) {
 void CRubberBandDrag::ApplyMove(const CSchPoint& point) {
   const int dx = point.x - m_current.x, dy = point.y - m_current.y;
   if (dx == 0 && dy == 0) return;
+  m_cells.Invalidate();
   RubberBandState& g = RubberBandGlobals();
   if (!g.stretch) {
     for (CTracker* t : m_trackers) t->Move(dx, dy);
@@ -157,6 +160,7 @@ void CRubberBandDrag::ApplyMove(const CSchPoint& point) {
     SpreadJogs();
     g.xPass = 0;
     g.yPass = 1;
+    m_cells.Invalidate();
     for (CTracker* t : m_trackers) t->Move(dx, dy);
     SpreadJogs();
   }
@@ -173,11 +177,15 @@ int CRubberBandDrag::UpdateMarkers() {
   DeleteMarkers();
   if (!m_rubberBand || m_trackers.empty() || m_trackers.back()->IsMoving()) return 0;
   auto paired = [](const CTracker* t) { return !t->IsBody() || t->IsBlock(); };
+  // Every moving tracker with every later one; only those whose rectangles
+  // meet can connect, and the grid answers them in list order.
+  if (!m_cells.IsValid()) m_cells.Build(m_trackers);
   const std::size_t n = m_trackers.size();
   for (std::size_t i = 0; i < n && m_trackers[i]->IsMoving(); ++i) {
     CTracker* a = m_trackers[i];
     if (!paired(a)) continue;
-    for (std::size_t j = i + 1; j < n; ++j) {
+    for (int j : m_cells.Query(a->Rect())) {
+      if (static_cast<std::size_t>(j) <= i) continue;
       CTracker* b = m_trackers[j];
       CSchPoint at;
       if (paired(b) && FindNewConnection(a, b, &at)) m_markers.push_back(new CTracker(at, at, nullptr));
@@ -197,6 +205,7 @@ void CRubberBandDrag::MoveTo(COutputDevice* device, const CSchPoint& point) {
 void CRubberBandDrag::MoveNodesOf(CPtrDList* trackers) {
   if (!trackers) return;
   for (CPtrDListNode* n = trackers->GetHead(); n; n = n->next) static_cast<CTracker*>(n->data)->MoveNodes(&m_trackers);
+  m_cells.Invalidate();
   SpreadJogs();
 }
 

@@ -18,6 +18,7 @@
 #include "schematic/objects/geometry.h"
 #include "schematic/view/rubber_band_drawing.h"
 #include "schematic/view/rubber_band_trackers.h"
+#include "schematic/view/tracker_grid.h"
 
 class COutputDevice;
 class CPtrDList;
@@ -85,6 +86,8 @@ class CRubberBandDrag {
   void SpreadJogs();
   void SpreadJogList(std::vector<CJogRoute*>* jogs, int* conflicts);
   void ClearGroup(CJogGroup* group);
+  // The group's pieces are filed again in the search grid after a move.
+  void RefileJogs(CJogGroup* group);
   void DeleteMarkers();
 
   CSchPoint m_current;
@@ -102,4 +105,5 @@ class CRubberBandDrag {
   int m_yConflicts = 0;
   int m_resizing = 0;  // Begin was given a corner and a selected block takes it
   CRubberBandDrawing m_drawing;
+  CTrackerGrid m_cells;  // the searches' index over m_trackers, built per search
 };

@@ -140,6 +140,7 @@ class CTracker {
   CSchObject* RawOwner() const { return m_owner; }
 
   std::int32_t x1, y1, x2, y2;
+  int gridSlot = -1;  // the tracker's place in the drag set's search grid
   CTrackerNode* node1 = nullptr;
   CTrackerNode* node2 = nullptr;
 
