@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -128,6 +130,47 @@ TEST_F(RubberBandPage, WithoutRubberBandingNothingComesBack) {
       EXPECT_EQ(t->y1, 140);
     }
   }
+}
+
+// A block (0, 0)-(40, 100) with a pin on each edge, resized from its
+// top-left handle: the block's own record names the corner, only the pins
+// on the left and top edges move, and the two passes move them along their
+// edges' axes only.
+TEST(RubberBandPageBlock, AResizeFromACornerMovesThePinsOfItsTwoEdges) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  CSchPage page;
+  auto* block = new CBlockInstance;
+  block->AddBlockPinAt(0, 20);    // left
+  block->AddBlockPinAt(40, 60);   // right
+  block->AddBlockPinAt(20, 100);  // bottom
+  block->AddBlockPinAt(20, 0);    // top
+  block->SetSelectionState(1);
+  page.GetPartList()->AddTail(block);
+  CRubberBandDrag drag(1, 1, 10);
+  const CSchPoint corner(0, 0);
+  page.FillDragSet(&drag, &corner);
+  CBlockTracker* outline = nullptr;
+  std::vector<CPinTracker*> pins(4, nullptr);
+  for (CTracker* t : drag.GetTrackers()) {
+    if (t->AsBlock()) outline = t->AsBlock();
+    if (CPinTracker* p = t->AsPin()) pins[p->GetPinIndex()] = p;
+  }
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->GetGrabbedCorner(), 4);
+  for (CPinTracker* p : pins) ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(pins[0]->HasMovingBit());
+  EXPECT_FALSE(pins[1]->HasMovingBit());
+  EXPECT_FALSE(pins[2]->HasMovingBit());
+  EXPECT_TRUE(pins[3]->HasMovingBit());
+  drag.Begin(corner, &corner);
+  drag.MoveTo(nullptr, CSchPoint(10, 10));
+  EXPECT_EQ(outline->Rect(), CSchRect(10, 10, 40, 100));
+  EXPECT_EQ(pins[0]->P1(), CSchPoint(10, 20));
+  EXPECT_EQ(pins[1]->P1(), CSchPoint(40, 60));
+  EXPECT_EQ(pins[2]->P1(), CSchPoint(20, 100));
+  EXPECT_EQ(pins[3]->P1(), CSchPoint(20, 10));
+  EXPECT_TRUE(drag.GetMarkers().empty());
 }
 
 }  // namespace rubber_band_page_test
