@@ -132,6 +132,29 @@ TEST_F(RubberBandPage, WithoutRubberBandingNothingComesBack) {
   }
 }
 
+TEST_F(RubberBandPage, PiecesWithoutOwnerJoinTheirNetOrBecomeSegmentsOfTheirOwn) {
+  // One piece keeps its wire as net, a bus piece without net carries its
+  // name, a wire point is dropped.
+  CWireTracker ofNet(CSchPoint(300, 110), CSchPoint(300, 150), nullptr, wire, nullptr);
+  CBusTracker bus(CSchPoint(400, 100), CSchPoint(400, 200), nullptr, nullptr, "D[0:7]", 3);
+  CWireTracker point(CSchPoint(500, 100), CSchPoint(500, 100), nullptr, nullptr, nullptr);
+  CPtrDList changed, pieces;
+  for (CTracker* t : {static_cast<CTracker*>(&ofNet), static_cast<CTracker*>(&bus), static_cast<CTracker*>(&point)})
+    changed.AddTail(t);
+  CPageEditScope scope(&page);
+  EXPECT_EQ(page.ApplyTrackers(&changed, &pieces), 1);
+  ASSERT_EQ(pieces.GetCount(), 2);
+  auto* joined = static_cast<CConnPoint*>(pieces.GetHead()->data);
+  auto* named = dynamic_cast<CNamedConnPoint*>(static_cast<CSchObject*>(pieces.GetTail()->data));
+  EXPECT_EQ(CSchRect(joined->GetStart(), joined->GetEnd()), CSchRect(300, 110, 300, 150));
+  ASSERT_NE(joined->GetNet(), nullptr);
+  EXPECT_NE(joined->GetNet(), wire);  // the wire's edit copy
+  EXPECT_EQ(joined->GetNet()->GetSegments()->GetCount(), 2);
+  ASSERT_NE(named, nullptr);
+  EXPECT_STREQ(named->GetStoredName(), "D[0:7]");
+  EXPECT_EQ(CSchRect(named->GetStart(), named->GetEnd()), CSchRect(400, 100, 400, 200));
+}
+
 // A block (0, 0)-(40, 100) with a pin on each edge, resized from its
 // top-left handle: the block's own record names the corner, only the pins
 // on the left and top edges move, and the two passes move them along their
