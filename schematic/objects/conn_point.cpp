@@ -573,7 +573,7 @@ int CNamedConnPoint::DiscardEditCopy(CSchPage* page) {
   return 0;
 }
 
-void CNamedConnPoint::AddToSelection(CPtrDList* selection, int) {
+void CConnPoint::AddSegmentRecord(CPtrDList* selection, int lineWidth) {
   if (!selection) return;
   SchSegmentTracker* tracker = new SchSegmentTracker;
   GetBounds(&tracker->bounds);
@@ -585,9 +585,13 @@ void CNamedConnPoint::AddToSelection(CPtrDList* selection, int) {
   tracker->net = m_net;
   const char* label = m_net ? m_net->GetLabel() : nullptr;
   tracker->label = label ? label : "";
-  tracker->lineWidth = GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineWidth;
+  tracker->lineWidth = lineWidth;
   // Segment trackers are not fixed: they go to the tail.
   selection->AddTail(tracker);
+}
+
+void CNamedConnPoint::AddToSelection(CPtrDList* selection, int) {
+  AddSegmentRecord(selection, GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineWidth);
 }
 
 CSchObject* CNamedConnPoint::NewSnapshot(int level) {

@@ -210,6 +210,9 @@ class CConnPoint : public CSchObject {
  protected:
   // Moves every attribute text by delta, each made the segment's own first.
   void MoveAttributeTexts(const int delta[2]);
+  // Appends the segment's drag record (SchSegmentTracker) with that line
+  // width to the tail of selection.
+  void AddSegmentRecord(CPtrDList* selection, int lineWidth);
 
   CSchPoint m_end;
   CNetObject* m_net;

@@ -354,6 +354,8 @@ CConnPoint* CWireConnPoint::CopyForPage(CSchPage* page) {
   return copy;
 }
 
+void CWireConnPoint::AddToSelection(CPtrDList* selection, int) { AddSegmentRecord(selection, 1); }
+
 // ---- drawing of wire segments (display element WIRE) ----
 
 namespace {

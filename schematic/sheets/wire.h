@@ -97,6 +97,10 @@ class CWireConnPoint : public CConnPoint {
   // erase: restore the previous drawing mode afterwards.
   void DrawRubberBand(int dx, int dy, int erase) override;
   CConnPoint* CopyForPage(CSchPage* page) override;
+  // The segment's drag record: its ends, its wire, the wire's LABEL value
+  // (empty without one), line width 1, selected when its state is 1; at
+  // the tail of the list, as the bus segment's.
+  void AddToSelection(CPtrDList* selection, int mode) override;
   // The text of the segment's wire (see CWireSeg); 0 without a wire.
   int GetLayoutComponentText(char* out, int size, int* code = nullptr);
 };
