@@ -18,6 +18,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
@@ -446,6 +447,43 @@ TEST_F(SelectActions, AnAreaZoomShowsTheRectangleAndWithoutOneOnlyRedraws) {
   EXPECT_TRUE(GetUpdateRect(hwnd, &dirty, FALSE));
 }
 
+// ---- labels ----
+
+TEST_F(SelectActions, AClickOnAWireLabelSelectsTheLabelAloneAndADragFromItMoves) {
+  CWireSeg* wire = Wire({CSchRect(100, 200, 200, 200)});
+  auto* segment = static_cast<CConnPoint*>(SegmentOf(wire, 0));
+  CAttribute* label = segment->AttachLabel(wire->SetLabel(segment, &design, page, "N1"));
+  ASSERT_NE(label, nullptr);
+  CPlacedGraphic* box = Box(100, 100, 140, 120);
+  // Where the page's attribute hit test finds the label: the middle of its
+  // text box, away from the segment.
+  CSchRect text;
+  label->GetTextBox(segment->GetPosition(), nullptr, 0, 0, &text);
+  const CSchPoint at((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+  ASSERT_GT(at.y < 200 ? 200 - at.y : at.y - 200, 2) << "the label lies off the segment";
+  CSelection& selection = context->selection;
+  Send(EDIT_EVENT_CLICK, 100, 110);
+  Send(EDIT_EVENT_CLICK, at.x, at.y);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(box->GetSelectionState(), 0);
+  ASSERT_EQ(selection.records.GetCount(), 1);
+  EXPECT_NE(selection.FindRecord(segment, label, nullptr), nullptr);
+  // A drag from the selected label moves the selection.
+  Press(at.x, at.y);
+  Send(EDIT_EVENT_DRAG, at.x + 10, at.y);
+  EXPECT_EQ(context->mode, 12);
+  // Shift+click toggles the label off, and on again.
+  context->mode = 1;
+  Send(EDIT_EVENT_SHIFT_CLICK, at.x, at.y);
+  EXPECT_EQ(selection.records.GetCount(), 0);
+  Send(EDIT_EVENT_SHIFT_CLICK, at.x, at.y);
+  EXPECT_EQ(selection.records.GetCount(), 1);
+  // The segment itself replaces the label.
+  Send(EDIT_EVENT_CLICK, 150, 200);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{segment});
+  EXPECT_EQ(selection.records.GetCount(), 0);
+}
+
 // ---- cross-probing ----
 
 TEST_F(SelectActions, ACrossProbePickSendsThePartAndAnythingElseWarns) {
@@ -460,11 +498,16 @@ TEST_F(SelectActions, ACrossProbePickSendsThePartAndAnythingElseWarns) {
   EXPECT_EQ(link.calls, (std::vector<std::string>{"begin ", "add COMPONENT R7", "send"}));
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   link.calls.clear();
-  Send(EDIT_EVENT_CLICK, 300, 110);  // a graphic has no board counterpart
+  // A graphic has no board counterpart; a segment answers for its wire,
+  // which reaches no part: both warn without a code of their own.
+  CWireSeg* wire = Wire({CSchRect(100, 200, 200, 200)});
+  Send(EDIT_EVENT_CLICK, 300, 110);
+  Send(EDIT_EVENT_CLICK, 150, 200);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{SegmentOf(wire, 0)});
   EXPECT_TRUE(link.calls.empty());
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Only parts and wires connected to parts can be cross-probed."),
-            std::string::npos);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 2u);
+  for (const std::string& box : kstv::testdriver::MessageBoxLog())
+    EXPECT_NE(box.find("Only parts and wires connected to parts can be cross-probed."), std::string::npos);
   // Right click ends cross-probing (row 11).
   CCursorSet::SetShape(CURSOR_CROSSHAIR);
   Send(EDIT_EVENT_CANCEL, 0, 0);
