@@ -120,7 +120,7 @@ class CSchEditController : public CEditController {
   // Action 150: the resize or move cursor over the selection. 0.
   int UpdateHandleCursor(CPageEditContext* context, const CSchPoint* point);
   // The drag of the pending resize handle: 1 with the shape's mode set, 0
-  // when no handle lies there.
+  // when no handle lies there (the pending point is dropped either way).
   int BeginHandleDrag(CPageEditContext* context, const CSchPoint* point);
   // Whether the pointer rests on a resize handle, and the handle's point.
   bool HasPendingHandle() const { return m_hasPendingHandle; }

@@ -121,10 +121,12 @@ void DropArea(CSelection& selection) {
   selection.boxShown = 0;
 }
 
-// An area selection starts at point: the rectangle (point, point), shown.
+// An area selection starts at point: the rectangle (point, point), shown
+// where it lies (no drag offset).
 void StartAreaRectangle(CPageEditContext* context, const CSchPoint& point) {
   CSelection& selection = context->selection;
   selection.box = CSchRect(point.x, point.y, point.x, point.y);
+  selection.offset = CSchPoint();
   selection.boxShown = 1;
   context->mode = kModeAreaSelect;
   selection.DrawBox();
@@ -312,7 +314,9 @@ int CSchEditController::EditAt(CPageEditContext* context, const CSchPoint*) {
 
 int CSchEditController::BeginDrag(CPageEditContext* context, const CSchPoint* point) {
   if (!point) return 0;
-  if (m_hasPendingHandle) return BeginHandleDrag(context, point);
+  // A handle that is no longer there (the selection changed without the
+  // pointer moving) leaves an ordinary drag.
+  if (m_hasPendingHandle && BeginHandleDrag(context, point)) return 1;
   CSelection& selection = context->selection;
   const bool shift = KeyHeld(VK_SHIFT);
   const CSchPoint press = context->cursor;
@@ -329,7 +333,7 @@ int CSchEditController::BeginDrag(CPageEditContext* context, const CSchPoint* po
   if (onSelection && !EditedAsInstance(context)) {
     selection.reference = press;
     selection.offset = CSchPoint();
-    BeginRubberBand(*point);
+    BeginRubberBand(press);
     context->mode = kModeDragMove;
     COutputDevice* device = m_window ? m_window->GetOutputDevice() : nullptr;
     if (device && (device->IsMonochrome() || g_forceMono.m_value)) selection.DrawObjectsDrag();

@@ -377,6 +377,25 @@ TEST_F(SelectActions, ADragFromAHandleResizesInTheModeOfTheShape) {
   EXPECT_EQ(bounds, CSchRect(100, 100, 140, 120));
 }
 
+TEST_F(SelectActions, AHandleGoneSinceThePointerRestedThereLeavesAnOrdinaryDrag) {
+  CPlacedGraphic* a = Box(100, 100, 140, 120);
+  CPlacedGraphic* b = Box(200, 100, 240, 120);
+  Send(EDIT_EVENT_CLICK, 100, 110);
+  Send(EDIT_EVENT_MOVE, 140, 120);
+  ASSERT_TRUE(controller->HasPendingHandle());
+  // A second object joins without the pointer moving: no handles now.
+  context->selection.Add(b, 0);
+  Press(140, 120);
+  Send(EDIT_EVENT_DRAG, 150, 125);
+  // The press lies on a, which is selected: the selection moves from the
+  // press point instead of following an anchor left from before.
+  EXPECT_EQ(context->mode, 12);
+  EXPECT_EQ(Selected(), (std::vector<CSchObject*>{a, b}));
+  EXPECT_EQ(context->selection.reference, CSchPoint(140, 120));
+  EXPECT_EQ(context->selection.offset, CSchPoint(10, 5));
+  EXPECT_FALSE(controller->HasPendingHandle());
+}
+
 // ---- zoom and pan ----
 
 TEST_F(SelectActions, ZoomInAndOutByZoomDeltaAboutThePointAndPanByNothing) {
