@@ -24,9 +24,9 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/display_attrs.h"
-#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -39,28 +39,7 @@
 namespace {
 namespace select_actions_test {
 
-class ViewDevice : public CRecordingDevice {
- public:
-  ViewDevice() {
-    m_origin = CSchPoint(0, 0);
-    m_extent = CSchPoint(400, 300);
-    SetZoomValue(100);
-  }
-  void ZoomToRect(const CSchRect* rect) override {
-    rects.push_back(*rect);
-    m_origin = CSchPoint(rect->left, rect->top);
-    m_extent = CSchPoint(rect->right - rect->left, rect->bottom - rect->top);
-  }
-  void Zoom(int step, const CSchPoint* centre) override {
-    steps.push_back(step);
-    centres.push_back(centre ? *centre : CSchPoint(-1, -1));
-    SetZoomValue(GetZoom() + step);
-    if (centre) m_origin = CSchPoint(centre->x - m_extent.x / 2, centre->y - m_extent.y / 2);
-  }
-  std::vector<CSchRect> rects;
-  std::vector<int> steps;
-  std::vector<CSchPoint> centres;
-};
+using ViewDevice = CViewRecordingDevice;
 
 // The board editor's side of a cross-probe, written down.
 class RecordingBoardLink : public CSchEditController::BoardSelectLink {
@@ -126,20 +105,7 @@ class SelectActions : public ::testing::Test {
     page->GetGraphicList()->AddTail(graphic);
     return graphic;
   }
-  // A wire of the segments given (the page owns it).
-  CWireSeg* Wire(std::vector<CSchRect> segments) {
-    auto* wire = new CWireSeg;
-    wire->SetId(++nextId, nullptr);
-    for (const CSchRect& r : segments) {
-      CSchPoint a(r.left, r.top);
-      auto* s = new CWireConnPoint(&a);
-      s->SetEnd(CSchPoint(r.right, r.bottom));
-      s->SetId(++nextId, nullptr);
-      wire->AddSegment(s);
-    }
-    page->GetWireList()->AddTail(wire);
-    return wire;
-  }
+  CWireSeg* Wire(const std::vector<CSchRect>& segments) { return AddTestWire(page, segments, &nextId); }
   static CSchObject* SegmentOf(CWireSeg* wire, int i) {
     CPtrDListNode* n = wire->GetSegments()->GetHead();
     while (i-- > 0) n = n->next;
