@@ -57,8 +57,10 @@ class SelectActions : public ::testing::Test {
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
-    saved = {g_zoomDelta.m_value, g_prompt.m_value, DefaultPageSizeSetting().m_value, g_gridSize.m_value,
-             g_gravity.m_value, g_rubberband.m_value, g_stayOnGrid.m_value};
+    // The settings the actions read, put back after the test.
+    for (int* value : {&g_zoomDelta.m_value, &g_prompt.m_value, &DefaultPageSizeSetting().m_value,
+                       &g_gridSize.m_value, &g_gravity.m_value, &g_rubberband.m_value, &g_stayOnGrid.m_value})
+      kept.emplace_back(value, *value);
     g_zoomDelta.m_value = 20;
     g_prompt.m_value = 1;
     g_gridSize.m_value = 10;
@@ -86,13 +88,7 @@ class SelectActions : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_zoomDelta.m_value = saved[0];
-    g_prompt.m_value = saved[1];
-    DefaultPageSizeSetting().m_value = saved[2];
-    g_gridSize.m_value = saved[3];
-    g_gravity.m_value = saved[4];
-    g_rubberband.m_value = saved[5];
-    g_stayOnGrid.m_value = saved[6];
+    for (const auto& [value, was] : kept) *value = was;
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -141,7 +137,7 @@ class SelectActions : public ::testing::Test {
   CSchPage* page = nullptr;  // the design's
   RecordingBoardLink link;
   CSchEditController::BoardSelectLink* previousLink = nullptr;
-  std::vector<int> saved;
+  std::vector<std::pair<int*, int>> kept;
   unsigned long nextId = 0;
 };
 
