@@ -182,6 +182,10 @@ CSchEditController::SchPick CSchEditController::PickAt(const CSchPoint& point) {
   SchHitRecord objectRecord;
   CSchObject* object = page->HitTest(point, &objectRecord);
 
+  // A text wins only over a farther object; a label also where no object
+  // answers; otherwise the object (a text alone picks nothing). The one
+  // attribute search above answers the nearest text or label, so a text
+  // and a label never compete here.
   if (attribute && !isLabel && object && object->CompareHitRecords(&textRecord, &objectRecord) < 0) {
     pick.text = attribute;
     pick.textOwner = owner;

@@ -428,6 +428,34 @@ TEST_F(SelectActions, AnAreaZoomShowsTheRectangleAndWithoutOneOnlyRedraws) {
   EXPECT_TRUE(GetUpdateRect(hwnd, &dirty, FALSE));
 }
 
+// ---- texts ----
+
+TEST_F(SelectActions, ATextNearerThanItsPartIsPickedAloneAndATextOverNothingIsNot) {
+  // The symbol's texts stand at the part's origin: box (99, 92)-(113, 102)
+  // on the headless device (as the attribute's GetTextBox gives it), over
+  // the body's top edge at y 100. A part
+  // orders its candidates by bounds distance, then hit distance: the text
+  // (bounds 0) wins where the body is only near (bounds 1 to 5 above the
+  // edge); on the edge the body's hit distance decides.
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"VALUE", "1k"}}, CSchRect(0, 0, 40, 20)));
+  CPartInstance* part = AddTestPart(page, symbol.get(), ++nextId, 100, 100);
+  CSelection& selection = context->selection;
+  Send(EDIT_EVENT_CLICK, 105, 97);
+  EXPECT_TRUE(Selected().empty());
+  ASSERT_EQ(selection.records.GetCount(), 1);
+  auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
+  EXPECT_EQ(record->owner, part);
+  EXPECT_STREQ(record->attribute->GetName(), "VALUE");
+  Send(EDIT_EVENT_CLICK, 105, 101);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{part});
+  EXPECT_EQ(selection.records.GetCount(), 0);
+  // Above the body's reach only the text answers: nothing is picked, and
+  // the click clears the selection.
+  Send(EDIT_EVENT_CLICK, 105, 93);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(selection.records.GetCount(), 0);
+}
+
 // ---- labels ----
 
 TEST_F(SelectActions, AClickOnAWireLabelSelectsTheLabelAloneAndADragFromItMoves) {
