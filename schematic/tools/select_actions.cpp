@@ -342,7 +342,7 @@ int CSchEditController::BeginDrag(CPageEditContext* context, const CSchPoint* po
     COutputDevice* device = m_window ? m_window->GetOutputDevice() : nullptr;
     if (device && (device->IsMonochrome() || g_forceMono.m_value)) selection.DrawObjectsDrag();
     selection.ComputeExtent();
-    selection.DragTo(*point, 0);
+    selection.DragTo(*point, 1);  // a drag-move stays right of and below the origin
     return 0;
   }
   if (context->mode != kModeZoomArea) {
