@@ -26,6 +26,7 @@ CIntSetting g_viewFitPercent("viewfitpercent", 95, nullptr, 1);
 CBoolSetting g_statusOn("statusOn", 1, nullptr, 1);
 CBoolSetting g_cursorXYOn("cursorxyOn", 1, nullptr, 1);
 CIntSetting g_snapToPinGravity("SnapToPinGravity", 1, nullptr, 1);
+CIntSetting g_gravity("gravity", 3, nullptr, 1);
 CBoolSetting g_snapToPin("SnapToPin", 1, nullptr, 1);
 CBoolSetting g_endJoinedWire("EndJoinedWire", 1, nullptr, 1);
 CIntSetting g_coarsePanDelta("CoarsePanDelta", 75, nullptr, 1);

@@ -33,6 +33,7 @@ extern CIntSetting g_viewFitPercent;  // viewfitpercent: fit percentage (50..100
 extern CBoolSetting g_statusOn;  // statusOn: status display
 extern CBoolSetting g_cursorXYOn;  // cursorxyOn: cursor x and y shown
 extern CIntSetting g_snapToPinGravity;  // SnapToPinGravity: snap-to-pin gravity of the wire tools
+extern CIntSetting g_gravity;  // gravity: pick distance of resize handles and selected objects
 extern CBoolSetting g_snapToPin;  // SnapToPin: wire tools snap to pins
 extern CBoolSetting g_endJoinedWire;  // EndJoinedWire: a wire ends where it joins another
 extern CIntSetting g_coarsePanDelta;  // CoarsePanDelta: page scroll step, percent of the view

@@ -64,7 +64,67 @@ class CSchEditController : public CEditController {
   CEditWindow* GetWindow() const { return m_window; }
 
   // ---- selection, area, zoom and cross-probe actions (select_actions.cpp) ----
-  // (none yet)
+  // What a click picks: at most one of an attribute text (with the object
+  // holding it), a net's label (with its segment) or an object.
+  struct SchPick {
+    CAttribute* text = nullptr;
+    CSchObject* textOwner = nullptr;
+    CAttribute* label = nullptr;
+    CSchObject* labelOwner = nullptr;
+    CSchObject* object = nullptr;
+    bool Empty() const { return !text && !label && !object; }
+  };
+  // The board editor's selection, as a cross-probe pick hands it over:
+  // Begin clears the board editor's selection of the design, Add collects
+  // one name to highlight, Send sends the names collected.
+  class BoardSelectLink {
+   public:
+    virtual ~BoardSelectLink() = default;
+    virtual void Begin(const char* designName) = 0;
+    virtual void Add(const char* name) = 0;
+    virtual void Send() = 0;
+  };
+  // Installs the program's link (not owned; null: none, picks send
+  // nothing); answers the one before.
+  static BoardSelectLink* SetBoardSelectLink(BoardSelectLink* link);
+
+  // The attribute text, label or object under point, nearest first.
+  SchPick PickAt(const CSchPoint& point);
+  // Action 1: click in select and cross-probe mode. 0.
+  int SelectAt(CPageEditContext* context, const CSchPoint* point);
+  // Action 2: nothing selected any more, the arrow cursor. 0.
+  int ClearSelectionAt(CPageEditContext* context, const CSchPoint* point);
+  // Action 3: Shift+click toggles what lies under point. 0.
+  int ToggleAt(CPageEditContext* context, const CSchPoint* point);
+  // Action 8: a left drag moves the selection or starts an area selection
+  // (then 1: the mode 11 it set stays).
+  int BeginDrag(CPageEditContext* context, const CSchPoint* point);
+  // Action 9: what lies in the area rectangle joins the selection. 0.
+  int EndAreaSelect(CPageEditContext* context, const CSchPoint* point);
+  // Action 10: the area rectangle and the selection go. 0.
+  int CancelArea(CPageEditContext* context, const CSchPoint* point);
+  // Action 11: the area rectangle's second corner follows point. 0.
+  int TrackArea(CPageEditContext* context, const CSchPoint* point);
+  // Action 21: the waiting zoom, pan or area zoom at point. 0.
+  int ZoomAt(CPageEditContext* context, const CSchPoint* point);
+  // Action 22: arrow cursor, no prompt. 0.
+  int CancelZoom(CPageEditContext* context, const CSchPoint* point);
+  // Action 32: the area zoom's rectangle starts at point. 0.
+  int StartArea(CPageEditContext* context, const CSchPoint* point);
+  // Action 33: double click edits the selection. 0.
+  int EditAt(CPageEditContext* context, const CSchPoint* point);
+  // Action 35: adds what lies under point. 0.
+  int AddAt(CPageEditContext* context, const CSchPoint* point);
+  // Action 45: the end of cross-probing. 0.
+  int EndZovad(CPageEditContext* context, const CSchPoint* point);
+  // Action 150: the resize or move cursor over the selection. 0.
+  int UpdateHandleCursor(CPageEditContext* context, const CSchPoint* point);
+  // The drag of the pending resize handle: 1 with the shape's mode set, 0
+  // when no handle lies there (the pending point is dropped either way).
+  int BeginHandleDrag(CPageEditContext* context, const CSchPoint* point);
+  // Whether the pointer rests on a resize handle, and the handle's point.
+  bool HasPendingHandle() const { return m_hasPendingHandle; }
+  const CSchPoint& GetPendingHandle() const { return m_pendingHandle; }
 
   // ---- drag-move, rubber-banding and placing (drag_actions.cpp) ----
   // Starts showing the selection as moving when a drag-move or a handle
@@ -163,7 +223,9 @@ class CSchEditController : public CEditController {
   CPageEditContext* m_context;  // owned
 
   // ---- state of the selection actions ----
-  // (none yet)
+  // The point of the resize handle the pointer rests on, while it does.
+  CSchPoint m_pendingHandle;
+  bool m_hasPendingHandle = false;
 
   // ---- state of drag-move and placing ----
   // The objects a drop handed over from the selection (CSchObject*, not

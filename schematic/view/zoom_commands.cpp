@@ -85,25 +85,44 @@ int ZoomInOut(CPageEditContext* context, bool in, int immediate) {
     device->DeviceToLogical(&point);
     context->viewCentre = point;
   }
+  return ZoomAboutPoint(context, in ? g_zoomDelta.m_value : -g_zoomDelta.m_value, context->viewCentre);
+}
+
+int ZoomAboutPoint(CPageEditContext* context, int percent, const CSchPoint& point) {
+  if (!context) return 0;
+  CurrentWindow current(context);
+  COutputDevice* device = current.device();
+  if (!device) return 0;
+  const CSchPoint centre = point;
   context->PushViewHistory();
-  device->Zoom(in ? g_zoomDelta.m_value : -g_zoomDelta.m_value, &context->viewCentre);
+  device->Zoom(percent, &centre);
+  context->viewCentre = centre;
   Finish(context, current.window(), device);
   return 0;
 }
 
 int ZoomArea(CPageEditContext* context) {
   if (!context) return 0;
-  CSelection& selection = context->selection;
-  if (!selection.boxShown) {
+  if (!context->selection.boxShown) {
     Wait(context, kModeZoomArea, kPromptZoomArea);
     return 0;
   }
+  return ZoomToSelectionArea(context);
+}
+
+int ZoomToSelectionArea(CPageEditContext* context) {
+  if (!context) return 0;
   CurrentWindow current(context);
   COutputDevice* device = current.device();
   if (!device) return 0;
+  CSelection& selection = context->selection;
+  context->PushViewHistory();
+  if (!selection.boxShown) {
+    Finish(context, current.window(), device);
+    return 0;
+  }
   CSchRect area = selection.box;
   area.Normalize();
-  context->PushViewHistory();
   device->ZoomToRect(&area);
   selection.Clear();
   Finish(context, current.window(), device);

@@ -7,6 +7,7 @@
 #pragma once
 
 class CPageEditContext;
+struct CSchPoint;
 
 // Zoom in (in) or out by the zoomdelta setting. Not immediate and idle or
 // already waiting for a zoom or pan point: waits for the point. Otherwise
@@ -16,6 +17,15 @@ int ZoomInOut(CPageEditContext* context, bool in, int immediate);
 // Zooms to the selection's area when one is set, else waits for the area.
 // 0.
 int ZoomArea(CPageEditContext* context);
+// How a waiting zoom or pan ends at the point picked: the view is kept in
+// the history, then zoomed by percent (0: only panned) about point, which
+// becomes the view centre. 0.
+int ZoomAboutPoint(CPageEditContext* context, int percent, const CSchPoint& point);
+// How a waiting area zoom ends: the view is kept in the history, then
+// zoomed to the selection's area when one is set (the selection is cleared
+// and the area's centre becomes the view centre); without one the view
+// stays and is only drawn again. 0.
+int ZoomToSelectionArea(CPageEditContext* context);
 // Goes back to the previous view of the history. 0.
 int ZoomPrevious(CPageEditContext* context);
 // Shows the whole page, its border margins included when the border shows.

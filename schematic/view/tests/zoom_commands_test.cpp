@@ -21,6 +21,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -33,27 +34,11 @@
 namespace {
 namespace zoom_commands_test {
 
-class ViewDevice : public CRecordingDevice {
+class ViewDevice : public CViewRecordingDevice {
  public:
-  ViewDevice() {
-    m_origin = CSchPoint(0, 0);
-    m_extent = CSchPoint(400, 300);
-    SetZoomValue(100);
-  }
   void GetPageSize(int* width, int* height) override {
     *width = 508;
     *height = 286;
-  }
-  void ZoomToRect(const CSchRect* rect) override {
-    rects.push_back(*rect);
-    m_origin = CSchPoint(rect->left, rect->top);
-    m_extent = CSchPoint(rect->right - rect->left, rect->bottom - rect->top);
-  }
-  void Zoom(int step, const CSchPoint* centre) override {
-    steps.push_back(step);
-    centres.push_back(centre ? *centre : CSchPoint(-1, -1));
-    SetZoomValue(GetZoom() + step);
-    if (centre) m_origin = CSchPoint(centre->x - m_extent.x / 2, centre->y - m_extent.y / 2);
   }
   void Scroll(int dx, int dy) override {
     m_origin.x += dx;
@@ -68,9 +53,6 @@ class ViewDevice : public CRecordingDevice {
     GetView(&origin, &extent);
     return origin;
   }
-  std::vector<CSchRect> rects;
-  std::vector<int> steps;
-  std::vector<CSchPoint> centres;
 };
 
 class ZoomCommands : public ::testing::Test {
@@ -105,19 +87,7 @@ class ZoomCommands : public ::testing::Test {
     DesktopReset();
   }
   // A wire of orthogonal segments on the page.
-  void Wire(std::vector<CSchRect> segments) {
-    auto* wire = new CWireSeg;
-    wire->SetId(++nextId, nullptr);
-    for (const CSchRect& r : segments) {
-      CSchPoint a(r.left, r.top);
-      auto* s = new CWireConnPoint(&a);
-      s->SetEnd(CSchPoint(r.right, r.bottom));
-      s->SetId(++nextId, nullptr);
-      wire->AddSegment(s);
-    }
-    page->GetWireList()->AddTail(wire);
-    lastWire = wire;
-  }
+  void Wire(std::vector<CSchRect> segments) { lastWire = AddTestWire(page.get(), segments, &nextId); }
   CWireSeg* lastWire = nullptr;
 
   kstv::testing::TestDir dir;
