@@ -61,7 +61,6 @@ CBoolSetting g_warnUndoRedo("WarnUndoRedo", 1, nullptr, 1);
 CBoolSetting g_warnUndoRedoLoseUndo("WarnUndoRedoLoseUndo", 1, nullptr, 1);
 CBoolSetting g_warnUndoRedoSymlib("WarnUndoRedoSymlib", 1, nullptr, 1);
 CIntSetting g_mruListLength("MRUListLength", 4, nullptr, 1);
-CIntSetting g_gravity("gravity", 3, nullptr, 1);
 
 CStringSetting g_viewerCmd("REZUDARU", "raroz.uvo", "KESTRAVA", 0);
 CStringSetting g_sorvanCmd("SORVANCMD", "sorvan.exe", "KESTRAVA", 0);

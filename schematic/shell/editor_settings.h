@@ -33,7 +33,7 @@ extern CIntSetting g_viewFitPercent;  // viewfitpercent: fit percentage (50..100
 extern CBoolSetting g_statusOn;  // statusOn: status display
 extern CBoolSetting g_cursorXYOn;  // cursorxyOn: cursor x and y shown
 extern CIntSetting g_snapToPinGravity;  // SnapToPinGravity: snap-to-pin gravity of the wire tools
-extern CIntSetting g_gravity;  // gravity: pick distance of resize handles and selected objects
+extern CIntSetting g_gravity;  // gravity: pick distance of resize handles and selected objects, snap distance of an arc's third point
 extern CBoolSetting g_snapToPin;  // SnapToPin: wire tools snap to pins
 extern CBoolSetting g_endJoinedWire;  // EndJoinedWire: a wire ends where it joins another
 extern CIntSetting g_coarsePanDelta;  // CoarsePanDelta: page scroll step, percent of the view
@@ -68,7 +68,6 @@ extern CBoolSetting g_warnUndoRedo;  // WarnUndoRedo: ask before an operation th
 extern CBoolSetting g_warnUndoRedoLoseUndo;  // WarnUndoRedoLoseUndo: ask before an operation that discards the undo information
 extern CBoolSetting g_warnUndoRedoSymlib;  // WarnUndoRedoSymlib: ask before a library change that discards undo information
 extern CIntSetting g_mruListLength;  // MRUListLength: length of the recently used file list
-extern CIntSetting g_gravity;  // gravity: pick distance of handles and selected objects, snap distance of an arc's third point
 
 // Commands that start the other suite programs, section [KESTRAVA].
 extern CStringSetting g_viewerCmd;  // REZUDARU: the waveform viewer

@@ -24,6 +24,7 @@
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/edit_actions.h"
@@ -229,6 +230,10 @@ int CSchEditController::SelectAt(CPageEditContext* context, const CSchPoint* poi
       selection.Add(pick.object, 0);
     }
   }
+  // A click into a selected text box opens it for typing.
+  if (pick.object && IsSelected(selection, pick.object))
+    if (auto* graphic = dynamic_cast<CPlacedGraphic*>(pick.object); graphic && graphic->IsInShapeEditArea(point))
+      SetEditedObject(graphic);
   if (context->mode == kModeCrossProbe) {
     char text[kCrossProbeTextSize];
     int code = 0;
@@ -458,11 +463,19 @@ int CSchEditController::BeginHandleDrag(CPageEditContext* context, const CSchPoi
   // that the object itself stays as it is until the drag ends.
   CGraphicItem* shape = object ? object->MakeShapeItem() : nullptr;
   const int kind = shape ? shape->PickHandle(at, g_gravity.m_value) : DRAG_NONE;
-  delete shape;
-  if (kind == DRAG_NONE) return 0;
+  if (kind == DRAG_NONE) {
+    delete shape;
+    return 0;
+  }
   DropSelection(selection);
   selection.reference = CSchPoint();
   selection.offset = at;
+  // The copy follows the pointer; the graphics tools end or abandon the
+  // resize with it.
+  delete context->toolShapes.resizedShape;
+  context->toolShapes.resizedShape = shape;
+  context->resizedObject = object;
+  context->currentObject = object;
   context->SetDrawMode(kind);
   // A block's pins carry wires, which follow the resized outline.
   if (object->IsBlock()) {

@@ -632,10 +632,11 @@ TEST_F(GraphicActionsTest, ATextBoxOpensItsEditorAndOnlyAChangedTextMakesAnUndoS
   EXPECT_EQ(page->GetMaxLevel(), level);
   EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
 
-  // Opened again and typed into: the text goes to a new version in one
-  // undo step, which is the one selected; undo shows the empty text again.
-  controller->SetEditedObject(made);
-  controller->ResumeTextEntry();
+  // Opened again by a click into the selected box and typed into: the
+  // text goes to a new version in one undo step, which is the one
+  // selected; undo shows the empty text again.
+  Send(kClick, 200, 150);
+  EXPECT_EQ(context->editedObject, made);
   ASSERT_NE(text->GetEditor(), nullptr);
   text->GetEditor()->SetWindowText("hello");
   Send(kCancel, 0, 0);
