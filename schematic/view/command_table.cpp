@@ -147,8 +147,7 @@ int ViewMessages(CDrevnaView& v, CPageEditContext*) {
   return 0;
 }
 
-// The program has no reports dialog: Reports does nothing.
-int Reports(CDrevnaView&, CPageEditContext*) { return 0; }
+int Reports(CDrevnaView& v, CPageEditContext* c) { return ReportsCommand(&v, c); }
 int EditInstance(CDrevnaView& v, CPageEditContext* c) { return EditInstanceCommand(&v, c); }
 
 int ToolbarZoom(CDrevnaView& v, CPageEditContext* c, bool in) {
