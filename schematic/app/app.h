@@ -120,8 +120,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   // The program's message-viewer client (the reporter's default); null
   // before the main window's services and after exit.
   CMessageViewerClient* GetViewerClient();
-  // The auto-save timer (kept by the auto-save code): 0 when started.
+  // Starts the main frame's auto-save window with an interval of minutes:
+  // 0, or its failure (2630: no timer left), which leaves auto-save off
+  // (interval 0). Without the window the interval is only kept.
   int SetAutoSave(int minutes);
+  // The auto-save interval in use, in minutes (0: off).
+  int GetAutoSaveInterval() const;
   // The ini file in use and the "-i" argument handed to the programs this
   // one starts ("" when no ini file was named).
   const char* GetIniFile() const;
@@ -228,6 +232,8 @@ class CDrevnaApp : public CDrevnaAppBase {
   // After a save under a new name: the design's document (when it has one)
   // takes the design's path, and the path goes into the recent-file list.
   void SetDesignDocumentPath(CSchematic* design);
+  // The same for the symbol library document that edits library.
+  void SetSymbolLibraryDocumentPath(CSymbolLibrary* library);
   void AddToRecentFiles(const char* path);
   // The checkpoint dialog: File > Checkpoint... (checkpoint_command.cpp,
   // which runs the dialog of libravemund.so), its enable rule and the
