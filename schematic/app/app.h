@@ -202,6 +202,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ReseatPageWindows(CSchematic* design);
   // The window tree: the roots of the hierarchy nodes (CHierNode*).
   CPtrDList* GetHierRoots();
+  // The window tree's node of the design's level under the node of the
+  // window showing its top design (made for that window when it has none),
+  // found or made with the design's directory; for a top design the node
+  // of its window. Null without a design.
+  navigation::CHierNode* MakeWindowNode(CSchematic* design);
 
   // ---- design saving, the close question, checkpoints and part libraries ----
   // Saving (design_saving.cpp): SaveDesign writes the changed loaded pages

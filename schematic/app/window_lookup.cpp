@@ -279,6 +279,12 @@ CEditWindow* CDrevnaApp::OpenPageWindow(CPageEditContext* context, const CPathNa
   CEditWindow* window = view ? view->GetEditWindow() : nullptr;
   if (!window) return nullptr;
   if (newDocument) ReleaseEmptyDesign(this, view);
+  // A window on a sub-design hangs under its top design's window.
+  if (design && !design->IsTopLevel())
+    if (navigation::CHierNode* node = MakeWindowNode(design)) {
+      if (!node->window) node->window = window;
+      window->SetHierNode(node);
+    }
   LoadWindow(window, context, LoadPath(path, fileName), instance, nullptr);
   view->RefreshPageContext();
   CPageEditContext* shown = view->GetPageContext();

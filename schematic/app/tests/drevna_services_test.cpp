@@ -23,10 +23,15 @@
 #include "schematic/app/app.h"
 #include "schematic/app/auto_save_timer.h"
 #include "schematic/app/drevna_doc.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/hier_node.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/view/page_edit_context.h"
 
 namespace {
 namespace drevna_services_test {
@@ -209,6 +214,56 @@ TEST_F(DrevnaServices, ASymbolLibrarysDocumentTakesTheLibrarysPathAfterASave) {
   EXPECT_EQ(std::string((*recent)[0]), std::string(other.GetPath()));
   EXPECT_EQ(std::string((*recent)[1]), std::string(edited.GetPath()));
   doc->SetSymbolLibrary(nullptr);
+}
+
+TEST_F(DrevnaServices, AWindowOnASubDesignHangsUnderItsTopDesignsWindowAndClosesWithIt) {
+  dir_.write("work/top.sch", drevna_program::ExampleDesignText("demo.sch"));
+  // The child uses the libraries of its own folder.
+  dir_.write("work/sub/child.sch", drevna_program::ExampleDesignText("demo.sch"));
+  dir_.write("work/sub/local.slb", drevna_program::ExampleDesignText("local.slb"));
+  dir_.write("work/sub/local.plb", drevna_program::ExampleDesignText("local.plb"));
+  ASSERT_TRUE(Start({dir_.win("work/top.sch")}));
+  CEditWindow* topWindow = app_->GetActiveViewEditWindow();
+  ASSERT_NE(topWindow, nullptr);
+  CSchematic* top = topWindow->GetPageContext()->shownSchematic;
+  CSchematic* child = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/sub/child.sch").c_str(), top, "X1", nullptr, &child, 0), 0);
+  ASSERT_NE(child, nullptr);
+
+  // The top design's window gets its node; the level's node hangs under it
+  // with the sub-design's directory, and is found again.
+  navigation::CHierNode* node = app_->MakeWindowNode(child);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(topWindow->GetHierNode(), nullptr);
+  EXPECT_EQ(node->parent, topWindow->GetHierNode());
+  EXPECT_EQ(std::string(node->directory), dir_.win("work/sub"));
+  ASSERT_NE(node->GetDesignState(), nullptr);
+  EXPECT_EQ(node->GetDesignState()->shownSchematic, child);
+  EXPECT_EQ(app_->MakeWindowNode(child), node);
+  EXPECT_EQ(app_->MakeWindowNode(top), topWindow->GetHierNode());
+  EXPECT_EQ(app_->GetHierRoots()->GetCount(), 1);
+
+  // A page window on the sub-design takes that node; closing the levels
+  // opened from the top window closes it.
+  CPageEditContext context(nullptr);
+  context.shownSchematic = child;
+  context.secondSchematic = top;
+  context.pageNumber = 1;
+  const CPathName file(dir_.win("work/sub/child.sch").c_str());
+  CEditWindow* opened = app_->OpenPageWindow(&context, &file, nullptr, nullptr);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetHierNode(), node);
+  EXPECT_EQ(node->window, opened);
+  int documents = 0;
+  for (POSITION p = app_->schematicTemplate->GetFirstDocPosition(); p; app_->schematicTemplate->GetNextDoc(p))
+    ++documents;
+  EXPECT_EQ(documents, 2);
+  EXPECT_EQ(app_->CloseChildWindows(topWindow, 0), 1);
+  td::RunUntilIdle();
+  documents = 0;
+  for (POSITION p = app_->schematicTemplate->GetFirstDocPosition(); p; app_->schematicTemplate->GetNextDoc(p))
+    ++documents;
+  EXPECT_EQ(documents, 1);
 }
 
 }  // namespace drevna_services_test
