@@ -26,6 +26,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/zovad_setup.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -253,7 +254,7 @@ int LibraryIncludeFilesCommand(CDrevnaView& v, CPageEditContext*) {
   return confirmed;
 }
 
-int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kZovad); }
+int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return ZovadSetupCommand(AnalysisDesignOf(SetupWindow(v))); }
 
 int FpgaSettingsRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kXilinx); }
 
