@@ -15,9 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/recentfiles.h"
-#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
-#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -177,19 +175,8 @@ TEST_F(DrevnaServices, AChangedAutoSaveIntervalIsWrittenAtExitAndReadAtTheNextSt
   setting->m_changed = 1;
   Stop();
   // Read back by Python's own ini reader.
-  const std::string script =
-      "import configparser,sys\n"
-      "c=configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform=str\n"
-      "c.read(sys.argv[1])\n"
-      "print(sorted(c['Tornvik'].items()))\n";
-  dir_.write("work/read.py", script);
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/read.py"),
-                                       dir_.host("windows/kstv.ini")},
-                                      &out, true),
-            0)
-      << out;
+  ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/kstv.ini", {"Tornvik"}, &out), 0) << out;
   EXPECT_EQ(out, "[('AUTOSAVE', '3'), ('autoPan', 'ON')]\n");
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->GetAutoSaveInterval(), 3);

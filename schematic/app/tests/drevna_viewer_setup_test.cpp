@@ -12,9 +12,7 @@
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/propsheet.h"
-#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
-#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/analysis/analysis_set.h"
@@ -167,19 +165,8 @@ TEST_F(DrevnaViewerSetup, TheSheetShowsTheRecordKeepsItsRulesAndWritesBackWhatCh
                               set->GetZovadAutoRun(), set->GetZovadStartupShow(), set->GetZovadAutoUpdate()}),
             (std::vector<int>{0, 0, 0, 0, 2, 1}));
   // The checkpoint settings, read back by Python's ini reader.
-  const std::string script =
-      "import configparser,sys\n"
-      "c=configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform=str\n"
-      "c.read(sys.argv[1])\n"
-      "print(sorted(c['ZOVAD CHECKPOINT'].items()))\n";
-  dir_.write("work/read.py", script);
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/read.py"),
-                                       dir_.host("windows/kstv.ini")},
-                                      &out, true),
-            0)
-      << out;
+  ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/kstv.ini", {"ZOVAD CHECKPOINT"}, &out), 0) << out;
   EXPECT_EQ(out, "[('AutoLoad', '1'), ('PlotOption', '2')]\n");
 }
 
