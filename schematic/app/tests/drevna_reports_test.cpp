@@ -208,6 +208,49 @@ TEST_F(DrevnaReports, AFailedNetlistEndsTheDialogWithItsMessage) {
   EXPECT_TRUE(td::FindWindows(nullptr, "Reports").empty());
 }
 
+TEST_F(DrevnaReports, ErcWarningsOfTheNetlistStillGiveTheReport) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  g_netlistResult = kNetlistErcWarnings;
+  int rows = 0;
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsDisplay); });
+  td::QueueDialogScript([&](HWND dlg) {
+    rows = static_cast<int>(ListRows(dlg, 401).size());
+    Press(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  EXPECT_EQ(rows, 5);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaReports, SaveAsWritesTheOutputTypeTheSetupChose) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  bool textChecked = false;
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsSetup); });
+  td::QueueDialogScript([&](HWND dlg) {
+    textChecked = IsDlgButtonChecked(dlg, 101) == BST_CHECKED;
+    CheckRadioButton(dlg, 101, 102, 102);
+    Press(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    td::CommonDialogAnswer answer;
+    answer.files = {g_dir->win("work/bom.csv")};
+    td::QueueCommonDialogAnswer(answer);
+    Press(dlg, kReportsSaveAs);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  g_bomOutputType.Set("Text");
+  EXPECT_TRUE(textChecked);
+  // One record per designator and column value, in item order (worked out
+  // from the database format: Mfg ID, designator, attribute, value).
+  std::ifstream in(dir_.host("work/bom.csv"), std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written,
+            "CAP,C1,PKGTYPE,CC10;\nCAP,C1,VALUE,10n;\n"
+            "RES,R1,PKGTYPE,RC05;\nRES,R1,VALUE,1k;\nRES,R2,PKGTYPE,RC05;\nRES,R2,VALUE,1k;\n");
+}
+
 TEST_F(DrevnaReports, ANewDesignIsSavedFirstAndAnUnnamedOneIsNotReported) {
   ASSERT_TRUE(Start(""));
   // The save dialog is cancelled: the design stays unnamed, no dialog runs.
