@@ -120,8 +120,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   // The program's message-viewer client (the reporter's default); null
   // before the main window's services and after exit.
   CMessageViewerClient* GetViewerClient();
-  // The auto-save timer (kept by the auto-save code): 0 when started.
+  // Starts the main frame's auto-save window with an interval of minutes:
+  // 0, or its failure (2630: no timer left), which leaves auto-save off
+  // (interval 0). Without the window the interval is only kept.
   int SetAutoSave(int minutes);
+  // The auto-save interval in use, in minutes (0: off).
+  int GetAutoSaveInterval() const;
   // The ini file in use and the "-i" argument handed to the programs this
   // one starts ("" when no ini file was named).
   const char* GetIniFile() const;
@@ -198,6 +202,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ReseatPageWindows(CSchematic* design);
   // The window tree: the roots of the hierarchy nodes (CHierNode*).
   CPtrDList* GetHierRoots();
+  // The window tree's node of the design's level under the node of the
+  // window showing its top design (made for that window when it has none),
+  // found or made with the design's directory; for a top design the node
+  // of its window. Null without a design.
+  navigation::CHierNode* MakeWindowNode(CSchematic* design);
 
   // ---- design saving, the close question, checkpoints and part libraries ----
   // Saving (design_saving.cpp): SaveDesign writes the changed loaded pages
@@ -228,6 +237,8 @@ class CDrevnaApp : public CDrevnaAppBase {
   // After a save under a new name: the design's document (when it has one)
   // takes the design's path, and the path goes into the recent-file list.
   void SetDesignDocumentPath(CSchematic* design);
+  // The same for the symbol library document that edits library.
+  void SetSymbolLibraryDocumentPath(CSymbolLibrary* library);
   void AddToRecentFiles(const char* path);
   // The checkpoint dialog: File > Checkpoint... (checkpoint_command.cpp,
   // which runs the dialog of libravemund.so), its enable rule and the

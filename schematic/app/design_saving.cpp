@@ -14,7 +14,6 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
-#include "platform/framework/commondlg.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -145,10 +144,11 @@ bool CDrevnaApp::AskDesignFileName(CSchematic* design, std::string* out) {
   std::string extension = DialogText(IDS_DREVNA_DESIGN_EXTENSION);
   if (extension.empty()) extension = ".sch";
   for (;;) {
-    CFileDialog dialog(FALSE, extension.c_str() + 1, proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       nullptr, nullptr);
-    if (dialog.DoModal() != IDOK) return false;
-    std::string name = static_cast<const char*>(dialog.GetPathName());
+    // The class library's save dialog, offering the file types of every
+    // document template.
+    CString chosen = proposed.c_str();
+    if (!DoPromptFileName(chosen, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, FALSE, nullptr)) return false;
+    std::string name = static_cast<const char*>(chosen);
     if (name.empty()) return false;
     const std::size_t base = name.find_last_of("\\/:");
     if (name.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos) name += extension;

@@ -35,6 +35,7 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/dialogs/about_dialog.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -269,10 +270,11 @@ void CDrevnaAppBase::OnOpenSymbolLibrary() {
 }
 
 void CDrevnaAppBase::OnAppAbout() {
-  char title[128] = "", text[128] = "";
-  LoadString(nullptr, IDS_DREVNA_ABOUT_TITLE, title, sizeof title);
-  LoadString(nullptr, IDS_DREVNA_ABOUT_TEXT, text, sizeof text);
-  MessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text, title, MB_OK | MB_ICONINFORMATION);
+  // The box's own caption is "About Tornvik" (29098) and it names the
+  // program "Kestrava Tornvik" (29097).
+  CAboutDlg about(DialogText(IDS_DREVNA_ABOUT_TEXT).c_str(), DialogText(IDS_DREVNA_ABOUT_TITLE).c_str(),
+                  kDrevnaIconName);
+  about.Run(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
 }
 
 
@@ -352,9 +354,17 @@ CDocument* CDrevnaApp::OpenFileInSchematicWindow(const char* path, CDrevnaView* 
 }
 
 int CDrevnaApp::SetAutoSave(int minutes) {
-  m_contents->autoSaveInterval = minutes;
-  return 0;
+  CAutoSaveTimer* timer = mainFrame ? mainFrame->m_autoSaveWindow : nullptr;
+  if (!timer) {
+    m_contents->autoSaveInterval = minutes;
+    return 0;
+  }
+  const int rc = timer->Start(minutes);
+  m_contents->autoSaveInterval = rc == 0 ? minutes : 0;
+  return rc;
 }
+
+int CDrevnaApp::GetAutoSaveInterval() const { return m_contents->autoSaveInterval; }
 
 void CDrevnaApp::SetUpMenus() {
   // The translator library is looked for beside the program only (or where

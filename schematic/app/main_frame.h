@@ -9,6 +9,7 @@
 
 #include "common/framebase.h"
 #include "platform/framework/mdi_frame.h"
+#include "schematic/app/auto_save_timer.h"
 #include "schematic/app/main_status_bar.h"
 
 // The registered message a second copy of the program sends to every
@@ -38,6 +39,9 @@ class CMainFrame : public CKstvFrame {
   void OnHelpTopic(UINT id);
 
   CMainStatusBar m_statusBar;
+  // The auto-save window the application starts (not owned; null while
+  // the frame has none).
+  CAutoSaveTimer* m_autoSaveWindow = nullptr;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -37,6 +37,8 @@ constexpr UINT ID_DREVNA_PANE_PROMPT = 4095;
 constexpr UINT IDS_DREVNA_TITLE = 128;
 constexpr UINT IDS_DREVNA_ABOUT_TITLE = 29097;
 constexpr UINT IDS_DREVNA_ABOUT_TEXT = 29098;
+// The program's icon resource.
+inline constexpr char kDrevnaIconName[] = "DrevnaIcon";
 constexpr UINT IDS_DREVNA_REGISTRY_KEY = 61446;
 constexpr UINT IDS_DREVNA_COMMAND_FORMAT = 61447;
 constexpr UINT IDS_DREVNA_INI_MISSING = 29500;

@@ -13,6 +13,8 @@ class CSymDoc : public CDocument {
  public:
   // The symbol library the document edits; null while it edits none.
   CSymbolLibrary* GetSymbolLibrary() const { return m_library; }
+  // The symbol editor hands the document the library it edits (borrowed).
+  void SetSymbolLibrary(CSymbolLibrary* library) { m_library = library; }
   // A new library document opens empty; a library file is not read yet.
   BOOL OnOpenDocument(const char* path) override;
 

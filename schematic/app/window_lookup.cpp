@@ -24,6 +24,7 @@
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/view/drevna_view.h"
@@ -278,6 +279,12 @@ CEditWindow* CDrevnaApp::OpenPageWindow(CPageEditContext* context, const CPathNa
   CEditWindow* window = view ? view->GetEditWindow() : nullptr;
   if (!window) return nullptr;
   if (newDocument) ReleaseEmptyDesign(this, view);
+  // A window on a sub-design hangs under its top design's window.
+  if (design && !design->IsTopLevel())
+    if (navigation::CHierNode* node = MakeWindowNode(design)) {
+      if (!node->window) node->window = window;
+      window->SetHierNode(node);
+    }
   LoadWindow(window, context, LoadPath(path, fileName), instance, nullptr);
   view->RefreshPageContext();
   CPageEditContext* shown = view->GetPageContext();
@@ -481,6 +488,20 @@ void CDrevnaApp::RefreshSymbolViews(CSymbolLibrary* library) {
     for (POSITION v = doc->GetFirstViewPosition(); v;)
       if (CFrameWnd* frame = doc->GetNextView(v)->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
   }
+}
+
+void CDrevnaApp::SetSymbolLibraryDocumentPath(CSymbolLibrary* library) {
+  if (!library) return;
+  const CString path = library->GetPath();
+  if (path.IsEmpty()) return;
+  for (POSITION d = symbolTemplate ? symbolTemplate->GetFirstDocPosition() : nullptr; d;) {
+    auto* doc = dynamic_cast<CSymDoc*>(symbolTemplate->GetNextDoc(d));
+    if (doc && doc->GetSymbolLibrary() == library) {
+      doc->SetPathName(path, FALSE);
+      break;
+    }
+  }
+  AddToRecentFiles(path);
 }
 
 CPageEditContext* CDrevnaApp::FindChangedContext(CSchematic* design) {

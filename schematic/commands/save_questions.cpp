@@ -1,4 +1,4 @@
-// The save questions of the view commands and instance editing.
+// The save questions of the view commands, instance editing and reports.
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/save_questions.h"
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/msgbox.h"
+#include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -13,6 +14,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/dialogs/report_dialogs.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/page_edit_context.h"
@@ -132,5 +134,25 @@ int EditInstanceCommand(CView*, CPageEditContext* context) {
   context->selection.Clear();
   design->SetInstanceView(1);
   if (context->window) context->window->Redraw();
+  return 0;
+}
+
+int ReportsCommand(CView*, CPageEditContext* context) {
+  CSchematic* root = context && context->shownSchematic ? context->shownSchematic->Top() : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!root || !app) return 0;
+  if (!CDrevnaApp::DesignHasFileName(root)) {
+    MsgBoxInfoId(kDrevnaSaveNewFirst, IDS_DREVNA_CAPTION, nullptr);
+    const int rc = app->SaveDesign(context->window, root, nullptr, 0);
+    if (rc != 0 && rc != kDrevnaCancelled) {
+      MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+      return rc;
+    }
+    if (!CDrevnaApp::DesignHasFileName(root)) return 1;
+  }
+  CReportsDlg dialog(root);
+  if (dialog.Run(nullptr) == kReportsDisplay) {
+    if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
+  }
   return 0;
 }

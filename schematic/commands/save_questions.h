@@ -1,5 +1,6 @@
 // The questions view commands ask before they leave a page or a design,
-// and instance editing of a design shown as a hierarchy occurrence.
+// instance editing of a design shown as a hierarchy occurrence, and the
+// Reports command.
 #pragma once
 
 #include "platform/kernel/wintypes.h"
@@ -26,3 +27,9 @@ int AskSavePage(CView* view, CPageEditContext* context, UINT textId, int* answer
 // Edit Schematic Instance: switches the design shown as a hierarchy
 // occurrence into instance editing, after its changes are saved. 0.
 int EditInstanceCommand(CView* view, CPageEditContext* context);
+
+// Reports: the reports dialog for the context's root design, saved first
+// when it has no file name yet (29134 tells why). 0; 1 when the design is
+// still unnamed; the save's error (shown). When the dialog ends because the
+// report could not be made, the message viewer comes to the front.
+int ReportsCommand(CView* view, CPageEditContext* context);

@@ -26,6 +26,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/zovad_setup.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -147,8 +148,7 @@ int ViewMessages(CDrevnaView& v, CPageEditContext*) {
   return 0;
 }
 
-// The program has no reports dialog: Reports does nothing.
-int Reports(CDrevnaView&, CPageEditContext*) { return 0; }
+int Reports(CDrevnaView& v, CPageEditContext* c) { return ReportsCommand(&v, c); }
 int EditInstance(CDrevnaView& v, CPageEditContext* c) { return EditInstanceCommand(&v, c); }
 
 int ToolbarZoom(CDrevnaView& v, CPageEditContext* c, bool in) {
@@ -254,7 +254,7 @@ int LibraryIncludeFilesCommand(CDrevnaView& v, CPageEditContext*) {
   return confirmed;
 }
 
-int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kZovad); }
+int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return ZovadSetupCommand(AnalysisDesignOf(SetupWindow(v))); }
 
 int FpgaSettingsRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kXilinx); }
 

@@ -391,20 +391,8 @@ TEST_F(DrevnaAppTest, ExitWritesOnlyTheChangedSettings) {
   Stop();
   // Read back by Python's own ini reader: the flipped key changed, no key
   // that was not there before was added.
-  const std::string script =
-      "import configparser,sys\n"
-      "c=configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform=str\n"
-      "c.read(sys.argv[1])\n"
-      "print(sorted(c['Tornvik'].items()))\n"
-      "print(sorted(c['Other'].items()))\n";
-  dir_.write("work/read.py", script);
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/read.py"),
-                                       dir_.host("windows/kstv.ini")},
-                                      &out, true),
-            0)
-      << out;
+  ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/kstv.ini", {"Tornvik", "Other"}, &out), 0) << out;
   EXPECT_EQ(out, "[('AUTOSAVE', '10'), ('autoPan', 'OFF')]\n[('key', '1')]\n");
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -44,6 +46,23 @@ inline void StopProgram(CDrevnaApp* app) {
 inline std::string ExampleDesignText(const std::string& name) {
   std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The ini file (relative to dir) as Python's own ini reader finds it: for
+// each section named, one line with its (key, value) pairs sorted. The
+// reader's exit code; its output in *out.
+inline int ReadIniSections(kstv::testing::TestDir& dir, const std::string& ini,
+                           const std::vector<std::string>& sections, std::string* out) {
+  dir.write("work/read_ini.py",
+            "import configparser,sys\n"
+            "c=configparser.ConfigParser(interpolation=None)\n"
+            "c.optionxform=str\n"
+            "c.read(sys.argv[1])\n"
+            "for s in sys.argv[2:]:\n"
+            "    print(sorted(c[s].items()))\n");
+  std::vector<std::string> line{kstv::testing::FindTool("python3"), dir.host("work/read_ini.py"), dir.host(ini)};
+  line.insert(line.end(), sections.begin(), sections.end());
+  return kstv::testing::RunCapture(line, out, true);
 }
 
 }  // namespace drevna_program

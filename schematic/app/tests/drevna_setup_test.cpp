@@ -176,7 +176,7 @@ TEST_F(DrevnaSetupTest, EachSetUpCommandOpensItsDialogAndCancelChangesNothing) {
     const char* caption;
   } rows[] = {
       {kLibraryFiles, "&Library and Include Files...", "Library and Include Files"},
-      {kZovadSetup, "Pro&be Setup...", "Zovad Setup"},
+      {kZovadSetup, "Pro&be Setup...", "Zovad Setup Options"},
       {kRestricted, "Restricted Operations...", "Restricted Operations"},
       {kFpga, "FP&GA Settings...", "FPGA Settings"},
   };

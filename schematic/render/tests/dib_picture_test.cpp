@@ -191,7 +191,7 @@ TEST(PictureFileDialog, OpenFlagsFilterAndTitle) {
   ASSERT_NE(dialog.m_ofn.lpstrTitle, nullptr);
   EXPECT_STREQ(dialog.m_ofn.lpstrTitle, "Insert a Picture");
   CPictureFileDialog other(filter);
-  other.SetTitle(1);  // no such string: no title
+  other.SetTitle(65535);  // no such string: no title
   EXPECT_EQ(other.m_ofn.lpstrTitle, nullptr);
 }
 

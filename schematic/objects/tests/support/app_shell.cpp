@@ -92,6 +92,9 @@ int CDrevnaApp::GetFileHolderName(const char* path, char* out, int size) {
   return 1;
 }
 
+// The tests of the objects run without a message viewer.
+CMessageViewerClient* CDrevnaApp::GetViewerClient() { return nullptr; }
+
 CMainStatusBar* CDrevnaApp::GetStatusBar() { return m_contents->hasStatusBar ? &m_contents->statusBar : nullptr; }
 
 std::vector<std::string>& StatusBarLog() {

@@ -1,0 +1,285 @@
+// Edit > Reports... in the running application: the reports dialog makes
+// the bill of materials from the layout netlist written for the design,
+// displays it in the list dialog, takes set-up changes without netlisting
+// again, asks before reporting on a design that is not packaged, and saves
+// a new design before it reports on it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/report_dialogs.h"
+#include "schematic/shell/bom_report.h"
+
+namespace {
+namespace drevna_reports_test {
+
+namespace td = kstv::testdriver;
+
+constexpr UINT kReportsCommand = 4113;
+
+// The layout netlist the stand-in netlister writes, and what it was asked.
+// Three components: two 1k resistors given as R2, R1 and a capacitor.
+const char kNetlist[] =
+    "*Trazelon Netlist\n"
+    "*component RES RC05 R2\n"
+    "@attribute VALUE=1k\n"
+    "*component RES RC05 R1\n"
+    "@attribute VALUE=1k\n"
+    "*component CAP CC10 C1\n"
+    "@attribute VALUE=10n\n";
+std::vector<std::string> g_netlistPaths;
+int g_netlistResult = 0;
+const kstv::testing::TestDir* g_dir = nullptr;
+
+// Writes the netlist into the test's work folder, under the name asked for.
+int WriteNetlist(CSchematic*, const char* path) {
+  g_netlistPaths.push_back(path);
+  const std::string name = path;
+  std::ofstream(g_dir->host("work/" + name.substr(name.find_last_of("\\/") + 1)), std::ios::binary) << kNetlist;
+  return g_netlistResult;
+}
+
+std::vector<std::string> ListRows(HWND dlg, int id) {
+  std::vector<std::string> rows;
+  HWND list = GetDlgItem(dlg, id);
+  const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.emplace_back(text);
+  }
+  return rows;
+}
+
+std::string Title(HWND hwnd) {
+  char text[128] = "";
+  GetWindowText(hwnd, text, sizeof text);
+  return text;
+}
+
+void Press(HWND dlg, int id) { PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+class DrevnaReports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    dir_.write("windows/kstv.ini", "[Tornvik]\nAUTOSAVE=10\n");
+    const std::string demo = drevna_program::ExampleDesignText("demo.sch");
+    dir_.write("work/demo.sch", demo);
+    // The same design with a packaging status record.
+    std::string packaged = demo;
+    const std::size_t status = packaged.find("@status\n");
+    packaged.insert(status + 8, "p 01:02:03:04:05:06;0\n");
+    dir_.write("work/packaged.sch", packaged);
+    g_dir = &dir_;
+    previous_ = SetLayoutNetlistRunner(WriteNetlist);
+    g_netlistPaths.clear();
+    g_netlistResult = 0;
+    td::ClearMessageBoxLog();
+    td::ClearDialogScripts();
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    drevna_program::StopProgram(app_);
+    SetLayoutNetlistRunner(previous_);
+    g_bomAttrs.Set("@PKGTYPE,@VALUE");
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  bool Start(const std::string& design) {
+    bool started = false;
+    std::vector<std::string> words{"/i", dir_.win("windows/kstv.ini")};
+    if (!design.empty()) words.push_back(dir_.win("work/" + design));
+    app_ = drevna_program::StartProgram(words, &started);
+    return started;
+  }
+  void RunReports() {
+    app_->PostCommand(kReportsCommand);
+    td::RunUntilIdle();
+  }
+  bool BoxShown(const std::string& fragment) {
+    for (const std::string& box : td::MessageBoxLog())
+      if (box.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  LayoutNetlistRunner previous_ = nullptr;
+};
+
+TEST_F(DrevnaReports, DisplayShowsTheBillOfMaterialsAndSetupTakesEffectWithoutNetlistingAgain) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  std::vector<std::string> titles, first, second;
+  // Display; the list; Setup with new columns; Display again; Close.
+  td::QueueDialogScript([&](HWND dlg) {
+    titles.push_back(Title(dlg));
+    Press(dlg, kReportsDisplay);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    titles.push_back(Title(dlg));
+    first = ListRows(dlg, 401);
+    Press(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsSetup); });
+  td::QueueDialogScript([&](HWND dlg) {
+    titles.push_back(Title(dlg));
+    SetDlgItemText(dlg, 301, "Val=@VALUE");
+    Press(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsDisplay); });
+  td::QueueDialogScript([&](HWND dlg) {
+    second = ListRows(dlg, 401);
+    Press(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+
+  EXPECT_EQ(titles, (std::vector<std::string>{"Reports", "Bill of Materials", "Report Setup"}));
+  // One netlist, beside the design with the extension ".tmp".
+  ASSERT_EQ(g_netlistPaths.size(), 1u);
+  EXPECT_EQ(g_netlistPaths[0], dir_.win("work/packaged.tmp"));
+  // Worked out from the report's rules: the items sorted by part name (no
+  // description file, so the Mfg ID is the part name), CAP before RES; R2
+  // and R1 group into one item with the designators in natural order; the
+  // default columns give the package and the value, each value on a line
+  // of its own, a line without designators showing 16 blanks in their
+  // place.
+  const std::string noRefDes(16, ' ');
+  const std::string heading = "Item\tCount\tMfg ID\t\tAttributes\t\t\tRefDes";
+  EXPECT_EQ(first, (std::vector<std::string>{heading, "1\t1\tCAP\tCC10 \tC1", " \t \t \t10n \t" + noRefDes,
+                                             "2\t2\tRES\tRC05 \tR1, R2", " \t \t \t1k \t" + noRefDes}));
+  // The one column now: its heading before the value.
+  EXPECT_EQ(second, (std::vector<std::string>{heading, "1\t1\tCAP\tVal=10n \tC1", "2\t2\tRES\tVal=1k \tR1, R2"}));
+  EXPECT_STREQ(g_bomAttrs.m_value, "Val=@VALUE");
+}
+
+TEST_F(DrevnaReports, ADesignThatIsNotPackagedIsReportedOnlyWhenTheUserGoesOn) {
+  ASSERT_TRUE(Start("demo.sch"));
+  int displayed = 0;
+  // No: the dialog stays, nothing is netlisted; Yes: the report is made.
+  td::QueueDialogScript([&](HWND dlg) {
+    td::QueueMessageBoxAnswer(IDNO);
+    Press(dlg, kReportsDisplay);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    EXPECT_TRUE(g_netlistPaths.empty());
+    EXPECT_EQ(Title(dlg), "Reports");
+    td::QueueMessageBoxAnswer(IDYES);
+    Press(dlg, kReportsDisplay);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    displayed = static_cast<int>(ListRows(dlg, 401).size());
+    Press(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  EXPECT_TRUE(BoxShown("Warning:  the schematic has not been packaged.  Continue?"));
+  EXPECT_EQ(g_netlistPaths.size(), 1u);
+  EXPECT_EQ(displayed, 5);
+}
+
+TEST_F(DrevnaReports, AFailedNetlistEndsTheDialogWithItsMessage) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  // 2669 is a text the program has: "Operation canceled by user".
+  g_netlistResult = 2669;
+  int scripts = 0;
+  td::QueueDialogScript([&](HWND dlg) {
+    ++scripts;
+    Press(dlg, kReportsPrint);
+  });
+  RunReports();
+  EXPECT_EQ(scripts, 1);
+  EXPECT_TRUE(BoxShown("Operation canceled by user"));
+  // The dialog ended by itself: nothing of it is left open.
+  EXPECT_TRUE(td::FindWindows(nullptr, "Reports").empty());
+}
+
+TEST_F(DrevnaReports, ErcWarningsOfTheNetlistStillGiveTheReport) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  g_netlistResult = kNetlistErcWarnings;
+  int rows = 0;
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsDisplay); });
+  td::QueueDialogScript([&](HWND dlg) {
+    rows = static_cast<int>(ListRows(dlg, 401).size());
+    Press(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  EXPECT_EQ(rows, 5);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaReports, SaveAsWritesTheOutputTypeTheSetupChose) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  bool textChecked = false;
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsSetup); });
+  td::QueueDialogScript([&](HWND dlg) {
+    textChecked = IsDlgButtonChecked(dlg, 101) == BST_CHECKED;
+    CheckRadioButton(dlg, 101, 102, 102);
+    Press(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    td::CommonDialogAnswer answer;
+    answer.files = {g_dir->win("work/bom.csv")};
+    td::QueueCommonDialogAnswer(answer);
+    Press(dlg, kReportsSaveAs);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  g_bomOutputType.Set("Text");
+  EXPECT_TRUE(textChecked);
+  // One record per designator and column value, in item order (worked out
+  // from the database format: Mfg ID, designator, attribute, value).
+  std::ifstream in(dir_.host("work/bom.csv"), std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written,
+            "CAP,C1,PKGTYPE,CC10;\nCAP,C1,VALUE,10n;\n"
+            "RES,R1,PKGTYPE,RC05;\nRES,R1,VALUE,1k;\nRES,R2,PKGTYPE,RC05;\nRES,R2,VALUE,1k;\n");
+}
+
+TEST_F(DrevnaReports, ANewDesignIsSavedFirstAndAnUnnamedOneIsNotReported) {
+  ASSERT_TRUE(Start(""));
+  // The save dialog is cancelled: the design stays unnamed, no dialog runs.
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  int scripts = 0;
+  td::QueueDialogScript([&](HWND dlg) {
+    ++scripts;
+    Press(dlg, IDCANCEL);
+  });
+  RunReports();
+  EXPECT_TRUE(BoxShown("New schematics must first be saved."));
+  EXPECT_EQ(scripts, 0);
+  td::ClearDialogScripts();
+
+  // Named in the save dialog, the design is saved and reported on.
+  td::CommonDialogAnswer named;
+  named.files = {dir_.win("work/fresh.sch")};
+  td::QueueCommonDialogAnswer(named);
+  td::QueueMessageBoxAnswer(IDYES);  // not packaged: go on
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsDisplay); });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  EXPECT_TRUE(std::ifstream(dir_.host("work/fresh.sch")).good());
+  ASSERT_EQ(g_netlistPaths.size(), 1u);
+  EXPECT_EQ(g_netlistPaths[0], dir_.win("work/fresh.tmp"));
+}
+
+}  // namespace drevna_reports_test
+}  // namespace

@@ -1,0 +1,190 @@
+// The reports dialog, the report set-up and the bill of materials list.
+#include "schematic/dialogs/report_dialogs.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "common/appenv.h"
+#include "common/msgbox.h"
+#include "common/mvrecord.h"
+#include "platform/controls/commdlg.h"
+#include "platform/controls/controls.h"
+#include "schematic/app/app.h"
+#include "schematic/design/schematic.h"
+#include "schematic/dialogs/generic_dialogs.h"
+
+namespace {
+
+constexpr UINT kCaptionText = 29055;        // "Tornvik"
+constexpr UINT kNotPackagedText = 23945;    // "Warning:  the schematic has not been packaged.  Continue?"
+constexpr UINT kListTitleText = 31299;      // "Bill of Materials"
+constexpr char kNetlistExtension[] = ".tmp";
+constexpr char kDatabaseType[] = "DATABASE";
+constexpr char kTextType[] = "TEXT";
+
+// The set-up's controls.
+constexpr int kColumnsEdit = 301;
+constexpr int kDescriptionEdit = 302;
+constexpr int kTextRadio = 101;
+constexpr int kDatabaseRadio = 102;
+// The list dialog's controls.
+constexpr int kListBox = 401;
+constexpr int kListSaveAs = 501;
+constexpr int kListPrint = 502;
+
+LayoutNetlistRunner g_netlistRunner = nullptr;
+
+void ShowMessageViewer() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (CMessageViewerClient* viewer = app ? app->GetViewerClient() : nullptr) viewer->BringToTop();
+}
+
+}  // namespace
+
+LayoutNetlistRunner SetLayoutNetlistRunner(LayoutNetlistRunner runner) {
+  LayoutNetlistRunner previous = g_netlistRunner;
+  g_netlistRunner = runner;
+  return previous;
+}
+
+// ---- the reports dialog ----
+
+CReportsDlg::CReportsDlg(CSchematic* design) : m_design(design) { SetTemplate("DLGRPT"); }
+
+CReportsDlg::~CReportsDlg() = default;
+
+int CReportsDlg::OnInitDialog() {
+  FocusItem(IDCANCEL);
+  return 0;
+}
+
+int CReportsDlg::MakeReport() {
+  CSchematic* root = m_design ? m_design->Top() : nullptr;
+  if (!root) return kBomBadFile;
+  if (!root->HasPackagingData() && MsgBoxYesNoId(kNotPackagedText, kCaptionText, m_hWnd, 1) != MSGBOX_YES)
+    return -1;
+  char path[1024] = "";
+  if (!m_design->MakePath(kNetlistExtension, path, sizeof path)) return kBomBadFile;
+  const int netlisted = g_netlistRunner ? g_netlistRunner(m_design, path) : kBomBadFile;
+  // The netlister's own windows give the main window back; the reports
+  // dialog is still modal over it.
+  if (HWND main = GetProgramMainWindow()) EnableWindow(main, FALSE);
+  if (netlisted == kNetlistErcWarnings) {
+    ShowMessageViewer();
+  } else if (netlisted != 0) {
+    MsgBoxWarningId(static_cast<UINT>(netlisted), nullptr);
+    return netlisted;
+  }
+  if (!m_report) m_report = std::make_unique<CBomReport>();
+  const int built = m_report->Build(path, CDrevnaApp::DesignFileName(root).c_str());
+  if (built != 0) {
+    MsgBoxWarningId(static_cast<UINT>(built), nullptr);
+    return built;
+  }
+  m_made = true;
+  return 0;
+}
+
+int CReportsDlg::OnButton(int id) {
+  switch (id) {
+    case kReportsDisplay:
+    case kReportsPrint:
+    case kReportsSaveAs: {
+      if (!m_made) {
+        const int made = MakeReport();
+        if (made < 0) return 0;
+        if (made != 0) {
+          m_result = kReportsDisplay;
+          return -1;
+        }
+      }
+      FocusItem(IDCANCEL);
+      if (id == kReportsDisplay) m_report->Display(this);
+      if (id == kReportsPrint) m_report->Print();
+      if (id == kReportsSaveAs) m_report->SaveAs(this);
+      return 0;
+    }
+    case kReportsSetup: {
+      CReportSetupDlg setup(&m_report);
+      setup.DoModalOver(this);
+      return 0;
+    }
+    default:
+      return 1;
+  }
+}
+
+int CReportsDlg::RunListDialog(CBomReport* report, const CBomListRecord& record) {
+  CBomDlg list(DialogText(kListTitleText).c_str(), report, record, this);
+  return list.DoModalOver(this);
+}
+
+int CReportsDlg::RunSaveDialog(const char* prompt, const char* caption, std::string* path) {
+  // The prompt names the output type; the dialog's title line shows it
+  // after the caption's own words.
+  const std::string title = std::string(caption) + " - " + prompt;
+  char file[1024] = "";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = m_hWnd;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrTitle = title.c_str();
+  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  if (!GetSaveFileName(&ofn)) return 2;
+  *path = file;
+  return 1;
+}
+
+// ---- the report set-up ----
+
+CReportSetupDlg::CReportSetupDlg(std::unique_ptr<CBomReport>* report) : m_report(report) {
+  SetTemplate("DLGRPTSU");
+}
+
+int CReportSetupDlg::OnInitDialog() {
+  FocusItem(IDOK);
+  SetItemText(kColumnsEdit, g_bomAttrs.m_value);
+  SetItemText(kDescriptionEdit, g_compDescFile.m_value);
+  const bool database = strcasecmp(g_bomOutputType.m_value, kDatabaseType) == 0;
+  CheckItem(database ? kDatabaseRadio : kTextRadio);
+  UncheckItem(database ? kTextRadio : kDatabaseRadio);
+  return 0;
+}
+
+int CReportSetupDlg::OnButton(int id) {
+  if (id != IDOK) return 1;
+  char text[CStringSetting::kMaxLength + 1] = "";
+  g_bomAttrs.Set(GetItemText(kColumnsEdit, text, sizeof text));
+  g_compDescFile.Set(GetItemText(kDescriptionEdit, text, sizeof text));
+  g_bomOutputType.Set(IsItemChecked(kDatabaseRadio) ? kDatabaseType : kTextType);
+  if (!*m_report) {
+    *m_report = std::make_unique<CBomReport>();
+  } else {
+    (*m_report)->LoadColumns();
+    if ((*m_report)->IsGrouped()) (*m_report)->DescribeAll();
+  }
+  return 1;
+}
+
+// ---- the bill of materials list ----
+
+CBomDlg::CBomDlg(const char* title, CBomReport* report, const CBomListRecord& record, CReportsDlg* owner)
+    : m_title(title ? title : ""), m_report(report), m_record(record), m_owner(owner) {
+  SetTemplate("DLGBOM");
+}
+
+int CBomDlg::OnInitDialog() {
+  SetTitle(m_title.c_str());
+  FocusItem(kListBox);
+  SetListTabStops(kListBox, static_cast<int>(m_record.tabStops.size()), m_record.tabStops.data());
+  for (const std::string& row : m_record.rows) AddListString(kListBox, row.c_str());
+  return 0;
+}
+
+int CBomDlg::OnButton(int id) {
+  if (id == kListSaveAs && m_report) m_report->SaveAs(m_owner);
+  if (id == kListPrint && m_report) m_report->Print();
+  return id == kListSaveAs || id == kListPrint ? 0 : 1;
+}

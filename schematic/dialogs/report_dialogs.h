@@ -1,0 +1,85 @@
+// The dialogs of the Reports command: the reports dialog ("DLGRPT"), which
+// makes the bill of materials of a design from its layout netlist and
+// displays, prints or saves it; the report set-up ("DLGRPTSU"), which edits
+// the report's settings; and the list dialog ("DLGBOM"), which shows the
+// finished report.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "schematic/dialogs/sch_dialog.h"
+#include "schematic/shell/bom_report.h"
+
+class CSchematic;
+
+// Writes the layout netlist of design for the board editor into path: 0,
+// 2453 when ERC warnings were reported (the netlist is still written), or
+// an error's string-table id. The design flow's netlister installs it; the
+// tests install a writer of their own. Until one is installed, making the
+// report fails with kBomBadFile. Answers the previous writer.
+using LayoutNetlistRunner = int (*)(CSchematic* design, const char* path);
+LayoutNetlistRunner SetLayoutNetlistRunner(LayoutNetlistRunner runner);
+
+// The reports dialog's own buttons, and its result when making the report
+// failed.
+constexpr int kReportsDisplay = 501;
+constexpr int kReportsPrint = 502;
+constexpr int kReportsSetup = 503;
+constexpr int kReportsSaveAs = 504;
+// The netlister's answer that warnings were reported.
+constexpr int kNetlistErcWarnings = 2453;
+
+class CReportsDlg : public CSchDialog, public CBomReportUi {
+ public:
+  explicit CReportsDlg(CSchematic* design);
+  ~CReportsDlg() override;
+
+  int OnInitDialog() override;
+  // Display, Print and Save As make the report first (once per run of the
+  // dialog); a failure ends the dialog with kReportsDisplay. Setup runs
+  // the report set-up over this dialog.
+  int OnButton(int id) override;
+
+  // The report's own dialogs, run over this one.
+  int RunListDialog(CBomReport* report, const CBomListRecord& record) override;
+  int RunSaveDialog(const char* prompt, const char* caption, std::string* path) override;
+
+  // The report object (null until it is first needed).
+  CBomReport* GetReport() const { return m_report.get(); }
+
+ private:
+  // Makes the report: 0, -1 when the user declined to go on, else the
+  // error (shown).
+  int MakeReport();
+
+  CSchematic* m_design;
+  std::unique_ptr<CBomReport> m_report;
+  bool m_made = false;
+};
+
+class CReportSetupDlg : public CSchDialog {
+ public:
+  // report: the reports dialog's report slot; OK refreshes the report in
+  // it, or puts a new one there.
+  explicit CReportSetupDlg(std::unique_ptr<CBomReport>* report);
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+
+ private:
+  std::unique_ptr<CBomReport>* m_report;
+};
+
+class CBomDlg : public CSchDialog {
+ public:
+  CBomDlg(const char* title, CBomReport* report, const CBomListRecord& record, CReportsDlg* owner);
+  int OnInitDialog() override;
+  // Save As and Print hand over to the report; they leave the list open.
+  int OnButton(int id) override;
+
+ private:
+  std::string m_title;
+  CBomReport* m_report;
+  const CBomListRecord& m_record;
+  CReportsDlg* m_owner;
+};
