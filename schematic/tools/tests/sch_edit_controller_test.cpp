@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
