@@ -1,12 +1,17 @@
 // The part browser holder's placement of a part chosen by name in the
 // active schematic window. Apart from the holder's list and dialog, since
 // it reaches the view and its command table.
+#include <strings.h>
+
 #include <cstring>
 
 #include "common/msgbox.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/part_browser.h"
@@ -18,8 +23,11 @@
 
 namespace {
 
-// "Part not found".
+// "Part not found"; "Warning:  this is a base part symbol.Use anyways?    "
+// with the caption "Tornvik".
 constexpr UINT kMsgPartNotFound = 3220;
+constexpr UINT kMsgBasePartQuestion = 29145;
+constexpr UINT kCaptionEditor = 29055;
 // The view's Place Part command.
 constexpr UINT kPlacePartCommand = 4610;
 
@@ -37,6 +45,26 @@ void StopToolOf(CEditWindow* window) {
   window->BeginDrawing();
   controller->HandleEvent(EDIT_EVENT_CANCEL, &origin);
   window->EndDrawing();
+}
+
+// Whether the library that gives design the symbol of name (its own
+// libraries up the hierarchy, then the configured ones) has entries that
+// derive from that symbol.
+bool IsBasePartSymbol(CSchematic* design, const char* name) {
+  CSymbolLibraryList searched;
+  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
+    if (d->symbolLibraries) d->symbolLibraries->CollectInto(&searched, 0);
+  GetSymbolLibraryRegistry()->CollectInto(&searched, 0);
+  for (CPtrDListNode* n = searched.libraries.GetHead(); n; n = n->next) {
+    auto* library = static_cast<CLibraryFile*>(n->data);
+    CLibEntry* own = library && library->GetIndex() ? library->GetIndex()->FindEntry(name) : nullptr;
+    if (!own) continue;
+    CLibIndexPos pos;
+    for (CLibEntry* e = library->GetIndex()->GetFirst(&pos); e; e = library->GetIndex()->GetNext(&pos))
+      if (e != own && e->akoName && own->name && strcasecmp(e->akoName, own->name) == 0) return true;
+    return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,6 +95,9 @@ int CPartBrowser::StartPlacement(CSymbol* symbol, const char* name) {
   if (!window) return 1;
   StopToolOf(window);
   CPageEditContext* context = window->GetPageContext();
+  if (context && context->shownSchematic && name && IsBasePartSymbol(context->shownSchematic, name) &&
+      MsgBoxYesNoId(kMsgBasePartQuestion, kCaptionEditor, nullptr, 0) == MSGBOX_NO)
+    return 1;
   if (auto* controller = dynamic_cast<CSchEditController*>(window->GetController())) controller->SetPartName(name);
   if (context) context->foundSymbol = symbol;
   // The Place Part command with the view's repeat flag places the part

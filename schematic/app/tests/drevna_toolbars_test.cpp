@@ -2,7 +2,7 @@
 // test's process: the six toolbar resources and their tips, the four bars
 // of the main frame with the two combo boxes in their slots, the part bar
 // docked at a side and back, the recent-part combo's list, keys and
-// placing, its update while the user types, the recent list kept in the
+// placing (a base part symbol only after a Yes), its update while the user types, the recent list kept in the
 // ini file from one run to the next (read back by Python's configparser),
 // and a bar hidden in one run staying hidden in the next.
 #include <gtest/gtest.h>
@@ -96,6 +96,11 @@ class DrevnaToolbarsTest : public ::testing::Test {
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
 };
+
+// Two tests give their design a library of its own. After a run whose
+// design had one, a later start in the same process finds freed libraries
+// in the library registry's list of opened ones, so each of them needs a
+// process of its own (as ctest runs every test).
 
 // The toolbar resources as the editor documents them: each button's
 // command in order (0 a separator) and the tip of the named ones.
@@ -298,9 +303,6 @@ TEST_F(DrevnaToolbarsTest, TheComboListsTheRecentPartsAndEnterInAnEmptyBoxDoesNo
 }
 
 TEST_F(DrevnaToolbarsTest, ATypedPartIsPlacedAndRememberedAndAnUnknownOneIsNotFound) {
-  // Only this test gives the design its local library: once a design with
-  // a local library closed, a later start in the same process finds the
-  // library registry's list of opened libraries holding freed ones.
   dir_.write("work/local.slb", drevna_program::ExampleDesignText("local.slb"));
   ASSERT_TRUE(Start());
   CDrevnaView* view = app_->GetActiveSchematicView();
@@ -331,6 +333,40 @@ TEST_F(DrevnaToolbarsTest, ATypedPartIsPlacedAndRememberedAndAnUnknownOneIsNotFo
   SendMessage(Frame().m_partBar.m_hWnd, WM_COMMAND, MAKEWPARAM(115, CBN_SELENDOK),
               reinterpret_cast<LPARAM>(Combo().m_hWnd));
   EXPECT_EQ(td::MessageBoxLog().size(), 2u) << "C1 is not in the design's libraries";
+}
+
+TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyWhenTheUserSaysYes) {
+  // The design's library: RSMD is a kind of R1 (its index line "RSMD:R1").
+  dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  dir_.write("libraries/symbols.slb",
+             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  bool started = false;
+  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+  ASSERT_TRUE(started);
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  td::QueueMessageBoxAnswer(IDNO);
+  Combo().SetWindowText("R1");
+  PressKey(VK_RETURN);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("this is a base part symbol"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(context->foundSymbol, nullptr) << "No places nothing";
+  EXPECT_NE(context->lastCommand, 4610);
+  // The derived symbol is no base: no question.
+  Combo().SetWindowText("RSMD");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(context->partName, "RSMD");
+  EXPECT_NE(context->foundSymbol, nullptr);
+  td::QueueMessageBoxAnswer(IDYES);
+  Combo().SetWindowText("r1");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(context->partName, "r1");
+  EXPECT_EQ(context->lastCommand, 4610);
 }
 
 TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheKeyboard) {
