@@ -31,25 +31,38 @@ namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
 
+// dir's desktop made current, with an empty program section in its suite
+// ini file and demo.sch in its work folder.
+void PrepareDemo(kstv::testing::TestDir& dir) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+}
+
+// drevna started on demo.sch on display x (the program picks the screen
+// itself): its process id, 0 or less when it did not start.
+pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv::testing::VirtualDisplay& x) {
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
+  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  return pid;
+}
+
 TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb");
   const std::string xwd = kstv::testing::FindTool("xwd");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
   KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
-  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  PrepareDemo(dir);
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why)) << why;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");  // the program picks the screen itself
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
 
   // The frame's title names the active document; the child's is the
@@ -129,10 +142,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
   KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
-  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  PrepareDemo(dir);
   // The images looked for: Draw Wire of the part bar and Draw Box of the
   // graphics bar (both on while a design is shown), from the program's
   // own strips as this process loads them.
@@ -142,12 +152,8 @@ TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000));
   // The four bars by their titles.
@@ -243,10 +249,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
-  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  PrepareDemo(dir);
   const Capture want = HeadlessHub();
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);
@@ -255,12 +258,8 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
   const std::string frameTitle = "Kestrava Tornvik - demo.sch";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
