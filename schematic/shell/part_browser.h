@@ -12,6 +12,7 @@
 #include "common/settings.h"
 #include "platform/window/wintypes_ui.h"
 
+class CLibraryList;
 class CSymbol;
 class CSymbolLibrary;
 
@@ -95,6 +96,11 @@ class CPartBrowser {
   int StartPlacement(CSymbol* symbol, const char* name);
   // Ends the tool running in the active schematic window.
   void StopTool();
+  // 1 when list holds, in order, the symbol libraries in use now (the
+  // active schematic's up its hierarchy, then the configured ones; these
+  // alone without an active schematic view), else 0: the dialog reloads
+  // its lists when they changed.
+  int IsLibraryListCurrent(const CLibraryList& list);
 
   // The libraries changed since the dialog last looked (the dialog clears it).
   int refresh = 1;

@@ -47,14 +47,19 @@ void StopToolOf(CEditWindow* window) {
   window->EndDrawing();
 }
 
-// Whether the library that gives design the symbol of name (its own
-// libraries up the hierarchy, then the configured ones) has entries that
-// derive from that symbol.
+// The symbol libraries design sees, in search order: its own up its
+// hierarchy, then the configured ones (these alone without a design).
+void CollectLibrariesInUse(CSchematic* design, CLibraryList* out) {
+  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
+    if (d->symbolLibraries) d->symbolLibraries->CollectInto(out, 0);
+  GetSymbolLibraryRegistry()->CollectInto(out, 0);
+}
+
+// Whether the library that gives design the symbol of name has entries
+// that derive from that symbol.
 bool IsBasePartSymbol(CSchematic* design, const char* name) {
   CSymbolLibraryList searched;
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->symbolLibraries) d->symbolLibraries->CollectInto(&searched, 0);
-  GetSymbolLibraryRegistry()->CollectInto(&searched, 0);
+  CollectLibrariesInUse(design, &searched);
   for (CPtrDListNode* n = searched.libraries.GetHead(); n; n = n->next) {
     auto* library = static_cast<CLibraryFile*>(n->data);
     CLibEntry* own = library && library->GetIndex() ? library->GetIndex()->FindEntry(name) : nullptr;
@@ -116,3 +121,15 @@ int CPartBrowser::StartPlacement(CSymbol* symbol, const char* name) {
 }
 
 void CPartBrowser::StopTool() { StopToolOf(ActiveSchematicWindow()); }
+
+int CPartBrowser::IsLibraryListCurrent(const CLibraryList& list) {
+  CEditWindow* window = ActiveSchematicWindow();
+  CPageEditContext* context = window ? window->GetPageContext() : nullptr;
+  CSymbolLibraryList now;
+  CollectLibrariesInUse(context ? context->shownSchematic : nullptr, &now);
+  const CPtrDListNode* a = now.libraries.GetHead();
+  const CPtrDListNode* b = list.libraries.GetHead();
+  for (; a && b; a = a->next, b = b->next)
+    if (a->data != b->data) return 0;
+  return !a && !b ? 1 : 0;
+}

@@ -2,7 +2,8 @@
 // test's process: the six toolbar resources and their tips, the four bars
 // of the main frame with the two combo boxes in their slots, the part bar
 // docked at a side and back, the recent-part combo's list, keys and
-// placing (a base part symbol only after a Yes), its update while the user types, the recent list kept in the
+// placing (a base part symbol only after a Yes; the libraries in use),
+// its update while the user types, the recent list kept in the
 // ini file from one run to the next (read back by Python's configparser),
 // and a bar hidden in one run staying hidden in the next.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/library_list.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -335,7 +337,7 @@ TEST_F(DrevnaToolbarsTest, ATypedPartIsPlacedAndRememberedAndAnUnknownOneIsNotFo
   EXPECT_EQ(td::MessageBoxLog().size(), 2u) << "C1 is not in the design's libraries";
 }
 
-TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyWhenTheUserSaysYes) {
+TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyAfterAYesAndTheLibrariesInUseAreTheDesigns) {
   // The design's library: RSMD is a kind of R1 (its index line "RSMD:R1").
   dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
   std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
@@ -367,6 +369,15 @@ TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(td::MessageBoxLog().size(), 2u);
   EXPECT_EQ(context->partName, "r1");
   EXPECT_EQ(context->lastCommand, 4610);
+  // The libraries in use: the design's one (no library is configured).
+  ASSERT_NE(context->shownSchematic->symbolLibraries, nullptr);
+  CSymbolLibraryList same, none;
+  context->shownSchematic->symbolLibraries->CollectInto(&same, 0);
+  ASSERT_EQ(same.libraries.GetCount(), 1);
+  EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 1);
+  EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(none), 0);
+  same.libraries.AddTail(same.libraries.GetHead()->data);
+  EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 0) << "one more entry";
 }
 
 TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheKeyboard) {
