@@ -11,7 +11,8 @@ namespace {
 
 // The profile name of the bars' saved state.
 constexpr char kBarStateName[] = "Toolbar";
-constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP;
+// The bars ask for their tips when they are made.
+constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY;
 constexpr DWORD kBarExtras = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 
 // Gives a made bar its title, its tips and prompts, and every edge.
