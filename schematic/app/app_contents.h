@@ -15,6 +15,7 @@ class CAutoPan;
 class CCursorSet;
 class CMessageViewerClient;
 class CIpcClient;
+class CPartBrowser;
 class CSchematicList;
 class CWinHelp;
 
@@ -38,4 +39,5 @@ struct CDrevnaApp::Contents {
   CAppUiState* modelessDialogs = nullptr;  // their keyboard messages go to them first
   CAbortDlg* progress = nullptr;         // the progress dialog over the main window
   CMessageViewerClient* viewerClient = nullptr;  // the reporter's default client
+  CPartBrowser* partBrowser = nullptr;   // the recent parts and the part browser
 };

@@ -122,17 +122,23 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_COMMAND_RANGE(ID_HELP_FINDER, ID_HELP_FINDER, OnHelpTopic)
   ON_COMMAND_RANGE(ID_DEFAULT_HELP, ID_DEFAULT_HELP, OnHelpTopic)
   ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
+  ON_WM_CLOSE()
+  ON_COMMAND(ID_DREVNA_RECENT_PART, OnRecentPart)
+  ON_UPDATE_COMMAND_UI(ID_DREVNA_RECENT_PART, OnUpdateRecentPart)
+  ON_UPDATE_COMMAND_UI(ID_DREVNA_MARKER_COLOR, OnUpdateMarkerColor)
 END_MESSAGE_MAP()
 
 CMainFrame::~CMainFrame() {
   CDrevnaApp* app = CDrevnaApp::Get();
   if (app && app->mainFrame == this) app->mainFrame = nullptr;
+  if (CPartBrowser::GetPartBar() == &m_partBar) CPartBrowser::SetPartBar(nullptr);
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   TornvikMessage();
   if (CKstvFrame::OnCreate(cs) == -1) return -1;
   if (!m_statusBar.CreatePanes(this)) return -1;
+  if (!CreateToolbars()) return -1;
   return 0;
 }
 

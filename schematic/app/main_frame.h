@@ -10,6 +10,7 @@
 #include "common/framebase.h"
 #include "platform/framework/mdi_frame.h"
 #include "schematic/app/auto_save_timer.h"
+#include "schematic/app/combo_toolbars.h"
 #include "schematic/app/main_status_bar.h"
 
 // The registered message a second copy of the program sends to every
@@ -38,10 +39,25 @@ class CMainFrame : public CKstvFrame {
   void OnUpdateViewStatusBar(CCmdUI* ui);
   void OnHelpTopic(UINT id);
 
+  // ---- the toolbars (main_frame_toolbars.cpp) ----
+  // Makes the standard, part, graphics and simulation bars, docks them and
+  // applies the bar state saved under "Toolbar": FALSE when a bar cannot
+  // be made.
+  BOOL CreateToolbars();
+  // The bars' state saved under "Toolbar", then the frame's own closing.
+  void OnClose();
+  void OnRecentPart();
+  void OnUpdateRecentPart(CCmdUI* ui);
+  void OnUpdateMarkerColor(CCmdUI* ui);
+
   CMainStatusBar m_statusBar;
   // The auto-save window the application starts (not owned; null while
   // the frame has none).
   CAutoSaveTimer* m_autoSaveWindow = nullptr;
+  CToolBar m_standardBar;   // toolbar 129
+  CPartToolBar m_partBar;   // toolbar 135 with the recent-part combo
+  CToolBar m_graphicsBar;   // toolbar 136
+  CSimToolBar m_simBar;     // toolbar 137 with the marker colour box
   DECLARE_MESSAGE_MAP()
 };
 

@@ -28,6 +28,21 @@ constexpr UINT ID_DREVNA_HELP_GUIDE = 33068;
 constexpr UINT ID_DREVNA_HELP_LIBRARIES = 33071;
 constexpr UINT ID_DREVNA_HELP_SUPPORT = 33039;
 
+// The toolbars (toolbars.kres): their resources, the bars' ids and titles,
+// and the commands of the two combo slots.
+constexpr UINT IDR_DREVNA_STANDARD_BAR = 129;
+constexpr UINT IDR_DREVNA_GRAPHICS_BAR = 136;
+constexpr UINT ID_DREVNA_STANDARD_BAR = 59408;
+constexpr UINT ID_DREVNA_PART_BAR = 59409;
+constexpr UINT ID_DREVNA_GRAPHICS_BAR = 59412;
+constexpr UINT ID_DREVNA_SIMULATION_BAR = 59413;
+constexpr UINT IDS_DREVNA_STANDARD_BAR = 5645;    // "Standard Tornvik"
+constexpr UINT IDS_DREVNA_PART_BAR = 5646;        // "Drawing"
+constexpr UINT IDS_DREVNA_GRAPHICS_BAR = 5647;    // "Annotation Graphics"
+constexpr UINT IDS_DREVNA_SIMULATION_BAR = 5650;  // "Simulation"
+constexpr UINT ID_DREVNA_RECENT_PART = 115;
+constexpr UINT ID_DREVNA_MARKER_COLOR = 116;
+
 // Status bar panes (their texts are the strings of these ids).
 constexpr UINT ID_DREVNA_PANE_POSITION = 4093;
 constexpr UINT ID_DREVNA_PANE_COMMAND = 4094;

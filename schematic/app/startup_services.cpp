@@ -35,6 +35,7 @@
 #include "schematic/render/gdi_device.h"
 #include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/part_browser.h"
 #include "schematic/shell/printer_info.h"
 
 namespace {
@@ -152,6 +153,9 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The list of open designs, asking the hub for their files.
   c.schematicList = new CHubSchematicList;
   SetSchematicList(c.schematicList);
+  // The part browser holder with the recently placed parts.
+  c.partBrowser = new CPartBrowser;
+  SetPartBrowser(c.partBrowser);
   return true;
 }
 
@@ -202,6 +206,10 @@ void CDrevnaApp::ShutDownServices() {
   c.help = nullptr;
   delete c.progress;
   c.progress = nullptr;
+  // The recent parts go back into the ini file.
+  SetPartBrowser(nullptr);
+  delete c.partBrowser;
+  c.partBrowser = nullptr;
   delete c.autoPan;
   c.autoPan = nullptr;
   UnloadPartLibraries();

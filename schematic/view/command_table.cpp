@@ -26,6 +26,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/part_browser.h"
 #include "schematic/shell/zovad_setup.h"
 #include "schematic/view/drevna_view.h"
 
@@ -107,10 +108,10 @@ int Repeat(CDrevnaView& v, CPageEditContext* c) {
 }
 
 int PlacePartRow(CDrevnaView& v, CPageEditContext* c) {
-  // Without the repeat flag the part bar places the part named in it; the
-  // bar comes with the toolbars, so only the repeat places here.
+  // Without the repeat flag the part bar places the part named in it.
   if (TakeRepeat(v) && v.GetCommands()) return v.GetCommands()->PlacePart(c, 1);
-  return 0;
+  IPartBar* bar = CPartBrowser::GetPartBar();
+  return bar && bar->IsBarShown() ? bar->PlaceNamedPart() : 0;
 }
 
 int InsertPictureRow(CDrevnaView& v, CPageEditContext* c) {
@@ -316,7 +317,10 @@ bool CanFlip(CDrevnaView&, CPageEditContext* c) { return SelectionCan(c, &CSelec
 bool CanAlign(CDrevnaView&, CPageEditContext* c) { return SelectedCount(c) >= 2 && Definition(c); }
 bool HasLastCommand(CDrevnaView&, CPageEditContext* c) { return c && c->lastCommand != 0; }
 // The part bar comes with the toolbars: until then it is never shown.
-bool PartBarShown(CDrevnaView&, CPageEditContext*) { return false; }
+bool PartBarShown(CDrevnaView&, CPageEditContext*) {
+  IPartBar* bar = CPartBrowser::GetPartBar();
+  return bar && bar->IsBarShown();
+}
 bool PageAbove(CDrevnaView&, CPageEditContext* c) { return c && c->shownSchematic && c->pageNumber > 1; }
 bool PageBelow(CDrevnaView&, CPageEditContext* c) {
   return c && c->shownSchematic && c->pageNumber < c->shownSchematic->GetPageCount();

@@ -1,6 +1,7 @@
 // The drevna program on a virtual X display: its main frame and one child
 // window for the design named on the command line; the titles read through
-// the test driver, the screen dumped with xwd. Analysis > Setup chosen from
+// the test driver, the screen dumped with xwd. The toolbars found by their
+// titles and two of their button images looked for in the screen dump. Analysis > Setup chosen from
 // the keyboard with xdotool: the hub's title read by xprop, its words by
 // tesseract, its pixels those of the program's headless capture.
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/resources/resgdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -28,25 +31,38 @@ namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
 
+// dir's desktop made current, with an empty program section in its suite
+// ini file and demo.sch in its work folder.
+void PrepareDemo(kstv::testing::TestDir& dir) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+}
+
+// drevna started on demo.sch on display x (the program picks the screen
+// itself): its process id, 0 or less when it did not start.
+pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv::testing::VirtualDisplay& x) {
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
+  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  return pid;
+}
+
 TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb");
   const std::string xwd = kstv::testing::FindTool("xwd");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
   KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
-  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  PrepareDemo(dir);
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why)) << why;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");  // the program picks the screen itself
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
 
   // The frame's title names the active document; the child's is the
@@ -74,6 +90,90 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
       },
       60000))
       << colours.size() << " colours on the screen";
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+// One image of a toolbar's strip (the program's own bitmap resource),
+// 0xRRGGBB row by row.
+std::vector<unsigned> StripImage(UINT toolbar, int index, int size) {
+  std::vector<unsigned> pixels;
+  HBITMAP strip = LoadBitmap(nullptr, MAKEINTRESOURCE(toolbar));
+  if (!strip) return pixels;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, strip);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const COLORREF v = GetPixel(dc, index * size + x, y);
+      pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(strip);
+  return pixels;
+}
+
+// Whether the screen dump shows image (size x size) anywhere, pixel for pixel.
+bool ScreenShows(const std::string& dump, const std::vector<unsigned>& image, int size) {
+  int width = 0, height = 0;
+  if (image.empty() || !kstv::testing::XwdSize(dump, &width, &height)) return false;
+  // The first pixel that is not the button face anchors the search.
+  size_t anchor = 0;
+  while (anchor < image.size() && image[anchor] == image[0]) ++anchor;
+  if (anchor == image.size()) return false;
+  const int ax = static_cast<int>(anchor) % size, ay = static_cast<int>(anchor) / size;
+  for (int y = ay; y + size - ay <= height; ++y)
+    for (int x = ax; x + size - ax <= width; ++x) {
+      unsigned rgb = 0;
+      if (!kstv::testing::XwdPixel(dump, x, y, &rgb) || rgb != image[anchor]) continue;
+      bool same = true;
+      for (int i = 0; same && i < size * size; ++i)
+        same = kstv::testing::XwdPixel(dump, x - ax + i % size, y - ay + i / size, &rgb) &&
+               rgb == image[static_cast<size_t>(i)];
+      if (same) return true;
+    }
+  return false;
+}
+
+TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb");
+  const std::string xwd = kstv::testing::FindTool("xwd");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  kstv::testing::TestDir dir;
+  PrepareDemo(dir);
+  // The images looked for: Draw Wire of the part bar and Draw Box of the
+  // graphics bar (both on while a design is shown), from the program's
+  // own strips as this process loads them.
+  const std::vector<unsigned> wire = StripImage(135, 0, 16), box = StripImage(136, 1, 16);
+  ASSERT_EQ(wire.size(), 256u);
+  ASSERT_EQ(box.size(), 256u);
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  const pid_t pid = SpawnOnDisplay(programs, x);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000));
+  // The four bars by their titles.
+  for (const char* title : {"Standard Tornvik", "Drawing", "Annotation Graphics", "Simulation"})
+    EXPECT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, title).empty(); }, 60000)) << title;
+  // Their buttons on the screen, pixel for pixel (painting may lag on a
+  // loaded machine).
+  std::string dump;
+  bool wireShown = false, boxShown = false;
+  td::WaitUntil(
+      [&] {
+        dump.clear();
+        if (!kstv::testing::DumpScreen(xwd, x, &dump)) return false;
+        wireShown = wireShown || ScreenShows(dump, wire, 16);
+        boxShown = boxShown || ScreenShows(dump, box, 16);
+        return wireShown && boxShown;
+      },
+      60000);
+  EXPECT_TRUE(wireShown) << "no Draw Wire button on the screen";
+  EXPECT_TRUE(boxShown) << "no Draw Box button on the screen";
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
@@ -149,10 +249,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
-  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  PrepareDemo(dir);
   const Capture want = HeadlessHub();
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);
@@ -161,12 +258,8 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
   const std::string frameTitle = "Kestrava Tornvik - demo.sch";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))

@@ -28,6 +28,8 @@ CDrevnaApp::~CDrevnaApp() {
 }
 CDrevnaApp* CDrevnaApp::Get() { return g_app; }
 CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow; }
+// The active window stands for the active schematic view's as well.
+CEditWindow* CDrevnaApp::GetActiveViewEditWindow() { return m_contents->activeWindow; }
 void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
 int CDrevnaApp::GetWindowIndex(CEditWindow* window, CSchematic*, int) {
   auto it = m_contents->windowIndexes.find(window);

@@ -1,0 +1,437 @@
+// The schematic editor's toolbars in the application object run in the
+// test's process: the six toolbar resources and their tips, the four bars
+// of the main frame with the two combo boxes in their slots, the part bar
+// docked at a side and back, the recent-part combo's list, keys and
+// placing (a base part symbol only after a Yes; the libraries in use),
+// its update while the user types, the recent list kept in the
+// ini file from one run to the next (read back by Python's configparser),
+// and a bar hidden in one run staying hidden in the next.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/framework/frame.h"
+#include "platform/kernel/strings.h"
+#include "platform/resources/resources.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/library_list.h"
+#include "schematic/shell/part_browser.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_toolbars_test {
+
+namespace td = kstv::testdriver;
+using Names = std::vector<std::string>;
+
+class DrevnaToolbarsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    dir_.write("windows/kstv.ini", "[Tornvik]\n[Tornvik MRP LIST]\nPART1=C1\nPART2=Q2\n");
+    dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+    td::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    Stop();
+    CPartToolBar::SetRecentPartDialog(nullptr);
+    CPartBrowser::SetDialogFactory(nullptr);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  bool Start() {
+    bool started = false;
+    app_ = drevna_program::StartProgram({"demo.sch"}, &started);
+    return started && app_->mainFrame;
+  }
+  void Stop() {
+    drevna_program::StopProgram(app_);
+    app_ = nullptr;
+  }
+  // Closes the main frame as the user does (the bar state is saved then).
+  void CloseFrame() {
+    app_->mainFrame->SendMessage(WM_CLOSE);
+    td::RunUntilIdle();
+  }
+  CMainFrame& Frame() { return *app_->mainFrame; }
+  CPartNameCombo& Combo() { return Frame().m_partBar.combo; }
+  static std::string Text(CWnd& w) {
+    CString text;
+    w.GetWindowText(text);
+    return static_cast<const char*>(text);
+  }
+  static std::vector<std::string> Items(CWnd& combo) {
+    std::vector<std::string> items;
+    for (LRESULT i = 0, n = combo.SendMessage(CB_GETCOUNT); i < n; ++i) {
+      char text[256] = "";
+      combo.SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      items.push_back(text);
+    }
+    return items;
+  }
+  // A key pressed in the combo box's edit field, as the message loop hands it on.
+  BOOL PressKey(UINT key) {
+    HWND edit = GetWindow(Combo().m_hWnd, GW_CHILD);
+    MSG msg{edit ? edit : Combo().m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
+    return app_->PreTranslateMessage(&msg);
+  }
+  static RECT ItemRect(CToolBar& bar, int index) {
+    RECT r{};
+    bar.GetItemRect(index, &r);
+    return r;
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+};
+
+// Two tests give their design a library of its own. After a run whose
+// design had one, a later start in the same process finds freed libraries
+// in the library registry's list of opened ones, so each of them needs a
+// process of its own (as ctest runs every test).
+
+// The toolbar resources as the editor documents them: each button's
+// command in order (0 a separator) and the tip of the named ones.
+struct Button {
+  UINT id;
+  const char* tip;  // null: a separator, or a button without a tip
+};
+struct Toolbar {
+  UINT resource;
+  std::vector<Button> buttons;
+};
+const Toolbar kToolbars[] = {
+    {128,
+     {{4097, "New Schematic"}, {4098, "Open Schematic"}, {57603, "Save"}, {33009, "Print"}, {57635, "Cut"},
+      {57634, "Copy"}, {57637, "Paste"}, {57643, "Undo"}, {57644, "Redo"}, {5128, "Redraw"}, {33010, "Zoom In"},
+      {33011, " Zoom Out"}, {5124, "Zoom Area"}, {5121, "Zoom to Fit Page"}, {32967, "Get New Part"},
+      {4612, "Draw Wire"}, {4613, "Draw Bus"}, {4616, "Draw Block"}, {4611, "Draw Text"},
+      {32972, "Edit Attributes"}, {33008, "Edit Symbol"}, {5636, "Setup Analysis"}, {5638, "Simulate"},
+      {32976, nullptr}, {32977, nullptr}, {5121, "Zoom to Fit Page"}}},
+    {129,
+     {{4097, "New Schematic"}, {4098, "Open Schematic"}, {57603, "Save"}, {0, nullptr}, {33009, "Print"},
+      {0, nullptr}, {57635, "Cut"}, {57634, "Copy"}, {57637, "Paste"}, {0, nullptr}, {57643, "Undo"},
+      {57644, "Redo"}, {0, nullptr}, {5128, "Redraw"}, {33010, "Zoom In"}, {33011, " Zoom Out"},
+      {5124, "Zoom Area"}, {5121, "Zoom to Fit Page"}}},
+    {134,
+     {{32873, "New Library"}, {32875, "Open Library"}, {32879, "Save"}, {0, nullptr}, {32945, "Redraw"},
+      {33041, "Zoom in"}, {33042, "Zoom out"}, {5124, "Zoom Area"}, {32939, "Zoom to Fit Symbol"}, {0, nullptr},
+      {32908, "Draw Arc"}, {32909, "Draw Box"}, {32910, "Draw Circle"}, {32911, "Draw Polyline"},
+      {32912, "Draw Pin"}, {32913, "Draw Text"}, {33062, "Insert Picture"}, {0, nullptr},
+      {32925, "Edit Attributes"}, {32922, "Get Part"}, {33035, "New Symbol"}}},
+    {135,
+     {{4612, "Draw Wire"}, {4613, "Draw Bus"}, {4616, "Draw Block"}, {4614, "Get New Part"}, {0, nullptr},
+      {115, "Get Recent Part"}, {0, nullptr}, {32972, "Edit Attributes"}, {33008, "Edit Symbol"}}},
+    {136,
+     {{33054, "Draw Arc"}, {4618, "Draw Box"}, {4617, "Draw Circle"}, {4619, "Draw Polyline"},
+      {4611, "Draw Text"}, {33055, "Draw Text Box"}, {33063, "Insert Picture"}}},
+    {137,
+     {{5636, "Setup Analysis"}, {5638, "Simulate"}, {0, nullptr}, {116, "Marker Color"}, {0, nullptr},
+      {32861, "Voltage/Level Marker"}, {32863, "Current Marker"}, {0, nullptr},
+      {33045, "Enable Bias Voltage Display"}, {33043, "Show/Hide Voltage on Selected Net(s)"},
+      {33046, "Enable Bias Current Display"}, {33044, "Show/Hide Currents on Selected Part(s)"}}},
+};
+
+TEST_F(DrevnaToolbarsTest, TheToolbarResourcesHoldTheirButtonsInOrderWithTheirTips) {
+  ASSERT_TRUE(Start());
+  for (const Toolbar& want : kToolbars) {
+    const ToolbarTemplate* t = FindToolbarTemplate(nullptr, MAKEINTRESOURCE(want.resource));
+    ASSERT_NE(t, nullptr) << want.resource;
+    EXPECT_EQ(t->imageWidth, 16);
+    EXPECT_EQ(t->imageHeight, 16);
+    std::vector<UINT> ids(t->ids, t->ids + t->count), wanted;
+    for (const Button& b : want.buttons) wanted.push_back(b.id);
+    EXPECT_EQ(ids, wanted) << "toolbar " << want.resource;
+    for (const Button& b : want.buttons) {
+      if (!b.tip) continue;
+      char text[512] = "";
+      LoadString(nullptr, b.id, text, sizeof text);
+      const char* tip = std::strchr(text, '\n');
+      ASSERT_NE(tip, nullptr) << b.id;
+      EXPECT_STREQ(tip + 1, b.tip) << b.id;
+    }
+  }
+  // The prompts the status bar shows for the two combo slots.
+  char text[512] = "";
+  LoadString(nullptr, 115, text, sizeof text);
+  EXPECT_STREQ(text, "Get a recently used part\nGet Recent Part");
+  LoadString(nullptr, 116, text, sizeof text);
+  EXPECT_STREQ(text, "Select marker color.\nMarker Color");
+}
+
+TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  struct Bar {
+    CToolBar* bar;
+    UINT id;
+    const char* title;
+    DWORD edge;
+  };
+  const Bar bars[] = {{&f.m_standardBar, 59408, "Standard Tornvik", CBRS_ALIGN_TOP},
+                      {&f.m_partBar, 59409, "Drawing", CBRS_ALIGN_TOP},
+                      {&f.m_graphicsBar, 59412, "Annotation Graphics", CBRS_ALIGN_LEFT},
+                      {&f.m_simBar, 59413, "Simulation", CBRS_ALIGN_TOP}};
+  for (const Bar& b : bars) {
+    EXPECT_EQ(static_cast<UINT>(GetDlgCtrlID(b.bar->m_hWnd)), b.id);
+    EXPECT_EQ(Text(*b.bar), b.title);
+    EXPECT_EQ(b.bar->GetBarAlign(), b.edge) << b.title;
+    EXPECT_TRUE(b.bar->GetStyle() & WS_VISIBLE) << b.title;
+  }
+  // The part and simulation bars stand in the standard bar's row, one
+  // after the other.
+  CRect standard, part, sim;
+  f.m_standardBar.GetWindowRect(&standard);
+  f.m_partBar.GetWindowRect(&part);
+  f.m_simBar.GetWindowRect(&sim);
+  EXPECT_EQ(part.top, standard.top);
+  EXPECT_EQ(sim.top, standard.top);
+  EXPECT_GE(part.left, standard.right);
+  EXPECT_GE(sim.left, part.right);
+  // The slots: separators as wide as their boxes, carrying the boxes' ids,
+  // the boxes placed on them.
+  struct Slot {
+    CComboSlotBar* bar;
+    CWnd* combo;
+    int index;
+    UINT id;
+    int width;
+  };
+  const Slot slots[] = {{&f.m_partBar, &f.m_partBar.combo, 5, 115, 150}, {&f.m_simBar, &f.m_simBar.combo, 3, 116, 75}};
+  for (const Slot& s : slots) {
+    EXPECT_EQ(s.bar->IsComboHidden(), 0);
+    EXPECT_EQ(s.bar->GetItemID(s.index), ID_SEPARATOR);
+    const RECT slot = ItemRect(*s.bar, s.index);
+    EXPECT_EQ(slot.right - slot.left, s.width);
+    EXPECT_EQ(static_cast<UINT>(GetDlgCtrlID(s.combo->m_hWnd)), s.id);
+    EXPECT_TRUE(s.combo->GetStyle() & WS_VISIBLE);
+    CRect box;
+    s.combo->GetWindowRect(&box);
+    POINT corner{box.left, box.top};
+    ScreenToClient(s.bar->m_hWnd, &corner);
+    EXPECT_EQ(corner.x, slot.left);
+    EXPECT_EQ(box.Width(), s.width);
+  }
+  EXPECT_TRUE(f.m_partBar.combo.GetStyle() & CBS_DROPDOWN);
+  EXPECT_EQ(f.m_simBar.combo.GetStyle() & (CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_DROPDOWNLIST),
+            CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_DROPDOWNLIST);
+  // The colour box filled itself: "None" and the trace colours.
+  EXPECT_GT(f.m_simBar.combo.GetItemCount(), 1);
+  // With a design shown the box's command is on.
+  SendIdleUpdate(&f);
+  EXPECT_TRUE(IsWindowEnabled(f.m_partBar.combo.m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(f.m_simBar.combo.m_hWnd));
+}
+
+// The recent-parts dialog the part bar runs at a side: answers Get New Part.
+int g_dialogRuns = 0;
+int AnswerGetNewPart(CWnd*) {
+  ++g_dialogRuns;
+  return 4614;
+}
+// A part browser dialog that only counts its openings.
+int g_browserOpened = 0;
+struct CountingBrowser : IPartBrowserDialog {
+  HWND GetWindow() const override { return nullptr; }
+  bool IsAdvanced() const override { return false; }
+  void SelectSymbol(CSymbolLibrary*, const char*) override {}
+  bool OpenModeless() override {
+    ++g_browserOpened;
+    return true;
+  }
+};
+IPartBrowserDialog* MakeCountingBrowser(bool, const char*, IPartBrowserDialog*) { return new CountingBrowser; }
+
+TEST_F(DrevnaToolbarsTest, AtTheLeftEdgeThePartBarShowsAButtonThatRunsTheDialogAndAtTheTopTheComboAgain) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  g_dialogRuns = g_browserOpened = 0;
+  CPartToolBar::SetRecentPartDialog(AnswerGetNewPart);
+  CPartBrowser::SetDialogFactory(MakeCountingBrowser);
+  f.DockControlBar(&f.m_partBar, AFX_IDW_DOCKBAR_LEFT);
+  td::RunUntilIdle();
+  EXPECT_EQ(f.m_partBar.IsComboHidden(), 1);
+  EXPECT_FALSE(f.m_partBar.combo.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(f.m_partBar.GetItemID(5), 115u) << "the slot is a button";
+  // The bar is a column: taller than wide.
+  CRect column;
+  f.m_partBar.GetWindowRect(&column);
+  EXPECT_GT(column.Height(), column.Width());
+  f.SendMessage(WM_COMMAND, 115, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_dialogRuns, 1);
+  EXPECT_EQ(g_browserOpened, 1) << "Get New Part in the dialog opens the part browser";
+
+  f.DockControlBar(&f.m_partBar, AFX_IDW_DOCKBAR_TOP);
+  td::RunUntilIdle();
+  EXPECT_EQ(f.m_partBar.IsComboHidden(), 0);
+  EXPECT_TRUE(f.m_partBar.combo.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(f.m_partBar.GetItemID(5), ID_SEPARATOR);
+  // With the combo showing, the command drops its list down instead.
+  f.SendMessage(WM_COMMAND, 115, 0);
+  EXPECT_EQ(g_dialogRuns, 1);
+  EXPECT_EQ(Combo().SendMessage(CB_GETDROPPEDSTATE), TRUE);
+  EXPECT_EQ(GetFocus(), GetWindow(Combo().m_hWnd, GW_CHILD));
+  // A measure for a column while the combo shows leaves it showing.
+  f.m_partBar.CalcDynamicLayout(-1, LM_VERTDOCK);
+  EXPECT_EQ(f.m_partBar.IsComboHidden(), 0);
+  EXPECT_TRUE(f.m_partBar.combo.GetStyle() & WS_VISIBLE);
+}
+
+TEST_F(DrevnaToolbarsTest, TheComboListsTheRecentPartsAndEnterInAnEmptyBoxDoesNothing) {
+  ASSERT_TRUE(Start());
+  // Sorted list of the ini file's names; the edit field shows the most recent.
+  EXPECT_EQ(Items(Combo()), (Names{"C1", "Q2"}));
+  EXPECT_EQ(Text(Combo()), "Q2");
+  Combo().SetWindowText("");
+  EXPECT_TRUE(PressKey(VK_RETURN));
+  EXPECT_EQ(Text(Combo()), "");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(GetPartBrowser()->RecentNames(), (Names{"C1", "Q2"}));
+}
+
+TEST_F(DrevnaToolbarsTest, ATypedPartIsPlacedAndRememberedAndAnUnknownOneIsNotFound) {
+  dir_.write("work/local.slb", drevna_program::ExampleDesignText("local.slb"));
+  ASSERT_TRUE(Start());
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  Combo().SetWindowText("NOSUCH");
+  EXPECT_TRUE(PressKey(VK_RETURN));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Part not found"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(Text(Combo()), "NOSUCH");
+  EXPECT_EQ(GetPartBrowser()->RecentNames(), (Names{"C1", "Q2"}));
+  // R is the symbol of the design's local library.
+  Combo().SetWindowText("r");
+  EXPECT_TRUE(PressKey(VK_RETURN));
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(context->partName, "r");
+  ASSERT_NE(context->foundSymbol, nullptr);
+  EXPECT_EQ(context->lastCommand, 4610) << "placed through the Place Part command";
+  EXPECT_EQ(GetPartBrowser()->RecentNames(), (Names{"C1", "Q2", "r"}));
+  // Choosing an item places it the same way; a refill's notice does not.
+  Combo().refilling = 1;
+  Combo().SendMessage(CB_SETCURSEL, 0);
+  SendMessage(Frame().m_partBar.m_hWnd, WM_COMMAND, MAKEWPARAM(115, CBN_SELENDOK),
+              reinterpret_cast<LPARAM>(Combo().m_hWnd));
+  Combo().refilling = 0;
+  EXPECT_EQ(GetPartBrowser()->RecentNames(), (Names{"C1", "Q2", "r"}));
+  SendMessage(Frame().m_partBar.m_hWnd, WM_COMMAND, MAKEWPARAM(115, CBN_SELENDOK),
+              reinterpret_cast<LPARAM>(Combo().m_hWnd));
+  EXPECT_EQ(td::MessageBoxLog().size(), 2u) << "C1 is not in the design's libraries";
+}
+
+TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyAfterAYesAndTheLibrariesInUseAreTheDesigns) {
+  // The design's library: RSMD is a kind of R1 (its index line "RSMD:R1").
+  dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  dir_.write("libraries/symbols.slb",
+             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  bool started = false;
+  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+  ASSERT_TRUE(started);
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  td::QueueMessageBoxAnswer(IDNO);
+  Combo().SetWindowText("R1");
+  PressKey(VK_RETURN);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("this is a base part symbol"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(context->foundSymbol, nullptr) << "No places nothing";
+  EXPECT_NE(context->lastCommand, 4610);
+  // The derived symbol is no base: no question.
+  Combo().SetWindowText("RSMD");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(context->partName, "RSMD");
+  EXPECT_NE(context->foundSymbol, nullptr);
+  td::QueueMessageBoxAnswer(IDYES);
+  Combo().SetWindowText("r1");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(context->partName, "r1");
+  EXPECT_EQ(context->lastCommand, 4610);
+  // The libraries in use: the design's one (no library is configured).
+  ASSERT_NE(context->shownSchematic->symbolLibraries, nullptr);
+  CSymbolLibraryList same, none;
+  context->shownSchematic->symbolLibraries->CollectInto(&same, 0);
+  ASSERT_EQ(same.libraries.GetCount(), 1);
+  EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 1);
+  EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(none), 0);
+  same.libraries.AddTail(same.libraries.GetHead()->data);
+  EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 0) << "one more entry";
+}
+
+TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheKeyboard) {
+  ASSERT_TRUE(Start());
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  Combo().SetFocus();
+  Combo().SetWindowText("Q");
+  EXPECT_TRUE(PressKey(VK_ESCAPE));
+  EXPECT_EQ(Text(Combo()), "Q2");
+  EXPECT_EQ(Items(Combo()), (Names{"C1", "Q2"}));
+  EXPECT_EQ(GetFocus(), view->GetParentFrame()->m_hWnd);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "the refill placed nothing";
+}
+
+TEST_F(DrevnaToolbarsTest, TheUpdateRefillsTheComboOnlyWhileTheUserIsNotTypingInIt) {
+  ASSERT_TRUE(Start());
+  GetPartBrowser()->AddRecent("D3");
+  Combo().SetFocus();
+  Combo().SetWindowText("C");
+  SendIdleUpdate(&Frame());
+  EXPECT_EQ(Text(Combo()), "C") << "typing is not overwritten";
+  SetFocus(Frame().m_hWnd);
+  SendIdleUpdate(&Frame());
+  EXPECT_EQ(Text(Combo()), "D3");
+  EXPECT_EQ(Items(Combo()), (Names{"C1", "D3", "Q2"}));
+}
+
+TEST_F(DrevnaToolbarsTest, TheRecentListAndAHiddenBarLastFromOneRunToTheNext) {
+  ASSERT_TRUE(Start());
+  GetPartBrowser()->AddRecent("c1");
+  Frame().ShowControlBar(&Frame().m_graphicsBar, FALSE, FALSE);
+  CloseFrame();
+  Stop();
+  // The ini file read by Python's own reader.
+  dir_.write("work/read.py",
+             "import configparser,sys\n"
+             "c=configparser.ConfigParser(interpolation=None)\n"
+             "c.optionxform=str\n"
+             "c.read(sys.argv[1])\n"
+             "print(list(c['Tornvik MRP LIST'].items()))\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/read.py"),
+                                       dir_.host("windows/kstv.ini")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out, "[('MaxMRPListSize', '10'), ('PART1', 'Q2'), ('PART2', 'c1')]\n");
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Frame().m_graphicsBar.GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(Frame().m_partBar.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(Items(Combo()), (Names{"c1", "Q2"}));
+  EXPECT_EQ(Text(Combo()), "c1");
+}
+
+}  // namespace drevna_toolbars_test
+}  // namespace
