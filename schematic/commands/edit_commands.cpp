@@ -16,9 +16,11 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
@@ -40,6 +42,12 @@ constexpr int kFlipOffPage = 2703;      // "Flip not done:\nall or part of some 
 constexpr int kCannotAlignSegments = 29210;  // "Cannot align segments (only symbols and attributes.)"
 constexpr int kGlobalEditQuestion = 29118;   // "Globally edit attributes of all selected items?"
 constexpr int kGlobalEditTitle = 29119;      // "Edit Attributes"
+constexpr int kSelectGraphics = 3031;        // "You have to select some graphics to perform this operation."
+constexpr int kWhiteOutline = 61459;         // "Objects with white outline color will not \nshow when ..."
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+CCommandDialogs* g_dialogs = nullptr;
 
 // The tool modes these commands look at: placing new objects, markers and
 // pasted objects, and the drag-move.
@@ -375,6 +383,12 @@ int Align(CPageEditContext* context, bool horizontal) {
 
 }  // namespace
 
+CCommandDialogs* SetEditCommandDialogs(CCommandDialogs* dialogs) {
+  CCommandDialogs* previous = g_dialogs;
+  g_dialogs = dialogs;
+  return previous;
+}
+
 int CSchematicCommands::DeleteSelection(CPageEditContext* context) {
   if (!context || !context->currentPage) return 1;
   CSelection& selection = context->selection;
@@ -648,5 +662,64 @@ int CSchematicCommands::OnEditViews(CPageEditContext* context) {
   if (changed) step.Accept();
   step.Close();
   selection.Revalidate(page);
+  return 0;
+}
+
+int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
+  if (!context || !context->currentPage) return 1;
+  CSelection& selection = context->selection;
+  CSchPage* page = context->currentPage;
+  std::vector<CSchObject*> graphics;
+  int texts = 0;
+  for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    CGraphicItem* item = o->GetShapeItem();
+    if (!item) {
+      MsgBoxWarningId(kSelectGraphics, nullptr);
+      return 1;
+    }
+    if (item->GetItemKind() == ITEMKIND_TEXT) ++texts;
+    graphics.push_back(o);
+  }
+  if (graphics.empty()) {
+    MsgBoxWarningId(kSelectGraphics, nullptr);
+    return 1;
+  }
+  // A mix of text boxes and other graphics has no dialog.
+  if (texts != 0 && texts != static_cast<int>(graphics.size())) return 1;
+
+  // The dialog starts from the properties the selection shares: those of
+  // the first graphic.
+  CGraphicsPropertiesRecord record;
+  record.textBoxes = texts != 0;
+  record.attrs = graphics.front()->GetShapeItem()->GetEffectiveAttrs();
+  const char* dialog = texts ? kTextPropertiesDialog : kGraphicsPropertiesDialog;
+  if (!g_dialogs || g_dialogs->RunDialog(dialog, &record) != IDOK) return 1;
+
+  {
+    CPageEditScope step(page);
+    step.BeginLevel();
+    for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) {
+      auto* o = static_cast<CSchObject*>(n->data);
+      o->Erase(nullptr);
+      const int state = o->GetSelectionState();
+      CSchObject* copy = o->BeginEdit(page);
+      if (!copy || !copy->GetShapeItem()) continue;
+      copy->SetSelectionState(state);
+      if (copy != o) o->SetSelectionState(0);
+      copy->GetShapeItem()->ApplyDisplayAttrs(record.attrs, record.mask, 0);
+      copy->Invalidate();
+      n->data = copy;
+    }
+    page->SetModified(1);
+    step.Accept();
+  }
+  selection.Revalidate(page);
+  selection.HighlightAll();
+
+  // White does not print on a monochrome printer.
+  const bool whiteLines = record.attrs.m_lineOn && record.attrs.m_lineColor == kWhite && !texts;
+  const bool whiteFill = record.attrs.m_fill && record.attrs.m_fillColor == kWhite;
+  if (whiteLines || whiteFill) MsgBoxWarningId(kWhiteOutline, nullptr);
   return 0;
 }

@@ -19,8 +19,12 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/objects/box_item.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/text_box_item.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
@@ -28,6 +32,7 @@
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
@@ -35,6 +40,24 @@
 
 namespace {
 namespace edit_commands_test {
+
+// The property dialogs as the user answers them: the template asked for,
+// and OK with the line colour and fill set, or Cancel.
+struct ScriptedDialogs : CCommandDialogs {
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    asked.push_back(templateName);
+    auto* properties = dynamic_cast<CGraphicsPropertiesRecord*>(record);
+    if (!answer || !properties) return IDCANCEL;
+    properties->attrs.m_lineColor = lineColor;
+    properties->attrs.m_fill = 1;
+    properties->attrs.m_fillColor = 0x00FF00;
+    properties->mask = kAttrLineColor | kAttrFill | kAttrFillColor;
+    return IDOK;
+  }
+  std::vector<std::string> asked;
+  bool answer = true;
+  COLORREF lineColor = 0x0000FF;
+};
 
 class EditCommands : public ::testing::Test {
  protected:
@@ -138,6 +161,20 @@ class EditCommands : public ::testing::Test {
     for (const std::string& line : kstv::testdriver::MessageBoxLog())
       if (line.find(text) != std::string::npos) ++n;
     return n;
+  }
+  // A box or text box graphic of the page.
+  CSchObject* PlaceBox(int x, int y) {
+    CBoxItem box(x, y, x + 20, y + 20, DE_ANN_GRAPHICS);
+    auto* g = new CPlacedGraphic(&box);
+    g->AttachToPage(page, 0);
+    return g;
+  }
+  CSchObject* PlaceTextBox(int x, int y) {
+    const int rect[4] = {x, y, x + 40, y + 20};
+    CTextBoxItem text("note", rect, DE_TEXT1);
+    auto* g = new CPlacedGraphic(&text);
+    g->AttachToPage(page, 0);
+    return g;
   }
   void Unmodified() { page->SetFlags(page->GetFlags() & ~std::uint32_t(PAGE_MODIFIED)); }
 
@@ -423,6 +460,65 @@ TEST_F(EditCommands, AlignVerticalMovesOnlyAlongX) {
   for (CSchObject* o : Shown(page->GetPartList())) at.push_back(*o->GetPosition());
   EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(150, 200)), at.end());
   EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(150, 100)), at.end());
+}
+
+// ---- graphics properties ----
+
+TEST_F(EditCommands, GraphicsPropertiesChangesTheSelectedBoxesInOneUndoStep) {
+  ScriptedDialogs dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  CSchObject* box = PlaceBox(100, 100);
+  page->FlattenHistory();
+  Select({box});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 0);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"158"});
+  std::vector<CSchObject*> shown = Shown(page->GetGraphicList());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0], box);
+  const CDisplayAttrs now = shown[0]->GetShapeItem()->GetEffectiveAttrs();
+  EXPECT_EQ(now.m_lineColor, 0x0000FFu);
+  EXPECT_EQ(now.m_fill, 1);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  EXPECT_EQ(Warnings("white outline"), 0);
+  // Undo gives the box its old colour back.
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetGraphicList()), std::vector<CSchObject*>{box});
+  EXPECT_NE(box->GetShapeItem()->GetEffectiveAttrs().m_lineColor, 0x0000FFu);
+
+  // White lines are shown, then warned about.
+  dialogs.lineColor = 0xFFFFFF;
+  Select({box});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 0);
+  EXPECT_EQ(Warnings("Objects with white outline color will not \nshow when printed on monochrome printers"), 1);
+  SetEditCommandDialogs(previous);
+}
+
+TEST_F(EditCommands, GraphicsPropertiesWantsOnlyGraphicsAndOneKindOfThem) {
+  ScriptedDialogs dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  CSchObject* box = PlaceBox(100, 100);
+  CSchObject* text = PlaceTextBox(200, 100);
+  CSchObject* part = PlacePart(300, 100);
+  page->FlattenHistory();
+
+  // A part is no graphic.
+  Select({box, part});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 1);
+  EXPECT_EQ(Warnings("You have to select some graphics to perform this operation."), 1);
+  // A box and a text box: no dialog.
+  context->selection.Clear();
+  Select({box, text});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 1);
+  EXPECT_TRUE(dialogs.asked.empty());
+  // Text boxes alone: the text dialog; a cancel changes nothing.
+  context->selection.Clear();
+  Select({text});
+  dialogs.answer = false;
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 1);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"159"});
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(page->GetMaxLevel(), 1);
+  SetEditCommandDialogs(previous);
 }
 
 }  // namespace edit_commands_test
