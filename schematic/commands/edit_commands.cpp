@@ -110,23 +110,6 @@ void EmptySelection(CPageEditContext* context) {
   context->selection.Clear();
 }
 
-// The objects whose labels are lent while a copy is made: every shown wire
-// and bus hands its label to its segments, so that copied segments keep
-// their net's name.
-void LendNetLabels(CSchPage* page, bool lend) {
-  for (CPageObjList* list : {page->GetWireList(), page->GetBusList()}) {
-    CObjFilterIter it(list, 1);
-    for (CSchObject* o = it.First(); o; o = it.Next()) {
-      auto* net = dynamic_cast<CNetObject*>(o);
-      if (!net) continue;
-      if (lend)
-        net->StoreNameInSegments(true);
-      else
-        net->ClearStoredNames();
-    }
-  }
-}
-
 // Takes object off the page in the open edit: a segment leaves its net's
 // edit copy (a net left empty leaves the page, a snapshot standing for its
 // removal), any other object is superseded by a snapshot that gets its
@@ -468,7 +451,9 @@ int CSchematicCommands::CopySelection(CPageEditContext* context) {
   if (selection.objects.GetCount() == 0) return 1;
   CProgramClipboard& clipboard = GetProgramClipboard();
   clipboard.Clear();
-  LendNetLabels(context->currentPage, true);
+  // The buses lend their labels to their segments, so that copied
+  // segments keep their net's name.
+  context->currentPage->PropagateBusLabels(1);
   selection.ComputeExtent();
   CSelection copies(selection.window);
   selection.CopyInto(&copies);
@@ -479,7 +464,7 @@ int CSchematicCommands::CopySelection(CPageEditContext* context) {
   clipboard.offset = copies.offset;
   clipboard.box = copies.box;
   clipboard.boxShown = copies.boxShown;
-  LendNetLabels(context->currentPage, false);
+  context->currentPage->RefreshBusLabels();
   return 0;
 }
 

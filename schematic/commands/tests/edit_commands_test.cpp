@@ -21,7 +21,10 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/text_box_item.h"
@@ -318,6 +321,49 @@ TEST_F(EditCommands, PasteWithABoxAnchorsAtTheBoxCornerAndARepeatPlacesAtTheRepe
   EXPECT_EQ(page->GetEditLevel(), 2);
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{parts[1]}) << "the placed copy stays selected";
+}
+
+TEST_F(EditCommands, ACopiedBusSegmentKeepsItsNetsLabelWhenPasted) {
+  // A bus of two segments labelled "D[0:7]" on the first; only the second
+  // is copied.
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  CSchPoint a(100, 100), b(200, 100);
+  auto* first = new CNamedConnPoint(&a);
+  first->SetEnd(b);
+  first->SetId(page->NextObjectId(), nullptr);
+  Append(first->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13));
+  auto* second = new CNamedConnPoint(&b);
+  second->SetEnd(CSchPoint(200, 200));
+  second->SetId(page->NextObjectId(), nullptr);
+  bus->AddSegment(first);
+  bus->AddSegment(second);
+  bus->AttachToPage(page, 0);
+  page->FlattenHistory();
+  ASSERT_EQ(Shown(page->GetBusList()).size(), 1u);
+  Select({second});
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  EXPECT_EQ(second->GetStoredName(), nullptr) << "the label is only lent while the copy is made";
+
+  // Pasted 400 to the right, away from the bus: a bus of its own with the
+  // label. (600, 100) - (200, 100) = (400, 0).
+  context->selection.Clear();
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  EXPECT_EQ(context->selection.reference, CSchPoint(200, 100));
+  Event(EDIT_EVENT_MOVE, CSchPoint(600, 100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(600, 100));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(600, 100));
+  std::vector<CSchObject*> buses = Shown(page->GetBusList());
+  ASSERT_EQ(buses.size(), 2u);
+  CNetObject* pasted = nullptr;
+  for (CSchObject* o : buses)
+    if (o != bus) pasted = static_cast<CNetObject*>(o);
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_NE(pasted->GetLabel(), nullptr);
+  EXPECT_STREQ(pasted->GetLabel(), "D[0:7]");
+  auto* segment = static_cast<CConnPoint*>(pasted->GetSegments()->GetHead()->data);
+  EXPECT_EQ(*segment->GetPosition(), CSchPoint(600, 100));
+  EXPECT_EQ(segment->GetEnd(), CSchPoint(600, 200));
 }
 
 // ---- select all ----
