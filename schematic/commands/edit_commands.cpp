@@ -8,17 +8,21 @@
 // edit scope, changes edit copies (or, for a removal, leaves a snapshot at
 // the new level), and accepts the scope at the end, so that one Undo takes
 // the whole command back.
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
+#include "common/textops.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
@@ -42,6 +46,8 @@ constexpr int kFlipOffPage = 2703;      // "Flip not done:\nall or part of some 
 constexpr int kCannotAlignSegments = 29210;  // "Cannot align segments (only symbols and attributes.)"
 constexpr int kGlobalEditQuestion = 29118;   // "Globally edit attributes of all selected items?"
 constexpr int kGlobalEditTitle = 29119;      // "Edit Attributes"
+constexpr int kContinueEditing = 29074;      // "Continue editing selected items?    "
+constexpr int kContinueEditingTitle = 29073;  // "Tornvik"
 constexpr int kSelectGraphics = 3031;        // "You have to select some graphics to perform this operation."
 constexpr int kWhiteOutline = 61459;         // "Objects with white outline color will not \nshow when ..."
 
@@ -707,4 +713,69 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
   const bool whiteFill = record.attrs.m_fill && record.attrs.m_fillColor == kWhite;
   if (whiteLines || whiteFill) MsgBoxWarningId(kWhiteOutline, nullptr);
   return 0;
+}
+
+int CSchematicCommands::OnLabel(CPageEditContext* context) {
+  if (!context || !context->currentPage) return 1;
+  CSchPage* page = context->currentPage;
+  CSelection& selection = context->selection;
+  std::vector<CPtrDListNode*> items;
+  for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next)
+    if (static_cast<CSchObject*>(n->data)->GetSelectionState() == 1) items.push_back(n);
+  if (items.empty()) return 1;
+
+  // The label text the context keeps (at most 100 characters) is the next
+  // default while labels are numbered automatically.
+  std::string& labelText = context->shortText1;
+  CPageEditScope step(page);
+  bool changed = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto* o = static_cast<CSchObject*>(items[i]->data);
+    // Only ports and segments carry a label.
+    if (!o->IsPortOrSegment()) continue;
+    CSchPage::SavedState saved;
+    page->SaveState(&saved);
+    CSchObject* copy = o->BeginEdit(page);
+    if (!copy) continue;
+    const bool numbered = g_autoLabel.m_value != 0;
+    const char* given = numbered && !labelText.empty() ? labelText.c_str() : nullptr;
+    int applied = 0, done = 0;
+    CSchObject* labelled = copy->EditLabel(page, 0, given, &applied, &done);
+    if (labelled) {
+      if (numbered) {
+        if (const char* value = GetAttrValueById(labelled->GetAttributes(), CAttribute::WK_LABEL)) {
+          char next[101];
+          std::strncpy(next, value, sizeof next - 1);
+          next[sizeof next - 1] = '\0';
+          IncrementNameIndex(next, sizeof next);
+          labelText = next;
+        }
+      }
+      page->SetModified(1);
+      labelled->SetSelectionState(1);
+      if (labelled != o) o->SetSelectionState(0);
+      items[i]->data = labelled;
+      changed = true;
+      continue;
+    }
+    // Cancelled: the page's state goes back (the unchanged copy goes with
+    // the edit when nothing changed at all).
+    page->RestoreState(saved);
+    if (i + 1 < items.size() &&
+        MsgBoxOkCancelId(kContinueEditing, kContinueEditingTitle, nullptr, 1) != MSGBOX_OK)
+      break;
+  }
+  for (CPtrDListNode* n = selection.objects.GetHead(); n;) {
+    CPtrDListNode* next = n->next;
+    if (IsDeleted(static_cast<CSchObject*>(n->data))) {
+      CPtrDListCursor cursor{n};
+      selection.objects.RemoveAt(cursor);
+    }
+    n = next;
+  }
+  if (changed) step.Accept();
+  step.Close();
+  selection.Revalidate(page);
+  SnapBox(context);
+  return changed ? 0 : 1;
 }

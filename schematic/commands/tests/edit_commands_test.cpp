@@ -36,6 +36,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
+#include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
@@ -565,6 +566,36 @@ TEST_F(EditCommands, GraphicsPropertiesWantsOnlyGraphicsAndOneKindOfThem) {
   EXPECT_EQ(page->GetEditLevel(), 1);
   EXPECT_EQ(page->GetMaxLevel(), 1);
   SetEditCommandDialogs(previous);
+}
+
+// ---- label ----
+
+TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
+  std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(global.get(), "*", 0, 0);
+  auto* a = new CPortInstance("GLOBAL", global.get(), "h", 100, 100, page->NextObjectId(), page);
+  auto* b = new CPortInstance("GLOBAL", global.get(), "h", 200, 100, page->NextObjectId(), page);
+  page->GetPortList()->AddTail(a);
+  page->GetPortList()->AddTail(b);
+  page->FlattenHistory();
+  const int autoLabel = g_autoLabel.m_value;
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "D9";
+  Select({a, b});
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  g_autoLabel.m_value = autoLabel;
+
+  // "D9" labels the first, "D10" the second; "D11" is the next default.
+  std::vector<std::string> labels;
+  for (CSchObject* o : Shown(page->GetPortList())) {
+    const char* v = GetAttrValueById(o->GetAttributes(), CAttribute::WK_LABEL);
+    labels.push_back(v ? v : "(none)");
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"D9", "D10"}));
+  EXPECT_EQ(context->shortText1, "D11");
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  EXPECT_EQ(Selected().size(), 2u);
+  EXPECT_TRUE(page->IsModified());
 }
 
 }  // namespace edit_commands_test
