@@ -63,6 +63,16 @@ struct ScriptedDialogs : CCommandDialogs {
   COLORREF lineColor = 0x0000FF;
 };
 
+// The window's device, keeping the areas it was asked to put on the
+// system clipboard.
+struct ClipboardDevice : CRecordingDevice {
+  bool CopyToClipboard(const CSchRect* rect) override {
+    if (rect) copied.push_back(*rect);
+    return true;
+  }
+  std::vector<CSchRect> copied;
+};
+
 class EditCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +88,7 @@ class EditCommands : public ::testing::Test {
     g_prompt.m_value = 1;
     g_autoRefDes.m_value = 0;
     DefaultPageSizeSetting().m_value = 'A';
-    device = new CRecordingDevice;
+    device = new ClipboardDevice;
     window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
     controller = new CSchEditController(window);
     window->SetController(controller);
@@ -185,7 +195,7 @@ class EditCommands : public ::testing::Test {
   kstv::testing::TestDir dir;
   CDrevnaApp app;
   HWND hwnd = nullptr;
-  CRecordingDevice* device = nullptr;
+  ClipboardDevice* device = nullptr;
   CScriptedEditWindow* window = nullptr;
   CSchEditController* controller = nullptr;
   CPageEditContext* context = nullptr;
@@ -596,6 +606,35 @@ TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
   EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
   EXPECT_EQ(Selected().size(), 2u);
   EXPECT_TRUE(page->IsModified());
+}
+
+// ---- copy to clipboard, attributes ----
+
+TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesTheProgramClipboard) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(92, 87, 153, 124));  // snapped: (90, 90) - (150, 120)
+  EXPECT_EQ(commands.OnCopyToClipboard(context), 0);
+  ASSERT_EQ(device->copied.size(), 1u);
+  EXPECT_EQ(device->copied[0].left, 90);
+  EXPECT_EQ(device->copied[0].top, 90);
+  EXPECT_EQ(device->copied[0].right, 150);
+  EXPECT_EQ(device->copied[0].bottom, 120);
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty()) << "the program clipboard is not involved";
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+TEST_F(EditCommands, AttributesOfSeveralObjectsAsksWhetherToEditThemAllAtOnce) {
+  CSchObject* a = PlacePart(100, 100);
+  CSchObject* b = PlacePart(200, 100);
+  page->FlattenHistory();
+  Select({a, b});
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(commands.OnAttributes(context), 0);
+  EXPECT_EQ(Warnings("Edit Attributes|Globally edit attributes of all selected items?"), 1);
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(Selected().size(), 2u) << "a cancel ends the command";
 }
 
 }  // namespace edit_commands_test
