@@ -244,6 +244,37 @@ TEST_F(EditCommands, DeleteTakesPartAndWireInOneUndoStepAndUndoBringsThemBack) {
   EXPECT_EQ(commands.OnUndo(context, 0), 1) << "nothing older to undo";
 }
 
+TEST_F(EditCommands, DeletingOneSegmentOfAWireKeepsTheOtherAndUndoJoinsThemAgain) {
+  // An L of two segments: (100, 100)-(200, 100) and (200, 100)-(200, 200).
+  CWireSeg* wire = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  CSchPoint corner(200, 100);
+  auto* second = new CWireConnPoint(&corner);
+  second->SetEnd(CSchPoint(200, 200));
+  second->SetId(page->NextObjectId(), nullptr);
+  wire->AddSegment(second);
+  page->FlattenHistory();
+  Select({second});
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  auto* net = static_cast<CNetObject*>(wires[0]);
+  ASSERT_EQ(net->GetSegments()->GetCount(), 1);
+  auto* left = static_cast<CConnPoint*>(net->GetSegments()->GetHead()->data);
+  EXPECT_EQ(*left->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(left->GetEnd(), CSchPoint(200, 100));
+  EXPECT_EQ(page->GetEditLevel(), 2);
+
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(wires[0], wire);
+  EXPECT_EQ(wire->GetSegments()->GetCount(), 2);
+  EXPECT_EQ(commands.OnRedo(context, 0), 0);
+  wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(static_cast<CNetObject*>(wires[0])->GetSegments()->GetCount(), 1);
+}
+
 TEST_F(EditCommands, DeleteAndCopyOfAnEmptySelectionDoNothing) {
   PlacePart(100, 100);
   page->FlattenHistory();
