@@ -87,7 +87,13 @@ void CProgramClipboard::Add(std::unique_ptr<CSchObject> object) {
   if (object) m_objects.push_back(std::move(object));
 }
 
-void CProgramClipboard::Clear() { m_objects.clear(); }
+void CProgramClipboard::Clear() {
+  m_objects.clear();
+  reference = CSchPoint();
+  offset = CSchPoint();
+  box = CSchRect();
+  boxShown = 0;
+}
 
 CProgramClipboard& GetProgramClipboard() {
   static CProgramClipboard clipboard;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "schematic/objects/geometry.h"
 
 class CSchObject;
 
@@ -100,6 +101,13 @@ class CProgramClipboard {
   bool IsEmpty() const { return m_objects.empty(); }
   // Deletes every object and empties the list.
   void Clear();
+
+  // The copied selection's reference point, offset and box (boxShown: the
+  // box is valid).
+  CSchPoint reference;
+  CSchPoint offset;
+  CSchRect box;
+  int boxShown = 0;
 
  private:
   std::vector<std::unique_ptr<CSchObject>> m_objects;

@@ -39,6 +39,10 @@ int CDrevnaApp::SyncPageWindows(CEditWindow* changed, CSchPage* page) {
   m_contents->syncedPages.push_back({changed, page});
   return 0;
 }
+int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) {
+  m_contents->calls.push_back("drop deleted");
+  return design && page ? 0 : 1;
+}
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
 // The tests set the active window themselves.

@@ -1,0 +1,672 @@
+// The Edit menu's selection commands on a headless edit window with the
+// real editing controller and a small test design: delete in one undo step
+// (undo brings the objects back, redo deletes them again), cut, copy and
+// paste through the program clipboard between two designs (the paste
+// follows the pointer in placing mode and a click places it with fresh
+// ids), select all, rotate and flip in one undo step and refused at the
+// sheet's origin, and align along one axis with segments left out.
+// Expected positions are worked out by hand on the 10-unit grid; the
+// resistor's pins lie at (0, 0) and (40, 0) from its position.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/commands/edit_commands.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/bus_segment.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/text_box_item.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/sheets/wire.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/tools/sch_edit_controller.h"
+
+namespace {
+namespace edit_commands_test {
+
+// The property dialogs as the user answers them: the template asked for,
+// and OK with the line colour and fill set, or Cancel.
+struct ScriptedDialogs : CCommandDialogs {
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    asked.push_back(templateName);
+    auto* properties = dynamic_cast<CGraphicsPropertiesRecord*>(record);
+    if (!answer || !properties) return IDCANCEL;
+    properties->attrs.m_lineColor = lineColor;
+    properties->attrs.m_fill = 1;
+    properties->attrs.m_fillColor = 0x00FF00;
+    properties->mask = kAttrLineColor | kAttrFill | kAttrFillColor;
+    return IDOK;
+  }
+  std::vector<std::string> asked;
+  bool answer = true;
+  COLORREF lineColor = 0x0000FF;
+};
+
+// The window's device, keeping the areas it was asked to put on the
+// system clipboard.
+struct ClipboardDevice : CRecordingDevice {
+  bool CopyToClipboard(const CSchRect* rect) override {
+    if (rect) copied.push_back(*rect);
+    return true;
+  }
+  std::vector<CSchRect> copied;
+};
+
+class EditCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "EditCommandsTest", WS_POPUP | WS_VISIBLE, 300, 200);
+    ASSERT_NE(hwnd, nullptr);
+    StatusBarLog().clear();
+    kstv::testdriver::ClearMessageBoxLog();
+    saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
+             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value};
+    g_rubberband.m_value = 0;
+    g_stayOnGrid.m_value = 1;
+    g_gridSize.m_value = 10;
+    g_prompt.m_value = 1;
+    g_autoRefDes.m_value = 0;
+    DefaultPageSizeSetting().m_value = 'A';
+    device = new ClipboardDevice;
+    window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
+    controller = new CSchEditController(window);
+    window->SetController(controller);
+    window->MakeCurrent();
+    context = controller->GetPageContext();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    design.MarkLoaded(1);
+    otherPage = new CSchPage(&otherDesign, nullptr);
+    AddTestPage(&otherDesign, otherPage);
+    otherDesign.MarkLoaded(1);
+    Show(&design, page);
+    resistor.reset(MakeTestSymbol("RES", 'p', {{"REFDES", "R?"}}));
+    AddTestPin(resistor.get(), "1", 0, 0);
+    AddTestPin(resistor.get(), "2", 40, 0);
+    ClearClipboard();
+  }
+  void TearDown() override {
+    ClearClipboard();
+    context->selection.DropAll();
+    context->placedLast.RemoveAll();
+    context->shownSchematic = nullptr;
+    context->currentPage = nullptr;
+    delete window;
+    CEditWindow::MakeCurrent(nullptr);
+    g_rubberband.m_value = saved[0];
+    g_stayOnGrid.m_value = saved[1];
+    g_gridSize.m_value = saved[2];
+    g_prompt.m_value = saved[3];
+    g_autoRefDes.m_value = saved[4];
+    DefaultPageSizeSetting().m_value = saved[5];
+    DestroyWindow(hwnd);
+    DesktopReset();
+  }
+
+  void Show(TestSchematic* shown, CSchPage* shownPage) {
+    context->shownSchematic = shown;
+    context->currentPage = shownPage;
+    context->pageNumber = 1;
+  }
+  // A part of the page at (x, y), joined to what its pins touch.
+  CSchObject* PlacePart(int x, int y) {
+    auto* part = new CPartInstance("RES", resistor.get());
+    part->SetId(page->NextObjectId(), nullptr);
+    const int delta[2] = {x, y};
+    part->Move(delta);
+    part->AttachToPage(page, 0);
+    return part;
+  }
+  // A one-segment wire of the page from a to b.
+  CWireSeg* PlaceWire(CSchPoint a, CSchPoint b) {
+    auto* wire = new CWireSeg;
+    wire->SetId(page->NextObjectId(), nullptr);
+    auto* s = new CWireConnPoint(&a);
+    s->SetEnd(b);
+    s->SetId(page->NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    page->GetWireList()->AddTail(wire);
+    return wire;
+  }
+  static std::vector<CSchObject*> Shown(CPageObjList* list) {
+    std::vector<CSchObject*> out;
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+    return out;
+  }
+  std::vector<CSchObject*> Selected() const {
+    std::vector<CSchObject*> out;
+    for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
+      out.push_back(static_cast<CSchObject*>(n->data));
+    return out;
+  }
+  void Select(std::vector<CSchObject*> objects) {
+    for (CSchObject* o : objects) context->selection.Add(o, 0);
+  }
+  // A box drawn around the selection, as the area select leaves it.
+  void SetBox(CSchRect box) {
+    context->selection.box = box;
+    context->selection.boxShown = 1;
+  }
+  void Event(int event, CSchPoint at) { controller->HandleEvent(event, &at); }
+  int Warnings(const char* text) const {
+    int n = 0;
+    for (const std::string& line : kstv::testdriver::MessageBoxLog())
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  // A box or text box graphic of the page.
+  CSchObject* PlaceBox(int x, int y) {
+    CBoxItem box(x, y, x + 20, y + 20, DE_ANN_GRAPHICS);
+    auto* g = new CPlacedGraphic(&box);
+    g->AttachToPage(page, 0);
+    return g;
+  }
+  CSchObject* PlaceTextBox(int x, int y) {
+    const int rect[4] = {x, y, x + 40, y + 20};
+    CTextBoxItem text("note", rect, DE_TEXT1);
+    auto* g = new CPlacedGraphic(&text);
+    g->AttachToPage(page, 0);
+    return g;
+  }
+  void Unmodified() { page->SetFlags(page->GetFlags() & ~std::uint32_t(PAGE_MODIFIED)); }
+
+  kstv::testing::TestDir dir;
+  CDrevnaApp app;
+  HWND hwnd = nullptr;
+  ClipboardDevice* device = nullptr;
+  CScriptedEditWindow* window = nullptr;
+  CSchEditController* controller = nullptr;
+  CPageEditContext* context = nullptr;
+  TestSchematic design, otherDesign;
+  CSchPage* page = nullptr;
+  CSchPage* otherPage = nullptr;
+  std::unique_ptr<CSymbol> resistor;
+  CSchematicCommands commands{nullptr};
+  std::vector<int> saved;
+};
+
+// ---- delete, undo, redo ----
+
+TEST_F(EditCommands, DeleteTakesPartAndWireInOneUndoStepAndUndoBringsThemBack) {
+  CSchObject* wire = PlaceWire(CSchPoint(140, 100), CSchPoint(200, 100));
+  CSchObject* part = PlacePart(100, 100);  // pin 2 at (140, 100) meets the wire
+  page->FlattenHistory();
+  Unmodified();
+  auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wire)->GetSegments()->GetHead()->data);
+  Select({part, segment});
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  EXPECT_TRUE(Shown(page->GetPartList()).empty());
+  EXPECT_TRUE(Shown(page->GetWireList()).empty());
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(page->Verify(0), 1);
+
+  Unmodified();
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{part});
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  auto* back = static_cast<CConnPoint*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
+  EXPECT_EQ(*back->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(back->GetEnd(), CSchPoint(200, 100));
+  EXPECT_EQ(*part->GetPosition(), CSchPoint(100, 100));
+  EXPECT_TRUE(page->IsModified()) << "undo marks the page changed";
+
+  EXPECT_EQ(commands.OnRedo(context, 0), 0);
+  EXPECT_TRUE(Shown(page->GetPartList()).empty());
+  EXPECT_TRUE(Shown(page->GetWireList()).empty());
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{part});
+  EXPECT_EQ(commands.OnUndo(context, 0), 1) << "nothing older to undo";
+}
+
+TEST_F(EditCommands, DeletingOneSegmentOfAWireKeepsTheOtherAndUndoJoinsThemAgain) {
+  // An L of two segments: (100, 100)-(200, 100) and (200, 100)-(200, 200).
+  CWireSeg* wire = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  CSchPoint corner(200, 100);
+  auto* second = new CWireConnPoint(&corner);
+  second->SetEnd(CSchPoint(200, 200));
+  second->SetId(page->NextObjectId(), nullptr);
+  wire->AddSegment(second);
+  page->FlattenHistory();
+  Select({second});
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  auto* net = static_cast<CNetObject*>(wires[0]);
+  ASSERT_EQ(net->GetSegments()->GetCount(), 1);
+  auto* left = static_cast<CConnPoint*>(net->GetSegments()->GetHead()->data);
+  EXPECT_EQ(*left->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(left->GetEnd(), CSchPoint(200, 100));
+  EXPECT_EQ(page->GetEditLevel(), 2);
+
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(wires[0], wire);
+  EXPECT_EQ(wire->GetSegments()->GetCount(), 2);
+  EXPECT_EQ(commands.OnRedo(context, 0), 0);
+  wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(static_cast<CNetObject*>(wires[0])->GetSegments()->GetCount(), 1);
+}
+
+TEST_F(EditCommands, DeleteAndCopyOfAnEmptySelectionDoNothing) {
+  PlacePart(100, 100);
+  page->FlattenHistory();
+  EXPECT_EQ(commands.DeleteSelection(context), 1);
+  EXPECT_EQ(commands.CopySelection(context), 1);
+  EXPECT_EQ(commands.OnPaste(context, 0), 1) << "the clipboard is empty";
+  EXPECT_EQ(commands.OnAlignHorizontal(context), 1);
+  EXPECT_EQ(commands.OnCopyToClipboard(context), 1) << "no box";
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(Shown(page->GetPartList()).size(), 1u);
+}
+
+// ---- cut, copy, paste ----
+
+TEST_F(EditCommands, CutInOneDesignAndPasteInAnotherPlacesFreshCopiesWhereClicked) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  // Cut is Copy, then Delete.
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  ASSERT_EQ(commands.DeleteSelection(context), 0);
+  EXPECT_TRUE(Shown(page->GetPartList()).empty());
+  EXPECT_FALSE(GetProgramClipboard().IsEmpty());
+
+  // The other design's window: the paste follows the pointer from the
+  // part's position (no box: the last object's position is the anchor).
+  Show(&otherDesign, otherPage);
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  EXPECT_EQ(context->mode, 10);
+  ASSERT_EQ(Selected().size(), 1u);
+  CSchObject* floating = Selected()[0];
+  EXPECT_NE(floating, part);
+  EXPECT_EQ(context->selection.reference, CSchPoint(100, 100));
+  EXPECT_TRUE(Shown(otherPage->GetPartList()).empty()) << "nothing is placed before the click";
+
+  // (251, 149) - (100, 100) = (151, 49), on the grid (150, 50).
+  Event(EDIT_EVENT_MOVE, CSchPoint(251, 149));
+  Event(EDIT_EVENT_CLICK, CSchPoint(251, 149));
+  std::vector<CSchObject*> placed = Shown(otherPage->GetPartList());
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(*placed[0]->GetPosition(), CSchPoint(250, 150));
+  EXPECT_NE(placed[0]->GetId(), 0u) << "the other page numbered the copy";
+  EXPECT_EQ(otherPage->FindObjectById(placed[0]->GetId()), placed[0]);
+  EXPECT_EQ(context->mode, 10) << "a fresh copy goes on following the pointer";
+
+  // A second click places a second copy with an id of its own.
+  Event(EDIT_EVENT_MOVE, CSchPoint(250, 250));
+  Event(EDIT_EVENT_CLICK, CSchPoint(250, 250));
+  placed = Shown(otherPage->GetPartList());
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_NE(placed[0]->GetId(), placed[1]->GetId());
+  Event(EDIT_EVENT_CANCEL, CSchPoint(250, 250));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Shown(otherPage->GetPartList()).size(), 2u) << "the cancel drops only the floating copy";
+  EXPECT_FALSE(GetProgramClipboard().IsEmpty()) << "the clipboard keeps its objects for the next paste";
+  EXPECT_TRUE(Shown(page->GetPartList()).empty());
+}
+
+TEST_F(EditCommands, PasteWithABoxAnchorsAtTheBoxCornerAndARepeatPlacesAtTheRepeatOffset) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(90, 80, 150, 120));
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  context->selection.Clear();
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  EXPECT_EQ(context->selection.reference, CSchPoint(90, 80)) << "the box's smaller x and smaller y";
+  EXPECT_TRUE(context->selection.boxShown);
+  Event(EDIT_EVENT_CANCEL, CSchPoint(0, 0));
+
+  // Repeat: the last placement point (0, 0) plus (autoRptX, autoRptY) =
+  // (20, 30) is where the anchor goes: the part moves by (20, 30) - (90,
+  // 80) = (-70, -50), to (30, 50).
+  const int x = g_autoRptX.m_value, y = g_autoRptY.m_value;
+  g_autoRptX.m_value = 20;
+  g_autoRptY.m_value = 30;
+  context->selection.Clear();
+  context->lastPlacement = CSchPoint();
+  EXPECT_EQ(commands.OnPaste(context, 1), 0);
+  g_autoRptX.m_value = x;
+  g_autoRptY.m_value = y;
+  EXPECT_EQ(context->lastPlacement, CSchPoint(20, 30));
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(*parts[1]->GetPosition(), CSchPoint(30, 50));
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{parts[1]}) << "the placed copy stays selected";
+}
+
+TEST_F(EditCommands, ACopiedBusSegmentKeepsItsNetsLabelWhenPasted) {
+  // A bus of two segments labelled "D[0:7]" on the first; only the second
+  // is copied.
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  CSchPoint a(100, 100), b(200, 100);
+  auto* first = new CNamedConnPoint(&a);
+  first->SetEnd(b);
+  first->SetId(page->NextObjectId(), nullptr);
+  Append(first->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13));
+  auto* second = new CNamedConnPoint(&b);
+  second->SetEnd(CSchPoint(200, 200));
+  second->SetId(page->NextObjectId(), nullptr);
+  bus->AddSegment(first);
+  bus->AddSegment(second);
+  bus->AttachToPage(page, 0);
+  page->FlattenHistory();
+  ASSERT_EQ(Shown(page->GetBusList()).size(), 1u);
+  Select({second});
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  EXPECT_EQ(second->GetStoredName(), nullptr) << "the label is only lent while the copy is made";
+
+  // Pasted 400 to the right, away from the bus: a bus of its own with the
+  // label. (600, 100) - (200, 100) = (400, 0).
+  context->selection.Clear();
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  EXPECT_EQ(context->selection.reference, CSchPoint(200, 100));
+  Event(EDIT_EVENT_MOVE, CSchPoint(600, 100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(600, 100));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(600, 100));
+  std::vector<CSchObject*> buses = Shown(page->GetBusList());
+  ASSERT_EQ(buses.size(), 2u);
+  CNetObject* pasted = nullptr;
+  for (CSchObject* o : buses)
+    if (o != bus) pasted = static_cast<CNetObject*>(o);
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_NE(pasted->GetLabel(), nullptr);
+  EXPECT_STREQ(pasted->GetLabel(), "D[0:7]");
+  auto* segment = static_cast<CConnPoint*>(pasted->GetSegments()->GetHead()->data);
+  EXPECT_EQ(*segment->GetPosition(), CSchPoint(600, 100));
+  EXPECT_EQ(segment->GetEnd(), CSchPoint(600, 200));
+}
+
+// ---- select all ----
+
+TEST_F(EditCommands, SelectAllSelectsEveryPartAndSegment) {
+  CSchObject* a = PlacePart(100, 100);
+  CSchObject* b = PlacePart(300, 100);
+  PlaceWire(CSchPoint(500, 100), CSchPoint(600, 100));
+  page->FlattenHistory();
+  EXPECT_EQ(commands.OnSelectAll(context), 0);
+  const std::vector<CSchObject*> selected = Selected();
+  ASSERT_EQ(selected.size(), 3u);
+  for (CSchObject* o : selected) EXPECT_EQ(o->GetSelectionState(), 1);
+  EXPECT_NE(std::find(selected.begin(), selected.end(), a), selected.end());
+  EXPECT_NE(std::find(selected.begin(), selected.end(), b), selected.end());
+  EXPECT_EQ(page->GetEditLevel(), 1) << "selecting changes nothing";
+}
+
+// ---- rotate and flip ----
+
+TEST_F(EditCommands, RotateTurnsThePartAboutTheBoxMiddleInOneUndoStep) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(100, 100, 140, 120));
+  // The centre (120, 110); a quarter turn takes (x, y) to
+  // (120 + (y - 110), 110 + (120 - x)): the position (100, 100) to
+  // (110, 130), the corners (140, 100) and (100, 120) to (110, 90) and
+  // (130, 130).
+  EXPECT_EQ(commands.OnRotate(context), 0);
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_NE(parts[0], part) << "the turn is the part's edit copy";
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(110, 130));
+  EXPECT_NE(parts[0]->GetRotation(), 0);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{parts[0]});
+  EXPECT_EQ(context->selection.box.left, 110);
+  EXPECT_EQ(context->selection.box.top, 90);
+  EXPECT_EQ(context->selection.box.right, 130);
+  EXPECT_EQ(context->selection.box.bottom, 130);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  EXPECT_TRUE(page->IsModified());
+
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{part});
+  EXPECT_EQ(*part->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(part->GetRotation(), 0);
+}
+
+TEST_F(EditCommands, FlipMirrorsThePartAboutTheBoxMiddle) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(100, 100, 140, 120));
+  // Mirrored about x = 120: (100, 100) goes to (140, 100).
+  EXPECT_EQ(commands.OnFlip(context), 0);
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_NE(parts[0]->IsMirrored(), 0);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+}
+
+TEST_F(EditCommands, RotateWithTheBoxAtTheOriginIsRefusedAndNothingTurns) {
+  CSchObject* part = PlacePart(50, 50);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(0, 0, 100, 60));
+  // The centre (50, 30): the corner (100, 0) turns to
+  // (50 + (0 - 30), 30 + (50 - 100)) = (20, -20), above the origin.
+  EXPECT_EQ(commands.OnRotate(context), 1);
+  EXPECT_EQ(Warnings("Rotation not done:\nselected area would be outside of drawing origin."), 1);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{part});
+  EXPECT_EQ(part->GetRotation(), 0);
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(page->GetMaxLevel(), 1);
+
+  // While dragging nothing turns either.
+  context->mode = 12;
+  EXPECT_EQ(commands.OnRotate(context), 1);
+  EXPECT_EQ(commands.OnFlip(context), 1);
+  context->mode = 1;
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+TEST_F(EditCommands, RotateWhilePastedObjectsFollowThePointerTurnsThemWithoutAnUndoStep) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(100, 100, 140, 120));
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  ASSERT_EQ(context->mode, 10);
+  // About the placing point (100, 100): the floating copy's position stays.
+  EXPECT_EQ(commands.OnRotate(context), 0);
+  ASSERT_EQ(Selected().size(), 1u);
+  EXPECT_NE(Selected()[0]->GetRotation(), 0);
+  EXPECT_EQ(*Selected()[0]->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(part->GetRotation(), 0);
+  EXPECT_EQ(context->mode, 10);
+}
+
+// ---- align ----
+
+TEST_F(EditCommands, AlignHorizontalLinesThePartsUpAtTheLeftmostsYAndDropsTheWire) {
+  CSchObject* left = PlacePart(100, 100);
+  CSchObject* right = PlacePart(200, 150);
+  CWireSeg* wire = PlaceWire(CSchPoint(300, 300), CSchPoint(360, 300));
+  page->FlattenHistory();
+  auto* segment = static_cast<CSchObject*>(wire->GetSegments()->GetHead()->data);
+  Select({right, left, segment});
+  StatusBarLog().clear();
+
+  EXPECT_EQ(commands.OnAlignHorizontal(context), 0);
+  const std::vector<int> prompts = PromptIds();
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), 29210), prompts.end());
+  EXPECT_EQ(segment->GetSelectionState(), 0);
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 2u);
+  std::vector<CSchPoint> at;
+  for (CSchObject* o : parts) at.push_back(*o->GetPosition());
+  EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(100, 100)), at.end());
+  EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(200, 100)), at.end()) << "only y changed";
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  EXPECT_EQ(Selected().size(), 2u);
+
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(*right->GetPosition(), CSchPoint(200, 150));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+TEST_F(EditCommands, AlignVerticalMovesOnlyAlongX) {
+  CSchObject* top = PlacePart(150, 100);
+  CSchObject* lower = PlacePart(300, 200);
+  page->FlattenHistory();
+  Select({lower, top});
+  EXPECT_EQ(commands.OnAlignVertical(context), 0);
+  std::vector<CSchPoint> at;
+  for (CSchObject* o : Shown(page->GetPartList())) at.push_back(*o->GetPosition());
+  EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(150, 200)), at.end());
+  EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(150, 100)), at.end());
+}
+
+// ---- graphics properties ----
+
+TEST_F(EditCommands, GraphicsPropertiesChangesTheSelectedBoxesInOneUndoStep) {
+  ScriptedDialogs dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  CSchObject* box = PlaceBox(100, 100);
+  page->FlattenHistory();
+  Select({box});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 0);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"158"});
+  std::vector<CSchObject*> shown = Shown(page->GetGraphicList());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0], box);
+  const CDisplayAttrs now = shown[0]->GetShapeItem()->GetEffectiveAttrs();
+  EXPECT_EQ(now.m_lineColor, 0x0000FFu);
+  EXPECT_EQ(now.m_fill, 1);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  EXPECT_EQ(Warnings("white outline"), 0);
+  // Undo gives the box its old colour back.
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetGraphicList()), std::vector<CSchObject*>{box});
+  EXPECT_NE(box->GetShapeItem()->GetEffectiveAttrs().m_lineColor, 0x0000FFu);
+
+  // White lines are shown, then warned about.
+  dialogs.lineColor = 0xFFFFFF;
+  Select({box});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 0);
+  EXPECT_EQ(Warnings("Objects with white outline color will not \nshow when printed on monochrome printers"), 1);
+  SetEditCommandDialogs(previous);
+}
+
+TEST_F(EditCommands, GraphicsPropertiesWantsOnlyGraphicsAndOneKindOfThem) {
+  ScriptedDialogs dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  CSchObject* box = PlaceBox(100, 100);
+  CSchObject* text = PlaceTextBox(200, 100);
+  CSchObject* part = PlacePart(300, 100);
+  page->FlattenHistory();
+
+  // A part is no graphic.
+  Select({box, part});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 1);
+  EXPECT_EQ(Warnings("You have to select some graphics to perform this operation."), 1);
+  // A box and a text box: no dialog.
+  context->selection.Clear();
+  Select({box, text});
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 1);
+  EXPECT_TRUE(dialogs.asked.empty());
+  // Text boxes alone: the text dialog; a cancel changes nothing.
+  context->selection.Clear();
+  Select({text});
+  dialogs.answer = false;
+  EXPECT_EQ(commands.OnGraphicsProperties(context), 1);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"159"});
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(page->GetMaxLevel(), 1);
+  SetEditCommandDialogs(previous);
+}
+
+// ---- label ----
+
+TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
+  std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(global.get(), "*", 0, 0);
+  auto* a = new CPortInstance("GLOBAL", global.get(), "h", 100, 100, page->NextObjectId(), page);
+  auto* b = new CPortInstance("GLOBAL", global.get(), "h", 200, 100, page->NextObjectId(), page);
+  page->GetPortList()->AddTail(a);
+  page->GetPortList()->AddTail(b);
+  page->FlattenHistory();
+  const int autoLabel = g_autoLabel.m_value;
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "D9";
+  Select({a, b});
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  g_autoLabel.m_value = autoLabel;
+
+  // "D9" labels the first, "D10" the second; "D11" is the next default.
+  std::vector<std::string> labels;
+  for (CSchObject* o : Shown(page->GetPortList())) {
+    const char* v = GetAttrValueById(o->GetAttributes(), CAttribute::WK_LABEL);
+    labels.push_back(v ? v : "(none)");
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"D9", "D10"}));
+  EXPECT_EQ(context->shortText1, "D11");
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  EXPECT_EQ(Selected().size(), 2u);
+  EXPECT_TRUE(page->IsModified());
+}
+
+// ---- copy to clipboard, attributes ----
+
+TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesTheProgramClipboard) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  SetBox(CSchRect(92, 87, 153, 124));  // snapped: (90, 90) - (150, 120)
+  EXPECT_EQ(commands.OnCopyToClipboard(context), 0);
+  ASSERT_EQ(device->copied.size(), 1u);
+  EXPECT_EQ(device->copied[0].left, 90);
+  EXPECT_EQ(device->copied[0].top, 90);
+  EXPECT_EQ(device->copied[0].right, 150);
+  EXPECT_EQ(device->copied[0].bottom, 120);
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty()) << "the program clipboard is not involved";
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+TEST_F(EditCommands, AttributesOfSeveralObjectsAsksWhetherToEditThemAllAtOnce) {
+  CSchObject* a = PlacePart(100, 100);
+  CSchObject* b = PlacePart(200, 100);
+  page->FlattenHistory();
+  Select({a, b});
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(commands.OnAttributes(context), 0);
+  EXPECT_EQ(Warnings("Edit Attributes|Globally edit attributes of all selected items?"), 1);
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(Selected().size(), 2u) << "a cancel ends the command";
+}
+
+}  // namespace edit_commands_test
+}  // namespace
