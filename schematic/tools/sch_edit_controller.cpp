@@ -149,6 +149,7 @@ void CSchEditController::OnKey(int virtualKey) {
       toggle.setting->m_changed ^= 1;
     }
     if (m_window) m_window->ShowPromptId(value ? toggle.onPrompt : toggle.offPrompt);
+    if (toggle.setting == &g_orthogonal) ToggleOrthogonal(m_context);
   }
   SyncChangedPage();
 }
@@ -189,6 +190,7 @@ void CSchEditController::Paint(const CSchRect* rect) {
   } else if (selection.boxShown) {
     selection.DrawBox();
   }
+  if (mode == 3 || mode == 5 || mode == 7) DrawWirePieces(m_context);
 }
 
 int CSchEditController::QueryClose(int flag) {
