@@ -136,7 +136,7 @@ class CSchEditController : public CEditController {
   // The rewire's undo step (owned while a rewire runs) and the segment
   // picked (the page's).
   class CPageEditScope* m_rewireStep = nullptr;
-  CSchObject* m_rewirePicked = nullptr;
+  class CConnPoint* m_rewirePicked = nullptr;
   // The rewire moved something off the picked segment.
   bool m_rewireTouched = false;
   // The mode a wire (2) or bus (6) returns to when it ends by itself.

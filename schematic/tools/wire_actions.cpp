@@ -345,14 +345,149 @@ void CSchEditController::DrawWirePieces(CPageEditContext* context) {
 
 // ---- rewiring ----
 
-int CSchEditController::RewirePick(CPageEditContext*, const CSchPoint*) { return 1; }
-int CSchEditController::RewireNext(CPageEditContext*, const CSchPoint*) { return 0; }
-int CSchEditController::RewireFinish(CPageEditContext*, const CSchPoint*) { return 0; }
-int CSchEditController::RewireFollow(CPageEditContext* context, const CSchPoint* point) {
-  return WireFollow(context, point);
+namespace {
+
+// The working copy of a segment of the page: the segment of the same id in
+// its net's working copy. Null when none can be had.
+CConnPoint* WorkingCopyOf(CSchPage* page, CConnPoint* segment) {
+  CNetObject* net = segment->GetNet();
+  if (!net) return nullptr;
+  auto* copy = dynamic_cast<CNetObject*>(net->BeginEdit(page));
+  return copy ? copy->FindSegmentById(segment->GetId()) : nullptr;
 }
+
+// Takes a segment off its net and the page; a net left without segments
+// leaves the page too. The page's release destroys the segment.
+void RemoveFromPage(CSchPage* page, CConnPoint* segment) {
+  if (CNetObject* net = segment->GetNet()) {
+    CNetObject* split = nullptr;
+    if (net->RemoveSegment(page, segment, nullptr, &split) == 0) {
+      net->DetachFromPage(page, 0);
+      net->AddFlags(SCHOBJ_RETIRED);
+    }
+    segment->SetNet(nullptr);
+  }
+  segment->AddFlags(SCHOBJ_RETIRED);
+  page->AddEditCopy(segment);
+  page->SetModified(1);
+}
+
+}  // namespace
+
+int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* point) {
+  CSchPage* page = context->currentPage;
+  if (!page || !point) return 1;
+  CSchPoint nearest;
+  auto* picked = dynamic_cast<CConnPoint*>(page->FindNetNear(*point, &nearest));
+  if (!picked || !picked->GetNet()) return 1;
+  picked->SetSelectionState(0);
+  picked->Erase(nullptr);
+  const CSchPoint p = PrepareClick(context, *point, nullptr);
+  // The start moves when the point is at least as near to it as to the end
+  // on both axes; the other end stays.
+  const CSchPoint s = picked->GetStart(), e = picked->GetEnd();
+  const bool startMoves = std::abs(static_cast<long long>(p.x) - s.x) <= std::abs(static_cast<long long>(p.x) - e.x) &&
+                          std::abs(static_cast<long long>(p.y) - s.y) <= std::abs(static_cast<long long>(p.y) - e.y);
+  const CSchPoint moving = startMoves ? s : e;
+  const CSchPoint fixed = startMoves ? e : s;
+
+  m_rewireStep = new CPageEditScope(page);
+  m_rewirePicked = picked;
+  m_rewireTouched = false;
+  CConnPoint* work = WorkingCopyOf(page, picked);
+  if (!work) {
+    delete m_rewireStep;  // nothing was changed: the step is taken back
+    m_rewireStep = nullptr;
+    m_rewirePicked = nullptr;
+    picked->Draw(nullptr);
+    return 1;
+  }
+  context->selection.Clear();
+  const bool bus = IsBusPiece(work);
+  context->rewiredSegment.reset(work->CloneGeometry());
+  context->rewiredSegment->SetStart(fixed);
+  context->rewiredSegment->SetEnd(moving);
+  Xor(context->rewiredSegment);
+  DropPieces(context, false);
+  context->currentSegment.reset(NewPiece(bus, moving));
+  if (g_orthogonal.m_value) context->secondSegment.reset(NewPiece(bus, moving));
+  context->lastFixedSegment = nullptr;
+  context->newSegments.clear();
+  RemoveFromPage(page, work);
+  RewireFollow(context, point);
+  if (m_window) m_window->ShowPromptId(kPromptNewLocation);
+  return 0;
+}
+
+int CSchEditController::RewireFollow(CPageEditContext* context, const CSchPoint* point) {
+  if (!point || !context->rewiredSegment) return 0;
+  WireFollow(context, point);
+  const CSchPoint p = PrepareMove(context, *point);
+  Xor(context->rewiredSegment);
+  context->rewiredSegment->SetEnd(p);
+  Xor(context->rewiredSegment);
+  return 0;
+}
+
+int CSchEditController::RewireNext(CPageEditContext* context, const CSchPoint* point) {
+  if (!point || !context->rewiredSegment) return 0;
+  const CSchPoint p = PrepareClick(context, *point, nullptr);
+  if (!m_rewirePicked || !m_rewirePicked->IsOnSegment(p)) m_rewireTouched = true;
+  FixAt(context, point, false);
+  if (p == context->rewiredSegment->GetStart()) {
+    RewireFinish(context, point);
+    context->mode = kEditModeSelect;
+    return 1;
+  }
+  return 0;
+}
+
 int CSchEditController::RewireEnd(CPageEditContext* context, const CSchPoint* point) {
+  if (context->secondSegment && point) {
+    FixAt(context, point, false);
+    FixAt(context, point, false);
+  }
   return RewireFinish(context, point);
+}
+
+int CSchEditController::RewireFinish(CPageEditContext* context, const CSchPoint*) {
+  CSchPage* page = context->currentPage;
+  if (context->mode != kModeRewireDrawing || !context->rewiredSegment) {
+    context->selection.Clear();
+    return 0;
+  }
+  // The picked segment's rest runs from its fixed end to where the pieces
+  // drawn behind the moving end stopped: the start of the current piece.
+  CConnPoint* rest = context->rewiredSegment.release();
+  Xor(rest);
+  if (context->currentSegment) rest->SetEnd(context->currentSegment->GetStart());
+  DropPieces(context, true);
+  if (!page || !m_rewireTouched || rest->IsDegenerate()) {
+    delete rest;
+  } else {
+    rest->SetSelectionState(1);
+    rest->AttachToPage(page, 0);
+    if (rest->GetFlags() & SCHOBJ_RETIRED)
+      page->AddEditCopy(rest);
+    else
+      context->selection.Add(rest, 0);
+  }
+  context->segmentOwner = nullptr;
+  if (m_rewireStep) {
+    if (m_rewireTouched) m_rewireStep->Accept();
+    delete m_rewireStep;  // keeps the step when touched, else takes it back
+    m_rewireStep = nullptr;
+  }
+  // Nothing moved off the picked segment: it is back as it was.
+  if (!m_rewireTouched && m_rewirePicked) context->selection.Add(m_rewirePicked, 0);
+  m_rewirePicked = nullptr;
+  CCursorSet::SetShape(CURSOR_ARROW);
+  if (m_window) {
+    m_window->ClearPrompt();
+    m_window->Invalidate();
+  }
+  if (page) page->ReleaseWorkSet();
+  return 0;
 }
 
 void RegisterWireActions() {

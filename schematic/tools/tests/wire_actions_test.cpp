@@ -361,5 +361,85 @@ TEST_F(WireTools, ABusIsDrawnAndUndoneOnItsOwn) {
   EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"}) << "the wire before it stays";
 }
 
+// ---- rewire ----
+
+class Rewire : public WireTools {
+ protected:
+  // A wire from (100,100) to (200,100), drawn with the wire tool.
+  void DrawWire() {
+    context->mode = 2;
+    Event(EDIT_EVENT_CLICK, 100, 100);
+    Event(EDIT_EVENT_MOVE, 200, 100);
+    Event(EDIT_EVENT_CLICK, 200, 100);
+    Event(EDIT_EVENT_DOUBLE_CLICK, 200, 100);
+    ASSERT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
+    context->selection.Clear();
+  }
+};
+
+// The picked end nearer the click follows the pointer; the segment's rest
+// runs from its fixed end to where the pieces drawn behind the moving end
+// stop, so the old end stays connected. The rewire is one undo step.
+TEST_F(Rewire, TheNearerEndMovesAndThePiecesBehindItKeepItsOldPlaceConnected) {
+  DrawWire();
+  commands.OnRewire(context, 0);
+  EXPECT_EQ(context->mode, 4);
+  EXPECT_EQ(CCursorSet::GetShape(), CURSOR_CROSSHAIR);
+  EXPECT_EQ(Text(PromptIds().back()), "Select point on a segment or <ESC> to abort");
+  Event(EDIT_EVENT_CLICK, 300, 300);  // nothing there
+  EXPECT_EQ(context->mode, 4);
+  Event(EDIT_EVENT_CLICK, 190, 100);  // nearer the end (200,100)
+  EXPECT_EQ(context->mode, 5);
+  EXPECT_EQ(Text(PromptIds().back()), "Select new location");
+  EXPECT_TRUE(Wires().empty()) << "the picked segment is off the page meanwhile";
+  ASSERT_TRUE(context->rewiredSegment);
+  EXPECT_EQ(SegmentText(context->rewiredSegment.get()), "(100,100)-(190,100)");
+  Event(EDIT_EVENT_MOVE, 200, 150);
+  EXPECT_EQ(SegmentText(context->rewiredSegment.get()), "(100,100)-(200,150)");
+  Event(EDIT_EVENT_CLICK, 200, 150);
+  Event(EDIT_EVENT_DOUBLE_CLICK, 200, 150);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Wires(), (std::vector<std::string>{"(100,100)-(200,150)", "(200,100)-(200,150)"}));
+  EXPECT_EQ(Selected(), std::vector<std::string>{"(100,100)-(200,150)"});
+  EXPECT_EQ(CCursorSet::GetShape(), CURSOR_ARROW);
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+  Undo();
+  EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
+}
+
+// A click on the picked segment's fixed end ends the rewire at once: with
+// nothing moved off the segment the page is as it was; after a piece was
+// fixed elsewhere the rest closes the pieces' path at the fixed end.
+TEST_F(Rewire, AClickOnTheFixedEndEndsTheRewire) {
+  DrawWire();
+  const int level = page->GetEditLevel();
+  context->mode = 4;
+  Event(EDIT_EVENT_CLICK, 190, 100);
+  Event(EDIT_EVENT_MOVE, 100, 100);
+  Event(EDIT_EVENT_CLICK, 100, 100);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
+  EXPECT_EQ(page->GetEditLevel(), level) << "an untouched rewire is no undo step";
+  EXPECT_FALSE(context->rewiredSegment);
+  EXPECT_FALSE(context->currentSegment);
+
+  context->mode = 4;
+  Event(EDIT_EVENT_CLICK, 190, 100);
+  Event(EDIT_EVENT_MOVE, 200, 150);
+  Event(EDIT_EVENT_CLICK, 200, 150);
+  // From (200,150) the larger movement is across, so the L goes across to
+  // (100,150) first and then up to the fixed end.
+  Event(EDIT_EVENT_MOVE, 100, 100);
+  Event(EDIT_EVENT_CLICK, 100, 100);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Wires(),
+            (std::vector<std::string>{"(100,100)-(100,150)", "(100,150)-(200,150)", "(200,100)-(200,150)"}));
+  // A right click in mode 4 only leaves the tool.
+  context->mode = 4;
+  Event(EDIT_EVENT_CANCEL, 0, 0);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Wires().size(), 3u);
+}
+
 }  // namespace wire_actions_test
 }  // namespace
