@@ -65,6 +65,8 @@ std::vector<std::string> Junctions(CSchPage* page) {
   return out;
 }
 
+constexpr UINT kEntirePage = 5126;
+
 const std::vector<std::string> kTee = {"(100,100)-(150,100)", "(150,100)-(200,100)", "(150,50)-(150,100)"};
 
 // The view's client pixels of page points.
@@ -143,15 +145,10 @@ TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
   HWND hwnd = view->m_hWnd;
   // A new page window does not set its device's units and base extent yet
   // (its window extents stay those of the device context's first mapping,
-  // which turn y upwards): they are set here as the Page Size command sets
-  // them, inches at the size's scale of 10.
-  {
-    CEditWindow* previous = m.window->MakeCurrent();
-    m.window->BeginDrawing();  // the device has a context to map only now
-    m.window->SetUnits(0, 10);
-    m.window->EndDrawing();
-    CEditWindow::MakeCurrent(previous);
-  }
+  // which turn y upwards); View > Entire Page maps the page onto the view
+  // afresh.
+  app_->mainFrame->SendMessage(WM_COMMAND, kEntirePage, 0);
+  td::RunUntilIdle();
   const CSchPoint a = m.Device(100, 100), b = m.Device(200, 100);
   ASSERT_GT(a.y, 0);
   ASSERT_EQ(a.y, b.y);
