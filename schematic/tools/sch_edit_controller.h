@@ -101,7 +101,7 @@ class CSchEditController : public CEditController {
   // Action 31: a bus starts at point (mode 6 click).
   int BusStart(CPageEditContext* context, const CSchPoint* point);
   // The orthogonal setting changed while a wire or bus follows the pointer
-  // (modes 3, 5 and 7): the pieces take the new shape at once.
+  // (modes 3 and 7): the pieces take the new shape at once.
   void ToggleOrthogonal(CPageEditContext* context);
   // With on, the current segment becomes an L at its corner (a second
   // segment of its kind is made); without, the L becomes one segment.

@@ -121,7 +121,8 @@ void DropPieces(CPageEditContext* context, bool erase) {
   context->secondSegment.reset();
 }
 
-// Starts a wire or bus at point with a first piece made by make.
+// Starts a wire (bus) at point: its first piece, and in orthogonal mode
+// the second, both from the point to the point.
 void StartPieces(CPageEditContext* context, const CSchPoint* point, bool bus) {
   CSchPoint p = PrepareClick(context, point ? *point : CSchPoint(), nullptr);
   context->lastFixedSegment = nullptr;
@@ -311,7 +312,7 @@ int CSchEditController::WireAbort(CPageEditContext* context, const CSchPoint*) {
 
 void CSchEditController::ToggleOrthogonal(CPageEditContext* context) {
   const int mode = context ? context->mode : 0;
-  if (mode != kModeWireDrawing && mode != kModeBusDrawing && mode != kModeRewireDrawing) return;
+  if (mode != kModeWireDrawing && mode != kModeBusDrawing) return;
   ApplyOrthogonal(context, g_orthogonal.m_value);
 }
 
@@ -412,7 +413,6 @@ int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* p
   context->currentSegment.reset(NewPiece(bus, moving));
   if (g_orthogonal.m_value) context->secondSegment.reset(NewPiece(bus, moving));
   context->lastFixedSegment = nullptr;
-  context->newSegments.clear();
   RemoveFromPage(page, work);
   RewireFollow(context, point);
   if (m_window) m_window->ShowPromptId(kPromptNewLocation);

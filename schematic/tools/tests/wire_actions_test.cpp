@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/sheets/wire.h"
@@ -169,6 +171,7 @@ class WireTools : public ::testing::Test {
   kstv::testing::TestDir dir;
   CDrevnaApp app;
   CCursorSet cursors;
+  std::unique_ptr<CSymbol> symbol;  // outlives the design's page
   HWND hwnd = nullptr;
   CRecordingDevice* device = nullptr;
   CScriptedEditWindow* window = nullptr;
@@ -359,6 +362,26 @@ TEST_F(WireTools, ABusIsDrawnAndUndoneOnItsOwn) {
   Undo();
   EXPECT_TRUE(Segments(page->GetBusList()).empty());
   EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"}) << "the wire before it stays";
+}
+
+// A click near a pin (within the snap distance) lands on the pin, and a
+// wire that lands on a pin ends there by itself.
+TEST_F(WireTools, AClickNearAPinLandsOnItAndTheWireEndsThere) {
+  symbol.reset(MakeTestSymbol("R", 'p', {}));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  AddTestPart(page, symbol.get(), page->NextObjectId(), 205, 200);  // its pin off the grid at (205,200)
+  const int savedGravity = g_snapToPinGravity.m_value;
+  g_snapToPinGravity.m_value = 10;
+  g_orthogonal.m_value = 0;
+  context->mode = 2;
+  Event(EDIT_EVENT_CLICK, 100, 200);
+  Event(EDIT_EVENT_MOVE, 200, 200);
+  Event(EDIT_EVENT_CLICK, 199, 203);  // (200,200) on the grid, 5 from the pin
+  g_snapToPinGravity.m_value = savedGravity;
+  EXPECT_EQ(context->mode, 2) << "ended on the pin";
+  EXPECT_EQ(controller->wireState, 2);
+  EXPECT_EQ(Wires(), std::vector<std::string>{"(100,200)-(205,200)"});
+  EXPECT_EQ(Junctions(page), std::vector<std::string>{"205,200 hidden"}) << "the wire's end joins the pin";
 }
 
 // ---- rewire ----
