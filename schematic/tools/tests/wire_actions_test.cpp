@@ -384,6 +384,41 @@ TEST_F(WireTools, AClickNearAPinLandsOnItAndTheWireEndsThere) {
   EXPECT_EQ(Junctions(page), std::vector<std::string>{"205,200 hidden"}) << "the wire's end joins the pin";
 }
 
+// Draw > Wire repeated with auto-repeat on copies the pieces of the last
+// wire by the repeat offset (0, 10) in one undo step, the copies selected;
+// a second repeat goes one offset further. With auto-repeat off the
+// repeat starts the tool as the plain command does.
+TEST_F(WireTools, ARepeatedWireCopiesTheLastWireByTheRepeatOffset) {
+  const std::vector<int> savedRepeat = {g_autoRpt.m_value, g_autoRptX.m_value, g_autoRptY.m_value};
+  g_autoRpt.m_value = 1;
+  g_autoRptX.m_value = 0;
+  g_autoRptY.m_value = 10;
+  g_orthogonal.m_value = 0;
+  context->mode = 2;
+  Event(EDIT_EVENT_CLICK, 100, 100);
+  Event(EDIT_EVENT_MOVE, 200, 100);
+  Event(EDIT_EVENT_CLICK, 200, 100);
+  Event(EDIT_EVENT_MOVE, 200, 150);
+  Event(EDIT_EVENT_CLICK, 200, 150);
+  Event(EDIT_EVENT_DOUBLE_CLICK, 200, 150);
+  const int level = page->GetEditLevel();
+  commands.OnWire(context, 1);
+  EXPECT_EQ(context->mode, 1) << "no tool: the copies are made at once";
+  EXPECT_EQ(page->GetEditLevel(), level + 1);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"(100,110)-(200,110)", "(200,110)-(200,160)"}));
+  commands.OnWire(context, 1);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"(100,120)-(200,120)", "(200,120)-(200,170)"}));
+  EXPECT_EQ(Wires().size(), 6u);
+  Undo();
+  EXPECT_EQ(Wires().size(), 4u);
+  g_autoRpt.m_value = 0;
+  commands.OnWire(context, 1);
+  EXPECT_EQ(context->mode, 2);
+  g_autoRpt.m_value = savedRepeat[0];
+  g_autoRptX.m_value = savedRepeat[1];
+  g_autoRptY.m_value = savedRepeat[2];
+}
+
 // ---- rewire ----
 
 class Rewire : public WireTools {
