@@ -83,6 +83,7 @@ std::vector<std::string> Junctions(CSchPage* page) {
 }
 
 constexpr UINT kEntirePage = 5126;
+constexpr UINT kDrawWire = 4612;
 
 const std::vector<std::string> kTee = {"(100,100)-(150,100)", "(150,100)-(200,100)", "(150,50)-(150,100)"};
 
@@ -296,6 +297,7 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   const std::vector<Pixel> want = GesturePixels(m);
   const CSchPoint first = m.Device(100, 100), second = m.Device(200, 100);
   const CSchPoint third = m.Device(150, 50), fourth = m.Device(150, 100);
+  const CSchPoint elsewhere = m.Device(300, 300);
   // A block of the empty view (grid dots and background) tells that the
   // screen shows the page mapped the same way.
   constexpr int kBlock = 100;
@@ -306,6 +308,20 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
     for (int y = 0; y < kBlock; ++y)
       for (int x = 0; x < kBlock; ++x) empty.push_back(Rgb(GetPixel(dc, x, y)));
     ReleaseDC(view->m_hWnd, dc);
+  }
+  // The status bar's prompt and command panes while the wire tool waits
+  // for its first point: right of the pointer's coordinates, the first
+  // pane, which takes less than a fifth of the bar.
+  const RECT panes{bar.left + (bar.right - bar.left) / 5, bar.top, bar.right, bar.bottom};
+  std::vector<unsigned> waiting;
+  {
+    app_->mainFrame->SendMessage(WM_COMMAND, kDrawWire, 0);
+    td::RunUntilIdle();
+    UpdateWindow(app_->mainFrame->m_hWnd);
+    HDC dc = GetWindowDC(app_->mainFrame->m_hWnd);
+    for (int py = panes.top; py < panes.bottom; ++py)
+      for (int px = panes.left; px < panes.right; ++px) waiting.push_back(Rgb(GetPixel(dc, px, py)));
+    ReleaseDC(app_->mainFrame->m_hWnd, dc);
   }
   drevna_program::StopProgram(app_);
   app_ = nullptr;
@@ -339,30 +355,26 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
     return true;
   };
   auto key = [&](const std::string& keys) { Output({xdotool, "key", "--clearmodifiers", keys}); };
-  auto statusBar = [&](std::vector<unsigned>* out) {
-    out->clear();
+  auto waits = [&] {
     if (!kstv::testing::DumpScreen(xwd, x, &dump)) return false;
-    for (int py = bar.top; py < bar.bottom; ++py)
-      for (int px = bar.left; px < bar.right; ++px) {
-        unsigned rgb = 0;
-        kstv::testing::XwdPixel(dump, left + px, top + py, &rgb);
-        out->push_back(rgb);
-      }
+    std::size_t i = 0;
+    unsigned rgb = 0;
+    for (int py = panes.top; py < panes.bottom; ++py)
+      for (int px = panes.left; px < panes.right; ++px)
+        if (!kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) || rgb != waiting[i++]) return false;
     return true;
   };
   // Draw > Wire from the keyboard (Alt+D, W), sent again until the status
-  // bar shows the command's prompt and name. (Ctrl+W typed by xdotool does
-  // not reach the program's accelerators on the X display; the headless
-  // test above takes it through them.)
+  // bar shows the tool's prompt and name as headless. (Ctrl+W typed by
+  // xdotool does not reach the program's accelerators on the X display; the
+  // headless test above takes it through them.)
   auto wire = [&] {
-    std::vector<unsigned> before, now;
-    if (!td::WaitUntil([&] { return statusBar(&before); }, 10000)) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       Output({xdotool, "windowfocus", "--sync", std::to_string(id)});
       key("alt+d");
       key("w");
-      if (td::WaitUntil([&] { return statusBar(&now) && now != before; }, 10000)) return true;
+      if (td::WaitUntil(waits, 10000)) return true;
     }
     return false;
   };
@@ -383,10 +395,28 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
     Output({xdotool, "mousemove", "--sync", std::to_string(originX + p.x), std::to_string(originY + p.y)});
     Output({xdotool, "click", "--repeat", std::to_string(times), "--delay", "80", "1"});
   };
+  // A click on the empty page first (in the select tool: it selects
+  // nothing), so that the view is the active window when the tool starts.
+  click(elsewhere, 1);
   ASSERT_TRUE(wire()) << "Draw > Wire not taken";
   click(first, 1);
   click(second, 1);
   click(second, 2);
+  // The first wire shows (selected) before the second starts.
+  const unsigned background = Rgb(GetDisplayMap().GetItem(DE_BACKGROUND).m_attrs.m_lineColor);
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        if (!kstv::testing::DumpScreen(xwd, x, &dump)) return false;
+        for (const Pixel& p : want) {
+          unsigned rgb = 0;
+          if (p.what.rfind("first wire", 0) == 0 &&
+              (!kstv::testing::XwdPixel(dump, originX + p.at.x, originY + p.at.y, &rgb) || rgb == background))
+            return false;
+        }
+        return true;
+      },
+      30000))
+      << "the first wire does not show";
   ASSERT_TRUE(wire()) << "the second Draw > Wire not taken";
   click(third, 1);
   click(fourth, 1);
