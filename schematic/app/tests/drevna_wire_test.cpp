@@ -41,6 +41,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/tests/support/net_listing.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
@@ -52,35 +53,8 @@ namespace drevna_wire_test {
 
 namespace td = kstv::testdriver;
 
-// The live segments of the page's wires, ends in ascending order, sorted.
-std::vector<std::string> Segments(CSchPage* page) {
-  std::vector<std::string> out;
-  CObjFilterIter it(page->GetWireList(), 1);
-  for (CSchObject* o = it.First(); o; o = it.Next()) {
-    auto* net = dynamic_cast<CNetObject*>(o);
-    for (CPtrDListNode* n = net ? net->GetSegments()->GetHead() : nullptr; n; n = n->next) {
-      auto* s = static_cast<CConnPoint*>(n->data);
-      if (s->GetFlags() & SCHOBJ_RETIRED) continue;
-      CSchPoint a = s->GetStart(), b = s->GetEnd();
-      if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
-      out.push_back("(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
-                    std::to_string(b.y) + ")");
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::vector<std::string> Junctions(CSchPage* page) {
-  std::vector<std::string> out;
-  CObjFilterIter it(page->GetJunctionList(), 1);
-  for (CSchObject* o = it.First(); o; o = it.Next()) {
-    auto* j = static_cast<CJunction*>(o);
-    out.push_back(std::to_string(j->GetPosition()->x) + "," + std::to_string(j->GetPosition()->y) +
-                  (j->IsDotHidden() ? " hidden" : " dot"));
-  }
-  return out;
-}
+std::vector<std::string> Segments(CSchPage* page) { return net_listing::SegmentTexts(page->GetWireList()); }
+using net_listing::JunctionTexts;
 
 constexpr UINT kEntirePage = 5126;
 constexpr UINT kDrawWire = 4612;
@@ -227,7 +201,7 @@ TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
   td::RunUntilIdle();
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(Segments(page), kTee);
-  EXPECT_EQ(Junctions(page), std::vector<std::string>{"150,100 dot"});
+  EXPECT_EQ(JunctionTexts(page), std::vector<std::string>{"150,100 dot"});
 
   // What the window shows.
   UpdateWindow(hwnd);
@@ -239,19 +213,8 @@ TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
 
 // ---- on a virtual X display ----
 
-// A tool's output, "" when it failed.
-std::string Output(const std::vector<std::string>& command) {
-  std::string out;
-  return kstv::testing::RunCapture(command, &out, false) == 0 ? out : "";
-}
-
-// The X window of title, looked up anew at each call; 0 when none.
-unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
-  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
-  unsigned long id = 0;
-  ids >> id;
-  return id;
-}
+using drevna_program::FindXWindow;
+using drevna_program::Output;
 
 // The window's top-left corner on the screen.
 bool XWindowCorner(const std::string& xdotool, unsigned long id, int* left, int* top) {
@@ -330,12 +293,8 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = drevna_program::SpawnOnDisplay(programs, x, {});
   ASSERT_GT(pid, 0);
   unsigned long id = 0;
   ASSERT_TRUE(td::WaitUntil([&] { return (id = FindXWindow(xdotool, title)) != 0; }, 60000))

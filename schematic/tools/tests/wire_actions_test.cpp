@@ -27,6 +27,7 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/net_listing.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
@@ -47,46 +48,9 @@ std::string Text(int id) {
   return text;
 }
 
-std::string SegmentText(const CConnPoint* s) {
-  const CSchPoint a = s->GetStart(), b = s->GetEnd();
-  return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
-         std::to_string(b.y) + ")";
-}
-
-// The live segments of the shown nets of list, each with its ends in
-// ascending order, sorted.
-std::vector<std::string> Segments(CPageObjList* list) {
-  std::vector<std::string> out;
-  CObjFilterIter it(list, 1);
-  for (CSchObject* o = it.First(); o; o = it.Next()) {
-    auto* net = dynamic_cast<CNetObject*>(o);
-    if (!net) continue;
-    for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
-      auto* s = static_cast<CConnPoint*>(n->data);
-      if (s->GetFlags() & SCHOBJ_RETIRED) continue;
-      CSchPoint a = s->GetStart(), b = s->GetEnd();
-      if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
-      CWireConnPoint ordered(&a);
-      ordered.SetEnd(b);
-      out.push_back(SegmentText(&ordered));
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The page's junctions: "x,y dot" or "x,y hidden".
-std::vector<std::string> Junctions(CSchPage* page) {
-  std::vector<std::string> out;
-  CObjFilterIter it(page->GetJunctionList(), 1);
-  for (CSchObject* o = it.First(); o; o = it.Next()) {
-    auto* j = static_cast<CJunction*>(o);
-    const CSchPoint* p = j->GetPosition();
-    out.push_back(std::to_string(p->x) + "," + std::to_string(p->y) + (j->IsDotHidden() ? " hidden" : " dot"));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using net_listing::SegmentText;
+std::vector<std::string> Segments(CPageObjList* list) { return net_listing::SegmentTexts(list); }
+std::vector<std::string> Junctions(CSchPage* page) { return net_listing::JunctionTexts(page); }
 
 class WireTools : public ::testing::Test {
  protected:
