@@ -185,12 +185,12 @@ void CSchEditController::Paint(const CSchRect* rect) {
   // What the mode shows on top, drawn by exclusive-or.
   CSelection& selection = m_context->selection;
   const int mode = m_context->mode;
+  if (mode == 3 || mode == 5 || mode == 7) DrawWirePieces(m_context);
   if (mode == 8 || mode == 9 || mode == 10 || mode == 12) {
     selection.DrawObjectsDrag();
   } else if (selection.boxShown) {
     selection.DrawBox();
   }
-  if (mode == 3 || mode == 5 || mode == 7) DrawWirePieces(m_context);
 }
 
 int CSchEditController::QueryClose(int flag) {
