@@ -41,8 +41,12 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why)) << why;
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");  // the program picks the screen itself
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_program::SpawnOnDisplay(programs, x, {"demo.sch"});
+  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
+  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   ASSERT_GT(pid, 0);
 
   // The frame's title names the active document; the child's is the
@@ -118,8 +122,21 @@ Capture HeadlessHub() {
   return hub;
 }
 
-using drevna_program::FindXWindow;
-using drevna_program::Output;
+// A tool's output, "" when it failed.
+std::string Output(const std::vector<std::string>& command, bool withErrors = false) {
+  std::string out;
+  return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
+}
+
+// The X window of title on the display DISPLAY names (looked up anew at
+// each call: windows come and go while a loaded machine catches up), 0
+// when there is none.
+unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
+  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
+  unsigned long id = 0;
+  ids >> id;
+  return id;
+}
 
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
@@ -144,8 +161,12 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_program::SpawnOnDisplay(programs, x, {"demo.sch"});
+  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
+  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   ASSERT_GT(pid, 0);
   const std::string frameTitle = "Kestrava Tornvik - demo.sch";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))

@@ -36,6 +36,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
@@ -213,8 +214,8 @@ TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
 
 // ---- on a virtual X display ----
 
-using drevna_program::FindXWindow;
-using drevna_program::Output;
+using drevna_on_display::FindXWindow;
+using drevna_on_display::Output;
 
 // The window's top-left corner on the screen.
 bool XWindowCorner(const std::string& xdotool, unsigned long id, int* left, int* top) {
@@ -294,13 +295,15 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_program::SpawnOnDisplay(programs, x, {});
+  const pid_t pid = drevna_on_display::SpawnOnDisplay(programs, x, {});
   ASSERT_GT(pid, 0);
   unsigned long id = 0;
   ASSERT_TRUE(td::WaitUntil([&] { return (id = FindXWindow(xdotool, title)) != 0; }, 60000))
       << "no window \"" << title << "\" on the screen";
   int left = 0, top = 0;
-  ASSERT_TRUE(XWindowCorner(xdotool, id, &left, &top));
+  ASSERT_TRUE(td::WaitUntil([&] { return XWindowCorner(xdotool, FindXWindow(xdotool, title), &left, &top); }, 30000))
+      << "the frame's place on the screen is not known";
+  id = FindXWindow(xdotool, title);
   const int originX = left + viewLeft, originY = top + viewTop;
   std::string dump;
   auto shows = [&](const std::vector<unsigned>& block) {
