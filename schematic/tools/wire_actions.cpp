@@ -191,12 +191,17 @@ void CSchEditController::FixSegment(CPageEditContext* context, CConnPoint* segme
   segment->AttachToPage(page, 0);
   CConnPoint* fixed = segment;
   if (segment->GetFlags() & SCHOBJ_RETIRED) {
-    // Merged away: the first surviving new piece of the page takes its place.
+    // Merged away: the first surviving new piece of the page takes its
+    // place, one that covers the merged piece first.
     fixed = nullptr;
+    CConnPoint* first = nullptr;
     for (CPtrDListNode* n = page->GetEditCopyList()->GetHead(); n && !fixed; n = n->next) {
       auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(n->data));
-      if (s && s != segment && !(s->GetFlags() & SCHOBJ_RETIRED) && s->GetNet()) fixed = s;
+      if (!s || s == segment || (s->GetFlags() & SCHOBJ_RETIRED) || !s->GetNet()) continue;
+      if (!first) first = s;
+      if (s->IsOnSegment(segment->GetStart()) && s->IsOnSegment(segment->GetEnd())) fixed = s;
     }
+    if (!fixed) fixed = first;
     // The retired piece is the page's now: its release destroys it.
     page->AddEditCopy(segment);
   }

@@ -279,6 +279,30 @@ TEST_F(WireTools, EachSegmentFixedAfterAMovementIsOneUndoStep) {
   EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
 }
 
+// A piece that carries on straight from the last one may be merged into it
+// by the page: the piece that took it in is the one selected at the end.
+TEST_F(WireTools, APieceMergedAwayIsReplacedByThePieceThatTookItIn) {
+  g_orthogonal.m_value = 0;
+  context->mode = 2;
+  Event(EDIT_EVENT_CLICK, 100, 100);
+  Event(EDIT_EVENT_MOVE, 200, 100);
+  Event(EDIT_EVENT_CLICK, 200, 100);
+  Event(EDIT_EVENT_MOVE, 300, 100);
+  Event(EDIT_EVENT_CLICK, 300, 100);
+  Event(EDIT_EVENT_DOUBLE_CLICK, 300, 100);
+  const std::vector<std::string> wires = Wires();
+  ASSERT_FALSE(wires.empty());
+  const std::vector<std::string> selected = Selected();
+  ASSERT_EQ(selected.size(), 1u);
+  // Whatever the page made of the two pieces, the selected one is live on
+  // the page and covers the second piece.
+  auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_TRUE(s->IsOnSegment(CSchPoint(200, 100)) && s->IsOnSegment(CSchPoint(300, 100))) << SegmentText(s);
+  EXPECT_NE(std::find(wires.begin(), wires.end(), selected[0]), wires.end()) << selected[0];
+}
+
 // F5 while drawing reshapes what follows the pointer at once: off joins the
 // L into one straight piece, on splits it at the corner again.
 TEST_F(WireTools, OrthogonalModeSwitchedWhileDrawingReshapesThePieces) {
