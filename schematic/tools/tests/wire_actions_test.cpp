@@ -115,6 +115,16 @@ class WireTools : public ::testing::Test {
     const CSchPoint p(x, y);
     controller->HandleEvent(event, &p);
   }
+  // A wire (bus) through the points, each reached by a pointer movement and
+  // fixed by a click, ended by a double click at the last.
+  void Draw(const std::vector<CSchPoint>& points) {
+    Event(EDIT_EVENT_CLICK, points.front().x, points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      Event(EDIT_EVENT_MOVE, points[i].x, points[i].y);
+      Event(EDIT_EVENT_CLICK, points[i].x, points[i].y);
+    }
+    Event(EDIT_EVENT_DOUBLE_CLICK, points.back().x, points.back().y);
+  }
   std::vector<std::string> Wires() { return Segments(page->GetWireList()); }
   std::string Caption() const {
     char text[256] = {};
@@ -284,12 +294,7 @@ TEST_F(WireTools, EachSegmentFixedAfterAMovementIsOneUndoStep) {
 TEST_F(WireTools, APieceMergedAwayIsReplacedByThePieceThatTookItIn) {
   g_orthogonal.m_value = 0;
   context->mode = 2;
-  Event(EDIT_EVENT_CLICK, 100, 100);
-  Event(EDIT_EVENT_MOVE, 200, 100);
-  Event(EDIT_EVENT_CLICK, 200, 100);
-  Event(EDIT_EVENT_MOVE, 300, 100);
-  Event(EDIT_EVENT_CLICK, 300, 100);
-  Event(EDIT_EVENT_DOUBLE_CLICK, 300, 100);
+  Draw({{100, 100}, {200, 100}, {300, 100}});
   const std::vector<std::string> wires = Wires();
   ASSERT_FALSE(wires.empty());
   const std::vector<std::string> selected = Selected();
@@ -334,10 +339,7 @@ TEST_F(WireTools, OrthogonalModeSwitchedWhileDrawingReshapesThePieces) {
 TEST_F(WireTools, ABusIsDrawnAndUndoneOnItsOwn) {
   g_orthogonal.m_value = 0;
   context->mode = 2;
-  Event(EDIT_EVENT_CLICK, 100, 100);
-  Event(EDIT_EVENT_MOVE, 200, 100);
-  Event(EDIT_EVENT_CLICK, 200, 100);
-  Event(EDIT_EVENT_DOUBLE_CLICK, 200, 100);
+  Draw({{100, 100}, {200, 100}});
   commands.OnBus(context, 0);
   EXPECT_EQ(context->mode, 6);
   EXPECT_EQ(CCursorSet::GetShape(), CURSOR_PENCIL);
@@ -383,12 +385,7 @@ TEST_F(WireTools, ARepeatedWireCopiesTheLastWireByTheRepeatOffset) {
   g_autoRptY.m_value = 10;
   g_orthogonal.m_value = 0;
   context->mode = 2;
-  Event(EDIT_EVENT_CLICK, 100, 100);
-  Event(EDIT_EVENT_MOVE, 200, 100);
-  Event(EDIT_EVENT_CLICK, 200, 100);
-  Event(EDIT_EVENT_MOVE, 200, 150);
-  Event(EDIT_EVENT_CLICK, 200, 150);
-  Event(EDIT_EVENT_DOUBLE_CLICK, 200, 150);
+  Draw({{100, 100}, {200, 100}, {200, 150}});
   const int level = page->GetEditLevel();
   commands.OnWire(context, 1);
   EXPECT_EQ(context->mode, 1) << "no tool: the copies are made at once";
@@ -414,10 +411,7 @@ class Rewire : public WireTools {
   // A wire from (100,100) to (200,100), drawn with the wire tool.
   void DrawWire() {
     context->mode = 2;
-    Event(EDIT_EVENT_CLICK, 100, 100);
-    Event(EDIT_EVENT_MOVE, 200, 100);
-    Event(EDIT_EVENT_CLICK, 200, 100);
-    Event(EDIT_EVENT_DOUBLE_CLICK, 200, 100);
+    Draw({{100, 100}, {200, 100}});
     ASSERT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
     context->selection.Clear();
   }
