@@ -149,6 +149,7 @@ void CSchEditController::OnKey(int virtualKey) {
       toggle.setting->m_changed ^= 1;
     }
     if (m_window) m_window->ShowPromptId(value ? toggle.onPrompt : toggle.offPrompt);
+    if (toggle.setting == &g_orthogonal) ToggleOrthogonal(m_context);
   }
   SyncChangedPage();
 }
@@ -184,6 +185,7 @@ void CSchEditController::Paint(const CSchRect* rect) {
   // What the mode shows on top, drawn by exclusive-or.
   CSelection& selection = m_context->selection;
   const int mode = m_context->mode;
+  if (mode == 3 || mode == 5 || mode == 7) DrawWirePieces(m_context);
   if (mode == 8 || mode == 9 || mode == 10 || mode == 12) {
     selection.DrawObjectsDrag();
   } else if (selection.boxShown) {

@@ -168,7 +168,40 @@ class CSchEditController : public CEditController {
   static void SendZovadDeleteBatch();
 
   // ---- wire, bus and rewire tools (wire_actions.cpp) ----
-  // (none yet)
+  // Action 12: a wire starts at point (mode 2 click).
+  int WireStart(CPageEditContext* context, const CSchPoint* point);
+  // Action 13: a click fixes what is shown and starts the next segment; a
+  // wire that lands on a pin or another wire ends there (mode 2 or 6 again,
+  // answering 1).
+  int WireNext(CPageEditContext* context, const CSchPoint* point);
+  // Action 14: the tool ends without fixing what follows the pointer.
+  int WireAbort(CPageEditContext* context, const CSchPoint* point);
+  // Action 15: the free end follows the pointer (modes 3 and 7).
+  int WireFollow(CPageEditContext* context, const CSchPoint* point);
+  // Action 16: a double click fixes what is shown and ends the wire.
+  int WireEnd(CPageEditContext* context, const CSchPoint* point);
+  // Action 26: picks the segment under point and lets its nearer end move.
+  // 1 (mode 4 stays) when nothing is there or no working copy can be had.
+  int RewirePick(CPageEditContext* context, const CSchPoint* point);
+  // Action 27: fixes the pending piece; a click on the picked segment's
+  // fixed end ends the rewire (mode 1).
+  int RewireNext(CPageEditContext* context, const CSchPoint* point);
+  // Action 28: ends the rewire, putting the picked segment's rest back.
+  int RewireFinish(CPageEditContext* context, const CSchPoint* point);
+  // Action 29: the moving end follows the pointer.
+  int RewireFollow(CPageEditContext* context, const CSchPoint* point);
+  // Action 30: a double click fixes the pending piece and ends the rewire.
+  int RewireEnd(CPageEditContext* context, const CSchPoint* point);
+  // Action 31: a bus starts at point (mode 6 click).
+  int BusStart(CPageEditContext* context, const CSchPoint* point);
+  // The orthogonal setting changed while a wire or bus follows the pointer
+  // (modes 3 and 7): the pieces take the new shape at once.
+  void ToggleOrthogonal(CPageEditContext* context);
+  // With on, the current segment becomes an L at its corner (a second
+  // segment of its kind is made); without, the L becomes one segment.
+  void ApplyOrthogonal(CPageEditContext* context, int on);
+  // Draws the pieces a wire, bus or rewire shows (after a repaint).
+  void DrawWirePieces(CPageEditContext* context);
 
   // ---- graphics drawing tools and in-place text entry (graphic_actions.cpp) ----
   // Ends an in-place text entry, keeping a changed text in one undo step.
@@ -236,7 +269,19 @@ class CSchEditController : public CEditController {
   class CRubberBandDrag* m_dragSet = nullptr;
 
   // ---- state of the wire tools ----
-  // (none yet)
+  // The rewire's undo step (owned while a rewire runs) and the segment
+  // picked (the page's).
+  class CPageEditScope* m_rewireStep = nullptr;
+  class CConnPoint* m_rewirePicked = nullptr;
+  // The rewire moved something off the picked segment.
+  bool m_rewireTouched = false;
+  // The mode a wire (2) or bus (6) returns to when it ends by itself.
+  int m_wireEndMode = 2;
+  // Fixes the pending piece at point (ending the wire on a connection when
+  // mayEnd): 1 when the wire ended there.
+  int FixAt(CPageEditContext* context, const CSchPoint* point, bool mayEnd);
+  // Puts segment (the context's, not yet on the page) on the page.
+  void FixSegment(CPageEditContext* context, class CConnPoint* segment, bool newLevel);
 
   // ---- state of the graphics tools ----
   // (none yet)

@@ -6,7 +6,9 @@
 // program-wide settings, so every schematic window shares them.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ptrlist.h"
 #include "schematic/sheets/selection.h"
@@ -104,7 +106,18 @@ class CPageEditContext : public CEditContext {
   int markerSide = -1;            // 0 or 1 while a marker pair is placed, else -1
 
   // ---- what the wire, bus and rewire tools keep ----
-  // (none yet)
+  // Segments a tool holds off the page: deleted with the context.
+  struct SegmentDeleter {
+    void operator()(class CConnPoint* segment) const;
+  };
+  using OwnedSegment = std::unique_ptr<class CConnPoint, SegmentDeleter>;
+  OwnedSegment currentSegment;  // its start fixed, its end following the pointer
+  OwnedSegment secondSegment;   // orthogonal: from the corner to the pointer
+  OwnedSegment rewiredSegment;  // rewire: the picked segment's fixed end to its moving end
+  class CConnPoint* lastFixedSegment = nullptr;  // the page's: fixed last
+  class CNetObject* segmentOwner = nullptr;      // the wire or bus of the fixed pieces
+  std::string rewireNetLabel;                    // the picked segment's net label
+  std::vector<OwnedSegment> newSegments;         // copies of the pieces the last wire drew
 
   // ---- what the graphics tools and text entry keep ----
   // The graphic items the tools own, deleted with the context. Each is

@@ -1,0 +1,50 @@
+// The drevna program on a virtual X display: started there, its windows
+// found and the X tools' output read.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
+
+namespace drevna_on_display {
+
+// A tool's output, "" when it failed (with withErrors: whatever it wrote).
+inline std::string Output(const std::vector<std::string>& command, bool withErrors = false) {
+  std::string out;
+  return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
+}
+
+// The X window of title on the display DISPLAY names (looked up anew at
+// each call: windows come and go while a loaded machine catches up), 0
+// when there is none.
+inline unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
+  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
+  unsigned long id = 0;
+  ids >> id;
+  return id;
+}
+
+// Starts build/bin/drevna with the words after its name on display x
+// (which DISPLAY then names for the test's own X tools; the program picks
+// the screen itself): its process id, 0 or less when it did not start.
+inline pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv::testing::VirtualDisplay& x,
+                            const std::vector<std::string>& words) {
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  std::vector<std::string> line{kstv::testing::BinaryDir() + "/bin/drevna"};
+  line.insert(line.end(), words.begin(), words.end());
+  const pid_t pid = programs.Spawn(line);
+  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  return pid;
+}
+
+}  // namespace drevna_on_display
