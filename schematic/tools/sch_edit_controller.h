@@ -282,7 +282,4 @@ class CSchEditController : public CEditController {
   int FixAt(CPageEditContext* context, const CSchPoint* point, bool mayEnd);
   // Puts segment (the context's, not yet on the page) on the page.
   void FixSegment(CPageEditContext* context, class CConnPoint* segment, bool newLevel);
-
-  // ---- state of the graphics tools ----
-  // (none yet)
 };

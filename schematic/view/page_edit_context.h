@@ -92,9 +92,6 @@ class CPageEditContext : public CEditContext {
   CSchPoint viewCentre;     // set when the scroll bars are brought up to date
   CEditWindow* window;      // not owned
 
-  // ---- what the selection actions keep ----
-  // (none yet)
-
   // ---- what drag-move and placing keep ----
   CPtrDList placedLast;           // CSchObject*: what the last placing click put on the page
   CSchRect placedLastArea;        // the area rectangle placed with them
