@@ -6,6 +6,7 @@
 // markers are checked against what they touch) and the marker traces that
 // moved or placed markers send to the waveform viewer.
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "common/msgbox.h"
@@ -25,6 +26,8 @@
 #include "schematic/tools/edit_actions.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/tools/zovad_traces.h"
+#include "schematic/view/rubber_band_drag.h"
+#include "schematic/view/rubber_band_trackers.h"
 
 namespace {
 
@@ -153,20 +156,128 @@ IMarkerTraceSource* GetMarkerTraceSource() { return g_markerTraces; }
 
 // ---- drag-move ----
 
-void CSchEditController::BeginRubberBand(const CSchPoint&) {
+namespace {
+
+// A drag set for the settings now in force, filled by page and started at
+// point; null without memory. A block being resized from a corner handle
+// (resized) is filled as the selected object it stands for.
+CRubberBandDrag* MakeDragSet(CSchPage* page, CSchObject* resized, const CSchPoint& point) {
+  auto* set = new (std::nothrow) CRubberBandDrag(g_rubberband.m_value, g_orthogonal.m_value, g_schGridSize.m_value);
+  if (!set) return nullptr;
+  const bool corner = resized && resized->IsBlock();
+  const int state = corner ? resized->GetSelectionState() : 0;
+  if (corner) resized->SetSelectionState(1);
+  page->FillDragSet(set, corner ? &point : nullptr);
+  if (corner) resized->SetSelectionState(state);
+  set->Begin(point, corner ? &point : nullptr);
+  return set;
+}
+
+COutputDevice* DeviceOf(CEditWindow* window) { return window ? window->GetOutputDevice() : nullptr; }
+
+}  // namespace
+
+void CSchEditController::BeginRubberBand(const CSchPoint& point) {
   // The selected objects leave the page's normal drawing: they show as
   // their moving image until the drop, and what lay under them is painted
   // again.
+  DropRubberBand();
   for (CPtrDListNode* n = m_context->selection.objects.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
     o->AddFlags(SCHOBJ_CONNECTIONS_DIRTY);
     o->Invalidate();
+  }
+  CSchPage* page = m_context->currentPage;
+  if (!page) return;
+  m_dragSet = MakeDragSet(page, m_context->resizedObject, point);
+  if (!m_dragSet) return;
+  m_dragSetStart = point;
+  // The wires that stretch or slide show only in the set's drawing.
+  for (CTracker* t : m_dragSet->GetTrackers()) {
+    CSchObject* owner = t->GetOwner();
+    if (!t->IsSegment() || !t->IsMoving() || !owner || owner->GetSelectionState() == 1) continue;
+    if (owner->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) continue;
+    owner->AddFlags(SCHOBJ_CONNECTIONS_DIRTY);
+    owner->Invalidate();
+    m_bandedWires.AddTail(owner);
   }
 }
 
 void CSchEditController::EndRubberBand() {
   for (CPtrDListNode* n = m_context->selection.objects.GetHead(); n; n = n->next)
     static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
+  for (CPtrDListNode* n = m_bandedWires.GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    o->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
+    o->Invalidate();
+  }
+  m_bandedWires.RemoveAll();
+}
+
+void CSchEditController::HideRubberBand() {
+  if (m_dragSet && m_dragSetShown) m_dragSet->Erase(DeviceOf(m_window));
+  m_dragSetShown = false;
+}
+
+void CSchEditController::DropRubberBand() {
+  HideRubberBand();
+  if (m_context) EndRubberBand();
+  delete m_dragSet;
+  m_dragSet = nullptr;
+}
+
+void CSchEditController::ShowRubberBand(const CSchPoint& point) {
+  if (!m_dragSet) return;
+  if (!m_dragSetShown) {
+    m_dragSet->ApplyMove(point);
+    m_dragSet->UpdateMarkers();
+    m_dragSet->Redraw(DeviceOf(m_window));
+    m_dragSetShown = true;
+    return;
+  }
+  m_dragSet->MoveTo(DeviceOf(m_window), point);
+}
+
+void CSchEditController::RebuildDragSet() {
+  CSchPage* page = m_context->currentPage;
+  if (!m_dragSet || !page) return;
+  const CSchPoint at = m_dragSet->GetCurrentPoint();
+  const CSchPoint start = m_dragSetStart;
+  HideRubberBand();
+  for (CPtrDListNode* n = m_bandedWires.GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    o->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
+    o->Invalidate();
+  }
+  m_bandedWires.RemoveAll();
+  delete m_dragSet;
+  m_dragSet = nullptr;
+  // The set starts again where the drag started and is brought to where
+  // the pointer is, so that it shows the drag's whole offset.
+  BeginRubberBand(start);
+  ShowRubberBand(at);
+}
+
+int CSchEditController::StretchWires(const CSchPoint& point) {
+  CSchPage* page = m_context->currentPage;
+  if (!m_dragSet || !page) return 0;
+  HideRubberBand();
+  m_dragSet->ApplyMove(point);
+  CPtrDList changed, pieces;
+  m_dragSet->CollectChanged(&changed);
+  const int result = page->ApplyTrackers(&changed, &pieces);
+  // New pieces without a net join what they meet; pieces of a net are
+  // part of it already.
+  for (CPtrDListNode* n = pieces.GetHead(); n; n = n->next) {
+    auto* piece = static_cast<CSchObject*>(n->data);
+    if (!piece->GetOwnerNet()) piece->AttachToPage(page, 0);
+  }
+  return result;
+}
+
+int CSchEditController::StretchAlongAxis(const CSchPoint& offset, const CSchPoint& direction) {
+  const CSchPoint along(direction.x ? offset.x : 0, direction.y ? offset.y : 0);
+  return StretchWires(CSchPoint(m_dragSetStart.x + along.x, m_dragSetStart.y + along.y));
 }
 
 int CSchEditController::DragTo(CPageEditContext* context, const CSchPoint* point) {
@@ -174,6 +285,17 @@ int CSchEditController::DragTo(CPageEditContext* context, const CSchPoint* point
   // A drag-move keeps the selection right of and below the sheet's
   // origin; a placement beyond the edge is refused when it is made.
   context->selection.DragTo(*point, context->mode == kModeDragMove ? 1 : 0);
+  // The drag set follows on the grid, from where it was started: the
+  // selection's anchor, or for a block resize the grabbed corner.
+  if (m_dragSet && (context->selection.objects.GetCount() > 0 || context->resizedObject)) {
+    const bool resizing = context->selection.objects.GetCount() == 0;
+    const CSchPoint moved = resizing ? CSchPoint(point->x - m_dragSetStart.x, point->y - m_dragSetStart.y)
+                                     : context->selection.offset;
+    const CSchPoint snapped = SnappedToGrid(m_window, moved);
+    CSchPoint at(m_dragSetStart.x + snapped.x, m_dragSetStart.y + snapped.y);
+    m_dragSet->ClampPoint(&at);
+    ShowRubberBand(at);
+  }
   return 0;
 }
 
@@ -219,6 +341,7 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
     putRecordsBack();
     selection.reference = CSchPoint();
     selection.offset = CSchPoint();
+    DropRubberBand();
     selection.HighlightAll();
     return 0;
   }
@@ -242,6 +365,13 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
         }
       }
       selection.objects.AddTail(moving);
+    }
+    // The wires the drag set tracks take their stretched shape first, so
+    // that the moved pins find them where they now end.
+    if (stretch) {
+      const int stretched = direction ? StretchAlongAxis(offset, *direction)
+                                      : StretchWires(CSchPoint(m_dragSetStart.x + offset.x, m_dragSetStart.y + offset.y));
+      changed = changed || stretched != 0;
     }
     for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) {
       auto* o = static_cast<CSchObject*>(n->data);
@@ -288,6 +418,7 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
     selection.objects.RemoveAll();
     restore();
   }
+  DropRubberBand();
   step.Close();
   selection.Revalidate(page);
   selection.HighlightAll();
@@ -301,6 +432,8 @@ int CSchEditController::CancelDrag(CPageEditContext* context, const CSchPoint*) 
   selection.offset = CSchPoint();
   EndRubberBand();
   for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) static_cast<CSchObject*>(n->data)->Invalidate();
+  // The wires the set showed are drawn where they are again.
+  DropRubberBand();
   selection.reference = CSchPoint();
   if (selection.boxShown) selection.DrawBox();
   return 0;

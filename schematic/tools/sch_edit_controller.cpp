@@ -88,7 +88,10 @@ CSchEditController::CSchEditController(CEditWindow* window)
   InstallSchEditActions();
 }
 
-CSchEditController::~CSchEditController() { delete m_context; }
+CSchEditController::~CSchEditController() {
+  DropRubberBand();
+  delete m_context;
+}
 
 void CSchEditController::HandleEvent(int event, const CSchPoint* point) {
   if (!m_context || !m_context->currentPage) return;
@@ -149,6 +152,7 @@ void CSchEditController::OnKey(int virtualKey) {
       toggle.setting->m_changed ^= 1;
     }
     if (m_window) m_window->ShowPromptId(value ? toggle.onPrompt : toggle.offPrompt);
+    if (toggle.setting == &g_orthogonal && m_context->mode == 12) RebuildDragSet();
   }
   SyncChangedPage();
 }
