@@ -9,6 +9,7 @@
 // (an offset is rounded to the nearest multiple of 10).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,13 +78,15 @@ class DragActions : public ::testing::Test {
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
     saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
-             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value};
+             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value, g_orthogonal.m_value, g_schGridSize.m_value};
     g_rubberband.m_value = 0;
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
     g_prompt.m_value = 1;
     g_autoRefDes.m_value = 1;
     DefaultPageSizeSetting().m_value = 'A';
+    g_orthogonal.m_value = 1;
+    g_schGridSize.m_value = 10;
     device = new CRecordingDevice;
     window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
     controller = new CSchEditController(window);
@@ -117,6 +120,8 @@ class DragActions : public ::testing::Test {
     g_prompt.m_value = saved[3];
     g_autoRefDes.m_value = saved[4];
     DefaultPageSizeSetting().m_value = saved[5];
+    g_orthogonal.m_value = saved[6];
+    g_schGridSize.m_value = saved[7];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -357,6 +362,133 @@ TEST_F(DragActions, AViewpointMovedOffItsPinWarnsThatItWillBeIgnored) {
   }
   EXPECT_EQ(*Shown(page->GetViewpointList())[0]->GetPosition(), CSchPoint(140, 100));
   EXPECT_EQ(page->GetEditLevel(), 3);
+}
+
+// ---- rubber-banding ----
+
+// Two resistors joined by one wire: the left one (pins at (100, 100) and
+// (140, 100)) is dragged, the right one (pin 1 at (300, 100)) stays. With
+// "rubberband" on the drag set tracks the wire; the drop writes its shape
+// back in the move's own undo step.
+class RubberBandDrags : public DragActions {
+ protected:
+  void SetUp() override {
+    DragActions::SetUp();
+    g_rubberband.m_value = 1;
+    PlaceWire(CSchPoint(140, 100), CSchPoint(300, 100));
+    left = PlacePart(100, 100);
+    PlacePart(300, 100);
+    page->FlattenHistory();
+  }
+  // The segments the page's wires show now, as rectangles from start to
+  // end, in the wires' order.
+  std::vector<CSchRect> WireSegments() {
+    std::vector<CSchRect> out;
+    for (CSchObject* o : Shown(page->GetWireList()))
+      for (CPtrDListNode* n = static_cast<CNetObject*>(o)->GetSegments()->GetHead(); n; n = n->next) {
+        auto* s = static_cast<CConnPoint*>(n->data);
+        if (!(s->GetFlags() & SCHOBJ_RETIRED)) out.push_back(CSchRect(s->GetStart(), s->GetEnd()));
+      }
+    return out;
+  }
+  static bool Has(const std::vector<CSchRect>& segments, CSchRect r) {
+    for (const CSchRect& s : segments)
+      if (s == r || s == CSchRect(r.right, r.bottom, r.left, r.top)) return true;
+    return false;
+  }
+  std::vector<CSchPoint> Junctions() {
+    std::vector<CSchPoint> out;
+    for (CSchObject* j : Shown(page->GetJunctionList())) out.push_back(*j->GetPosition());
+    return out;
+  }
+  CSchObject* left = nullptr;
+};
+
+TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsItBack) {
+  StartDrag(left, CSchPoint(105, 105));
+  ASSERT_TRUE(controller->HasDragSet());
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
+  EXPECT_TRUE(segment->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) << "the tracked wire shows only in the set's drawing";
+
+  // (107, 133) - (105, 105) = (2, 28), on the grid (0, 30). Pin 2 goes to
+  // (140, 130); the wire's far end stays on the fixed pin at (300, 100).
+  // The wire cannot stay horizontal, so it becomes a three-piece route
+  // whose middle runs halfway between the two ends: x = (140 + 300) / 2.
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  Event(EDIT_EVENT_CLICK, CSchPoint(107, 133));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_FALSE(controller->HasDragSet());
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(100, 130));
+  const std::vector<CSchRect> segments = WireSegments();
+  EXPECT_EQ(segments.size(), 3u);
+  EXPECT_TRUE(Has(segments, CSchRect(140, 130, 220, 130)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 130, 220, 100)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 100, 300, 100)));
+  EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "the three pieces are one wire";
+  for (CSchObject* w : Shown(page->GetWireList()))
+    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next)
+      EXPECT_FALSE(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  // Both pins at the wire's ends are joined to it, and only they.
+  const std::vector<CSchPoint> junctions = Junctions();
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(140, 130)), junctions.end());
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(300, 100)), junctions.end());
+  EXPECT_EQ(junctions.size(), 2u) << "none is left at the pin's old place";
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 300, 100)});
+  EXPECT_EQ(*Shown(page->GetPartList())[0]->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// Without "orthogonal" the wire's end follows the pin in both x and y: the
+// wire turns diagonal, from (140, 130) to (300, 100). F5 during the drag
+// switches "orthogonal" on and the set is made again at the same point: the
+// drop then gives the dog-leg of the test above.
+TEST_F(RubberBandDrags, WithoutOrthogonalTheWireTurnsDiagonalAndF5RebuildsTheSet) {
+  g_orthogonal.m_value = 0;
+  StartDrag(left, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  Event(EDIT_EVENT_CLICK, CSchPoint(107, 133));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 130, 300, 100)});
+
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  ASSERT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 300, 100)});
+  StartDrag(Shown(page->GetPartList())[0], CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  controller->OnKey(0x74);  // F5
+  EXPECT_EQ(g_orthogonal.m_value, 1);
+  ASSERT_TRUE(controller->HasDragSet());
+  Event(EDIT_EVENT_CLICK, CSchPoint(107, 133));
+  const std::vector<CSchRect> segments = WireSegments();
+  EXPECT_EQ(segments.size(), 3u);
+  EXPECT_TRUE(Has(segments, CSchRect(140, 130, 220, 130)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 130, 220, 100)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 100, 300, 100)));
+}
+
+TEST_F(RubberBandDrags, ACancelLeavesTheWireAsItWas) {
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
+  StartDrag(left, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(155, 165));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(155, 165));
+  EXPECT_EQ(context->mode, 19);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_FALSE(segment->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) << "the wire is drawn by the page again";
+  Event(EDIT_EVENT_CLICK, CSchPoint(155, 165));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 300, 100)});
+  EXPECT_EQ(Shown(page->GetWireList()), wires);
+  EXPECT_EQ(*left->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
 }
 
 // ---- placing ----
