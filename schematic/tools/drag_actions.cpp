@@ -203,15 +203,24 @@ void CSchEditController::BeginRubberBand(const CSchPoint& point) {
   }
 }
 
-void CSchEditController::EndRubberBand() {
-  for (CPtrDListNode* n = m_context->selection.objects.GetHead(); n; n = n->next)
-    static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
-  for (CPtrDListNode* n = m_bandedWires.GetHead(); n; n = n->next) {
+namespace {
+
+// The wires a drag set showed are drawn by the page again.
+void GiveBackWires(CPtrDList* wires) {
+  for (CPtrDListNode* n = wires->GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
     o->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
     o->Invalidate();
   }
-  m_bandedWires.RemoveAll();
+  wires->RemoveAll();
+}
+
+}  // namespace
+
+void CSchEditController::EndRubberBand() {
+  for (CPtrDListNode* n = m_context->selection.objects.GetHead(); n; n = n->next)
+    static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
+  GiveBackWires(&m_bandedWires);
 }
 
 void CSchEditController::HideRubberBand() {
@@ -220,8 +229,9 @@ void CSchEditController::HideRubberBand() {
 }
 
 void CSchEditController::DropRubberBand() {
+  if (!m_dragSet) return;
   HideRubberBand();
-  if (m_context) EndRubberBand();
+  GiveBackWires(&m_bandedWires);
   delete m_dragSet;
   m_dragSet = nullptr;
 }
@@ -243,15 +253,7 @@ void CSchEditController::RebuildDragSet() {
   if (!m_dragSet || !page) return;
   const CSchPoint at = m_dragSet->GetCurrentPoint();
   const CSchPoint start = m_dragSetStart;
-  HideRubberBand();
-  for (CPtrDListNode* n = m_bandedWires.GetHead(); n; n = n->next) {
-    auto* o = static_cast<CSchObject*>(n->data);
-    o->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
-    o->Invalidate();
-  }
-  m_bandedWires.RemoveAll();
-  delete m_dragSet;
-  m_dragSet = nullptr;
+  DropRubberBand();
   // The set starts again where the drag started and is brought to where
   // the pointer is, so that it shows the drag's whole offset.
   BeginRubberBand(start);

@@ -21,6 +21,8 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/block_instance.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -375,6 +377,8 @@ class RubberBandDrags : public DragActions {
   void SetUp() override {
     DragActions::SetUp();
     g_rubberband.m_value = 1;
+  }
+  void PlaceTwoWiredParts() {
     PlaceWire(CSchPoint(140, 100), CSchPoint(300, 100));
     left = PlacePart(100, 100);
     PlacePart(300, 100);
@@ -405,6 +409,7 @@ class RubberBandDrags : public DragActions {
 };
 
 TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsItBack) {
+  PlaceTwoWiredParts();
   StartDrag(left, CSchPoint(105, 105));
   ASSERT_TRUE(controller->HasDragSet());
   std::vector<CSchObject*> wires = Shown(page->GetWireList());
@@ -452,6 +457,7 @@ TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsIt
 // switches "orthogonal" on and the set is made again at the same point: the
 // drop then gives the dog-leg of the test above.
 TEST_F(RubberBandDrags, WithoutOrthogonalTheWireTurnsDiagonalAndF5RebuildsTheSet) {
+  PlaceTwoWiredParts();
   g_orthogonal.m_value = 0;
   StartDrag(left, CSchPoint(105, 105));
   Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
@@ -476,6 +482,7 @@ TEST_F(RubberBandDrags, WithoutOrthogonalTheWireTurnsDiagonalAndF5RebuildsTheSet
 }
 
 TEST_F(RubberBandDrags, ACancelLeavesTheWireAsItWas) {
+  PlaceTwoWiredParts();
   std::vector<CSchObject*> wires = Shown(page->GetWireList());
   auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
   StartDrag(left, CSchPoint(105, 105));
@@ -489,6 +496,59 @@ TEST_F(RubberBandDrags, ACancelLeavesTheWireAsItWas) {
   EXPECT_EQ(Shown(page->GetWireList()), wires);
   EXPECT_EQ(*left->GetPosition(), CSchPoint(100, 100));
   EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// A block (0, 0)-(40, 100) with a pin on its right edge at (40, 60), wired
+// to a resistor's pin 1 at (200, 60), resized from its bottom right handle
+// as the selection tool starts a handle drag. The right edge goes to x 60:
+// the pin goes with it, and the wire's end at the pin slides along the
+// wire (its far end is fixed), so the wire runs (60, 60)-(200, 60). The
+// resize and the stretch are one undo step.
+TEST_F(RubberBandDrags, AResizedBlockStretchesTheWireAtItsPinInTheSameUndoStep) {
+  auto* block = new CBlockInstance;
+  block->SetId(page->NextObjectId(), nullptr);
+  block->AddBlockPinAt(40, 60);
+  block->AttachToPage(page, 0);
+  PlaceWire(CSchPoint(40, 60), CSchPoint(200, 60));
+  PlacePart(200, 60);
+  page->FlattenHistory();
+  const int level = page->GetEditLevel();
+
+  CGraphicItem* shape = block->MakeShapeItem();
+  ASSERT_NE(shape, nullptr);
+  const CSchPoint handle(40, 100);
+  shape->PickHandle(handle, 3);
+  context->toolShapes.resizedShape = shape;
+  context->resizedObject = block;
+  context->currentObject = block;
+  context->selection.offset = handle;
+  context->mode = 21;
+  controller->BeginRubberBand(handle);
+  ASSERT_TRUE(controller->HasDragSet());
+  Event(EDIT_EVENT_MOVE, CSchPoint(61, 102));  // on the grid (60, 100)
+  Event(EDIT_EVENT_CLICK, CSchPoint(61, 102));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_EQ(context->resizedObject, nullptr);
+
+  std::vector<CSchObject*> blocks;
+  for (CSchObject* o : Shown(page->GetPartList()))
+    if (o->IsBlock()) blocks.push_back(o);
+  ASSERT_EQ(blocks.size(), 1u);
+  CSchRect bounds;
+  blocks[0]->GetBounds(&bounds);
+  EXPECT_EQ(bounds.right, 60);
+  const std::vector<CSchRect> found = WireSegments();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(Has(found, CSchRect(60, 60, 200, 60)));
+  const std::vector<CSchPoint> junctions = Junctions();
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(60, 60)), junctions.end());
+  EXPECT_EQ(page->GetEditLevel(), level + 1);
+
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 60, 200, 60)});
 }
 
 // ---- placing ----
