@@ -498,6 +498,22 @@ TEST_F(RubberBandDrags, ACancelLeavesTheWireAsItWas) {
   EXPECT_EQ(page->GetEditLevel(), 1);
 }
 
+// An align command's drop along x: the drag set stretches along that axis
+// only. Pin 2 goes from (140, 100) to (180, 100), along the wire, whose end
+// there slides: one segment (180, 100)-(300, 100). Moved by the whole
+// offset (40, 50) the wire would have become a dog-leg.
+TEST_F(RubberBandDrags, ADropAlongADirectionStretchesAlongThatAxisOnly) {
+  PlaceTwoWiredParts();
+  StartDrag(left, CSchPoint(105, 105));
+  context->selection.offset = CSchPoint(37, 52);  // on the grid (40, 50)
+  const CSchPoint horizontal(1, 0);
+  EXPECT_EQ(controller->DropMove(context, &horizontal), 0);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_EQ(*Shown(page->GetPartList())[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(180, 100, 300, 100)});
+  EXPECT_EQ(page->GetEditLevel(), 2);
+}
+
 // A block (0, 0)-(40, 100) with a pin on its right edge at (40, 60), wired
 // to a resistor's pin 1 at (200, 60), resized from its bottom right handle
 // as the selection tool starts a handle drag. The right edge goes to x 60:
