@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
@@ -28,6 +31,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -565,6 +569,89 @@ TEST_F(RubberBandDrags, AResizedBlockStretchesTheWireAtItsPinInTheSameUndoStep) 
   ASSERT_EQ(page->Undo(nullptr), 1);
   page->ReleaseWorkSet();
   EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 60, 200, 60)});
+}
+
+// Random pages of two rows of resistors, neighbours joined by horizontal
+// wires and some pins carrying a stub wire downwards; one part of the top
+// row is dragged up (clear of everything else, and less than its own
+// width sideways, so that its two pins never meet each other's wires) with
+// random "orthogonal". Nothing new can touch, so the pins must stay joined
+// exactly as before, and every wire of the page must be one connected piece
+// of its segments: both checked by networkx from the page's geometry
+// (drag_nets.py).
+TEST_F(RubberBandDrags, RandomDragsKeepTheNetsOfThePage) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("networkx"), "python3-networkx");
+  const std::string path = dir.host("drags.txt");
+  std::ofstream out(path);
+  auto dump = [&](const char* side) {
+    out << side << '\n';
+    for (CSchObject* w : Shown(page->GetWireList()))
+      for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
+        auto* seg = static_cast<CConnPoint*>(n->data);
+        if (seg->GetFlags() & SCHOBJ_RETIRED) continue;
+        out << "seg " << seg->GetStart().x << ' ' << seg->GetStart().y << ' ' << seg->GetEnd().x << ' '
+            << seg->GetEnd().y << ' ' << w->GetId() << '\n';
+      }
+    std::vector<CSchObject*> parts = Shown(page->GetPartList());
+    std::sort(parts.begin(), parts.end(), [](CSchObject* a, CSchObject* b) { return a->GetId() < b->GetId(); });
+    for (CSchObject* part : parts) {
+      const CSchPoint at = *part->GetPosition();
+      out << "pin " << at.x << ' ' << at.y << "\npin " << at.x + 40 << ' ' << at.y << '\n';
+    }
+  };
+  int blocks = 0;
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::mt19937 gen(seed);
+    auto rand = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    context->currentPage = page;
+    g_orthogonal.m_value = rand(0, 1);
+    std::vector<CSchObject*> top;
+    // The wires join the page as a drawn wire does: touching ones merge.
+    CPageEditScope step(page);
+    step.BeginLevel();
+    auto wire = [&](CSchPoint a, CSchPoint b) {
+      auto* segment = new CWireConnPoint(&a);
+      segment->SetEnd(b);
+      segment->SetId(page->NextObjectId(), nullptr);
+      segment->AttachToPage(page, 0);
+    };
+    for (int row = 0; row < 2; ++row) {
+      const int y = 200 + 100 * row, count = rand(2, 4);
+      for (int i = 0; i < count; ++i) {
+        const int x = 100 + 120 * i;
+        CSchObject* part = PlacePart(x, y);
+        if (row == 0) top.push_back(part);
+        if (i > 0 && rand(0, 3) > 0) wire(CSchPoint(x - 80, y), CSchPoint(x, y));
+        if (rand(0, 2) == 0) wire(CSchPoint(x, y), CSchPoint(x, y + 40));
+        if (rand(0, 3) == 0) wire(CSchPoint(x + 40, y), CSchPoint(x + 40, y + 40));
+      }
+    }
+    step.Accept();
+    step.Close();
+    page->ReleaseWorkSet();
+    page->FlattenHistory();
+    out << "state " << seed << '\n';
+    dump("before");
+    CSchObject* moved = top[static_cast<std::size_t>(rand(0, static_cast<int>(top.size()) - 1))];
+    const CSchPoint press(*moved->GetPosition());
+    const CSchPoint to(press.x + 10 * rand(-3, 3), press.y - 10 * rand(3, 12));
+    StartDrag(moved, press);
+    Event(EDIT_EVENT_DRAG, to);
+    Event(EDIT_EVENT_CLICK, to);
+    EXPECT_EQ(page->GetEditLevel(), 2) << seed;
+    dump("after");
+    out << "end\n";
+    ++blocks;
+  }
+  out.close();
+  const std::string script = std::string(KSTV_SCH_TEST_DIR) + "/tools/tests/drag_nets.py";
+  std::string result;
+  ASSERT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", script, path}, &result, true)) << result;
+  EXPECT_NE(std::string::npos, result.find("checked " + std::to_string(blocks))) << result;
+  EXPECT_EQ(std::string::npos, result.find("mismatch")) << result.substr(0, 3000);
 }
 
 // ---- placing ----
