@@ -502,6 +502,41 @@ TEST_F(RubberBandDrags, ACancelLeavesTheWireAsItWas) {
   EXPECT_EQ(page->GetEditLevel(), 1);
 }
 
+// A selected wire moves with the drag set: dragged down by 30 its end on
+// the fixed pin 2 (140, 100) follows only across the wire (a joint that
+// holds a fixed pin), so the wire runs (140, 130)-(200, 130) and a new
+// vertical bend (140, 100)-(140, 130) keeps it joined to the pin, in one
+// wire and one undo step.
+TEST_F(RubberBandDrags, ASelectedWireMovesAndABendKeepsItOnTheFixedPin) {
+  CWireSeg* net = PlaceWire(CSchPoint(140, 100), CSchPoint(200, 100));
+  PlacePart(100, 100);
+  page->FlattenHistory();
+  auto* segment = static_cast<CSchObject*>(net->GetSegments()->GetHead()->data);
+  StartDrag(segment, CSchPoint(170, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(171, 131));
+  Event(EDIT_EVENT_CLICK, CSchPoint(171, 131));
+  EXPECT_EQ(context->mode, 1);
+  const std::vector<CSchRect> segments = WireSegments();
+  EXPECT_EQ(segments.size(), 2u);
+  EXPECT_TRUE(Has(segments, CSchRect(140, 130, 200, 130)));
+  EXPECT_TRUE(Has(segments, CSchRect(140, 100, 140, 130)));
+  EXPECT_EQ(Shown(page->GetWireList()).size(), 1u);
+  const std::vector<CSchPoint> junctions = Junctions();
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(140, 100)), junctions.end());
+  // The moved wire stays selected, as the page now holds it.
+  std::vector<CSchObject*> selected = Selected();
+  ASSERT_EQ(selected.size(), 1u);
+  auto* moved = dynamic_cast<CConnPoint*>(selected[0]);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(CSchRect(moved->GetStart(), moved->GetEnd()), CSchRect(140, 130, 200, 130));
+  EXPECT_EQ(moved->GetSelectionState(), 1);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 200, 100)});
+}
+
 // An align command's drop along x: the drag set stretches along that axis
 // only. Pin 2 goes from (140, 100) to (180, 100), along the wire, whose end
 // there slides: one segment (180, 100)-(300, 100). Moved by the whole
