@@ -17,6 +17,8 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/part_base.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/edit_levels.h"
@@ -60,6 +62,18 @@ bool IsDeleted(CSchObject* o) { return (o->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ
 bool BelongsToNet(CSchObject* o) {
   CSchObject* net = o->GetOwnerNet();
   return net && net != o;
+}
+
+// The pins of the page's parts, ports, viewpoints and markers that lie on
+// net join it.
+void JoinPinsOn(CSchPage* page, CSchObject* net) {
+  auto* wire = dynamic_cast<CNetObject*>(net);
+  if (!wire || (net->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) return;
+  for (CPageObjList* list : {page->GetPartList(), page->GetPortList(), page->GetViewpointList(), page->GetMarkerList()}) {
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next())
+      if (auto* part = dynamic_cast<CPartBase*>(o)) part->ConnectNetSegment(wire, page, nullptr);
+  }
 }
 
 // Whether object is the page's own (not a floating object).
@@ -268,6 +282,14 @@ int CSchEditController::StretchWires(const CSchPoint& point) {
   CPtrDList changed, pieces;
   m_dragSet->CollectChanged(&changed);
   const int result = page->ApplyTrackers(&changed, &pieces);
+  m_stretchedNets.RemoveAll();
+  for (CPtrDListNode* n = changed.GetHead(); n; n = n->next) {
+    CSchObject* owner = static_cast<CTracker*>(n->data)->GetOwner();
+    CSchObject* net = owner ? owner->GetOwnerNet() : nullptr;
+    if (!dynamic_cast<CConnPoint*>(owner) || !net) continue;
+    CSchObject* copy = net->BeginEdit(page);
+    if (copy && !PtrListHolds(&m_stretchedNets, copy)) m_stretchedNets.AddTail(copy);
+  }
   // New pieces without a net join what they meet; pieces of a net are
   // part of it already.
   for (CPtrDListNode* n = pieces.GetHead(); n; n = n->next) {
@@ -386,6 +408,9 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
       if (IsDeleted(o) || (stretch && BelongsToNet(o))) continue;
       if (ReconnectMoved(page, o) == PAGE_VIEWPOINT_UNCONNECTED) MsgBoxWarningId(PAGE_VIEWPOINT_UNCONNECTED, nullptr);
     }
+    // Pins that a reshaped wire now reaches join it.
+    for (CPtrDListNode* n = m_stretchedNets.GetHead(); n; n = n->next) JoinPinsOn(page, static_cast<CSchObject*>(n->data));
+    m_stretchedNets.RemoveAll();
     // What reconnection merged away leaves the selection; partly selected
     // objects were only carried along.
     for (CPtrDListNode* n = selection.objects.GetHead(); n;) {

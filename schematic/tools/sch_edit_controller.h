@@ -257,6 +257,8 @@ class CSchEditController : public CEditController {
   // The unselected wire segments the drag set shows instead of the page
   // (CSchObject*, not owned), and the point the set was started at.
   CPtrDList m_bandedWires;
+  // The wires (edit copies, CNetObject*) the last StretchWires reshaped.
+  CPtrDList m_stretchedNets;
   CSchPoint m_dragSetStart;
   // Whether the drag set's drawing is on the window (drawing it twice
   // takes it away).

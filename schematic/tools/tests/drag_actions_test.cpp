@@ -537,6 +537,20 @@ TEST_F(RubberBandDrags, ASelectedWireMovesAndABendKeepsItOnTheFixedPin) {
   EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 200, 100)});
 }
 
+// A lone wire dragged until its end lands on a pin joins the pin.
+TEST_F(RubberBandDrags, AWireDroppedOnAPinJoinsIt) {
+  CWireSeg* net = PlaceWire(CSchPoint(300, 300), CSchPoint(360, 300));
+  PlacePart(100, 100);
+  page->FlattenHistory();
+  ASSERT_TRUE(Junctions().empty());
+  StartDrag(static_cast<CSchObject*>(net->GetSegments()->GetHead()->data), CSchPoint(330, 300));
+  // By (-260, -200): the wire runs (40, 100)-(100, 100), ending on pin 1.
+  Event(EDIT_EVENT_DRAG, CSchPoint(70, 100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(70, 100));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 100, 100, 100)});
+  EXPECT_EQ(Junctions(), std::vector<CSchPoint>{CSchPoint(100, 100)});
+}
+
 // An align command's drop along x: the drag set stretches along that axis
 // only. Pin 2 goes from (140, 100) to (180, 100), along the wire, whose end
 // there slides: one segment (180, 100)-(300, 100). Moved by the whole
