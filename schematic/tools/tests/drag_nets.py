@@ -7,7 +7,7 @@ Input (file named by the first argument): blocks of
   before | after                   the page before and after the drop
   seg <x1> <y1> <x2> <y2> <net>    one line per wire segment
   pin <x> <y>                      one line per pin, in the same order both times
-  end
+  end                              closes the block
 A pin belongs to every segment it lies on (end points included); segments
 are joined when an end point of one lies on the other. For each block:
 the pins must fall into the same connected pieces before and after, and
@@ -22,7 +22,7 @@ import sys
 import networkx as nx
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "objects", "tests"))
-from net_components import components_of, on_segment, touches  # noqa: E402
+from net_components import check as check_nets, on_segment, touches  # noqa: E402
 
 
 def pin_pieces(segments, pins):
@@ -49,40 +49,34 @@ def check(label, page, out):
     after = pin_pieces(page["after"]["seg"], page["after"]["pin"])
     if before != after:
         out.append("mismatch %s: pins joined %s before, %s after" % (label, before, after))
-    segments = page["after"]["seg"]
-    by_net = {}
-    for i, s in enumerate(segments):
-        by_net.setdefault(s[4], []).append(i)
-    nets = sorted(sorted(v) for v in by_net.values())
-    components = components_of(segments)
-    if components != nets:
-        out.append("mismatch %s: components %s nets %s" % (label, components, nets))
+    check_nets(label, page["after"]["seg"], [], 0, out)
+
+
+def read_blocks(path):
+    """The blocks of the file: (label, {side: {"seg": [...], "pin": [...]}})."""
+    blocks = []
+    side = None
+    with open(path) as f:
+        for words in (line.split() for line in f):
+            kind = words[0] if words else ""
+            if kind == "state":
+                blocks.append((words[1], {s: {"seg": [], "pin": []} for s in ("before", "after")}))
+            elif kind in ("before", "after"):
+                side = kind
+            elif kind in ("seg", "pin"):
+                width = 5 if kind == "seg" else 2
+                blocks[-1][1][side][kind].append(tuple(int(w) for w in words[1:1 + width]))
+    return blocks
 
 
 def main():
     out = []
-    blocks = 0
-    label, page, side = None, None, None
-    with open(sys.argv[1]) as f:
-        for line in f:
-            words = line.split()
-            if not words:
-                continue
-            if words[0] == "state":
-                label = words[1]
-                page = {"before": {"seg": [], "pin": []}, "after": {"seg": [], "pin": []}}
-            elif words[0] in ("before", "after"):
-                side = words[0]
-            elif words[0] == "seg":
-                page[side]["seg"].append(tuple(int(w) for w in words[1:6]))
-            elif words[0] == "pin":
-                page[side]["pin"].append(tuple(int(w) for w in words[1:3]))
-            elif words[0] == "end":
-                check(label, page, out)
-                blocks += 1
+    blocks = read_blocks(sys.argv[1])
+    for label, page in blocks:
+        check(label, page, out)
     for line in out:
         print(line)
-    print("checked %d" % blocks)
+    print("checked %d" % len(blocks))
 
 
 if __name__ == "__main__":
