@@ -5,8 +5,12 @@
 // the page and placing that goes on with a fresh copy, the cancel that
 // deletes only the floating copy, and markers: refused connections, the
 // alternating prompts of a differential pair and the traces sent to the
-// viewer. Expected positions are worked out by hand on the 10-unit grid
-// (an offset is rounded to the nearest multiple of 10).
+// viewer. With "rubberband" on, the wires at moved pins stretch (a dog-leg,
+// a diagonal without "orthogonal", a bend, a slide along one axis), F5
+// rebuilds the drag set, a resized block drags its wire, and random drags
+// keep the page's nets (checked by networkx). Expected positions are worked
+// out by hand on the 10-unit grid (an offset is rounded to the nearest
+// multiple of 10).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -573,27 +577,35 @@ TEST_F(RubberBandDrags, ADropAlongADirectionStretchesAlongThatAxisOnly) {
 // the pin goes with it, and the wire's end at the pin slides along the
 // wire (its far end is fixed), so the wire runs (60, 60)-(200, 60). The
 // resize and the stretch are one undo step.
-TEST_F(RubberBandDrags, AResizedBlockStretchesTheWireAtItsPinInTheSameUndoStep) {
-  auto* block = new CBlockInstance;
-  block->SetId(page->NextObjectId(), nullptr);
-  block->AddBlockPinAt(40, 60);
-  block->AttachToPage(page, 0);
-  PlaceWire(CSchPoint(40, 60), CSchPoint(200, 60));
-  PlacePart(200, 60);
-  page->FlattenHistory();
-  const int level = page->GetEditLevel();
+class BlockResizes : public RubberBandDrags {
+ protected:
+  // The block and its wire; the handle drag started as the selection tool
+  // starts one on the block's bottom right handle.
+  void StartResize() {
+    auto* block = new CBlockInstance;
+    block->SetId(page->NextObjectId(), nullptr);
+    block->AddBlockPinAt(40, 60);
+    block->AttachToPage(page, 0);
+    PlaceWire(CSchPoint(40, 60), CSchPoint(200, 60));
+    PlacePart(200, 60);
+    page->FlattenHistory();
+    CGraphicItem* shape = block->MakeShapeItem();
+    ASSERT_NE(shape, nullptr);
+    const CSchPoint handle(40, 100);
+    shape->PickHandle(handle, 3);
+    context->toolShapes.resizedShape = shape;
+    context->resizedObject = block;
+    context->currentObject = block;
+    context->selection.offset = handle;
+    context->mode = 21;
+    controller->BeginRubberBand(handle);
+    ASSERT_TRUE(controller->HasDragSet());
+  }
+};
 
-  CGraphicItem* shape = block->MakeShapeItem();
-  ASSERT_NE(shape, nullptr);
-  const CSchPoint handle(40, 100);
-  shape->PickHandle(handle, 3);
-  context->toolShapes.resizedShape = shape;
-  context->resizedObject = block;
-  context->currentObject = block;
-  context->selection.offset = handle;
-  context->mode = 21;
-  controller->BeginRubberBand(handle);
-  ASSERT_TRUE(controller->HasDragSet());
+TEST_F(BlockResizes, AResizedBlockStretchesTheWireAtItsPinInTheSameUndoStep) {
+  StartResize();
+  const int level = page->GetEditLevel();
   Event(EDIT_EVENT_MOVE, CSchPoint(61, 102));  // on the grid (60, 100)
   Event(EDIT_EVENT_CLICK, CSchPoint(61, 102));
   EXPECT_EQ(context->mode, 1);
@@ -701,6 +713,20 @@ TEST_F(RubberBandDrags, RandomDragsKeepTheNetsOfThePage) {
   ASSERT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", script, path}, &result, true)) << result;
   EXPECT_NE(std::string::npos, result.find("checked " + std::to_string(blocks))) << result;
   EXPECT_EQ(std::string::npos, result.find("mismatch")) << result.substr(0, 3000);
+}
+
+TEST_F(BlockResizes, ACancelledResizeLeavesTheWireAsItWas) {
+  StartResize();
+  Event(EDIT_EVENT_MOVE, CSchPoint(61, 102));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(61, 102));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_EQ(context->resizedObject, nullptr);
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 60, 200, 60)});
+  for (CSchObject* w : Shown(page->GetWireList()))
+    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next)
+      EXPECT_FALSE(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  EXPECT_EQ(page->GetEditLevel(), 1);
 }
 
 // ---- placing ----
