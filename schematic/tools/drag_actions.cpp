@@ -6,6 +6,7 @@
 // markers are checked against what they touch) and the marker traces that
 // moved or placed markers send to the waveform viewer.
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "common/msgbox.h"
@@ -16,6 +17,8 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/part_base.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/edit_levels.h"
@@ -25,6 +28,8 @@
 #include "schematic/tools/edit_actions.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/tools/zovad_traces.h"
+#include "schematic/view/rubber_band_drag.h"
+#include "schematic/view/rubber_band_trackers.h"
 
 namespace {
 
@@ -57,6 +62,18 @@ bool IsDeleted(CSchObject* o) { return (o->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ
 bool BelongsToNet(CSchObject* o) {
   CSchObject* net = o->GetOwnerNet();
   return net && net != o;
+}
+
+// The pins of the page's parts, ports, viewpoints and markers that lie on
+// net join it.
+void JoinPinsOn(CSchPage* page, CSchObject* net) {
+  auto* wire = dynamic_cast<CNetObject*>(net);
+  if (!wire || (net->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) return;
+  for (CPageObjList* list : {page->GetPartList(), page->GetPortList(), page->GetViewpointList(), page->GetMarkerList()}) {
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next())
+      if (auto* part = dynamic_cast<CPartBase*>(o)) part->ConnectNetSegment(wire, page, nullptr);
+  }
 }
 
 // Whether object is the page's own (not a floating object).
@@ -153,20 +170,138 @@ IMarkerTraceSource* GetMarkerTraceSource() { return g_markerTraces; }
 
 // ---- drag-move ----
 
-void CSchEditController::BeginRubberBand(const CSchPoint&) {
+namespace {
+
+// A drag set for the settings now in force, filled by page and started at
+// point; null without memory. A block being resized from a corner handle
+// (resized) is filled as the selected object it stands for.
+CRubberBandDrag* MakeDragSet(CSchPage* page, CSchObject* resized, const CSchPoint& point) {
+  auto* set = new (std::nothrow) CRubberBandDrag(g_rubberband.m_value, g_orthogonal.m_value, g_schGridSize.m_value);
+  if (!set) return nullptr;
+  const bool corner = resized && resized->IsBlock();
+  const int state = corner ? resized->GetSelectionState() : 0;
+  if (corner) resized->SetSelectionState(1);
+  page->FillDragSet(set, corner ? &point : nullptr);
+  if (corner) resized->SetSelectionState(state);
+  set->Begin(point, corner ? &point : nullptr);
+  return set;
+}
+
+COutputDevice* DeviceOf(CEditWindow* window) { return window ? window->GetOutputDevice() : nullptr; }
+
+}  // namespace
+
+void CSchEditController::BeginRubberBand(const CSchPoint& point) {
   // The selected objects leave the page's normal drawing: they show as
   // their moving image until the drop, and what lay under them is painted
   // again.
+  DropRubberBand();
   for (CPtrDListNode* n = m_context->selection.objects.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
     o->AddFlags(SCHOBJ_CONNECTIONS_DIRTY);
     o->Invalidate();
   }
+  CSchPage* page = m_context->currentPage;
+  if (!page) return;
+  m_dragSet = MakeDragSet(page, m_context->resizedObject, point);
+  if (!m_dragSet) return;
+  m_dragSetStart = point;
+  // The wires that stretch or slide show only in the set's drawing.
+  for (CTracker* t : m_dragSet->GetTrackers()) {
+    CSchObject* owner = t->GetOwner();
+    if (!t->IsSegment() || !t->IsMoving() || !owner || owner->GetSelectionState() == 1) continue;
+    if (owner->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) continue;
+    owner->AddFlags(SCHOBJ_CONNECTIONS_DIRTY);
+    owner->Invalidate();
+    m_bandedWires.AddTail(owner);
+  }
 }
+
+namespace {
+
+// The wires a drag set showed are drawn by the page again.
+void GiveBackWires(CPtrDList* wires) {
+  for (CPtrDListNode* n = wires->GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    o->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
+    o->Invalidate();
+  }
+  wires->RemoveAll();
+}
+
+}  // namespace
 
 void CSchEditController::EndRubberBand() {
   for (CPtrDListNode* n = m_context->selection.objects.GetHead(); n; n = n->next)
     static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_CONNECTIONS_DIRTY);
+  GiveBackWires(&m_bandedWires);
+}
+
+void CSchEditController::HideRubberBand() {
+  if (m_dragSet && m_dragSetShown) m_dragSet->Erase(DeviceOf(m_window));
+  m_dragSetShown = false;
+}
+
+void CSchEditController::DropRubberBand() {
+  if (!m_dragSet) return;
+  HideRubberBand();
+  GiveBackWires(&m_bandedWires);
+  delete m_dragSet;
+  m_dragSet = nullptr;
+}
+
+void CSchEditController::ShowRubberBand(const CSchPoint& point) {
+  if (!m_dragSet) return;
+  if (!m_dragSetShown) {
+    m_dragSet->ApplyMove(point);
+    m_dragSet->UpdateMarkers();
+    m_dragSet->Redraw(DeviceOf(m_window));
+    m_dragSetShown = true;
+    return;
+  }
+  m_dragSet->MoveTo(DeviceOf(m_window), point);
+}
+
+void CSchEditController::RebuildDragSet() {
+  CSchPage* page = m_context->currentPage;
+  if (!m_dragSet || !page) return;
+  const CSchPoint at = m_dragSet->GetCurrentPoint();
+  const CSchPoint start = m_dragSetStart;
+  DropRubberBand();
+  // The set starts again where the drag started and is brought to where
+  // the pointer is, so that it shows the drag's whole offset.
+  BeginRubberBand(start);
+  ShowRubberBand(at);
+}
+
+int CSchEditController::StretchWires(const CSchPoint& point) {
+  CSchPage* page = m_context->currentPage;
+  if (!m_dragSet || !page) return 0;
+  HideRubberBand();
+  m_dragSet->ApplyMove(point);
+  CPtrDList changed, pieces;
+  m_dragSet->CollectChanged(&changed);
+  const int result = page->ApplyTrackers(&changed, &pieces);
+  m_stretchedNets.RemoveAll();
+  for (CPtrDListNode* n = changed.GetHead(); n; n = n->next) {
+    CSchObject* owner = static_cast<CTracker*>(n->data)->GetOwner();
+    CSchObject* net = owner ? owner->GetOwnerNet() : nullptr;
+    if (!dynamic_cast<CConnPoint*>(owner) || !net) continue;
+    CSchObject* copy = net->BeginEdit(page);
+    if (copy && !PtrListHolds(&m_stretchedNets, copy)) m_stretchedNets.AddTail(copy);
+  }
+  // New pieces without a net join what they meet; pieces of a net are
+  // part of it already.
+  for (CPtrDListNode* n = pieces.GetHead(); n; n = n->next) {
+    auto* piece = static_cast<CSchObject*>(n->data);
+    if (!piece->GetOwnerNet()) piece->AttachToPage(page, 0);
+  }
+  return result;
+}
+
+int CSchEditController::StretchAlongAxis(const CSchPoint& offset, const CSchPoint& direction) {
+  const CSchPoint along(direction.x ? offset.x : 0, direction.y ? offset.y : 0);
+  return StretchWires(CSchPoint(m_dragSetStart.x + along.x, m_dragSetStart.y + along.y));
 }
 
 int CSchEditController::DragTo(CPageEditContext* context, const CSchPoint* point) {
@@ -174,6 +309,17 @@ int CSchEditController::DragTo(CPageEditContext* context, const CSchPoint* point
   // A drag-move keeps the selection right of and below the sheet's
   // origin; a placement beyond the edge is refused when it is made.
   context->selection.DragTo(*point, context->mode == kModeDragMove ? 1 : 0);
+  // The drag set follows on the grid, from where it was started: the
+  // selection's anchor, or for a block resize the grabbed corner.
+  if (m_dragSet && (context->selection.objects.GetCount() > 0 || context->resizedObject)) {
+    const bool resizing = context->selection.objects.GetCount() == 0;
+    const CSchPoint moved = resizing ? CSchPoint(point->x - m_dragSetStart.x, point->y - m_dragSetStart.y)
+                                     : context->selection.offset;
+    const CSchPoint snapped = SnappedToGrid(m_window, moved);
+    CSchPoint at(m_dragSetStart.x + snapped.x, m_dragSetStart.y + snapped.y);
+    m_dragSet->ClampPoint(&at);
+    ShowRubberBand(at);
+  }
   return 0;
 }
 
@@ -219,6 +365,7 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
     putRecordsBack();
     selection.reference = CSchPoint();
     selection.offset = CSchPoint();
+    DropRubberBand();
     selection.HighlightAll();
     return 0;
   }
@@ -243,6 +390,13 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
       }
       selection.objects.AddTail(moving);
     }
+    // The wires the drag set tracks take their stretched shape first, so
+    // that the moved pins find them where they now end.
+    if (stretch) {
+      const int stretched = direction ? StretchAlongAxis(offset, *direction)
+                                      : StretchWires(CSchPoint(m_dragSetStart.x + offset.x, m_dragSetStart.y + offset.y));
+      changed = changed || stretched != 0;
+    }
     for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) {
       auto* o = static_cast<CSchObject*>(n->data);
       if (IsDeleted(o) || (stretch && BelongsToNet(o))) continue;
@@ -254,6 +408,9 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
       if (IsDeleted(o) || (stretch && BelongsToNet(o))) continue;
       if (ReconnectMoved(page, o) == PAGE_VIEWPOINT_UNCONNECTED) MsgBoxWarningId(PAGE_VIEWPOINT_UNCONNECTED, nullptr);
     }
+    // Pins that a reshaped wire now reaches join it.
+    for (CPtrDListNode* n = m_stretchedNets.GetHead(); n; n = n->next) JoinPinsOn(page, static_cast<CSchObject*>(n->data));
+    m_stretchedNets.RemoveAll();
     // What reconnection merged away leaves the selection; partly selected
     // objects were only carried along.
     for (CPtrDListNode* n = selection.objects.GetHead(); n;) {
@@ -288,6 +445,7 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
     selection.objects.RemoveAll();
     restore();
   }
+  DropRubberBand();
   step.Close();
   selection.Revalidate(page);
   selection.HighlightAll();
@@ -301,6 +459,8 @@ int CSchEditController::CancelDrag(CPageEditContext* context, const CSchPoint*) 
   selection.offset = CSchPoint();
   EndRubberBand();
   for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) static_cast<CSchObject*>(n->data)->Invalidate();
+  // The wires the set showed are drawn where they are again.
+  DropRubberBand();
   selection.reference = CSchPoint();
   if (selection.boxShown) selection.DrawBox();
   return 0;

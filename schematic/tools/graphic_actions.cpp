@@ -148,8 +148,12 @@ void MoveShapePoint(CPageEditContext* context, CGraphicItem* shape, const CSchPo
 
 // The finished shape on the page in one undo step: a new shape becomes a
 // graphic object, a resized object's working copy takes its new shape. The
-// object is drawn and selected; the tool ends.
-void CompleteShape(CPageEditContext* context) {
+// object is drawn and selected; the tool ends. A resize that a drag set
+// follows (a block's outline, controller given) stretches the wires at the
+// block's pins to their shape at point in the same step, and the block
+// joins them again.
+void CompleteShape(CPageEditContext* context, CSchEditController* controller = nullptr,
+                   const CSchPoint* point = nullptr) {
   CPageEditContext::ToolShapes& shapes = context->toolShapes;
   CSchPage* page = context->currentPage;
   if (!page) {
@@ -174,6 +178,8 @@ void CompleteShape(CPageEditContext* context) {
       object = resized->BeginEdit(page);
       if (object) {
         object->SetShapeFromItem(shapes.resizedShape, 0);
+        if (controller && point && controller->HasDragSet() && controller->StretchWires(*point))
+          object->ReattachToPage(page, 0);
         page->SetModified(0);
       } else {
         resized->Draw(nullptr);
@@ -230,6 +236,7 @@ int CSchEditController::CancelShape(CPageEditContext* context, const CSchPoint*)
     return 0;
   }
   AbandonShape(context, kShapeBox);
+  DropRubberBand();
   return 0;
 }
 
@@ -274,10 +281,12 @@ int CSchEditController::BoxEnd(CPageEditContext* context, const CSchPoint* point
   if (context->resizedObject && !TakesResizePoint(context, p)) p = context->selection.offset;
   MoveShapePoint(context, shape, p, 0);
   if (!HasArea(shape)) {
+    DropRubberBand();
     AbandonShape(context, kShapeBox);
     return 0;
   }
-  CompleteShape(context);
+  CompleteShape(context, this, &p);
+  DropRubberBand();
   return 0;
 }
 

@@ -88,7 +88,10 @@ CSchEditController::CSchEditController(CEditWindow* window)
   InstallSchEditActions();
 }
 
-CSchEditController::~CSchEditController() { delete m_context; }
+CSchEditController::~CSchEditController() {
+  DropRubberBand();
+  delete m_context;
+}
 
 void CSchEditController::HandleEvent(int event, const CSchPoint* point) {
   if (!m_context || !m_context->currentPage) return;

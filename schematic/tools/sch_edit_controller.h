@@ -146,8 +146,28 @@ class CSchEditController : public CEditController {
   // fresh copy of them follows on: 0, or the code shown when nothing could
   // be placed.
   int PlaceHere(CPageEditContext* context, const CSchPoint* point);
-  // The moving marks of the selected objects are cleared.
+  // The moving marks of the selected objects and of the wires the drag
+  // set shows are cleared.
   void EndRubberBand();
+  // The drag set draws itself moved to point (the anchor plus the snapped
+  // offset).
+  void ShowRubberBand(const CSchPoint& point);
+  // Inside the page's open edit: the drag set's wires take their shape at
+  // point and the page writes them back, the new wire pieces join what
+  // they meet. 1 when a wire changed. Nothing without a drag set.
+  int StretchWires(const CSchPoint& point);
+  // The same for a move along one axis: direction's zero component does
+  // not move. 1 when a wire changed.
+  int StretchAlongAxis(const CSchPoint& offset, const CSchPoint& direction);
+  // The drag set is erased and deleted; the wires it showed are drawn
+  // normally again.
+  void DropRubberBand();
+  // The drag set's drawing leaves the window (the set stays).
+  void HideRubberBand();
+  // The orthogonal setting changed during a drag-move: the drag set is
+  // erased and made again at its point with the new settings.
+  void RebuildDragSet();
+  bool HasDragSet() const { return m_dragSet != nullptr; }
   // Puts the selection on the page at its offset in one undo step: new
   // objects get ids (and designators with autorefdes) and connect. 0; 1
   // without page or anything selected; 2631 when an object would leave
@@ -195,7 +215,8 @@ class CSchEditController : public CEditController {
   // Action 31: a bus starts at point (mode 6 click).
   int BusStart(CPageEditContext* context, const CSchPoint* point);
   // The orthogonal setting changed while a wire or bus follows the pointer
-  // (modes 3 and 7): the pieces take the new shape at once.
+  // (modes 3 and 7): the pieces take the new shape at once; during a
+  // drag-move (mode 12) the drag set is made again.
   void ToggleOrthogonal(CPageEditContext* context);
   // With on, the current segment becomes an L at its corner (a second
   // segment of its kind is made); without, the L becomes one segment.
@@ -264,9 +285,18 @@ class CSchEditController : public CEditController {
   // The objects a drop handed over from the selection (CSchObject*, not
   // owned), given back when nothing moves.
   CPtrDList m_movedObjects;
-  // The rubber-band drag set of a drag-move (owned; null while the drag
-  // set is not part of the program).
+  // The rubber-band drag set of a drag-move or a block resize (owned; null
+  // while none runs).
   class CRubberBandDrag* m_dragSet = nullptr;
+  // The unselected wire segments the drag set shows instead of the page
+  // (CSchObject*, not owned), and the point the set was started at.
+  CPtrDList m_bandedWires;
+  // The wires (edit copies, CNetObject*) the last StretchWires reshaped.
+  CPtrDList m_stretchedNets;
+  CSchPoint m_dragSetStart;
+  // Whether the drag set's drawing is on the window (drawing it twice
+  // takes it away).
+  bool m_dragSetShown = false;
 
   // ---- state of the wire tools ----
   // The rewire's undo step (owned while a rewire runs) and the segment

@@ -317,6 +317,12 @@ int CSchEditController::WireAbort(CPageEditContext* context, const CSchPoint*) {
 
 void CSchEditController::ToggleOrthogonal(CPageEditContext* context) {
   const int mode = context ? context->mode : 0;
+  // A drag-move shows the wires its set stretches: the set is made again
+  // with the new setting.
+  if (mode == 12) {
+    RebuildDragSet();
+    return;
+  }
   if (mode != kModeWireDrawing && mode != kModeBusDrawing) return;
   ApplyOrthogonal(context, g_orthogonal.m_value);
 }

@@ -85,4 +85,5 @@ def main():
     print("checked %d" % blocks)
 
 
-main()
+if __name__ == "__main__":
+    main()

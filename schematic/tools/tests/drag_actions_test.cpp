@@ -5,27 +5,38 @@
 // the page and placing that goes on with a fresh copy, the cancel that
 // deletes only the floating copy, and markers: refused connections, the
 // alternating prompts of a differential pair and the traces sent to the
-// viewer. Expected positions are worked out by hand on the 10-unit grid
-// (an offset is rounded to the nearest multiple of 10).
+// viewer. With "rubberband" on, the wires at moved pins stretch (a dog-leg,
+// a diagonal without "orthogonal", a bend, a slide along one axis), F5
+// rebuilds the drag set, a resized block drags its wire, and random drags
+// keep the page's nets (checked by networkx). Expected positions are worked
+// out by hand on the 10-unit grid (an offset is rounded to the nearest
+// multiple of 10).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/block_instance.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -78,13 +89,15 @@ class DragActions : public ::testing::Test {
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
     saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
-             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value};
+             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value, g_orthogonal.m_value, g_schGridSize.m_value};
     g_rubberband.m_value = 0;
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
     g_prompt.m_value = 1;
     g_autoRefDes.m_value = 1;
     DefaultPageSizeSetting().m_value = 'A';
+    g_orthogonal.m_value = 1;
+    g_schGridSize.m_value = 10;
     device = new CRecordingDevice;
     window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
     controller = new CSchEditController(window);
@@ -118,6 +131,8 @@ class DragActions : public ::testing::Test {
     g_prompt.m_value = saved[3];
     g_autoRefDes.m_value = saved[4];
     DefaultPageSizeSetting().m_value = saved[5];
+    g_orthogonal.m_value = saved[6];
+    g_schGridSize.m_value = saved[7];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -358,6 +373,361 @@ TEST_F(DragActions, AViewpointMovedOffItsPinWarnsThatItWillBeIgnored) {
   }
   EXPECT_EQ(*Shown(page->GetViewpointList())[0]->GetPosition(), CSchPoint(140, 100));
   EXPECT_EQ(page->GetEditLevel(), 3);
+}
+
+// ---- rubber-banding ----
+
+// Two resistors joined by one wire: the left one (pins at (100, 100) and
+// (140, 100)) is dragged, the right one (pin 1 at (300, 100)) stays. With
+// "rubberband" on the drag set tracks the wire; the drop writes its shape
+// back in the move's own undo step.
+class RubberBandDrags : public DragActions {
+ protected:
+  void SetUp() override {
+    DragActions::SetUp();
+    g_rubberband.m_value = 1;
+  }
+  void PlaceTwoWiredParts() {
+    PlaceWire(CSchPoint(140, 100), CSchPoint(300, 100));
+    left = PlacePart(100, 100);
+    PlacePart(300, 100);
+    page->FlattenHistory();
+  }
+  // The segments the page's wires show now, as rectangles from start to
+  // end, in the wires' order.
+  std::vector<CSchRect> WireSegments() {
+    std::vector<CSchRect> out;
+    for (CSchObject* o : Shown(page->GetWireList()))
+      for (CPtrDListNode* n = static_cast<CNetObject*>(o)->GetSegments()->GetHead(); n; n = n->next) {
+        auto* s = static_cast<CConnPoint*>(n->data);
+        if (!(s->GetFlags() & SCHOBJ_RETIRED)) out.push_back(CSchRect(s->GetStart(), s->GetEnd()));
+      }
+    return out;
+  }
+  static bool Has(const std::vector<CSchRect>& segments, CSchRect r) {
+    for (const CSchRect& s : segments)
+      if (s == r || s == CSchRect(r.right, r.bottom, r.left, r.top)) return true;
+    return false;
+  }
+  std::vector<CSchPoint> Junctions() {
+    std::vector<CSchPoint> out;
+    for (CSchObject* j : Shown(page->GetJunctionList())) out.push_back(*j->GetPosition());
+    return out;
+  }
+  CSchObject* left = nullptr;
+};
+
+TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsItBack) {
+  PlaceTwoWiredParts();
+  StartDrag(left, CSchPoint(105, 105));
+  ASSERT_TRUE(controller->HasDragSet());
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  ASSERT_EQ(wires.size(), 1u);
+  auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
+  EXPECT_TRUE(segment->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) << "the tracked wire shows only in the set's drawing";
+
+  // (107, 133) - (105, 105) = (2, 28), on the grid (0, 30). Pin 2 goes to
+  // (140, 130); the wire's far end stays on the fixed pin at (300, 100).
+  // The wire cannot stay horizontal, so it becomes a three-piece route
+  // whose middle runs halfway between the two ends: x = (140 + 300) / 2.
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  Event(EDIT_EVENT_CLICK, CSchPoint(107, 133));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_FALSE(controller->HasDragSet());
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(*parts[0]->GetPosition(), CSchPoint(100, 130));
+  const std::vector<CSchRect> segments = WireSegments();
+  EXPECT_EQ(segments.size(), 3u);
+  EXPECT_TRUE(Has(segments, CSchRect(140, 130, 220, 130)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 130, 220, 100)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 100, 300, 100)));
+  EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "the three pieces are one wire";
+  for (CSchObject* w : Shown(page->GetWireList()))
+    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next)
+      EXPECT_FALSE(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  // Both pins at the wire's ends are joined to it, and only they.
+  const std::vector<CSchPoint> junctions = Junctions();
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(140, 130)), junctions.end());
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(300, 100)), junctions.end());
+  EXPECT_EQ(junctions.size(), 2u) << "none is left at the pin's old place";
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 300, 100)});
+  EXPECT_EQ(*Shown(page->GetPartList())[0]->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// Without "orthogonal" the wire's end follows the pin in both x and y: the
+// wire turns diagonal, from (140, 130) to (300, 100). F5 during the drag
+// switches "orthogonal" on and the set is made again at the same point: the
+// drop then gives the dog-leg of the test above.
+TEST_F(RubberBandDrags, WithoutOrthogonalTheWireTurnsDiagonalAndF5RebuildsTheSet) {
+  PlaceTwoWiredParts();
+  g_orthogonal.m_value = 0;
+  StartDrag(left, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  Event(EDIT_EVENT_CLICK, CSchPoint(107, 133));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 130, 300, 100)});
+
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  ASSERT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 300, 100)});
+  StartDrag(Shown(page->GetPartList())[0], CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  controller->OnKey(0x74);  // F5
+  EXPECT_EQ(g_orthogonal.m_value, 1);
+  ASSERT_TRUE(controller->HasDragSet());
+  Event(EDIT_EVENT_CLICK, CSchPoint(107, 133));
+  const std::vector<CSchRect> segments = WireSegments();
+  EXPECT_EQ(segments.size(), 3u);
+  EXPECT_TRUE(Has(segments, CSchRect(140, 130, 220, 130)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 130, 220, 100)));
+  EXPECT_TRUE(Has(segments, CSchRect(220, 100, 300, 100)));
+}
+
+TEST_F(RubberBandDrags, ACancelLeavesTheWireAsItWas) {
+  PlaceTwoWiredParts();
+  std::vector<CSchObject*> wires = Shown(page->GetWireList());
+  auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
+  StartDrag(left, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(155, 165));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(155, 165));
+  EXPECT_EQ(context->mode, 19);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_FALSE(segment->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) << "the wire is drawn by the page again";
+  Event(EDIT_EVENT_CLICK, CSchPoint(155, 165));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 300, 100)});
+  EXPECT_EQ(Shown(page->GetWireList()), wires);
+  EXPECT_EQ(*left->GetPosition(), CSchPoint(100, 100));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// A selected wire moves with the drag set: dragged down by 30 its end on
+// the fixed pin 2 (140, 100) follows only across the wire (a joint that
+// holds a fixed pin), so the wire runs (140, 130)-(200, 130) and a new
+// vertical bend (140, 100)-(140, 130) keeps it joined to the pin, in one
+// wire and one undo step.
+TEST_F(RubberBandDrags, ASelectedWireMovesAndABendKeepsItOnTheFixedPin) {
+  CWireSeg* net = PlaceWire(CSchPoint(140, 100), CSchPoint(200, 100));
+  PlacePart(100, 100);
+  page->FlattenHistory();
+  auto* segment = static_cast<CSchObject*>(net->GetSegments()->GetHead()->data);
+  StartDrag(segment, CSchPoint(170, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(171, 131));
+  Event(EDIT_EVENT_CLICK, CSchPoint(171, 131));
+  EXPECT_EQ(context->mode, 1);
+  const std::vector<CSchRect> segments = WireSegments();
+  EXPECT_EQ(segments.size(), 2u);
+  EXPECT_TRUE(Has(segments, CSchRect(140, 130, 200, 130)));
+  EXPECT_TRUE(Has(segments, CSchRect(140, 100, 140, 130)));
+  EXPECT_EQ(Shown(page->GetWireList()).size(), 1u);
+  const std::vector<CSchPoint> junctions = Junctions();
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(140, 100)), junctions.end());
+  // The moved wire stays selected, as the page now holds it.
+  std::vector<CSchObject*> selected = Selected();
+  ASSERT_EQ(selected.size(), 1u);
+  auto* moved = dynamic_cast<CConnPoint*>(selected[0]);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(CSchRect(moved->GetStart(), moved->GetEnd()), CSchRect(140, 130, 200, 130));
+  EXPECT_EQ(moved->GetSelectionState(), 1);
+  EXPECT_EQ(page->GetEditLevel(), 2);
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(140, 100, 200, 100)});
+}
+
+// A lone wire dragged until its end lands on a pin joins the pin.
+TEST_F(RubberBandDrags, AWireDroppedOnAPinJoinsIt) {
+  CWireSeg* net = PlaceWire(CSchPoint(300, 300), CSchPoint(360, 300));
+  PlacePart(100, 100);
+  page->FlattenHistory();
+  ASSERT_TRUE(Junctions().empty());
+  StartDrag(static_cast<CSchObject*>(net->GetSegments()->GetHead()->data), CSchPoint(330, 300));
+  // By (-260, -200): the wire runs (40, 100)-(100, 100), ending on pin 1.
+  Event(EDIT_EVENT_DRAG, CSchPoint(70, 100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(70, 100));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 100, 100, 100)});
+  EXPECT_EQ(Junctions(), std::vector<CSchPoint>{CSchPoint(100, 100)});
+}
+
+// An align command's drop along x: the drag set stretches along that axis
+// only. Pin 2 goes from (140, 100) to (180, 100), along the wire, whose end
+// there slides: one segment (180, 100)-(300, 100). Moved by the whole
+// offset (40, 50) the wire would have become a dog-leg.
+TEST_F(RubberBandDrags, ADropAlongADirectionStretchesAlongThatAxisOnly) {
+  PlaceTwoWiredParts();
+  StartDrag(left, CSchPoint(105, 105));
+  context->selection.offset = CSchPoint(37, 52);  // on the grid (40, 50)
+  const CSchPoint horizontal(1, 0);
+  EXPECT_EQ(controller->DropMove(context, &horizontal), 0);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_EQ(*Shown(page->GetPartList())[0]->GetPosition(), CSchPoint(140, 100));
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(180, 100, 300, 100)});
+  EXPECT_EQ(page->GetEditLevel(), 2);
+}
+
+// A block (0, 0)-(40, 100) with a pin on its right edge at (40, 60), wired
+// to a resistor's pin 1 at (200, 60), resized from its bottom right handle
+// as the selection tool starts a handle drag. The right edge goes to x 60:
+// the pin goes with it, and the wire's end at the pin slides along the
+// wire (its far end is fixed), so the wire runs (60, 60)-(200, 60). The
+// resize and the stretch are one undo step.
+class BlockResizes : public RubberBandDrags {
+ protected:
+  // The block and its wire; the handle drag started as the selection tool
+  // starts one on the block's bottom right handle.
+  void StartResize() {
+    auto* block = new CBlockInstance;
+    block->SetId(page->NextObjectId(), nullptr);
+    block->AddBlockPinAt(40, 60);
+    block->AttachToPage(page, 0);
+    PlaceWire(CSchPoint(40, 60), CSchPoint(200, 60));
+    PlacePart(200, 60);
+    page->FlattenHistory();
+    CGraphicItem* shape = block->MakeShapeItem();
+    ASSERT_NE(shape, nullptr);
+    const CSchPoint handle(40, 100);
+    shape->PickHandle(handle, 3);
+    context->toolShapes.resizedShape = shape;
+    context->resizedObject = block;
+    context->currentObject = block;
+    context->selection.offset = handle;
+    context->mode = 21;
+    controller->BeginRubberBand(handle);
+    ASSERT_TRUE(controller->HasDragSet());
+  }
+};
+
+TEST_F(BlockResizes, AResizedBlockStretchesTheWireAtItsPinInTheSameUndoStep) {
+  StartResize();
+  const int level = page->GetEditLevel();
+  Event(EDIT_EVENT_MOVE, CSchPoint(61, 102));  // on the grid (60, 100)
+  Event(EDIT_EVENT_CLICK, CSchPoint(61, 102));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_EQ(context->resizedObject, nullptr);
+
+  std::vector<CSchObject*> blocks;
+  for (CSchObject* o : Shown(page->GetPartList()))
+    if (o->IsBlock()) blocks.push_back(o);
+  ASSERT_EQ(blocks.size(), 1u);
+  CSchRect bounds;
+  blocks[0]->GetBounds(&bounds);
+  EXPECT_EQ(bounds.right, 60);
+  const std::vector<CSchRect> found = WireSegments();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(Has(found, CSchRect(60, 60, 200, 60)));
+  const std::vector<CSchPoint> junctions = Junctions();
+  EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(60, 60)), junctions.end());
+  EXPECT_EQ(page->GetEditLevel(), level + 1);
+
+  context->selection.Clear();
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  page->ReleaseWorkSet();
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 60, 200, 60)});
+}
+
+// Random pages of two rows of resistors, neighbours joined by horizontal
+// wires and some pins carrying a stub wire downwards; one part of the top
+// row is dragged up (clear of everything else, and less than its own
+// width sideways, so that its two pins never meet each other's wires) with
+// random "orthogonal". Nothing new can touch, so the pins must stay joined
+// exactly as before, and every wire of the page must be one connected piece
+// of its segments: both checked by networkx from the page's geometry
+// (drag_nets.py).
+TEST_F(RubberBandDrags, RandomDragsKeepTheNetsOfThePage) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("networkx"), "python3-networkx");
+  const std::string path = dir.host("drags.txt");
+  std::ofstream out(path);
+  auto dump = [&](const char* side) {
+    out << side << '\n';
+    for (CSchObject* w : Shown(page->GetWireList()))
+      for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
+        auto* seg = static_cast<CConnPoint*>(n->data);
+        if (seg->GetFlags() & SCHOBJ_RETIRED) continue;
+        out << "seg " << seg->GetStart().x << ' ' << seg->GetStart().y << ' ' << seg->GetEnd().x << ' '
+            << seg->GetEnd().y << ' ' << w->GetId() << '\n';
+      }
+    std::vector<CSchObject*> parts = Shown(page->GetPartList());
+    std::sort(parts.begin(), parts.end(), [](CSchObject* a, CSchObject* b) { return a->GetId() < b->GetId(); });
+    for (CSchObject* part : parts) {
+      const CSchPoint at = *part->GetPosition();
+      out << "pin " << at.x << ' ' << at.y << "\npin " << at.x + 40 << ' ' << at.y << '\n';
+    }
+  };
+  int blocks = 0;
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::mt19937 gen(seed);
+    auto rand = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    context->currentPage = page;
+    g_orthogonal.m_value = rand(0, 1);
+    std::vector<CSchObject*> top;
+    // The wires join the page as a drawn wire does: touching ones merge.
+    CPageEditScope step(page);
+    step.BeginLevel();
+    auto wire = [&](CSchPoint a, CSchPoint b) {
+      auto* segment = new CWireConnPoint(&a);
+      segment->SetEnd(b);
+      segment->SetId(page->NextObjectId(), nullptr);
+      segment->AttachToPage(page, 0);
+    };
+    for (int row = 0; row < 2; ++row) {
+      const int y = 200 + 100 * row, count = rand(2, 4);
+      for (int i = 0; i < count; ++i) {
+        const int x = 100 + 120 * i;
+        CSchObject* part = PlacePart(x, y);
+        if (row == 0) top.push_back(part);
+        if (i > 0 && rand(0, 3) > 0) wire(CSchPoint(x - 80, y), CSchPoint(x, y));
+        if (rand(0, 2) == 0) wire(CSchPoint(x, y), CSchPoint(x, y + 40));
+        if (rand(0, 3) == 0) wire(CSchPoint(x + 40, y), CSchPoint(x + 40, y + 40));
+      }
+    }
+    step.Accept();
+    step.Close();
+    page->ReleaseWorkSet();
+    page->FlattenHistory();
+    out << "state " << seed << '\n';
+    dump("before");
+    CSchObject* moved = top[static_cast<std::size_t>(rand(0, static_cast<int>(top.size()) - 1))];
+    const CSchPoint press(*moved->GetPosition());
+    const CSchPoint to(press.x + 10 * rand(-3, 3), press.y - 10 * rand(3, 12));
+    StartDrag(moved, press);
+    Event(EDIT_EVENT_DRAG, to);
+    Event(EDIT_EVENT_CLICK, to);
+    EXPECT_EQ(page->GetEditLevel(), 2) << seed;
+    dump("after");
+    out << "end\n";
+    ++blocks;
+  }
+  out.close();
+  const std::string script = std::string(KSTV_SCH_TEST_DIR) + "/tools/tests/drag_nets.py";
+  std::string result;
+  ASSERT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", script, path}, &result, true)) << result;
+  EXPECT_NE(std::string::npos, result.find("checked " + std::to_string(blocks))) << result;
+  EXPECT_EQ(std::string::npos, result.find("mismatch")) << result.substr(0, 3000);
+}
+
+TEST_F(BlockResizes, ACancelledResizeLeavesTheWireAsItWas) {
+  StartResize();
+  Event(EDIT_EVENT_MOVE, CSchPoint(61, 102));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(61, 102));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_FALSE(controller->HasDragSet());
+  EXPECT_EQ(context->resizedObject, nullptr);
+  EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 60, 200, 60)});
+  for (CSchObject* w : Shown(page->GetWireList()))
+    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next)
+      EXPECT_FALSE(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+  EXPECT_EQ(page->GetEditLevel(), 1);
 }
 
 // ---- placing ----
