@@ -36,7 +36,7 @@ struct CDrevnaApp::Contents {
   // opening a file in a new window and closing a document do (nothing and
   // null without), the ini file in use, the name proposed for a new design.
   // calls records "activate", "open <path>", "close", "document <path>"
-  // and "recent <path>" in order.
+  // "recent <path>" and "update all" in order.
   std::set<CSchematic*> documents;
   std::map<CSchematic*, CPageEditContext*> changedContexts;
   std::map<CSchematic*, CEditWindow*> windows;
