@@ -196,6 +196,10 @@ TEST_F(OptionsCommandsTest, DisplayOptionsSwitchesWithoutGridChangeDoNotRedrawAn
   EXPECT_EQ(ChangedKeys(), (std::vector<std::string>{"rubberband", "cursorxyOn"}));
   EXPECT_EQ(app.GetContents()->statusBar.coordinates, "");
   EXPECT_TRUE(Calls().empty());
+  // The pointer's moves no longer reach the pane.
+  StatusBarLog().clear();
+  window->OnMouseMove(123, 45, 0);
+  EXPECT_TRUE(StatusBarLog().empty());
 }
 
 TEST_F(OptionsCommandsTest, CancelChangesNoSettingAndNoPage) {
