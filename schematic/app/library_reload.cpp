@@ -79,6 +79,15 @@ void ReplaceEverywhere(CLibraryRegistry* registry, CLibraryFile* fresh) {
   }
 }
 
+// The library of path in the registry's configured list (*configured 1),
+// else in its list of opened libraries (*configured 0); null.
+CLibraryFile* FindInRegistry(CLibraryRegistry* registry, const char* path, int* configured) {
+  *configured = 1;
+  if (CLibraryFile* library = registry->FindByPath(path)) return library;
+  *configured = 0;
+  return registry->opened.FindByPath(path);
+}
+
 }  // namespace
 
 int CDrevnaApp::UpdateDesignsForNewSymbols() {
@@ -165,15 +174,10 @@ int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFi
 int CDrevnaApp::ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected) {
   if (changed) *changed = 0;
   if (!path) return 0;
-  CSymbolLibraryRegistry* symbols = GetSymbolLibraryRegistry();
-  CLibraryFile* symbolLibrary = symbols->FindByPath(path);
-  if (!symbolLibrary) symbolLibrary = symbols->opened.FindByPath(path);
-  CLibraryFile* packageLibrary = nullptr;
-  if (!symbolLibrary) {
-    CPackageLibraryRegistry* packages = GetPackageLibraryRegistry();
-    packageLibrary = packages->FindByPath(path);
-    if (!packageLibrary) packageLibrary = packages->opened.FindByPath(path);
-  }
+  int configured = 0;
+  CLibraryFile* symbolLibrary = FindInRegistry(GetSymbolLibraryRegistry(), path, &configured);
+  CLibraryFile* packageLibrary =
+      symbolLibrary ? nullptr : FindInRegistry(GetPackageLibraryRegistry(), path, &configured);
   if (!symbolLibrary && !packageLibrary) return 0;
   const int result = ReloadLibraryPair(symbolLibrary, packageLibrary, changed);
   if (result == 0 && collected) {
@@ -186,21 +190,18 @@ int CDrevnaApp::ReloadLibraryByPath(const char* path, int* changed, CPtrDList* c
 int CDrevnaApp::DetachLibraryByPath(const char* path, int* changed, CPtrDList* collected) {
   if (changed) *changed = 0;
   if (!path) return 0;
+  int configured = 0;
   CSymbolLibraryRegistry* symbols = GetSymbolLibraryRegistry();
-  CLibraryFile* symbolLibrary = symbols->FindByPath(path);
+  CLibraryFile* symbolLibrary = FindInRegistry(symbols, path, &configured);
   if (symbolLibrary) {
+    // Out of both lists; only one of the configured ones counts as a change.
     symbols->Remove(symbolLibrary);
-    if (changed) *changed = 1;
-  } else if ((symbolLibrary = symbols->opened.FindByPath(path))) {
-    symbols->opened.Remove(symbolLibrary);
-  }
-  if (symbolLibrary) {
+    if (configured && changed) *changed = 1;
     symbolLibrary->CloseFile();
     if (collected) collected->AddTail(symbolLibrary);
   }
   CPackageLibraryRegistry* packages = GetPackageLibraryRegistry();
-  CLibraryFile* packageLibrary = packages->FindByPath(path);
-  if (!packageLibrary) packageLibrary = packages->opened.FindByPath(path);
+  CLibraryFile* packageLibrary = FindInRegistry(packages, path, &configured);
   if (packageLibrary) {
     packages->Remove(packageLibrary);
     packageLibrary->CloseFile();

@@ -27,6 +27,7 @@
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/ini_reader.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
@@ -390,27 +391,6 @@ TEST_F(OptionsCommandsTest, TranslatorsReplaceTheListOnOkOnly) {
   CSchematic::SetTranslatorDialog(nullptr);
 }
 
-// section -> key -> value, read by Python's configparser.
-std::map<std::string, std::string> ReadIni(const std::string& path, const std::string& section) {
-  const char* script =
-      "import configparser, sys\n"
-      "c = configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform = str\n"
-      "c.read(sys.argv[1])\n"
-      "for k, v in c[sys.argv[2]].items():\n"
-      "    print(k + '\\t' + v)\n";
-  std::string out;
-  EXPECT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, path, section}, &out, true)) << out;
-  std::map<std::string, std::string> values;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) values[line.substr(0, tab)] = line.substr(tab + 1);
-  }
-  return values;
-}
-
 TEST_F(OptionsCommandsTest, ChangedOptionsAreWrittenWhereConfigparserFindsThem) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("configparser"), "python3");
   dir.write("windows/kstv.ini", "[Tornvik]\r\nautoRptX=5\r\n");
@@ -427,7 +407,7 @@ TEST_F(OptionsCommandsTest, ChangedOptionsAreWrittenWhereConfigparserFindsThem) 
   commands.OnDisplayOptions(context);
   commands.OnPanAndZoom(context);
   reg.Save(nullptr);
-  const auto program = ReadIni(dir.host("windows/kstv.ini"), "Tornvik");
+  const auto program = ReadIniSection(dir.host("windows/kstv.ini"), "Tornvik");
   EXPECT_EQ(program.at("GRIDSIZE"), "25");
   EXPECT_EQ(program.at("schgridsize"), "25");
   EXPECT_EQ(program.at("zoomdelta"), "50");
