@@ -27,6 +27,7 @@ class CMainFrame;
 class CMainStatusBar;
 class CMessageViewerClient;
 class CMultiDocTemplate;
+class CLibraryFile;
 class CPageEditContext;
 class CPathName;
 class CPtrDList;
@@ -251,6 +252,27 @@ class CDrevnaApp : public CDrevnaAppBase {
   // (part_libraries.cpp): 0, or 1 when a problem was reported.
   int LoadPartLibraries();
   int UnloadPartLibraries();
+  // Library reload and the irreversible-operation questions
+  // (library_reload.cpp). Replacing a library reads a new object from the
+  // old one's path and puts it in the old one's place in the application's
+  // lists and in every open design's own lists; the open designs then bind
+  // their symbol instances again. Each answers 0 or the first error (a
+  // library that cannot be read stays as it was).
+  int UpdateDesignsForNewSymbols();
+  int UpdateDesignsWithPrompt(CLibraryFile* release);
+  int ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary, int* changed);
+  int ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary);
+  int ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected);
+  int DetachLibraryByPath(const char* path, int* changed, CPtrDList* collected);
+  int ReleaseLibraryFiles();
+  int OnLibrariesChanged();
+  // 1 to go on with an operation that cannot be undone, 0 to stop; the
+  // question's "Don't show this dialog again." box sets its setting.
+  int ConfirmIrreversible(CPageEditContext* context);
+  int ConfirmLibraryChange();
+  // Every schematic view in schematic mode with a controller resolves its
+  // selection against its page again: 0 or the first error.
+  int ResolveViewSelections();
   // The set of marker libraries (the Markers menu's symbols).
   CSymbolLibraryList* GetMarkerLibraries();
   // Set once a load of the part libraries ran to its end.

@@ -515,3 +515,18 @@ void CDrevnaApp::SetDocumentPathName(CSchematic* design, const char* path) {
 }
 
 void CDrevnaApp::AddToRecentFileList(const char* path) { CWinApp::AddToRecentFileList(path); }
+
+int CDrevnaApp::ResolveViewSelections() {
+  int result = 0;
+  FindSchematicView(this, [&result](CDrevnaView* v) {
+    CEditWindow* window = v->GetEditWindow();
+    CPageEditContext* context = v->GetPageContext();
+    if (!window || window->GetMode() != kEditWindowSchematicPage || !window->GetController() || !context) return false;
+    if (context->currentPage) {
+      const int rc = context->selection.Revalidate(context->currentPage);
+      if (rc && !result) result = rc;
+    }
+    return false;
+  });
+  return result;
+}

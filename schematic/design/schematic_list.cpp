@@ -172,6 +172,12 @@ int CSchematicList::CollectChildren(CSchematic* design, CPtrDList* out) const {
 
 int CSchematicList::Contains(const CSchematic* design) const { return design && FindEntry(design) ? 1 : 0; }
 
+std::vector<CSchematic*> CSchematicList::GetDesigns() const {
+  std::vector<CSchematic*> out;
+  for (const auto& e : m_designs) out.push_back(e->design);
+  return out;
+}
+
 CDesignFile* CSchematicList::GetDesignFile(const CSchematic* design) const {
   Entry* e = FindEntry(design);
   return e ? e->file.get() : nullptr;

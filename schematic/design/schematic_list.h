@@ -99,6 +99,8 @@ class CSchematicList {
   // After a save under a new name: the design is found by its new path.
   // 0; -1 for a design not registered.
   int TakeNewPath(const CSchematic* design);
+  // Every registered design, in registry order.
+  std::vector<CSchematic*> GetDesigns() const;
   // The number of registered designs.
   int GetCount() const { return static_cast<int>(m_designs.size()); }
 

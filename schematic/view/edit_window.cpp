@@ -540,7 +540,8 @@ void CEditWindow::OnMouseMove(int x, int y, unsigned flags) {
 }
 
 void CEditWindow::ShowCursorPosition(int x, int y) {
-  if (!m_statusBar) return;
+  // The pointer position pane is switched off with cursorxyOn.
+  if (!m_statusBar || !g_cursorXYOn.m_value) return;
   BeginDrawing();
   const CSchPoint point = PagePoint(x, y);
   EndDrawing();

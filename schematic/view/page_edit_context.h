@@ -84,6 +84,7 @@ class CPageEditContext : public CEditContext {
   void* scratch = nullptr;         // a tool's pointer, cleared by Clear
   int pageNumber = 0;              // 0: none chosen
   int lastCommand = 0;             // the last repeatable command
+  std::string labelTemplate;       // the Auto-Naming label template
   CSelection selection;
   CSelection toolObjects;   // objects a tool made and has not placed: owned
   CSelection otherObjects;  // emptied by Clear

@@ -10,6 +10,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/tests/support/ini_reader.h"
 
 namespace {
 
@@ -111,27 +112,6 @@ TEST(DisplayMap, ElementClasses) {
   EXPECT_TRUE(IsBackground(19));
 }
 
-// key -> value of the section, read by Python's configparser.
-std::map<std::string, std::string> ReadSection(const std::string& path) {
-  const char* script =
-      "import configparser, sys\n"
-      "c = configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform = str\n"
-      "c.read(sys.argv[1])\n"
-      "for k, v in c['TORNVIK LAYERS'].items():\n"
-      "    print(k + '\\t' + v)\n";
-  std::string out;
-  EXPECT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, path}, &out, true)) << out;
-  std::map<std::string, std::string> section;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) section[line.substr(0, tab)] = line.substr(tab + 1);
-  }
-  return section;
-}
-
 TEST(DisplayMap, LayersSectionReadAndWritten) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
   kstv::testing::TestDir dir;
@@ -165,7 +145,7 @@ TEST(DisplayMap, LayersSectionReadAndWritten) {
   map.SetItem(DE_TEXT3, map.GetItem(DE_TEXT3));
   map.m_iniPath = "";
   map.Save();
-  const std::map<std::string, std::string> section = ReadSection(dir.host("windows/kstv.ini"));
+  const std::map<std::string, std::string> section = ReadIniSection(dir.host("windows/kstv.ini"), "TORNVIK LAYERS");
   ASSERT_EQ(3u, section.size());
   EXPECT_EQ("PRINT:ON;DISPLAY_INFO:LineOn:ON,LineColor:0/0/255,LineWidth:0,LineStyle:0,ArrowHead:4/1/5/5,"
             "Fill:OFF,FillColor:0/255/0,Frame:OFF,FrameColor:0/0/255,FrameWidth:0,FrameStyle:0,"

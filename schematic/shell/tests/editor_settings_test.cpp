@@ -13,6 +13,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/objects/tests/support/ini_reader.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -105,27 +106,6 @@ CSettingKey* Find(const char* key, const char* section) {
   return nullptr;
 }
 
-// section -> key -> value, read by Python's configparser.
-std::map<std::string, std::string> ReadIni(const std::string& path, const std::string& section) {
-  const char* script =
-      "import configparser, sys\n"
-      "c = configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform = str\n"
-      "c.read(sys.argv[1])\n"
-      "for k, v in c[sys.argv[2]].items():\n"
-      "    print(k + '\\t' + v)\n";
-  std::string out;
-  EXPECT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, path, section}, &out, true)) << out;
-  std::map<std::string, std::string> values;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) values[line.substr(0, tab)] = line.substr(tab + 1);
-  }
-  return values;
-}
-
 TEST(EditorSettings, NoProgramSectionGivesEveryDefault) {
   kstv::testing::TestDir dir;
   dir.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=\"C:\\lib\"\r\n");
@@ -161,8 +141,8 @@ TEST(EditorSettings, ChangedValuesAreWrittenWhereConfigparserFindsThem) {
   g_markerLib.Set("my markers.slb");
   g_kavroCmd.Set("kavro.exe /q");
   reg.Save(nullptr);
-  const auto program = ReadIni(dir.host("windows/kstv.ini"), "Tornvik");
-  const auto suite = ReadIni(dir.host("windows/kstv.ini"), "KESTRAVA");
+  const auto program = ReadIniSection(dir.host("windows/kstv.ini"), "Tornvik");
+  const auto suite = ReadIniSection(dir.host("windows/kstv.ini"), "KESTRAVA");
   EXPECT_EQ(program.at("rubberband"), "OFF");
   EXPECT_EQ(program.at("markerlib"), "\"my markers.slb\"");
   EXPECT_EQ(program.at("zoomdelta"), "33");

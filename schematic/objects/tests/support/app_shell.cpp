@@ -44,6 +44,7 @@ int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) 
   return design && page ? 0 : 1;
 }
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
+void CDrevnaApp::UpdateAllDocuments() { m_contents->calls.push_back("update all"); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
 // The tests set the active window themselves.
 int CDrevnaApp::SetCurrentEditWindow(CEditWindow*) { return 0; }

@@ -36,8 +36,8 @@ struct CDrevnaApp::Contents {
   // opening a file in a new window and closing a document do (nothing and
   // null without), the ini file in use, the name proposed for a new design.
   // calls records "activate", "open <path>", "close", "document <path>"
-  // and "recent <path>" in order; "drop deleted" the request to drop deleted
-  // objects from the selections of a page's windows.
+  // "recent <path>" and "update all" in order; "drop deleted" the request
+  // to drop deleted objects from the selections of a page's windows.
   std::set<CSchematic*> documents;
   std::map<CSchematic*, CPageEditContext*> changedContexts;
   std::map<CSchematic*, CEditWindow*> windows;

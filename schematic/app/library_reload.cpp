@@ -1,0 +1,243 @@
+// Library reload: a library file that changed on disk is read again, the
+// new object takes the old one's place in the application's lists and in
+// the open designs' own lists, and every open design binds its symbol
+// instances again, after which the old object goes. Also the questions
+// that guard operations which cannot be undone.
+#include <vector>
+
+#include "common/msgbox.h"
+#include "common/mvrecord.h"
+#include "common/pathname.h"
+#include "common/ptrlist.h"
+#include "platform/framework/cstring.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/library_list.h"
+#include "schematic/library/page_index.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/shell/part_browser.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+
+constexpr int kSymbolDefinitionChanged = 2907;
+constexpr UINT kUpdatingSchematics = 28439;
+constexpr UINT kIrreversible = 29170;
+constexpr UINT kIrreversibleLosesUndo = 29171;
+constexpr UINT kLibraryChangeLosesUndo = 29193;
+constexpr UINT kProgramCaption = 29097;
+
+// The question with its "Don't show this dialog again." box: 1 for OK. The
+// setting becomes on when the box is left clear and off when it is ticked;
+// a value that changes this way has its changed mark inverted.
+int AskWithDontShow(UINT textId, CBoolSetting& setting) {
+  CCheckMessageDlg dialog(textId, kProgramCaption, 1);
+  const int answer = static_cast<int>(dialog.Run(nullptr));
+  const int value = dialog.m_dontShow ? 0 : 1;
+  if (value != setting.m_value) {
+    setting.m_value = value;
+    setting.m_changed = !setting.m_changed;
+  }
+  return answer == IDOK ? 1 : 0;
+}
+
+// The new object read from library's path, of library's kind: 0 and
+// *out, or the read error and no object.
+int ReadAgain(CLibraryFile* library, CLibraryFile** out) {
+  *out = nullptr;
+  CLibraryFile* fresh = nullptr;
+  if (dynamic_cast<CPackageLibrary*>(library))
+    fresh = new CPackageLibrary;
+  else
+    fresh = new CSymbolLibrary;
+  const CString path = library->GetPath();
+  if (const int rc = fresh->Read(CPathName(static_cast<const char*>(path)))) {
+    delete fresh;
+    return rc;
+  }
+  *out = fresh;
+  return 0;
+}
+
+// Puts fresh in the place of every library of its path: the registry's
+// lists and every open design's own lists.
+void ReplaceEverywhere(CLibraryRegistry* registry, CLibraryFile* fresh) {
+  registry->ReplaceSamePath(fresh);
+  for (CSchematic* design : GetSchematicList()->GetDesigns()) {
+    if (design->symbolLibraries) design->symbolLibraries->ReplaceSamePath(fresh);
+    if (design->packageLibraries) design->packageLibraries->ReplaceSamePath(fresh);
+  }
+}
+
+// The library of path in the registry's configured list (*configured 1),
+// else in its list of opened libraries (*configured 0); null.
+CLibraryFile* FindInRegistry(CLibraryRegistry* registry, const char* path, int* configured) {
+  *configured = 1;
+  if (CLibraryFile* library = registry->FindByPath(path)) return library;
+  *configured = 0;
+  return registry->opened.FindByPath(path);
+}
+
+}  // namespace
+
+int CDrevnaApp::UpdateDesignsForNewSymbols() {
+  GetPartBrowser()->refresh = 1;
+  CPtrDList moved;  // instances that became another class, freed at the end
+  int answer = 0;
+  const std::vector<CSchematic*> designs = GetSchematicList()->GetDesigns();
+  for (CSchematic* design : designs) {
+    for (CPtrDListNode* n = design->pageIndex.GetHead(); n; n = n->next) {
+      CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
+      if (!page) continue;
+      const int rc = page->RelinkSymbols(&moved, 0);
+      if (rc == kSymbolDefinitionChanged || !answer) answer = rc ? rc : answer;
+    }
+  }
+  int result = 0;
+  if (answer == kSymbolDefinitionChanged) {
+    for (CSchematic* design : designs) {
+      const int pages = design->GetPageCount();
+      for (int number = 1; number <= pages; ++number) {
+        CSchPage* page = nullptr;
+        const int rc = design->FindLoadedPage(number, &page);
+        if (rc && !result) result = rc;
+        if (page) InvalidatePageWindows(design, page);
+      }
+    }
+  } else {
+    result = answer;
+  }
+  RefreshDesignViews(nullptr);
+  const int resolved = ResolveViewSelections();
+  if (!result) result = resolved;
+  for (CPtrDListNode* n = moved.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+  moved.RemoveAll();
+  return result == kSymbolDefinitionChanged ? 0 : result;
+}
+
+int CDrevnaApp::ReleaseLibraryFiles() {
+  GetSymbolLibraryRegistry()->SuspendFiles();
+  GetPackageLibraryRegistry()->CloseAll();
+  return 0;
+}
+
+int CDrevnaApp::UpdateDesignsWithPrompt(CLibraryFile* release) {
+  CMainStatusBar* bar = GetStatusBar();
+  if (bar) bar->SetPromptId(kUpdatingSchematics);
+  ReleaseLibraryFiles();
+  const int result = UpdateDesignsForNewSymbols();
+  if (bar) bar->SetPrompt(nullptr);
+  delete release;
+  return result;
+}
+
+int CDrevnaApp::ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary, int* changed) {
+  if (changed) *changed = 0;
+  CLibraryFile* freshSymbols = nullptr;
+  CLibraryFile* freshPackages = nullptr;
+  if (symbolLibrary)
+    if (const int rc = ReadAgain(symbolLibrary, &freshSymbols)) return rc;
+  if (packageLibrary)
+    if (const int rc = ReadAgain(packageLibrary, &freshPackages)) {
+      delete freshSymbols;
+      return rc;
+    }
+  // The replaced objects now belong to the caller, who frees them once the
+  // designs are bound to the new ones.
+  if (freshSymbols) ReplaceEverywhere(GetSymbolLibraryRegistry(), freshSymbols);
+  if (freshPackages) ReplaceEverywhere(GetPackageLibraryRegistry(), freshPackages);
+  if (changed) *changed = freshSymbols || freshPackages;
+  return 0;
+}
+
+int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary) {
+  int changed = 0;
+  int result = ReloadLibraryPair(symbolLibrary, packageLibrary, &changed);
+  if (result == 0 && changed) {
+    result = UpdateDesignsWithPrompt(symbolLibrary);
+    delete packageLibrary;
+  }
+  GetPartBrowser()->refresh = 1;
+  return result;
+}
+
+int CDrevnaApp::ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected) {
+  if (changed) *changed = 0;
+  if (!path) return 0;
+  int configured = 0;
+  CLibraryFile* symbolLibrary = FindInRegistry(GetSymbolLibraryRegistry(), path, &configured);
+  CLibraryFile* packageLibrary =
+      symbolLibrary ? nullptr : FindInRegistry(GetPackageLibraryRegistry(), path, &configured);
+  if (!symbolLibrary && !packageLibrary) return 0;
+  const int result = ReloadLibraryPair(symbolLibrary, packageLibrary, changed);
+  if (result == 0 && collected) {
+    if (symbolLibrary) collected->AddTail(symbolLibrary);
+    if (packageLibrary) collected->AddTail(packageLibrary);
+  }
+  return result;
+}
+
+int CDrevnaApp::DetachLibraryByPath(const char* path, int* changed, CPtrDList* collected) {
+  if (changed) *changed = 0;
+  if (!path) return 0;
+  int configured = 0;
+  CSymbolLibraryRegistry* symbols = GetSymbolLibraryRegistry();
+  CLibraryFile* symbolLibrary = FindInRegistry(symbols, path, &configured);
+  if (symbolLibrary) {
+    // Out of both lists; only one of the configured ones counts as a change.
+    symbols->Remove(symbolLibrary);
+    if (configured && changed) *changed = 1;
+    symbolLibrary->CloseFile();
+    if (collected) collected->AddTail(symbolLibrary);
+  }
+  CPackageLibraryRegistry* packages = GetPackageLibraryRegistry();
+  CLibraryFile* packageLibrary = FindInRegistry(packages, path, &configured);
+  if (packageLibrary) {
+    packages->Remove(packageLibrary);
+    packageLibrary->CloseFile();
+    if (collected) collected->AddTail(packageLibrary);
+    if (changed) *changed = 1;
+  }
+  if (symbolLibrary || packageLibrary) {
+    const CPathName detached(path);
+    if (GetSchematicList()->DetachLibrariesFromAll(symbolLibrary ? &detached : nullptr,
+                                                   packageLibrary ? &detached : nullptr) &&
+        changed)
+      *changed = 1;
+  }
+  return 0;
+}
+
+int CDrevnaApp::OnLibrariesChanged() {
+  const int unloaded = UnloadPartLibraries();
+  const int loaded = LoadPartLibraries();
+  const int result = UpdateDesignsForNewSymbols();
+  if (unloaded || loaded || result) {
+    if (result) MsgBoxWarningId(static_cast<UINT>(result), nullptr);
+    if (CMessageViewerClient* viewer = GetViewerClient()) viewer->BringToTop();
+  }
+  return 0;
+}
+
+int CDrevnaApp::ConfirmIrreversible(CPageEditContext* context) {
+  if (!g_warnUndoRedoLoseUndo.m_value) return 1;
+  CSchPage* page = context ? context->currentPage : nullptr;
+  if (page && page->GetEditLevel() > 1) return AskWithDontShow(kIrreversibleLosesUndo, g_warnUndoRedoLoseUndo);
+  if (g_warnUndoRedo.m_value) return AskWithDontShow(kIrreversible, g_warnUndoRedo);
+  return 1;
+}
+
+int CDrevnaApp::ConfirmLibraryChange() {
+  if (!g_warnUndoRedoSymlib.m_value) return 1;
+  return AskWithDontShow(kLibraryChangeLosesUndo, g_warnUndoRedoSymlib);
+}

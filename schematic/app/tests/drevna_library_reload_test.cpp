@@ -1,0 +1,259 @@
+// The running application's library reload and its irreversible-operation
+// questions. A configured symbol library is rewritten on disk and read
+// again: the open design's placed port follows the new definition (its
+// description and width are those of the new file), a library that cannot
+// be read leaves the old one in place. The questions are answered by
+// dialog scripts; which question comes up and what the "Don't show this
+// dialog again." box does to the settings follows the rules of the
+// questions (the box ticked turns the controlling setting off and inverts
+// its changed mark).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/drevna_doc.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/library_list.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/shell/part_browser.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_library_reload_test {
+
+namespace td = kstv::testdriver;
+
+// A port symbol "P" with its description and drawing width.
+std::string PortBody(const std::string& description, int width) {
+  return "*symbol P\nd " + description + "\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n" +
+         "a 0 u 0 0 0 10 hln 100 ERC=i\n@graphics " + std::to_string(width) + " 10 0 0 12\n";
+}
+
+class DrevnaLibraryReload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("interface port", 20)}}));
+    dir_.write("libs/marker.slb", LibraryText({{"M", PortBody("marker", 20)}}));
+    dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
+                                       "\r\n[Tornvik]\r\nmarkerlib=marker.slb\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    dir_.write("work/ports.sch", DesignFileText({PortPage(1, PortRecord(1, "P", 100, 100, nullptr))}, 2));
+    saved_ = {g_warnUndoRedo.m_value, g_warnUndoRedo.m_changed, g_warnUndoRedoLoseUndo.m_value,
+              g_warnUndoRedoLoseUndo.m_changed, g_warnUndoRedoSymlib.m_value, g_warnUndoRedoSymlib.m_changed};
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    // The library sets outlive the application object while their files
+    // go with it: they are freed once the windows are closed and before the
+    // application ends, so that the next test starts without them.
+    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
+    td::RunUntilIdle();
+    if (app_) app_->UnloadPartLibraries();
+    DestroySymbolLibraryRegistry();
+    DestroyPackageLibraryRegistry();
+    drevna_program::StopProgram(app_);
+    app_ = nullptr;
+    g_warnUndoRedo.m_value = saved_[0];
+    g_warnUndoRedo.m_changed = saved_[1];
+    g_warnUndoRedoLoseUndo.m_value = saved_[2];
+    g_warnUndoRedoLoseUndo.m_changed = saved_[3];
+    g_warnUndoRedoSymlib.m_value = saved_[4];
+    g_warnUndoRedoSymlib.m_changed = saved_[5];
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  bool Start(const std::vector<std::string>& more = {}) {
+    bool started = false;
+    std::vector<std::string> words{"/i", dir_.win("windows/kstv.ini")};
+    words.insert(words.end(), more.begin(), more.end());
+    app_ = drevna_program::StartProgram(words, &started);
+    return started;
+  }
+  // The first page of the first schematic document's design.
+  CSchPage* FirstPage() {
+    POSITION p = app_->schematicTemplate->GetFirstDocPosition();
+    auto* doc = p ? dynamic_cast<CDrevnaDoc*>(app_->schematicTemplate->GetNextDoc(p)) : nullptr;
+    CSchPage* page = nullptr;
+    if (doc && doc->design) doc->design->FindLoadedPage(1, &page);
+    return page;
+  }
+  CSchObject* FirstPort(CSchPage* page) {
+    CPtrDListNode* n = page ? page->GetPortList()->GetHead() : nullptr;
+    return n ? static_cast<CSchObject*>(n->data) : nullptr;
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  std::vector<int> saved_;
+};
+
+TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollowsIt) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "interface port");
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(before, nullptr);
+
+  dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
+  GetPartBrowser()->refresh = 0;
+  int changed = 0;
+  CPtrDList collected;
+  ASSERT_EQ(app_->ReloadLibraryByPath(path.c_str(), &changed, &collected), 0);
+  EXPECT_EQ(changed, 1);
+  ASSERT_EQ(collected.GetCount(), 1);
+  EXPECT_EQ(collected.GetHead()->data, before);
+  CLibraryFile* after = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->opened.FindByPath(path.c_str()), after);
+  collected.RemoveAll();
+
+  // The design binds its instances to the new library; the old one goes.
+  EXPECT_EQ(app_->UpdateDesignsWithPrompt(before), 0);
+  EXPECT_EQ(GetPartBrowser()->refresh, 1);
+  port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "changed port");
+  EXPECT_EQ(port->GetSymbol()->GetWidth(), 40);
+}
+
+TEST_F(DrevnaLibraryReload, ReloadAndUpdateInOneStepAndAnUnreadableFileKeepsTheOldLibrary) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* library = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(library, nullptr);
+
+  ASSERT_EQ(std::remove(dir_.host("libs/parts.slb").c_str()), 0);  // gone: cannot be read
+  int changed = 1;
+  EXPECT_NE(app_->ReloadLibraryPair(library, nullptr, &changed), 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), library);
+  EXPECT_STREQ(FirstPort(FirstPage())->GetSymbol()->GetDescription(), "interface port");
+
+  dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("third port", 30)}}));
+  EXPECT_EQ(app_->ReloadLibrariesAndUpdate(library, nullptr), 0);
+  EXPECT_NE(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), library);
+  EXPECT_STREQ(FirstPort(FirstPage())->GetSymbol()->GetDescription(), "third port");
+  EXPECT_EQ(FirstPort(FirstPage())->GetSymbol()->GetWidth(), 30);
+}
+
+TEST_F(DrevnaLibraryReload, DetachingALibraryTakesItOutOfTheListsAndHandsItBack) {
+  ASSERT_TRUE(Start());
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* library = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  if (!library) {
+    app_->LoadPartLibraries();
+    library = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  }
+  ASSERT_NE(library, nullptr);
+  int changed = 0;
+  CPtrDList collected;
+  EXPECT_EQ(app_->DetachLibraryByPath(path.c_str(), &changed, &collected), 0);
+  EXPECT_EQ(changed, 1);
+  ASSERT_EQ(collected.GetCount(), 1);
+  EXPECT_EQ(collected.GetHead()->data, library);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), nullptr);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->opened.FindByPath(path.c_str()), nullptr);
+  collected.RemoveAll();
+  delete library;
+}
+
+TEST_F(DrevnaLibraryReload, TheIrreversibleQuestionsFollowTheirSettings) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSchPage* page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  CPageEditContext context;
+  context.currentPage = page;
+  std::vector<std::string> shown;
+  // Answers the next question: the box ticked or not, OK or Cancel.
+  auto answer = [&shown](bool tick, int button) {
+    td::QueueDialogScript([&shown, tick, button](HWND dlg) {
+      char text[512] = "";
+      GetDlgItemText(dlg, 601, text, sizeof text);
+      shown.push_back(text);
+      if (tick) SendMessage(GetDlgItem(dlg, 201), BM_SETCHECK, BST_CHECKED, 0);
+      SendMessage(GetDlgItem(dlg, button), BM_CLICK, 0, 0);
+    });
+  };
+  const struct {
+    int warnUndoRedo, loseUndo, level;
+    const char* question;  // null: none asked
+  } cases[] = {
+      {0, 0, 5, nullptr},
+      {0, 1, 1, nullptr},  // one undo step and WarnUndoRedo off: nothing to ask
+      {1, 1, 1, "This operation cannot be undone.\r\nContinue?"},
+      {0, 1, 2, "This operation cannot be undone and undo information will be lost.\r\nContinue?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    g_warnUndoRedo.m_value = c.warnUndoRedo;
+    g_warnUndoRedoLoseUndo.m_value = c.loseUndo;
+    page->SetEditLevel(c.level);
+    shown.clear();
+    if (c.question) answer(false, IDOK);
+    EXPECT_EQ(app_->ConfirmIrreversible(&context), 1);
+    if (c.question) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0], c.question);
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+  }
+  td::ClearDialogScripts();
+
+  // Cancel stops; the box ticked with OK turns the setting off, changed.
+  g_warnUndoRedoLoseUndo.m_value = 1;
+  g_warnUndoRedoLoseUndo.m_changed = 0;
+  page->SetEditLevel(3);
+  answer(false, IDCANCEL);
+  EXPECT_EQ(app_->ConfirmIrreversible(&context), 0);
+  EXPECT_EQ(g_warnUndoRedoLoseUndo.m_value, 1);
+  EXPECT_EQ(g_warnUndoRedoLoseUndo.m_changed, 0);
+  answer(true, IDOK);
+  EXPECT_EQ(app_->ConfirmIrreversible(&context), 1);
+  EXPECT_EQ(g_warnUndoRedoLoseUndo.m_value, 0);
+  EXPECT_EQ(g_warnUndoRedoLoseUndo.m_changed, 1);
+
+  // The library question has its own setting.
+  g_warnUndoRedoSymlib.m_value = 0;
+  EXPECT_EQ(app_->ConfirmLibraryChange(), 1);
+  g_warnUndoRedoSymlib.m_value = 1;
+  g_warnUndoRedoSymlib.m_changed = 0;
+  shown.clear();
+  answer(true, IDOK);
+  EXPECT_EQ(app_->ConfirmLibraryChange(), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
+            "Making changes to a library used by any displayed pages will result in undo/redo information being "
+            "lost.  Continue?");
+  EXPECT_EQ(g_warnUndoRedoSymlib.m_value, 0);
+  EXPECT_EQ(g_warnUndoRedoSymlib.m_changed, 1);
+  page->SetEditLevel(1);
+}
+
+}  // namespace drevna_library_reload_test
+}  // namespace

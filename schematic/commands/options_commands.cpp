@@ -1,0 +1,198 @@
+// The Options menu: Display Options, Page Size, Auto-Repeat, Auto-Naming,
+// Editor Configuration, Translators and Pan & Zoom.
+#include "schematic/commands/options_commands.h"
+
+#include <algorithm>
+
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/auto_pan.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/render/display_attrs.h"
+#include "schematic/render/output_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+
+CCommandDialogs* g_optionsDialogs = nullptr;
+
+constexpr int kIdOk = 1;
+
+// Stores value into the setting when it differs, marking it for the ini
+// file: true when it changed.
+template <typename Setting, typename Value>
+bool Store(Setting& setting, Value value) {
+  if (setting.m_value == value) return false;
+  setting.m_value = value;
+  setting.m_changed = 1;
+  return true;
+}
+
+bool Run(const char* templateName, CDialogRecord* record) {
+  return g_optionsDialogs && g_optionsDialogs->RunDialog(templateName, record) == kIdOk;
+}
+
+int UnitLetterOf(CSchPage* page) { return page ? page->GetUnits() : 'i'; }
+
+// The edit window takes the page's units and the scale of its size letter;
+// the title block is moved so that it stays in the page's corner; the
+// current view goes onto the history and the device applies its view
+// again after the page set it up.
+void ApplyPageSize(CPageEditContext* context, CSchPage* page) {
+  CEditWindow* window = context->window;
+  int width = 0, height = 0, letter = 'A', units = 'i';
+  page->GetSizeExtent(&width, &height, &letter, &units);
+  int pinToPin = 10;
+  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
+  page->PrepareDevice();
+  if (window) {
+    window->SetUnits(units == 'm', pinToPin);
+    if (CSchObject* titleBlock = page->FindTitleBlock()) {
+      int cornerX = width, cornerY = height;
+      window->ToPageUnits(&cornerX, &cornerY);
+      const CSchPoint* at = titleBlock->GetPosition();
+      if (at) {
+        const int delta[2] = {cornerX - at->x, cornerY - at->y};
+        if (delta[0] || delta[1]) titleBlock->Move(delta);
+      }
+    }
+  }
+  context->PushViewHistory();
+  if (COutputDevice* device = GetCurrentOutputDevice()) device->Zoom(0, nullptr);
+}
+
+}  // namespace
+
+void SetOptionsDialogs(CCommandDialogs* dialogs) { g_optionsDialogs = dialogs; }
+CCommandDialogs* GetOptionsDialogs() { return g_optionsDialogs; }
+
+int ZoomDeltaFromFactor(double factor) { return static_cast<int>((factor - 1.0) * 100.0 + 0.5); }
+
+int CSchematicCommands::OnDisplayOptions(CPageEditContext* context) {
+  CDisplayOptionsRecord record;
+  record.unitLetter = UnitLetterOf(context ? context->currentPage : nullptr);
+  int* v = record.values;
+  v[CDisplayOptionsRecord::kGridOn] = g_gridOn.m_value;
+  v[CDisplayOptionsRecord::kOrthogonal] = g_orthogonal.m_value;
+  v[CDisplayOptionsRecord::kStayOnGrid] = g_stayOnGrid.m_value;
+  v[CDisplayOptionsRecord::kRubberband] = g_rubberband.m_value;
+  v[CDisplayOptionsRecord::kCursorXY] = g_cursorXYOn.m_value;
+  v[CDisplayOptionsRecord::kTextStayOnGrid] = g_textStayOnGrid.m_value;
+  v[CDisplayOptionsRecord::kGridSize] = g_gridSize.m_value;
+  v[CDisplayOptionsRecord::kTextGridSize] = g_textGridSize.m_value;
+  v[CDisplayOptionsRecord::kSnapToPin] = g_snapToPin.m_value;
+  v[CDisplayOptionsRecord::kSnapToPinGravity] = g_snapToPinGravity.m_value;
+  if (!Run("DLGDSPLY", &record)) return 0;
+
+  const bool gridOnChanged = Store(g_gridOn, v[CDisplayOptionsRecord::kGridOn] ? 1 : 0);
+  Store(g_orthogonal, v[CDisplayOptionsRecord::kOrthogonal] ? 1 : 0);
+  Store(g_stayOnGrid, v[CDisplayOptionsRecord::kStayOnGrid] ? 1 : 0);
+  Store(g_rubberband, v[CDisplayOptionsRecord::kRubberband] ? 1 : 0);
+  const bool cursorChanged = Store(g_cursorXYOn, v[CDisplayOptionsRecord::kCursorXY] ? 1 : 0);
+  Store(g_textStayOnGrid, v[CDisplayOptionsRecord::kTextStayOnGrid] ? 1 : 0);
+  const bool gridSizeChanged = Store(g_gridSize, v[CDisplayOptionsRecord::kGridSize]);
+  if (gridSizeChanged) Store(g_schGridSize, v[CDisplayOptionsRecord::kGridSize]);
+  Store(g_textGridSize, v[CDisplayOptionsRecord::kTextGridSize]);
+  Store(g_snapToPin, v[CDisplayOptionsRecord::kSnapToPin] ? 1 : 0);
+  Store(g_snapToPinGravity, v[CDisplayOptionsRecord::kSnapToPinGravity]);
+
+  CDrevnaApp* app = CDrevnaApp::Get();
+  // The pointer position pane empties while the display is off.
+  if (cursorChanged && !g_cursorXYOn.m_value && app)
+    if (CMainStatusBar* bar = app->GetStatusBar()) bar->coordinates.clear();
+  if ((gridOnChanged || gridSizeChanged) && app) app->UpdateAllDocuments();
+  return 0;
+}
+
+int CSchematicCommands::OnPageSize(CPageEditContext* context) {
+  CSchPage* page = context ? context->currentPage : nullptr;
+  CPageSizeRecord record;
+  if (page) page->GetSizeExtent(&record.width, &record.height, &record.sizeLetter, &record.unitLetter);
+  if (!Run("DLGSIZE", &record) || !page) return 0;
+  page->SetSize(record.width, record.height, record.sizeLetter, record.unitLetter);
+  ApplyPageSize(context, page);
+  if (context->window) context->window->Redraw();
+  return 0;
+}
+
+int CSchematicCommands::OnAutoRepeat(CPageEditContext* context) {
+  CAutoRepeatRecord record;
+  record.unitLetter = UnitLetterOf(context ? context->currentPage : nullptr);
+  record.enabled = g_autoRpt.m_value;
+  record.offsetX = g_autoRptX.m_value;
+  record.offsetY = g_autoRptY.m_value;
+  if (!Run("DLGREP", &record)) return 0;
+  Store(g_autoRpt, record.enabled ? 1 : 0);
+  Store(g_autoRptX, record.offsetX);
+  Store(g_autoRptY, record.offsetY);
+  return 0;
+}
+
+int CSchematicCommands::OnAutoNaming(CPageEditContext* context) {
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  CAutoNamingRecord record;
+  record.autoRefDes = g_autoRefDes.m_value;
+  record.autoLabel = g_autoLabel.m_value;
+  if (context) record.labelTemplate = context->labelTemplate;
+  if (design) record.nextDesignator = design->nameCounters.GetStartValue();
+  const int before = record.nextDesignator;
+  if (!Run("DLGLABEL", &record)) return 0;
+  Store(g_autoRefDes, record.autoRefDes ? 1 : 0);
+  Store(g_autoLabel, record.autoLabel ? 1 : 0);
+  if (design && record.nextDesignator != before) design->nameCounters.Reset(record.nextDesignator);
+  if (context) {
+    record.labelTemplate.resize(
+        std::min<size_t>(record.labelTemplate.size(), CAutoNamingRecord::kLabelTemplateSize - 1));
+    context->labelTemplate = record.labelTemplate;
+  }
+  return 0;
+}
+
+int CSchematicCommands::OnEditorConfiguration(CPageEditContext* context) {
+  CEditorConfigRecord record;
+  const int forceMono = g_forceMono.m_value;
+  if (!Run("DLGCONFG", &record)) return 0;
+  CSchPage* page = context ? context->currentPage : nullptr;
+  CEditWindow* window = context ? context->window : nullptr;
+  if (record.pageSettingsChanged && page) {
+    ApplyPageSize(context, page);
+    if (window) window->Redraw();
+  }
+  if (g_forceMono.m_value != forceMono && window) window->Redraw();
+  return 0;
+}
+
+int CSchematicCommands::OnTranslators(CPageEditContext* context) {
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  return design ? design->EditTranslators() : 0;
+}
+
+int CSchematicCommands::OnPanAndZoom(CPageEditContext*) {
+  CPanZoomRecord record;
+  record.autoPan = g_autoPan.m_value;
+  record.hotZone = g_autoPanSize.m_value;
+  record.sensitivity = g_autoPanSensitivity.m_value;
+  record.zoomFactor = 1.0 + g_zoomDelta.m_value * 0.01;
+  record.fitPercent = g_viewFitPercent.m_value;
+  record.coarseDelta = g_coarsePanDelta.m_value;
+  record.fineDelta = g_finePanDelta.m_value;
+  const double factor = record.zoomFactor;
+  if (!Run("DLGPANZOOM", &record)) return 0;
+  Store(g_autoPan, record.autoPan ? 1 : 0);
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CAutoPan* autoPan = app ? app->GetAutoPan() : nullptr;
+  if (Store(g_autoPanSize, record.hotZone) && autoPan)
+    autoPan->SetHotZonePercent(static_cast<unsigned>(record.hotZone < 0 ? 0 : record.hotZone));
+  if (Store(g_autoPanSensitivity, record.sensitivity) && autoPan) autoPan->SetDelay(record.sensitivity);
+  if (record.zoomFactor != factor) Store(g_zoomDelta, ZoomDeltaFromFactor(record.zoomFactor));
+  Store(g_viewFitPercent, record.fitPercent);
+  Store(g_coarsePanDelta, record.coarseDelta);
+  Store(g_finePanDelta, record.fineDelta);
+  return 0;
+}
