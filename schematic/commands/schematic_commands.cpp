@@ -98,12 +98,8 @@ KSTV_LATER(OnAlignHorizontal)
 KSTV_LATER(OnAlignVertical)
 KSTV_LATER(OnReplace)
 KSTV_LATER_REPEAT(OnFind)
-KSTV_LATER_REPEAT(PlacePart)
 KSTV_LATER_REPEAT(OnWire)
 KSTV_LATER_REPEAT(OnBus)
-KSTV_LATER_REPEAT(OnBlock)
-KSTV_LATER_REPEAT(OnText)
-KSTV_LATER(OnGetNewPart)
 KSTV_LATER_REPEAT(OnRewire)
 KSTV_LATER(CreatePage)
 KSTV_LATER(OnDeletePage)
@@ -161,7 +157,6 @@ KSTV_LATER(OnToolbarEditSymbol)
 #undef KSTV_LATER
 #undef KSTV_LATER_REPEAT
 
-int CSchematicCommands::InsertPicture(CPageEditContext*, const char*, int) { return 0; }
 int CSchematicCommands::GoToPage(CPageEditContext*, int) { return 0; }
 // The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
 // point unless the command repeats.

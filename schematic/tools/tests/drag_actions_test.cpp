@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/netlist/marker.h"
+#include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
