@@ -24,6 +24,9 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/library_list.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/annotation_instance.h"
@@ -238,6 +241,31 @@ TEST_F(PlaceCommands, APartFollowsThePointerEachClickPlacesACopyAndARightClickEn
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(Shown(page->GetPartList()).size(), 2u);
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{second});
+}
+
+// The fixture library's package DUAL2: types "DIP8,SO8" (the first is the
+// default), gate type NAND with gates A and B.
+TEST_F(PlaceCommands, APlacedPartIsBoundToItsPackage) {
+  dir.write("work/packages.plb", package_test_support::Fixture("packages.plb"));
+  CPackageLibraryList packages;
+  ASSERT_EQ(packages.Add(dir.win("work/packages.plb").c_str(), 0), 0);
+  design.packageLibraries = &packages;
+  std::unique_ptr<CSymbol> nand(
+      MakeTestSymbol("NAND2", 'p', {{"REFDES", "U?"}, {"COMPONENT", "DUAL2"}, {"GATETYPE", "NAND"}}));
+  context->partName = "NAND2";
+  context->foundSymbol = nand.get();
+  EXPECT_EQ(commands.PlacePart(context, 0), 0);
+  ASSERT_EQ(Selected().size(), 1u);
+  auto* part = dynamic_cast<CPartInstance*>(Selected()[0]);
+  ASSERT_NE(part, nullptr);
+  EXPECT_NE(part->GetPackage(), nullptr);
+  EXPECT_STREQ(GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGTYPE), "DIP8");
+  EXPECT_STREQ(GetAttrValueById(part->GetAttributes(), CAttribute::WK_GATE), "A");
+  EXPECT_STREQ(GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGREF), "U?");
+  Event(EDIT_EVENT_CANCEL, CSchPoint(0, 0));
+  design.packageLibraries = nullptr;
+  packages.libraries.RemoveAll();
+  DestroyPackageLibraryRegistry();
 }
 
 TEST_F(PlaceCommands, AnUnknownPartOrUnusableSymbolTypeWarnsAndChangesNothing) {
@@ -503,6 +531,36 @@ TEST_F(PlaceCommands, GetNewPartWithAWireSelectedOpensTheBrowserWithoutAPart) {
   EXPECT_EQ(calls, std::vector<std::string>{"open"});
   context->selection.Clear();
   delete segment;
+  g_browserCalls = nullptr;
+}
+
+// The selected part's symbol comes from a library the design sees: the
+// browser opens on it with the part's PART value (R1 of the fixture
+// library, whose PART attribute is "R1").
+TEST_F(PlaceCommands, GetNewPartWithALibraryPartSelectedOpensTheBrowserOnIt) {
+  std::vector<std::string> calls;
+  g_browserCalls = &calls;
+  CPartBrowser::SetDialogFactory(MakeRecordingBrowser);
+  dir.write("work/symbols.slb", package_test_support::Fixture("symbols.slb"));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir.win("work/symbols.slb").c_str())), 0);
+  CSymbolLibraryList libraries;
+  libraries.libraries.AddTail(static_cast<CLibraryFile*>(&library));
+  design.symbolLibraries = &libraries;
+  CSymbol* symbol = nullptr;
+  ASSERT_EQ(library.FindEntry("R1", &symbol), 0);
+  ASSERT_NE(symbol, nullptr);
+  CPartInstance part("R1", symbol);
+  // A graphic without a symbol comes first and is passed over.
+  CBoxItem shape(0, 0, 10, 10, DE_ANN_GRAPHICS);
+  CPlacedGraphic graphic(&shape);
+  context->selection.Add(&graphic, 0);
+  context->selection.Add(&part, 0);
+  EXPECT_EQ(commands.OnGetNewPart(context), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"select R1", "open"}));
+  context->selection.Clear();
+  libraries.libraries.RemoveAll();
+  design.symbolLibraries = nullptr;
   g_browserCalls = nullptr;
 }
 
