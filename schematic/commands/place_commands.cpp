@@ -1,10 +1,10 @@
 // The Draw menu's commands that make a new object and hang it on the
 // pointer: Place Part (a part, port, plain symbol or viewpoint of the
-// current symbol), Text, Block and Insert Picture, and Get New Part, which
-// opens the part browser on the selected part. A new object floats in the
-// placing mode until a click puts it on the page (the editing controller's
-// placing tool); a repeated command with automatic repeat on puts it on the
-// page at once, one repeat offset beyond the last placement.
+// current symbol), Text, Block and Insert Picture; Get New Part, which
+// opens the part browser on the selected part; and Redraw. A new object
+// floats in the placing mode until a click puts it on the page (the editing
+// controller's placing tool); a repeated command with automatic repeat on
+// puts it on the page at once, one repeat offset beyond the last placement.
 #include <string>
 #include <vector>
 
@@ -331,5 +331,10 @@ int CSchematicCommands::OnGetNewPart(CPageEditContext* context) {
     }
   }
   browser->Show(library, partName);
+  return 0;
+}
+
+int CSchematicCommands::OnRedraw(CPageEditContext*) {
+  if (CEditWindow* window = CEditWindow::GetCurrent()) window->Invalidate();
   return 0;
 }

@@ -517,6 +517,20 @@ TEST_F(PlaceCommands, APictureIsTakenByItsExtensionInAnyCase) {
   EXPECT_TRUE(Shown(page->GetGraphicList()).empty());
 }
 
+// ---- Redraw ----
+
+TEST_F(PlaceCommands, RedrawInvalidatesTheWholeWindow) {
+  ValidateRect(hwnd, nullptr);
+  RECT r{};
+  ASSERT_FALSE(GetUpdateRect(hwnd, &r, FALSE));
+  EXPECT_EQ(commands.OnRedraw(context), 0);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  ASSERT_TRUE(GetUpdateRect(hwnd, &r, FALSE));
+  EXPECT_EQ(r.right - r.left, client.right - client.left);
+  EXPECT_EQ(r.bottom - r.top, client.bottom - client.top);
+}
+
 // ---- Get New Part ----
 
 TEST_F(PlaceCommands, GetNewPartWithAWireSelectedOpensTheBrowserWithoutAPart) {
