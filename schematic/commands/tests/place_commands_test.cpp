@@ -460,6 +460,9 @@ TEST_F(PlaceCommands, ARepeatedBoxCopiesTheLastBoxByTheOffsetIntoARow) {
   for (CSchObject* o : boxes) tops.push_back(o->GetPosition()->y);
   std::sort(tops.begin(), tops.end());
   EXPECT_EQ(tops, (std::vector<int>{10, 60, 110}));
+  EXPECT_NE(boxes[0]->GetId(), boxes[1]->GetId());
+  EXPECT_NE(boxes[1]->GetId(), boxes[2]->GetId());
+  EXPECT_NE(boxes[0]->GetId(), boxes[2]->GetId());
   ASSERT_EQ(Selected().size(), 1u);
   EXPECT_EQ(Selected()[0], context->currentObject);
   EXPECT_EQ(*Selected()[0]->GetPosition(), CSchPoint(10, 110));
