@@ -1,8 +1,10 @@
 // The Draw menu's graphics commands (Box, Circle, Polyline, Arc, Text Box):
 // each ends what the selection was doing, empties it and starts its tool's
-// first mode with the pencil and the tool's prompt. The tools themselves are
-// the editing controller's (tools/graphic_actions.cpp).
+// first mode with the pencil and the tool's prompt; repeated with automatic
+// repeat on, it copies the graphic drawn last by the repeat offset instead.
+// The tools themselves are the editing controller's (tools/graphic_actions.cpp).
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/place_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/view/page_edit_context.h"
@@ -20,12 +22,10 @@ constexpr GraphicTool kPolylineTool{24, 29018};
 constexpr GraphicTool kArcTool{26, 29015};
 constexpr GraphicTool kTextBoxTool{30, 29013};
 
-// A repeated command would copy the last graphic drawn; until that copy
-// exists it starts the tool as the plain command does.
-int StartGraphicTool(CPageEditContext* context, const GraphicTool& tool) {
+int StartGraphicTool(CPageEditContext* context, const GraphicTool& tool, int repeat) {
   if (!context) return 0;
-  context->selection.UnhighlightAll();
-  context->selection.Clear();
+  EndSelectionWork(context);
+  if (CommandRepeats(repeat)) return RepeatLastGraphic(context);
   context->mode = tool.mode;
   CCursorSet::SetShape(CURSOR_PENCIL);
   if (context->window) context->window->ShowPromptId(tool.prompt);
@@ -34,10 +34,18 @@ int StartGraphicTool(CPageEditContext* context, const GraphicTool& tool) {
 
 }  // namespace
 
-int CSchematicCommands::OnBox(CPageEditContext* context, int) { return StartGraphicTool(context, kBoxTool); }
-int CSchematicCommands::OnCircle(CPageEditContext* context, int) { return StartGraphicTool(context, kCircleTool); }
-int CSchematicCommands::OnPolyline(CPageEditContext* context, int) {
-  return StartGraphicTool(context, kPolylineTool);
+int CSchematicCommands::OnBox(CPageEditContext* context, int repeat) {
+  return StartGraphicTool(context, kBoxTool, repeat);
 }
-int CSchematicCommands::OnArc(CPageEditContext* context, int) { return StartGraphicTool(context, kArcTool); }
-int CSchematicCommands::OnTextBox(CPageEditContext* context, int) { return StartGraphicTool(context, kTextBoxTool); }
+int CSchematicCommands::OnCircle(CPageEditContext* context, int repeat) {
+  return StartGraphicTool(context, kCircleTool, repeat);
+}
+int CSchematicCommands::OnPolyline(CPageEditContext* context, int repeat) {
+  return StartGraphicTool(context, kPolylineTool, repeat);
+}
+int CSchematicCommands::OnArc(CPageEditContext* context, int repeat) {
+  return StartGraphicTool(context, kArcTool, repeat);
+}
+int CSchematicCommands::OnTextBox(CPageEditContext* context, int repeat) {
+  return StartGraphicTool(context, kTextBoxTool, repeat);
+}

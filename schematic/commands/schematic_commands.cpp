@@ -83,10 +83,6 @@ KSTV_LATER(OnEditSymbol)
 KSTV_LATER(OnConvertBlock)
 KSTV_LATER(OnReplace)
 KSTV_LATER_REPEAT(OnFind)
-KSTV_LATER_REPEAT(PlacePart)
-KSTV_LATER_REPEAT(OnBlock)
-KSTV_LATER_REPEAT(OnText)
-KSTV_LATER(OnGetNewPart)
 KSTV_LATER(CreatePage)
 KSTV_LATER(OnDeletePage)
 KSTV_LATER(OnCopyPage)
@@ -96,7 +92,6 @@ KSTV_LATER(OnPush)
 KSTV_LATER(OnPop)
 KSTV_LATER(OnTop)
 KSTV_LATER(OnWhere)
-KSTV_LATER(OnRedraw)
 KSTV_LATER(OnDisplayPreferences)
 KSTV_LATER(OnElectricalRuleCheck)
 KSTV_LATER(OnCreateNetlist)
@@ -136,7 +131,6 @@ KSTV_LATER(OnToolbarEditSymbol)
 #undef KSTV_LATER
 #undef KSTV_LATER_REPEAT
 
-int CSchematicCommands::InsertPicture(CPageEditContext*, const char*, int) { return 0; }
 int CSchematicCommands::GoToPage(CPageEditContext*, int) { return 0; }
 // The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
 // point unless the command repeats.

@@ -96,6 +96,8 @@ class CPartBrowser {
   int StartPlacement(CSymbol* symbol, const char* name);
   // Ends the tool running in the active schematic window.
   void StopTool();
+  // Whether StartPlacement is running its Place Part command.
+  bool IsPlacing() const { return m_placing; }
   // 1 when list holds, in order, the symbol libraries in use now (the
   // active schematic's up its hierarchy, then the configured ones; these
   // alone without an active schematic view), else 0: the dialog reloads

@@ -1,0 +1,92 @@
+// Placing a part named in the part bar, in the whole program: the part
+// hangs on the pointer even with automatic repeat on (the browser's own
+// start is a first placement), and Repeat of Place Part then puts a copy on
+// the page at once, one repeat offset beyond the last placement.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/view/command_table.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_place_part_test {
+
+namespace td = kstv::testdriver;
+
+TEST(DrevnaPlacePart, ThePartBarsPartFollowsThePointerAndRepeatPlacesACopyAtTheOffset) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  dir.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  dir.write("libraries/symbols.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  td::ClearMessageBoxLog();
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"three_pages.sch"}, &started);
+  ASSERT_TRUE(started);
+  const int saved[3] = {g_autoRpt.m_value, g_autoRptX.m_value, g_autoRptY.m_value};
+  g_autoRpt.m_value = 1;
+  g_autoRptX.m_value = 0;
+  g_autoRptY.m_value = 40;
+  CDrevnaView* view = app->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->currentPage, nullptr);
+  const int partsBefore = context->currentPage->GetPartList()->GetCount();
+
+  // RSMD derives from R1 and is no base symbol: no question.
+  CPartNameCombo& combo = app->mainFrame->m_partBar.combo;
+  combo.SetWindowText("RSMD");
+  HWND edit = GetWindow(combo.m_hWnd, GW_CHILD);
+  MSG msg{edit ? edit : combo.m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  app->PreTranslateMessage(&msg);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(context->mode, 8) << "the first placement follows the pointer";
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* floating = static_cast<CSchObject*>(context->selection.objects.GetHead()->data);
+  EXPECT_NE(dynamic_cast<CPartInstance*>(floating), nullptr);
+  EXPECT_EQ(context->currentPage->GetPartList()->GetCount(), partsBefore) << "nothing placed yet";
+  EXPECT_EQ(context->lastCommand, 4610);
+
+  // Repeat: the bracket ends the placing, then a copy goes onto the page at
+  // the last placement point plus (0, 40), on the grid.
+  context->lastPlacement = CSchPoint(200, 200);
+  const CommandRow* row = FindCommandRow(4610);
+  ASSERT_NE(row, nullptr);
+  view->repeat = true;
+  view->RunCommand(*row);
+  EXPECT_FALSE(view->repeat);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(context->lastPlacement, CSchPoint(200, 240));
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* placed = static_cast<CSchObject*>(context->selection.objects.GetHead()->data);
+  EXPECT_EQ(context->currentPage->FindObjectById(placed->GetId()), placed);
+  EXPECT_EQ(*placed->GetPosition(), CSchPoint(200, 240));
+
+  g_autoRpt.m_value = saved[0];
+  g_autoRptX.m_value = saved[1];
+  g_autoRptY.m_value = saved[2];
+  drevna_program::StopProgram(app);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+}  // namespace drevna_place_part_test
+}  // namespace
