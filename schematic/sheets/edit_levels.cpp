@@ -6,9 +6,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -72,11 +74,7 @@ CPageEditScope::~CPageEditScope() { Close(); }
 
 void CPageEditScope::BeginLevel() {
   if (!m_page || (m_state & CLOSED)) return;
-  if (m_page->m_editOpen && !m_page->m_levelStarted) {
-    m_page->DiscardRedo();
-    m_page->NextLevel();
-    m_page->m_levelStarted = 1;
-  }
+  if (m_page->m_editOpen && !m_page->m_levelStarted) m_page->StartEditLevel();
 }
 
 void CPageEditScope::Close() {
@@ -102,6 +100,21 @@ void CPageEditScope::Close() {
 
 // ---- levels and the work set ----
 
+void CSchPage::StartEditLevel() {
+  DiscardRedo();
+  NextLevel();
+  m_levelStarted = 1;
+  // A junction on the page or kept for undo was made at an earlier level
+  // and is never destroyed while the edit is open, so these stay valid
+  // until the edit ends.
+  m_junctionsAtLevelStart.clear();
+  for (CPageObjList* list : {&m_junctions, &m_removedJunctions})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      auto* j = static_cast<CJunction*>(n->data);
+      m_junctionsAtLevelStart.push_back({j, {j->End(0).object, j->End(1).object}});
+    }
+}
+
 void CSchPage::NextLevel() {
   ++m_level;
   if (m_maxLevel < m_level) m_maxLevel = m_level;
@@ -117,11 +130,7 @@ CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
     if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
     if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
   }
-  if (m_editOpen && !m_levelStarted) {
-    DiscardRedo();
-    NextLevel();
-    m_levelStarted = 1;
-  }
+  if (m_editOpen && !m_levelStarted) StartEditLevel();
   CSchObject* copy = object->NewEditCopy(this);
   if (copy) m_workSet.AddTail(copy);
   return copy;
@@ -171,15 +180,16 @@ static void UnlinkFromPage(CSchPage* page, CSchObject* object) {
 
 // A retired edit copy stood in for the versions it replaced in the
 // junctions they keep for undo; before it is destroyed those junctions name
-// the kept versions again, so that an undo finds them as they were.
-static void GiveJunctionsBackToKeptVersions(CSchObject* retired) {
+// the kept versions again, so that an undo finds them as they were. A
+// version on the going list is destroyed with the copy and gets nothing.
+static void GiveJunctionsBackToKeptVersions(CSchObject* retired, const CPtrDList* going = nullptr) {
   std::vector<CSchObject*> kept;
   if (CSchObject* link = retired->GetLink()) kept.push_back(link);
   if (auto* net = dynamic_cast<CNetObject*>(retired); net && net->GetLinked())
     for (CPtrDListNode* n = net->GetLinked()->GetHead(); n; n = n->next)
       kept.push_back(static_cast<CSchObject*>(n->data));
   for (CSchObject* version : kept) {
-    if (version == retired || !version->GetConnectionList()) continue;
+    if (version == retired || (going && InList(going, version)) || !version->GetConnectionList()) continue;
     for (CPtrDListNode* n = version->GetConnectionList()->GetHead(); n; n = n->next) {
       auto* j = static_cast<CJunction*>(n->data);
       for (int e = 0; e < 2; ++e)
@@ -190,6 +200,7 @@ static void GiveJunctionsBackToKeptVersions(CSchObject* retired) {
 
 int CSchPage::ReleaseWorkSet() {
   ContentsChanged();
+  m_junctionsAtLevelStart.clear();
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
@@ -223,6 +234,23 @@ void CSchPage::CancelEdit() {
       CSchObject* previous = o->GetLink();
       if (previous && !InList(&m_workSet, previous)) previous->ClearFlags(SCHOBJ_SUPERSEDED);
     }
+    // A join inside the edit can have taken a junction off a copy, which
+    // then has nothing to give back for it: the junctions the replaced
+    // versions keep stop naming the copies before these are destroyed.
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
+      GiveJunctionsBackToKeptVersions(static_cast<CSchObject*>(n->data), &m_workSet);
+    // A join of two copies gives both halves of a junction between them to
+    // the survivor, which can give them back to one version only: every
+    // junction that was there before the edit names again the objects it
+    // named then.
+    std::unordered_set<const void*> going;
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) going.insert(n->data);
+    for (const KeptJunctionEnds& kept : m_junctionsAtLevelStart)
+      for (int e = 0; e < 2; ++e) {
+        CSchObject*& now = kept.junction->End(e).object;
+        if (now != kept.ends[e] && going.count(now) && !going.count(kept.ends[e])) now = kept.ends[e];
+      }
+    m_junctionsAtLevelStart.clear();
     // A net destroys the segments it owns: the segments the work set holds
     // are let go by their nets first, so that each object is destroyed
     // once, by this loop, and none is read after it was.
@@ -303,7 +331,10 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         if (r->GetEditStamp() != m_level) break;
         undone = true;
         // A net that stands for several earlier nets undoes itself.
-        if (r->RelinkToEditCopies(this)) continue;
+        if (r->RelinkToEditCopies(this)) {
+          GiveJunctionsBackToKeptVersions(r);
+          continue;
+        }
         CSchObject* p = r->GetLink();
         if (IsConnectedKind(h.kind)) {
           r->Erase(nullptr);
@@ -311,6 +342,8 @@ int CSchPage::Undo(const char* /*markerPath*/) {
           r->Invalidate();
           if (p) AddOnce(&m_workSet, p);
           if (r->Disconnect(this, 0) == 0 && p) r->TakeOverConnections(this, p);
+          // Junctions a join took off r stay with the version it replaced.
+          GiveJunctionsBackToKeptVersions(r);
           if (TouchesDesign(h.kind))
             if (CSchematic* s = TouchedDesign(m_schematic)) s->Touch();
         } else {
@@ -369,6 +402,26 @@ int CSchPage::Redo(const char* /*markerPath*/) {
 }
 
 int CSchPage::DiscardRedo() {
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  // Every object of a discarded level goes, not only those at the tail: a
+  // change made after an undo without a level of its own (a merge outside an
+  // edit) appends its objects behind them, and one left in the list would
+  // keep the junctions destroyed above and show again at the next level.
+  std::vector<CSchObject*> discarded;
+  for (const HistoryList& h : lists)
+    for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      if (o->GetEditStamp() > m_level) discarded.push_back(o);
+    }
+  // The junctions the versions that stay keep name those versions again,
+  // never a discarded object; the latest versions first, so that a
+  // junction passed down to a version discarded too travels on to the one
+  // that stays.
+  std::vector<CSchObject*> latestFirst = discarded;
+  std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                   [](CSchObject* x, CSchObject* y) { return x->GetEditStamp() > y->GetEditStamp(); });
+  for (CSchObject* o : latestFirst) GiveJunctionsBackToKeptVersions(o);
   for (CPtrDListNode* n = m_removedJunctions.GetHead(); n;) {
     CSchObject* j = static_cast<CSchObject*>(n->data);
     n = n->next;
@@ -376,23 +429,10 @@ int CSchPage::DiscardRedo() {
     TakeOut(&m_removedJunctions, j);
     delete j;
   }
-  HistoryList lists[8];
-  HistoryLists(this, lists);
-  // Every object of a discarded level goes, not only those at the tail: a
-  // change made after an undo without a level of its own (a merge outside an
-  // edit) appends its objects behind them, and one left in the list would
-  // keep the junctions destroyed above and show again at the next level.
-  for (const HistoryList& h : lists) {
-    std::vector<CSchObject*> discarded;
-    for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
-      CSchObject* o = static_cast<CSchObject*>(n->data);
-      if (o->GetEditStamp() > m_level) discarded.push_back(o);
-    }
-    for (CSchObject* o : discarded) {
-      PruneBeforeDestroy(this, o);
-      UnlinkFromPage(this, o);
-      delete o;
-    }
+  for (CSchObject* o : discarded) {
+    PruneBeforeDestroy(this, o);
+    UnlinkFromPage(this, o);
+    delete o;
   }
   m_maxLevel = m_level;
   ContentsChanged();
@@ -401,6 +441,7 @@ int CSchPage::DiscardRedo() {
 
 int CSchPage::FlattenHistory() {
   ContentsChanged();
+  m_junctionsAtLevelStart.clear();
   HistoryList lists[8];
   HistoryLists(this, lists);
   for (const HistoryList& h : lists) {
@@ -460,11 +501,7 @@ CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
   }
   segment->SetEnd(end->SecondPoint());
   ContentsChanged();
-  if (m_editOpen && !m_levelStarted) {
-    DiscardRedo();
-    NextLevel();
-    m_levelStarted = 1;
-  }
+  if (m_editOpen && !m_levelStarted) StartEditLevel();
   segment->SetId(NextObjectId(), m_schematic);
   m_workSet.AddTail(segment);
   if (list) list->AddTail(segment);

@@ -604,6 +604,17 @@ class CSchPage {
   int ShowBiasValues(CBiasPointFile* solution);
 
  private:
+  // Starts the open edit's level: the redo history goes, the level rises
+  // and the junctions of the page are remembered as they are, so that a
+  // cancel can name in them again the objects they named before the edit.
+  void StartEditLevel();
+  // Every junction of the page (shown or kept for undo) with the objects
+  // its two ends named when the open edit started its level.
+  struct KeptJunctionEnds {
+    CJunction* junction;
+    CSchObject* ends[2];
+  };
+  std::vector<KeptJunctionEnds> m_junctionsAtLevelStart;
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
   // the schematic's modified state too.
   void MarkPage(bool alsoSchematic);

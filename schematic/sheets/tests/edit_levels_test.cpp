@@ -582,6 +582,127 @@ TEST(EditLevels, AcceptedJoinOfAnEditCopyLeavesTheKeptJunctionsNamingTheKeptVers
   EXPECT_EQ(j->FindOtherEnd(a), b);
 }
 
+// A join inside an edit can leave a junction that the wires a and b keep
+// for undo naming their edit copies, which the join no longer holds: a
+// new wire c placed between a wire d of the edit and a meets both, and d,
+// first in the list, takes in a's copy, whose junction to b is replaced by
+// a new one towards b's copy. Cancelling the edit destroys both copies; the
+// kept junction names a and b again, so that the next edit reads no
+// destroyed object.
+TEST(EditLevels, CancelledJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
+  JoinedWires w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  CJunction* j = w.j;
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* d = PlaceWire(page, -80);  // (-80, 0) to (-40, 0)
+    page.AddEditCopy(d);
+    CWireSeg* c = PlaceWire(page, -40);  // meets d at (-40, 0) and a at (0, 0)
+    page.AddEditCopy(c);
+    ASSERT_EQ(page.MergeWires(c, nullptr), d);
+    ASSERT_NE(j->End(0).object, a) << "the join left the junction naming a's copy";
+    ASSERT_NE(j->End(1).object, b) << "and b's copy";
+  }
+  EXPECT_EQ(j->End(0).object, a);
+  EXPECT_EQ(j->End(1).object, b);
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
+  // The next edit hands the junction on to the new copies.
+  CPageEditScope scope(&page);
+  CSchObject* copy = w.EditA();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
+}
+
+// A wire of the edit or of an earlier level made of the segments between
+// the successive corners, current at the page's level.
+CWireSeg* PlaceWireThrough(CSchPage& page, const std::vector<CSchPoint>& corners) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page.NextObjectId(), nullptr);
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+    auto* s = new CWireConnPoint(&corners[k]);
+    s->SetEnd(corners[k + 1]);
+    s->SetId(page.NextObjectId(), nullptr);
+    wire->AddSegment(s);
+  }
+  page.AddWire(wire);
+  page.SetCurrentLevel(wire);
+  return wire;
+}
+
+// A new wire c from the end of a wire a to a tee t of an earlier level,
+// whose junction of its own (both ends naming t) stands where its three
+// segment ends meet: the join takes in the edit copies of both, a's first,
+// and the tee's junction follows the copy of t into the copy of a, which
+// has nothing of t to give it back to. Cancelling the edit leaves the
+// junction naming t at both ends again, never a destroyed copy, and the
+// next edit of t reads it.
+TEST(EditLevels, CancelledJoinGivesAJunctionOfATakenInWireBackToThatWire) {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);  // (0, 0) to (40, 0)
+  CWireSeg* t = PlaceWireThrough(page, {{100, 0}, {140, 0}});
+  for (const CSchPoint& end : {CSchPoint(180, 0), CSchPoint(140, 40)}) {
+    const CSchPoint at(140, 0);
+    auto* s = new CWireConnPoint(&at);
+    s->SetEnd(end);
+    s->SetId(page.NextObjectId(), nullptr);
+    t->AddSegment(s);
+  }
+  t->AddJunctionAt(CSchPoint(140, 0), &page);
+  CJunction* j = static_cast<CJunction*>(t->GetConnectionList()->GetHead()->data);
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* c = PlaceWireThrough(page, {{40, 0}, {100, 0}});
+    page.AddEditCopy(c);
+    CNetObject* joined = page.MergeWires(c, nullptr);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(joined->GetId(), a->GetId()) << "the copy of a takes the others in";
+    ASSERT_NE(j->End(0).object, t) << "the junction names a copy";
+  }
+  EXPECT_EQ(j->End(0).object, t);
+  EXPECT_EQ(j->End(1).object, t);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, t}));
+  CPageEditScope scope(&page);
+  CSchObject* copy = t->BeginEdit(&page);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
+  EXPECT_EQ(j->End(1).object, copy);
+}
+
+// A wire w of an earlier level, two collinear segments meeting at (40, 0)
+// where a junction ties it to a wire v: once the junction goes from w's
+// edit copy, the copy's two segments become one. The segment given up is a
+// copy the edit's work set holds, which destroys it when the edit ends and
+// reads it before: it stays alive until then.
+TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
+  CSchPage page;
+  CWireSeg* w = PlaceWireThrough(page, {{0, 0}, {40, 0}, {80, 0}});
+  CWireSeg* v = PlaceWireThrough(page, {{40, 0}, {40, 40}});
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(40, 0));
+  j->SetEnd(0, w, -1, -1);
+  j->SetEnd(1, v, -1, -1);
+  w->AddConnection(j);
+  v->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  {
+    CPageEditScope scope(&page);
+    auto* copy = dynamic_cast<CNetObject*>(w->BeginEdit(&page));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetSegments()->GetCount(), 2);
+    copy->UpdateConnections(j, 0, &page);
+    EXPECT_EQ(copy->GetSegments()->GetCount(), 1) << "the collinear segments became one";
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{w, v}));
+  EXPECT_EQ(w->GetSegments()->GetCount(), 2);
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
