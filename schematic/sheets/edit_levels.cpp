@@ -91,6 +91,7 @@ void CPageEditScope::Close() {
   m_page->ContentsChanged();
   if (m_state & ACCEPTED) {
     if (m_page->m_levelStarted) m_page->ReleaseWorkSet();
+    m_page->m_junctionsAtLevelStart.clear();
     m_page->m_levelStarted = 0;
     m_page->m_editOpen = 0;
   } else {
@@ -200,16 +201,50 @@ static void GiveJunctionsBackToKeptVersions(CSchObject* retired, const CPtrDList
 
 int CSchPage::ReleaseWorkSet() {
   ContentsChanged();
-  m_junctionsAtLevelStart.clear();
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
+  }
+  if (m_levelStarted) {
+    // The ends of the junctions made before the level that the edit
+    // changed, for undo and redo to set back and again; none names an
+    // object destroyed here.
+    std::unordered_set<const void*> destroyed;
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
+      if (static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_RETIRED) destroyed.insert(n->data);
+    std::vector<JunctionEndChange> made;
+    for (const KeptJunctionEnds& kept : m_junctionsAtLevelStart)
+      for (int e = 0; e < 2; ++e) {
+        CSchObject* now = kept.junction->End(e).object;
+        if (now != kept.ends[e] && !destroyed.count(now) && !destroyed.count(kept.ends[e]))
+          made.push_back({m_level, kept.junction, e, kept.ends[e], now});
+      }
+    // A work set released twice in one level records each end once.
+    const int level = m_level;
+    const bool again = std::any_of(m_junctionEndChanges.begin(), m_junctionEndChanges.end(),
+                                   [level](const JunctionEndChange& x) { return x.level == level; });
+    for (const JunctionEndChange& c : made) {
+      if (!again) {
+        m_junctionEndChanges.push_back(c);
+        continue;
+      }
+      auto same = std::find_if(m_junctionEndChanges.begin(), m_junctionEndChanges.end(), [&c](const JunctionEndChange& x) {
+        return x.level == c.level && x.junction == c.junction && x.end == c.end;
+      });
+      if (same != m_junctionEndChanges.end())
+        same->after = c.after;
+      else
+        m_junctionEndChanges.push_back(c);
+    }
   }
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
     auto* net = dynamic_cast<CNetObject*>(CompanionOf(o));
-    if (net && static_cast<CSchObject*>(net) != o) TakeOut(net->GetSegments(), o);
+    if (!net || static_cast<CSchObject*>(net) == o) continue;
+    TakeOut(net->GetSegments(), o);
+    // The net may go before the segment in the loop below.
+    if (auto* s = dynamic_cast<CConnPoint*>(o)) s->SetNet(nullptr);
   }
   while (CSchObject* o = static_cast<CSchObject*>(TakeTail(&m_workSet))) {
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
@@ -324,6 +359,8 @@ int CSchPage::Undo(const char* /*markerPath*/) {
   HistoryLists(this, lists);
   bool undone = false;
   while (m_level > 1 && !undone) {
+    const int level = m_level;
+    const std::vector<CSchObject*> ends = JunctionEndsOfLevel(level);
     for (const HistoryList& h : lists) {
       for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
         CSchObject* r = static_cast<CSchObject*>(n->data);
@@ -353,6 +390,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         }
       }
     }
+    ReplayJunctionEnds(level, true, ends);
     if (m_level > 1) --m_level;
   }
   if (!undone) return 0;
@@ -370,6 +408,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
   bool redone = false;
   while (m_level < m_maxLevel && !redone) {
     const int next = m_level + 1;
+    const std::vector<CSchObject*> ends = JunctionEndsOfLevel(next);
     for (const HistoryList& h : lists) {
       for (CPtrDListNode* n = h.list->GetHead(); n; n = n->next) {
         CSchObject* o = static_cast<CSchObject*>(n->data);
@@ -392,6 +431,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
         AddOnce(&m_workSet, o);
       }
     }
+    ReplayJunctionEnds(next, false, ends);
     NextLevel();
   }
   if (!redone) return 0;
@@ -401,7 +441,28 @@ int CSchPage::Redo(const char* /*markerPath*/) {
   return 1;
 }
 
+std::vector<CSchObject*> CSchPage::JunctionEndsOfLevel(int level) const {
+  std::vector<CSchObject*> out;
+  for (const JunctionEndChange& c : m_junctionEndChanges)
+    if (c.level == level) out.push_back(c.junction->End(c.end).object);
+  return out;
+}
+
+void CSchPage::ReplayJunctionEnds(int level, bool undo, const std::vector<CSchObject*>& from) {
+  std::size_t i = 0;
+  for (const JunctionEndChange& c : m_junctionEndChanges) {
+    if (c.level != level) continue;
+    if (i < from.size() && from[i] == (undo ? c.after : c.before))
+      c.junction->End(c.end).object = undo ? c.before : c.after;
+    ++i;
+  }
+}
+
 int CSchPage::DiscardRedo() {
+  {
+    const int level = m_level;
+    std::erase_if(m_junctionEndChanges, [level](const JunctionEndChange& c) { return c.level > level; });
+  }
   HistoryList lists[8];
   HistoryLists(this, lists);
   // Every object of a discarded level goes, not only those at the tail: a
@@ -442,6 +503,7 @@ int CSchPage::DiscardRedo() {
 int CSchPage::FlattenHistory() {
   ContentsChanged();
   m_junctionsAtLevelStart.clear();
+  m_junctionEndChanges.clear();
   HistoryList lists[8];
   HistoryLists(this, lists);
   for (const HistoryList& h : lists) {

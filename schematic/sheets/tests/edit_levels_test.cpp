@@ -672,6 +672,63 @@ TEST(EditLevels, CancelledJoinGivesAJunctionOfATakenInWireBackToThatWire) {
   EXPECT_EQ(j->End(1).object, copy);
 }
 
+// The tee t with its junction of its own and a wire a, as above.
+struct WireAndTee {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);  // (0, 0) to (40, 0)
+  CWireSeg* t = PlaceWireThrough(page, {{100, 0}, {140, 0}});
+  CJunction* j = nullptr;
+  WireAndTee() {
+    for (const CSchPoint& end : {CSchPoint(180, 0), CSchPoint(140, 40)}) {
+      const CSchPoint at(140, 0);
+      auto* s = new CWireConnPoint(&at);
+      s->SetEnd(end);
+      s->SetId(page.NextObjectId(), nullptr);
+      t->AddSegment(s);
+    }
+    t->AddJunctionAt(CSchPoint(140, 0), &page);
+    j = static_cast<CJunction*>(t->GetConnectionList()->GetHead()->data);
+  }
+  // The edit placing c from the end of a to the tee, accepted.
+  void Join() {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* c = PlaceWireThrough(page, {{40, 0}, {100, 0}});
+    page.AddEditCopy(c);
+    ASSERT_NE(page.MergeWires(c, nullptr), nullptr);
+    scope.Accept();
+  }
+};
+
+// The join of the tee accepted: its junction names the wire that took the
+// tee in. Undone, the junction names the tee again at both ends; a new
+// level then destroys the undone wire, and the next edit of the tee reads
+// no destroyed object. Redone, the junction follows the joined wire again.
+TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
+  WireAndTee w;
+  w.Join();
+  CSchObject* joined = w.j->End(0).object;
+  ASSERT_NE(joined, w.t);
+  EXPECT_EQ(joined->GetId(), w.a->GetId());
+  ASSERT_EQ(UndoStep(w.page), 1);
+  EXPECT_EQ(w.j->End(0).object, w.t);
+  EXPECT_EQ(w.j->End(1).object, w.t);
+  ASSERT_EQ(RedoStep(w.page), 1);
+  EXPECT_EQ(w.j->End(0).object, joined);
+  EXPECT_EQ(w.j->End(1).object, joined);
+  ASSERT_EQ(UndoStep(w.page), 1);
+  {
+    CPageEditScope scope(&w.page);
+    scope.BeginLevel();  // the undone level goes
+    scope.Accept();
+  }
+  EXPECT_EQ(w.j->End(0).object, w.t);
+  CPageEditScope scope(&w.page);
+  CSchObject* copy = w.t->BeginEdit(&w.page);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(w.j->End(0).object, copy);
+}
+
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
 // where a junction ties it to a wire v: once the junction goes from w's
 // edit copy, the copy's two segments become one. The segment given up is a

@@ -391,9 +391,10 @@ struct RandomPage {
       Edit();
     else
       switch (Rand(0, 9)) {
-        case 0: case 1: case 6: case 7: case 8: case 9: page.NextLevel(); break;
+        case 0: case 1: page.NextLevel(); break;
         case 2: case 3: Cancel(); break;
-        default: DrawInEdit(); break;
+        case 4: case 5: DrawInEdit(); break;
+        default: page.NextLevel(); break;
       }
   }
 
