@@ -713,7 +713,9 @@ TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
   ASSERT_EQ(UndoStep(w.page), 1);
   EXPECT_EQ(w.j->End(0).object, w.t);
   EXPECT_EQ(w.j->End(1).object, w.t);
+  EXPECT_EQ(VisibleWires(w.page), (std::vector<CSchObject*>{w.a, w.t}));
   ASSERT_EQ(RedoStep(w.page), 1);
+  EXPECT_EQ(VisibleWires(w.page).size(), 1u);
   EXPECT_EQ(w.j->End(0).object, joined);
   EXPECT_EQ(w.j->End(1).object, joined);
   ASSERT_EQ(UndoStep(w.page), 1);
@@ -758,6 +760,40 @@ TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
   EXPECT_EQ(UndoStep(page), 1);
   EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{w, v}));
   EXPECT_EQ(w->GetSegments()->GetCount(), 2);
+}
+
+// The same join accepted and undone: a new level then discards the undone
+// copies, and the junction a and b keep names them again, not the copy of b
+// that the discard destroyed.
+TEST(EditLevels, NewLevelAfterAnUndoneJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
+  JoinedWires w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  CJunction* j = w.j;
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* d = PlaceWire(page, -80);
+    page.AddEditCopy(d);
+    CWireSeg* c = PlaceWire(page, -40);
+    page.AddEditCopy(c);
+    ASSERT_EQ(page.MergeWires(c, nullptr), d);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetWireList()->GetCount(), 2);
+  EXPECT_EQ(j->End(0).object, a);
+  EXPECT_EQ(j->End(1).object, b);
+  CPageEditScope scope(&page);
+  CSchObject* copy = w.EditA();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
 }
 
 // A committed drag of a net end makes the segment it left: of the bus kind
