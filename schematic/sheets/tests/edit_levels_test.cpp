@@ -17,6 +17,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
@@ -729,6 +730,44 @@ TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
   CSchObject* copy = w.t->BeginEdit(&w.page);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(w.j->End(0).object, copy);
+}
+
+// An unlabelled bus of one segment, current at the page's level.
+CBusSeg* PlaceBus(CSchPage& page, const CSchPoint& from, const CSchPoint& to) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page.NextObjectId(), nullptr);
+  auto* s = new CNamedConnPoint(&from);
+  s->SetEnd(to);
+  s->SetId(page.NextObjectId(), nullptr);
+  bus->AddSegment(s);
+  page.AddBus(bus);
+  page.SetCurrentLevel(bus);
+  return bus;
+}
+
+// Two buses of the current level that meet at (0, 0) without being one (as
+// a page read from a file may hold them, or buses an earlier command of the
+// level made), and a wire segment drawn from there: the wire tool joins the
+// buses, and the one taken in leaves the page. Without an undo list of the
+// caller's it is the work set's, destroyed when the work set is released
+// (it was lost before).
+TEST(EditLevels, BusJoinedAwayByTheWireToolIsTheWorkSetsToDestroy) {
+  CSchPage page;
+  PlaceBus(page, {0, 0}, {100, 0});
+  PlaceBus(page, {0, 0}, {0, 100});
+  const CSchPoint at(0, 0);
+  auto* s = new CWireConnPoint(&at);
+  s->SetEnd(CSchPoint(-50, 0));
+  ASSERT_EQ(s->AttachToPage(&page, 0), 0);
+  ASSERT_EQ(page.GetBusList()->GetCount(), 1);
+  int retiredBuses = 0;
+  for (CPtrDListNode* n = page.GetEditCopyList()->GetHead(); n; n = n->next) {
+    auto* bus = dynamic_cast<CBusSeg*>(static_cast<CSchObject*>(n->data));
+    if (bus && (bus->GetFlags() & SCHOBJ_RETIRED)) ++retiredBuses;
+  }
+  EXPECT_EQ(retiredBuses, 1);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
 }
 
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
