@@ -633,47 +633,9 @@ CWireSeg* PlaceWireThrough(CSchPage& page, const std::vector<CSchPoint>& corners
   return wire;
 }
 
-// A new wire c from the end of a wire a to a tee t of an earlier level,
-// whose junction of its own (both ends naming t) stands where its three
-// segment ends meet: the join takes in the edit copies of both, a's first,
-// and the tee's junction follows the copy of t into the copy of a, which
-// has nothing of t to give it back to. Cancelling the edit leaves the
-// junction naming t at both ends again, never a destroyed copy, and the
-// next edit of t reads it.
-TEST(EditLevels, CancelledJoinGivesAJunctionOfATakenInWireBackToThatWire) {
-  CSchPage page;
-  CWireSeg* a = PlaceWire(page, 0);  // (0, 0) to (40, 0)
-  CWireSeg* t = PlaceWireThrough(page, {{100, 0}, {140, 0}});
-  for (const CSchPoint& end : {CSchPoint(180, 0), CSchPoint(140, 40)}) {
-    const CSchPoint at(140, 0);
-    auto* s = new CWireConnPoint(&at);
-    s->SetEnd(end);
-    s->SetId(page.NextObjectId(), nullptr);
-    t->AddSegment(s);
-  }
-  t->AddJunctionAt(CSchPoint(140, 0), &page);
-  CJunction* j = static_cast<CJunction*>(t->GetConnectionList()->GetHead()->data);
-  {
-    CPageEditScope scope(&page);
-    scope.BeginLevel();
-    CWireSeg* c = PlaceWireThrough(page, {{40, 0}, {100, 0}});
-    page.AddEditCopy(c);
-    CNetObject* joined = page.MergeWires(c, nullptr);
-    ASSERT_NE(joined, nullptr);
-    ASSERT_EQ(joined->GetId(), a->GetId()) << "the copy of a takes the others in";
-    ASSERT_NE(j->End(0).object, t) << "the junction names a copy";
-  }
-  EXPECT_EQ(j->End(0).object, t);
-  EXPECT_EQ(j->End(1).object, t);
-  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, t}));
-  CPageEditScope scope(&page);
-  CSchObject* copy = t->BeginEdit(&page);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(j->End(0).object, copy);
-  EXPECT_EQ(j->End(1).object, copy);
-}
-
-// The tee t with its junction of its own and a wire a, as above.
+// A wire a from (0, 0) to (40, 0) and a tee t of three segments meeting at
+// (140, 0), where its junction of its own (both ends naming t) stands, both
+// of an earlier level.
 struct WireAndTee {
   CSchPage page;
   CWireSeg* a = PlaceWire(page, 0);  // (0, 0) to (40, 0)
@@ -690,16 +652,45 @@ struct WireAndTee {
     t->AddJunctionAt(CSchPoint(140, 0), &page);
     j = static_cast<CJunction*>(t->GetConnectionList()->GetHead()->data);
   }
-  // The edit placing c from the end of a to the tee, accepted.
-  void Join() {
+  // The edit placing c from the end of a to the tee, accepted or cancelled;
+  // the id of the wire the join kept, and what the tee's junction named
+  // before the edit ended.
+  unsigned long Join(bool accept, CSchObject** namedInTheEdit = nullptr) {
     CPageEditScope scope(&page);
     scope.BeginLevel();
     CWireSeg* c = PlaceWireThrough(page, {{40, 0}, {100, 0}});
     page.AddEditCopy(c);
-    ASSERT_NE(page.MergeWires(c, nullptr), nullptr);
-    scope.Accept();
+    CNetObject* joined = page.MergeWires(c, nullptr);
+    if (namedInTheEdit) *namedInTheEdit = j->End(0).object;
+    if (accept) scope.Accept();
+    return joined ? joined->GetId() : 0;
   }
 };
+
+// A new wire c from the end of a wire a to a tee t of an earlier level,
+// whose junction of its own (both ends naming t) stands where its three
+// segment ends meet: the join takes in the edit copies of both, a's first,
+// and the tee's junction follows the copy of t into the copy of a, which
+// has nothing of t to give it back to. Cancelling the edit leaves the
+// junction naming t at both ends again, never a destroyed copy, and the
+// next edit of t reads it.
+TEST(EditLevels, CancelledJoinGivesAJunctionOfATakenInWireBackToThatWire) {
+  WireAndTee w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *t = w.t;
+  CJunction* j = w.j;
+  CSchObject* named = nullptr;
+  ASSERT_EQ(w.Join(false, &named), a->GetId()) << "the copy of a takes the others in";
+  ASSERT_NE(named, t) << "the junction named a copy";
+  EXPECT_EQ(j->End(0).object, t);
+  EXPECT_EQ(j->End(1).object, t);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, t}));
+  CPageEditScope scope(&page);
+  CSchObject* copy = t->BeginEdit(&page);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
+  EXPECT_EQ(j->End(1).object, copy);
+}
 
 // The join of the tee accepted: its junction names the wire that took the
 // tee in. Undone, the junction names the tee again at both ends; a new
@@ -707,7 +698,7 @@ struct WireAndTee {
 // no destroyed object. Redone, the junction follows the joined wire again.
 TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
   WireAndTee w;
-  w.Join();
+  ASSERT_EQ(w.Join(true), w.a->GetId());
   CSchObject* joined = w.j->End(0).object;
   ASSERT_NE(joined, w.t);
   EXPECT_EQ(joined->GetId(), w.a->GetId());
