@@ -484,6 +484,23 @@ struct JoinedWires {
   }
   // The edit copy of a in the open edit.
   CSchObject* EditA() { return a->BeginEdit(&page); }
+  // An edit of its own level placing a wire d from (-80, 0) to (-40, 0),
+  // then a wire c from (-40, 0) to (0, 0), which meets d and a: d takes in
+  // c and a's copy. Accepted or cancelled; true when d took them in, with
+  // what the junction's ends named before the edit ended.
+  bool JoinBeforeA(bool accept, CSchObject* named[2] = nullptr) {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* d = PlaceWire(page, -80);
+    page.AddEditCopy(d);
+    CWireSeg* c = PlaceWire(page, -40);
+    page.AddEditCopy(c);
+    const bool joined = page.MergeWires(c, nullptr) == d;
+    if (named)
+      for (int e = 0; e < 2; ++e) named[e] = j->End(e).object;
+    if (accept) scope.Accept();
+    return joined;
+  }
 };
 
 // A cancelled edit of a wire destroys the wire's edit copy and the copies of
@@ -595,17 +612,10 @@ TEST(EditLevels, CancelledJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
   CSchPage& page = w.page;
   CWireSeg *a = w.a, *b = w.b;
   CJunction* j = w.j;
-  {
-    CPageEditScope scope(&page);
-    scope.BeginLevel();
-    CWireSeg* d = PlaceWire(page, -80);  // (-80, 0) to (-40, 0)
-    page.AddEditCopy(d);
-    CWireSeg* c = PlaceWire(page, -40);  // meets d at (-40, 0) and a at (0, 0)
-    page.AddEditCopy(c);
-    ASSERT_EQ(page.MergeWires(c, nullptr), d);
-    ASSERT_NE(j->End(0).object, a) << "the join left the junction naming a's copy";
-    ASSERT_NE(j->End(1).object, b) << "and b's copy";
-  }
+  CSchObject* named[2] = {};
+  ASSERT_TRUE(w.JoinBeforeA(false, named));
+  ASSERT_NE(named[0], a) << "the join left the junction naming a's copy";
+  ASSERT_NE(named[1], b) << "and b's copy";
   EXPECT_EQ(j->End(0).object, a);
   EXPECT_EQ(j->End(1).object, b);
   EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
@@ -800,16 +810,7 @@ TEST(EditLevels, NewLevelAfterAnUndoneJoinLeavesTheKeptJunctionNamingTheKeptVers
   CSchPage& page = w.page;
   CWireSeg *a = w.a, *b = w.b;
   CJunction* j = w.j;
-  {
-    CPageEditScope scope(&page);
-    scope.BeginLevel();
-    CWireSeg* d = PlaceWire(page, -80);
-    page.AddEditCopy(d);
-    CWireSeg* c = PlaceWire(page, -40);
-    page.AddEditCopy(c);
-    ASSERT_EQ(page.MergeWires(c, nullptr), d);
-    scope.Accept();
-  }
+  ASSERT_TRUE(w.JoinBeforeA(true));
   ASSERT_EQ(UndoStep(page), 1);
   EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
   {
