@@ -320,6 +320,17 @@ int CBusSeg::CanCommit(CSchPage* page) { return CNetObject::CanCommit(page); }
 CConnPoint* CBusSeg::NewSegment(const CSchPoint& point) { return new CNamedConnPoint(&point); }
 CNetObject* CBusSeg::NewNet() { return new CBusSeg; }
 
+// A bus taken off the page by a join goes to the caller's undo list; a
+// caller without one (the wire tool) leaves it to the open edit's work set,
+// which destroys it when the edit ends. A bus of an earlier level stays for
+// undo.
+void CBusSeg::KeepRetired(CSchPage* page, CNetObject* bus, CPtrDList* undo) {
+  if (undo)
+    undo->AddTail(bus);
+  else if (page && !IsOlderCopy(bus, page))
+    page->AddEditCopy(bus);
+}
+
 CNetObject* CBusSeg::AbsorbBus(CSchPage* page, CNetObject* bus, CPtrDList* undo) {
   // The join works on a page only.
   if (!page) return nullptr;
@@ -328,7 +339,7 @@ CNetObject* CBusSeg::AbsorbBus(CSchPage* page, CNetObject* bus, CPtrDList* undo)
   self->MergeKeeping(page, bus, undo);
   bus->DetachFromPage(page, 0);
   bus->AddFlags(SCHOBJ_RETIRED);
-  if (undo) undo->AddTail(bus);
+  KeepRetired(page, bus, undo);
   return self;
 }
 
@@ -496,7 +507,7 @@ CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtr
   if (LiveSegments(small->GetSegments()).empty()) {
     small->AddFlags(SCHOBJ_RETIRED);
     small->DetachFromPage(page, 0);
-    if (undo) undo->AddTail(small);
+    KeepRetired(page, small, undo);
     result = big;
   } else {
     if (moved) small->CleanJunctions(page);

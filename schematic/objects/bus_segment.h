@@ -47,4 +47,7 @@ class CBusSeg : public CNetObject {
   CConnPoint* SplitSegmentAt(CConnPoint* s, const CSchPoint& p, CSchPage* page, CPtrDList* selection) override;
   CNetObject* Relabel(CSchPage* page, CConnPoint* s, const char* name, CSchematic* design) override;
   CNetObject* Relink(CSchPage* page, CPtrDList* undo) override;
+
+ private:
+  static void KeepRetired(CSchPage* page, CNetObject* bus, CPtrDList* undo);
 };

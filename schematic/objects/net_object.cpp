@@ -940,8 +940,8 @@ int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
       r->SetNet(nullptr);
       r->AddFlags(SCHOBJ_RETIRED);
       // Nothing else holds the joined segment unless an earlier edit level
-      // still refers to it.
-      if (r->GetEditStamp() < 1) delete r;
+      // still refers to it or it is the open edit's, whose end destroys it.
+      if (r->GetEditStamp() < 1 && !(page && PtrListHolds(page->GetEditCopyList(), r))) delete r;
       RecalcBounds();
       return 1;
     }

@@ -6,9 +6,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -72,11 +74,7 @@ CPageEditScope::~CPageEditScope() { Close(); }
 
 void CPageEditScope::BeginLevel() {
   if (!m_page || (m_state & CLOSED)) return;
-  if (m_page->m_editOpen && !m_page->m_levelStarted) {
-    m_page->DiscardRedo();
-    m_page->NextLevel();
-    m_page->m_levelStarted = 1;
-  }
+  if (m_page->m_editOpen && !m_page->m_levelStarted) m_page->StartEditLevel();
 }
 
 void CPageEditScope::Close() {
@@ -93,6 +91,7 @@ void CPageEditScope::Close() {
   m_page->ContentsChanged();
   if (m_state & ACCEPTED) {
     if (m_page->m_levelStarted) m_page->ReleaseWorkSet();
+    m_page->m_junctionsAtLevelStart.clear();
     m_page->m_levelStarted = 0;
     m_page->m_editOpen = 0;
   } else {
@@ -101,6 +100,21 @@ void CPageEditScope::Close() {
 }
 
 // ---- levels and the work set ----
+
+void CSchPage::StartEditLevel() {
+  DiscardRedo();
+  NextLevel();
+  m_levelStarted = 1;
+  // A junction on the page or kept for undo was made at an earlier level
+  // and is never destroyed while the edit is open, so these stay valid
+  // until the edit ends.
+  m_junctionsAtLevelStart.clear();
+  for (CPageObjList* list : {&m_junctions, &m_removedJunctions})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      auto* j = static_cast<CJunction*>(n->data);
+      m_junctionsAtLevelStart.push_back({j, {j->End(0).object, j->End(1).object}});
+    }
+}
 
 void CSchPage::NextLevel() {
   ++m_level;
@@ -117,11 +131,7 @@ CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
     if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
     if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
   }
-  if (m_editOpen && !m_levelStarted) {
-    DiscardRedo();
-    NextLevel();
-    m_levelStarted = 1;
-  }
+  if (m_editOpen && !m_levelStarted) StartEditLevel();
   CSchObject* copy = object->NewEditCopy(this);
   if (copy) m_workSet.AddTail(copy);
   return copy;
@@ -171,15 +181,16 @@ static void UnlinkFromPage(CSchPage* page, CSchObject* object) {
 
 // A retired edit copy stood in for the versions it replaced in the
 // junctions they keep for undo; before it is destroyed those junctions name
-// the kept versions again, so that an undo finds them as they were.
-static void GiveJunctionsBackToKeptVersions(CSchObject* retired) {
+// the kept versions again, so that an undo finds them as they were. A
+// version on the going list is destroyed with the copy and gets nothing.
+static void GiveJunctionsBackToKeptVersions(CSchObject* retired, const CPtrDList* going = nullptr) {
   std::vector<CSchObject*> kept;
   if (CSchObject* link = retired->GetLink()) kept.push_back(link);
   if (auto* net = dynamic_cast<CNetObject*>(retired); net && net->GetLinked())
     for (CPtrDListNode* n = net->GetLinked()->GetHead(); n; n = n->next)
       kept.push_back(static_cast<CSchObject*>(n->data));
   for (CSchObject* version : kept) {
-    if (version == retired || !version->GetConnectionList()) continue;
+    if (version == retired || (going && InList(going, version)) || !version->GetConnectionList()) continue;
     for (CPtrDListNode* n = version->GetConnectionList()->GetHead(); n; n = n->next) {
       auto* j = static_cast<CJunction*>(n->data);
       for (int e = 0; e < 2; ++e)
@@ -194,11 +205,46 @@ int CSchPage::ReleaseWorkSet() {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
   }
+  if (m_levelStarted) {
+    // The ends of the junctions made before the level that the edit
+    // changed, for undo and redo to set back and again; none names an
+    // object destroyed here.
+    std::unordered_set<const void*> destroyed;
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
+      if (static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_RETIRED) destroyed.insert(n->data);
+    std::vector<JunctionEndChange> made;
+    for (const KeptJunctionEnds& kept : m_junctionsAtLevelStart)
+      for (int e = 0; e < 2; ++e) {
+        CSchObject* now = kept.junction->End(e).object;
+        if (now != kept.ends[e] && !destroyed.count(now) && !destroyed.count(kept.ends[e]))
+          made.push_back({m_level, kept.junction, e, kept.ends[e], now});
+      }
+    // A work set released twice in one level records each end once.
+    const int level = m_level;
+    const bool again = std::any_of(m_junctionEndChanges.begin(), m_junctionEndChanges.end(),
+                                   [level](const JunctionEndChange& x) { return x.level == level; });
+    for (const JunctionEndChange& c : made) {
+      if (!again) {
+        m_junctionEndChanges.push_back(c);
+        continue;
+      }
+      auto same = std::find_if(m_junctionEndChanges.begin(), m_junctionEndChanges.end(), [&c](const JunctionEndChange& x) {
+        return x.level == c.level && x.junction == c.junction && x.end == c.end;
+      });
+      if (same != m_junctionEndChanges.end())
+        same->after = c.after;
+      else
+        m_junctionEndChanges.push_back(c);
+    }
+  }
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
     auto* net = dynamic_cast<CNetObject*>(CompanionOf(o));
-    if (net && static_cast<CSchObject*>(net) != o) TakeOut(net->GetSegments(), o);
+    if (!net || static_cast<CSchObject*>(net) == o) continue;
+    TakeOut(net->GetSegments(), o);
+    // The net may go before the segment in the loop below.
+    if (auto* s = dynamic_cast<CConnPoint*>(o)) s->SetNet(nullptr);
   }
   while (CSchObject* o = static_cast<CSchObject*>(TakeTail(&m_workSet))) {
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
@@ -223,6 +269,23 @@ void CSchPage::CancelEdit() {
       CSchObject* previous = o->GetLink();
       if (previous && !InList(&m_workSet, previous)) previous->ClearFlags(SCHOBJ_SUPERSEDED);
     }
+    // A join inside the edit can have taken a junction off a copy, which
+    // then has nothing to give back for it: the junctions the replaced
+    // versions keep stop naming the copies before these are destroyed.
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
+      GiveJunctionsBackToKeptVersions(static_cast<CSchObject*>(n->data), &m_workSet);
+    // A join of two copies gives both halves of a junction between them to
+    // the survivor, which can give them back to one version only: every
+    // junction that was there before the edit names again the objects it
+    // named then.
+    std::unordered_set<const void*> going;
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) going.insert(n->data);
+    for (const KeptJunctionEnds& kept : m_junctionsAtLevelStart)
+      for (int e = 0; e < 2; ++e) {
+        CSchObject*& now = kept.junction->End(e).object;
+        if (now != kept.ends[e] && going.count(now) && !going.count(kept.ends[e])) now = kept.ends[e];
+      }
+    m_junctionsAtLevelStart.clear();
     // A net destroys the segments it owns: the segments the work set holds
     // are let go by their nets first, so that each object is destroyed
     // once, by this loop, and none is read after it was.
@@ -296,6 +359,8 @@ int CSchPage::Undo(const char* /*markerPath*/) {
   HistoryLists(this, lists);
   bool undone = false;
   while (m_level > 1 && !undone) {
+    const int level = m_level;
+    const std::vector<CSchObject*> ends = JunctionEndsOfLevel(level);
     for (const HistoryList& h : lists) {
       for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
         CSchObject* r = static_cast<CSchObject*>(n->data);
@@ -303,7 +368,10 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         if (r->GetEditStamp() != m_level) break;
         undone = true;
         // A net that stands for several earlier nets undoes itself.
-        if (r->RelinkToEditCopies(this)) continue;
+        if (r->RelinkToEditCopies(this)) {
+          GiveJunctionsBackToKeptVersions(r);
+          continue;
+        }
         CSchObject* p = r->GetLink();
         if (IsConnectedKind(h.kind)) {
           r->Erase(nullptr);
@@ -311,6 +379,8 @@ int CSchPage::Undo(const char* /*markerPath*/) {
           r->Invalidate();
           if (p) AddOnce(&m_workSet, p);
           if (r->Disconnect(this, 0) == 0 && p) r->TakeOverConnections(this, p);
+          // Junctions a join took off r stay with the version it replaced.
+          GiveJunctionsBackToKeptVersions(r);
           if (TouchesDesign(h.kind))
             if (CSchematic* s = TouchedDesign(m_schematic)) s->Touch();
         } else {
@@ -320,6 +390,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         }
       }
     }
+    ReplayJunctionEnds(level, true, ends);
     if (m_level > 1) --m_level;
   }
   if (!undone) return 0;
@@ -337,6 +408,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
   bool redone = false;
   while (m_level < m_maxLevel && !redone) {
     const int next = m_level + 1;
+    const std::vector<CSchObject*> ends = JunctionEndsOfLevel(next);
     for (const HistoryList& h : lists) {
       for (CPtrDListNode* n = h.list->GetHead(); n; n = n->next) {
         CSchObject* o = static_cast<CSchObject*>(n->data);
@@ -359,6 +431,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
         AddOnce(&m_workSet, o);
       }
     }
+    ReplayJunctionEnds(next, false, ends);
     NextLevel();
   }
   if (!redone) return 0;
@@ -368,13 +441,27 @@ int CSchPage::Redo(const char* /*markerPath*/) {
   return 1;
 }
 
+std::vector<CSchObject*> CSchPage::JunctionEndsOfLevel(int level) const {
+  std::vector<CSchObject*> out;
+  for (const JunctionEndChange& c : m_junctionEndChanges)
+    if (c.level == level) out.push_back(c.junction->End(c.end).object);
+  return out;
+}
+
+void CSchPage::ReplayJunctionEnds(int level, bool undo, const std::vector<CSchObject*>& from) {
+  std::size_t i = 0;
+  for (const JunctionEndChange& c : m_junctionEndChanges) {
+    if (c.level != level) continue;
+    if (i < from.size() && from[i] == (undo ? c.after : c.before))
+      c.junction->End(c.end).object = undo ? c.before : c.after;
+    ++i;
+  }
+}
+
 int CSchPage::DiscardRedo() {
-  for (CPtrDListNode* n = m_removedJunctions.GetHead(); n;) {
-    CSchObject* j = static_cast<CSchObject*>(n->data);
-    n = n->next;
-    if (j->GetEditStamp() <= m_level) continue;
-    TakeOut(&m_removedJunctions, j);
-    delete j;
+  {
+    const int level = m_level;
+    std::erase_if(m_junctionEndChanges, [level](const JunctionEndChange& c) { return c.level > level; });
   }
   HistoryList lists[8];
   HistoryLists(this, lists);
@@ -382,17 +469,31 @@ int CSchPage::DiscardRedo() {
   // change made after an undo without a level of its own (a merge outside an
   // edit) appends its objects behind them, and one left in the list would
   // keep the junctions destroyed above and show again at the next level.
-  for (const HistoryList& h : lists) {
-    std::vector<CSchObject*> discarded;
+  std::vector<CSchObject*> discarded;
+  for (const HistoryList& h : lists)
     for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
       CSchObject* o = static_cast<CSchObject*>(n->data);
       if (o->GetEditStamp() > m_level) discarded.push_back(o);
     }
-    for (CSchObject* o : discarded) {
-      PruneBeforeDestroy(this, o);
-      UnlinkFromPage(this, o);
-      delete o;
-    }
+  // The junctions the versions that stay keep name those versions again,
+  // never a discarded object; the latest versions first, so that a
+  // junction passed down to a version discarded too travels on to the one
+  // that stays.
+  std::vector<CSchObject*> latestFirst = discarded;
+  std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                   [](CSchObject* x, CSchObject* y) { return x->GetEditStamp() > y->GetEditStamp(); });
+  for (CSchObject* o : latestFirst) GiveJunctionsBackToKeptVersions(o);
+  for (CPtrDListNode* n = m_removedJunctions.GetHead(); n;) {
+    CSchObject* j = static_cast<CSchObject*>(n->data);
+    n = n->next;
+    if (j->GetEditStamp() <= m_level) continue;
+    TakeOut(&m_removedJunctions, j);
+    delete j;
+  }
+  for (CSchObject* o : discarded) {
+    PruneBeforeDestroy(this, o);
+    UnlinkFromPage(this, o);
+    delete o;
   }
   m_maxLevel = m_level;
   ContentsChanged();
@@ -401,6 +502,8 @@ int CSchPage::DiscardRedo() {
 
 int CSchPage::FlattenHistory() {
   ContentsChanged();
+  m_junctionsAtLevelStart.clear();
+  m_junctionEndChanges.clear();
   HistoryList lists[8];
   HistoryLists(this, lists);
   for (const HistoryList& h : lists) {
@@ -460,11 +563,7 @@ CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
   }
   segment->SetEnd(end->SecondPoint());
   ContentsChanged();
-  if (m_editOpen && !m_levelStarted) {
-    DiscardRedo();
-    NextLevel();
-    m_levelStarted = 1;
-  }
+  if (m_editOpen && !m_levelStarted) StartEditLevel();
   segment->SetId(NextObjectId(), m_schematic);
   m_workSet.AddTail(segment);
   if (list) list->AddTail(segment);

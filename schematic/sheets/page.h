@@ -619,6 +619,32 @@ class CSchPage {
   int ShowBiasValues(CBiasPointFile* solution);
 
  private:
+  // Starts the open edit's level: the redo history goes, the level rises
+  // and the junctions of the page are remembered as they are, so that a
+  // cancel can name in them again the objects they named before the edit.
+  void StartEditLevel();
+  // Every junction of the page (shown or kept for undo) with the objects
+  // its two ends named when the open edit started its level.
+  struct KeptJunctionEnds {
+    CJunction* junction;
+    CSchObject* ends[2];
+  };
+  std::vector<KeptJunctionEnds> m_junctionsAtLevelStart;
+  // An end of a junction made before a level that the level's accepted edit
+  // changed: undo names the object of before again, redo that of after.
+  struct JunctionEndChange {
+    int level;
+    CJunction* junction;
+    int end;
+    CSchObject* before;
+    CSchObject* after;
+  };
+  std::vector<JunctionEndChange> m_junctionEndChanges;
+  // Sets the ends the changes of level made back (undo) or again (redo):
+  // only an end that still names what the step found there, taken before
+  // the step's own hand-overs (from).
+  void ReplayJunctionEnds(int level, bool undo, const std::vector<CSchObject*>& from);
+  std::vector<CSchObject*> JunctionEndsOfLevel(int level) const;
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
   // the schematic's modified state too.
   void MarkPage(bool alsoSchematic);

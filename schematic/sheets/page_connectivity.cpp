@@ -315,6 +315,10 @@ CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
       UnlistNet(&m_wires, wires[i], true);
     }
     wires[i]->AddFlags(SCHOBJ_RETIRED);
+    // The versions a wire taken in stood for come back when the survivor
+    // is undone.
+    if (CPtrDList* links = wires[i]->GetLinked())
+      for (CPtrDListNode* n = links->GetHead(); n; n = n->next) first->SetLink(static_cast<CSchObject*>(n->data));
     merged.AddTail(wires[i]);
   }
   KeepMerged(&merged, edits);

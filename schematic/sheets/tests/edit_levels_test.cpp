@@ -17,6 +17,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
@@ -483,6 +484,23 @@ struct JoinedWires {
   }
   // The edit copy of a in the open edit.
   CSchObject* EditA() { return a->BeginEdit(&page); }
+  // An edit of its own level placing a wire d from (-80, 0) to (-40, 0),
+  // then a wire c from (-40, 0) to (0, 0), which meets d and a: d takes in
+  // c and a's copy. Accepted or cancelled; true when d took them in, with
+  // what the junction's ends named before the edit ended.
+  bool JoinBeforeA(bool accept, CSchObject* named[2] = nullptr) {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* d = PlaceWire(page, -80);
+    page.AddEditCopy(d);
+    CWireSeg* c = PlaceWire(page, -40);
+    page.AddEditCopy(c);
+    const bool joined = page.MergeWires(c, nullptr) == d;
+    if (named)
+      for (int e = 0; e < 2; ++e) named[e] = j->End(e).object;
+    if (accept) scope.Accept();
+    return joined;
+  }
 };
 
 // A cancelled edit of a wire destroys the wire's edit copy and the copies of
@@ -580,6 +598,233 @@ TEST(EditLevels, AcceptedJoinOfAnEditCopyLeavesTheKeptJunctionsNamingTheKeptVers
   ASSERT_TRUE(PtrListHolds(a->GetConnectionList(), j));
   EXPECT_EQ(j->FindOtherEnd(b), a);
   EXPECT_EQ(j->FindOtherEnd(a), b);
+}
+
+// A join inside an edit can leave a junction that the wires a and b keep
+// for undo naming their edit copies, which the join no longer holds: a
+// new wire c placed between a wire d of the edit and a meets both, and d,
+// first in the list, takes in a's copy, whose junction to b is replaced by
+// a new one towards b's copy. Cancelling the edit destroys both copies; the
+// kept junction names a and b again, so that the next edit reads no
+// destroyed object.
+TEST(EditLevels, CancelledJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
+  JoinedWires w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  CJunction* j = w.j;
+  CSchObject* named[2] = {};
+  ASSERT_TRUE(w.JoinBeforeA(false, named));
+  ASSERT_NE(named[0], a) << "the join left the junction naming a's copy";
+  ASSERT_NE(named[1], b) << "and b's copy";
+  EXPECT_EQ(j->End(0).object, a);
+  EXPECT_EQ(j->End(1).object, b);
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
+  // The next edit hands the junction on to the new copies.
+  CPageEditScope scope(&page);
+  CSchObject* copy = w.EditA();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
+}
+
+// A wire of the edit or of an earlier level made of the segments between
+// the successive corners, current at the page's level.
+CWireSeg* PlaceWireThrough(CSchPage& page, const std::vector<CSchPoint>& corners) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page.NextObjectId(), nullptr);
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+    auto* s = new CWireConnPoint(&corners[k]);
+    s->SetEnd(corners[k + 1]);
+    s->SetId(page.NextObjectId(), nullptr);
+    wire->AddSegment(s);
+  }
+  page.AddWire(wire);
+  page.SetCurrentLevel(wire);
+  return wire;
+}
+
+// A wire a from (0, 0) to (40, 0) and a tee t of three segments meeting at
+// (140, 0), where its junction of its own (both ends naming t) stands, both
+// of an earlier level.
+struct WireAndTee {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);  // (0, 0) to (40, 0)
+  CWireSeg* t = PlaceWireThrough(page, {{100, 0}, {140, 0}});
+  CJunction* j = nullptr;
+  WireAndTee() {
+    for (const CSchPoint& end : {CSchPoint(180, 0), CSchPoint(140, 40)}) {
+      const CSchPoint at(140, 0);
+      auto* s = new CWireConnPoint(&at);
+      s->SetEnd(end);
+      s->SetId(page.NextObjectId(), nullptr);
+      t->AddSegment(s);
+    }
+    t->AddJunctionAt(CSchPoint(140, 0), &page);
+    j = static_cast<CJunction*>(t->GetConnectionList()->GetHead()->data);
+  }
+  // The edit placing c from the end of a to the tee, accepted or cancelled;
+  // the id of the wire the join kept, and what the tee's junction named
+  // before the edit ended.
+  unsigned long Join(bool accept, CSchObject** namedInTheEdit = nullptr) {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CWireSeg* c = PlaceWireThrough(page, {{40, 0}, {100, 0}});
+    page.AddEditCopy(c);
+    CNetObject* joined = page.MergeWires(c, nullptr);
+    if (namedInTheEdit) *namedInTheEdit = j->End(0).object;
+    if (accept) scope.Accept();
+    return joined ? joined->GetId() : 0;
+  }
+};
+
+// A new wire c from the end of a wire a to a tee t of an earlier level,
+// whose junction of its own (both ends naming t) stands where its three
+// segment ends meet: the join takes in the edit copies of both, a's first,
+// and the tee's junction follows the copy of t into the copy of a, which
+// has nothing of t to give it back to. Cancelling the edit leaves the
+// junction naming t at both ends again, never a destroyed copy, and the
+// next edit of t reads it.
+TEST(EditLevels, CancelledJoinGivesAJunctionOfATakenInWireBackToThatWire) {
+  WireAndTee w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *t = w.t;
+  CJunction* j = w.j;
+  CSchObject* named = nullptr;
+  ASSERT_EQ(w.Join(false, &named), a->GetId()) << "the copy of a takes the others in";
+  ASSERT_NE(named, t) << "the junction named a copy";
+  EXPECT_EQ(j->End(0).object, t);
+  EXPECT_EQ(j->End(1).object, t);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, t}));
+  CPageEditScope scope(&page);
+  CSchObject* copy = t->BeginEdit(&page);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
+  EXPECT_EQ(j->End(1).object, copy);
+}
+
+// The join of the tee accepted: its junction names the wire that took the
+// tee in. Undone, the junction names the tee again at both ends; a new
+// level then destroys the undone wire, and the next edit of the tee reads
+// no destroyed object. Redone, the junction follows the joined wire again.
+TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
+  WireAndTee w;
+  ASSERT_EQ(w.Join(true), w.a->GetId());
+  CSchObject* joined = w.j->End(0).object;
+  ASSERT_NE(joined, w.t);
+  EXPECT_EQ(joined->GetId(), w.a->GetId());
+  ASSERT_EQ(UndoStep(w.page), 1);
+  EXPECT_EQ(w.j->End(0).object, w.t);
+  EXPECT_EQ(w.j->End(1).object, w.t);
+  EXPECT_EQ(VisibleWires(w.page), (std::vector<CSchObject*>{w.a, w.t}));
+  ASSERT_EQ(RedoStep(w.page), 1);
+  EXPECT_EQ(VisibleWires(w.page).size(), 1u);
+  EXPECT_EQ(w.j->End(0).object, joined);
+  EXPECT_EQ(w.j->End(1).object, joined);
+  ASSERT_EQ(UndoStep(w.page), 1);
+  {
+    CPageEditScope scope(&w.page);
+    scope.BeginLevel();  // the undone level goes
+    scope.Accept();
+  }
+  EXPECT_EQ(w.j->End(0).object, w.t);
+  CPageEditScope scope(&w.page);
+  CSchObject* copy = w.t->BeginEdit(&w.page);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(w.j->End(0).object, copy);
+}
+
+// An unlabelled bus of one segment, current at the page's level.
+CBusSeg* PlaceBus(CSchPage& page, const CSchPoint& from, const CSchPoint& to) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page.NextObjectId(), nullptr);
+  auto* s = new CNamedConnPoint(&from);
+  s->SetEnd(to);
+  s->SetId(page.NextObjectId(), nullptr);
+  bus->AddSegment(s);
+  page.AddBus(bus);
+  page.SetCurrentLevel(bus);
+  return bus;
+}
+
+// Two buses of the current level that meet at (0, 0) without being one (as
+// a page read from a file may hold them, or buses an earlier command of the
+// level made), and a wire segment drawn from there: the wire tool joins the
+// buses, and the one taken in leaves the page. Without an undo list of the
+// caller's it is the work set's, destroyed when the work set is released
+// (it was lost before).
+TEST(EditLevels, BusJoinedAwayByTheWireToolIsTheWorkSetsToDestroy) {
+  CSchPage page;
+  PlaceBus(page, {0, 0}, {100, 0});
+  PlaceBus(page, {0, 0}, {0, 100});
+  const CSchPoint at(0, 0);
+  auto* s = new CWireConnPoint(&at);
+  s->SetEnd(CSchPoint(-50, 0));
+  ASSERT_EQ(s->AttachToPage(&page, 0), 0);
+  ASSERT_EQ(page.GetBusList()->GetCount(), 1);
+  int retiredBuses = 0;
+  for (CPtrDListNode* n = page.GetEditCopyList()->GetHead(); n; n = n->next) {
+    auto* bus = dynamic_cast<CBusSeg*>(static_cast<CSchObject*>(n->data));
+    if (bus && (bus->GetFlags() & SCHOBJ_RETIRED)) ++retiredBuses;
+  }
+  EXPECT_EQ(retiredBuses, 1);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+}
+
+// A wire w of an earlier level, two collinear segments meeting at (40, 0)
+// where a junction ties it to a wire v: once the junction goes from w's
+// edit copy, the copy's two segments become one. The segment given up is a
+// copy the edit's work set holds, which destroys it when the edit ends and
+// reads it before: it stays alive until then.
+TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
+  CSchPage page;
+  CWireSeg* w = PlaceWireThrough(page, {{0, 0}, {40, 0}, {80, 0}});
+  CWireSeg* v = PlaceWireThrough(page, {{40, 0}, {40, 40}});
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(40, 0));
+  j->SetEnd(0, w, -1, -1);
+  j->SetEnd(1, v, -1, -1);
+  w->AddConnection(j);
+  v->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  {
+    CPageEditScope scope(&page);
+    auto* copy = dynamic_cast<CNetObject*>(w->BeginEdit(&page));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetSegments()->GetCount(), 2);
+    copy->UpdateConnections(j, 0, &page);
+    EXPECT_EQ(copy->GetSegments()->GetCount(), 1) << "the collinear segments became one";
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{w, v}));
+  EXPECT_EQ(w->GetSegments()->GetCount(), 2);
+}
+
+// The same join accepted and undone: a new level then discards the undone
+// copies, and the junction a and b keep names them again, not the copy of b
+// that the discard destroyed.
+TEST(EditLevels, NewLevelAfterAnUndoneJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
+  JoinedWires w;
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  CJunction* j = w.j;
+  ASSERT_TRUE(w.JoinBeforeA(true));
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetWireList()->GetCount(), 2);
+  EXPECT_EQ(j->End(0).object, a);
+  EXPECT_EQ(j->End(1).object, b);
+  CPageEditScope scope(&page);
+  CSchObject* copy = w.EditA();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(j->End(0).object, copy);
 }
 
 // A committed drag of a net end makes the segment it left: of the bus kind

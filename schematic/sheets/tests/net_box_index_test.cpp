@@ -272,17 +272,21 @@ struct RandomPage {
       page.AddBus(MakeNet<CBusSeg, CNamedConnPoint>(&page, Shape(), BusLabel()));
   }
 
-  void MergeNew(bool inEdit) {
+  // inWorkSet: the new net is the open edit's, as a tool's new object is,
+  // so that cancelling the edit takes it away again.
+  void MergeNew(bool inEdit, bool inWorkSet = false) {
     CPtrDList* kept = inEdit ? nullptr : &edits;
     CNetObject* result = nullptr;
     unsigned long id = 0;
     if (Rand(0, 2) || inEdit) {
       CNetObject* wire = Wire(&page, Shape(), WireLabel());
       page.AddWire(wire);
+      if (inWorkSet) page.AddEditCopy(wire);
       id = wire->GetId();
       result = page.MergeWires(wire, kept);
     } else {
       CNetObject* bus = page.AddBus(MakeNet<CBusSeg, CNamedConnPoint>(&page, Shape(), BusLabel()));
+      if (inWorkSet) page.AddEditCopy(bus);
       id = bus->GetId();
       result = page.MergeBuses(bus, kept);
     }
@@ -346,6 +350,33 @@ struct RandomPage {
     log << "edit level " << page.GetEditLevel() << '\n';
   }
 
+  // An edit of its own level that is given up: the scope closes without
+  // being accepted and the page is as it was before. The commands before
+  // it have finished (as the view's commands leave the page, with an empty
+  // work set), so that the cancel takes back only what this edit made.
+  void Cancel() {
+    DisownWorkSet();
+    page.ReleaseWorkSet();
+    {
+      CPageEditScope scope(&page);
+      scope.BeginLevel();
+      for (int n = Rand(1, 3); n > 0; --n) MergeNew(true, true);
+    }
+    log << "cancel level " << page.GetEditLevel() << '\n';
+  }
+
+  // Segments drawn with the wire tool inside an accepted edit.
+  void DrawInEdit() {
+    DisownWorkSet();
+    {
+      CPageEditScope scope(&page);
+      scope.BeginLevel();
+      for (int n = Rand(1, 2); n > 0; --n) Draw();
+      scope.Accept();
+    }
+    log << "draw level " << page.GetEditLevel() << '\n';
+  }
+
   void Step() {
     const int pick = Rand(0, 19);
     if (pick < 6)
@@ -359,7 +390,12 @@ struct RandomPage {
     else if (pick < 16)
       Edit();
     else
-      page.NextLevel();
+      switch (Rand(0, 9)) {
+        case 0: case 1: page.NextLevel(); break;
+        case 2: case 3: Cancel(); break;
+        case 4: case 5: DrawInEdit(); break;
+        default: page.NextLevel(); break;
+      }
   }
 
   // ---- the page as it is ----
