@@ -249,8 +249,23 @@ class CEditWindow : public CDeviceWindow {
 
   // ---- what the shell's later parts define (activation, view resets,
   // the message window, autosave recovery) ----
-  // This window becomes the active one: answers the window current before.
+  // This window becomes the active one (page_window_activation.cpp): the
+  // window current before ends its tool and draws its selection
+  // unselected; this one becomes current, enters its context's folder,
+  // draws its selection selected and gives the auto-pan object the
+  // AutoPanSize and AutoPanSensitivity settings. Answers the window
+  // current before.
   CWndHandler* Activate() override;
+  // 1 when the window's page context edits design (as its design or its
+  // hierarchy's top); with a page, when it shows that page of the design.
+  int ShowsDesign(CSchematic* design) const;
+  int ShowsDesignPage(CSchematic* design, CSchPage* page) const;
+  // Every selected object not in state 2 or 3 becomes selected (state 1)
+  // or not (0), redrawn unless quiet. Null.
+  CWndHandler* SetSelectionState(int selected, int quiet);
+  // After the page's objects were rebuilt: the selection follows the new
+  // objects, drops the vanished ones and is drawn unselected.
+  void ResyncSelection(int ignored);
   void Deactivate();
   void Redraw();
   void ResetView();

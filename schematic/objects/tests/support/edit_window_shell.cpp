@@ -43,10 +43,6 @@ void ResetEditWindowCalls() {
   g_libraryAutosaveAnswer = nullptr;
 }
 
-CWndHandler* CEditWindow::Activate() {
-  Record(this, "activate");
-  return MakeCurrent();
-}
 void CEditWindow::Deactivate() { Record(this, "deactivate"); }
 void CEditWindow::Redraw() { Record(this, "redraw"); }
 void CEditWindow::ResetView() { Record(this, "reset"); }
