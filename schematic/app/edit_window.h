@@ -266,6 +266,18 @@ class CEditWindow : public CDeviceWindow {
   // After the page's objects were rebuilt: the selection follows the new
   // objects, drops the vanished ones and is drawn unselected.
   void ResyncSelection(int ignored);
+  // The names of the levels from the window's level up to the root
+  // (page_window_levels.cpp): a design's file name or "<new>", "<symbol>:
+  // " and the symbol's name or "<new>". New strings in a new array (the
+  // caller frees both); the number of levels.
+  int GetLevelNames(char*** out);
+  // The window's level path gets level appended; nothing without a node.
+  void AppendHierarchyLevel(const char* level);
+  // 1 when a simulator program holds the file at the application manager.
+  int IsFileHeldBySimulator(const char* path);
+  // 1 when a sibling window (after this one, then before it) has the title
+  // (case ignored, first 100 characters).
+  int SiblingWindowHasTitle(const char* title);
   void Deactivate();
   void Redraw();
   void ResetView();

@@ -10,10 +10,12 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/auto_pan.h"
@@ -130,6 +132,44 @@ TEST_F(DrevnaActivation, SelectionStateLeavesStatesTwoAndThreeAlone) {
   other_->SetSelectionState(0, 1);
   EXPECT_EQ(selected->GetSelectionState(), 3);
   selected->SetSelectionState(1);
+}
+
+TEST_F(DrevnaActivation, LevelNamesGiveTheDesignsFileNameOrNewForAnUnsavedTopSchematic) {
+  CSchematic* demo = GetSchematicList()->FindByName(dir_.win("work/demo.sch").c_str(), nullptr);
+  ASSERT_NE(app_->MakeWindowNode(demo), nullptr);
+  char** names = nullptr;
+  ASSERT_EQ(demo_->GetLevelNames(&names), 1);
+  EXPECT_STREQ(names[0], "demo.sch");
+  delete[] names[0];
+  delete[] names;
+
+  app_->OnNewSchematic();
+  td::RunUntilIdle();
+  CEditWindow* untitled = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(untitled, demo_);
+  // A root level of the window tree for the untitled design's window.
+  auto* root = new navigation::CHierNode(untitled);
+  app_->GetHierRoots()->AddTail(root);
+  untitled->SetHierNode(root);
+  ASSERT_EQ(untitled->GetLevelNames(&names), 1);
+  EXPECT_STREQ(names[0], "<new>");
+  delete[] names[0];
+  delete[] names;
+}
+
+TEST_F(DrevnaActivation, ASiblingWindowsTitleIsFoundWithoutRegardToCase) {
+  HWND parent = GetParent(demo_->hwnd);
+  ASSERT_NE(parent, nullptr);
+  HWND sibling = CreateWindow("STATIC", "Page Two", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+  ASSERT_NE(sibling, nullptr);
+  EXPECT_EQ(demo_->SiblingWindowHasTitle("page two"), 1);
+  EXPECT_EQ(demo_->SiblingWindowHasTitle("page three"), 0);
+  DestroyWindow(sibling);
+  EXPECT_EQ(demo_->SiblingWindowHasTitle("page two"), 0);
+}
+
+TEST_F(DrevnaActivation, WithoutAnApplicationManagerNoFileIsHeldByASimulator) {
+  EXPECT_EQ(demo_->IsFileHeldBySimulator(dir_.win("work/demo.sch").c_str()), 0);
 }
 
 }  // namespace drevna_activation_test
