@@ -273,6 +273,11 @@ class CEditWindow : public CDeviceWindow {
   int GetLevelNames(char*** out);
   // The window's level path gets level appended; nothing without a node.
   void AppendHierarchyLevel(const char* level);
+  // The hierarchy's Pop: closes this window and the intermediate schematic
+  // levels up to the root or the level below a symbol level (asking first
+  // when there are several) and activates the window of that level. The
+  // last close's result; 2602 without a node.
+  int CloseHierarchyLevels();
   // 1 when a simulator program holds the file at the application manager.
   int IsFileHeldBySimulator(const char* path);
   // 1 when a sibling window (after this one, then before it) has the title

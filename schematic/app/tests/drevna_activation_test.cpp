@@ -172,5 +172,67 @@ TEST_F(DrevnaActivation, WithoutAnApplicationManagerNoFileIsHeldByASimulator) {
   EXPECT_EQ(demo_->IsFileHeldBySimulator(dir_.win("work/demo.sch").c_str()), 0);
 }
 
+// Three nested levels: three_pages.sch at the root, demo.sch below it and
+// an untitled schematic below that, each in its window.
+class DrevnaHierarchyLevels : public DrevnaActivation {
+ protected:
+  void SetUp() override {
+    DrevnaActivation::SetUp();
+    if (HasFatalFailure()) return;
+    app_->OnNewSchematic();
+    td::RunUntilIdle();
+    deep_ = app_->GetActiveSchematicView()->GetEditWindow();
+    ASSERT_NE(deep_, other_);
+    root_ = other_;
+    middle_ = demo_;
+    auto* root = new navigation::CHierNode(root_);
+    app_->GetHierRoots()->AddTail(root);
+    root_->SetHierNode(root);
+    middle_->SetHierNode(root->AddChild(middle_));
+    deep_->SetHierNode(middle_->GetHierNode()->AddChild(deep_));
+    td::ClearMessageBoxLog();
+  }
+  bool IsOpen(CEditWindow* window) { return app_->IsOpenEditWindow(window) != nullptr; }
+
+  CEditWindow* root_ = nullptr;
+  CEditWindow* middle_ = nullptr;
+  CEditWindow* deep_ = nullptr;
+};
+
+TEST_F(DrevnaHierarchyLevels, PopFromTheDeepestAsksAndNoClosesOnlyTheDeepestWindow) {
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(deep_->CloseHierarchyLevels(), 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Tornvik|Close all intermediate schematics in hierarchy?");
+  EXPECT_FALSE(IsOpen(deep_));
+  EXPECT_TRUE(IsOpen(middle_));
+  EXPECT_TRUE(IsOpen(root_));
+  // The root's window is the active one again.
+  EXPECT_EQ(CEditWindow::GetCurrent(), root_);
+}
+
+TEST_F(DrevnaHierarchyLevels, YesClosesTheIntermediateLevelsToo) {
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(deep_->CloseHierarchyLevels(), 0);
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsOpen(deep_));
+  EXPECT_FALSE(IsOpen(middle_));
+  EXPECT_TRUE(IsOpen(root_));
+  EXPECT_EQ(CEditWindow::GetCurrent(), root_);
+}
+
+TEST_F(DrevnaHierarchyLevels, PopFromTheSecondLevelClosesItWithoutAQuestion) {
+  EXPECT_EQ(middle_->CloseHierarchyLevels(), 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_FALSE(IsOpen(middle_));
+  EXPECT_TRUE(IsOpen(deep_));
+  EXPECT_EQ(CEditWindow::GetCurrent(), root_);
+  // A window outside the hierarchy has nothing to pop.
+  deep_->SetHierNode(nullptr);
+  EXPECT_EQ(deep_->CloseHierarchyLevels(), 2602);
+}
+
 }  // namespace drevna_activation_test
 }  // namespace
