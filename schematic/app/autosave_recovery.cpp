@@ -25,9 +25,12 @@ constexpr UINT kMsgBackingUp = 29092;      // "Backing up %s..."
 constexpr UINT kMsgCopying = 29093;        // "Copying %s to %s..."
 constexpr UINT kMsgCopyComplete = 29094;   // "Copy complete."
 
-std::string Text(UINT id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
+// The text of a string-table message with its "%s" fields filled in.
+std::string Message(UINT id, const std::string& first = "", const std::string& second = "") {
+  char format[512] = "";
+  LoadString(nullptr, id, format, sizeof format);
+  char text[1200];
+  std::snprintf(text, sizeof text, format, first.c_str(), second.c_str());
   return text;
 }
 
@@ -53,22 +56,20 @@ int CEditWindow::CopyAutosave(const char* path, const char* extension, int quiet
   if (!PathIsFile(recovery.c_str())) return 0;
   if (!RecoveryIsNewer(path, recovery)) return 0;
 
-  const int answer = quiet ? MSGBOX_YES : AskYesNoCancel(path, Text(kMsgLaterAutosave).c_str(), hwnd, 0);
+  const int answer = quiet ? MSGBOX_YES : AskYesNoCancel(path, Message(kMsgLaterAutosave).c_str(), hwnd, 0);
   if (answer == MSGBOX_CANCEL) return 1;
   if (answer != MSGBOX_YES) {
     PathDeleteFile(recovery.c_str());
     return 0;
   }
 
-  char prompt[1100];
   if (PathIsFile(path)) {
     CManagedFile file(CPathName(path), "r+b");
     if (file.m_state == MF_STATE_FAILED) {
       MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, path);
       return 1;
     }
-    std::snprintf(prompt, sizeof prompt, Text(kMsgBackingUp).c_str(), FileName(path).c_str());
-    ShowPrompt(prompt);
+    ShowPrompt(Message(kMsgBackingUp, FileName(path)).c_str());
     const int rc = file.CopyToBackup(g_backup.m_value);
     if (rc != 0) {
       ClearPrompt();
@@ -90,9 +91,7 @@ int CEditWindow::CopyAutosave(const char* path, const char* extension, int quiet
     MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, path);
     return 1;
   }
-  std::snprintf(prompt, sizeof prompt, Text(kMsgCopying).c_str(), FileName(recovery.c_str()).c_str(),
-                FileName(path).c_str());
-  ShowPrompt(prompt);
+  ShowPrompt(Message(kMsgCopying, FileName(recovery.c_str()), FileName(path)).c_str());
   int rc = target->CopyFrom(&source, 0);
   if (rc == 0) rc = target->Flush();
   const std::string written = static_cast<const char*>(target->m_path);
@@ -126,7 +125,7 @@ int CEditWindow::CheckLibraryAutosave(const char* symbolLibrary, const char* sym
                                 : RecoveryIsNewer(packageLibrary, packageRecovery);
   if (!newer) return 0;
   const char* caption = haveSymbols ? symbolLibrary : packageLibrary;
-  const int answer = AskYesNoCancel(caption, Text(kMsgLaterAutosave).c_str(), hwnd, 0);
+  const int answer = AskYesNoCancel(caption, Message(kMsgLaterAutosave).c_str(), hwnd, 0);
   if (answer == MSGBOX_CANCEL) return 1;
   if (answer != MSGBOX_YES) {
     if (symbolCopy) PathDeleteFile(symbolRecovery.c_str());
