@@ -19,10 +19,12 @@
 #include "schematic/app/app.h"
 #include "schematic/app/auto_save_window.h"
 #include "schematic/app/drevna_doc.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/view/drevna_view.h"
 
 namespace {
 namespace drevna_auto_save_test {
@@ -234,6 +236,48 @@ TEST_F(DrevnaRecovery, ACopyWithoutItsDesignBecomesTheDesignWithoutABackup) {
   EXPECT_EQ(Read("work/demo.sch"), threePages_);
   EXPECT_FALSE(Exists("backup/demo.sch"));
   EXPECT_FALSE(Exists("work/demo.scv"));
+}
+
+// A library and its package library with newer recovery copies, offered
+// together (the window's own check; the libraries are not open).
+TEST_F(DrevnaRecovery, NewerLibraryCopiesAreOfferedTogetherYesTakesBothAndNoDropsBoth) {
+  ASSERT_TRUE(Start({dir_.win("work/demo.sch")}));
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  const std::string symbols = dir_.win("work/parts.slb"), packages = dir_.win("work/parts.plb");
+  auto put = [&]() {
+    dir_.write("work/parts.slb", "old symbols\n");
+    dir_.write("work/parts.plb", "old packages\n");
+    dir_.write("work/parts.slv", "new symbols\n");
+    dir_.write("work/parts.plv", "new packages\n");
+    const long now = PathGetFileTime(dir_.win("work/parts.slv").c_str(), 1);
+    ASSERT_EQ(PathSetFileTime(symbols.c_str(), 1, now - 600), 0);
+    ASSERT_EQ(PathSetFileTime(packages.c_str(), 1, now - 600), 0);
+  };
+  put();
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(window->CheckLibraryAutosave(symbols.c_str(), ".slv", packages.c_str(), ".plv"), 0);
+  // One question, with the symbol library as its caption.
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], symbols + "|" + kLaterAutosave);
+  EXPECT_EQ(Read("work/parts.slb"), "new symbols\n");
+  EXPECT_EQ(Read("work/parts.plb"), "new packages\n");
+  EXPECT_FALSE(Exists("work/parts.slv"));
+  EXPECT_FALSE(Exists("work/parts.plv"));
+  EXPECT_EQ(Read("backup/parts.slb"), "old symbols\n");
+
+  put();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(window->CheckLibraryAutosave(symbols.c_str(), ".slv", packages.c_str(), ".plv"), 0);
+  EXPECT_EQ(Read("work/parts.slb"), "old symbols\n");
+  EXPECT_FALSE(Exists("work/parts.slv"));
+  EXPECT_FALSE(Exists("work/parts.plv"));
+
+  put();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(window->CheckLibraryAutosave(symbols.c_str(), ".slv", packages.c_str(), ".plv"), 1);
+  EXPECT_TRUE(Exists("work/parts.slv"));
 }
 
 }  // namespace drevna_auto_save_test
