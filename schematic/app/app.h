@@ -127,6 +127,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   int SetAutoSave(int minutes);
   // The auto-save interval in use, in minutes (0: off).
   int GetAutoSaveInterval() const;
+  // Every open schematic shown in a window writes its recovery copy
+  // (auto_save_window.cpp).
+  void AutoSaveAll();
   // The ini file in use and the "-i" argument handed to the programs this
   // one starts ("" when no ini file was named).
   const char* GetIniFile() const;

@@ -249,8 +249,40 @@ class CEditWindow : public CDeviceWindow {
 
   // ---- what the shell's later parts define (activation, view resets,
   // the message window, autosave recovery) ----
-  // This window becomes the active one: answers the window current before.
+  // This window becomes the active one (page_window_activation.cpp): the
+  // window current before ends its tool and draws its selection
+  // unselected; this one becomes current, enters its context's folder,
+  // draws its selection selected and gives the auto-pan object the
+  // AutoPanSize and AutoPanSensitivity settings. Answers the window
+  // current before.
   CWndHandler* Activate() override;
+  // 1 when the window's page context edits design (as its design or its
+  // hierarchy's top); with a page, when it shows that page of the design.
+  int ShowsDesign(CSchematic* design) const;
+  int ShowsDesignPage(CSchematic* design, CSchPage* page) const;
+  // Every selected object not in state 2 or 3 becomes selected (state 1)
+  // or not (0), redrawn unless quiet. Null.
+  CWndHandler* SetSelectionState(int selected, int quiet);
+  // After the page's objects were rebuilt: the selection follows the new
+  // objects, drops the vanished ones and is drawn unselected.
+  void ResyncSelection(int ignored);
+  // The names of the levels from the window's level up to the root
+  // (page_window_levels.cpp): a design's file name or "<new>", "<symbol>:
+  // " and the symbol's name or "<new>". New strings in a new array (the
+  // caller frees both); the number of levels.
+  int GetLevelNames(char*** out);
+  // The window's level path gets level appended; nothing without a node.
+  void AppendHierarchyLevel(const char* level);
+  // The hierarchy's Pop: closes this window and the intermediate schematic
+  // levels up to the root or the level below a symbol level (asking first
+  // when there are several) and activates the window of that level. The
+  // last close's result; 2602 without a node.
+  int CloseHierarchyLevels();
+  // 1 when a simulator program holds the file at the application manager.
+  int IsFileHeldBySimulator(const char* path);
+  // 1 when a sibling window (after this one, then before it) has the title
+  // (case ignored, first 100 characters).
+  int SiblingWindowHasTitle(const char* title);
   void Deactivate();
   void Redraw();
   void ResetView();

@@ -10,6 +10,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/auto_save_window.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_documents.h"
 
@@ -139,6 +140,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CKstvFrame::OnCreate(cs) == -1) return -1;
   if (!m_statusBar.CreatePanes(this)) return -1;
   if (!CreateToolbars()) return -1;
+  m_ownAutoSaveWindow = std::make_unique<CAutoSaveWindow>();
+  m_autoSaveWindow = m_ownAutoSaveWindow.get();
   return 0;
 }
 

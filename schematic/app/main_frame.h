@@ -5,6 +5,7 @@
 // frame of each document window.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "common/framebase.h"
@@ -54,6 +55,8 @@ class CMainFrame : public CKstvFrame {
   // The auto-save window the application starts (not owned; null while
   // the frame has none).
   CAutoSaveTimer* m_autoSaveWindow = nullptr;
+  // The auto-save window the frame made when it was created (owned).
+  std::unique_ptr<CAutoSaveTimer> m_ownAutoSaveWindow;
   CToolBar m_standardBar;   // toolbar 129
   CPartToolBar m_partBar;   // toolbar 135 with the recent-part combo
   CToolBar m_graphicsBar;   // toolbar 136

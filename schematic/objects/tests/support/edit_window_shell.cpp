@@ -43,10 +43,6 @@ void ResetEditWindowCalls() {
   g_libraryAutosaveAnswer = nullptr;
 }
 
-CWndHandler* CEditWindow::Activate() {
-  Record(this, "activate");
-  return MakeCurrent();
-}
 void CEditWindow::Deactivate() { Record(this, "deactivate"); }
 void CEditWindow::Redraw() { Record(this, "redraw"); }
 void CEditWindow::ResetView() { Record(this, "reset"); }
@@ -55,14 +51,6 @@ void CEditWindow::SetHierarchyDisplay(const CHierPath*) { Record(this, "hierarch
 void CEditWindow::SetViewDesign(CSchematic* design) {
   Record(this, "view design");
   ViewDesigns().push_back({this, design});
-}
-int CEditWindow::CopyAutosave(const char* path, const char* extension, int) {
-  Record(this, std::string("autosave ") + path + " " + extension);
-  return g_autosaveAnswer ? g_autosaveAnswer(path, extension) : 0;
-}
-int CEditWindow::CheckLibraryAutosave(const char* symbols, const char*, const char* packages, const char*) {
-  Record(this, std::string("library autosave ") + (symbols ? symbols : "") + " " + (packages ? packages : ""));
-  return g_libraryAutosaveAnswer ? g_libraryAutosaveAnswer(symbols, packages) : 0;
 }
 
 CRecordingController::CRecordingController(CEditWindow* window)

@@ -1,0 +1,127 @@
+// Which edit window is the active one: when a window's view is activated
+// the window before it ends its tool and draws its selection unhighlighted,
+// and the new one becomes current, takes its context's directory, draws its
+// selection highlighted and hands the auto-pan settings to the program's
+// auto-pan object. Also here: which design and page a window shows, and
+// the selection's state after the page's objects were rebuilt.
+#include "common/appenv.h"
+#include "common/pathname.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/objects/auto_pan.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/render/output_device.h"
+#include "schematic/sheets/selection.h"
+#include "schematic/shell/editor_settings.h"
+
+namespace {
+
+// The page context of a window of either mode (the symbol windows' tools
+// run on a page context as well); null without a controller.
+CPageEditContext* ToolContext(CEditWindow* window) {
+  CEditController* controller = window ? window->GetController() : nullptr;
+  return controller ? dynamic_cast<CPageEditContext*>(controller->GetContext()) : nullptr;
+}
+
+// A window's tool ends unless it is the select tool.
+void CancelTool(CEditWindow* window) {
+  CPageEditContext* context = ToolContext(window);
+  if (context && context->mode != kEditModeSelect) window->GetController()->HandleEvent(EDIT_EVENT_CANCEL, nullptr);
+}
+
+// Each selection record finds its owner on the page again.
+void ResolveRecords(CPageEditContext* context) {
+  for (CPtrDListNode* n = context->selection.records.GetHead(); n; n = n->next)
+    static_cast<CSelRecord*>(n->data)->FindOwner(context->currentPage);
+}
+
+void EnterFolder(CPageEditContext* context) {
+  CPathName folder;
+  context->GetFolder(&folder);
+  CAppEnv* env = GetAppEnv();
+  if (env && !folder.IsEmpty()) env->SetCwd(folder);
+}
+
+}  // namespace
+
+CWndHandler* CEditWindow::Activate() {
+  CEditWindow* previous = GetCurrent();
+  if (previous && previous != this) {
+    if (previous->GetMode() == kEditWindowSchematicPage) {
+      CPageEditContext* context = previous->GetPageContext();
+      if (!context) return MakeCurrent();
+      CancelTool(previous);
+      previous->MakeCurrent();
+      if (!GetCurrentOutputDevice()) return MakeCurrent();
+      // The selection stays recorded but is drawn unselected while the
+      // window is in the background.
+      previous->BeginDrawing();
+      for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
+        static_cast<CSchObject*>(n->data)->SetSelectionState(0);
+      ResolveRecords(context);
+      previous->EndDrawing();
+    } else {
+      CancelTool(previous);
+    }
+  }
+  CEditWindow* result = MakeCurrent();
+  CPageEditContext* context = ToolContext(this);
+  if (context) {
+    EnterFolder(context);
+    if (m_mode == kEditWindowSchematicPage) {
+      BeginDrawing();
+      for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
+        static_cast<CSchObject*>(n->data)->SetSelectionState(1);
+      ResolveRecords(context);
+      EndDrawing();
+    }
+    if (CDrevnaApp* app = CDrevnaApp::Get()) {
+      if (CAutoPan* pan = app->GetAutoPan()) {
+        pan->SetHotZonePercent(static_cast<unsigned>(g_autoPanSize.m_value < 0 ? 0 : g_autoPanSize.m_value));
+        pan->SetDelay(g_autoPanSensitivity.m_value);
+      }
+    }
+  }
+  return result;
+}
+
+int CEditWindow::ShowsDesign(CSchematic* design) const {
+  CPageEditContext* context = GetPageContext();
+  return context && design && (context->shownSchematic == design || context->secondSchematic == design) ? 1 : 0;
+}
+
+int CEditWindow::ShowsDesignPage(CSchematic* design, CSchPage* page) const {
+  CPageEditContext* context = GetPageContext();
+  if (!context || context->shownSchematic != design) return 0;
+  return !page || context->currentPage == page ? 1 : 0;
+}
+
+CWndHandler* CEditWindow::SetSelectionState(int selected, int quiet) {
+  CPageEditContext* context = GetPageContext();
+  if (!context) return nullptr;
+  for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) {
+    auto* object = static_cast<CSchObject*>(n->data);
+    const int state = object->GetSelectionState();
+    if (state == 2 || state == 3) continue;
+    object->SetSelectionState(selected ? 1 : 0);
+    if (!quiet) object->Invalidate();
+  }
+  return nullptr;
+}
+
+void CEditWindow::ResyncSelection(int) {
+  CPageEditContext* context = GetPageContext();
+  if (!context) return;
+  CEditWindow* previous = MakeCurrent();
+  BeginDrawing();
+  // Objects and record owners rebuilt on the page follow their new
+  // versions; those gone from the page drop out.
+  context->selection.Revalidate(context->currentPage);
+  Invalidate();
+  for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
+    static_cast<CSchObject*>(n->data)->SetSelectionState(0);
+  if (m_controller) m_controller->UpdateCaption();
+  EndDrawing();
+  if (previous != this) MakeCurrent(previous);
+}
