@@ -105,10 +105,6 @@ KSTV_LATER_REPEAT(OnBlock)
 KSTV_LATER_REPEAT(OnText)
 KSTV_LATER(OnGetNewPart)
 KSTV_LATER_REPEAT(OnRewire)
-KSTV_LATER(CreatePage)
-KSTV_LATER(OnDeletePage)
-KSTV_LATER(OnCopyPage)
-KSTV_LATER(OnEditPageInfo)
 KSTV_LATER(OnEditSchematicDefinition)
 KSTV_LATER(OnPush)
 KSTV_LATER(OnPop)
@@ -162,7 +158,6 @@ KSTV_LATER(OnToolbarEditSymbol)
 #undef KSTV_LATER_REPEAT
 
 int CSchematicCommands::InsertPicture(CPageEditContext*, const char*, int) { return 0; }
-int CSchematicCommands::GoToPage(CPageEditContext*, int) { return 0; }
 // The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
 // point unless the command repeats.
 int CSchematicCommands::OnZoomIn(CPageEditContext* context, int mode, int repeat) {
