@@ -26,6 +26,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/view/drevna_view.h"
