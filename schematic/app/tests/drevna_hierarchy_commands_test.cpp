@@ -4,6 +4,7 @@
 // the dialogs and boxes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/block_dialogs.h"
+#include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
 
@@ -154,6 +158,101 @@ TEST_F(DrevnaHierarchyCommands, EditSchematicDefinitionShowsTheDefinitionUnlessO
   EXPECT_EQ(Commands()->OnEditSchematicDefinition(Context()), 0);
   EXPECT_EQ(design->instanceView, 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// Pushes through a new block on page 2 into the design the block's
+// implementation question names: OnPush's result.
+int PushThroughBlock(CSchematicCommands* commands, CPageEditContext* context, const std::string& name) {
+  auto block = std::make_unique<CBlockInstance>();
+  context->selection.Add(block.get(), 0);
+  g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
+    record->name = name;
+    return 1;
+  };
+  const int result = commands->OnPush(context);
+  g_implementationScript = nullptr;
+  context->selection.Clear();
+  return result;
+}
+
+TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
+  // The sub-design: the example "erc.sch" with its library, beside the
+  // design pushed from.
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  // Page 2 (its part-free page, which loads without the example's library).
+  Commands()->GoToPage(Context(), 2);
+  ASSERT_EQ(Context()->pageNumber, 2);
+  CSchematic* root = Design();
+  td::ClearMessageBoxLog();
+
+  // A lower level in a directory that does not exist: refused, nothing
+  // opened.
+  EXPECT_EQ(PushThroughBlock(Commands(), Context(), "nodir/sub.sch"), 2);
+  EXPECT_TRUE(BoxShown("Non-existent directory specified for the subschematic ."));
+  EXPECT_TRUE(BoxShown("nodir"));
+  EXPECT_EQ(Documents(), 1);
+
+  // Push: the sub-design opens in a window of its own below the root.
+  ASSERT_EQ(PushThroughBlock(Commands(), Context(), "sub.sch"), 1);
+  ASSERT_EQ(Documents(), 2);
+  CDrevnaView* sub = app_->GetActiveSchematicView();
+  ASSERT_NE(sub, view_);
+  CPageEditContext* subContext = sub->GetPageContext();
+  ASSERT_NE(subContext, nullptr);
+  ASSERT_NE(subContext->shownSchematic, nullptr);
+  EXPECT_EQ(CDrevnaApp::DesignFileName(subContext->shownSchematic), dir_.win("work/sub.sch"));
+  EXPECT_EQ(subContext->shownSchematic->GetParent(), root);
+  EXPECT_EQ(subContext->shownSchematic->Top(), root);
+
+  // Where in the sub-design: its level, then the root's.
+  std::vector<std::string> levels;
+  td::QueueDialogScript([&](HWND dlg) {
+    const int n = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char line[512] = "";
+      SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      levels.push_back(line);
+    }
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Commands()->OnWhere(subContext);
+  EXPECT_EQ(levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
+
+  // Top, declined and then confirmed: the levels below the root close.
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  EXPECT_TRUE(BoxShown("Close all intermediate schematics in hierarchy?"));
+  EXPECT_EQ(Documents(), 2);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+TEST_F(DrevnaHierarchyCommands, PushIntoANewSubDesignOpensItEmptyAndPopComesBackToTheRootsWindow) {
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CSchematic* root = Design();
+  // A lower level whose file does not exist yet: a new, empty design.
+  ASSERT_EQ(PushThroughBlock(Commands(), Context(), "newsub.sch"), 1);
+  ASSERT_EQ(Documents(), 2);
+  CDrevnaView* sub = app_->GetActiveSchematicView();
+  ASSERT_NE(sub, view_);
+  CPageEditContext* subContext = sub->GetPageContext();
+  ASSERT_NE(subContext, nullptr);
+  ASSERT_NE(subContext->shownSchematic, nullptr);
+  EXPECT_EQ(CDrevnaApp::DesignFileName(subContext->shownSchematic), dir_.win("work/newsub.sch"));
+  EXPECT_EQ(subContext->shownSchematic->GetParent(), root);
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  EXPECT_EQ(Commands()->OnPop(subContext), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
 }
 
 }  // namespace drevna_hierarchy_commands_test
