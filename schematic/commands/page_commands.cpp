@@ -11,6 +11,7 @@
 #include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/kernel/files.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -36,6 +37,7 @@ constexpr UINT kLoadingPage = 29032;
 constexpr UINT kPageLoaded = 29034;
 constexpr UINT kMultipleWindowsOnPage = 3101;
 constexpr UINT kPageInUse = 29173;
+constexpr UINT kUnableToOpen = 2647;  // "Unable to open schematic: "
 
 // Load results that leave their details in the message window, and the one
 // that says nothing (the temporary page file could not be opened).
@@ -181,35 +183,49 @@ class CPageInfoDlg : public CSchDialog {
   int m_simulationOnly;
 };
 
-// The design to copy pages from (301, the current design to begin with) and
-// the pages chosen (403). OK on a name whose pages are not listed yet opens
-// that design and lists them; OK with pages chosen ends the dialog with the
-// source design (one use of the open-design list, the caller releases it).
+// The design to copy pages from (301, the current design to begin with),
+// the folders (401, a double click enters one) and design files (402, a
+// choice takes the file) of the folder shown in 601, and the pages of the
+// design (403, several may be chosen). OK on a name whose pages are not
+// listed yet opens that design and lists them; OK with pages chosen ends
+// the dialog with the source design (one use of the open-design list, the
+// caller releases it).
 class CCopyPageDlg : public CSchDialog {
  public:
   explicit CCopyPageDlg(CSchematic* current) : m_current(current) { SetTemplate("DLGCPYPG"); }
   ~CCopyPageDlg() override { ReleaseSource(); }
   int OnInitDialog() override {
-    SetItemText(301, CDrevnaApp::DesignFileName(m_current).c_str());
-    TakeSource(m_current);
+    const std::string name = CDrevnaApp::DesignFileName(m_current);
+    SetItemText(301, name.c_str());
+    FillLists(static_cast<const char*>(PathGetDriveDir(name.c_str())));
+    ReleaseSource();
+    if (GetSchematicList() && GetSchematicList()->AddRef(m_current) == 0) m_source = m_current;
+    ListPages(name);
     return 1;
+  }
+  int OnCommand(int id, WPARAM wParam) override {
+    const int code = HIWORD(wParam);
+    char entry[MAX_PATH] = "";
+    if (id == 401 && code == LBN_DBLCLK) {
+      if (DlgDirSelectEx(m_hWnd, entry, sizeof entry, 401)) FillLists(entry);
+      return 0;
+    }
+    if (id == 402 && code == LBN_SELCHANGE) {
+      if (!DlgDirSelectEx(m_hWnd, entry, sizeof entry, 402)) {
+        const CPathName file(entry);
+        SetItemText(301, file.GetFullPath());
+        OpenNamed(static_cast<const char*>(file.GetFullPath()));
+      }
+      return 0;
+    }
+    return -1;
   }
   int OnButton(int id) override {
     if (id != IDOK) return 1;
     char name[1024] = "";
     GetItemText(301, name, sizeof name);
     if (m_listed != name) {
-      CPathName path(name);
-      CSchematic* design = nullptr;
-      if (GetFileAttributes(path.GetFullPath()) == INVALID_FILE_ATTRIBUTES ||
-          GetSchematicList()->Open(path.GetFullPath(), nullptr, nullptr, nullptr, &design, 1) != 0) {
-        if (design) GetSchematicList()->Release(&design, 0);
-        MsgBoxWarningId(2647, name);  // "Unable to open schematic: "
-        return 0;
-      }
-      ReleaseSource();
-      m_source = design;
-      ListPages(name);
+      OpenNamed(name);
       return 0;
     }
     m_chosen.clear();
@@ -227,14 +243,36 @@ class CCopyPageDlg : public CSchDialog {
   const std::vector<int>& Chosen() const { return m_chosen; }
 
  private:
-  void TakeSource(CSchematic* design) {
+  // The folders and design files of directory (the current directory
+  // becomes it).
+  void FillLists(const std::string& directory) {
+    char spec[MAX_PATH] = "";
+    std::snprintf(spec, sizeof spec, "%s*.sch", directory.c_str());
+    if (!DlgDirList(m_hWnd, spec, 402, 0, DDL_READWRITE)) return;
+    char here[MAX_PATH] = "";
+    FillDirList(here, 401, 601);
+  }
+  // Opens the design of name and lists its pages; a name that is no
+  // design file is refused and the list stays.
+  void OpenNamed(const char* name) {
+    CPathName path(name);
+    CSchematic* design = nullptr;
+    const bool exists = GetFileAttributes(path.GetFullPath()) != INVALID_FILE_ATTRIBUTES;
+    const int code = exists ? GetSchematicList()->Open(path.GetFullPath(), nullptr, nullptr, nullptr, &design, 1) : 0;
+    // A design whose libraries or symbols are missing still has its pages.
+    const bool usable = exists && design &&
+                        (code == 0 || code == kLibraryNotFound || code == kSymbolsMissing || code == kLocalLibraryMissing);
+    if (!usable) {
+      if (design) GetSchematicList()->Release(&design, 0);
+      MsgBoxWarningId(kUnableToOpen, name);
+      return;
+    }
     ReleaseSource();
-    if (GetSchematicList() && GetSchematicList()->AddRef(design) == 0) m_source = design;
-    ListPages(CDrevnaApp::DesignFileName(design));
+    m_source = design;
+    ListPages(name);
   }
   void ListPages(const std::string& name) {
     m_listed = name;
-    SetItemText(601, name.c_str());
     while (GetListCount(403) > 0) DeleteListString(403, 0);
     if (!m_source) return;
     int count = 0;

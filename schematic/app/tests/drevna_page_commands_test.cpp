@@ -266,6 +266,37 @@ TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCop
   EXPECT_EQ(Contents(5), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList) {
+  std::string other = drevna_program::ExampleDesignText("three_pages.sch");
+  const std::string title = "pageloc 2 106 52 Logic";
+  ASSERT_NE(other.find(title), std::string::npos);
+  other.replace(other.find(title), title.size(), "pageloc 2 106 52 Other");
+  dir_.write("work/other.sch", other);
+  GoTo(2);
+  std::vector<std::string> files;
+  td::QueueDialogScript([&files](HWND dlg) {
+    const int n = static_cast<int>(SendDlgItemMessage(dlg, 402, LB_GETCOUNT, 0, 0));
+    int row = -1;
+    for (int i = 0; i < n; ++i) {
+      char text[256] = "";
+      SendDlgItemMessage(dlg, 402, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      files.push_back(text);
+      if (files.back() == "other.sch") row = i;
+    }
+    SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  EXPECT_EQ(files, (std::vector<std::string>{"other.sch", "three_pages.sch"}));
+  // Page 2 of the other design (renamed "Other" there) after the shown
+  // page 2.
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Other", "Outputs"}));
+  EXPECT_EQ(Contents(3), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(Context()->pageNumber, 2);
+}
+
 TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {
   // Page 2 has no part, so it can be written without the example's library.
   GoTo(2);
