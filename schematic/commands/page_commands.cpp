@@ -39,8 +39,9 @@ constexpr UINT kMultipleWindowsOnPage = 3101;
 constexpr UINT kPageInUse = 29173;
 constexpr UINT kUnableToOpen = 2647;  // "Unable to open schematic: "
 
-// Load results that leave their details in the message window, and the one
-// that says nothing (the temporary page file could not be opened).
+// Load results that leave their details in the message window, the one
+// that says nothing (the temporary page file could not be opened) and the
+// one that is shown and also brings the message window up.
 constexpr int kLibraryNotFound = 1027;
 constexpr int kInvalidFormat = 2801;
 constexpr int kInvalidConnections = 2809;
@@ -320,8 +321,6 @@ int CSchematicCommands::ShowPageAfterChange(CPageEditContext* context, int loadR
     case kSymbolsMissing:
     case kLocalLibraryMissing:
       if (viewer) viewer->BringToTop();
-      break;
-    case kInvalidConnections:
       break;
     default:
       MsgBoxWarningId(static_cast<UINT>(loadResult), nullptr);
