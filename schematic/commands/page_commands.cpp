@@ -97,6 +97,21 @@ bool LeavePage(CPageEditContext* context, UINT title, int* deleted) {
 
 // ---- the dialogs ----
 
+// Adds a line per page of design to the list box id of dialog: its number
+// and title. The page count.
+int ListPageLines(CSchDialog* dialog, int id, CSchematic* design) {
+  int count = 0;
+  const char** titles = nullptr;
+  design->GetPageTitles(&count, &titles);
+  for (int i = 0; i < count; ++i) {
+    char line[kTitleRoom + 16];
+    std::snprintf(line, sizeof line, "%d  %s", i + 1, titles[i] ? titles[i] : "");
+    dialog->AddListString(id, line);
+  }
+  delete[] titles;
+  return count;
+}
+
 // The design's pages with their titles, the current one chosen: after OK
 // the number chosen.
 class CSelectPageDlg : public CSchDialog {
@@ -105,15 +120,7 @@ class CSelectPageDlg : public CSchDialog {
     SetTemplate("DLGSELPG");
   }
   int OnInitDialog() override {
-    int count = 0;
-    const char** titles = nullptr;
-    m_design->GetPageTitles(&count, &titles);
-    for (int i = 0; i < count; ++i) {
-      char line[kTitleRoom + 16];
-      std::snprintf(line, sizeof line, "%d  %s", i + 1, titles[i] ? titles[i] : "");
-      AddListString(401, line);
-    }
-    delete[] titles;
+    const int count = ListPageLines(this, 401, m_design);
     if (m_current >= 1 && m_current <= count) SetListCurSel(401, m_current - 1);
     return 1;
   }
@@ -275,16 +282,7 @@ class CCopyPageDlg : public CSchDialog {
   void ListPages(const std::string& name) {
     m_listed = name;
     while (GetListCount(403) > 0) DeleteListString(403, 0);
-    if (!m_source) return;
-    int count = 0;
-    const char** titles = nullptr;
-    m_source->GetPageTitles(&count, &titles);
-    for (int i = 0; i < count; ++i) {
-      char line[kTitleRoom + 16];
-      std::snprintf(line, sizeof line, "%d  %s", i + 1, titles[i] ? titles[i] : "");
-      AddListString(403, line);
-    }
-    delete[] titles;
+    if (m_source) ListPageLines(this, 403, m_source);
   }
   void ReleaseSource() {
     if (m_source && GetSchematicList()) GetSchematicList()->Release(&m_source, 0);

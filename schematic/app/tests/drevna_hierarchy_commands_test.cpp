@@ -66,11 +66,40 @@ class DrevnaHierarchyCommands : public ::testing::Test {
       ++count;
     return count;
   }
-  bool BoxShown(const std::string& fragment) {
-    for (const std::string& box : td::MessageBoxLog())
-      if (box.find(fragment) != std::string::npos) return true;
-    return false;
+  // Pushes through a new block, selected alone, into the design the
+  // block's implementation question names: OnPush's result.
+  int PushThroughBlock(const std::string& name) {
+    auto block = std::make_unique<CBlockInstance>();
+    Context()->selection.Add(block.get(), 0);
+    g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
+      record->name = name;
+      return 1;
+    };
+    const int result = Commands()->OnPush(Context());
+    g_implementationScript = nullptr;
+    Context()->selection.Clear();
+    return result;
   }
+  // A push into the work folder's name: the view of the window that opened
+  // on it below the shown design (null, and a failure, when none did).
+  CDrevnaView* PushInto(const std::string& name) {
+    CSchematic* parent = Design();
+    if (PushThroughBlock(name) != 1 || Documents() != 2) {
+      ADD_FAILURE() << "no push into " << name;
+      return nullptr;
+    }
+    CDrevnaView* sub = app_->GetActiveSchematicView();
+    CPageEditContext* context = sub && sub != view_ ? sub->GetPageContext() : nullptr;
+    if (!context || !context->shownSchematic) {
+      ADD_FAILURE() << "no window on " << name;
+      return nullptr;
+    }
+    EXPECT_EQ(CDrevnaApp::DesignFileName(context->shownSchematic), dir_.win("work/" + name));
+    EXPECT_EQ(context->shownSchematic->GetParent(), parent);
+    EXPECT_EQ(context->shownSchematic->Top(), parent->Top());
+    return sub;
+  }
+  static bool BoxShown(const std::string& fragment) { return drevna_program::MessageBoxShown(fragment); }
 
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
@@ -124,12 +153,7 @@ TEST_F(DrevnaHierarchyCommands, WhereShowsTheDesignAndTheLevelsFromTheWindowUp) 
     char text[512] = "";
     GetDlgItemText(dlg, 301, text, sizeof text);
     design = text;
-    const int n = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char line[512] = "";
-      SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-      levels.push_back(line);
-    }
+    levels = drevna_program::ListBoxLines(dlg, 401);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
   EXPECT_EQ(Commands()->OnWhere(Context()), 0);
@@ -160,21 +184,6 @@ TEST_F(DrevnaHierarchyCommands, EditSchematicDefinitionShowsTheDefinitionUnlessO
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
-// Pushes through a new block on page 2 into the design the block's
-// implementation question names: OnPush's result.
-int PushThroughBlock(CSchematicCommands* commands, CPageEditContext* context, const std::string& name) {
-  auto block = std::make_unique<CBlockInstance>();
-  context->selection.Add(block.get(), 0);
-  g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
-    record->name = name;
-    return 1;
-  };
-  const int result = commands->OnPush(context);
-  g_implementationScript = nullptr;
-  context->selection.Clear();
-  return result;
-}
-
 TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   // The sub-design: the example "erc.sch" with its library, beside the
   // design pushed from.
@@ -184,37 +193,24 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   // Page 2 (its part-free page, which loads without the example's library).
   Commands()->GoToPage(Context(), 2);
   ASSERT_EQ(Context()->pageNumber, 2);
-  CSchematic* root = Design();
   td::ClearMessageBoxLog();
 
   // A lower level in a directory that does not exist: refused, nothing
   // opened.
-  EXPECT_EQ(PushThroughBlock(Commands(), Context(), "nodir/sub.sch"), 2);
+  EXPECT_EQ(PushThroughBlock("nodir/sub.sch"), 2);
   EXPECT_TRUE(BoxShown("Non-existent directory specified for the subschematic ."));
   EXPECT_TRUE(BoxShown("nodir"));
   EXPECT_EQ(Documents(), 1);
 
   // Push: the sub-design opens in a window of its own below the root.
-  ASSERT_EQ(PushThroughBlock(Commands(), Context(), "sub.sch"), 1);
-  ASSERT_EQ(Documents(), 2);
-  CDrevnaView* sub = app_->GetActiveSchematicView();
-  ASSERT_NE(sub, view_);
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
   CPageEditContext* subContext = sub->GetPageContext();
-  ASSERT_NE(subContext, nullptr);
-  ASSERT_NE(subContext->shownSchematic, nullptr);
-  EXPECT_EQ(CDrevnaApp::DesignFileName(subContext->shownSchematic), dir_.win("work/sub.sch"));
-  EXPECT_EQ(subContext->shownSchematic->GetParent(), root);
-  EXPECT_EQ(subContext->shownSchematic->Top(), root);
 
   // Where in the sub-design: its level, then the root's.
   std::vector<std::string> levels;
   td::QueueDialogScript([&](HWND dlg) {
-    const int n = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char line[512] = "";
-      SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-      levels.push_back(line);
-    }
+    levels = drevna_program::ListBoxLines(dlg, 401);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
   Commands()->OnWhere(subContext);
@@ -237,17 +233,10 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
 TEST_F(DrevnaHierarchyCommands, PushIntoANewSubDesignOpensItEmptyAndPopComesBackToTheRootsWindow) {
   Start({"three_pages.sch"});
   Commands()->GoToPage(Context(), 2);
-  CSchematic* root = Design();
   // A lower level whose file does not exist yet: a new, empty design.
-  ASSERT_EQ(PushThroughBlock(Commands(), Context(), "newsub.sch"), 1);
-  ASSERT_EQ(Documents(), 2);
-  CDrevnaView* sub = app_->GetActiveSchematicView();
-  ASSERT_NE(sub, view_);
+  CDrevnaView* sub = PushInto("newsub.sch");
+  ASSERT_NE(sub, nullptr);
   CPageEditContext* subContext = sub->GetPageContext();
-  ASSERT_NE(subContext, nullptr);
-  ASSERT_NE(subContext->shownSchematic, nullptr);
-  EXPECT_EQ(CDrevnaApp::DesignFileName(subContext->shownSchematic), dir_.win("work/newsub.sch"));
-  EXPECT_EQ(subContext->shownSchematic->GetParent(), root);
   CEditWindow::MakeCurrent(sub->GetEditWindow());
   EXPECT_EQ(Commands()->OnPop(subContext), 0);
   td::RunUntilIdle();

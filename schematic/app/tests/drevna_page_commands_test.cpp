@@ -94,11 +94,7 @@ class DrevnaPageCommands : public ::testing::Test {
     delete[] titles;
     return out;
   }
-  bool BoxShown(const std::string& fragment) {
-    for (const std::string& box : td::MessageBoxLog())
-      if (box.find(fragment) != std::string::npos) return true;
-    return false;
-  }
+  static bool BoxShown(const std::string& fragment) { return drevna_program::MessageBoxShown(fragment); }
   // What page number of the design holds: its counts of parts, wires and
   // graphics (the example's pages 2 and 3: 0 0 1 and 0 1 2).
   std::vector<int> Contents(int number) {
@@ -192,12 +188,7 @@ TEST_F(DrevnaPageCommands, NextPageOnTheLastPageAsksForThePage) {
   std::vector<std::string> lines;
   int chosenBefore = -1;
   td::QueueDialogScript([&](HWND dlg) {
-    const int n = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = "";
-      SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      lines.push_back(text);
-    }
+    lines = drevna_program::ListBoxLines(dlg, 401);
     chosenBefore = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0));
     SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 0, 0);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
@@ -275,14 +266,10 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
   GoTo(2);
   std::vector<std::string> files;
   td::QueueDialogScript([&files](HWND dlg) {
-    const int n = static_cast<int>(SendDlgItemMessage(dlg, 402, LB_GETCOUNT, 0, 0));
+    files = drevna_program::ListBoxLines(dlg, 402);
     int row = -1;
-    for (int i = 0; i < n; ++i) {
-      char text[256] = "";
-      SendDlgItemMessage(dlg, 402, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      files.push_back(text);
-      if (files.back() == "other.sch") row = i;
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "other.sch") row = static_cast<int>(i);
     SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
