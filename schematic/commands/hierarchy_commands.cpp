@@ -20,6 +20,8 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/hierarchy_path.h"
@@ -127,6 +129,10 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
     MsgBoxWarningId(pushed->IsBlock() ? kNoBlockDirectory : kNoPartDirectory, fullPath.c_str());
     return 2;
   }
+
+  // A netlist or a logic description below the object is no schematic:
+  // it is never opened as one (a save would overwrite it).
+  if (IsXnfFileName(fullPath.c_str()) || HasDslExtension(fullPath.c_str())) return 1;
 
   const std::string refdes = AttrValue(pushed, CAttribute::WK_REFDES);
   const std::string instance = refdes.empty() ? std::string(1, '?') : refdes;

@@ -201,6 +201,12 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   EXPECT_TRUE(BoxShown("Non-existent directory specified for the subschematic ."));
   EXPECT_TRUE(BoxShown("nodir"));
   EXPECT_EQ(Documents(), 1);
+  // A netlist or logic description below the block is not opened as a
+  // schematic.
+  for (const char* name : {"netlist.xnf", "logic.dsl"}) {
+    EXPECT_EQ(PushThroughBlock(name), 1) << name;
+    EXPECT_EQ(Documents(), 1) << name;
+  }
 
   // Push: the sub-design opens in a window of its own below the root.
   CDrevnaView* sub = PushInto("sub.sch");
