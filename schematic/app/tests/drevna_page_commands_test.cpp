@@ -284,6 +284,25 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
   EXPECT_EQ(Context()->pageNumber, 2);
 }
 
+TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowShowNoBox) {
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  struct Case {
+    int result;
+    bool box;
+  };
+  // 2821: the temporary page file could not be opened (nothing said);
+  // 1027, 2801, 2839, 2850: the loader reported the details; 2809 and any
+  // other code are shown.
+  const Case cases[] = {{0, false},    {2821, false}, {1027, false}, {2801, false},
+                        {2839, false}, {2850, false}, {2809, true},  {2820, true}};
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    EXPECT_EQ(app_->schematicCommands->ShowPageAfterChange(Context(), c.result, 1, 1), c.result);
+    EXPECT_EQ(!td::MessageBoxLog().empty(), c.box) << c.result;
+    EXPECT_EQ(Context()->pageNumber, 1);
+  }
+}
+
 TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {
   // Page 2 has no part, so it can be written without the example's library.
   GoTo(2);
