@@ -18,6 +18,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -153,7 +154,7 @@ TEST_F(DrevnaHierarchyCommands, WhereShowsTheDesignAndTheLevelsFromTheWindowUp) 
     char text[512] = "";
     GetDlgItemText(dlg, 301, text, sizeof text);
     design = text;
-    levels = drevna_program::ListBoxLines(dlg, 401);
+    levels = dialog_test_support::ListLines(dlg, 401);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
   EXPECT_EQ(Commands()->OnWhere(Context()), 0);
@@ -216,7 +217,7 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   // Where in the sub-design: its level, then the root's.
   std::vector<std::string> levels;
   td::QueueDialogScript([&](HWND dlg) {
-    levels = drevna_program::ListBoxLines(dlg, 401);
+    levels = dialog_test_support::ListLines(dlg, 401);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
   Commands()->OnWhere(subContext);

@@ -23,6 +23,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
@@ -188,7 +189,7 @@ TEST_F(DrevnaPageCommands, NextPageOnTheLastPageAsksForThePage) {
   std::vector<std::string> lines;
   int chosenBefore = -1;
   td::QueueDialogScript([&](HWND dlg) {
-    lines = drevna_program::ListBoxLines(dlg, 401);
+    lines = dialog_test_support::ListLines(dlg, 401);
     chosenBefore = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0));
     SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 0, 0);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
@@ -266,7 +267,7 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
   GoTo(2);
   std::vector<std::string> files;
   td::QueueDialogScript([&files](HWND dlg) {
-    files = drevna_program::ListBoxLines(dlg, 402);
+    files = dialog_test_support::ListLines(dlg, 402);
     int row = -1;
     for (std::size_t i = 0; i < files.size(); ++i)
       if (files[i] == "other.sch") row = static_cast<int>(i);

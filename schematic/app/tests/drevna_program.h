@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/controls.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -64,18 +63,6 @@ inline int ReadIniSections(kstv::testing::TestDir& dir, const std::string& ini,
   std::vector<std::string> line{kstv::testing::FindTool("python3"), dir.host("work/read_ini.py"), dir.host(ini)};
   line.insert(line.end(), sections.begin(), sections.end());
   return kstv::testing::RunCapture(line, out, true);
-}
-
-// The lines of the list box id of a dialog.
-inline std::vector<std::string> ListBoxLines(HWND dialog, int id) {
-  std::vector<std::string> lines;
-  const int count = static_cast<int>(SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    char text[1024] = "";
-    SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    lines.push_back(text);
-  }
-  return lines;
 }
 
 // Whether a message box shown so far held fragment in its caption or text.
