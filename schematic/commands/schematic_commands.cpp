@@ -83,15 +83,6 @@ KSTV_LATER(OnEditSymbol)
 KSTV_LATER(OnConvertBlock)
 KSTV_LATER(OnReplace)
 KSTV_LATER_REPEAT(OnFind)
-KSTV_LATER(CreatePage)
-KSTV_LATER(OnDeletePage)
-KSTV_LATER(OnCopyPage)
-KSTV_LATER(OnEditPageInfo)
-KSTV_LATER(OnEditSchematicDefinition)
-KSTV_LATER(OnPush)
-KSTV_LATER(OnPop)
-KSTV_LATER(OnTop)
-KSTV_LATER(OnWhere)
 KSTV_LATER(OnDisplayPreferences)
 KSTV_LATER(OnElectricalRuleCheck)
 KSTV_LATER(OnCreateNetlist)
@@ -131,7 +122,6 @@ KSTV_LATER(OnToolbarEditSymbol)
 #undef KSTV_LATER
 #undef KSTV_LATER_REPEAT
 
-int CSchematicCommands::GoToPage(CPageEditContext*, int) { return 0; }
 // The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
 // point unless the command repeats.
 int CSchematicCommands::OnZoomIn(CPageEditContext* context, int mode, int repeat) {

@@ -85,9 +85,17 @@ class CSchematicCommands {
   int OnRewire(CPageEditContext* context, int repeat);
 
   // ---- Navigate ----
-  // Page pageNumber; 0 asks for a page in a dialog.
+  // Page pageNumber; a number outside the design's pages (0 always) asks
+  // for a page in a dialog.
   int GoToPage(CPageEditContext* context, int pageNumber);
-  int CreatePage(CPageEditContext* context);
+  // Asks for the title and number of a new page (1 when cancelled); with
+  // noDialog an empty page 1 is made without asking.
+  int CreatePage(CPageEditContext* context, int noDialog = 0);
+  // What every change of page ends with: a page 1 made when the context has
+  // none, the load result reported, the caption updated, the device set up
+  // for the page, the page fitted into the window (unless keepView) and
+  // repainted (unless keepWindow). The load result.
+  int ShowPageAfterChange(CPageEditContext* context, int loadResult, int keepWindow, int keepView);
   int OnDeletePage(CPageEditContext* context);
   int OnCopyPage(CPageEditContext* context);
   int OnEditPageInfo(CPageEditContext* context);

@@ -65,4 +65,11 @@ inline int ReadIniSections(kstv::testing::TestDir& dir, const std::string& ini,
   return kstv::testing::RunCapture(line, out, true);
 }
 
+// Whether a message box shown so far held fragment in its caption or text.
+inline bool MessageBoxShown(const std::string& fragment) {
+  for (const std::string& box : kstv::testdriver::MessageBoxLog())
+    if (box.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace drevna_program

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/pathname.h"
+
 namespace {
 CDrevnaApp* g_app = nullptr;
 }  // namespace
@@ -76,6 +78,18 @@ void CDrevnaApp::CloseDesignDocument(CEditWindow* window, CSchematic* design) {
   if (m_contents->closeDocument) m_contents->closeDocument(window, design);
 }
 std::string CDrevnaApp::DefaultDesignName(CSchematic*) { return m_contents->defaultName; }
+// The page and hierarchy commands' window operations: recorded; no window
+// opens here.
+CEditWindow* CDrevnaApp::IsOpenEditWindow(CEditWindow* window) { return window; }
+CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode*, CPageEditContext*, const char*) {
+  m_contents->calls.push_back("open level");
+  return nullptr;
+}
+CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode*, const CPathName* path, CSchematic*) {
+  m_contents->calls.push_back(std::string("open sub-design ") + (path ? static_cast<const char*>(path->GetFullPath()) : ""));
+  return nullptr;
+}
+void CDrevnaApp::CloseHierarchyDocuments(CSchematic*) { m_contents->calls.push_back("close hierarchy"); }
 const char* CDrevnaApp::GetIniFile() const { return m_contents->iniFile.c_str(); }
 CPageEditContext* CDrevnaApp::FindChangedContext(CSchematic* design) {
   auto it = m_contents->changedContexts.find(design);

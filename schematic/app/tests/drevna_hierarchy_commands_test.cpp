@@ -1,0 +1,255 @@
+// The Navigate commands of the hierarchy run in the real application: Push
+// with nothing pushable and on a design never saved, Pop and Top at the
+// root, Where and Edit Schematic Definition, with the test driver answering
+// the dialogs and boxes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/block_dialogs.h"
+#include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/drevna_view.h"
+
+namespace {
+namespace drevna_hierarchy_commands_test {
+
+namespace td = kstv::testdriver;
+
+class DrevnaHierarchyCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    drevna_program::StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  void Start(const std::vector<std::string>& words) {
+    bool started = false;
+    app_ = drevna_program::StartProgram(words, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    ASSERT_NE(Context(), nullptr);
+    CEditWindow::MakeCurrent(view_->GetEditWindow());
+  }
+  CPageEditContext* Context() { return view_->GetPageContext(); }
+  CSchematic* Design() { return Context()->shownSchematic; }
+  CSchematicCommands* Commands() { return app_->schematicCommands; }
+  int Documents() {
+    int count = 0;
+    for (POSITION p = app_->schematicTemplate->GetFirstDocPosition(); p; app_->schematicTemplate->GetNextDoc(p))
+      ++count;
+    return count;
+  }
+  // Pushes through a new block, selected alone, into the design the
+  // block's implementation question names: OnPush's result.
+  int PushThroughBlock(const std::string& name) {
+    auto block = std::make_unique<CBlockInstance>();
+    Context()->selection.Add(block.get(), 0);
+    g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
+      record->name = name;
+      return 1;
+    };
+    const int result = Commands()->OnPush(Context());
+    g_implementationScript = nullptr;
+    Context()->selection.Clear();
+    return result;
+  }
+  // A push into the work folder's name: the view of the window that opened
+  // on it below the shown design (null, and a failure, when none did).
+  CDrevnaView* PushInto(const std::string& name) {
+    CSchematic* parent = Design();
+    if (PushThroughBlock(name) != 1 || Documents() != 2) {
+      ADD_FAILURE() << "no push into " << name;
+      return nullptr;
+    }
+    CDrevnaView* sub = app_->GetActiveSchematicView();
+    CPageEditContext* context = sub && sub != view_ ? sub->GetPageContext() : nullptr;
+    if (!context || !context->shownSchematic) {
+      ADD_FAILURE() << "no window on " << name;
+      return nullptr;
+    }
+    EXPECT_EQ(CDrevnaApp::DesignFileName(context->shownSchematic), dir_.win("work/" + name));
+    EXPECT_EQ(context->shownSchematic->GetParent(), parent);
+    EXPECT_EQ(context->shownSchematic->Top(), parent->Top());
+    return sub;
+  }
+  static bool BoxShown(const std::string& fragment) { return drevna_program::MessageBoxShown(fragment); }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+};
+
+TEST_F(DrevnaHierarchyCommands, PushWithNothingPushableSelectedChangesNothing) {
+  Start({"three_pages.sch"});
+  // Page 2 (its part-free page, which loads without the example's library).
+  Commands()->GoToPage(Context(), 2);
+  CSchPage* page = Context()->currentPage;
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(Context()->pageNumber, 2);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(Commands()->OnPush(Context()), 0);
+  // A rectangle cannot be pushed into.
+  CPtrDListNode* first = page->GetGraphicList()->GetHead();
+  ASSERT_NE(first, nullptr);
+  Context()->selection.Add(static_cast<CSchObject*>(first->data), 0);
+  EXPECT_EQ(Commands()->OnPush(Context()), 0);
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(page->IsModified(), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaHierarchyCommands, PushOnANeverSavedDesignAsksForANameFirst) {
+  Start({});
+  ASSERT_FALSE(CDrevnaApp::DesignHasFileName(Design()));
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  EXPECT_EQ(Commands()->OnPush(Context()), 2);
+  EXPECT_TRUE(BoxShown("New schematics must first be saved."));
+  EXPECT_EQ(Documents(), 1);
+}
+
+TEST_F(DrevnaHierarchyCommands, PopAndTopAtTheRootDoNothing) {
+  Start({"three_pages.sch"});
+  EXPECT_EQ(Commands()->OnPop(Context()), 0);
+  EXPECT_EQ(Commands()->OnTop(Context()), 0);
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(view_->GetPageContext()->shownSchematic, Design());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaHierarchyCommands, WhereShowsTheDesignAndTheLevelsFromTheWindowUp) {
+  Start({"three_pages.sch"});
+  std::string design;
+  std::vector<std::string> levels;
+  td::QueueDialogScript([&](HWND dlg) {
+    char text[512] = "";
+    GetDlgItemText(dlg, 301, text, sizeof text);
+    design = text;
+    levels = dialog_test_support::ListLines(dlg, 401);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(Commands()->OnWhere(Context()), 0);
+  EXPECT_EQ(design, "three_pages.sch");
+  EXPECT_EQ(levels, (std::vector<std::string>{"three_pages.sch"}));
+}
+
+TEST_F(DrevnaHierarchyCommands, EditSchematicDefinitionShowsTheDefinitionUnlessOtherInstancesAreLoaded) {
+  Start({"three_pages.sch"});
+  CSchematic* design = Design();
+  design->SetInstanceView(1);
+  // A second instance of the same file loaded (as a child at X1): refused.
+  CSchematic* other = nullptr;
+  const std::string path = dir_.win("work/three_pages.sch");
+  // (The example's symbol library is not in the test folder: the open
+  // reports it, and still registers the design.)
+  GetSchematicList()->Open(path.c_str(), design, "X1", nullptr, &other, 1);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, design);
+  EXPECT_EQ(Commands()->OnEditSchematicDefinition(Context()), 0);
+  EXPECT_TRUE(BoxShown("Close other windows showing other  instances of this subschematc."));
+  EXPECT_EQ(design->instanceView, 1);
+  GetSchematicList()->Release(&other, 0);
+  td::ClearMessageBoxLog();
+  // Alone, with nothing changed: no question, the definition's values.
+  EXPECT_EQ(Commands()->OnEditSchematicDefinition(Context()), 0);
+  EXPECT_EQ(design->instanceView, 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
+  // The sub-design: the example "erc.sch" with its library, beside the
+  // design pushed from.
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  // Page 2 (its part-free page, which loads without the example's library).
+  Commands()->GoToPage(Context(), 2);
+  ASSERT_EQ(Context()->pageNumber, 2);
+  td::ClearMessageBoxLog();
+
+  // A lower level in a directory that does not exist: refused, nothing
+  // opened.
+  EXPECT_EQ(PushThroughBlock("nodir/sub.sch"), 2);
+  EXPECT_TRUE(BoxShown("Non-existent directory specified for the subschematic ."));
+  EXPECT_TRUE(BoxShown("nodir"));
+  EXPECT_EQ(Documents(), 1);
+  // A netlist or logic description below the block is not opened as a
+  // schematic.
+  for (const char* name : {"netlist.xnf", "logic.dsl"}) {
+    EXPECT_EQ(PushThroughBlock(name), 1) << name;
+    EXPECT_EQ(Documents(), 1) << name;
+  }
+
+  // Push: the sub-design opens in a window of its own below the root.
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  CPageEditContext* subContext = sub->GetPageContext();
+
+  // Where in the sub-design: its level, then the root's.
+  std::vector<std::string> levels;
+  td::QueueDialogScript([&](HWND dlg) {
+    levels = dialog_test_support::ListLines(dlg, 401);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Commands()->OnWhere(subContext);
+  EXPECT_EQ(levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
+
+  // Top, declined and then confirmed: the levels below the root close.
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  EXPECT_TRUE(BoxShown("Close all intermediate schematics in hierarchy?"));
+  EXPECT_EQ(Documents(), 2);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+TEST_F(DrevnaHierarchyCommands, PushIntoANewSubDesignOpensItEmptyAndPopComesBackToTheRootsWindow) {
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  // A lower level whose file does not exist yet: a new, empty design.
+  CDrevnaView* sub = PushInto("newsub.sch");
+  ASSERT_NE(sub, nullptr);
+  CPageEditContext* subContext = sub->GetPageContext();
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  EXPECT_EQ(Commands()->OnPop(subContext), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+}  // namespace drevna_hierarchy_commands_test
+}  // namespace

@@ -1,0 +1,325 @@
+// The page commands of the schematic editor run through the main frame's
+// menu commands in the real application: Create, Delete, Copy and Select
+// Page, Next Page and Edit Page Info, with the test driver answering the
+// dialogs and boxes. The saved design file is read back with the design
+// file reader; the expected pages follow from the example design's three
+// pages ("Power supply", "Logic", "Outputs").
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/design_file.h"
+#include "schematic/design/schematic.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/drevna_view.h"
+
+namespace {
+namespace drevna_page_commands_test {
+
+namespace td = kstv::testdriver;
+
+constexpr int kNextPage = 4866;
+constexpr int kSelectPage = 4867;
+constexpr int kCreatePage = 4868;
+constexpr int kDeletePage = 4869;
+constexpr int kCopyPage = 4870;
+constexpr int kEditPageInfo = 4871;
+
+class DrevnaPageCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+    bool started = false;
+    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    ASSERT_NE(Context(), nullptr);
+    ASSERT_EQ(Design()->GetPageCount(), 3);
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    drevna_program::StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+
+  CPageEditContext* Context() { return view_->GetPageContext(); }
+  CSchematic* Design() { return Context()->shownSchematic; }
+  void Command(int id) {
+    app_->mainFrame->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+    td::RunUntilIdle();
+  }
+  std::vector<std::string> Titles() {
+    int count = 0;
+    const char** titles = nullptr;
+    Design()->GetPageTitles(&count, &titles);
+    std::vector<std::string> out(titles, titles + count);
+    delete[] titles;
+    return out;
+  }
+  // The page titles the design file reader finds in the saved file.
+  std::vector<std::string> SavedTitles() {
+    EXPECT_EQ(app_->schematicCommands->OnSave(Context()), 0);
+    CDesignFile file(true);
+    const int code = file.Read(CPathName(dir_.win("work/three_pages.sch").c_str()));
+    // The example's symbol library is not in the test folder (1027): the
+    // reader still reads the design.
+    if (code != 0 && code != 1027) return {"unreadable " + std::to_string(code)};
+    int count = 0;
+    const char** titles = nullptr;
+    file.Design().GetPageTitles(&count, &titles);
+    std::vector<std::string> out(titles, titles + count);
+    delete[] titles;
+    return out;
+  }
+  static bool BoxShown(const std::string& fragment) { return drevna_program::MessageBoxShown(fragment); }
+  // What page number of the design holds: its counts of parts, wires and
+  // graphics (the example's pages 2 and 3: 0 0 1 and 0 1 2).
+  std::vector<int> Contents(int number) {
+    CSchPage* page = nullptr;
+    if (Design()->GetPage(number, &page, 0) != 0 || !page) return {};
+    return {page->GetPartList()->GetCount(), page->GetWireList()->GetCount(), page->GetGraphicList()->GetCount()};
+  }
+  void GoTo(int number) {
+    CEditWindow::MakeCurrent(view_->GetEditWindow());
+    app_->schematicCommands->GoToPage(Context(), number);
+    td::RunUntilIdle();
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+};
+
+TEST_F(DrevnaPageCommands, CreatePageAppendsATitledPageAndShowsItAndTheFileKeepsIt) {
+  std::string preset;
+  td::QueueDialogScript([&preset](HWND dlg) {
+    char text[32] = "";
+    GetDlgItemText(dlg, 302, text, sizeof text);
+    preset = text;
+    SetDlgItemText(dlg, 301, "Notes");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCreatePage);
+  EXPECT_EQ(preset, "4");  // the page count plus one
+  EXPECT_EQ(Context()->pageNumber, 4);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_STREQ(Context()->currentPage->GetTitle(), "Notes");
+  EXPECT_EQ(SavedTitles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs", "Notes"}));
+}
+
+TEST_F(DrevnaPageCommands, CreatePageAfterANewPageAnsweredNoDiscardsItAndTheNumberFollows) {
+  // A first new page 4, never saved; then a page asked for at 5.
+  td::QueueDialogScript([](HWND dlg) { SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });
+  Command(kCreatePage);
+  ASSERT_EQ(Design()->GetPageCount(), 4);
+  ASSERT_NE(Context()->currentPage->GetFlags() & PAGE_NEW, 0u);
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "Fifth");
+    SetDlgItemText(dlg, 302, "5");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  td::QueueMessageBoxAnswer(IDNO);
+  Command(kCreatePage);
+  EXPECT_TRUE(BoxShown("Save changes to current page?"));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs", "Fifth"}));
+  EXPECT_EQ(Context()->pageNumber, 4);
+}
+
+TEST_F(DrevnaPageCommands, DeletePageAsksAndRenumbersTheLaterPagesShowingThePageBefore) {
+  GoTo(2);
+  ASSERT_EQ(Context()->pageNumber, 2);
+  // Cancel keeps the page.
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  Command(kDeletePage);
+  EXPECT_TRUE(BoxShown("Delete Page|Delete current schematic page?"));
+  EXPECT_EQ(Design()->GetPageCount(), 3);
+  Command(kDeletePage);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Outputs"}));
+  EXPECT_EQ(Context()->pageNumber, 1);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_EQ(Context()->currentPage->GetPageNumber(), 1);
+  EXPECT_EQ(SavedTitles(), (std::vector<std::string>{"Power supply", "Outputs"}));
+}
+
+TEST_F(DrevnaPageCommands, DeletingEveryPageLeavesAnEmptyPageOne) {
+  for (int i = 0; i < 3; ++i) Command(kDeletePage);
+  EXPECT_EQ(Design()->GetPageCount(), 1);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_EQ(Context()->pageNumber, 1);
+  EXPECT_STREQ(Context()->currentPage->GetTitle(), "");
+}
+
+TEST_F(DrevnaPageCommands, DeleteRefusesAPageOtherWindowsShow) {
+  ASSERT_NE(app_->OpenPageWindow(Context(), nullptr, nullptr, nullptr), nullptr);
+  td::RunUntilIdle();
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, view_);
+  Command(kDeletePage);
+  EXPECT_TRUE(BoxShown("Unable to delete because there are multiple windows open for this page."));
+  EXPECT_EQ(Design()->GetPageCount(), 3);
+}
+
+TEST_F(DrevnaPageCommands, NextPageOnTheLastPageAsksForThePage) {
+  GoTo(3);
+  ASSERT_EQ(Context()->pageNumber, 3);
+  std::vector<std::string> lines;
+  int chosenBefore = -1;
+  td::QueueDialogScript([&](HWND dlg) {
+    lines = dialog_test_support::ListLines(dlg, 401);
+    chosenBefore = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0));
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 0, 0);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  // (The menu's Next Page is off on the last page; the command itself is
+  // asked for the page after it.)
+  GoTo(4);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1  Power supply", "2  Logic", "3  Outputs"}));
+  EXPECT_EQ(chosenBefore, 2);  // the current page
+  EXPECT_EQ(Context()->pageNumber, 1);
+  // Cancel in Select Page stays.
+  td::QueueDialogScript([](HWND dlg) { SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0); });
+  Command(kSelectPage);
+  EXPECT_EQ(Context()->pageNumber, 1);
+}
+
+TEST_F(DrevnaPageCommands, LeavingAChangedPageAsksAndNoDropsTheChangesCancelStays) {
+  CSchPage* first = Context()->currentPage;
+  ASSERT_NE(first, nullptr);
+  first->SetFlags(first->GetFlags() | PAGE_MODIFIED);
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  Command(kNextPage);
+  EXPECT_TRUE(BoxShown("Save changes to current page?"));
+  EXPECT_EQ(Context()->pageNumber, 1);
+  EXPECT_EQ(Context()->currentPage, first);
+  td::QueueMessageBoxAnswer(IDNO);
+  Command(kNextPage);
+  EXPECT_EQ(Context()->pageNumber, 2);
+  // Page 1 was unloaded: its changes are gone and it is read again later.
+  CSchPage* loaded = nullptr;
+  EXPECT_EQ(Design()->FindLoadedPage(1, &loaded), 0);
+  EXPECT_EQ(loaded, nullptr);
+}
+
+TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCopiesTheOldPageThree) {
+  // The example without its library line, so that the part-free pages 2
+  // and 3 load (and copy) without a missing-library result; the page blocks'
+  // offsets count from the first page, so they stay right.
+  drevna_program::StopProgram(app_);
+  std::string text = drevna_program::ExampleDesignText("three_pages.sch");
+  const std::string libraries = "@libraries\n\"..\\libraries\\symbols\" [.slb]\n";
+  const std::size_t at = text.find(libraries);
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, libraries.size());
+  dir_.write("work/three_pages.sch", text);
+  bool started = false;
+  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+  ASSERT_TRUE(started);
+  view_ = app_->GetActiveSchematicView();
+  ASSERT_NE(view_, nullptr);
+  GoTo(2);
+  ASSERT_EQ(Context()->pageNumber, 2);
+  td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 2);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  // Copies of page 2 and of the old page 3 after page 2.
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Logic", "Outputs", "Outputs"}));
+  EXPECT_EQ(Context()->pageNumber, 2);
+  // The copy at 3 holds page 2's rectangle; the copy at 4 the old page 3's
+  // two wire segments' wire and its two graphics.
+  EXPECT_EQ(Contents(3), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(Contents(4), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Contents(5), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList) {
+  std::string other = drevna_program::ExampleDesignText("three_pages.sch");
+  const std::string title = "pageloc 2 106 52 Logic";
+  ASSERT_NE(other.find(title), std::string::npos);
+  other.replace(other.find(title), title.size(), "pageloc 2 106 52 Other");
+  dir_.write("work/other.sch", other);
+  GoTo(2);
+  std::vector<std::string> files;
+  td::QueueDialogScript([&files](HWND dlg) {
+    files = dialog_test_support::ListLines(dlg, 402);
+    int row = -1;
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "other.sch") row = static_cast<int>(i);
+    SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  EXPECT_EQ(files, (std::vector<std::string>{"other.sch", "three_pages.sch"}));
+  // Page 2 of the other design (renamed "Other" there) after the shown
+  // page 2.
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Other", "Outputs"}));
+  EXPECT_EQ(Contents(3), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(Context()->pageNumber, 2);
+}
+
+TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowShowNoBox) {
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  struct Case {
+    int result;
+    bool box;
+  };
+  // 2821: the temporary page file could not be opened (nothing said);
+  // 1027, 2801, 2839, 2850: the loader reported the details; 2809 and any
+  // other code are shown.
+  const Case cases[] = {{0, false},    {2821, false}, {1027, false}, {2801, false},
+                        {2839, false}, {2850, false}, {2809, true},  {2820, true}};
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    EXPECT_EQ(app_->schematicCommands->ShowPageAfterChange(Context(), c.result, 1, 1), c.result);
+    EXPECT_EQ(!td::MessageBoxLog().empty(), c.box) << c.result;
+    EXPECT_EQ(Context()->pageNumber, 1);
+  }
+}
+
+TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {
+  // Page 2 has no part, so it can be written without the example's library.
+  GoTo(2);
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "Supply");
+    SendDlgItemMessage(dlg, 201, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kEditPageInfo);
+  CSchPage* page = Context()->currentPage;
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->GetTitle(), "Supply");
+  EXPECT_NE(page->IsSimulationOnly(), 0);
+  EXPECT_NE(page->IsModified(), 0);
+  EXPECT_EQ(SavedTitles(), (std::vector<std::string>{"Power supply", "Supply", "Outputs"}));
+}
+
+}  // namespace drevna_page_commands_test
+}  // namespace

@@ -1,0 +1,486 @@
+// The page commands of a schematic view: going to another page, creating,
+// deleting and copying pages and editing a page's title and simulation-only
+// flag. Every change of page first settles the page being left (its save
+// question) and ends with ShowPageAfterChange.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "common/mvrecord.h"
+#include "common/pathname.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/kernel/files.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/commands/save_questions.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/dialogs/sch_dialog.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/render/output_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/view/page_edit_context.h"
+#include "schematic/view/zoom_commands.h"
+
+namespace {
+
+constexpr UINT kNewPageTitle = 29053;   // "New Page"
+constexpr UINT kLoadPageTitle = 29057;  // "Load Page"
+constexpr UINT kLoadingPage = 29032;
+constexpr UINT kPageLoaded = 29034;
+constexpr UINT kMultipleWindowsOnPage = 3101;
+constexpr UINT kPageInUse = 29173;
+constexpr UINT kUnableToOpen = 2647;  // "Unable to open schematic: "
+
+// Load results that leave their details in the message window, the one
+// that says nothing (the temporary page file could not be opened) and the
+// one that is shown and also brings the message window up.
+constexpr int kLibraryNotFound = 1027;
+constexpr int kInvalidFormat = 2801;
+constexpr int kInvalidConnections = 2809;
+constexpr int kNoTemporaryPageFile = 2821;
+constexpr int kSymbolsMissing = 2839;
+constexpr int kLocalLibraryMissing = 2850;
+
+constexpr int kTitleRoom = 128;
+
+void ShowProgress(CPageEditContext* context, UINT id) {
+  if (context->window) context->window->ShowPromptId(static_cast<int>(id));
+}
+
+// Page number of the design, loaded for display, made the context's page:
+// the load result.
+int LoadContextPage(CPageEditContext* context, int number) {
+  CWaitShape wait;
+  ShowProgress(context, kLoadingPage);
+  CSchPage* page = nullptr;
+  const int result = context->shownSchematic->GetPage(number, &page, 1);
+  ShowProgress(context, kPageLoaded);
+  context->currentPage = page;
+  context->pageNumber = page ? number : 0;
+  return result;
+}
+
+// Settles the page being left (its save question under title): false when
+// the command is to stop (Cancel, or a write that failed, shown). The
+// number of the page taken out of the design because No was answered on a
+// page never stored goes to *deleted (0 when none). A page the context
+// leaves is unloaded unless another view shows it.
+bool LeavePage(CPageEditContext* context, UINT title, int* deleted) {
+  *deleted = 0;
+  const int number = context->pageNumber;
+  const bool hadPage = context->currentPage != nullptr;
+  int answer = MSGBOX_YES;
+  const int result = AskSavePage(nullptr, context, title, &answer);
+  if (answer == MSGBOX_CANCEL) return false;
+  if (result != 0 && result != kDrevnaPageShownElsewhere) {
+    // The page keeps its changes: it stays loaded and shown.
+    MsgBoxWarningId(static_cast<UINT>(result), nullptr);
+    return false;
+  }
+  if (hadPage && !context->currentPage) *deleted = number;
+  context->selection.Clear();
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!*deleted && result != kDrevnaPageShownElsewhere && app && number > 0)
+    app->UnloadPageIfUnused(context->shownSchematic, number);
+  context->currentPage = nullptr;
+  context->currentObject = nullptr;
+  return true;
+}
+
+// ---- the dialogs ----
+
+// Adds a line per page of design to the list box id of dialog: its number
+// and title. The page count.
+int ListPageLines(CSchDialog* dialog, int id, CSchematic* design) {
+  int count = 0;
+  const char** titles = nullptr;
+  design->GetPageTitles(&count, &titles);
+  for (int i = 0; i < count; ++i) {
+    char line[kTitleRoom + 16];
+    std::snprintf(line, sizeof line, "%d  %s", i + 1, titles[i] ? titles[i] : "");
+    dialog->AddListString(id, line);
+  }
+  delete[] titles;
+  return count;
+}
+
+// The design's pages with their titles, the current one chosen: after OK
+// the number chosen.
+class CSelectPageDlg : public CSchDialog {
+ public:
+  CSelectPageDlg(CSchematic* design, int current) : m_design(design), m_current(current) {
+    SetTemplate("DLGSELPG");
+  }
+  int OnInitDialog() override {
+    const int count = ListPageLines(this, 401, m_design);
+    if (m_current >= 1 && m_current <= count) SetListCurSel(401, m_current - 1);
+    return 1;
+  }
+  int OnButton(int id) override {
+    if (id == IDOK) m_chosen = static_cast<int>(GetListCurSel(401)) + 1;
+    return 1;
+  }
+  int Chosen() const { return m_chosen; }
+
+ private:
+  CSchematic* m_design;
+  int m_current;
+  int m_chosen = 0;
+};
+
+// A new page's title and number (302, preset to the page after the last).
+class CNewPageDlg : public CSchDialog {
+ public:
+  explicit CNewPageDlg(int number) : m_number(number) { SetTemplate("DLGNEWPG"); }
+  int OnInitDialog() override {
+    SetItemText(301, "");
+    SetItemText(302, std::to_string(m_number).c_str());
+    FocusItem(301);
+    return 0;
+  }
+  int OnButton(int id) override {
+    if (id != IDOK) return 1;
+    char text[kTitleRoom] = "";
+    GetItemText(301, text, sizeof text);
+    m_title = text;
+    char number[16] = "";
+    GetItemText(302, number, sizeof number);
+    m_number = std::atoi(number);
+    return 1;
+  }
+  const std::string& Title() const { return m_title; }
+  int Number() const { return m_number; }
+
+ private:
+  int m_number;
+  std::string m_title;
+};
+
+// The title and the simulation-only flag of a page.
+class CPageInfoDlg : public CSchDialog {
+ public:
+  CPageInfoDlg(const char* title, int simulationOnly) : m_title(title ? title : ""), m_simulationOnly(simulationOnly) {
+    SetTemplate("DLGEDPG");
+  }
+  int OnInitDialog() override {
+    SetItemText(301, m_title.c_str());
+    if (m_simulationOnly) CheckItem(201);
+    return 1;
+  }
+  int OnButton(int id) override {
+    if (id != IDOK) return 1;
+    char text[kTitleRoom] = "";
+    GetItemText(301, text, sizeof text);
+    m_title = text;
+    m_simulationOnly = IsItemChecked(201) == BST_CHECKED ? 1 : 0;
+    return 1;
+  }
+  const std::string& Title() const { return m_title; }
+  int SimulationOnly() const { return m_simulationOnly; }
+
+ private:
+  std::string m_title;
+  int m_simulationOnly;
+};
+
+// The design to copy pages from (301, the current design to begin with),
+// the folders (401, a double click enters one) and design files (402, a
+// choice takes the file) of the folder shown in 601, and the pages of the
+// design (403, several may be chosen). OK on a name whose pages are not
+// listed yet opens that design and lists them; OK with pages chosen ends
+// the dialog with the source design (one use of the open-design list, the
+// caller releases it).
+class CCopyPageDlg : public CSchDialog {
+ public:
+  explicit CCopyPageDlg(CSchematic* current) : m_current(current) { SetTemplate("DLGCPYPG"); }
+  ~CCopyPageDlg() override { ReleaseSource(); }
+  int OnInitDialog() override {
+    const std::string name = CDrevnaApp::DesignFileName(m_current);
+    SetItemText(301, name.c_str());
+    FillLists(static_cast<const char*>(PathGetDriveDir(name.c_str())));
+    ReleaseSource();
+    if (GetSchematicList() && GetSchematicList()->AddRef(m_current) == 0) m_source = m_current;
+    ListPages(name);
+    return 1;
+  }
+  int OnCommand(int id, WPARAM wParam) override {
+    const int code = HIWORD(wParam);
+    char entry[MAX_PATH] = "";
+    if (id == 401 && code == LBN_DBLCLK) {
+      if (DlgDirSelectEx(m_hWnd, entry, sizeof entry, 401)) FillLists(entry);
+      return 0;
+    }
+    if (id == 402 && code == LBN_SELCHANGE) {
+      if (!DlgDirSelectEx(m_hWnd, entry, sizeof entry, 402)) {
+        const CPathName file(entry);
+        SetItemText(301, file.GetFullPath());
+        OpenNamed(static_cast<const char*>(file.GetFullPath()));
+      }
+      return 0;
+    }
+    return -1;
+  }
+  int OnButton(int id) override {
+    if (id != IDOK) return 1;
+    char name[1024] = "";
+    GetItemText(301, name, sizeof name);
+    if (m_listed != name) {
+      OpenNamed(name);
+      return 0;
+    }
+    m_chosen.clear();
+    const int count = static_cast<int>(GetListCount(403));
+    for (int i = 0; i < count; ++i)
+      if (IsListItemSelected(403, i)) m_chosen.push_back(i + 1);
+    return m_chosen.empty() ? 0 : 1;
+  }
+  // The source design, handed over to the caller with its use.
+  CSchematic* TakeSourceDesign() {
+    CSchematic* design = m_source;
+    m_source = nullptr;
+    return design;
+  }
+  const std::vector<int>& Chosen() const { return m_chosen; }
+
+ private:
+  // The folders and design files of directory (the current directory
+  // becomes it).
+  void FillLists(const std::string& directory) {
+    char spec[MAX_PATH] = "";
+    std::snprintf(spec, sizeof spec, "%s*.sch", directory.c_str());
+    if (!DlgDirList(m_hWnd, spec, 402, 0, DDL_READWRITE)) return;
+    char here[MAX_PATH] = "";
+    FillDirList(here, 401, 601);
+  }
+  // Opens the design of name and lists its pages; a name that is no
+  // design file is refused and the list stays.
+  void OpenNamed(const char* name) {
+    CPathName path(name);
+    CSchematic* design = nullptr;
+    const bool exists = GetFileAttributes(path.GetFullPath()) != INVALID_FILE_ATTRIBUTES;
+    const int code = exists ? GetSchematicList()->Open(path.GetFullPath(), nullptr, nullptr, nullptr, &design, 1) : 0;
+    // A design whose libraries or symbols are missing still has its pages.
+    const bool usable = exists && design &&
+                        (code == 0 || code == kLibraryNotFound || code == kSymbolsMissing || code == kLocalLibraryMissing);
+    if (!usable) {
+      if (design) GetSchematicList()->Release(&design, 0);
+      MsgBoxWarningId(kUnableToOpen, name);
+      return;
+    }
+    ReleaseSource();
+    m_source = design;
+    ListPages(name);
+  }
+  void ListPages(const std::string& name) {
+    m_listed = name;
+    while (GetListCount(403) > 0) DeleteListString(403, 0);
+    if (m_source) ListPageLines(this, 403, m_source);
+  }
+  void ReleaseSource() {
+    if (m_source && GetSchematicList()) GetSchematicList()->Release(&m_source, 0);
+    m_source = nullptr;
+  }
+
+  CSchematic* m_current;
+  CSchematic* m_source = nullptr;
+  std::string m_listed;
+  std::vector<int> m_chosen;
+};
+
+}  // namespace
+
+int CSchematicCommands::ShowPageAfterChange(CPageEditContext* context, int loadResult, int keepWindow,
+                                            int keepView) {
+  if (!context || !context->shownSchematic) return loadResult;
+  CSchematic* design = context->shownSchematic;
+  if (!context->currentPage) {
+    // A view never shows no page: an empty first page takes its place.
+    if (CSchPage* page = design->NewPage(1, nullptr)) {
+      context->currentPage = page;
+      context->pageNumber = 1;
+    }
+  }
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CMessageViewerClient* viewer = app ? app->GetViewerClient() : nullptr;
+  switch (loadResult) {
+    case 0:
+    case kNoTemporaryPageFile:
+      break;
+    case kLibraryNotFound:
+    case kInvalidFormat:
+    case kSymbolsMissing:
+    case kLocalLibraryMissing:
+      if (viewer) viewer->BringToTop();
+      break;
+    default:
+      MsgBoxWarningId(static_cast<UINT>(loadResult), nullptr);
+      break;
+  }
+  CEditWindow* window = context->window;
+  if (window) window->UpdateCaption();
+  if (CSchPage* page = context->currentPage) {
+    int pinToPin = 10, units = 'i';
+    PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, &units);
+    if (window) window->SetUnits(units == 'm' ? 1 : 0, pinToPin);
+    page->SetupView();
+    if (COutputDevice* device = GetCurrentOutputDevice()) device->SetDrawOrigin(0, 0);
+    if (!keepView) FitView(context, 1);
+    page->RecomputeTextExtents();
+    if (!keepWindow && window) window->Redraw();
+  }
+  if (loadResult == kInvalidConnections && viewer) viewer->BringToTop();
+  return loadResult;
+}
+
+int CSchematicCommands::GoToPage(CPageEditContext* context, int pageNumber) {
+  if (!context || !context->shownSchematic) return 0;
+  CSchematic* design = context->shownSchematic;
+  if (pageNumber < 1 || pageNumber > design->GetPageCount()) {
+    CSelectPageDlg dialog(design, context->pageNumber);
+    pageNumber = dialog.Run(nullptr) == IDOK ? dialog.Chosen() : 0;
+  }
+  if (pageNumber <= 0) return 0;
+  int deleted = 0;
+  if (!LeavePage(context, kLoadPageTitle, &deleted)) return 0;
+  if (deleted) {
+    if (deleted == pageNumber) return CreatePage(context, 1);
+    if (deleted < pageNumber) --pageNumber;
+  }
+  const int result = LoadContextPage(context, pageNumber);
+  return ShowPageAfterChange(context, result, 0, 0);
+}
+
+int CSchematicCommands::CreatePage(CPageEditContext* context, int noDialog) {
+  if (!context || !context->shownSchematic) return 0;
+  CSchematic* design = context->shownSchematic;
+  std::string title;
+  int number = 1;
+  if (!noDialog) {
+    CNewPageDlg dialog(design->GetPageCount() + 1);
+    if (dialog.Run(nullptr) != IDOK) return 1;
+    title = dialog.Title();
+    number = dialog.Number();
+    int deleted = 0;
+    if (!LeavePage(context, kNewPageTitle, &deleted)) return 1;
+    if (deleted && deleted < number) --number;
+  }
+  // A number past the last page appends the page; one below 1 makes it the
+  // first.
+  const int count = design->GetPageCount();
+  if (number < 1) number = 1;
+  if (number > count + 1) number = count + 1;
+  CSchPage* page = design->NewPage(number, title.c_str());
+  if (!page) return 1;
+  design->MarkNeedsSave();
+  context->currentPage = page;
+  context->pageNumber = number;
+  return ShowPageAfterChange(context, 0, noDialog, noDialog);
+}
+
+int CSchematicCommands::OnDeletePage(CPageEditContext* context) {
+  if (!context || !context->shownSchematic || !context->currentPage) return 0;
+  CSchematic* design = context->shownSchematic;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  const int deleted = context->pageNumber;
+  if (app && app->CountViews(design, deleted) > 1) {
+    MsgBoxInfoId(kMultipleWindowsOnPage, IDS_DREVNA_CAPTION, nullptr);
+    return 0;
+  }
+  CDeletePageQuestion question;
+  if (question.Ask() != MSGBOX_OK) return 0;
+  context->selection.Clear();
+  design->DeletePage(deleted);
+  context->currentPage = nullptr;
+  context->currentObject = nullptr;
+  int result = 0;
+  {
+    CWaitShape wait;
+    if (deleted >= 2)
+      result = LoadContextPage(context, deleted - 1);
+    else if (design->GetPageCount() > 0)
+      result = LoadContextPage(context, 1);
+    else
+      context->pageNumber = 0;  // ShowPageAfterChange makes the empty page 1
+  }
+  ShowPageAfterChange(context, result, 0, 0);
+  if (app) app->BringPageWindowToTop(context, deleted);
+  CEditWindow::MakeCurrent(context->window);
+  return 0;
+}
+
+int CSchematicCommands::OnCopyPage(CPageEditContext* context) {
+  if (!context || !context->shownSchematic) return 0;
+  CSchematic* design = context->shownSchematic;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CCopyPageDlg dialog(design);
+  if (dialog.Run(nullptr) != IDOK) return 0;
+  CSchematic* source = dialog.TakeSourceDesign();
+  if (!source) return 0;
+  const std::vector<int> chosen = dialog.Chosen();
+  auto release = [&source]() {
+    if (GetSchematicList()) GetSchematicList()->Release(&source, 0);
+  };
+  for (int number : chosen) {
+    const bool current = source == design && number == context->pageNumber;
+    if (!current && app && app->CountViews(source, number) > 0) {
+      char text[1400];
+      std::snprintf(text, sizeof text, DialogText(kPageInUse).c_str(),
+                    static_cast<const char*>(source->GetPathName().GetFullPath()), number);
+      MsgBoxWarning(text, nullptr);
+      release();
+      return 0;
+    }
+  }
+  int deleted = 0;
+  if (!LeavePage(context, kNewPageTitle, &deleted)) {
+    release();
+    return 0;
+  }
+  const int shown = context->pageNumber > 0 ? context->pageNumber : (deleted > 0 ? deleted - 1 : 0);
+  int error = 0;
+  {
+    CWaitShape wait;
+    const int first = design->GetPageCount() < shown + 1 ? (shown > 0 ? shown : 1) : shown + 1;
+    int target = first;
+    int inserted = 0;
+    for (int number : chosen) {
+      // A page of this design at or after the insertion point has moved up
+      // by the copies already made.
+      const int from = source == design && number >= first ? number + inserted : number;
+      error = design->CopyPage(source, from, target);
+      if (error != 0) {
+        MsgBoxWarningId(static_cast<UINT>(error), nullptr);
+        break;
+      }
+      ++inserted;
+      ++target;
+    }
+    if (inserted > 0) design->MarkNeedsSave();
+  }
+  release();
+  int result = 0;
+  if (error == 0 && shown > 0) result = LoadContextPage(context, shown);
+  return ShowPageAfterChange(context, result, 0, 0);
+}
+
+int CSchematicCommands::OnEditPageInfo(CPageEditContext* context) {
+  CSchPage* page = context ? context->currentPage : nullptr;
+  if (!page) return 0;
+  CPageInfoDlg dialog(page->GetTitle(), page->IsSimulationOnly());
+  if (dialog.Run(nullptr) != IDOK) return 0;
+  context->selection.Clear();
+  page->SetTitle(dialog.Title().c_str());
+  page->SetSimulationOnly(dialog.SimulationOnly());
+  // The title lives in the design file's page index: a change to save.
+  page->SetModified(1);
+  if (context->window) context->window->Redraw();
+  return 0;
+}
