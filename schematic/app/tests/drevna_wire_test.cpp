@@ -8,10 +8,9 @@
 // the pixels expected come from the display map's colours at the device
 // points of that mapping.
 //
-// The page is first mapped onto the view with View > Entire Page: a new
-// page window does not set its device's units and base extent yet (its
-// window extents stay those of the device context's first mapping, which
-// turn y upwards).
+// The page is first mapped onto the view with View > Entire Page, so that
+// the whole page shows (drevna_mapping_test.cpp checks the mapping a page
+// window opens with).
 //
 // The gesture: Ctrl+W (on X: Draw > Wire), clicks at (100,100) and (200,100), a
 // double click at (200,100); again, clicks at (150,50) and (150,100), where the
@@ -163,10 +162,7 @@ TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
   const Mapping m = MappingOf(app_);
   ASSERT_NE(m.window, nullptr);
   HWND hwnd = view->m_hWnd;
-  // A new page window does not set its device's units and base extent yet
-  // (its window extents stay those of the device context's first mapping,
-  // which turn y upwards); View > Entire Page maps the page onto the view
-  // afresh.
+  // View > Entire Page maps the whole page onto the view.
   app_->mainFrame->SendMessage(WM_COMMAND, kEntirePage, 0);
   td::RunUntilIdle();
   const CSchPoint a = m.Device(100, 100), b = m.Device(200, 100);
