@@ -22,6 +22,8 @@
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/sheet_sizes.h"
 #include "schematic/symedit/symbol.h"
 
 namespace {
@@ -227,6 +229,16 @@ int CEditWindow::AttachDesign(CPageEditContext* context, CPageEditContext* other
     }
   }
   if (!context->currentPage) return kErrNoPage;
+  // The page's units and scale give the device its base extent and zoomed
+  // mapping; until then the window maps pixels with its context's first
+  // mapping, which turns y upwards.
+  int pinToPin = 10, units = 'i';
+  PageSizeExtent(context->currentPage->GetSizeLetter(), nullptr, nullptr, &pinToPin, &units);
+  CEditWindow* previous = MakeCurrent(this);
+  BeginDrawing();
+  SetUnits(units == 'm' ? 1 : 0, pinToPin);
+  EndDrawing();
+  MakeCurrent(previous);
   if (CEditDocument* document = GetDocument()) document->ShowContext(context, 0);
   return 0;
 }

@@ -8,10 +8,9 @@
 // the pixels expected come from the display map's colours at the device
 // points of that mapping.
 //
-// The page is first mapped onto the view with View > Entire Page: a new
-// page window does not set its device's units and base extent yet (its
-// window extents stay those of the device context's first mapping, which
-// turn y upwards).
+// The page is first mapped onto the view with View > Entire Page, so that
+// the whole page shows; one test checks the mapping a page window opens
+// with and draws a wire without it.
 //
 // The gesture: Ctrl+W (on X: Draw > Wire), clicks at (100,100) and (200,100), a
 // double click at (200,100); again, clicks at (150,50) and (150,100), where the
@@ -70,6 +69,14 @@ struct Mapping {
     // The device maps page units only inside a drawing pass.
     window->BeginDrawing();
     window->GetOutputDevice()->LogicalToDevice(&p);
+    window->EndDrawing();
+    return p;
+  }
+  // The page point of a client pixel.
+  CSchPoint Page(int x, int y) const {
+    CSchPoint p(x, y);
+    window->BeginDrawing();
+    window->GetOutputDevice()->DeviceToLogical(&p);
     window->EndDrawing();
     return p;
   }
@@ -143,30 +150,39 @@ class DrevnaWires : public ::testing::Test {
     Mouse(view, WM_LBUTTONUP, at);
   }
 
+  // Starts the program and takes its view, the view's context and its
+  // page, which must be of size A.
+  void StartOnPageA() {
+    bool started = false;
+    app_ = drevna_program::StartProgram({}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    context_ = view_->GetPageContext();
+    ASSERT_NE(context_, nullptr);
+    page_ = context_->currentPage;
+    ASSERT_NE(page_, nullptr);
+    int letter = 0;
+    page_->GetSizeExtent(nullptr, nullptr, &letter, nullptr);
+    ASSERT_EQ(letter, 'A');
+  }
+
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+  CPageEditContext* context_ = nullptr;
+  CSchPage* page_ = nullptr;
 };
 
 TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
-  bool started = false;
-  app_ = drevna_program::StartProgram({}, &started);
-  ASSERT_TRUE(started);
-  CDrevnaView* view = app_->GetActiveSchematicView();
-  ASSERT_NE(view, nullptr);
-  CPageEditContext* context = view->GetPageContext();
-  ASSERT_NE(context, nullptr);
-  CSchPage* page = context->currentPage;
-  ASSERT_NE(page, nullptr);
-  int letter = 0;
-  page->GetSizeExtent(nullptr, nullptr, &letter, nullptr);
-  EXPECT_EQ(letter, 'A');
+  ASSERT_NO_FATAL_FAILURE(StartOnPageA());
+  CDrevnaView* view = view_;
+  CPageEditContext* context = context_;
+  CSchPage* page = page_;
   const Mapping m = MappingOf(app_);
   ASSERT_NE(m.window, nullptr);
   HWND hwnd = view->m_hWnd;
-  // A new page window does not set its device's units and base extent yet
-  // (its window extents stay those of the device context's first mapping,
-  // which turn y upwards); View > Entire Page maps the page onto the view
-  // afresh.
+  // View > Entire Page maps the whole page onto the view.
   app_->mainFrame->SendMessage(WM_COMMAND, kEntirePage, 0);
   td::RunUntilIdle();
   const CSchPoint a = m.Device(100, 100), b = m.Device(200, 100);
@@ -210,6 +226,48 @@ TEST_F(DrevnaWires, CtrlWAndClicksDrawAWireAndASecondThatEndsOnIt) {
   for (const Pixel& p : GesturePixels(m))
     EXPECT_EQ(Rgb(GetPixel(dc, p.at.x, p.at.y)), p.rgb) << p.what << " " << p.at.x << "," << p.at.y;
   ReleaseDC(hwnd, dc);
+}
+
+// The mapping a page window opens with, before any zoom command: the
+// headless screen is 1920 x 1080 pixels, 508 x 286 mm, 96 pixels per inch
+// either way. Page size A is in inches with pin-to-pin spacing 10, so the
+// base extent is page factor 10 x size x 1000 / (10 x 254): 2000 x 1125
+// (2860000 / 2540 truncated). At zoom 100 the window extent is the base
+// extent and the viewport extent the screen's resolution; 1920 x 1125 =
+// 1080 x 2000, so the isotropic mapping needs no adjustment, and with
+// origins 0 a client pixel p maps to p x 2000 / 1920 across and
+// p x 1125 / 1080 down (both 25 / 24), rounded to the nearest: (40,30)
+// gives (41.67, 31.25) -> (42,31); (96,96) gives (100,100); (192,96) gives
+// (200,100).
+TEST_F(DrevnaWires, ANewPageWindowMapsPixelsDownwardsAndAWireLandsWhereTheMappingSays) {
+  ASSERT_NO_FATAL_FAILURE(StartOnPageA());
+  const Mapping m = MappingOf(app_);
+  ASSERT_NE(m.window, nullptr);
+  EXPECT_EQ(m.window->GetOutputDevice()->GetZoom(), 100);
+  struct Case {
+    CSchPoint pixel, page;
+  };
+  for (const Case& c : {Case{{40, 30}, {42, 31}}, Case{{96, 96}, {100, 100}}, Case{{192, 96}, {200, 100}}}) {
+    const CSchPoint p = m.Page(c.pixel.x, c.pixel.y);
+    EXPECT_EQ(p.x, c.page.x) << c.pixel.x << "," << c.pixel.y;
+    EXPECT_EQ(p.y, c.page.y) << c.pixel.x << "," << c.pixel.y;
+  }
+
+  // Draw > Wire, clicks at the pixels of (100,100) and (200,100), a double
+  // click to end the wire.
+  HWND hwnd = view_->m_hWnd;
+  app_->mainFrame->SendMessage(WM_COMMAND, kDrawWire, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context_->mode, 2);
+  const CSchPoint a(96, 96), b(192, 96);
+  Click(hwnd, a);
+  Click(hwnd, b);
+  Mouse(hwnd, WM_LBUTTONDOWN, b, MK_LBUTTON);
+  Mouse(hwnd, WM_LBUTTONUP, b);
+  Mouse(hwnd, WM_LBUTTONDBLCLK, b, MK_LBUTTON);
+  Mouse(hwnd, WM_LBUTTONUP, b);
+  td::RunUntilIdle();
+  EXPECT_EQ(Segments(page_), std::vector<std::string>{"(100,100)-(200,100)"});
 }
 
 // ---- on a virtual X display ----
