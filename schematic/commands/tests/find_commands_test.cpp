@@ -25,6 +25,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -82,7 +83,7 @@ class FindCommands : public ::testing::Test {
     g_gridSize.m_value = 10;
     g_autoRefDes.m_value = 0;
     DefaultPageSizeSetting().m_value = 'A';
-    device = new CRecordingDevice;
+    device = new CViewRecordingDevice;
     window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
     controller = new CSchEditController(window);
     window->SetController(controller);
@@ -165,7 +166,7 @@ class FindCommands : public ::testing::Test {
   kstv::testing::TestDir dir;
   CDrevnaApp app;
   HWND hwnd = nullptr;
-  CRecordingDevice* device = nullptr;
+  CViewRecordingDevice* device = nullptr;  // looks at (0, 0) + (400, 300) at first
   CScriptedEditWindow* window = nullptr;
   CSchEditController* controller = nullptr;
   CPageEditContext* context = nullptr;
