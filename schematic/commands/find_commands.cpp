@@ -108,9 +108,8 @@ int FindOnOtherPage(CPageEditContext* context, int pageNumber, CCriteriaList* cr
   CSchPage* page = loaded;
   const int loadResult = page ? 0 : design->GetPage(pageNumber, &page, 0);
   if (!page) return 0;
-  CSchObject* current = context->findRequest.selectAll ? nullptr : context->lastFound;
-  const int matches = page->FindMatches(criteria->Get(), nullptr, context->findRequest.selectAll ? nullptr : &current,
-                                        context->findRequest.selectAll);
+  // Every page is searched for every match (Find forces Select All then).
+  const int matches = page->FindMatches(criteria->Get(), nullptr, nullptr, 1);
   if (matches <= 0) {
     if (!loaded && app) app->UnloadPageIfUnused(design, pageNumber);
     return 0;
@@ -128,7 +127,6 @@ int FindOnOtherPage(CPageEditContext* context, int pageNumber, CCriteriaList* cr
   CPageEditContext* shown = window ? window->GetPageContext() : nullptr;
   if (!shown || shown == context) return 0;
   shown->findRequest = context->findRequest;
-  shown->lastFound = context->lastFound;
   CEditWindow* previous = CEditWindow::MakeCurrent(window);
   const int selected = shown->currentPage ? SelectMatches(shown, shown->currentPage, criteria) : 0;
   if (selected) {

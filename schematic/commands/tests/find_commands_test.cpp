@@ -243,6 +243,77 @@ TEST_F(FindCommands, FindWithoutAMatchSelectsNothingAndSaysSo) {
   EXPECT_EQ(context->findRequest.criteria[0].second, "22k");
 }
 
+TEST_F(FindCommands, FindOnAllPagesSelectsInAWindowForEachPageWithMatches) {
+  // Page 1 is shown; page 2 has a match and a window of its own already,
+  // page 3 has one and gets a new window, page 4 has none.
+  std::vector<CSchPage*> pages{page};
+  for (int i = 2; i <= 4; ++i) {
+    pages.push_back(new CSchPage(&design, nullptr));
+    AddTestPage(&design, pages.back());
+  }
+  CSchObject* here = PlacePart(100, 100, "R1", "10k");
+  auto placeOn = [&](CSchPage* on, const char* value) {
+    auto* part = new CPartInstance("RES", resistor.get());
+    part->SetId(on->NextObjectId(), nullptr);
+    part->AttachToPage(on, 0);
+    SetValue(part, "VALUE", value);
+    return static_cast<CSchObject*>(part);
+  };
+  CSchObject* second = placeOn(pages[1], "10k");
+  CSchObject* third = placeOn(pages[2], "10k");
+  placeOn(pages[3], "1k");
+  struct PageWindow {
+    std::unique_ptr<CScriptedEditWindow> window;
+    CSchEditController* controller = nullptr;
+  };
+  std::vector<PageWindow> windows;
+  auto makeWindow = [&](CSchPage* shows, int number) {
+    PageWindow w;
+    w.window = std::make_unique<CScriptedEditWindow>(kEditWindowSchematicPage, new CViewRecordingDevice, hwnd);
+    w.controller = new CSchEditController(w.window.get());
+    w.window->SetController(w.controller);
+    CPageEditContext* c = w.controller->GetPageContext();
+    c->shownSchematic = &design;
+    c->currentPage = shows;
+    c->pageNumber = number;
+    windows.push_back(std::move(w));
+    return windows.back().window.get();
+  };
+  CDrevnaApp::Contents* shell = app.GetContents();
+  shell->pageWindows[2] = makeWindow(pages[1], 2);
+  shell->openPageWindow = [&](CPageEditContext* opened) { return makeWindow(pages[2], opened->pageNumber); };
+  window->MakeCurrent();
+
+  Criteria({{"VALUE", "10k"}}, 0);  // every page means every match
+  dialogs.findRequest.allPages = 1;
+  EXPECT_EQ(commands.OnFind(context, 0), 0);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{here});
+  ASSERT_EQ(windows.size(), 2u);
+  auto selectedIn = [](PageWindow& w) {
+    std::vector<CSchObject*> out;
+    CSelection& s = w.controller->GetPageContext()->selection;
+    for (CPtrDListNode* n = s.objects.GetHead(); n; n = n->next) out.push_back(static_cast<CSchObject*>(n->data));
+    return out;
+  };
+  EXPECT_EQ(selectedIn(windows[0]), std::vector<CSchObject*>{second});
+  EXPECT_EQ(selectedIn(windows[1]), std::vector<CSchObject*>{third});
+  std::vector<std::string> pageCalls;
+  for (const std::string& call : shell->calls)
+    if (call.rfind("open page", 0) == 0 || call.rfind("to top", 0) == 0 || call.rfind("unload", 0) == 0)
+      pageCalls.push_back(call);
+  EXPECT_EQ(pageCalls, (std::vector<std::string>{"to top 2", "open page 3", "to top 3", "unload 4"}))
+      << "page 4, loaded for the search alone, is let go again";
+  EXPECT_EQ(LastPrompt(), "3 item(s) selected");
+  EXPECT_EQ(CEditWindow::GetCurrent(), window) << "the searching window is current again";
+  for (PageWindow& w : windows) w.controller->GetPageContext()->selection.DropAll();
+  for (PageWindow& w : windows) {
+    w.controller->GetPageContext()->shownSchematic = nullptr;
+    w.controller->GetPageContext()->currentPage = nullptr;
+  }
+  windows.clear();
+  window->MakeCurrent();
+}
+
 // ---- replace ----
 
 TEST_F(FindCommands, ReplaceGivesTheNamedPartsTheOtherSymbolAfterAskingAndDropsTheUndoHistory) {
