@@ -202,10 +202,13 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
       if (other->ReplaceSymbol(&count, record.target.c_str(), record.replacement.c_str(),
                                record.keepAttributeValues, nullptr, 0) == 0 &&
           count > 0) {
+        // The changed page goes back into the design before it is let go,
+        // so that the replacement outlives the loaded page.
+        const int written = other->Write(nullptr, nullptr);
+        if (written != 0) MsgBoxWarningId(static_cast<UINT>(written), design->GetPathName().GetFullPath());
         total += count;
-      } else if (app) {
-        app->UnloadPageIfUnused(design, number);
       }
+      if (app) app->UnloadPageIfUnused(design, number);
     }
   }
   int count = 0;

@@ -339,6 +339,37 @@ TEST_F(FindCommands, ReplaceGivesTheNamedPartsTheOtherSymbolAfterAskingAndDropsT
   EXPECT_EQ(commands.OnUndo(context, 0), 1);
 }
 
+TEST_F(FindCommands, ReplaceOnAllPagesChangesTheOtherPagesAndTheSelectedOnlyScopeTakesAnyName) {
+  auto* other = new CSchPage(&design, nullptr);
+  AddTestPage(&design, other);
+  auto* elsewhere = new CPartInstance("RES", resistor.get());
+  elsewhere->SetId(other->NextObjectId(), nullptr);
+  elsewhere->AttachToPage(other, 0);
+  PlacePart(100, 100, "R1", "10k");
+  dialogs.scope = 2;
+  dialogs.target = "RES";
+  dialogs.replacement = "CAP";
+  EXPECT_EQ(commands.OnReplace(context), 0);
+  EXPECT_STREQ(elsewhere->GetSymbolName(), "CAP");
+  EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(Shown(page->GetPartList())[0])->GetSymbolName(), "CAP");
+  EXPECT_EQ(LastPrompt(), "2 item(s) replaced");
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 0u) << "the other page went back into the design";
+
+  // Selected only: the selected part of the replacement's kind, whatever
+  // its name; the one not selected stays.
+  CSchObject* picked = PlacePart(200, 100, "R2", "1k");
+  CSchObject* left = PlacePart(300, 100, "R3", "1k");
+  Select({picked});
+  dialogs.scope = 0;
+  dialogs.target = "NOSUCH";
+  dialogs.replacement = "CAP";
+  EXPECT_EQ(commands.OnReplace(context), 0);
+  EXPECT_EQ(dialogs.shownSelected, 1);
+  EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(picked)->GetSymbolName(), "CAP");
+  EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(left)->GetSymbolName(), "RES");
+  EXPECT_EQ(LastPrompt(), "1 item(s) replaced");
+}
+
 TEST_F(FindCommands, ReplaceRefusedAtTheQuestionChangesNothing) {
   PlacePart(100, 100, "R1", "10k");
   app.GetContents()->irreversibleAnswer = 0;
