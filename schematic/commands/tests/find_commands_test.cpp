@@ -415,5 +415,25 @@ TEST_F(FindCommands, GlobalUpdateSetsTheValueOnEverySelectedPartInOneUndoStep) {
   EXPECT_EQ(ValueOf(parts[1], "VALUE"), "2k");
 }
 
+TEST_F(FindCommands, GlobalUpdateCountsOnlyTheObjectsItChangedAndACancelChangesNothing) {
+  CSchObject* a = PlacePart(100, 100, "R1", "10k");
+  CSchObject* b = PlacePart(200, 100, "R2", "2k");
+  page->FlattenHistory();
+  Select({a, b});
+  dialogs.answer = false;
+  EXPECT_EQ(commands.GlobalEditAttributes(context), 0);
+  EXPECT_EQ(page->GetEditLevel(), 1) << "a cancel opens no undo step";
+  EXPECT_EQ(ValueOf(b, "VALUE"), "2k");
+
+  dialogs.answer = true;
+  dialogs.editName = "VALUE";
+  dialogs.editValue = "10k";
+  EXPECT_EQ(commands.GlobalEditAttributes(context), 0);
+  EXPECT_EQ(LastPrompt(), "1 item(s) updated") << "R1 had the value already";
+  EXPECT_EQ(Selected().front(), a) << "the unchanged part keeps its version";
+  EXPECT_EQ(ValueOf(Selected().back(), "VALUE"), "10k");
+  EXPECT_EQ(page->GetEditLevel(), 2);
+}
+
 }  // namespace find_commands_test
 }  // namespace
