@@ -612,9 +612,7 @@ int CSchematicCommands::OnAttributes(CPageEditContext* context) {
     const int answer =
         MsgBoxYesNoCancelId(kGlobalEditQuestion, kGlobalEditTitle, nullptr, 0);
     if (answer == MSGBOX_CANCEL) return 0;
-    // The global update of every selected object's attributes belongs to
-    // the find-and-replace commands, which are not part of the editor yet.
-    if (answer == MSGBOX_YES) return 0;
+    if (answer == MSGBOX_YES) return GlobalEditAttributes(context);
   }
   if (selection.EditAttributesOfEachItem(context)) {
     context->currentPage->SetModified(1);

@@ -68,6 +68,10 @@ class CSchematicCommands {
   int OnAlignVertical(CPageEditContext* context);
   int OnReplace(CPageEditContext* context);
   int OnFind(CPageEditContext* context, int repeat);
+  // Edit > Attributes answered yes with several objects selected: one value
+  // set for an attribute on every selected object that has it, in one undo
+  // step.
+  int GlobalEditAttributes(CPageEditContext* context);
 
   // ---- Draw ----
   int PlacePart(CPageEditContext* context, int repeat);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -137,4 +138,19 @@ class CPageEditContext : public CEditContext {
   // text entry is pending.
   CSchObject* editedObject = nullptr;
   class CGraphicItem* textEditor = nullptr;
+
+  // ---- what Find keeps for its next run ----
+  // The last request (the dialog starts from it, a repeated Find searches
+  // with it again): clear the selection first, select every match or only
+  // the next one, the name/value criteria in order, every page or this one.
+  struct FindRequest {
+    int clearSelection = 1;
+    int selectAll = 1;
+    std::vector<std::pair<std::string, std::string>> criteria;
+    int allPages = 0;
+  };
+  FindRequest findRequest;
+  // The match Select Next found last (only compared, never followed);
+  // null after the criteria were edited.
+  CSchObject* lastFound = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/pathname.h"
+#include "schematic/view/page_edit_context.h"
 
 namespace {
 CDrevnaApp* g_app = nullptr;
@@ -116,6 +117,25 @@ int CDrevnaApp::GetFileHolderName(const char* path, char* out, int size) {
 // The tests of the objects run without a message viewer.
 CMessageViewerClient* CDrevnaApp::GetViewerClient() { return nullptr; }
 
+CEditWindow* CDrevnaApp::FindEditWindowForFile(const char*, int pageNumber) {
+  auto it = m_contents->pageWindows.find(pageNumber);
+  return it == m_contents->pageWindows.end() ? nullptr : it->second;
+}
+CEditWindow* CDrevnaApp::OpenPageWindow(CPageEditContext* context, const CPathName*, const char*, const char*) {
+  m_contents->calls.push_back("open page " + std::to_string(context ? context->pageNumber : 0));
+  return m_contents->openPageWindow ? m_contents->openPageWindow(context) : nullptr;
+}
+void CDrevnaApp::BringPageWindowToTop(CPageEditContext*, int pageNumber) {
+  m_contents->calls.push_back("to top " + std::to_string(pageNumber));
+}
+void CDrevnaApp::UnloadPageIfUnused(CSchematic*, int pageNumber) {
+  m_contents->calls.push_back("unload " + std::to_string(pageNumber));
+}
+void CDrevnaApp::InvalidatePageWindows(CSchematic*, CSchPage*) { m_contents->calls.push_back("repaint"); }
+int CDrevnaApp::ConfirmIrreversible(CPageEditContext*) {
+  m_contents->calls.push_back("confirm irreversible");
+  return m_contents->irreversibleAnswer;
+}
 CMainStatusBar* CDrevnaApp::GetStatusBar() { return m_contents->hasStatusBar ? &m_contents->statusBar : nullptr; }
 
 std::vector<std::string>& StatusBarLog() {

@@ -46,6 +46,14 @@ struct CDrevnaApp::Contents {
   std::string iniFile;
   std::string defaultName = "new1";
   std::vector<std::string> calls;
+  // The page windows: the window that shows each page number (of any
+  // design), what opening a window for a page does (null without), the
+  // answer to the question before an irreversible operation. calls
+  // records "open page <n>", "to top <n>", "unload <n>", "confirm
+  // irreversible" and "repaint" as well.
+  std::map<int, CEditWindow*> pageWindows;
+  std::function<CEditWindow*(CPageEditContext* context)> openPageWindow;
+  int irreversibleAnswer = 1;
 };
 
 // What the main status bar was asked to show, in order: "prompt id <id>",
