@@ -160,8 +160,9 @@ class CSchematicCommands {
   int OnFindXilinxNet(CPageEditContext* context);
 
   // ---- Markers ----
-  // symbolName: the marker symbol the setting of the row names.
-  int PlaceMarker(CPageEditContext* context, const char* symbolName);
+  // symbolName: the marker symbol the setting of the row names; repeat:
+  // the view's repeat flag. 0.
+  int PlaceMarker(CPageEditContext* context, const char* symbolName, int repeat = 0);
   int OnMarkAdvanced(CPageEditContext* context, int repeat);
   int OnClearAllMarkers(CPageEditContext* context);
   int OnShowAllMarkers(CPageEditContext* context);
