@@ -45,6 +45,10 @@ int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) 
   m_contents->calls.push_back("drop deleted");
   return design && page ? 0 : 1;
 }
+int CDrevnaApp::ConfirmIrreversible(CPageEditContext*) {
+  m_contents->calls.push_back("confirm irreversible");
+  return m_contents->confirmIrreversible;
+}
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 void CDrevnaApp::UpdateAllDocuments() { m_contents->calls.push_back("update all"); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }

@@ -46,6 +46,9 @@ struct CDrevnaApp::Contents {
   std::string iniFile;
   std::string defaultName = "new1";
   std::vector<std::string> calls;
+  // The answer to the question before an operation that cannot be undone
+  // (asking records "confirm irreversible" in calls).
+  int confirmIrreversible = 1;
 };
 
 // What the main status bar was asked to show, in order: "prompt id <id>",
