@@ -339,6 +339,27 @@ TEST_F(MarkerCommands, ClearAllOnSeveralPagesAsksOnlyWhenTheCurrentPageHasMarker
   EXPECT_EQ(viewer.sent, (std::vector<std::string>{"begin delete", "trace a", "trace c", "trace b", "send delete"}));
 }
 
+// The current page has markers: the question is asked, and a refusal
+// removes nothing anywhere.
+TEST_F(MarkerCommands, ARefusedClearAllOnSeveralPagesRemovesNothing) {
+  CSchPage* second = AddPage();
+  PlacePart(page, 100, 100);
+  PlaceMarker(page, 100, 100, "a");
+  PlacePart(second, 100, 100);
+  PlaceMarker(second, 100, 100, "b");
+  app.GetContents()->confirmIrreversible = 0;
+  EXPECT_EQ(commands.OnClearAllMarkers(context), 0);
+  EXPECT_EQ(app.GetContents()->calls, std::vector<std::string>{"confirm irreversible"});
+  EXPECT_EQ(Shown(page->GetMarkerList()).size(), 1u);
+  EXPECT_EQ(Shown(second->GetMarkerList()).size(), 1u);
+  EXPECT_TRUE(viewer.sent.empty());
+
+  app.GetContents()->confirmIrreversible = 1;
+  EXPECT_EQ(commands.OnClearAllMarkers(context), 0);
+  EXPECT_TRUE(Shown(page->GetMarkerList()).empty());
+  EXPECT_TRUE(Shown(second->GetMarkerList()).empty());
+}
+
 // ---- sending ----
 
 TEST_F(MarkerCommands, ShowAllSendsEveryMarkerOfTheDesignInOneBatch) {
