@@ -33,8 +33,10 @@ constexpr UINT kMsgNotAMarker = 2614;     // "The symbol must be a marker type s
 constexpr int kMarkAdvancedTitle = 29099;  // "Mark Advanced..."
 constexpr int kSearchingPrompt = 29105;    // "Searching for markers..."
 
-// The marker placing mode.
+// The placing modes: new objects, markers, pasted objects.
+constexpr int kModePlace = 8;
 constexpr int kModePlaceMarkers = 9;
+constexpr int kModePlacePasted = 10;
 
 // What placing a marker of each kind shows, by kind number, and the pair
 // state it starts with (-1: no pair).
@@ -242,5 +244,42 @@ int CSchematicCommands::OnShowSelectedMarkers(CPageEditContext* context) {
   }
   CSchEditController::SendZovadBatch();
   ClearPrompt(context);
+  return 0;
+}
+
+int CSchematicCommands::SetMarkerColor(CPageEditContext* context, const char* colourName, int colour) {
+  if (!context || !context->currentPage || !colourName) return 0;
+  if (context->mode >= kModePlace && context->mode <= kModePlacePasted) return 0;
+  CSelection& selection = context->selection;
+  if (selection.objects.GetCount() == 0) return 0;
+  CSchPage* page = context->currentPage;
+  CSchEditController* controller = ControllerOf(context);
+  const bool none = strcasecmp(colourName, "None") == 0;
+  CPageEditScope step(page);
+  step.BeginLevel();
+  bool changed = false;
+  for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    CSymbol* symbol = o->GetSymbol();
+    if (!symbol || symbol->GetType() != 'e' || !dynamic_cast<CMarker*>(o)) continue;
+    const int state = o->GetSelectionState();
+    CSchObject* copy = o->BeginEdit(page);
+    auto* marker = dynamic_cast<CMarker*>(copy);
+    if (!marker) continue;
+    marker->Erase(nullptr);
+    if (none)
+      marker->ClearColour();
+    else
+      marker->SetColour(colour, colourName);
+    if (controller) controller->ZovadSelection(marker);
+    marker->SetSelectionState(state);
+    marker->Invalidate();
+    n->data = marker;
+    changed = true;
+  }
+  if (!changed) return 0;
+  page->SetModified(1);
+  step.Accept();
+  selection.HighlightAll();
   return 0;
 }

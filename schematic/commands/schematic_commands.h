@@ -167,6 +167,10 @@ class CSchematicCommands {
   int OnClearAllMarkers(CPageEditContext* context);
   int OnShowAllMarkers(CPageEditContext* context);
   int OnShowSelectedMarkers(CPageEditContext* context);
+  // The selected markers take the colour (rgb, red in the low byte) and its
+  // name in one undo step; the name "None" removes their colour. Nothing
+  // while objects are being placed. 0.
+  int SetMarkerColor(CPageEditContext* context, const char* colourName, int colour);
 
   // ---- Window and toolbar ----
   int OnToolbarEditSymbol(CPageEditContext* context);

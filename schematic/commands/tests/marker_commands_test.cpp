@@ -388,5 +388,47 @@ TEST_F(MarkerCommands, ShowSelectedSendsALabelledNetOnce) {
   context->selection.Clear();
 }
 
+// ---- colour ----
+
+// The selected markers take the colour in one undo step, a part beside
+// them is left alone, "none" removes the colour again, and nothing
+// happens while markers are being placed.
+TEST_F(MarkerCommands, TheColourBoxColoursTheSelectedMarkers) {
+  PlacePart(page, 100, 100);
+  PlaceMarker(page, 100, 100, "a");
+  PlaceMarker(page, 140, 100, "b");
+  page->FlattenHistory();
+  auto select = [&] {
+    context->selection.Clear();
+    for (CSchObject* o : Shown(page->GetMarkerList())) context->selection.Add(o, 0);
+    context->selection.Add(Shown(page->GetPartList()).front(), 0);
+  };
+  auto colours = [&] {
+    std::vector<int> out;
+    for (CSchObject* o : Shown(page->GetMarkerList())) out.push_back(dynamic_cast<CMarker*>(o)->GetColour());
+    return out;
+  };
+  select();
+  context->mode = 9;
+  EXPECT_EQ(commands.SetMarkerColor(context, "Red", 0x0000FF), 0);
+  EXPECT_EQ(colours(), (std::vector<int>{CMarker::kNoColour, CMarker::kNoColour}));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+
+  context->mode = 1;
+  ASSERT_EQ(context->selection.objects.GetCount(), 3);
+  EXPECT_EQ(commands.SetMarkerColor(context, "Red", 0x0000FF), 0);
+  EXPECT_EQ(colours(), (std::vector<int>{0x0000FF, 0x0000FF}));
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  for (CSchObject* o : Shown(page->GetMarkerList()))
+    EXPECT_STREQ(GetAttrValueByName(o->GetAttributes(), "COLOR", 0), "Red");
+  EXPECT_EQ(context->selection.objects.GetCount(), 3) << "the copies take the markers' places";
+
+  select();
+  EXPECT_EQ(commands.SetMarkerColor(context, "none", 0), 0);
+  EXPECT_EQ(colours(), (std::vector<int>{CMarker::kNoColour, CMarker::kNoColour}));
+  for (CSchObject* o : Shown(page->GetMarkerList())) EXPECT_EQ(GetAttrValueByName(o->GetAttributes(), "COLOR", 0), nullptr);
+  context->selection.Clear();
+}
+
 }  // namespace marker_commands_test
 }  // namespace
