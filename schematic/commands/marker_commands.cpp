@@ -55,10 +55,6 @@ constexpr MarkerKindRow kMarkerKinds[] = {
 
 CCommandDialogs* g_dialogs = nullptr;
 
-CSchEditController* ControllerOf(CPageEditContext* context) {
-  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
-}
-
 void ShowPrompt(CPageEditContext* context, int id) {
   if (context->window) context->window->ShowPromptId(id);
 }

@@ -77,10 +77,6 @@ class CAddTextDlg : public CSchDialog {
   std::vector<char> m_buffer;
 };
 
-CSchEditController* ControllerOf(CPageEditContext* context) {
-  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
-}
-
 // Where the pointer is over the window, in page coordinates.
 CSchPoint PointerOnPage(CEditWindow* window) {
   CSchPoint point;
@@ -166,6 +162,10 @@ CSchObject* NewObjectOfType(CPageEditContext* context, const char* name, CSymbol
 }  // namespace
 
 // ---- shared with the graphics commands ----
+
+CSchEditController* ControllerOf(CPageEditContext* context) {
+  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
+}
 
 void EndSelectionWork(CPageEditContext* context) {
   if (!context) return;

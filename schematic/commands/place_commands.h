@@ -5,7 +5,11 @@
 #pragma once
 
 class CPageEditContext;
+class CSchEditController;
 class CSchObject;
+
+// The editing controller of the context's window; null without one.
+CSchEditController* ControllerOf(CPageEditContext* context);
 
 // The selection's drag feedback and highlights end and the selection is
 // emptied (nothing without a context).
