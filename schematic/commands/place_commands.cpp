@@ -77,10 +77,6 @@ class CAddTextDlg : public CSchDialog {
   std::vector<char> m_buffer;
 };
 
-CSchEditController* ControllerOf(CPageEditContext* context) {
-  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
-}
-
 // Where the pointer is over the window, in page coordinates.
 CSchPoint PointerOnPage(CEditWindow* window) {
   CSchPoint point;
@@ -102,39 +98,6 @@ void DropFloating(CPageEditContext* context) {
   }
   context->selection.DropAll();
   context->currentObject = nullptr;
-}
-
-// The new object becomes the selected floating object. Without repeat it
-// follows the pointer in the placing mode (snapped to the grid when asked);
-// with repeat it goes onto the page at once, one repeat offset beyond the
-// last placement.
-void AttachToCursor(CPageEditContext* context, CSchObject* object, bool repeats, bool snap) {
-  CSelection& selection = context->selection;
-  object->SetSelectionState(1);
-  selection.objects.AddTail(object);
-  context->currentObject = object;
-  if (!repeats) {
-    context->mode = kModePlace;
-    CSchPoint point = PointerOnPage(context->window);
-    if (snap && context->window) context->window->SnapToGrid(&point, nullptr);
-    selection.ComputeExtent();
-    selection.offset = CSchPoint(point.x - selection.reference.x, point.y - selection.reference.y);
-    selection.DrawDragFeedback(0);
-    return;
-  }
-  const CSchPoint point(context->lastPlacement.x + g_autoRptX.m_value,
-                        context->lastPlacement.y + g_autoRptY.m_value);
-  context->lastPlacement = point;
-  selection.offset = CSchPoint(point.x - selection.reference.x, point.y - selection.reference.y);
-  CSchEditController* controller = ControllerOf(context);
-  const int result = controller ? controller->CommitMove(context) : 1;
-  if (result != 0) {
-    if (result == kPlacedOffPage) MsgBoxWarningId(static_cast<UINT>(result), nullptr);
-    DropFloating(context);
-    return;
-  }
-  selection.offset = CSchPoint();
-  selection.HighlightAll();
 }
 
 // The package libraries of design and of every level above it, in search
@@ -200,11 +163,44 @@ CSchObject* NewObjectOfType(CPageEditContext* context, const char* name, CSymbol
 
 // ---- shared with the graphics commands ----
 
+CSchEditController* ControllerOf(CPageEditContext* context) {
+  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
+}
+
 void EndSelectionWork(CPageEditContext* context) {
   if (!context) return;
   context->selection.EraseDragFeedback();
   context->selection.UnhighlightAll();
   context->selection.Clear();
+}
+
+void AttachToCursor(CPageEditContext* context, CSchObject* object, bool repeats, bool snap, int mode) {
+  CSelection& selection = context->selection;
+  object->SetSelectionState(1);
+  selection.objects.AddTail(object);
+  context->currentObject = object;
+  if (!repeats) {
+    context->mode = mode;
+    CSchPoint point = PointerOnPage(context->window);
+    if (snap && context->window) context->window->SnapToGrid(&point, nullptr);
+    selection.ComputeExtent();
+    selection.offset = CSchPoint(point.x - selection.reference.x, point.y - selection.reference.y);
+    selection.DrawDragFeedback(0);
+    return;
+  }
+  const CSchPoint point(context->lastPlacement.x + g_autoRptX.m_value,
+                        context->lastPlacement.y + g_autoRptY.m_value);
+  context->lastPlacement = point;
+  selection.offset = CSchPoint(point.x - selection.reference.x, point.y - selection.reference.y);
+  CSchEditController* controller = ControllerOf(context);
+  const int result = controller ? controller->CommitMove(context) : 1;
+  if (result != 0) {
+    if (result == kPlacedOffPage) MsgBoxWarningId(static_cast<UINT>(result), nullptr);
+    DropFloating(context);
+    return;
+  }
+  selection.offset = CSchPoint();
+  selection.HighlightAll();
 }
 
 bool CommandRepeats(int repeat) {
@@ -267,7 +263,7 @@ int CSchematicCommands::PlacePart(CPageEditContext* context, int repeat) {
                                                        : "";
   CSchObject* object = NewObjectOfType(context, name.c_str(), symbol);
   if (!object) return 1;
-  AttachToCursor(context, object, CommandRepeats(repeat), false);
+  AttachToCursor(context, object, CommandRepeats(repeat), false, kModePlace);
   if (CPartBrowser* browser = GetPartBrowser()) browser->AddRecent(name.c_str());
   return 0;
 }
@@ -284,14 +280,14 @@ int CSchematicCommands::OnText(CPageEditContext* context, int repeat) {
   if (context->longText.empty()) return 0;
   // A free text of the page: one line, its box fitted to the text.
   CTextBoxItem item(context->longText, nullptr, DE_TEXT1);
-  AttachToCursor(context, new CPlacedGraphic(&item), repeats, false);
+  AttachToCursor(context, new CPlacedGraphic(&item), repeats, false, kModePlace);
   return 0;
 }
 
 int CSchematicCommands::OnBlock(CPageEditContext* context, int repeat) {
   if (!context) return 0;
   EndSelectionWork(context);
-  AttachToCursor(context, new CBlockInstance, CommandRepeats(repeat), false);
+  AttachToCursor(context, new CBlockInstance, CommandRepeats(repeat), false, kModePlace);
   return 0;
 }
 
@@ -310,7 +306,7 @@ int CSchematicCommands::InsertPicture(CPageEditContext* context, const char* pat
     picture = new CBitmapPicture(name.c_str(), DE_ANN_GRAPHICS);
   else
     picture = new CMetafilePicture(name.c_str(), DE_ANN_GRAPHICS);
-  if (picture->IsLoaded()) AttachToCursor(context, new CPlacedGraphic(picture), false, true);
+  if (picture->IsLoaded()) AttachToCursor(context, new CPlacedGraphic(picture), false, true, kModePlace);
   delete picture;
   return 0;
 }

@@ -5,6 +5,11 @@
 #pragma once
 
 class CPageEditContext;
+class CSchEditController;
+class CSchObject;
+
+// The editing controller of the context's window; null without one.
+CSchEditController* ControllerOf(CPageEditContext* context);
 
 // The selection's drag feedback and highlights end and the selection is
 // emptied (nothing without a context).
@@ -13,6 +18,11 @@ void EndSelectionWork(CPageEditContext* context);
 // the flag is set, automatic repeat is on, and the part browser is not
 // starting a placement of its own.
 bool CommandRepeats(int repeat);
+// The new object becomes the selected floating object. Without repeat it
+// follows the pointer in the placing mode given (snapped to the grid when
+// asked); with repeat it goes onto the page at once, one repeat offset
+// beyond the last placement.
+void AttachToCursor(CPageEditContext* context, CSchObject* object, bool repeats, bool snap, int mode);
 // The floating object (the graphic drawn or placed last, while the page
 // still holds it) is copied in one undo step, moved by the repeat offset,
 // and the copy becomes the floating object and the selection. Nothing

@@ -111,10 +111,6 @@ KSTV_LATER(OnUseOptimizedParams)
 KSTV_LATER(OnRunXactStep)
 KSTV_LATER(OnCreateAllXnf)
 KSTV_LATER(OnFindXilinxNet)
-KSTV_LATER_REPEAT(OnMarkAdvanced)
-KSTV_LATER(OnClearAllMarkers)
-KSTV_LATER(OnShowAllMarkers)
-KSTV_LATER(OnShowSelectedMarkers)
 KSTV_LATER(OnToolbarEditSymbol)
 
 #undef KSTV_LATER
@@ -136,4 +132,3 @@ int CSchematicCommands::OnZoomArea(CPageEditContext* context, int) { return Zoom
 int CSchematicCommands::OnZoomPrevious(CPageEditContext* context, int) { return ZoomPrevious(context); }
 int CSchematicCommands::OnZoomEntirePage(CPageEditContext* context, int) { return ZoomEntirePage(context); }
 int CSchematicCommands::OnPan(CPageEditContext* context) { return PanNewCentre(context); }
-int CSchematicCommands::PlaceMarker(CPageEditContext*, const char*) { return 0; }

@@ -164,12 +164,17 @@ class CSchematicCommands {
   int OnFindXilinxNet(CPageEditContext* context);
 
   // ---- Markers ----
-  // symbolName: the marker symbol the setting of the row names.
-  int PlaceMarker(CPageEditContext* context, const char* symbolName);
+  // symbolName: the marker symbol the setting of the row names; repeat:
+  // the view's repeat flag. 0.
+  int PlaceMarker(CPageEditContext* context, const char* symbolName, int repeat = 0);
   int OnMarkAdvanced(CPageEditContext* context, int repeat);
   int OnClearAllMarkers(CPageEditContext* context);
   int OnShowAllMarkers(CPageEditContext* context);
   int OnShowSelectedMarkers(CPageEditContext* context);
+  // The selected markers take the colour (rgb, red in the low byte) and its
+  // name in one undo step; the name "None" removes their colour. Nothing
+  // while objects are being placed. 0.
+  int SetMarkerColor(CPageEditContext* context, const char* colourName, int colour);
 
   // ---- Window and toolbar ----
   int OnToolbarEditSymbol(CPageEditContext* context);

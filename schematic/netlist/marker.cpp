@@ -104,6 +104,16 @@ CSchObject* CMarker::Clone() {
   return copy;
 }
 
+CSchObject* CMarker::NewEditCopy(CSchPage* page) {
+  CMarker* copy = new CMarker(GetSymbolName(), GetSymbol());
+  if (page && copy->CopyFrom(page, *this)) {
+    delete copy;
+    return nullptr;
+  }
+  copy->m_colour = m_colour;
+  return copy;
+}
+
 void* CMarker::AddToPageList(CSchPage* page) { return page ? page->GetMarkerList()->AddTail(this) : nullptr; }
 
 CSchObject* CMarker::NewSnapshot(int make) {

@@ -47,6 +47,8 @@ class CMarker : public CPartBase {
   int DetachFromPage(CSchPage* page, int mode) override;
   // Same symbol, attributes and colour.
   CSchObject* Clone() override;
+  // The edit copy: this marker as it is on the page, colour included.
+  CSchObject* NewEditCopy(CSchPage* page) override;
   void* AddToPageList(CSchPage* page) override;
   // A marker snapshot with this marker's id; null when make is 0.
   CSchObject* NewSnapshot(int make) override;

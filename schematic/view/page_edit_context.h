@@ -103,6 +103,7 @@ class CPageEditContext : public CEditContext {
   // use it too); null.
   CSchObject* currentObject = nullptr;
   int markerSide = -1;            // 0 or 1 while a marker pair is placed, else -1
+  std::string lastMarkerName;     // the marker Mark Advanced chose last
 
   // ---- what the wire, bus and rewire tools keep ----
   // Segments a tool holds off the page: deleted with the context.
