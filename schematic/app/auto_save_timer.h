@@ -1,8 +1,7 @@
-// What the application asks of the main frame's auto-save window: to run
-// its timer for an interval of minutes. The window itself, its ticks and
-// the recovery copies it has written belong to the auto-save code; until
-// the main frame makes one it has none, and the application only keeps the
-// interval.
+// What the application asks of the main frame's auto-save window
+// (auto_save_window.h): to run its timer for an interval of minutes. A frame
+// without one (before it is created) leaves the application only keeping
+// the interval.
 #pragma once
 
 class CAutoSaveTimer {

@@ -1,6 +1,5 @@
 // The edit window's side of the design hierarchy that needs no window of
-// its own: the level names shown from the window's level up to the root,
-// a level appended to the window's path, the closing of the levels Pop
+// its own: a level appended to the window's path, the closing of the levels Pop
 // leaves, whether a file is held by one of the simulators, and whether
 // another window of the same parent carries a title.
 #include <strings.h>
@@ -22,27 +21,6 @@
 
 namespace {
 
-char* CopyText(const std::string& text) {
-  char* copy = new char[text.size() + 1];
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
-// The name of one level: the file name of its design ("<new>" without
-// one), or the symbol a symbol level edits.
-std::string LevelName(const navigation::CHierNode* node) {
-  if (!node->isSchematic) {
-    const CSymbolWindowState* state = node->GetSymbolState();
-    if (!state || state->symbolName.empty()) return "<symbol>: <new>";
-    return "<symbol>: " + state->symbolName;
-  }
-  CPageEditContext* context = node->window ? node->window->GetPageContext() : nullptr;
-  if (!context) context = node->GetDesignState();
-  CSchematic* design = context ? context->shownSchematic : nullptr;
-  if (!design || !CDrevnaApp::DesignHasFileName(design)) return "<new>";
-  return static_cast<const char*>(PathGetFileName(CDrevnaApp::DesignFileName(design).c_str()));
-}
-
 bool TitleMatches(HWND window, const char* title) {
   char text[101] = "";
   GetWindowText(window, text, sizeof text);
@@ -50,19 +28,6 @@ bool TitleMatches(HWND window, const char* title) {
 }
 
 }  // namespace
-
-int CEditWindow::GetLevelNames(char*** out) {
-  *out = nullptr;
-  navigation::CHierNode* node = GetHierNode();
-  if (!node) return 0;
-  const int depth = node->depth;
-  char** names = new char*[depth];
-  int count = 0;
-  for (; node && count < depth; node = node->parent) names[count++] = CopyText(LevelName(node));
-  for (int i = count; i < depth; ++i) names[i] = CopyText("");
-  *out = names;
-  return depth;
-}
 
 void CEditWindow::AppendHierarchyLevel(const char* level) {
   navigation::CHierNode* node = GetHierNode();

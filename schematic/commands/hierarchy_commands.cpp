@@ -50,24 +50,6 @@ std::string LevelName(CSchematic* design) {
   return path.empty() ? "<new>" : static_cast<const char*>(PathGetFileName(path.c_str()));
 }
 
-// The names of the window's levels, its own first and then each level it
-// was pushed from.
-std::vector<std::string> LevelNames(CEditWindow* window, CSchematic* shown) {
-  std::vector<std::string> names{LevelName(shown)};
-  navigation::CHierNode* node = window ? window->GetHierNode() : nullptr;
-  for (navigation::CHierNode* level = node ? node->parent : nullptr; level; level = level->parent) {
-    if (level->isSchematic) {
-      CEditWindow* owner = CDrevnaApp::Get() ? CDrevnaApp::Get()->IsOpenEditWindow(level->window) : nullptr;
-      CPageEditContext* context = owner ? owner->GetPageContext() : level->GetDesignState();
-      names.push_back(LevelName(context ? context->shownSchematic : nullptr));
-    } else {
-      CSymbolWindowState* state = level->GetSymbolState();
-      names.push_back(state && !state->symbolName.empty() ? "<symbol>: " + state->symbolName : "<symbol>: <new>");
-    }
-  }
-  return names;
-}
-
 // The design of the view, its hierarchy path and the levels pushed into.
 class CWhereDlg : public CSchDialog {
  public:
@@ -202,7 +184,19 @@ int CSchematicCommands::OnWhere(CPageEditContext* context) {
   CSchematic* design = context->shownSchematic;
   CString path;
   if (CHierPath* hierarchy = design->GetHierPath()) hierarchy->Format(&path);
-  CWhereDlg dialog(LevelName(design), static_cast<const char*>(path), LevelNames(context->window, design));
+  std::vector<std::string> levels;
+  if (context->window) {
+    char** names = nullptr;
+    const int count = context->window->GetLevelNames(&names);
+    for (int i = 0; i < count; ++i) {
+      levels.emplace_back(names[i]);
+      delete[] names[i];
+    }
+    delete[] names;
+  }
+  // A window outside the hierarchy is its own one level.
+  if (levels.empty()) levels.push_back(LevelName(design));
+  CWhereDlg dialog(LevelName(design), static_cast<const char*>(path), std::move(levels));
   dialog.Run(nullptr);
   return 0;
 }
