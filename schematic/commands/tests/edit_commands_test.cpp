@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,12 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/text_box_item.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/text_box_item.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -80,8 +82,7 @@ class EditCommands : public ::testing::Test {
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
-    saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
-             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value};
+    kept.emplace(g_rubberband, g_stayOnGrid, g_gridSize, g_prompt, g_autoRefDes, DefaultPageSizeSetting());
     g_rubberband.m_value = 0;
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
@@ -114,12 +115,6 @@ class EditCommands : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_rubberband.m_value = saved[0];
-    g_stayOnGrid.m_value = saved[1];
-    g_gridSize.m_value = saved[2];
-    g_prompt.m_value = saved[3];
-    g_autoRefDes.m_value = saved[4];
-    DefaultPageSizeSetting().m_value = saved[5];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -204,7 +199,7 @@ class EditCommands : public ::testing::Test {
   CSchPage* otherPage = nullptr;
   std::unique_ptr<CSymbol> resistor;
   CSchematicCommands commands{nullptr};
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // ---- delete, undo, redo ----

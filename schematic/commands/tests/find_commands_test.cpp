@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/tests/recording_device.h"
@@ -76,8 +78,7 @@ class FindCommands : public ::testing::Test {
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
-    saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_autoRefDes.m_value,
-             DefaultPageSizeSetting().m_value};
+    kept.emplace(g_rubberband, g_stayOnGrid, g_gridSize, g_autoRefDes, DefaultPageSizeSetting());
     g_rubberband.m_value = 0;
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
@@ -107,11 +108,6 @@ class FindCommands : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_rubberband.m_value = saved[0];
-    g_stayOnGrid.m_value = saved[1];
-    g_gridSize.m_value = saved[2];
-    g_autoRefDes.m_value = saved[3];
-    DefaultPageSizeSetting().m_value = saved[4];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -176,7 +172,7 @@ class FindCommands : public ::testing::Test {
   CSchematicCommands commands{nullptr};
   ScriptedDialogs dialogs;
   CCommandDialogs* previousDialogs = nullptr;
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // ---- find ----

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
@@ -87,8 +89,7 @@ class MarkerCommands : public ::testing::Test {
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
-    saved = {g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value, DefaultPageSizeSetting().m_value,
-             g_autoRpt.m_value,    g_autoRptX.m_value, g_autoRptY.m_value};
+    kept.emplace(g_stayOnGrid, g_gridSize, g_prompt, DefaultPageSizeSetting(), g_autoRpt, g_autoRptX, g_autoRptY);
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
     g_prompt.m_value = 1;
@@ -122,13 +123,6 @@ class MarkerCommands : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_stayOnGrid.m_value = saved[0];
-    g_gridSize.m_value = saved[1];
-    g_prompt.m_value = saved[2];
-    DefaultPageSizeSetting().m_value = saved[3];
-    g_autoRpt.m_value = saved[4];
-    g_autoRptX.m_value = saved[5];
-    g_autoRptY.m_value = saved[6];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -208,7 +202,7 @@ class MarkerCommands : public ::testing::Test {
   IZovadViewerLink* previousViewer = nullptr;
   IMarkerTraceSource* previousTraces = nullptr;
   CCommandDialogs* previousDialogs = nullptr;
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // ---- placing ----

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,15 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
+#include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/tests/recording_device.h"
@@ -80,9 +82,8 @@ class PlaceCommands : public ::testing::Test {
     ASSERT_NE(hwnd, nullptr);
     td::ClearMessageBoxLog();
     td::ClearDialogScripts();
-    saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
-             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value, g_autoRpt.m_value, g_autoRptX.m_value,
-             g_autoRptY.m_value};
+    kept.emplace(g_rubberband, g_stayOnGrid, g_gridSize, g_prompt, g_autoRefDes, DefaultPageSizeSetting(), g_autoRpt,
+                 g_autoRptX, g_autoRptY);
     g_rubberband.m_value = 0;
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
@@ -128,15 +129,6 @@ class PlaceCommands : public ::testing::Test {
     CEditWindow::MakeCurrent(nullptr);
     SetPartBrowser(nullptr);
     browser.reset();
-    g_rubberband.m_value = saved[0];
-    g_stayOnGrid.m_value = saved[1];
-    g_gridSize.m_value = saved[2];
-    g_prompt.m_value = saved[3];
-    g_autoRefDes.m_value = saved[4];
-    DefaultPageSizeSetting().m_value = saved[5];
-    g_autoRpt.m_value = saved[6];
-    g_autoRptX.m_value = saved[7];
-    g_autoRptY.m_value = saved[8];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -190,7 +182,7 @@ class PlaceCommands : public ::testing::Test {
   CSchPage* page = nullptr;
   std::unique_ptr<CSymbol> resistor;
   CSchematicCommands commands{nullptr};
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // ---- Place Part ----

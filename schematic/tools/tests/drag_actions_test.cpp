@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
@@ -88,8 +90,8 @@ class DragActions : public ::testing::Test {
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
-    saved = {g_rubberband.m_value, g_stayOnGrid.m_value, g_gridSize.m_value, g_prompt.m_value,
-             g_autoRefDes.m_value, DefaultPageSizeSetting().m_value, g_orthogonal.m_value, g_schGridSize.m_value};
+    kept.emplace(g_rubberband, g_stayOnGrid, g_gridSize, g_prompt, g_autoRefDes, DefaultPageSizeSetting(), g_orthogonal,
+                 g_schGridSize);
     g_rubberband.m_value = 0;
     g_stayOnGrid.m_value = 1;
     g_gridSize.m_value = 10;
@@ -125,14 +127,6 @@ class DragActions : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_rubberband.m_value = saved[0];
-    g_stayOnGrid.m_value = saved[1];
-    g_gridSize.m_value = saved[2];
-    g_prompt.m_value = saved[3];
-    g_autoRefDes.m_value = saved[4];
-    DefaultPageSizeSetting().m_value = saved[5];
-    g_orthogonal.m_value = saved[6];
-    g_schGridSize.m_value = saved[7];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -216,7 +210,7 @@ class DragActions : public ::testing::Test {
   ScriptedMarkers markers;
   IZovadViewerLink* previousViewer = nullptr;
   IMarkerTraceSource* previousMarkers = nullptr;
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // ---- drag-move ----

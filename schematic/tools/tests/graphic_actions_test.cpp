@@ -9,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
-#include "platform/kernel/strings.h"
 #include "platform/framework/common_controls.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
@@ -26,6 +27,7 @@
 #include "schematic/objects/polyline_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
@@ -61,7 +63,7 @@ class GraphicActionsTest : public ::testing::Test {
     hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "GraphicActionsTest", WS_POPUP | WS_VISIBLE, 400, 300);
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
-    saved = {g_stayOnGrid.m_value, g_prompt.m_value, g_schGridSize.m_value, DefaultPageSizeSetting().m_value};
+    kept.emplace(g_stayOnGrid, g_prompt, g_schGridSize, DefaultPageSizeSetting());
     g_stayOnGrid.m_value = 1;
     g_prompt.m_value = 1;
     g_schGridSize.m_value = 10;
@@ -87,10 +89,6 @@ class GraphicActionsTest : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_stayOnGrid.m_value = saved[0];
-    g_prompt.m_value = saved[1];
-    g_schGridSize.m_value = saved[2];
-    DefaultPageSizeSetting().m_value = saved[3];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -166,7 +164,7 @@ class GraphicActionsTest : public ::testing::Test {
   TestSchematic design;
   CSchPage* page = nullptr;                  // the design's
   CWnd view;                                 // the view in-place editors lie over
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // ---- the Draw menu's commands and the prompts ----

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/cursor_set.h"
@@ -58,9 +60,7 @@ class SelectActions : public ::testing::Test {
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();
     // The settings the actions read, put back after the test.
-    for (int* value : {&g_zoomDelta.m_value, &g_prompt.m_value, &DefaultPageSizeSetting().m_value,
-                       &g_gridSize.m_value, &g_gravity.m_value, &g_rubberband.m_value, &g_stayOnGrid.m_value})
-      kept.emplace_back(value, *value);
+    kept.emplace(g_zoomDelta, g_prompt, DefaultPageSizeSetting(), g_gridSize, g_gravity, g_rubberband, g_stayOnGrid);
     g_zoomDelta.m_value = 20;
     g_prompt.m_value = 1;
     g_gridSize.m_value = 10;
@@ -88,7 +88,6 @@ class SelectActions : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    for (const auto& [value, was] : kept) *value = was;
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -137,7 +136,7 @@ class SelectActions : public ::testing::Test {
   CSchPage* page = nullptr;  // the design's
   RecordingBoardLink link;
   CSchEditController::BoardSelectLink* previousLink = nullptr;
-  std::vector<std::pair<int*, int>> kept;
+  std::optional<KeptSettings> kept;
   unsigned long nextId = 0;
 };
 

@@ -11,29 +11,31 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/managedfile.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "platform/kernel/strings.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/net_listing.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
-#include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/page_lists.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
@@ -58,8 +60,7 @@ class WireTools : public ::testing::Test {
     hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "WireToolsTest", WS_POPUP | WS_VISIBLE, 400, 300);
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
-    saved = {g_orthogonal.m_value, g_stayOnGrid.m_value,  g_snapToPin.m_value,
-             g_endJoinedWire.m_value, g_prompt.m_value, DefaultPageSizeSetting().m_value};
+    kept.emplace(g_orthogonal, g_stayOnGrid, g_snapToPin, g_endJoinedWire, g_prompt, DefaultPageSizeSetting());
     g_orthogonal.m_value = 1;
     g_stayOnGrid.m_value = 1;
     g_snapToPin.m_value = 1;
@@ -84,12 +85,6 @@ class WireTools : public ::testing::Test {
     context->currentPage = nullptr;
     delete window;
     CEditWindow::MakeCurrent(nullptr);
-    g_orthogonal.m_value = saved[0];
-    g_stayOnGrid.m_value = saved[1];
-    g_snapToPin.m_value = saved[2];
-    g_endJoinedWire.m_value = saved[3];
-    g_prompt.m_value = saved[4];
-    DefaultPageSizeSetting().m_value = saved[5];
     DestroyWindow(hwnd);
     DesktopReset();
   }
@@ -154,7 +149,7 @@ class WireTools : public ::testing::Test {
   TestSchematic design;
   CSchPage* page = nullptr;
   CSchematicCommands commands{nullptr};
-  std::vector<int> saved;
+  std::optional<KeptSettings> kept;
 };
 
 // The whole gesture: a wire from (100,100) to (200,100) ended by a double
