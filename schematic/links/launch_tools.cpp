@@ -169,7 +169,7 @@ int CLaunchTools::Launch(const char* commandLine, int bit, int statusTextId, DWO
       result = kCannotStart;
     }
   }
-  if (result == kCannotStart) MsgBoxWarningId(kCannotStart, program);
+  if (result == kCannotStart) MsgBoxWarningId(kCannotStart, Unquoted(program).c_str());
   if (m_flow) m_flow->EndLaunchStatus();
   return result;
 }
