@@ -53,45 +53,18 @@ inline std::vector<Received> ReadReceived(const std::string& path) {
   return out;
 }
 
-inline CLaunchTools*& Tools() {
-  static CLaunchTools* tools = nullptr;
-  return tools;
-}
-
-inline LRESULT ToolsWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  IpcRecord record;
-  int command = 0;
-  if (Tools() && IpcReceive(msg, wParam, lParam, &record, &command)) {
-    const int r = Tools()->OnMessage(command, &record);
-    IpcReleaseMessage(&record);
-    return r;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 class LinksHubTest : public hub_peer::HubPeerTest {
  protected:
-  void TearDown() override {
-    delete Tools();
-    Tools() = nullptr;
-    hub_peer::HubPeerTest::TearDown();
-  }
-
   // The hub, then this process registered as "Tornvik" through the links.
   CLaunchTools& StartHubAndTools() {
-    children_.Spawn({hub_peer::BinDir() + "quenta"});
-    EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
-        << "the hub window did not appear within 10 s";
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ToolsWndProc;
-    wc.lpszClassName = "LinksTestWnd";
-    RegisterClass(&wc);
-    wnd_ = CreateWindow("LinksTestWnd", "Tornvik", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_NE(wnd_, nullptr);
-    Tools() = new CLaunchTools("Tornvik", wnd_, 0);
+    StartHub();
+    HWND wnd = ClientWindow();
+    EXPECT_NE(wnd, nullptr);
+    auto* tools = new CLaunchTools("Tornvik", wnd, 0);
+    hub_peer::Client() = tools;
     EXPECT_GT(IpcOwnId(), 0) << "the links could not register with the hub";
-    Tools()->SetDesignFlow(&flow_);
-    return *Tools();
+    tools->SetDesignFlow(&flow_);
+    return *tools;
   }
 
   // A listener registered under name: its id (0 when it did not register
@@ -99,19 +72,7 @@ class LinksHubTest : public hub_peer::HubPeerTest {
   DWORD StartListener(const std::string& name) {
     const std::string log = dir_.host("work/" + name + "-" + std::to_string(logs_.size()) + ".log");
     logs_[name] = log;
-    children_.Spawn({hub_peer::BinDir() + "kstv-ipc-peer", name, log});
-    std::string line;
-    EXPECT_TRUE(kstv::testdriver::WaitUntil(
-        [&] {
-          for (const std::string& l : kstv::testing::ReadLines(log))
-            if (l.rfind("REGISTERED ", 0) == 0) line = l;
-          return !line.empty();
-        },
-        10000))
-        << name << " did not register within 10 s";
-    unsigned long id = 0;
-    std::sscanf(line.c_str(), "REGISTERED %lx", &id);
-    return static_cast<DWORD>(id);
+    return StartPeerAs(name, log);
   }
 
   // What the listener of name has received once it holds n records (the
