@@ -1,8 +1,7 @@
 // The tool links' own part: the tool table, finding and starting tools
 // through the real hub, the queue of received messages and the dispatch of
-// the tools' reports. Programs started are listeners (kstv-ipc-peer) or a
-// Python script that logs its argument vector as JSON: what Python's
-// sys.argv shows is what the program really got.
+// the tools' reports. Programs started are listeners (kstv-ipc-peer) or the
+// argument logger (objects/tests/support/argv_logger.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,13 +13,13 @@
 
 #include "platform/window/testdriver.h"
 #include "schematic/links/tests/links_hub.h"
+#include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 
 namespace {
 namespace launch_tools_test {
 
 namespace td = kstv::testdriver;
-using kstv::testing::ReadLines;
 using links_hub::Received;
 
 // A record over local bytes, as the queue hands it to the dispatch.
@@ -39,22 +38,15 @@ struct LocalRecord {
 class LaunchToolsTest : public links_hub::LinksHubTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(python_)) << "python3 is needed: " << python_;
+    ASSERT_TRUE(argv_.Available()) << "python3 is needed: " << argv_.python;
     links_hub::LinksHubTest::SetUp();
-    script_ = dir_.host("work/argv.py");
-    argvLog_ = dir_.host("work/argv.log");
-    std::ofstream(script_) << "import json, sys\n"
-                              "with open(sys.argv[1], 'a') as log:\n"
-                              "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
+    argv_.Make(dir_);
   }
-  std::string ArgvCommand(const std::string& args) { return python_ + " " + script_ + " " + argvLog_ + args; }
-  std::vector<std::string> WaitForRuns(std::size_t n) {
-    td::WaitUntil([&] { return ReadLines(argvLog_).size() >= n; }, 10000);
-    return ReadLines(argvLog_);
-  }
+  std::string ArgvCommand(const std::string& args) { return argv_.Command(args); }
+  std::vector<std::string> WaitForRuns(std::size_t n) { return argv_.WaitForRuns(n); }
 
-  const std::string python_ = "/usr/bin/python3";
-  std::string script_, argvLog_;
+  ArgvLogger argv_;
+  const std::string python_ = argv_.python;
 };
 
 TEST(ToolIndexOf, MapsRegisteredNamesToSlots) {
@@ -107,7 +99,7 @@ TEST_F(LaunchToolsTest, FindsARunningToolAndStartsAMissingOne) {
   IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(id));
   EXPECT_TRUE(td::WaitUntil([&] { return tools.GetTool(CLaunchTools::kStimulusEditor) == 0; }, 10000))
       << "the end of the stimulus editor was not reported";
-  EXPECT_TRUE(ReadLines(argvLog_).empty()) << "a running tool was started again";
+  EXPECT_TRUE(argv_.Runs().empty()) << "a running tool was started again";
 }
 
 TEST_F(LaunchToolsTest, PrivateIniFileIsHandedOnUnlessTheCommandNamesOne) {

@@ -14,6 +14,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/window/testdriver.h"
 #include "schematic/links/tests/links_hub.h"
+#include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 
 namespace {
@@ -146,25 +147,21 @@ TEST_F(ToolScriptsTest, FileOpenInATextEditorMovesItToTheLine) {
 }
 
 TEST_F(ToolScriptsTest, TextEditorGetsProgramFileAndLineAsThreeArguments) {
-  const std::string python = "/usr/bin/python3";
-  ASSERT_TRUE(std::filesystem::exists(python)) << "python3 is needed";
+  ArgvLogger argv;
+  ASSERT_TRUE(argv.Available()) << "python3 is needed";
   KeptSettings kept(g_waitForApp);
   g_waitForApp.m_value = 0;
   const std::string saved = g_inkvaretCmd.m_value;
   CLaunchTools& tools = StartHubAndTools();
-  const std::string script = dir_.host("work/argv.py"), log = dir_.host("work/argv.log");
-  std::ofstream(script) << "import json, sys\n"
-                           "with open(sys.argv[1], 'a') as log:\n"
-                           "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
-  std::snprintf(g_inkvaretCmd.m_value, sizeof g_inkvaretCmd.m_value, "%s %s %s", python.c_str(), script.c_str(),
-                log.c_str());
+  argv.Make(dir_);
+  std::snprintf(g_inkvaretCmd.m_value, sizeof g_inkvaretCmd.m_value, "%s", argv.Command("").c_str());
   // A quote and blanks in the file name add no argument (Python's argv is
   // the independent reader of the command line).
   const char* file = "C:\\w\\a \" /x b.txt";
   tools.ShowFileAtLine(file, 7);
-  td::WaitUntil([&] { return !kstv::testing::ReadLines(log).empty(); }, 10000);
+  const std::vector<std::string> runs = argv.WaitForRuns(1);
   std::snprintf(g_inkvaretCmd.m_value, sizeof g_inkvaretCmd.m_value, "%s", saved.c_str());
-  EXPECT_EQ(kstv::testing::ReadLines(log), (std::vector<std::string>{"[\"C:\\\\w\\\\a \\\" /x b.txt\", \"/G7\"]"}));
+  EXPECT_EQ(runs, (std::vector<std::string>{"[\"C:\\\\w\\\\a \\\" /x b.txt\", \"/G7\"]"}));
 }
 
 TEST_F(ToolScriptsTest, BackAnnotationQueuedToItself) {
