@@ -3,9 +3,15 @@
 // hand from the script formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "schematic/links/tests/links_hub.h"
 
 namespace {
@@ -169,6 +175,38 @@ TEST_F(ViewerScriptsTest, WithoutAViewerEverythingAnswersZeroAndBatchesAreFreed)
   EXPECT_EQ(tools.CloseDataFile("C:\\d\\a.dat"), 0);
   EXPECT_EQ(tools.RestoreDisplay(nullptr), 0);
   EXPECT_EQ(tools.SelectWindowByFile("C:\\d\\a.dat"), 0);
+}
+
+// The real viewer opens the data file the simulator wrote: it answers the
+// editor with "OKtoAddTraces" and the file's name only once the file is
+// open (the viewer's own rule), and that answer reaches the design flow.
+TEST_F(ViewerScriptsTest, TheViewerOpensTheDataFileTheSimulatorWrote) {
+  for (const char* program : {"sorvanad", "zovad"})
+    ASSERT_TRUE(std::filesystem::exists(hub_peer::BinDir() + program)) << "not built: " << program;
+  for (const char* name : {"mixed.cir", "digital_io.lib"}) {
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/circuits/" + name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string(name) == "mixed.cir") text.replace(text.rfind(".END"), 4, ".ZOVAD\n.END");
+    dir_.write(std::string("work/") + name, text);
+  }
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "sorvanad", "-wonly", "-wno_notify", "mixed.cir"}, &out,
+                                      true),
+            0)
+      << out;
+  ASSERT_TRUE(dir_.exists("work/mixed.dat")) << "the simulator wrote no data file: " << out;
+
+  CLaunchTools& tools = StartHubAndTools();
+  DWORD viewer = 0;
+  ASSERT_EQ(tools.Launch((hub_peer::BinDir() + "zovad").c_str(), CLaunchTools::kViewer, 29022, &viewer), 0);
+  ASSERT_NE(viewer, 0u);
+  const std::string data = dir_.win("work/mixed.dat");
+  EXPECT_EQ(tools.OpenDataFile(data.c_str(), 0), 1);
+  const std::string answer = "OkToAddTraces " + data;
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] { return std::find(flow_.calls.begin(), flow_.calls.end(), answer) != flow_.calls.end(); }, 60000))
+      << "the viewer did not report the opened file";
+  IpcNotify(kIpcCmdAppText, "File Exit", HwndFromId(viewer));
 }
 
 }  // namespace viewer_scripts_test
