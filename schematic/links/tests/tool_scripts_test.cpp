@@ -46,6 +46,8 @@ TEST_F(ToolScriptsTest, StimulusBatchIsSentScriptByScript) {
   EXPECT_EQ(tools.AddStimulus("CLK", 1, "clock", newFile.c_str(), 1), 0);
   EXPECT_EQ(tools.AddStimulus("D", 8, "signal", newFile.c_str(), 1), 0);
   EXPECT_EQ(tools.AddStimulus("EN", 0, "signal", oldFile.c_str(), 0), 0);
+  // "File " inside a line starts no script of its own.
+  EXPECT_EQ(tools.AddStimulus("ProfFile", 1, "signal", oldFile.c_str(), 0), 0);
   EXPECT_EQ(tools.EndStimulusBatch(), 1);
   EXPECT_FALSE(tools.HasBatch());
   // Without a batch a script goes at once; opening a file alone.
@@ -57,6 +59,7 @@ TEST_F(ToolScriptsTest, StimulusBatchIsSentScriptByScript) {
                 n + "Stimulus New\nCLK clock\nOK",
                 n + "Stimulus New\nD[8] bus\nOK\n",
                 "File Open\n" + oldFile + "\nOK\nStimulus Get\nEN signal\nOK",
+                "File Open\n" + oldFile + "\nOK\nStimulus Get\nProfFile signal\nOK",
                 "File Open\n" + oldFile + "\nOK\nStimulus Get\nR signal\nOK",
                 "File New\n" + newFile + "\nOK",
             }));
