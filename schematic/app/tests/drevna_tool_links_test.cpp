@@ -16,6 +16,13 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/app_contents.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/links/editor_links.h"
+#include "schematic/links/launch_tools.h"
+#include "schematic/tools/zovad_traces.h"
 
 namespace {
 namespace drevna_tool_links_test {
@@ -96,6 +103,33 @@ TEST_F(DrevnaToolLinksTest, ASuiteProgramsFileOpenTextOpensTheDesign) {
     if (l.rfind("SENT ", 0) == 0) sent = l;
   EXPECT_EQ(sent.substr(0, 7), "SENT 0 ");
   DestroyWindow(wnd);
+}
+
+// In the test's process: the program's client is its links, the editing
+// code's viewer and board links go through them while the program runs,
+// and the tools' status texts and the program's own texts reach the
+// program.
+TEST_F(DrevnaToolLinksTest, TheProgramsClientIsItsLinks) {
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "demo.sch"}, &started);
+  ASSERT_TRUE(started);
+  CLaunchTools* tools = app->GetContents()->ipcClient;
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(app->mainFrame->m_pIpcClient, tools);
+  EXPECT_EQ(GetZovadViewerLink(), app->GetContents()->editorLinks);
+  std::vector<unsigned char> bytes(kIpcHeaderSize + 200, 0);
+  IpcSlot slot(bytes.data());
+  slot.SetText("Routing...");
+  EXPECT_EQ(tools->Dispatch(CLaunchTools::kCmdStatusText, slot), 0);
+  EXPECT_EQ(app->GetStatusBar()->prompt, "Routing...");
+  // The program's own "File Open" (its id as the sender).
+  slot.SetSender(static_cast<DWORD>(IpcOwnId()));
+  slot.SetText(("File Open \"" + dir_.win("work/three_pages.sch") + "\" OK").c_str());
+  EXPECT_EQ(tools->Dispatch(kIpcCmdAppText, slot), 0);
+  td::RunUntilIdle();
+  EXPECT_FALSE(td::FindWindows(nullptr, "three_pages.sch").empty());
+  drevna_program::StopProgram(app);
+  EXPECT_EQ(GetZovadViewerLink(), nullptr);
 }
 
 }  // namespace drevna_tool_links_test
