@@ -3,6 +3,8 @@
 // hand from the script formats.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "schematic/links/tests/links_hub.h"
 
 namespace {
@@ -206,7 +209,13 @@ TEST_F(ViewerScriptsTest, TheViewerOpensTheDataFileTheSimulatorWrote) {
   EXPECT_TRUE(kstv::testdriver::WaitUntil(
       [&] { return std::find(flow_.calls.begin(), flow_.calls.end(), answer) != flow_.calls.end(); }, 60000))
       << "the viewer did not report the opened file";
-  IpcNotify(kIpcCmdAppText, "File Exit", HwndFromId(viewer));
+  // The hub started the viewer, so the test ends it itself: asked to
+  // close, then killed when it has not ended within 10 s.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(HwndFromId(viewer), &pid);
+  PostMessage(HwndFromId(viewer), WM_CLOSE, 0, 0);
+  if (pid > 0 && !kstv::testdriver::WaitUntil([&] { return kill(static_cast<pid_t>(pid), 0) != 0; }, 10000))
+    kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace viewer_scripts_test
