@@ -14,7 +14,9 @@ class CAppUiState;
 class CAutoPan;
 class CCursorSet;
 class CMessageViewerClient;
-class CIpcClient;
+class CEditorLinks;
+class CLaunchTools;
+class IDesignFlow;
 class CPartBrowser;
 class CSchematicList;
 class CWinHelp;
@@ -34,7 +36,9 @@ struct CDrevnaApp::Contents {
   CAutoPan* autoPan = nullptr;
   CWinHelp* help = nullptr;
   CSchematicList* schematicList = nullptr;  // the open designs, asked of the hub
-  CIpcClient* ipcClient = nullptr;       // registered as "Tornvik"
+  CLaunchTools* ipcClient = nullptr;     // registered as "Tornvik"
+  IDesignFlow* designFlow = nullptr;     // what the links ask of the program
+  CEditorLinks* editorLinks = nullptr;   // the editing code's viewer and board links
   CCursorSet* cursorSet = nullptr;
   CAppUiState* modelessDialogs = nullptr;  // their keyboard messages go to them first
   CAbortDlg* progress = nullptr;         // the progress dialog over the main window

@@ -24,6 +24,9 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
+#include "schematic/links/design_flow.h"
+#include "schematic/links/editor_links.h"
+#include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/display_map.h"
@@ -90,15 +93,6 @@ class CHubSchematicList : public CSchematicList {
   static constexpr int kDesignFileAccess = 3;
 };
 
-// The program's messaging client, registered with the hub as "Tornvik"
-// over the main window; the requests of other programs come with the
-// commands that answer them.
-class CDrevnaIpcClient : public CIpcClient {
- public:
-  explicit CDrevnaIpcClient(HWND mainWindow) : CIpcClient(kDrevnaProgramName, mainWindow, nullptr, 0, FALSE) {}
-  int OnMessage(int, IpcRecord*) override { return 1; }
-};
-
 // The object code that reports through the program's reporter.
 void InstallReporter(CDiagReporter* reporter) {
   CHierTree::SetReporter(reporter);
@@ -109,6 +103,9 @@ void InstallReporter(CDiagReporter* reporter) {
 }
 
 }  // namespace
+
+// The program's answers to the links (tool_links_host.cpp).
+IDesignFlow* NewProgramDesignFlow(CDrevnaApp& app);
 
 bool CDrevnaApp::StartUpServices(const char* iniFile) {
   Contents& c = *m_contents;
@@ -162,7 +159,14 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
 void CDrevnaApp::StartUpWindowServices() {
   Contents& c = *m_contents;
   HWND main = GetMainWindowHandle();
-  c.ipcClient = new CDrevnaIpcClient(main);
+  // The messaging client is the links to the other suite programs; the
+  // editing code sends its traces and board selections through it.
+  c.ipcClient = new CLaunchTools(kDrevnaProgramName, main, 0);
+  c.designFlow = NewProgramDesignFlow(*this);
+  c.ipcClient->SetDesignFlow(c.designFlow);
+  if (!c.iniArgument.empty()) c.ipcClient->SetPrivateIniFile(c.iniFile.c_str());
+  c.editorLinks = new CEditorLinks(*c.ipcClient);
+  c.editorLinks->Install(true);
   if (mainFrame) mainFrame->m_pIpcClient = c.ipcClient;
   // The application's printer, its dialogs owned by the main window.
   AppPrinterInfo();
@@ -200,8 +204,13 @@ void CDrevnaApp::ShutDownServices() {
     c.viewerClient = nullptr;
   }
   if (mainFrame) mainFrame->m_pIpcClient = nullptr;
+  if (c.editorLinks) c.editorLinks->Install(false);
+  delete c.editorLinks;
+  c.editorLinks = nullptr;
   delete c.ipcClient;
   c.ipcClient = nullptr;
+  delete c.designFlow;
+  c.designFlow = nullptr;
   delete c.help;
   c.help = nullptr;
   delete c.progress;

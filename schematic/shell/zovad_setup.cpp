@@ -120,6 +120,12 @@ class CZovadSetupSheet : public CHelpPropSheet {
 
 }  // namespace
 
+void GetZovadCheckpointOptions(int* autoLoad, int* plotOption) {
+  const CheckpointSettings& settings = Checkpoint();
+  if (autoLoad) *autoLoad = settings.autoLoad;
+  if (plotOption) *plotOption = settings.plotOption;
+}
+
 // ---- the start-up page ----
 
 IMPLEMENT_DYNCREATE(CPrbStrt, CPropertyPage)

@@ -67,3 +67,8 @@ class CPrbChkPt : public CPropertyPage {
 // and the checkpoint settings of the suite ini file, each written back when
 // it changed. 1 when the sheet was confirmed, else 0.
 int ZovadSetupCommand(CSchematic* design);
+
+// The viewer checkpoint options of the suite ini file, [ZOVAD CHECKPOINT]
+// AutoLoad (0 or 1) and PlotOption (1 to 3; another value reads 3): read on
+// the first call and kept for the rest of the run.
+void GetZovadCheckpointOptions(int* autoLoad, int* plotOption);

@@ -16,6 +16,7 @@
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/objects/file_tool_launch.h"
+#include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
 namespace {
@@ -42,25 +43,15 @@ std::string Json(const std::vector<std::string>& items) {
 class FileToolLaunchTest : public hub_peer::HubPeerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(python_)) << "python3 is needed: " << python_;
+    ASSERT_TRUE(argv_.Available()) << "python3 is needed: " << argv_.python;
     hub_peer::HubPeerTest::SetUp();
-    script_ = dir_.host("work/argv.py");
-    argvLog_ = dir_.host("work/argv.log");
-    std::ofstream(script_) << "import json, sys\n"
-                              "with open(sys.argv[1], 'a') as log:\n"
-                              "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
+    argv_.Make(dir_);
   }
 
-  // Waits for the script's n-th line.
-  std::vector<std::string> WaitForRuns(size_t n) {
-    td::WaitUntil([&] { return ReadLines(argvLog_).size() >= n; }, 10000);
-    return ReadLines(argvLog_);
-  }
+  std::vector<std::string> WaitForRuns(size_t n) { return argv_.WaitForRuns(n); }
+  std::string Command(const std::string& args) { return argv_.Command(args); }
 
-  std::string Command(const std::string& args) { return python_ + " " + script_ + " " + argvLog_ + args; }
-
-  const std::string python_ = "/usr/bin/python3";
-  std::string script_, argvLog_;
+  ArgvLogger argv_;
 };
 
 TEST(QuoteCommandArgument, FollowsTheArgumentRules) {

@@ -28,8 +28,10 @@ class TestClient : public CIpcClient {
   int OnMessage(int, IpcRecord*) override { return 1; }
 };
 
-inline TestClient*& Client() {
-  static TestClient* client = nullptr;
+// The test process's one messaging client: the fixture's own, or one a
+// test makes over ClientWindow(); deleted at the end of the test.
+inline CIpcClient*& Client() {
+  static CIpcClient* client = nullptr;
   return client;
 }
 
@@ -65,33 +67,50 @@ class HubPeerTest : public ::testing::Test {
   }
 
   void StartHubAndRegister() {
+    StartHub();
+    HWND wnd = ClientWindow();
+    ASSERT_NE(wnd, nullptr);
+    char answer[64] = "";
+    Client() = new TestClient(wnd, answer, sizeof answer);
+    ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
+  }
+
+  // The hub, waited for.
+  void StartHub() {
     children_.Spawn({BinDir() + "quenta"});
-    ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
+    EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
         << "the hub window did not appear within 10 s";
+  }
+
+  // The window whose suite messages go to Client().
+  HWND ClientWindow() {
     WNDCLASS wc{};
     wc.lpfnWndProc = ClientWndProc;
     wc.lpszClassName = "HubPeerTestWnd";
     RegisterClass(&wc);
     wnd_ = CreateWindow("HubPeerTestWnd", "HubPeerTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(wnd_, nullptr);
-    char answer[64] = "";
-    Client() = new TestClient(wnd_, answer, sizeof answer);
-    ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
+    return wnd_;
   }
 
   // Starts the peer program and answers its id once it registered.
   DWORD StartPeer() {
     peerLog_ = dir_.host("work/peer.log");
-    children_.Spawn({BinDir() + "kstv-ipc-peer", "Tornvik", peerLog_});
+    return StartPeerAs("Tornvik", peerLog_);
+  }
+
+  // Starts a peer program registered as name, logging to log: its id once
+  // it registered (0 when it did not within 10 s).
+  DWORD StartPeerAs(const std::string& name, const std::string& log) {
+    children_.Spawn({BinDir() + "kstv-ipc-peer", name, log});
     std::string line;
     EXPECT_TRUE(kstv::testdriver::WaitUntil(
         [&] {
-          for (const std::string& l : kstv::testing::ReadLines(peerLog_))
+          for (const std::string& l : kstv::testing::ReadLines(log))
             if (l.rfind("REGISTERED ", 0) == 0) line = l;
           return !line.empty();
         },
         10000))
-        << "the peer did not register within 10 s";
+        << "the peer " << name << " did not register within 10 s";
     unsigned long id = 0;
     std::sscanf(line.c_str(), "REGISTERED %lx", &id);
     return static_cast<DWORD>(id);

@@ -1,0 +1,136 @@
+// The program's links to the other suite programs, end to end: the real
+// hub, the program and a listener (kstv-ipc-peer) registered as the board
+// editor, each a process of its own on the test's desktop.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/app_contents.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/links/editor_links.h"
+#include "schematic/links/launch_tools.h"
+#include "schematic/tools/zovad_traces.h"
+
+namespace {
+namespace drevna_tool_links_test {
+
+namespace td = kstv::testdriver;
+
+std::string ReadSource(const std::string& rel) {
+  std::ifstream in(kstv::testing::SourceDir() + "/" + rel, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DrevnaToolLinksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\n");
+    dir_.write("work/demo.sch", ReadSource("examples/designs/demo.sch"));
+    dir_.write("work/three_pages.sch", ReadSource("examples/designs/three_pages.sch"));
+  }
+  void TearDown() override {
+    children_.EndAll();
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+
+  kstv::testing::TestDir dir_;
+  kstv::testing::ChildProcesses children_;
+};
+
+// The program registers as "Tornvik" through its links: a suite program's
+// "File Open" text opens the file as a document in a window of its own.
+TEST_F(DrevnaToolLinksTest, ASuiteProgramsFileOpenTextOpensTheDesign) {
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  ASSERT_GT(children_.Spawn({bin + "quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  ASSERT_GT(children_.Spawn({bin + "drevna", "/i", dir_.win("windows/kstv.ini"), "demo.sch"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "demo.sch").empty(); }, 60000))
+      << "the program did not show the design";
+  const std::string log = dir_.host("work/board.log");
+  ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Trazelon", log}), 0);
+  std::string registered;
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(log))
+          if (l.rfind("REGISTERED ", 0) == 0) registered = l;
+        return !registered.empty();
+      },
+      20000))
+      << "the listener did not register";
+  unsigned long peer = 0;
+  std::sscanf(registered.c_str(), "REGISTERED %lx", &peer);
+
+  // This process only looks the program up: it registers nowhere, so the
+  // hub is asked through a client of its own.
+  struct Probe : CIpcClient {
+    explicit Probe(HWND w) : CIpcClient("LinksProbe", w, nullptr, 0, FALSE) {}
+    int OnMessage(int, IpcRecord*) override { return 0; }
+  };
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "LinksProbeWnd";
+  RegisterClass(&wc);
+  HWND wnd = CreateWindow("LinksProbeWnd", "probe", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  Probe probe(wnd);
+  const DWORD tornvik = IpcFindProgram("Tornvik");
+  ASSERT_NE(tornvik, 0u) << "the program is not registered as Tornvik";
+
+  char text[600];
+  std::snprintf(text, sizeof text, "peer:send %lx 30 60 File Open\n%s\nOK", static_cast<unsigned long>(tornvik),
+                dir_.win("work/three_pages.sch").c_str());
+  IpcNotify(kIpcCmdAppText, text, HwndFromId(static_cast<DWORD>(peer)));
+  EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "three_pages.sch").empty(); }, 60000))
+      << "the second design was not opened";
+  std::string sent;
+  for (const std::string& l : kstv::testing::ReadLines(log))
+    if (l.rfind("SENT ", 0) == 0) sent = l;
+  EXPECT_EQ(sent.substr(0, 7), "SENT 0 ");
+  DestroyWindow(wnd);
+}
+
+// In the test's process: the program's client is its links, the editing
+// code's viewer and board links go through them while the program runs,
+// and the tools' status texts and the program's own texts reach the
+// program.
+TEST_F(DrevnaToolLinksTest, TheProgramsClientIsItsLinks) {
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "demo.sch"}, &started);
+  ASSERT_TRUE(started);
+  CLaunchTools* tools = app->GetContents()->ipcClient;
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(app->mainFrame->m_pIpcClient, tools);
+  EXPECT_EQ(GetZovadViewerLink(), app->GetContents()->editorLinks);
+  std::vector<unsigned char> bytes(kIpcHeaderSize + 200, 0);
+  IpcSlot slot(bytes.data());
+  slot.SetText("Routing...");
+  EXPECT_EQ(tools->Dispatch(CLaunchTools::kCmdStatusText, slot), 0);
+  EXPECT_EQ(app->GetStatusBar()->prompt, "Routing...");
+  // The program's own "File Open" (its id as the sender).
+  slot.SetSender(static_cast<DWORD>(IpcOwnId()));
+  slot.SetText(("File Open \"" + dir_.win("work/three_pages.sch") + "\" OK").c_str());
+  EXPECT_EQ(tools->Dispatch(kIpcCmdAppText, slot), 0);
+  td::RunUntilIdle();
+  EXPECT_FALSE(td::FindWindows(nullptr, "three_pages.sch").empty());
+  drevna_program::StopProgram(app);
+  EXPECT_EQ(GetZovadViewerLink(), nullptr);
+}
+
+}  // namespace drevna_tool_links_test
+}  // namespace
