@@ -384,16 +384,15 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
         if (!kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) || rgb != waiting[i++]) return false;
     return true;
   };
-  // Draw > Wire from the keyboard (Alt+D, W), sent again until the status
-  // bar shows the tool's prompt and name as headless. (Ctrl+W typed by
-  // xdotool does not reach the program's accelerators on the X display; the
-  // headless test above takes it through them.)
+  // Ctrl+W, the wire tool's accelerator, sent again until the status bar
+  // shows the tool's prompt and name as headless. It comes after the menu
+  // keys below (Alt+V, E), whose menu loop takes the release of Alt: the
+  // accelerator must not see Alt still held.
   auto wire = [&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       Output({xdotool, "windowfocus", "--sync", std::to_string(id)});
-      key("alt+d");
-      key("w");
+      key("ctrl+w");
       if (td::WaitUntil(waits, 10000)) return true;
     }
     return false;
