@@ -494,5 +494,27 @@ TEST_F(ScreenTest, FilesDroppedOnTheScreenComeAsWmDropFiles) {
   DestroyWindow(top);
 }
 
+// The virtual display keeps its state when its last client goes: an X
+// server that resets itself then (its default) clears the root window's
+// properties, and a program connecting during the reset is refused or
+// dropped. A property set by one xprop run is read back by the next.
+TEST(VirtualDisplayTest, TheServerOutlivesItsClients) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why)) << why;
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({xprop, "-display", x.name(), "-root", "-f", "KSTV_MARK", "8s", "-set",
+                                       "KSTV_MARK", "kept"},
+                                      &out, true),
+            0)
+      << out;
+  out.clear();
+  ASSERT_EQ(kstv::testing::RunCapture({xprop, "-display", x.name(), "-root", "KSTV_MARK"}, &out, true), 0) << out;
+  EXPECT_EQ(out, "KSTV_MARK(STRING) = \"kept\"\n");
+}
+
 }  // namespace xvfb_test
 }  // namespace
