@@ -130,16 +130,13 @@ class DrevnaWires : public ::testing::Test {
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }
-  // A key with Ctrl held, through the program's accelerators.
+  // A key with Ctrl held, queued as the keyboard queues it and taken by
+  // the program's own loop (its accelerators).
   void CtrlKey(HWND view, UINT vk) {
-    for (MSG msg : {MSG{view, WM_KEYDOWN, VK_CONTROL, 0, 0, {0, 0}}, MSG{view, WM_KEYDOWN, vk, 0, 0, {0, 0}},
-                    MSG{view, WM_KEYUP, vk, 0, 0, {0, 0}}, MSG{view, WM_KEYUP, VK_CONTROL, 0, 0, {0, 0}}}) {
-      if (!app_->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
+    td::SendKeyChord(view, vk, 0, FCONTROL);
+    MSG peek;
+    for (int i = 0; i < 100000 && PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && app_->PumpMessage(); ++i) {
     }
-    td::RunUntilIdle();
   }
   void Mouse(HWND view, UINT message, const CSchPoint& at, WPARAM keys = 0) {
     SendMessage(view, message, keys, MAKELPARAM(at.x, at.y));
