@@ -35,8 +35,8 @@ bool VirtualDisplay::Start(const std::string& xvfb, std::string* why, const std:
   // may still be starting up, so a reset would take its screen from it.
   // -r: no key repeats, which a loaded machine would make of a key that
   // xdotool holds a little longer than meant.
-  std::vector<std::string> args = {xvfb,       "-displayfd", fd,   "-screen", "0", screen, "-nolisten",
-                                   "tcp",      "-noreset",   "-r", "-br"};
+  std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", screen,
+                                   "-nolisten", "tcp", "-noreset", "-r", "-br"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
