@@ -29,7 +29,14 @@ bool VirtualDisplay::Start(const std::string& xvfb, std::string* why, const std:
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-br"};
+  // -noreset: by default the server resets itself whenever its last client
+  // goes, and a client connecting meanwhile is refused or dropped. The X
+  // tools of a test come and go (xwd, xdotool) while the program under test
+  // may still be starting up, so a reset would take its screen from it.
+  // -r: no key repeats, which a loaded machine would make of a key that
+  // xdotool holds a little longer than meant.
+  std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", screen,
+                                   "-nolisten", "tcp", "-noreset", "-r", "-br"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -64,10 +71,18 @@ bool VirtualDisplay::Start(const std::string& xvfb, std::string* why, const std:
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  // A server that does not end within 10 s of being asked is killed.
+  int status;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      return;
+    }
+    usleep(10 * 1000);
   }
 }
 

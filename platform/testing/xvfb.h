@@ -10,7 +10,8 @@
 namespace kstv::testing {
 
 // An X server (Xvfb) on a display number it picks itself (-displayfd), so
-// tests running side by side never collide; ended with the object.
+// tests running side by side never collide. It keeps serving (and keeps its
+// state) while clients come and go, and is ended with the object.
 class VirtualDisplay {
  public:
   VirtualDisplay() = default;

@@ -469,10 +469,6 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// The Ctrl and Shift keys as TranslateMDISysAccel saw them go by.
-bool g_control = false;
-bool g_shift = false;
-
 }  // namespace
 
 bool RegisterMdiClientClass(const char* name) {
@@ -585,19 +581,17 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL TranslateMDISysAccel(HWND client, MSG* msg) {
-  using kstv::window::g_control;
-  using kstv::window::g_shift;
   if (!msg) return FALSE;
   UINT m = msg->message;
-  if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
-  bool down = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
-  if (msg->wParam == VK_CONTROL) g_control = down;
-  if (msg->wParam == VK_SHIFT) g_shift = down;
-  if (!down || !g_control) return FALSE;
+  if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return FALSE;
+  // Ctrl and Shift as the key state has them (kept for every key message
+  // taken, also by loops that never come here).
+  if (GetKeyState(VK_CONTROL) >= 0) return FALSE;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
   kstv::window::MdiClient* mc = ClientOf(client);
   if (!mc || !mc->active) return FALSE;
   WPARAM command = 0;
-  if (msg->wParam == VK_F6) command = g_shift ? SC_PREVWINDOW : SC_NEXTWINDOW;
+  if (msg->wParam == VK_F6) command = shift ? SC_PREVWINDOW : SC_NEXTWINDOW;
   if (msg->wParam == VK_F4) command = SC_CLOSE;
   if (!command) return FALSE;
   SendMessage(mc->active, WM_SYSCOMMAND, command, 0);

@@ -53,7 +53,6 @@ struct MenuState {
   std::unordered_map<DWORD, HMENU> systems;   // window -> its system menu copy
   bool observing = false;
   std::deque<Choice> popupChoices;
-  bool shift = false, control = false, alt = false;  // as the key messages passed on tell
 };
 
 MenuState& MS() {
@@ -385,9 +384,12 @@ HMENU BuildFromTemplate(const MenuTemplateItem* items, UINT count, UINT* used, b
   return h;
 }
 
+// The modifiers come from the key state, which the queue keeps for every
+// key message taken from it, whoever takes it: a modal loop (a menu's, a
+// dialog's) that eats a modifier's release never leaves it held here.
 bool ModifierState(BYTE fVirt, bool altNow) {
-  const MenuState& s = MS();
-  return ((fVirt & FSHIFT) != 0) == s.shift && ((fVirt & FCONTROL) != 0) == s.control &&
+  const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+  return ((fVirt & FSHIFT) != 0) == shift && ((fVirt & FCONTROL) != 0) == control &&
          ((fVirt & FALT) != 0) == altNow;
 }
 
@@ -709,14 +711,10 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
   MenuState& s = MS();
   if (!msg) return 0;
   UINT m = msg->message;
-  // Follow the modifier keys as they go by.
-  if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) {
-    bool down = (m == WM_KEYDOWN || m == WM_SYSKEYDOWN);
-    if (msg->wParam == VK_SHIFT) s.shift = down;
-    if (msg->wParam == VK_CONTROL) s.control = down;
-    if (msg->wParam == VK_MENU) s.alt = down;
-    if (msg->wParam == VK_SHIFT || msg->wParam == VK_CONTROL || msg->wParam == VK_MENU) return 0;
-  }
+  // The modifier keys themselves are never accelerators.
+  if ((m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) &&
+      (msg->wParam == VK_SHIFT || msg->wParam == VK_CONTROL || msg->wParam == VK_MENU))
+    return 0;
   auto it = s.accels.find(reinterpret_cast<std::uintptr_t>(table));
   if (it == s.accels.end()) {
     SetLastError(ERROR_INVALID_ACCEL_HANDLE);
@@ -727,7 +725,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
   bool character = (m == WM_CHAR || m == WM_SYSCHAR);
   if (!keyDown && !character) return 0;
   // Alt is down for the system key messages (and their context bit).
-  bool altNow = s.alt || m == WM_SYSKEYDOWN || m == WM_SYSCHAR || (msg->lParam & (LPARAM{1} << 29));
+  bool altNow =
+      GetKeyState(VK_MENU) < 0 || m == WM_SYSKEYDOWN || m == WM_SYSCHAR || (msg->lParam & (LPARAM{1} << 29));
   const ACCEL* hit = nullptr;
   for (const ACCEL& a : it->second) {
     if (keyDown && (a.fVirt & FVIRTKEY) && a.key == msg->wParam && ModifierState(a.fVirt, altNow)) hit = &a;

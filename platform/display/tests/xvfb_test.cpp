@@ -1,8 +1,9 @@
 // The screen backend on a virtual X display: a window made through the
 // window layer appears and a screenshot of the display shows what it drew;
 // SDL's events (pushed into its queue as the X server would send them)
-// become the window messages; the text clipboard is shared with the
-// screen. Skipped where Xvfb (or, for the screenshot, xwd) is missing.
+// become the window messages, and so do keys typed on the display; the
+// text clipboard is shared with the screen. Skipped where Xvfb (or, for
+// the screenshot, xwd) is missing.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -18,9 +19,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/display/sdl_library.h"
@@ -492,6 +495,127 @@ TEST_F(ScreenTest, FilesDroppedOnTheScreenComeAsWmDropFiles) {
   Drain();
   EXPECT_TRUE(g_dropped.empty());
   DestroyWindow(top);
+}
+
+namespace {
+
+std::vector<UINT> g_commands;
+
+LRESULT CommandTaker(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && l == 0) {  // menus and accelerators, not the edit's notifications
+    g_commands.push_back(static_cast<UINT>(w & 0xFFFF));
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+// Runs the loop as a program with accelerators does, until done holds or
+// 15 s pass.
+bool PumpUntil(HWND frame, HACCEL keys, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < until) {
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (TranslateAccelerator(frame, keys, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    if (done()) return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
+std::string TextOf(HWND h) {
+  char text[64] = "";
+  GetWindowText(h, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+// Keys typed on the X display (xdotool, through the X server's keyboard):
+// text into an edit control with its shifted letters; Alt+F, N choosing
+// File > New through the menu loop, which takes the release of Alt; then
+// the Ctrl accelerators, each with exactly its modifiers, and none of them
+// typing its control character into the edit; a key held for a second is
+// one press (the virtual display does not repeat keys).
+TEST_F(ScreenTest, KeysTypedOnTheScreenReachTheEditTheMenusAndTheAccelerators) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  ASSERT_TRUE(InitStandardControls());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "KeysWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 701, "&New");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND top = CreateWindowEx(0, "KeysWnd", "keys on the screen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150,
+                            nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, top,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ACCEL table[] = {
+      {FVIRTKEY | FCONTROL, 'Z', 702},
+      {FVIRTKEY | FCONTROL, 'C', 703},
+      {FVIRTKEY | FCONTROL | FSHIFT, 'Z', 704},
+  };
+  HACCEL keys = CreateAcceleratorTable(table, 3);
+  ASSERT_NE(keys, nullptr);
+  SetFocus(edit);
+  g_commands.clear();
+
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] {
+    std::string found;
+    kstv::testing::RunCapture({xdotool, "search", "--name", "^keys on the screen$"}, &found);
+    id = found.substr(0, found.find('\n'));
+    return !id.empty();
+  })) << "no X window for the frame";
+  // Each step gives the frame the X input focus first and runs the loop
+  // until what the step types has arrived.
+  auto type = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {xdotool, "windowfocus", "--sync", id});
+    std::string out;
+    EXPECT_EQ(kstv::testing::RunCapture(words, &out, true), 0) << out;
+  };
+  type({"type", "aB c"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "aB c"; })) << TextOf(edit);
+  type({"key", "alt+f", "n"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return g_commands == std::vector<UINT>{701}; }));
+  type({"key", "ctrl+z", "ctrl+shift+z", "ctrl+c", "keydown", "d", "sleep", "1", "keyup", "d"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) != "aB c"; }));
+  EXPECT_EQ(g_commands, (std::vector<UINT>{701, 702, 704, 703}));
+  EXPECT_EQ(TextOf(edit), "aB cd");
+  EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+// The virtual display keeps its state when its last client goes: an X
+// server that resets itself then (its default) clears the root window's
+// properties, and a program connecting during the reset is refused or
+// dropped. A property set by one xprop run is read back by the next.
+TEST(VirtualDisplayTest, TheServerOutlivesItsClients) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why)) << why;
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({xprop, "-display", x.name(), "-root", "-f", "KSTV_MARK", "8s", "-set",
+                                       "KSTV_MARK", "kept"},
+                                      &out, true),
+            0)
+      << out;
+  out.clear();
+  ASSERT_EQ(kstv::testing::RunCapture({xprop, "-display", x.name(), "-root", "KSTV_MARK"}, &out, true), 0) << out;
+  EXPECT_EQ(out, "KSTV_MARK(STRING) = \"kept\"\n");
 }
 
 }  // namespace xvfb_test

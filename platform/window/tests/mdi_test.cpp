@@ -304,6 +304,24 @@ TEST_F(MdiTest, ControlF6ActivatesTheNextChildAndShiftGoesBack) {
   EXPECT_EQ(Active(), c);
 }
 
+// Ctrl goes down in the program's loop and comes up in another (a modal
+// dialog's, which never calls TranslateMDISysAccel): F4 after it is F4,
+// not Ctrl+F4 closing the child.
+TEST_F(MdiTest, ControlReleasedInAnotherLoopLeavesF4Alone) {
+  HWND a = NewChild("A");
+  ASSERT_EQ(Active(), a);
+  td::SendKeyChord(GetFocus(), VK_F6, 0, FCONTROL);  // Ctrl down, F6 down and up, Ctrl up
+  MSG m{};
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_EQ(m.wParam, static_cast<WPARAM>(VK_CONTROL));
+  EXPECT_FALSE(TranslateMDISysAccel(g_client, &m));
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  td::SendKeyChord(GetFocus(), VK_F4, 0, 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(a));
+  EXPECT_EQ(Active(), a);
+}
+
 TEST_F(MdiTest, MaximisedChildFillsTheClientAndTheStateGoesToTheNextActive) {
   HWND a = NewChild("A", 10, 20, 100, 80);
   HWND b = NewChild("B", 30, 40, 100, 80);

@@ -44,6 +44,7 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_SYSCOMMAND:
       g_log.push_back("syscommand:" + std::to_string(w));
+      if ((w & 0xFFF0) == SC_KEYMENU) break;  // the keyboard enters the menus
       return 0;
   }
   return DefWindowProc(h, m, w, l);
@@ -424,6 +425,39 @@ TEST_F(MenuTest, AcceleratorKeysBecomeCommandsWithTheirModifiersExactly) {
   EXPECT_FALSE(DestroyAcceleratorTable(sys));
   EXPECT_TRUE(DestroyAcceleratorTable(keys));
   EXPECT_EQ(CreateAcceleratorTable(nullptr, 3), nullptr);
+}
+
+// Alt+F opens the File menu; its loop takes the releases of F and Alt (and
+// leaves when no more input waits, as nobody can answer headless). The
+// accelerators after it see the modifiers as they are, not Alt still held.
+TEST_F(MenuTest, ModifiersReleasedInsideAMenuLoopAreReleasedForTheAccelerators) {
+  RegisterResourceModule(&kModule);
+  HACCEL keys = LoadAccelerators(nullptr, "mainkeys");
+  ASSERT_NE(keys, nullptr);
+  SetMenu(frame_, LoadMenu(nullptr, MAKEINTRESOURCE(600)));
+  td::SendKeyChord(frame_, 'F', 'f', FALT);
+  PumpWithAccelerators(frame_, keys);
+  EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"syscommand:" + std::to_string(SC_KEYMENU), "initmenu", "popup:0:0"}));
+  struct Case {
+    const char* what;
+    UINT vk;
+    char ch;
+    BYTE mods;
+    std::string command;
+  } cases[] = {
+      {"Ctrl+Shift+O", 'O', 0, FCONTROL | FSHIFT, "command:" + std::to_string((1 << 16) | 504)},
+      {"Alt+Enter", VK_RETURN, 0, FALT, "command:" + std::to_string((1 << 16) | 506)},
+      {"a (character)", 'A', 'a', 0, "command:" + std::to_string((1 << 16) | 505)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    td::SendKeyChord(frame_, c.vk, c.ch, c.mods);
+    PumpWithAccelerators(frame_, keys);
+    EXPECT_EQ(g_log, std::vector<std::string>{c.command});
+  }
+  EXPECT_TRUE(DestroyAcceleratorTable(keys));
 }
 
 }  // namespace menu_test

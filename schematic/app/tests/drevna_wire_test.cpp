@@ -130,16 +130,13 @@ class DrevnaWires : public ::testing::Test {
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }
-  // A key with Ctrl held, through the program's accelerators.
+  // A key with Ctrl held, queued as the keyboard queues it and taken by
+  // the program's own loop (its accelerators).
   void CtrlKey(HWND view, UINT vk) {
-    for (MSG msg : {MSG{view, WM_KEYDOWN, VK_CONTROL, 0, 0, {0, 0}}, MSG{view, WM_KEYDOWN, vk, 0, 0, {0, 0}},
-                    MSG{view, WM_KEYUP, vk, 0, 0, {0, 0}}, MSG{view, WM_KEYUP, VK_CONTROL, 0, 0, {0, 0}}}) {
-      if (!app_->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
+    td::SendKeyChord(view, vk, 0, FCONTROL);
+    MSG peek;
+    for (int i = 0; i < 100000 && PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && app_->PumpMessage(); ++i) {
     }
-    td::RunUntilIdle();
   }
   void Mouse(HWND view, UINT message, const CSchPoint& at, WPARAM keys = 0) {
     SendMessage(view, message, keys, MAKELPARAM(at.x, at.y));
@@ -384,16 +381,15 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
         if (!kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) || rgb != waiting[i++]) return false;
     return true;
   };
-  // Draw > Wire from the keyboard (Alt+D, W), sent again until the status
-  // bar shows the tool's prompt and name as headless. (Ctrl+W typed by
-  // xdotool does not reach the program's accelerators on the X display; the
-  // headless test above takes it through them.)
+  // Ctrl+W, the wire tool's accelerator, sent again until the status bar
+  // shows the tool's prompt and name as headless. It comes after the menu
+  // keys below (Alt+V, E), whose menu loop takes the release of Alt: the
+  // accelerator must not see Alt still held.
   auto wire = [&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       Output({xdotool, "windowfocus", "--sync", std::to_string(id)});
-      key("alt+d");
-      key("w");
+      key("ctrl+w");
       if (td::WaitUntil(waits, 10000)) return true;
     }
     return false;
