@@ -19,6 +19,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/edit_commands.h"
+#include "schematic/commands/place_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
@@ -69,10 +70,6 @@ bool IsDeleted(CSchObject* o) { return (o->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ
 bool IsNetSegment(CSchObject* o) {
   CSchObject* net = o->GetOwnerNet();
   return net && net != o;
-}
-
-CSchEditController* ControllerOf(CPageEditContext* context) {
-  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
 }
 
 void SnapPoint(CEditWindow* window, CSchPoint* p) {
@@ -522,10 +519,11 @@ int CSchematicCommands::OnPaste(CPageEditContext* context, int repeat) {
   }
 
   // The pasted objects follow the pointer until a click places them; the
-  // image starts where they were copied and moves with the first motion.
+  // image starts at the pointer.
   context->mode = kModePlacePasted;
+  const CSchPoint pointer = PointerOnPage(context);
   selection.ComputeExtent();
-  selection.offset = CSchPoint();
+  selection.offset = CSchPoint(pointer.x - selection.reference.x, pointer.y - selection.reference.y);
   selection.DrawDragFeedback(0);
   return 0;
 }
@@ -636,7 +634,8 @@ int CSchematicCommands::OnEditViews(CPageEditContext* context) {
     const int state = o->GetSelectionState();
     CSchObject* copy = o->BeginEdit(page);
     if (!copy) continue;
-    if (copy->EditSymbolViews(page)) {
+    // The views editing answers 0 when its dialog was closed with OK.
+    if (copy->EditSymbolViews(page) == 0) {
       copy->SetSelectionState(state);
       if (copy != o) o->SetSelectionState(0);
       n->data = copy;

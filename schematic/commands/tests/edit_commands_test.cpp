@@ -24,6 +24,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
@@ -328,6 +329,28 @@ TEST_F(EditCommands, CutInOneDesignAndPasteInAnotherPlacesFreshCopiesWhereClicke
   EXPECT_TRUE(Shown(page->GetPartList()).empty());
 }
 
+// The pasted image starts at the pointer, not where the objects were
+// copied: a click without any motion places them there.
+TEST_F(EditCommands, ThePastedImageStartsAtThePointer) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  context->selection.Clear();
+  // The recording device maps window pixels one to one onto the page.
+  window->SetCursorClientPos(250, 150);
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  EXPECT_EQ(context->mode, 10);
+  EXPECT_EQ(context->selection.reference, CSchPoint(100, 100));
+  EXPECT_EQ(context->selection.offset, CSchPoint(150, 50)) << "(250, 150) - (100, 100)";
+  Event(EDIT_EVENT_CLICK, CSchPoint(250, 150));
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 2u);
+  CSchObject* placed = parts[0] == part ? parts[1] : parts[0];
+  EXPECT_EQ(*placed->GetPosition(), CSchPoint(250, 150));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(250, 150));
+}
+
 TEST_F(EditCommands, PasteWithABoxAnchorsAtTheBoxCornerAndARepeatPlacesAtTheRepeatOffset) {
   CSchObject* part = PlacePart(100, 100);
   page->FlattenHistory();
@@ -492,6 +515,7 @@ TEST_F(EditCommands, RotateWhilePastedObjectsFollowThePointerTurnsThemWithoutAnU
   Select({part});
   SetBox(CSchRect(100, 100, 140, 120));
   ASSERT_EQ(commands.CopySelection(context), 0);
+  window->SetCursorClientPos(100, 100);  // the image starts on the part
   ASSERT_EQ(commands.OnPaste(context, 0), 0);
   ASSERT_EQ(context->mode, 10);
   // About the placing point (100, 100): the floating copy's position stays.
@@ -649,6 +673,40 @@ TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesThePro
   EXPECT_EQ(device->copied[0].bottom, 120);
   EXPECT_TRUE(GetProgramClipboard().IsEmpty()) << "the program clipboard is not involved";
   EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// Views of a block: the views dialog (here its script) answers 0 for OK,
+// which keeps the block's edit copy in one undo step; a cancel leaves no
+// undo step and the page unchanged.
+TEST_F(EditCommands, EditViewsKeepsAnAcceptedEditInOneUndoStepAndACancelLeavesNoTrace) {
+  auto* block = new CBlockInstance;
+  block->SetId(page->NextObjectId(), nullptr);
+  block->AttachToPage(page, 0);
+  page->FlattenHistory();
+  struct Case {
+    int answer;
+    int level;
+    bool modified;
+    bool replaced;
+  };
+  for (const Case c : {Case{1, 1, false, false}, Case{0, 2, true, true}}) {
+    SCOPED_TRACE(c.answer);
+    Unmodified();
+    context->selection.Clear();
+    CSchObject* shown = Shown(page->GetPartList()).at(0);
+    Select({shown});
+    g_editImplementationsScript = [&](CSymbol*) { return c.answer; };
+    EXPECT_EQ(commands.OnEditViews(context), 0);
+    g_editImplementationsScript = nullptr;
+    EXPECT_EQ(page->GetEditLevel(), c.level);
+    EXPECT_EQ(page->GetMaxLevel(), c.level);
+    EXPECT_EQ(page->IsModified(), c.modified);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0] != shown, c.replaced) << "the accepted edit copy takes the block's place";
+    EXPECT_EQ(Shown(page->GetPartList()).size(), 1u);
+  }
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{block});
 }
 
 TEST_F(EditCommands, AttributesOfSeveralObjectsAsksWhetherToEditThemAllAtOnce) {
