@@ -37,6 +37,7 @@
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
+#include "schematic/render/window_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
@@ -83,6 +84,25 @@ struct ScriptedMarkers : IMarkerTraceSource {
   std::vector<std::string> bound;
 };
 
+// The window's device: a repaint wipes the window's pixels under the
+// painted rectangle (all of them without one) to white, as the page's
+// background would; page units are window pixels.
+struct PaintingDevice : CRecordingDevice {
+  int EraseBackground(const CSchRect* rect) override {
+    CRecordingDevice::EraseBackground(rect);
+    RECT r{};
+    if (rect)
+      r = RECT{rect->left, rect->top, rect->right, rect->bottom};
+    else
+      GetClientRect(window, &r);
+    HDC dc = GetDC(window);
+    ::FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(window, dc);
+    return 1;
+  }
+  HWND window = nullptr;
+};
+
 class DragActions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,7 +120,9 @@ class DragActions : public ::testing::Test {
     DefaultPageSizeSetting().m_value = 'A';
     g_orthogonal.m_value = 1;
     g_schGridSize.m_value = 10;
-    device = new CRecordingDevice;
+    auto* painting = new PaintingDevice;
+    painting->window = hwnd;
+    device = painting;
     window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
     controller = new CSchEditController(window);
     window->SetController(controller);
@@ -403,6 +425,22 @@ class RubberBandDrags : public DragActions {
       if (s == r || s == CSchRect(r.right, r.bottom, r.left, r.top)) return true;
     return false;
   }
+  // The window's pixels, row by row.
+  std::vector<COLORREF> Pixels() {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    width = client.right;
+    HDC dc = GetDC(hwnd);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) px.push_back(GetPixel(dc, x, y));
+    ReleaseDC(hwnd, dc);
+    return px;
+  }
+  COLORREF At(const std::vector<COLORREF>& px, int x, int y) const {
+    return px.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+  }
+  int width = 0;
   std::vector<CSchPoint> Junctions() {
     std::vector<CSchPoint> out;
     for (CSchObject* j : Shown(page->GetJunctionList())) out.push_back(*j->GetPosition());
@@ -459,6 +497,42 @@ TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsIt
 // wire turns diagonal, from (140, 130) to (300, 100). F5 during the drag
 // switches "orthogonal" on and the set is made again at the same point: the
 // drop then gives the dog-leg of the test above.
+// The drag set's image is an exclusive-or picture over the window: a
+// repaint in mid-drag, of the whole window or of a part of it, must leave
+// it drawn exactly once (the window shows the same pixels before and after
+// the repaint), and the cancel then takes it away completely (a white
+// window again).
+TEST_F(RubberBandDrags, ARepaintInMidDragLeavesTheDragSetsImageDrawnOnce) {
+  PlaceTwoWiredParts();
+  device->EraseBackground(nullptr);
+  const std::vector<COLORREF> blank = Pixels();
+  {
+    // The drag set draws on the window of the device current when it is
+    // made.
+    CWindowDevice view(hwnd);
+    CCurrentDeviceScope current(&view);
+    StartDrag(left, CSchPoint(105, 105));
+  }
+  ASSERT_TRUE(controller->HasDragSet());
+  // The dog-leg of the test above: (140, 130)-(220, 130), (220, 130)-(220,
+  // 100), (220, 100)-(300, 100); white lines on black turn white to black.
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  const std::vector<COLORREF> shown = Pixels();
+  EXPECT_EQ(At(shown, 180, 130), RGB(0, 0, 0));
+  EXPECT_EQ(At(shown, 220, 115), RGB(0, 0, 0));
+  EXPECT_EQ(At(shown, 180, 100), RGB(255, 255, 255));
+  // The whole window, then the left half only (the image crosses its
+  // edge at x 150).
+  const CSchRect leftHalf(0, 0, 150, 200);
+  for (const CSchRect* painted : {static_cast<const CSchRect*>(nullptr), &leftHalf}) {
+    SCOPED_TRACE(painted ? "part of the window" : "the whole window");
+    controller->Paint(painted);
+    EXPECT_TRUE(Pixels() == shown);
+  }
+  Event(EDIT_EVENT_CANCEL, CSchPoint(107, 133));
+  EXPECT_TRUE(Pixels() == blank);
+}
+
 TEST_F(RubberBandDrags, WithoutOrthogonalTheWireTurnsDiagonalAndF5RebuildsTheSet) {
   PlaceTwoWiredParts();
   g_orthogonal.m_value = 0;
