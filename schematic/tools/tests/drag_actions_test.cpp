@@ -624,6 +624,49 @@ TEST_F(RubberBandDrags, AWireDroppedOnAPinJoinsIt) {
   EXPECT_EQ(Junctions(), std::vector<CSchPoint>{CSchPoint(100, 100)});
 }
 
+// A wire whose end lands on another wire joins it, whether the wire was
+// selected itself or moved with a dragged part: the vertical wire
+// (180, 150)-(180, 300) and the dropped one become one net (as a wire drawn
+// to end there would), and undo parts them again. The dragged wire (140, 100)-(180, 100) hangs from pin 2 of a
+// part at (100, 100) with its other end free, so it moves whole; down by
+// 100 its end (180, 200) lies on the vertical wire.
+TEST_F(RubberBandDrags, AWireWhoseEndLandsOnAnotherWireJoinsIt) {
+  for (const bool dragPart : {false, true}) {
+    SCOPED_TRACE(dragPart ? "moved with a part" : "selected itself");
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    context->currentPage = page;
+    PlaceWire(CSchPoint(180, 150), CSchPoint(180, 300));
+    CWireSeg* hanging = PlaceWire(CSchPoint(140, 100), CSchPoint(180, 100));
+    CSchObject* part = PlacePart(100, 100);
+    page->FlattenHistory();
+    ASSERT_EQ(Shown(page->GetWireList()).size(), 2u);
+    StartDrag(dragPart ? part : static_cast<CSchObject*>(hanging->GetSegments()->GetHead()->data),
+              CSchPoint(160, 100));
+    Event(EDIT_EVENT_DRAG, CSchPoint(160, 200));
+    Event(EDIT_EVENT_CLICK, CSchPoint(160, 200));
+    const std::vector<CSchRect> segments = WireSegments();
+    EXPECT_TRUE(Has(segments, CSchRect(140, 200, 180, 200)));
+    EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "one net";
+    EXPECT_EQ(page->Verify(0), 1);
+    // The vertical wire is split at the T; a selected wire keeps its other
+    // end on the unmoved pin 2 through a bend.
+    EXPECT_TRUE(Has(segments, CSchRect(180, 150, 180, 200)));
+    EXPECT_TRUE(Has(segments, CSchRect(180, 200, 180, 300)));
+    EXPECT_EQ(segments.size(), dragPart ? 3u : 4u);
+    if (!dragPart) {
+      EXPECT_TRUE(Has(segments, CSchRect(140, 100, 140, 200)));
+    }
+    EXPECT_EQ(page->GetEditLevel(), 2);
+    context->selection.Clear();
+    ASSERT_EQ(page->Undo(nullptr), 1);
+    page->ReleaseWorkSet();
+    EXPECT_EQ(Shown(page->GetWireList()).size(), 2u);
+    EXPECT_TRUE(Has(WireSegments(), CSchRect(140, 100, 180, 100)));
+  }
+}
+
 // An align command's drop along x: the drag set stretches along that axis
 // only. Pin 2 goes from (140, 100) to (180, 100), along the wire, whose end
 // there slides: one segment (180, 100)-(300, 100). Moved by the whole
