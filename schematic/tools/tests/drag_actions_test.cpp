@@ -475,9 +475,14 @@ TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsIt
   EXPECT_TRUE(Has(segments, CSchRect(220, 130, 220, 100)));
   EXPECT_TRUE(Has(segments, CSchRect(220, 100, 300, 100)));
   EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "the three pieces are one wire";
+  // The stretched wire was only attached to the move: it ends neither
+  // marked nor selected, and the selection is the moved part alone.
   for (CSchObject* w : Shown(page->GetWireList()))
-    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next)
+    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
       EXPECT_FALSE(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+      EXPECT_EQ(static_cast<CSchObject*>(n->data)->GetSelectionState(), 0);
+    }
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{parts[0]});
   // Both pins at the wire's ends are joined to it, and only they.
   const std::vector<CSchPoint> junctions = Junctions();
   EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(140, 130)), junctions.end());
