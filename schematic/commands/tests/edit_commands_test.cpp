@@ -557,6 +557,57 @@ TEST_F(EditCommands, AlignHorizontalLinesThePartsUpAtTheLeftmostsYAndDropsTheWir
   EXPECT_EQ(page->GetEditLevel(), 1);
 }
 
+// A selected attribute text lines up with the objects, and may be the
+// reference itself. The text is the REFDES of an unselected part at (300,
+// 300) (or (50, 300)), at the part's origin; the selected parts stand at
+// (100, 100) and (200, 150). Horizontal: the leftmost of the three gives
+// the y (100, or the text's 300); everything else moves along y only.
+TEST_F(EditCommands, AlignTakesTheSelectedAttributeTextsAlong) {
+  struct Case {
+    int ownerX;
+    bool textIsReference;
+  };
+  for (const Case c : {Case{300, false}, Case{50, true}}) {
+    SCOPED_TRACE(c.ownerX);
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    Show(&design, page);
+    CSchObject* left = PlacePart(100, 100);
+    CSchObject* right = PlacePart(200, 150);
+    CSchObject* owner = PlacePart(c.ownerX, 300);
+    page->FlattenHistory();
+    CAttribute* refdes = FindAttrById(owner->GetAttributes(), CAttribute::WK_REFDES, 0);
+    ASSERT_NE(refdes, nullptr);
+    auto textAt = [&](CSchObject* part) {
+      CAttribute* a = FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0);
+      CSchPoint at;
+      a->GetPlacedPosition(&at, part->GetPosition(), part->GetSymbol()->GetOrigin(), 0, 0);
+      return at;
+    };
+    // The test symbol's REFDES sits at the part's origin.
+    const CSchPoint text = textAt(owner);
+    ASSERT_EQ(text, CSchPoint(c.ownerX, 300));
+    Select({right, left});
+    context->selection.AddAttributeRecord(owner, refdes, nullptr);
+
+    EXPECT_EQ(commands.OnAlignHorizontal(context), 0);
+    const int lineY = c.textIsReference ? text.y : 100;
+    std::vector<CSchPoint> at;
+    for (CSchObject* o : Shown(page->GetPartList())) at.push_back(*o->GetPosition());
+    EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(100, lineY)), at.end());
+    EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(200, lineY)), at.end());
+    EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(c.ownerX, 300)), at.end()) << "the text's owner stays";
+    CSchObject* shownOwner = page->FindObjectById(owner->GetId());
+    ASSERT_NE(shownOwner, nullptr);
+    EXPECT_EQ(textAt(shownOwner), CSchPoint(text.x, lineY));
+    EXPECT_EQ(context->selection.records.GetCount(), 1) << "the text stays selected";
+    EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(textAt(page->FindObjectById(owner->GetId())), text);
+  }
+}
+
 TEST_F(EditCommands, AlignVerticalMovesOnlyAlongX) {
   CSchObject* top = PlacePart(150, 100);
   CSchObject* lower = PlacePart(300, 200);
