@@ -709,6 +709,41 @@ TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
   EXPECT_TRUE(page->IsModified());
 }
 
+// Relabelling a port that has a label: the edit copy takes a label of its
+// own (the original keeps "OLD", which undo brings back), and a cancelled
+// label dialog leaves the label and the history as they were.
+TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing) {
+  std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(global.get(), "*", 0, 0);
+  auto* port = new CPortInstance("GLOBAL", global.get(), "h", 100, 100, page->NextObjectId(), page);
+  page->GetPortList()->AddTail(port);
+  Append(port->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "OLD", 13));
+  page->FlattenHistory();
+  auto labelOf = [&] {
+    std::vector<CSchObject*> ports = Shown(page->GetPortList());
+    const char* v = ports.size() == 1 ? GetAttrValueById(ports[0]->GetAttributes(), CAttribute::WK_LABEL) : nullptr;
+    return std::string(v ? v : "(none)");
+  };
+  const int autoLabel = g_autoLabel.m_value;
+  // Without automatic numbering the label dialog asks (and, unanswered,
+  // is cancelled).
+  g_autoLabel.m_value = 0;
+  Select({port});
+  EXPECT_EQ(commands.OnLabel(context), 1);
+  EXPECT_EQ(labelOf(), "OLD");
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(page->GetMaxLevel(), 1);
+
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "NEW";
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  g_autoLabel.m_value = autoLabel;
+  EXPECT_EQ(labelOf(), "NEW");
+  EXPECT_STREQ(GetAttrValueById(port->GetAttributes(), CAttribute::WK_LABEL), "OLD") << "the original's own label";
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(labelOf(), "OLD");
+}
+
 // ---- copy to clipboard, attributes ----
 
 TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesTheProgramClipboard) {
