@@ -770,6 +770,8 @@ int CSchematicCommands::OnLabel(CPageEditContext* context) {
     if (!o->IsPortOrSegment()) continue;
     CSchPage::SavedState saved;
     page->SaveState(&saved);
+    // A segment is worked on in its net's edit copy.
+    if (IsNetSegment(o) && !o->GetOwnerNet()->BeginEdit(page)) continue;
     CSchObject* copy = o->BeginEdit(page);
     if (!copy) continue;
     const bool numbered = g_autoLabel.m_value != 0;

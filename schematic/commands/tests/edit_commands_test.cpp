@@ -744,6 +744,49 @@ TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing)
   EXPECT_EQ(labelOf(), "OLD");
 }
 
+// Label on wire segments labels their nets, numbering on with autolabel,
+// in one undo step: the first wire had the label "OLD", the second none.
+// Undo gives both their labels back; without autolabel the label dialog
+// (unanswered: cancelled) changes nothing.
+TEST_F(EditCommands, LabelOnSegmentsLabelsTheirNetsInOneUndoStep) {
+  CWireSeg* first = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  CWireSeg* second = PlaceWire(CSchPoint(100, 300), CSchPoint(200, 300));
+  auto segmentOf = [](CSchObject* wire) {
+    return static_cast<CConnPoint*>(static_cast<CNetObject*>(wire)->GetSegments()->GetHead()->data);
+  };
+  first->SetLabel(segmentOf(first), &design, page, "OLD");
+  page->FlattenHistory();
+  auto labels = [&] {
+    std::vector<std::string> out;
+    for (CSchObject* w : Shown(page->GetWireList())) {
+      const char* v = static_cast<CNetObject*>(w)->GetLabel();
+      out.push_back(v ? v : "(none)");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
+  Select({segmentOf(first), segmentOf(second)});
+  EXPECT_EQ(context->selection.CanLabel(), 1) << "the menu offers Label for segments";
+  const int autoLabel = g_autoLabel.m_value;
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "D9";
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"D10", "D9"}));
+  EXPECT_EQ(context->shortText1, "D11");
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
+
+  g_autoLabel.m_value = 0;
+  Select({segmentOf(Shown(page->GetWireList())[0])});
+  EXPECT_EQ(commands.OnLabel(context), 1);
+  g_autoLabel.m_value = autoLabel;
+  EXPECT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
+  EXPECT_EQ(page->GetEditLevel(), 1) << "the cancel left no undo step";
+}
+
 // ---- copy to clipboard, attributes ----
 
 TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesTheProgramClipboard) {
