@@ -35,8 +35,10 @@
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/render/dib_picture.h"
 #include "schematic/render/gdi_device.h"
 #include "schematic/render/output_device.h"
+#include "schematic/sheets/picture_item.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/shell/printer_info.h"
@@ -102,6 +104,20 @@ void InstallReporter(CDiagReporter* reporter) {
   CNetlistMessages::SetReporter(reporter);
 }
 
+// The decoder of placed pictures: bitmaps are read by the program's bitmap
+// reader, their size in pixels is the picture's natural size; metafiles
+// have no decoder here and keep the box their record stores.
+void LoadPictureImage(int kind, const std::string& path, CPictureImage* image) {
+  if (kind != PICTURE_BITMAP) return;
+  CDibPicture bitmap;
+  const int status = bitmap.Load(path.c_str());
+  image->status = status == DIB_LOADED ? 0 : status;
+  image->error = status;
+  if (status != DIB_LOADED) return;
+  image->width = bitmap.GetWidth();
+  image->height = bitmap.GetHeight();
+}
+
 }  // namespace
 
 // The program's answers to the links (tool_links_host.cpp).
@@ -153,6 +169,9 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The part browser holder with the recently placed parts.
   c.partBrowser = new CPartBrowser;
   SetPartBrowser(c.partBrowser);
+  // The decoder of the pictures that pages and the Insert Picture command
+  // place.
+  SetPictureImageLoader(LoadPictureImage);
   return true;
 }
 
@@ -216,6 +235,7 @@ void CDrevnaApp::ShutDownServices() {
   delete c.progress;
   c.progress = nullptr;
   // The recent parts go back into the ini file.
+  SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);
   delete c.partBrowser;
   c.partBrowser = nullptr;

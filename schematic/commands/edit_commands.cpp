@@ -19,6 +19,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/edit_commands.h"
+#include "schematic/commands/place_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
@@ -33,6 +34,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/symedit/symbol.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -69,10 +71,6 @@ bool IsDeleted(CSchObject* o) { return (o->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ
 bool IsNetSegment(CSchObject* o) {
   CSchObject* net = o->GetOwnerNet();
   return net && net != o;
-}
-
-CSchEditController* ControllerOf(CPageEditContext* context) {
-  return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
 }
 
 void SnapPoint(CEditWindow* window, CSchPoint* p) {
@@ -295,8 +293,21 @@ int RotateOrFlip(CPageEditContext* context, bool rotate) {
   return 0;
 }
 
-// Lines the selected objects up on the position of the leftmost (Horizontal:
-// its y) or the topmost (Vertical: its x); segments cannot be aligned.
+// Where a selected attribute text lies on the page; false for a record
+// that is no text of its owner's own (a symbol pin, a pin's attribute: they
+// do not move).
+bool RecordPosition(CSelRecord* record, CSchPoint* out) {
+  CSchObject* owner = record->owner;
+  if (!record->attribute || record->subItem || record->pin || !owner || !owner->GetPosition()) return false;
+  CSymbol* symbol = owner->GetSymbol();
+  record->attribute->GetPlacedPosition(out, owner->GetPosition(), symbol ? symbol->GetOrigin() : nullptr,
+                                       owner->GetRotation(), owner->IsMirrored());
+  return true;
+}
+
+// Lines the selected objects and attribute texts up on the position of the
+// leftmost (Horizontal: its y) or the topmost (Vertical: its x); segments
+// cannot be aligned.
 int Align(CPageEditContext* context, bool horizontal) {
   CSchPage* page = context->currentPage;
   CSelection& selection = context->selection;
@@ -318,53 +329,77 @@ int Align(CPageEditContext* context, bool horizontal) {
   }
   if (droppedSegments && context->window) context->window->ShowPromptId(kCannotAlignSegments);
 
-  // The reference: the smallest x (y), the first found winning ties.
-  CSchObject* reference = nullptr;
+  // What lines up: the objects, then the attribute texts, each with where
+  // it lies now.
+  struct Item {
+    CSchObject* object;
+    CSelRecord* record;
+    CSchPoint at;
+  };
+  std::vector<Item> items;
+  CPtrDList unmoved;  // objects without a position, records that cannot move
   for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
-    const CSchPoint* at = o->GetPosition();
-    if (!at) continue;
-    const CSchPoint* best = reference ? reference->GetPosition() : nullptr;
-    if (!best || (horizontal ? at->x < best->x : at->y < best->y)) reference = o;
+    if (const CSchPoint* at = o->GetPosition())
+      items.push_back({o, nullptr, *at});
+    else
+      unmoved.AddTail(o);
   }
+  CPtrDList unmovedRecords;
+  for (CPtrDListNode* n = selection.records.GetHead(); n; n = n->next) {
+    auto* r = static_cast<CSelRecord*>(n->data);
+    CSchPoint at;
+    if (RecordPosition(r, &at))
+      items.push_back({nullptr, r, at});
+    else
+      unmovedRecords.AddTail(r);
+  }
+  // The reference: the smallest x (y), the first found winning ties.
+  const Item* reference = nullptr;
+  for (const Item& item : items)
+    if (!reference || (horizontal ? item.at.x < reference->at.x : item.at.y < reference->at.y)) reference = &item;
   if (!reference) return 1;
-  const CSchPoint line = *reference->GetPosition();
+  const CSchPoint line = reference->at;
 
-  // Each object moves along the one axis as a drag-move of its own, all in
+  // Each item moves along the one axis as a drag-move of its own, all in
   // one edit scope: one undo step.
-  CPtrDList objects;
-  for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next) objects.AddTail(n->data);
-  CPtrDList records;
-  for (CPtrDListNode* n = selection.records.GetHead(); n; n = n->next) records.AddTail(n->data);
   selection.objects.RemoveAll();
   selection.records.RemoveAll();
   const CSchPoint direction = horizontal ? CSchPoint(0, 1) : CSchPoint(1, 0);
-  CPtrDList aligned;
+  CPtrDList aligned, alignedRecords;
+  auto keep = [&] {
+    for (CPtrDListNode* m = selection.objects.GetHead(); m; m = m->next) aligned.AddTail(m->data);
+    for (CPtrDListNode* m = selection.records.GetHead(); m; m = m->next) alignedRecords.AddTail(m->data);
+    selection.objects.RemoveAll();
+    selection.records.RemoveAll();
+  };
   bool moved = false;
   {
     CPageEditScope step(page);
-    for (CPtrDListNode* n = objects.GetHead(); n; n = n->next) {
-      auto* o = static_cast<CSchObject*>(n->data);
-      const CSchPoint* at = o->GetPosition();
-      const CSchPoint by = !at ? CSchPoint() : horizontal ? CSchPoint(0, line.y - at->y) : CSchPoint(line.x - at->x, 0);
+    for (const Item& item : items) {
+      const CSchPoint by = horizontal ? CSchPoint(0, line.y - item.at.y) : CSchPoint(line.x - item.at.x, 0);
+      if (item.object)
+        selection.objects.AddTail(item.object);
+      else
+        selection.records.AddTail(item.record);
       if (by.x == 0 && by.y == 0) {
-        aligned.AddTail(o);
+        keep();
         continue;
       }
-      selection.objects.AddTail(o);
       selection.reference = CSchPoint();
       selection.offset = by;
-      controller->BeginRubberBand(CSchPoint());
+      if (item.object) controller->BeginRubberBand(CSchPoint());
       selection.DrawDragFeedback(0);
       controller->DropMove(context, &direction);
-      for (CPtrDListNode* m = selection.objects.GetHead(); m; m = m->next) aligned.AddTail(m->data);
-      selection.objects.RemoveAll();
+      keep();
       moved = true;
     }
     if (moved) step.Accept();
   }
   for (CPtrDListNode* n = aligned.GetHead(); n; n = n->next) selection.objects.AddTail(n->data);
-  for (CPtrDListNode* n = records.GetHead(); n; n = n->next) selection.records.AddTail(n->data);
+  for (CPtrDListNode* n = unmoved.GetHead(); n; n = n->next) selection.objects.AddTail(n->data);
+  for (CPtrDListNode* n = alignedRecords.GetHead(); n; n = n->next) selection.records.AddTail(n->data);
+  for (CPtrDListNode* n = unmovedRecords.GetHead(); n; n = n->next) selection.records.AddTail(n->data);
   selection.Revalidate(page);
   selection.HighlightAll();
   return 0;
@@ -522,10 +557,11 @@ int CSchematicCommands::OnPaste(CPageEditContext* context, int repeat) {
   }
 
   // The pasted objects follow the pointer until a click places them; the
-  // image starts where they were copied and moves with the first motion.
+  // image starts at the pointer.
   context->mode = kModePlacePasted;
+  const CSchPoint pointer = PointerOnPage(context);
   selection.ComputeExtent();
-  selection.offset = CSchPoint();
+  selection.offset = CSchPoint(pointer.x - selection.reference.x, pointer.y - selection.reference.y);
   selection.DrawDragFeedback(0);
   return 0;
 }
@@ -636,7 +672,8 @@ int CSchematicCommands::OnEditViews(CPageEditContext* context) {
     const int state = o->GetSelectionState();
     CSchObject* copy = o->BeginEdit(page);
     if (!copy) continue;
-    if (copy->EditSymbolViews(page)) {
+    // The views editing answers 0 when its dialog was closed with OK.
+    if (copy->EditSymbolViews(page) == 0) {
       copy->SetSelectionState(state);
       if (copy != o) o->SetSelectionState(0);
       n->data = copy;
@@ -733,6 +770,8 @@ int CSchematicCommands::OnLabel(CPageEditContext* context) {
     if (!o->IsPortOrSegment()) continue;
     CSchPage::SavedState saved;
     page->SaveState(&saved);
+    // A segment is worked on in its net's edit copy.
+    if (IsNetSegment(o) && !o->GetOwnerNet()->BeginEdit(page)) continue;
     CSchObject* copy = o->BeginEdit(page);
     if (!copy) continue;
     const bool numbered = g_autoLabel.m_value != 0;

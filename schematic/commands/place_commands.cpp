@@ -77,17 +77,6 @@ class CAddTextDlg : public CSchDialog {
   std::vector<char> m_buffer;
 };
 
-// Where the pointer is over the window, in page coordinates.
-CSchPoint PointerOnPage(CEditWindow* window) {
-  CSchPoint point;
-  if (!window) return point;
-  int x = 0, y = 0;
-  window->GetCursorClientPos(&x, &y);
-  point = CSchPoint(x, y);
-  if (COutputDevice* device = window->GetOutputDevice()) device->DeviceToLogical(&point);
-  return point;
-}
-
 // The floating objects that never reached the page are deleted and the
 // selection emptied.
 void DropFloating(CPageEditContext* context) {
@@ -167,6 +156,17 @@ CSchEditController* ControllerOf(CPageEditContext* context) {
   return context->window ? dynamic_cast<CSchEditController*>(context->window->GetController()) : nullptr;
 }
 
+CSchPoint PointerOnPage(CPageEditContext* context) {
+  CSchPoint point;
+  CEditWindow* window = context ? context->window : nullptr;
+  if (!window) return point;
+  int x = 0, y = 0;
+  window->GetCursorClientPos(&x, &y);
+  point = CSchPoint(x, y);
+  if (COutputDevice* device = window->GetOutputDevice()) device->DeviceToLogical(&point);
+  return point;
+}
+
 void EndSelectionWork(CPageEditContext* context) {
   if (!context) return;
   context->selection.EraseDragFeedback();
@@ -181,7 +181,7 @@ void AttachToCursor(CPageEditContext* context, CSchObject* object, bool repeats,
   context->currentObject = object;
   if (!repeats) {
     context->mode = mode;
-    CSchPoint point = PointerOnPage(context->window);
+    CSchPoint point = PointerOnPage(context);
     if (snap && context->window) context->window->SnapToGrid(&point, nullptr);
     selection.ComputeExtent();
     selection.offset = CSchPoint(point.x - selection.reference.x, point.y - selection.reference.y);

@@ -7,9 +7,13 @@
 class CPageEditContext;
 class CSchEditController;
 class CSchObject;
+struct CSchPoint;
 
 // The editing controller of the context's window; null without one.
 CSchEditController* ControllerOf(CPageEditContext* context);
+// Where the pointer last was over the context's window, in page
+// coordinates ((0, 0) without a window).
+CSchPoint PointerOnPage(CPageEditContext* context);
 
 // The selection's drag feedback and highlights end and the selection is
 // emptied (nothing without a context).

@@ -134,8 +134,13 @@ class CConnPoint : public CSchObject {
   // Sets (text given) or edits (in the attribute value dialog) the net's
   // label. An empty value removes it (*emptied 1); a cancelled dialog
   // gives *accepted 0. The label the segment attached, or null.
-  using CSchObject::EditLabel;
   CAttribute* EditLabel(CSchematic* design, CSchPage* page, const char* text, int* accepted, int* emptied);
+  // A segment carries its net's label: the Label command takes it.
+  int IsPortOrSegment() override { return 1; }
+  // The object's label editing (the Label command on a selected segment):
+  // the same with the page's schematic; this segment when the label was
+  // set or the dialog accepted (*changed and *done 1), else null.
+  CSchObject* EditLabel(CSchPage* page, int mode, const char* text, int* changed, int* done) override;
   // The Label command: refused (2886 shown, 0) while the design is an
   // instance being edited; else the dialog of EditLabel. *result: accepted.
   int LabelCommand(CSchematic* design, CSchPage* page, int* result, int flag);

@@ -120,9 +120,10 @@ void CPictureItem::LoadAs(int kind, char letter, const char* name) {
   }
   m_image = image;
   if (image.status != 0) {
-    // Without a decoder there is nothing to report: the picture keeps its
-    // stored box and shows no image.
-    if (!Loader()) return;
+    // Without a decoder for the kind (the loader left the image untried)
+    // there is nothing to report: the picture keeps its stored box and
+    // shows no image.
+    if (!Loader() || image.status < 0) return;
     const int code = image.error == 4   ? PICTURE_READ_ERROR
                      : image.error == 5 ? PICTURE_FORMAT_NOT_SUPPORTED
                                         : PICTURE_DATA_ERROR;

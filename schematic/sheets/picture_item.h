@@ -37,7 +37,8 @@ struct CPictureImage {
 };
 
 // The decoder seam: loads path as kind (PICTURE_BITMAP or
-// PICTURE_METAFILE) into image. Unset: nothing is loaded.
+// PICTURE_METAFILE) into image; a loader that leaves the status below 0
+// has no decoder for the kind. Unset: nothing is loaded.
 using PictureImageLoader = std::function<void(int kind, const std::string& path, CPictureImage* image)>;
 void SetPictureImageLoader(PictureImageLoader loader);
 

@@ -206,6 +206,14 @@ CAttribute* CConnPoint::EditLabel(CSchematic* design, CSchPage* page, const char
   return attached;
 }
 
+CSchObject* CConnPoint::EditLabel(CSchPage* page, int, const char* text, int* changed, int* done) {
+  int accepted = 0, emptied = 0;
+  EditLabel(page ? page->GetSchematic() : nullptr, page, text, &accepted, &emptied);
+  if (changed) *changed = accepted;
+  if (done) *done = accepted;
+  return accepted && m_net ? this : nullptr;
+}
+
 int CConnPoint::LabelCommand(CSchematic* design, CSchPage* page, int* result, int) {
   if (result) *result = 0;
   if (design && design->instanceView) {

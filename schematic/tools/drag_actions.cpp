@@ -76,6 +76,16 @@ void JoinPinsOn(CSchPage* page, CSchObject* net) {
   }
 }
 
+// A wire the drag set reshaped joins what its pieces now meet: the wires
+// it touches merge with it (a net of an older level through its edit copy),
+// then the pins on it join it.
+void JoinWhatItMeets(CSchPage* page, CSchObject* net) {
+  auto* wire = dynamic_cast<CNetObject*>(net);
+  if (!wire || (net->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) return;
+  CNetObject* merged = page->MergeTouchingNets(wire, nullptr);
+  JoinPinsOn(page, merged ? merged : wire);
+}
+
 // Whether object is the page's own (not a floating object).
 bool IsOnPage(CSchPage* page, CSchObject* object) { return page->FindObjectById(object->GetId()) == object; }
 
@@ -408,8 +418,9 @@ int CSchEditController::DropMove(CPageEditContext* context, const CSchPoint* dir
       if (IsDeleted(o) || (stretch && BelongsToNet(o))) continue;
       if (ReconnectMoved(page, o) == PAGE_VIEWPOINT_UNCONNECTED) MsgBoxWarningId(PAGE_VIEWPOINT_UNCONNECTED, nullptr);
     }
-    // Pins that a reshaped wire now reaches join it.
-    for (CPtrDListNode* n = m_stretchedNets.GetHead(); n; n = n->next) JoinPinsOn(page, static_cast<CSchObject*>(n->data));
+    // Wires and pins that a reshaped wire now reaches join it.
+    for (CPtrDListNode* n = m_stretchedNets.GetHead(); n; n = n->next)
+      JoinWhatItMeets(page, static_cast<CSchObject*>(n->data));
     m_stretchedNets.RemoveAll();
     // What reconnection merged away leaves the selection; partly selected
     // objects were only carried along.

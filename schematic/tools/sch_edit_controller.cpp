@@ -25,6 +25,7 @@
 #include "schematic/shell/page_border.h"
 #include "schematic/tools/edit_actions.h"
 #include "schematic/tools/edit_transitions.h"
+#include "schematic/view/rubber_band_drag.h"
 
 int g_schEditBusyState = 0;
 
@@ -182,6 +183,11 @@ void CSchEditController::Paint(const CSchRect* rect) {
     if (area.bottom > height) area.bottom = height;
     paintArea = &area;
   }
+  // The drag set's exclusive-or image lies on the window outside what the
+  // paint covers too: it is taken away everywhere first and drawn once
+  // over the repainted page again.
+  const bool dragSetShown = m_dragSet && m_dragSetShown;
+  if (dragSetShown) HideRubberBand();
   device->EraseBackground(paintArea);
   page->Draw(device);
 
@@ -195,6 +201,10 @@ void CSchEditController::Paint(const CSchRect* rect) {
     selection.DrawBox();
   }
   if (mode == 21 || mode == 23 || mode == 25 || mode == 27 || mode == 28 || mode == 29 || mode == 31) DrawToolShape();
+  if (dragSetShown) {
+    m_dragSet->Redraw(device);
+    m_dragSetShown = true;
+  }
 }
 
 int CSchEditController::QueryClose(int flag) {

@@ -1,11 +1,15 @@
 // Placing a part named in the part bar, in the whole program: the part
 // hangs on the pointer even with automatic repeat on (the browser's own
 // start is a first placement), and Repeat of Place Part then puts a copy on
-// the page at once, one repeat offset beyond the last placement.
+// the page at once, one repeat offset beyond the last placement. Insert
+// Picture of a bitmap hangs the picture, read by the program's bitmap
+// reader at its size in pixels, on the pointer; a metafile has no decoder
+// and places nothing.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/desktop/desktop.h"
@@ -17,6 +21,8 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
+#include "schematic/sheets/picture_item.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/command_table.h"
@@ -83,6 +89,76 @@ TEST(DrevnaPlacePart, ThePartBarsPartFollowsThePointerAndRepeatPlacesACopyAtTheO
   g_autoRpt.m_value = saved[0];
   g_autoRptX.m_value = saved[1];
   g_autoRptY.m_value = saved[2];
+  drevna_program::StopProgram(app);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+TEST(DrevnaPlacePart, InsertPictureOfABitmapHangsThePictureAtItsPixelSizeOnThePointer) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  dir.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  dir.write("work/chart.wmf", "not decoded here");
+  // The fixtures and their sizes as PIL reads them ("name width height"
+  // lines, then the pixel rows).
+  std::string decoded;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3",
+                                       kstv::testing::SourceDir() + "/schematic/render/tests/bmp_fixtures.py",
+                                       dir.host("work")},
+                                      &decoded),
+            0)
+      << decoded;
+  int width = 0, height = 0;
+  std::istringstream lines(decoded);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    if (fields >> name && name == "pil24.bmp") fields >> width >> height;
+  }
+  ASSERT_GT(width, 0);
+  td::ClearMessageBoxLog();
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"three_pages.sch"}, &started);
+  ASSERT_TRUE(started);
+  CDrevnaView* view = app->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  const CommandRow* row = FindCommandRow(33063);
+  ASSERT_NE(row, nullptr);
+
+  td::CommonDialogAnswer chosen;
+  chosen.files = {dir.host("work/pil24.bmp")};
+  td::QueueCommonDialogAnswer(chosen);
+  view->RunCommand(*row);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(context->mode, 8) << "the picture follows the pointer";
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* graphic = dynamic_cast<CPlacedGraphic*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
+  ASSERT_NE(graphic, nullptr);
+  auto* picture = dynamic_cast<CPictureItem*>(graphic->GetItem());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->IsLoaded(), 1);
+  EXPECT_EQ(picture->GetImageKindLetter(), 'b');
+  EXPECT_EQ(picture->GetImage().width, width);
+  EXPECT_EQ(picture->GetImage().height, height);
+  const CSchRect box = picture->GetNormalizedRect();
+  EXPECT_EQ(box.right - box.left, width) << "the box takes the bitmap's size";
+  EXPECT_EQ(box.bottom - box.top, height);
+
+  // A metafile (the command's bracket first ends the placing): no decoder,
+  // no warning, nothing hangs on the pointer.
+  td::ClearMessageBoxLog();
+  chosen.files = {dir.host("work/chart.wmf")};
+  td::QueueCommonDialogAnswer(chosen);
+  view->RunCommand(*row);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(context->selection.objects.GetCount(), 0);
+  EXPECT_EQ(context->mode, 1);
+
   drevna_program::StopProgram(app);
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

@@ -24,6 +24,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
@@ -328,6 +329,28 @@ TEST_F(EditCommands, CutInOneDesignAndPasteInAnotherPlacesFreshCopiesWhereClicke
   EXPECT_TRUE(Shown(page->GetPartList()).empty());
 }
 
+// The pasted image starts at the pointer, not where the objects were
+// copied: a click without any motion places them there.
+TEST_F(EditCommands, ThePastedImageStartsAtThePointer) {
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  ASSERT_EQ(commands.CopySelection(context), 0);
+  context->selection.Clear();
+  // The recording device maps window pixels one to one onto the page.
+  window->SetCursorClientPos(250, 150);
+  ASSERT_EQ(commands.OnPaste(context, 0), 0);
+  EXPECT_EQ(context->mode, 10);
+  EXPECT_EQ(context->selection.reference, CSchPoint(100, 100));
+  EXPECT_EQ(context->selection.offset, CSchPoint(150, 50)) << "(250, 150) - (100, 100)";
+  Event(EDIT_EVENT_CLICK, CSchPoint(250, 150));
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 2u);
+  CSchObject* placed = parts[0] == part ? parts[1] : parts[0];
+  EXPECT_EQ(*placed->GetPosition(), CSchPoint(250, 150));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(250, 150));
+}
+
 TEST_F(EditCommands, PasteWithABoxAnchorsAtTheBoxCornerAndARepeatPlacesAtTheRepeatOffset) {
   CSchObject* part = PlacePart(100, 100);
   page->FlattenHistory();
@@ -492,6 +515,7 @@ TEST_F(EditCommands, RotateWhilePastedObjectsFollowThePointerTurnsThemWithoutAnU
   Select({part});
   SetBox(CSchRect(100, 100, 140, 120));
   ASSERT_EQ(commands.CopySelection(context), 0);
+  window->SetCursorClientPos(100, 100);  // the image starts on the part
   ASSERT_EQ(commands.OnPaste(context, 0), 0);
   ASSERT_EQ(context->mode, 10);
   // About the placing point (100, 100): the floating copy's position stays.
@@ -531,6 +555,57 @@ TEST_F(EditCommands, AlignHorizontalLinesThePartsUpAtTheLeftmostsYAndDropsTheWir
   EXPECT_EQ(commands.OnUndo(context, 0), 0);
   EXPECT_EQ(*right->GetPosition(), CSchPoint(200, 150));
   EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// A selected attribute text lines up with the objects, and may be the
+// reference itself. The text is the REFDES of an unselected part at (300,
+// 300) (or (50, 300)), at the part's origin; the selected parts stand at
+// (100, 100) and (200, 150). Horizontal: the leftmost of the three gives
+// the y (100, or the text's 300); everything else moves along y only.
+TEST_F(EditCommands, AlignTakesTheSelectedAttributeTextsAlong) {
+  struct Case {
+    int ownerX;
+    bool textIsReference;
+  };
+  for (const Case c : {Case{300, false}, Case{50, true}}) {
+    SCOPED_TRACE(c.ownerX);
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    Show(&design, page);
+    CSchObject* left = PlacePart(100, 100);
+    CSchObject* right = PlacePart(200, 150);
+    CSchObject* owner = PlacePart(c.ownerX, 300);
+    page->FlattenHistory();
+    CAttribute* refdes = FindAttrById(owner->GetAttributes(), CAttribute::WK_REFDES, 0);
+    ASSERT_NE(refdes, nullptr);
+    auto textAt = [&](CSchObject* part) {
+      CAttribute* a = FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0);
+      CSchPoint at;
+      a->GetPlacedPosition(&at, part->GetPosition(), part->GetSymbol()->GetOrigin(), 0, 0);
+      return at;
+    };
+    // The test symbol's REFDES sits at the part's origin.
+    const CSchPoint text = textAt(owner);
+    ASSERT_EQ(text, CSchPoint(c.ownerX, 300));
+    Select({right, left});
+    context->selection.AddAttributeRecord(owner, refdes, nullptr);
+
+    EXPECT_EQ(commands.OnAlignHorizontal(context), 0);
+    const int lineY = c.textIsReference ? text.y : 100;
+    std::vector<CSchPoint> at;
+    for (CSchObject* o : Shown(page->GetPartList())) at.push_back(*o->GetPosition());
+    EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(100, lineY)), at.end());
+    EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(200, lineY)), at.end());
+    EXPECT_NE(std::find(at.begin(), at.end(), CSchPoint(c.ownerX, 300)), at.end()) << "the text's owner stays";
+    CSchObject* shownOwner = page->FindObjectById(owner->GetId());
+    ASSERT_NE(shownOwner, nullptr);
+    EXPECT_EQ(textAt(shownOwner), CSchPoint(text.x, lineY));
+    EXPECT_EQ(context->selection.records.GetCount(), 1) << "the text stays selected";
+    EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(textAt(page->FindObjectById(owner->GetId())), text);
+  }
 }
 
 TEST_F(EditCommands, AlignVerticalMovesOnlyAlongX) {
@@ -634,6 +709,84 @@ TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
   EXPECT_TRUE(page->IsModified());
 }
 
+// Relabelling a port that has a label: the edit copy takes a label of its
+// own (the original keeps "OLD", which undo brings back), and a cancelled
+// label dialog leaves the label and the history as they were.
+TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing) {
+  std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(global.get(), "*", 0, 0);
+  auto* port = new CPortInstance("GLOBAL", global.get(), "h", 100, 100, page->NextObjectId(), page);
+  page->GetPortList()->AddTail(port);
+  Append(port->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "OLD", 13));
+  page->FlattenHistory();
+  auto labelOf = [&] {
+    std::vector<CSchObject*> ports = Shown(page->GetPortList());
+    const char* v = ports.size() == 1 ? GetAttrValueById(ports[0]->GetAttributes(), CAttribute::WK_LABEL) : nullptr;
+    return std::string(v ? v : "(none)");
+  };
+  const int autoLabel = g_autoLabel.m_value;
+  // Without automatic numbering the label dialog asks (and, unanswered,
+  // is cancelled).
+  g_autoLabel.m_value = 0;
+  Select({port});
+  EXPECT_EQ(commands.OnLabel(context), 1);
+  EXPECT_EQ(labelOf(), "OLD");
+  EXPECT_EQ(page->GetEditLevel(), 1);
+  EXPECT_EQ(page->GetMaxLevel(), 1);
+
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "NEW";
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  g_autoLabel.m_value = autoLabel;
+  EXPECT_EQ(labelOf(), "NEW");
+  EXPECT_STREQ(GetAttrValueById(port->GetAttributes(), CAttribute::WK_LABEL), "OLD") << "the original's own label";
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(labelOf(), "OLD");
+}
+
+// Label on wire segments labels their nets, numbering on with autolabel,
+// in one undo step: the first wire had the label "OLD", the second none.
+// Undo gives both their labels back; without autolabel the label dialog
+// (unanswered: cancelled) changes nothing.
+TEST_F(EditCommands, LabelOnSegmentsLabelsTheirNetsInOneUndoStep) {
+  CWireSeg* first = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  CWireSeg* second = PlaceWire(CSchPoint(100, 300), CSchPoint(200, 300));
+  auto segmentOf = [](CSchObject* wire) {
+    return static_cast<CConnPoint*>(static_cast<CNetObject*>(wire)->GetSegments()->GetHead()->data);
+  };
+  first->SetLabel(segmentOf(first), &design, page, "OLD");
+  page->FlattenHistory();
+  auto labels = [&] {
+    std::vector<std::string> out;
+    for (CSchObject* w : Shown(page->GetWireList())) {
+      const char* v = static_cast<CNetObject*>(w)->GetLabel();
+      out.push_back(v ? v : "(none)");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
+  Select({segmentOf(first), segmentOf(second)});
+  EXPECT_EQ(context->selection.CanLabel(), 1) << "the menu offers Label for segments";
+  const int autoLabel = g_autoLabel.m_value;
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "D9";
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"D10", "D9"}));
+  EXPECT_EQ(context->shortText1, "D11");
+  EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
+
+  g_autoLabel.m_value = 0;
+  Select({segmentOf(Shown(page->GetWireList())[0])});
+  EXPECT_EQ(commands.OnLabel(context), 1);
+  g_autoLabel.m_value = autoLabel;
+  EXPECT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
+  EXPECT_EQ(page->GetEditLevel(), 1) << "the cancel left no undo step";
+}
+
 // ---- copy to clipboard, attributes ----
 
 TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesTheProgramClipboard) {
@@ -649,6 +802,40 @@ TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesThePro
   EXPECT_EQ(device->copied[0].bottom, 120);
   EXPECT_TRUE(GetProgramClipboard().IsEmpty()) << "the program clipboard is not involved";
   EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
+// Views of a block: the views dialog (here its script) answers 0 for OK,
+// which keeps the block's edit copy in one undo step; a cancel leaves no
+// undo step and the page unchanged.
+TEST_F(EditCommands, EditViewsKeepsAnAcceptedEditInOneUndoStepAndACancelLeavesNoTrace) {
+  auto* block = new CBlockInstance;
+  block->SetId(page->NextObjectId(), nullptr);
+  block->AttachToPage(page, 0);
+  page->FlattenHistory();
+  struct Case {
+    int answer;
+    int level;
+    bool modified;
+    bool replaced;
+  };
+  for (const Case c : {Case{1, 1, false, false}, Case{0, 2, true, true}}) {
+    SCOPED_TRACE(c.answer);
+    Unmodified();
+    context->selection.Clear();
+    CSchObject* shown = Shown(page->GetPartList()).at(0);
+    Select({shown});
+    g_editImplementationsScript = [&](CSymbol*) { return c.answer; };
+    EXPECT_EQ(commands.OnEditViews(context), 0);
+    g_editImplementationsScript = nullptr;
+    EXPECT_EQ(page->GetEditLevel(), c.level);
+    EXPECT_EQ(page->GetMaxLevel(), c.level);
+    EXPECT_EQ(page->IsModified(), c.modified);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0] != shown, c.replaced) << "the accepted edit copy takes the block's place";
+    EXPECT_EQ(Shown(page->GetPartList()).size(), 1u);
+  }
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetPartList()), std::vector<CSchObject*>{block});
 }
 
 TEST_F(EditCommands, AttributesOfSeveralObjectsAsksWhetherToEditThemAllAtOnce) {

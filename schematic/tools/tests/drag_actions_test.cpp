@@ -37,6 +37,7 @@
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
+#include "schematic/render/window_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
@@ -83,6 +84,25 @@ struct ScriptedMarkers : IMarkerTraceSource {
   std::vector<std::string> bound;
 };
 
+// The window's device: a repaint wipes the window's pixels under the
+// painted rectangle (all of them without one) to white, as the page's
+// background would; page units are window pixels.
+struct PaintingDevice : CRecordingDevice {
+  int EraseBackground(const CSchRect* rect) override {
+    CRecordingDevice::EraseBackground(rect);
+    RECT r{};
+    if (rect)
+      r = RECT{rect->left, rect->top, rect->right, rect->bottom};
+    else
+      GetClientRect(window, &r);
+    HDC dc = GetDC(window);
+    ::FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(window, dc);
+    return 1;
+  }
+  HWND window = nullptr;
+};
+
 class DragActions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,7 +120,9 @@ class DragActions : public ::testing::Test {
     DefaultPageSizeSetting().m_value = 'A';
     g_orthogonal.m_value = 1;
     g_schGridSize.m_value = 10;
-    device = new CRecordingDevice;
+    auto* painting = new PaintingDevice;
+    painting->window = hwnd;
+    device = painting;
     window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
     controller = new CSchEditController(window);
     window->SetController(controller);
@@ -403,6 +425,22 @@ class RubberBandDrags : public DragActions {
       if (s == r || s == CSchRect(r.right, r.bottom, r.left, r.top)) return true;
     return false;
   }
+  // The window's pixels, row by row.
+  std::vector<COLORREF> Pixels() {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    width = client.right;
+    HDC dc = GetDC(hwnd);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) px.push_back(GetPixel(dc, x, y));
+    ReleaseDC(hwnd, dc);
+    return px;
+  }
+  COLORREF At(const std::vector<COLORREF>& px, int x, int y) const {
+    return px.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+  }
+  int width = 0;
   std::vector<CSchPoint> Junctions() {
     std::vector<CSchPoint> out;
     for (CSchObject* j : Shown(page->GetJunctionList())) out.push_back(*j->GetPosition());
@@ -437,9 +475,14 @@ TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsIt
   EXPECT_TRUE(Has(segments, CSchRect(220, 130, 220, 100)));
   EXPECT_TRUE(Has(segments, CSchRect(220, 100, 300, 100)));
   EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "the three pieces are one wire";
+  // The stretched wire was only attached to the move: it ends neither
+  // marked nor selected, and the selection is the moved part alone.
   for (CSchObject* w : Shown(page->GetWireList()))
-    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next)
+    for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
       EXPECT_FALSE(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY);
+      EXPECT_EQ(static_cast<CSchObject*>(n->data)->GetSelectionState(), 0);
+    }
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{parts[0]});
   // Both pins at the wire's ends are joined to it, and only they.
   const std::vector<CSchPoint> junctions = Junctions();
   EXPECT_NE(std::find(junctions.begin(), junctions.end(), CSchPoint(140, 130)), junctions.end());
@@ -459,6 +502,42 @@ TEST_F(RubberBandDrags, AnOrthogonalDropStretchesTheWireIntoADogLegAndUndoPutsIt
 // wire turns diagonal, from (140, 130) to (300, 100). F5 during the drag
 // switches "orthogonal" on and the set is made again at the same point: the
 // drop then gives the dog-leg of the test above.
+// The drag set's image is an exclusive-or picture over the window: a
+// repaint in mid-drag, of the whole window or of a part of it, must leave
+// it drawn exactly once (the window shows the same pixels before and after
+// the repaint), and the cancel then takes it away completely (a white
+// window again).
+TEST_F(RubberBandDrags, ARepaintInMidDragLeavesTheDragSetsImageDrawnOnce) {
+  PlaceTwoWiredParts();
+  device->EraseBackground(nullptr);
+  const std::vector<COLORREF> blank = Pixels();
+  {
+    // The drag set draws on the window of the device current when it is
+    // made.
+    CWindowDevice view(hwnd);
+    CCurrentDeviceScope current(&view);
+    StartDrag(left, CSchPoint(105, 105));
+  }
+  ASSERT_TRUE(controller->HasDragSet());
+  // The dog-leg of the test above: (140, 130)-(220, 130), (220, 130)-(220,
+  // 100), (220, 100)-(300, 100); white lines on black turn white to black.
+  Event(EDIT_EVENT_DRAG, CSchPoint(107, 133));
+  const std::vector<COLORREF> shown = Pixels();
+  EXPECT_EQ(At(shown, 180, 130), RGB(0, 0, 0));
+  EXPECT_EQ(At(shown, 220, 115), RGB(0, 0, 0));
+  EXPECT_EQ(At(shown, 180, 100), RGB(255, 255, 255));
+  // The whole window, then the left half only (the image crosses its
+  // edge at x 150).
+  const CSchRect leftHalf(0, 0, 150, 200);
+  for (const CSchRect* painted : {static_cast<const CSchRect*>(nullptr), &leftHalf}) {
+    SCOPED_TRACE(painted ? "part of the window" : "the whole window");
+    controller->Paint(painted);
+    EXPECT_TRUE(Pixels() == shown);
+  }
+  Event(EDIT_EVENT_CANCEL, CSchPoint(107, 133));
+  EXPECT_TRUE(Pixels() == blank);
+}
+
 TEST_F(RubberBandDrags, WithoutOrthogonalTheWireTurnsDiagonalAndF5RebuildsTheSet) {
   PlaceTwoWiredParts();
   g_orthogonal.m_value = 0;
@@ -548,6 +627,49 @@ TEST_F(RubberBandDrags, AWireDroppedOnAPinJoinsIt) {
   Event(EDIT_EVENT_CLICK, CSchPoint(70, 100));
   EXPECT_EQ(WireSegments(), std::vector<CSchRect>{CSchRect(40, 100, 100, 100)});
   EXPECT_EQ(Junctions(), std::vector<CSchPoint>{CSchPoint(100, 100)});
+}
+
+// A wire whose end lands on another wire joins it, whether the wire was
+// selected itself or moved with a dragged part: the vertical wire
+// (180, 150)-(180, 300) and the dropped one become one net (as a wire drawn
+// to end there would), and undo parts them again. The dragged wire (140, 100)-(180, 100) hangs from pin 2 of a
+// part at (100, 100) with its other end free, so it moves whole; down by
+// 100 its end (180, 200) lies on the vertical wire.
+TEST_F(RubberBandDrags, AWireWhoseEndLandsOnAnotherWireJoinsIt) {
+  for (const bool dragPart : {false, true}) {
+    SCOPED_TRACE(dragPart ? "moved with a part" : "selected itself");
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    context->currentPage = page;
+    PlaceWire(CSchPoint(180, 150), CSchPoint(180, 300));
+    CWireSeg* hanging = PlaceWire(CSchPoint(140, 100), CSchPoint(180, 100));
+    CSchObject* part = PlacePart(100, 100);
+    page->FlattenHistory();
+    ASSERT_EQ(Shown(page->GetWireList()).size(), 2u);
+    StartDrag(dragPart ? part : static_cast<CSchObject*>(hanging->GetSegments()->GetHead()->data),
+              CSchPoint(160, 100));
+    Event(EDIT_EVENT_DRAG, CSchPoint(160, 200));
+    Event(EDIT_EVENT_CLICK, CSchPoint(160, 200));
+    const std::vector<CSchRect> segments = WireSegments();
+    EXPECT_TRUE(Has(segments, CSchRect(140, 200, 180, 200)));
+    EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "one net";
+    EXPECT_EQ(page->Verify(0), 1);
+    // The vertical wire is split at the T; a selected wire keeps its other
+    // end on the unmoved pin 2 through a bend.
+    EXPECT_TRUE(Has(segments, CSchRect(180, 150, 180, 200)));
+    EXPECT_TRUE(Has(segments, CSchRect(180, 200, 180, 300)));
+    EXPECT_EQ(segments.size(), dragPart ? 3u : 4u);
+    if (!dragPart) {
+      EXPECT_TRUE(Has(segments, CSchRect(140, 100, 140, 200)));
+    }
+    EXPECT_EQ(page->GetEditLevel(), 2);
+    context->selection.Clear();
+    ASSERT_EQ(page->Undo(nullptr), 1);
+    page->ReleaseWorkSet();
+    EXPECT_EQ(Shown(page->GetWireList()).size(), 2u);
+    EXPECT_TRUE(Has(WireSegments(), CSchRect(140, 100, 180, 100)));
+  }
 }
 
 // An align command's drop along x: the drag set stretches along that axis
