@@ -221,6 +221,21 @@ TEST_F(TextBoxEditorTest, TypingAndPastedTextTakeTheBoxsFontAndColour) {
   EXPECT_STREQ(cf.szFaceName, "Liberation Serif");
   EXPECT_EQ(cf.crTextColor, kRed);
   EXPECT_EQ(cf.dwEffects & CFE_BOLD, 0u);
+  // As drawn: the glyphs' cores in the box's red, none in the blue.
+  UpdateAll();
+  RECT client{};
+  editor.GetClientRect(&client);
+  HDC dc = GetDC(editor.GetSafeHwnd());
+  int red = 0, blue = 0;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      red += c == kRed;
+      blue += c == RGB(0, 0, 255);
+    }
+  ReleaseDC(editor.GetSafeHwnd(), dc);
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(blue, 0);
 }
 
 TEST_F(TextBoxEditorTest, ShortcutKeysAndOtherCommands) {
