@@ -309,20 +309,29 @@ TEST_F(DrevnaAppTest, TheStatusBarShowsThePointerAndTheLastCommandsMenuText) {
 // shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
 TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {
   ASSERT_TRUE(Start({}));
-  HWND edit = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, app_->mainFrame->m_hWnd, nullptr,
-                           nullptr, nullptr);
-  ASSERT_NE(edit, nullptr);
-  SetFocus(edit);
-  for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_DELETE)}) {
-    MSG msg{edit, WM_KEYDOWN, key, 0, 0, {0, 0}};
-    EXPECT_FALSE(app_->PreTranslateMessage(&msg)) << key;
+  // A plain edit field, and the rich edit a text box is typed into (a
+  // child of the view, as the text box's editor is).
+  HWND view = app_->GetActiveSchematicView()->m_hWnd;
+  ASSERT_TRUE(InitCommonControls());
+  const struct {
+    const char* windowClass;
+    HWND parent;
+  } fields[] = {{"Edit", app_->mainFrame->m_hWnd}, {RICHEDIT_CLASS, view}};
+  for (const auto& field : fields) {
+    HWND edit = CreateWindow(field.windowClass, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 20, field.parent,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr) << field.windowClass;
+    SetFocus(edit);
+    for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_DELETE)}) {
+      MSG msg{edit, WM_KEYDOWN, key, 0, 0, {0, 0}};
+      EXPECT_FALSE(app_->PreTranslateMessage(&msg)) << field.windowClass << " " << key;
+    }
+    DestroyWindow(edit);
   }
   // The view's window has the focus: Space is Draw > Repeat's shortcut.
-  HWND view = app_->GetActiveSchematicView()->m_hWnd;
   SetFocus(view);
   MSG space{view, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
   EXPECT_TRUE(app_->PreTranslateMessage(&space));
-  DestroyWindow(edit);
 }
 
 // A repeatable command becomes the window's last command, named in the
