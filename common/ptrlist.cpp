@@ -261,6 +261,15 @@ void CPtrCollection::Clear() {
     Discard(element);
 }
 
+void MoveNewItems(CPtrDList& target, CPtrDList& source) {
+  for (CPtrDListNode* n = source.GetHead(); n; n = n->next) {
+    CPtrDListNode* found = nullptr;
+    if (!target.Find(n->data, found))
+      target.AddTail(n->data);
+  }
+  source.RemoveAll();
+}
+
 bool PtrListHolds(const CPtrDList* list, const void* item) {
   CPtrDListNode* node = nullptr;
   return list && list->Find(const_cast<void*>(item), node);

@@ -177,6 +177,10 @@ class CPtrCollection {
   CPtrDListIter* m_iter;
 };
 
+// Appends every pointer of source that target does not hold yet, in source
+// order (a pointer source holds twice goes over once), then empties source.
+void MoveNewItems(CPtrDList& target, CPtrDList& source);
+
 // Whether list (may be null) holds item.
 bool PtrListHolds(const CPtrDList* list, const void* item);
 // Takes the first node holding item out of list (may be null); false when

@@ -130,6 +130,28 @@ TEST(PtrDList, AddIfAbsentLeavesCursorWhenPresent) {
   EXPECT_EQ(cursor.node->data, P(7));
 }
 
+TEST(PtrDList, MoveNewItemsAppendsWhatTheTargetLacksAndEmptiesTheSource) {
+  // target, source, expected target afterwards (worked out by hand: the
+  // source's order, each pointer once, none the target already held).
+  const struct {
+    std::vector<int> target, source, expected;
+  } cases[] = {
+      {{1, 2, 3}, {4, 2, 5, 1}, {1, 2, 3, 4, 5}},
+      {{}, {3, 1, 3}, {3, 1}},
+      {{1, 2}, {2, 1}, {1, 2}},
+      {{1}, {}, {1}},
+  };
+  for (const auto& c : cases) {
+    CPtrDList target, source;
+    for (int i : c.target) target.AddTail(P(i));
+    for (int i : c.source) source.AddTail(P(i));
+    MoveNewItems(target, source);
+    EXPECT_EQ(Ids(target), c.expected);
+    EXPECT_TRUE(Ids(source).empty());
+    EXPECT_EQ(source.GetHead(), nullptr);
+  }
+}
+
 TEST(PtrDList, FindAndIndexOf) {
   CPtrDList list, other;
   Fill(list, 3);

@@ -18,6 +18,7 @@
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "common/suiteini.h"
+#include "platform/controls/commctrl.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/frame.h"
 #include "platform/framework/ids.h"
@@ -176,7 +177,8 @@ BOOL CDrevnaAppBase::PreTranslateMessage(MSG* msg) {
     if (HWND focus = GetFocus()) {
       char name[101] = "";
       GetClassName(focus, name, 100);
-      if (strcasecmp(name, "RICHEDIT") == 0 || strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ComboBox") == 0)
+      if (strcasecmp(name, "RICHEDIT") == 0 || strcasecmp(name, RICHEDIT_CLASS) == 0 || strcasecmp(name, "Edit") == 0 ||
+          strcasecmp(name, "ComboBox") == 0)
         return FALSE;
     }
   }

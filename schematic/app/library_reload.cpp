@@ -72,10 +72,10 @@ int ReadAgain(CLibraryFile* library, CLibraryFile** out) {
 // Puts fresh in the place of every library of its path: the registry's
 // lists and every open design's own lists.
 void ReplaceEverywhere(CLibraryRegistry* registry, CLibraryFile* fresh) {
-  registry->ReplaceSamePath(fresh);
+  registry->ReplaceLibrary(fresh);
   for (CSchematic* design : GetSchematicList()->GetDesigns()) {
-    if (design->symbolLibraries) design->symbolLibraries->ReplaceSamePath(fresh);
-    if (design->packageLibraries) design->packageLibraries->ReplaceSamePath(fresh);
+    if (design->symbolLibraries) design->symbolLibraries->ReplaceLibrary(fresh);
+    if (design->packageLibraries) design->packageLibraries->ReplaceLibrary(fresh);
   }
 }
 
@@ -127,7 +127,7 @@ int CDrevnaApp::UpdateDesignsForNewSymbols() {
 
 int CDrevnaApp::ReleaseLibraryFiles() {
   GetSymbolLibraryRegistry()->SuspendFiles();
-  GetPackageLibraryRegistry()->CloseAll();
+  GetPackageLibraryRegistry()->SuspendAllFiles();
   return 0;
 }
 

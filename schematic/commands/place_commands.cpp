@@ -93,15 +93,15 @@ void DropFloating(CPageEditContext* context) {
 // order (the configured ones are searched after them by the lookup).
 void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
   for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->packageLibraries) d->packageLibraries->CollectInto(out, 0);
+    if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
 }
 
 // The symbol libraries design sees, up its hierarchy, then the configured
 // ones.
 void CollectSymbolLibraries(CSchematic* design, CSymbolLibraryList* out) {
   for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->symbolLibraries) d->symbolLibraries->CollectInto(out, 0);
-  GetSymbolLibraryRegistry()->CollectInto(out, 0);
+    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
+  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
 }
 
 // The library whose loaded entry is symbol, among those design sees; null

@@ -40,7 +40,7 @@ int OpenInto(CLibraryRegistry* registry, CLibraryFile* library, const char* path
     delete library;
     return rc;
   }
-  registry->AddOpened(library);
+  registry->AddLoadedLibrary(library);
   *out = library;
   return 0;
 }
@@ -122,7 +122,7 @@ CLibraryFile* CLibraryList::FindByFileName(const char* name) const {
   return nullptr;
 }
 
-CLibraryFile* CLibraryList::ReplaceSamePath(CLibraryFile* library) {
+CLibraryFile* CLibraryList::ReplaceLibrary(CLibraryFile* library) {
   const CString path = library->GetPath();
   CLibraryFile* replaced = nullptr;
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) {
@@ -133,7 +133,7 @@ CLibraryFile* CLibraryList::ReplaceSamePath(CLibraryFile* library) {
   return replaced;
 }
 
-int CLibraryList::CollectInto(CLibraryList* other, int withRegistry) {
+int CLibraryList::AppendLibraries(CLibraryList* other, int withRegistry) {
   AppendTo(other);
   CLibraryList* registry = GetRegistry();
   if (withRegistry && registry != nullptr && registry != this) registry->AppendTo(other);
@@ -186,15 +186,28 @@ int CLibraryRegistry::Remove(CLibraryFile* library) {
   return opened.Remove(library);
 }
 
-void CLibraryRegistry::AddOpened(CLibraryFile* library) { opened.libraries.AddTail(library); }
+void CLibraryRegistry::AddLoadedLibrary(CLibraryFile* library) { opened.libraries.AddTail(library); }
 
-CLibraryFile* CLibraryRegistry::ReplaceSamePath(CLibraryFile* library) {
-  CLibraryFile* replaced = CLibraryList::ReplaceSamePath(library);
-  opened.ReplaceSamePath(library);
-  return replaced;
+CLibraryFile* CLibraryRegistry::ReplaceLibrary(CLibraryFile* library) {
+  CLibraryList::ReplaceLibrary(library);
+  return opened.ReplaceLibrary(library);
 }
 
-void CLibraryRegistry::CloseAll() { opened.SuspendFiles(); }
+void CLibraryRegistry::CloseLibraryByName(const char* path) {
+  CLibraryFile* library = FindByPath(path);
+  if (library != nullptr)
+    CLibraryList::Remove(library);
+  else
+    library = opened.FindByPath(path);
+  if (library == nullptr) return;
+  opened.Remove(library);
+  delete library;
+}
+
+int CLibraryRegistry::SuspendAllFiles() {
+  opened.SuspendFiles();
+  return 0;
+}
 
 CLibraryFile* CPackageLibraryRegistry::MakeLibrary() { return new CPackageLibrary; }
 CLibraryFile* CSymbolLibraryRegistry::MakeLibrary() { return new CSymbolLibrary; }
@@ -275,6 +288,15 @@ CPackageDef* CPackageLibraryList::FindPackage(const char* name, int* error, int 
       MsgBoxWarningId(static_cast<UINT>(code), nullptr);
   }
   return package;
+}
+
+int LibraryListsEqual(const CLibraryList& list, const CLibraryList& other) {
+  if (list.GetCount() != other.GetCount()) return 0;
+  const CPtrDListNode* a = list.libraries.GetHead();
+  const CPtrDListNode* b = other.libraries.GetHead();
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (lstrcmpi(At(a)->GetPath(), At(b)->GetPath()) != 0) return 0;
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -52,10 +52,10 @@ class CLibraryList {
   CLibraryFile* FindByFileName(const char* name) const;
   // Puts library in the place of every other library of the same path (not
   // deleted): the last one replaced, or null.
-  virtual CLibraryFile* ReplaceSamePath(CLibraryFile* library);
+  virtual CLibraryFile* ReplaceLibrary(CLibraryFile* library);
   // Appends this list's libraries to other; with withRegistry (and this
   // list not being the registry) the registry's configured libraries too.
-  int CollectInto(CLibraryList* other, int withRegistry);
+  int AppendLibraries(CLibraryList* other, int withRegistry);
   // One line "lib \"<path>\" <stamp>" per library: 0 or the first failure.
   int WriteLibRecords(CManagedFile* file) const;
   // Deletes every library of the list and empties it (lists that own them).
@@ -86,12 +86,17 @@ class CLibraryRegistry : public CLibraryList {
   // From the configured list and then from the opened one: the count of the
   // opened one.
   int Remove(CLibraryFile* library) override;
-  void AddOpened(CLibraryFile* library);
-  // ReplaceSamePath on the configured list and the opened one: the result
-  // for the configured list.
-  CLibraryFile* ReplaceSamePath(CLibraryFile* library) override;
-  // Suspends the file of every opened library.
-  void CloseAll();
+  void AddLoadedLibrary(CLibraryFile* library);
+  // ReplaceLibrary on the configured list and the opened one: the opened
+  // library it replaced (the one the caller may now delete), or null.
+  CLibraryFile* ReplaceLibrary(CLibraryFile* library) override;
+  // The library of that path (ignoring case) leaves the configured list
+  // and, when it is in either list, the opened one, and is deleted: design
+  // lists must no longer hold it. An unknown path changes nothing.
+  void CloseLibraryByName(const char* path);
+  // Suspends the file of every opened library, so that other programs may
+  // open the files: 0.
+  int SuspendAllFiles();
 
   // A list whose libraries the registry owns; it opens through the
   // registry.
@@ -169,6 +174,11 @@ class CSymbolLibraryList : public CLibraryList {
 // it was read just now. Null when not found.
 CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegistry, CSymbol** symbol,
                             int* loadedNow);
+
+// 1 when both lists hold as many libraries and their paths are equal pair
+// by pair in order, ignoring case (a library without file has an empty
+// path); else 0.
+int LibraryListsEqual(const CLibraryList& list, const CLibraryList& other);
 
 // Splits a library entry text ("name[.slb,.plb]", the name optionally in
 // double quotes) into the symbol and the package library paths; a text

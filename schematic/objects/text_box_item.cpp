@@ -17,6 +17,7 @@
 #include "schematic/objects/raw_text.h"
 #include "schematic/objects/text_layout.h"
 #include "schematic/objects/record_io.h"
+#include "schematic/objects/text_box_editor.h"
 #include "schematic/render/output_device.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr int kInvalidRectangleData = 2212;  // "Invalid rectangle data"
 constexpr int kInvalidFormat = 2213;         // "Invalid format"
 constexpr int kLegacyTextRoom = 1023;        // the one-line form keeps at most this much of its line
 constexpr int kTextInset = 3;                // the lines keep this far from the box's edges
+constexpr int kDrawnTabChars = 4;            // a tab moves on by this many average character widths
 
 CWnd* g_hostView = nullptr;
 
@@ -180,34 +182,43 @@ CSchRect CTextBoxItem::EditRect() const {
   return r;
 }
 
-std::unique_ptr<CRichEditCtrl> CTextBoxItem::MakeControl(bool visible) {
+bool CTextBoxItem::DeviceEditRect(RECT* out) const {
   COutputDevice* device = GetCurrentOutputDevice();
-  if (!device) return nullptr;
-  CWnd* host = g_hostView && g_hostView->GetSafeHwnd() ? g_hostView : nullptr;
-  if (visible && !host) return nullptr;
+  if (!device) return false;
   const CSchRect r = EditRect();
   CSchPoint a = r.TopLeft(), b = r.BottomRight();
   device->LogicalToDevice(&a);
   device->LogicalToDevice(&b);
-  const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-  const int w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+  out->left = std::min(a.x, b.x);
+  out->top = std::min(a.y, b.y);
+  out->right = std::max(a.x, b.x);
+  out->bottom = std::max(a.y, b.y);
+  return true;
+}
+
+int CTextBoxItem::DeviceFontHeight() const {
+  COutputDevice* device = GetCurrentOutputDevice();
+  int height = Measure(device, "A", GetEffectiveAttrs()).height;
+  device->LogicalToDeviceSize(&height, nullptr);
+  return std::max(height, 1);
+}
+
+std::unique_ptr<CRichEditCtrl> CTextBoxItem::MakeLayoutControl() {
+  RECT r{};
+  if (!DeviceEditRect(&r)) return nullptr;
   InitCommonControls();
   auto control = std::make_unique<CRichEditCtrl>();
-  const DWORD style = ES_MULTILINE | (host ? WS_CHILD : WS_POPUP) | (visible ? WS_VISIBLE : 0);
-  if (!control->CreateEx(0, RICHEDIT_CLASS, "", style, x, y, w, h, host ? host->GetSafeHwnd() : nullptr, nullptr,
-                         nullptr))
+  if (!control->CreateEx(0, RICHEDIT_CLASS, "", ES_MULTILINE | WS_POPUP, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, nullptr, nullptr, nullptr))
     return nullptr;
   // The font: the face of the attributes, as high as their "A" stands on
   // this device.
-  const CDisplayAttrs attrs = GetEffectiveAttrs();
-  int height = Measure(device, "A", attrs).height;
-  device->LogicalToDeviceSize(&height, nullptr);
   CHARFORMAT cf{};
   cf.cbSize = sizeof cf;
   cf.dwMask = CFM_FACE | CFM_SIZE;
   const int dpi = ScreenDpi();
-  cf.yHeight = static_cast<LONG>((static_cast<long long>(std::max(height, 1)) * 1440 + dpi / 2) / dpi);
-  std::strncpy(cf.szFaceName, attrs.m_fontName.c_str(), sizeof cf.szFaceName - 1);
+  cf.yHeight = static_cast<LONG>((static_cast<long long>(DeviceFontHeight()) * 1440 + dpi / 2) / dpi);
+  std::strncpy(cf.szFaceName, GetEffectiveAttrs().m_fontName.c_str(), sizeof cf.szFaceName - 1);
   control->SetDefaultCharFormat(cf);
   control->SetWindowText(m_text.c_str());
   return control;
@@ -219,14 +230,18 @@ void CTextBoxItem::ReadLines(CRichEditCtrl& control) {
   for (int i = 0; i < m_lineCount; ++i) m_lineStarts[static_cast<std::size_t>(i)] = control.LineIndex(i);
 }
 
-void CTextBoxItem::DestroyEditor() {
-  if (m_editor && m_editor->GetSafeHwnd()) m_editor->DestroyWindow();
-  m_editor.reset();
-}
+void CTextBoxItem::DestroyEditor() { m_editor.reset(); }
 
 void CTextBoxItem::CreateEditor() {
   if (m_editor) return;
-  m_editor = MakeControl(true);
+  CWnd* host = g_hostView && g_hostView->GetSafeHwnd() ? g_hostView : nullptr;
+  RECT r{};
+  if (!host || !DeviceEditRect(&r)) return;
+  InitCommonControls();
+  auto editor = std::make_unique<CTextBoxEditor>(r, host, FALSE);
+  if (!editor->GetSafeHwnd()) return;
+  editor->SetWindowText(m_text.c_str());
+  m_editor = std::move(editor);
 }
 
 void CTextBoxItem::Relayout() {
@@ -236,7 +251,7 @@ void CTextBoxItem::Relayout() {
     m_stamp = element.m_stamp;
   }
   if (!m_relayoutPending) return;
-  std::unique_ptr<CRichEditCtrl> control = MakeControl(false);
+  std::unique_ptr<CRichEditCtrl> control = MakeLayoutControl();
   if (!control) return;  // no device yet: laid out at a later drawing
   m_relayoutPending = 0;
   ReadLines(*control);
@@ -257,7 +272,7 @@ void CTextBoxItem::DrawLines(const CSchPoint* origin, const COLORREF* background
   const Extent whole = Measure(device, m_text.c_str(), attrs);
   const int lineHeight = whole.height, a = whole.charWidth;
   if (lineHeight != 0 && a != 0) {
-    const int tab = 4 * a;
+    const int tab = kDrawnTabChars * a;
     int fit = 0;
     CSchPoint start, step, along;  // along: one unit in the line's direction
     switch (m_orientation) {
@@ -415,13 +430,16 @@ int CTextBoxItem::BeginEdit() {
   if (!m_editor) return 0;
   COutputDevice* device = GetCurrentOutputDevice();
   const CDisplayAttrs attrs = GetEffectiveAttrs();
-  CHARFORMAT cf{};
-  cf.cbSize = sizeof cf;
-  cf.dwMask = CFM_COLOR;
-  cf.crTextColor = attrs.m_lineColor;
-  m_editor->SetDefaultCharFormat(cf);
-  m_editor->SetBackgroundColor(FALSE, attrs.m_fill ? attrs.m_fillColor : device->GetBackgroundColor());
-  return 1;
+  LOGFONT font{};
+  font.lfHeight = -DeviceFontHeight();
+  font.lfCharSet = DEFAULT_CHARSET;
+  std::strncpy(font.lfFaceName, attrs.m_fontName.c_str(), sizeof font.lfFaceName - 1);
+  // Tabs stop where the drawn lines put them: every four average character
+  // widths from the line's start.
+  int tabWidth = kDrawnTabChars * Measure(device, "A", attrs).charWidth;
+  device->LogicalToDeviceSize(&tabWidth, nullptr);
+  const COLORREF background = attrs.m_fill ? attrs.m_fillColor : device->GetBackgroundColor();
+  return m_editor->BeginEdit(background, font, attrs.m_lineColor, CTextBoxEditor::kMaxTabStops, tabWidth);
 }
 
 int CTextBoxItem::CommitEdit() {

@@ -16,7 +16,9 @@
 #include "schematic/objects/display_map.h"
 
 class CRichEditCtrl;
+class CTextBoxEditor;
 class CWnd;
+struct RECT;
 
 // The view in-place text editors are laid over: the application's active
 // schematic view, which the shell installs while a schematic view is active
@@ -48,7 +50,7 @@ class CTextBoxItem : public CBoxItem {
   const std::vector<int>& GetLineStarts() const { return m_lineStarts; }
   bool IsRelayoutPending() const { return m_relayoutPending != 0; }
   bool IsFitPending() const { return m_fitPending != 0; }
-  CRichEditCtrl* GetEditor() const { return m_editor.get(); }
+  CTextBoxEditor* GetEditor() const { return m_editor.get(); }
 
   // The second corner so that the text (and one blank) fits on one line,
   // the box centred on the first corner's y; needs a current device.
@@ -62,8 +64,8 @@ class CTextBoxItem : public CBoxItem {
   // The normalised box (width and height exchanged about its centre for
   // orientation 900 and 2700), shrunk by 3 on every side.
   CSchRect EditRect() const;
-  // The in-place editor over EditRect, child of the host view; needs a
-  // current device and no editor.
+  // The in-place editor over EditRect, child of the host view, holding the
+  // text; needs a current device and no editor.
   void CreateEditor();
 
   // ---- virtual operations ----
@@ -96,9 +98,14 @@ class CTextBoxItem : public CBoxItem {
   // The alignment letters of the orientation.
   void AlignFromOrientation();
   void TakeStamp();
-  // A rich edit control over EditRect in device units, with the text and
-  // font; visible as a child of the host view, or hidden.
-  std::unique_ptr<CRichEditCtrl> MakeControl(bool visible);
+  // EditRect in device units; false without a current device.
+  bool DeviceEditRect(RECT* out) const;
+  // The height of the attributes' "A" in device units (at least 1); needs
+  // a current device.
+  int DeviceFontHeight() const;
+  // A hidden rich edit control over EditRect in device units, with the
+  // text and font, whose line breaks the drawing follows.
+  std::unique_ptr<CRichEditCtrl> MakeLayoutControl();
   // The control's line count and line starts into the line table.
   void ReadLines(CRichEditCtrl& control);
   void DestroyEditor();
@@ -107,7 +114,7 @@ class CTextBoxItem : public CBoxItem {
   std::int32_t m_hAlign = 'l';        // 'l' or 'r', from the orientation
   std::int32_t m_vAlign = 't';        // 't' or 'b', from the orientation
   std::string m_text;                 // lines end with CR LF as the control stores them
-  std::unique_ptr<CRichEditCtrl> m_editor;  // the in-place editor while editing
+  std::unique_ptr<CTextBoxEditor> m_editor;  // the in-place editor while editing
   std::int32_t m_lineCount = 0;
   std::vector<int> m_lineStarts;      // character offset of each line's first character
   std::int32_t m_frameRepaint = 0;    // the selection outline was drawn: repaint the area first

@@ -51,8 +51,8 @@ void StopToolOf(CEditWindow* window) {
 // hierarchy, then the configured ones (these alone without a design).
 void CollectLibrariesInUse(CSchematic* design, CLibraryList* out) {
   for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->symbolLibraries) d->symbolLibraries->CollectInto(out, 0);
-  GetSymbolLibraryRegistry()->CollectInto(out, 0);
+    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
+  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
 }
 
 // Whether the library that gives design the symbol of name has entries

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,6 +34,7 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/hierarchy_tree.h"
+#include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "platform/controls/commctrl.h"
@@ -309,20 +311,55 @@ TEST_F(DrevnaAppTest, TheStatusBarShowsThePointerAndTheLastCommandsMenuText) {
 // shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
 TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {
   ASSERT_TRUE(Start({}));
-  HWND edit = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, app_->mainFrame->m_hWnd, nullptr,
-                           nullptr, nullptr);
-  ASSERT_NE(edit, nullptr);
-  SetFocus(edit);
-  for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_DELETE)}) {
-    MSG msg{edit, WM_KEYDOWN, key, 0, 0, {0, 0}};
-    EXPECT_FALSE(app_->PreTranslateMessage(&msg)) << key;
+  // A plain edit field, and the rich edit a text box is typed into (a
+  // child of the view, as the text box's editor is).
+  HWND view = app_->GetActiveSchematicView()->m_hWnd;
+  ASSERT_TRUE(InitCommonControls());
+  const struct {
+    const char* windowClass;
+    HWND parent;
+  } fields[] = {{"Edit", app_->mainFrame->m_hWnd}, {RICHEDIT_CLASS, view}};
+  for (const auto& field : fields) {
+    HWND edit = CreateWindow(field.windowClass, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 20, field.parent,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr) << field.windowClass;
+    SetFocus(edit);
+    for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_DELETE)}) {
+      MSG msg{edit, WM_KEYDOWN, key, 0, 0, {0, 0}};
+      EXPECT_FALSE(app_->PreTranslateMessage(&msg)) << field.windowClass << " " << key;
+    }
+    DestroyWindow(edit);
   }
   // The view's window has the focus: Space is Draw > Repeat's shortcut.
-  HWND view = app_->GetActiveSchematicView()->m_hWnd;
   SetFocus(view);
   MSG space{view, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
   EXPECT_TRUE(app_->PreTranslateMessage(&space));
-  DestroyWindow(edit);
+}
+
+// The text box's editor over the view takes its own shortcut keys before
+// the schematic window's (Ctrl+Z there undoes the last schematic step).
+TEST_F(DrevnaAppTest, TheTextBoxEditorsShortcutsComeBeforeTheWindowsOwn) {
+  ASSERT_TRUE(Start({}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CTextBoxEditor editor(RECT{10, 10, 200, 80}, view, FALSE);
+  LOGFONT font{};
+  font.lfHeight = -12;
+  std::strcpy(font.lfFaceName, "Liberation Sans");
+  editor.BeginEdit(RGB(255, 255, 255), font, RGB(0, 0, 0), 0, 0);
+  for (char c : std::string("ab")) editor.SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
+  CString text;
+  editor.GetWindowText(text);
+  ASSERT_STREQ(text.c_str(), "ab");
+  // As the message loop offers them: Control down, Z down (taken), Control up.
+  MSG control{editor.m_hWnd, WM_KEYDOWN, VK_CONTROL, 1, 0, {0, 0}};
+  if (!app_->PreTranslateMessage(&control)) DispatchMessage(&control);
+  MSG z{editor.m_hWnd, WM_KEYDOWN, 'Z', 1, 0, {0, 0}};
+  EXPECT_TRUE(app_->PreTranslateMessage(&z));
+  MSG up{editor.m_hWnd, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001u), 0, {0, 0}};
+  if (!app_->PreTranslateMessage(&up)) DispatchMessage(&up);
+  editor.GetWindowText(text);
+  EXPECT_STREQ(text.c_str(), "");
 }
 
 // A repeatable command becomes the window's last command, named in the

@@ -373,7 +373,7 @@ TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyAfterAYesAndTheLibrariesIn
   // The libraries in use: the design's one (no library is configured).
   ASSERT_NE(context->shownSchematic->symbolLibraries, nullptr);
   CSymbolLibraryList same, none;
-  context->shownSchematic->symbolLibraries->CollectInto(&same, 0);
+  context->shownSchematic->symbolLibraries->AppendLibraries(&same, 0);
   ASSERT_EQ(same.libraries.GetCount(), 1);
   EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 1);
   EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(none), 0);

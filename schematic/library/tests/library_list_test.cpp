@@ -1,13 +1,17 @@
 // Library lists and the registries of opened libraries: opening by name, one
-// library per path, package and symbol lookups through a list, the "lib"
-// records, library entry texts and the lib-list tool. Expected values are
+// library per path, package and symbol lookups through a list (libraries
+// whose name set lacks the name passed over), closing by name, replacing,
+// suspending, comparing lists, the "lib" records, library entry texts and
+// the lib-list tool. Expected values are
 // worked out by hand from the fixtures of examples/libraries.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/containers.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
@@ -104,7 +108,7 @@ TEST_F(LibraryListTest, PackagesAreFoundInListOrderOrInTheNamedLibrary) {
   EXPECT_EQ(design.FindPackage("DUAL2", &error, 1, nullptr), fromNamed);
   CPackageLibraryList collected;
   design.Add("packages.plb", 0);
-  design.CollectInto(&collected, 1);
+  design.AppendLibraries(&collected, 1);
   EXPECT_EQ(collected.GetCount(), 2);
 }
 
@@ -141,13 +145,167 @@ TEST_F(LibraryListTest, SymbolsComeFromTheFirstLibraryThatHasThem) {
   ASSERT_EQ(reread->Read(CPathName(Path("other.slb").c_str())), 0);
   CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
   registry->libraries.AddTail(other);  // configured as well
-  EXPECT_EQ(registry->ReplaceSamePath(reread), other);
+  EXPECT_EQ(registry->ReplaceLibrary(reread), other);
   EXPECT_EQ(registry->GetAt(0), reread);
   EXPECT_EQ(registry->opened.GetAt(0), reread);
   EXPECT_EQ(registry->Remove(reread), 1);
   EXPECT_EQ(registry->GetCount(), 0);
   delete reread;
   delete other;
+}
+
+// A symbol library that records its deletion.
+class WatchedLibrary : public CSymbolLibrary {
+ public:
+  explicit WatchedLibrary(bool* deleted) : m_deleted(deleted) {}
+  ~WatchedLibrary() override { *m_deleted = true; }
+
+ private:
+  bool* m_deleted;
+};
+
+TEST_F(LibraryListTest, ALibraryWhoseNameSetLacksTheNameIsPassedOver) {
+  Put("first.slb", "RES", "*symbol RES\nd first resistor\n@type p\n");
+  Put("second.slb", "RES", "*symbol RES\nd second resistor\n@type p\n");
+  Put("third.slb", "RES", "*symbol RES\nd third resistor\n@type p\n");
+  CSymbolLibraryList list;
+  ASSERT_EQ(list.Add("first.slb", 0), 0);
+  ASSERT_EQ(list.Add("second.slb", 0), 0);
+  ASSERT_EQ(list.Add("third.slb", 0), 0);
+  CLibraryFile* first = list.GetAt(0);
+  CLibraryFile* second = list.GetAt(1);
+  CLibraryFile* third = list.GetAt(2);
+  // The first library's index has RES, but its name set says it cannot;
+  // the second has no name set at all: both are passed over, the third
+  // answers.
+  delete first->names;
+  first->names = new CNameSet(0, 64);
+  delete second->names;
+  second->names = nullptr;
+  CSymbol* symbol = nullptr;
+  int loadedNow = 0;
+  CLibEntry* entry = FindLibraryEntry(&list, "RES", 0, &symbol, &loadedNow);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry, third->index->FindEntry("RES"));
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_STREQ(symbol->GetDescription(), "third resistor");
+  EXPECT_EQ(loadedNow, 1);
+
+  // Found only among the application's configured libraries: the symbol
+  // comes without the second result.
+  CSymbolLibraryList design;
+  GetSymbolLibraryRegistry()->libraries.AddTail(third);
+  loadedNow = -1;
+  symbol = nullptr;
+  EXPECT_EQ(FindLibraryEntry(&design, "RES", 0, &symbol, &loadedNow), nullptr);
+  EXPECT_EQ(FindLibraryEntry(&design, "RES", 1, &symbol, &loadedNow), entry);
+  EXPECT_NE(symbol, nullptr);
+  EXPECT_EQ(loadedNow, 0);
+}
+
+TEST_F(LibraryListTest, ClosingByNameDeletesTheLibraryAndLeavesTheOthers) {
+  const std::string a = Put("a.slb", "RA", "*symbol RA\n@type p\n");
+  const std::string b = Put("b.slb", "RB", "*symbol RB\n@type p\n");
+  CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
+  bool aDeleted = false, bDeleted = false;
+  auto* libA = new WatchedLibrary(&aDeleted);
+  auto* libB = new WatchedLibrary(&bDeleted);
+  ASSERT_EQ(libA->Read(CPathName(a.c_str())), 0);
+  ASSERT_EQ(libB->Read(CPathName(b.c_str())), 0);
+  registry->AddLoadedLibrary(libA);
+  registry->AddLoadedLibrary(libB);
+  registry->libraries.AddTail(libA);
+  registry->libraries.AddTail(libA);
+
+  registry->CloseLibraryByName("no-such.slb");
+  EXPECT_EQ(registry->GetCount(), 2);
+  EXPECT_EQ(registry->opened.GetCount(), 2);
+
+  // Known only to the opened list (the name in other letter case): gone
+  // from there and deleted; the configured list is as it was.
+  std::string upper = b;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  registry->CloseLibraryByName(upper.c_str());
+  EXPECT_TRUE(bDeleted);
+  EXPECT_FALSE(aDeleted);
+  EXPECT_EQ(registry->GetCount(), 2);
+  ASSERT_EQ(registry->opened.GetCount(), 1);
+  EXPECT_EQ(registry->opened.GetAt(0), libA);
+
+  // Configured twice: every occurrence goes, then the library.
+  registry->CloseLibraryByName(a.c_str());
+  EXPECT_TRUE(aDeleted);
+  EXPECT_EQ(registry->GetCount(), 0);
+  EXPECT_EQ(registry->opened.GetCount(), 0);
+}
+
+TEST_F(LibraryListTest, ReplacingHandsBackTheOpenedLibraryOfThatPath) {
+  CSymbolLibraryList list;
+  ASSERT_EQ(list.Add("symbols.slb", 0), 0);
+  CLibraryFile* old = list.GetAt(0);
+  CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
+  // Not configured, only opened: the opened one is what is handed back.
+  auto* fresh = new CSymbolLibrary;
+  ASSERT_EQ(fresh->Read(CPathName(Path("symbols.slb").c_str())), 0);
+  EXPECT_EQ(registry->ReplaceLibrary(fresh), old);
+  EXPECT_EQ(registry->opened.GetAt(0), fresh);
+  EXPECT_EQ(registry->GetCount(), 0);
+  EXPECT_EQ(list.ReplaceLibrary(fresh), old);
+  EXPECT_EQ(list.GetAt(0), fresh);
+  delete old;
+}
+
+TEST_F(LibraryListTest, SuspendingClosesTheStreamOfEveryOpenedLibrary) {
+  CSymbolLibraryList first, second;
+  ASSERT_EQ(first.Add("symbols.slb", 0), 0);
+  Put("other.slb", "RES", "*symbol RES\nd other resistor\n@type p\n");
+  ASSERT_EQ(second.Add("other.slb", 0), 0);
+  CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
+  ASSERT_EQ(registry->opened.GetCount(), 2);
+  ASSERT_EQ(registry->GetCount(), 0);  // none configured: all the same suspended
+  for (int i = 0; i < 2; ++i) ASSERT_NE(registry->opened.GetAt(i)->file->m_stream, nullptr);
+  EXPECT_EQ(registry->SuspendAllFiles(), 0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(registry->opened.GetAt(i)->file->m_stream, nullptr);
+  // Still usable: the index reads its body on the next access.
+  CSymbol* symbol = nullptr;
+  EXPECT_NE(FindLibraryEntry(&second, "RES", 0, &symbol, nullptr), nullptr);
+  EXPECT_NE(symbol, nullptr);
+}
+
+TEST_F(LibraryListTest, ListsAreEqualWithTheSamePathsInTheSameOrder) {
+  Put("other.slb", "RES", "*symbol RES\n@type p\n");
+  CSymbolLibraryList ab;
+  ASSERT_EQ(ab.Add("symbols.slb", 0), 0);
+  ASSERT_EQ(ab.Add("other.slb", 0), 0);
+  CLibraryFile* a = ab.GetAt(0);
+  CLibraryFile* b = ab.GetAt(1);
+  // A second object of the first file, named in capitals.
+  std::string upper = Path("symbols.slb");
+  const size_t slash = upper.find_last_of("\\");
+  for (size_t i = slash + 1; i < upper.size(); ++i)
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  CSymbolLibrary again;
+  ASSERT_EQ(again.Read(CPathName(upper.c_str())), 0);
+  ASSERT_STRNE(again.GetPath(), a->GetPath());
+  const struct {
+    std::vector<CLibraryFile*> other;
+    int equal;
+  } cases[] = {
+      {{a, b}, 1},
+      {{&again, b}, 1},  // letter case does not count
+      {{b, a}, 0},       // another order
+      {{a}, 0},
+      {{a, b, b}, 0},
+      {{}, 0},
+  };
+  for (const auto& c : cases) {
+    CSymbolLibraryList other;
+    for (CLibraryFile* library : c.other) other.libraries.AddTail(library);
+    EXPECT_EQ(LibraryListsEqual(ab, other), c.equal) << c.other.size();
+    EXPECT_EQ(LibraryListsEqual(other, ab), c.equal) << c.other.size();
+  }
+  CSymbolLibraryList none, alsoNone;
+  EXPECT_EQ(LibraryListsEqual(none, alsoNone), 1);
 }
 
 TEST_F(LibraryListTest, LibRecordsNameEachLibraryWithItsStamp) {

@@ -17,6 +17,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/tests/recording_device.h"
 
@@ -324,6 +325,20 @@ TEST_F(TextBoxEditTest, EditingInPlace) {
   CString shown;
   editor->GetWindowText(shown);
   EXPECT_STREQ(shown.c_str(), "before");
+  // Typing in the box's face and colour, with 32 tab stops where the drawn
+  // lines put tabs: every 4 character widths (the recording device's 6),
+  // 24 pixels = 360 twips at 96 pixels per inch.
+  const CDisplayAttrs& attrs = GetDisplayMap().GetItem(DE_TEXT2).m_attrs;
+  const CHARFORMAT& kept = item.GetEditor()->GetKeptFormat();
+  EXPECT_STREQ(kept.szFaceName, attrs.m_fontName.c_str());
+  EXPECT_EQ(kept.crTextColor, attrs.m_lineColor);
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  editor->GetParaFormat(pf);
+  ASSERT_EQ(pf.cTabCount, 32);
+  EXPECT_EQ(pf.rgxTabs[0], 360);
+  EXPECT_EQ(pf.rgxTabs[31], 32 * 360);
+  EXPECT_EQ(GetFocus(), editor->GetSafeHwnd());
   // While editing, only the edges pick the box.
   CHitInfo hit;
   EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 0);

@@ -29,6 +29,7 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
