@@ -351,13 +351,12 @@ TEST_F(DrevnaAppTest, TheTextBoxEditorsShortcutsComeBeforeTheWindowsOwn) {
   CString text;
   editor.GetWindowText(text);
   ASSERT_STREQ(text.c_str(), "ab");
-  // As the message loop offers them: Control down, Z down (taken), Control up.
-  MSG control{editor.m_hWnd, WM_KEYDOWN, VK_CONTROL, 1, 0, {0, 0}};
-  if (!app_->PreTranslateMessage(&control)) DispatchMessage(&control);
-  MSG z{editor.m_hWnd, WM_KEYDOWN, 'Z', 1, 0, {0, 0}};
-  EXPECT_TRUE(app_->PreTranslateMessage(&z));
-  MSG up{editor.m_hWnd, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001u), 0, {0, 0}};
-  if (!app_->PreTranslateMessage(&up)) DispatchMessage(&up);
+  // Ctrl+Z queued as the keyboard queues it and taken by the program's own
+  // loop, so the key state says Control is held when Z comes.
+  td::SendKeyChord(editor.m_hWnd, 'Z', 0, FCONTROL);
+  MSG peek;
+  for (int i = 0; i < 100000 && PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && app_->PumpMessage(); ++i) {
+  }
   editor.GetWindowText(text);
   EXPECT_STREQ(text.c_str(), "");
 }

@@ -51,12 +51,12 @@ class TextBoxEditorTest : public kstv::ctltest::ControlTest {
 
   // A key as the message loop delivers it: offered to the editor first,
   // dispatched when it does not take it. True when the editor took it.
+  // The message goes through the queue, which keeps the key state as the
+  // accelerators read it.
   static bool Deliver(CTextBoxEditor& editor, UINT message, WPARAM key, LPARAM flags) {
+    PostMessage(editor.GetSafeHwnd(), message, key, flags);
     MSG m{};
-    m.hwnd = editor.GetSafeHwnd();
-    m.message = message;
-    m.wParam = key;
-    m.lParam = flags;
+    if (!PeekMessage(&m, editor.GetSafeHwnd(), message, message, PM_REMOVE)) return false;
     const bool taken = editor.PreTranslateMessage(&m) != FALSE;
     if (!taken) {
       TranslateMessage(&m);
