@@ -98,9 +98,17 @@ TEST_F(DrevnaToolLinksTest, ASuiteProgramsFileOpenTextOpensTheDesign) {
   IpcNotify(kIpcCmdAppText, text, HwndFromId(static_cast<DWORD>(peer)));
   EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "three_pages.sch").empty(); }, 60000))
       << "the second design was not opened";
+  // The window shows while the program still handles the text; the
+  // listener logs the answer once the handler has returned.
   std::string sent;
-  for (const std::string& l : kstv::testing::ReadLines(log))
-    if (l.rfind("SENT ", 0) == 0) sent = l;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(log))
+          if (l.rfind("SENT ", 0) == 0) sent = l;
+        return !sent.empty();
+      },
+      20000))
+      << "the listener logged no answer";
   EXPECT_EQ(sent.substr(0, 7), "SENT 0 ");
   DestroyWindow(wnd);
 }
