@@ -1,17 +1,15 @@
 // The waveform viewer set-up sheet and its three pages.
 #include "schematic/shell/zovad_setup.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "common/helppropsheet.h"
-#include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/analysis/analysis_set.h"
+#include "schematic/app/zovad_checkpoint_options.h"
 #include "schematic/design/schematic.h"
 
 namespace {
@@ -31,9 +29,6 @@ constexpr int kThirdWindowButton = 1080;
 constexpr int kAutoLoadBox = 1077;
 
 constexpr UINT kSheetTitle = 61452;       // "Zovad Setup Options"
-constexpr UINT kCheckpointSection = 61453;  // "ZOVAD CHECKPOINT"
-constexpr UINT kAutoLoadKey = 61454;      // "AutoLoad"
-constexpr UINT kPlotOptionKey = 61455;    // "PlotOption"
 constexpr DWORD kSheetHelpId = 7427;
 
 // The auto-run choices, the start-up choices, the collection choices.
@@ -72,40 +67,6 @@ void ExchangeTriState(CDataExchange* dx, CButton& box, int& state) {
 void EnableButton(HWND dialog, int id, bool enable) { ::EnableWindow(GetDlgItem(dialog, id), enable); }
 
 bool Clicked(WPARAM wParam, int id) { return LOWORD(wParam) == id && HIWORD(wParam) == BN_CLICKED; }
-
-// The checkpoint settings, read once per run of the program.
-struct CheckpointSettings {
-  int autoLoad = 0;
-  int plotOption = 3;  // 1 .. 3
-};
-
-CheckpointSettings& Checkpoint() {
-  static CheckpointSettings settings;
-  static bool read = false;
-  if (!read) {
-    read = true;
-    CSettingRegistry& registry = CSettingRegistry::Get();
-    const std::string section = Text(kCheckpointSection);
-    char value[32] = "";
-    if (registry.GetSuiteIniString(section.c_str(), Text(kAutoLoadKey).c_str(), value, sizeof value, 0))
-      settings.autoLoad = std::atoi(value) != 0 ? 1 : 0;
-    value[0] = '\0';
-    if (registry.GetSuiteIniString(section.c_str(), Text(kPlotOptionKey).c_str(), value, sizeof value, 0))
-      settings.plotOption = std::atoi(value);
-    if (settings.plotOption < 1 || settings.plotOption > 3) settings.plotOption = 3;
-  }
-  return settings;
-}
-
-void WriteCheckpoint(const CheckpointSettings& settings) {
-  CSettingRegistry& registry = CSettingRegistry::Get();
-  const std::string section = Text(kCheckpointSection);
-  char value[16];
-  std::snprintf(value, sizeof value, "%d", settings.autoLoad);
-  registry.WriteSuiteIniString(section.c_str(), Text(kAutoLoadKey).c_str(), value, 0);
-  std::snprintf(value, sizeof value, "%d", settings.plotOption);
-  registry.WriteSuiteIniString(section.c_str(), Text(kPlotOptionKey).c_str(), value, 0);
-}
 
 // The sheet: help, no Apply.
 class CZovadSetupSheet : public CHelpPropSheet {
@@ -227,7 +188,8 @@ int ZovadSetupCommand(CSchematic* design) {
   const int autoRun = set->GetZovadAutoRun() ? 1 : 0;
   const int startupShow = set->GetZovadStartupShow();
   const int autoUpdate = set->GetZovadAutoUpdate() ? 1 : 0;
-  CheckpointSettings& checkpoint = Checkpoint();
+  int autoLoad = 0, plotOption = 3;
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
 
   CPrbStrt startup;
   CPrbDColl collection;
@@ -239,8 +201,9 @@ int ZovadSetupCommand(CSchematic* design) {
   collection.m_textFormat = monitoring ? -1 : textFormat;
   collection.m_collection = kind == 1 ? kAtMarkers : kind == 2 ? kNone : allData ? kAll : kAllButInternal;
   startup.m_startup = startupShow >= 0 && startupShow < kStartupChoices ? kStartupChoices - 1 - startupShow : 1;
-  checkpoints.m_autoLoad = checkpoint.autoLoad;
-  checkpoints.m_window = checkpoints.m_lastWindow = checkpoint.plotOption - 1;
+  // The page's box is checked or clear: any number but 0 loads.
+  checkpoints.m_autoLoad = autoLoad != 0 ? 1 : 0;
+  checkpoints.m_window = checkpoints.m_lastWindow = plotOption - 1;
 
   CZovadSetupSheet sheet;
   sheet.AddPage(&startup);
@@ -264,12 +227,9 @@ int ZovadSetupCommand(CSchematic* design) {
       newStartup != startupShow || newAutoUpdate != autoUpdate)
     set->SetZovadOptions(newTextFormat, newKind, newAllData, newAutoRun, newStartup, newAutoUpdate);
 
-  CheckpointSettings chosen;
-  chosen.autoLoad = checkpoints.m_autoLoad == 1 ? 1 : 0;
-  chosen.plotOption = checkpoints.m_window >= 0 ? checkpoints.m_window + 1 : checkpoint.plotOption;
-  if (chosen.autoLoad != checkpoint.autoLoad || chosen.plotOption != checkpoint.plotOption) {
-    checkpoint = chosen;
-    WriteCheckpoint(checkpoint);
-  }
+  const int newAutoLoad = checkpoints.m_autoLoad == 1 ? 1 : 0;
+  const int newPlotOption = checkpoints.m_window >= 0 ? checkpoints.m_window + 1 : plotOption;
+  if (newAutoLoad != (autoLoad != 0 ? 1 : 0) || newPlotOption != plotOption)
+    SetZovadCheckpointOptions(newAutoLoad, newPlotOption);
   return 1;
 }
