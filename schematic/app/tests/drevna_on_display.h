@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/processes.h"
@@ -22,11 +23,17 @@ inline std::string Output(const std::vector<std::string>& command, bool withErro
   return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
 }
 
-// The X window of title on the display DISPLAY names (looked up anew at
-// each call: windows come and go while a loaded machine catches up), 0
-// when there is none.
+// The X window of title (the whole title, as it is) on the display DISPLAY
+// names (looked up anew at each call: windows come and go while a loaded
+// machine catches up), 0 when there is none.
 inline unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
-  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
+  // xdotool takes a pattern: every character that means more is escaped.
+  std::string pattern = "^";
+  for (char c : title) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  std::istringstream ids(Output({xdotool, "search", "--name", pattern + "$"}));
   unsigned long id = 0;
   ids >> id;
   return id;

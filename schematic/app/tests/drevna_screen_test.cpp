@@ -24,6 +24,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 
 namespace {
@@ -65,9 +66,9 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
 
-  // The frame's title names the active document; the child's is the
-  // document's own.
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000));
+  // The first window opens maximised: the frame's title names it in
+  // brackets; the child's is the document's own.
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [demo.sch]").empty(); }, 60000));
   ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "demo.sch").empty(); }, 60000));
   EXPECT_EQ(td::FindWindows(nullptr, "demo.sch").size(), 1u);
   // The screen shows more than its background: caption, menu bar, status
@@ -155,7 +156,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
   kstv::testing::ChildProcesses programs;
   const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000));
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [demo.sch]").empty(); }, 60000));
   // The four bars by their titles.
   for (const char* title : {"Standard Tornvik", "Drawing", "Annotation Graphics", "Simulation"})
     EXPECT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, title).empty(); }, 60000)) << title;
@@ -222,21 +223,8 @@ Capture HeadlessHub() {
   return hub;
 }
 
-// A tool's output, "" when it failed.
-std::string Output(const std::vector<std::string>& command, bool withErrors = false) {
-  std::string out;
-  return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
-}
-
-// The X window of title on the display DISPLAY names (looked up anew at
-// each call: windows come and go while a loaded machine catches up), 0
-// when there is none.
-unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
-  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
-  unsigned long id = 0;
-  ids >> id;
-  return id;
-}
+using drevna_on_display::FindXWindow;
+using drevna_on_display::Output;
 
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
@@ -261,7 +249,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   kstv::testing::ChildProcesses programs;
   const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
-  const std::string frameTitle = "Kestrava Tornvik - demo.sch";
+  const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
 
