@@ -50,6 +50,7 @@ class DrevnaToolbarsTest : public ::testing::Test {
   void TearDown() override {
     Stop();
     CPartToolBar::SetRecentPartDialog(nullptr);
+    CSimToolBar::SetMarkerColorDialog(nullptr);
     CPartBrowser::SetDialogFactory(nullptr);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
@@ -174,7 +175,7 @@ TEST_F(DrevnaToolbarsTest, TheToolbarResourcesHoldTheirButtonsInOrderWithTheirTi
   EXPECT_STREQ(text, "Select marker color.\nMarker Color");
 }
 
-TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
+TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFiveBarsWithTheCombosInTheirSlots) {
   ASSERT_TRUE(Start());
   CMainFrame& f = Frame();
   struct Bar {
@@ -182,17 +183,31 @@ TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
     UINT id;
     const char* title;
     DWORD edge;
+    bool shown;  // with a schematic open: the schematic set
   };
-  const Bar bars[] = {{&f.m_standardBar, 59408, "Standard Tornvik", CBRS_ALIGN_TOP},
-                      {&f.m_partBar, 59409, "Drawing", CBRS_ALIGN_TOP},
-                      {&f.m_graphicsBar, 59412, "Annotation Graphics", CBRS_ALIGN_LEFT},
-                      {&f.m_simBar, 59413, "Simulation", CBRS_ALIGN_TOP}};
-  for (const Bar& b : bars) {
+  const Bar bars[] = {{&f.m_standardBar, 59408, "Standard Tornvik", CBRS_ALIGN_TOP, true},
+                      {&f.m_partBar, 59409, "Drawing", CBRS_ALIGN_TOP, true},
+                      {&f.m_graphicsBar, 59412, "Annotation Graphics", CBRS_ALIGN_LEFT, true},
+                      {&f.m_simBar, 59413, "Simulation", CBRS_ALIGN_TOP, true},
+                      {&f.m_symbolBar, 59410, "Standard Symbol Editor", CBRS_ALIGN_TOP, false}};
+  for (int i = 0; i < CMainFrame::kToolbarCount; ++i) {
+    const Bar& b = bars[i];
+    EXPECT_EQ(f.Toolbar(i), b.bar);
     EXPECT_EQ(static_cast<UINT>(GetDlgCtrlID(b.bar->m_hWnd)), b.id);
     EXPECT_EQ(Text(*b.bar), b.title);
     EXPECT_EQ(b.bar->GetBarAlign(), b.edge) << b.title;
-    EXPECT_TRUE(b.bar->GetStyle() & WS_VISIBLE) << b.title;
+    EXPECT_EQ((b.bar->GetStyle() & WS_VISIBLE) != 0, b.shown) << b.title;
   }
+  EXPECT_EQ(f.m_toolbarsCreated, 5);
+  // The symbol editor's bar holds toolbar 134.
+  EXPECT_EQ(f.m_symbolBar.GetCount(), 21);
+  EXPECT_EQ(f.m_symbolBar.GetItemID(0), 32873u);
+  // The first window opens maximised; the frame's own title is the set's.
+  BOOL maximized = FALSE;
+  ASSERT_NE(f.MDIGetActive(&maximized), nullptr);
+  EXPECT_TRUE(maximized);
+  EXPECT_EQ(std::string(f.GetTitle()), "Kestrava Tornvik");
+  EXPECT_EQ(Text(f), "Kestrava Tornvik - [demo.sch]");
   // The part and simulation bars stand in the standard bar's row, one
   // after the other.
   CRect standard, part, sim;
@@ -236,6 +251,127 @@ TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
   SendIdleUpdate(&f);
   EXPECT_TRUE(IsWindowEnabled(f.m_partBar.combo.m_hWnd));
   EXPECT_TRUE(IsWindowEnabled(f.m_simBar.combo.m_hWnd));
+}
+
+// Whether each of the five bars shows, by position.
+std::vector<int> ShownBars(CMainFrame& f) {
+  std::vector<int> shown;
+  for (int i = 0; i < CMainFrame::kToolbarCount; ++i) shown.push_back((f.Toolbar(i)->GetStyle() & WS_VISIBLE) ? 1 : 0);
+  return shown;
+}
+
+TEST_F(DrevnaToolbarsTest, EachWindowKindShowsItsOwnToolbarSetAsItWasLastLeft) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  CMDIChildWnd* schematic = f.MDIGetActive();
+  ASSERT_NE(schematic, nullptr);
+  // The graphics bar hidden while the schematic set shows.
+  EXPECT_TRUE(f.ToggleToolbar(2, FALSE));
+  EXPECT_FALSE(f.ToggleToolbar(2, FALSE)) << "it was hidden already";
+  EXPECT_EQ(f.IsToolbarShown(2), 0);
+
+  // File > New Symbol Library: a symbol library window, maximised like the
+  // schematic's, brings the symbol editor's set.
+  f.SendMessage(WM_COMMAND, 32873, 0);
+  td::RunUntilIdle();
+  CMDIChildWnd* library = f.MDIGetActive();
+  ASSERT_NE(library, schematic);
+  ASSERT_NE(library, nullptr);
+  EXPECT_TRUE(f.IsSymbolViewActive());
+  EXPECT_TRUE(IsZoomed(library->m_hWnd));
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 1}));
+  EXPECT_EQ(std::string(f.GetTitle()), "Kestrava Tornvik -- Symbol Editor");
+  EXPECT_EQ(f.LastToolbarKind(), CMainFrame::kSymbolSet);
+  // Its bar hidden through the View menu's command, which checks while it shows.
+  f.SendMessage(WM_COMMAND, 33053, 0);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(f.IsToolbarShown(4), 0);
+
+  // Each window back as its set was left.
+  struct Step {
+    CMDIChildWnd* window;
+    std::vector<int> shown;
+    const char* title;
+  };
+  const Step steps[] = {{schematic, {1, 1, 0, 1, 0}, "Kestrava Tornvik"},
+                        {library, {0, 0, 0, 0, 0}, "Kestrava Tornvik -- Symbol Editor"},
+                        {schematic, {1, 1, 0, 1, 0}, "Kestrava Tornvik"}};
+  for (const Step& step : steps) {
+    f.MDIActivate(step.window);
+    td::RunUntilIdle();
+    EXPECT_EQ(ShownBars(f), step.shown) << step.title;
+    EXPECT_EQ(std::string(f.GetTitle()), step.title);
+  }
+  f.MDIActivate(library);
+  f.SendMessage(WM_COMMAND, 33053, 0);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 1}));
+
+  // The schematic closed, then the library: the last window gone leaves the
+  // schematic set (as it was left) and the program's own title.
+  schematic->SendMessage(WM_CLOSE);
+  td::RunUntilIdle();
+  ASSERT_EQ(f.MDIGetActive(), library);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 1}));
+  library->SendMessage(WM_CLOSE);
+  td::RunUntilIdle();
+  EXPECT_EQ(f.MDIGetActive(), nullptr);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{1, 1, 0, 1, 0}));
+  EXPECT_EQ(std::string(f.GetTitle()), "Kestrava Tornvik");
+  EXPECT_EQ(Text(f), "Kestrava Tornvik");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// The marker colour dialog the command runs while the box does not show:
+// sees the box's selection, picks entry 2.
+int g_markerDialogSelection = -2;
+int PickSecondColour(CWnd*, int* selection) {
+  g_markerDialogSelection = *selection;
+  *selection = 2;
+  return IDOK;
+}
+
+TEST_F(DrevnaToolbarsTest, TheMarkerColourCommandAndTheBoxTheMarkersAsk) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  CTraceColorCombo& box = f.m_simBar.combo;
+  const int count = box.GetItemCount();
+  ASSERT_GE(count, 3);
+  // The box shows "None": no trace colour, and none to move on from.
+  std::int32_t value = -1;
+  char name[32] = "x";
+  EXPECT_EQ(CMarkerColorBox::GetColor(&value, name, sizeof name), 0);
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 0);
+  // From the last trace colour the next is the first.
+  box.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(count - 1));
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 1);
+  EXPECT_EQ(CMarkerColorBox::GetColor(&value, name, sizeof name), 1);
+  EXPECT_EQ(value, box.GetItem(1)->value);
+  EXPECT_EQ(std::string(name), box.GetItem(1)->text);
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 2);
+  // Command 116 with the box showing drops its list down.
+  CSimToolBar::SetMarkerColorDialog(PickSecondColour);
+  g_markerDialogSelection = -2;
+  f.SendMessage(WM_COMMAND, 116, 0);
+  EXPECT_EQ(g_markerDialogSelection, -2) << "no dialog";
+  EXPECT_EQ(box.SendMessage(CB_GETDROPPEDSTATE), TRUE);
+  box.SendMessage(CB_SHOWDROPDOWN, FALSE);
+
+  // With the bar hidden the markers get no colour and the box stays; the
+  // command runs the dialog over the box's selection and takes its choice.
+  box.SendMessage(CB_SETCURSEL, 1);
+  f.ToggleToolbar(3, FALSE);
+  EXPECT_EQ(CMarkerColorBox::GetColor(&value, name, sizeof name), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_STREQ(name, "");
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 1);
+  f.SendMessage(WM_COMMAND, 116, 0);
+  EXPECT_EQ(g_markerDialogSelection, 1);
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 2);
+  CSimToolBar::SetMarkerColorDialog(nullptr);
 }
 
 // The recent-parts dialog the part bar runs at a side: answers Get New Part.
