@@ -1,6 +1,8 @@
 // The schematic editor's toolbars in the application object run in the
-// test's process: the six toolbar resources and their tips, the four bars
-// of the main frame with the two combo boxes in their slots, the part bar
+// test's process: the six toolbar resources and their tips, the five bars
+// of the main frame with the two combo boxes in their slots, the toolbar
+// sets of schematic and symbol library windows, the marker colour command
+// and box, an older bar layout dropped, the bars' settings, the part bar
 // docked at a side and back, the recent-part combo's list, keys and
 // placing (a base part symbol only after a Yes; the libraries in use),
 // its update while the user types, the recent list kept in the
@@ -568,6 +570,56 @@ TEST_F(DrevnaToolbarsTest, TheRecentListAndAHiddenBarLastFromOneRunToTheNext) {
   EXPECT_TRUE(Frame().m_partBar.GetStyle() & WS_VISIBLE);
   EXPECT_EQ(Items(Combo()), (Names{"c1", "Q2"}));
   EXPECT_EQ(Text(Combo()), "c1");
+}
+
+TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisibilityIsASetting) {
+  // The bar layout of a program that made four bars (no count of bars
+  // made): the standard bar hidden, the part bar at the left edge. The
+  // simulation bar is off in the settings.
+  dir_.write("windows/drevna.ini",
+             "[Toolbar-Summary]\r\nBars=2\r\n"
+             "[Toolbar-Bar0]\r\nBarID=59408\r\nVisible=0\r\nAlign=0\r\nRow=0\r\nOffset=0\r\n"
+             "[Toolbar-Bar1]\r\nBarID=59409\r\nVisible=1\r\nAlign=2\r\nRow=0\r\nOffset=0\r\n");
+  dir_.write("windows/kstv.ini", "[Tornvik]\r\nShowSimToolBar=OFF\r\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ShownBars(Frame()), (std::vector<int>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(Frame().m_partBar.GetBarAlign(), static_cast<DWORD>(CBRS_ALIGN_TOP)) << "the default docking";
+  // This run's layout: the part bar at the left, the graphics bar hidden.
+  Frame().DockControlBar(&Frame().m_partBar, AFX_IDW_DOCKBAR_LEFT);
+  Frame().ToggleToolbar(2, FALSE);
+  CloseFrame();
+  Stop();
+  // The files as Python's own ini reader sees them: the settings that
+  // changed (a bool setting is written ON or OFF) and the count of bars made.
+  std::string out;
+  ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/drevna.ini", {"Toolbar-NumberCreated"}, &out), 0) << out;
+  EXPECT_EQ(out, "[('Bars', '5')]\n");
+  dir_.write("work/show_keys.py",
+             "import configparser,sys\n"
+             "c=configparser.ConfigParser(interpolation=None)\n"
+             "c.optionxform=str\n"
+             "c.read(sys.argv[1])\n"
+             "t=c['Tornvik'].items() if c.has_section('Tornvik') else []\n"
+             "print(sorted((k,v) for k,v in t if k.startswith('Show')))\n"
+             "print(sorted(c[s]['BarID'] for s in c.sections() if s.startswith('Toolbar-Bar')))\n");
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/show_keys.py"),
+                                       dir_.host("windows/kstv.ini")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "[('ShowGfxToolBar', 'OFF'), ('ShowSimToolBar', 'OFF')]\n");
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/show_keys.py"),
+                                       dir_.host("windows/drevna.ini")},
+                                      &out, true),
+            0)
+      << out;
+  // Every bar's place saved, the symbol editor's (59410) among them.
+  EXPECT_NE(out.find("'59408', '59409', '59410', '59412', '59413'"), std::string::npos) << out;
+
+  // The next run keeps the layout saved with five bars.
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ShownBars(Frame()), (std::vector<int>{1, 1, 0, 0, 0}));
+  EXPECT_EQ(Frame().m_partBar.GetBarAlign(), static_cast<DWORD>(CBRS_ALIGN_LEFT));
 }
 
 }  // namespace drevna_toolbars_test
