@@ -39,6 +39,17 @@ inline unsigned long FindXWindow(const std::string& xdotool, const std::string& 
   return id;
 }
 
+// The X window's top-left corner on the screen; false when it is not known.
+inline bool XWindowCorner(const std::string& xdotool, unsigned long id, int* left, int* top) {
+  std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(id)}));
+  bool x = false, y = false;
+  for (std::string line; std::getline(shell, line);) {
+    if (line.rfind("X=", 0) == 0) x = (*left = std::atoi(line.c_str() + 2), true);
+    if (line.rfind("Y=", 0) == 0) y = (*top = std::atoi(line.c_str() + 2), true);
+  }
+  return x && y;
+}
+
 // Starts build/bin/drevna with the words after its name on display x
 // (which DISPLAY then names for the test's own X tools; the program picks
 // the screen itself): its process id, 0 or less when it did not start.
