@@ -85,6 +85,13 @@ class CMainFrame : public CKstvFrame {
   int LastToolbarKind() const { return m_lastKind; }
   // Whether the frame is closing (its child windows go with it).
   bool IsClosing() const { return m_closing; }
+  // View > Toolbar...: the "Toolbars" dialog, which shows and hides the
+  // bars by position through ToggleToolbar (a dialog of the program's
+  // dialogs; until it is built none is installed and the command does
+  // nothing).
+  void OnViewToolbars();
+  using ToolbarsDialog = void (*)(CMainFrame* frame);
+  static void SetToolbarsDialog(ToolbarsDialog run);
   void OnSymbolToolbar();
   void OnUpdateSymbolToolbar(CCmdUI* ui);
   void OnRecentPart();

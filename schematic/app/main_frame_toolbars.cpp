@@ -255,6 +255,16 @@ void CMainFrame::SwitchToolbars(int kind, BOOL activate, BOOL force) {
   m_lastKind = kind;
 }
 
+namespace {
+CMainFrame::ToolbarsDialog g_toolbarsDialog = nullptr;
+}  // namespace
+
+void CMainFrame::SetToolbarsDialog(ToolbarsDialog run) { g_toolbarsDialog = run; }
+
+void CMainFrame::OnViewToolbars() {
+  if (g_toolbarsDialog) g_toolbarsDialog(this);
+}
+
 void CMainFrame::OnSymbolToolbar() { ToggleToolbar(kSymbolBar, !IsShown(&m_symbolBar)); }
 
 void CMainFrame::OnUpdateSymbolToolbar(CCmdUI* ui) { ui->SetCheck(IsShown(&m_symbolBar) ? 1 : 0); }

@@ -262,14 +262,25 @@ std::vector<int> ShownBars(CMainFrame& f) {
   return shown;
 }
 
+// The "Toolbars" dialog as View > Toolbar... runs it: the graphics bar
+// unchecked, then closed.
+std::vector<BOOL> g_toggled;
+void HideGraphicsBar(CMainFrame* frame) {
+  g_toggled.push_back(frame->ToggleToolbar(2, FALSE));
+  g_toggled.push_back(frame->ToggleToolbar(2, FALSE));
+}
+
 TEST_F(DrevnaToolbarsTest, EachWindowKindShowsItsOwnToolbarSetAsItWasLastLeft) {
   ASSERT_TRUE(Start());
   CMainFrame& f = Frame();
   CMDIChildWnd* schematic = f.MDIGetActive();
   ASSERT_NE(schematic, nullptr);
   // The graphics bar hidden while the schematic set shows.
-  EXPECT_TRUE(f.ToggleToolbar(2, FALSE));
-  EXPECT_FALSE(f.ToggleToolbar(2, FALSE)) << "it was hidden already";
+  g_toggled.clear();
+  CMainFrame::SetToolbarsDialog(HideGraphicsBar);
+  f.SendMessage(WM_COMMAND, 59392, 0);
+  CMainFrame::SetToolbarsDialog(nullptr);
+  EXPECT_EQ(g_toggled, (std::vector<BOOL>{TRUE, FALSE})) << "visible before, then hidden already";
   EXPECT_EQ(f.IsToolbarShown(2), 0);
 
   // File > New Symbol Library: a symbol library window, maximised like the
@@ -580,7 +591,9 @@ TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisi
              "[Toolbar-Summary]\r\nBars=2\r\n"
              "[Toolbar-Bar0]\r\nBarID=59408\r\nVisible=0\r\nAlign=0\r\nRow=0\r\nOffset=0\r\n"
              "[Toolbar-Bar1]\r\nBarID=59409\r\nVisible=1\r\nAlign=2\r\nRow=0\r\nOffset=0\r\n");
-  dir_.write("windows/kstv.ini", "[Tornvik]\r\nShowSimToolBar=OFF\r\n");
+  dir_.write("windows/kstv.ini",
+             "[Tornvik]\r\nShowStdToolBar=ON\r\nShowDrwToolBar=ON\r\nShowGfxToolBar=ON\r\nShowSimToolBar=OFF\r\n"
+             "ShowSymToolBar=ON\r\n");
   ASSERT_TRUE(Start());
   EXPECT_EQ(ShownBars(Frame()), (std::vector<int>{1, 1, 1, 0, 0}));
   EXPECT_EQ(Frame().m_partBar.GetBarAlign(), static_cast<DWORD>(CBRS_ALIGN_TOP)) << "the default docking";
@@ -589,8 +602,9 @@ TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisi
   Frame().ToggleToolbar(2, FALSE);
   CloseFrame();
   Stop();
-  // The files as Python's own ini reader sees them: the settings that
-  // changed (a bool setting is written ON or OFF) and the count of bars made.
+  // The files as Python's own ini reader sees them: the graphics bar's
+  // setting turned OFF (a bool setting is written ON or OFF), the others
+  // as they were, and the count of bars made.
   std::string out;
   ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/drevna.ini", {"Toolbar-NumberCreated"}, &out), 0) << out;
   EXPECT_EQ(out, "[('Bars', '5')]\n");
@@ -607,7 +621,9 @@ TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisi
                                       &out, true),
             0)
       << out;
-  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "[('ShowGfxToolBar', 'OFF'), ('ShowSimToolBar', 'OFF')]\n");
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1),
+            "[('ShowDrwToolBar', 'ON'), ('ShowGfxToolBar', 'OFF'), ('ShowSimToolBar', 'OFF'), "
+            "('ShowStdToolBar', 'ON'), ('ShowSymToolBar', 'ON')]\n");
   ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/show_keys.py"),
                                        dir_.host("windows/drevna.ini")},
                                       &out, true),
