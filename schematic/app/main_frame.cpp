@@ -124,6 +124,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_COMMAND_RANGE(ID_DEFAULT_HELP, ID_DEFAULT_HELP, OnHelpTopic)
   ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
   ON_COMMAND(ID_DREVNA_RECENT_PART, OnRecentPart)
   ON_UPDATE_COMMAND_UI(ID_DREVNA_RECENT_PART, OnUpdateRecentPart)
   ON_COMMAND(ID_DREVNA_MARKER_COLOR, OnMarkerColor)
@@ -147,6 +148,12 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   m_ownAutoSaveWindow = std::make_unique<CAutoSaveWindow>();
   m_autoSaveWindow = m_ownAutoSaveWindow.get();
   return 0;
+}
+
+void CMainFrame::OnDestroy() {
+  // The child windows go with the frame: no toolbar set is shown for them.
+  m_closing = true;
+  CKstvFrame::OnDestroy();
 }
 
 LRESULT CMainFrame::OnTornvik(WPARAM, LPARAM) {

@@ -26,6 +26,7 @@ class CMainFrame : public CKstvFrame {
   // The application forgets its main frame with it.
   ~CMainFrame() override;
   int OnCreate(CREATESTRUCT* cs);
+  void OnDestroy();
   // The answer to a second copy of the program: restored when minimised,
   // brought to the foreground; the message's own number.
   LRESULT OnTornvik(WPARAM wParam, LPARAM lParam);
@@ -83,7 +84,8 @@ class CMainFrame : public CKstvFrame {
   int IsToolbarShown(int position) const { return m_currentShown[position]; }
   // The kind of the toolbar set shown last.
   int LastToolbarKind() const { return m_lastKind; }
-  // Whether the frame is closing (its child windows go with it).
+  // Whether the frame is closing or being destroyed (its child windows go
+  // with it).
   bool IsClosing() const { return m_closing; }
   // View > Toolbar...: the "Toolbars" dialog, which shows and hides the
   // bars by position through ToggleToolbar (a dialog of the program's
