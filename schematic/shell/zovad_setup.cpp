@@ -1,15 +1,17 @@
 // The waveform viewer set-up sheet and its three pages.
 #include "schematic/shell/zovad_setup.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/helppropsheet.h"
+#include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/analysis/analysis_set.h"
-#include "schematic/app/zovad_checkpoint_options.h"
 #include "schematic/design/schematic.h"
 
 namespace {
@@ -29,6 +31,10 @@ constexpr int kThirdWindowButton = 1080;
 constexpr int kAutoLoadBox = 1077;
 
 constexpr UINT kSheetTitle = 61452;       // "Zovad Setup Options"
+constexpr UINT kCheckpointSection = 61453;  // "ZOVAD CHECKPOINT"
+constexpr UINT kAutoLoadKey = 61454;      // "AutoLoad"
+constexpr UINT kPlotOptionKey = 61455;    // "PlotOption"
+constexpr int kCheckpointValueRoom = 80;
 constexpr DWORD kSheetHelpId = 7427;
 
 // The auto-run choices, the start-up choices, the collection choices.
@@ -68,6 +74,30 @@ void EnableButton(HWND dialog, int id, bool enable) { ::EnableWindow(GetDlgItem(
 
 bool Clicked(WPARAM wParam, int id) { return LOWORD(wParam) == id && HIWORD(wParam) == BN_CLICKED; }
 
+// The checkpoint settings, read once per run of the program.
+struct CheckpointSettings {
+  int autoLoad = 0;    // 0 or 1
+  int plotOption = 3;  // 1 .. 3
+};
+
+CheckpointSettings& Checkpoint() {
+  static CheckpointSettings settings;
+  static bool read = false;
+  if (!read) {
+    read = true;
+    ReadZovadCheckpointOptions(&settings.autoLoad, &settings.plotOption);
+  }
+  return settings;
+}
+
+// The key's value as a decimal number (at most 80 characters read): 0 when
+// it is missing or no number.
+int ReadCheckpointNumber(const std::string& section, UINT key) {
+  char value[kCheckpointValueRoom + 1] = "";
+  CSettingRegistry::Get().GetSuiteIniString(section.c_str(), Text(key).c_str(), value, sizeof value, 0);
+  return static_cast<int>(std::strtol(value, nullptr, 10));
+}
+
 // The sheet: help, no Apply.
 class CZovadSetupSheet : public CHelpPropSheet {
  public:
@@ -80,6 +110,12 @@ class CZovadSetupSheet : public CHelpPropSheet {
 };
 
 }  // namespace
+
+void GetZovadCheckpointOptions(int* autoLoad, int* plotOption) {
+  const CheckpointSettings& settings = Checkpoint();
+  if (autoLoad) *autoLoad = settings.autoLoad;
+  if (plotOption) *plotOption = settings.plotOption;
+}
 
 // ---- the start-up page ----
 
@@ -188,8 +224,7 @@ int ZovadSetupCommand(CSchematic* design) {
   const int autoRun = set->GetZovadAutoRun() ? 1 : 0;
   const int startupShow = set->GetZovadStartupShow();
   const int autoUpdate = set->GetZovadAutoUpdate() ? 1 : 0;
-  int autoLoad = 0, plotOption = 3;
-  GetZovadCheckpointOptions(&autoLoad, &plotOption);
+  const CheckpointSettings checkpoint = Checkpoint();
 
   CPrbStrt startup;
   CPrbDColl collection;
@@ -201,9 +236,8 @@ int ZovadSetupCommand(CSchematic* design) {
   collection.m_textFormat = monitoring ? -1 : textFormat;
   collection.m_collection = kind == 1 ? kAtMarkers : kind == 2 ? kNone : allData ? kAll : kAllButInternal;
   startup.m_startup = startupShow >= 0 && startupShow < kStartupChoices ? kStartupChoices - 1 - startupShow : 1;
-  // The page's box is checked or clear: any number but 0 loads.
-  checkpoints.m_autoLoad = autoLoad != 0 ? 1 : 0;
-  checkpoints.m_window = checkpoints.m_lastWindow = plotOption - 1;
+  checkpoints.m_autoLoad = checkpoint.autoLoad;
+  checkpoints.m_window = checkpoints.m_lastWindow = checkpoint.plotOption - 1;
 
   CZovadSetupSheet sheet;
   sheet.AddPage(&startup);
@@ -227,9 +261,32 @@ int ZovadSetupCommand(CSchematic* design) {
       newStartup != startupShow || newAutoUpdate != autoUpdate)
     set->SetZovadOptions(newTextFormat, newKind, newAllData, newAutoRun, newStartup, newAutoUpdate);
 
-  const int newAutoLoad = checkpoints.m_autoLoad == 1 ? 1 : 0;
-  const int newPlotOption = checkpoints.m_window >= 0 ? checkpoints.m_window + 1 : plotOption;
-  if (newAutoLoad != (autoLoad != 0 ? 1 : 0) || newPlotOption != plotOption)
-    SetZovadCheckpointOptions(newAutoLoad, newPlotOption);
+  const int chosenAutoLoad = checkpoints.m_autoLoad == 1 ? 1 : 0;
+  const int chosenPlotOption = checkpoints.m_window >= 0 ? checkpoints.m_window + 1 : checkpoint.plotOption;
+  if (chosenAutoLoad != checkpoint.autoLoad || chosenPlotOption != checkpoint.plotOption)
+    SetZovadCheckpointOptions(chosenAutoLoad, chosenPlotOption);
   return 1;
+}
+
+// ---- the checkpoint options ----
+
+void ReadZovadCheckpointOptions(int* autoLoad, int* plotOption) {
+  const std::string section = Text(kCheckpointSection);
+  const int load = ReadCheckpointNumber(section, kAutoLoadKey);
+  const int plot = ReadCheckpointNumber(section, kPlotOptionKey);
+  if (autoLoad) *autoLoad = load != 0 ? 1 : 0;
+  if (plotOption) *plotOption = plot >= 1 && plot <= 3 ? plot : 3;
+}
+
+void SetZovadCheckpointOptions(int autoLoad, int plotOption) {
+  CheckpointSettings& settings = Checkpoint();
+  settings.autoLoad = autoLoad;
+  settings.plotOption = plotOption;
+  CSettingRegistry& registry = CSettingRegistry::Get();
+  const std::string section = Text(kCheckpointSection);
+  char value[16];
+  std::snprintf(value, sizeof value, "%d", autoLoad);
+  registry.WriteSuiteIniString(section.c_str(), Text(kAutoLoadKey).c_str(), value, 0);
+  std::snprintf(value, sizeof value, "%d", plotOption);
+  registry.WriteSuiteIniString(section.c_str(), Text(kPlotOptionKey).c_str(), value, 0);
 }

@@ -19,9 +19,9 @@
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/app/zovad_checkpoint_options.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/shell/zovad_setup.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
@@ -189,9 +189,9 @@ TEST_F(Checkpoint, TheCommandIsOffForADesignNeverSaved) {
   context->shownSchematic = nullptr;
 }
 
-// The viewer's checkpoint options as a run of the program reads them: the
-// expected values follow from the reading rules (a decimal number, 0 when
-// there is none; a plot option outside 1 to 3 is 3).
+// The viewer's checkpoint options as the program reads them: the expected
+// values follow from the reading rules (a decimal number, 0 when there is
+// none, any other number giving 1; a plot option outside 1 to 3 is 3).
 TEST(ZovadCheckpointOptions, AutoLoadIsANumberAndAPlotOptionOutsideOneToThreeReadsAsThree) {
   TestDir dir;
   struct Case {
@@ -202,7 +202,7 @@ TEST(ZovadCheckpointOptions, AutoLoadIsANumberAndAPlotOptionOutsideOneToThreeRea
       {"", 0, 3},
       {"AutoLoad=1\r\nPlotOption=2\r\n", 1, 2},
       {"AutoLoad=yes\nPlotOption=0\n", 0, 3},
-      {"AutoLoad=7\nPlotOption=4\n", 7, 3},
+      {"AutoLoad=7\nPlotOption=4\n", 1, 3},
       {"AutoLoad=\nPlotOption=1\n", 0, 1},
       {"PlotOption=-2\n", 0, 3},
       {"PlotOption=3\n", 0, 3},
@@ -210,28 +210,27 @@ TEST(ZovadCheckpointOptions, AutoLoadIsANumberAndAPlotOptionOutsideOneToThreeRea
   for (const Case& c : cases) {
     dir.write("windows/kstv.ini", std::string("[Tornvik]\n[ZOVAD CHECKPOINT]\n") + c.section);
     ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
-    CZovadCheckpointOptions options;
     int autoLoad = -9, plotOption = -9;
-    options.Get(&autoLoad, &plotOption);
+    ReadZovadCheckpointOptions(&autoLoad, &plotOption);
     EXPECT_EQ(autoLoad, c.autoLoad) << c.section;
     EXPECT_EQ(plotOption, c.plotOption) << c.section;
   }
 }
 
-TEST(ZovadCheckpointOptions, TheFileIsReadOnceAndSetWritesBothKeysAtOnce) {
+TEST(ZovadCheckpointOptions, TheRunKeepsWhatItReadFirstAndSetWritesBothKeysAtOnce) {
   TestDir dir;
   dir.write("windows/kstv.ini", "[Tornvik]\r\n[ZOVAD CHECKPOINT]\r\nAutoLoad=1\r\nPlotOption=1\r\n");
   ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
-  CZovadCheckpointOptions options;
-  int autoLoad = 0, plotOption = 0;
-  options.Get(&autoLoad, &plotOption);
+  int autoLoad = -9, plotOption = -9;
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
   // A later change of the file is not seen by this run.
   dir.write("windows/kstv.ini", "[Tornvik]\r\n[ZOVAD CHECKPOINT]\r\nAutoLoad=0\r\nPlotOption=2\r\n");
-  options.Get(&autoLoad, &plotOption);
-  EXPECT_EQ(autoLoad, 1);
-  EXPECT_EQ(plotOption, 1);
-  options.Set(0, 3);
-  options.Get(&autoLoad, &plotOption);
+  int again = -9, plotAgain = -9;
+  GetZovadCheckpointOptions(&again, &plotAgain);
+  EXPECT_EQ(again, autoLoad);
+  EXPECT_EQ(plotAgain, plotOption);
+  SetZovadCheckpointOptions(0, 3);
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
   EXPECT_EQ(autoLoad, 0);
   EXPECT_EQ(plotOption, 3);
   // The file as Python's own ini reader sees it.
