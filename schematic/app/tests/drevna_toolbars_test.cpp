@@ -608,28 +608,26 @@ TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisi
   std::string out;
   ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/drevna.ini", {"Toolbar-NumberCreated"}, &out), 0) << out;
   EXPECT_EQ(out, "[('Bars', '5')]\n");
+  // Both files through one script: the Show settings of [Tornvik], then the
+  // bars whose places are saved.
   dir_.write("work/show_keys.py",
              "import configparser,sys\n"
-             "c=configparser.ConfigParser(interpolation=None)\n"
-             "c.optionxform=str\n"
-             "c.read(sys.argv[1])\n"
-             "t=c['Tornvik'].items() if c.has_section('Tornvik') else []\n"
-             "print(sorted((k,v) for k,v in t if k.startswith('Show')))\n"
-             "print(sorted(c[s]['BarID'] for s in c.sections() if s.startswith('Toolbar-Bar')))\n");
+             "for f in sys.argv[1:]:\n"
+             "    c=configparser.ConfigParser(interpolation=None)\n"
+             "    c.optionxform=str\n"
+             "    c.read(f)\n"
+             "    t=c['Tornvik'].items() if c.has_section('Tornvik') else []\n"
+             "    print(sorted((k,v) for k,v in t if k.startswith('Show')))\n"
+             "    print(sorted(c[s]['BarID'] for s in c.sections() if s.startswith('Toolbar-Bar')))\n");
   ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/show_keys.py"),
-                                       dir_.host("windows/kstv.ini")},
+                                       dir_.host("windows/kstv.ini"), dir_.host("windows/drevna.ini")},
                                       &out, true),
             0)
       << out;
   EXPECT_EQ(out.substr(0, out.find('\n') + 1),
             "[('ShowDrwToolBar', 'ON'), ('ShowGfxToolBar', 'OFF'), ('ShowSimToolBar', 'OFF'), "
             "('ShowStdToolBar', 'ON'), ('ShowSymToolBar', 'ON')]\n");
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/show_keys.py"),
-                                       dir_.host("windows/drevna.ini")},
-                                      &out, true),
-            0)
-      << out;
-  // Every bar's place saved, the symbol editor's (59410) among them.
+  // Every bar's place saved in the profile, the symbol editor's (59410) among them.
   EXPECT_NE(out.find("'59408', '59409', '59410', '59412', '59413'"), std::string::npos) << out;
 
   // The next run keeps the layout saved with five bars.

@@ -276,7 +276,6 @@ using drevna_on_display::FindXWindow;
 using drevna_on_display::Output;
 using drevna_on_display::XWindowCorner;
 
-
 TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
   const std::string xdotool = kstv::testing::FindTool("xdotool");
