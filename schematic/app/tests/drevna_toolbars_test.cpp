@@ -334,6 +334,39 @@ TEST_F(DrevnaToolbarsTest, EachWindowKindShowsItsOwnToolbarSetAsItWasLastLeft) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
+TEST_F(DrevnaToolbarsTest, AFloatingBarShownAgainComesBackFromOffTheScreenToItsEdge) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  // Where the small frame was put, and where it shows again (its size kept):
+  // wholly past an edge it comes to that edge's side, else it stays.
+  struct Case {
+    POINT at, shown;
+  };
+  const Case cases[] = {{{width + 50, height + 50}, {0, 0}},
+                        {{-3000, 120}, {0, 120}},
+                        {{140, -3000}, {140, 0}},
+                        {{140, 120}, {140, 120}}};
+  for (const Case& c : cases) {
+    f.FloatControlBar(&f.m_simBar, CPoint(c.at.x, c.at.y));
+    ASSERT_TRUE(f.m_simBar.IsFloating());
+    CWnd* small = f.m_simBar.GetDockingFrame();
+    RECT before{};
+    GetWindowRect(small->m_hWnd, &before);
+    ASSERT_EQ(before.left, c.at.x);
+    ASSERT_EQ(before.top, c.at.y);
+    EXPECT_TRUE(f.ToggleToolbar(3, FALSE));
+    EXPECT_FALSE(f.ToggleToolbar(3, TRUE));
+    RECT after{};
+    GetWindowRect(small->m_hWnd, &after);
+    EXPECT_EQ(after.left, c.shown.x) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(after.top, c.shown.y) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_TRUE(f.m_simBar.IsBarVisible());
+  }
+}
+
 // The marker colour dialog the command runs while the box does not show:
 // sees the box's selection, picks entry 2.
 int g_markerDialogSelection = -2;
