@@ -1,7 +1,8 @@
 // The schematic editor's toolbars in the application object run in the
 // test's process: the six toolbar resources and their tips, the five bars
 // of the main frame with the two combo boxes in their slots, the toolbar
-// sets of schematic and symbol library windows, the marker colour command
+// sets of schematic and symbol library windows, a floating bar brought
+// back onto the screen, the Help menu's topics, the marker colour command
 // and box, an older bar layout dropped, the bars' settings, the part bar
 // docked at a side and back, the recent-part combo's list, keys and
 // placing (a base part symbol only after a Yes; the libraries in use),
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/appenv.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/frame.h"
@@ -365,6 +367,40 @@ TEST_F(DrevnaToolbarsTest, AFloatingBarShownAgainComesBackFromOffTheScreenToItsE
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_TRUE(f.m_simBar.IsBarVisible());
   }
+}
+
+TEST_F(DrevnaToolbarsTest, TheHelpMenusCommandsOpenTheirTopics) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  ASSERT_NE(app_->GetHelpObject(), nullptr);
+  const std::string help = app_->GetHelpObject()->GetPath();
+  // The library list lives in a help file of its own beside the program's.
+  const std::string libraries = help.substr(0, help.find_last_of("\\/") + 1) + "libref.hlp";
+  auto run = [&](UINT id) {
+    ::testing::internal::CaptureStderr();
+    f.SendMessage(WM_COMMAND, id, 0);
+    return ::testing::internal::GetCapturedStderr();
+  };
+  struct Case {
+    UINT id;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {32869, "Help: " + help + " context 1241\n"},
+      {33039, "Help: " + help + " context 1249\n"},
+      {33068, "Help: " + help + " context 1000\n"},
+      {33071, "Help: " + libraries + " context 1\n"},
+      {57667, "Help: " + help + " keyword \"\"\n"},
+      {57671, "Help: " + help + " keyword \"\"\n"},
+      {57668, "Help: " + help + " help on help\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.id), c.shown) << c.id;
+  // The keyboard shortcuts of the symbol editor while a library shows.
+  f.SendMessage(WM_COMMAND, 32873, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(f.IsSymbolViewActive());
+  EXPECT_EQ(run(32869), "Help: " + help + " context 1242\n");
+  EXPECT_EQ(app_->GetHelpObject()->GetPath(), help) << "the program's own help file stays";
 }
 
 // The marker colour dialog the command runs while the box does not show:
