@@ -20,6 +20,7 @@ constexpr CComboSlotBar::Layout kPartBarLayout{135, 115, 5, 150, 150};
 constexpr CComboSlotBar::Layout kSimBarLayout{137, 116, 3, 75, 150};
 
 CPartToolBar::RecentPartDialog g_recentPartDialog = nullptr;
+CSimToolBar::MarkerColorDialog g_markerColorDialog = nullptr;
 
 // Whether the command's update along route enables it.
 bool UpdateEnables(CCmdTarget* route, UINT id) {
@@ -172,6 +173,20 @@ BOOL CSimToolBar::CreateCombo(const RECT& rect) {
   return combo.CreateEx(0, "ComboBox", nullptr, kStyle, rect.left, rect.top, rect.right - rect.left,
                         rect.bottom - rect.top, m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(m_layout.comboId)));
+}
+
+void CSimToolBar::SetMarkerColorDialog(MarkerColorDialog run) { g_markerColorDialog = run; }
+
+void CSimToolBar::OnMarkerColor() {
+  if (IsBarVisible() && !m_comboHidden && combo.m_hWnd && (combo.GetStyle() & WS_VISIBLE)) {
+    combo.SetFocus();
+    combo.SendMessage(CB_SHOWDROPDOWN, TRUE);
+    return;
+  }
+  if (!g_markerColorDialog) return;
+  int selection = combo.m_hWnd ? static_cast<int>(combo.SendMessage(CB_GETCURSEL)) : -1;
+  if (g_markerColorDialog(GetDockSite(), &selection) == IDOK && selection >= 0 && combo.m_hWnd)
+    combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(selection));
 }
 
 void CSimToolBar::OnUpdateMarkerColor(CCmdUI* ui) { ui->Enable(HasActiveSchematicView()); }

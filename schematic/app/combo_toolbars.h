@@ -83,8 +83,18 @@ class CPartToolBar : public CComboSlotBar, public IPartBar {
 class CSimToolBar : public CComboSlotBar {
  public:
   CSimToolBar();
+  // Command 116: the box's list dropped down when it shows, else the
+  // "Marker Color" dialog over the box's selection, whose OK with an entry
+  // chosen selects that entry in the box.
+  void OnMarkerColor();
   // Update of 116: enabled while there is an active schematic view.
   void OnUpdateMarkerColor(CCmdUI* ui);
+
+  // The "Marker Color" dialog (a dialog of the program's dialogs; until it
+  // is built none is installed and the command does nothing when the box
+  // does not show): its result, the selection in and out.
+  using MarkerColorDialog = int (*)(CWnd* owner, int* selection);
+  static void SetMarkerColorDialog(MarkerColorDialog run);
 
   CTraceColorCombo combo;
 

@@ -124,9 +124,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_COMMAND_RANGE(ID_DEFAULT_HELP, ID_DEFAULT_HELP, OnHelpTopic)
   ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
   ON_COMMAND(ID_DREVNA_RECENT_PART, OnRecentPart)
   ON_UPDATE_COMMAND_UI(ID_DREVNA_RECENT_PART, OnUpdateRecentPart)
+  ON_COMMAND(ID_DREVNA_MARKER_COLOR, OnMarkerColor)
   ON_UPDATE_COMMAND_UI(ID_DREVNA_MARKER_COLOR, OnUpdateMarkerColor)
+  ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolbars)
+  ON_COMMAND(ID_DREVNA_SYMBOL_TOOLBAR, OnSymbolToolbar)
+  ON_UPDATE_COMMAND_UI(ID_DREVNA_SYMBOL_TOOLBAR, OnUpdateSymbolToolbar)
 END_MESSAGE_MAP()
 
 CMainFrame::~CMainFrame() {
@@ -143,6 +148,12 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   m_ownAutoSaveWindow = std::make_unique<CAutoSaveWindow>();
   m_autoSaveWindow = m_ownAutoSaveWindow.get();
   return 0;
+}
+
+void CMainFrame::OnDestroy() {
+  // The child windows go with the frame: no toolbar set is shown for them.
+  m_closing = true;
+  CKstvFrame::OnDestroy();
 }
 
 LRESULT CMainFrame::OnTornvik(WPARAM, LPARAM) {
@@ -198,12 +209,118 @@ void CMainFrame::OnHelpTopic(UINT id) {
   }
 }
 
+// ---- child frames ----
+
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivate)
+END_MESSAGE_MAP()
+
 BOOL CChildFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  if (auto* frame = dynamic_cast<CMainFrame*>(parent ? parent : AfxGetMainWnd())) {
+    BOOL maximized = FALSE;
+    CMDIChildWnd* active = frame->MDIGetActive(&maximized);
+    // The first window of a kind (none of either kind active) brings its set.
+    if (CMainFrame::ToolbarKindOf(active) < 0) {
+      const CDocTemplate* type = context ? context->m_pNewDocTemplate : nullptr;
+      const std::string typeText = type ? static_cast<const char*>(type->m_strDocStrings) : LoadText(idResource);
+      if (typeText == LoadText(IDR_DREVNA_SCHEMATIC))
+        frame->SwitchToolbars(CMainFrame::kSchematicSet, TRUE, TRUE);
+      else if (typeText == LoadText(IDR_DREVNA_SYMBOL_LIBRARY))
+        frame->SwitchToolbars(CMainFrame::kSymbolSet, TRUE, TRUE);
+    }
+    m_openMaximized = !active || maximized;
+  }
   if (!CMDIChildWnd::LoadFrame(idResource, style, parent, context)) return FALSE;
   CDrevnaApp* app = CDrevnaApp::Get();
   if (idResource == IDR_DREVNA_SCHEMATIC && app && !app->IsImportAvailable() && m_hMenuShared)
     DeleteMenu(m_hMenuShared, ID_DREVNA_IMPORT, MF_BYCOMMAND);
   return TRUE;
+}
+
+void CChildFrame::ActivateFrame(int cmdShow) {
+  CMDIChildWnd::ActivateFrame(cmdShow);
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (m_openMaximized && frame && frame->m_hWndMDIClient && !IsZoomed(m_hWnd))
+    ::SendMessage(frame->m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+LRESULT CChildFrame::OnMDIActivate(WPARAM deactivated, LPARAM activated) {
+  const LRESULT result = CMDIChildWnd::OnMDIActivate(deactivated, activated);
+  HWND from = reinterpret_cast<HWND>(deactivated), to = reinterpret_cast<HWND>(activated);
+  // Between two windows: the one left hides its set, the one entered shows its own.
+  auto* frame = dynamic_cast<CMainFrame*>(GetMDIFrame());
+  if (frame && from && to && from != to) {
+    const int kind = CMainFrame::ToolbarKindOf(this);
+    if (kind >= 0) frame->SwitchToolbars(kind, to == m_hWnd, FALSE);
+  }
+  return result;
+}
+
+void CChildFrame::OnDestroy() {
+  auto* frame = dynamic_cast<CMainFrame*>(GetMDIFrame());
+  const bool live = frame && frame->m_hWnd && !frame->IsClosing();
+  if (live && frame->MDIGetActive() == this) {
+    const int kind = CMainFrame::ToolbarKindOf(this);
+    if (kind >= 0) frame->TakeSetVisibility(kind, true);
+  }
+  CMDIChildWnd::OnDestroy();
+  // The last window gone, the frame shows the schematic set.
+  if (live && !frame->MDIGetActive()) frame->SwitchToolbars(CMainFrame::kSchematicSet, TRUE, TRUE);
+}
+
+// ---- the in-place frame ----
+
+IMPLEMENT_DYNCREATE(CInPlaceFrame, COleIPFrameWnd)
+
+BEGIN_MESSAGE_MAP(CInPlaceFrame, COleIPFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+int CInPlaceFrame::OnCreate(CREATESTRUCT* cs) {
+  if (COleIPFrameWnd::OnCreate(cs) == -1) return -1;
+  if (!m_resizeBar.Create(this)) return -1;
+  m_dropTarget.Register(this);
+  return 0;
+}
+
+BOOL CInPlaceFrame::OnCreateControlBars(CFrameWnd* frame, CFrameWnd*) {
+  constexpr UINT kInPlaceToolbar = 4;
+  if (!frame || !m_toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, ID_DREVNA_STANDARD_BAR) ||
+      !m_toolBar.LoadToolBar(kInPlaceToolbar))
+    return FALSE;
+  m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&m_toolBar);
+  return TRUE;
+}
+
+// ---- the marker colour box ----
+
+namespace {
+
+// The simulation bar's box while the bar shows, else null.
+CTraceColorCombo* ShownMarkerColorBox() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CMainFrame* frame = app ? app->mainFrame : nullptr;
+  if (!frame || !frame->m_simBar.IsBarVisible() || !frame->m_simBar.combo.m_hWnd) return nullptr;
+  return &frame->m_simBar.combo;
+}
+
+}  // namespace
+
+int CMarkerColorBox::GetColor(std::int32_t* value, char* name, int length) {
+  if (value) *value = 0;
+  if (name && length > 0) *name = '\0';
+  CTraceColorCombo* box = ShownMarkerColorBox();
+  if (!box) return 0;
+  const int index = box->GetSelection(value, name, length);
+  return index > 0 ? index : 0;
+}
+
+void CMarkerColorBox::Advance() {
+  if (CTraceColorCombo* box = ShownMarkerColorBox()) box->SelectNextColor();
 }

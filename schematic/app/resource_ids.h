@@ -32,14 +32,19 @@ constexpr UINT ID_DREVNA_HELP_SUPPORT = 33039;
 // and the commands of the two combo slots.
 constexpr UINT IDR_DREVNA_STANDARD_BAR = 129;
 constexpr UINT IDR_DREVNA_GRAPHICS_BAR = 136;
+constexpr UINT IDR_DREVNA_SYMBOL_BAR = 134;
 constexpr UINT ID_DREVNA_STANDARD_BAR = 59408;
 constexpr UINT ID_DREVNA_PART_BAR = 59409;
 constexpr UINT ID_DREVNA_GRAPHICS_BAR = 59412;
 constexpr UINT ID_DREVNA_SIMULATION_BAR = 59413;
+constexpr UINT ID_DREVNA_SYMBOL_BAR = 59410;
 constexpr UINT IDS_DREVNA_STANDARD_BAR = 5645;    // "Standard Tornvik"
 constexpr UINT IDS_DREVNA_PART_BAR = 5646;        // "Drawing"
 constexpr UINT IDS_DREVNA_GRAPHICS_BAR = 5647;    // "Annotation Graphics"
 constexpr UINT IDS_DREVNA_SIMULATION_BAR = 5650;  // "Simulation"
+constexpr UINT IDS_DREVNA_SYMBOL_BAR = 5649;      // "Standard Symbol Editor"
+// Shows or hides the symbol editor's bar.
+constexpr UINT ID_DREVNA_SYMBOL_TOOLBAR = 33053;
 constexpr UINT ID_DREVNA_RECENT_PART = 115;
 constexpr UINT ID_DREVNA_MARKER_COLOR = 116;
 

@@ -267,3 +267,10 @@ void CTraceColorCombo::FillDefault() {
   }
   SendMessage(CB_SETCURSEL, 0);
 }
+
+void CTraceColorCombo::SelectNextColor() {
+  const int index = static_cast<int>(SendMessage(CB_GETCURSEL));
+  if (index < 1) return;
+  const int next = index + 1 < GetItemCount() ? index + 1 : 1;
+  SendMessage(CB_SETCURSEL, static_cast<WPARAM>(next));
+}

@@ -98,6 +98,10 @@ class CTraceColorCombo : public CColorCombo {
   // trace colour (NUMTRACECOLORS of them, at most 12), each colour text
   // interned in a colour table of that capacity; selects "None".
   void FillDefault() override;
+  // Markers placed one after another take the trace colours in turn: from
+  // a trace colour the selection moves to the next, from the last back to
+  // the first; "None" or no selection stays. Silently: no notice follows.
+  void SelectNextColor();
 };
 
 // The trace colour settings of section [ZOVAD DISPLAY COLORS]: how many are

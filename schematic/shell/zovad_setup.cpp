@@ -34,6 +34,7 @@ constexpr UINT kSheetTitle = 61452;       // "Zovad Setup Options"
 constexpr UINT kCheckpointSection = 61453;  // "ZOVAD CHECKPOINT"
 constexpr UINT kAutoLoadKey = 61454;      // "AutoLoad"
 constexpr UINT kPlotOptionKey = 61455;    // "PlotOption"
+constexpr int kCheckpointValueRoom = 80;
 constexpr DWORD kSheetHelpId = 7427;
 
 // The auto-run choices, the start-up choices, the collection choices.
@@ -75,7 +76,7 @@ bool Clicked(WPARAM wParam, int id) { return LOWORD(wParam) == id && HIWORD(wPar
 
 // The checkpoint settings, read once per run of the program.
 struct CheckpointSettings {
-  int autoLoad = 0;
+  int autoLoad = 0;    // 0 or 1
   int plotOption = 3;  // 1 .. 3
 };
 
@@ -84,27 +85,17 @@ CheckpointSettings& Checkpoint() {
   static bool read = false;
   if (!read) {
     read = true;
-    CSettingRegistry& registry = CSettingRegistry::Get();
-    const std::string section = Text(kCheckpointSection);
-    char value[32] = "";
-    if (registry.GetSuiteIniString(section.c_str(), Text(kAutoLoadKey).c_str(), value, sizeof value, 0))
-      settings.autoLoad = std::atoi(value) != 0 ? 1 : 0;
-    value[0] = '\0';
-    if (registry.GetSuiteIniString(section.c_str(), Text(kPlotOptionKey).c_str(), value, sizeof value, 0))
-      settings.plotOption = std::atoi(value);
-    if (settings.plotOption < 1 || settings.plotOption > 3) settings.plotOption = 3;
+    ReadZovadCheckpointOptions(&settings.autoLoad, &settings.plotOption);
   }
   return settings;
 }
 
-void WriteCheckpoint(const CheckpointSettings& settings) {
-  CSettingRegistry& registry = CSettingRegistry::Get();
-  const std::string section = Text(kCheckpointSection);
-  char value[16];
-  std::snprintf(value, sizeof value, "%d", settings.autoLoad);
-  registry.WriteSuiteIniString(section.c_str(), Text(kAutoLoadKey).c_str(), value, 0);
-  std::snprintf(value, sizeof value, "%d", settings.plotOption);
-  registry.WriteSuiteIniString(section.c_str(), Text(kPlotOptionKey).c_str(), value, 0);
+// The key's value as a decimal number (at most 80 characters read): 0 when
+// it is missing or no number.
+int ReadCheckpointNumber(const std::string& section, UINT key) {
+  char value[kCheckpointValueRoom + 1] = "";
+  CSettingRegistry::Get().GetSuiteIniString(section.c_str(), Text(key).c_str(), value, sizeof value, 0);
+  return static_cast<int>(std::strtol(value, nullptr, 10));
 }
 
 // The sheet: help, no Apply.
@@ -233,7 +224,7 @@ int ZovadSetupCommand(CSchematic* design) {
   const int autoRun = set->GetZovadAutoRun() ? 1 : 0;
   const int startupShow = set->GetZovadStartupShow();
   const int autoUpdate = set->GetZovadAutoUpdate() ? 1 : 0;
-  CheckpointSettings& checkpoint = Checkpoint();
+  const CheckpointSettings checkpoint = Checkpoint();
 
   CPrbStrt startup;
   CPrbDColl collection;
@@ -270,12 +261,32 @@ int ZovadSetupCommand(CSchematic* design) {
       newStartup != startupShow || newAutoUpdate != autoUpdate)
     set->SetZovadOptions(newTextFormat, newKind, newAllData, newAutoRun, newStartup, newAutoUpdate);
 
-  CheckpointSettings chosen;
-  chosen.autoLoad = checkpoints.m_autoLoad == 1 ? 1 : 0;
-  chosen.plotOption = checkpoints.m_window >= 0 ? checkpoints.m_window + 1 : checkpoint.plotOption;
-  if (chosen.autoLoad != checkpoint.autoLoad || chosen.plotOption != checkpoint.plotOption) {
-    checkpoint = chosen;
-    WriteCheckpoint(checkpoint);
-  }
+  const int chosenAutoLoad = checkpoints.m_autoLoad == 1 ? 1 : 0;
+  const int chosenPlotOption = checkpoints.m_window >= 0 ? checkpoints.m_window + 1 : checkpoint.plotOption;
+  if (chosenAutoLoad != checkpoint.autoLoad || chosenPlotOption != checkpoint.plotOption)
+    SetZovadCheckpointOptions(chosenAutoLoad, chosenPlotOption);
   return 1;
+}
+
+// ---- the checkpoint options ----
+
+void ReadZovadCheckpointOptions(int* autoLoad, int* plotOption) {
+  const std::string section = Text(kCheckpointSection);
+  const int load = ReadCheckpointNumber(section, kAutoLoadKey);
+  const int plot = ReadCheckpointNumber(section, kPlotOptionKey);
+  if (autoLoad) *autoLoad = load != 0 ? 1 : 0;
+  if (plotOption) *plotOption = plot >= 1 && plot <= 3 ? plot : 3;
+}
+
+void SetZovadCheckpointOptions(int autoLoad, int plotOption) {
+  CheckpointSettings& settings = Checkpoint();
+  settings.autoLoad = autoLoad;
+  settings.plotOption = plotOption;
+  CSettingRegistry& registry = CSettingRegistry::Get();
+  const std::string section = Text(kCheckpointSection);
+  char value[16];
+  std::snprintf(value, sizeof value, "%d", autoLoad);
+  registry.WriteSuiteIniString(section.c_str(), Text(kAutoLoadKey).c_str(), value, 0);
+  std::snprintf(value, sizeof value, "%d", plotOption);
+  registry.WriteSuiteIniString(section.c_str(), Text(kPlotOptionKey).c_str(), value, 0);
 }

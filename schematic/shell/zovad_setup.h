@@ -63,6 +63,14 @@ class CPrbChkPt : public CPropertyPage {
   void ApplyAutoLoad(bool loaded);
 };
 
+// The viewer checkpoint options as the suite ini file holds them now:
+// AutoLoad a decimal number (missing or no number: 0), given as 0 or 1;
+// PlotOption 1 to 3, any other value or none reading as 3.
+void ReadZovadCheckpointOptions(int* autoLoad, int* plotOption);
+// Keeps both options for the rest of the run and writes them into the
+// suite ini file at once, as decimal numbers.
+void SetZovadCheckpointOptions(int autoLoad, int plotOption);
+
 // Zovad Setup: the sheet over the viewer record of the design's top design
 // and the checkpoint settings of the suite ini file, each written back when
 // it changed. 1 when the sheet was confirmed, else 0.

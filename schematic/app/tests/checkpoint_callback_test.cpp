@@ -14,12 +14,14 @@
 #include "platform/framework/cmdtarget.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/shell/zovad_setup.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
@@ -185,6 +187,66 @@ TEST_F(Checkpoint, TheCommandIsOffForADesignNeverSaved) {
   app.OnUpdateCheckpoint(&ui);
   EXPECT_TRUE(ui.enabled);
   context->shownSchematic = nullptr;
+}
+
+// The viewer's checkpoint options as the program reads them: the expected
+// values follow from the reading rules (a decimal number, 0 when there is
+// none, any other number giving 1; a plot option outside 1 to 3 is 3).
+TEST(ZovadCheckpointOptions, AutoLoadIsANumberAndAPlotOptionOutsideOneToThreeReadsAsThree) {
+  TestDir dir;
+  struct Case {
+    const char* section;  // the [ZOVAD CHECKPOINT] lines
+    int autoLoad, plotOption;
+  };
+  const Case cases[] = {
+      {"", 0, 3},
+      {"AutoLoad=1\r\nPlotOption=2\r\n", 1, 2},
+      {"AutoLoad=yes\nPlotOption=0\n", 0, 3},
+      {"AutoLoad=7\nPlotOption=4\n", 1, 3},
+      {"AutoLoad=\nPlotOption=1\n", 0, 1},
+      {"PlotOption=-2\n", 0, 3},
+      {"PlotOption=3\n", 0, 3},
+  };
+  for (const Case& c : cases) {
+    dir.write("windows/kstv.ini", std::string("[Tornvik]\n[ZOVAD CHECKPOINT]\n") + c.section);
+    ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+    int autoLoad = -9, plotOption = -9;
+    ReadZovadCheckpointOptions(&autoLoad, &plotOption);
+    EXPECT_EQ(autoLoad, c.autoLoad) << c.section;
+    EXPECT_EQ(plotOption, c.plotOption) << c.section;
+  }
+}
+
+TEST(ZovadCheckpointOptions, TheRunKeepsWhatItReadFirstAndSetWritesBothKeysAtOnce) {
+  TestDir dir;
+  dir.write("windows/kstv.ini", "[Tornvik]\r\n[ZOVAD CHECKPOINT]\r\nAutoLoad=1\r\nPlotOption=1\r\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  int autoLoad = -9, plotOption = -9;
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
+  // A later change of the file is not seen by this run.
+  dir.write("windows/kstv.ini", "[Tornvik]\r\n[ZOVAD CHECKPOINT]\r\nAutoLoad=0\r\nPlotOption=2\r\n");
+  int again = -9, plotAgain = -9;
+  GetZovadCheckpointOptions(&again, &plotAgain);
+  EXPECT_EQ(again, autoLoad);
+  EXPECT_EQ(plotAgain, plotOption);
+  SetZovadCheckpointOptions(0, 3);
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
+  EXPECT_EQ(autoLoad, 0);
+  EXPECT_EQ(plotOption, 3);
+  // The file as Python's own ini reader sees it.
+  dir.write("work/read.py",
+            "import configparser,sys\n"
+            "c=configparser.ConfigParser(interpolation=None)\n"
+            "c.optionxform=str\n"
+            "c.read(sys.argv[1])\n"
+            "print(sorted(c['ZOVAD CHECKPOINT'].items()))\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir.host("work/read.py"),
+                                       dir.host("windows/kstv.ini")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out, "[('AutoLoad', '0'), ('PlotOption', '3')]\n");
 }
 
 }  // namespace checkpoint_callback_test

@@ -231,7 +231,7 @@ TEST_F(DrevnaAppTest, ASecondProgramEndsAtOnceWhileTheFirstRuns) {
   ASSERT_GT(children.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "/i", dir_.win("windows/kstv.ini"),
                             "demo.sch"}),
             0);
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000))
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [demo.sch]").empty(); }, 60000))
       << "the first program's frame did not show the design";
   const std::vector<HWND> windowsBefore = td::FindWindows(nullptr, nullptr);
   std::string out;

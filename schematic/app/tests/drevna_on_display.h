@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/processes.h"
@@ -22,14 +23,31 @@ inline std::string Output(const std::vector<std::string>& command, bool withErro
   return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
 }
 
-// The X window of title on the display DISPLAY names (looked up anew at
-// each call: windows come and go while a loaded machine catches up), 0
-// when there is none.
+// The X window of title (the whole title, as it is) on the display DISPLAY
+// names (looked up anew at each call: windows come and go while a loaded
+// machine catches up), 0 when there is none.
 inline unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
-  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
+  // xdotool takes a pattern: every character that means more is escaped.
+  std::string pattern = "^";
+  for (char c : title) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  std::istringstream ids(Output({xdotool, "search", "--name", pattern + "$"}));
   unsigned long id = 0;
   ids >> id;
   return id;
+}
+
+// The X window's top-left corner on the screen; false when it is not known.
+inline bool XWindowCorner(const std::string& xdotool, unsigned long id, int* left, int* top) {
+  std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(id)}));
+  bool x = false, y = false;
+  for (std::string line; std::getline(shell, line);) {
+    if (line.rfind("X=", 0) == 0) x = (*left = std::atoi(line.c_str() + 2), true);
+    if (line.rfind("Y=", 0) == 0) y = (*top = std::atoi(line.c_str() + 2), true);
+  }
+  return x && y;
 }
 
 // Starts build/bin/drevna with the words after its name on display x

@@ -1,11 +1,14 @@
 // The drevna program on a virtual X display: its main frame and one child
 // window for the design named on the command line; the titles read through
 // the test driver, the screen dumped with xwd. The toolbars found by their
-// titles and two of their button images looked for in the screen dump. Analysis > Setup chosen from
-// the keyboard with xdotool: the hub's title read by xprop, its words by
+// titles and two of their button images looked for in the screen dump; the
+// four schematic bars' buttons where the headless layout puts them, in the
+// frame's docking order, and both combo boxes in their slots. Analysis >
+// Setup chosen from the keyboard with xdotool: the hub's title read by xprop, its words by
 // tesseract, its pixels those of the program's headless capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/framework/control_bars.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resgdi.h"
 #include "platform/testing/processes.h"
@@ -24,12 +28,16 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 
 namespace {
 namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
+using drevna_on_display::FindXWindow;
+using drevna_on_display::Output;
+using drevna_on_display::XWindowCorner;
 
 // dir's desktop made current, with an empty program section in its suite
 // ini file and demo.sch in its work folder.
@@ -65,9 +73,9 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
 
-  // The frame's title names the active document; the child's is the
-  // document's own.
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000));
+  // The first window opens maximised: the frame's title names it in
+  // brackets; the child's is the document's own.
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [demo.sch]").empty(); }, 60000));
   ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "demo.sch").empty(); }, 60000));
   EXPECT_EQ(td::FindWindows(nullptr, "demo.sch").size(), 1u);
   // The screen shows more than its background: caption, menu bar, status
@@ -114,8 +122,9 @@ std::vector<unsigned> StripImage(UINT toolbar, int index, int size) {
   return pixels;
 }
 
-// Whether the screen dump shows image (size x size) anywhere, pixel for pixel.
-bool ScreenShows(const std::string& dump, const std::vector<unsigned>& image, int size) {
+// Whether the screen dump shows image (size x size) anywhere, pixel for
+// pixel; at (where, when given) its top-left corner the first time.
+bool ScreenShows(const std::string& dump, const std::vector<unsigned>& image, int size, POINT* where = nullptr) {
   int width = 0, height = 0;
   if (image.empty() || !kstv::testing::XwdSize(dump, &width, &height)) return false;
   // The first pixel that is not the button face anchors the search.
@@ -131,6 +140,7 @@ bool ScreenShows(const std::string& dump, const std::vector<unsigned>& image, in
       for (int i = 0; same && i < size * size; ++i)
         same = kstv::testing::XwdPixel(dump, x - ax + i % size, y - ay + i / size, &rgb) &&
                rgb == image[static_cast<size_t>(i)];
+      if (same && where) *where = POINT{x - ax, y - ay};
       if (same) return true;
     }
   return false;
@@ -155,7 +165,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
   kstv::testing::ChildProcesses programs;
   const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000));
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [demo.sch]").empty(); }, 60000));
   // The four bars by their titles.
   for (const char* title : {"Standard Tornvik", "Drawing", "Annotation Graphics", "Simulation"})
     EXPECT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, title).empty(); }, 60000)) << title;
@@ -177,6 +187,157 @@ TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
+}
+
+// A rectangle of the screen taken relative to a window's top-left corner.
+RECT RelativeTo(const RECT& outer, const RECT& r) {
+  return RECT{r.left - outer.left, r.top - outer.top, r.right - outer.left, r.bottom - outer.top};
+}
+
+bool Inside(const RECT& outer, const RECT& r) {
+  return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// The four schematic bars as the frame lays them out: the standard bar at
+// the top, the part bar after it in its row and the simulation bar after
+// that, the graphics bar at the left side under the row. Each is known by
+// one button of its own (its item, the image's index in its strip; buttons
+// that are on while a design shows), the combo boxes by their slots.
+struct BarButton {
+  int position;  // the bar's
+  int item;
+  UINT strip;
+  int image;
+  const char* name;
+};
+constexpr BarButton kBarButtons[] = {{0, 0, 129, 0, "New Schematic"},
+                                     {1, 0, 135, 0, "Draw Wire"},
+                                     {2, 1, 136, 1, "Draw Box"},
+                                     {3, 0, 137, 0, "Setup Analysis"}};
+
+TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  kstv::testing::TestDir dir;
+  PrepareDemo(dir);
+  // A frame wide enough for the top row's three bars, in both runs.
+  dir.write("windows/drevna.ini",
+            "[Window Position]\r\nWinPosLeft=0\r\nWinPosTop=0\r\nWinPosRight=1280\r\nWinPosBottom=800\r\n");
+
+  // Headless, through the test driver: where each button and each combo's
+  // slot lies in the frame, and the combos' own rectangles.
+  RECT buttons[std::size(kBarButtons)] = {}, slots[2] = {}, combos[2] = {};
+  std::vector<unsigned> images[std::size(kBarButtons)];
+  COLORREF window = 0;
+  {
+    bool started = false;
+    CDrevnaApp* app = drevna_program::StartProgram({"demo.sch"}, &started);
+    ASSERT_TRUE(started && app->mainFrame);
+    CMainFrame& f = *app->mainFrame;
+    SendIdleUpdate(&f);
+    RECT frame{};
+    GetWindowRect(f.m_hWnd, &frame);
+    auto itemRect = [&](CToolBar* bar, int item) {
+      RECT r{};
+      bar->GetItemRect(item, &r);
+      MapWindowPoints(bar->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      return RelativeTo(frame, r);
+    };
+    for (std::size_t i = 0; i < std::size(kBarButtons); ++i) {
+      const BarButton& b = kBarButtons[i];
+      buttons[i] = itemRect(static_cast<CToolBar*>(f.Toolbar(b.position)), b.item);
+      images[i] = StripImage(b.strip, b.image, 16);
+      ASSERT_EQ(images[i].size(), 256u) << b.name;
+    }
+    CComboSlotBar* const comboBars[2] = {&f.m_partBar, &f.m_simBar};
+    CWnd* const comboBoxes[2] = {&f.m_partBar.combo, &f.m_simBar.combo};
+    const int comboSlots[2] = {5, 3};
+    for (int i = 0; i < 2; ++i) {
+      slots[i] = itemRect(comboBars[i], comboSlots[i]);
+      RECT r{};
+      GetWindowRect(comboBoxes[i]->m_hWnd, &r);
+      combos[i] = RelativeTo(frame, r);
+      // The box's closed part lies in its slot across (its list drops below).
+      EXPECT_EQ(combos[i].left, slots[i].left);
+      EXPECT_EQ(combos[i].right, slots[i].right);
+      EXPECT_GE(combos[i].top, slots[i].top);
+    }
+    window = GetSysColor(COLOR_WINDOW);
+    drevna_program::StopProgram(app);
+    DesktopReset();
+  }
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  // The frame's place, 1280 pixels wide, fits the screen.
+  ASSERT_TRUE(x.Start(xvfb, &why, "1920x1080x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(SpawnOnDisplay(programs, x), 0);
+  const std::string title = "Kestrava Tornvik - [demo.sch]";
+  int left = 0, top = 0;
+  ASSERT_TRUE(td::WaitUntil([&] { return XWindowCorner(xdotool, FindXWindow(xdotool, title), &left, &top); }, 60000))
+      << "the frame's place on the screen is not known";
+
+  // Every button's image on the screen (painting may lag on a loaded machine).
+  std::string dump;
+  POINT at[std::size(kBarButtons)] = {};
+  bool found[std::size(kBarButtons)] = {};
+  td::WaitUntil(
+      [&] {
+        dump.clear();
+        if (!kstv::testing::DumpScreen(xwd, x, &dump)) return false;
+        bool all = true;
+        for (std::size_t i = 0; i < std::size(kBarButtons); ++i) {
+          if (!found[i]) found[i] = ScreenShows(dump, images[i], 16, &at[i]);
+          all = all && found[i];
+        }
+        return all;
+      },
+      60000);
+  for (std::size_t i = 0; i < std::size(kBarButtons); ++i) {
+    ASSERT_TRUE(found[i]) << "no " << kBarButtons[i].name << " button on the screen";
+    // Where the headless layout puts that button.
+    const RECT image{at[i].x - left, at[i].y - top, at[i].x - left + 16, at[i].y - top + 16};
+    EXPECT_TRUE(Inside(buttons[i], image))
+        << kBarButtons[i].name << " at " << image.left << "," << image.top << ", its button at " << buttons[i].left
+        << "," << buttons[i].top << " - " << buttons[i].right << "," << buttons[i].bottom;
+  }
+  // Docked as the frame docks them: one row at the top from the left,
+  // standard, part, simulation; the graphics bar a column at the left
+  // below that row.
+  const POINT standard = at[0], part = at[1], graphics = at[2], sim = at[3];
+  EXPECT_EQ(part.y, standard.y);
+  EXPECT_EQ(sim.y, standard.y);
+  EXPECT_GT(part.x, standard.x);
+  EXPECT_GT(sim.x, part.x);
+  EXPECT_GE(graphics.y, standard.y + 16);
+  EXPECT_LT(graphics.x, part.x);
+  EXPECT_LE(graphics.x, standard.x + 16);
+
+  // Each combo's closed box shows on the screen in its slot: its field is
+  // mostly the window colour, which the bars' face never is.
+  const unsigned white = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+  for (int i = 0; i < 2; ++i) {
+    const RECT box = combos[i];
+    const int rows = std::min<int>(box.bottom - box.top, slots[i].bottom - box.top);
+    int fielded = 0, total = 0;
+    for (int py = box.top + 3; py < box.top + rows - 3; ++py)
+      for (int px = box.left + 3; px < box.right - 3; ++px) {
+        unsigned rgb = 0;
+        ++total;
+        if (kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) && rgb == white) ++fielded;
+      }
+    EXPECT_GT(total, 0);
+    EXPECT_GT(fielded * 2, total) << (i == 0 ? "the recent-part box" : "the marker colour box") << ": " << fielded
+                                  << " of " << total << " pixels in the window colour";
+  }
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
 }
 
 // The pixels of a window as the program draws it headless: the window
@@ -222,22 +383,6 @@ Capture HeadlessHub() {
   return hub;
 }
 
-// A tool's output, "" when it failed.
-std::string Output(const std::vector<std::string>& command, bool withErrors = false) {
-  std::string out;
-  return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
-}
-
-// The X window of title on the display DISPLAY names (looked up anew at
-// each call: windows come and go while a loaded machine catches up), 0
-// when there is none.
-unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
-  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
-  unsigned long id = 0;
-  ids >> id;
-  return id;
-}
-
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
   const std::string xdotool = kstv::testing::FindTool("xdotool"), xprop = kstv::testing::FindTool("xprop");
@@ -261,7 +406,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   kstv::testing::ChildProcesses programs;
   const pid_t pid = SpawnOnDisplay(programs, x);
   ASSERT_GT(pid, 0);
-  const std::string frameTitle = "Kestrava Tornvik - demo.sch";
+  const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
 

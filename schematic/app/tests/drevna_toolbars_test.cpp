@@ -1,6 +1,9 @@
 // The schematic editor's toolbars in the application object run in the
-// test's process: the six toolbar resources and their tips, the four bars
-// of the main frame with the two combo boxes in their slots, the part bar
+// test's process: the six toolbar resources and their tips, the five bars
+// of the main frame with the two combo boxes in their slots, the toolbar
+// sets of schematic and symbol library windows, a floating bar brought
+// back onto the screen, the Help menu's topics, the marker colour command
+// and box, an older bar layout dropped, the bars' settings, the part bar
 // docked at a side and back, the recent-part combo's list, keys and
 // placing (a base part symbol only after a Yes; the libraries in use),
 // its update while the user types, the recent list kept in the
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/appenv.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/frame.h"
@@ -50,6 +54,7 @@ class DrevnaToolbarsTest : public ::testing::Test {
   void TearDown() override {
     Stop();
     CPartToolBar::SetRecentPartDialog(nullptr);
+    CSimToolBar::SetMarkerColorDialog(nullptr);
     CPartBrowser::SetDialogFactory(nullptr);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
@@ -174,7 +179,7 @@ TEST_F(DrevnaToolbarsTest, TheToolbarResourcesHoldTheirButtonsInOrderWithTheirTi
   EXPECT_STREQ(text, "Select marker color.\nMarker Color");
 }
 
-TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
+TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFiveBarsWithTheCombosInTheirSlots) {
   ASSERT_TRUE(Start());
   CMainFrame& f = Frame();
   struct Bar {
@@ -182,17 +187,31 @@ TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
     UINT id;
     const char* title;
     DWORD edge;
+    bool shown;  // with a schematic open: the schematic set
   };
-  const Bar bars[] = {{&f.m_standardBar, 59408, "Standard Tornvik", CBRS_ALIGN_TOP},
-                      {&f.m_partBar, 59409, "Drawing", CBRS_ALIGN_TOP},
-                      {&f.m_graphicsBar, 59412, "Annotation Graphics", CBRS_ALIGN_LEFT},
-                      {&f.m_simBar, 59413, "Simulation", CBRS_ALIGN_TOP}};
-  for (const Bar& b : bars) {
+  const Bar bars[] = {{&f.m_standardBar, 59408, "Standard Tornvik", CBRS_ALIGN_TOP, true},
+                      {&f.m_partBar, 59409, "Drawing", CBRS_ALIGN_TOP, true},
+                      {&f.m_graphicsBar, 59412, "Annotation Graphics", CBRS_ALIGN_LEFT, true},
+                      {&f.m_simBar, 59413, "Simulation", CBRS_ALIGN_TOP, true},
+                      {&f.m_symbolBar, 59410, "Standard Symbol Editor", CBRS_ALIGN_TOP, false}};
+  for (int i = 0; i < CMainFrame::kToolbarCount; ++i) {
+    const Bar& b = bars[i];
+    EXPECT_EQ(f.Toolbar(i), b.bar);
     EXPECT_EQ(static_cast<UINT>(GetDlgCtrlID(b.bar->m_hWnd)), b.id);
     EXPECT_EQ(Text(*b.bar), b.title);
     EXPECT_EQ(b.bar->GetBarAlign(), b.edge) << b.title;
-    EXPECT_TRUE(b.bar->GetStyle() & WS_VISIBLE) << b.title;
+    EXPECT_EQ((b.bar->GetStyle() & WS_VISIBLE) != 0, b.shown) << b.title;
   }
+  EXPECT_EQ(f.m_toolbarsCreated, 5);
+  // The symbol editor's bar holds toolbar 134.
+  EXPECT_EQ(f.m_symbolBar.GetCount(), 21);
+  EXPECT_EQ(f.m_symbolBar.GetItemID(0), 32873u);
+  // The first window opens maximised; the frame's own title is the set's.
+  BOOL maximized = FALSE;
+  ASSERT_NE(f.MDIGetActive(&maximized), nullptr);
+  EXPECT_TRUE(maximized);
+  EXPECT_EQ(std::string(f.GetTitle()), "Kestrava Tornvik");
+  EXPECT_EQ(Text(f), "Kestrava Tornvik - [demo.sch]");
   // The part and simulation bars stand in the standard bar's row, one
   // after the other.
   CRect standard, part, sim;
@@ -236,6 +255,205 @@ TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFourBarsWithTheCombosInTheirSlots) {
   SendIdleUpdate(&f);
   EXPECT_TRUE(IsWindowEnabled(f.m_partBar.combo.m_hWnd));
   EXPECT_TRUE(IsWindowEnabled(f.m_simBar.combo.m_hWnd));
+}
+
+// Whether each of the five bars shows, by position.
+std::vector<int> ShownBars(CMainFrame& f) {
+  std::vector<int> shown;
+  for (int i = 0; i < CMainFrame::kToolbarCount; ++i) shown.push_back((f.Toolbar(i)->GetStyle() & WS_VISIBLE) ? 1 : 0);
+  return shown;
+}
+
+// The "Toolbars" dialog as View > Toolbar... runs it: the graphics bar
+// unchecked, then closed.
+std::vector<BOOL> g_toggled;
+void HideGraphicsBar(CMainFrame* frame) {
+  g_toggled.push_back(frame->ToggleToolbar(2, FALSE));
+  g_toggled.push_back(frame->ToggleToolbar(2, FALSE));
+}
+
+TEST_F(DrevnaToolbarsTest, EachWindowKindShowsItsOwnToolbarSetAsItWasLastLeft) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  CMDIChildWnd* schematic = f.MDIGetActive();
+  ASSERT_NE(schematic, nullptr);
+  // The graphics bar hidden while the schematic set shows.
+  g_toggled.clear();
+  CMainFrame::SetToolbarsDialog(HideGraphicsBar);
+  f.SendMessage(WM_COMMAND, 59392, 0);
+  CMainFrame::SetToolbarsDialog(nullptr);
+  EXPECT_EQ(g_toggled, (std::vector<BOOL>{TRUE, FALSE})) << "visible before, then hidden already";
+  EXPECT_EQ(f.IsToolbarShown(2), 0);
+
+  // File > New Symbol Library: a symbol library window, maximised like the
+  // schematic's, brings the symbol editor's set.
+  f.SendMessage(WM_COMMAND, 32873, 0);
+  td::RunUntilIdle();
+  CMDIChildWnd* library = f.MDIGetActive();
+  ASSERT_NE(library, schematic);
+  ASSERT_NE(library, nullptr);
+  EXPECT_TRUE(f.IsSymbolViewActive());
+  EXPECT_TRUE(IsZoomed(library->m_hWnd));
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 1}));
+  EXPECT_EQ(std::string(f.GetTitle()), "Kestrava Tornvik -- Symbol Editor");
+  EXPECT_EQ(f.LastToolbarKind(), CMainFrame::kSymbolSet);
+  // Its bar hidden through the View menu's command, which checks while it shows.
+  f.SendMessage(WM_COMMAND, 33053, 0);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(f.IsToolbarShown(4), 0);
+
+  // Each window back as its set was left.
+  struct Step {
+    CMDIChildWnd* window;
+    std::vector<int> shown;
+    const char* title;
+  };
+  const Step steps[] = {{schematic, {1, 1, 0, 1, 0}, "Kestrava Tornvik"},
+                        {library, {0, 0, 0, 0, 0}, "Kestrava Tornvik -- Symbol Editor"},
+                        {schematic, {1, 1, 0, 1, 0}, "Kestrava Tornvik"}};
+  for (const Step& step : steps) {
+    f.MDIActivate(step.window);
+    td::RunUntilIdle();
+    EXPECT_EQ(ShownBars(f), step.shown) << step.title;
+    EXPECT_EQ(std::string(f.GetTitle()), step.title);
+  }
+  f.MDIActivate(library);
+  f.SendMessage(WM_COMMAND, 33053, 0);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 1}));
+
+  // The schematic closed, then the library: the last window gone leaves the
+  // schematic set (as it was left) and the program's own title.
+  schematic->SendMessage(WM_CLOSE);
+  td::RunUntilIdle();
+  ASSERT_EQ(f.MDIGetActive(), library);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{0, 0, 0, 0, 1}));
+  library->SendMessage(WM_CLOSE);
+  td::RunUntilIdle();
+  EXPECT_EQ(f.MDIGetActive(), nullptr);
+  EXPECT_EQ(ShownBars(f), (std::vector<int>{1, 1, 0, 1, 0}));
+  EXPECT_EQ(std::string(f.GetTitle()), "Kestrava Tornvik");
+  EXPECT_EQ(Text(f), "Kestrava Tornvik");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaToolbarsTest, AFloatingBarShownAgainComesBackFromOffTheScreenToItsEdge) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  // Where the small frame was put, and where it shows again (its size kept):
+  // wholly past an edge it comes to that edge's side, else it stays.
+  struct Case {
+    POINT at, shown;
+  };
+  const Case cases[] = {{{width + 50, height + 50}, {0, 0}},
+                        {{-3000, 120}, {0, 120}},
+                        {{140, -3000}, {140, 0}},
+                        {{140, 120}, {140, 120}}};
+  for (const Case& c : cases) {
+    f.FloatControlBar(&f.m_simBar, CPoint(c.at.x, c.at.y));
+    ASSERT_TRUE(f.m_simBar.IsFloating());
+    CWnd* small = f.m_simBar.GetDockingFrame();
+    RECT before{};
+    GetWindowRect(small->m_hWnd, &before);
+    ASSERT_EQ(before.left, c.at.x);
+    ASSERT_EQ(before.top, c.at.y);
+    EXPECT_TRUE(f.ToggleToolbar(3, FALSE));
+    EXPECT_FALSE(f.ToggleToolbar(3, TRUE));
+    RECT after{};
+    GetWindowRect(small->m_hWnd, &after);
+    EXPECT_EQ(after.left, c.shown.x) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(after.top, c.shown.y) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_TRUE(f.m_simBar.IsBarVisible());
+  }
+}
+
+TEST_F(DrevnaToolbarsTest, TheHelpMenusCommandsOpenTheirTopics) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  ASSERT_NE(app_->GetHelpObject(), nullptr);
+  const std::string help = app_->GetHelpObject()->GetPath();
+  // The library list lives in a help file of its own beside the program's.
+  const std::string libraries = help.substr(0, help.find_last_of("\\/") + 1) + "libref.hlp";
+  auto run = [&](UINT id) {
+    ::testing::internal::CaptureStderr();
+    f.SendMessage(WM_COMMAND, id, 0);
+    return ::testing::internal::GetCapturedStderr();
+  };
+  struct Case {
+    UINT id;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {32869, "Help: " + help + " context 1241\n"},
+      {33039, "Help: " + help + " context 1249\n"},
+      {33068, "Help: " + help + " context 1000\n"},
+      {33071, "Help: " + libraries + " context 1\n"},
+      {57667, "Help: " + help + " keyword \"\"\n"},
+      {57671, "Help: " + help + " keyword \"\"\n"},
+      {57668, "Help: " + help + " help on help\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.id), c.shown) << c.id;
+  // The keyboard shortcuts of the symbol editor while a library shows.
+  f.SendMessage(WM_COMMAND, 32873, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(f.IsSymbolViewActive());
+  EXPECT_EQ(run(32869), "Help: " + help + " context 1242\n");
+  EXPECT_EQ(app_->GetHelpObject()->GetPath(), help) << "the program's own help file stays";
+}
+
+// The marker colour dialog the command runs while the box does not show:
+// sees the box's selection, picks entry 2.
+int g_markerDialogSelection = -2;
+int PickSecondColour(CWnd*, int* selection) {
+  g_markerDialogSelection = *selection;
+  *selection = 2;
+  return IDOK;
+}
+
+TEST_F(DrevnaToolbarsTest, TheMarkerColourCommandAndTheBoxTheMarkersAsk) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  CTraceColorCombo& box = f.m_simBar.combo;
+  const int count = box.GetItemCount();
+  ASSERT_GE(count, 3);
+  // The box shows "None": no trace colour, and none to move on from.
+  std::int32_t value = -1;
+  char name[32] = "x";
+  EXPECT_EQ(CMarkerColorBox::GetColor(&value, name, sizeof name), 0);
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 0);
+  // From the last trace colour the next is the first.
+  box.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(count - 1));
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 1);
+  EXPECT_EQ(CMarkerColorBox::GetColor(&value, name, sizeof name), 1);
+  EXPECT_EQ(value, box.GetItem(1)->value);
+  EXPECT_EQ(std::string(name), box.GetItem(1)->text);
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 2);
+  // Command 116 with the box showing drops its list down.
+  CSimToolBar::SetMarkerColorDialog(PickSecondColour);
+  g_markerDialogSelection = -2;
+  f.SendMessage(WM_COMMAND, 116, 0);
+  EXPECT_EQ(g_markerDialogSelection, -2) << "no dialog";
+  EXPECT_EQ(box.SendMessage(CB_GETDROPPEDSTATE), TRUE);
+  box.SendMessage(CB_SHOWDROPDOWN, FALSE);
+
+  // With the bar hidden the markers get no colour and the box stays; the
+  // command runs the dialog over the box's selection and takes its choice.
+  box.SendMessage(CB_SETCURSEL, 1);
+  f.ToggleToolbar(3, FALSE);
+  EXPECT_EQ(CMarkerColorBox::GetColor(&value, name, sizeof name), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_STREQ(name, "");
+  CMarkerColorBox::Advance();
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 1);
+  f.SendMessage(WM_COMMAND, 116, 0);
+  EXPECT_EQ(g_markerDialogSelection, 1);
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 2);
+  CSimToolBar::SetMarkerColorDialog(nullptr);
 }
 
 // The recent-parts dialog the part bar runs at a side: answers Get New Part.
@@ -432,6 +650,59 @@ TEST_F(DrevnaToolbarsTest, TheRecentListAndAHiddenBarLastFromOneRunToTheNext) {
   EXPECT_TRUE(Frame().m_partBar.GetStyle() & WS_VISIBLE);
   EXPECT_EQ(Items(Combo()), (Names{"c1", "Q2"}));
   EXPECT_EQ(Text(Combo()), "c1");
+}
+
+TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisibilityIsASetting) {
+  // The bar layout of a program that made four bars (no count of bars
+  // made): the standard bar hidden, the part bar at the left edge. The
+  // simulation bar is off in the settings.
+  dir_.write("windows/drevna.ini",
+             "[Toolbar-Summary]\r\nBars=2\r\n"
+             "[Toolbar-Bar0]\r\nBarID=59408\r\nVisible=0\r\nAlign=0\r\nRow=0\r\nOffset=0\r\n"
+             "[Toolbar-Bar1]\r\nBarID=59409\r\nVisible=1\r\nAlign=2\r\nRow=0\r\nOffset=0\r\n");
+  dir_.write("windows/kstv.ini",
+             "[Tornvik]\r\nShowStdToolBar=ON\r\nShowDrwToolBar=ON\r\nShowGfxToolBar=ON\r\nShowSimToolBar=OFF\r\n"
+             "ShowSymToolBar=ON\r\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ShownBars(Frame()), (std::vector<int>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(Frame().m_partBar.GetBarAlign(), static_cast<DWORD>(CBRS_ALIGN_TOP)) << "the default docking";
+  // This run's layout: the part bar at the left, the graphics bar hidden.
+  Frame().DockControlBar(&Frame().m_partBar, AFX_IDW_DOCKBAR_LEFT);
+  Frame().ToggleToolbar(2, FALSE);
+  CloseFrame();
+  Stop();
+  // The files as Python's own ini reader sees them: the graphics bar's
+  // setting turned OFF (a bool setting is written ON or OFF), the others
+  // as they were, and the count of bars made.
+  std::string out;
+  ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/drevna.ini", {"Toolbar-NumberCreated"}, &out), 0) << out;
+  EXPECT_EQ(out, "[('Bars', '5')]\n");
+  // Both files through one script: the Show settings of [Tornvik], then the
+  // bars whose places are saved.
+  dir_.write("work/show_keys.py",
+             "import configparser,sys\n"
+             "for f in sys.argv[1:]:\n"
+             "    c=configparser.ConfigParser(interpolation=None)\n"
+             "    c.optionxform=str\n"
+             "    c.read(f)\n"
+             "    t=c['Tornvik'].items() if c.has_section('Tornvik') else []\n"
+             "    print(sorted((k,v) for k,v in t if k.startswith('Show')))\n"
+             "    print(sorted(c[s]['BarID'] for s in c.sections() if s.startswith('Toolbar-Bar')))\n");
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/show_keys.py"),
+                                       dir_.host("windows/kstv.ini"), dir_.host("windows/drevna.ini")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1),
+            "[('ShowDrwToolBar', 'ON'), ('ShowGfxToolBar', 'OFF'), ('ShowSimToolBar', 'OFF'), "
+            "('ShowStdToolBar', 'ON'), ('ShowSymToolBar', 'ON')]\n");
+  // Every bar's place saved in the profile, the symbol editor's (59410) among them.
+  EXPECT_NE(out.find("'59408', '59409', '59410', '59412', '59413'"), std::string::npos) << out;
+
+  // The next run keeps the layout saved with five bars.
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ShownBars(Frame()), (std::vector<int>{1, 1, 0, 0, 0}));
+  EXPECT_EQ(Frame().m_partBar.GetBarAlign(), static_cast<DWORD>(CBRS_ALIGN_LEFT));
 }
 
 }  // namespace drevna_toolbars_test

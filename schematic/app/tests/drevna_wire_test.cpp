@@ -271,17 +271,7 @@ TEST_F(DrevnaWires, ANewPageWindowMapsPixelsDownwardsAndAWireLandsWhereTheMappin
 
 using drevna_on_display::FindXWindow;
 using drevna_on_display::Output;
-
-// The window's top-left corner on the screen.
-bool XWindowCorner(const std::string& xdotool, unsigned long id, int* left, int* top) {
-  std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(id)}));
-  bool x = false, y = false;
-  for (std::string line; std::getline(shell, line);) {
-    if (line.rfind("X=", 0) == 0) x = (*left = std::atoi(line.c_str() + 2), true);
-    if (line.rfind("Y=", 0) == 0) y = (*top = std::atoi(line.c_str() + 2), true);
-  }
-  return x && y;
-}
+using drevna_on_display::XWindowCorner;
 
 TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
