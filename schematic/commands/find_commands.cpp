@@ -71,30 +71,9 @@ class CCriteriaList {
   CPtrDList m_list;
 };
 
-// The matches of one page in context's window: every one, or the next one
-// after the context's last match. They join the selection (emptied first
-// when the request says so); the number selected.
-int SelectMatches(CPageEditContext* context, CSchPage* page, CCriteriaList* criteria) {
-  const CPageEditContext::FindRequest& request = context->findRequest;
-  CSelection& selection = context->selection;
-  if (request.clearSelection) selection.Clear();
-  CPtrDList found;
-  if (request.selectAll) {
-    page->FindMatches(criteria->Get(), &found, nullptr, 1);
-  } else {
-    CSchObject* current = context->lastFound;
-    if (page->FindMatches(criteria->Get(), &found, &current, 0) > 0) context->lastFound = current;
-  }
-  int selected = 0;
-  for (CPtrDListNode* n = found.GetHead(); n; n = n->next) {
-    auto* o = static_cast<CSchObject*>(n->data);
-    selection.Add(o, 0);
-    o->Invalidate();
-    ++selected;
-  }
-  found.RemoveAll();
-  if (selected) selection.ComputeExtent();
-  return selected;
+// The matches of the page context's window shows, selected there.
+int SelectMatches(CPageEditContext* context, CCriteriaList* criteria) {
+  return context->window ? context->window->SelectObjects(context->findRequest, criteria->Get()) : 0;
 }
 
 // Another page of the design with matches is shown in a window of its own
@@ -128,7 +107,7 @@ int FindOnOtherPage(CPageEditContext* context, int pageNumber, CCriteriaList* cr
   if (!shown || shown == context) return 0;
   shown->findRequest = context->findRequest;
   CEditWindow* previous = CEditWindow::MakeCurrent(window);
-  const int selected = shown->currentPage ? SelectMatches(shown, shown->currentPage, criteria) : 0;
+  const int selected = SelectMatches(shown, criteria);
   if (selected) {
     FitView(shown, 0);
     app->BringPageWindowToTop(shown, pageNumber);
@@ -170,7 +149,7 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
     const int pages = context->findRequest.allPages ? design->GetPageCount() : 1;
     for (int number = 1; number <= pages; ++number) {
       if (!context->findRequest.allPages || number == context->pageNumber) {
-        total += SelectMatches(context, context->currentPage, &criteria);
+        total += SelectMatches(context, &criteria);
       } else {
         total += FindOnOtherPage(context, number, &criteria);
       }

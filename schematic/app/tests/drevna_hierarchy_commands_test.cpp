@@ -20,6 +20,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/block_dialogs.h"
@@ -69,28 +70,31 @@ class DrevnaHierarchyCommands : public ::testing::Test {
   }
   // Pushes through a new block, selected alone, into the design the
   // block's implementation question names: OnPush's result.
-  int PushThroughBlock(const std::string& name) {
+  int PushThroughBlock(const std::string& name, CPageEditContext* from = nullptr) {
+    CPageEditContext* context = from ? from : Context();
     auto block = std::make_unique<CBlockInstance>();
-    Context()->selection.Add(block.get(), 0);
+    context->selection.Add(block.get(), 0);
     g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
       record->name = name;
       return 1;
     };
-    const int result = Commands()->OnPush(Context());
+    const int result = Commands()->OnPush(context);
     g_implementationScript = nullptr;
-    Context()->selection.Clear();
+    context->selection.Clear();
     return result;
   }
   // A push into the work folder's name: the view of the window that opened
   // on it below the shown design (null, and a failure, when none did).
-  CDrevnaView* PushInto(const std::string& name) {
-    CSchematic* parent = Design();
-    if (PushThroughBlock(name) != 1 || Documents() != 2) {
+  CDrevnaView* PushInto(const std::string& name, CDrevnaView* from = nullptr) {
+    CDrevnaView* source = from ? from : view_;
+    CSchematic* parent = source->GetPageContext()->shownSchematic;
+    const int documents = Documents();
+    if (PushThroughBlock(name, source->GetPageContext()) != 1 || Documents() != documents + 1) {
       ADD_FAILURE() << "no push into " << name;
       return nullptr;
     }
     CDrevnaView* sub = app_->GetActiveSchematicView();
-    CPageEditContext* context = sub && sub != view_ ? sub->GetPageContext() : nullptr;
+    CPageEditContext* context = sub && sub != source ? sub->GetPageContext() : nullptr;
     if (!context || !context->shownSchematic) {
       ADD_FAILURE() << "no window on " << name;
       return nullptr;
@@ -223,15 +227,74 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   Commands()->OnWhere(subContext);
   EXPECT_EQ(levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
 
-  // Top, declined and then confirmed: the levels below the root close.
+  // Top from the level just below the root: no intermediate level, so no
+  // question; the level closes and the root's window is active again.
   CEditWindow::MakeCurrent(sub->GetEditWindow());
   td::ClearMessageBoxLog();
-  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+TEST_F(DrevnaHierarchyCommands, ThreeLevelsPushedIntoNestUnderEachOtherAndTopAsksBeforeClosingThem) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* middle = PushInto("sub.sch");
+  ASSERT_NE(middle, nullptr);
+  // The second push starts from the middle level's window: the new level
+  // hangs under that window's own.
+  CDrevnaView* deep = PushInto("deep.sch", middle);
+  ASSERT_NE(deep, nullptr);
+  navigation::CHierNode* deepLevel = deep->GetEditWindow()->GetHierNode();
+  ASSERT_NE(deepLevel, nullptr);
+  EXPECT_EQ(deepLevel->depth, 3);
+  EXPECT_EQ(deepLevel->parent, middle->GetEditWindow()->GetHierNode());
+  EXPECT_EQ(deepLevel->parent->parent, view_->GetEditWindow()->GetHierNode());
+
+  // The level path: one instance per push (the blocks' REFDES "HB?"), as an object and as text (each level below the root: its
+  // design's file name and its instance, each with its separator).
+  CHierPath path;
+  char text[64] = "";
+  deep->GetEditWindow()->GetHierarchyPath(&path, text, sizeof text);
+  ASSERT_EQ(path.GetLevelCount(), 2);
+  EXPECT_STREQ(path.GetLevel(1)->name, "HB?");
+  EXPECT_STREQ(text, "sub.sch.HB?.deep.sch.HB?.");
+  // Cut at the buffer's length.
+  char cut[6] = "";
+  deep->GetEditWindow()->GetHierarchyPath(nullptr, cut, sizeof cut);
+  EXPECT_STREQ(cut, "sub.s");
+
+  // Where from the deepest level: its levels up to the root.
+  std::vector<std::string> levels;
+  std::string shownPath;
+  td::QueueDialogScript([&](HWND dlg) {
+    char field[128] = "";
+    GetDlgItemText(dlg, 302, field, sizeof field);
+    shownPath = field;
+    levels = dialog_test_support::ListLines(dlg, 401);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Commands()->OnWhere(deep->GetPageContext());
+  EXPECT_EQ(levels, (std::vector<std::string>{"deep.sch", "sub.sch", "three_pages.sch"}));
+  EXPECT_EQ(shownPath, "HB?.HB?.");
+
+  // Top from the deepest level asks; No closes the deepest window only.
+  CEditWindow::MakeCurrent(deep->GetEditWindow());
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Commands()->OnTop(deep->GetPageContext()), 0);
+  td::RunUntilIdle();
   EXPECT_TRUE(BoxShown("Close all intermediate schematics in hierarchy?"));
   EXPECT_EQ(Documents(), 2);
-  td::QueueMessageBoxAnswer(IDYES);
-  EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  // Pop from the middle level (its changes not kept: the push gave its
+  // block a lower level) comes back to the root's window.
+  CEditWindow::MakeCurrent(middle->GetEditWindow());
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Commands()->OnPop(middle->GetPageContext()), 0);
   td::RunUntilIdle();
   EXPECT_EQ(Documents(), 1);
   EXPECT_EQ(app_->GetActiveSchematicView(), view_);
