@@ -273,8 +273,16 @@ class CDrevnaApp : public CDrevnaAppBase {
   // question's "Don't show this dialog again." box sets its setting.
   int ConfirmIrreversible(CPageEditContext* context);
   int ConfirmLibraryChange();
+  // 1 when the symbol library document open for editing edits the library
+  // at path (paths compared as the system compares them).
+  int IsCurrentSymbolLibrary(const char* path);
+  // Tells the design manager that the library path of the ini file in use
+  // changed.
+  void NotifyLibPathChanged();
   // Every schematic view in schematic mode with a controller resolves its
-  // selection against its page again: 0 or the first error.
+  // selection against its page again and lets go of what refers to
+  // replaced objects (CPageEditContext::PurgeDesignObjects): 0 or the
+  // first error.
   int ResolveViewSelections();
   // The set of marker libraries (the Markers menu's symbols).
   CSymbolLibraryList* GetMarkerLibraries();

@@ -526,6 +526,8 @@ int CDrevnaApp::ResolveViewSelections() {
       const int rc = context->selection.Revalidate(context->currentPage);
       if (rc && !result) result = rc;
     }
+    const int purged = context->PurgeDesignObjects();
+    if (purged && !result) result = purged;
     return false;
   });
   return result;

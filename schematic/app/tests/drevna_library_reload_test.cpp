@@ -9,6 +9,7 @@
 // its changed mark).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,10 +25,12 @@
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
@@ -117,6 +120,12 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
   ASSERT_NE(before, nullptr);
 
+  // A placing tool holds the old symbol by its name.
+  CPageEditContext* placing = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(placing, nullptr);
+  placing->partName = "P";
+  placing->foundSymbol = port->GetSymbol();
+
   dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
   GetPartBrowser()->refresh = 0;
   int changed = 0;
@@ -139,6 +148,35 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   ASSERT_NE(port->GetSymbol(), nullptr);
   EXPECT_STREQ(port->GetSymbol()->GetDescription(), "changed port");
   EXPECT_EQ(port->GetSymbol()->GetWidth(), 40);
+  // The placing tool follows the new symbol (the old one went with its
+  // library).
+  EXPECT_EQ(placing->foundSymbol, port->GetSymbol());
+}
+
+TEST_F(DrevnaLibraryReload, TheCurrentSymbolLibraryIsTheOneTheSymbolDocumentEdits) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/parts.slb");
+  auto* library = dynamic_cast<CSymbolLibrary*>(GetSymbolLibraryRegistry()->FindByPath(path.c_str()));
+  ASSERT_NE(library, nullptr);
+  // No symbol library document yet.
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(path.c_str()), 0);
+  app_->OnNewSymbolLibrary();
+  CView* view = app_->GetSymbolView(1);
+  ASSERT_NE(view, nullptr);
+  auto* doc = dynamic_cast<CSymDoc*>(view->GetDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(path.c_str()), 0) << "the new document edits no library";
+  doc->SetSymbolLibrary(library);
+  // Paths compare as the system compares them: case and '/' alike.
+  std::string other = path;
+  for (char& c : other) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    std::string path;
+    int expected;
+  } cases[] = {{path, 1}, {other, 1}, {dir_.win("libs/marker.slb"), 0}};
+  for (const auto& c : cases) EXPECT_EQ(app_->IsCurrentSymbolLibrary(c.path.c_str()), c.expected) << c.path;
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(nullptr), 0);
+  doc->SetSymbolLibrary(nullptr);
 }
 
 TEST_F(DrevnaLibraryReload, ReloadAndUpdateInOneStepAndAnUnreadableFileKeepsTheOldLibrary) {
