@@ -204,6 +204,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ClearSelectionsOfDesign(CSchematic* design, CSchPage* page);
   int RemoveDeletedFromSelections(CSchematic* design, CSchPage* page);
   int ReseatPageWindows(CSchematic* design);
+  // Every window on the design but the one of except takes its page's
+  // number again, after pages before it were inserted or deleted.
+  void RenumberPageWindows(CSchematic* design, CPageEditContext* except);
   // The window tree: the roots of the hierarchy nodes (CHierNode*).
   CPtrDList* GetHierRoots();
   // The window tree's node of the design's level under the node of the

@@ -454,6 +454,14 @@ int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) 
   return 0;
 }
 
+void CDrevnaApp::RenumberPageWindows(CSchematic* design, CPageEditContext* except) {
+  ForEachDocumentView(design ? FindDesignDocument(design) : nullptr, [&](CDrevnaView* view) {
+    CPageEditContext* context = view->GetPageContext();
+    if (!context || context == except || !context->currentPage) return;
+    if (const int number = context->currentPage->GetPageNumber()) context->pageNumber = number;
+  });
+}
+
 int CDrevnaApp::ReseatPageWindows(CSchematic* design) {
   CDrevnaDoc* doc = design ? FindDesignDocument(design) : nullptr;
   if (!doc) return 1;

@@ -91,6 +91,7 @@ CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode*, const CPath
   return nullptr;
 }
 void CDrevnaApp::CloseHierarchyDocuments(CSchematic*) { m_contents->calls.push_back("close hierarchy"); }
+void CDrevnaApp::RenumberPageWindows(CSchematic*, CPageEditContext*) { m_contents->calls.push_back("renumber"); }
 int CDrevnaApp::CloseSymbolDocuments() {
   m_contents->calls.push_back("close symbols");
   return 0;
