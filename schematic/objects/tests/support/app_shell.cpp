@@ -92,6 +92,10 @@ CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode*, const CPath
 }
 void CDrevnaApp::CloseHierarchyDocuments(CSchematic*) { m_contents->calls.push_back("close hierarchy"); }
 void CDrevnaApp::RenumberPageWindows(CSchematic*, CPageEditContext*) { m_contents->calls.push_back("renumber"); }
+int CDrevnaApp::UpdateDesignsForNewSymbols() {
+  m_contents->calls.push_back("update designs");
+  return 0;
+}
 int CDrevnaApp::CloseSymbolDocuments() {
   m_contents->calls.push_back("close symbols");
   return 0;
