@@ -27,6 +27,7 @@
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/part_browser.h"
 #include "schematic/view/zoom_commands.h"
 
 namespace {
@@ -167,6 +168,7 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   CReplaceRecord record;
   record.selectedCount = context->selection.objects.GetCount();
+  CollectLibrariesInUse(design, &record.libraries);
   if (RunDialog(kReplaceDialog, &record) != IDOK) return 0;
   if (app && !app->ConfirmIrreversible(context)) return 1;
   page->FlattenHistory();

@@ -1,13 +1,11 @@
 // The edit window's side of the design hierarchy: the level pushed from a
 // window, the showing of a level in its window, the window's level path as
-// an object and as text, the names of its levels from its own level up to
-// the root (the Where command lists them), and the closing of the levels
-// Pop and Top leave.
+// an object and as text, and the names of its levels from its own level
+// up to the root (the Where command lists them).
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
 #include "schematic/app/app.h"
@@ -16,7 +14,6 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/view/close_page_window.h"
 
 namespace {
 
@@ -147,45 +144,4 @@ void CEditWindow::GetHierarchyPath(CHierPath* path, char* buffer, int length) {
   text.Format(&formatted);
   std::strncpy(buffer, formatted, static_cast<std::size_t>(length) - 1);
   buffer[length - 1] = '\0';
-}
-
-int CEditWindow::CloseHierarchyLevels() {
-  constexpr UINT kMsgCloseIntermediate = 29144;  // "Close all intermediate schematics in hierarchy?"
-  constexpr UINT kCaptionEditor = 29055;         // "Tornvik"
-  navigation::CHierNode* node = GetHierNode();
-  if (!node) return kErrNoLevel;
-
-  // The schematic levels between this one and the level Pop returns to
-  // (the root, or the level just below a symbol level) close with it.
-  std::vector<CEditWindow*> windows;
-  navigation::CHierNode* level = node->parent;
-  while (level && level->isSchematic) {
-    if (level->depth < 2) break;
-    if (level->depth == 2 && level->parent && !level->parent->isSchematic) break;
-    if (level->window) windows.push_back(level->window);
-    level = level->parent;
-  }
-  CEditWindow* target = level && level->isSchematic ? level->window : nullptr;
-  windows.push_back(this);
-
-  int rc = 0;
-  if (windows.size() == 1) {
-    if (m_mode == kEditWindowSymbol) {
-      CDrevnaApp* app = CDrevnaApp::Get();
-      rc = app ? app->CloseSymbolDocuments() : 0;
-    } else {
-      rc = ClosePageWindow(GetPageContext());
-    }
-  } else if (MsgBoxYesNoId(kMsgCloseIntermediate, kCaptionEditor, hwnd, 0) == MSGBOX_YES) {
-    for (CEditWindow* window : windows) {
-      rc = ClosePageWindow(window->GetPageContext());
-      if (rc != 0) break;
-    }
-  } else {
-    rc = ClosePageWindow(GetPageContext());
-  }
-  if (target) {
-    if (CDrevnaApp* app = CDrevnaApp::Get()) app->ActivateEditWindow(target);
-  }
-  return rc;
 }

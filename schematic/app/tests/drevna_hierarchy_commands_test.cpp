@@ -24,6 +24,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/block_dialogs.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
@@ -46,6 +47,14 @@ class DrevnaHierarchyCommands : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
+    // The library sets outlive the application object while their files
+    // go with it: they are freed with the windows, so that the next test
+    // opening the same library starts without them.
+    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
+    td::RunUntilIdle();
+    if (app_) app_->UnloadPartLibraries();
+    DestroySymbolLibraryRegistry();
+    DestroyPackageLibraryRegistry();
     drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");

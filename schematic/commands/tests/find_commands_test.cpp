@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -49,6 +50,8 @@ struct ScriptedDialogs : CCommandDialogs {
       find->request = findRequest;
     } else if (auto* replace = dynamic_cast<CReplaceRecord*>(record)) {
       shownSelected = replace->selectedCount;
+      shownLibraries.clear();
+      for (CPtrDListNode* n = replace->libraries.libraries.GetHead(); n; n = n->next) shownLibraries.push_back(n->data);
       replace->scope = scope;
       replace->target = target;
       replace->replacement = replacement;
@@ -66,6 +69,7 @@ struct ScriptedDialogs : CCommandDialogs {
   bool answer = true;
   CPageEditContext::FindRequest findRequest, shownFind;
   int scope = 1, shownSelected = -1;
+  std::vector<void*> shownLibraries;
   std::string target, replacement;
   std::vector<CGlobalEditRecord::Entry> shownEntries;
   std::string editName, editValue;
@@ -325,8 +329,17 @@ TEST_F(FindCommands, ReplaceGivesTheNamedPartsTheOtherSymbolAfterAskingAndDropsT
 
   dialogs.target = "r*";  // wildcards, letters without regard to case
   dialogs.replacement = "CAP";
+  // The dialog is handed the libraries the design sees, its own first.
+  CSymbolLibraryList own;
+  CSymbolLibrary local;
+  own.libraries.AddTail(&local);
+  design.symbolLibraries = &own;
   EXPECT_EQ(commands.OnReplace(context), 0);
+  design.symbolLibraries = nullptr;
+  own.libraries.RemoveAll();
   EXPECT_EQ(dialogs.asked, std::vector<std::string>{"DLGREPL"});
+  ASSERT_FALSE(dialogs.shownLibraries.empty());
+  EXPECT_EQ(dialogs.shownLibraries[0], static_cast<CLibraryFile*>(&local));
   for (CSchObject* o : Shown(page->GetPartList()))
     EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(o)->GetSymbolName(), "CAP");
   EXPECT_EQ(LastPrompt(), "2 item(s) replaced");
