@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -97,6 +102,7 @@ class DrevnaToolbarsTest : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
+  std::unique_ptr<CSymbol> markerSymbol_;  // outlives the program's pages
   CDrevnaApp* app_ = nullptr;
 };
 
@@ -379,6 +385,39 @@ TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyAfterAYesAndTheLibrariesIn
   EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(none), 0);
   same.libraries.AddTail(same.libraries.GetHead()->data);
   EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 0) << "one more entry";
+}
+
+TEST_F(DrevnaToolbarsTest, AColourChosenInTheMarkerBoxColoursTheSelectedMarker) {
+  ASSERT_TRUE(Start());
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CSchPage* page = context->currentPage;
+  ASSERT_NE(page, nullptr);
+  // A marker (a symbol of type e) on the shown page, selected.
+  markerSymbol_.reset(MakeTestSymbol("NODEM", 'e', {}));
+  auto* marker = new CMarker("NODEM", markerSymbol_.get(), 0);
+  marker->SetId(page->NextObjectId(), nullptr);
+  marker->AttachToPage(page, 0);
+  context->selection.Add(marker, 0);
+  CTraceColorCombo& box = Frame().m_simBar.combo;
+  // The third entry (after Black and Red).
+  ASSERT_GE(box.SendMessage(CB_GETCOUNT), 3);
+  box.SendMessage(CB_SETCURSEL, 2);
+  std::int32_t value = 0;
+  char name[100] = "";
+  ASSERT_EQ(box.GetSelection(&value, name, sizeof name), 2);
+  EXPECT_STRNE(name, "");
+  Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
+  td::RunUntilIdle();
+  // The selection holds the marker's edited copy with the chosen colour,
+  // its name in the COLOR attribute, in one undo step.
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* coloured = dynamic_cast<CMarker*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
+  ASSERT_NE(coloured, nullptr);
+  EXPECT_EQ(coloured->GetColour(), value);
+  EXPECT_STREQ(GetAttrValueByName(coloured->GetAttributes(), "COLOR", 0), name);
+  EXPECT_TRUE(page->IsModified());
+  context->selection.Clear();
 }
 
 TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheKeyboard) {
