@@ -114,6 +114,26 @@ class DrevnaHierarchyCommands : public ::testing::Test {
     return sub;
   }
   static bool BoxShown(const std::string& fragment) { return drevna_program::MessageBoxShown(fragment); }
+  // What the Where dialog shows for context: the design, the hierarchy
+  // path and the levels.
+  struct WhereAnswer {
+    std::string design, path;
+    std::vector<std::string> levels;
+  };
+  WhereAnswer Where(CPageEditContext* context) {
+    WhereAnswer answer;
+    td::QueueDialogScript([&answer](HWND dlg) {
+      char text[512] = "";
+      GetDlgItemText(dlg, 301, text, sizeof text);
+      answer.design = text;
+      GetDlgItemText(dlg, 302, text, sizeof text);
+      answer.path = text;
+      answer.levels = dialog_test_support::ListLines(dlg, 401);
+      SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(Commands()->OnWhere(context), 0);
+    return answer;
+  }
 
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
@@ -161,18 +181,9 @@ TEST_F(DrevnaHierarchyCommands, PopAndTopAtTheRootDoNothing) {
 
 TEST_F(DrevnaHierarchyCommands, WhereShowsTheDesignAndTheLevelsFromTheWindowUp) {
   Start({"three_pages.sch"});
-  std::string design;
-  std::vector<std::string> levels;
-  td::QueueDialogScript([&](HWND dlg) {
-    char text[512] = "";
-    GetDlgItemText(dlg, 301, text, sizeof text);
-    design = text;
-    levels = dialog_test_support::ListLines(dlg, 401);
-    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-  });
-  EXPECT_EQ(Commands()->OnWhere(Context()), 0);
-  EXPECT_EQ(design, "three_pages.sch");
-  EXPECT_EQ(levels, (std::vector<std::string>{"three_pages.sch"}));
+  const WhereAnswer where = Where(Context());
+  EXPECT_EQ(where.design, "three_pages.sch");
+  EXPECT_EQ(where.levels, (std::vector<std::string>{"three_pages.sch"}));
 }
 
 TEST_F(DrevnaHierarchyCommands, EditSchematicDefinitionShowsTheDefinitionUnlessOtherInstancesAreLoaded) {
@@ -228,13 +239,7 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   CPageEditContext* subContext = sub->GetPageContext();
 
   // Where in the sub-design: its level, then the root's.
-  std::vector<std::string> levels;
-  td::QueueDialogScript([&](HWND dlg) {
-    levels = dialog_test_support::ListLines(dlg, 401);
-    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-  });
-  Commands()->OnWhere(subContext);
-  EXPECT_EQ(levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
+  EXPECT_EQ(Where(subContext).levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
 
   // Top from the level just below the root: no intermediate level, so no
   // question; the level closes and the root's window is active again.
@@ -278,18 +283,9 @@ TEST_F(DrevnaHierarchyCommands, ThreeLevelsPushedIntoNestUnderEachOtherAndTopAsk
   EXPECT_STREQ(cut, "sub.s");
 
   // Where from the deepest level: its levels up to the root.
-  std::vector<std::string> levels;
-  std::string shownPath;
-  td::QueueDialogScript([&](HWND dlg) {
-    char field[128] = "";
-    GetDlgItemText(dlg, 302, field, sizeof field);
-    shownPath = field;
-    levels = dialog_test_support::ListLines(dlg, 401);
-    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-  });
-  Commands()->OnWhere(deep->GetPageContext());
-  EXPECT_EQ(levels, (std::vector<std::string>{"deep.sch", "sub.sch", "three_pages.sch"}));
-  EXPECT_EQ(shownPath, "HB?.HB?.");
+  const WhereAnswer where = Where(deep->GetPageContext());
+  EXPECT_EQ(where.levels, (std::vector<std::string>{"deep.sch", "sub.sch", "three_pages.sch"}));
+  EXPECT_EQ(where.path, "HB?.HB?.");
 
   // Top from the deepest level asks; No closes the deepest window only.
   CEditWindow::MakeCurrent(deep->GetEditWindow());

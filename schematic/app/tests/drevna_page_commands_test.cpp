@@ -103,6 +103,24 @@ class DrevnaPageCommands : public ::testing::Test {
     if (Design()->GetPage(number, &page, 0) != 0 || !page) return {};
     return {page->GetPartList()->GetCount(), page->GetWireList()->GetCount(), page->GetGraphicList()->GetCount()};
   }
+  // The program again on the example without its library line, so that
+  // its part-free pages 2 and 3 load (and copy) without a missing-library
+  // result; the page blocks' offsets count from the first page, so they
+  // stay right.
+  void RestartWithoutLibraryLine() {
+    drevna_program::StopProgram(app_);
+    std::string text = drevna_program::ExampleDesignText("three_pages.sch");
+    const std::string libraries = "@libraries\n\"..\\libraries\\symbols\" [.slb]\n";
+    const std::size_t at = text.find(libraries);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, libraries.size());
+    dir_.write("work/three_pages.sch", text);
+    bool started = false;
+    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+  }
   void GoTo(int number) {
     CEditWindow::MakeCurrent(view_->GetEditWindow());
     app_->schematicCommands->GoToPage(Context(), number);
@@ -225,21 +243,7 @@ TEST_F(DrevnaPageCommands, LeavingAChangedPageAsksAndNoDropsTheChangesCancelStay
 }
 
 TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCopiesTheOldPageThree) {
-  // The example without its library line, so that the part-free pages 2
-  // and 3 load (and copy) without a missing-library result; the page blocks'
-  // offsets count from the first page, so they stay right.
-  drevna_program::StopProgram(app_);
-  std::string text = drevna_program::ExampleDesignText("three_pages.sch");
-  const std::string libraries = "@libraries\n\"..\\libraries\\symbols\" [.slb]\n";
-  const std::size_t at = text.find(libraries);
-  ASSERT_NE(at, std::string::npos);
-  text.erase(at, libraries.size());
-  dir_.write("work/three_pages.sch", text);
-  bool started = false;
-  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-  ASSERT_TRUE(started);
-  view_ = app_->GetActiveSchematicView();
-  ASSERT_NE(view_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
   GoTo(2);
   ASSERT_EQ(Context()->pageNumber, 2);
   td::QueueDialogScript([](HWND dlg) {
@@ -259,20 +263,7 @@ TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCop
 }
 
 TEST_F(DrevnaPageCommands, AnotherWindowKeepsItsPageUnderItsNewNumberAfterADeleteAndACopy) {
-  // The example without its library line, so that its pages copy without
-  // a missing-library result.
-  drevna_program::StopProgram(app_);
-  std::string text = drevna_program::ExampleDesignText("three_pages.sch");
-  const std::string libraries = "@libraries\n\"..\\libraries\\symbols\" [.slb]\n";
-  const std::size_t at = text.find(libraries);
-  ASSERT_NE(at, std::string::npos);
-  text.erase(at, libraries.size());
-  dir_.write("work/three_pages.sch", text);
-  bool started = false;
-  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-  ASSERT_TRUE(started);
-  view_ = app_->GetActiveSchematicView();
-  ASSERT_NE(view_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
   // A second window on page 3 ("Outputs"), this one on page 2.
   CSchPage* outputs = nullptr;
   ASSERT_EQ(Design()->GetPage(3, &outputs, 0), 0);
