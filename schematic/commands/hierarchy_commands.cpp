@@ -76,17 +76,21 @@ class CWhereDlg : public CSchDialog {
 };
 
 
-// The implementation check after a push into level through object, when
+// The implementation check after a push through object into the level
+// shown in context shown, when
 // the object's IMPL is the implementation it named: a new level takes
 // the object's interface, IMPL and FAMILY; an existing level with another
 // IMPL says so (it keeps its own).
-void CheckImplementation(CSchObject* object, const std::string& implementation, CSchematic* level, bool existed) {
+void CheckImplementation(CSchematicCommands* commands, CSchObject* object, const std::string& implementation,
+                         CPageEditContext* shown, bool existed) {
+  CSchematic* level = shown->shownSchematic;
   const std::string impl = AttrValue(object, CAttribute::WK_IMPL);
   if (lstrcmpi(impl.c_str(), implementation.c_str()) != 0) return;
   if (!existed) {
-    CSchPage* page = nullptr;
-    if (CSymbol* symbol = object->GetSymbol(); symbol && level->GetPage(1, &page, 0) == 0 && page)
-      page->AddInterfacePorts(symbol);
+    // A new level shows its empty first page; the ports go there.
+    if (!shown->currentPage) commands->ShowPageAfterChange(shown, 0, 1, 1);
+    CSymbol* symbol = object->GetSymbol();
+    if (symbol && shown->currentPage) shown->currentPage->AddInterfacePorts(symbol);
     if (!impl.empty() && object->GetImplementation(impl.c_str())) level->SetImpl(impl.c_str());
     const std::string family = AttrValue(object, CAttribute::WK_FAMILY);
     if (!family.empty()) level->designAttributes.Set("FAMILY", family.c_str());
@@ -162,9 +166,10 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
   const bool existed = PathExists(fullPath.c_str()) != 0;
   CSchematic* loaded = GetSchematicList() ? GetSchematicList()->FindByName(fullPath.c_str(), nullptr) : nullptr;
   CEditWindow* shown = loaded ? app->FindEditWindow(loaded, nullptr) : nullptr;
-  CSchematic* level = loaded;
+  CPageEditContext* level = nullptr;
   if (shown) {
     app->ActivateEditWindow(shown);
+    level = shown->GetPageContext();
   } else {
     CWaitShape wait;
     CEditWindow* from = context->window;
@@ -185,9 +190,9 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
       return 0;
     }
     node->window = window;
-    level = opened->shownSchematic;
+    level = opened;
   }
-  if (level) CheckImplementation(pushed, implementation, level, existed);
+  if (level && level->shownSchematic) CheckImplementation(this, pushed, implementation, level, existed);
   CCursorSet::SetShape(CURSOR_ARROW);
   if (context->window) context->window->ClearPrompt();
   return 1;

@@ -4,6 +4,7 @@
 // the dialogs and boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/block_dialogs.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
@@ -79,9 +83,12 @@ class DrevnaHierarchyCommands : public ::testing::Test {
   }
   // Pushes through a new block, selected alone, into the design the
   // block's implementation question names: OnPush's result.
-  int PushThroughBlock(const std::string& name, CPageEditContext* from = nullptr) {
+  // prepare (when given) sets the block up first.
+  int PushThroughBlock(const std::string& name, CPageEditContext* from = nullptr,
+                       const std::function<void(CBlockInstance*)>& prepare = nullptr) {
     CPageEditContext* context = from ? from : Context();
     auto block = std::make_unique<CBlockInstance>();
+    if (prepare) prepare(block.get());
     context->selection.Add(block.get(), 0);
     g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
       record->name = name;
@@ -303,6 +310,36 @@ TEST_F(DrevnaHierarchyCommands, ThreeLevelsPushedIntoNestUnderEachOtherAndTopAsk
   td::RunUntilIdle();
   EXPECT_EQ(Documents(), 1);
   EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+TEST_F(DrevnaHierarchyCommands, APushThroughABlockOfItsOwnImplementationChecksTheLevel) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  // The configured library holds the interface port of an input pin.
+  dir_.write("libs/ports.slb", LibraryText({{"IF_IN", PortSymbol("IF_IN", 'i')}}));
+  dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
+                                     "\r\n[Tornvik]\r\n[PART LIBS]\r\nLIB1=ports.slb\r\n");
+  Start({"/i", dir_.win("windows/kstv.ini"), "three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  // The block's IMPL names the implementation its lower level is pushed
+  // through (a schematic lower level: "DEFAULT"); it has one pin.
+  const auto ownImplementation = [](CBlockInstance* block) {
+    ASSERT_NE(block->GetAttributes(), nullptr);
+    Append(block->GetAttributes(), new CAttribute(CAttribute::WK_IMPL, "DEFAULT", 0));
+    block->AddBlockPinAt(0, 0);
+  };
+  // A new lower level takes the block's interface: a port for its pin.
+  td::ClearMessageBoxLog();
+  ASSERT_EQ(PushThroughBlock("ported.sch", Context(), ownImplementation), 1);
+  CDrevnaView* ported = app_->GetActiveSchematicView();
+  ASSERT_NE(ported, view_);
+  CPageEditContext* portedContext = ported->GetPageContext();
+  ASSERT_NE(portedContext->currentPage, nullptr);
+  EXPECT_EQ(portedContext->currentPage->GetPortList()->GetCount(), 1);
+  // An existing lower level without an IMPL of its own says so.
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  ASSERT_EQ(PushThroughBlock("sub.sch", Context(), ownImplementation), 1);
+  EXPECT_TRUE(BoxShown("This schematic's does not have an implementation that matches the parent symbol or block."));
 }
 
 TEST_F(DrevnaHierarchyCommands, PushIntoANewSubDesignOpensItEmptyAndPopComesBackToTheRootsWindow) {
