@@ -420,6 +420,45 @@ TEST_F(DrevnaToolbarsTest, AColourChosenInTheMarkerBoxColoursTheSelectedMarker) 
   context->selection.Clear();
 }
 
+TEST_F(DrevnaToolbarsTest, AMarkerReadWithItsColourTakesTheNewOneAndTheDesignClosesCleanly) {
+  // The record-kinds fixture: its page holds a marker (id 22) whose COLOR,
+  // read from the file, is its last attribute, the one an edit copy's
+  // shared attributes end with. Recolouring replaces it on the copy only;
+  // the program then closes the design (TearDown) without freeing the
+  // original's attributes twice.
+  for (const char* name : {"every_kind.sch", "every_kind.slb"}) {
+    std::ifstream in(kstv::testing::SourceDir() + "/schematic/sheets/tests/every_kind/" + name, std::ios::binary);
+    dir_.write(std::string("work/") + name,
+               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  bool started = false;
+  app_ = drevna_program::StartProgram({"every_kind.sch"}, &started);
+  ASSERT_TRUE(started);
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->currentPage, nullptr);
+  auto* marker = dynamic_cast<CMarker*>(context->currentPage->FindObjectById(22));
+  ASSERT_NE(marker, nullptr);
+  ASSERT_EQ(marker->GetColour(), 255);
+  context->selection.Add(marker, 0);
+  CTraceColorCombo& box = Frame().m_simBar.combo;
+  box.SendMessage(CB_SETCURSEL, 2);
+  std::int32_t value = 0;
+  char name[100] = "";
+  ASSERT_EQ(box.GetSelection(&value, name, sizeof name), 2);
+  Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
+  td::RunUntilIdle();
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* coloured = dynamic_cast<CMarker*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
+  ASSERT_NE(coloured, nullptr);
+  EXPECT_EQ(coloured->GetColour(), value);
+  EXPECT_STREQ(GetAttrValueByName(coloured->GetAttributes(), "COLOR", 0), name);
+  // The original, kept for undo, still has its own colour.
+  EXPECT_NE(coloured, marker);
+  EXPECT_EQ(marker->GetColour(), 255);
+  context->selection.Clear();
+}
+
 TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheKeyboard) {
   ASSERT_TRUE(Start());
   CDrevnaView* view = app_->GetActiveSchematicView();
