@@ -253,6 +253,8 @@ int CDrevnaApp::IsCurrentSymbolLibrary(const char* path) {
   return PathCompare(own, path) == 0 ? 1 : 0;
 }
 
+// No test reaches this yet: its callers, the library path dialogs, come
+// later; the notice itself is the notifier's, tested with it.
 void CDrevnaApp::NotifyLibPathChanged() {
   const char* ini = GetIniFile();
   CDesignManagerNotifier notifier;

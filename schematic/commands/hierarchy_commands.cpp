@@ -182,15 +182,13 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
     if (!node->instanceText) node->SetInstanceText(instance.c_str());
     node->SetDirectory(directory.c_str());
     CEditWindow* window = app->OpenSubDesignWindow(node, &file, design);
-    CPageEditContext* opened = window ? window->GetPageContext() : nullptr;
-    if (!opened || !opened->shownSchematic) {
-      navigation::CHierNode* parent = node->parent;
-      parent->RemoveChild(node);
+    if (!window) {
+      node->parent->RemoveChild(node);
       delete node;
       return 0;
     }
     node->window = window;
-    level = opened;
+    level = window->GetPageContext();
   }
   if (level && level->shownSchematic) CheckImplementation(this, pushed, implementation, level, existed);
   CCursorSet::SetShape(CURSOR_ARROW);
