@@ -269,6 +269,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary, int* changed);
   int ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary);
   int ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected);
+  // The open library of path among the symbol libraries (package: the
+  // package libraries): the configured one, else an opened one; null.
+  CLibraryFile* FindOpenLibrary(const char* path, int package);
   int DetachLibraryByPath(const char* path, int* changed, CPtrDList* collected);
   int ReleaseLibraryFiles();
   int OnLibrariesChanged();

@@ -173,6 +173,13 @@ int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFi
   return result;
 }
 
+CLibraryFile* CDrevnaApp::FindOpenLibrary(const char* path, int package) {
+  if (!path) return nullptr;
+  int configured = 0;
+  if (package) return FindInRegistry(GetPackageLibraryRegistry(), path, &configured);
+  return FindInRegistry(GetSymbolLibraryRegistry(), path, &configured);
+}
+
 int CDrevnaApp::ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected) {
   if (changed) *changed = 0;
   if (!path) return 0;

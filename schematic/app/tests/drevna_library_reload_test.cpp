@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
@@ -24,6 +25,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
@@ -37,6 +39,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -151,6 +154,32 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   // The placing tool follows the new symbol (the old one went with its
   // library).
   EXPECT_EQ(placing->foundSymbol, port->GetSymbol());
+}
+
+TEST_F(DrevnaLibraryReload, ANewerRecoveryCopyOfAnOpenLibraryTakesItsPlaceAndTheDesignFollows) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(before, nullptr);
+  // The recovery copy of the open library, newer than the library.
+  dir_.write("libs/parts.slv", LibraryText({{"P", PortBody("recovered port", 30)}}));
+  const long now = PathGetFileTime(dir_.win("libs/parts.slv").c_str(), 1);
+  ASSERT_EQ(PathSetFileTime(path.c_str(), 1, now - 600), 0);
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(window->CheckLibraryAutosave(path.c_str(), ".slv", nullptr, nullptr), 0);
+  EXPECT_FALSE(PathIsFile(dir_.win("libs/parts.slv").c_str()));
+  // The library was read again from the recovered file and the placed
+  // port is bound to the new object.
+  CLibraryFile* after = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "recovered port");
+  EXPECT_EQ(port->GetSymbol()->GetWidth(), 30);
 }
 
 TEST_F(DrevnaLibraryReload, TheCurrentSymbolLibraryIsTheOneTheSymbolDocumentEdits) {
