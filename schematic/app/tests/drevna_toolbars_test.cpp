@@ -74,6 +74,31 @@ class DrevnaToolbarsTest : public ::testing::Test {
     td::RunUntilIdle();
   }
   CMainFrame& Frame() { return *app_->mainFrame; }
+  // Chooses the marker colour box's third entry (after Black and Red) as
+  // the user does. The selection then holds the selected marker's edited
+  // copy with that colour, its name in the COLOR attribute: the copy (null,
+  // and a failure, when not).
+  CMarker* ColourSelectedMarker(CPageEditContext* context) {
+    CTraceColorCombo& box = Frame().m_simBar.combo;
+    box.SendMessage(CB_SETCURSEL, 2);
+    std::int32_t value = 0;
+    char name[100] = "";
+    if (box.GetSelection(&value, name, sizeof name) != 2 || !*name) {
+      ADD_FAILURE() << "the box has no third colour";
+      return nullptr;
+    }
+    Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
+    td::RunUntilIdle();
+    CPtrDListNode* head = context->selection.objects.GetHead();
+    auto* coloured = head && !head->next ? dynamic_cast<CMarker*>(static_cast<CSchObject*>(head->data)) : nullptr;
+    if (!coloured) {
+      ADD_FAILURE() << "no coloured marker selected alone";
+      return nullptr;
+    }
+    EXPECT_EQ(coloured->GetColour(), value);
+    EXPECT_STREQ(GetAttrValueByName(coloured->GetAttributes(), "COLOR", 0), name);
+    return coloured;
+  }
   CPartNameCombo& Combo() { return Frame().m_partBar.combo; }
   static std::string Text(CWnd& w) {
     CString text;
@@ -399,23 +424,7 @@ TEST_F(DrevnaToolbarsTest, AColourChosenInTheMarkerBoxColoursTheSelectedMarker) 
   marker->SetId(page->NextObjectId(), nullptr);
   marker->AttachToPage(page, 0);
   context->selection.Add(marker, 0);
-  CTraceColorCombo& box = Frame().m_simBar.combo;
-  // The third entry (after Black and Red).
-  ASSERT_GE(box.SendMessage(CB_GETCOUNT), 3);
-  box.SendMessage(CB_SETCURSEL, 2);
-  std::int32_t value = 0;
-  char name[100] = "";
-  ASSERT_EQ(box.GetSelection(&value, name, sizeof name), 2);
-  EXPECT_STRNE(name, "");
-  Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
-  td::RunUntilIdle();
-  // The selection holds the marker's edited copy with the chosen colour,
-  // its name in the COLOR attribute, in one undo step.
-  ASSERT_EQ(context->selection.objects.GetCount(), 1);
-  auto* coloured = dynamic_cast<CMarker*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
-  ASSERT_NE(coloured, nullptr);
-  EXPECT_EQ(coloured->GetColour(), value);
-  EXPECT_STREQ(GetAttrValueByName(coloured->GetAttributes(), "COLOR", 0), name);
+  ASSERT_NE(ColourSelectedMarker(context), nullptr);
   EXPECT_TRUE(page->IsModified());
   context->selection.Clear();
 }
@@ -441,18 +450,8 @@ TEST_F(DrevnaToolbarsTest, AMarkerReadWithItsColourTakesTheNewOneAndTheDesignClo
   ASSERT_NE(marker, nullptr);
   ASSERT_EQ(marker->GetColour(), 255);
   context->selection.Add(marker, 0);
-  CTraceColorCombo& box = Frame().m_simBar.combo;
-  box.SendMessage(CB_SETCURSEL, 2);
-  std::int32_t value = 0;
-  char name[100] = "";
-  ASSERT_EQ(box.GetSelection(&value, name, sizeof name), 2);
-  Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
-  td::RunUntilIdle();
-  ASSERT_EQ(context->selection.objects.GetCount(), 1);
-  auto* coloured = dynamic_cast<CMarker*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
+  CMarker* coloured = ColourSelectedMarker(context);
   ASSERT_NE(coloured, nullptr);
-  EXPECT_EQ(coloured->GetColour(), value);
-  EXPECT_STREQ(GetAttrValueByName(coloured->GetAttributes(), "COLOR", 0), name);
   // The original, kept for undo, still has its own colour.
   EXPECT_NE(coloured, marker);
   EXPECT_EQ(marker->GetColour(), 255);
