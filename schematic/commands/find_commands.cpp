@@ -19,6 +19,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -103,6 +104,10 @@ int FindOnOtherPage(CPageEditContext* context, int pageNumber, CCriteriaList* cr
     opened.pageNumber = pageNumber;
     opened.currentPage = page;
     window = app->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
+    // The new window stands at the searching window's place in the
+    // hierarchy: it takes a copy of that window's level.
+    navigation::CHierNode* level = context->window ? context->window->GetHierNode() : nullptr;
+    if (window && level && !window->GetHierNode()) window->SetHierNode(level->Clone());
   }
   CPageEditContext* shown = window ? window->GetPageContext() : nullptr;
   if (!shown || shown == context) return 0;
