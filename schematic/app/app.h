@@ -204,6 +204,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ClearSelectionsOfDesign(CSchematic* design, CSchPage* page);
   int RemoveDeletedFromSelections(CSchematic* design, CSchPage* page);
   int ReseatPageWindows(CSchematic* design);
+  // Every window on the design but the one of except takes its page's
+  // number again, after pages before it were inserted or deleted.
+  void RenumberPageWindows(CSchematic* design, CPageEditContext* except);
   // The window tree: the roots of the hierarchy nodes (CHierNode*).
   CPtrDList* GetHierRoots();
   // The window tree's node of the design's level under the node of the
@@ -266,6 +269,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary, int* changed);
   int ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary);
   int ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected);
+  // The open library of path among the symbol libraries (package: the
+  // package libraries): the configured one, else an opened one; null.
+  CLibraryFile* FindOpenLibrary(const char* path, int package);
   int DetachLibraryByPath(const char* path, int* changed, CPtrDList* collected);
   int ReleaseLibraryFiles();
   int OnLibrariesChanged();
@@ -273,8 +279,16 @@ class CDrevnaApp : public CDrevnaAppBase {
   // question's "Don't show this dialog again." box sets its setting.
   int ConfirmIrreversible(CPageEditContext* context);
   int ConfirmLibraryChange();
+  // 1 when the symbol library document open for editing edits the library
+  // at path (paths compared as the system compares them).
+  int IsCurrentSymbolLibrary(const char* path);
+  // Tells the design manager that the library path of the ini file in use
+  // changed.
+  void NotifyLibPathChanged();
   // Every schematic view in schematic mode with a controller resolves its
-  // selection against its page again: 0 or the first error.
+  // selection against its page again and lets go of what refers to
+  // replaced objects (CPageEditContext::PurgeDesignObjects): 0 or the
+  // first error.
   int ResolveViewSelections();
   // The set of marker libraries (the Markers menu's symbols).
   CSymbolLibraryList* GetMarkerLibraries();

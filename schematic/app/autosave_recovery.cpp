@@ -16,7 +16,9 @@
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
+#include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/library/library_file.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr UINT kMsgLaterAutosave = 29091;  // "An autosave file with a later dat
 constexpr UINT kMsgBackingUp = 29092;      // "Backing up %s..."
 constexpr UINT kMsgCopying = 29093;        // "Copying %s to %s..."
 constexpr UINT kMsgCopyComplete = 29094;   // "Copy complete."
+constexpr UINT kMsgSchematicsUpdated = 28440;  // "Updated schematics to use new symbols."
 
 // The text of a string-table message with its "%s" fields filled in.
 std::string Message(UINT id, const std::string& first = "", const std::string& second = "") {
@@ -132,8 +135,24 @@ int CEditWindow::CheckLibraryAutosave(const char* symbolLibrary, const char* sym
     if (packageCopy) PathDeleteFile(packageRecovery.c_str());
     return 0;
   }
+  // A library open in the program lets go of its file while the copy
+  // replaces it, and is read again from it afterwards.
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CLibraryFile* openSymbols = app && haveSymbols ? app->FindOpenLibrary(symbolLibrary, 0) : nullptr;
+  CLibraryFile* openPackages = app && havePackages ? app->FindOpenLibrary(packageLibrary, 1) : nullptr;
   int rc = 0;
-  if (haveSymbols) rc = CopyAutosave(symbolLibrary, symbolExtension, 1);
-  if (havePackages) rc = CopyAutosave(packageLibrary, packageExtension, 1);
+  if (haveSymbols) {
+    if (openSymbols) openSymbols->CloseFile();
+    rc = CopyAutosave(symbolLibrary, symbolExtension, 1);
+  }
+  if (havePackages) {
+    if (openPackages) openPackages->CloseFile();
+    rc = CopyAutosave(packageLibrary, packageExtension, 1);
+  }
+  if (app && (openSymbols || openPackages)) {
+    // The open designs bind their instances to the libraries read again
+    // (the update shows what it does in the prompt pane).
+    if (app->ReloadLibrariesAndUpdate(openSymbols, openPackages) == 0) ShowPromptId(kMsgSchematicsUpdated);
+  }
   return rc;
 }

@@ -9,6 +9,8 @@
 #include "platform/framework/frame.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/view/drevna_view.h"
 
 namespace {
 
@@ -190,3 +192,19 @@ void CSimToolBar::OnMarkerColor() {
 }
 
 void CSimToolBar::OnUpdateMarkerColor(CCmdUI* ui) { ui->Enable(HasActiveSchematicView()); }
+
+BOOL CSimToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) != m_layout.comboId || HIWORD(wParam) != CBN_SELCHANGE)
+    return CComboSlotBar::OnCommand(wParam, lParam);
+  std::int32_t colour = 0;
+  char name[100] = "";
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CDrevnaView* view = app ? app->GetActiveSchematicView() : nullptr;
+  CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+  if (!context || !app->schematicCommands || combo.GetSelection(&colour, name, sizeof name) < 0) return TRUE;
+  CEditWindow* window = view->GetEditWindow();
+  app->schematicCommands->BeginCommand(window, context, 0);
+  app->schematicCommands->SetMarkerColor(context, name, colour);
+  app->schematicCommands->EndCommand(window, view->GetPageContext(), 0, 0);
+  return TRUE;
+}

@@ -101,4 +101,7 @@ class CSimToolBar : public CComboSlotBar {
  protected:
   BOOL CreateCombo(const RECT& rect) override;
   void FillCombo() override { combo.FillDefault(); }
+  // A colour chosen in the box colours the selected markers of the active
+  // schematic view, in a command bracket.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };

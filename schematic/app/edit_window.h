@@ -37,6 +37,8 @@ class CHierNode;
 class CHierPath;
 class COutputDevice;
 class CPackageLibrary;
+class CPtrDList;
+class CSchObject;
 struct CSchPoint;
 class CSchematic;
 class CSchPage;
@@ -273,6 +275,29 @@ class CEditWindow : public CDeviceWindow {
   int GetLevelNames(char*** out);
   // The window's level path gets level appended; nothing without a node.
   void AppendHierarchyLevel(const char* level);
+  // A new level below the window's own (a level is made for the window
+  // first when it has none) for design (may be null: not loaded yet); with
+  // the instance pushed through, the level takes its id, its kind and, on
+  // the window's page, its full name. The level's folder is the current
+  // directory. The new level; null without an application.
+  navigation::CHierNode* PushHierarchyLevel(CSchematic* design, CSchObject* instance);
+  // Shows level (the window's own or one above or below it) in a window:
+  // the level's folder becomes current; for a schematic level the
+  // selection is emptied, a level pushed from this window makes this
+  // window's design the parent of its own, and the application opens or
+  // activates the level's window. 0, 1 when no window results, 2602
+  // without a level.
+  int OpenHierarchyLevel(navigation::CHierNode* level);
+  // path (when not the level's own) gets the window's level path; with a
+  // buffer, the text path from the root down to the window's level (each
+  // level below the root: its design's name and its instance), cut at
+  // length.
+  void GetHierarchyPath(CHierPath* path, char* buffer, int length);
+  // The page's matches of request and criteria (an attribute list) join
+  // the selection (emptied first when the request says so): every match,
+  // or the one after the context's last match. The number selected; 0
+  // without a context.
+  int SelectObjects(const CPageEditContext::FindRequest& request, CPtrDList* criteria);
   // The hierarchy's Pop: closes this window and the intermediate schematic
   // levels up to the root or the level below a symbol level (asking first
   // when there are several) and activates the window of that level. The

@@ -9,11 +9,13 @@
 #include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
+#include "common/timestamp.h"
 #include "platform/framework/cstring.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/generic_dialogs.h"
@@ -171,6 +173,13 @@ int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFi
   return result;
 }
 
+CLibraryFile* CDrevnaApp::FindOpenLibrary(const char* path, int package) {
+  if (!path) return nullptr;
+  int configured = 0;
+  if (package) return FindInRegistry(GetPackageLibraryRegistry(), path, &configured);
+  return FindInRegistry(GetSymbolLibraryRegistry(), path, &configured);
+}
+
 int CDrevnaApp::ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected) {
   if (changed) *changed = 0;
   if (!path) return 0;
@@ -240,4 +249,21 @@ int CDrevnaApp::ConfirmIrreversible(CPageEditContext* context) {
 int CDrevnaApp::ConfirmLibraryChange() {
   if (!g_warnUndoRedoSymlib.m_value) return 1;
   return AskWithDontShow(kLibraryChangeLosesUndo, g_warnUndoRedoSymlib);
+}
+
+int CDrevnaApp::IsCurrentSymbolLibrary(const char* path) {
+  CView* view = path ? GetSymbolView(1) : nullptr;
+  auto* doc = view ? dynamic_cast<CSymDoc*>(view->GetDocument()) : nullptr;
+  CSymbolLibrary* library = doc ? doc->GetSymbolLibrary() : nullptr;
+  if (!library) return 0;
+  const CString own = library->GetPath();
+  return PathCompare(own, path) == 0 ? 1 : 0;
+}
+
+// No test reaches this yet: its callers, the library path dialogs, come
+// later; the notice itself is the notifier's, tested with it.
+void CDrevnaApp::NotifyLibPathChanged() {
+  const char* ini = GetIniFile();
+  CDesignManagerNotifier notifier;
+  notifier.NotifyLibPathChanged(ini && *ini ? ini : nullptr);
 }

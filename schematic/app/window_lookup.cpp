@@ -454,6 +454,14 @@ int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) 
   return 0;
 }
 
+void CDrevnaApp::RenumberPageWindows(CSchematic* design, CPageEditContext* except) {
+  ForEachDocumentView(design ? FindDesignDocument(design) : nullptr, [&](CDrevnaView* view) {
+    CPageEditContext* context = view->GetPageContext();
+    if (!context || context == except || !context->currentPage) return;
+    if (const int number = context->currentPage->GetPageNumber()) context->pageNumber = number;
+  });
+}
+
 int CDrevnaApp::ReseatPageWindows(CSchematic* design) {
   CDrevnaDoc* doc = design ? FindDesignDocument(design) : nullptr;
   if (!doc) return 1;
@@ -526,6 +534,8 @@ int CDrevnaApp::ResolveViewSelections() {
       const int rc = context->selection.Revalidate(context->currentPage);
       if (rc && !result) result = rc;
     }
+    const int purged = context->PurgeDesignObjects();
+    if (purged && !result) result = purged;
     return false;
   });
   return result;

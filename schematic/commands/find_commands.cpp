@@ -19,6 +19,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -27,6 +28,7 @@
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/part_browser.h"
 #include "schematic/view/zoom_commands.h"
 
 namespace {
@@ -71,30 +73,9 @@ class CCriteriaList {
   CPtrDList m_list;
 };
 
-// The matches of one page in context's window: every one, or the next one
-// after the context's last match. They join the selection (emptied first
-// when the request says so); the number selected.
-int SelectMatches(CPageEditContext* context, CSchPage* page, CCriteriaList* criteria) {
-  const CPageEditContext::FindRequest& request = context->findRequest;
-  CSelection& selection = context->selection;
-  if (request.clearSelection) selection.Clear();
-  CPtrDList found;
-  if (request.selectAll) {
-    page->FindMatches(criteria->Get(), &found, nullptr, 1);
-  } else {
-    CSchObject* current = context->lastFound;
-    if (page->FindMatches(criteria->Get(), &found, &current, 0) > 0) context->lastFound = current;
-  }
-  int selected = 0;
-  for (CPtrDListNode* n = found.GetHead(); n; n = n->next) {
-    auto* o = static_cast<CSchObject*>(n->data);
-    selection.Add(o, 0);
-    o->Invalidate();
-    ++selected;
-  }
-  found.RemoveAll();
-  if (selected) selection.ComputeExtent();
-  return selected;
+// The matches of the page context's window shows, selected there.
+int SelectMatches(CPageEditContext* context, CCriteriaList* criteria) {
+  return context->window ? context->window->SelectObjects(context->findRequest, criteria->Get()) : 0;
 }
 
 // Another page of the design with matches is shown in a window of its own
@@ -123,12 +104,16 @@ int FindOnOtherPage(CPageEditContext* context, int pageNumber, CCriteriaList* cr
     opened.pageNumber = pageNumber;
     opened.currentPage = page;
     window = app->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
+    // The new window stands at the searching window's place in the
+    // hierarchy: it takes a copy of that window's level.
+    navigation::CHierNode* level = context->window ? context->window->GetHierNode() : nullptr;
+    if (window && level && !window->GetHierNode()) window->SetHierNode(level->Clone());
   }
   CPageEditContext* shown = window ? window->GetPageContext() : nullptr;
   if (!shown || shown == context) return 0;
   shown->findRequest = context->findRequest;
   CEditWindow* previous = CEditWindow::MakeCurrent(window);
-  const int selected = shown->currentPage ? SelectMatches(shown, shown->currentPage, criteria) : 0;
+  const int selected = SelectMatches(shown, criteria);
   if (selected) {
     FitView(shown, 0);
     app->BringPageWindowToTop(shown, pageNumber);
@@ -170,7 +155,7 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
     const int pages = context->findRequest.allPages ? design->GetPageCount() : 1;
     for (int number = 1; number <= pages; ++number) {
       if (!context->findRequest.allPages || number == context->pageNumber) {
-        total += SelectMatches(context, context->currentPage, &criteria);
+        total += SelectMatches(context, &criteria);
       } else {
         total += FindOnOtherPage(context, number, &criteria);
       }
@@ -188,6 +173,7 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   CReplaceRecord record;
   record.selectedCount = context->selection.objects.GetCount();
+  CollectLibrariesInUse(design, &record.libraries);
   if (RunDialog(kReplaceDialog, &record) != IDOK) return 0;
   if (app && !app->ConfirmIrreversible(context)) return 1;
   page->FlattenHistory();

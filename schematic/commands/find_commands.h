@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "schematic/commands/command_dialogs.h"
+#include "schematic/library/library_list.h"
 #include "schematic/view/page_edit_context.h"
 
 constexpr const char* kFindDialog = "DLGSRCH";
@@ -18,7 +19,8 @@ struct CFindRecord : CDialogRecord {
   CPageEditContext::FindRequest request;
 };
 
-// In: the dialog's defaults and the number of selected objects. Out (OK):
+// In: the dialog's defaults, the number of selected objects and the
+// symbol libraries the design sees (in search order; not owned). Out (OK):
 // the choices. scope 0 the selected parts only, 1 the current page, 2 every
 // page.
 struct CReplaceRecord : CDialogRecord {
@@ -27,6 +29,7 @@ struct CReplaceRecord : CDialogRecord {
   std::string target;       // may hold the wildcards ? and *
   std::string replacement;
   int selectedCount = 0;
+  CSymbolLibraryList libraries;
 };
 
 // In: one entry per changeable attribute name of the selection, with the

@@ -3,12 +3,15 @@
 // level above, Top, Where (the levels pushed into) and Edit Schematic
 // Definition (the design shown with its own values instead of those of an
 // instance).
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/strings.h"
 #include "platform/kernel/namespace.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -27,6 +30,7 @@
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -35,7 +39,8 @@ namespace {
 constexpr int kNotPushable = 2871;
 constexpr UINT kNoBlockDirectory = 2693;
 constexpr UINT kNoPartDirectory = 2694;
-constexpr UINT kCloseIntermediateQuestion = 29144;
+constexpr UINT kImplementationChanged = 29172;
+constexpr UINT kNoMatchingImplementation = 2665;
 constexpr int kTargetRoom = 1024;
 
 // The value of a well-known attribute of an object; "" when absent.
@@ -70,6 +75,38 @@ class CWhereDlg : public CSchDialog {
   std::vector<std::string> m_levels;
 };
 
+
+// The implementation check after a push through object into the level
+// shown in context shown, when
+// the object's IMPL is the implementation it named: a new level takes
+// the object's interface, IMPL and FAMILY; an existing level with another
+// IMPL says so (it keeps its own).
+void CheckImplementation(CSchematicCommands* commands, CSchObject* object, const std::string& implementation,
+                         CPageEditContext* shown, bool existed) {
+  CSchematic* level = shown->shownSchematic;
+  const std::string impl = AttrValue(object, CAttribute::WK_IMPL);
+  if (lstrcmpi(impl.c_str(), implementation.c_str()) != 0) return;
+  if (!existed) {
+    // A new level shows its empty first page; the ports go there.
+    if (!shown->currentPage) commands->ShowPageAfterChange(shown, 0, 1, 1);
+    CSymbol* symbol = object->GetSymbol();
+    if (symbol && shown->currentPage) shown->currentPage->AddInterfacePorts(symbol);
+    if (!impl.empty() && object->GetImplementation(impl.c_str())) level->SetImpl(impl.c_str());
+    const std::string family = AttrValue(object, CAttribute::WK_FAMILY);
+    if (!family.empty()) level->designAttributes.Set("FAMILY", family.c_str());
+    return;
+  }
+  const char* own = level->GetImplName();
+  if (!own || !*own) {
+    MsgBoxInfoId(kNoMatchingImplementation, IDS_DREVNA_CAPTION, nullptr);
+  } else if (lstrcmpi(own, impl.c_str()) != 0) {
+    const std::string format = DialogText(kImplementationChanged);
+    char text[512];
+    std::snprintf(text, sizeof text, format.c_str(), impl.c_str(), own);
+    MsgBoxInfo(DialogText(IDS_DREVNA_CAPTION).c_str(), text, nullptr);
+  }
+}
+
 }  // namespace
 
 int CSchematicCommands::OnPush(CPageEditContext* context) {
@@ -81,9 +118,14 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
     MsgBoxInfoId(kDrevnaSaveNewFirst, IDS_DREVNA_CAPTION, nullptr);
     if (OnSaveAs(context) != 0 || !CDrevnaApp::DesignHasFileName(design)) return 2;
   }
+  // Naming the design below an object may change it (a block given its
+  // lower level): the change is one undo step, taken back when nothing is
+  // pushed into.
+  CPageEditScope step(context->currentPage);
   // The first selected object that names a design below it.
   CSchObject* pushed = nullptr;
   CString target;
+  std::string implementation;
   for (CPtrDListNode* n = context->selection.objects.GetHead(); n && !pushed; n = n->next) {
     auto* object = static_cast<CSchObject*>(n->data);
     CString text;
@@ -97,8 +139,11 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
     }
     pushed = object;
     target = text;
+    implementation = impl;
   }
   if (!pushed) return 0;
+  step.Accept();
+  step.Close();
 
   const std::string designPath = static_cast<const char*>(design->GetPathName().GetFullPath());
   const std::string designDirectory = static_cast<const char*>(PathGetDriveDir(designPath.c_str()));
@@ -118,30 +163,34 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
 
   const std::string refdes = AttrValue(pushed, CAttribute::WK_REFDES);
   const std::string instance = refdes.empty() ? std::string(1, '?') : refdes;
+  const bool existed = PathExists(fullPath.c_str()) != 0;
   CSchematic* loaded = GetSchematicList() ? GetSchematicList()->FindByName(fullPath.c_str(), nullptr) : nullptr;
   CEditWindow* shown = loaded ? app->FindEditWindow(loaded, nullptr) : nullptr;
+  CPageEditContext* level = nullptr;
   if (shown) {
     app->ActivateEditWindow(shown);
+    level = shown->GetPageContext();
   } else {
     CWaitShape wait;
-    navigation::CHierNode* parentNode = app->MakeWindowNode(design);
-    if (!parentNode) return 0;
-    navigation::CHierNode* node = parentNode->AddChild(nullptr);
+    CEditWindow* from = context->window;
+    navigation::CHierNode* node = from ? from->PushHierarchyLevel(loaded, pushed) : nullptr;
+    if (!node) return 0;
     CHierPath path;
     path.CopyFrom(design->GetHierPath());
     path.Append(instance.c_str());
     node->SetPath(&path);
-    node->SetInstanceText(instance.c_str());
-    node->isBlock = pushed->IsBlock() ? 1 : 0;
+    if (!node->instanceText) node->SetInstanceText(instance.c_str());
     node->SetDirectory(directory.c_str());
     CEditWindow* window = app->OpenSubDesignWindow(node, &file, design);
     if (!window) {
-      parentNode->RemoveChild(node);
+      node->parent->RemoveChild(node);
       delete node;
       return 0;
     }
     node->window = window;
+    level = window->GetPageContext();
   }
+  if (level && level->shownSchematic) CheckImplementation(this, pushed, implementation, level, existed);
   CCursorSet::SetShape(CURSOR_ARROW);
   if (context->window) context->window->ClearPrompt();
   return 1;
@@ -156,7 +205,7 @@ int CSchematicCommands::OnPop(CPageEditContext* context) {
   // At the top there is no level to go back to.
   if (design->IsTopLevel() || !node || !node->parent) return 0;
   if (!app->ConfirmCloseDesign(design)) return 0;
-  if (!app->OpenDesignWindow(node->parent, context, nullptr)) return 0;
+  if (window->OpenHierarchyLevel(node->parent) != 0) return 0;
   design->SetInstanceView(0);
   app->CloseDesignDocument(window, design);
   return 0;
@@ -170,12 +219,9 @@ int CSchematicCommands::OnTop(CPageEditContext* context) {
   CSchematic* root = design->Top();
   if (root == design) return 0;
   if (!app->ConfirmCloseDesign(design)) return 0;
-  const std::string question = DialogText(kCloseIntermediateQuestion);
-  CYesNoQuestion box(question.c_str(), DialogText(IDS_DREVNA_CAPTION).c_str(), 0);
-  if (box.Ask(nullptr) != MSGBOX_YES) return 0;
   context->selection.Clear();
-  if (CEditWindow* top = app->FindEditWindow(root, nullptr)) app->ActivateEditWindow(top);
-  app->CloseHierarchyDocuments(root);
+  root->SetInstanceView(1);
+  window->CloseHierarchyLevels();
   return 0;
 }
 
@@ -183,7 +229,12 @@ int CSchematicCommands::OnWhere(CPageEditContext* context) {
   if (!context || !context->shownSchematic) return 0;
   CSchematic* design = context->shownSchematic;
   CString path;
-  if (CHierPath* hierarchy = design->GetHierPath()) hierarchy->Format(&path);
+  CHierPath hierarchy;
+  if (context->window && context->window->GetHierNode())
+    context->window->GetHierarchyPath(&hierarchy, nullptr, 0);
+  else
+    hierarchy.CopyFrom(design->GetHierPath());
+  hierarchy.Format(&path);
   std::vector<std::string> levels;
   if (context->window) {
     char** names = nullptr;

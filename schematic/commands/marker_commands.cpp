@@ -180,12 +180,23 @@ int CSchematicCommands::OnClearAllMarkers(CPageEditContext* context) {
       if (loadedHere) design->UnloadPage(number);
       continue;
     }
-    // A page read for the clearing stays loaded with its change, so that
-    // the design keeps it until it is saved.
     // The viewer's deletions name the page the marker was on.
     context->currentPage = page;
     ClearPageMarkers(context, controller, page);
     design->SetChanged(1);
+    if (!loadedHere) continue;
+    // A page read for the clearing goes back into the design before it is
+    // let go, so that the clearing outlives the loaded page.
+    int written = 0;
+    {
+      CWaitShape wait;
+      written = page->Write(nullptr, nullptr);
+    }
+    if (written != 0) {
+      MsgBoxWarningId(static_cast<UINT>(written), design->GetPathName().GetFullPath());
+      break;
+    }
+    design->UnloadPage(number);
   }
   context->currentPage = current;
   if (currentHasMarkers && context->window) context->window->Invalidate();

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 
+#include "common/msgbox.h"
+
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/commands/save_questions.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/render/cursor_set.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
@@ -21,6 +26,8 @@
 namespace {
 
 CCommandDialogs* g_optionsDialogs = nullptr;
+
+constexpr UINT kLibrariesChanged = 2618;
 
 constexpr int kIdOk = 1;
 
@@ -154,10 +161,59 @@ int CSchematicCommands::OnAutoNaming(CPageEditContext* context) {
   return 0;
 }
 
+namespace {
+
+// The configured library list changed: the current page is settled (its
+// save question asked again while writing fails), let go, and read again
+// once the part libraries were loaded anew and the open designs bound to
+// them. false when the user cancelled the question.
+bool ReloadForNewLibraries(CSchematicCommands* commands, CPageEditContext* context) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CSchematic* design = context->shownSchematic;
+  CSchPage* page = context->currentPage;
+  const int number = context->pageNumber;
+  if (page && page->IsModified()) {
+    MsgBoxWarningId(kLibrariesChanged, nullptr);
+    for (;;) {
+      int answer = MSGBOX_YES;
+      const int rc = AskSavePage(nullptr, context, 0, &answer);
+      if (answer == MSGBOX_CANCEL) return false;
+      if (rc == 0 || rc == kDrevnaPageShownElsewhere) break;
+      MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+    }
+  }
+  context->selection.Clear();
+  for (CPtrDListNode* n = context->toolObjects.objects.GetHead(); n; n = n->next)
+    delete static_cast<CSchObject*>(n->data);
+  context->toolObjects.objects.RemoveAll();
+  if (app && number > 0) app->UnloadPageIfUnused(design, number);
+  context->currentPage = nullptr;
+  context->currentObject = nullptr;
+  if (app) {
+    app->UnloadPartLibraries();
+    app->LoadPartLibraries();
+    app->UpdateDesignsForNewSymbols();
+  }
+  if (!design) return true;
+  int result = 0;
+  if (number > 0 && number <= design->GetPageCount()) {
+    CWaitShape wait;
+    CSchPage* again = nullptr;
+    result = design->GetPage(number, &again, 1);
+    context->currentPage = again;
+    context->pageNumber = again ? number : 0;
+  }
+  commands->ShowPageAfterChange(context, result, 0, 0);
+  return true;
+}
+
+}  // namespace
+
 int CSchematicCommands::OnEditorConfiguration(CPageEditContext* context) {
   CEditorConfigRecord record;
   const int forceMono = g_forceMono.m_value;
   if (!Run("DLGCONFG", &record)) return 0;
+  if (record.librariesChanged && context && !ReloadForNewLibraries(this, context)) return 0;
   CSchPage* page = context ? context->currentPage : nullptr;
   CEditWindow* window = context ? context->window : nullptr;
   if (record.pageSettingsChanged && page) {

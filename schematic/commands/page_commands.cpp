@@ -411,7 +411,11 @@ int CSchematicCommands::OnDeletePage(CPageEditContext* context) {
       context->pageNumber = 0;  // ShowPageAfterChange makes the empty page 1
   }
   ShowPageAfterChange(context, result, 0, 0);
-  if (app) app->BringPageWindowToTop(context, deleted);
+  if (app) {
+    // The windows on later pages show them under their new numbers.
+    app->RenumberPageWindows(design, context);
+    app->BringPageWindowToTop(context, deleted);
+  }
   CEditWindow::MakeCurrent(context->window);
   return 0;
 }
@@ -460,12 +464,18 @@ int CSchematicCommands::OnCopyPage(CPageEditContext* context) {
         MsgBoxWarningId(static_cast<UINT>(error), nullptr);
         break;
       }
+      // The other design's page of that number goes back to its file,
+      // but never from under a window that shows it.
+      if (source != design && app && app->CountViews(source, target) == 0) source->UnloadPage(target);
       ++inserted;
       ++target;
     }
     if (inserted > 0) design->MarkNeedsSave();
   }
   release();
+  // The windows on pages after the copies show them under their new
+  // numbers.
+  if (app) app->RenumberPageWindows(design, context);
   int result = 0;
   if (error == 0 && shown > 0) result = LoadContextPage(context, shown);
   return ShowPageAfterChange(context, result, 0, 0);

@@ -13,17 +13,25 @@ namespace {
 
 const char* const kKindNames[] = {"NODE", "CURRENT", "VOLTAGEDIFF", "VIEWPOINT", "DEVICE"};
 
+// Takes the attribute of that well-known index out of list. An edit
+// copy's list begins with the attributes it shares with the object it
+// copies (up to the list's front mark): such an attribute stays the other
+// object's, and the mark moves to the one before it, so that the copy
+// still knows which of its attributes are not its own to delete.
 void RemoveAttributeById(CPtrDList* list, int index) {
   if (!list) return;
+  bool inFront = list->GetFrontMark() != nullptr;
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
+    const bool shared = inFront;
+    if (n->data == list->GetFrontMark()) inFront = false;
     int id = -1;
-    if (a->GetWellKnownIndex(&id) && id == index) {
-      CPtrDListCursor c{n};
-      list->RemoveAt(c);
-      if (!(a->GetAttrFlags() & CAttribute::kSharedMask)) delete a;
-      return;
-    }
+    if (!a->GetWellKnownIndex(&id) || id != index) continue;
+    if (list->GetFrontMark() == a) list->SetFrontMark(n->prev ? n->prev->data : nullptr);
+    CPtrDListCursor c{n};
+    list->RemoveAt(c);
+    if (!shared && !(a->GetAttrFlags() & CAttribute::kSharedMask)) delete a;
+    return;
   }
 }
 

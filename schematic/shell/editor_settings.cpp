@@ -87,6 +87,10 @@ void CProgramClipboard::Add(std::unique_ptr<CSchObject> object) {
   if (object) m_objects.push_back(std::move(object));
 }
 
+void CProgramClipboard::DeleteMarked(std::uint32_t mark) {
+  std::erase_if(m_objects, [mark](const std::unique_ptr<CSchObject>& object) { return (object->GetFlags() & mark) != 0; });
+}
+
 void CProgramClipboard::Clear() {
   m_objects.clear();
   reference = CSchPoint();

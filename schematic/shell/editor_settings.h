@@ -6,6 +6,7 @@
 // directly. Also the program clipboard that Copy and Cut fill.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,8 @@ class CProgramClipboard {
   bool IsEmpty() const { return m_objects.empty(); }
   // Deletes every object and empties the list.
   void Clear();
+  // Deletes the objects whose state word carries mark.
+  void DeleteMarked(std::uint32_t mark);
 
   // The copied selection's reference point, offset and box (boxShown: the
   // box is valid).

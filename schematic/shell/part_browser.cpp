@@ -11,6 +11,8 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_status_bar.h"
+#include "schematic/design/schematic.h"
+#include "schematic/library/library_list.h"
 
 CBoolSetting g_partBrowserAdvanced("partBrowserAdvanced", 0, nullptr, 1);
 CStringSetting g_partBrowserDefaultPlaceButton("partBrowserDefaultPlaceButton", "Place & Close", nullptr, 1);
@@ -138,4 +140,10 @@ void CPartBrowser::Show(CSymbolLibrary* library, const char* symbolName) {
 void CPartBrowser::ToggleAdvanced() {
   g_partBrowserAdvanced.m_value = !g_partBrowserAdvanced.m_value;
   g_partBrowserAdvanced.m_changed = !g_partBrowserAdvanced.m_changed;
+}
+
+void CollectLibrariesInUse(CSchematic* design, CLibraryList* out) {
+  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
+    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
+  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
 }

@@ -13,6 +13,7 @@
 #include "platform/window/wintypes_ui.h"
 
 class CLibraryList;
+class CSchematic;
 class CSymbol;
 class CSymbolLibrary;
 
@@ -120,6 +121,10 @@ class CPartBrowser {
   bool m_shown = false;
   bool m_placing = false;  // StartPlacement is running its Place Part command
 };
+
+// The symbol libraries design sees, in search order: its own up its
+// hierarchy, then the configured ones (these alone without a design).
+void CollectLibrariesInUse(CSchematic* design, CLibraryList* out);
 
 // The program's holder, made at start-up and deleted at exit; null before
 // and after (and in programs that have none).

@@ -47,14 +47,6 @@ void StopToolOf(CEditWindow* window) {
   window->EndDrawing();
 }
 
-// The symbol libraries design sees, in search order: its own up its
-// hierarchy, then the configured ones (these alone without a design).
-void CollectLibrariesInUse(CSchematic* design, CLibraryList* out) {
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
-  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
-}
-
 // Whether the library that gives design the symbol of name has entries
 // that derive from that symbol.
 bool IsBasePartSymbol(CSchematic* design, const char* name) {

@@ -10,6 +10,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/page_border.h"
 
@@ -41,6 +42,19 @@ void TakeSwitch(CBoolSetting& setting, int value) {
 void DeleteObjects(CPtrDList* list) {
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
   list->RemoveAll();
+}
+
+// Deletes the objects of list that carry mark and takes them out.
+void DeleteMarkedObjects(CPtrDList* list, std::uint32_t mark) {
+  for (CPtrDListNode* n = list->GetHead(); n;) {
+    CPtrDListNode* next = n->next;
+    auto* object = static_cast<CSchObject*>(n->data);
+    if (object->GetFlags() & mark) {
+      PtrListRemove(list, object);
+      delete object;
+    }
+    n = next;
+  }
 }
 
 }  // namespace
@@ -154,4 +168,27 @@ int CPageEditContext::SetDrawMode(int kind) {
   while (row->kind != 0 && row->kind != kind) ++row;
   mode = row->mode;
   return previous;
+}
+
+int CPageEditContext::PurgeDesignObjects() {
+  // The symbol chosen for placing may have been replaced with its library.
+  if (!partName.empty()) foundSymbol = shownSchematic ? shownSchematic->FindSymbol(partName.c_str()) : nullptr;
+  if (!shownSchematic) {
+    DeleteObjects(&toolObjects.objects);
+    GetProgramClipboard().Clear();
+    return 0;
+  }
+  // Objects rebuilt from new definitions are stale copies: they go.
+  DeleteMarkedObjects(&toolObjects.objects, SCHOBJ_RETIRED);
+  GetProgramClipboard().DeleteMarked(SCHOBJ_RETIRED);
+  for (CPtrDListNode* n = selection.records.GetHead(); n;) {
+    CPtrDListNode* next = n->next;
+    auto* record = static_cast<CSelRecord*>(n->data);
+    if (record->owner && (record->owner->GetFlags() & SCHOBJ_RETIRED)) {
+      PtrListRemove(&selection.records, record);
+      delete record;
+    }
+    n = next;
+  }
+  return 0;
 }

@@ -62,6 +62,12 @@ class CPageEditContext : public CEditContext {
   // the other objects and the selection marks dropped and the design
   // released through the open-design list. 0.
   int Clear();
+  // After the designs were rebuilt for new symbols: the symbol chosen for
+  // placing is looked up again in the design; without a design the tool's
+  // objects and the program clipboard are emptied, otherwise their
+  // objects rebuilt from new definitions (and the selection records of
+  // such owners) are deleted. 0.
+  int PurgeDesignObjects();
   // The mode of a graphics drawing kind (1 arc, 2 box, 3 circle, 4
   // polyline; any other kind: select); answers the mode before.
   int SetDrawMode(int graphicsKind);

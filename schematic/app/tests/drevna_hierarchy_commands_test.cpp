@@ -4,6 +4,7 @@
 // the dialogs and boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,15 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/block_dialogs.h"
+#include "schematic/library/library_list.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
@@ -45,6 +51,14 @@ class DrevnaHierarchyCommands : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
+    // The library sets outlive the application object while their files
+    // go with it: they are freed with the windows, so that the next test
+    // opening the same library starts without them.
+    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
+    td::RunUntilIdle();
+    if (app_) app_->UnloadPartLibraries();
+    DestroySymbolLibraryRegistry();
+    DestroyPackageLibraryRegistry();
     drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
@@ -69,28 +83,34 @@ class DrevnaHierarchyCommands : public ::testing::Test {
   }
   // Pushes through a new block, selected alone, into the design the
   // block's implementation question names: OnPush's result.
-  int PushThroughBlock(const std::string& name) {
+  // prepare (when given) sets the block up first.
+  int PushThroughBlock(const std::string& name, CPageEditContext* from = nullptr,
+                       const std::function<void(CBlockInstance*)>& prepare = nullptr) {
+    CPageEditContext* context = from ? from : Context();
     auto block = std::make_unique<CBlockInstance>();
-    Context()->selection.Add(block.get(), 0);
+    if (prepare) prepare(block.get());
+    context->selection.Add(block.get(), 0);
     g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
       record->name = name;
       return 1;
     };
-    const int result = Commands()->OnPush(Context());
+    const int result = Commands()->OnPush(context);
     g_implementationScript = nullptr;
-    Context()->selection.Clear();
+    context->selection.Clear();
     return result;
   }
   // A push into the work folder's name: the view of the window that opened
   // on it below the shown design (null, and a failure, when none did).
-  CDrevnaView* PushInto(const std::string& name) {
-    CSchematic* parent = Design();
-    if (PushThroughBlock(name) != 1 || Documents() != 2) {
+  CDrevnaView* PushInto(const std::string& name, CDrevnaView* from = nullptr) {
+    CDrevnaView* source = from ? from : view_;
+    CSchematic* parent = source->GetPageContext()->shownSchematic;
+    const int documents = Documents();
+    if (PushThroughBlock(name, source->GetPageContext()) != 1 || Documents() != documents + 1) {
       ADD_FAILURE() << "no push into " << name;
       return nullptr;
     }
     CDrevnaView* sub = app_->GetActiveSchematicView();
-    CPageEditContext* context = sub && sub != view_ ? sub->GetPageContext() : nullptr;
+    CPageEditContext* context = sub && sub != source ? sub->GetPageContext() : nullptr;
     if (!context || !context->shownSchematic) {
       ADD_FAILURE() << "no window on " << name;
       return nullptr;
@@ -101,6 +121,26 @@ class DrevnaHierarchyCommands : public ::testing::Test {
     return sub;
   }
   static bool BoxShown(const std::string& fragment) { return drevna_program::MessageBoxShown(fragment); }
+  // What the Where dialog shows for context: the design, the hierarchy
+  // path and the levels.
+  struct WhereAnswer {
+    std::string design, path;
+    std::vector<std::string> levels;
+  };
+  WhereAnswer Where(CPageEditContext* context) {
+    WhereAnswer answer;
+    td::QueueDialogScript([&answer](HWND dlg) {
+      char text[512] = "";
+      GetDlgItemText(dlg, 301, text, sizeof text);
+      answer.design = text;
+      GetDlgItemText(dlg, 302, text, sizeof text);
+      answer.path = text;
+      answer.levels = dialog_test_support::ListLines(dlg, 401);
+      SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(Commands()->OnWhere(context), 0);
+    return answer;
+  }
 
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
@@ -148,18 +188,9 @@ TEST_F(DrevnaHierarchyCommands, PopAndTopAtTheRootDoNothing) {
 
 TEST_F(DrevnaHierarchyCommands, WhereShowsTheDesignAndTheLevelsFromTheWindowUp) {
   Start({"three_pages.sch"});
-  std::string design;
-  std::vector<std::string> levels;
-  td::QueueDialogScript([&](HWND dlg) {
-    char text[512] = "";
-    GetDlgItemText(dlg, 301, text, sizeof text);
-    design = text;
-    levels = dialog_test_support::ListLines(dlg, 401);
-    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-  });
-  EXPECT_EQ(Commands()->OnWhere(Context()), 0);
-  EXPECT_EQ(design, "three_pages.sch");
-  EXPECT_EQ(levels, (std::vector<std::string>{"three_pages.sch"}));
+  const WhereAnswer where = Where(Context());
+  EXPECT_EQ(where.design, "three_pages.sch");
+  EXPECT_EQ(where.levels, (std::vector<std::string>{"three_pages.sch"}));
 }
 
 TEST_F(DrevnaHierarchyCommands, EditSchematicDefinitionShowsTheDefinitionUnlessOtherInstancesAreLoaded) {
@@ -215,26 +246,100 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   CPageEditContext* subContext = sub->GetPageContext();
 
   // Where in the sub-design: its level, then the root's.
-  std::vector<std::string> levels;
-  td::QueueDialogScript([&](HWND dlg) {
-    levels = dialog_test_support::ListLines(dlg, 401);
-    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-  });
-  Commands()->OnWhere(subContext);
-  EXPECT_EQ(levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
+  EXPECT_EQ(Where(subContext).levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
 
-  // Top, declined and then confirmed: the levels below the root close.
+  // Top from the level just below the root: no intermediate level, so no
+  // question; the level closes and the root's window is active again.
   CEditWindow::MakeCurrent(sub->GetEditWindow());
   td::ClearMessageBoxLog();
-  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+TEST_F(DrevnaHierarchyCommands, ThreeLevelsPushedIntoNestUnderEachOtherAndTopAsksBeforeClosingThem) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* middle = PushInto("sub.sch");
+  ASSERT_NE(middle, nullptr);
+  // The second push starts from the middle level's window: the new level
+  // hangs under that window's own.
+  CDrevnaView* deep = PushInto("deep.sch", middle);
+  ASSERT_NE(deep, nullptr);
+  navigation::CHierNode* deepLevel = deep->GetEditWindow()->GetHierNode();
+  ASSERT_NE(deepLevel, nullptr);
+  EXPECT_EQ(deepLevel->depth, 3);
+  EXPECT_EQ(deepLevel->parent, middle->GetEditWindow()->GetHierNode());
+  EXPECT_EQ(deepLevel->parent->parent, view_->GetEditWindow()->GetHierNode());
+
+  // The level path: one instance per push (the blocks' REFDES "HB?"), as an object and as text (each level below the root: its
+  // design's file name and its instance, each with its separator).
+  CHierPath path;
+  char text[64] = "";
+  deep->GetEditWindow()->GetHierarchyPath(&path, text, sizeof text);
+  ASSERT_EQ(path.GetLevelCount(), 2);
+  EXPECT_STREQ(path.GetLevel(1)->name, "HB?");
+  EXPECT_STREQ(text, "sub.sch.HB?.deep.sch.HB?.");
+  // Cut at the buffer's length.
+  char cut[6] = "";
+  deep->GetEditWindow()->GetHierarchyPath(nullptr, cut, sizeof cut);
+  EXPECT_STREQ(cut, "sub.s");
+
+  // Where from the deepest level: its levels up to the root.
+  const WhereAnswer where = Where(deep->GetPageContext());
+  EXPECT_EQ(where.levels, (std::vector<std::string>{"deep.sch", "sub.sch", "three_pages.sch"}));
+  EXPECT_EQ(where.path, "HB?.HB?.");
+
+  // Top from the deepest level asks; No closes the deepest window only.
+  CEditWindow::MakeCurrent(deep->GetEditWindow());
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Commands()->OnTop(deep->GetPageContext()), 0);
+  td::RunUntilIdle();
   EXPECT_TRUE(BoxShown("Close all intermediate schematics in hierarchy?"));
   EXPECT_EQ(Documents(), 2);
-  td::QueueMessageBoxAnswer(IDYES);
-  EXPECT_EQ(Commands()->OnTop(subContext), 0);
+  // Pop from the middle level (its changes not kept: the push gave its
+  // block a lower level) comes back to the root's window.
+  CEditWindow::MakeCurrent(middle->GetEditWindow());
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Commands()->OnPop(middle->GetPageContext()), 0);
   td::RunUntilIdle();
   EXPECT_EQ(Documents(), 1);
   EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+TEST_F(DrevnaHierarchyCommands, APushThroughABlockOfItsOwnImplementationChecksTheLevel) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  // The configured library holds the interface port of an input pin.
+  dir_.write("libs/ports.slb", LibraryText({{"IF_IN", PortSymbol("IF_IN", 'i')}}));
+  dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
+                                     "\r\n[Tornvik]\r\n[PART LIBS]\r\nLIB1=ports.slb\r\n");
+  Start({"/i", dir_.win("windows/kstv.ini"), "three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  // The block's IMPL names the implementation its lower level is pushed
+  // through (a schematic lower level: "DEFAULT"); it has one pin.
+  const auto ownImplementation = [](CBlockInstance* block) {
+    ASSERT_NE(block->GetAttributes(), nullptr);
+    Append(block->GetAttributes(), new CAttribute(CAttribute::WK_IMPL, "DEFAULT", 0));
+    block->AddBlockPinAt(0, 0);
+  };
+  // A new lower level takes the block's interface: a port for its pin.
+  td::ClearMessageBoxLog();
+  ASSERT_EQ(PushThroughBlock("ported.sch", Context(), ownImplementation), 1);
+  CDrevnaView* ported = app_->GetActiveSchematicView();
+  ASSERT_NE(ported, view_);
+  CPageEditContext* portedContext = ported->GetPageContext();
+  ASSERT_NE(portedContext->currentPage, nullptr);
+  EXPECT_EQ(portedContext->currentPage->GetPortList()->GetCount(), 1);
+  // An existing lower level without an IMPL of its own says so.
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  ASSERT_EQ(PushThroughBlock("sub.sch", Context(), ownImplementation), 1);
+  EXPECT_TRUE(BoxShown("This schematic's does not have an implementation that matches the parent symbol or block."));
 }
 
 TEST_F(DrevnaHierarchyCommands, PushIntoANewSubDesignOpensItEmptyAndPopComesBackToTheRootsWindow) {

@@ -9,10 +9,12 @@
 // its changed mark).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
@@ -23,17 +25,21 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -117,6 +123,12 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
   ASSERT_NE(before, nullptr);
 
+  // A placing tool holds the old symbol by its name.
+  CPageEditContext* placing = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(placing, nullptr);
+  placing->partName = "P";
+  placing->foundSymbol = port->GetSymbol();
+
   dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
   GetPartBrowser()->refresh = 0;
   int changed = 0;
@@ -139,6 +151,61 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   ASSERT_NE(port->GetSymbol(), nullptr);
   EXPECT_STREQ(port->GetSymbol()->GetDescription(), "changed port");
   EXPECT_EQ(port->GetSymbol()->GetWidth(), 40);
+  // The placing tool follows the new symbol (the old one went with its
+  // library).
+  EXPECT_EQ(placing->foundSymbol, port->GetSymbol());
+}
+
+TEST_F(DrevnaLibraryReload, ANewerRecoveryCopyOfAnOpenLibraryTakesItsPlaceAndTheDesignFollows) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(before, nullptr);
+  // The recovery copy of the open library, newer than the library.
+  dir_.write("libs/parts.slv", LibraryText({{"P", PortBody("recovered port", 30)}}));
+  const long now = PathGetFileTime(dir_.win("libs/parts.slv").c_str(), 1);
+  ASSERT_EQ(PathSetFileTime(path.c_str(), 1, now - 600), 0);
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(window->CheckLibraryAutosave(path.c_str(), ".slv", nullptr, nullptr), 0);
+  EXPECT_FALSE(PathIsFile(dir_.win("libs/parts.slv").c_str()));
+  // The library was read again from the recovered file and the placed
+  // port is bound to the new object.
+  CLibraryFile* after = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "recovered port");
+  EXPECT_EQ(port->GetSymbol()->GetWidth(), 30);
+}
+
+TEST_F(DrevnaLibraryReload, TheCurrentSymbolLibraryIsTheOneTheSymbolDocumentEdits) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/parts.slb");
+  auto* library = dynamic_cast<CSymbolLibrary*>(GetSymbolLibraryRegistry()->FindByPath(path.c_str()));
+  ASSERT_NE(library, nullptr);
+  // No symbol library document yet.
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(path.c_str()), 0);
+  app_->OnNewSymbolLibrary();
+  CView* view = app_->GetSymbolView(1);
+  ASSERT_NE(view, nullptr);
+  auto* doc = dynamic_cast<CSymDoc*>(view->GetDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(path.c_str()), 0) << "the new document edits no library";
+  doc->SetSymbolLibrary(library);
+  // Paths compare as the system compares them: case and '/' alike.
+  std::string other = path;
+  for (char& c : other) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    std::string path;
+    int expected;
+  } cases[] = {{path, 1}, {other, 1}, {dir_.win("libs/marker.slb"), 0}};
+  for (const auto& c : cases) EXPECT_EQ(app_->IsCurrentSymbolLibrary(c.path.c_str()), c.expected) << c.path;
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(nullptr), 0);
+  doc->SetSymbolLibrary(nullptr);
 }
 
 TEST_F(DrevnaLibraryReload, ReloadAndUpdateInOneStepAndAnUnreadableFileKeepsTheOldLibrary) {

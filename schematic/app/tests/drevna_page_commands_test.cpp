@@ -103,6 +103,24 @@ class DrevnaPageCommands : public ::testing::Test {
     if (Design()->GetPage(number, &page, 0) != 0 || !page) return {};
     return {page->GetPartList()->GetCount(), page->GetWireList()->GetCount(), page->GetGraphicList()->GetCount()};
   }
+  // The program again on the example without its library line, so that
+  // its part-free pages 2 and 3 load (and copy) without a missing-library
+  // result; the page blocks' offsets count from the first page, so they
+  // stay right.
+  void RestartWithoutLibraryLine() {
+    drevna_program::StopProgram(app_);
+    std::string text = drevna_program::ExampleDesignText("three_pages.sch");
+    const std::string libraries = "@libraries\n\"..\\libraries\\symbols\" [.slb]\n";
+    const std::size_t at = text.find(libraries);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, libraries.size());
+    dir_.write("work/three_pages.sch", text);
+    bool started = false;
+    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+  }
   void GoTo(int number) {
     CEditWindow::MakeCurrent(view_->GetEditWindow());
     app_->schematicCommands->GoToPage(Context(), number);
@@ -225,21 +243,7 @@ TEST_F(DrevnaPageCommands, LeavingAChangedPageAsksAndNoDropsTheChangesCancelStay
 }
 
 TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCopiesTheOldPageThree) {
-  // The example without its library line, so that the part-free pages 2
-  // and 3 load (and copy) without a missing-library result; the page blocks'
-  // offsets count from the first page, so they stay right.
-  drevna_program::StopProgram(app_);
-  std::string text = drevna_program::ExampleDesignText("three_pages.sch");
-  const std::string libraries = "@libraries\n\"..\\libraries\\symbols\" [.slb]\n";
-  const std::size_t at = text.find(libraries);
-  ASSERT_NE(at, std::string::npos);
-  text.erase(at, libraries.size());
-  dir_.write("work/three_pages.sch", text);
-  bool started = false;
-  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-  ASSERT_TRUE(started);
-  view_ = app_->GetActiveSchematicView();
-  ASSERT_NE(view_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
   GoTo(2);
   ASSERT_EQ(Context()->pageNumber, 2);
   td::QueueDialogScript([](HWND dlg) {
@@ -256,6 +260,46 @@ TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCop
   EXPECT_EQ(Contents(3), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(Contents(4), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(Contents(5), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(DrevnaPageCommands, AnotherWindowKeepsItsPageUnderItsNewNumberAfterADeleteAndACopy) {
+  ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
+  // A second window on page 3 ("Outputs"), this one on page 2.
+  CSchPage* outputs = nullptr;
+  ASSERT_EQ(Design()->GetPage(3, &outputs, 0), 0);
+  CPageEditContext onThree;
+  onThree.CopyState(*Context());
+  onThree.pageNumber = 3;
+  onThree.currentPage = outputs;
+  CEditWindow* second = app_->OpenPageWindow(&onThree, &Design()->GetPathName(), nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  td::RunUntilIdle();
+  CPageEditContext* other = second->GetPageContext();
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->pageNumber, 3);
+  GoTo(2);
+
+  // A copy of the shown page 2 goes after it: "Outputs" becomes page 4,
+  // and the other window follows.
+  td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  app_->schematicCommands->OnCopyPage(Context());
+  td::RunUntilIdle();
+  ASSERT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Logic", "Outputs"}));
+  EXPECT_EQ(other->currentPage, outputs) << "the other window's page was not let go";
+  EXPECT_EQ(other->pageNumber, 4);
+  EXPECT_EQ(Context()->pageNumber, 2);
+
+  // Deleting page 2 moves "Outputs" down to number 3.
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  app_->schematicCommands->OnDeletePage(Context());
+  td::RunUntilIdle();
+  ASSERT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"}));
+  EXPECT_EQ(other->currentPage, outputs);
+  EXPECT_EQ(other->pageNumber, 3);
+  EXPECT_EQ(outputs->GetPageNumber(), 3);
 }
 
 TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList) {
@@ -283,6 +327,39 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Other", "Outputs"}));
   EXPECT_EQ(Contents(3), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(Context()->pageNumber, 2);
+}
+
+TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindowsPageLoaded) {
+  dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  // A window on page 3 of the other design: the number the copy goes to.
+  CEditWindow* window = app_->OpenDesignInNewWindow(dir_.win("work/other.sch").c_str());
+  ASSERT_NE(window, nullptr);
+  CPageEditContext* shown = window->GetPageContext();
+  ASSERT_NE(shown, nullptr);
+  CEditWindow::MakeCurrent(window);
+  app_->schematicCommands->GoToPage(shown, 3);
+  td::RunUntilIdle();
+  ASSERT_EQ(shown->pageNumber, 3);
+  CSchPage* page = shown->currentPage;
+  ASSERT_NE(page, nullptr);
+  GoTo(2);
+  td::QueueDialogScript([](HWND dlg) {
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  app_->schematicCommands->OnCopyPage(Context());
+  td::RunUntilIdle();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Logic", "Outputs"}));
+  // The other design's page 3 stays loaded under its window.
+  CSchPage* loaded = nullptr;
+  shown->shownSchematic->FindLoadedPage(3, &loaded);
+  EXPECT_EQ(loaded, page);
+  EXPECT_EQ(shown->currentPage, page);
+  EXPECT_STREQ(page->GetTitle(), "Outputs");
 }
 
 TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowShowNoBox) {

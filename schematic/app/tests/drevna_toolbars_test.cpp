@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -74,6 +79,31 @@ class DrevnaToolbarsTest : public ::testing::Test {
     td::RunUntilIdle();
   }
   CMainFrame& Frame() { return *app_->mainFrame; }
+  // Chooses the marker colour box's third entry (after Black and Red) as
+  // the user does. The selection then holds the selected marker's edited
+  // copy with that colour, its name in the COLOR attribute: the copy (null,
+  // and a failure, when not).
+  CMarker* ColourSelectedMarker(CPageEditContext* context) {
+    CTraceColorCombo& box = Frame().m_simBar.combo;
+    box.SendMessage(CB_SETCURSEL, 2);
+    std::int32_t value = 0;
+    char name[100] = "";
+    if (box.GetSelection(&value, name, sizeof name) != 2 || !*name) {
+      ADD_FAILURE() << "the box has no third colour";
+      return nullptr;
+    }
+    Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
+    td::RunUntilIdle();
+    CPtrDListNode* head = context->selection.objects.GetHead();
+    auto* coloured = head && !head->next ? dynamic_cast<CMarker*>(static_cast<CSchObject*>(head->data)) : nullptr;
+    if (!coloured) {
+      ADD_FAILURE() << "no coloured marker selected alone";
+      return nullptr;
+    }
+    EXPECT_EQ(coloured->GetColour(), value);
+    EXPECT_STREQ(GetAttrValueByName(coloured->GetAttributes(), "COLOR", 0), name);
+    return coloured;
+  }
   CPartNameCombo& Combo() { return Frame().m_partBar.combo; }
   static std::string Text(CWnd& w) {
     CString text;
@@ -102,6 +132,7 @@ class DrevnaToolbarsTest : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
+  std::unique_ptr<CSymbol> markerSymbol_;  // outlives the program's pages
   CDrevnaApp* app_ = nullptr;
 };
 
@@ -597,6 +628,52 @@ TEST_F(DrevnaToolbarsTest, ABasePartSymbolIsPlacedOnlyAfterAYesAndTheLibrariesIn
   EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(none), 0);
   same.libraries.AddTail(same.libraries.GetHead()->data);
   EXPECT_EQ(GetPartBrowser()->IsLibraryListCurrent(same), 0) << "one more entry";
+}
+
+TEST_F(DrevnaToolbarsTest, AColourChosenInTheMarkerBoxColoursTheSelectedMarker) {
+  ASSERT_TRUE(Start());
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CSchPage* page = context->currentPage;
+  ASSERT_NE(page, nullptr);
+  // A marker (a symbol of type e) on the shown page, selected.
+  markerSymbol_.reset(MakeTestSymbol("NODEM", 'e', {}));
+  auto* marker = new CMarker("NODEM", markerSymbol_.get(), 0);
+  marker->SetId(page->NextObjectId(), nullptr);
+  marker->AttachToPage(page, 0);
+  context->selection.Add(marker, 0);
+  ASSERT_NE(ColourSelectedMarker(context), nullptr);
+  EXPECT_TRUE(page->IsModified());
+  context->selection.Clear();
+}
+
+TEST_F(DrevnaToolbarsTest, AMarkerReadWithItsColourTakesTheNewOneAndTheDesignClosesCleanly) {
+  // The record-kinds fixture: its page holds a marker (id 22) whose COLOR,
+  // read from the file, is its last attribute, the one an edit copy's
+  // shared attributes end with. Recolouring replaces it on the copy only;
+  // the program then closes the design (TearDown) without freeing the
+  // original's attributes twice.
+  for (const char* name : {"every_kind.sch", "every_kind.slb"}) {
+    std::ifstream in(kstv::testing::SourceDir() + "/schematic/sheets/tests/every_kind/" + name, std::ios::binary);
+    dir_.write(std::string("work/") + name,
+               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  bool started = false;
+  app_ = drevna_program::StartProgram({"every_kind.sch"}, &started);
+  ASSERT_TRUE(started);
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->currentPage, nullptr);
+  auto* marker = dynamic_cast<CMarker*>(context->currentPage->FindObjectById(22));
+  ASSERT_NE(marker, nullptr);
+  ASSERT_EQ(marker->GetColour(), 255);
+  context->selection.Add(marker, 0);
+  CMarker* coloured = ColourSelectedMarker(context);
+  ASSERT_NE(coloured, nullptr);
+  // The original, kept for undo, still has its own colour.
+  EXPECT_NE(coloured, marker);
+  EXPECT_EQ(marker->GetColour(), 255);
+  context->selection.Clear();
 }
 
 TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheKeyboard) {

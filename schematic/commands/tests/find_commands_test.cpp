@@ -19,6 +19,8 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/design/hier_node.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -49,6 +51,8 @@ struct ScriptedDialogs : CCommandDialogs {
       find->request = findRequest;
     } else if (auto* replace = dynamic_cast<CReplaceRecord*>(record)) {
       shownSelected = replace->selectedCount;
+      shownLibraries.clear();
+      for (CPtrDListNode* n = replace->libraries.libraries.GetHead(); n; n = n->next) shownLibraries.push_back(n->data);
       replace->scope = scope;
       replace->target = target;
       replace->replacement = replacement;
@@ -66,6 +70,7 @@ struct ScriptedDialogs : CCommandDialogs {
   bool answer = true;
   CPageEditContext::FindRequest findRequest, shownFind;
   int scope = 1, shownSelected = -1;
+  std::vector<void*> shownLibraries;
   std::string target, replacement;
   std::vector<CGlobalEditRecord::Entry> shownEntries;
   std::string editName, editValue;
@@ -278,6 +283,13 @@ TEST_F(FindCommands, FindOnAllPagesSelectsInAWindowForEachPageWithMatches) {
   CDrevnaApp::Contents* shell = app.GetContents();
   shell->pageWindows[2] = makeWindow(pages[1], 2);
   shell->openPageWindow = [&](CPageEditContext* opened) { return makeWindow(pages[2], opened->pageNumber); };
+  // The searching window stands at a level of the hierarchy (below block X1).
+  auto* level = new navigation::CHierNode(nullptr);
+  CHierPath below;
+  below.Append("X1");
+  level->SetPath(&below);
+  shell->hierRoots.AddTail(level);
+  window->SetHierNode(level);
   window->MakeCurrent();
 
   Criteria({{"VALUE", "10k"}}, 0);  // every page means every match
@@ -293,6 +305,13 @@ TEST_F(FindCommands, FindOnAllPagesSelectsInAWindowForEachPageWithMatches) {
   };
   EXPECT_EQ(selectedIn(windows[0]), std::vector<CSchObject*>{second});
   EXPECT_EQ(selectedIn(windows[1]), std::vector<CSchObject*>{third});
+  // The new window took a copy of the searching window's level; the window
+  // that showed its page already kept its own (none).
+  navigation::CHierNode* copied = windows[1].window->GetHierNode();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, level);
+  EXPECT_EQ(copied->path.Equals(&level->path), 1);
+  EXPECT_EQ(windows[0].window->GetHierNode(), nullptr);
   std::vector<std::string> pageCalls;
   for (const std::string& call : shell->calls)
     if (call.rfind("open page", 0) == 0 || call.rfind("to top", 0) == 0 || call.rfind("unload", 0) == 0)
@@ -307,6 +326,8 @@ TEST_F(FindCommands, FindOnAllPagesSelectsInAWindowForEachPageWithMatches) {
     w.controller->GetPageContext()->currentPage = nullptr;
   }
   windows.clear();
+  window->SetHierNode(nullptr);
+  navigation::DeleteNodeList(&shell->hierRoots);
   window->MakeCurrent();
 }
 
@@ -325,8 +346,17 @@ TEST_F(FindCommands, ReplaceGivesTheNamedPartsTheOtherSymbolAfterAskingAndDropsT
 
   dialogs.target = "r*";  // wildcards, letters without regard to case
   dialogs.replacement = "CAP";
+  // The dialog is handed the libraries the design sees, its own first.
+  CSymbolLibraryList own;
+  CSymbolLibrary local;
+  own.libraries.AddTail(&local);
+  design.symbolLibraries = &own;
   EXPECT_EQ(commands.OnReplace(context), 0);
+  design.symbolLibraries = nullptr;
+  own.libraries.RemoveAll();
   EXPECT_EQ(dialogs.asked, std::vector<std::string>{"DLGREPL"});
+  ASSERT_FALSE(dialogs.shownLibraries.empty());
+  EXPECT_EQ(dialogs.shownLibraries[0], static_cast<CLibraryFile*>(&local));
   for (CSchObject* o : Shown(page->GetPartList()))
     EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(o)->GetSymbolName(), "CAP");
   EXPECT_EQ(LastPrompt(), "2 item(s) replaced");

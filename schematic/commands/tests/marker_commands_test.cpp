@@ -21,10 +21,14 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/marker_commands.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/library/library_list.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -326,7 +330,9 @@ TEST_F(MarkerCommands, ClearAllOnSeveralPagesAsksOnlyWhenTheCurrentPageHasMarker
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   EXPECT_TRUE(Shown(second->GetMarkerList()).empty());
   EXPECT_TRUE(Shown(third->GetMarkerList()).empty());
-  EXPECT_TRUE(second->IsModified());
+  // Read for the clearing, each went back into the design with its change.
+  EXPECT_FALSE(second->IsModified());
+  EXPECT_FALSE(third->IsModified());
   EXPECT_EQ(Shown(third->GetPartList()).size(), 1u) << "only markers go";
   EXPECT_EQ(context->currentPage, page);
   // The delete batch holds each marker once, the last of a page first.
@@ -352,6 +358,39 @@ TEST_F(MarkerCommands, ARefusedClearAllOnSeveralPagesRemovesNothing) {
   EXPECT_EQ(commands.OnClearAllMarkers(context), 0);
   EXPECT_TRUE(Shown(page->GetMarkerList()).empty());
   EXPECT_TRUE(Shown(second->GetMarkerList()).empty());
+}
+
+// A page that had to be read for the clearing goes back into the design
+// and is let go: read again, it has no markers left. The design is the
+// record-kinds fixture (its one page holds a marker) behind a new first
+// page, so that its own page is page 2 and not loaded.
+TEST_F(MarkerCommands, ClearAllWritesAPageItReadBackIntoTheDesignAndLetsItGo) {
+  for (const char* name : {"every_kind.sch", "every_kind.slb"})
+    dir.write(std::string("work/") + name,
+              ReadHostFile(std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/every_kind/" + name));
+  CSchematic* opened = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/every_kind.sch").c_str(), nullptr, nullptr, nullptr, &opened, 0), 0);
+  CSchPage* first = opened->NewPage(1, "First");
+  ASSERT_NE(first, nullptr);
+  CSchPage* loaded = nullptr;
+  opened->FindLoadedPage(2, &loaded);
+  ASSERT_EQ(loaded, nullptr);
+  context->shownSchematic = opened;
+  context->currentPage = first;
+  EXPECT_EQ(commands.OnClearAllMarkers(context), 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty()) << "the current page has no markers: no question";
+  opened->FindLoadedPage(2, &loaded);
+  EXPECT_EQ(loaded, nullptr) << "let go once written back";
+  CSchPage* again = nullptr;
+  ASSERT_EQ(opened->GetPage(2, &again, 0), 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetMarkerList()->GetCount(), 0);
+  EXPECT_NE(again->FindObjectById(5), nullptr) << "only markers go";
+  context->shownSchematic = &design;
+  context->currentPage = page;
+  GetSchematicList()->Release(&opened, 1);
+  DestroySchematicList();
+  DestroySymbolLibraryRegistry();
 }
 
 // ---- sending ----

@@ -19,6 +19,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/options_commands.h"
@@ -372,6 +373,40 @@ TEST_F(OptionsCommandsTest, EditorConfigurationPageSettingsMoveTheTitleBlockAndM
   };
   commands.OnEditorConfiguration(context);
   EXPECT_EQ(CallsOf(window), (std::vector<std::string>{"redraw"}));
+}
+
+TEST_F(OptionsCommandsTest, AChangedLibraryListReloadsTheLibrariesAndThePageAfterItsQuestion) {
+  dialogs.answers["DLGCONFG"] = [](CDialogRecord* r) {
+    static_cast<CEditorConfigRecord*>(r)->librariesChanged = 1;
+    return kOk;
+  };
+  // A changed page: the warning, then the save question; Cancel leaves the
+  // page and the libraries as they were.
+  page->SetModified(1);
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(IDOK);
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  commands.OnEditorConfiguration(context);
+  const std::vector<std::string> boxes = kstv::testdriver::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("The list of libraries has changed.  The current schematic will be reloaded"),
+            std::string::npos);
+  EXPECT_NE(boxes[1].find("Save changes to current page?"), std::string::npos);
+  EXPECT_EQ(context->currentPage, page);
+  EXPECT_TRUE(Calls().empty());
+
+  // An unchanged page asks nothing: the tool's objects go, the page is let
+  // go, the designs are bound to the libraries loaded again, and the page
+  // is shown again.
+  page->SetFlags(page->GetFlags() & ~std::uint32_t(PAGE_MODIFIED));
+  context->toolObjects.objects.AddTail(new CTestPart("T", nullptr));
+  kstv::testdriver::ClearMessageBoxLog();
+  commands.OnEditorConfiguration(context);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_EQ(context->toolObjects.objects.GetCount(), 0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"unload 1", "update designs"}));
+  EXPECT_EQ(context->currentPage, page);
+  EXPECT_EQ(context->pageNumber, 1);
 }
 
 TEST_F(OptionsCommandsTest, TranslatorsReplaceTheListOnOkOnly) {

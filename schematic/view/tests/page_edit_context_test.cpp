@@ -24,7 +24,9 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/page_border.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/sheets/sheet_sizes.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace page_edit_context_test {
@@ -265,6 +267,61 @@ TEST_F(PageContextRegistry, ClearingWithoutADesignKeepsTheToolsObjects) {
     EXPECT_EQ(context.toolObjects.objects.GetCount(), 1);
   }
   EXPECT_EQ(deaths, 1) << "the context's end deletes them";
+}
+
+// A design whose libraries hold one symbol.
+class OneSymbolDesign : public CSchematic {
+ public:
+  CSymbol* FindSymbol(const char* name) override { return std::string(name) == "R" ? &symbol : nullptr; }
+  CSymbol symbol{"R"};
+};
+
+TEST_F(PageContextRegistry, PurgingAfterARebuildDropsWhatReferredToReplacedObjects) {
+  // After a library reload the placing symbol is looked up again (the old
+  // one went with its library), the tool's objects and the clipboard's
+  // that were rebuilt go, and so do the records whose owner was.
+  OneSymbolDesign design;
+  int deaths = 0;
+  CPageEditContext context;
+  context.shownSchematic = &design;
+  context.partName = "R";
+  CSymbol old("R");
+  context.foundSymbol = &old;
+  auto* stale = new CountedPart(&deaths);
+  stale->AddFlags(SCHOBJ_RETIRED);
+  auto* kept = new CountedPart(&deaths);
+  context.toolObjects.objects.AddTail(stale);
+  context.toolObjects.objects.AddTail(kept);
+  auto clipped = std::make_unique<CountedPart>(&deaths);
+  clipped->AddFlags(SCHOBJ_RETIRED);
+  GetProgramClipboard().Clear();
+  GetProgramClipboard().Add(std::move(clipped));
+  GetProgramClipboard().Add(std::make_unique<CountedPart>(&deaths));
+  CTestPart replaced("A", nullptr), live("B", nullptr);
+  replaced.AddFlags(SCHOBJ_RETIRED);
+  context.selection.AddAttributeRecord(&replaced, nullptr, nullptr);
+  context.selection.AddAttributeRecord(&live, nullptr, nullptr);
+  ASSERT_EQ(context.selection.records.GetCount(), 2);
+
+  EXPECT_EQ(context.PurgeDesignObjects(), 0);
+  EXPECT_EQ(context.foundSymbol, &design.symbol);
+  EXPECT_EQ(deaths, 2) << "the rebuilt tool object and clipboard object";
+  ASSERT_EQ(context.toolObjects.objects.GetCount(), 1);
+  EXPECT_EQ(context.toolObjects.objects.GetHead()->data, kept);
+  EXPECT_EQ(GetProgramClipboard().Objects().size(), 1u);
+  ASSERT_EQ(context.selection.records.GetCount(), 1);
+  EXPECT_EQ(static_cast<CSelRecord*>(context.selection.records.GetHead()->data)->owner, &live);
+
+  // A name no library holds leaves no symbol; without a design every tool
+  // object and the whole clipboard go.
+  context.partName = "Q";
+  context.shownSchematic = nullptr;
+  EXPECT_EQ(context.PurgeDesignObjects(), 0);
+  EXPECT_EQ(context.foundSymbol, nullptr);
+  EXPECT_EQ(deaths, 4);
+  EXPECT_EQ(context.toolObjects.objects.GetCount(), 0);
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty());
+  context.selection.DropAll();
 }
 
 TEST_F(PageContextRegistry, TheFolderIsTheDesignsDirectoryWhenItExists) {

@@ -91,6 +91,15 @@ CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode*, const CPath
   return nullptr;
 }
 void CDrevnaApp::CloseHierarchyDocuments(CSchematic*) { m_contents->calls.push_back("close hierarchy"); }
+void CDrevnaApp::RenumberPageWindows(CSchematic*, CPageEditContext*) { m_contents->calls.push_back("renumber"); }
+int CDrevnaApp::UpdateDesignsForNewSymbols() {
+  m_contents->calls.push_back("update designs");
+  return 0;
+}
+int CDrevnaApp::CloseSymbolDocuments() {
+  m_contents->calls.push_back("close symbols");
+  return 0;
+}
 const char* CDrevnaApp::GetIniFile() const { return m_contents->iniFile.c_str(); }
 CPageEditContext* CDrevnaApp::FindChangedContext(CSchematic* design) {
   auto it = m_contents->changedContexts.find(design);

@@ -1,0 +1,50 @@
+// The closing of the hierarchy levels Top leaves: the window's own level
+// and the schematic levels between it and the level it returns to.
+#include <vector>
+
+#include "common/msgbox.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/design/hier_node.h"
+#include "schematic/view/close_page_window.h"
+
+int CEditWindow::CloseHierarchyLevels() {
+  constexpr UINT kMsgCloseIntermediate = 29144;  // "Close all intermediate schematics in hierarchy?"
+  constexpr UINT kCaptionEditor = 29055;         // "Tornvik"
+  navigation::CHierNode* node = GetHierNode();
+  if (!node) return 2602;  // no level
+
+  // The schematic levels between this one and the level Pop returns to
+  // (the root, or the level just below a symbol level) close with it.
+  std::vector<CEditWindow*> windows;
+  navigation::CHierNode* level = node->parent;
+  while (level && level->isSchematic) {
+    if (level->depth < 2) break;
+    if (level->depth == 2 && level->parent && !level->parent->isSchematic) break;
+    if (level->window) windows.push_back(level->window);
+    level = level->parent;
+  }
+  CEditWindow* target = level && level->isSchematic ? level->window : nullptr;
+  windows.push_back(this);
+
+  int rc = 0;
+  if (windows.size() == 1) {
+    if (m_mode == kEditWindowSymbol) {
+      CDrevnaApp* app = CDrevnaApp::Get();
+      rc = app ? app->CloseSymbolDocuments() : 0;
+    } else {
+      rc = ClosePageWindow(GetPageContext());
+    }
+  } else if (MsgBoxYesNoId(kMsgCloseIntermediate, kCaptionEditor, hwnd, 0) == MSGBOX_YES) {
+    for (CEditWindow* window : windows) {
+      rc = ClosePageWindow(window->GetPageContext());
+      if (rc != 0) break;
+    }
+  } else {
+    rc = ClosePageWindow(GetPageContext());
+  }
+  if (target) {
+    if (CDrevnaApp* app = CDrevnaApp::Get()) app->ActivateEditWindow(target);
+  }
+  return rc;
+}
