@@ -71,6 +71,7 @@ CSymbol::CSymbol(const char* name)
     : m_name(name ? name : ""), m_pins(new std::vector<CSymbolPin*>), m_graphics(new std::vector<CGraphicItem*>) {}
 
 CSymbol::~CSymbol() {
+  ClearDataSheet(m_displayElement);
   FreeOwnedShapes();
   if (!m_akoBase) {
     delete m_pins;
@@ -173,13 +174,14 @@ int CSymbol::SetAkoBase(const char* baseName, CSymbolLibraryLink* library, CSymb
   CSymbol* found = base;
   if (library && baseName && (!base || library->FindSymbol(baseName) != base)) found = library->FindSymbol(baseName);
   if (!found) {
+    // A base that cannot be bound leaves the symbol as it was: dropping its
+    // own pins and graphics here would leave nothing to share them with.
     ReportSymbolFailure(kErrBaseUnreadable, baseName ? baseName : "", library ? library->GetPath() : "");
-    if (!base) return kErrBaseUnreadable;
+    return kErrBaseUnreadable;
   }
-  m_akoName = baseName && baseName[0] ? baseName : (found ? found->GetName() : "");
+  m_akoName = baseName && baseName[0] ? baseName : found->GetName();
   if (m_akoBase) ReleaseAkoBase(false);
   FreeOwnedShapes();
-  if (!found) return kErrBaseUnreadable;
   m_akoBase = found;
   InheritMissing(&m_attributes, found->m_attributes);
   InheritMissing(&m_views, found->m_views);
@@ -212,7 +214,7 @@ int CSymbol::ReleaseAkoBase(bool clearName) {
 
 // ---- attributes and views ----
 
-void CSymbol::ShareAttributesInto(CPtrDList* list) const {
+void CSymbol::AddMissingAttributes(CPtrDList* list) const {
   std::vector<CAttribute*> missing;
   for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next)
     if (!FindMatchingAttr(list, AttrAt(n), 0)) missing.push_back(AttrAt(n));
@@ -284,7 +286,7 @@ int CSymbol::RemovePin(CSymbolPin* pin) {
   return i;
 }
 
-int CSymbol::IndexOfPin(const CSymbolPin* pin) const { return FindPinIndex(*m_pins, pin); }
+int CSymbol::IndexOfPin(const CSymbolPin* pin) const { return ::FindPinIndex(*m_pins, pin); }
 
 int FindPinIndex(const std::vector<CSymbolPin*>& pins, const CSymbolPin* pin) {
   for (std::size_t i = 0; i < pins.size(); ++i)
@@ -321,9 +323,15 @@ const char* CSymbol::GetPinLabel(int i) const {
   return pin ? pin->GetName() : nullptr;
 }
 
-void CSymbol::GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const {
+int CSymbol::GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const {
   CSymbolPin* pin = GetPin(i);
-  if (pin && out) pin->GetPlacedPosition(out, &m_origin, x, y, mirror, rotation);
+  if (!pin) return 2;
+  CSchPoint at = pin->GetLocalPosition();
+  CSchPoint p(at.x - m_origin.x, at.y - m_origin.y);
+  const CSchPoint zero;
+  const int result = p.Transform(&zero, x, y, rotation, mirror);
+  if (out) *out = p;
+  return result;
 }
 
 int CSymbol::FindPinAt(const CSchPoint* p, int tolerance, void** pin) const {
@@ -356,9 +364,12 @@ void CSymbol::AddGraphic(CGraphicItem* item) {
   if (item) m_graphics->push_back(item);
 }
 
-CGraphicItem* CSymbol::FindOutlineBox(int) const {
-  if (m_graphics->size() != 1) return nullptr;
-  return dynamic_cast<CBoxItem*>((*m_graphics)[0]);
+CGraphicItem* CSymbol::FindBodyBox(int anyBox) const {
+  if (!m_graphics || m_graphics->empty()) return nullptr;
+  if (!anyBox) return m_graphics->size() == 1 ? dynamic_cast<CBoxItem*>((*m_graphics)[0]) : nullptr;
+  for (auto it = m_graphics->rbegin(); it != m_graphics->rend(); ++it)
+    if (CBoxItem* box = dynamic_cast<CBoxItem*>(*it)) return box;
+  return nullptr;
 }
 
 void CSymbol::SortGraphicsByArea() {
