@@ -329,9 +329,9 @@ int CSymbol::GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int
   CSchPoint at = pin->GetLocalPosition();
   CSchPoint p(at.x - m_origin.x, at.y - m_origin.y);
   const CSchPoint zero;
-  const int result = p.Transform(&zero, x, y, rotation, mirror);
+  if (p.Transform(&zero, x, y, rotation, mirror)) return 1;
   if (out) *out = p;
-  return result;
+  return 0;
 }
 
 int CSymbol::FindPinAt(const CSchPoint* p, int tolerance, void** pin) const {
