@@ -3,6 +3,7 @@
 
 #include "platform/kernel/namespace.h"
 #include "schematic/render/output_device.h"
+#include "schematic/shell/editor_settings.h"
 
 namespace {
 constexpr int kFolderRoom = 1024;
@@ -59,4 +60,24 @@ bool CEditContext::PopViewHistory() {
     return true;
   }
   return false;
+}
+
+void CEditContext::TakeSetting(CBoolSetting& setting, int value) {
+  if (setting.m_value == value) return;
+  setting.m_value = value;
+  setting.m_changed ^= 1;
+}
+
+void CEditContext::TakeSetting(CIntSetting& setting, int value) {
+  if (setting.m_value == value) return;
+  setting.m_value = value;
+  setting.m_changed ^= 1;
+}
+
+void CEditContext::ClampViewFitPercent() {
+  const int fit = g_viewFitPercent.m_value < 50 ? 50 : g_viewFitPercent.m_value > 100 ? 100 : g_viewFitPercent.m_value;
+  if (fit != g_viewFitPercent.m_value) {
+    g_viewFitPercent.m_value = fit;
+    g_viewFitPercent.m_changed = 1;
+  }
 }
