@@ -31,8 +31,10 @@ CSymEditContext::CSymEditContext(CSymbolEditWindow* w)
 
 CSymEditContext::~CSymEditContext() {
   CloseLibraries();
-  delete symbolLibrary;
-  delete packageLibrary;
+  if (ownsLibraries) {
+    delete symbolLibrary;
+    delete packageLibrary;
+  }
 }
 
 void CSymEditContext::GetExtent(int* width, int* height, int*, int*) {
@@ -78,11 +80,15 @@ void CSymEditContext::CloseLibraries() {
   if (symbolLibrary) {
     if (symbolLibraryPath[0]) IpcReleaseFile(symbolLibraryPath, kHoldMode);
     if (packageLibraryPath[0]) IpcReleaseFile(packageLibraryPath, kHoldMode);
-    delete symbol;
-    delete symbolLibrary;
-    delete packageLibrary;
+    if (ownsSymbol) delete symbol;
+    if (ownsLibraries) {
+      delete symbolLibrary;
+      delete packageLibrary;
+    }
     delete package;
     symbolLibrary = nullptr;
+  } else if (ownsSymbol) {
+    delete symbol;
   }
   symbol = nullptr;
   packageLibrary = nullptr;

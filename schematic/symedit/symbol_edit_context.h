@@ -1,4 +1,5 @@
-// The editing context of a symbol edit window: the open symbol library and
+// The editing context of a symbol edit window (the edit window's symbol
+// context): the open symbol library and
 // its package library, the symbol and package definition being edited, the
 // selection sets, the next pin's proposed name and the window's switches,
 // which it answers from the symbol editor's settings so that every symbol
@@ -57,17 +58,19 @@ class CSymEditContext : public CEditContext {
   // The mode of a grab handle's code (1 gives 8, 2 10, 3 12, 4 14, any
   // other 1); answers the previous mode.
   int SetModeByCode(int code);
+  // Forgets the views to return to.
+  void ClearViewHistory() { m_viewHistory.clear(); }
 
   CSymbolEditWindow* window;
   int mode = kModeSelect;
   CSchPoint margin{20, 20};
   char nextPinName[kPinNameSize] = "pin0";
   char nextPinNumber[kPinNameSize] = "";
-  CSymbolLibrary* symbolLibrary = nullptr;  // owned
-  CSymbol* symbol = nullptr;                // owned
+  CSymbolLibrary* symbolLibrary = nullptr;  // owned with ownsLibraries
+  CSymbol* symbol = nullptr;                // owned with ownsSymbol
   char symbolLibraryPath[kPathSize] = "";
   char packageLibraryPath[kPathSize] = "";
-  CPackageLibrary* packageLibrary = nullptr;  // owned
+  CPackageLibrary* packageLibrary = nullptr;  // owned with ownsLibraries
   CPackageDef* package = nullptr;             // owned
   CSymbolSelection deletedItems;
   CSymbolSelection lastPlaced;
@@ -80,6 +83,13 @@ class CSymEditContext : public CEditContext {
   int defaultPinType = 'n';
   int hiddenPinsShown = 0;
   int hiddenPinsPrinted = 0;
+  // The package library file beside the open library could not be read:
+  // the empty one in its place replaces it only after the user agreed.
+  int packageLibraryUnreadable = 0;
+  // A window opened on another document's library shows it without owning
+  // it, and a symbol shown straight from its library is the library's.
+  bool ownsSymbol = false;
+  bool ownsLibraries = true;
 
   static constexpr int kLastGraphic = 10;
   static constexpr int kLastPin = 11;
