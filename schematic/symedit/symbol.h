@@ -190,7 +190,7 @@ class CSymbolPin {
   // line holds the record; the pin's attribute lines follow. Answers the
   // line after them; *err 0 or 3235.
   char* Read(CManagedFile* file, char* line, int size, int* err);
-  int Write(CManagedFile* file) const;
+  virtual int Write(CManagedFile* file) const;
 
  private:
   void PlaceDefaultName();

@@ -81,11 +81,12 @@ void CSymEditContext::CloseLibraries() {
     if (symbolLibraryPath[0]) IpcReleaseFile(symbolLibraryPath, kHoldMode);
     if (packageLibraryPath[0]) IpcReleaseFile(packageLibraryPath, kHoldMode);
     if (ownsSymbol) delete symbol;
+    // A package stored into the package library is the library's.
+    if (package && package->GetPackageLibrary() != packageLibrary) delete package;
     if (ownsLibraries) {
       delete symbolLibrary;
       delete packageLibrary;
     }
-    delete package;
     symbolLibrary = nullptr;
   } else if (ownsSymbol) {
     delete symbol;

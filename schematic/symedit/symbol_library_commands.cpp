@@ -123,9 +123,9 @@ void StartAfresh(CSymEditContext* context) {
   context->configurationOffered = 0;
 }
 
-// The symbol's text as the body of its entry in library: 0 or the code of
-// the failing step.
-int StoreInLibrary(CSymbolLibrary* library, CSymbol* symbol) {
+}  // namespace
+
+int CSymEditCommands::StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol) {
   CManagedFile* body = nullptr;
   if (int rc = OpenTempFile("w+b", &body, nullptr, nullptr, "sym", nullptr)) return rc;
   const char* name = symbol->GetName();
@@ -152,8 +152,6 @@ int StoreInLibrary(CSymbolLibrary* library, CSymbol* symbol) {
   symbol->SetState(CSymbol::kStored);
   return 0;
 }
-
-}  // namespace
 
 int CSymEditCommands::NewLibrary(CSymEditContext* context, int ask) {
   if (!context) return 0;
@@ -283,7 +281,7 @@ int CSymEditCommands::StoreSymbol(CSymEditContext* context) {
         if (MsgBoxYesNoText(question.c_str(), kCaptionWarning, nullptr, 0) != MSGBOX_YES) return 1;
       }
   }
-  const int rc = StoreInLibrary(context->symbolLibrary, symbol);
+  const int rc = StoreSymbolInLibrary(context->symbolLibrary, symbol);
   if (CSymbolEditorApp* app = App()) app->MarkLibrariesChanged();
   if (rc) MsgBoxWarningId(static_cast<UINT>(rc), symbol->GetName());
   return rc;

@@ -5,6 +5,7 @@
 // editing state: every operation works on the editing context it is given.
 #pragma once
 
+class CSymbol;
 class CSymEditContext;
 class CSymbolLibrary;
 
@@ -34,4 +35,8 @@ class CSymEditCommands {
   // The same under a name the save-as dialog asks for (starting with name):
   // 0 saved or no library, 1 cancelled or failed.
   int SaveLibraryAs(CSymEditContext* context, int ask, const char* name);
+
+  // The symbol's text as the body of its entry in library (a new entry
+  // when it has none yet): 0 or the failing step's code.
+  static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);
 };
