@@ -495,6 +495,16 @@ class CSymbol {
   // The items inside rect added to selection: 1 when anything was added.
   int SelectInArea(const CSchRect& rect, CSymbolSelection* selection);
 
+  // ---- the symbol editor's drawing (symbol_editor_drawing.cpp) ----
+  // The data sheet, then (unless the body is hidden, element 0) the box
+  // and origin marks, the graphics, the attributes and the pins, all moved
+  // by offset (negative coordinates count as 0), for update (null: all).
+  void PaintInEditor(const CSchPoint& offset, const CSchRect* update);
+  // Takes off what PaintInEditor drew.
+  void EraseInEditor(const CSchPoint& offset);
+  // The two marks of PaintInEditor in the device's erase colour.
+  void EraseBoxAndOrigin(const CSchPoint& offset);
+
   // ---- data sheet (symbol_data_sheet.cpp) ----
   // Appends the sheet's texts (title with libraryPath, null for none;
   // symbol data, attributes, pin table) and gives the sheet's size. Answers
@@ -565,6 +575,10 @@ class CSymbol {
 // the index of the chosen entry of views, or -1. Answers the previous.
 using ImplementationChooser = int (*)(const CPtrDList& views);
 ImplementationChooser SetImplementationChooser(ImplementationChooser chooser);
+
+// The symbol editor's marks in the colour of SYMBOLS with a dotted pen: a
+// small square around origin and the bounding box from corner1 to corner2.
+void DrawBoxAndOrigin(const CSchPoint& origin, const CSchPoint& corner1, const CSchPoint& corner2);
 
 // A data sheet text: text at (x, y) in display element 10, size code size
 // (100 below 1); *width its width on the current output device (0 without).

@@ -563,5 +563,48 @@ TEST(SymbolModel, DataSheet) {
   many.ClearDataSheet(element);
 }
 
+TEST(SymbolModel, PaintingInTheEditor) {
+  OnDevice on;
+  auto s = Sized("S", 40, 20, CSchPoint(10, 5));
+  s->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  s->AddPin(Pin("A", "1", CSchPoint(0, 10)));
+  s->PaintInEditor(CSchPoint(20, 20), nullptr);
+  // The dotted marks come first: the origin's square and the bounding box,
+  // both moved by the margin; then the body's own box.
+  std::vector<RecordedCall> rects = on.device.CallsNamed("DrawRect");
+  ASSERT_GE(rects.size(), 3u);
+  EXPECT_EQ(rects[0].args, (std::vector<long long>{29, 24, 31, 26}));
+  EXPECT_EQ(rects[0].lineStyle, PENSTYLE_DOT);
+  EXPECT_EQ(rects[0].lineColor, GetDisplayMap().GetItem(DE_SYMBOLS).m_attrs.m_lineColor);
+  EXPECT_EQ(rects[1].args, (std::vector<long long>{20, 20, 60, 40}));
+  EXPECT_EQ(rects[1].lineStyle, PENSTYLE_DOT);
+  EXPECT_EQ(rects[2].args, (std::vector<long long>{20, 20, 60, 40}));
+  EXPECT_NE(rects[2].lineStyle, PENSTYLE_DOT) << "the pen is put back";
+  EXPECT_FALSE(on.device.CallsNamed("DrawLine").empty()) << "the pin";
+
+  // A repaint away from the symbol leaves the marks out; a hidden body
+  // draws only the data sheet; a negative offset counts as 0.
+  on.device.Clear();
+  const CSchRect away(200, 200, 300, 300);
+  s->PaintInEditor(CSchPoint(20, 20), &away);
+  EXPECT_TRUE(on.device.CallsNamed("DrawRect").empty());
+  on.device.Clear();
+  s->SetDisplayElement(0);
+  s->PaintInEditor(CSchPoint(20, 20), nullptr);
+  EXPECT_TRUE(on.device.Calls().empty());
+  s->SetDisplayElement(DE_SYMBOLS);
+  on.device.Clear();
+  s->PaintInEditor(CSchPoint(-5, 3), nullptr);
+  rects = on.device.CallsNamed("DrawRect");
+  ASSERT_GE(rects.size(), 2u);
+  EXPECT_EQ(rects[1].args, (std::vector<long long>{0, 3, 40, 23}));
+  on.device.Clear();
+  s->EraseInEditor(CSchPoint(20, 20));
+  std::vector<RecordedCall> erased = on.device.CallsNamed("EraseRect");
+  ASSERT_GE(erased.size(), 2u);
+  EXPECT_EQ(erased[0].args, (std::vector<long long>{29, 24, 31, 26}));
+  EXPECT_EQ(erased[1].args, (std::vector<long long>{20, 20, 60, 40}));
+}
+
 }  // namespace symbol_model_test
 }  // namespace
