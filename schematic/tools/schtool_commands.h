@@ -145,6 +145,15 @@ int RunReplace(const SchToolArgs& args);
 // border, saved as PNG.
 int RunRender(const SchToolArgs& args);
 
+// symbol <library> <name> [<x> <y> <rotation> <mirror>]: the symbol's size
+// and origin, its extent and pin positions placed at (x, y) (default 0 0 0
+// 0), the bounds of its drawing with texts and pins, and the pin check's
+// result with the grid of GRIDSIZE, one line each.
+int RunSymbol(const SchToolArgs& args);
+// symbol-png <library> <name> <out.png>: the symbol as the symbol editor
+// paints it, one pixel per unit, at a margin of 20.
+int RunSymbolPng(const SchToolArgs& args);
+
 // print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
 // joined by commas) printed on the platform's printer, at the zoom
 // (percent) or each fitted onto one sheet, into the PDF file.
