@@ -406,7 +406,7 @@ class CSymbol {
   // placed at pos.
   int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
 
-  // ---- attributes (symbol_attributes.cpp) ----
+  // ---- attributes as the editor changes them ----
   // Removes and deletes the one attribute matching attr (same well-known
   // index, else same name); 0, or 1 when none matched.
   int RemoveAttribute(CAttribute* attr);

@@ -57,18 +57,8 @@ int CSymEditContext::GetCoarsePanStep() { return g_symCoarsePanDelta.m_value; }
 int CSymEditContext::GetFinePanStep() { return g_symFinePanDelta.m_value; }
 
 void CSymEditContext::GetFolder(CPathName* out) {
-  if (!out) return;
-  if (symbolLibrary) {
-    const CString path = symbolLibrary->GetPath();
-    if (!path.IsEmpty()) {
-      const CString dir = PathGetDriveDir(path);
-      if (!dir.IsEmpty() && PathIsDirectory(dir)) {
-        *out = CPathName(dir);
-        return;
-      }
-    }
-  }
-  *out = folder;
+  const CString path = symbolLibrary ? symbolLibrary->GetPath() : CString();
+  FolderOfOrWorking(path, out);
 }
 
 void CSymEditContext::CloseLibraries() {

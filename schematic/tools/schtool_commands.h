@@ -8,6 +8,7 @@
 
 #include "schematic/design/design_file.h"
 #include "schematic/library/design_library_files.h"
+#include "platform/window/wintypes_ui.h"
 
 using SchToolArgs = std::vector<std::string>;
 
@@ -41,6 +42,9 @@ int RunLibResave(const SchToolArgs& args);
 // current directory, then along LIBPATH) and prints its "lib" records, then
 // every name once, sorted, with the file name of its first library.
 int RunLibList(const SchToolArgs& args);
+
+// A plain pop-up window of that size for the screen device to draw into.
+HWND SchToolMakeWindow(int width, int height);
 
 // Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.

@@ -24,21 +24,6 @@ bool ReadInt(const std::string& text, long* value) {
   return !text.empty() && end && *end == '\0';
 }
 
-LRESULT PlainWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-HWND MakeWindow(int width, int height) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainWindow;
-    wc.lpszClassName = "KstvSchSymbol";
-    registered = RegisterClass(&wc) != 0;
-  }
-  return CreateWindowEx(0, "KstvSchSymbol", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
-}
-
 // The library's symbol of that name (the library keeps it): null after
 // reporting why, *status the exit status.
 CSymbol* LoadSymbol(CSymbolLibrary* library, const std::string& path, const std::string& name, int* status) {
@@ -73,7 +58,7 @@ int RunSymbol(const SchToolArgs& args) {
   if (!s) return status;
   const int x = static_cast<int>(place[0]), y = static_cast<int>(place[1]);
   const int rotation = static_cast<int>(place[2]), mirror = place[3] ? 1 : 0;
-  HWND window = MakeWindow(64, 64);
+  HWND window = SchToolMakeWindow(64, 64);
   {
     CWindowDevice device(window);
     COutputDevice* previous = SetCurrentOutputDevice(&device);
@@ -114,7 +99,7 @@ int RunSymbolPng(const SchToolArgs& args) {
   if (!s) return status;
   // One pixel per drawing unit: the symbol with the margin on every side.
   const int width = s->GetWidth() + 2 * kMargin + 1, height = s->GetHeight() + 2 * kMargin + 1;
-  HWND window = MakeWindow(width, height);
+  HWND window = SchToolMakeWindow(width, height);
   {
     CWindowDevice device(window);
     COutputDevice* previous = SetCurrentOutputDevice(&device);

@@ -3,6 +3,7 @@
 
 #include "platform/kernel/namespace.h"
 #include "schematic/render/output_device.h"
+#include "common/fsquery.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -80,4 +81,16 @@ void CEditContext::ClampViewFitPercent() {
     g_viewFitPercent.m_value = fit;
     g_viewFitPercent.m_changed = 1;
   }
+}
+
+void CEditContext::FolderOfOrWorking(const char* path, CPathName* out) const {
+  if (!out) return;
+  if (path && *path) {
+    const CString dir = PathGetDriveDir(path);
+    if (!dir.IsEmpty() && PathIsDirectory(dir)) {
+      *out = CPathName(dir);
+      return;
+    }
+  }
+  *out = folder;
 }

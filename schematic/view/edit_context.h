@@ -67,6 +67,9 @@ class CEditContext {
   static void TakeSetting(CIntSetting& setting, int value);
   // Brings "viewfitpercent" into 50..100, marking it changed when it moves.
   static void ClampViewFitPercent();
+  // The folder of path when path is not empty and that folder exists, else
+  // the working folder.
+  void FolderOfOrWorking(const char* path, CPathName* out) const;
 
   CSchPoint cursor;      // page point of the last press (or shift + right press)
   CSchPoint zoomCentre;  // page point the last zoom in or out was about

@@ -71,18 +71,8 @@ int CPageEditContext::GetFinePanStep() { return g_finePanDelta.m_value; }
 int CPageEditContext::GetPageNumber() { return pageNumber; }
 
 void CPageEditContext::GetFolder(CPathName* out) {
-  if (!out) return;
-  if (shownSchematic) {
-    const CString& path = shownSchematic->GetPathName().GetFullPath();
-    if (!path.IsEmpty()) {
-      const CString dir = PathGetDriveDir(path);
-      if (!dir.IsEmpty() && PathIsDirectory(dir)) {
-        *out = CPathName(dir);
-        return;
-      }
-    }
-  }
-  *out = folder;
+  FolderOfOrWorking(shownSchematic ? static_cast<const char*>(shownSchematic->GetPathName().GetFullPath()) : nullptr,
+                    out);
 }
 
 void CPageEditContext::CopyFrom(CPageEditContext* other) {

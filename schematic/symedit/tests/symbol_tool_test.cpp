@@ -1,7 +1,8 @@
 // kstv-schtool symbol and symbol-png on a real library file: the placed
 // extent and pin positions of every placement against symplace.py (an
 // independent reading of the library text and the placement rules), the
-// pin check's lines, and the editor's painting into a PNG.
+// pin check's lines, and the editor's painting into a PNG (its lines found
+// by pngruns.py).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -83,11 +84,11 @@ TEST(SymbolTool, ThePngShowsTheBodyAtTheMargin) {
                                       &out, true),
             0)
       << out;
-  // Read back with zlib alone (pngpixels.py): the longest lines drawn are
+  // Read back with zlib alone (pngruns.py): the longest lines drawn are
   // the body box's, 40 units wide and 20 high at the margin of 20, one
   // pixel per unit (give or take the pen and the window's frame).
-  ASSERT_EQ(kstv::testing::RunCapture({python, std::string(KSTV_SCH_TEST_DIR) + "/symedit/tests/pngpixels.py",
-                                       dir.host("work/ex.png"), "runs"},
+  ASSERT_EQ(kstv::testing::RunCapture({python, std::string(KSTV_SCH_TEST_DIR) + "/symedit/tests/pngruns.py",
+                                       dir.host("work/ex.png")},
                                       &out, true),
             0)
       << out;
