@@ -494,6 +494,24 @@ class CSymbol {
   CSymbolPin* HitTestPins(const CSchPoint& p, int tolerance, int exact, int* distance) const;
   // The items inside rect added to selection: 1 when anything was added.
   int SelectInArea(const CSchRect& rect, CSymbolSelection* selection);
+  // The nearest graphic item within tolerance of p: the symbol's own items,
+  // then the pins' name texts (*owner the pin; null for the symbol's own).
+  // Null when none; *hit (when given) the winner's hit record.
+  CGraphicItem* HitTestGraphics(const CSchPoint& p, int tolerance, CSymbolPin** owner, CHitInfo* hit);
+  // The nearest attribute text holding p: the symbol's, then the first pin
+  // attribute nearer than that (*owner its pin). Null when none.
+  CAttribute* HitTestAttributeTexts(const CSchPoint& p, CSymbolPin** owner, CHitInfo* hit);
+  // The smallest distance from p to the graphics, the attributes and the
+  // pins; 0 as soon as one is hit.
+  int DistanceTo(const CSchPoint& p);
+  // Every graphic item deleted, the list emptied.
+  void DeleteGraphics();
+  // The extents of the symbol's attributes and of every pin's texts
+  // measured again.
+  void UpdateTextExtents();
+  // A new list (the caller's) of one pin description per pin: its name and
+  // ERC letter.
+  CPtrDList* GetPinSpecs() const;
 
   // ---- the symbol editor's drawing (symbol_editor_drawing.cpp) ----
   // The data sheet, then (unless the body is hidden, element 0) the box

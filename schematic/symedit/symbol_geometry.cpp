@@ -6,6 +6,8 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_selection.h"
 
@@ -120,4 +122,94 @@ int CSymbol::SelectInArea(const CSchRect& rect, CSymbolSelection* selection) {
     if (a->IsVisible() && a->IsInside(r)) selection->SelectAttribute(a, nullptr, nullptr);
   }
   return selection->ItemCount() > before ? 1 : 0;
+}
+
+CGraphicItem* CSymbol::HitTestGraphics(const CSchPoint& p, int tolerance, CSymbolPin** owner, CHitInfo* hit) {
+  CGraphicItem* best = nullptr;
+  CHitInfo bestHit;
+  if (owner) *owner = nullptr;
+  for (CGraphicItem* g : *m_graphics) {
+    CHitInfo h;
+    if (g->HitTest(p, tolerance, &h) && (!best || g->CompareHits(h, bestHit) < 0)) {
+      best = g;
+      bestHit = h;
+    }
+  }
+  for (CSymbolPin* pin : *m_pins) {
+    SchHitRecord record;
+    CTextItem* name = pin->HitTestName(&p, tolerance, &record);
+    if (!name) continue;
+    CHitInfo h;
+    h.hitDistance = record.hitDistance;
+    h.edgeDistance = record.boundsDistance;
+    h.centreDistance = record.centreDistance;
+    if (!best || name->CompareHits(h, bestHit) < 0) {
+      best = name;
+      bestHit = h;
+      if (owner) *owner = pin;
+    }
+  }
+  if (hit) *hit = best ? bestHit : CHitInfo();
+  return best;
+}
+
+CAttribute* CSymbol::HitTestAttributeTexts(const CSchPoint& p, CSymbolPin** owner, CHitInfo* hit) {
+  CAttribute* best = nullptr;
+  CHitInfo bestHit;
+  if (owner) *owner = nullptr;
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    CHitInfo h;
+    if (a->HitTest(&p, nullptr, nullptr, 0, 0, &h) && (!best || a->CompareHits(h, bestHit) < 0)) {
+      best = a;
+      bestHit = h;
+    }
+  }
+  for (CSymbolPin* pin : *m_pins)
+    for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      CHitInfo h;
+      if (a->HitTest(&p, nullptr, nullptr, 0, 0, &h) && (!best || a->CompareHits(h, bestHit) < 0)) {
+        if (owner) *owner = pin;
+        if (hit) *hit = h;
+        return a;
+      }
+    }
+  if (hit) *hit = best ? bestHit : CHitInfo();
+  return best;
+}
+
+int CSymbol::DistanceTo(const CSchPoint& p) {
+  int best = CHitInfo::kFar;
+  for (CGraphicItem* g : *m_graphics) {
+    best = std::min(best, g->Distance(p, nullptr, nullptr, 0, 0));
+    if (best == 0) return 0;
+  }
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    if (!a->IsVisible()) continue;
+    best = std::min(best, a->Distance(p, nullptr, nullptr, 0, 0));
+    if (best == 0) return 0;
+  }
+  for (CSymbolPin* pin : *m_pins) {
+    best = std::min(best, pin->Distance(p));
+    if (best == 0) return 0;
+  }
+  return best;
+}
+
+void CSymbol::DeleteGraphics() {
+  for (CGraphicItem* g : *m_graphics) delete g;
+  m_graphics->clear();
+}
+
+void CSymbol::UpdateTextExtents() {
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->UpdateExtent();
+  for (CSymbolPin* pin : *m_pins) pin->RefreshAttributeExtents();
+}
+
+CPtrDList* CSymbol::GetPinSpecs() const {
+  auto* list = new CPtrDList;
+  for (CSymbolPin* pin : *m_pins) list->AddTail(new CPinSpec(pin->GetName(), pin->GetErc()));
+  return list;
 }

@@ -13,6 +13,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_selection.h"
@@ -604,6 +605,49 @@ TEST(SymbolModel, PaintingInTheEditor) {
   ASSERT_GE(erased.size(), 2u);
   EXPECT_EQ(erased[0].args, (std::vector<long long>{29, 24, 31, 26}));
   EXPECT_EQ(erased[1].args, (std::vector<long long>{20, 20, 60, 40}));
+}
+
+TEST(SymbolModel, HitTestsAndDistances) {
+  OnDevice on;
+  CSymbol s("S");
+  auto* box = new CBoxItem(0, 0, 40, 20, DE_SYMBOLS);
+  s.AddGraphic(box);
+  CSymbolPin* pin = Pin("IN", "1", CSchPoint(-10, 10));
+  s.AddPin(pin);
+  auto* note = new CAttribute("NOTE", "x");
+  note->SetPosition(CSchPoint(50, 30));
+  s.GetAttributes()->AddTail(note);
+  s.UpdateTextExtents();
+  CSymbolPin* owner = reinterpret_cast<CSymbolPin*>(1);
+  CHitInfo hit;
+  EXPECT_EQ(s.HitTestGraphics(CSchPoint(40, 10), 3, &owner, &hit), box);
+  EXPECT_EQ(owner, nullptr);
+  // The pin's name text, placed right of its body end.
+  const CSchPoint inName(pin->GetNameText()->GetPosition()->x + 2, pin->GetNameText()->GetPosition()->y);
+  EXPECT_EQ(s.HitTestGraphics(inName, 0, &owner, &hit), pin->GetNameText());
+  EXPECT_EQ(owner, pin);
+  EXPECT_EQ(s.HitTestGraphics(CSchPoint(200, 200), 3, &owner, &hit), nullptr);
+  EXPECT_EQ(hit.hitDistance, CHitInfo::kFar) << "an empty record";
+
+  CSchRect noteBox;
+  note->GetTextBox(nullptr, nullptr, 0, 0, &noteBox);
+  const CSchPoint inNote((noteBox.left + noteBox.right) / 2, (noteBox.top + noteBox.bottom) / 2);
+  EXPECT_EQ(s.HitTestAttributeTexts(inNote, &owner, &hit), note);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(s.HitTestAttributeTexts(CSchPoint(200, 200), &owner, &hit), nullptr);
+
+  EXPECT_EQ(s.DistanceTo(CSchPoint(40, 10)), 0) << "on the box";
+  EXPECT_EQ(s.DistanceTo(CSchPoint(43, 5)), 3);
+
+  std::unique_ptr<CPtrDList> specs(s.GetPinSpecs());
+  ASSERT_EQ(specs->GetCount(), 1);
+  auto* spec = static_cast<CPinSpec*>(specs->GetHead()->data);
+  EXPECT_STREQ(spec->GetName(), "IN");
+  EXPECT_EQ(spec->GetType(), 'x');
+  delete spec;
+  specs->RemoveAll();
+  s.DeleteGraphics();
+  EXPECT_EQ(s.GetGraphicCount(), 0);
 }
 
 }  // namespace symbol_model_test
