@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/pathname.h"
+#include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -644,4 +647,39 @@ bool CSymbol::HasImplementation() const {
   for (CPtrDListNode* n = m_views.GetHead(); n; n = n->next)
     if (!IsNoImplementation(AttrAt(n)->GetValue())) return true;
   return false;
+}
+
+int CSymbol::RelocateImplementations(const char* path, const char* reference) {
+  char previous[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof previous, previous);
+  const CString folder = path && *path ? PathGetDriveDir(path) : CString();
+  const bool moved = !folder.IsEmpty() && PathCompare(folder, previous) != 0;
+  if (moved) SetCurrentDirectory(folder);
+  const CString referenceFolder = PathGetDriveDir(reference ? reference : "");
+  int count = 0;
+  for (CPtrDListNode* n = m_views.GetHead(); n; n = n->next) {
+    CAttribute* a = AttrAt(n);
+    if (!a->GetValue() || !*a->GetValue()) continue;
+    const CString full = CPathName(a->GetValue()).GetFullPath();
+    const bool local = !referenceFolder.IsEmpty() && lstrcmpi(PathGetDriveDir(full), referenceFolder) == 0;
+    a->SetValue(local ? PathGetFileName(full) : full);
+    ++count;
+  }
+  if (moved) SetCurrentDirectory(previous);
+  return count;
+}
+
+int CSymbol::CollectSchematicNames(std::vector<std::string>* names) const {
+  if (!names) return 0;
+  int count = 0;
+  for (CPtrDListNode* n = m_views.GetHead(); n; n = n->next) {
+    const char* value = AttrAt(n)->GetValue();
+    if (!value || !*value || *value == '*' || HasDslExtension(value)) continue;
+    bool known = false;
+    for (const std::string& name : *names) known = known || PathCompare(name.c_str(), value) == 0;
+    if (known) continue;
+    names->push_back(value);
+    ++count;
+  }
+  return count;
 }

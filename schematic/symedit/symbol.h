@@ -431,6 +431,14 @@ class CSymbol {
   int ChooseImplementation(std::string* value, char* view, int viewSize) const;
   // True when some implementation is neither empty nor "*".
   bool HasImplementation() const;
+  // Every non-empty implementation resolved from path's folder (null: the
+  // current directory); one in the folder of reference becomes its bare
+  // file name, any other its full path. The number rewritten.
+  int RelocateImplementations(const char* path, const char* reference);
+  // The implementations that name schematics (not empty, not starting with
+  // '*', not a logic description) added to names unless a name there is
+  // the same path. The number added.
+  int CollectSchematicNames(std::vector<std::string>* names) const;
   // True for the type letters 'd', 'i' and 'n'.
   bool IsSpecialType() const { return m_type == 'd' || m_type == 'i' || m_type == 'n'; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/testdir.h"
 #include "schematic/library/package_def.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -648,6 +649,35 @@ TEST(SymbolModel, HitTestsAndDistances) {
   specs->RemoveAll();
   s.DeleteGraphics();
   EXPECT_EQ(s.GetGraphicCount(), 0);
+}
+
+TEST(SymbolModel, ImplementationPathsAndSchematics) {
+  kstv::testing::TestDir dir;
+  dir.write("work/sub/a.sch", "");
+  CSymbol s("S");
+  s.SetImplementation("DEFAULT", "a.sch");
+  s.SetImplementation("LOGIC", "gate.DSL");
+  s.SetImplementation("PRIM", "*resistor");
+  s.SetImplementation("EMPTY", "");
+  const std::string lib = dir.win("work/sub/lib.slb");
+  // Resolved from the library's folder: a name in the reference's folder
+  // stays bare, the others become full paths.
+  EXPECT_EQ(s.RelocateImplementations(lib.c_str(), dir.win("work/sub/top.sch").c_str()), 3);
+  EXPECT_STREQ(s.GetImplementation("DEFAULT"), "a.sch");
+  EXPECT_STREQ(s.GetImplementation("EMPTY"), "");
+  CSymbol other("O");
+  other.SetImplementation("DEFAULT", "a.sch");
+  EXPECT_EQ(other.RelocateImplementations(lib.c_str(), dir.win("work/top.sch").c_str()), 1);
+  EXPECT_STREQ(other.GetImplementation("DEFAULT"), dir.win("work/sub/a.sch").c_str());
+
+  std::vector<std::string> names{dir.win("work/sub/a.sch")};
+  CSymbol t("T");
+  t.SetImplementation("DEFAULT", dir.win("work/SUB/A.SCH").c_str());
+  t.SetImplementation("LOGIC", "gate.DSL");
+  t.SetImplementation("PRIM", "*resistor");
+  t.SetImplementation("OTHER", "b.sch");
+  EXPECT_EQ(t.CollectSchematicNames(&names), 1) << "only b.sch is new";
+  EXPECT_EQ(names.back(), "b.sch");
 }
 
 }  // namespace symbol_model_test
