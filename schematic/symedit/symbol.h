@@ -22,6 +22,7 @@ class CGraphicItem;
 class CManagedFile;
 class CPackageDef;
 class CSymbol;
+class CSymbolLibrary;
 class CSymbolSelection;
 struct CHitInfo;
 struct SchHitRecord;
@@ -237,8 +238,6 @@ class CSymbolLibraryLink {
   virtual int SetAliases(CSymbol* symbol, const char* list) = 0;
   // The library's path for messages.
   virtual const char* GetPath() const = 0;
-  // The loaded symbols of the library derived from the symbol named name.
-  virtual std::vector<CSymbol*> LoadedDerivedSymbols(const char*) { return {}; }
 };
 
 // The function that reports symbol text failures (the code's text with a
@@ -466,10 +465,10 @@ class CSymbol {
   // stepped into the buffers (pin1 and 1 without numbered pins). 0; 1 when
   // a result does not fit; 3257 for a null or empty name buffer.
   int NextPinNames(char* name, int nameSize, char* number, int numberSize) const;
-  // pins replaces the pin array; symbols of the library (fallback when the
-  // symbol has none) derived from this one are derived again so that they
-  // share it. The old pins are deleted unless the symbol is derived.
-  void SetPins(std::vector<CSymbolPin*>* pins, CSymbolLibraryLink* fallback);
+  // pins replaces the pin array; the loaded symbols of library derived
+  // from this one are derived again so that they share it. The old pins
+  // that pins does not hold are deleted unless the symbol is derived.
+  void SetPins(std::vector<CSymbolPin*>* pins, CSymbolLibrary* library);
   // Every pin taken out of the array, none deleted.
   void DetachAllPins();
   // Side numbers: 4 for 'd', 3 for 'u', 2 for 'v', else (and null) 1.

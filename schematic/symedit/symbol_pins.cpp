@@ -11,6 +11,7 @@
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -132,7 +133,7 @@ int CSymbol::NextPinNames(char* name, int nameSize, char* number, int numberSize
   return IncrementNameIndex(number, numberSize);
 }
 
-void CSymbol::SetPins(std::vector<CSymbolPin*>* pins, CSymbolLibraryLink* fallback) {
+void CSymbol::SetPins(std::vector<CSymbolPin*>* pins, CSymbolLibrary* library) {
   if (!pins || pins == m_pins) return;
   std::vector<CSymbolPin*>* old = m_pins;
   const bool derived = m_akoBase != nullptr;
@@ -142,9 +143,7 @@ void CSymbol::SetPins(std::vector<CSymbolPin*>* pins, CSymbolLibraryLink* fallba
       if (std::find(pins->begin(), pins->end(), pin) == pins->end()) delete pin;
     delete old;
   }
-  if (fallback)
-    for (CSymbol* user : fallback->LoadedDerivedSymbols(GetName()))
-      if (user != this && user->m_akoBase == this) user->SetAkoBase(GetName(), nullptr, this);
+  if (library) library->RebindAko(GetName(), this);
 }
 
 void CSymbol::DetachAllPins() { m_pins->clear(); }

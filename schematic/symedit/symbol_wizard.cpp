@@ -90,7 +90,7 @@ void CSymbolWizard::DropSpacerPins() {
   for (int i = 0; i < m_symbol->GetPinCount(); ++i)
     if (!IsSpacerPin(m_symbol->GetPin(i))) kept->push_back(m_symbol->GetPin(i));
   // The old array and the pins left out of the new one are deleted.
-  m_symbol->SetPins(kept, nullptr);
+  m_symbol->SetPins(kept, m_context ? m_context->symbolLibrary : nullptr);
 }
 
 int CSymbolWizard::Finish() {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -678,6 +680,24 @@ TEST(SymbolModel, ImplementationPathsAndSchematics) {
   t.SetImplementation("OTHER", "b.sch");
   EXPECT_EQ(t.CollectSchematicNames(&names), 1) << "only b.sch is new";
   EXPECT_EQ(names.back(), "b.sch");
+}
+
+TEST(SymbolModel, NewPinsReachTheDerivedSymbols) {
+  // The example library's RSMD is a kind of R1.
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/symbols.slb").c_str())), 0);
+  CSymbol* base = nullptr;
+  CSymbol* derived = nullptr;
+  ASSERT_EQ(library.FindEntry("RSMD", &derived), 0);
+  ASSERT_EQ(library.FindEntry("R1", &base), 0);
+  ASSERT_TRUE(derived->SharesPinsWith(base));
+  auto* pins = new std::vector<CSymbolPin*>{base->GetPin(0), Pin("X", "3", CSchPoint(20, 0), 'd')};
+  base->SetPins(pins, &library);
+  EXPECT_EQ(base->GetPinCount(), 2);
+  EXPECT_STREQ(base->GetPin(1)->GetName(), "X") << "the old second pin is gone";
+  EXPECT_TRUE(derived->SharesPinsWith(base));
+  EXPECT_STREQ(derived->GetPin(1)->GetName(), "X");
+  EXPECT_NE(derived->FindAttributeNamedLike("FOOTPRINT"), nullptr) << "its own attributes stay";
 }
 
 }  // namespace symbol_model_test
