@@ -527,6 +527,16 @@ class CSymbol {
   void PaintInEditor(const CSchPoint& offset, const CSchRect* update);
   // Takes off what PaintInEditor drew.
   void EraseInEditor(const CSchPoint& offset);
+  // The rubber band of the symbol placed at pos, in the device's inverting
+  // mode: drawn twice it is gone. DrawXorAlt is the second form (the items'
+  // other inverting drawing).
+  void DrawXor(const CSchPoint* pos, int rotation, int mirror);
+  void DrawXorAlt(const CSchPoint* pos, int rotation, int mirror);
+  // The symbol placed at pos with its lines in the colour of a class: 17
+  // (SELECTION) when selected, else 12 (PORT) for ports, 28 (MARKER) for
+  // markers and viewpoints, else element. When that element is hidden the
+  // symbol is taken off the screen instead.
+  void DrawInClass(const CSchPoint* pos, int rotation, int mirror, int selected, int element);
   // The two marks of PaintInEditor in the device's erase colour.
   void EraseBoxAndOrigin(const CSchPoint& offset);
 

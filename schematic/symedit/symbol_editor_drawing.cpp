@@ -67,3 +67,50 @@ void CSymbol::EraseInEditor(const CSchPoint& scroll) {
   for (CGraphicItem* g : *m_graphics) g->Erase(&off, nullptr, 0, 0);
   for (CSymbolPin* pin : *m_pins) pin->Erase(&off, nullptr, 0, 0, DE_BACKGROUND);
 }
+
+void CSymbol::DrawXor(const CSchPoint* pos, int rotation, int mirror) {
+  if (!GetCurrentOutputDevice()) return;
+  const CSchPoint p = pos ? *pos : CSchPoint();
+  const CSchPoint offset(p.x - m_origin.x, p.y - m_origin.y);
+  for (CGraphicItem* g : *m_graphics) g->DrawInverted(&offset, &m_origin, rotation, mirror);
+  for (CSymbolPin* pin : *m_pins) pin->DrawDrag(&offset, &m_origin, rotation, mirror);
+}
+
+void CSymbol::DrawXorAlt(const CSchPoint* pos, int rotation, int mirror) {
+  if (!GetCurrentOutputDevice()) return;
+  const CSchPoint p = pos ? *pos : CSchPoint();
+  const CSchPoint offset(p.x - m_origin.x, p.y - m_origin.y);
+  for (CGraphicItem* g : *m_graphics) g->EraseInverted(&offset, &m_origin, rotation, mirror);
+  for (CSymbolPin* pin : *m_pins) pin->DrawDragShape(&offset, &m_origin, rotation, mirror);
+}
+
+void CSymbol::DrawInClass(const CSchPoint* pos, int rotation, int mirror, int selected, int element) {
+  if (!GetCurrentOutputDevice()) return;
+  int shown = element;
+  if (selected)
+    shown = DE_SELECTION;
+  else if (m_type == 'h' || m_type == 'g' || m_type == 'o')
+    shown = DE_PORT;
+  else if (m_type == 'v' || m_type == 'e')
+    shown = DE_MARKER;
+  const CSchPoint p = pos ? *pos : CSchPoint();
+  if (shown < 0 || shown >= DISPLAY_ELEMENT_COUNT || !GetDisplayMap().GetItem(shown).IsVisible()) {
+    const CSchPoint offset(p.x - m_origin.x, p.y - m_origin.y);
+    for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next)
+      static_cast<CAttribute*>(n->data)->Draw(&p, &m_origin, rotation, mirror, nullptr, 0);
+    EraseInEditor(offset);
+    return;
+  }
+  if (!selected) {
+    DrawPlaced(&p, rotation, mirror, nullptr, shown, nullptr);
+    return;
+  }
+  const CSchPoint offset(p.x - m_origin.x, p.y - m_origin.y);
+  for (CGraphicItem* g : *m_graphics) {
+    CDisplayAttrs attrs = g->GetEffectiveAttrs();
+    attrs.m_lineColor = GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor;
+    g->DrawWith(attrs, &offset, &m_origin, rotation, mirror, 1, 0, 1, nullptr);
+  }
+  for (CSymbolPin* pin : *m_pins)
+    pin->DrawPin(&offset, &m_origin, rotation, mirror, DE_SELECTION, 0, 0, nullptr, nullptr);
+}

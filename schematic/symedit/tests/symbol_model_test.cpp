@@ -17,6 +17,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/snapshots.h"
+#include "schematic/render/tests/memory_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_selection.h"
@@ -698,6 +699,38 @@ TEST(SymbolModel, NewPinsReachTheDerivedSymbols) {
   EXPECT_TRUE(derived->SharesPinsWith(base));
   EXPECT_STREQ(derived->GetPin(1)->GetName(), "X");
   EXPECT_NE(derived->FindAttributeNamedLike("FOOTPRINT"), nullptr) << "its own attributes stay";
+}
+
+TEST(SymbolModel, RubberBandsDrawnTwiceAreGone) {
+  // On a memory bitmap, one page unit to one pixel.
+  CMemoryDevice device(120, 120);
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  device.Start();
+  auto s = Sized("S", 40, 20, CSchPoint(10, 5));
+  s->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  s->AddPin(Pin("A", "1", CSchPoint(0, 10)));
+  const std::vector<COLORREF> white = device.Pixels();
+  const CSchPoint at(50, 50);
+  for (auto draw : {&CSymbol::DrawXor, &CSymbol::DrawXorAlt}) {
+    ((*s).*draw)(&at, 900, 1);
+    EXPECT_NE(device.Pixels(), white) << "something drawn";
+    ((*s).*draw)(&at, 900, 1);
+    EXPECT_EQ(device.Pixels(), white) << "drawn twice: gone";
+  }
+  // In class: a port's lines in PORT, a selected symbol's in SELECTION.
+  device.EndDocument(0, 0);
+  SetCurrentOutputDevice(previous);
+  OnDevice on;
+  ASSERT_TRUE(s->SetType('g'));
+  s->DrawInClass(&at, 0, 0, 0, DE_SYMBOLS);
+  std::vector<RecordedCall> rects = on.device.CallsNamed("DrawRect");
+  ASSERT_FALSE(rects.empty());
+  EXPECT_EQ(rects[0].lineColor, GetDisplayMap().GetItem(DE_PORT).m_attrs.m_lineColor);
+  on.device.Clear();
+  s->DrawInClass(&at, 0, 0, 1, DE_SYMBOLS);
+  rects = on.device.CallsNamed("DrawRect");
+  ASSERT_FALSE(rects.empty());
+  EXPECT_EQ(rects[0].lineColor, GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor);
 }
 
 }  // namespace symbol_model_test
