@@ -44,24 +44,8 @@ class CSchematic;
 class CSchPage;
 class CSymbol;
 class CSymbolLibrary;
+class CSymEditContext;
 class CView;
-
-// What a symbol window edits: a symbol library, its package library and the
-// symbol shown. The context owns the libraries it opened (not those of
-// another document) and a symbol it made new.
-class CSymbolEditContext {
- public:
-  CSymbolEditContext() = default;
-  ~CSymbolEditContext();
-  CSymbolEditContext(const CSymbolEditContext&) = delete;
-  CSymbolEditContext& operator=(const CSymbolEditContext&) = delete;
-
-  CSymbolLibrary* library = nullptr;   // owned
-  CPackageLibrary* packages = nullptr; // owned
-  CSymbol* symbol = nullptr;
-  bool ownsSymbol = false;
-  bool ownsLibraries = true;
-};
 
 // The symbol editing state of a symbol window, kept in navigation nodes.
 class CSymbolWindowState {
@@ -162,8 +146,8 @@ class CEditWindow : public CDeviceWindow {
   // window or without a controller.
   CPageEditContext* GetPageContext() const;
   // The window's symbol context (owned); null when none.
-  CSymbolEditContext* GetSymbolContext() const { return m_symbolContext; }
-  void SetSymbolContext(CSymbolEditContext* context);
+  CSymEditContext* GetSymbolContext() const { return m_symbolContext; }
+  void SetSymbolContext(CSymEditContext* context);
   // The document of the window's view (not owned); null until the view
   // hands it over.
   CEditDocument* GetDocument() const { return m_document; }
@@ -386,5 +370,5 @@ class CEditWindow : public CDeviceWindow {
   int m_pageFactor = 10;
   int m_metric = 0;                   // 0 inches ('i'), 1 millimetres ('m')
   navigation::CHierNode* m_hierNode = nullptr;  // not owned
-  CSymbolEditContext* m_symbolContext = nullptr; // owned
+  CSymEditContext* m_symbolContext = nullptr; // owned
 };

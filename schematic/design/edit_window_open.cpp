@@ -25,6 +25,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
 
 namespace {
 
@@ -85,14 +86,6 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 }
 
 }  // namespace
-
-CSymbolEditContext::~CSymbolEditContext() {
-  if (ownsSymbol) delete symbol;
-  if (ownsLibraries) {
-    delete library;
-    delete packages;
-  }
-}
 
 int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, const char* instancePath,
                             const CHierPath* hierarchyPath, int keep, int keepDesign) {
@@ -281,9 +274,9 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
                                    const char* choice) {
   CEditWindow* previous = MakeCurrent(this);
   if (previous && previous != this) previous->Deactivate();
-  CSymbolEditContext* context = GetSymbolContext();
+  CSymEditContext* context = GetSymbolContext();
   if (!context) {
-    context = new CSymbolEditContext;
+    context = new CSymEditContext(nullptr);
     SetSymbolContext(context);
   }
   CDrevnaApp* app = CDrevnaApp::Get();
@@ -295,7 +288,7 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
   auto fail = [&result](int code) {
     if (result == 0) result = code;
   };
-  if (path && *path && !context->library) {
+  if (path && *path && !context->symbolLibrary) {
     CPathName found;
     const bool exists = FindFileOnPath(".", searchPath, path, ".slb", found) == 1;
     const std::string symbolPath = static_cast<const char*>(found.GetFullPath());
@@ -330,18 +323,18 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
         library = new CSymbolLibrary;
         fail(code);
       }
-      context->library = library;
+      context->symbolLibrary = library;
       context->ownsLibraries = true;
     }
-  } else if (source && !context->library) {
-    context->library = source->GetSymbolLibrary();
+  } else if (source && !context->symbolLibrary) {
+    context->symbolLibrary = source->GetSymbolLibrary();
     context->ownsLibraries = false;
   }
 
-  CSymbolLibrary* library = context->library;
+  CSymbolLibrary* library = context->symbolLibrary;
   const std::string libraryPath = library ? static_cast<const char*>(library->GetPath()) : "";
   EnterDirectoryOf(libraryPath);
-  if (library && !context->packages && !libraryPath.empty() && context->ownsLibraries) {
+  if (library && !context->packageLibrary && !libraryPath.empty() && context->ownsLibraries) {
     CString packageName = libraryPath.c_str();
     PathChangeExt(packageName, ".plb");
     auto* packages = new CPackageLibrary;
@@ -354,7 +347,7 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
       delete packages;
       packages = new CPackageLibrary;
     }
-    context->packages = packages;
+    context->packageLibrary = packages;
   }
 
   std::string name = document && document->GetSymbolName() ? document->GetSymbolName() : "";

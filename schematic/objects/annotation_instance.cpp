@@ -92,7 +92,7 @@ int CAnnotationInstance::ChangeSymbol(CSchPage*, const char* name, CSymbol* symb
   } else {
     DeleteObjects(m_attributes);
   }
-  if (symbol) symbol->ShareAttributesInto(m_attributes);
+  if (symbol) symbol->AddMissingAttributes(m_attributes);
   SetSymbolName(name);
   if (CAttribute* part = FindAttrById(m_attributes, CAttribute::WK_PART, 0)) {
     if (CAttribute* copy = part->CloneAttribute()) {

@@ -144,10 +144,10 @@ void CBlockInstance::RepointSharedAttributes() {
     if ((a->GetAttrFlags() & CAttribute::kSharedMask) && !a->IsPathAttribute()) shared.push_back(a);
   }
   for (CAttribute* a : shared) RemoveItem(m_attributes, a);
-  if (m_symbol) m_symbol->ShareAttributesInto(m_attributes);
+  if (m_symbol) m_symbol->AddMissingAttributes(m_attributes);
 }
 
-CGraphicItem* CBlockInstance::GetOutlineItem() { return m_symbol ? m_symbol->FindOutlineBox(0) : nullptr; }
+CGraphicItem* CBlockInstance::GetOutlineItem() { return m_symbol ? m_symbol->FindBodyBox(0) : nullptr; }
 
 // ---- slots ----
 
@@ -247,7 +247,7 @@ char* CBlockInstance::ReadInstanceRecord(CSchPage* page, CManagedFile* file, cha
   if (m_symbol) {
     // The symbol was still empty when the attribute lines were read; its
     // attributes (the shared REFDES among them) join the instance now.
-    m_symbol->ShareAttributesInto(m_attributes);
+    m_symbol->AddMissingAttributes(m_attributes);
     UpdatePinPositions();
     RecomputeBounds();
   }
@@ -335,7 +335,7 @@ int CBlockInstance::MakeBlockSymbol(void** out) {
   if (!out) return 0;
   CSymbol* symbol = new CSymbol("");
   if (m_symbol) symbol->AssignResolved(*m_symbol, 0);
-  CBoxItem* box = dynamic_cast<CBoxItem*>(symbol->FindOutlineBox(0));
+  CBoxItem* box = dynamic_cast<CBoxItem*>(symbol->FindBodyBox(0));
   if (box) {
     const CSchRect old = box->GetNormalizedRect();
     bool top = false, bottom = false;

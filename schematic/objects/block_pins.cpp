@@ -233,7 +233,7 @@ void CBlockInstance::BuildPinsFromPortList(CPtrDList* ports) {
   if (ni > 0 && no > 0 && nb > 0) ++rows;
   const int width = (widestRight + widestLeft + 25) / 10 * 10;
   const int height = rows * 20 + 20;
-  if (CGraphicItem* outline = m_symbol->FindOutlineBox(0)) {
+  if (CGraphicItem* outline = m_symbol->FindBodyBox(0)) {
     m_symbol->RemoveGraphic(outline);
     delete outline;
     m_symbol->AddGraphic(new CBoxItem(0, 0, width, height, kOutlineElement));
@@ -357,7 +357,7 @@ void CBlockInstance::ResizeTo(const CBoxItem& box, CSchPage* page) {
   m_position = origin;
   if (m_symbol) {
     m_symbol->SetSize(w, h);
-    if (CBoxItem* outline = dynamic_cast<CBoxItem*>(m_symbol->FindOutlineBox(0)))
+    if (CBoxItem* outline = dynamic_cast<CBoxItem*>(m_symbol->FindBodyBox(0)))
       outline->SetCorner2(CSchPoint(w, h));
   }
   m_bounds = next;

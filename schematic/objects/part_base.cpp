@@ -690,7 +690,7 @@ int CPartBase::ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, i
     DeleteObjects(m_attributes);
   }
   // 4. The new symbol's attributes.
-  if (m_symbol) m_symbol->ShareAttributesInto(m_attributes);
+  if (m_symbol) m_symbol->AddMissingAttributes(m_attributes);
   if (m_replaced) {
     for (CPtrDListNode* n = m_replaced->GetHead(); n;) {
       CAttribute* a = static_cast<CAttribute*>(n->data);

@@ -68,7 +68,7 @@ void CSymbolInstance::ParseOrientation(const char* letter, int* rotation, int* m
 CSymbolInstance::CSymbolInstance(const char* name, CSymbol* symbol)
     : m_symbolName(StrDup(name)), m_symbol(symbol), m_rotation(0), m_mirror(0) {
   m_attributes = new CPtrDList;
-  if (symbol) symbol->ShareAttributesInto(m_attributes);
+  if (symbol) symbol->AddMissingAttributes(m_attributes);
   CAttribute* part = FindAttrById(m_attributes, CAttribute::WK_PART, 0);
   if (name && part) {
     // A name that ends with the symbol's SOURCE value (a package suffix)
@@ -433,7 +433,7 @@ char* CSymbolInstance::Read(CManagedFile* reader, char* line, int size, int* err
   }
   if (CAttribute* part = FindAttrById(m_attributes, CAttribute::WK_PART, 0))
     part->SetAttrFlags(part->GetAttrFlags() & ~CAttribute::kInstance);
-  if (m_symbol) m_symbol->ShareAttributesInto(m_attributes);
+  if (m_symbol) m_symbol->AddMissingAttributes(m_attributes);
   return next;
 }
 

@@ -1,5 +1,6 @@
 // The symbol definition: construction, copies, the AKO link, attributes and
-// views, pins, graphics and its drawing at a placement.
+// views (with the lists as the editor changes them), pins, graphics and its
+// drawing at a placement.
 #include "schematic/symedit/symbol.h"
 
 #include <algorithm>
@@ -7,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/pathname.h"
+#include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -54,6 +58,13 @@ void DeleteInherited(CPtrDList* list) {
 
 SymbolReportFunction g_report = nullptr;
 
+ImplementationChooser g_chooser = nullptr;
+
+// No implementation at all: an empty value or the placeholder "*".
+bool IsNoImplementation(const char* value) { return !value || !*value || lstrcmpi(value, "*") == 0; }
+
+constexpr int kErrNoViews = 3240;  // "No views "
+
 }  // namespace
 
 SymbolReportFunction SetSymbolReportFunction(SymbolReportFunction report) {
@@ -71,6 +82,7 @@ CSymbol::CSymbol(const char* name)
     : m_name(name ? name : ""), m_pins(new std::vector<CSymbolPin*>), m_graphics(new std::vector<CGraphicItem*>) {}
 
 CSymbol::~CSymbol() {
+  ClearDataSheet(m_displayElement);
   FreeOwnedShapes();
   if (!m_akoBase) {
     delete m_pins;
@@ -173,13 +185,14 @@ int CSymbol::SetAkoBase(const char* baseName, CSymbolLibraryLink* library, CSymb
   CSymbol* found = base;
   if (library && baseName && (!base || library->FindSymbol(baseName) != base)) found = library->FindSymbol(baseName);
   if (!found) {
+    // A base that cannot be bound leaves the symbol as it was: dropping its
+    // own pins and graphics here would leave nothing to share them with.
     ReportSymbolFailure(kErrBaseUnreadable, baseName ? baseName : "", library ? library->GetPath() : "");
-    if (!base) return kErrBaseUnreadable;
+    return kErrBaseUnreadable;
   }
-  m_akoName = baseName && baseName[0] ? baseName : (found ? found->GetName() : "");
+  m_akoName = baseName && baseName[0] ? baseName : found->GetName();
   if (m_akoBase) ReleaseAkoBase(false);
   FreeOwnedShapes();
-  if (!found) return kErrBaseUnreadable;
   m_akoBase = found;
   InheritMissing(&m_attributes, found->m_attributes);
   InheritMissing(&m_views, found->m_views);
@@ -212,7 +225,7 @@ int CSymbol::ReleaseAkoBase(bool clearName) {
 
 // ---- attributes and views ----
 
-void CSymbol::ShareAttributesInto(CPtrDList* list) const {
+void CSymbol::AddMissingAttributes(CPtrDList* list) const {
   std::vector<CAttribute*> missing;
   for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next)
     if (!FindMatchingAttr(list, AttrAt(n), 0)) missing.push_back(AttrAt(n));
@@ -284,7 +297,7 @@ int CSymbol::RemovePin(CSymbolPin* pin) {
   return i;
 }
 
-int CSymbol::IndexOfPin(const CSymbolPin* pin) const { return FindPinIndex(*m_pins, pin); }
+int CSymbol::IndexOfPin(const CSymbolPin* pin) const { return ::FindPinIndex(*m_pins, pin); }
 
 int FindPinIndex(const std::vector<CSymbolPin*>& pins, const CSymbolPin* pin) {
   for (std::size_t i = 0; i < pins.size(); ++i)
@@ -321,9 +334,15 @@ const char* CSymbol::GetPinLabel(int i) const {
   return pin ? pin->GetName() : nullptr;
 }
 
-void CSymbol::GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const {
+int CSymbol::GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const {
   CSymbolPin* pin = GetPin(i);
-  if (pin && out) pin->GetPlacedPosition(out, &m_origin, x, y, mirror, rotation);
+  if (!pin) return 2;
+  CSchPoint at = pin->GetLocalPosition();
+  CSchPoint p(at.x - m_origin.x, at.y - m_origin.y);
+  const CSchPoint zero;
+  if (p.Transform(&zero, x, y, rotation, mirror)) return 1;
+  if (out) *out = p;
+  return 0;
 }
 
 int CSymbol::FindPinAt(const CSchPoint* p, int tolerance, void** pin) const {
@@ -356,9 +375,12 @@ void CSymbol::AddGraphic(CGraphicItem* item) {
   if (item) m_graphics->push_back(item);
 }
 
-CGraphicItem* CSymbol::FindOutlineBox(int) const {
-  if (m_graphics->size() != 1) return nullptr;
-  return dynamic_cast<CBoxItem*>((*m_graphics)[0]);
+CGraphicItem* CSymbol::FindBodyBox(int anyBox) const {
+  if (!m_graphics || m_graphics->empty()) return nullptr;
+  if (!anyBox) return m_graphics->size() == 1 ? dynamic_cast<CBoxItem*>((*m_graphics)[0]) : nullptr;
+  for (auto it = m_graphics->rbegin(); it != m_graphics->rend(); ++it)
+    if (CBoxItem* box = dynamic_cast<CBoxItem*>(*it)) return box;
+  return nullptr;
 }
 
 void CSymbol::SortGraphicsByArea() {
@@ -486,4 +508,178 @@ int CSymbol::HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation,
     best = r.DistanceTo(p);
   }
   return best;
+}
+
+// ---- the attribute and implementation lists as the editor changes them ----
+
+ImplementationChooser SetImplementationChooser(ImplementationChooser chooser) {
+  ImplementationChooser previous = g_chooser;
+  g_chooser = chooser;
+  return previous;
+}
+
+int CSymbol::RemoveAttribute(CAttribute* attr) {
+  if (!attr) return 1;
+  CAttribute* match = FindMatchingAttr(&m_attributes, attr, 0);
+  if (!match) return 1;
+  RemoveItem(&m_attributes, match);
+  delete match;
+  return 0;
+}
+
+void CSymbol::EnsureTypeAttributes() {
+  // One required attribute: created when missing (flag 0x10, then the
+  // extra set and cleared bits), given its index when it is the symbol's
+  // own; inherited attributes stay as they are.
+  auto ensure = [this](int index, const char* value, int display, std::uint32_t set, std::uint32_t clear) {
+    const CWellKnownAttr* row = CAttribute::WellKnownRow(index);
+    CAttribute* a = FindAttrByName(&m_attributes, row->name, 0);
+    if (!a) {
+      a = new CAttribute(index, value, display);
+      a->SetAttrFlags((a->GetAttrFlags() | CAttribute::kFromSymbol | set) & ~clear);
+      m_attributes.AddTail(a);
+    }
+    if (!(a->GetAttrFlags() & CAttribute::kNotWritten)) {
+      a->Recognize(nullptr, nullptr);
+      a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kWellKnown);
+    }
+    return a;
+  };
+  auto label = [&] {
+    ensure(CAttribute::WK_LABEL, "", 0, CAttribute::kChangeable | CAttribute::kWellKnown | CAttribute::kInstance, 0);
+  };
+  auto component = [&] {
+    ensure(CAttribute::WK_REFDES, "U?", DE_REFDES, 0, 0);
+    CAttribute* part = ensure(CAttribute::WK_PART, "", DE_SYMNAMES, 0, CAttribute::kChangeable);
+    if (part->GetAttrFlags() & CAttribute::kFromSymbol && part->GetPosition()->x == 0 &&
+        part->GetPosition()->y == 0)
+      part->SetPosition(CSchPoint(0, m_height + 10));
+    ensure(CAttribute::WK_MODEL, "", 0, 0, CAttribute::kChangeable);
+    ensure(CAttribute::WK_TEMPLATE, "", 0, 0, CAttribute::kChangeable);
+  };
+  switch (m_type) {
+    case 'e': ensure(CAttribute::WK_MARKERTYPE, "NODE", 0, 0, 0); break;
+    case 'g':
+    case 'o': label(); break;
+    case 'h':
+      ensure(CAttribute::WK_ERC, "", DE_ATTRIBUTES, CAttribute::kChangeable | CAttribute::kInstance, 0);
+      label();
+      break;
+    case 's':
+      ensure(CAttribute::WK_SIMULATIONONLY, "", DE_ATTRIBUTES, 0, CAttribute::kChangeable);
+      component();
+      break;
+    case 'p': component(); break;
+    default: break;
+  }
+}
+
+void CSymbol::SetIpinAttribute(const char* pinName, const char* value, bool remove) {
+  if (!pinName) return;
+  char name[160];
+  std::snprintf(name, sizeof name, "ipin(%s)", pinName);
+  if (CAttribute* a = FindAttrByName(&m_attributes, name, 0)) {
+    if (remove) {
+      RemoveItem(&m_attributes, a);
+      delete a;
+    } else {
+      a->SetValue(value ? value : "");
+    }
+    return;
+  }
+  if (remove) return;
+  CAttribute* a = new CAttribute(name, value ? value : "");
+  a->SetElementPair(0, a->GetLastElement());
+  a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kFromSymbol);
+  a->GetAttrRef().SetDefaults(&GetDisplayMap().GetItem(0).m_attrs);
+  m_attributes.AddTail(a);
+}
+
+void CSymbol::CopyAttributesTo(CPtrDList* attributes, CPtrDList* implementations) const {
+  if (attributes) CopyAll(attributes, m_attributes);
+  if (implementations) CopyAll(implementations, m_views);
+}
+
+void CSymbol::SetAttributes(CPtrDList* list) {
+  DeleteAll(&m_attributes);
+  if (!list) return;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) m_attributes.AddTail(n->data);
+  list->RemoveAll();
+}
+
+int CSymbol::AddGraphicsOf(const CSymbol& other, std::vector<CGraphicItem*>* selection) {
+  if (&other == this) return 0;
+  int count = 0;
+  for (CGraphicItem* g : *other.m_graphics) {
+    CGraphicItem* copy = g->Clone();
+    if (!copy) continue;
+    m_graphics->push_back(copy);
+    if (selection) {
+      copy->SetStateWord(copy->GetStateWord() | 1);
+      selection->push_back(copy);
+      ++count;
+    }
+  }
+  return count;
+}
+
+int CSymbol::ChooseImplementation(std::string* value, char* view, int viewSize) const {
+  if (value) value->clear();
+  const int count = m_views.GetCount();
+  CAttribute* chosen = nullptr;
+  if (count == 0) return kErrNoViews;
+  if (count == 1) {
+    chosen = AttrAt(m_views.GetHead());
+    if (chosen->GetValue() && std::strcmp(chosen->GetValue(), "*") == 0) return kErrNoViews;
+  } else {
+    const int pick = g_chooser ? g_chooser(m_views) : -1;
+    if (pick < 0 || pick >= count) return -1;
+    CPtrDListNode* n = m_views.GetHead();
+    for (int i = 0; i < pick; ++i) n = n->next;
+    chosen = AttrAt(n);
+  }
+  if (value) *value = chosen->GetValue() ? chosen->GetValue() : "";
+  if (view && viewSize > 0) std::snprintf(view, static_cast<size_t>(viewSize), "%s", chosen->GetName());
+  return 0;
+}
+
+bool CSymbol::HasImplementation() const {
+  for (CPtrDListNode* n = m_views.GetHead(); n; n = n->next)
+    if (!IsNoImplementation(AttrAt(n)->GetValue())) return true;
+  return false;
+}
+
+int CSymbol::RelocateImplementations(const char* path, const char* reference) {
+  char previous[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof previous, previous);
+  const CString folder = path && *path ? PathGetDriveDir(path) : CString();
+  const bool moved = !folder.IsEmpty() && PathCompare(folder, previous) != 0;
+  if (moved) SetCurrentDirectory(folder);
+  const CString referenceFolder = PathGetDriveDir(reference ? reference : "");
+  int count = 0;
+  for (CPtrDListNode* n = m_views.GetHead(); n; n = n->next) {
+    CAttribute* a = AttrAt(n);
+    if (!a->GetValue() || !*a->GetValue()) continue;
+    const CString full = CPathName(a->GetValue()).GetFullPath();
+    const bool local = !referenceFolder.IsEmpty() && lstrcmpi(PathGetDriveDir(full), referenceFolder) == 0;
+    a->SetValue(local ? PathGetFileName(full) : full);
+    ++count;
+  }
+  if (moved) SetCurrentDirectory(previous);
+  return count;
+}
+
+int CSymbol::CollectSchematicNames(std::vector<std::string>* names) const {
+  if (!names) return 0;
+  int count = 0;
+  for (CPtrDListNode* n = m_views.GetHead(); n; n = n->next) {
+    const char* value = AttrAt(n)->GetValue();
+    if (!value || !*value || *value == '*' || HasDslExtension(value)) continue;
+    bool known = false;
+    for (const std::string& name : *names) known = known || PathCompare(name.c_str(), value) == 0;
+    if (known) continue;
+    names->push_back(value);
+    ++count;
+  }
+  return count;
 }

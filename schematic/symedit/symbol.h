@@ -20,7 +20,10 @@ class CAttribute;
 class CDiagReporter;
 class CGraphicItem;
 class CManagedFile;
+class CPackageDef;
 class CSymbol;
+class CSymbolLibrary;
+class CSymbolSelection;
 struct CHitInfo;
 struct SchHitRecord;
 
@@ -188,7 +191,7 @@ class CSymbolPin {
   // line holds the record; the pin's attribute lines follow. Answers the
   // line after them; *err 0 or 3235.
   char* Read(CManagedFile* file, char* line, int size, int* err);
-  int Write(CManagedFile* file) const;
+  virtual int Write(CManagedFile* file) const;
 
  private:
   void PlaceDefaultName();
@@ -328,7 +331,7 @@ class CSymbol {
   // Shares, at the front of list and in the symbol's order, every symbol
   // attribute the list holds no match for (same well-known index, else same
   // name).
-  void ShareAttributesInto(CPtrDList* list) const;
+  void AddMissingAttributes(CPtrDList* list) const;
   // The symbol's attribute whose name equals name (any case); null when none.
   CAttribute* FindAttributeNamedLike(const char* name) const;
   CAttribute* FindAttributeOfKind(int index) const;
@@ -363,8 +366,9 @@ class CSymbol {
   const char* GetPinInfo(int i, int* hidden, const char** ipin) const;
   // The name text of pin i; null past the pin count.
   const char* GetPinLabel(int i) const;
-  // The placed position of pin i for a symbol placed at (x, y).
-  void GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const;
+  // The placed position of pin i for a symbol placed at (x, y): 0, 1 when
+  // a coordinate would leave the coordinate range, 2 past the pin count.
+  int GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const;
   // The symbol's pin at p (symbol coordinates) within tolerance: 1 and the
   // pin in *pin, else 0.
   int FindPinAt(const CSchPoint* p, int tolerance, void** pin) const;
@@ -376,8 +380,9 @@ class CSymbol {
   // Takes item out of the graphics list (not deleted).
   void RemoveGraphic(CGraphicItem* item);
   void AddGraphic(CGraphicItem* item);
-  // The symbol's only graphic item when it is a box; else null.
-  CGraphicItem* FindOutlineBox(int flags) const;
+  // anyBox 0: the symbol's only graphic item when it is a box; else the
+  // last box of the graphics list. Null when there is none.
+  CGraphicItem* FindBodyBox(int anyBox) const;
   bool IsSameDefinition(const CSymbol* other) const { return other == this; }
 
   // ---- drawing on the current output device ----
@@ -399,6 +404,150 @@ class CSymbol {
   // Distance from page point p to the nearest drawn line of the symbol
   // placed at pos.
   int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
+
+  // ---- attributes as the editor changes them ----
+  // Removes and deletes the one attribute matching attr (same well-known
+  // index, else same name); 0, or 1 when none matched.
+  int RemoveAttribute(CAttribute* attr);
+  // The attributes a type letter needs, created when missing (flag 0x10);
+  // those not inherited get their well-known index and flag 0x2.
+  void EnsureTypeAttributes();
+  // The hidden pin's "ipin(name)" attribute: removed (remove), given value,
+  // or created hidden in display element 0.
+  void SetIpinAttribute(const char* pinName, const char* value, bool remove);
+  // attributes (and implementations when given) emptied and filled with
+  // copies of the symbol's, in order.
+  void CopyAttributesTo(CPtrDList* attributes, CPtrDList* implementations) const;
+  // The symbol's own attributes deleted; the objects of list move in.
+  void SetAttributes(CPtrDList* list);
+  // Clones of other's graphic items appended; with selection each clone is
+  // also marked selected and appended there. The number appended there.
+  int AddGraphicsOf(const CSymbol& other, std::vector<CGraphicItem*>* selection);
+  // One implementation: its value (and view name into view, at most
+  // viewSize - 1 characters) and 0; none, or only "*": "" and 3240; more
+  // than one: the chooser's pick (see SetImplementationChooser), -1 when
+  // it is cancelled or there is no chooser.
+  int ChooseImplementation(std::string* value, char* view, int viewSize) const;
+  // True when some implementation is neither empty nor "*".
+  bool HasImplementation() const;
+  // Every non-empty implementation resolved from path's folder (null: the
+  // current directory); one in the folder of reference becomes its bare
+  // file name, any other its full path. The number rewritten.
+  int RelocateImplementations(const char* path, const char* reference);
+  // The implementations that name schematics (not empty, not starting with
+  // '*', not a logic description) added to names unless a name there is
+  // the same path. The number added.
+  int CollectSchematicNames(std::vector<std::string>* names) const;
+  // True for the type letters 'd', 'i' and 'n'.
+  bool IsSpecialType() const { return m_type == 'd' || m_type == 'i' || m_type == 'n'; }
+
+  // ---- pins as a whole (symbol_pins.cpp) ----
+  // 0 and the index of the pin named name (any case), or 3257.
+  int FindPinIndex(const char* name, int* index) const;
+  // 0 and the name of the pin whose PIN value is number; 3259 without pins,
+  // number or match; 3257 when that pin has no name.
+  int GetPinNameByNumber(const char* number, char* out, int size) const;
+  // Pin i's PIN value; null when absent, empty or past the pin count.
+  const char* GetPinNumber(int i) const;
+  bool HasPinNamed(const char* name) const;
+  bool HasPinNumber(const char* number) const;
+  // Whether a pin other than pin has pin's name, or its PIN value.
+  bool HasOtherPinNamed(const CSymbolPin* pin) const;
+  bool HasOtherPinNumber(const CSymbolPin* pin) const;
+  // Pin i's FLOAT letter (n, r, u; else e) and ERC letter (b c e h i o p;
+  // else x, also past the pin count).
+  char GetPinFloat(int i) const;
+  char GetPinErc(int i) const;
+  // list emptied, then copies of pin i's attributes other than PIN, ERC and
+  // FLOAT appended: 1, or 0 past the pin count.
+  int GetPinAttributes(int i, CPtrDList* list) const;
+  // The pin after the one with the highest PIN value: its name and number
+  // stepped into the buffers (pin1 and 1 without numbered pins). 0; 1 when
+  // a result does not fit; 3257 for a null or empty name buffer.
+  int NextPinNames(char* name, int nameSize, char* number, int numberSize) const;
+  // pins replaces the pin array; the loaded symbols of library derived
+  // from this one are derived again so that they share it. The old pins
+  // that pins does not hold are deleted unless the symbol is derived.
+  void SetPins(std::vector<CSymbolPin*>* pins, CSymbolLibrary* library);
+  // Every pin taken out of the array, none deleted.
+  void DetachAllPins();
+  // Side numbers: 4 for 'd', 3 for 'u', 2 for 'v', else (and null) 1.
+  static int GetPinSide(const CSymbolPin* pin);
+  // order 0: by side, then by y (left, right) or x (top, bottom); order 1:
+  // counter-clockwise around the body from its top-left corner.
+  void SortPins(int order);
+  // Lays a body out around the pins on a grid of 10. 0.
+  int ArrangePins(int square, int allSides, int separateHidden);
+  // The pin check before saving: every problem reported; the bit of the
+  // first found in the order 1, 2, 16, 8, 4 (0 when all is well), with
+  // the name or number of the last pin reported for it in text.
+  int CheckPins(int grid, std::string* text) const;
+  // A package definition from the pins' numbers: 0 and *out, or the first
+  // error (nothing made) unless keepGoing.
+  int MakePackage(CPackageDef** out, const char* name, int keepGoing, int globalHidden, const char* gateType,
+                  const char* packageType) const;
+
+  // ---- geometry and picking (symbol_geometry.cpp) ----
+  // The size box placed with the origin at (x, y): an unknown rotation is
+  // reported (3219) and taken as 0.
+  void GetPlacedExtent(int x, int y, int mirror, int rotation, int* left, int* top, int* right,
+                       int* bottom) const;
+  void GetPlacedBox(int x, int y, int mirror, int rotation, CSchRect* out) const;
+  // The box of the graphics (with texts and pins: also the shown attributes
+  // and the pins); true when it is empty.
+  bool GetGraphicsBounds(int* left, int* top, int* right, int* bottom, bool withTextsAndPins);
+  // The nearest pin that is not hidden within tolerance of p (its line, or
+  // its connection point with exact); null when none.
+  CSymbolPin* HitTestPins(const CSchPoint& p, int tolerance, int exact, int* distance) const;
+  // The items inside rect added to selection: 1 when anything was added.
+  int SelectInArea(const CSchRect& rect, CSymbolSelection* selection);
+  // The nearest graphic item within tolerance of p: the symbol's own items,
+  // then the pins' name texts (*owner the pin; null for the symbol's own).
+  // Null when none; *hit (when given) the winner's hit record.
+  CGraphicItem* HitTestGraphics(const CSchPoint& p, int tolerance, CSymbolPin** owner, CHitInfo* hit);
+  // The nearest attribute text holding p: the symbol's, then the first pin
+  // attribute nearer than that (*owner its pin). Null when none.
+  CAttribute* HitTestAttributeTexts(const CSchPoint& p, CSymbolPin** owner, CHitInfo* hit);
+  // The smallest distance from p to the graphics, the attributes and the
+  // pins; 0 as soon as one is hit.
+  int DistanceTo(const CSchPoint& p);
+  // Every graphic item deleted, the list emptied.
+  void DeleteGraphics();
+  // The extents of the symbol's attributes and of every pin's texts
+  // measured again.
+  void UpdateTextExtents();
+  // A new list (the caller's) of one pin description per pin: its name and
+  // ERC letter.
+  CPtrDList* GetPinSpecs() const;
+
+  // ---- the symbol editor's drawing (symbol_editor_drawing.cpp) ----
+  // The data sheet, then (unless the body is hidden, element 0) the box
+  // and origin marks, the graphics, the attributes and the pins, all moved
+  // by offset (negative coordinates count as 0), for update (null: all).
+  void PaintInEditor(const CSchPoint& offset, const CSchRect* update);
+  // Takes off what PaintInEditor drew.
+  void EraseInEditor(const CSchPoint& offset);
+  // The rubber band of the symbol placed at pos, in the device's inverting
+  // mode: drawn twice it is gone. DrawXorAlt is the second form (the items'
+  // other inverting drawing).
+  void DrawXor(const CSchPoint* pos, int rotation, int mirror);
+  void DrawXorAlt(const CSchPoint* pos, int rotation, int mirror);
+  // The symbol placed at pos with its lines in the colour of a class: 17
+  // (SELECTION) when selected, else 12 (PORT) for ports, 28 (MARKER) for
+  // markers and viewpoints, else element. When that element is hidden the
+  // symbol is taken off the screen instead.
+  void DrawInClass(const CSchPoint* pos, int rotation, int mirror, int selected, int element);
+  // The two marks of PaintInEditor in the device's erase colour.
+  void EraseBoxAndOrigin(const CSchPoint& offset);
+
+  // ---- data sheet (symbol_data_sheet.cpp) ----
+  // Appends the sheet's texts (title with libraryPath, null for none;
+  // symbol data, attributes, pin table) and gives the sheet's size. Answers
+  // the display element to give back to ClearDataSheet.
+  int BuildDataSheet(int withDrawing, int withSymbolData, int withAttributes, int withPinData, int* width,
+                     int* height, const char* libraryPath);
+  void ClearDataSheet(int displayElement);
+  CPtrDList* GetDataSheet() const { return m_dataSheet; }
 
   // ---- dialogs (defined by the editor's dialog code) ----
   // The implementation list editor: 0 when something was changed. flags
@@ -454,4 +603,18 @@ class CSymbol {
   std::vector<CGraphicItem*>* m_graphics;
   std::int16_t m_versionMajor = 0;
   std::int16_t m_versionMinor = 0;
+  CPtrDList* m_dataSheet = nullptr;  // owned text items, or null
 };
+
+// What ChooseImplementation asks when a symbol has several implementations:
+// the index of the chosen entry of views, or -1. Answers the previous.
+using ImplementationChooser = int (*)(const CPtrDList& views);
+ImplementationChooser SetImplementationChooser(ImplementationChooser chooser);
+
+// The symbol editor's marks in the colour of SYMBOLS with a dotted pen: a
+// small square around origin and the bounding box from corner1 to corner2.
+void DrawBoxAndOrigin(const CSchPoint& origin, const CSchPoint& corner1, const CSchPoint& corner2);
+
+// A data sheet text: text at (x, y) in display element 10, size code size
+// (100 below 1); *width its width on the current output device (0 without).
+CTextItem* MakeDataSheetText(const char* text, int x, int y, int size, int* width);

@@ -59,6 +59,21 @@ class CSymbolEditorApp {
   // Shows again what the selection allows (menus, tool bar).
   virtual void RefreshSelectionState() = 0;
   virtual void SetMode(int mode) = 0;
+
+  // What the library commands ask of the application; an application that
+  // has no such part answers as the defaults do.
+  // The recovery check of the auto-save copies of a library pair before it
+  // is opened: nonzero when the user cancelled.
+  virtual int CheckLibraryRecovery(const char* /*symbolLibrary*/, const char* /*packageLibrary*/) { return 0; }
+  virtual void AddToRecentFiles(const char* /*path*/) {}
+  // A text in the main status bar.
+  virtual void ShowStatusText(const char* /*text*/) {}
+  // Redraws the active symbol window.
+  virtual void RefreshSymbolWindow() {}
+  // Raises the part browser's libraries-changed flag.
+  virtual void MarkLibrariesChanged() {}
+  // Brings the message viewer to the top after a reader reported errors.
+  virtual void ShowMessageViewer() {}
 };
 
 // The application the symbol editor works in; null (the default) when

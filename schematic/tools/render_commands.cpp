@@ -32,21 +32,6 @@ bool ReadNumber(const std::string& text, long minimum, long* value) {
   return !text.empty() && end && *end == '\0' && *value >= minimum;
 }
 
-LRESULT PlainWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-HWND MakeWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainWindow;
-    wc.lpszClassName = "KstvSchRender";
-    registered = RegisterClass(&wc) != 0;
-  }
-  return CreateWindowEx(0, "KstvSchRender", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
-}
-
 // The print tool's editor: no dialog, the platform's printer, the pages'
 // own drawing.
 class ToolPrintUi : public CPrintUi {
@@ -56,7 +41,22 @@ class ToolPrintUi : public CPrintUi {
   void RepaintView() override {}
 };
 
+LRESULT PlainWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 }  // namespace
+
+HWND SchToolMakeWindow(int width, int height) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainWindow;
+    wc.lpszClassName = "KstvSchRender";
+    registered = RegisterClass(&wc) != 0;
+  }
+  return CreateWindowEx(0, "KstvSchRender", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+}
 
 int RunRender(const SchToolArgs& args) {
   long number = 0, zoom = 0;
@@ -79,7 +79,7 @@ int RunRender(const SchToolArgs& args) {
   int pinToPin = 10;
   PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, nullptr);
 
-  HWND window = MakeWindow();
+  HWND window = SchToolMakeWindow(64, 64);
   int result = 0;
   {
     CWindowDevice device(window);

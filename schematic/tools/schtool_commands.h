@@ -8,6 +8,7 @@
 
 #include "schematic/design/design_file.h"
 #include "schematic/library/design_library_files.h"
+#include "platform/window/wintypes_ui.h"
 
 using SchToolArgs = std::vector<std::string>;
 
@@ -41,6 +42,9 @@ int RunLibResave(const SchToolArgs& args);
 // current directory, then along LIBPATH) and prints its "lib" records, then
 // every name once, sorted, with the file name of its first library.
 int RunLibList(const SchToolArgs& args);
+
+// A plain pop-up window of that size for the screen device to draw into.
+HWND SchToolMakeWindow(int width, int height);
 
 // Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
@@ -144,6 +148,15 @@ int RunReplace(const SchToolArgs& args);
 // at the zoom (percent) into a window that shows the whole page with its
 // border, saved as PNG.
 int RunRender(const SchToolArgs& args);
+
+// symbol <library> <name> [<x> <y> <rotation> <mirror>]: the symbol's size
+// and origin, its extent and pin positions placed at (x, y) (default 0 0 0
+// 0), the bounds of its drawing with texts and pins, and the pin check's
+// result with the grid of GRIDSIZE, one line each.
+int RunSymbol(const SchToolArgs& args);
+// symbol-png <library> <name> <out.png>: the symbol as the symbol editor
+// paints it, one pixel per unit, at a margin of 20.
+int RunSymbolPng(const SchToolArgs& args);
 
 // print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
 // joined by commas) printed on the platform's printer, at the zoom

@@ -70,6 +70,8 @@ const SubCommand kSubCommands[] = {
     {"replace", RunReplace, "replace <design> <old> <new> [<out>]"},
     {"render", RunRender, "render <design> <page> <zoom> <out.png>"},
     {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
+    {"symbol", RunSymbol, "symbol <library> <name> [<x> <y> <rotation> <mirror>]"},
+    {"symbol-png", RunSymbolPng, "symbol-png <library> <name> <out.png>"},
 };
 
 int Usage() {

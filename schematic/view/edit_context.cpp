@@ -3,6 +3,8 @@
 
 #include "platform/kernel/namespace.h"
 #include "schematic/render/output_device.h"
+#include "common/fsquery.h"
+#include "schematic/shell/editor_settings.h"
 
 namespace {
 constexpr int kFolderRoom = 1024;
@@ -59,4 +61,36 @@ bool CEditContext::PopViewHistory() {
     return true;
   }
   return false;
+}
+
+void CEditContext::TakeSetting(CBoolSetting& setting, int value) {
+  if (setting.m_value == value) return;
+  setting.m_value = value;
+  setting.m_changed ^= 1;
+}
+
+void CEditContext::TakeSetting(CIntSetting& setting, int value) {
+  if (setting.m_value == value) return;
+  setting.m_value = value;
+  setting.m_changed ^= 1;
+}
+
+void CEditContext::ClampViewFitPercent() {
+  const int fit = g_viewFitPercent.m_value < 50 ? 50 : g_viewFitPercent.m_value > 100 ? 100 : g_viewFitPercent.m_value;
+  if (fit != g_viewFitPercent.m_value) {
+    g_viewFitPercent.m_value = fit;
+    g_viewFitPercent.m_changed = 1;
+  }
+}
+
+void CEditContext::FolderOfOrWorking(const char* path, CPathName* out) const {
+  if (!out) return;
+  if (path && *path) {
+    const CString dir = PathGetDriveDir(path);
+    if (!dir.IsEmpty() && PathIsDirectory(dir)) {
+      *out = CPathName(dir);
+      return;
+    }
+  }
+  *out = folder;
 }

@@ -11,6 +11,9 @@
 #include "common/pathname.h"
 #include "schematic/objects/geometry.h"
 
+class CBoolSetting;
+class CIntSetting;
+
 class CEditContext {
  public:
   // One view to return to: the output device's view origin and zoom
@@ -56,6 +59,17 @@ class CEditContext {
   // when an entry was applied.
   bool PopViewHistory();
   const std::vector<ViewEntry>& GetViewHistory() const { return m_viewHistory; }
+
+  // A context copied from another writes that one's switches back into the
+  // program's settings: a value that changes inverts the changed mark, so
+  // that a value changed and changed back counts as unchanged.
+  static void TakeSetting(CBoolSetting& setting, int value);
+  static void TakeSetting(CIntSetting& setting, int value);
+  // Brings "viewfitpercent" into 50..100, marking it changed when it moves.
+  static void ClampViewFitPercent();
+  // The folder of path when path is not empty and that folder exists, else
+  // the working folder.
+  void FolderOfOrWorking(const char* path, CPathName* out) const;
 
   CSchPoint cursor;      // page point of the last press (or shift + right press)
   CSchPoint zoomCentre;  // page point the last zoom in or out was about

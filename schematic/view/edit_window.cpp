@@ -18,6 +18,7 @@
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/window_device.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/symedit/symbol_edit_context.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ CPageEditContext* CEditWindow::GetPageContext() const {
   return dynamic_cast<CPageEditContext*>(m_controller->GetContext());
 }
 
-void CEditWindow::SetSymbolContext(CSymbolEditContext* context) {
+void CEditWindow::SetSymbolContext(CSymEditContext* context) {
   if (context != m_symbolContext) delete m_symbolContext;
   m_symbolContext = context;
 }

@@ -30,15 +30,6 @@ constexpr DrawModeRow kDrawModes[] = {
     {0, 1},
 };
 
-// A setting takes another context's switch; a value that changes inverts
-// the changed mark, so that a value changed and changed back counts as
-// unchanged.
-void TakeSwitch(CBoolSetting& setting, int value) {
-  if (setting.m_value == value) return;
-  setting.m_value = value;
-  setting.m_changed ^= 1;
-}
-
 void DeleteObjects(CPtrDList* list) {
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
   list->RemoveAll();
@@ -94,18 +85,8 @@ int CPageEditContext::GetFinePanStep() { return g_finePanDelta.m_value; }
 int CPageEditContext::GetPageNumber() { return pageNumber; }
 
 void CPageEditContext::GetFolder(CPathName* out) {
-  if (!out) return;
-  if (shownSchematic) {
-    const CString& path = shownSchematic->GetPathName().GetFullPath();
-    if (!path.IsEmpty()) {
-      const CString dir = PathGetDriveDir(path);
-      if (!dir.IsEmpty() && PathIsDirectory(dir)) {
-        *out = CPathName(dir);
-        return;
-      }
-    }
-  }
-  *out = folder;
+  FolderOfOrWorking(shownSchematic ? static_cast<const char*>(shownSchematic->GetPathName().GetFullPath()) : nullptr,
+                    out);
 }
 
 void CPageEditContext::CopyFrom(CPageEditContext* other) {
@@ -127,14 +108,10 @@ void CPageEditContext::CopyFrom(CPageEditContext* other) {
   graphicsKind = other->graphicsKind;
   // The switches are read through the other context's operations, which a
   // derived context may answer from values of its own.
-  TakeSwitch(g_hiddenSnapToGrid, other->IsSnapToGrid());
-  TakeSwitch(g_stayOnGrid, other->IsStayOnGrid());
-  TakeSwitch(g_textStayOnGrid, other->IsTextStayOnGrid());
-  const int fit = g_viewFitPercent.m_value < 50 ? 50 : g_viewFitPercent.m_value > 100 ? 100 : g_viewFitPercent.m_value;
-  if (fit != g_viewFitPercent.m_value) {
-    g_viewFitPercent.m_value = fit;
-    g_viewFitPercent.m_changed = 1;
-  }
+  TakeSetting(g_hiddenSnapToGrid, other->IsSnapToGrid());
+  TakeSetting(g_stayOnGrid, other->IsStayOnGrid());
+  TakeSetting(g_textStayOnGrid, other->IsTextStayOnGrid());
+  ClampViewFitPercent();
 }
 
 void CPageEditContext::CopyState(CPageEditContext& other) {

@@ -24,6 +24,7 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
 
 namespace {
 namespace edit_window_open_test {
@@ -329,7 +330,7 @@ class SymbolLibraryOpen : public EditWindowOpen {
     app.GetContents()->librarySearchPath = dir.win("work");
   }
   ~SymbolLibraryOpen() override { CEditWindow::MakeCurrent(nullptr); }
-  CSymbolEditContext* Open(const char* name, int* result) {
+  CSymEditContext* Open(const char* name, int* result) {
     *result = symbolWindow.OpenSymbolLibrary(&document, dir.win(std::string("work/") + name).c_str(), nullptr, nullptr);
     return symbolWindow.GetSymbolContext();
   }
@@ -341,12 +342,12 @@ TEST_F(SymbolLibraryOpen, ALibraryHeldByAnotherProgramIsNotRead) {
   const std::string path = dir.win("work/lib.slb");
   registry.held.insert(path);
   int result = -1;
-  CSymbolEditContext* context = Open("lib.slb", &result);
+  CSymEditContext* context = Open("lib.slb", &result);
   EXPECT_EQ(result, 2610);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("The file is being used by another application " + path), std::string::npos)
       << td::MessageBoxLog()[0];
-  EXPECT_EQ(context->library, nullptr);
+  EXPECT_EQ(context->symbolLibrary, nullptr);
   EXPECT_EQ(context->symbol, nullptr);
   EXPECT_EQ(registry.log, (std::vector<std::string>{"request " + path, "release " + path,
                                                     "release " + dir.win("work/lib.plb")}));
@@ -354,27 +355,27 @@ TEST_F(SymbolLibraryOpen, ALibraryHeldByAnotherProgramIsNotRead) {
 
 TEST_F(SymbolLibraryOpen, AMissingLibraryStartsAnewWithAnEmptySymbol) {
   int result = -1;
-  CSymbolEditContext* context = Open("fresh", &result);
+  CSymEditContext* context = Open("fresh", &result);
   EXPECT_EQ(result, 0);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Cannot find file: starting anew"), std::string::npos);
-  ASSERT_NE(context->library, nullptr);
-  EXPECT_STREQ(static_cast<const char*>(context->library->GetPath()), dir.win("work/fresh.slb").c_str());
+  ASSERT_NE(context->symbolLibrary, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(context->symbolLibrary->GetPath()), dir.win("work/fresh.slb").c_str());
   ASSERT_NE(context->symbol, nullptr);
   EXPECT_EQ(context->symbol->GetWidth(), 40);
   EXPECT_EQ(context->symbol->GetHeight(), 20);
-  EXPECT_NE(context->packages, nullptr);
+  EXPECT_NE(context->packageLibrary, nullptr);
 }
 
 TEST_F(SymbolLibraryOpen, AnUnreadableLibraryIsReplacedByAnUntitledOne) {
   dir.write("work/bad.slb", "not a library\n");
   int result = -1;
-  CSymbolEditContext* context = Open("bad.slb", &result);
+  CSymEditContext* context = Open("bad.slb", &result);
   EXPECT_NE(result, 0);
-  ASSERT_NE(context->library, nullptr);
+  ASSERT_NE(context->symbolLibrary, nullptr);
   // The replacement has no file: saving it cannot overwrite the original.
-  EXPECT_TRUE(context->library->GetPath().IsEmpty());
-  EXPECT_NE(context->library->Save(), 0);
+  EXPECT_TRUE(context->symbolLibrary->GetPath().IsEmpty());
+  EXPECT_NE(context->symbolLibrary->Save(), 0);
   EXPECT_EQ(dir.read("work/bad.slb"), "not a library\n");
   EXPECT_NE(context->symbol, nullptr);
   ASSERT_FALSE(td::MessageBoxLog().empty());
@@ -385,7 +386,7 @@ TEST_F(SymbolLibraryOpen, TheDocumentsSymbolIsShownFromTheLibrary) {
   std::filesystem::copy_file(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", dir.host("work/lib.slb"));
   document.symbolName = "RES";
   int result = -1;
-  CSymbolEditContext* context = Open("lib", &result);
+  CSymEditContext* context = Open("lib", &result);
   EXPECT_EQ(result, 0);
   ASSERT_NE(context->symbol, nullptr);
   EXPECT_FALSE(context->ownsSymbol);
@@ -397,9 +398,9 @@ TEST_F(SymbolLibraryOpen, CancellingTheLibraryAutosaveOfferReadsNothing) {
   std::filesystem::copy_file(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", dir.host("work/lib.slb"));
   g_libraryAutosaveAnswer = [](const char*, const char*) { return 1; };
   int result = -1;
-  CSymbolEditContext* context = Open("lib.slb", &result);
+  CSymEditContext* context = Open("lib.slb", &result);
   EXPECT_EQ(result, 2812);
-  EXPECT_EQ(context->library, nullptr);
+  EXPECT_EQ(context->symbolLibrary, nullptr);
   EXPECT_EQ(registry.log.back(), "release " + dir.win("work/lib.slb"));
 }
 

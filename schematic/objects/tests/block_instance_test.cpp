@@ -467,7 +467,7 @@ TEST_F(BlockTest, ABlockSymbolHasItsEdgePinsOutsideTheShrunkBox) {
   void* out = nullptr;
   ASSERT_EQ(b.MakeBlockSymbol(&out), 1);
   std::unique_ptr<CSymbol> s(static_cast<CSymbol*>(out));
-  CBoxItem* box = dynamic_cast<CBoxItem*>(s->FindOutlineBox(0));
+  CBoxItem* box = dynamic_cast<CBoxItem*>(s->FindBodyBox(0));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetNormalizedRect(), CSchRect(10, 10, 30, 100)) << "no bottom pin: the bottom stays";
   const char dirs[] = {'h', 'u', 'd'};

@@ -1,0 +1,42 @@
+// The symbol editor's library-level commands: a new empty library, opening
+// a library with its package library for editing, the two save questions,
+// storing the current symbol into its library after the pin checks, and
+// saving the library under its own or a new name. The object holds no
+// editing state: every operation works on the editing context it is given.
+#pragma once
+
+class CSymbol;
+class CSymEditContext;
+class CSymbolLibrary;
+
+class CSymEditCommands {
+ public:
+  // With ask, the save questions first (Cancel stops, with 0). Then the
+  // context gets a new empty library pair and a new empty symbol (40 by
+  // 20): 0.
+  int NewLibrary(CSymEditContext* context, int ask);
+  // Opens the library at path (null: none chosen yet, 1) with the ".plb"
+  // beside it into the context; with out only the library is read and
+  // handed over, the context unchanged. 0; 1 cancelled; 3008, 2610 or the
+  // reader's code otherwise (each shown).
+  int OpenSymbolLibraryForEdit(CSymEditContext* context, CSymbolLibrary** out, const char* path);
+  // The questions asked while the symbol or the library is changed (yesNo:
+  // without Cancel): 1 when the caller must stop, else 0. Yes saves the
+  // whole library.
+  int AskSaveLibrary(CSymEditContext* context, int yesNo);
+  int AskSaveSymbol(CSymEditContext* context, int yesNo);
+  // Stores the current symbol into the context's library after naming it
+  // when it has no name and running the pin checks: 0 stored or nothing to
+  // store, 1 stopped by the user, else the store's code.
+  int StoreSymbol(CSymEditContext* context);
+  // Stores the symbol, then writes whichever of the two libraries changed:
+  // 0 saved, 1 or a code otherwise.
+  int SaveLibrary(CSymEditContext* context);
+  // The same under a name the save-as dialog asks for (starting with name):
+  // 0 saved or no library, 1 cancelled or failed.
+  int SaveLibraryAs(CSymEditContext* context, int ask, const char* name);
+
+  // The symbol's text as the body of its entry in library (a new entry
+  // when it has none yet): 0 or the failing step's code.
+  static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);
+};

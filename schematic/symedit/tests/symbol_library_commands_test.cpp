@@ -1,0 +1,293 @@
+// The symbol editor's library commands on real library files: opening a
+// library without a package library, saving a new symbol named through the
+// text dialog (read back by the library reader and checked by libread.py),
+// a save with nothing changed, the package library that could not be read,
+// the save questions, and the files held at the application manager (the
+// real hub).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/graphic_item.h"
+#include "schematic/objects/tests/support/hub_peer.h"
+#include "schematic/render/tests/recording_device.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_edit_window.h"
+#include "schematic/symedit/symbol_library_commands.h"
+
+namespace {
+namespace symbol_library_commands_test {
+
+namespace td = kstv::testdriver;
+
+constexpr char kEmptyLibrary[] = "*version 8.0 0\n@index\n";
+
+// The application as the library commands see it: what it was told.
+class RecordingApp : public CSymbolEditorApp {
+ public:
+  CSymbolEditWindow* GetActiveEditWindow() override { return nullptr; }
+  void RefreshSelectionState() override {}
+  void SetMode(int) override {}
+  void ShowStatusText(const char* text) override { status.push_back(text); }
+  void AddToRecentFiles(const char* path) override { recent.push_back(path); }
+  void MarkLibrariesChanged() override { ++librariesChanged; }
+  std::vector<std::string> status, recent;
+  int librariesChanged = 0;
+};
+
+// The symbol of the road: a box over the whole body and two pins on its
+// sides, the first with PIN 1 and ERC x.
+void DrawResistor(CSymbol* s) {
+  s->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  auto* first = new CSymbolPin("pin1", 'n', "1");
+  first->SetErc('x');
+  first->MoveTo(CSchPoint(0, 10));
+  s->AddPin(first);
+  auto* second = new CSymbolPin("pin2", 'n', nullptr);
+  second->MoveTo(CSchPoint(40, 10));
+  s->AddPin(second);
+  s->SetModified();
+}
+
+class SymbolLibraryCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Texts are measured on the current device, as in the program.
+    previousDevice_ = SetCurrentOutputDevice(&device_);
+    previousApp_ = SetSymbolEditorApp(&app_);
+    td::ClearMessageBoxLog();
+    td::ClearDialogScripts();
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    SetSymbolEditorApp(previousApp_);
+    SetCurrentOutputDevice(previousDevice_);
+  }
+  std::string Library(const char* name, const char* text = kEmptyLibrary) {
+    dir_.write(std::string("work/") + name, text);
+    return dir_.win(std::string("work/") + name);
+  }
+  int LibRead(const std::string& file, std::string* out) {
+    const std::string python = kstv::testing::FindTool("python3");
+    EXPECT_FALSE(python.empty()) << "python3 is needed";
+    return kstv::testing::RunCapture(
+        {python, std::string(KSTV_SCH_TEST_DIR) + "/library/tests/libread.py", dir_.host("work/" + file)}, out, true);
+  }
+
+  kstv::testing::TestDir dir_;
+  RecordingApp app_;
+  CSymbolEditorApp* previousApp_ = nullptr;
+  CRecordingDevice device_;
+  COutputDevice* previousDevice_ = nullptr;
+  CSymEditCommands commands_;
+};
+
+TEST_F(SymbolLibraryCommandsTest, NewSymbolNamedAndSavedThenNothingToSave) {
+  const std::string path = Library("demo.slb");
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  ASSERT_NE(context.symbolLibrary, nullptr);
+  ASSERT_NE(context.symbol, nullptr);
+  EXPECT_STREQ(context.symbol->GetName(), "");
+  EXPECT_EQ(context.symbol->GetWidth(), 40);
+  EXPECT_EQ(context.symbol->GetHeight(), 20);
+  EXPECT_STREQ(context.nextPinName, "pin0");
+  EXPECT_STREQ(context.nextPinNumber, "0");
+  EXPECT_EQ(app_.recent, std::vector<std::string>{path});
+
+  // Opened and saved at once: nothing is written.
+  EXPECT_EQ(commands_.SaveLibrary(&context), 0);
+  EXPECT_EQ(app_.status, std::vector<std::string>{"Libraries have not been modified -- not written"});
+  EXPECT_EQ(dir_.read("work/demo.slb"), kEmptyLibrary);
+
+  // A new symbol: named through the dialog, stored, the library written
+  // and no package library made.
+  DrawResistor(context.symbol);
+  std::string prompt;
+  td::QueueDialogScript([&prompt](HWND h) {
+    char text[100] = "";
+    GetWindowText(GetDlgItem(h, 601), text, sizeof text);
+    prompt = text;
+    SetWindowText(GetDlgItem(h, 301), "RES2");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(commands_.SaveLibrary(&context), 0);
+  EXPECT_EQ(prompt, "Enter name for current symbol:");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_FALSE(dir_.exists("work/demo.plb"));
+  std::string out;
+  EXPECT_EQ(LibRead("demo.slb", &out), 0) << out;
+  EXPECT_NE(out.find("ok 1 entries"), std::string::npos) << out;
+
+  // The library's own reader finds what was drawn.
+  CSymbolLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(path.c_str())), 0);
+  CSymbol* res2 = nullptr;
+  ASSERT_EQ(reread.FindEntry("RES2", &res2), 0);
+  EXPECT_EQ(res2->GetType(), 'p');
+  EXPECT_EQ(res2->GetWidth(), 40);
+  EXPECT_EQ(res2->GetHeight(), 20);
+  ASSERT_EQ(res2->GetGraphicCount(), 1);
+  EXPECT_NE(dynamic_cast<CBoxItem*>(res2->GetGraphic(0)), nullptr);
+  ASSERT_EQ(res2->GetPinCount(), 2);
+  EXPECT_STREQ(res2->GetPin(0)->GetName(), "pin1");
+  EXPECT_STREQ(res2->GetPin(0)->GetPinNumber(), "1");
+  EXPECT_NE(res2->GetPin(0)->FindAttr(CAttribute::WK_ERC), nullptr);
+  EXPECT_EQ(res2->GetPin(0)->GetErc(), 'x');
+  EXPECT_STREQ(res2->GetPin(1)->GetName(), "pin2");
+
+  // Opened again and saved: nothing changed, the file stays as it is.
+  const std::string written = dir_.read("work/demo.slb");
+  app_.status.clear();
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  EXPECT_EQ(commands_.SaveLibrary(&context), 0);
+  EXPECT_EQ(app_.status, std::vector<std::string>{"Libraries have not been modified -- not written"});
+  EXPECT_EQ(dir_.read("work/demo.slb"), written);
+}
+
+TEST_F(SymbolLibraryCommandsTest, CancelledNameStopsTheSave) {
+  const std::string path = Library("demo.slb");
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  DrawResistor(context.symbol);
+  td::QueueDialogScript([](HWND h) { SendMessage(h, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(commands_.SaveLibrary(&context), 1);
+  EXPECT_EQ(dir_.read("work/demo.slb"), kEmptyLibrary);
+  EXPECT_EQ(context.symbol->GetState(), CSymbol::kChanged);
+}
+
+TEST_F(SymbolLibraryCommandsTest, PinProblemsAskBeforeTheStore) {
+  const std::string path = Library("demo.slb");
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  context.symbol->SetName("DUP");
+  DrawResistor(context.symbol);
+  context.symbol->GetPin(1)->SetName("PIN1");
+  // Answered No: nothing stored, nothing written.
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(commands_.SaveLibrary(&context), 1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("WARNING|Duplicate pin name (pin1).  See Message Viewer for details.\n "
+                                        "Continue save?"),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(dir_.read("work/demo.slb"), kEmptyLibrary);
+  // Answered Yes: stored and written.
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(commands_.SaveLibrary(&context), 0);
+  CSymbolLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(path.c_str())), 0);
+  CSymbol* dup = nullptr;
+  EXPECT_EQ(reread.FindEntry("DUP", &dup), 0);
+}
+
+TEST_F(SymbolLibraryCommandsTest, UnreadablePackageLibraryIsReplacedOnlyAfterYes) {
+  const std::string path = Library("demo.slb");
+  const std::string broken = "this is no package library\n";
+  dir_.write("work/demo.plb", broken);
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0) << "the open goes on";
+  EXPECT_EQ(context.packageLibraryUnreadable, 1);
+  ASSERT_NE(context.packageLibrary, nullptr);
+  // A package edited since marks the empty library changed.
+  context.packageLibrary->state = 2;
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(commands_.SaveLibrary(&context), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("could not be read"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(dir_.read("work/demo.plb"), broken) << "not replaced without a Yes";
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(commands_.SaveLibrary(&context), 0);
+  EXPECT_NE(dir_.read("work/demo.plb"), broken);
+  std::string out;
+  EXPECT_EQ(LibRead("demo.plb", &out), 0) << out;
+}
+
+TEST_F(SymbolLibraryCommandsTest, MissingLibraryAndTheSaveQuestions) {
+  CSymEditContext context(nullptr);
+  const std::string missing = dir_.win("work/none.slb");
+  EXPECT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, missing.c_str()), 3008);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Unable to open symbol library: " + missing), std::string::npos);
+  EXPECT_EQ(context.symbolLibrary, nullptr);
+
+  ASSERT_EQ(commands_.NewLibrary(&context, 0), 0);
+  ASSERT_NE(context.symbolLibrary, nullptr);
+  EXPECT_EQ(commands_.AskSaveSymbol(&context, 0), 0) << "an unchanged symbol asks nothing";
+  context.symbol->SetName("R");
+  context.symbol->SetModified();
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(commands_.AskSaveSymbol(&context, 0), 1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Tornvik Symbol Editor|Save changes to part R?");
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(commands_.AskSaveSymbol(&context, 0), 0);
+  EXPECT_EQ(context.symbol->GetState(), CSymbol::kChanged) << "No leaves everything";
+  // Cancel of the first question stops a new library.
+  CSymbol* before = context.symbol;
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(commands_.NewLibrary(&context, 1), 0);
+  EXPECT_EQ(context.symbol, before);
+}
+
+// The files of the open library are held at the application manager.
+class SymbolLibraryHubTest : public hub_peer::HubPeerTest {
+ protected:
+  static bool Held(const std::string& path) {
+    BOOL isFree = TRUE;
+    DWORD holder = 0;
+    IpcQueryFileHolder(path.c_str(), 3, &isFree, &holder);
+    return !isFree;
+  }
+  CSymEditCommands commands_;
+};
+
+TEST_F(SymbolLibraryHubTest, OpeningHoldsTheFilesReopeningAsksAgain) {
+  kstv::testing::Watchdog dog(120);
+  StartHubAndRegister();
+  dir_.write("work/demo.slb", kEmptyLibrary);
+  const std::string path = dir_.win("work/demo.slb");
+  const std::string packages = dir_.win("work/demo.plb");
+  {
+    CSymEditContext context(nullptr);
+    ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+    EXPECT_TRUE(Held(path));
+    EXPECT_FALSE(Held(packages)) << "no package library file: nothing asked";
+    // The same library again: closing gave the file back, the open asks
+    // for it again.
+    ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+    EXPECT_TRUE(Held(path));
+  }
+  EXPECT_FALSE(Held(path)) << "the closed context gave it back";
+
+  // A library another program holds is refused with 2610.
+  const DWORD peer = StartPeer();
+  ASSERT_NE(peer, 0u);
+  EXPECT_EQ(PeerRequests(peer, path), "SENT 0");
+  CSymEditContext context(nullptr);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 2610);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The file is being used by another application " + path), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(context.symbolLibrary, nullptr);
+}
+
+}  // namespace symbol_library_commands_test
+}  // namespace
