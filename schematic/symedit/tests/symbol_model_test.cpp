@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/library/package_def.h"
