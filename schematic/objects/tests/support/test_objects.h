@@ -118,10 +118,6 @@ extern std::function<int(CSymbol*)> g_editPinsScript;
 // The flags and title the last of the symbol's two dialogs was given.
 extern int g_symbolDialogFlags;
 extern std::string g_symbolDialogTitle;
-// What the reference designator dialog does in tests (unset: cancel): the
-// answer for its record with the gate and type choices.
-extern std::function<int(struct CRefDesRecord*, const std::vector<std::string>&, const std::vector<std::string>&)>
-    g_refDesScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
