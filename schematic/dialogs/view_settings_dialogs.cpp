@@ -197,53 +197,82 @@ int CAutoRepeatDlg::OnButton(int id) {
 // ---- Display Options ----
 
 namespace {
-// The check boxes and the record word each stands for.
-constexpr struct {
-  int id;
-  int word;
-} kDisplaySwitches[] = {
+using Field = CDisplayOptionsDlgBase::Field;
+// The schematic dialog's check boxes and lengths with their words.
+constexpr Field kSchSwitches[] = {
     {201, CDisplayOptionsRecord::kGridOn},     {203, CDisplayOptionsRecord::kOrthogonal},
     {204, CDisplayOptionsRecord::kStayOnGrid}, {206, CDisplayOptionsRecord::kRubberband},
     {208, CDisplayOptionsRecord::kCursorXY},   {209, CDisplayOptionsRecord::kTextStayOnGrid},
     {210, CDisplayOptionsRecord::kSnapToPin},
 };
-// The length fields and their words.
-constexpr struct {
-  int id;
-  int word;
-} kDisplayLengths[] = {
+constexpr Field kSchLengths[] = {
     {301, CDisplayOptionsRecord::kGridSize},
     {302, CDisplayOptionsRecord::kTextGridSize},
     {303, CDisplayOptionsRecord::kSnapToPinGravity},
 };
+// The symbol dialog's.
+constexpr Field kSymSwitches[] = {
+    {201, CSymDisplayOptionsDlg::kGridOn},     {203, CSymDisplayOptionsDlg::kSnapToGrid},
+    {205, CSymDisplayOptionsDlg::kStayOnGrid}, {206, CSymDisplayOptionsDlg::kCursorXY},
+    {207, CSymDisplayOptionsDlg::kTextStayOnGrid},
+};
+constexpr Field kSymLengths[] = {
+    {301, CDisplayOptionsRecord::kGridSize},
+    {302, CSymDisplayOptionsDlg::kGravity},
+    {303, CDisplayOptionsRecord::kTextGridSize},
+};
 // The largest length the fields take, in the record's units.
 constexpr int kLengthLimit = 500;
+
+template <typename T, int N>
+constexpr int CountOf(const T (&)[N]) {
+  return N;
+}
 }  // namespace
 
-CSchDisplayOptionsDlg::CSchDisplayOptionsDlg(const CDisplayOptionsRecord& record) : m_record(record) {
-  SetTemplate("DLGDSPLY");
+CDisplayOptionsDlgBase::CDisplayOptionsDlgBase(const CDisplayOptionsRecord& record, const char* templateName,
+                                               const Field* switches, int switchCount, const Field* lengths,
+                                               int lengthCount, bool appendTyped)
+    : m_record(record),
+      m_switches(switches),
+      m_switchCount(switchCount),
+      m_lengths(lengths),
+      m_lengthCount(lengthCount),
+      m_appendTyped(appendTyped) {
+  SetTemplate(templateName);
 }
 
-int CSchDisplayOptionsDlg::OnInitDialog() {
-  for (const auto& s : kDisplaySwitches) m_record.values[s.word] ? CheckItem(s.id) : UncheckItem(s.id);
+CSchDisplayOptionsDlg::CSchDisplayOptionsDlg(const CDisplayOptionsRecord& record)
+    : CDisplayOptionsDlgBase(record, "DLGDSPLY", kSchSwitches, CountOf(kSchSwitches), kSchLengths,
+                             CountOf(kSchLengths), false) {}
+
+CSymDisplayOptionsDlg::CSymDisplayOptionsDlg(const CDisplayOptionsRecord& record)
+    : CDisplayOptionsDlgBase(record, "DLGDISP", kSymSwitches, CountOf(kSymSwitches), kSymLengths,
+                             CountOf(kSymLengths), true) {}
+
+int CDisplayOptionsDlgBase::OnInitDialog() {
+  for (int i = 0; i < m_switchCount; ++i)
+    m_record.values[m_switches[i].word] ? CheckItem(m_switches[i].id) : UncheckItem(m_switches[i].id);
   const char unit = static_cast<char>(m_record.unitLetter);
   char text[32];
-  for (const auto& l : kDisplayLengths) SetItemText(l.id, FormatHundredths(m_record.values[l.word], unit, text));
+  for (int i = 0; i < m_lengthCount; ++i)
+    SetItemText(m_lengths[i].id, FormatHundredths(m_record.values[m_lengths[i].word], unit, text));
   SetUnitLabels(this, m_record.unitLetter, {601, 602, 603});
   return 0;
 }
 
-int CSchDisplayOptionsDlg::OnButton(int id) {
+int CDisplayOptionsDlgBase::OnButton(int id) {
   if (id != IDOK) return 1;
-  for (const auto& s : kDisplaySwitches) m_record.values[s.word] = IsItemChecked(s.id) == BST_CHECKED ? 1 : 0;
+  for (int i = 0; i < m_switchCount; ++i)
+    m_record.values[m_switches[i].word] = IsItemChecked(m_switches[i].id) == BST_CHECKED ? 1 : 0;
   const char unit = static_cast<char>(m_record.unitLetter);
   bool accepted = true;
-  for (const auto& l : kDisplayLengths) {
+  for (int i = 0; i < m_lengthCount; ++i) {
     char text[kTextRoom] = "";
-    GetItemText(l.id, text, sizeof text);
+    GetItemText(m_lengths[i].id, text, sizeof text);
     int value = 0;
     if (const int message = ParseHundredths(text, unit, &value)) {
-      WarnText(DialogText(static_cast<UINT>(message)), m_hWnd);
+      WarnText(DialogText(static_cast<UINT>(message)) + (m_appendTyped ? text : ""), m_hWnd);
       accepted = false;
     }
     // A negative length counts as one above the limit.
@@ -252,7 +281,7 @@ int CSchDisplayOptionsDlg::OnButton(int id) {
       WarnText(DialogText(kLengthLimitText) + FormatHundredths(kLengthLimit, unit, limit), m_hWnd);
       accepted = false;
     }
-    m_record.values[l.word] = value;
+    m_record.values[m_lengths[i].word] = value;
   }
   if (m_record.values[CDisplayOptionsRecord::kGridSize] <= 0 ||
       m_record.values[CDisplayOptionsRecord::kTextGridSize] <= 0) {

@@ -277,6 +277,43 @@ TEST_F(ViewSettingsTest, DisplayOptionsShowsEverySwitchAndLengthAndReadsThemBack
     EXPECT_EQ(dlg.GetRecord().values[i], want.values[i]) << i;
 }
 
+// The symbol editor's dialog: its own controls for the words, its gravity
+// a length like the grids, and a parse warning that ends with the text.
+TEST_F(ViewSettingsTest, SymbolDisplayOptionsMapsItsOwnControlsAndAppendsTheTypedTextToAParseWarning) {
+  CDisplayOptionsRecord in;
+  in.unitLetter = 'i';
+  in.values[CSymDisplayOptionsDlg::kSnapToGrid] = 1;
+  in.values[CSymDisplayOptionsDlg::kCursorXY] = 1;
+  in.values[CSymDisplayOptionsDlg::kGravity] = 3;
+  in.values[CDisplayOptionsRecord::kGridSize] = 10;
+  in.values[CDisplayOptionsRecord::kTextGridSize] = 5;
+  in.values[4] = 7;  // words the dialog does not show stay as they are
+  in.values[10] = 9;
+  CSymDisplayOptionsDlg dlg(in);
+  std::map<int, bool> checks;
+  std::vector<std::string> texts;
+  td::QueueDialogScript([&](HWND h) {
+    for (int id : {201, 203, 205, 206, 207}) checks[id] = IsChecked(h, id);
+    for (int id : {301, 302, 303}) texts.push_back(Text(h, id));
+    SetDlgItemText(h, 302, "0.125");
+    Click(h, IDOK);
+    SetDlgItemText(h, 302, "0.12");
+    Click(h, 207);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  const std::map<int, bool> expected = {{201, false}, {203, true}, {205, false}, {206, true}, {207, false}};
+  EXPECT_EQ(checks, expected);
+  EXPECT_EQ(texts, (std::vector<std::string>{"00.10", "00.03", "00.05"}));
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"resolution can only be specified to two decimal places:  0.125"});
+  const CDisplayOptionsRecord& out = dlg.GetRecord();
+  EXPECT_EQ(out.values[CSymDisplayOptionsDlg::kGravity], 12);
+  EXPECT_EQ(out.values[CSymDisplayOptionsDlg::kTextStayOnGrid], 1);
+  EXPECT_EQ(out.values[4], 7);
+  EXPECT_EQ(out.values[10], 9);
+}
+
 TEST_F(ViewSettingsTest, AutoNamingRefusesAStartingNumberBelowOneAndStartsWithDefaultsWithoutARecord) {
   const char* refused[] = {"0", "-3", "", "abc", "1e99", "1234567890123456789012345678901234567890"};
   for (const char* typed : refused) {
