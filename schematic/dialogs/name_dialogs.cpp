@@ -1,10 +1,15 @@
-// The reference designator dialog.
+// The reference designator dialog and the choice among duplicate
+// attribute values.
 #include "schematic/dialogs/name_dialogs.h"
+
+#include <strings.h>
 
 #include <cstdio>
 
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/sch_object.h"
 
 namespace {
 
@@ -76,4 +81,86 @@ int RunRefDesDialog(CRefDesRecord* record, const std::vector<std::string>& gates
   if (dlg.Run(nullptr) != IDOK) return IDCANCEL;
   *record = dlg.GetRecord();
   return IDOK;
+}
+
+// ---- Reconcile Duplicate Attributes ----
+
+namespace {
+constexpr int kValueEdit = 301;
+constexpr int kValueList = 401;
+constexpr int kNameLabel = 601;
+constexpr UINT kLabelInUse = 2824;         // "This label is already in use on the page"
+constexpr UINT kContinueText = 24664;      // ".  Change attribute or press OK in dialog to continue"
+}  // namespace
+
+CDuplicateAttrDlg::CDuplicateAttrDlg(const std::vector<std::string>& values, CAttribute** attributeSlot,
+                                     CSchObject* owner, CSchematic* design, CSchPage* page)
+    : m_values(values), m_slot(attributeSlot), m_owner(owner), m_design(design), m_page(page) {
+  SetTemplate("DLGDUPAT");
+}
+
+int CDuplicateAttrDlg::OnInitDialog() {
+  if (!m_values.empty() && !m_values.front().empty()) SetItemText(kValueEdit, m_values.front().c_str());
+  LimitItemText(kValueEdit, kTextRoom - 1);
+  const char* name = m_slot && *m_slot && (*m_slot)->GetName() ? (*m_slot)->GetName() : "";
+  SetItemText(kNameLabel, (std::string(name) + "=").c_str());
+  for (const std::string& value : m_values) AddListString(kValueList, value.c_str());
+  FocusItem(kValueEdit);
+  return 0;
+}
+
+bool CDuplicateAttrDlg::IsListed(const char* value) const {
+  for (const std::string& listed : m_values)
+    if (strcasecmp(listed.c_str(), value) == 0) return true;
+  return false;
+}
+
+int CDuplicateAttrDlg::OnControl(int id, int code, LPARAM lParam) {
+  // Only OK ends the dialog.
+  if (id == IDCANCEL) return 0;
+  if (id == kValueList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+    char text[1024] = "";
+    const int row = static_cast<int>(GetListCurSel(kValueList));
+    if (row >= 0 && row < static_cast<int>(m_values.size())) {
+      std::snprintf(text, sizeof text, "%s", m_values[static_cast<size_t>(row)].c_str());
+      SetItemText(kValueEdit, text);
+    }
+    if (code == LBN_DBLCLK) return CSchDialog::OnControl(IDOK, BN_CLICKED, lParam);
+    return 0;
+  }
+  return CSchDialog::OnControl(id, code, lParam);
+}
+
+int CDuplicateAttrDlg::OnButton(int id) {
+  if (id != IDOK) return 1;
+  CAttribute* attribute = m_slot ? *m_slot : nullptr;
+  if (!attribute) return 1;
+  char text[kTextRoom] = "";
+  GetItemText(kValueEdit, text, sizeof text);
+  const std::string old = attribute->GetValue() ? attribute->GetValue() : "";
+  attribute->SetValue(text);
+  if (m_owner && !m_warned) {
+    int status = 0;
+    int message = m_owner->CheckAttributeValue(attribute, 0, &status);
+    // A value of the list may be the very label that is in use.
+    if (IsListed(text)) {
+      if (message == static_cast<int>(kLabelInUse)) message = 0;
+      if (status == static_cast<int>(kLabelInUse)) status = 0;
+    }
+    if (message || status) {
+      MsgBoxWarning((DialogText(static_cast<UINT>(message ? message : status)) + DialogText(kContinueText)).c_str(),
+                    m_hWnd);
+      attribute->SetValue(old.c_str());
+      m_warned = true;
+      return 0;
+    }
+  }
+  if (m_owner && !m_warned) m_owner->ApplyAttributeList(nullptr, attribute, m_page, m_design);
+  return 1;
+}
+
+int ChooseAttributeValue(CAttribute* attribute, const std::vector<std::string>& values) {
+  if (!attribute) return IDCANCEL;
+  CDuplicateAttrDlg dlg(values, &attribute, nullptr, nullptr, nullptr);
+  return dlg.Run(nullptr) == IDOK ? IDOK : IDCANCEL;
 }

@@ -1,11 +1,13 @@
-// The reference designator dialog ("DLGEDREF") of a placed part: its
-// package reference, gate and package type, with the gates and package
-// types of its package offered in the two combo boxes.
+// The dialogs that settle names: the reference designator dialog
+// ("DLGEDREF") of a placed part, with the gates and package types of its
+// package offered in two combo boxes, and the choice among the values that
+// joined objects hold for one attribute ("DLGDUPAT").
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/dialogs/part_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 
@@ -26,4 +28,34 @@ class CEditRefDesDlg : public CSchDialog {
   std::vector<std::string> m_gates;
   std::vector<std::string> m_types;
   std::string m_title;
+};
+
+class CAttribute;
+class CSchematic;
+class CSchObject;
+class CSchPage;
+
+// It has no Cancel: it ends only through OK, with the value set on
+// *attributeSlot. With an owner, OK first has the owner check the value
+// (a label already in use on the page is no objection when the value is one
+// of those listed); the first objection is shown as a warning, the old
+// value put back and the dialog stays; OK after that keeps the new value.
+// An accepted value is applied by the owner to its page and design.
+class CDuplicateAttrDlg : public CSchDialog {
+ public:
+  CDuplicateAttrDlg(const std::vector<std::string>& values, CAttribute** attributeSlot, CSchObject* owner,
+                    CSchematic* design, CSchPage* page);
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  int OnControl(int id, int code, LPARAM lParam) override;
+
+ private:
+  bool IsListed(const char* value) const;
+
+  std::vector<std::string> m_values;
+  CAttribute** m_slot;
+  CSchObject* m_owner;
+  CSchematic* m_design;
+  CSchPage* m_page;
+  bool m_warned = false;
 };

@@ -10,6 +10,10 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
@@ -519,14 +523,20 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
   nets.AddTail(&b);
   a.CollectAttributeConflicts(&merged, &conflicts);
   b.CollectAttributeConflicts(&merged, &conflicts);
+  // The choice dialog lists the values; the second is chosen.
   std::vector<std::string> offered;
-  g_attributeChoiceScript = [&offered](CAttribute* attr, const std::vector<std::string>& values) {
-    offered = values;
-    attr->SetValue("7");
-    return 1;
-  };
+  kstv::testdriver::QueueDialogScript([&offered](HWND h) {
+    const int n = static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char line[100] = "";
+      SendDlgItemMessage(h, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      offered.push_back(line);
+    }
+    SendDlgItemMessage(h, 401, LB_SETCURSEL, 1, 0);
+    SendMessage(h, WM_COMMAND, MAKEWPARAM(401, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(h, 401)));
+  });
   EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
-  g_attributeChoiceScript = nullptr;
+  kstv::testdriver::ClearDialogScripts();
   EXPECT_EQ((std::vector<std::string>{"5", "7"}), offered);
   EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
   EXPECT_STREQ("7", GetAttrValueByName(a.GetAttributes(), "COST", 0));
