@@ -362,15 +362,6 @@ int RunOn(CDialogRecord* record) {
   return result == IDOK ? IDOK : IDCANCEL;
 }
 
-int RunAutoNaming(CDialogRecord* record) {
-  auto* typed = dynamic_cast<CAutoNamingRecord*>(record);
-  if (!typed) return IDCANCEL;
-  CAutoNamingDlg dlg(typed);
-  if (dlg.Run(nullptr) != IDOK) return IDCANCEL;
-  *typed = dlg.GetRecord();
-  return IDOK;
-}
-
 // The templates of the options commands with the dialogs that show them.
 constexpr struct {
   const char* templateName;
@@ -379,7 +370,7 @@ constexpr struct {
     {"DLGPANZOOM", RunOn<CPanZoomDlg, CPanZoomRecord>},
     {"DLGREP", RunOn<CAutoRepeatDlg, CAutoRepeatRecord>},
     {"DLGDSPLY", RunOn<CSchDisplayOptionsDlg, CDisplayOptionsRecord>},
-    {"DLGLABEL", RunAutoNaming},
+    {"DLGLABEL", RunOn<CAutoNamingDlg, CAutoNamingRecord>},
 };
 
 }  // namespace

@@ -90,6 +90,7 @@ class CAutoNamingDlg : public CSchDialog {
  public:
   // record null: auto-naming on, auto-increment off, no template, 1.
   explicit CAutoNamingDlg(const CAutoNamingRecord* record);
+  explicit CAutoNamingDlg(const CAutoNamingRecord& record) : CAutoNamingDlg(&record) {}
   int OnInitDialog() override;
   int OnButton(int id) override;
   const CAutoNamingRecord& GetRecord() const { return m_record; }

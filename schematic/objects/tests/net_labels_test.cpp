@@ -10,16 +10,14 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
-#include "platform/controls/controls.h"
-#include "platform/controls/dialog.h"
 #include "platform/window/testdriver.h"
-#include "platform/window/window.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -526,14 +524,8 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
   // The choice dialog lists the values; the second is chosen.
   std::vector<std::string> offered;
   kstv::testdriver::QueueDialogScript([&offered](HWND h) {
-    const int n = static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char line[100] = "";
-      SendDlgItemMessage(h, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-      offered.push_back(line);
-    }
-    SendDlgItemMessage(h, 401, LB_SETCURSEL, 1, 0);
-    SendMessage(h, WM_COMMAND, MAKEWPARAM(401, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(h, 401)));
+    offered = dialog_test_support::ListLines(h, 401);
+    dialog_test_support::ChooseLine(h, 401, 1, LBN_DBLCLK);
   });
   EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
   kstv::testdriver::ClearDialogScripts();

@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "schematic/design/target_record.h"
 #include "schematic/dialogs/part_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/objects/attribute.h"
@@ -264,28 +265,15 @@ TEST_F(PartEditing, ReferenceDesignatorDialogSetsPackageReferenceAndGate) {
   part->AssignPackage(libraries.get());
   ASSERT_NE(part->GetPackage(), nullptr);
   // The dialog offers the package's gates and types in its combo boxes.
-  auto comboLines = [](HWND h, int id) {
-    std::vector<std::string> lines;
-    const int n = static_cast<int>(SendDlgItemMessage(h, id, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char line[100] = "";
-      SendDlgItemMessage(h, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-      lines.push_back(line);
-    }
-    return lines;
-  };
-  auto text = [](HWND h, int id) {
-    char buffer[100] = "";
-    GetDlgItemText(h, id, buffer, sizeof buffer);
-    return std::string(buffer);
-  };
+  using dialog_test_support::ComboLines;
+  using dialog_test_support::Text;
   std::vector<std::string> offeredGates, offeredTypes;
   std::string shownGate, shownType;
   kstv::testdriver::QueueDialogScript([&](HWND h) {
-    offeredGates = comboLines(h, 401);
-    offeredTypes = comboLines(h, 402);
-    shownGate = text(h, 401);
-    shownType = text(h, 402);
+    offeredGates = ComboLines(h, 401);
+    offeredTypes = ComboLines(h, 402);
+    shownGate = Text(h, 401);
+    shownType = Text(h, 402);
     SetDlgItemText(h, 301, "U7");
     SetDlgItemText(h, 401, "B");
     SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
