@@ -22,6 +22,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/design/sch_diag_reporter.h"
+#include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
@@ -50,6 +51,12 @@ constexpr char kMessageHelpFile[] = "drevnaer.hlp";
 constexpr char kHelpFile[] = "drevna.hlp";
 // The auto-pan object's timer.
 constexpr unsigned kAutoPanTimer = 2;
+
+// The dialogs the Options menu's commands run.
+COptionsCommandDialogs& ProgramOptionsDialogs() {
+  static COptionsCommandDialogs dialogs;
+  return dialogs;
+}
 
 // The Windows-form file a profile name stands for: a bare name lives in
 // the Windows directory, any other is taken against the current directory.
@@ -172,6 +179,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The decoder of the pictures that pages and the Insert Picture command
   // place.
   SetPictureImageLoader(LoadPictureImage);
+  // The Options menu's dialogs.
+  SetOptionsDialogs(&ProgramOptionsDialogs());
   return true;
 }
 
@@ -234,6 +243,7 @@ void CDrevnaApp::ShutDownServices() {
   c.help = nullptr;
   delete c.progress;
   c.progress = nullptr;
+  SetOptionsDialogs(nullptr);
   // The recent parts go back into the ini file.
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);

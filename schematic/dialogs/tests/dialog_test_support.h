@@ -60,6 +60,18 @@ inline std::vector<std::string> ListLines(HWND dlg, int id) {
   return out;
 }
 
+// The lines of a combo box's list.
+inline std::vector<std::string> ComboLines(HWND dlg, int id) {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(SendDlgItemMessage(dlg, id, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char buf[256] = "";
+    SendDlgItemMessage(dlg, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    out.push_back(buf);
+  }
+  return out;
+}
+
 // Selects a list line as a click does: the selection, then the notification.
 inline void ChooseLine(HWND dlg, int id, int row, WORD code = LBN_SELCHANGE) {
   SendDlgItemMessage(dlg, id, LB_SETCURSEL, static_cast<WPARAM>(row), 0);

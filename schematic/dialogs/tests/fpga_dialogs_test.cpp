@@ -15,6 +15,7 @@ namespace fpga_dialogs_test {
 
 namespace td = kstv::testdriver;
 using dialog_test_support::Click;
+using dialog_test_support::ComboLines;
 using dialog_test_support::IsChecked;
 using dialog_test_support::IsEnabled;
 using dialog_test_support::Notify;
@@ -28,16 +29,6 @@ std::string ComboText(HWND h, int id) {
   return buf;
 }
 
-std::vector<std::string> ComboLines(HWND h, int id) {
-  std::vector<std::string> out;
-  const int n = static_cast<int>(SendDlgItemMessage(h, id, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char buf[256] = "";
-    SendDlgItemMessage(h, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-    out.push_back(buf);
-  }
-  return out;
-}
 
 void ChooseCombo(HWND h, int id, int index) {
   SendDlgItemMessage(h, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);

@@ -10,12 +10,14 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
+#include "platform/window/testdriver.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -519,14 +521,14 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
   nets.AddTail(&b);
   a.CollectAttributeConflicts(&merged, &conflicts);
   b.CollectAttributeConflicts(&merged, &conflicts);
+  // The choice dialog lists the values; the second is chosen.
   std::vector<std::string> offered;
-  g_attributeChoiceScript = [&offered](CAttribute* attr, const std::vector<std::string>& values) {
-    offered = values;
-    attr->SetValue("7");
-    return 1;
-  };
+  kstv::testdriver::QueueDialogScript([&offered](HWND h) {
+    offered = dialog_test_support::ListLines(h, 401);
+    dialog_test_support::ChooseLine(h, 401, 1, LBN_DBLCLK);
+  });
   EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
-  g_attributeChoiceScript = nullptr;
+  kstv::testdriver::ClearDialogScripts();
   EXPECT_EQ((std::vector<std::string>{"5", "7"}), offered);
   EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
   EXPECT_STREQ("7", GetAttrValueByName(a.GetAttributes(), "COST", 0));

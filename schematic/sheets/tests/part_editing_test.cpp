@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "schematic/design/target_record.h"
 #include "schematic/dialogs/part_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/objects/attribute.h"
@@ -61,7 +62,7 @@ struct PartEditing : ::testing::Test {
     AddTestPage(&design, page.get());
   }
   ~PartEditing() override {
-    g_refDesScript = nullptr;
+    kstv::testdriver::ClearDialogScripts();
     g_attributeEditScript = nullptr;
     g_singleAttributeScript = nullptr;
     g_editImplementationsScript = nullptr;
@@ -263,17 +264,20 @@ TEST_F(PartEditing, ReferenceDesignatorDialogSetsPackageReferenceAndGate) {
   auto part = NewPart();
   part->AssignPackage(libraries.get());
   ASSERT_NE(part->GetPackage(), nullptr);
+  // The dialog offers the package's gates and types in its combo boxes.
+  using dialog_test_support::ComboLines;
+  using dialog_test_support::Text;
   std::vector<std::string> offeredGates, offeredTypes;
-  g_refDesScript = [&](CRefDesRecord* r, const std::vector<std::string>& gates,
-                       const std::vector<std::string>& types) {
-    offeredGates = gates;
-    offeredTypes = types;
-    EXPECT_EQ(r->gate, "A");
-    EXPECT_EQ(r->packageType, "DIP8");
-    r->packageReference = "U7";
-    r->gate = "B";
-    return 1;
-  };
+  std::string shownGate, shownType;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    offeredGates = ComboLines(h, 401);
+    offeredTypes = ComboLines(h, 402);
+    shownGate = Text(h, 401);
+    shownType = Text(h, 402);
+    SetDlgItemText(h, 301, "U7");
+    SetDlgItemText(h, 401, "B");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
   CAttribute* refdes = FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0);
   int cancelled = -1;
   page->SetFlags(0);
@@ -281,18 +285,26 @@ TEST_F(PartEditing, ReferenceDesignatorDialogSetsPackageReferenceAndGate) {
   EXPECT_EQ(cancelled, 0);
   EXPECT_EQ(offeredGates, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(offeredTypes, (std::vector<std::string>{"DIP8"}));
+  EXPECT_EQ(shownGate, "A");
+  EXPECT_EQ(shownType, "DIP8");
   EXPECT_STREQ(Value(*part, CAttribute::WK_REFDES), "U7B");
   EXPECT_EQ(refdes, FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0));
   EXPECT_EQ(refdes->GetAttrFlags() & (CAttribute::kUserValue | CAttribute::kAnnotated), CAttribute::kUserValue);
   EXPECT_STREQ(part->GetPinNumber(0), "5");
   EXPECT_EQ(page->IsModified(), 1);
 
-  g_refDesScript = [](CRefDesRecord* r, const std::vector<std::string>&, const std::vector<std::string>&) {
-    r->packageReference = "U 8";
-    return 1;
-  };
-  EXPECT_EQ(part->EditAttribute(&refdes, &cancelled, &design, page.get(), 0), 0);
-  EXPECT_EQ(Warnings("Reference designators can not have spaces in them"), 1);
+  // The dialog itself refuses a designator with a blank or a tab; closed
+  // with Cancel, nothing changes.
+  for (const char* typed : {"U 8", "U\t8"}) {
+    kstv::testdriver::QueueDialogScript([typed](HWND h) {
+      SetDlgItemText(h, 301, typed);
+      SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+      SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(part->EditAttribute(&refdes, &cancelled, &design, page.get(), 0), 0);
+    EXPECT_EQ(cancelled, 1);
+  }
+  EXPECT_EQ(Warnings("Reference designators can not have spaces in them"), 2);
   EXPECT_STREQ(Value(*part, CAttribute::WK_PKGREF), "U7");
   // REFDES is never deleted.
   EXPECT_EQ(part->DeleteAttribute(refdes, page.get(), 0), refdes);

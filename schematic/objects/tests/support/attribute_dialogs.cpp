@@ -13,9 +13,3 @@ int RunAttributeEditDialog(CSchObject* object, CSchPage*, CPtrDList* list, const
 int RunSingleAttributeDialog(CAttribute** attribute) {
   return g_singleAttributeScript ? g_singleAttributeScript(attribute) : 2;
 }
-
-std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
-
-int ChooseAttributeValue(CAttribute* attribute, const std::vector<std::string>& values) {
-  return g_attributeChoiceScript ? g_attributeChoiceScript(attribute, values) : 2;
-}

@@ -118,18 +118,12 @@ extern std::function<int(CSymbol*)> g_editPinsScript;
 // The flags and title the last of the symbol's two dialogs was given.
 extern int g_symbolDialogFlags;
 extern std::string g_symbolDialogTitle;
-// What the reference designator dialog does in tests (unset: cancel): the
-// answer for its record with the gate and type choices.
-extern std::function<int(struct CRefDesRecord*, const std::vector<std::string>&, const std::vector<std::string>&)>
-    g_refDesScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
 // What the tools' own edit of an object does in tests: 1 when it edited
 // the object (unset: no edit).
 extern std::function<int(CSchObject*)> g_toolEditScript;
-// The value choice of merged nets: the answer (1 OK) and the value set.
-extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
 // What the analysis set-up dialogs do in tests (unset: the dialogs
 // themselves run): the answer for the template, with any change to the record copy (and, for
 // the digital set-up, the implementation record copy).
