@@ -771,6 +771,49 @@ TEST(EditLevels, BusJoinedAwayByTheWireToolIsTheWorkSetsToDestroy) {
   EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
 }
 
+// The wire tool offers a new segment to the buses the level shows, never
+// to a version an edit replaced (which it would copy again, a second
+// current version) or one an undo took back (which a junction would then
+// name while it is hidden). Segments are drawn from the middle of a bus,
+// outside an edit, after its edit was accepted and after that edit was
+// undone.
+TEST(EditLevels, WireToolMeetsOnlyTheBusesTheLevelShows) {
+  CSchPage page;
+  CBusSeg* bus = PlaceBus(page, {0, 0}, {100, 0});
+  CSchObject* copy = nullptr;
+  {
+    CPageEditScope scope(&page);
+    copy = bus->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    scope.Accept();
+  }
+  auto drawAcross = [&page](int x) {
+    const CSchPoint at(x, 0);
+    auto* s = new CWireConnPoint(&at);
+    s->SetEnd(CSchPoint(x, 50));
+    EXPECT_EQ(s->AttachToPage(&page, 0), 0);
+    page.ReleaseWorkSet();
+  };
+  // Each junction between a wire and a bus names the bus version shown.
+  auto busesNamed = [&page]() {
+    std::vector<CSchObject*> named;
+    for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
+      for (int e = 0; e < 2; ++e) {
+        CSchObject* o = static_cast<CJunction*>(n->data)->End(e).object;
+        if (dynamic_cast<CBusSeg*>(o) && std::find(named.begin(), named.end(), o) == named.end()) named.push_back(o);
+      }
+    return named;
+  };
+  drawAcross(50);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 2) << "the replaced version got no copy";
+  EXPECT_EQ(busesNamed(), std::vector<CSchObject*>{copy});
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(page.GetEditLevel(), 1);
+  drawAcross(20);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 2);
+  for (CSchObject* o : busesNamed()) EXPECT_EQ(o, bus) << "no junction names the undone copy";
+}
+
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
 // where a junction ties it to a wire v: once the junction goes from w's
 // edit copy, the copy's two segments become one. The segment given up is a
@@ -825,6 +868,43 @@ TEST(EditLevels, NewLevelAfterAnUndoneJoinLeavesTheKeptJunctionNamingTheKeptVers
   CSchObject* copy = w.EditA();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(j->End(0).object, copy);
+}
+
+// A change made without an edit of its own (the wire tool outside an edit)
+// leaves its copy of a wire in the work set, stamped with that level. The
+// next edit's level gets a copy of its own: the earlier level's version
+// stays as it was, holds nothing the new level made, and is what undo shows
+// again; once the undone level is discarded, that version holds no
+// junction the discard destroyed.
+TEST(EditLevels, EditOfANewLevelCopiesAVersionLeftInTheWorkSetByAnEarlierLevel) {
+  CSchPage page;
+  CWireSeg* wire = PlaceWire(page, 0);
+  page.NextLevel();
+  auto* older = dynamic_cast<CWireSeg*>(wire->BeginEdit(&page));
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(older, wire);
+  ASSERT_EQ(older->GetEditStamp(), 2);
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    auto* copy = dynamic_cast<CNetObject*>(older->BeginEdit(&page));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, older);
+    EXPECT_EQ(copy->GetEditStamp(), 3);
+    copy->AddJunctionAt(CSchPoint(40, 0), &page);
+    scope.Accept();
+  }
+  EXPECT_EQ(older->GetConnectionList()->GetCount(), 0) << "the level 2 version holds nothing of level 3";
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{older});
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();  // level 3 is discarded, its junction with it
+    scope.Accept();
+  }
+  EXPECT_EQ(older->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
 }
 
 // A committed drag of a net end makes the segment it left: of the bus kind
