@@ -4,6 +4,7 @@
 // by hand ("r <id> r 0 x1 y1 x2 y2").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -812,6 +813,67 @@ TEST(EditLevels, WireToolMeetsOnlyTheBusesTheLevelShows) {
   drawAcross(20);
   EXPECT_EQ(page.GetBusList()->GetCount(), 2);
   for (CSchObject* o : busesNamed()) EXPECT_EQ(o, bus) << "no junction names the undone copy";
+}
+
+// A labelled bus of the given segments, the first carrying the label,
+// current at the page's level.
+CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<std::pair<CSchPoint, CSchPoint>>& lines) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page.NextObjectId(), nullptr);
+  for (const auto& line : lines) {
+    auto* s = new CNamedConnPoint(&line.first);
+    s->SetEnd(line.second);
+    s->SetId(page.NextObjectId(), nullptr);
+    if (&line == &lines.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
+    bus->AddSegment(s);
+  }
+  page.AddBus(bus);
+  page.SetCurrentLevel(bus);
+  return bus;
+}
+
+// A bus D[0-7] takes over the unnamed segment of a bus D[0-3] that it
+// touches, from (0, 0) to (100, 0); an end of the wide bus lies inside that
+// segment at (50, 0), where a junction ties two wires, so the segment is
+// cut there while it is moved and the junction is copied for the narrow
+// bus. Every junction then names an object of the page or one kept for
+// undo, never the stand-in the move used.
+TEST(EditLevels, BusTakingOverASegmentLeavesJunctionsNamingTheNarrowBus) {
+  CSchPage page;
+  CBusSeg* narrow = PlaceLabelledBus(page, "D[0-3]", {{{0, 100}, {0, 0}}, {{0, 0}, {100, 0}}});
+  CBusSeg* wide =
+      PlaceLabelledBus(page, "D[0-7]", {{{100, 0}, {100, -50}}, {{100, -50}, {50, -50}}, {{50, -50}, {50, 0}}});
+  CWireSeg* x = PlaceWire(page, 300);
+  CWireSeg* y = PlaceWire(page, 400);
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(50, 0));
+  j->SetEnd(0, x, -1, -1);
+  j->SetEnd(1, y, -1, -1);
+  x->AddConnection(j);
+  y->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  CPtrDList kept;
+  page.MergeBuses(wide, &kept);
+  std::vector<const void*> known{narrow, wide, x, y};
+  for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) known.push_back(n->data);
+  int namingNarrow = 0;
+  for (CPageObjList* list : {page.GetJunctionList(), page.GetRemovedList()})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      for (int e = 0; e < 2; ++e) {
+        const CSchObject* o = static_cast<CJunction*>(n->data)->End(e).object;
+        EXPECT_NE(std::find(known.begin(), known.end(), o), known.end()) << "a junction names a destroyed object";
+        namingNarrow += o == narrow;
+      }
+  EXPECT_GT(namingNarrow, 0) << "the copies made for the narrow bus name it";
+  // What the join took out is the caller's: segments without a net here.
+  while (CPtrDListNode* n = kept.GetHead()) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    CPtrDListCursor cursor{n};
+    kept.RemoveAt(cursor);
+    auto* segment = dynamic_cast<CConnPoint*>(o);
+    EXPECT_TRUE(segment && !segment->GetNet());
+    if (segment && !segment->GetNet()) delete segment;
+  }
 }
 
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
