@@ -815,6 +815,36 @@ TEST(EditLevels, WireToolMeetsOnlyTheBusesTheLevelShows) {
   for (CSchObject* o : busesNamed()) EXPECT_EQ(o, bus) << "no junction names the undone copy";
 }
 
+// A wire a is edited at level 2 and the edit undone; at level 1 a merge
+// outside an edit then joins a into a wire b, and the caller keeps a for
+// its own undo. Redone and undone again, level 2's copy has a as the
+// version it replaced: a is no longer the page's to show, so the undo
+// leaves it out of the work set, which would destroy it under the caller.
+TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);
+  CWireSeg* b = PlaceWire(page, 40);
+  {
+    CPageEditScope scope(&page);
+    ASSERT_NE(a->BeginEdit(&page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  CPtrDList kept;
+  ASSERT_EQ(page.MergeWires(a, &kept), b);
+  ASSERT_TRUE(PtrListHolds(&kept, a));
+  ASSERT_TRUE(a->GetFlags() & SCHOBJ_RETIRED);
+  ASSERT_EQ(RedoStep(page), 1);
+  ASSERT_EQ(page.Undo(nullptr), 1);
+  const bool taken = PtrListHolds(page.GetEditCopyList(), a);
+  EXPECT_FALSE(taken) << "the work set would destroy the version the caller keeps";
+  if (taken) page.RemoveFromWorkSet(a);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+  kept.RemoveAll();
+  delete a;
+}
+
 // A labelled bus of the given segments, the first carrying the label,
 // current at the page's level.
 CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<std::pair<CSchPoint, CSchPoint>>& lines) {
