@@ -845,6 +845,18 @@ TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
   delete a;
 }
 
+// A junction on the page tying a to b at p, which both keep.
+CJunction* TieOnPage(CSchPage& page, CSchObject* a, CSchObject* b, const CSchPoint& p) {
+  auto* j = new CJunction;
+  j->SetPosition(p);
+  j->SetEnd(0, a, -1, -1);
+  j->SetEnd(1, b, -1, -1);
+  a->AddConnection(j);
+  b->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  return j;
+}
+
 // A labelled bus of the given segments, the first carrying the label,
 // current at the page's level.
 CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<std::pair<CSchPoint, CSchPoint>>& lines) {
@@ -875,13 +887,7 @@ TEST(EditLevels, BusTakingOverASegmentLeavesJunctionsNamingTheNarrowBus) {
       PlaceLabelledBus(page, "D[0-7]", {{{100, 0}, {100, -50}}, {{100, -50}, {50, -50}}, {{50, -50}, {50, 0}}});
   CWireSeg* x = PlaceWire(page, 300);
   CWireSeg* y = PlaceWire(page, 400);
-  auto* j = new CJunction;
-  j->SetPosition(CSchPoint(50, 0));
-  j->SetEnd(0, x, -1, -1);
-  j->SetEnd(1, y, -1, -1);
-  x->AddConnection(j);
-  y->AddConnection(j);
-  j->AttachToPage(&page, 0);
+  TieOnPage(page, x, y, CSchPoint(50, 0));
   CPtrDList kept;
   page.MergeBuses(wide, &kept);
   std::vector<const void*> known{narrow, wide, x, y};
@@ -915,13 +921,7 @@ TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
   CSchPage page;
   CWireSeg* w = PlaceWireThrough(page, {{0, 0}, {40, 0}, {80, 0}});
   CWireSeg* v = PlaceWireThrough(page, {{40, 0}, {40, 40}});
-  auto* j = new CJunction;
-  j->SetPosition(CSchPoint(40, 0));
-  j->SetEnd(0, w, -1, -1);
-  j->SetEnd(1, v, -1, -1);
-  w->AddConnection(j);
-  v->AddConnection(j);
-  j->AttachToPage(&page, 0);
+  CJunction* j = TieOnPage(page, w, v, CSchPoint(40, 0));
   {
     CPageEditScope scope(&page);
     auto* copy = dynamic_cast<CNetObject*>(w->BeginEdit(&page));
