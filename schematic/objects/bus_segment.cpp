@@ -392,6 +392,38 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
   return split ? this : nullptr;
 }
 
+namespace {
+
+// The carrier of a segment moved from a narrow bus lives for one join
+// only: whatever still names it when the join is done names the narrow bus
+// it stood for (the same id), and the junctions the join left with it (a
+// cut of the segment copies the junctions at the cut) become the narrow
+// bus's, so that none names the carrier once it is gone.
+void HandCarrierBack(CNetObject* carrier, CNetObject* small, CSchPage* page, CPtrDList* undo) {
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetJunctionList()),
+                          static_cast<CPtrDList*>(page->GetRemovedList()), small->GetConnectionList()})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      auto* j = static_cast<CJunction*>(n->data);
+      for (int e = 0; e < 2; ++e)
+        if (j->End(e).object == carrier) j->End(e).object = small;
+    }
+  while (CPtrDListNode* n = carrier->GetJunctions()->list.GetHead()) {
+    auto* j = static_cast<CJunction*>(n->data);
+    CPtrDListCursor cursor{n};
+    carrier->GetJunctions()->list.RemoveAt(cursor);
+    for (int e = 0; e < 2; ++e)
+      if (j->End(e).object == carrier) j->End(e).object = small;
+    if (!PtrListHolds(&small->GetJunctions()->list, j)) small->AddConnection(j);
+  }
+  // Segments the join retired keep the net they were last part of.
+  for (CPtrDList* list : {undo, page->GetEditCopyList()})
+    for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next)
+      if (auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(n->data)); s && s->GetFormerNet() == carrier)
+        s->SetFormerNet(small);
+}
+
+}  // namespace
+
 CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtrDList* undo) {
   if (!other || other == this) return nullptr;
   const std::string myLabel = GetLabel() ? GetLabel() : "";
@@ -460,6 +492,7 @@ CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtr
       }
       carrier.AddSegment(s);
       big->MergeKeeping(page, &carrier, undo);
+      HandCarrierBack(&carrier, small, page, undo);
       moved = true;
       if (!IsLive(b) || !HoldsSegment(big, b)) {
         restart = true;  // b was fused into another segment

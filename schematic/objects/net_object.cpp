@@ -1152,7 +1152,10 @@ int CNetObject::RelinkToEditCopies(CSchPage* page) {
   int n = 1;
   for (CPtrDListNode* node = m_linked->GetHead(); node; node = node->next, ++n) {
     CSchObject* linked = static_cast<CSchObject*>(node->data);
-    page->AddEditCopy(linked);
+    // A version a change without a level of its own took off the page
+    // since (a merge outside an edit after an undo) is no longer the page's
+    // to show, and the work set must not destroy what its taker keeps.
+    if (!(linked->GetFlags() & SCHOBJ_RETIRED)) page->AddEditCopy(linked);
     page->TransferJunctions(this, linked, n);
   }
   return 1;

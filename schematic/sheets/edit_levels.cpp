@@ -129,6 +129,9 @@ CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
     CSchObject* c = static_cast<CSchObject*>(n->data);
     // A variant copy stands for the object's removal, not for an edit of it.
     if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
+    // A version stamped at an earlier level is history, whatever list
+    // still holds it: changing it would change what undo brings back.
+    if (c->GetEditStamp() >= 1 && c->GetEditStamp() < m_level) continue;
     if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
   }
   if (m_editOpen && !m_levelStarted) StartEditLevel();

@@ -305,11 +305,13 @@ int CWireConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
       if (n == last) break;
     }
   }
-  // Buses: an older one is worked on through its current version.
+  // Buses: an older one is worked on through its current version. Only
+  // the buses the level shows: a version replaced or undone is history,
+  // and a copy of it or a junction to it would bring it back.
   std::vector<CNetObject*> buses;
   for (CPtrDListNode* n = page->GetBusList()->GetHead(); n; n = n->next) {
     CNetObject* bus = static_cast<CNetObject*>(n->data);
-    if (bus->GetFlags() & SCHOBJ_RETIRED) continue;
+    if ((bus->GetFlags() & SCHOBJ_RETIRED) || !page->GetBusList()->IsVisible(bus, true)) continue;
     buses.push_back(bus);
   }
   std::vector<CNetObject*> atStart, atEnd;

@@ -4,6 +4,7 @@
 // by hand ("r <id> r 0 x1 y1 x2 y2").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -771,6 +772,146 @@ TEST(EditLevels, BusJoinedAwayByTheWireToolIsTheWorkSetsToDestroy) {
   EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
 }
 
+// The wire tool offers a new segment to the buses the level shows, never
+// to a version an edit replaced (which it would copy again, a second
+// current version) or one an undo took back (which a junction would then
+// name while it is hidden). Segments are drawn from the middle of a bus,
+// outside an edit, after its edit was accepted and after that edit was
+// undone.
+TEST(EditLevels, WireToolMeetsOnlyTheBusesTheLevelShows) {
+  CSchPage page;
+  CBusSeg* bus = PlaceBus(page, {0, 0}, {100, 0});
+  CSchObject* copy = nullptr;
+  {
+    CPageEditScope scope(&page);
+    copy = bus->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    scope.Accept();
+  }
+  auto drawAcross = [&page](int x) {
+    const CSchPoint at(x, 0);
+    auto* s = new CWireConnPoint(&at);
+    s->SetEnd(CSchPoint(x, 50));
+    EXPECT_EQ(s->AttachToPage(&page, 0), 0);
+    page.ReleaseWorkSet();
+  };
+  // Each junction between a wire and a bus names the bus version shown.
+  auto busesNamed = [&page]() {
+    std::vector<CSchObject*> named;
+    for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
+      for (int e = 0; e < 2; ++e) {
+        CSchObject* o = static_cast<CJunction*>(n->data)->End(e).object;
+        if (dynamic_cast<CBusSeg*>(o) && std::find(named.begin(), named.end(), o) == named.end()) named.push_back(o);
+      }
+    return named;
+  };
+  drawAcross(50);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 2) << "the replaced version got no copy";
+  EXPECT_EQ(busesNamed(), std::vector<CSchObject*>{copy});
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(page.GetEditLevel(), 1);
+  drawAcross(20);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 2);
+  for (CSchObject* o : busesNamed()) EXPECT_EQ(o, bus) << "no junction names the undone copy";
+}
+
+// A wire a is edited at level 2 and the edit undone; at level 1 a merge
+// outside an edit then joins a into a wire b, and the caller keeps a for
+// its own undo. Redone and undone again, level 2's copy has a as the
+// version it replaced: a is no longer the page's to show, so the undo
+// leaves it out of the work set, which would destroy it under the caller.
+TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);
+  CWireSeg* b = PlaceWire(page, 40);
+  {
+    CPageEditScope scope(&page);
+    ASSERT_NE(a->BeginEdit(&page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  CPtrDList kept;
+  ASSERT_EQ(page.MergeWires(a, &kept), b);
+  ASSERT_TRUE(PtrListHolds(&kept, a));
+  ASSERT_TRUE(a->GetFlags() & SCHOBJ_RETIRED);
+  ASSERT_EQ(RedoStep(page), 1);
+  ASSERT_EQ(page.Undo(nullptr), 1);
+  const bool taken = PtrListHolds(page.GetEditCopyList(), a);
+  EXPECT_FALSE(taken) << "the work set would destroy the version the caller keeps";
+  if (taken) page.RemoveFromWorkSet(a);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+  kept.RemoveAll();
+  delete a;
+}
+
+// A junction on the page tying a to b at p, which both keep.
+CJunction* TieOnPage(CSchPage& page, CSchObject* a, CSchObject* b, const CSchPoint& p) {
+  auto* j = new CJunction;
+  j->SetPosition(p);
+  j->SetEnd(0, a, -1, -1);
+  j->SetEnd(1, b, -1, -1);
+  a->AddConnection(j);
+  b->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  return j;
+}
+
+// A labelled bus of the given segments, the first carrying the label,
+// current at the page's level.
+CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<std::pair<CSchPoint, CSchPoint>>& lines) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page.NextObjectId(), nullptr);
+  for (const auto& line : lines) {
+    auto* s = new CNamedConnPoint(&line.first);
+    s->SetEnd(line.second);
+    s->SetId(page.NextObjectId(), nullptr);
+    if (&line == &lines.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
+    bus->AddSegment(s);
+  }
+  page.AddBus(bus);
+  page.SetCurrentLevel(bus);
+  return bus;
+}
+
+// A bus D[0-7] takes over the unnamed segment of a bus D[0-3] that it
+// touches, from (0, 0) to (100, 0); an end of the wide bus lies inside that
+// segment at (50, 0), where a junction ties two wires, so the segment is
+// cut there while it is moved and the junction is copied for the narrow
+// bus. Every junction then names an object of the page or one kept for
+// undo, never the stand-in the move used.
+TEST(EditLevels, BusTakingOverASegmentLeavesJunctionsNamingTheNarrowBus) {
+  CSchPage page;
+  CBusSeg* narrow = PlaceLabelledBus(page, "D[0-3]", {{{0, 100}, {0, 0}}, {{0, 0}, {100, 0}}});
+  CBusSeg* wide =
+      PlaceLabelledBus(page, "D[0-7]", {{{100, 0}, {100, -50}}, {{100, -50}, {50, -50}}, {{50, -50}, {50, 0}}});
+  CWireSeg* x = PlaceWire(page, 300);
+  CWireSeg* y = PlaceWire(page, 400);
+  TieOnPage(page, x, y, CSchPoint(50, 0));
+  CPtrDList kept;
+  page.MergeBuses(wide, &kept);
+  std::vector<const void*> known{narrow, wide, x, y};
+  for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) known.push_back(n->data);
+  int namingNarrow = 0;
+  for (CPageObjList* list : {page.GetJunctionList(), page.GetRemovedList()})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      for (int e = 0; e < 2; ++e) {
+        const CSchObject* o = static_cast<CJunction*>(n->data)->End(e).object;
+        EXPECT_NE(std::find(known.begin(), known.end(), o), known.end()) << "a junction names a destroyed object";
+        namingNarrow += o == narrow;
+      }
+  EXPECT_GT(namingNarrow, 0) << "the copies made for the narrow bus name it";
+  // What the join took out is the caller's: segments without a net here.
+  while (CPtrDListNode* n = kept.GetHead()) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    CPtrDListCursor cursor{n};
+    kept.RemoveAt(cursor);
+    auto* segment = dynamic_cast<CConnPoint*>(o);
+    EXPECT_TRUE(segment && !segment->GetNet());
+    if (segment && !segment->GetNet()) delete segment;
+  }
+}
+
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
 // where a junction ties it to a wire v: once the junction goes from w's
 // edit copy, the copy's two segments become one. The segment given up is a
@@ -780,13 +921,7 @@ TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
   CSchPage page;
   CWireSeg* w = PlaceWireThrough(page, {{0, 0}, {40, 0}, {80, 0}});
   CWireSeg* v = PlaceWireThrough(page, {{40, 0}, {40, 40}});
-  auto* j = new CJunction;
-  j->SetPosition(CSchPoint(40, 0));
-  j->SetEnd(0, w, -1, -1);
-  j->SetEnd(1, v, -1, -1);
-  w->AddConnection(j);
-  v->AddConnection(j);
-  j->AttachToPage(&page, 0);
+  CJunction* j = TieOnPage(page, w, v, CSchPoint(40, 0));
   {
     CPageEditScope scope(&page);
     auto* copy = dynamic_cast<CNetObject*>(w->BeginEdit(&page));
@@ -825,6 +960,43 @@ TEST(EditLevels, NewLevelAfterAnUndoneJoinLeavesTheKeptJunctionNamingTheKeptVers
   CSchObject* copy = w.EditA();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(j->End(0).object, copy);
+}
+
+// A change made without an edit of its own (the wire tool outside an edit)
+// leaves its copy of a wire in the work set, stamped with that level. The
+// next edit's level gets a copy of its own: the earlier level's version
+// stays as it was, holds nothing the new level made, and is what undo shows
+// again; once the undone level is discarded, that version holds no
+// junction the discard destroyed.
+TEST(EditLevels, EditOfANewLevelCopiesAVersionLeftInTheWorkSetByAnEarlierLevel) {
+  CSchPage page;
+  CWireSeg* wire = PlaceWire(page, 0);
+  page.NextLevel();
+  auto* older = dynamic_cast<CWireSeg*>(wire->BeginEdit(&page));
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(older, wire);
+  ASSERT_EQ(older->GetEditStamp(), 2);
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    auto* copy = dynamic_cast<CNetObject*>(older->BeginEdit(&page));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, older);
+    EXPECT_EQ(copy->GetEditStamp(), 3);
+    copy->AddJunctionAt(CSchPoint(40, 0), &page);
+    scope.Accept();
+  }
+  EXPECT_EQ(older->GetConnectionList()->GetCount(), 0) << "the level 2 version holds nothing of level 3";
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{older});
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();  // level 3 is discarded, its junction with it
+    scope.Accept();
+  }
+  EXPECT_EQ(older->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
 }
 
 // A committed drag of a net end makes the segment it left: of the bus kind

@@ -377,6 +377,22 @@ struct RandomPage {
     log << "draw level " << page.GetEditLevel() << '\n';
   }
 
+  // Undo or redo as the view commands do: the step, then the work set
+  // released.
+  void UndoOrRedo(bool undo) {
+    DisownWorkSet();
+    const int done = undo ? page.Undo(nullptr) : page.Redo(nullptr);
+    page.ReleaseWorkSet();
+    log << (undo ? "undo " : "redo ") << done << " level " << page.GetEditLevel() << '\n';
+  }
+
+  // A new level as the tools raise it for a step of their own: the redo
+  // history goes first.
+  void RaiseLevel() {
+    page.DiscardRedo();
+    page.NextLevel();
+  }
+
   void Step() {
     const int pick = Rand(0, 19);
     if (pick < 6)
@@ -391,10 +407,12 @@ struct RandomPage {
       Edit();
     else
       switch (Rand(0, 9)) {
-        case 0: case 1: page.NextLevel(); break;
+        case 0: case 1: RaiseLevel(); break;
         case 2: case 3: Cancel(); break;
         case 4: case 5: DrawInEdit(); break;
-        default: page.NextLevel(); break;
+        case 6: case 7: UndoOrRedo(true); break;
+        case 8: UndoOrRedo(false); break;
+        default: RaiseLevel(); break;
       }
   }
 
