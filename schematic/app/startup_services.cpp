@@ -21,8 +21,10 @@
 #include "schematic/app/app_contents.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/commands/find_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/find_dialogs.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"
@@ -172,6 +174,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The decoder of the pictures that pages and the Insert Picture command
   // place.
   SetPictureImageLoader(LoadPictureImage);
+  // Find and Global Edit Attributes run the editor's own dialogs.
+  SetFindCommandDialogs(GetFindDialogs());
   return true;
 }
 
@@ -234,6 +238,7 @@ void CDrevnaApp::ShutDownServices() {
   c.help = nullptr;
   delete c.progress;
   c.progress = nullptr;
+  SetFindCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);

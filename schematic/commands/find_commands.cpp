@@ -157,7 +157,7 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
     CFindRecord record;
     record.request = context->findRequest;
     if (RunDialog(kFindDialog, &record) != IDOK) return 0;
-    if (record.request.criteria != context->findRequest.criteria) context->lastFound = nullptr;
+    if (record.changed || record.request.criteria != context->findRequest.criteria) context->lastFound = nullptr;
     context->findRequest = record.request;
     // Every page means every match: Select Next has no order across pages.
     if (context->findRequest.allPages) context->findRequest.selectAll = 1;
