@@ -17,6 +17,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/sheets/page.h"
@@ -105,6 +106,24 @@ TEST_F(DrevnaFind, FindSelectsThePartThroughTheDialogAndReopensWithItsCriterion)
   EXPECT_EQ(shown, "VALUE=1*");
   EXPECT_EQ(Context()->selection.objects.GetCount(), 0);
   EXPECT_EQ(app_->GetStatusBar()->prompt, "0 item(s) selected");
+}
+
+TEST_F(DrevnaFind, GlobalEditSetsTheTypedValueOnTheSelectedPart) {
+  std::string shown;
+  Find("PART", "R1", IDOK, &shown);
+  ASSERT_EQ(Context()->selection.objects.GetCount(), 1);
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "value");
+    SetDlgItemText(dlg, 302, "4k7");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(app_->schematicCommands->GlobalEditAttributes(Context()), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "1 item(s) updated");
+  auto* part = static_cast<CSchObject*>(Context()->selection.objects.GetHead()->data);
+  CAttribute* value = FindAttrByName(part->GetAttributes(), "VALUE", 0);
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value->GetValue(), "4k7");
 }
 
 }  // namespace drevna_find_test
