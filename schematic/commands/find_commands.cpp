@@ -19,7 +19,9 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/commands/place_commands.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/sch_object.h"
@@ -186,7 +188,10 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   CSchPage* page = context->currentPage;
   CSchematic* design = context->shownSchematic;
   CDrevnaApp* app = CDrevnaApp::Get();
+  CSymbolLibraryList libraries;
+  CollectSymbolLibraries(design, &libraries);
   CReplaceRecord record;
+  record.libraries = &libraries;
   record.selectedCount = context->selection.objects.GetCount();
   if (RunDialog(kReplaceDialog, &record) != IDOK) return 0;
   if (app && !app->ConfirmIrreversible(context)) return 1;

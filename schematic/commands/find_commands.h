@@ -20,10 +20,13 @@ struct CFindRecord : CDialogRecord {
   int changed = 0;
 };
 
-// In: the dialog's defaults and the number of selected objects. Out (OK):
-// the choices. scope 0 the selected parts only, 1 the current page, 2 every
-// page.
+class CLibraryList;
+
+// In: the dialog's defaults, the number of selected objects and the
+// libraries the names are looked up in (not owned). Out (OK): the choices.
+// scope 0 the selected parts only, 1 the current page, 2 every page.
 struct CReplaceRecord : CDialogRecord {
+  CLibraryList* libraries = nullptr;
   int keepAttributeValues = 1;
   int scope = 1;
   std::string target;       // may hold the wildcards ? and *

@@ -96,14 +96,6 @@ void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
     if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
 }
 
-// The symbol libraries design sees, up its hierarchy, then the configured
-// ones.
-void CollectSymbolLibraries(CSchematic* design, CSymbolLibraryList* out) {
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
-  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
-}
-
 // The library whose loaded entry is symbol, among those design sees; null
 // for a symbol of no library.
 CSymbolLibrary* LibraryOf(CSchematic* design, CSymbol* symbol) {
@@ -149,6 +141,12 @@ CSchObject* NewObjectOfType(CPageEditContext* context, const char* name, CSymbol
 }
 
 }  // namespace
+
+void CollectSymbolLibraries(CSchematic* design, CSymbolLibraryList* out) {
+  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
+    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
+  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
+}
 
 // ---- shared with the graphics commands ----
 

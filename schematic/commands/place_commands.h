@@ -5,6 +5,8 @@
 #pragma once
 
 class CPageEditContext;
+class CSchematic;
+class CSymbolLibraryList;
 class CSchEditController;
 class CSchObject;
 struct CSchPoint;
@@ -32,3 +34,7 @@ void AttachToCursor(CPageEditContext* context, CSchObject* object, bool repeats,
 // and the copy becomes the floating object and the selection. Nothing
 // without one. 0.
 int RepeatLastGraphic(CPageEditContext* context);
+
+// The symbol libraries design sees, up its hierarchy, then the configured
+// ones, appended to out (not owned by it).
+void CollectSymbolLibraries(CSchematic* design, CSymbolLibraryList* out);

@@ -9,6 +9,8 @@
 #include "common/mvrecord.h"
 #include "platform/controls/controls.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/library/library_list.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -279,6 +281,133 @@ void CGlobalAttributeDlg::AddResult(CGlobalEditRecord* list) const {
   list->entries.push_back({m_name, m_value, 1});
 }
 
+// ---- Replace Part ----
+
+namespace {
+
+constexpr int kReplaceTarget = 301;
+constexpr int kReplaceTargetLabel = 601;
+constexpr int kReplaceWith = 302;
+constexpr int kReplaceKeep = 201;
+constexpr int kReplaceSelected = 101;
+constexpr int kReplacePage = 102;
+constexpr int kReplaceAllPages = 103;
+
+constexpr UINT kNameTheTarget = 13053;  // "You must enter the name of the part to replace"
+constexpr UINT kPartNotFound = 3220;    // "Part not found"
+
+// The symbol kinds a replacement keeps, by type letter, and the refusal
+// when only one of the two symbols is of the kind.
+struct SymbolKindRow {
+  const char* letters;
+  UINT refusal;
+};
+constexpr SymbolKindRow kSymbolKinds[] = {
+    {"gho", 13054},       // "Port symbols must be replaced by another port symbol"
+    {"cdimnprs", 13055},  // "Part symbols must be replaced by another part symbol"
+    {"abk", 13056},       // "Annotation symbols must be replaced by another annotation symbol"
+    {"vj", 13057},        // "Viewpoint symbols must be replaced by another viewpoint symbol"
+};
+
+bool OfKind(const SymbolKindRow& row, char letter) { return letter && std::strchr(row.letters, letter); }
+
+bool HasWildcard(const char* name) { return std::strpbrk(name, "?*") != nullptr; }
+
+}  // namespace
+
+UINT CReplacePartDlg::KindRefusal(char target, char replacement) {
+  for (const SymbolKindRow& row : kSymbolKinds)
+    if (OfKind(row, target) != OfKind(row, replacement)) return row.refusal;
+  return 0;
+}
+
+CReplacePartDlg::CReplacePartDlg(CReplaceRecord* record, int selection) : m_record(record), m_selection(selection) {
+  SetTemplate("DLGREPL");
+}
+
+void CReplacePartDlg::EnableTarget(bool enable) {
+  if (enable) {
+    EnableItem(kReplaceTarget);
+    EnableItem(kReplaceTargetLabel);
+  } else {
+    DisableItem(kReplaceTarget);
+    DisableItem(kReplaceTargetLabel);
+  }
+}
+
+int CReplacePartDlg::OnInitDialog() {
+  LimitItemText(kReplaceTarget, kNameRoom - 1);
+  LimitItemText(kReplaceWith, kNameRoom - 1);
+  if (m_record->keepAttributeValues) CheckItem(kReplaceKeep);
+  SetItemText(kReplaceTarget, m_record->target.c_str());
+  SetItemText(kReplaceWith, m_record->replacement.c_str());
+  if (m_selection) {
+    m_record->scope = 0;
+    EnableTarget(false);
+    CheckItem(kReplaceSelected);
+    FocusItem(kReplaceWith);
+  } else {
+    DisableItem(kReplaceSelected);
+    CheckItem(m_record->scope == 2 ? kReplaceAllPages : kReplacePage);
+    FocusItem(kReplaceTarget);
+  }
+  return 0;
+}
+
+int CReplacePartDlg::Accept() {
+  char target[kNameRoom] = "";
+  char replacement[kNameRoom] = "";
+  m_record->keepAttributeValues = IsItemChecked(kReplaceKeep) == BST_CHECKED;
+  m_record->scope = IsItemChecked(kReplaceSelected) == BST_CHECKED ? 0
+                    : IsItemChecked(kReplacePage) == BST_CHECKED   ? 1
+                                                                   : 2;
+  m_record->target = GetItemText(kReplaceTarget, target, sizeof target);
+  m_record->replacement = GetItemText(kReplaceWith, replacement, sizeof replacement);
+  CLibraryList* libraries = m_record->libraries ? m_record->libraries : GetSymbolLibraryRegistry();
+  CSymbol* targetSymbol = nullptr;
+  CLibEntry* targetEntry = nullptr;
+  if (m_record->scope != 0) {
+    if (!*target) {
+      MsgBoxWarningOwnedId(kNameTheTarget, m_hWnd);
+      FocusItem(kReplaceTarget);
+      return 0;
+    }
+    targetEntry = FindLibraryEntry(libraries, target, 0, &targetSymbol, nullptr);
+  }
+  CSymbol* replacementSymbol = nullptr;
+  CLibEntry* replacementEntry = FindLibraryEntry(libraries, replacement, 0, &replacementSymbol, nullptr);
+  if (!replacementEntry && !HasWildcard(replacement)) {
+    MsgBoxWarningId(kPartNotFound, replacement);
+    FocusItem(kReplaceWith);
+    return 0;
+  }
+  // Kinds are compared only when both symbols are known.
+  if (targetEntry && targetSymbol && replacementEntry && replacementSymbol) {
+    const UINT refusal = KindRefusal(targetSymbol->GetType(), replacementSymbol->GetType());
+    if (refusal) {
+      MsgBoxWarningOwnedId(refusal, m_hWnd);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CReplacePartDlg::OnButton(int id) {
+  switch (id) {
+    case IDOK:
+      return Accept();
+    case kReplaceSelected:
+      EnableTarget(false);
+      return 1;
+    case kReplacePage:
+    case kReplaceAllPages:
+      EnableTarget(true);
+      return 1;
+    default:
+      return 1;
+  }
+}
+
 // ---- the program's dialogs of the Find commands ----
 
 namespace {
@@ -294,6 +423,12 @@ class CFindCommandDialogs : public CCommandDialogs {
       find->request = dialog.GetCriteria();
       find->changed = dialog.CriteriaChanged() ? 1 : 0;
       return IDOK;
+    }
+    if (strcasecmp(templateName, kReplaceDialog) == 0) {
+      auto* replace = dynamic_cast<CReplaceRecord*>(record);
+      if (!replace) return IDCANCEL;
+      CReplacePartDlg dialog(replace, replace->selectedCount > 0);
+      return dialog.Run(nullptr) == IDOK ? IDOK : IDCANCEL;
     }
     if (strcasecmp(templateName, kGlobalEditDialog) == 0) {
       auto* global = dynamic_cast<CGlobalEditRecord*>(record);

@@ -2,9 +2,10 @@
 // ("DLGSRCH", the search criteria of a schematic view), Where ("DLGWHERE",
 // the design, hierarchy path and levels pushed into), the selection list
 // ("DLGSELECTLIST", several texts chosen from many), the location list that
-// stands for the message viewer's list of reported items, and Global Edit
-// Attributes ("DLGGBLED", one name/value pair for every selected object).
-// The Find and Global Edit commands reach their dialogs through the
+// stands for the message viewer's list of reported items, Global Edit
+// Attributes ("DLGGBLED", one name/value pair for every selected object)
+// and Replace Part ("DLGREPL"). The Find, Replace and Global Edit commands
+// reach their dialogs through the
 // command dialog seam, which GetFindDialogs answers for the program.
 #pragma once
 
@@ -17,6 +18,7 @@
 
 class CMessageViewerClient;
 struct CGlobalEditRecord;
+struct CReplaceRecord;
 
 // The room of a criterion's name in the Find dialog.
 constexpr int kFindNameRoom = 100;
@@ -131,6 +133,31 @@ class CGlobalAttributeDlg : public CSchDialog {
   std::string m_value;
 };
 
-// The Find and Global Edit commands' dialogs as the program runs them: a
+// The part name to replace and its replacement: the names are looked up in
+// the record's libraries, and a part is replaced only by a symbol of its
+// own kind (port, part, annotation, viewpoint).
+class CReplacePartDlg : public CSchDialog {
+ public:
+  static constexpr int kNameRoom = 100;
+
+  // record: the choices shown, and taken after OK; selection: the user has
+  // parts selected.
+  CReplacePartDlg(CReplaceRecord* record, int selection);
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+
+  // The refusal (string-table id) of replacing a symbol of type letter
+  // target by one of type letter replacement; 0 when both are of one kind.
+  static UINT KindRefusal(char target, char replacement);
+
+ private:
+  void EnableTarget(bool enable);
+  int Accept();
+
+  CReplaceRecord* m_record;
+  int m_selection;
+};
+
+// The Find, Replace and Global Edit commands' dialogs as the program runs them: a
 // template the program has no dialog for is answered Cancel.
 CCommandDialogs* GetFindDialogs();

@@ -1,7 +1,8 @@
-// The Find, Where, selection list and Global Edit Attributes dialogs
-// scripted through their templates with the test driver, the program's
-// dialog seam of the Find commands, and the location list's one operation.
-// Expected criteria follow from the edits each case makes by hand.
+// The Find, Where, selection list, Global Edit Attributes and Replace Part
+// dialogs scripted through their templates with the test driver, the
+// program's dialog seam of the Find commands, and the location list's one
+// operation. Expected criteria follow from the edits each case makes by
+// hand; the symbol kinds from the type letters of the fixture libraries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,8 @@
 #include "schematic/commands/find_commands.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/library_list.h"
+#include "schematic/library/tests/package_test_support.h"
 
 namespace {
 namespace find_dialogs_test {
@@ -201,7 +204,7 @@ TEST_F(FindDialogs, OkRefusesAValueWithoutANameAndNoCriteriaAtAll) {
       Type(h, 301, "");
       Type(h, 302, c.value);
       Click(h, IDOK);
-      stayed = IsWindow(h) && IsWindowVisible(h);
+      stayed = dlg.m_result == 0;
       box = LastBox();
       focus = FocusId(h);
       Click(h, IDCANCEL);
@@ -416,6 +419,154 @@ TEST_F(FindDialogs, GlobalEditMarksTheNamedEntryWhateverItsCase) {
       EXPECT_EQ(record.entries[i].changed, c.expected[i].changed);
     }
   }
+}
+
+// ---- Replace Part ----
+
+// The examples' symbols.slb (R1 and CAP of type p, FILTER of type b) and
+// a library holding one port symbol INPORT (R1's body with type g).
+class ReplacePartDialog : public FindDialogs {
+ protected:
+  void SetUp() override {
+    FindDialogs::SetUp();
+    const std::string symbols = package_test_support::Fixture("symbols.slb");
+    dir.write("work/symbols.slb", symbols);
+    const size_t start = symbols.find("*symbol R1");
+    const size_t end = symbols.find("*symbol CAP");
+    std::string body = symbols.substr(start, end - start);
+    body.replace(body.find("*symbol R1"), 10, "*symbol INPORT");
+    body.replace(body.find("@type p"), 7, "@type g");
+    dir.write("work/ports.slb", "*version 8.0 0\n@index\nsymloc INPORT 0 " + std::to_string(body.size()) + "\n" + body);
+    ASSERT_EQ(libraries.Add(dir.win("work/symbols.slb").c_str(), 0), 0);
+    ASSERT_EQ(libraries.Add(dir.win("work/ports.slb").c_str(), 0), 0);
+  }
+  void TearDown() override {
+    FindDialogs::TearDown();
+    DestroySymbolLibraryRegistry();
+  }
+  CSymbolLibraryList libraries;
+};
+
+TEST_F(ReplacePartDialog, ASelectionChoosesSelectedPartsOnlyAndDisablesTheTarget) {
+  struct Case {
+    int selected, scope;
+    int checked;
+    bool targetEnabled, selectedEnabled;
+    int focus;
+  };
+  const Case cases[] = {
+      {2, 2, 101, false, true, 302},
+      {0, 0, 102, true, false, 301},
+      {0, 2, 103, true, false, 301},
+  };
+  for (const Case& c : cases) {
+    CReplaceRecord record;
+    record.libraries = &libraries;
+    record.selectedCount = c.selected;
+    record.scope = c.scope;
+    record.keepAttributeValues = 0;
+    record.target = "R1";
+    record.replacement = "CAP";
+    int checked = 0, focus = -1;
+    bool targetEnabled = false, labelEnabled = false, selectedEnabled = false, keep = true;
+    bool offAfter101 = false, onAfter103 = false;
+    std::string names;
+    td::QueueDialogScript([&](HWND h) {
+      for (int id : {101, 102, 103})
+        if (IsChecked(h, id)) checked = id;
+      targetEnabled = IsEnabled(h, 301);
+      labelEnabled = IsEnabled(h, 601);
+      selectedEnabled = IsEnabled(h, 101);
+      keep = IsChecked(h, 201);
+      focus = FocusId(h);
+      names = Text(h, 301) + "|" + Text(h, 302);
+      if (c.selected) {
+        Click(h, 103);
+        onAfter103 = IsEnabled(h, 301) && IsEnabled(h, 601);
+        Click(h, 101);
+        offAfter101 = !IsEnabled(h, 301) && !IsEnabled(h, 601);
+      }
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(GetFindDialogs()->RunDialog(kReplaceDialog, &record), IDCANCEL);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(targetEnabled, c.targetEnabled);
+    EXPECT_EQ(labelEnabled, c.targetEnabled);
+    EXPECT_EQ(selectedEnabled, c.selectedEnabled);
+    EXPECT_FALSE(keep);
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(names, "R1|CAP");
+    if (c.selected) {
+      EXPECT_TRUE(onAfter103);
+      EXPECT_TRUE(offAfter101);
+    }
+  }
+}
+
+TEST_F(ReplacePartDialog, OkLooksBothNamesUpAndKeepsEachSymbolToItsKind) {
+  struct Case {
+    int selected;
+    const char* target;
+    const char* replacement;
+    int result;             // IDOK: closed; 0: refused
+    const char* message;    // the refusal's text
+  };
+  const Case cases[] = {
+      {0, "", "CAP", 0, "You must enter the name of the part to replace"},
+      {0, "R1", "NOSUCH", 0, "Part not found"},
+      {0, "R1", "FILTER", 0, "Part symbols must be replaced by another part symbol"},
+      {0, "INPORT", "CAP", 0, "Port symbols must be replaced by another port symbol"},
+      {0, "R1", "CAP", IDOK, nullptr},
+      // A target no library holds is not compared.
+      {0, "GONE", "FILTER", IDOK, nullptr},
+      // A wildcard replacement that names nothing is the page's to resolve.
+      {0, "R*", "X*", IDOK, nullptr},
+      // Selected parts need no target.
+      {3, "", "CAP", IDOK, nullptr},
+  };
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    CReplaceRecord record;
+    record.libraries = &libraries;
+    record.selectedCount = c.selected;
+    CReplacePartDlg dlg(&record, c.selected > 0);
+    bool stayed = false;
+    td::QueueDialogScript([&](HWND h) {
+      Type(h, 301, c.target);
+      Type(h, 302, c.replacement);
+      Click(h, IDOK);
+      // No result yet: the dialog is still open; the Cancel button ends it.
+      stayed = dlg.m_result == 0;
+      if (stayed) Click(h, IDCANCEL);
+    });
+    const int result = dlg.Run(nullptr);
+    if (c.result == IDOK) {
+      EXPECT_EQ(result, IDOK) << c.target << " " << c.replacement << " " << LastBox();
+      EXPECT_EQ(record.target, c.target);
+      EXPECT_EQ(record.replacement, c.replacement);
+      EXPECT_EQ(record.scope, c.selected ? 0 : 1);
+      EXPECT_EQ(record.keepAttributeValues, 1);
+      EXPECT_TRUE(td::MessageBoxLog().empty());
+    } else {
+      EXPECT_TRUE(stayed) << c.target << " " << c.replacement;
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_NE(LastBox().find(c.message), std::string::npos) << LastBox();
+    }
+  }
+}
+
+TEST(ReplacePartKinds, OnlyTheKindsOfTheTableReplaceEachOther) {
+  struct Case {
+    char target, replacement;
+    UINT refusal;
+  };
+  const Case cases[] = {
+      {'g', 'h', 0},     {'o', 'p', 13054}, {'r', 'g', 13054}, {'c', 's', 0},
+      {'i', 'a', 13055}, {'b', 'k', 0},     {'k', 'v', 13056}, {'j', 'v', 0},
+      {'v', 'c', 13055}, {'x', 'y', 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CReplacePartDlg::KindRefusal(c.target, c.replacement), c.refusal) << c.target << c.replacement;
 }
 
 }  // namespace find_dialogs_test
