@@ -193,7 +193,13 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   CReplaceRecord record;
   record.libraries = &libraries;
   record.selectedCount = context->selection.objects.GetCount();
+  CPageEditContext::ReplaceRequest& kept = context->replaceRequest;
+  record.keepAttributeValues = kept.keepAttributeValues;
+  record.scope = kept.scope;
+  record.target = kept.target;
+  record.replacement = kept.replacement;
   if (RunDialog(kReplaceDialog, &record) != IDOK) return 0;
+  kept = {record.keepAttributeValues, record.scope, record.target, record.replacement};
   if (app && !app->ConfirmIrreversible(context)) return 1;
   page->FlattenHistory();
   int total = 0;

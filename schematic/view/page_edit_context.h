@@ -161,4 +161,14 @@ class CPageEditContext : public CEditContext {
   // The match Select Next found last (only compared, never followed);
   // null after the criteria were edited.
   CSchObject* lastFound = nullptr;
+  // What Replace Part was last confirmed with (it opens with it again):
+  // keep the attribute values, the scope (0 selected parts, 1 this page, 2
+  // every page), the part name to replace and its replacement.
+  struct ReplaceRequest {
+    int keepAttributeValues = 1;
+    int scope = 1;
+    std::string target;
+    std::string replacement;
+  };
+  ReplaceRequest replaceRequest;
 };
