@@ -1,8 +1,10 @@
-// Edit > Find and the global attribute edit in the real application, with
-// the test driver typing into the editor's own dialogs: the three-page
-// example holds one part, R1 of examples/libraries/symbols.slb (VALUE=1k),
-// on page 1, so a search for VALUE=1* selects that part alone and one for
-// PART=C* selects nothing.
+// Edit > Find, Replace and the global attribute edit in the real
+// application, with the test driver typing into the editor's own dialogs:
+// the three-page example holds one part, R1 of
+// examples/libraries/symbols.slb (VALUE=1k), on page 1, so a search for
+// VALUE=1* selects that part alone, one for PART=C* selects nothing, and
+// replacing R1 by CAP (a part symbol of the same library) changes that one
+// part.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,6 +33,7 @@ namespace drevna_find_test {
 namespace td = kstv::testdriver;
 
 constexpr int kFindCommand = 57636;
+constexpr int kReplaceCommand = 57641;
 
 class DrevnaFind : public ::testing::Test {
  protected:
@@ -124,6 +127,21 @@ TEST_F(DrevnaFind, GlobalEditSetsTheTypedValueOnTheSelectedPart) {
   CAttribute* value = FindAttrByName(part->GetAttributes(), "VALUE", 0);
   ASSERT_NE(value, nullptr);
   EXPECT_STREQ(value->GetValue(), "4k7");
+}
+
+TEST_F(DrevnaFind, ReplaceGivesThePartTheSymbolNamedInTheDialog) {
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "R1");
+    SetDlgItemText(dlg, 302, "CAP");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  app_->mainFrame->SendMessage(WM_COMMAND, kReplaceCommand, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "1 item(s) replaced");
+  CPtrDList* parts = Context()->currentPage->GetPartList();
+  ASSERT_EQ(parts->GetCount(), 1);
+  auto* part = static_cast<CPartInstance*>(parts->GetHead()->data);
+  EXPECT_STREQ(part->GetSymbolName(), "CAP");
 }
 
 }  // namespace drevna_find_test
