@@ -21,7 +21,6 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/place_commands.h"
 #include "schematic/design/schematic.h"
-#include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/sch_object.h"
@@ -188,11 +187,9 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   CSchPage* page = context->currentPage;
   CSchematic* design = context->shownSchematic;
   CDrevnaApp* app = CDrevnaApp::Get();
-  CSymbolLibraryList libraries;
-  CollectSymbolLibraries(design, &libraries);
   CReplaceRecord record;
-  record.libraries = &libraries;
   record.selectedCount = context->selection.objects.GetCount();
+  CollectSymbolLibraries(design, &record.libraries);
   CPageEditContext::ReplaceRequest& kept = context->replaceRequest;
   record.keepAttributeValues = kept.keepAttributeValues;
   record.scope = kept.scope;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "schematic/commands/command_dialogs.h"
+#include "schematic/library/library_list.h"
 #include "schematic/view/page_edit_context.h"
 
 constexpr const char* kFindDialog = "DLGSRCH";
@@ -20,18 +21,17 @@ struct CFindRecord : CDialogRecord {
   int changed = 0;
 };
 
-class CLibraryList;
-
 // In: the dialog's defaults, the number of selected objects and the
-// libraries the names are looked up in (not owned). Out (OK): the choices.
-// scope 0 the selected parts only, 1 the current page, 2 every page.
+// symbol libraries the design sees (in search order; not owned). Out (OK):
+// the choices. scope 0 the selected parts only, 1 the current page, 2 every
+// page.
 struct CReplaceRecord : CDialogRecord {
-  CLibraryList* libraries = nullptr;
   int keepAttributeValues = 1;
   int scope = 1;
   std::string target;       // may hold the wildcards ? and *
   std::string replacement;
   int selectedCount = 0;
+  CSymbolLibraryList libraries;
 };
 
 // In: one entry per changeable attribute name of the selection, with the

@@ -363,7 +363,7 @@ int CReplacePartDlg::Accept() {
                                                                    : 2;
   m_record->target = GetItemText(kReplaceTarget, target, sizeof target);
   m_record->replacement = GetItemText(kReplaceWith, replacement, sizeof replacement);
-  CLibraryList* libraries = m_record->libraries ? m_record->libraries : GetSymbolLibraryRegistry();
+  CLibraryList* libraries = &m_record->libraries;
   CSymbol* targetSymbol = nullptr;
   CLibEntry* targetEntry = nullptr;
   if (m_record->scope != 0) {

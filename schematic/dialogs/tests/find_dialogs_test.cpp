@@ -440,6 +440,8 @@ class ReplacePartDialog : public FindDialogs {
     ASSERT_EQ(libraries.Add(dir.win("work/symbols.slb").c_str(), 0), 0);
     ASSERT_EQ(libraries.Add(dir.win("work/ports.slb").c_str(), 0), 0);
   }
+  // A record that looks names up in the two libraries.
+  void Fill(CReplaceRecord* record) { libraries.AppendLibraries(&record->libraries, 0); }
   void TearDown() override {
     FindDialogs::TearDown();
     DestroySymbolLibraryRegistry();
@@ -461,7 +463,7 @@ TEST_F(ReplacePartDialog, ASelectionChoosesSelectedPartsOnlyAndDisablesTheTarget
   };
   for (const Case& c : cases) {
     CReplaceRecord record;
-    record.libraries = &libraries;
+    Fill(&record);
     record.selectedCount = c.selected;
     record.scope = c.scope;
     record.keepAttributeValues = 0;
@@ -527,7 +529,7 @@ TEST_F(ReplacePartDialog, OkLooksBothNamesUpAndKeepsEachSymbolToItsKind) {
   for (const Case& c : cases) {
     td::ClearMessageBoxLog();
     CReplaceRecord record;
-    record.libraries = &libraries;
+    Fill(&record);
     record.selectedCount = c.selected;
     CReplacePartDlg dlg(&record, c.selected > 0);
     bool stayed = false;
