@@ -21,9 +21,11 @@
 #include "schematic/app/app_contents.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/commands/find_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/find_dialogs.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"
@@ -181,6 +183,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetPictureImageLoader(LoadPictureImage);
   // The Options menu's dialogs.
   SetOptionsDialogs(&ProgramOptionsDialogs());
+  // Find and Global Edit Attributes run the editor's own dialogs.
+  SetFindCommandDialogs(GetFindDialogs());
   return true;
 }
 
@@ -244,6 +248,7 @@ void CDrevnaApp::ShutDownServices() {
   delete c.progress;
   c.progress = nullptr;
   SetOptionsDialogs(nullptr);
+  SetFindCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);

@@ -142,7 +142,7 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
     CFindRecord record;
     record.request = context->findRequest;
     if (RunDialog(kFindDialog, &record) != IDOK) return 0;
-    if (record.request.criteria != context->findRequest.criteria) context->lastFound = nullptr;
+    if (record.changed || record.request.criteria != context->findRequest.criteria) context->lastFound = nullptr;
     context->findRequest = record.request;
     // Every page means every match: Select Next has no order across pages.
     if (context->findRequest.allPages) context->findRequest.selectAll = 1;
@@ -174,7 +174,13 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   CReplaceRecord record;
   record.selectedCount = context->selection.objects.GetCount();
   CollectLibrariesInUse(design, &record.libraries);
+  CPageEditContext::ReplaceRequest& kept = context->replaceRequest;
+  record.keepAttributeValues = kept.keepAttributeValues;
+  record.scope = kept.scope;
+  record.target = kept.target;
+  record.replacement = kept.replacement;
   if (RunDialog(kReplaceDialog, &record) != IDOK) return 0;
+  kept = {record.keepAttributeValues, record.scope, record.target, record.replacement};
   if (app && !app->ConfirmIrreversible(context)) return 1;
   page->FlattenHistory();
   int total = 0;

@@ -14,9 +14,11 @@ constexpr const char* kReplaceDialog = "DLGREPL";
 constexpr const char* kGlobalEditDialog = "DLGGBLED";
 
 // In: the context's last request. Out (OK): the request to search with;
-// the dialog checks that it holds at least one criterion.
+// the dialog checks that it holds at least one criterion, and sets changed
+// when criteria were added, deleted or edited.
 struct CFindRecord : CDialogRecord {
   CPageEditContext::FindRequest request;
+  int changed = 0;
 };
 
 // In: the dialog's defaults, the number of selected objects and the

@@ -21,6 +21,7 @@
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/netlist/bus_names.h"
@@ -54,27 +55,6 @@ std::string LevelName(CSchematic* design) {
   const std::string path = CDrevnaApp::DesignFileName(design);
   return path.empty() ? "<new>" : static_cast<const char*>(PathGetFileName(path.c_str()));
 }
-
-// The design of the view, its hierarchy path and the levels pushed into.
-class CWhereDlg : public CSchDialog {
- public:
-  CWhereDlg(std::string design, std::string path, std::vector<std::string> levels)
-      : m_design(std::move(design)), m_path(std::move(path)), m_levels(std::move(levels)) {
-    SetTemplate("DLGWHERE");
-  }
-  int OnInitDialog() override {
-    SetItemText(301, m_design.c_str());
-    SetItemText(302, m_path.c_str());
-    for (const std::string& level : m_levels) AddListString(401, level.c_str());
-    return 1;
-  }
-
- private:
-  std::string m_design;
-  std::string m_path;
-  std::vector<std::string> m_levels;
-};
-
 
 // The implementation check after a push through object into the level
 // shown in context shown, when

@@ -96,19 +96,11 @@ void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
     if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
 }
 
-// The symbol libraries design sees, up its hierarchy, then the configured
-// ones.
-void CollectSymbolLibraries(CSchematic* design, CSymbolLibraryList* out) {
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->symbolLibraries) d->symbolLibraries->AppendLibraries(out, 0);
-  GetSymbolLibraryRegistry()->AppendLibraries(out, 0);
-}
-
 // The library whose loaded entry is symbol, among those design sees; null
 // for a symbol of no library.
 CSymbolLibrary* LibraryOf(CSchematic* design, CSymbol* symbol) {
   CSymbolLibraryList searched;
-  CollectSymbolLibraries(design, &searched);
+  CollectLibrariesInUse(design, &searched);
   for (CPtrDListNode* n = searched.libraries.GetHead(); n; n = n->next) {
     auto* library = dynamic_cast<CSymbolLibrary*>(static_cast<CLibraryFile*>(n->data));
     if (!library || !library->GetIndex()) continue;

@@ -1,6 +1,7 @@
 // The reports dialog, the report set-up and the bill of materials list.
 #include "schematic/dialogs/report_dialogs.h"
 
+#include "schematic/dialogs/find_dialogs.h"
 #include <strings.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/controls/controls.h"
 #include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
 
 namespace {
@@ -35,9 +37,14 @@ constexpr int kListPrint = 502;
 
 LayoutNetlistRunner g_netlistRunner = nullptr;
 
+// The location list's scale and unit of the commands that show the viewer.
+constexpr int kLocationScale = 10;
+constexpr char kLocationUnit = 'i';
+
 void ShowMessageViewer() {
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMessageViewerClient* viewer = app ? app->GetViewerClient() : nullptr) viewer->BringToTop();
+  CLocationListDlg list(kLocationScale, kLocationUnit);
+  list.ShowMessageWindow(app ? app->GetViewerClient() : nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,19 @@ class CSchematic;
 class CSchPage;
 class CSymbol;
 
+// Search criteria: clear the selection first, select every match or only
+// the next one, the name/value criteria in order (each must be met), every
+// page of the design or the current one.
+struct CAttributeSet {
+  int clearSelection = 1;
+  int selectAll = 0;
+  std::vector<std::pair<std::string, std::string>> criteria;
+  int allPages = 0;
+
+  void Add(std::string name, std::string value) { criteria.emplace_back(std::move(name), std::move(value)); }
+  void Clear() { criteria.clear(); }
+};
+
 // Editing modes the drawing tools start in.
 constexpr int kEditModeSelect = 1;
 
@@ -148,16 +161,20 @@ class CPageEditContext : public CEditContext {
 
   // ---- what Find keeps for its next run ----
   // The last request (the dialog starts from it, a repeated Find searches
-  // with it again): clear the selection first, select every match or only
-  // the next one, the name/value criteria in order, every page or this one.
-  struct FindRequest {
-    int clearSelection = 1;
-    int selectAll = 1;
-    std::vector<std::pair<std::string, std::string>> criteria;
-    int allPages = 0;
-  };
+  // with it again).
+  using FindRequest = CAttributeSet;
   FindRequest findRequest;
   // The match Select Next found last (only compared, never followed);
   // null after the criteria were edited.
   CSchObject* lastFound = nullptr;
+  // What Replace Part was last confirmed with (it opens with it again):
+  // keep the attribute values, the scope (0 selected parts, 1 this page, 2
+  // every page), the part name to replace and its replacement.
+  struct ReplaceRequest {
+    int keepAttributeValues = 1;
+    int scope = 1;
+    std::string target;
+    std::string replacement;
+  };
+  ReplaceRequest replaceRequest;
 };

@@ -45,6 +45,8 @@ namespace find_commands_test {
 struct ScriptedDialogs : CCommandDialogs {
   int RunDialog(const char* templateName, CDialogRecord* record) override {
     asked.push_back(templateName);
+    if (auto* replace = dynamic_cast<CReplaceRecord*>(record))
+      shownReplace = replace->target + "|" + replace->replacement + "|" + std::to_string(replace->scope);
     if (!answer) return IDCANCEL;
     if (auto* find = dynamic_cast<CFindRecord*>(record)) {
       shownFind = find->request;
@@ -71,7 +73,7 @@ struct ScriptedDialogs : CCommandDialogs {
   CPageEditContext::FindRequest findRequest, shownFind;
   int scope = 1, shownSelected = -1;
   std::vector<void*> shownLibraries;
-  std::string target, replacement;
+  std::string target, replacement, shownReplace;
   std::vector<CGlobalEditRecord::Entry> shownEntries;
   std::string editName, editValue;
 };
@@ -363,6 +365,20 @@ TEST_F(FindCommands, ReplaceGivesTheNamedPartsTheOtherSymbolAfterAskingAndDropsT
   EXPECT_TRUE(page->IsModified());
   EXPECT_EQ(commands.OnRedo(context, 0), 1) << "the history went with the replacement";
   EXPECT_EQ(commands.OnUndo(context, 0), 1);
+  EXPECT_EQ(dialogs.shownReplace, "||1") << "the first Replace shows the defaults";
+
+  // The next Replace opens with the choices confirmed last; a cancelled
+  // one leaves them.
+  dialogs.answer = false;
+  EXPECT_EQ(commands.OnReplace(context), 0);
+  EXPECT_EQ(dialogs.shownReplace, "r*|CAP|1");
+  dialogs.answer = true;
+  dialogs.target = "C*";
+  EXPECT_EQ(commands.OnReplace(context), 0);
+  EXPECT_EQ(dialogs.shownReplace, "r*|CAP|1") << "the cancelled one kept them";
+  dialogs.answer = false;
+  EXPECT_EQ(commands.OnReplace(context), 0);
+  EXPECT_EQ(dialogs.shownReplace, "C*|CAP|1");
 }
 
 TEST_F(FindCommands, ReplaceOnAllPagesChangesTheOtherPagesAndTheSelectedOnlyScopeTakesAnyName) {
