@@ -111,6 +111,8 @@ CSchObject* CMarker::NewEditCopy(CSchPage* page) {
     return nullptr;
   }
   copy->m_colour = m_colour;
+  copy->m_state1 = m_state1;
+  copy->m_state2 = m_state2;
   return copy;
 }
 

@@ -39,6 +39,10 @@ namespace marker_test {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// A net name longer than any short expression buffer.
+const std::string kLongLabel(150, 'N');
+const std::string kLongBlockText = "HB1." + kLongLabel;
+
 // The page (coordinates in page units; every part's pins are 40 apart on
 // its row):
 //   R1 (R template) pins 1 (100,100), 2 (140,100)
@@ -52,6 +56,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 //   unlabelled wire (300,400)-(400,400) from the interface port A at (300,400)
 //   bus D[0-7] (300,500)-(400,500)
 //   unlabelled wire (300,600)-(400,600) that leads nowhere
+//   wire (300,700)-(400,700) labelled with 150 characters
 class MarkerExpressions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +78,7 @@ class MarkerExpressions : public ::testing::Test {
     Wire(300, 300, nullptr);
     Wire(300, 400, nullptr);
     Wire(300, 600, nullptr);
+    Wire(300, 700, kLongLabel.c_str());
     Port(Symbol("GLOBAL", 'g', {"VCC"}, {{"LABEL", "VCC"}}), 300, 300);
     Port(Symbol("IFPORT", 'h', {"A"}, {{"LABEL", "A"}}), 300, 400);
     auto* bus = new CBusSeg;
@@ -190,6 +196,8 @@ TEST_F(MarkerExpressions, EachKindGivesItsExpressionAtTheTopAndInsideABlock) {
       {"CURRENT", 350, 100, {}, "", "", CMarker::kNotOnDevicePin},
       // A device.
       {"DEVICE", 100, 200, {}, "Q1", "HB1.Q1", 0},
+      // A long name is kept whole.
+      {"NODE", 350, 700, {}, kLongLabel.c_str(), kLongBlockText.c_str(), 0},
       // Nothing named: a wire that leads nowhere, or no connection.
       {"NODE", 350, 600, {}, "", "", CMarker::kUnlabelledWire},
       {"NODE", 700, 700, {}, "", "", CMarker::kUnconnected},
