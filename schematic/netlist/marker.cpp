@@ -6,8 +6,10 @@
 #include "common/ptrlist.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -123,4 +125,21 @@ CSchObject* CMarker::NewSnapshot(int make) {
   CMarkerSnapshot* snapshot = new CMarkerSnapshot;
   snapshot->SetIdFrom(this);
   return snapshot;
+}
+
+int CMarker::Draw(const CSchRect* clip) {
+  CSymbol* symbol = GetSymbol();
+  if (!symbol || !GetAttrValueById(m_attributes, CAttribute::WK_COLOR) ||
+      !GetDisplayMap().GetItem(DE_MARKER).IsVisible())
+    return CPartBase::Draw(clip);
+  // The symbol is drawn through a spare element that lends it the colour
+  // for this one drawing.
+  CDisplayElement& spare = GetDisplayMap().GetItem(DE_OBSOLETE_SIM_CURRENT);
+  const COLORREF kept = spare.m_attrs.m_lineColor;
+  spare.m_attrs.m_lineColor = static_cast<COLORREF>(m_colour);
+  if (!clip || BoundsVisible(clip))
+    symbol->DrawPlaced(&m_position, m_rotation, m_mirror, clip, DE_OBSOLETE_SIM_CURRENT, nullptr);
+  if (m_attributes) DrawAllPlaced(m_attributes, &m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
+  spare.m_attrs.m_lineColor = kept;
+  return 0;
 }

@@ -108,6 +108,10 @@ class CMarker : public CPartBase {
   // The record's attribute lines; a PROBEVAR of the record replaces the
   // empty default the constructor gave.
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;
+  // With the marker display element shown and a COLOR of its own, the
+  // lines of the symbol's body take the marker's colour (pins stay pins);
+  // otherwise as any placed part.
+  int Draw(const CSchRect* clip) override;
   // The pair's other side (FindPartner).
   CSchObject* GetMarkerTarget(CSchPage* page) override;
   // SetSide.

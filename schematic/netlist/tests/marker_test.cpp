@@ -22,9 +22,11 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
+#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -285,6 +287,35 @@ TEST_F(MarkerExpressions, NamesComeFromThePatternOrTheCallerUnlessTheUserFixedTh
   CMarker* meant = Mark("NODE", 350, 100, {{"TOOL", "xilinx"}});
   EXPECT_TRUE(meant->MatchesTool("XILINX"));
   EXPECT_FALSE(meant->MatchesTool(nullptr));
+}
+
+// A marker with a COLOR draws its symbol's body (the test symbol's box) in
+// its colour while the marker element is shown; without COLOR, or with the
+// element hidden, the body keeps the symbol's own colour. Pins stay pins.
+TEST_F(MarkerExpressions, AColouredMarkerDrawsItsLinesInItsColour) {
+  CMarker* marker = Mark("NODE", 350, 100);
+  CRecordingDevice device;
+  CCurrentDeviceScope scope{&device};
+  auto lineColours = [&] {
+    device.Clear();
+    marker->Draw(nullptr);
+    std::vector<COLORREF> out;
+    for (const RecordedCall& call : device.Calls())
+      if (call.name == "DrawRect") out.push_back(call.lineColor);
+    return out;
+  };
+  const std::vector<COLORREF> own = lineColours();
+  ASSERT_FALSE(own.empty());
+  ASSERT_NE(own.front(), 0x00FF00u);
+  marker->SetColour(0x00FF00, "Green");
+  EXPECT_EQ(lineColours(), std::vector<COLORREF>{0x00FF00u});
+  CDisplayElement& element = GetDisplayMap().GetItem(DE_MARKER);
+  const int shown = element.m_display;
+  element.m_display = 0;
+  EXPECT_EQ(lineColours(), own);
+  element.m_display = shown;
+  marker->ClearColour();
+  EXPECT_EQ(lineColours(), own);
 }
 
 // The viewer as the editing tools reach it: what it was sent, in order.
