@@ -66,6 +66,9 @@ class CMarker : public CPartBase {
   // opposite NODE ("-" for a "+" marker, "+" for any other); null for other
   // kinds or without LABEL or NODE.
   CMarker* FindPartner(CSchPage* page);
+  // The label of the first labelled net the marker's pin meets; "" when
+  // it meets none.
+  std::string LabelledNetName();
   // Both this marker's TOOL and tool absent, or both present and equal
   // ignoring case.
   bool MatchesTool(const char* tool);

@@ -213,6 +213,16 @@ CMarker* CMarker::FindPartner(CSchPage* page) {
   return nullptr;
 }
 
+std::string CMarker::LabelledNetName() {
+  if (!m_junctions) return std::string();
+  for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next) {
+    auto* net = dynamic_cast<CNetObject*>(static_cast<CJunction*>(n->data)->FindOtherEnd(this));
+    const char* label = net ? net->GetLabel() : nullptr;
+    if (Filled(label)) return label;
+  }
+  return std::string();
+}
+
 bool CMarker::MatchesTool(const char* tool) {
   const char* own = GetAttrValueByName(m_attributes, "TOOL", 0);
   if (!own && !tool) return true;

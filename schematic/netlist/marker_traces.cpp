@@ -1,12 +1,9 @@
 #include "schematic/netlist/marker_traces.h"
 
-#include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/junction.h"
-#include "schematic/objects/net_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/viewpoint.h"
 
@@ -49,14 +46,7 @@ void CMarkerTraces::BindToNet(CSchObject* marker, CSchPage* page, const char* ne
 
 std::string CMarkerTraces::NetName(CSchObject* marker) {
   CMarker* m = TracedMarker(marker);
-  CJunctionList* junctions = m ? m->GetJunctions() : nullptr;
-  if (!junctions) return std::string();
-  for (CPtrDListNode* n = junctions->list.GetHead(); n; n = n->next) {
-    auto* net = dynamic_cast<CNetObject*>(static_cast<CJunction*>(n->data)->FindOtherEnd(m));
-    const char* label = net ? net->GetLabel() : nullptr;
-    if (label && *label) return label;
-  }
-  return std::string();
+  return m ? m->LabelledNetName() : std::string();
 }
 
 int CMarkerTraces::ChosenColour(std::string* name) {
