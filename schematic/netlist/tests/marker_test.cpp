@@ -66,7 +66,11 @@ class MarkerExpressions : public ::testing::Test {
     AddTestPage(&design, page);
     design.MarkLoaded(1);
     CSymbol* res = Symbol("RES", 'p', {"1", "2"}, {{"REFDES", "R?"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}});
-    Place(res, 100, 100, "R1");
+    // Package pins 11 and 12 and a package reference: the tool form's
+    // names.
+    res->GetPin(0)->SetPinNumber("11");
+    res->GetPin(1)->SetPinNumber("12");
+    Own(Place(res, 100, 100, "R1"), CAttribute::WK_PKGREF, "R1");
     Place(res, 400, 200, "R2");
     Place(Symbol("NPN", 'p', {"C", "B", "E"}, {{"REFDES", "Q?"}, {"TEMPLATE", "Q^@REFDES %C %B %E @MODEL"}}), 100, 200,
           "Q1");
@@ -109,13 +113,14 @@ class MarkerExpressions : public ::testing::Test {
     a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kInstance);
     o->AddAttribute(a);
   }
-  void Place(CSymbol* symbol, int x, int y, const char* refdes) {
+  CPartInstance* Place(CSymbol* symbol, int x, int y, const char* refdes) {
     auto* part = new CPartInstance(symbol->GetName(), symbol);
     part->SetId(page->NextObjectId(), nullptr);
     Own(part, CAttribute::WK_REFDES, refdes);
     const int delta[2] = {x, y};
     part->Move(delta);
     part->AttachToPage(page, 0);
+    return part;
   }
   void Port(CSymbol* symbol, int x, int y) {
     auto* port = new CPortInstance(symbol->GetName(), symbol);
@@ -211,6 +216,32 @@ TEST_F(MarkerExpressions, EachKindGivesItsExpressionAtTheTopAndInsideABlock) {
     EXPECT_EQ(text, c.topText) << c.type << " " << c.x << "," << c.y;
     EXPECT_EQ(marker->Expression(page, &block, &text, true), c.code) << c.type << " " << c.x << "," << c.y;
     EXPECT_EQ(text, c.blockText) << c.type << " " << c.x << "," << c.y;
+  }
+}
+
+// The tool form names a part pin by its package reference and pin number,
+// skips parts without a package reference and interface ports, and keeps
+// nets and global ports as they are.
+TEST_F(MarkerExpressions, TheToolFormNamesPackagePins) {
+  struct ToolCase {
+    int x, y;
+    const char* text;
+    int code;
+  };
+  const ToolCase cases[] = {
+      {140, 100, "HB1.R1:12", 0},
+      // R2 has no package reference: its pin, and the unnamed wire that
+      // leads only to it, name nothing.
+      {400, 200, "", CMarker::kUnlabelledWire},
+      {350, 100, "HB1.OUT", 0},
+      {350, 300, "VCC", 0},
+      {350, 400, "", CMarker::kUnlabelledWire},
+  };
+  for (const ToolCase& c : cases) {
+    CMarker* marker = Mark("NODE", c.x, c.y);
+    std::string text = "x";
+    EXPECT_EQ(marker->Expression(page, &block, &text, false), c.code) << c.x << "," << c.y;
+    EXPECT_EQ(text, c.text) << c.x << "," << c.y;
   }
 }
 
@@ -336,12 +367,15 @@ struct RecordingViewer : IZovadViewerLink {
 // pair in the chosen colour; viewpoints and markers of other tools send
 // nothing.
 TEST_F(MarkerExpressions, TheInstalledSourceGivesThePlacingCodeEachMarkersTrace) {
+  CMarkerTraces traces;
+  // A design without a file has no data file to show traces of.
+  ZovadTrace unsaved;
+  EXPECT_EQ(traces.Describe(Mark("NODE", 350, 100, {{"LABEL", "N"}}), page, &unsaved), -1);
   kstv::testing::TestDir dir;
   dir.write("work/amp.sch", "x\n");
   design.file = new CManagedFile(CPathName(dir.win("work/amp.sch").c_str()), "r");
   const std::string file = dir.win("work/amp.sch");
   RecordingViewer viewer;
-  CMarkerTraces traces;
   traces.chooser = [](std::string* name) {
     *name = "Red";
     return 0x0000FF;
