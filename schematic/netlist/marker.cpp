@@ -95,6 +95,7 @@ void CMarker::ClearColour() {
 
 int CMarker::AttachToPage(CSchPage* page, int) { return page ? page->AddMarker(this, nullptr, 0) : 0; }
 int CMarker::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveMarker(this) : 0; }
+int CMarker::ReattachToPage(CSchPage* page, int) { return page ? page->AddMarker(this, nullptr, 1) : 0; }
 
 CSchObject* CMarker::Clone() {
   CMarker* copy = new CMarker(GetSymbolName(), GetSymbol());

@@ -101,6 +101,9 @@ class CMarker : public CPartBase {
   // 2845, 2846 or 2895 as the page answers, else 0.
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
+  // Joined again to what lies under its pin, without being listed twice:
+  // the page's answer as for attaching.
+  int ReattachToPage(CSchPage* page, int mode) override;
   // Same symbol, attributes and colour.
   CSchObject* Clone() override;
   // The edit copy: this marker as it is on the page, colour included.

@@ -991,12 +991,22 @@ TEST_F(DragActions, AMarkerPairAlternatesItsPromptsAndARefusedMarkerIsNotPlaced)
 
 // The same pair with the markers' own trace source: the first side is
 // named and made "+", sends nothing while its other side is missing; the
-// second takes its name as "-" and sends the pair.
-TEST_F(DragActions, APlacedPairSendsItsVoltageDifferenceOnceBothSidesAreDown) {
+// second takes its name as "-" and sends the pair; moving the "+" side
+// onto the wire OUT sends the pair again with that net.
+TEST_F(DragActions, APlacedAndMovedPairSendsItsVoltageDifference) {
   auto* part = static_cast<CPartInstance*>(PlacePart(100, 100));
   auto* refdes = new CAttribute(CAttribute::WK_REFDES, "R1", 13);
   refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kInstance);
   part->AddAttribute(refdes);
+  auto* wire = new CWireSeg;
+  wire->SetId(page->NextObjectId(), nullptr);
+  CSchPoint from(200, 100);
+  auto* segment = new CWireConnPoint(&from);
+  segment->SetEnd(CSchPoint(300, 100));
+  segment->SetId(page->NextObjectId(), nullptr);
+  wire->AddSegment(segment);
+  delete wire->SetLabel(segment, &design, page, "OUT");
+  page->AddWire(wire);
   page->FlattenHistory();
   dir.write("work/pair.sch", "x\n");
   design.file = new CManagedFile(CPathName(dir.win("work/pair.sch").c_str()), "r");
@@ -1018,6 +1028,12 @@ TEST_F(DragActions, APlacedPairSendsItsVoltageDifferenceOnceBothSidesAreDown) {
   EXPECT_STREQ(GetAttrValueById(placed[1]->GetAttributes(), CAttribute::WK_LABEL), "MARKER1");
   EXPECT_EQ(viewer.sent, (std::vector<std::string>{"trace V(R1:1,R1:2) " + file + " ", "send"}));
 
+  context->selection.Clear();
+  StartDrag(placed[0], CSchPoint(100, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(250, 100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(250, 100));
+  ASSERT_EQ(viewer.sent.size(), 3u);
+  EXPECT_EQ(viewer.sent.back(), "trace V(OUT,R1:2) " + file + " OUT");
   SetMarkerTraceSource(&markers);
 }
 
