@@ -15,6 +15,7 @@ class CAutoPan;
 class CCursorSet;
 class CMessageViewerClient;
 class CEditorLinks;
+class CMarkerTraces;
 class CLaunchTools;
 class IDesignFlow;
 class CPartBrowser;
@@ -39,6 +40,7 @@ struct CDrevnaApp::Contents {
   CLaunchTools* ipcClient = nullptr;     // registered as "Tornvik"
   IDesignFlow* designFlow = nullptr;     // what the links ask of the program
   CEditorLinks* editorLinks = nullptr;   // the editing code's viewer and board links
+  CMarkerTraces* markerTraces = nullptr; // the traces the markers stand for
   CCursorSet* cursorSet = nullptr;
   CAppUiState* modelessDialogs = nullptr;  // their keyboard messages go to them first
   CAbortDlg* progress = nullptr;         // the progress dialog over the main window

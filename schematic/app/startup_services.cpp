@@ -30,6 +30,8 @@
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/netlist/marker_traces.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/display_map.h"
@@ -199,6 +201,15 @@ void CDrevnaApp::StartUpWindowServices() {
   if (!c.iniArgument.empty()) c.ipcClient->SetPrivateIniFile(c.iniFile.c_str());
   c.editorLinks = new CEditorLinks(*c.ipcClient);
   c.editorLinks->Install(true);
+  // New markers take the colour chosen in the simulation bar's box.
+  c.markerTraces = new CMarkerTraces;
+  c.markerTraces->chooser = [this](std::string* name) {
+    std::int32_t colour = CMarker::kNoColour;
+    if (mainFrame && mainFrame->m_simBar.combo.m_hWnd && mainFrame->m_simBar.combo.GetSelection(&colour, nullptr, 0) >= 0)
+      mainFrame->m_simBar.combo.GetSelectedText(name);
+    return static_cast<int>(colour);
+  };
+  c.markerTraces->Install(true);
   if (mainFrame) mainFrame->m_pIpcClient = c.ipcClient;
   // The application's printer, its dialogs owned by the main window.
   AppPrinterInfo();
@@ -236,6 +247,9 @@ void CDrevnaApp::ShutDownServices() {
     c.viewerClient = nullptr;
   }
   if (mainFrame) mainFrame->m_pIpcClient = nullptr;
+  if (c.markerTraces) c.markerTraces->Install(false);
+  delete c.markerTraces;
+  c.markerTraces = nullptr;
   if (c.editorLinks) c.editorLinks->Install(false);
   delete c.editorLinks;
   c.editorLinks = nullptr;

@@ -5,8 +5,12 @@
 void CEditorLinks::AddTrace(const ZovadTrace& trace, const char* designFile, const char* /*netName*/) {
   CString dataFile(designFile ? designFile : "");
   if (!dataFile.IsEmpty()) PathChangeExt(dataFile, "dat");
-  m_tools.AddTrace(trace.expression.c_str(), dataFile.IsEmpty() ? nullptr : static_cast<const char*>(dataFile),
-                   trace.displayName.empty() ? nullptr : trace.displayName.c_str());
+  const char* file = dataFile.IsEmpty() ? nullptr : static_cast<const char*>(dataFile);
+  if (m_deleting) {
+    m_tools.DeleteTrace(trace.expression.c_str(), file);
+    return;
+  }
+  m_tools.AddTrace(trace.expression.c_str(), file, trace.displayName.empty() ? nullptr : trace.displayName.c_str());
 }
 
 void CEditorLinks::Install(bool on) {

@@ -13,12 +13,21 @@ class CEditorLinks : public IZovadViewerLink, public CSchEditController::BoardSe
 
   // A marker's trace: the viewer's data file of a design is the design's
   // path with the extension "dat"; a display name rides as the trace's
-  // suffix.
+  // suffix. Inside a batch of deletions the trace is deleted instead.
   void AddTrace(const ZovadTrace& trace, const char* designFile, const char* netName) override;
-  void BeginBatch() override { m_tools.BeginTraceBatch(); }
+  void BeginBatch() override {
+    m_deleting = false;
+    m_tools.BeginTraceBatch();
+  }
   void SendBatch() override { m_tools.EndTraceBatch(); }
-  void BeginDeleteBatch() override { m_tools.BeginDeleteBatch(); }
-  void SendDeleteBatch() override { m_tools.EndDeleteBatch(); }
+  void BeginDeleteBatch() override {
+    m_deleting = true;
+    m_tools.BeginDeleteBatch();
+  }
+  void SendDeleteBatch() override {
+    m_deleting = false;
+    m_tools.EndDeleteBatch();
+  }
 
   void Begin(const char* designName) override { m_tools.BeginBoardSelection(designName); }
   void Add(const char* name) override { m_tools.AddBoardSelection(name); }
@@ -30,4 +39,5 @@ class CEditorLinks : public IZovadViewerLink, public CSchEditController::BoardSe
 
  private:
   CLaunchTools& m_tools;
+  bool m_deleting = false;
 };

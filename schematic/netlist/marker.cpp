@@ -6,8 +6,10 @@
 #include "common/ptrlist.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ void CMarker::ClearColour() {
 
 int CMarker::AttachToPage(CSchPage* page, int) { return page ? page->AddMarker(this, nullptr, 0) : 0; }
 int CMarker::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveMarker(this) : 0; }
+int CMarker::ReattachToPage(CSchPage* page, int) { return page ? page->AddMarker(this, nullptr, 1) : 0; }
 
 CSchObject* CMarker::Clone() {
   CMarker* copy = new CMarker(GetSymbolName(), GetSymbol());
@@ -119,6 +122,8 @@ CSchObject* CMarker::NewEditCopy(CSchPage* page) {
     return nullptr;
   }
   copy->m_colour = m_colour;
+  copy->m_state1 = m_state1;
+  copy->m_state2 = m_state2;
   return copy;
 }
 
@@ -129,4 +134,21 @@ CSchObject* CMarker::NewSnapshot(int make) {
   CMarkerSnapshot* snapshot = new CMarkerSnapshot;
   snapshot->SetIdFrom(this);
   return snapshot;
+}
+
+int CMarker::Draw(const CSchRect* clip) {
+  CSymbol* symbol = GetSymbol();
+  if (!symbol || !GetAttrValueById(m_attributes, CAttribute::WK_COLOR) ||
+      !GetDisplayMap().GetItem(DE_MARKER).IsVisible())
+    return CPartBase::Draw(clip);
+  // The symbol is drawn through a spare element that lends it the colour
+  // for this one drawing.
+  CDisplayElement& spare = GetDisplayMap().GetItem(DE_OBSOLETE_SIM_CURRENT);
+  const COLORREF kept = spare.m_attrs.m_lineColor;
+  spare.m_attrs.m_lineColor = static_cast<COLORREF>(m_colour);
+  if (!clip || BoundsVisible(clip))
+    symbol->DrawPlaced(&m_position, m_rotation, m_mirror, clip, DE_OBSOLETE_SIM_CURRENT, nullptr);
+  if (m_attributes) DrawAllPlaced(m_attributes, &m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
+  spare.m_attrs.m_lineColor = kept;
+  return 0;
 }

@@ -1,10 +1,17 @@
 // The simulation marker: a small placed symbol with one pin that asks for a
 // signal of the page (node voltage, pin current, voltage difference,
-// viewpoint, device). Only the class and its page record so far: colour,
-// kind and the MARKERTYPE and PROBEVAR attributes a new marker gets.
+// viewpoint, device). It turns itself into an output expression in
+// schematic names for its place in the hierarchy ("HB1.OUT", "-I(R1)",
+// "V(A,B)"), which the netlister writes as ".zovad" lines and the editing
+// tools send to the waveform viewer as traces.
 #pragma once
 
+#include <string>
+
 #include "schematic/objects/part_base.h"
+
+class CHierPath;
+class CSchematic;
 
 enum MarkerKindNumber : int {
   MARKER_NODE = 0,
@@ -40,11 +47,63 @@ class CMarker : public CPartBase {
   // The kind's MARKERTYPE name; null outside 0..4.
   static const char* KindName(int kind);
 
+  // Result codes of the expressions.
+  static constexpr int kUnconnected = 2845;    // "Marker will be ignored.  It must be connected to a wire or a pin"
+  static constexpr int kNotOnDevicePin = 2846; // "Current marker will be ignored (not on a 2,3 or 4 terminal ..."
+  static constexpr int kUnlabelledWire = 2847; // "Markers will be ignored unless wire or bus is labeled ..."
+  static constexpr int kPairSideMissing = 2848;  // "The other side of the marker pair is missing"
+  // The longest expression built (a longer one is cut there).
+  static constexpr std::size_t kExpressionRoom = 1023;
+
+  // The LABEL: name, or (null) a new unique name of the design from the
+  // current LABEL value or the pattern "MARKER?". Answers the new value;
+  // null when the LABEL is locked by the user.
+  const char* SetName(CSchPage* page, const char* name);
+  // A VOLTAGEDIFF marker's side: NODE becomes sign ("+" or "-"); answers
+  // sign, null for other kinds.
+  const char* SetSide(const char* sign);
+  // The other marker of a VOLTAGEDIFF pair on page: same LABEL, the
+  // opposite NODE ("-" for a "+" marker, "+" for any other); null for other
+  // kinds or without LABEL or NODE.
+  CMarker* FindPartner(CSchPage* page);
+  // The label of the first labelled net the marker's pin meets; "" when
+  // it meets none.
+  std::string LabelledNetName();
+  // Both this marker's TOOL and tool absent, or both present and equal
+  // ignoring case.
+  bool MatchesTool(const char* tool);
+
+  // The signal the marker touches for the kind, in simulation or tool
+  // form, prefixed by the path's text: 0 with the text in *out, or 2845,
+  // 2846, 2847 with *out empty.
+  int BaseExpression(int kind, const CHierPath* path, std::string* out, bool simulationForm);
+  // The marker's output expression: a bus wrapped in braces, the FUNCTION
+  // around it, a pair as V(plus,minus). 0, or the code with *out empty.
+  int Expression(CSchPage* page, const CHierPath* path, std::string* out, bool simulationForm);
+  // PROBEVAR becomes the simulation expression, with ";;" and the COLOR
+  // value behind it when the marker has one. The expression's code.
+  int UpdateZovadVar(CSchPage* page, const CHierPath* path);
+
+  // What the waveform viewer is told of a marker: nothing (0, empty label)
+  // for a marker meant for another tool or a design without a file name;
+  // else its object number, kind, LABEL and, with a LABEL, its simulation
+  // expression (code the expression's result).
+  struct ViewerInfo {
+    unsigned long id = 0;
+    int kind = 0;
+    std::string label;
+    std::string expression;
+  };
+  int GetViewerInfo(CSchematic* design, CSchPage* page, const CHierPath* path, ViewerInfo* out);
+
   // ---- overrides ----
   // Joined to what lies under its pin and listed in the page's markers:
   // 2845, 2846 or 2895 as the page answers, else 0.
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
+  // Joined again to what lies under its pin, without being listed twice:
+  // the page's answer as for attaching.
+  int ReattachToPage(CSchPage* page, int mode) override;
   // Same symbol, attributes and colour.
   CSchObject* Clone() override;
   // The edit copy: this marker as it is on the page, colour included.
@@ -55,6 +114,16 @@ class CMarker : public CPartBase {
   // The record's attribute lines; a PROBEVAR of the record replaces the
   // empty default the constructor gave.
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;
+  // With the marker display element shown and a COLOR of its own, the
+  // lines of the symbol's body take the marker's colour (pins stay pins);
+  // otherwise as any placed part.
+  int Draw(const CSchRect* clip) override;
+  // The pair's other side (FindPartner).
+  CSchObject* GetMarkerTarget(CSchPage* page) override;
+  // SetSide.
+  const char* SetMarkerNode(const char* text) override;
+  // UpdateZovadVar for the page's place in the hierarchy.
+  int UpdateZovadVariable(CSchPage* page, void* viewer) override;
 
  protected:
   // The defaults every constructor sets; addType: add a missing MARKERTYPE.

@@ -10,30 +10,10 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/junction.h"
-#include "schematic/objects/net_object.h"
 #include "schematic/objects/visible_iteration.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/symedit/symbol.h"
-
-namespace {
-
-// The name of the labelled net tied to the viewpoint's pin; empty when the
-// pin meets no labelled net.
-std::string NetNameAtPin(CViewpoint* viewpoint) {
-  CJunctionList* junctions = viewpoint->GetJunctions();
-  if (!junctions) return std::string();
-  for (CPtrDListNode* n = junctions->list.GetHead(); n; n = n->next) {
-    CNetObject* net = dynamic_cast<CNetObject*>(static_cast<CJunction*>(n->data)->FindOtherEnd(viewpoint));
-    if (!net) continue;
-    const char* label = net->GetLabel();
-    if (label && *label) return label;
-  }
-  return std::string();
-}
-
-}  // namespace
 
 int CSchPage::HasViewpoints() {
   CVisibleIter it(&m_viewpoints, this);
@@ -64,7 +44,7 @@ int CSchPage::ShowBiasValue(CViewpoint* viewpoint, CBiasPointFile* file) {
   }
   std::string value;
   if (symbol->GetType() == 'v') {
-    const std::string net = NetNameAtPin(viewpoint);
+    const std::string net = viewpoint->LabelledNetName();
     if (net.empty()) return 0;
     char node[256];
     if (!aliases->FindNode(net.c_str(), node, sizeof node)) return 0;

@@ -143,13 +143,16 @@ int SendTrace(CEditWindow* window, CSchematic* design, CSchPage* page, CSchObjec
   IMarkerTraceSource* source = g_markerTraces;
   if (!source || !object) return -1;
   ZovadTrace trace;
-  const int rc = source->Describe(object, page, &trace);
+  int rc = source->Describe(object, page, &trace);
   if (rc < 0) return -1;
   if (colour) {
     if (auto* marker = dynamic_cast<CMarker*>(object)) {
       std::string name;
       const int rgb = source->ChosenColour(&name);
       marker->SetColour(rgb, name.c_str());
+      // The trace carries the colour the marker now has.
+      rc = source->Describe(object, page, &trace);
+      if (rc < 0) return -1;
     }
   }
   if (rc != 0) {

@@ -18,10 +18,13 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
+#include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/marker_traces.h"
+#include "schematic/render/color_picker.h"
 #include "schematic/tools/zovad_traces.h"
 
 namespace {
@@ -125,6 +128,19 @@ TEST_F(DrevnaToolLinksTest, TheProgramsClientIsItsLinks) {
   ASSERT_NE(tools, nullptr);
   EXPECT_EQ(app->mainFrame->m_pIpcClient, tools);
   EXPECT_EQ(GetZovadViewerLink(), app->GetContents()->editorLinks);
+  // The markers' traces come from the program's source, whose colour for
+  // new markers is the one the simulation bar's box shows.
+  IMarkerTraceSource* markers = GetMarkerTraceSource();
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(markers, app->GetContents()->markerTraces);
+  CTraceColorCombo& box = app->mainFrame->m_simBar.combo;
+  ASSERT_GT(box.GetItemCount(), 1);
+  std::string name;
+  EXPECT_EQ(markers->ChosenColour(&name), box.GetItem(0)->value);
+  EXPECT_EQ(name, "None");
+  box.SendMessage(CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(markers->ChosenColour(&name), box.GetItem(1)->value);
+  EXPECT_EQ(name, box.GetItem(1)->text);
   std::vector<unsigned char> bytes(kIpcHeaderSize + 200, 0);
   IpcSlot slot(bytes.data());
   slot.SetText("Routing...");
@@ -138,6 +154,7 @@ TEST_F(DrevnaToolLinksTest, TheProgramsClientIsItsLinks) {
   EXPECT_FALSE(td::FindWindows(nullptr, "three_pages.sch").empty());
   drevna_program::StopProgram(app);
   EXPECT_EQ(GetZovadViewerLink(), nullptr);
+  EXPECT_EQ(GetMarkerTraceSource(), nullptr);
 }
 
 }  // namespace drevna_tool_links_test

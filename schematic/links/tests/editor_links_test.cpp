@@ -53,5 +53,32 @@ TEST_F(EditorLinksTest, TracesAndPicksReachTheViewerAndTheBoardEditor) {
             (std::vector<std::string>{"30 Clear_Selection \"C:\\d\\amp.sch\"", "33 \"C:\\d\\amp.sch\" R1"}));
 }
 
+// The traces of deleted markers, between a delete batch and its sending,
+// go out as one selection of the traces and a deletion; a trace batch
+// afterwards adds again.
+TEST_F(EditorLinksTest, TracesInsideADeleteBatchAreDeleted) {
+  CLaunchTools& tools = StartHubAndTools();
+  const DWORD zovad = StartListener("Zovad");
+  CEditorLinks links(tools);
+  IZovadViewerLink* previousViewer = GetZovadViewerLink();
+  links.Install(true);
+  IZovadViewerLink* viewer = GetZovadViewerLink();
+  viewer->BeginDeleteBatch();
+  viewer->AddTrace({"V(OUT)", "", 0}, "C:\\d\\amp.sch", "OUT");
+  viewer->AddTrace({"-I(R1)", "Red", 0}, "C:\\d\\amp.sch", "");
+  viewer->SendDeleteBatch();
+  viewer->BeginBatch();
+  viewer->AddTrace({"V(A)", "", 0}, "C:\\d\\amp.sch", "A");
+  viewer->SendBatch();
+  links.Install(false);
+  SetZovadViewerLink(previousViewer);
+
+  std::vector<std::string> texts;
+  for (const links_hub::Received& r : AllBefore("Zovad", zovad)) texts.push_back(r.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Trace Select\nSearch\nV(OUT)\nTrace Shift_Select\nSearch\n-I(R1)\nEdit Delete",
+                       "WINDOW SELECT_BY_FILE\nC:\\d\\amp.dat", "Trace Add\nV(A)\nOK"}));
+}
+
 }  // namespace editor_links_test
 }  // namespace

@@ -26,8 +26,11 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/netlist/marker.h"
+#include "schematic/netlist/marker_traces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
@@ -984,6 +987,54 @@ TEST_F(DragActions, AMarkerPairAlternatesItsPromptsAndARefusedMarkerIsNotPlaced)
   Event(EDIT_EVENT_CLICK, CSchPoint(140, 140));
   EXPECT_EQ(viewer.sent.size(), 4u);
   EXPECT_EQ(viewer.sent.back(), "trace V(n1)  n1");
+}
+
+// The same pair with the markers' own trace source: the first side is
+// named and made "+", sends nothing while its other side is missing; the
+// second takes its name as "-" and sends the pair; moving the "+" side
+// onto the wire OUT sends the pair again with that net.
+TEST_F(DragActions, APlacedAndMovedPairSendsItsVoltageDifference) {
+  auto* part = static_cast<CPartInstance*>(PlacePart(100, 100));
+  auto* refdes = new CAttribute(CAttribute::WK_REFDES, "R1", 13);
+  refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kInstance);
+  part->AddAttribute(refdes);
+  auto* wire = new CWireSeg;
+  wire->SetId(page->NextObjectId(), nullptr);
+  CSchPoint from(200, 100);
+  auto* segment = new CWireConnPoint(&from);
+  segment->SetEnd(CSchPoint(300, 100));
+  segment->SetId(page->NextObjectId(), nullptr);
+  wire->AddSegment(segment);
+  delete wire->SetLabel(segment, &design, page, "OUT");
+  page->AddWire(wire);
+  page->FlattenHistory();
+  dir.write("work/pair.sch", "x\n");
+  design.file = new CManagedFile(CPathName(dir.win("work/pair.sch").c_str()), "r");
+  const std::string file = dir.win("work/pair.sch");
+  CMarkerTraces traces;
+  SetMarkerTraceSource(&traces);
+  std::unique_ptr<CSymbol> vdiff(MakeTestSymbol("VDIFF", 'e', {{"MARKERTYPE", "VOLTAGEDIFF"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(vdiff.get(), "1", 0, 0);
+  StartPlacing({new CMarker("VDIFF", vdiff.get(), MARKER_VOLTAGEDIFF)}, 9);
+  context->markerSide = 1;
+  PlaceAt(CSchPoint(100, 100));
+  EXPECT_TRUE(viewer.sent.empty());
+  PlaceAt(CSchPoint(140, 100));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(140, 100));
+  std::vector<CSchObject*> placed = Shown(page->GetMarkerList());
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_STREQ(GetAttrValueById(placed[0]->GetAttributes(), CAttribute::WK_NODE), "+");
+  EXPECT_STREQ(GetAttrValueById(placed[1]->GetAttributes(), CAttribute::WK_NODE), "-");
+  EXPECT_STREQ(GetAttrValueById(placed[1]->GetAttributes(), CAttribute::WK_LABEL), "MARKER1");
+  EXPECT_EQ(viewer.sent, (std::vector<std::string>{"trace V(R1:1,R1:2) " + file + " ", "send"}));
+
+  context->selection.Clear();
+  StartDrag(placed[0], CSchPoint(100, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(250, 100));
+  Event(EDIT_EVENT_CLICK, CSchPoint(250, 100));
+  ASSERT_EQ(viewer.sent.size(), 3u);
+  EXPECT_EQ(viewer.sent.back(), "trace V(OUT,R1:2) " + file + " OUT");
+  SetMarkerTraceSource(&markers);
 }
 
 TEST_F(DragActions, ATraceThatCannotBeMadeGivesTwoAndIsShownUnlessThePairSideIsMissing) {
