@@ -15,6 +15,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/netlist/marker_traces.h"
 #include "schematic/netlist/netlist_messages.h"
