@@ -123,9 +123,12 @@ void CToolInterface::Parse(const char* text) {
     if (known == nullptr || word.empty()) {
       keptItems.push_back(written);
     } else if (known->item == Item::kRefPinSep) {
+      // Another number leaves the separator as it was.
       const int number = SeparatorNumber(value);
-      SetRefPinSepNumber(number);
-      if (number < 0) keptItems.push_back(written);
+      if (number >= 0)
+        SetRefPinSepNumber(number);
+      else
+        keptItems.push_back(written);
     } else {
       *TextField(*this, known->item) = value;
     }

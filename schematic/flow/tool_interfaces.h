@@ -72,8 +72,8 @@ class CToolInterface {
 
 class CToolInterfaceList {
  public:
-  // Reads the rows of section "INTERFACES" in the file's order, then
-  // appends the built-in rows "SORVAN", "XILINX" and "SENDRIK".
+  // Reads the rows of section "INTERFACES" in the order of the suite's key
+  // list, then appends the built-in rows "SORVAN", "XILINX" and "SENDRIK".
   void Load();
   // The first row whose name equals name without regard to case; null when
   // none (or for a null name). Ini rows come first, so an ini key named like
