@@ -4,11 +4,14 @@
 // significant digits, a scale letter, trailing zeros dropped, the unit last.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/flow/bias_point_results.h"
 #include "schematic/flow/tests/bias_point_fuzz.h"
 
@@ -100,6 +103,54 @@ TEST_F(BiasPointResultsTest, TheDigitsChangeOnlyTheTexts) {
   EXPECT_EQ(Table(two), "N1: V 330mV 0;");
   EXPECT_EQ(Table(sixteen), "N1: V 333.3333333333333mV 0;");
   EXPECT_EQ(Table(negative), Table(two));
+}
+
+// ngspice's operating-point voltage of a node ("V(2)  6.666667e+00"), or
+// NaN when its output has none.
+double NgspiceNodeVoltage(const std::string& output, const std::string& node) {
+  const std::string label = "V(" + node + ")";
+  for (std::size_t at = output.find(label); at != std::string::npos; at = output.find(label, at + 1)) {
+    char* end = nullptr;
+    const double v = std::strtod(output.c_str() + at + label.size(), &end);
+    if (end != output.c_str() + at + label.size()) return v;
+  }
+  return std::nan("");
+}
+
+// The simulator's own file of a divider read by the table: the node values
+// are ngspice's for the same circuit without the editor's alias lines,
+// shown with the table's digits (10 V over 1k and 2k: 6.667 V).
+TEST(BiasPointEndToEnd, TheSimulatorsFileHoldsNgspicesOperatingPoint) {
+  const std::string ngspice = kstv::testing::FindTool("ngspice");
+  KSTV_REQUIRE_TOOL(!ngspice.empty(), "ngspice");
+  kstv::testing::TestDir dir;
+  const std::string body = "V_V1 1 0 10\nR_R1 1 2 1k\nR_R2 2 0 2k\n.OP\n";
+  dir.write("work/d.cir", "divider\n" + body + ".ALIASES\nV_V1 V1(+=1 -=0)\nR_R1 R1(1=1 2=2)\n.ENDALIASES\n.END\n");
+  dir.write("work/plain.cir", "divider\n" + body + ".END\n");
+  setenv("KSTV_DISPLAY", "headless", 1);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::BinaryDir() + "/bin/sorvanad", "-wonly", "-wno_notify", dir.host("work/d.cir")},
+                &out, true),
+            0)
+      << out;
+  std::string spice;
+  ASSERT_EQ(kstv::testing::RunCapture({ngspice, "-b", dir.host("work/plain.cir")}, &spice), 0) << spice;
+
+  // The design looks for its path with ".1op"; the simulator writes ".1OP",
+  // which the platform's paths find without regard to case.
+  CBiasPointResults table(dir.win("work/d.1op").c_str(), 4);
+  ASSERT_EQ(table.read, 1) << out;
+  for (const char* node : {"1", "2"}) {
+    const double expected = NgspiceNodeVoltage(spice, node);
+    ASSERT_FALSE(std::isnan(expected)) << spice;
+    std::string text;
+    EXPECT_EQ(table.FindEntry(node, kBiasVoltage, &text), 1) << node;
+    EXPECT_EQ(text, FormatBiasValue(expected, 'V', 4)) << node;
+  }
+  std::string two;
+  table.FindEntry("2", kBiasVoltage, &two);
+  EXPECT_EQ(two, "6.667V");
 }
 
 TEST(BiasPointFuzz, SeedCorpusRunsThrough) {
