@@ -3,24 +3,13 @@
 
 #include <cstdlib>
 
+#include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
-#include "common/fsquery.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/bias_display_dialog.h"
 #include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
-
-namespace {
-
-template <typename Setting, typename Value>
-void Store(Setting& setting, Value value) {
-  if (setting.m_value == value) return;
-  setting.m_value = value;
-  setting.m_changed = 1;
-}
-
-}  // namespace
 
 int BiasDisplayOptionsCommand(CSchematic* design) {
   if (design == nullptr) return 1;
@@ -36,8 +25,16 @@ void ApplyBiasDisplayOptions(CSchematic* design, const CBiasDisplayOptionsDlg& d
   // The design's digits before the default changes: a design without its
   // own digits follows the default.
   const int designDigits = design ? design->GetSimDataSigDigits() : 0;
-  Store(g_warnSimulationBackAnnotate, dialog.warn ? 1 : 0);
-  if (dialog.saveAsDefault) Store(g_simulationDataSigDigits, dialog.digits);
+  // A setting that takes a new value is marked for the ini file.
+  const int warn = dialog.warn ? 1 : 0;
+  if (g_warnSimulationBackAnnotate.m_value != warn) {
+    g_warnSimulationBackAnnotate.m_value = warn;
+    g_warnSimulationBackAnnotate.m_changed = 1;
+  }
+  if (dialog.saveAsDefault && g_simulationDataSigDigits.m_value != dialog.digits) {
+    g_simulationDataSigDigits.m_value = dialog.digits;
+    g_simulationDataSigDigits.m_changed = 1;
+  }
   if (design == nullptr || dialog.digits == designDigits) return;
   design->SetSimDataSigDigits(dialog.digits);
   // The values already shown are texts made with the old digits.
