@@ -14,6 +14,8 @@
 #include "platform/testing/tools.h"
 #include "schematic/flow/bias_point_results.h"
 #include "schematic/flow/tests/bias_point_fuzz.h"
+#include "platform/testing/watchdog.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 
 namespace {
 namespace bias_point_results_test {
@@ -151,6 +153,34 @@ TEST(BiasPointEndToEnd, TheSimulatorsFileHoldsNgspicesOperatingPoint) {
   std::string two;
   table.FindEntry("2", kBiasVoltage, &two);
   EXPECT_EQ(two, "6.667V");
+}
+
+// A file another program holds is not read, and the table asks for the file
+// and gives it back: once the holder let go, the next read succeeds and
+// leaves the file free.
+class HeldBiasFileTest : public hub_peer::HubPeerTest {};
+
+TEST_F(HeldBiasFileTest, AFileHeldByAnotherProgramIsNotRead) {
+  kstv::testing::Watchdog dog(120);
+  StartHubAndRegister();
+  const DWORD peer = StartPeer();
+  ASSERT_NE(peer, 0u);
+  const std::string path = dir_.win("work/h.1op");
+  // The header, then 'n' "N1" 2.0 (0x4000000000000000), little-endian.
+  dir_.write("work/h.1op", std::string("\x50\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0"
+                                       "n\2\0\0\0N1\0\0\0\0\0\0\0\x40",
+                                       16 + 1 + 4 + 2 + 8));
+  ASSERT_EQ(PeerRequests(peer, path), "SENT 0");
+  CBiasPointResults held(path.c_str(), 4);
+  EXPECT_EQ(held.read, 0);
+  EXPECT_EQ(held.GetCount(), 0u);
+
+  PeerRequests(peer, path, 22);
+  CBiasPointResults free(path.c_str(), 4);
+  EXPECT_EQ(free.read, 1);
+  EXPECT_EQ(Table(free), "N1: V 2V 0;");
+  // The table gave the file back: the other program gets it again.
+  EXPECT_EQ(PeerRequests(peer, path), "SENT 0");
 }
 
 TEST(BiasPointFuzz, SeedCorpusRunsThrough) {
