@@ -57,9 +57,8 @@ constexpr UINT kProbeTimeoutMs = 2000;
 // The outside library the foreign-schematic import needs.
 constexpr char kTranslatorLibrary[] = "vn2kstv.dll";
 
-// "AUTOSAVE" and "WarnSimulationDataBackAnnotate" of the program's section.
+// "AUTOSAVE" of the program's section.
 CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
-CBoolSetting g_warnSimulationBackAnnotate("WarnSimulationDataBackAnnotate", 1, nullptr, 1);
 
 BOOL ProbeWindow(HWND window, LPARAM lParam) {
   const UINT message = TornvikMessage();

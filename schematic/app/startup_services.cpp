@@ -26,6 +26,7 @@
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"
@@ -156,6 +157,9 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The settings and the display map.
   CSettingRegistry::Get().Load(inUse.c_str(), kDrevnaProgramName, -1, nullptr, nullptr);
   GetDisplayMap().Load(inUse.c_str());
+  // The tool interface table and the FPGA tool settings, before any
+  // document opens.
+  BuildToolTables();
   // The program environment (with its F1 message filter).
   c.appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
   // The diagnostic reporter, which the object code reports through.
@@ -234,6 +238,8 @@ void CDrevnaApp::ShutDownServices() {
   Contents& c = *m_contents;
   // Only the settings that changed go back into the ini file.
   if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
+  // The layout formats the user changed go back too.
+  SaveToolTables();
   // The services, in the reverse order of their making.
   SetSchematicList(nullptr);
   delete c.schematicList;

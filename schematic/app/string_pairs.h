@@ -1,5 +1,7 @@
 // Name/value pairs of the application shell's reports (the bill of
 // materials keeps a part's attributes and its printed columns in them).
+// Defined with the other name/value list operations in
+// schematic/flow/name_value_lists.cpp.
 #pragma once
 
 class CPtrDList;
@@ -7,7 +9,7 @@ class CPtrDList;
 struct CStringPair {
   char* name = nullptr;   // owned (malloc'ed)
   char* value = nullptr;  // owned (malloc'ed)
-  unsigned flags = 0;
+  unsigned flags = 0;     // bit 0: not written to files
 };
 
 // Frees both texts of every pair, the pairs and the list.

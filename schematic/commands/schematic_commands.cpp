@@ -11,6 +11,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/design/schematic.h"
+#include "schematic/flow/bias_display_options.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/view/zoom_commands.h"
 
@@ -93,7 +94,6 @@ KSTV_LATER(OnShowHideVoltages)
 KSTV_LATER(OnShowHideCurrents)
 KSTV_LATER(OnVoltageDisplay)
 KSTV_LATER(OnCurrentDisplay)
-KSTV_LATER(OnBiasDisplayOptions)
 KSTV_LATER(OnPackage)
 KSTV_LATER(OnCreateLayoutNetlist)
 KSTV_LATER(OnRunLayoutEditor)
@@ -132,3 +132,7 @@ int CSchematicCommands::OnZoomArea(CPageEditContext* context, int) { return Zoom
 int CSchematicCommands::OnZoomPrevious(CPageEditContext* context, int) { return ZoomPrevious(context); }
 int CSchematicCommands::OnZoomEntirePage(CPageEditContext* context, int) { return ZoomEntirePage(context); }
 int CSchematicCommands::OnPan(CPageEditContext* context) { return PanNewCentre(context); }
+
+int CSchematicCommands::OnBiasDisplayOptions(CPageEditContext* context) {
+  return BiasDisplayOptionsCommand(context ? context->shownSchematic : nullptr);
+}

@@ -10,6 +10,7 @@
 
 #include "common/fsquery.h"
 #include "common/managedfile.h"
+#include "schematic/flow/bias_point_results.h"
 
 char* CRawSection::Read(CManagedFile* file, char* line, int size, int* error) {
   for (;;) {
@@ -29,7 +30,7 @@ bool CBiasPointFile::IsValid() const { return PathGetFileSize(CPathName(path.c_s
 int CBiasPointFile::FindEntry(const char*, int, std::string*) const { return 0; }
 
 namespace {
-CBiasPointFile* DefaultBiasPointFile(const char* path, int digits) { return new CBiasPointFile(path, digits); }
+CBiasPointFile* DefaultBiasPointFile(const char* path, int digits) { return new CBiasPointResults(path, digits); }
 BiasPointFileFactory g_biasFactory = DefaultBiasPointFile;
 }  // namespace
 

@@ -42,15 +42,15 @@ class CBiasPointFile {
   virtual bool IsValid() const;
   // The text of the first entry of kind (0 node voltage, 1 pin current)
   // whose key (a node name, or a path, REFDES, ':' and pin name) is key: 1
-  // and *text, else 0. The reader of the file's entries comes later; until
-  // then no entry is found.
+  // and *text, else 0. The file's reader is CBiasPointResults
+  // (schematic/flow/bias_point_results.h); this base finds nothing.
   virtual int FindEntry(const char* key, int kind, std::string* text) const;
 
   std::string path;
   int digits;
 };
-// Makes the bias-point results of a path; replaceable by the code that
-// reads the file (the default keeps any existing non-empty file).
+// Makes the bias-point results of a path: by default the file's reader
+// (CBiasPointResults); tests put a table of their own in its place.
 using BiasPointFileFactory = CBiasPointFile* (*)(const char* path, int digits);
 void SetBiasPointFileFactory(BiasPointFileFactory factory);
 CBiasPointFile* MakeBiasPointFile(const char* path, int digits);

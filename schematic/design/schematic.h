@@ -505,6 +505,12 @@ class CSchematic {
 // BiasBackAnnotateCache: the bias-point results stay cached between uses.
 class CBoolSetting;
 extern CBoolSetting g_biasBackAnnotate;
+// SimulationDataSigDigits: the digits of the bias values when the design
+// names none; WarnSimulationDataBackAnnotate: the warning before the
+// schematic is updated with bias information.
+class CIntSetting;
+extern CIntSetting g_simulationDataSigDigits;
+extern CBoolSetting g_warnSimulationBackAnnotate;
 extern CBoolSetting g_biasBackAnnotateCache;
 
 // The program-wide tool interface table the constructor seeds the

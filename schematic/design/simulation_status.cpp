@@ -18,6 +18,7 @@
 #include "schematic/objects/tool_output.h"
 
 CIntSetting g_simulationDataSigDigits("SimulationDataSigDigits", 4, nullptr, 1);
+CBoolSetting g_warnSimulationBackAnnotate("WarnSimulationDataBackAnnotate", 1, nullptr, 1);
 CBoolSetting g_biasBackAnnotate("BiasBackAnnotate", 1, nullptr, 1);
 CBoolSetting g_biasBackAnnotateCache("BiasBackAnnotateCache", 1, nullptr, 1);
 

@@ -378,7 +378,9 @@ TEST(SimulationStatus, BiasPointFileCache) {
   EXPECT_EQ(design.GetBiasPointFile(0), nullptr);
   dir.write("work/b.1op", "");
   EXPECT_EQ(design.GetBiasPointFile(1), nullptr) << "an empty file is not kept";
-  dir.write("work/b.1op", "NODE 1 5.0\n");
+  // The header alone (80, a time stamp, a count of 0, an empty title): an
+  // empty table that was read whole.
+  dir.write("work/b.1op", std::string("\x50\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0", 16));
   CBiasPointFile* results = child.GetBiasPointFile(1);
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->path, dir.win("work/b.1op"));
