@@ -1,0 +1,28 @@
+#include "schematic/dialogs/options_command_dialogs.h"
+
+#include <strings.h>
+
+#include "platform/controls/controls.h"
+#include "schematic/commands/options_commands.h"
+#include "schematic/dialogs/page_dialogs.h"
+
+namespace {
+
+int RunPageSize(CPageSizeRecord* record) {
+  CPageSizeDlg dialog(record->sizeLetter, record->unitLetter, record->width, record->height);
+  if (dialog.Run(nullptr) != IDOK) return IDCANCEL;
+  record->sizeLetter = dialog.Letter();
+  record->unitLetter = dialog.Unit();
+  record->width = dialog.Width();
+  record->height = dialog.Height();
+  return IDOK;
+}
+
+}  // namespace
+
+int COptionsCommandDialogs::RunDialog(const char* templateName, CDialogRecord* record) {
+  if (templateName == nullptr || record == nullptr) return IDCANCEL;
+  if (strcasecmp(templateName, "DLGSIZE") == 0)
+    if (auto* size = dynamic_cast<CPageSizeRecord*>(record)) return RunPageSize(size);
+  return IDCANCEL;
+}
