@@ -298,3 +298,11 @@ class CDrevnaApp : public CDrevnaAppBase {
  private:
   Contents* m_contents;
 };
+
+// The auto-save interval in minutes ("AUTOSAVE" of the program's section).
+class CIntSetting;
+extern CIntSetting g_autoSaveMinutes;
+
+// Puts the editor's own dialogs behind the Options commands (install) or
+// takes them away again (at exit).
+void InstallOptionsDialogs(bool install);

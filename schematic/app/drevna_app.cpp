@@ -46,6 +46,8 @@
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
 
+CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
+
 namespace {
 
 CDrevnaApp* g_app = nullptr;
@@ -57,8 +59,7 @@ constexpr UINT kProbeTimeoutMs = 2000;
 // The outside library the foreign-schematic import needs.
 constexpr char kTranslatorLibrary[] = "vn2kstv.dll";
 
-// "AUTOSAVE" and "WarnSimulationDataBackAnnotate" of the program's section.
-CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
+// "WarnSimulationDataBackAnnotate" of the program's section.
 CBoolSetting g_warnSimulationBackAnnotate("WarnSimulationDataBackAnnotate", 1, nullptr, 1);
 
 BOOL ProbeWindow(HWND window, LPARAM lParam) {
@@ -151,6 +152,7 @@ BOOL CDrevnaAppBase::InitInstance() {
   schematicTemplate->m_hMenuShared = LoadMenu(nullptr, MAKEINTRESOURCE(IDR_DREVNA_SCHEMATIC));
   schematicCommands = new CSchematicCommands(schematicTemplate->m_hMenuShared);
   CEditWindow::SetPageControllerMaker(MakePageController);
+  InstallOptionsDialogs(true);
 
   // 7. The main frame.
   mainFrame = new CMainFrame;
@@ -189,6 +191,7 @@ BOOL CDrevnaAppBase::PreTranslateMessage(MSG* msg) {
 
 int CDrevnaAppBase::ExitInstance() {
   CDrevnaApp::Get()->ShutDownServices();
+  InstallOptionsDialogs(false);
   delete schematicCommands;
   schematicCommands = nullptr;
   CDrevnaApp::Get()->DeleteProgramEnvironment();

@@ -156,9 +156,11 @@ int CSchematicCommands::OnAutoNaming(CPageEditContext* context) {
 
 int CSchematicCommands::OnEditorConfiguration(CPageEditContext* context) {
   CEditorConfigRecord record;
+  record.design = context ? context->shownSchematic : nullptr;
+  record.page = context ? context->currentPage : nullptr;
   const int forceMono = g_forceMono.m_value;
   if (!Run("DLGCONFG", &record)) return 0;
-  CSchPage* page = context ? context->currentPage : nullptr;
+  CSchPage* page = record.page;
   CEditWindow* window = context ? context->window : nullptr;
   if (record.pageSettingsChanged && page) {
     ApplyPageSize(context, page);
