@@ -343,7 +343,9 @@ int CLibSettingsDlg::OnCommand(int id, WPARAM wParam) {
     }
     return 1;
   }
-  return -1;
+  // Focus and edit notifications need nothing; they also come while a
+  // nested dialog takes the focus, where they must not count as commands.
+  return HIWORD(wParam) == BN_CLICKED ? -1 : 1;
 }
 
 int CLibSettingsDlg::OnButton(int id) {
@@ -562,6 +564,10 @@ void CEditorConfigDlg::RunAppSettings() {
   if (confirmed && commands.size() == m_commands.size()) m_commands = commands;
   BringToFront();
 }
+
+// Only clicks are commands here: the focus leaving the list or a field for
+// a nested dialog is none.
+int CEditorConfigDlg::OnCommand(int, WPARAM wParam) { return HIWORD(wParam) == BN_CLICKED ? -1 : 1; }
 
 int CEditorConfigDlg::OnButton(int id) {
   switch (id) {

@@ -79,6 +79,7 @@ class CEditorConfigDlg : public CSchDialog {
   ~CEditorConfigDlg() override;
 
   int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
   int OnButton(int id) override;
 
   // After OK: the library path or the library list changed.

@@ -1,0 +1,424 @@
+// The editor configuration and library settings dialogs on a suite ini file
+// of the test's own: the library path check against real directories, the
+// all-or-nothing OK (cmp of the ini file), the [PART LIBS] keys read back
+// with Python's configparser, and the list editing of the library lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "schematic/design/design_file.h"
+#include "schematic/design/schematic.h"
+#include "schematic/dialogs/editor_config_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/render/display_attrs.h"
+#include "schematic/sheets/sheet_sizes.h"
+
+namespace {
+namespace editor_config_dialogs_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::ChooseLine;
+using dialog_test_support::Click;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::ListLines;
+using dialog_test_support::Text;
+
+class FakeServices : public CEditorConfigServices {
+ public:
+  int AutoSaveMinutes() override { return minutes; }
+  int RestartAutoSave(int m) override {
+    restarts.push_back(m);
+    minutes = m;
+    return restartAnswer;
+  }
+  void LibraryConfigurationChanged() override { ++notices; }
+  bool RunAppSettings(CDlgBase*, std::vector<std::string>* commands) override {
+    if (commands->size() != 14) return false;
+    (*commands)[13] = appSettingsIniFile;
+    return true;
+  }
+  int minutes = 10;
+  int restartAnswer = 0;
+  std::vector<int> restarts;
+  int notices = 0;
+  std::string appSettingsIniFile;
+};
+
+class EditorConfigTest : public dialog_test_support::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    savedPath = g_libPath.m_value;
+    savedMono = g_forceMono.m_value;
+    savedTitle = DefaultTitleSymbolSetting().m_value;
+  }
+  void TearDown() override {
+    g_libPath.Set(savedPath.c_str());
+    g_libPath.m_changed = 0;
+    g_forceMono.m_value = savedMono;
+    g_forceMono.m_changed = 0;
+    DefaultTitleSymbolSetting().Set(savedTitle.c_str());
+    DefaultTitleSymbolSetting().m_changed = 0;
+    DialogTest::TearDown();
+  }
+  void UseIni(const std::string& text) {
+    dir.write("windows/kstv.ini", text);
+    ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  }
+  // A directory below work/, made on the host; its Windows form.
+  std::string Directory(const std::string& name) {
+    dir.write("work/" + name + "/keep", "");
+    return dir.win("work/" + name);
+  }
+  std::string savedPath, savedTitle;
+  int savedMono = 0;
+  FakeServices services;
+};
+
+// ---------------------------------------------------------------------------
+// The library path
+
+TEST(LibraryPathSplit, SemicolonsInsideQuotesStayInTheirElement) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> elements;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" ; ;", {}},
+      {"a;b", {"a", "b"}},
+      {"a;\"b;c\";d", {"a", "\"b;c\"", "d"}},
+      {"a;;b;", {"a", "b"}},
+      {"\"open;quote", {"\"open;quote"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitLibraryPath(c.path), c.elements) << c.path;
+}
+
+TEST_F(EditorConfigTest, APathOfDirectoriesIsCheckedElementByElement) {
+  const std::string one = Directory("one");
+  const std::string semi = Directory("semi;colon");  // "semi" alone is no directory
+  const std::string blank = Directory("with blank");
+  struct Case {
+    std::string typed;
+    std::vector<int> answers;  // to the questions, in order
+    bool accepted;
+    std::string stored;  // when accepted
+    std::vector<std::string> questions;
+  };
+  const std::string missingQuestion =
+      "Directory specified in library path does not exist: \nmissing\nDo you want to change it?";
+  const std::string semiQuestion =
+      "The library path contains a directory requiring double quotes: \n" + semi + "\nInsert double quotes?";
+  const Case cases[] = {
+      {one, {}, true, one, {}},
+      {"", {}, false, "", {}},
+      {one + ";missing", {IDNO}, true, one + ";missing", {missingQuestion}},
+      {one + ";missing", {IDYES}, false, "", {missingQuestion}},
+      // The second directory's own name holds the ";".
+      {one + ";" + semi, {IDYES}, true, one + ";\"" + semi + "\"", {semiQuestion}},
+      {one + ";" + semi, {IDNO}, true, one + ";" + semi, {semiQuestion}},
+      {one + ";" + semi, {IDCANCEL}, false, "", {semiQuestion}},
+      {one + ";\"" + blank + "\"", {}, true, one + ";\"" + blank + "\"", {}},
+  };
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    for (int answer : c.answers) td::QueueMessageBoxAnswer(answer);
+    std::string stored;
+    EXPECT_EQ(ValidateLibraryPath(c.typed.c_str(), nullptr, &stored), c.accepted) << c.typed;
+    if (c.accepted) {
+      EXPECT_EQ(stored, c.stored) << c.typed;
+    }
+    std::vector<std::string> questions;
+    for (const std::string& box : td::MessageBoxLog()) questions.push_back(box.substr(box.find('|') + 1));
+    if (c.typed.empty()) {
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_EQ(questions[0], "You must specify least one directory for the library path.");
+    } else {
+      EXPECT_EQ(questions, c.questions) << c.typed;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The configuration dialog
+
+TEST_F(EditorConfigTest, OpeningListsTheDesignsLibrariesThenTheGlobalOnes) {
+  UseIni("[PART LIBS]\nLIB1=\"g1\" [.slb]\nLIB2=\"g2\" [.slb,.plb]\nLIB4=\"after gap\"\n");
+  g_libPath.Set("C:\\libs");
+  g_forceMono.m_value = 1;
+  services.minutes = 7;
+  CDesignFile file(true);
+  const std::vector<std::string> local = {"\"mine\" [.slb]"};
+  file.SetLibraryNames(&local);
+  CEditorConfigDlg dlg(&file.Design(), nullptr, &services);
+  std::vector<std::string> lines;
+  std::string path, minutes;
+  bool mono = false;
+  td::QueueDialogScript([&](HWND h) {
+    lines = ListLines(h, 401);
+    path = Text(h, 301);
+    minutes = Text(h, 304);
+    mono = IsChecked(h, 201);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(lines, (std::vector<std::string>{" \"mine\" [.slb]", "*\"g1\" [.slb]", "*\"g2\" [.slb,.plb]"}));
+  EXPECT_EQ(path, "C:\\libs");
+  EXPECT_EQ(minutes, "7");
+  EXPECT_TRUE(mono);
+}
+
+// A refusal of a later field must not leave the earlier ones written: the
+// path is only stored once the interval has passed its check too.
+TEST_F(EditorConfigTest, AFractionalIntervalRefusesOkWithTheIniUntouched) {
+  const std::string libs = Directory("libs");
+  UseIni("[KESTRAVA]\nLIBPATH=C:\\old\n[PART LIBS]\nLIB1=\"g1\" [.slb]\n");
+  const std::string before = dir.read("windows/kstv.ini");
+  CEditorConfigDlg dlg(nullptr, nullptr, &services);
+  std::string box;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, libs.c_str());
+    SetDlgItemText(h, 304, "2.5");
+    Click(h, IDOK);
+    box = td::MessageBoxLog().empty() ? "" : td::MessageBoxLog().back();
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_NE(box.find("Fractions of a minute are not allowed"), std::string::npos) << box;
+  EXPECT_EQ(dir.read("windows/kstv.ini"), before);
+  EXPECT_STREQ(g_libPath.m_value, "C:\\old");
+  EXPECT_TRUE(services.restarts.empty());
+  EXPECT_EQ(dlg.librariesChanged, 0);
+}
+
+TEST_F(EditorConfigTest, OkStoresANewPathAndANegativeIntervalAsNothing) {
+  const std::string libs = Directory("libs");
+  UseIni("[KESTRAVA]\nLIBPATH=C:\\old\n");
+  services.restartAnswer = 13058;  // any string-table id is shown
+  CEditorConfigDlg dlg(nullptr, nullptr, &services);
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, libs.c_str());
+    SetDlgItemText(h, 304, "-3");
+    SetDlgItemText(h, 303, "MYTITLE");
+    Click(h, 201);
+    Click(h, 503);  // the application settings change the ini file command
+    Click(h, IDOK);
+  });
+  services.appSettingsIniFile = "other.ini";
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_STREQ(g_libPath.m_value, libs.c_str());
+  EXPECT_EQ(dlg.librariesChanged, 1);
+  EXPECT_EQ(services.restarts, (std::vector<int>{0}));
+  EXPECT_NE(LastBox().find("Library Search path must be less than 255 characters"), std::string::npos) << LastBox();
+  EXPECT_EQ(services.notices, 1);
+  EXPECT_STREQ(DefaultTitleSymbolSetting().m_value, "MYTITLE");
+  EXPECT_EQ(g_forceMono.m_value, savedMono ? 0 : 1);
+  // LIBPATH was written at once.
+  EXPECT_NE(dir.read("windows/kstv.ini").find("LIBPATH=\"" + libs + "\""), std::string::npos) << dir.read("windows/kstv.ini");
+  EXPECT_STREQ(g_iniFile.m_value, "other.ini");
+  g_iniFile.Set("");
+  g_iniFile.m_changed = 0;
+}
+
+// Five global libraries, two removed in the library settings: LIB1 to LIB3
+// hold the rest and LIB4, LIB5 are emptied, so a reader that stops at the
+// first empty value sees three. Read back with Python's configparser.
+TEST_F(EditorConfigTest, RemovedGlobalLibrariesLeaveEmptyKeysBehindTheRest) {
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  const std::string libs = Directory("libs");
+  UseIni("[KESTRAVA]\nLIBPATH=" + libs +
+         "\n[PART LIBS]\nLIB1=\"l1\" [.slb]\nLIB2=\"l2\" [.slb]\nLIB3=\"l3\" [.slb]\nLIB4=\"l4\" [.slb]\n"
+         "LIB5=\"l5\" [,.plb]\n");
+  CDesignFile file(true);
+  CEditorConfigDlg dlg(&file.Design(), nullptr, &services);
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 501);
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    ChooseLine(h, 401, 1);  // l2
+    Click(h, 504);
+    ChooseLine(h, 401, 2);  // l4
+    Click(h, 504);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(dlg.librariesChanged, 1);
+  EXPECT_EQ(services.notices, 1);
+  std::string out;
+  const char* script =
+      "import configparser, sys\n"
+      "c = configparser.ConfigParser(interpolation=None)\n"
+      "c.optionxform = str\n"
+      "c.read(sys.argv[1])\n"
+      "for k in ['LIB1', 'LIB2', 'LIB3', 'LIB4', 'LIB5']:\n"
+      "    print(k + '=' + c.get('PART LIBS', k, fallback='<none>'))\n";
+  ASSERT_EQ(kstv::testing::RunCapture({python, "-c", script, dir.host("windows/kstv.ini")}, &out), 0) << out;
+  EXPECT_EQ(out, "LIB1=\"l1\" [.slb]\nLIB2=\"l3\" [.slb]\nLIB3=\"l5\" [,.plb]\nLIB4=\nLIB5=\n");
+  std::vector<std::string> local;
+  file.CopyLibraryNames(&local);
+  EXPECT_TRUE(local.empty());
+}
+
+TEST_F(EditorConfigTest, ConfirmedLibrarySettingsMoveLocalLinesIntoTheDesign) {
+  const std::string libs = Directory("libs");
+  UseIni("[KESTRAVA]\nLIBPATH=" + libs + "\n[PART LIBS]\nLIB1=\"g1\" [.slb]\n");
+  CDesignFile file(true);
+  CEditorConfigDlg dlg(&file.Design(), nullptr, &services);
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 501);
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "part lib");
+    Click(h, 502);  // Add Local
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  std::vector<std::string> local;
+  file.CopyLibraryNames(&local);
+  EXPECT_EQ(local, (std::vector<std::string>{"\"part lib\" [.slb]"}));
+  EXPECT_NE(dir.read("windows/kstv.ini").find("LIB1=\"g1\" [.slb]"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The library settings dialog
+
+using LibSettingsTest = EditorConfigTest;
+
+TEST_F(LibSettingsTest, OpeningSelectsTheEmptyLastLineWithTheDefaults) {
+  CLibSettingsDlg dlg({" \"loc\" [.slb]", "*\"glob\" [.slb]"});
+  std::vector<std::string> lines;
+  std::string name, symbol, package;
+  bool symbolBox = false, packageBox = true, change = true, remove = true;
+  int selected = -1;
+  td::QueueDialogScript([&](HWND h) {
+    lines = ListLines(h, 401);
+    selected = static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0));
+    name = Text(h, 301);
+    symbol = Text(h, 302);
+    package = Text(h, 303);
+    symbolBox = IsChecked(h, 201);
+    packageBox = IsChecked(h, 202);
+    change = IsEnabled(h, 503);
+    remove = IsEnabled(h, 504);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(lines, (std::vector<std::string>{" \"loc\" [.slb]", "*\"glob\" [.slb]", ""}));
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(symbol, ".slb");
+  EXPECT_EQ(package, ".plb");
+  EXPECT_TRUE(symbolBox);
+  EXPECT_FALSE(packageBox);
+  EXPECT_FALSE(change);
+  EXPECT_FALSE(remove);
+}
+
+TEST_F(LibSettingsTest, ALineSelectedShowsItsNameAndExtensions) {
+  struct Case {
+    const char* line;
+    const char* name;
+    bool symbolBox;
+    const char* symbol;
+    bool packageBox;
+    const char* package;
+  };
+  const Case cases[] = {
+      {"*\"glob\" [.slb,.plb]", "glob", true, ".slb", true, ".plb"},
+      {" \"C:\\libs\\x.slb\" [.slb]", "C:\\libs\\x", true, ".slb", false, ".plb"},
+      {" \"pk\" [,.pkx]", "pk", false, ".slb", true, ".pkx"},
+      {"bare name", "bare name", false, ".slb", false, ".plb"},
+  };
+  for (const Case& c : cases) {
+    CLibSettingsDlg dlg({c.line});
+    std::string name, symbol, package;
+    bool symbolBox = false, packageBox = false, change = false;
+    td::QueueDialogScript([&](HWND h) {
+      ChooseLine(h, 401, 0);
+      name = Text(h, 301);
+      symbol = Text(h, 302);
+      package = Text(h, 303);
+      symbolBox = IsChecked(h, 201);
+      packageBox = IsChecked(h, 202);
+      change = IsEnabled(h, 503);
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+    EXPECT_EQ(name, c.name) << c.line;
+    EXPECT_EQ(symbolBox, c.symbolBox) << c.line;
+    EXPECT_EQ(symbol, c.symbol) << c.line;
+    EXPECT_EQ(packageBox, c.packageBox) << c.line;
+    EXPECT_EQ(package, c.package) << c.line;
+    EXPECT_TRUE(change) << c.line;
+  }
+}
+
+TEST_F(LibSettingsTest, AddChangeAndDeleteKeepLocalLinesInFront) {
+  CLibSettingsDlg dlg({" \"loc\" [.slb]", "*\"glob\" [.slb]"});
+  std::vector<std::string> afterLocal, afterGlobal, afterChange, afterDelete;
+  std::string emptyAddBox;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 501);  // no name
+    emptyAddBox = LastBox();
+    SetDlgItemText(h, 301, "new");
+    Click(h, 502);  // Add Local on the empty line: before the first global one
+    afterLocal = ListLines(h, 401);
+    SetDlgItemText(h, 301, "both");
+    Click(h, 202);
+    Click(h, 501);  // Add* before the selected line ("*glob", after the new one)
+    afterGlobal = ListLines(h, 401);
+    ChooseLine(h, 401, 0);
+    SetDlgItemText(h, 301, "renamed");
+    Click(h, 503);
+    afterChange = ListLines(h, 401);
+    ChooseLine(h, 401, 3);  // the last real line
+    Click(h, 504);
+    afterDelete = ListLines(h, 401);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_NE(emptyAddBox.find("Enter a library name before choosing ADD or CHANGE"), std::string::npos);
+  EXPECT_EQ(afterLocal, (std::vector<std::string>{" \"loc\" [.slb]", " \"new\" [.slb]", "*\"glob\" [.slb]", ""}));
+  EXPECT_EQ(afterGlobal, (std::vector<std::string>{" \"loc\" [.slb]", " \"new\" [.slb]", "*\"both\" [.slb,.plb]",
+                                                   "*\"glob\" [.slb]", ""}));
+  EXPECT_EQ(afterChange[0], " \"renamed\" [.slb]");
+  EXPECT_EQ(afterDelete, (std::vector<std::string>{" \"renamed\" [.slb]", " \"new\" [.slb]",
+                                                   "*\"both\" [.slb,.plb]", ""}));
+  EXPECT_EQ(dlg.Lines(), (std::vector<std::string>{" \"renamed\" [.slb]", " \"new\" [.slb]", "*\"both\" [.slb,.plb]"}));
+}
+
+// One library may be global and local at once; the same line twice is
+// refused, and a name typed but never added is asked about.
+TEST_F(LibSettingsTest, OkRefusesRepeatedLinesAndAsksAboutAnUnaddedName) {
+  CLibSettingsDlg dlg({" \"same\" [.slb]", "*\"same\" [.slb]", "*\"SAME\" [.SLB]"});
+  std::vector<std::string> boxes;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, IDOK);  // the two global lines differ in case only
+    ChooseLine(h, 401, 2);
+    Click(h, 504);
+    SetDlgItemText(h, 301, "typed");
+    td::QueueMessageBoxAnswer(IDNO);
+    Click(h, IDOK);  // No: stays open
+    td::QueueMessageBoxAnswer(IDYES);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  for (const std::string& box : td::MessageBoxLog()) boxes.push_back(box.substr(box.find('|') + 1));
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0], "Library appears more than once:  *\"same\" [.slb]");
+  EXPECT_EQ(boxes[1], "Add* or Add Local was not done to add a new library.  Continue exiting without adding?");
+  EXPECT_EQ(dlg.Lines(), (std::vector<std::string>{" \"same\" [.slb]", "*\"same\" [.slb]"}));
+}
+
+}  // namespace editor_config_dialogs_test
+}  // namespace
