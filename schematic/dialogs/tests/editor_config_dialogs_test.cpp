@@ -14,10 +14,13 @@
 #include "platform/window/testdriver.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
+#include "schematic/commands/options_commands.h"
 #include "schematic/dialogs/editor_config_dialogs.h"
+#include "schematic/dialogs/options_command_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/sheet_sizes.h"
+#include "schematic/shell/page_border.h"
 
 namespace {
 namespace editor_config_dialogs_test {
@@ -287,6 +290,105 @@ TEST_F(EditorConfigTest, ConfirmedLibrarySettingsMoveLocalLinesIntoTheDesign) {
   file.CopyLibraryNames(&local);
   EXPECT_EQ(local, (std::vector<std::string>{"\"part lib\" [.slb]"}));
   EXPECT_NE(dir.read("windows/kstv.ini").find("LIB1=\"g1\" [.slb]"), std::string::npos);
+}
+
+// A path longer than the setting keeps is refused, not cut.
+TEST_F(EditorConfigTest, APathLongerThanTheSettingKeepsIsRefused) {
+  const std::string one = Directory("one");
+  UseIni("[KESTRAVA]\nLIBPATH=C:\\old\n");
+  const std::string before = dir.read("windows/kstv.ini");
+  std::string typed = one;
+  while (typed.size() <= static_cast<size_t>(CStringSetting::kMaxLength)) typed += ";" + one;
+  CEditorConfigDlg dlg(nullptr, nullptr, &services);
+  std::string box;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, typed.c_str());
+    Click(h, IDOK);
+    box = LastBox();
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_NE(box.find("Library Search path must be less than 255 characters"), std::string::npos) << box;
+  EXPECT_EQ(dir.read("windows/kstv.ini"), before);
+}
+
+// The page settings run nested; the same dialog object comes back on the
+// second press with the edits confirmed in the first, and the table is
+// written back only by the configuration's OK.
+TEST_F(EditorConfigTest, PageSettingsConfirmedAreWrittenBackOnOk) {
+  const std::string libs = Directory("libs");
+  UseIni("[KESTRAVA]\nLIBPATH=" + libs + "\n");
+  int savedWidth = 0, savedHeight = 0, savedPin = 0;
+  PageSizeExtent('C', &savedWidth, &savedHeight, &savedPin, nullptr);
+  SetPageSizeExtent('C', 2020, 1520, 10);
+  CSchPage page(nullptr, nullptr);
+  page.SetSize(2020, 1520, 'C', 'i');
+  CEditorConfigDlg dlg(nullptr, &page, &services);
+  std::string shownSecond, nameShown;
+  int widthBeforeOk = 0;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 502);
+    Click(h, 502);
+    PageSizeExtent('C', &widthBeforeOk, nullptr, nullptr, nullptr);
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    nameShown = Text(h, 401);
+    SetDlgItemText(h, 301, "21.00");
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    shownSecond = Text(h, 301);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(nameShown, "C");
+  EXPECT_EQ(shownSecond, "21.00");
+  EXPECT_EQ(widthBeforeOk, 2020);
+  EXPECT_TRUE(dlg.PageSettingsApplied());
+  int width = 0;
+  PageSizeExtent('C', &width, nullptr, nullptr, nullptr);
+  EXPECT_EQ(width, 2100);
+  SetPageSizeExtent('C', savedWidth, savedHeight, savedPin);
+}
+
+// The Options commands' dialogs: each template runs its dialog on the
+// command's record; what they do not run is a Cancel.
+TEST_F(EditorConfigTest, TheOptionsDialogsRunThePageSizeAndConfigurationDialogs) {
+  const std::string libs = Directory("libs");
+  UseIni("[KESTRAVA]\nLIBPATH=" + libs + "\n");
+  COptionsCommandDialogs dialogs(&services);
+  CPageSizeRecord size;
+  size.sizeLetter = 'B';
+  std::string shownChecked;
+  td::QueueDialogScript([&](HWND h) {
+    shownChecked = IsChecked(h, 102) ? "B" : "?";
+    Click(h, 106);
+    SetDlgItemText(h, 301, "12.50");
+    SetDlgItemText(h, 302, "9");
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dialogs.RunDialog("DLGSIZE", &size), IDOK);
+  EXPECT_EQ(shownChecked, "B");
+  EXPECT_EQ(size.sizeLetter, 'X');
+  EXPECT_EQ(size.unitLetter, 'i');
+  EXPECT_EQ(size.width, 1250);
+  EXPECT_EQ(size.height, 900);
+
+  CEditorConfigRecord config;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 501);
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });
+  ASSERT_EQ(dialogs.RunDialog("DLGCONFG", &config), IDOK);
+  // Confirming the library settings unchanged still asks for a reload.
+  EXPECT_EQ(config.librariesChanged, 1);
+  EXPECT_EQ(config.pageSettingsChanged, 0);
+
+  CAutoRepeatRecord other;
+  EXPECT_EQ(dialogs.RunDialog("DLGREP", &other), IDCANCEL);
+  EXPECT_EQ(dialogs.RunDialog("DLGSIZE", &other), IDCANCEL);  // not its record
 }
 
 // ---------------------------------------------------------------------------
