@@ -205,6 +205,29 @@ bool ValidateLibraryPath(const char* typed, HWND owner, std::string* accepted) {
 // ---------------------------------------------------------------------------
 // Library settings
 
+CLibraryLine ParseLibraryLine(const std::string& line) {
+  CLibraryLine parts;
+  if (line.empty()) return parts;
+  parts.global = line[0] == '*';
+  // A bare-name line has no marker: all of it is the name.
+  const std::string rest = line[0] == '*' || line[0] == ' ' ? line.substr(1) : line;
+  parts.name = rest;
+  const size_t open = rest.find('[');
+  const size_t close = rest.rfind(']');
+  if (open == std::string::npos || close == std::string::npos || close < open) return parts;
+  parts.name = Trim(WithoutQuotes(rest.substr(0, open)));
+  const std::string inside = rest.substr(open + 1, close - open - 1);
+  const size_t comma = inside.find(',');
+  parts.symbol = Trim(inside.substr(0, comma));
+  if (comma != std::string::npos) parts.package = Trim(inside.substr(comma + 1));
+  parts.hasSymbol = !parts.symbol.empty();
+  parts.hasPackage = !parts.package.empty();
+  const size_t dot = parts.name.rfind('.');
+  const size_t separator = parts.name.find_last_of("\\/:");
+  if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) parts.name.resize(dot);
+  return parts;
+}
+
 CLibSettingsDlg::CLibSettingsDlg(std::vector<std::string> lines) : m_lines(std::move(lines)) {
   SetTemplate("DLGLIBSET");
 }
@@ -258,32 +281,12 @@ void CLibSettingsDlg::ShowLine(int index) {
     UncheckItem(kPackageBox);
     return;
   }
-  // A bare-name line has no marker: all of it is the name.
-  const std::string rest = line[0] == '*' || line[0] == ' ' ? line.substr(1) : line;
-  const size_t open = rest.find('[');
-  const size_t close = rest.rfind(']');
-  std::string name = rest;
-  std::string symbol, package;
-  bool hasSymbol = false, hasPackage = false;
-  if (open != std::string::npos && close != std::string::npos && close > open) {
-    name = Trim(WithoutQuotes(rest.substr(0, open)));
-    const std::string inside = rest.substr(open + 1, close - open - 1);
-    const size_t comma = inside.find(',');
-    symbol = Trim(inside.substr(0, comma));
-    if (comma != std::string::npos) package = Trim(inside.substr(comma + 1));
-    hasSymbol = !symbol.empty();
-    hasPackage = !package.empty();
-    // The name without its extension, with its directory only when it was
-    // written with one.
-    const size_t dot = name.rfind('.');
-    const size_t separator = name.find_last_of("\\/:");
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) name.resize(dot);
-  }
-  SetItemText(kNameField, name.c_str());
-  SetItemText(kSymbolField, hasSymbol ? symbol.c_str() : symbolDefault.c_str());
-  SetItemText(kPackageField, hasPackage ? package.c_str() : packageDefault.c_str());
-  hasSymbol ? CheckItem(kSymbolBox) : UncheckItem(kSymbolBox);
-  hasPackage ? CheckItem(kPackageBox) : UncheckItem(kPackageBox);
+  const CLibraryLine parts = ParseLibraryLine(line);
+  SetItemText(kNameField, parts.name.c_str());
+  SetItemText(kSymbolField, parts.hasSymbol ? parts.symbol.c_str() : symbolDefault.c_str());
+  SetItemText(kPackageField, parts.hasPackage ? parts.package.c_str() : packageDefault.c_str());
+  parts.hasSymbol ? CheckItem(kSymbolBox) : UncheckItem(kSymbolBox);
+  parts.hasPackage ? CheckItem(kPackageBox) : UncheckItem(kPackageBox);
 }
 
 void CLibSettingsDlg::Select(int index) {

@@ -25,6 +25,20 @@ bool ValidateLibraryPath(const char* typed, HWND owner, std::string* accepted);
 // each as typed (quotes kept); empty elements are dropped.
 std::vector<std::string> SplitLibraryPath(const char* path);
 
+// A library list line taken apart: its scope, the name as the fields show
+// it (without its extension; with its directory only when the line has
+// one) and the extensions given in brackets. A line without brackets is
+// all name.
+struct CLibraryLine {
+  bool global = false;
+  std::string name;
+  bool hasSymbol = false;
+  std::string symbol;
+  bool hasPackage = false;
+  std::string package;
+};
+CLibraryLine ParseLibraryLine(const std::string& line);
+
 // What the configuration dialog needs of the running program.
 class CEditorConfigServices {
  public:

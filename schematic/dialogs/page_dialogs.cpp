@@ -205,6 +205,43 @@ int CPageSizeDlg::OnButton(int id) {
 }
 
 // ---------------------------------------------------------------------------
+// Page margins
+
+namespace {
+
+// The margin fields and their unit labels: left, top, right, bottom.
+constexpr int kMarginFields[4] = {301, 302, 303, 304};
+constexpr int kFirstMarginUnit = 601;
+
+std::string* MarginOf(CPageMargins& m, int index) {
+  std::string* fields[4] = {&m.left, &m.top, &m.right, &m.bottom};
+  return fields[index];
+}
+
+}  // namespace
+
+CPageMarginsDlg::CPageMarginsDlg(const CPageMargins& margins) : m_margins(margins) { SetTemplate("DLGPAGE"); }
+
+int CPageMarginsDlg::OnInitDialog() {
+  for (int i = 0; i < 4; ++i) {
+    LimitItemText(kMarginFields[i], kTextRoom - 1);
+    SetItemText(kMarginFields[i], MarginOf(m_margins, i)->substr(0, kTextRoom - 1).c_str());
+    if (m_margins.unit == kUnitMillimetres) SetItemText(kFirstMarginUnit + i, "mm");
+  }
+  return 1;
+}
+
+int CPageMarginsDlg::OnButton(int id) {
+  if (id != IDOK) return 1;
+  for (int i = 0; i < 4; ++i) {
+    char text[kTextRoom] = "";
+    GetItemText(kMarginFields[i], text, sizeof text);
+    *MarginOf(m_margins, i) = text;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
 // Page settings
 
 CPageSettingsDlg::CPageSettingsDlg(int letter) {

@@ -37,6 +37,27 @@ class CPageSizeDlg : public CSchDialog {
   int m_height;
 };
 
+// The printing margins: a unit code and the four margins as the texts the
+// caller parses (each at most 99 characters).
+struct CPageMargins {
+  int unit = kUnitInches;
+  std::string top, left, bottom, right;
+};
+
+// Shows and reads back the four margin texts; nothing is checked here.
+class CPageMarginsDlg : public CSchDialog {
+ public:
+  explicit CPageMarginsDlg(const CPageMargins& margins);
+
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+
+  const CPageMargins& Margins() const { return m_margins; }
+
+ private:
+  CPageMargins m_margins;
+};
+
 // One sheet size's row of the page settings table.
 struct CPageSettingsRow {
   int letter;

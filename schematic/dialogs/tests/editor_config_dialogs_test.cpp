@@ -9,6 +9,7 @@
 
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -18,6 +19,7 @@
 #include "schematic/dialogs/editor_config_dialogs.h"
 #include "schematic/dialogs/options_command_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/dialogs/tests/library_lines_fuzz.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/page_border.h"
@@ -102,6 +104,10 @@ TEST(LibraryPathSplit, SemicolonsInsideQuotesStayInTheirElement) {
       {"\"open;quote", {"\"open;quote"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitLibraryPath(c.path), c.elements) << c.path;
+}
+
+TEST(LibraryLinesFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/dialogs/tests/library_lines_corpus", 6, LibraryLinesFuzzOne);
 }
 
 TEST_F(EditorConfigTest, APathOfDirectoriesIsCheckedElementByElement) {

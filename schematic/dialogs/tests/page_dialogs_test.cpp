@@ -150,6 +150,39 @@ TEST_F(PageSizeTest, AFixedSizeKeepsTheTypedFieldsButNotTheirValues) {
 }
 
 // ---------------------------------------------------------------------------
+// Page margins
+
+TEST_F(PageSizeTest, MarginsAreShownInTheirUnitAndReadBackAsTyped) {
+  struct Case {
+    int unit;
+    const char* label;
+  };
+  for (const Case& c : {Case{'i', "in"}, Case{'m', "mm"}}) {
+    CPageMargins margins;
+    margins.unit = c.unit;
+    margins.top = "0.5";
+    margins.left = "1";
+    margins.bottom = std::string(150, '9');
+    margins.right = "x";
+    CPageMarginsDlg dlg(margins);
+    std::vector<std::string> shown, labels;
+    td::QueueDialogScript([&](HWND h) {
+      for (int id = 301; id <= 304; ++id) shown.push_back(Text(h, id));
+      for (int id = 601; id <= 604; ++id) labels.push_back(Text(h, id));
+      SetDlgItemText(h, 302, "not a number");  // top
+      Click(h, IDOK);
+    });
+    ASSERT_EQ(dlg.Run(nullptr), IDOK);
+    // Left, top, right, bottom; a text is cut at 99 characters.
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "0.5", "x", std::string(99, '9')}));
+    EXPECT_EQ(labels, std::vector<std::string>(4, c.label));
+    EXPECT_EQ(dlg.Margins().top, "not a number");
+    EXPECT_EQ(dlg.Margins().bottom, std::string(99, '9'));
+    EXPECT_EQ(dlg.Margins().unit, c.unit);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Page settings
 
 // Keeps the size and border settings of every size and puts them back.
