@@ -3,7 +3,8 @@
 // the test driver, the screen dumped with xwd. The toolbars found by their
 // titles and two of their button images looked for in the screen dump. Analysis > Setup chosen from
 // the keyboard with xdotool: the hub's title read by xprop, its words by
-// tesseract, its pixels those of the program's headless capture.
+// tesseract, its pixels those of the program's headless capture; Options >
+// Editor Configuration chosen the same way, shown as it is drawn headless.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -203,18 +204,19 @@ Capture CaptureWindow(HWND window) {
   return c;
 }
 
-// The hub of Analysis > Setup in the application object run in this
-// (headless) process on the same design.
-Capture HeadlessHub() {
+// The dialog a menu command opens (the hub of Analysis > Setup by default)
+// in the application object run in this (headless) process on the same
+// design, closed with closeButton.
+Capture HeadlessHub(UINT command = 5636, int closeButton = IDOK) {
   Capture hub;
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({"demo.sch"}, &started);
   if (started) {
     td::QueueDialogScript([&](HWND h) {
       hub = CaptureWindow(h);
-      SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+      SendMessage(GetDlgItem(h, closeButton), BM_CLICK, 0, 0);
     });
-    app->mainFrame->SendMessage(WM_COMMAND, 5636, 0);
+    app->mainFrame->SendMessage(WM_COMMAND, command, 0);
     td::RunUntilIdle();
   }
   td::ClearDialogScripts();
@@ -236,6 +238,37 @@ unsigned long FindXWindow(const std::string& xdotool, const std::string& title) 
   unsigned long id = 0;
   ids >> id;
   return id;
+}
+
+// Waits until window shows on the screen pixel for pixel as want: true,
+// with the last screen dump and the window's place; else *problem says why.
+bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const kstv::testing::VirtualDisplay& x,
+                     unsigned long window, const Capture& want, std::string* dump, int* left, int* top,
+                     std::string* problem) {
+  return td::WaitUntil(
+      [&] {
+        std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(window)}));
+        std::string line;
+        while (std::getline(shell, line)) {
+          if (line.rfind("X=", 0) == 0) *left = std::atoi(line.c_str() + 2);
+          if (line.rfind("Y=", 0) == 0) *top = std::atoi(line.c_str() + 2);
+        }
+        dump->clear();
+        if (!kstv::testing::DumpScreen(xwd, x, dump)) {
+          *problem = "xwd failed";
+          return false;
+        }
+        int differ = 0;
+        unsigned rgb = 0;
+        for (int py = 0; py < want.height; ++py)
+          for (int px = 0; px < want.width; ++px)
+            if (!kstv::testing::XwdPixel(*dump, *left + px, *top + py, &rgb) ||
+                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
+              ++differ;
+        *problem = std::to_string(differ) + " pixels differ from the headless capture";
+        return differ == 0;
+      },
+      30000);
 }
 
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
@@ -287,29 +320,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   // capture until they agree (painting may lag on a loaded machine).
   std::string dump, problem;
   int left = 0, top = 0;
-  const bool same = td::WaitUntil(
-      [&] {
-        std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(hub)}));
-        std::string line;
-        while (std::getline(shell, line)) {
-          if (line.rfind("X=", 0) == 0) left = std::atoi(line.c_str() + 2);
-          if (line.rfind("Y=", 0) == 0) top = std::atoi(line.c_str() + 2);
-        }
-        if (!kstv::testing::DumpScreen(xwd, x, &dump)) {
-          problem = "xwd failed";
-          return false;
-        }
-        int differ = 0;
-        unsigned rgb = 0;
-        for (int py = 0; py < want.height; ++py)
-          for (int px = 0; px < want.width; ++px)
-            if (!kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) ||
-                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
-              ++differ;
-        problem = std::to_string(differ) + " pixels differ from the headless capture";
-        return differ == 0;
-      },
-      30000);
+  const bool same = ShowsAsCaptured(xdotool, xwd, x, hub, want, &dump, &left, &top, &problem);
   EXPECT_TRUE(same) << problem;
 
   // tesseract reads the hub's words in the screenshot.
@@ -324,6 +335,54 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   for (std::string word; in >> word;) read.insert(word);
   EXPECT_EQ(read.count("Transient"), 1u) << words;
   EXPECT_EQ(read.count("Close"), 1u) << words;
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
+}
+
+// Options > Editor Configuration chosen with Alt+O, E: the dialog on the
+// screen, pixel for pixel as the program draws it headless.
+TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  kstv::testing::TestDir dir;
+  PrepareDemo(dir);
+  const Capture want = HeadlessHub(5384, IDCANCEL);
+  ASSERT_GT(want.width, 100);
+  ASSERT_GT(want.height, 100);
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  const pid_t pid = SpawnOnDisplay(programs, x);
+  ASSERT_GT(pid, 0);
+  const std::string frameTitle = "Kestrava Tornvik - demo.sch";
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "the frame did not reach the screen";
+  // Keys sent before the frame takes them are lost: sent again while no
+  // dialog shows after a long wait.
+  unsigned long shown = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown == 0 && std::chrono::steady_clock::now() < until) {
+    const unsigned long frame = FindXWindow(xdotool, frameTitle);
+    if (frame != 0) {
+      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+      Output({xdotool, "key", "--clearmodifiers", "alt+o"});
+      Output({xdotool, "key", "e"});
+    }
+    td::WaitUntil([&] { return (shown = FindXWindow(xdotool, "Editor Configuration")) != 0; }, 10000);
+  }
+  ASSERT_NE(shown, 0u) << "no window \"Editor Configuration\" after Alt+O, E";
+  std::string dump, problem;
+  int left = 0, top = 0;
+  const bool same = ShowsAsCaptured(xdotool, xwd, x, shown, want, &dump, &left, &top, &problem);
+  EXPECT_TRUE(same) << problem;
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
