@@ -313,14 +313,18 @@ int CPageSettingsDlg::OnInitDialog() {
 
 void CPageSettingsDlg::Warn(const std::string& text) { MsgBoxWarning(text.c_str(), m_hWnd); }
 
+bool CPageSettingsDlg::Refuse(const std::string& text, int field) {
+  Warn(text);
+  FocusItem(field);
+  return false;
+}
+
 bool CPageSettingsDlg::ReadLength(int id, int unit, int* value) {
   char text[kTextRoom] = "";
   GetItemText(id, text, sizeof text);
   const int code = ParseHundredths(text, static_cast<char>(unit), value);
   if (code == 0) return true;
-  Warn(DialogText(static_cast<UINT>(code)) + text);
-  FocusItem(id);
-  return false;
+  return Refuse(DialogText(static_cast<UINT>(code)) + text, id);
 }
 
 bool CPageSettingsDlg::ValidateRow() {
@@ -343,11 +347,7 @@ bool CPageSettingsDlg::ValidateRow() {
     Warn(DialogText(kMsgNotPositive));
     return false;
   }
-  if (spacing < kMinimumSpacing) {
-    Warn(DialogText(kMsgSpacingTooSmall));
-    FocusItem(kSpacingField);
-    return false;
-  }
+  if (spacing < kMinimumSpacing) return Refuse(DialogText(kMsgSpacingTooSmall), kSpacingField);
   row.width = width;
   row.height = height;
   row.spacing = spacing;
@@ -379,21 +379,11 @@ bool CPageSettingsDlg::ValidateRow() {
       if (c.zones < low || c.zones > high) {
         char bounds[128];
         std::snprintf(bounds, sizeof bounds, DialogText(c.bounds).c_str(), low, high);
-        Warn(DialogText(c.message) + bounds);
-        FocusItem(c.field);
-        return false;
+        return Refuse(DialogText(c.message) + bounds, c.field);
       }
     }
-    if (hMargin < 0 || hMargin > drawnWidth / 3) {
-      Warn(DialogText(kMsgHMargin));
-      FocusItem(kHMarginField);
-      return false;
-    }
-    if (vMargin < 0 || vMargin > drawnHeight / 3) {
-      Warn(DialogText(kMsgVMargin));
-      FocusItem(kVMarginField);
-      return false;
-    }
+    if (hMargin < 0 || hMargin > drawnWidth / 3) return Refuse(DialogText(kMsgHMargin), kHMarginField);
+    if (vMargin < 0 || vMargin > drawnHeight / 3) return Refuse(DialogText(kMsgVMargin), kVMarginField);
   }
   row.hZones = hZones;
   row.vZones = vZones;

@@ -102,6 +102,8 @@ class CPageSettingsDlg : public CSchDialog {
   bool ValidateRow();
   bool ReadLength(int id, int unit, int* value);
   void Warn(const std::string& text);
+  // Warns, puts the focus on field and answers false.
+  bool Refuse(const std::string& text, int field);
 
   CPageSettingsRow m_rows[kRowCount];
   int m_current = 0;

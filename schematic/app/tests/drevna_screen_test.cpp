@@ -240,6 +240,26 @@ unsigned long FindXWindow(const std::string& xdotool, const std::string& title) 
   return id;
 }
 
+// Opens a menu of the frame with menuKey and chooses an item with itemKey,
+// then answers the X window of the dialog titled dialogTitle (0 when none
+// came). Keys sent before the frame takes them are lost: they are sent
+// again while no dialog shows after a long wait.
+unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
+                             const char* itemKey, const std::string& dialogTitle) {
+  unsigned long shown = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown == 0 && std::chrono::steady_clock::now() < until) {
+    const unsigned long frame = FindXWindow(xdotool, frameTitle);
+    if (frame != 0) {
+      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+      Output({xdotool, "key", "--clearmodifiers", menuKey});
+      Output({xdotool, "key", itemKey});
+    }
+    td::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
+  }
+  return shown;
+}
+
 // Waits until window shows on the screen pixel for pixel as want: true,
 // with the last screen dump and the window's place; else *problem says why.
 bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const kstv::testing::VirtualDisplay& x,
@@ -298,20 +318,10 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
 
-  // Alt+A opens the Analysis menu, T chooses "Se&tup...". Keys sent before
-  // the frame takes them are lost: they are sent again while no hub shows
-  // after a long wait (sent to an open hub, Alt+A would press its AC Sweep).
-  unsigned long hub = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (hub == 0 && std::chrono::steady_clock::now() < until) {
-    const unsigned long frame = FindXWindow(xdotool, frameTitle);
-    if (frame != 0) {
-      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
-      Output({xdotool, "key", "--clearmodifiers", "alt+a"});
-      Output({xdotool, "key", "t"});
-    }
-    td::WaitUntil([&] { return (hub = FindXWindow(xdotool, "Analysis Setup")) != 0; }, 10000);
-  }
+  // Alt+A opens the Analysis menu, T chooses "Se&tup..." (keys are sent
+  // again only while no hub shows: sent to an open hub, Alt+A would press
+  // its AC Sweep).
+  const unsigned long hub = ChooseFromMenu(xdotool, frameTitle, "alt+a", "t", "Analysis Setup");
   ASSERT_NE(hub, 0u) << "no window \"Analysis Setup\" after Alt+A, T";
   EXPECT_EQ(Output({xprop, "-display", x.name(), "-id", std::to_string(hub), "WM_NAME"}),
             "WM_NAME(STRING) = \"Analysis Setup\"\n");
@@ -365,19 +375,7 @@ TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHea
   const std::string frameTitle = "Kestrava Tornvik - demo.sch";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
-  // Keys sent before the frame takes them are lost: sent again while no
-  // dialog shows after a long wait.
-  unsigned long shown = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shown == 0 && std::chrono::steady_clock::now() < until) {
-    const unsigned long frame = FindXWindow(xdotool, frameTitle);
-    if (frame != 0) {
-      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
-      Output({xdotool, "key", "--clearmodifiers", "alt+o"});
-      Output({xdotool, "key", "e"});
-    }
-    td::WaitUntil([&] { return (shown = FindXWindow(xdotool, "Editor Configuration")) != 0; }, 10000);
-  }
+  const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", "e", "Editor Configuration");
   ASSERT_NE(shown, 0u) << "no window \"Editor Configuration\" after Alt+O, E";
   std::string dump, problem;
   int left = 0, top = 0;
