@@ -73,10 +73,6 @@ class EditorConfigTest : public dialog_test_support::DialogTest {
     DefaultTitleSymbolSetting().m_changed = 0;
     DialogTest::TearDown();
   }
-  void UseIni(const std::string& text) {
-    dir.write("windows/kstv.ini", text);
-    ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
-  }
   // A directory below work/, made on the host; its Windows form.
   std::string Directory(const std::string& name) {
     dir.write("work/" + name + "/keep", "");
@@ -402,72 +398,53 @@ TEST_F(EditorConfigTest, TheOptionsDialogsRunThePageSizeAndConfigurationDialogs)
 
 using LibSettingsTest = EditorConfigTest;
 
+// The fields of the library settings as one text: the name, each
+// extension with its box ("[x]" checked), and whether Change and Delete
+// are enabled.
+std::string Fields(HWND h) {
+  auto box = [h](int id) { return IsChecked(h, id) ? "[x]" : "[ ]"; };
+  return Text(h, 301) + " | " + box(201) + Text(h, 302) + " | " + box(202) + Text(h, 303) + " | " +
+         (IsEnabled(h, 503) ? "change" : "-") + " " + (IsEnabled(h, 504) ? "delete" : "-");
+}
+
 TEST_F(LibSettingsTest, OpeningSelectsTheEmptyLastLineWithTheDefaults) {
   CLibSettingsDlg dlg({" \"loc\" [.slb]", "*\"glob\" [.slb]"});
   std::vector<std::string> lines;
-  std::string name, symbol, package;
-  bool symbolBox = false, packageBox = true, change = true, remove = true;
+  std::string fields;
   int selected = -1;
   td::QueueDialogScript([&](HWND h) {
     lines = ListLines(h, 401);
     selected = static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0));
-    name = Text(h, 301);
-    symbol = Text(h, 302);
-    package = Text(h, 303);
-    symbolBox = IsChecked(h, 201);
-    packageBox = IsChecked(h, 202);
-    change = IsEnabled(h, 503);
-    remove = IsEnabled(h, 504);
+    fields = Fields(h);
     Click(h, IDCANCEL);
   });
   EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
   EXPECT_EQ(lines, (std::vector<std::string>{" \"loc\" [.slb]", "*\"glob\" [.slb]", ""}));
   EXPECT_EQ(selected, 2);
-  EXPECT_EQ(name, "");
-  EXPECT_EQ(symbol, ".slb");
-  EXPECT_EQ(package, ".plb");
-  EXPECT_TRUE(symbolBox);
-  EXPECT_FALSE(packageBox);
-  EXPECT_FALSE(change);
-  EXPECT_FALSE(remove);
+  EXPECT_EQ(fields, " | [x].slb | [ ].plb | - -");
 }
 
 TEST_F(LibSettingsTest, ALineSelectedShowsItsNameAndExtensions) {
   struct Case {
     const char* line;
-    const char* name;
-    bool symbolBox;
-    const char* symbol;
-    bool packageBox;
-    const char* package;
+    const char* fields;
   };
   const Case cases[] = {
-      {"*\"glob\" [.slb,.plb]", "glob", true, ".slb", true, ".plb"},
-      {" \"C:\\libs\\x.slb\" [.slb]", "C:\\libs\\x", true, ".slb", false, ".plb"},
-      {" \"pk\" [,.pkx]", "pk", false, ".slb", true, ".pkx"},
-      {"bare name", "bare name", false, ".slb", false, ".plb"},
+      {"*\"glob\" [.slb,.plb]", "glob | [x].slb | [x].plb | change delete"},
+      {" \"C:\\libs\\x.slb\" [.slb]", "C:\\libs\\x | [x].slb | [ ].plb | change delete"},
+      {" \"pk\" [,.pkx]", "pk | [ ].slb | [x].pkx | change delete"},
+      {"bare name", "bare name | [ ].slb | [ ].plb | change delete"},
   };
   for (const Case& c : cases) {
     CLibSettingsDlg dlg({c.line});
-    std::string name, symbol, package;
-    bool symbolBox = false, packageBox = false, change = false;
+    std::string fields;
     td::QueueDialogScript([&](HWND h) {
       ChooseLine(h, 401, 0);
-      name = Text(h, 301);
-      symbol = Text(h, 302);
-      package = Text(h, 303);
-      symbolBox = IsChecked(h, 201);
-      packageBox = IsChecked(h, 202);
-      change = IsEnabled(h, 503);
+      fields = Fields(h);
       Click(h, IDCANCEL);
     });
     EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
-    EXPECT_EQ(name, c.name) << c.line;
-    EXPECT_EQ(symbolBox, c.symbolBox) << c.line;
-    EXPECT_EQ(symbol, c.symbol) << c.line;
-    EXPECT_EQ(packageBox, c.packageBox) << c.line;
-    EXPECT_EQ(package, c.package) << c.line;
-    EXPECT_TRUE(change) << c.line;
+    EXPECT_EQ(fields, c.fields) << c.line;
   }
 }
 
