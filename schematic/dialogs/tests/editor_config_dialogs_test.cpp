@@ -9,6 +9,7 @@
 
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -480,6 +481,30 @@ TEST_F(LibSettingsTest, AddChangeAndDeleteKeepLocalLinesInFront) {
   EXPECT_EQ(afterDelete, (std::vector<std::string>{" \"renamed\" [.slb]", " \"new\" [.slb]",
                                                    "*\"both\" [.slb,.plb]", ""}));
   EXPECT_EQ(dlg.Lines(), (std::vector<std::string>{" \"renamed\" [.slb]", " \"new\" [.slb]", "*\"both\" [.slb,.plb]"}));
+}
+
+// Browse puts the chosen file without its extension into the name field
+// and leaves the current directory as it was.
+TEST_F(LibSettingsTest, BrowseTakesTheChosenFileWithoutItsExtension) {
+  const std::string libs = Directory("libs");
+  g_libPath.Set(libs.c_str());
+  dir.write("work/libs/parts.slb", "");
+  char before[MAX_PATH] = "", after[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof before, before);
+  CLibSettingsDlg dlg({});
+  td::CommonDialogAnswer answer;
+  answer.files = {dir.win("work/libs/parts.slb")};
+  td::QueueCommonDialogAnswer(answer);
+  std::string name;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 505);
+    name = Text(h, 301);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  GetCurrentDirectory(sizeof after, after);
+  EXPECT_EQ(name, dir.win("work/libs/parts"));
+  EXPECT_STREQ(after, before);
 }
 
 // One library may be global and local at once; the same line twice is
