@@ -363,10 +363,8 @@ bool CPageSettingsDlg::ValidateRow() {
   char text[kTextRoom] = "";
   const int hZones = std::atoi(GetItemText(kHZonesField, text, sizeof text));
   const int vZones = std::atoi(GetItemText(kVZonesField, text, sizeof text));
-  int hMargin = 0;
-  int vMargin = 0;
-  if (!ReadLength(kHMarginField, row.unit, &hMargin) || !ReadLength(kVMarginField, row.unit, &vMargin)) return false;
-  if (!IsUserDefined(row.letter)) {
+  const bool checked = !IsUserDefined(row.letter);
+  if (checked) {
     struct ZoneCheck {
       int zones, extent, field;
       UINT message, bounds;
@@ -382,6 +380,11 @@ bool CPageSettingsDlg::ValidateRow() {
         return Refuse(DialogText(c.message) + bounds, c.field);
       }
     }
+  }
+  int hMargin = 0;
+  int vMargin = 0;
+  if (!ReadLength(kHMarginField, row.unit, &hMargin) || !ReadLength(kVMarginField, row.unit, &vMargin)) return false;
+  if (checked) {
     if (hMargin < 0 || hMargin > drawnWidth / 3) return Refuse(DialogText(kMsgHMargin), kHMarginField);
     if (vMargin < 0 || vMargin > drawnHeight / 3) return Refuse(DialogText(kMsgVMargin), kVMarginField);
   }

@@ -284,6 +284,9 @@ TEST_F(PageSettingsTest, OkChecksTheShownRowByTheDrawingArea) {
       {'a', "304", "1", "The number of horizontal zones must be between 2 and 11 for the given width"},
       {'a', "304", "12", "The number of horizontal zones must be between 2 and 11 for the given width"},
       {'a', "303", "2.6", "size must be in .25 millimeter increments:  2.6"},
+      // A user-defined size takes any zones and margins.
+      {'X', "304", "999", nullptr},
+      {'x', "307", "9999", nullptr},
   };
   for (const Case& c : cases) {
     SetPageSizeExtent('C', 2020, 1520, 10);
