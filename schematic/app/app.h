@@ -303,6 +303,7 @@ class CDrevnaApp : public CDrevnaAppBase {
 class CIntSetting;
 extern CIntSetting g_autoSaveMinutes;
 
-// Puts the editor's own dialogs behind the Options commands (install) or
-// takes them away again (at exit).
+// Puts the editor's own dialogs behind the Options commands, with the
+// services the editor configuration needs (install), or takes them away
+// again (at exit).
 void InstallOptionsDialogs(bool install);

@@ -152,7 +152,6 @@ BOOL CDrevnaAppBase::InitInstance() {
   schematicTemplate->m_hMenuShared = LoadMenu(nullptr, MAKEINTRESOURCE(IDR_DREVNA_SCHEMATIC));
   schematicCommands = new CSchematicCommands(schematicTemplate->m_hMenuShared);
   CEditWindow::SetPageControllerMaker(MakePageController);
-  InstallOptionsDialogs(true);
 
   // 7. The main frame.
   mainFrame = new CMainFrame;
@@ -191,7 +190,6 @@ BOOL CDrevnaAppBase::PreTranslateMessage(MSG* msg) {
 
 int CDrevnaAppBase::ExitInstance() {
   CDrevnaApp::Get()->ShutDownServices();
-  InstallOptionsDialogs(false);
   delete schematicCommands;
   schematicCommands = nullptr;
   CDrevnaApp::Get()->DeleteProgramEnvironment();

@@ -1,12 +1,15 @@
-// The Options commands' dialogs in the program, and what the editor
-// configuration dialog asks of the program.
+// What the editor configuration dialog asks of the running program, and
+// the dialogs behind the Options commands in the program.
+#include <cstring>
+
 #include "common/settings.h"
 #include "common/timestamp.h"
+#include "platform/controls/controls.h"
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/commands/options_commands.h"
 #include "schematic/dialogs/editor_config_dialogs.h"
-#include "schematic/dialogs/options_command_dialogs.h"
+#include "schematic/dialogs/page_dialogs.h"
 
 namespace {
 
@@ -28,9 +31,30 @@ class CDrevnaEditorConfigServices : public CEditorConfigServices {
   bool RunAppSettings(CDlgBase*, std::vector<std::string>*) override { return false; }
 };
 
+// The templates of the Options commands with the dialogs that show them.
+class CProgramOptionsDialogs : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    static constexpr struct {
+      const char* templateName;
+      int (*run)(CDialogRecord* record);
+    } kDialogs[] = {
+        {"DLGSIZE", RunPageSizeDialog},
+        {"DLGCONFG", RunEditorConfigDialog},
+    };
+    if (!templateName) return IDCANCEL;
+    for (const auto& entry : kDialogs)
+      if (std::strcmp(entry.templateName, templateName) == 0) return entry.run(record);
+    return IDCANCEL;
+  }
+};
+
 CDrevnaEditorConfigServices g_configServices;
-COptionsCommandDialogs g_optionsDialogs(&g_configServices);
+CProgramOptionsDialogs g_optionsDialogs;
 
 }  // namespace
 
-void InstallOptionsDialogs(bool install) { SetOptionsDialogs(install ? &g_optionsDialogs : nullptr); }
+void InstallOptionsDialogs(bool install) {
+  SetEditorConfigServices(install ? &g_configServices : nullptr);
+  SetOptionsDialogs(install ? &g_optionsDialogs : nullptr);
+}

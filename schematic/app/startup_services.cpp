@@ -172,6 +172,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The decoder of the pictures that pages and the Insert Picture command
   // place.
   SetPictureImageLoader(LoadPictureImage);
+  // The Options menu's dialogs.
+  InstallOptionsDialogs(true);
   return true;
 }
 
@@ -235,6 +237,7 @@ void CDrevnaApp::ShutDownServices() {
   delete c.progress;
   c.progress = nullptr;
   // The recent parts go back into the ini file.
+  InstallOptionsDialogs(false);
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);
   delete c.partBrowser;

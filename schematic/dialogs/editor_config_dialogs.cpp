@@ -15,6 +15,7 @@
 #include "common/textops.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/namespace.h"
+#include "schematic/commands/options_commands.h"
 #include "schematic/design/design_file.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/display_attrs.h"
@@ -126,7 +127,22 @@ std::string Comparable(const std::string& line) {
   return out;
 }
 
+CEditorConfigServices* g_configServices = nullptr;
+
 }  // namespace
+
+void SetEditorConfigServices(CEditorConfigServices* services) { g_configServices = services; }
+CEditorConfigServices* GetEditorConfigServices() { return g_configServices; }
+
+int RunEditorConfigDialog(CDialogRecord* record) {
+  auto* config = dynamic_cast<CEditorConfigRecord*>(record);
+  if (config == nullptr || g_configServices == nullptr) return IDCANCEL;
+  CEditorConfigDlg dialog(config->design, config->page, g_configServices);
+  if (dialog.Run(nullptr) != IDOK) return IDCANCEL;
+  config->librariesChanged = dialog.librariesChanged;
+  config->pageSettingsChanged = dialog.PageSettingsApplied() ? 1 : 0;
+  return IDOK;
+}
 
 // ---------------------------------------------------------------------------
 // The library path

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schematic/commands/command_dialogs.h"
 #include "schematic/dialogs/page_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 
@@ -53,6 +54,16 @@ class CEditorConfigServices {
   // after OK, the commands then edited.
   virtual bool RunAppSettings(CDlgBase* owner, std::vector<std::string>* commands) = 0;
 };
+
+// The program's services for the configuration dialog (not owned; null,
+// the default, runs no configuration dialog).
+void SetEditorConfigServices(CEditorConfigServices* services);
+CEditorConfigServices* GetEditorConfigServices();
+
+// The Editor Configuration command's dialog ("DLGCONFG") on its record (a
+// CEditorConfigRecord): IDOK with what changed in the record, else IDCANCEL
+// (also without services).
+int RunEditorConfigDialog(CDialogRecord* record);
 
 // The list lines of the library settings dialog: "*" (global) or a blank
 // (local), then the library as stored: "name" [sym] or "name" [sym,pkg];

@@ -7,6 +7,7 @@
 
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
+#include "schematic/commands/options_commands.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/page_border.h"
@@ -202,6 +203,18 @@ int CPageSizeDlg::OnButton(int id) {
   m_letter = letter;
   m_unit = unit;
   return 1;
+}
+
+int RunPageSizeDialog(CDialogRecord* record) {
+  auto* size = dynamic_cast<CPageSizeRecord*>(record);
+  if (size == nullptr) return IDCANCEL;
+  CPageSizeDlg dialog(size->sizeLetter, size->unitLetter, size->width, size->height);
+  if (dialog.Run(nullptr) != IDOK) return IDCANCEL;
+  size->sizeLetter = dialog.Letter();
+  size->unitLetter = dialog.Unit();
+  size->width = dialog.Width();
+  size->height = dialog.Height();
+  return IDOK;
 }
 
 // ---------------------------------------------------------------------------

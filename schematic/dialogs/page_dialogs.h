@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "schematic/commands/command_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 
 // Unit codes of sheet sizes: the unit letters 'i' and 'm'.
@@ -57,6 +58,10 @@ class CPageMarginsDlg : public CSchDialog {
  private:
   CPageMargins m_margins;
 };
+
+// The Page Size command's dialog ("DLGSIZE") on its record (a
+// CPageSizeRecord): IDOK with the record updated, else IDCANCEL.
+int RunPageSizeDialog(CDialogRecord* record);
 
 // One sheet size's row of the page settings table.
 struct CPageSettingsRow {

@@ -18,7 +18,6 @@
 #include "schematic/design/schematic.h"
 #include "schematic/commands/options_commands.h"
 #include "schematic/dialogs/editor_config_dialogs.h"
-#include "schematic/dialogs/options_command_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/tests/library_lines_fuzz.h"
 #include "schematic/render/display_attrs.h"
@@ -355,12 +354,11 @@ TEST_F(EditorConfigTest, PageSettingsConfirmedAreWrittenBackOnOk) {
   SetPageSizeExtent('C', savedWidth, savedHeight, savedPin);
 }
 
-// The Options commands' dialogs: each template runs its dialog on the
-// command's record; what they do not run is a Cancel.
-TEST_F(EditorConfigTest, TheOptionsDialogsRunThePageSizeAndConfigurationDialogs) {
+// The Options commands' dialogs on the commands' records; a record of
+// another dialog, or no services, is a Cancel.
+TEST_F(EditorConfigTest, TheCommandsRecordsRunThePageSizeAndConfigurationDialogs) {
   const std::string libs = Directory("libs");
   UseIni("[KESTRAVA]\nLIBPATH=" + libs + "\n");
-  COptionsCommandDialogs dialogs(&services);
   CPageSizeRecord size;
   size.sizeLetter = 'B';
   std::string shownChecked;
@@ -371,7 +369,7 @@ TEST_F(EditorConfigTest, TheOptionsDialogsRunThePageSizeAndConfigurationDialogs)
     SetDlgItemText(h, 302, "9");
     Click(h, IDOK);
   });
-  ASSERT_EQ(dialogs.RunDialog("DLGSIZE", &size), IDOK);
+  ASSERT_EQ(RunPageSizeDialog(&size), IDOK);
   EXPECT_EQ(shownChecked, "B");
   EXPECT_EQ(size.sizeLetter, 'X');
   EXPECT_EQ(size.unitLetter, 'i');
@@ -379,19 +377,23 @@ TEST_F(EditorConfigTest, TheOptionsDialogsRunThePageSizeAndConfigurationDialogs)
   EXPECT_EQ(size.height, 900);
 
   CEditorConfigRecord config;
+  EXPECT_EQ(RunEditorConfigDialog(&config), IDCANCEL);  // no services
+  SetEditorConfigServices(&services);
   td::QueueDialogScript([&](HWND h) {
     Click(h, 501);
     Click(h, IDOK);
   });
   td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });
-  ASSERT_EQ(dialogs.RunDialog("DLGCONFG", &config), IDOK);
+  const int answer = RunEditorConfigDialog(&config);
+  SetEditorConfigServices(nullptr);
+  ASSERT_EQ(answer, IDOK);
   // Confirming the library settings unchanged still asks for a reload.
   EXPECT_EQ(config.librariesChanged, 1);
   EXPECT_EQ(config.pageSettingsChanged, 0);
 
   CAutoRepeatRecord other;
-  EXPECT_EQ(dialogs.RunDialog("DLGREP", &other), IDCANCEL);
-  EXPECT_EQ(dialogs.RunDialog("DLGSIZE", &other), IDCANCEL);  // not its record
+  EXPECT_EQ(RunPageSizeDialog(&other), IDCANCEL);
+  EXPECT_EQ(RunEditorConfigDialog(&other), IDCANCEL);
 }
 
 // ---------------------------------------------------------------------------
