@@ -160,7 +160,7 @@ int CSchematicCommands::OnEditorConfiguration(CPageEditContext* context) {
   record.page = context ? context->currentPage : nullptr;
   const int forceMono = g_forceMono.m_value;
   if (!Run("DLGCONFG", &record)) return 0;
-  CSchPage* page = record.page;
+  CSchPage* page = context ? context->currentPage : nullptr;
   CEditWindow* window = context ? context->window : nullptr;
   if (record.pageSettingsChanged && page) {
     ApplyPageSize(context, page);
