@@ -312,3 +312,11 @@ class CDrevnaApp : public CDrevnaAppBase {
  private:
   Contents* m_contents;
 };
+
+// The auto-save interval in minutes ("AUTOSAVE" of the program's section).
+class CIntSetting;
+extern CIntSetting g_autoSaveMinutes;
+
+// Gives the editor configuration dialog the program's services (install),
+// or takes them away again (at exit).
+void InstallEditorConfigServices(bool install);

@@ -46,6 +46,8 @@
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
 
+CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
+
 namespace {
 
 CDrevnaApp* g_app = nullptr;
@@ -57,8 +59,6 @@ constexpr UINT kProbeTimeoutMs = 2000;
 // The outside library the foreign-schematic import needs.
 constexpr char kTranslatorLibrary[] = "vn2kstv.dll";
 
-// "AUTOSAVE" of the program's section.
-CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
 
 BOOL ProbeWindow(HWND window, LPARAM lParam) {
   const UINT message = TornvikMessage();

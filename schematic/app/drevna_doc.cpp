@@ -25,6 +25,8 @@ CDesignManagerNotifier& DesignManager() {
 
 }  // namespace
 
+CDesignManagerNotifier& DrevnaDesignManager() { return DesignManager(); }
+
 IMPLEMENT_DYNCREATE(CDrevnaDoc, CDocument)
 IMPLEMENT_DYNAMIC(CSchematicDocTemplate, CMultiDocTemplate)
 

@@ -61,3 +61,7 @@ class CSchematicDocTemplate : public CMultiDocTemplate {
   // window loads its own copy.
   HMENU m_hMenuShared = nullptr;
 };
+
+// The notices the program sends the design manager (one for the program).
+class CDesignManagerNotifier;
+CDesignManagerNotifier& DrevnaDesignManager();

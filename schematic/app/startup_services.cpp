@@ -191,6 +191,7 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetOptionsDialogs(&ProgramOptionsDialogs());
   // Find and Global Edit Attributes run the editor's own dialogs.
   SetFindCommandDialogs(GetFindDialogs());
+  InstallEditorConfigServices(true);
   return true;
 }
 
@@ -270,6 +271,7 @@ void CDrevnaApp::ShutDownServices() {
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
+  InstallEditorConfigServices(false);
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);
   delete c.partBrowser;

@@ -211,6 +211,8 @@ bool ReloadForNewLibraries(CSchematicCommands* commands, CPageEditContext* conte
 
 int CSchematicCommands::OnEditorConfiguration(CPageEditContext* context) {
   CEditorConfigRecord record;
+  record.design = context ? context->shownSchematic : nullptr;
+  record.page = context ? context->currentPage : nullptr;
   const int forceMono = g_forceMono.m_value;
   if (!Run("DLGCONFG", &record)) return 0;
   if (record.librariesChanged && context && !ReloadForNewLibraries(this, context)) return 0;

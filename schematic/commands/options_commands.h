@@ -51,9 +51,16 @@ struct CAutoNamingRecord : CDialogRecord {
   int nextDesignator = 1;
 };
 
+class CSchematic;
+class CSchPage;
+
 // Editor Configuration ("DLGCONFG"): the dialog edits the settings itself
-// and answers whether the library list and the page settings changed.
+// (the design's libraries and the current page's size among them, either
+// may be null) and answers whether the library list and the page settings
+// changed.
 struct CEditorConfigRecord : CDialogRecord {
+  CSchematic* design = nullptr;
+  CSchPage* page = nullptr;
   int librariesChanged = 0;
   int pageSettingsChanged = 0;
 };

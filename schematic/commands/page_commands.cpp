@@ -38,6 +38,7 @@ constexpr UINT kPageLoaded = 29034;
 constexpr UINT kMultipleWindowsOnPage = 3101;
 constexpr UINT kPageInUse = 29173;
 constexpr UINT kUnableToOpen = 2647;  // "Unable to open schematic: "
+constexpr UINT kIllegalPageNumber = 13281;
 
 // Load results that leave their details in the message window, the one
 // that says nothing (the temporary page file could not be opened) and the
@@ -136,10 +137,11 @@ class CSelectPageDlg : public CSchDialog {
   int m_chosen = 0;
 };
 
-// A new page's title and number (302, preset to the page after the last).
+// A new page's title and number (302, preset to the page after the last,
+// the highest number it takes).
 class CNewPageDlg : public CSchDialog {
  public:
-  explicit CNewPageDlg(int number) : m_number(number) { SetTemplate("DLGNEWPG"); }
+  explicit CNewPageDlg(int number) : m_number(number), m_highest(number) { SetTemplate("DLGNEWPG"); }
   int OnInitDialog() override {
     SetItemText(301, "");
     SetItemText(302, std::to_string(m_number).c_str());
@@ -148,12 +150,18 @@ class CNewPageDlg : public CSchDialog {
   }
   int OnButton(int id) override {
     if (id != IDOK) return 1;
+    char number[16] = "";
+    GetItemText(302, number, sizeof number);
+    const int typed = std::atoi(number);
+    if (typed < 1 || typed > m_highest) {
+      MsgBoxWarningId(kIllegalPageNumber, nullptr);
+      FocusItem(302);
+      return 0;
+    }
+    m_number = typed;
     char text[kTitleRoom] = "";
     GetItemText(301, text, sizeof text);
     m_title = text;
-    char number[16] = "";
-    GetItemText(302, number, sizeof number);
-    m_number = std::atoi(number);
     return 1;
   }
   const std::string& Title() const { return m_title; }
@@ -161,6 +169,7 @@ class CNewPageDlg : public CSchDialog {
 
  private:
   int m_number;
+  int m_highest;
   std::string m_title;
 };
 

@@ -11,6 +11,8 @@
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
+#include "schematic/dialogs/editor_config_dialogs.h"
+#include "schematic/dialogs/page_dialogs.h"
 #include "schematic/netlist/bus_names.h"
 
 namespace {
@@ -371,6 +373,8 @@ constexpr struct {
     {"DLGREP", RunOn<CAutoRepeatDlg, CAutoRepeatRecord>},
     {"DLGDSPLY", RunOn<CSchDisplayOptionsDlg, CDisplayOptionsRecord>},
     {"DLGLABEL", RunOn<CAutoNamingDlg, CAutoNamingRecord>},
+    {"DLGSIZE", RunPageSizeDialog},
+    {"DLGCONFG", RunEditorConfigDialog},
 };
 
 }  // namespace

@@ -149,6 +149,29 @@ TEST_F(DrevnaPageCommands, CreatePageAppendsATitledPageAndShowsItAndTheFileKeeps
   EXPECT_EQ(SavedTitles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs", "Notes"}));
 }
 
+// The number runs from 1 to the page count plus one: the highest is taken,
+// one more (or 0) keeps the dialog open with a warning.
+TEST_F(DrevnaPageCommands, CreatePageRefusesANumberPastTheNextPage) {
+  std::vector<std::string> kept;
+  td::QueueDialogScript([&kept](HWND dlg) {
+    for (const char* number : {"5", "0"}) {
+      SetDlgItemText(dlg, 302, number);
+      SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+      char text[32] = "";
+      GetDlgItemText(dlg, 302, text, sizeof text);
+      kept.push_back(text);
+    }
+    SetDlgItemText(dlg, 301, "Last");
+    SetDlgItemText(dlg, 302, "4");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCreatePage);
+  EXPECT_EQ(kept, (std::vector<std::string>{"5", "0"}));
+  EXPECT_TRUE(BoxShown("Illegal page number"));
+  EXPECT_EQ(Context()->pageNumber, 4);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs", "Last"}));
+}
+
 TEST_F(DrevnaPageCommands, CreatePageAfterANewPageAnsweredNoDiscardsItAndTheNumberFollows) {
   // A first new page 4, never saved; then a page asked for at 5.
   td::QueueDialogScript([](HWND dlg) { SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });

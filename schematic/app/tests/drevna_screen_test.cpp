@@ -4,8 +4,10 @@
 // titles and two of their button images looked for in the screen dump; the
 // four schematic bars' buttons where the headless layout puts them, in the
 // frame's docking order, and both combo boxes in their slots. Analysis >
-// Setup chosen from the keyboard with xdotool: the hub's title read by xprop, its words by
-// tesseract, its pixels those of the program's headless capture.
+// Setup chosen from the keyboard with xdotool: the hub's title read by
+// xprop, its words by tesseract, its pixels those of the program's headless
+// capture; Options > Editor Configuration chosen the same way, shown as it
+// is drawn headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -364,23 +366,75 @@ Capture CaptureWindow(HWND window) {
   return c;
 }
 
-// The hub of Analysis > Setup in the application object run in this
-// (headless) process on the same design.
-Capture HeadlessHub() {
+// The dialog a menu command opens (the hub of Analysis > Setup by default)
+// in the application object run in this (headless) process on the same
+// design, closed with closeButton.
+Capture HeadlessHub(UINT command = 5636, int closeButton = IDOK) {
   Capture hub;
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({"demo.sch"}, &started);
   if (started) {
     td::QueueDialogScript([&](HWND h) {
       hub = CaptureWindow(h);
-      SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+      SendMessage(GetDlgItem(h, closeButton), BM_CLICK, 0, 0);
     });
-    app->mainFrame->SendMessage(WM_COMMAND, 5636, 0);
+    app->mainFrame->SendMessage(WM_COMMAND, command, 0);
     td::RunUntilIdle();
   }
   td::ClearDialogScripts();
   drevna_program::StopProgram(app);
   return hub;
+}
+
+// Opens a menu of the frame with menuKey and chooses an item with itemKey,
+// then answers the X window of the dialog titled dialogTitle (0 when none
+// came). Keys sent before the frame takes them are lost: they are sent
+// again while no dialog shows after a long wait.
+unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
+                             const char* itemKey, const std::string& dialogTitle) {
+  unsigned long shown = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown == 0 && std::chrono::steady_clock::now() < until) {
+    const unsigned long frame = FindXWindow(xdotool, frameTitle);
+    if (frame != 0) {
+      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+      Output({xdotool, "key", "--clearmodifiers", menuKey});
+      Output({xdotool, "key", itemKey});
+    }
+    td::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
+  }
+  return shown;
+}
+
+// Waits until window shows on the screen pixel for pixel as want: true,
+// with the last screen dump and the window's place; else *problem says why.
+bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const kstv::testing::VirtualDisplay& x,
+                     unsigned long window, const Capture& want, std::string* dump, int* left, int* top,
+                     std::string* problem) {
+  return td::WaitUntil(
+      [&] {
+        std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(window)}));
+        std::string line;
+        while (std::getline(shell, line)) {
+          if (line.rfind("X=", 0) == 0) *left = std::atoi(line.c_str() + 2);
+          if (line.rfind("Y=", 0) == 0) *top = std::atoi(line.c_str() + 2);
+        }
+        dump->clear();
+        if (!kstv::testing::DumpScreen(xwd, x, dump)) {
+          *problem = "xwd failed";
+          return false;
+        }
+        int differ = 0;
+        unsigned rgb = 0;
+        for (int py = 0; py < want.height; ++py)
+          for (int px = 0; px < want.width; ++px)
+            if (!kstv::testing::XwdPixel(*dump, *left + px, *top + py, &rgb) ||
+                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
+              ++differ;
+        *problem = std::to_string(differ) + " pixels differ from the headless capture";
+        return differ == 0;
+      },
+      30000);
 }
 
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
@@ -410,20 +464,10 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
 
-  // Alt+A opens the Analysis menu, T chooses "Se&tup...". Keys sent before
-  // the frame takes them are lost: they are sent again while no hub shows
-  // after a long wait (sent to an open hub, Alt+A would press its AC Sweep).
-  unsigned long hub = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (hub == 0 && std::chrono::steady_clock::now() < until) {
-    const unsigned long frame = FindXWindow(xdotool, frameTitle);
-    if (frame != 0) {
-      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
-      Output({xdotool, "key", "--clearmodifiers", "alt+a"});
-      Output({xdotool, "key", "t"});
-    }
-    td::WaitUntil([&] { return (hub = FindXWindow(xdotool, "Analysis Setup")) != 0; }, 10000);
-  }
+  // Alt+A opens the Analysis menu, T chooses "Se&tup..." (keys are sent
+  // again only while no hub shows: sent to an open hub, Alt+A would press
+  // its AC Sweep).
+  const unsigned long hub = ChooseFromMenu(xdotool, frameTitle, "alt+a", "t", "Analysis Setup");
   ASSERT_NE(hub, 0u) << "no window \"Analysis Setup\" after Alt+A, T";
   EXPECT_EQ(Output({xprop, "-display", x.name(), "-id", std::to_string(hub), "WM_NAME"}),
             "WM_NAME(STRING) = \"Analysis Setup\"\n");
@@ -432,29 +476,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   // capture until they agree (painting may lag on a loaded machine).
   std::string dump, problem;
   int left = 0, top = 0;
-  const bool same = td::WaitUntil(
-      [&] {
-        std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(hub)}));
-        std::string line;
-        while (std::getline(shell, line)) {
-          if (line.rfind("X=", 0) == 0) left = std::atoi(line.c_str() + 2);
-          if (line.rfind("Y=", 0) == 0) top = std::atoi(line.c_str() + 2);
-        }
-        if (!kstv::testing::DumpScreen(xwd, x, &dump)) {
-          problem = "xwd failed";
-          return false;
-        }
-        int differ = 0;
-        unsigned rgb = 0;
-        for (int py = 0; py < want.height; ++py)
-          for (int px = 0; px < want.width; ++px)
-            if (!kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) ||
-                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
-              ++differ;
-        problem = std::to_string(differ) + " pixels differ from the headless capture";
-        return differ == 0;
-      },
-      30000);
+  const bool same = ShowsAsCaptured(xdotool, xwd, x, hub, want, &dump, &left, &top, &problem);
   EXPECT_TRUE(same) << problem;
 
   // tesseract reads the hub's words in the screenshot.
@@ -469,6 +491,42 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   for (std::string word; in >> word;) read.insert(word);
   EXPECT_EQ(read.count("Transient"), 1u) << words;
   EXPECT_EQ(read.count("Close"), 1u) << words;
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
+}
+
+// Options > Editor Configuration chosen with Alt+O, E: the dialog on the
+// screen, pixel for pixel as the program draws it headless.
+TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  kstv::testing::TestDir dir;
+  PrepareDemo(dir);
+  const Capture want = HeadlessHub(5384, IDCANCEL);
+  ASSERT_GT(want.width, 100);
+  ASSERT_GT(want.height, 100);
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  const pid_t pid = SpawnOnDisplay(programs, x);
+  ASSERT_GT(pid, 0);
+  const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "the frame did not reach the screen";
+  const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", "e", "Editor Configuration");
+  ASSERT_NE(shown, 0u) << "no window \"Editor Configuration\" after Alt+O, E";
+  std::string dump, problem;
+  int left = 0, top = 0;
+  const bool same = ShowsAsCaptured(xdotool, xwd, x, shown, want, &dump, &left, &top, &problem);
+  EXPECT_TRUE(same) << problem;
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

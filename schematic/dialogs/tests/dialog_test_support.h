@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/dlgbase.h"
+#include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -29,6 +30,12 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     kstv::testdriver::ClearDialogScripts();
     SetDlgHelpService(nullptr);
+  }
+  // Writes the suite ini file of the test and points the settings at it
+  // (the program's own section "Tornvik").
+  void UseIni(const std::string& text) {
+    dir.write("windows/kstv.ini", text);
+    ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
   }
   // The last message box ("caption|text"), "" when none was shown.
   static std::string LastBox() {

@@ -28,10 +28,6 @@ using dialog_test_support::Text;
 
 class LibraryFilesTest : public dialog_test_support::DialogTest {
  protected:
-  void UseIni(const std::string& text) {
-    dir.write("windows/kstv.ini", text);
-    ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
-  }
   void TearDown() override {
     g_searchLocalLibs.m_value = 1;
     g_searchLocalLibs.m_changed = 0;
