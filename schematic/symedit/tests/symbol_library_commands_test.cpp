@@ -14,6 +14,7 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/library/package_library.h"
