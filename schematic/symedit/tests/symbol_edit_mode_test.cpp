@@ -16,6 +16,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/window.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/display_attrs.h"
@@ -122,9 +123,20 @@ int WatchAction(CSymEditMode*, CSymEditContext* context, const CSchPoint*) {
   return Watch(N, context);
 }
 
+class TestDocument : public CSymbolDocument {
+ public:
+  CSymbol* GetSymbol() override { return nullptr; }
+  CSymbolLibrary* GetLibrary() override { return nullptr; }
+  void AlignItems(const CSchPoint&, char) override {}
+  void RefreshModifiedMark() override {}
+  void RedrawOriginMark() override {}
+  void MoveOriginMark(const CSchPoint&) override {}
+  void SetMode(int) override {}
+};
+
 class TestWindow : public CSymbolEditWindow {
  public:
-  CSymbolDocument* GetSymbolDocument() override { return nullptr; }
+  CSymbolDocument* GetSymbolDocument() override { return document; }
   CSchPoint GetOrigin() override { return CSchPoint(0, 0); }
   char GetPinType() override { return 'n'; }
   int GetToolMode() override { return 0; }
@@ -132,6 +144,7 @@ class TestWindow : public CSymbolEditWindow {
   void ForgetItem(const void*) override {}
   void SetFrameTitle(const char* title) override { titles.push_back(title); }
   void CancelAtPointer() override { ++cancels; }
+  CSymbolDocument* document = nullptr;  // null: not a symbol window
   std::vector<std::string> titles;
   int cancels = 0;
 };
@@ -297,6 +310,29 @@ TEST_F(SymbolEditMode, KeysSetTheTogglesOnlyWhenTheyChangeAndEscCancels) {
   g_gridOn.m_changed = saved[5];
   DestroyWindow(hwnd);
   DesktopReset();
+}
+
+TEST_F(SymbolEditMode, ClosingWithNothingToSaveGivesBackTheHiddenPinSwitches) {
+  CDisplayElement& hidden = GetDisplayMap().GetItem(DE_HIDDENPINS);
+  const CDisplayElement saved = hidden;
+  hidden.m_display = 1;
+  hidden.m_print = 1;
+  CSymEditContext* context = mode->GetSymContext();
+  context->hiddenPinsShown = 0;
+  context->hiddenPinsPrinted = 1;
+  // Not a symbol window: it may close, the display settings untouched.
+  EXPECT_EQ(mode->QueryClose(0), 1);
+  EXPECT_EQ(GetDisplayMap().GetItem(DE_HIDDENPINS).m_display, 1);
+  // A symbol window with nothing changed: no question, the window's
+  // switches go into the hidden-pin element, which is marked to be saved.
+  TestDocument document;
+  window.document = &document;
+  EXPECT_EQ(mode->QueryClose(0), 1);
+  EXPECT_EQ(GetDisplayMap().GetItem(DE_HIDDENPINS).m_display, 0);
+  EXPECT_EQ(GetDisplayMap().GetItem(DE_HIDDENPINS).m_print, 1);
+  EXPECT_TRUE(GetDisplayMap().GetSaveFlag(DE_HIDDENPINS));
+  window.document = nullptr;
+  GetDisplayMap().GetItem(DE_HIDDENPINS) = saved;
 }
 
 // ---- the view history of a symbol window's context ----
