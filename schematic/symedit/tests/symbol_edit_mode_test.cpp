@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
@@ -21,6 +22,7 @@
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/output_device.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"
@@ -401,6 +403,20 @@ TEST(SymbolViewHistory, KeepsTheLastTwentyViewsAndZoomsBackByTheEntrysShare) {
   EXPECT_EQ(origin, CSchPoint(1, 1));
   EXPECT_TRUE(context.GetViewHistory().empty());
   SetCurrentOutputDevice(before);
+}
+
+// The edit windows' own settings read from the ini file's program section.
+TEST(EditWindowSettings, DefaultsAndIniValues) {
+  const int saved[] = {g_autoPanSize.m_value, g_autoPanSensitivity.m_value, g_displayToolbar.m_value};
+  kstv::testing::TestDir dir;
+  dir.write("windows/kstv.ini", "[Tornvik]\r\nAutoPanSize=4\r\nAutoPanSensitivity=250\r\nDisplayToolbar=0\r\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  EXPECT_EQ(g_autoPanSize.m_value, 4);
+  EXPECT_EQ(g_autoPanSensitivity.m_value, 250);
+  EXPECT_EQ(g_displayToolbar.m_value, 0);
+  g_autoPanSize.m_value = saved[0];
+  g_autoPanSensitivity.m_value = saved[1];
+  g_displayToolbar.m_value = saved[2];
 }
 
 }  // namespace symbol_edit_mode_test
