@@ -6,8 +6,8 @@
 
 #include "common/pathname.h"
 #include "common/settings.h"
-#include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/library/package_text_helpers.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/cursor_set.h"
@@ -25,11 +25,8 @@ constexpr int kLibraryChanged = 2;
 
 constexpr int kMsgNewName = 28401;  // "<new>"
 
-constexpr int kVkF2 = 0x71;
-constexpr int kVkF4 = 0x73;
-constexpr int kVkF5 = 0x74;
-constexpr int kVkF6 = 0x75;
-constexpr int kVkF8 = 0x77;
+// The function keys, counted from F1.
+constexpr int FunctionKey(int n) { return static_cast<int>(VK_F1) + n - 1; }
 
 // The actions the symbol editor does not have yet: each answers 0, so the
 // row's next mode follows and the tools can be walked through their modes.
@@ -42,24 +39,11 @@ void InstallDefaultActions() {
     if (!g_actions[n]) g_actions[n] = NotYetBuilt;
 }
 
-std::string Text(int id) {
-  char text[256] = "";
-  if (LoadString(nullptr, static_cast<UINT>(id), text, sizeof text) <= 0) return std::string();
-  return text;
-}
-
 bool LibraryChanged(const CSymEditContext* context) {
   return context->symbolLibrary && context->symbolLibrary->state == kLibraryChanged;
 }
 bool SymbolChanged(const CSymEditContext* context) {
   return context->symbol && context->symbol->GetState() == CSymbol::kChanged;
-}
-
-// Sets a toggle to value; a value that changes inverts the changed mark.
-void SetToggle(CBoolSetting& setting, int value) {
-  if (setting.m_value == value) return;
-  setting.m_value = value;
-  setting.m_changed ^= 1;
 }
 
 }  // namespace
@@ -106,15 +90,14 @@ void CSymEditMode::OnKey(int virtualKey) {
     case VK_ESCAPE:
       if (m_window) m_window->CancelAtPointer();
       break;
-    case kVkF2:
-      g_gridOn.m_value = !g_gridOn.m_value;
-      g_gridOn.m_changed ^= 1;
+    case FunctionKey(2):
+      CEditContext::TakeSetting(g_gridOn, !g_gridOn.m_value);
       Paint(nullptr);
       break;
-    case kVkF4: SetToggle(g_symTextStayOnGrid, value); break;
-    case kVkF5: SetToggle(g_symAutoPan, value); break;
-    case kVkF6: SetToggle(g_symStayOnGrid, value); break;
-    case kVkF8: SetToggle(g_symAutoRpt, value); break;
+    case FunctionKey(4): CEditContext::TakeSetting(g_symTextStayOnGrid, value); break;
+    case FunctionKey(5): CEditContext::TakeSetting(g_symAutoPan, value); break;
+    case FunctionKey(6): CEditContext::TakeSetting(g_symStayOnGrid, value); break;
+    case FunctionKey(8): CEditContext::TakeSetting(g_symAutoRpt, value); break;
     default: break;
   }
 }
@@ -136,7 +119,7 @@ int CSymEditMode::QueryClose(int flag) {
 }
 
 std::string CSymEditMode::BuildTitle() const {
-  const std::string none = Text(kMsgNewName);
+  const std::string none = FillText(kMsgNewName, {});
   std::string library = none;
   if (m_context->symbolLibrary) {
     const CString path = m_context->symbolLibrary->GetPath();

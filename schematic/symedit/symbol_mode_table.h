@@ -13,6 +13,8 @@
 // move (swallows the next left release).
 #pragma once
 
+#include "schematic/view/edit_controller.h"
+
 // The actions the rows name, numbered in the order the table first names
 // them; 0 is a row without action, which only sets the arrow cursor.
 enum SymEditActionId : int {
@@ -60,15 +62,8 @@ enum SymEditActionId : int {
   SYM_ACTION_COUNT            // one past the highest action number
 };
 
-// One row: mode, event, action, next mode (0: the mode the action left).
-// A row of mode 0 ends the table; rows are searched in order and the first
-// match wins.
-struct SymEditTransition {
-  int mode;
-  int event;
-  int action;
-  int next;
-};
+// One row (EditTransition, view/edit_controller.h).
+using SymEditTransition = EditTransition;
 
 constexpr int kSymEditTransitionCount = 124;
 
