@@ -4,7 +4,9 @@
 // table of modes, events, actions and next modes.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -312,6 +314,31 @@ TEST_F(SymbolEditMode, KeysSetTheTogglesOnlyWhenTheyChangeAndEscCancels) {
   g_gridOn.m_changed = saved[5];
   DestroyWindow(hwnd);
   DesktopReset();
+}
+
+TEST_F(SymbolEditMode, RandomEventStreamsKeepTheModeInTheTable) {
+  // Every mode a row names or enters; a stream of any events, points and
+  // keys (F keys left out: they change program settings) never leaves
+  // them, whatever mode a command started.
+  std::set<int> modes;
+  for (const SymEditTransition* row = SymEditTransitions; row->mode != 0; ++row) {
+    modes.insert(row->mode);
+    modes.insert(row->next);
+  }
+  const int events[] = {0, 2, 3, 4, 8, 9, 10, 11, 12, -1, 1, 5, 99};
+  const int starts[] = {1, 2, 4, 6, 9, 11, 15, 17, 20, 22, 25, 26, 27, 29};
+  std::mt19937 random(72);
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 50 == 0) mode->GetSymContext()->mode = starts[random() % std::size(starts)];
+    const int pick = static_cast<int>(random() % 20);
+    if (pick == 0) {
+      mode->OnKey(pick % 2 ? 0x41 : VK_ESCAPE);
+    } else {
+      const CSchPoint point(static_cast<int>(random() % 0x20000) - 0x10000, static_cast<int>(random() % 0x20000) - 0x10000);
+      mode->HandleEvent(events[random() % std::size(events)], pick == 1 ? nullptr : &point);
+    }
+    ASSERT_TRUE(modes.count(Mode())) << "step " << i << ": mode " << Mode();
+  }
 }
 
 TEST_F(SymbolEditMode, ClosingWithNothingToSaveGivesBackTheHiddenPinSwitches) {
