@@ -332,7 +332,7 @@ TEST_F(SymbolEditMode, RandomEventStreamsKeepTheModeInTheTable) {
     if (i % 50 == 0) mode->GetSymContext()->mode = starts[random() % std::size(starts)];
     const int pick = static_cast<int>(random() % 20);
     if (pick == 0) {
-      mode->OnKey(pick % 2 ? 0x41 : VK_ESCAPE);
+      mode->OnKey(random() % 2 ? 0x41 : static_cast<int>(VK_ESCAPE));
     } else {
       const CSchPoint point(static_cast<int>(random() % 0x20000) - 0x10000, static_cast<int>(random() % 0x20000) - 0x10000);
       mode->HandleEvent(events[random() % std::size(events)], pick == 1 ? nullptr : &point);
