@@ -33,6 +33,7 @@ CIntSetting g_coarsePanDelta("CoarsePanDelta", 75, nullptr, 1);
 CIntSetting g_finePanDelta("FinePanDelta", 10, nullptr, 1);
 CIntSetting g_autoPanSize("AutoPanSize", 1, nullptr, 1);
 CIntSetting g_autoPanSensitivity("AutoPanSensitivity", 1000, nullptr, 1);
+CBoolSetting g_displayToolbar("DisplayToolbar", 1, nullptr, 1);
 CStringSetting g_nodeMarkerName("nodeMarkerName", "nodeMarker", nullptr, 1);
 CStringSetting g_vDiffMarkerName("vDiffMarkerName", "vdiffMarker", nullptr, 1);
 CStringSetting g_iMarkerName("iMarkerName", "iMarker", nullptr, 1);

@@ -42,6 +42,7 @@ extern CIntSetting g_coarsePanDelta;  // CoarsePanDelta: page scroll step, perce
 extern CIntSetting g_finePanDelta;  // FinePanDelta: line scroll step, percent of the view
 extern CIntSetting g_autoPanSize;  // AutoPanSize: width of the edge auto-pan band (0..5)
 extern CIntSetting g_autoPanSensitivity;  // AutoPanSensitivity: delay of edge auto-pan, ms (0..5000)
+extern CBoolSetting g_displayToolbar;  // DisplayToolbar: kept with the ini file; nothing reads it
 extern CStringSetting g_nodeMarkerName;  // nodeMarkerName: symbol of the voltage marker
 extern CStringSetting g_vDiffMarkerName;  // vDiffMarkerName: symbol of the voltage-difference marker
 extern CStringSetting g_iMarkerName;  // iMarkerName: symbol of the current marker

@@ -49,6 +49,13 @@ class CSymbolEditWindow {
   virtual void RefreshToolState() = 0;
   // Drops every reference the window keeps to item, which is deleted next.
   virtual void ForgetItem(const void* item) = 0;
+  // What the symbol edit mode asks of its window; a window without a frame
+  // or a pointer answers as the defaults do (nothing).
+  // Sets the title of the frame the window's view lives in.
+  virtual void SetFrameTitle(const char* /*title*/) {}
+  // Raises the cancel event as a right-button release without Shift at
+  // the pointer's position does.
+  virtual void CancelAtPointer() {}
 };
 
 class CSymbolEditorApp {

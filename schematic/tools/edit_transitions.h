@@ -13,15 +13,11 @@
 // 30 and 31 text box.
 #pragma once
 
-// One row: mode, event, action number (0: none, which counts as success),
-// next mode (0: the mode the action left). A row of mode 0 ends the table;
-// no (mode, event) pair occurs twice, so the first match is the only one.
-struct SchEditTransition {
-  int mode;
-  int event;
-  int action;
-  int next;
-};
+#include "schematic/view/edit_controller.h"
+
+// One row (action number 0: none, which counts as success); no (mode,
+// event) pair occurs twice, so the first match is the only one.
+using SchEditTransition = EditTransition;
 
 constexpr int kSchEditTransitionCount = 153;
 

@@ -23,6 +23,17 @@ enum EditEvent : int {
   EDIT_EVENT_MOVE = 12,             // pointer moved with no drag in progress
 };
 
+// One row of an edit window's mode table: in mode, on event, run the
+// action of that number, then enter next (0: the mode the action left). A
+// row of mode 0 ends a table; rows are searched in order and the first
+// match wins.
+struct EditTransition {
+  int mode;
+  int event;
+  int action;
+  int next;
+};
+
 class CEditController {
  public:
   CEditController() = default;

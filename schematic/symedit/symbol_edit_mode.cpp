@@ -1,0 +1,143 @@
+// The symbol edit mode: dispatch over the mode table, the keys, the title
+// and the close question.
+#include "schematic/symedit/symbol_edit_mode.h"
+
+#include <cstdio>
+
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/window/window.h"
+#include "schematic/library/package_text_helpers.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/render/display_attrs.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_window.h"
+#include "schematic/symedit/symbol_editor_settings.h"
+#include "schematic/symedit/symbol_library_commands.h"
+
+namespace {
+
+// The library state of a library changed as a whole, and the load state of
+// a changed symbol: either gives the title its changed mark.
+constexpr int kLibraryChanged = 2;
+
+constexpr int kMsgNewName = 28401;  // "<new>"
+
+// The function keys, counted from F1.
+constexpr int FunctionKey(int n) { return static_cast<int>(VK_F1) + n - 1; }
+
+// The actions the symbol editor does not have yet: each answers 0, so the
+// row's next mode follows and the tools can be walked through their modes.
+int NotYetBuilt(CSymEditMode*, CSymEditContext*, const CSchPoint*) { return 0; }
+
+SymEditAction g_actions[SYM_ACTION_COUNT] = {};
+
+void InstallDefaultActions() {
+  for (int n = 1; n < SYM_ACTION_COUNT; ++n)
+    if (!g_actions[n]) g_actions[n] = NotYetBuilt;
+}
+
+bool LibraryChanged(const CSymEditContext* context) {
+  return context->symbolLibrary && context->symbolLibrary->state == kLibraryChanged;
+}
+bool SymbolChanged(const CSymEditContext* context) {
+  return context->symbol && context->symbol->GetState() == CSymbol::kChanged;
+}
+
+}  // namespace
+
+SymEditAction SetSymEditAction(int number, SymEditAction action) {
+  if (number < 1 || number >= SYM_ACTION_COUNT) return nullptr;
+  InstallDefaultActions();
+  SymEditAction previous = g_actions[number];
+  g_actions[number] = action ? action : NotYetBuilt;
+  return previous;
+}
+
+CSymEditMode::CSymEditMode(CSymbolEditWindow* window) : m_window(window), m_context(new CSymEditContext(window)) {
+  InstallDefaultActions();
+}
+
+CSymEditMode::~CSymEditMode() {
+  delete m_pendingHandle;
+  delete m_context;
+}
+
+void CSymEditMode::SetPendingHandle(const CSchPoint* point) {
+  delete m_pendingHandle;
+  m_pendingHandle = point ? new CSchPoint(*point) : nullptr;
+}
+
+void CSymEditMode::HandleEvent(int event, const CSchPoint* point) {
+  const bool libraryChanged = LibraryChanged(m_context);
+  const bool symbolChanged = SymbolChanged(m_context);
+  const SymEditTransition* row = FindSymEditTransition(m_context->mode, event);
+  if (!row) return;
+  int rc = 0;
+  if (row->action == SYM_NO_ACTION)
+    CCursorSet::SetShape(0);
+  else
+    rc = g_actions[row->action](this, m_context, point);
+  if (rc == 0 && row->next != 0) m_context->mode = row->next;
+  if (LibraryChanged(m_context) != libraryChanged || SymbolChanged(m_context) != symbolChanged) UpdateCaption();
+}
+
+void CSymEditMode::OnKey(int virtualKey) {
+  const int value = (GetAsyncKeyState(VK_SHIFT) & 0x8000) ? 0 : 1;
+  switch (virtualKey) {
+    case VK_ESCAPE:
+      if (m_window) m_window->CancelAtPointer();
+      break;
+    case FunctionKey(2):
+      CEditContext::TakeSetting(g_gridOn, !g_gridOn.m_value);
+      Paint(nullptr);
+      break;
+    case FunctionKey(4): CEditContext::TakeSetting(g_symTextStayOnGrid, value); break;
+    case FunctionKey(5): CEditContext::TakeSetting(g_symAutoPan, value); break;
+    case FunctionKey(6): CEditContext::TakeSetting(g_symStayOnGrid, value); break;
+    case FunctionKey(8): CEditContext::TakeSetting(g_symAutoRpt, value); break;
+    default: break;
+  }
+}
+
+// The drawing of the symbol, its selection and the mode's feedback belongs
+// to the selecting and drawing actions, which are not built yet.
+void CSymEditMode::Paint(const CSchRect* /*rect*/) {}
+
+int CSymEditMode::QueryClose(int flag) {
+  if (!m_window || !m_window->GetSymbolDocument()) return 1;
+  CSymEditCommands commands;
+  if (commands.AskSaveSymbol(m_context, flag) == 1 || commands.AskSaveLibrary(m_context, flag) == 1) return 0;
+  CDisplayMap& map = GetDisplayMap();
+  CDisplayElement hiddenPins = map.GetItem(DE_HIDDENPINS);
+  hiddenPins.m_display = m_context->hiddenPinsShown;
+  hiddenPins.m_print = m_context->hiddenPinsPrinted;
+  map.SetItem(DE_HIDDENPINS, hiddenPins);
+  return 1;
+}
+
+std::string CSymEditMode::BuildTitle() const {
+  const std::string none = FillText(kMsgNewName, {});
+  std::string library = none;
+  if (m_context->symbolLibrary) {
+    const CString path = m_context->symbolLibrary->GetPath();
+    if (!path.IsEmpty()) library = static_cast<const char*>(MakeDisplayName(path, false, false, 0, nullptr));
+  }
+  const char* name = m_context->symbol ? m_context->symbol->GetName() : nullptr;
+  const std::string symbol = name && *name ? name : none;
+  const bool changed = LibraryChanged(m_context) || SymbolChanged(m_context);
+  return (changed ? "*" : "") + library + ": " + symbol;
+}
+
+int CSymEditMode::UpdateCaption() {
+  const std::string title = BuildTitle();
+  if (title == m_lastTitle) return 0;
+  m_lastTitle = title;
+  if (m_window) m_window->SetFrameTitle(title.c_str());
+  return 0;
+}
+
+// The libraries' recovery copies are not written yet.
+int CSymEditMode::AutoSave() { return 0; }
