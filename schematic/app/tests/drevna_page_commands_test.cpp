@@ -270,6 +270,7 @@ TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCop
   GoTo(2);
   ASSERT_EQ(Context()->pageNumber, 2);
   td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 2);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
@@ -305,6 +306,7 @@ TEST_F(DrevnaPageCommands, AnotherWindowKeepsItsPageUnderItsNewNumberAfterADelet
   // A copy of the shown page 2 goes after it: "Outputs" becomes page 4,
   // and the other window follows.
   td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
@@ -340,6 +342,7 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
       if (files[i] == "other.sch") row = static_cast<int>(i);
     SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
@@ -371,6 +374,7 @@ TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindows
     for (std::size_t i = 0; i < files.size(); ++i)
       if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
