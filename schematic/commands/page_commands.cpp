@@ -386,8 +386,10 @@ int CSchematicCommands::OnCopyPage(CPageEditContext* context) {
   // The windows on pages after the copies show them under their new
   // numbers.
   if (app) app->RenumberPageWindows(design, context);
+  // The page left is shown again after a failed copy too: without it the
+  // view would put an empty first page into the design.
   int result = 0;
-  if (error == 0 && shown > 0) result = LoadContextPage(context, shown);
+  if (shown > 0) result = LoadContextPage(context, shown);
   return ShowPageAfterChange(context, result, 0, 0);
 }
 

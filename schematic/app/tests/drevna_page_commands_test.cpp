@@ -557,5 +557,27 @@ TEST_F(DrevnaPageCommands, CopyPageOnARefusedOrUnloadableNameShowsItsMessageWith
   EXPECT_EQ(GetSchematicList()->CountByName(dir_.win("work/broken.sch").c_str(), nullptr), 0);
 }
 
+// A copy that fails (the other design's page 1 needs symbols that are not
+// found) says so and leaves the design's pages as they were, the view back
+// on its page: no empty page takes the place of the one left.
+TEST_F(DrevnaPageCommands, AFailedCopyLeavesThePagesAsTheyWereAndTheViewOnItsPage) {
+  ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
+  dir_.write("work/other.sch", dir_.read("work/three_pages.sch"));
+  td::ClearMessageBoxLog();
+  td::QueueDialogScript([](HWND dlg) {
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);  // page 1, chosen from the start
+  });
+  Command(kCopyPage);
+  EXPECT_TRUE(BoxShown("Unable to find symbol"));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"}));
+  EXPECT_EQ(Context()->pageNumber, 1);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_STREQ(Context()->currentPage->GetTitle(), "Power supply");
+}
+
 }  // namespace drevna_page_commands_test
 }  // namespace
