@@ -14,6 +14,7 @@ namespace {
 
 constexpr UINT kUnableToOpen = 2647;        // "Unable to open schematic: "
 constexpr UINT kIllegalPageNumber = 13281;  // "Illegal page number"
+constexpr UINT kFileNameNotValid = 24624;   // "File name is not valid."
 
 // Load results of a design whose libraries or symbols are missing: its
 // pages are still there to copy.
@@ -32,7 +33,7 @@ CCopyPageDlg::~CCopyPageDlg() { ReleaseChosen(); }
 int CCopyPageDlg::OnInitDialog() {
   const std::string name = m_active ? CDrevnaApp::DesignFileName(m_active) : std::string();
   FillLists(name.empty() ? std::string() : static_cast<const char*>(PathGetDriveDir(name.c_str())));
-  SetItemText(301, name.c_str());
+  SetName(name);
   LoadPages(name);
   FocusItem(name.empty() ? 402 : 403);
   return 1;
@@ -45,10 +46,18 @@ int CCopyPageDlg::OnCommand(int id, WPARAM wParam) {
     if (DlgDirSelectEx(m_hWnd, entry, sizeof entry, 401)) FillLists(entry);
     return 0;
   }
+  if (id == 301 && code == EN_CHANGE && !m_settingName) {
+    // The first file whose name begins with the text typed.
+    char typed[MAX_PATH] = "";
+    GetItemText(301, typed, sizeof typed);
+    const LRESULT row = typed[0] ? FindListString(402, typed, -1) : LB_ERR;
+    SetListCurSel(402, row == LB_ERR ? -1 : static_cast<int>(row));
+    return 0;
+  }
   if (id == 402 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
     if (!DlgDirSelectEx(m_hWnd, entry, sizeof entry, 402)) {
       const CPathName file(entry);
-      SetItemText(301, file.GetFullPath());
+      SetName(static_cast<const char*>(file.GetFullPath()));
       LoadPages(static_cast<const char*>(file.GetFullPath()));
       if (code == LBN_DBLCLK && m_pageCount > 0 && OnButton(IDOK)) EndDialog(m_hWnd, IDOK);
     }
@@ -91,10 +100,19 @@ void CCopyPageDlg::GetResult(CSchematic** design, int* pageCount, std::vector<in
   m_flags.clear();
 }
 
+void CCopyPageDlg::SetName(const std::string& name) {
+  m_settingName = true;
+  SetItemText(301, name.c_str());
+  m_settingName = false;
+}
+
 void CCopyPageDlg::FillLists(const std::string& directory) {
   char spec[MAX_PATH] = "";
   std::snprintf(spec, sizeof spec, "%s*.sch", directory.c_str());
-  if (!DlgDirList(m_hWnd, spec, 402, 0, DDL_READWRITE)) return;
+  if (!DlgDirList(m_hWnd, spec, 402, 0, DDL_READWRITE)) {
+    MsgBoxWarningId(kFileNameNotValid, nullptr);
+    return;
+  }
   char here[MAX_PATH] = "";
   FillDirList(here, 401, 601);
 }

@@ -9,7 +9,8 @@
 
 class CSchematic;
 
-// The design to copy pages from (301, the active design to begin with),
+// The design to copy pages from (301, the active design to begin with;
+// typing there picks the first file beginning with the text),
 // the folders (401, a double click enters one) and design files (402, a
 // choice lists its pages) of the folder shown in 601, and the pages of the
 // chosen design (403, several may be chosen; the first one to begin with).
@@ -33,7 +34,11 @@ class CCopyPageDlg : public CSchDialog {
   CSchematic* Chosen() const { return m_chosen; }
 
  private:
+  // The folder and design file lists of directory; a warning when they
+  // cannot be shown.
   void FillLists(const std::string& directory);
+  // Shows name in 301 without taking it as typed.
+  void SetName(const std::string& name);
   // Lists the pages of the design file name: the active design's own file
   // takes one use more, any other is opened. A name that is empty or
   // begins with "*", and a file that cannot be used (after its warning),
@@ -46,6 +51,7 @@ class CCopyPageDlg : public CSchDialog {
   CSchematic* m_active;
   CSchematic* m_chosen = nullptr;
   std::string m_listed;
+  bool m_settingName = false;
   int m_pageCount = 0;
   std::vector<int> m_flags;
 };

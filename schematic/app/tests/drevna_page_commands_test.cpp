@@ -579,5 +579,25 @@ TEST_F(DrevnaPageCommands, AFailedCopyLeavesThePagesAsTheyWereAndTheViewOnItsPag
   EXPECT_STREQ(Context()->currentPage->GetTitle(), "Power supply");
 }
 
+// Typing a name picks the first design file that begins with it (letter
+// case ignored), or none.
+TEST_F(DrevnaPageCommands, TypingInTheCopyPageNameFieldPicksTheFirstFileBeginningWithIt) {
+  dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  const std::pair<std::string, std::string> cases[] = {{"oth", "other.sch"}, {"THREE", "three_pages.sch"}, {"zz", ""}};
+  std::vector<std::string> picked;
+  td::QueueDialogScript([&](HWND dlg) {
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (const auto& c : cases) {
+      SetDlgItemText(dlg, 301, c.first.c_str());
+      const LRESULT row = SendDlgItemMessage(dlg, 402, LB_GETCURSEL, 0, 0);
+      picked.push_back(row >= 0 && row < static_cast<LRESULT>(files.size()) ? files[static_cast<std::size_t>(row)] : "");
+    }
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  ASSERT_EQ(picked.size(), 3u);
+  for (std::size_t i = 0; i < picked.size(); ++i) EXPECT_EQ(picked[i], cases[i].second) << cases[i].first;
+}
+
 }  // namespace drevna_page_commands_test
 }  // namespace
