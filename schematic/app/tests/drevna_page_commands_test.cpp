@@ -555,6 +555,10 @@ TEST_F(DrevnaPageCommands, CopyPageOnARefusedOrUnloadableNameShowsItsMessageWith
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"})) << c.name;
   }
   EXPECT_EQ(GetSchematicList()->CountByName(dir_.win("work/broken.sch").c_str(), nullptr), 0);
+  // Opening a design of a missing name would make that file: the dialog
+  // only lists existing ones.
+  EXPECT_FALSE(dir_.exists("work/missing.sch"));
+  EXPECT_EQ(dir_.read("work/broken.sch"), "this is not a design file\r\n");
 }
 
 // A copy that fails (the other design's page 1 needs symbols that are not
