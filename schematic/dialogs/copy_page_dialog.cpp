@@ -54,21 +54,16 @@ int CCopyPageDlg::OnCommand(int id, WPARAM wParam) {
     SetListCurSel(402, row == LB_ERR ? -1 : static_cast<int>(row));
     return 0;
   }
-  if (id == 402 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+  if (id == 402 && code == LBN_SELCHANGE) {
     if (!DlgDirSelectEx(m_hWnd, entry, sizeof entry, 402)) {
       const CPathName file(entry);
       SetName(static_cast<const char*>(file.GetFullPath()));
       LoadPages(static_cast<const char*>(file.GetFullPath()));
-      if (code == LBN_DBLCLK && m_pageCount > 0 && OnButton(IDOK)) EndDialog(m_hWnd, IDOK);
     }
     return 0;
   }
   if (id == 403 && code == LBN_SELCHANGE) {
     ReadFlags();
-    return 0;
-  }
-  if (id == 403 && code == LBN_DBLCLK) {
-    if (OnButton(IDOK)) EndDialog(m_hWnd, IDOK);
     return 0;
   }
   return -1;

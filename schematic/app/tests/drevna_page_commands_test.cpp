@@ -124,6 +124,19 @@ class DrevnaPageCommands : public ::testing::Test {
     view_ = app_->GetActiveSchematicView();
     ASSERT_NE(view_, nullptr);
   }
+  // The program again with the example's symbol library where the design
+  // looks for it, so that page 1's parts load (and copy).
+  void RestartWithLibrary() {
+    std::ifstream library(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+    dir_.write("libraries/symbols.slb",
+               std::string(std::istreambuf_iterator<char>(library), std::istreambuf_iterator<char>()));
+    drevna_program::StopProgram(app_);
+    bool started = false;
+    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+  }
   void GoTo(int number) {
     CEditWindow::MakeCurrent(view_->GetEditWindow());
     app_->schematicCommands->GoToPage(Context(), number);
@@ -491,15 +504,7 @@ TEST_F(DrevnaPageCommands, CopyPageWithNoPageChosenSaysIllegalPageNumberAndKeeps
 // after the shown page
 // 1; the saved file read back has them.
 TEST_F(DrevnaPageCommands, CopyPageCopiesPagesOneAndTwoOfAnotherDesignAndTheSavedFileHasThem) {
-  std::ifstream library(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
-  dir_.write("libraries/symbols.slb",
-             std::string(std::istreambuf_iterator<char>(library), std::istreambuf_iterator<char>()));
-  drevna_program::StopProgram(app_);
-  bool started = false;
-  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-  ASSERT_TRUE(started);
-  view_ = app_->GetActiveSchematicView();
-  ASSERT_NE(view_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(RestartWithLibrary());
   std::string other = drevna_program::ExampleDesignText("three_pages.sch");
   for (const auto& [from, to] : {std::pair<std::string, std::string>{" Power supply", " First"},
                                  std::pair<std::string, std::string>{" 52 Logic", " 52 Second"}}) {
