@@ -20,6 +20,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/copy_page_dialog.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/render/cursor_set.h"
@@ -37,7 +38,6 @@ constexpr UINT kLoadingPage = 29032;
 constexpr UINT kPageLoaded = 29034;
 constexpr UINT kMultipleWindowsOnPage = 3101;
 constexpr UINT kPageInUse = 29173;
-constexpr UINT kUnableToOpen = 2647;  // "Unable to open schematic: "
 constexpr UINT kIllegalPageNumber = 13281;
 
 // Load results that leave their details in the message window, the one
@@ -200,110 +200,6 @@ class CPageInfoDlg : public CSchDialog {
   int m_simulationOnly;
 };
 
-// The design to copy pages from (301, the current design to begin with),
-// the folders (401, a double click enters one) and design files (402, a
-// choice takes the file) of the folder shown in 601, and the pages of the
-// design (403, several may be chosen). OK on a name whose pages are not
-// listed yet opens that design and lists them; OK with pages chosen ends
-// the dialog with the source design (one use of the open-design list, the
-// caller releases it).
-class CCopyPageDlg : public CSchDialog {
- public:
-  explicit CCopyPageDlg(CSchematic* current) : m_current(current) { SetTemplate("DLGCPYPG"); }
-  ~CCopyPageDlg() override { ReleaseSource(); }
-  int OnInitDialog() override {
-    const std::string name = CDrevnaApp::DesignFileName(m_current);
-    SetItemText(301, name.c_str());
-    FillLists(static_cast<const char*>(PathGetDriveDir(name.c_str())));
-    ReleaseSource();
-    if (GetSchematicList() && GetSchematicList()->AddRef(m_current) == 0) m_source = m_current;
-    ListPages(name);
-    return 1;
-  }
-  int OnCommand(int id, WPARAM wParam) override {
-    const int code = HIWORD(wParam);
-    char entry[MAX_PATH] = "";
-    if (id == 401 && code == LBN_DBLCLK) {
-      if (DlgDirSelectEx(m_hWnd, entry, sizeof entry, 401)) FillLists(entry);
-      return 0;
-    }
-    if (id == 402 && code == LBN_SELCHANGE) {
-      if (!DlgDirSelectEx(m_hWnd, entry, sizeof entry, 402)) {
-        const CPathName file(entry);
-        SetItemText(301, file.GetFullPath());
-        OpenNamed(static_cast<const char*>(file.GetFullPath()));
-      }
-      return 0;
-    }
-    return -1;
-  }
-  int OnButton(int id) override {
-    if (id != IDOK) return 1;
-    char name[1024] = "";
-    GetItemText(301, name, sizeof name);
-    if (m_listed != name) {
-      OpenNamed(name);
-      return 0;
-    }
-    m_chosen.clear();
-    const int count = static_cast<int>(GetListCount(403));
-    for (int i = 0; i < count; ++i)
-      if (IsListItemSelected(403, i)) m_chosen.push_back(i + 1);
-    return m_chosen.empty() ? 0 : 1;
-  }
-  // The source design, handed over to the caller with its use.
-  CSchematic* TakeSourceDesign() {
-    CSchematic* design = m_source;
-    m_source = nullptr;
-    return design;
-  }
-  const std::vector<int>& Chosen() const { return m_chosen; }
-
- private:
-  // The folders and design files of directory (the current directory
-  // becomes it).
-  void FillLists(const std::string& directory) {
-    char spec[MAX_PATH] = "";
-    std::snprintf(spec, sizeof spec, "%s*.sch", directory.c_str());
-    if (!DlgDirList(m_hWnd, spec, 402, 0, DDL_READWRITE)) return;
-    char here[MAX_PATH] = "";
-    FillDirList(here, 401, 601);
-  }
-  // Opens the design of name and lists its pages; a name that is no
-  // design file is refused and the list stays.
-  void OpenNamed(const char* name) {
-    CPathName path(name);
-    CSchematic* design = nullptr;
-    const bool exists = GetFileAttributes(path.GetFullPath()) != INVALID_FILE_ATTRIBUTES;
-    const int code = exists ? GetSchematicList()->Open(path.GetFullPath(), nullptr, nullptr, nullptr, &design, 1) : 0;
-    // A design whose libraries or symbols are missing still has its pages.
-    const bool usable = exists && design &&
-                        (code == 0 || code == kLibraryNotFound || code == kSymbolsMissing || code == kLocalLibraryMissing);
-    if (!usable) {
-      if (design) GetSchematicList()->Release(&design, 0);
-      MsgBoxWarningId(kUnableToOpen, name);
-      return;
-    }
-    ReleaseSource();
-    m_source = design;
-    ListPages(name);
-  }
-  void ListPages(const std::string& name) {
-    m_listed = name;
-    while (GetListCount(403) > 0) DeleteListString(403, 0);
-    if (m_source) ListPageLines(this, 403, m_source);
-  }
-  void ReleaseSource() {
-    if (m_source && GetSchematicList()) GetSchematicList()->Release(&m_source, 0);
-    m_source = nullptr;
-  }
-
-  CSchematic* m_current;
-  CSchematic* m_source = nullptr;
-  std::string m_listed;
-  std::vector<int> m_chosen;
-};
-
 }  // namespace
 
 int CSchematicCommands::ShowPageAfterChange(CPageEditContext* context, int loadResult, int keepWindow,
@@ -435,9 +331,14 @@ int CSchematicCommands::OnCopyPage(CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   CCopyPageDlg dialog(design);
   if (dialog.Run(nullptr) != IDOK) return 0;
-  CSchematic* source = dialog.TakeSourceDesign();
+  CSchematic* source = nullptr;
+  int pageCount = 0;
+  std::vector<int> flags;
+  dialog.GetResult(&source, &pageCount, &flags);
   if (!source) return 0;
-  const std::vector<int> chosen = dialog.Chosen();
+  std::vector<int> chosen;
+  for (int i = 0; i < pageCount; ++i)
+    if (flags[static_cast<std::size_t>(i)]) chosen.push_back(i + 1);
   auto release = [&source]() {
     if (GetSchematicList()) GetSchematicList()->Release(&source, 0);
   };
@@ -485,8 +386,10 @@ int CSchematicCommands::OnCopyPage(CPageEditContext* context) {
   // The windows on pages after the copies show them under their new
   // numbers.
   if (app) app->RenumberPageWindows(design, context);
+  // The page left is shown again after a failed copy too: without it the
+  // view would put an empty first page into the design.
   int result = 0;
-  if (error == 0 && shown > 0) result = LoadContextPage(context, shown);
+  if (shown > 0) result = LoadContextPage(context, shown);
   return ShowPageAfterChange(context, result, 0, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/msgbox.h"
@@ -25,6 +26,8 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/copy_page_dialog.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/sheets/page.h"
@@ -115,6 +118,19 @@ class DrevnaPageCommands : public ::testing::Test {
     ASSERT_NE(at, std::string::npos);
     text.erase(at, libraries.size());
     dir_.write("work/three_pages.sch", text);
+    bool started = false;
+    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+  }
+  // The program again with the example's symbol library where the design
+  // looks for it, so that page 1's parts load (and copy).
+  void RestartWithLibrary() {
+    std::ifstream library(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+    dir_.write("libraries/symbols.slb",
+               std::string(std::istreambuf_iterator<char>(library), std::istreambuf_iterator<char>()));
+    drevna_program::StopProgram(app_);
     bool started = false;
     app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
     ASSERT_TRUE(started);
@@ -270,6 +286,7 @@ TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCop
   GoTo(2);
   ASSERT_EQ(Context()->pageNumber, 2);
   td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 2);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
@@ -305,6 +322,7 @@ TEST_F(DrevnaPageCommands, AnotherWindowKeepsItsPageUnderItsNewNumberAfterADelet
   // A copy of the shown page 2 goes after it: "Outputs" becomes page 4,
   // and the other window follows.
   td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
@@ -340,6 +358,7 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
       if (files[i] == "other.sch") row = static_cast<int>(i);
     SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
@@ -371,6 +390,7 @@ TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindows
     for (std::size_t i = 0; i < files.size(); ++i)
       if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);  // the first page starts chosen
     SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
   });
@@ -419,6 +439,173 @@ TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {
   EXPECT_NE(page->IsSimulationOnly(), 0);
   EXPECT_NE(page->IsModified(), 0);
   EXPECT_EQ(SavedTitles(), (std::vector<std::string>{"Power supply", "Supply", "Outputs"}));
+}
+
+// The dialog opened over the active design lists that design by adding a
+// use to the one loaded copy: after the handed-out use is given back the
+// view's own use still holds it.
+TEST_F(DrevnaPageCommands, CopyPageDialogOnTheActiveDesignsOwnFileAddsAUseAndOpensNoSecondCopy) {
+  const std::string path = dir_.win("work/three_pages.sch");
+  ASSERT_EQ(GetSchematicList()->CountByName(path.c_str(), nullptr), 1);
+  std::vector<std::string> pages;
+  int copies = 0;
+  bool okEnabled = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    // The own file chosen again in the file list: still no second copy.
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "three_pages.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    pages = dialog_test_support::ListLines(dlg, 403);
+    copies = GetSchematicList()->CountByName(path.c_str(), nullptr);
+    okEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != 0;
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  CSchematic* chosen = nullptr;
+  int count = 0;
+  std::vector<int> flags;
+  {
+    CCopyPageDlg dialog(Design());
+    ASSERT_EQ(dialog.Run(nullptr), IDOK);
+    dialog.GetResult(&chosen, &count, &flags);
+  }
+  // Lines are the page number in two columns and the title.
+  EXPECT_EQ(pages, (std::vector<std::string>{" 1 Power supply", " 2 Logic", " 3 Outputs"}));
+  EXPECT_EQ(copies, 1);
+  EXPECT_TRUE(okEnabled);
+  EXPECT_EQ(chosen, Design());
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(flags, (std::vector<int>{1, 0, 0})) << "the first page starts chosen";
+  // Two uses: the view's and the handed-out one.
+  ASSERT_EQ(GetSchematicList()->Release(&chosen, 0), 0);
+  EXPECT_EQ(chosen, Design()) << "the view's use was taken too";
+  EXPECT_TRUE(GetSchematicList()->Contains(Design()));
+}
+
+// OK with every page deselected warns and keeps the dialog, which Cancel
+// then ends without a copy.
+TEST_F(DrevnaPageCommands, CopyPageWithNoPageChosenSaysIllegalPageNumberAndKeepsTheDialog) {
+  bool stillOpen = false;
+  td::QueueDialogScript([&stillOpen](HWND dlg) {
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(403, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 403)));
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    stillOpen = IsWindow(dlg) && IsWindowVisible(dlg);
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  EXPECT_TRUE(BoxShown("Illegal page number"));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"}));
+}
+
+// Pages 1 and 2 of another design (its titles changed there; its symbol
+// library beside both designs, so that page 1's parts load and copy) go
+// after the shown page
+// 1; the saved file read back has them.
+TEST_F(DrevnaPageCommands, CopyPageCopiesPagesOneAndTwoOfAnotherDesignAndTheSavedFileHasThem) {
+  ASSERT_NO_FATAL_FAILURE(RestartWithLibrary());
+  std::string other = drevna_program::ExampleDesignText("three_pages.sch");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{" Power supply", " First"},
+                                 std::pair<std::string, std::string>{" 52 Logic", " 52 Second"}}) {
+    const std::size_t at = other.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    other.replace(at, from.size(), to);
+  }
+  dir_.write("work/other.sch", other);
+  std::vector<std::string> pages;
+  td::QueueDialogScript([&pages](HWND dlg) {
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    pages = dialog_test_support::ListLines(dlg, 403);
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  EXPECT_EQ(pages, (std::vector<std::string>{" 1 First", " 2 Second", " 3 Outputs"}));
+  const std::vector<std::string> expected{"Power supply", "First", "Second", "Logic", "Outputs"};
+  EXPECT_EQ(Titles(), expected);
+  EXPECT_EQ(SavedTitles(), expected);
+}
+
+// A name that is no usable design leaves the page list empty and OK
+// disabled: a missing file and one that is no design with the warning, a
+// pattern without one.
+TEST_F(DrevnaPageCommands, CopyPageOnARefusedOrUnloadableNameShowsItsMessageWithThePageListEmpty) {
+  dir_.write("work/broken.sch", "this is not a design file\r\n");
+  struct Case {
+    std::string name;
+    bool warned;
+  };
+  const Case cases[] = {{dir_.win("work/missing.sch"), true},
+                        {dir_.win("work/broken.sch"), true},
+                        {"*.sch", false}};
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    std::size_t lines = 99;
+    bool okEnabled = true;
+    td::QueueDialogScript([&](HWND dlg) {
+      SetDlgItemText(dlg, 301, c.name.c_str());
+      SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);  // lists the typed name
+      lines = dialog_test_support::ListLines(dlg, 403).size();
+      okEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != 0;
+      SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    Command(kCopyPage);
+    EXPECT_EQ(lines, 0u) << c.name;
+    EXPECT_FALSE(okEnabled) << c.name;
+    EXPECT_EQ(BoxShown("Unable to open schematic: " + c.name), c.warned) << c.name;
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"})) << c.name;
+  }
+  EXPECT_EQ(GetSchematicList()->CountByName(dir_.win("work/broken.sch").c_str(), nullptr), 0);
+  // Opening a design of a missing name would make that file: the dialog
+  // only lists existing ones.
+  EXPECT_FALSE(dir_.exists("work/missing.sch"));
+  EXPECT_EQ(dir_.read("work/broken.sch"), "this is not a design file\r\n");
+}
+
+// A copy that fails (the other design's page 1 needs symbols that are not
+// found) says so and leaves the design's pages as they were, the view back
+// on its page: no empty page takes the place of the one left.
+TEST_F(DrevnaPageCommands, AFailedCopyLeavesThePagesAsTheyWereAndTheViewOnItsPage) {
+  ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
+  dir_.write("work/other.sch", dir_.read("work/three_pages.sch"));
+  td::ClearMessageBoxLog();
+  td::QueueDialogScript([](HWND dlg) {
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(402, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 402)));
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);  // page 1, chosen from the start
+  });
+  Command(kCopyPage);
+  EXPECT_TRUE(BoxShown("Unable to find symbol"));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"}));
+  EXPECT_EQ(Context()->pageNumber, 1);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_STREQ(Context()->currentPage->GetTitle(), "Power supply");
+}
+
+// Typing a name picks the first design file that begins with it (letter
+// case ignored), or none.
+TEST_F(DrevnaPageCommands, TypingInTheCopyPageNameFieldPicksTheFirstFileBeginningWithIt) {
+  dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  const std::pair<std::string, std::string> cases[] = {{"oth", "other.sch"}, {"THREE", "three_pages.sch"}, {"zz", ""}};
+  std::vector<std::string> picked;
+  td::QueueDialogScript([&](HWND dlg) {
+    const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+    for (const auto& c : cases) {
+      SetDlgItemText(dlg, 301, c.first.c_str());
+      const LRESULT row = SendDlgItemMessage(dlg, 402, LB_GETCURSEL, 0, 0);
+      picked.push_back(row >= 0 && row < static_cast<LRESULT>(files.size()) ? files[static_cast<std::size_t>(row)] : "");
+    }
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  ASSERT_EQ(picked.size(), 3u);
+  for (std::size_t i = 0; i < picked.size(); ++i) EXPECT_EQ(picked[i], cases[i].second) << cases[i].first;
 }
 
 }  // namespace drevna_page_commands_test
