@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "common/ipcclient.h"
 #include "platform/kernel/clock.h"
@@ -82,6 +83,8 @@ constexpr int kNoticeBufferSize = 1000;
 
 CDesignManagerNotifier::CDesignManagerNotifier() = default;
 CDesignManagerNotifier::~CDesignManagerNotifier() = default;
+
+CDesignManagerNotifier* CreateDsnMgrNotifier() { return new (std::nothrow) CDesignManagerNotifier; }
 
 void CDesignManagerNotifier::NotifyWorkspaceFileOpen(const char* path) { Notify(kWksOpenPrefix, path); }
 

@@ -63,3 +63,7 @@ class CDesignManagerNotifier {
  private:
   void Notify(const char* prefix, const char* text);
 };
+
+// A new notifier that has not yet looked for the design manager, or null when
+// storage runs out. A sender makes one per notice and deletes it at once.
+CDesignManagerNotifier* CreateDsnMgrNotifier();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,28 @@ TEST_F(NotifierTest, NothingIsSentWhileTheDesignManagerIsNotRunning) {
   Pump();
   ASSERT_EQ(1u, world.received.size());
   EXPECT_EQ("DSNMGR_WKS_FILE_CLOSE C:\\a.wks", world.received[0].second);
+}
+
+TEST_F(NotifierTest, EachNotifierFromTheFactoryStartsUnawareAndSendsItsOneNotice) {
+  StartWorld();
+  world.designManager = designManagerId;
+  // As the senders use it: made, used once, freed; every new one asks the
+  // hub again.
+  const char* const paths[] = {"C:\\a.sch", "C:\\b.sch", ""};
+  for (const char* path : paths) {
+    std::unique_ptr<CDesignManagerNotifier> n(CreateDsnMgrNotifier());
+    ASSERT_NE(nullptr, n);
+    EXPECT_EQ(0u, n->m_id);
+    n->NotifyWorkspaceFileClose(path);
+  }
+  Pump();
+  const std::vector<std::pair<int, std::string>> want = {
+      {30, "DSNMGR_WKS_FILE_CLOSE C:\\a.sch"},
+      {30, "DSNMGR_WKS_FILE_CLOSE C:\\b.sch"},
+      {30, "DSNMGR_WKS_FILE_CLOSE "},  // a design without a file name
+  };
+  EXPECT_EQ(want, world.received);
+  EXPECT_EQ(3u, world.lookups.size());
 }
 
 TEST_F(NotifierTest, APathTooLongForTheNoticeIsNotSentCutShort) {

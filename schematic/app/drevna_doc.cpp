@@ -3,6 +3,7 @@
 #include "schematic/app/drevna_doc.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "common/mvrecord.h"
@@ -16,16 +17,10 @@
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
 
-namespace {
-
-CDesignManagerNotifier& DesignManager() {
-  static CDesignManagerNotifier notifier;
-  return notifier;
+void NotifyDesignManager(void (CDesignManagerNotifier::*notice)(const char*), const char* text) {
+  std::unique_ptr<CDesignManagerNotifier> notifier(CreateDsnMgrNotifier());
+  if (notifier) (notifier.get()->*notice)(text);
 }
-
-}  // namespace
-
-CDesignManagerNotifier& DrevnaDesignManager() { return DesignManager(); }
 
 IMPLEMENT_DYNCREATE(CDrevnaDoc, CDocument)
 IMPLEMENT_DYNAMIC(CSchematicDocTemplate, CMultiDocTemplate)
@@ -123,7 +118,8 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
     view->RefreshPageContext();
     if (CPageEditContext* opened = view->GetPageContext()) design = opened->shownSchematic;
     // The design manager hears of every root design opened.
-    if (design && design->IsTopLevel() && path) DesignManager().NotifyWorkspaceFileOpen(path);
+    if (design && design->IsTopLevel() && path)
+      NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileOpen, path);
     if (view->m_hWnd) view->Invalidate(TRUE);
   }
   if (app) app->SetStartupDocument(false);
@@ -138,7 +134,7 @@ void CDrevnaDoc::OnCloseDocument() {
     // goes.
     if (app) app->CloseHierarchyDocuments(shown);
     const std::string file = static_cast<const char*>(shown->GetPathName().GetFullPath());
-    if (shown->IsTopLevel()) DesignManager().NotifyWorkspaceFileClose(file.c_str());
+    if (shown->IsTopLevel()) NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileClose, file.c_str());
   }
   CDocument::OnCloseDocument();
 }

@@ -62,6 +62,7 @@ class CSchematicDocTemplate : public CMultiDocTemplate {
   HMENU m_hMenuShared = nullptr;
 };
 
-// The notices the program sends the design manager (one for the program).
+// Sends the design manager one notice through a notifier made for it and
+// freed at once (nothing when none can be made).
 class CDesignManagerNotifier;
-CDesignManagerNotifier& DrevnaDesignManager();
+void NotifyDesignManager(void (CDesignManagerNotifier::*notice)(const char*), const char* text);

@@ -12,6 +12,7 @@
 #include "common/timestamp.h"
 #include "platform/framework/cstring.h"
 #include "schematic/app/app.h"
+#include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
@@ -264,6 +265,5 @@ int CDrevnaApp::IsCurrentSymbolLibrary(const char* path) {
 // later; the notice itself is the notifier's, tested with it.
 void CDrevnaApp::NotifyLibPathChanged() {
   const char* ini = GetIniFile();
-  CDesignManagerNotifier notifier;
-  notifier.NotifyLibPathChanged(ini && *ini ? ini : nullptr);
+  NotifyDesignManager(&CDesignManagerNotifier::NotifyLibPathChanged, ini && *ini ? ini : nullptr);
 }

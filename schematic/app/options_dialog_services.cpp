@@ -19,7 +19,7 @@ class CDrevnaEditorConfigServices : public CEditorConfigServices {
   }
   void LibraryConfigurationChanged() override {
     const char* ini = CSettingRegistry::Get().m_iniFile;
-    DrevnaDesignManager().NotifyLibPathChanged(ini[0] ? ini : nullptr);
+    NotifyDesignManager(&CDesignManagerNotifier::NotifyLibPathChanged, ini[0] ? ini : nullptr);
   }
   // The application settings dialog is not part of the program yet: its
   // button changes nothing.

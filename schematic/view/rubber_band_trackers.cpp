@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/ptrlist.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/sch_object.h"
 
@@ -108,7 +109,32 @@ CTracker::CTracker(const CSchPoint& p1, const CSchPoint& p2, CSchObject* owner)
   if (owner && owner->GetSelectionState() == 1) m_state |= MOVING;
 }
 
+CTracker::CTracker(const CSchRect& points, std::int32_t value, int active)
+    : x1(points.left),
+      y1(points.top),
+      x2(points.right),
+      y2(points.bottom),
+      m_owner(nullptr),
+      m_state((active & 1) ? std::uint32_t{MOVING} : 0u),
+      m_value(value) {}
+
+CTracker::CTracker(const CTracker& other)
+    : x1(other.x1),
+      y1(other.y1),
+      x2(other.x2),
+      y2(other.y2),
+      node1(other.node1),
+      node2(other.node2),
+      m_owner(other.m_owner),
+      m_state(other.m_state & (MOVING | NET_BORROWED)),
+      m_value(other.m_value) {}
+
 CTracker::~CTracker() = default;
+
+CPtrDList& TrackerDragList() {
+  static CPtrDList list;
+  return list;
+}
 
 void CTracker::AttachNodes(CTrackerNodeMap*) {}
 void CTracker::FreeAllEnds() {}

@@ -19,6 +19,7 @@
 
 #include "schematic/objects/geometry.h"
 
+class CPtrDList;
 class CSchObject;
 class CTracker;
 class CWireTracker;
@@ -90,7 +91,13 @@ class CTracker {
   // The geometry (x1, y1)-(x2, y2); moving from the owner's selection state
   // (1) when an owner is given.
   CTracker(const CSchPoint& p1, const CSchPoint& p2, CSchObject* owner);
-  CTracker(const CTracker&) = delete;
+  // The geometry as the record (x1, y1, x2, y2), the creator's value, and
+  // moving from bit 0 of active; no owner or end nodes yet.
+  CTracker(const CSchRect& points, std::int32_t value, int active);
+  // Takes the geometry, the owner, the end nodes, the value and the moving
+  // and borrowed-net bits; the dog-leg mark is the original's alone, and the
+  // copy has no place in a search grid.
+  CTracker(const CTracker& other);
   CTracker& operator=(const CTracker&) = delete;
 
   // ---- virtual operations ----
@@ -138,6 +145,8 @@ class CTracker {
   void SetStateBits(std::uint32_t bits) { m_state |= bits; }
   void ClearStateBits(std::uint32_t bits) { m_state &= ~bits; }
   CSchObject* RawOwner() const { return m_owner; }
+  // The creator's value (the kind or mode a derived tracker gives it).
+  std::int32_t GetValue() const { return m_value; }
 
   std::int32_t x1, y1, x2, y2;
   int gridSlot = -1;  // the tracker's place in the drag set's search grid
@@ -147,7 +156,12 @@ class CTracker {
  protected:
   CSchObject* m_owner;
   std::uint32_t m_state;
+  std::int32_t m_value = 0;
 };
+
+// The program's list of the trackers a drag has collected (CTracker*, not
+// owned): empty at start, emptied by the drag when it ends and at exit.
+CPtrDList& TrackerDragList();
 
 class CWireTracker : public CTracker {
  public:

@@ -18,9 +18,11 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
+#include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/marker_traces.h"
@@ -155,6 +157,53 @@ TEST_F(DrevnaToolLinksTest, TheProgramsClientIsItsLinks) {
   drevna_program::StopProgram(app);
   EXPECT_EQ(GetZovadViewerLink(), nullptr);
   EXPECT_EQ(GetMarkerTraceSource(), nullptr);
+}
+
+// The design manager (a listener registered as "Ploveth") hears of root
+// designs opened and closed; a design below another sends nothing.
+TEST_F(DrevnaToolLinksTest, OnlyRootDesignsOpenedAndClosedAreNoticedByTheDesignManager) {
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  ASSERT_GT(children_.Spawn({bin + "quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  const std::string log = dir_.host("work/ploveth.log");
+  ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Ploveth", log}), 0);
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(log))
+          if (l.rfind("REGISTERED ", 0) == 0) return true;
+        return false;
+      },
+      20000))
+      << "the listener did not register";
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini")}, &started);
+  ASSERT_TRUE(started);
+  const std::string root = dir_.win("work/demo.sch"), sub = dir_.win("work/three_pages.sch");
+  auto* rootDoc = dynamic_cast<CDrevnaDoc*>(app->OpenDocumentFile(root.c_str()));
+  auto* subDoc = dynamic_cast<CDrevnaDoc*>(app->OpenDocumentFile(sub.c_str()));
+  ASSERT_TRUE(rootDoc && rootDoc->design && subDoc && subDoc->design);
+  // Hung below the root, the second design is no longer a root: its
+  // document closes unnoticed.
+  subDoc->design->parent = rootDoc->design;
+  subDoc->OnCloseDocument();
+  rootDoc->OnCloseDocument();
+  td::RunUntilIdle();
+  // Both opened as roots; only the root's close is told.
+  const std::vector<std::string> want = {"DSNMGR_WKS_FILE_OPEN " + root, "DSNMGR_WKS_FILE_OPEN " + sub,
+                                         "DSNMGR_WKS_FILE_CLOSE " + root};
+  std::vector<std::string> got;
+  td::WaitUntil(
+      [&] {
+        got.clear();
+        for (const std::string& l : kstv::testing::ReadLines(log)) {
+          const std::size_t at = l.find("DSNMGR_");
+          if (l.rfind("RECV ", 0) == 0 && at != std::string::npos) got.push_back(l.substr(at));
+        }
+        return got.size() >= want.size();
+      },
+      20000);
+  EXPECT_EQ(got, want);
+  drevna_program::StopProgram(app);
 }
 
 }  // namespace drevna_tool_links_test
