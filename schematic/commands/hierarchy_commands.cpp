@@ -14,6 +14,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/kernel/namespace.h"
 #include "schematic/app/app.h"
+#include "schematic/app/app_contents.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/save_questions.h"
@@ -24,6 +25,7 @@
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/links/launch_tools.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
@@ -42,6 +44,9 @@ constexpr UINT kNoBlockDirectory = 2693;
 constexpr UINT kNoPartDirectory = 2694;
 constexpr UINT kImplementationChanged = 29172;
 constexpr UINT kNoMatchingImplementation = 2665;
+// Whether to show the netlist a push meets as text (the number the
+// question is known by elsewhere holds another text here).
+constexpr UINT kViewXnfNetlist = 29211;
 constexpr int kTargetRoom = 1024;
 
 // The value of a well-known attribute of an object; "" when absent.
@@ -138,8 +143,15 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
   }
 
   // A netlist or a logic description below the object is no schematic:
-  // it is never opened as one (a save would overwrite it).
-  if (IsXnfFileName(fullPath.c_str()) || HasDslExtension(fullPath.c_str())) return 1;
+  // it is never opened as one (a save would overwrite it). The netlist can
+  // be read in the text editor instead.
+  if (IsXnfFileName(fullPath.c_str())) {
+    CLaunchTools* tools = app->GetContents() ? app->GetContents()->ipcClient : nullptr;
+    if (MsgBoxYesNoId(kViewXnfNetlist, IDS_DREVNA_CAPTION, nullptr, 0) == MSGBOX_YES && tools)
+      tools->ShowFileAtLine(fullPath.c_str(), 1);
+    return 1;
+  }
+  if (HasDslExtension(fullPath.c_str())) return 1;
 
   const std::string refdes = AttrValue(pushed, CAttribute::WK_REFDES);
   const std::string instance = refdes.empty() ? std::string(1, '?') : refdes;

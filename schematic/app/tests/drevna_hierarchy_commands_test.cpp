@@ -234,11 +234,24 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   EXPECT_TRUE(BoxShown("nodir"));
   EXPECT_EQ(Documents(), 1);
   // A netlist or logic description below the block is not opened as a
-  // schematic.
-  for (const char* name : {"netlist.xnf", "logic.dsl"}) {
-    EXPECT_EQ(PushThroughBlock(name), 1) << name;
-    EXPECT_EQ(Documents(), 1) << name;
-  }
+  // schematic. The netlist is offered to the text editor: No leaves it;
+  // Yes starts the editor, which has no command line configured here, so
+  // the start is refused with the editor's name.
+  const char* offer = "You are attempting to push into an XNF (Xilinx Netlist Format) file view.";
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(PushThroughBlock("netlist.xnf"), 1);
+  EXPECT_TRUE(BoxShown(offer));
+  EXPECT_FALSE(BoxShown("No command line is configured for "));
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(PushThroughBlock("netlist.xnf"), 1);
+  EXPECT_TRUE(BoxShown(offer));
+  EXPECT_TRUE(BoxShown("No command line is configured for "));
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(PushThroughBlock("logic.dsl"), 1);
+  EXPECT_FALSE(BoxShown(offer));
+  EXPECT_EQ(Documents(), 1);
 
   // Push: the sub-design opens in a window of its own below the root.
   CDrevnaView* sub = PushInto("sub.sch");
