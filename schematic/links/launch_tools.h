@@ -146,7 +146,7 @@ class CLaunchTools : public CIpcClient {
 
   // A notice with command 30 (or another) to a tool's id: its result.
   static int Notify(DWORD id, const char* text, int command = kIpcCmdAppText);
-  // The trace specification of a script.
+  // The text that names one trace in a script: expression, data file and suffix.
   std::string TraceSpec(const char* expression, const char* dataFile, const char* suffix) const;
   // Sends batch + tail to the viewer when it holds anything and the viewer
   // runs; the batch is then empty (still open).
