@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -115,6 +116,11 @@ enum DesignSimState : std::int32_t {
   SIM_RESULTS = 3,
   SIM_STALE = 4,
 };
+
+class CNetlistPart;
+struct CDesignUnitRequest;
+using CNetlistPartList = std::vector<std::unique_ptr<CNetlistPart>>;
+using CDesignUnitRequestList = std::vector<CDesignUnitRequest>;
 
 class CSchematic {
  public:
@@ -304,6 +310,16 @@ class CSchematic {
   void ReleaseBiasPointFile();
   // The output names a marker asks the simulator to save; null when none.
   char* MarkerZovadOutputs(const char* signal, char* text, int size);
+
+  // ---- netlist runs (schematic/netlist/netlist_run.cpp) ----
+  // The design-flow and annotation entry: one netlist of the whole
+  // hierarchy for target, keeping the design's status record.
+  int CreateNetlist(const CToolOutput* target, CNetlistPartList* partList, int collectMode,
+                    int* changedIndicator, CDesignUnitRequestList* fpgaRequests, bool forceAll);
+  // The subcircuit netlist of this design.
+  int CreateSubcircuitNetlist(const CToolOutput* target);
+  // The electrical rule check: nothing is written.
+  int CheckElectricalRules(const CToolOutput* target);
 
   // ---- names, attributes, translators, file binding ----
   // The full path of the design file; empty when none.
