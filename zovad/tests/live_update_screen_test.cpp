@@ -120,6 +120,23 @@ TEST_F(LiveUpdateScreen, TheSummaryOfTwoWindowsIsTitledAfterBoth) {
   ASSERT_EQ(WaitLine(log, "SENT"), "SENT 0 0 ") << "the peer was not granted the file";
   ASSERT_NE(IpcNotify(kIpcCmdAppText, "peer:answer30 file auto_update", peer), 0);
 
+  // A listener in the schematic editor's place: the viewer tells it
+  // "OKtoAddTraces" once a received File Open has opened its window, which
+  // is what each step below waits for.
+  const std::string editorLog = dir_.host("work/editor.log");
+  ASSERT_GT(children_.Spawn({BinDir() + "kstv-ipc-peer", "Tornvik", editorLog}), 0);
+  ASSERT_FALSE(WaitLine(editorLog, "REGISTER").empty()) << "the editor's listener did not register";
+  auto opened = [&](std::size_t count) {
+    return td::WaitUntil(
+        [&] {
+          std::size_t n = 0;
+          for (const std::string& l : kstv::testing::ReadLines(editorLog))
+            n += l.find("OKtoAddTraces") != std::string::npos;
+          return n >= count;
+        },
+        30000);
+  };
+
   // The viewer on the screen, opening the file twice.
   setenv("KSTV_DISPLAY", "sdl", 1);
   ASSERT_GT(children_.Spawn({BinDir() + "zovad"}), 0);
@@ -132,17 +149,17 @@ TEST_F(LiveUpdateScreen, TheSummaryOfTwoWindowsIsTitledAfterBoth) {
     std::snprintf(order, sizeof order, "peer:notify %lx 30 ", static_cast<unsigned long>(viewer));
     EXPECT_NE(IpcNotify(kIpcCmdAppText, (order + text).c_str(), peer), 0) << text;
   };
-  // Both opens come from the simulator once the viewer listens: the first
-  // asks the simulator for live updates, the second shares the file.
-  td::WaitUntil([] { return false; }, 1000);
+  // Both opens come from the simulator: the first asks the simulator for
+  // live updates, the second shares the file. The viewer plays received
+  // texts in their order, so window A is made active again only after B
+  // exists.
   tell("File Open\n" + path + "\nOK");
-  td::WaitUntil([] { return false; }, 1500);
+  ASSERT_TRUE(opened(1)) << "the first open did not finish";
   tell("File Open\n" + path + "\nOK");
-  td::WaitUntil([] { return false; }, 1500);
+  ASSERT_TRUE(opened(2)) << "the second open did not finish";
   // Window A active again: the summary lists its members in the order of
   // the window list, A first.
   tell("Window Select_PlotWindow\nA");
-  td::WaitUntil([] { return false; }, 500);
   tell("file auto_update\nstop");
 
   const std::string question = WaitXWindow(xdotool, "Simulation Messages", 30);
@@ -153,8 +170,28 @@ TEST_F(LiveUpdateScreen, TheSummaryOfTwoWindowsIsTitledAfterBoth) {
     for (const std::string& l : kstv::testing::ReadLines(log)) peerLog += l + "\n";
     FAIL() << "no question about the simulation messages on the screen; windows:\n" << names << "peer:\n" << peerLog;
   }
-  std::string out;
-  kstv::testing::RunCapture({xdotool, "key", "--window", question, "Return"}, &out);
+  // A key sent before the dialog takes keyboard input is lost on a loaded
+  // machine: Return is pressed again until the question is gone.
+  const bool answered = td::WaitUntil(
+      [&] {
+        std::string out;
+        kstv::testing::RunCapture({xdotool, "key", "--window", question, "Return"}, &out);
+        return td::WaitUntil(
+            [&] {
+              std::string ids;
+              return kstv::testing::RunCapture({xdotool, "search", "--name", "^Simulation Messages$"}, &ids) != 0 ||
+                     ids.empty();
+            },
+            3000);
+      },
+      30000);
+  if (!answered) {
+    std::string names;
+    kstv::testing::RunCapture({xdotool, "search", "--name", ".", "getwindowname", "%@"}, &names);
+    std::string ids;
+    kstv::testing::RunCapture({xdotool, "search", "--name", "^Simulation Messages$"}, &ids);
+    FAIL() << "the question about the simulation messages took no Return; its windows: " << ids << "\nall:\n" << names;
+  }
 
   const std::string title = "Simulation Message Summary (A)(B)";
   // The window found first may still change (its title follows the windows

@@ -263,20 +263,28 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
 
 TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
   // Pixel (5, 5) of the main window's client area: the toolbar's button
-  // face (192,192,192) while it shows, else what lies under it: the plot
-  // window opened by the command file, or the client area when the close
-  // came before the file was opened (which of the two depends on timing, so
-  // the runs are compared only against the toolbar's face). The file's two
-  // sections are both taken: its open is in a command file that answers
-  // the section question.
+  // face (192,192,192) while it shows, else what lies under it (the plot
+  // window opened by the command file). The file's two sections are both
+  // taken: its open is in a command file that answers the section question.
+  // The window is closed only once the open is done (its title names the
+  // file), so that the close never meets the open half-way, and through the
+  // handle found first: the title changes under a lookup by name.
   Write("open.cmd", "file open\n" + data_ + "\nOK\nAll Sections\nOK\n");
   auto corner = [&](const std::string& name, bool hide) {
     const std::string png = dir_.host("work/" + name + ".png");
     setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
     std::thread closer([hide] {
-      if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
-      if (hide) PostMessage(MainWindow(), WM_COMMAND, 59392, 0);
-      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+      HWND main = nullptr;
+      if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, 30000)) return;
+      kstv::testdriver::WaitUntil(
+          [&] {
+            char title[200] = "";
+            GetWindowText(main, title, sizeof title);
+            return std::string(title).find("temp_divider") != std::string::npos || !IsWindow(main);
+          },
+          30000);
+      if (hide) PostMessage(main, WM_COMMAND, 59392, 0);
+      PostMessage(main, WM_CLOSE, 0, 0);
     });
     std::string out;
     Run({"-c", "open"}, &out);
