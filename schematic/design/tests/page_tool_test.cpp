@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,47 @@ TEST_F(PageTool, AReplacementThatCannotBeDoneWritesNothing) {
   Tool({"replace", dir.win("work/gates.sch"), "7400"}, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(dir.read("work/gates.sch"), original);
+}
+
+TEST_F(PageTool, TheRcFilterExampleOpensCleanWithItsPinsJoinedAsDrawn) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  const std::string source = kstv::testing::SourceDir();
+  fs::copy_file(source + "/examples/designs/rcfilter.sch", dir.host("work/rcfilter.sch"));
+  for (const char* name : {"sim.slb", "marker.slb"})
+    fs::copy_file(source + "/examples/libraries/" + name, dir.host(std::string("work/") + name));
+  int status = -1;
+  Tool({"erc", dir.win("work/rcfilter.sch")}, &status, true);
+  EXPECT_EQ(status, 0) << "the example has rule-check findings";
+  EXPECT_EQ(Tool({"check-ids", dir.win("work/rcfilter.sch")}, &status), "1\n");
+  // The page is stored as the writer writes it.
+  const std::string design = dir.read("work/rcfilter.sch");
+  const std::string out = Tool({"page-roundtrip", dir.win("work/rcfilter.sch"), "1"}, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out, StoredBlock(design, 1));
+  // The junction ends the independent reader finds, joined into groups: as
+  // drawn, the source's + pin and R1's pin 1 (net IN), R1's pin 2 and C1's
+  // pin 1 (net OUT), and each ground symbol with the pin below it.
+  std::map<std::string, std::string> parent;
+  auto find = [&](std::string e) {
+    while (parent.count(e) && parent[e] != e) e = parent[e];
+    return e;
+  };
+  std::istringstream lines(Summary(out));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string kind, x, y, a, b;
+    if (!(words >> kind >> x >> y >> a >> b) || kind != "junction") continue;
+    for (const std::string& e : {a, b})
+      if (!parent.count(e)) parent[e] = e;
+    parent[find(a)] = find(b);
+  }
+  std::map<std::string, std::set<std::string>> groups;
+  for (const auto& [end, up] : parent)
+    if (end.rfind("p:", 0) == 0 || end.rfind("s:", 0) == 0) groups[find(end)].insert(end);
+  std::set<std::set<std::string>> found;
+  for (const auto& [root, ends] : groups) found.insert(ends);
+  EXPECT_EQ(found, (std::set<std::set<std::string>>{
+                       {"p:1:+", "p:2:1"}, {"p:2:2", "p:3:1"}, {"p:1:-", "s:10"}, {"p:3:2", "s:11"}}));
 }
 
 }  // namespace page_tool_test
