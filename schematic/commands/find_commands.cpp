@@ -192,7 +192,7 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
       if (design->GetPage(number, &other, 0) != 0 || !other) continue;
       int count = 0;
       if (other->ReplaceSymbol(&count, record.target.c_str(), record.replacement.c_str(),
-                               record.keepAttributeValues, nullptr, 0) == 0 &&
+                               record.keepAttributeValues, nullptr, 0, g_autoRefDes.m_value) == 0 &&
           count > 0) {
         // The changed page goes back into the design before it is let go,
         // so that the replacement outlives the loaded page.
@@ -205,7 +205,8 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   }
   int count = 0;
   const int result = page->ReplaceSymbol(&count, record.target.c_str(), record.replacement.c_str(),
-                                         record.keepAttributeValues, nullptr, record.scope == 0);
+                                         record.keepAttributeValues, nullptr, record.scope == 0,
+                                         g_autoRefDes.m_value);
   if (result != 0) {
     MsgBoxWarningId(static_cast<UINT>(result), record.replacement.c_str());
   } else {

@@ -590,11 +590,13 @@ class CSchPage {
   // Replaces the symbol of every instance whose symbol name is oldName (no
   // regard to case; with selectedOnly the selected instances instead) by
   // newName's: 0 and *count, or 3220 when newName has no symbol. An oldName
-  // holding '?' or '*' goes to the pattern form.
+  // holding '?' or '*' goes to the pattern form. With numbering, an
+  // instance that takes the new symbol's attributes gets its next reference
+  // designator from the design's numbering.
   int ReplaceSymbol(int* count, const char* oldName, const char* newName, int keepPackage, CPtrDList* editList,
-                    int selectedOnly);
+                    int selectedOnly, int numbering = 0);
   int ReplaceSymbolPattern(int* count, const char* oldPattern, const char* newName, int keepPackage,
-                           CPtrDList* editList, int selectedOnly);
+                           CPtrDList* editList, int selectedOnly, int numbering = 0);
   // Every instance binds its symbol again after the libraries changed;
   // instances that became another class go to moved. The first nonzero
   // result.

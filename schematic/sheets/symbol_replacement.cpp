@@ -50,18 +50,21 @@ CPageObjList* ReplaceableList(CSchPage* page, char type) {
 
 // One instance takes symbol under name; keepPackage keeps what the
 // instance holds of its own (a part: its package, which is otherwise
-// assigned again).
-void ReplaceOne(CSchPage* page, CSchObject* o, const char* name, CSymbol* symbol, int keepPackage) {
-  if (auto* instance = dynamic_cast<CSymbolInstance*>(o)) instance->ChangeSymbol(page, name, symbol, keepPackage, 0);
+// assigned again). Without it the instance gets a new id, and with
+// numbering also a new reference designator.
+void ReplaceOne(CSchPage* page, CSchObject* o, const char* name, CSymbol* symbol, int keepPackage, bool numbering) {
+  if (auto* instance = dynamic_cast<CSymbolInstance*>(o))
+    instance->ChangeSymbol(page, name, symbol, keepPackage, numbering ? 1 : 0);
 }
 
 }  // namespace
 
 int CSchPage::ReplaceSymbol(int* count, const char* oldName, const char* newName, int keepPackage,
-                            CPtrDList* editList, int selectedOnly) {
+                            CPtrDList* editList, int selectedOnly, int numbering) {
   if (count) *count = 0;
   if (!oldName || !newName) return kSymbolNotFound;
-  if (HasWildcards(oldName)) return ReplaceSymbolPattern(count, oldName, newName, keepPackage, editList, selectedOnly);
+  if (HasWildcards(oldName))
+    return ReplaceSymbolPattern(count, oldName, newName, keepPackage, editList, selectedOnly, numbering);
   CSymbol* symbol = m_schematic ? m_schematic->FindSymbol(newName) : nullptr;
   if (!symbol) return kSymbolNotFound;
   CPageObjList* list = ReplaceableList(this, symbol->GetType());
@@ -70,7 +73,7 @@ int CSchPage::ReplaceSymbol(int* count, const char* oldName, const char* newName
     if (o->IsBlock()) continue;
     const bool take = selectedOnly ? o->GetSelectionState() == 1 : strcasecmp(SymbolNameOf(o), oldName) == 0;
     if (!take) continue;
-    ReplaceOne(this, o, newName, symbol, keepPackage);
+    ReplaceOne(this, o, newName, symbol, keepPackage, numbering != 0);
     ++changed;
   }
   if (count) *count = changed;
@@ -79,7 +82,7 @@ int CSchPage::ReplaceSymbol(int* count, const char* oldName, const char* newName
 }
 
 int CSchPage::ReplaceSymbolPattern(int* count, const char* oldPattern, const char* newName, int keepPackage,
-                                   CPtrDList*, int selectedOnly) {
+                                   CPtrDList*, int selectedOnly, int numbering) {
   if (count) *count = 0;
   if (!oldPattern || !newName) return kSymbolNotFound;
   const bool derive = HasWildcards(newName) != 0;
@@ -116,7 +119,7 @@ int CSchPage::ReplaceSymbolPattern(int* count, const char* oldPattern, const cha
         // another class: such an instance keeps its symbol.
         if (ReplaceableList(this, symbol->GetType()) != list) continue;
       }
-      ReplaceOne(this, o, target.c_str(), symbol, keepPackage);
+      ReplaceOne(this, o, target.c_str(), symbol, keepPackage, numbering != 0);
       ++changed;
     }
   }

@@ -56,6 +56,7 @@ struct ScriptedDialogs : CCommandDialogs {
       shownLibraries.clear();
       for (CPtrDListNode* n = replace->libraries.libraries.GetHead(); n; n = n->next) shownLibraries.push_back(n->data);
       replace->scope = scope;
+      replace->keepAttributeValues = keepValues;
       replace->target = target;
       replace->replacement = replacement;
     } else if (auto* global = dynamic_cast<CGlobalEditRecord*>(record)) {
@@ -71,7 +72,7 @@ struct ScriptedDialogs : CCommandDialogs {
   std::vector<std::string> asked;
   bool answer = true;
   CPageEditContext::FindRequest findRequest, shownFind;
-  int scope = 1, shownSelected = -1;
+  int scope = 1, keepValues = 1, shownSelected = -1;
   std::vector<void*> shownLibraries;
   std::string target, replacement, shownReplace;
   std::vector<CGlobalEditRecord::Entry> shownEntries;
@@ -410,6 +411,31 @@ TEST_F(FindCommands, ReplaceOnAllPagesChangesTheOtherPagesAndTheSelectedOnlyScop
   EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(picked)->GetSymbolName(), "CAP");
   EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(left)->GetSymbolName(), "RES");
   EXPECT_EQ(LastPrompt(), "1 item(s) replaced");
+}
+
+TEST_F(FindCommands, APartThatTakesTheNewSymbolsValuesIsNumberedAfreshOnlyWithAutoNaming) {
+  // Not keeping the attribute values, the capacitor's C? comes in place of
+  // the resistor's designator: with auto-naming on the part is numbered
+  // from the design's numbering (its first C is C1), with it off it keeps
+  // C? as the symbol gives it.
+  struct Case {
+    int autoNaming;
+    const char* refdes;
+  };
+  dialogs.keepValues = 0;
+  for (const Case& c : {Case{1, "C1"}, Case{0, "C?"}}) {
+    SCOPED_TRACE(c.autoNaming);
+    design.GetAnnotationContext()->Reset(1);
+    g_autoRefDes.m_value = c.autoNaming;
+    CSchObject* part = PlacePart(100, 100, "R1", "10k");
+    dialogs.target = "RES";
+    dialogs.replacement = "CAP";
+    EXPECT_EQ(commands.OnReplace(context), 0);
+    EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(part)->GetSymbolName(), "CAP");
+    EXPECT_EQ(ValueOf(part, "REFDES"), c.refdes);
+    Select({part});
+    EXPECT_EQ(commands.DeleteSelection(context), 0);
+  }
 }
 
 TEST_F(FindCommands, ReplaceRefusedAtTheQuestionChangesNothing) {
