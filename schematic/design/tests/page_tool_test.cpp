@@ -241,21 +241,26 @@ TEST_F(PageTool, AReplacementThatCannotBeDoneWritesNothing) {
   EXPECT_EQ(dir.read("work/gates.sch"), original);
 }
 
-TEST_F(PageTool, TheRcFilterExampleOpensCleanWithItsPinsJoinedAsDrawn) {
+TEST_F(PageTool, TheSimulationExamplesOpenCleanAndTheRcFilterJoinsItsPinsAsDrawn) {
   KSTV_REQUIRE_TOOL(!python.empty(), "python3");
   const std::string source = kstv::testing::SourceDir();
-  fs::copy_file(source + "/examples/designs/rcfilter.sch", dir.host("work/rcfilter.sch"));
+  for (const char* name : {"rcfilter.sch", "amp.sch", "my-amp.sch"})
+    fs::copy_file(source + "/examples/designs/" + name, dir.host(std::string("work/") + name));
   for (const char* name : {"sim.slb", "marker.slb"})
     fs::copy_file(source + "/examples/libraries/" + name, dir.host(std::string("work/") + name));
-  int status = -1;
-  Tool({"erc", dir.win("work/rcfilter.sch")}, &status, true);
-  EXPECT_EQ(status, 0) << "the example has rule-check findings";
-  EXPECT_EQ(Tool({"check-ids", dir.win("work/rcfilter.sch")}, &status), "1\n");
-  // The page is stored as the writer writes it.
-  const std::string design = dir.read("work/rcfilter.sch");
-  const std::string out = Tool({"page-roundtrip", dir.win("work/rcfilter.sch"), "1"}, &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(out, StoredBlock(design, 1));
+  std::string out;
+  for (const char* name : {"amp.sch", "my-amp.sch", "rcfilter.sch"}) {
+    SCOPED_TRACE(name);
+    int status = -1;
+    Tool({"erc", dir.win(std::string("work/") + name)}, &status, true);
+    EXPECT_EQ(status, 0) << "the example has rule-check findings";
+    EXPECT_EQ(Tool({"check-ids", dir.win(std::string("work/") + name)}, &status), "1\n");
+    // The page is stored as the writer writes it.
+    const std::string design = dir.read(std::string("work/") + name);
+    out = Tool({"page-roundtrip", dir.win(std::string("work/") + name), "1"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out, StoredBlock(design, 1));
+  }
   // The junction ends the independent reader finds, joined into groups: as
   // drawn, the source's + pin and R1's pin 1 (net IN), R1's pin 2 and C1's
   // pin 1 (net OUT), and each ground symbol with the pin below it.
