@@ -23,9 +23,11 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/find_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
+#include "schematic/design/schematic.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/dialogs/tool_config_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
@@ -192,6 +194,7 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // Find and Global Edit Attributes run the editor's own dialogs.
   SetFindCommandDialogs(GetFindDialogs());
   InstallEditorConfigServices(true);
+  CSchematic::SetTranslatorDialog(RunTranslatorsDialog);
   return true;
 }
 
@@ -272,6 +275,7 @@ void CDrevnaApp::ShutDownServices() {
   SetFindCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
   InstallEditorConfigServices(false);
+  CSchematic::SetTranslatorDialog(nullptr);
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);
   delete c.partBrowser;
