@@ -18,6 +18,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/toolbars_dialog.h"
 
 namespace {
@@ -63,13 +64,8 @@ class DrevnaToolDialogs : public ::testing::Test {
     app_->PostCommand(command);
     td::RunUntilIdle();
   }
-  // crudini's reading of a key; "<none>" when there is none.
   std::string Crudini(const std::string& section, const std::string& key) {
-    std::string out;
-    if (kstv::testing::RunCapture({crudini_, "--get", dir_.host("windows/kstv.ini"), section, key}, &out) != 0)
-      return "<none>";
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
+    return dialog_test_support::CrudiniValue(dir_, section, key);
   }
 
   kstv::testing::TestDir dir_;

@@ -174,14 +174,7 @@ class ConfigureToolsTest : public dialog_test_support::DialogTest {
     g_layoutFormat.m_changed = 0;
     DialogTest::TearDown();
   }
-  // crudini's reading of a key of [INTERFACES]; "<none>" when it has none.
-  std::string Crudini(const std::string& key) {
-    std::string out;
-    if (kstv::testing::RunCapture({crudini, "--get", dir.host("windows/kstv.ini"), "INTERFACES", key}, &out) != 0)
-      return "<none>";
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
+  std::string Crudini(const std::string& key) { return dialog_test_support::CrudiniValue(dir, "INTERFACES", key); }
   std::string savedCmd, savedFormat;
   std::string crudini = kstv::testing::FindTool("crudini");
 };
