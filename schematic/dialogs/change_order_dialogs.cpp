@@ -109,7 +109,9 @@ int CBackAnnotateDlg::OnInitDialog() {
     if (m_rows[i] == m_current) selected = static_cast<int>(i);
   }
   SetComboCurSel(kFormatCombo, selected);
-  const std::string extension = m_current && !m_current->ecoExt.empty() ? m_current->ecoExt : kDefaultEcoExtension;
+  // The current format's change-order extension; one without a row gives
+  // the usual ".eco".
+  const std::string extension = m_current ? m_current->ecoExt : kDefaultEcoExtension;
   SetItemText(kFileField, WithExtension(m_designPath, extension).c_str());
   // A current format that has no change-order extension cannot be read
   // back until another one is chosen.

@@ -7,6 +7,7 @@
 // made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +232,18 @@ TEST_F(EcoListTest, PrintToAFileWritesTheReport) {
   RunEcoListDialog(records, setup, nullptr, nullptr);
   EXPECT_EQ(dir.read("work/asked.txt"), kReport);
 
+  // To the printer through a temporary file, which is gone afterwards
+  // (whether or not a printer could take it).
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 101);
+    Click(h, 501);
+    Click(h, IDCANCEL);
+  });
+  RunEcoListDialog(records, setup, nullptr, nullptr, &toPrinter);
+  EXPECT_TRUE(toPrinter);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("tmp")))
+    EXPECT_NE(entry.path().extension(), ".err") << entry.path();
+
   // A file that cannot be made: 805 with its name.
   setup.outputPath = dir.win("missing/folder/preview.txt");
   td::ClearMessageBoxLog();
@@ -324,7 +337,7 @@ TEST_F(BackAnnotateTest, SuggestsTheDesignsChangeOrderFileAndOffersTheFormatsTha
   };
   const Case cases[] = {
       {"trazelon", dir.win("work/top.bco"), 0, true},
-      {"PADS", dir.win("work/top.eco"), -1, false},  // a row without a change-order extension
+      {"PADS", dir.win("work/top"), -1, false},  // a row without a change-order extension
       {"NONE", dir.win("work/top.eco"), -1, true},   // no row at all
   };
   for (const Case& c : cases) {
