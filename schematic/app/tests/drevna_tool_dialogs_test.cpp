@@ -2,8 +2,8 @@
 // Tools > Configure Layout Editor... over the program's tool interface
 // table (the rows and settings written at program end, read back by
 // crudini), Options > Editor Configuration... > App Settings... (the
-// commands written at once), and View > Toolbar... showing and hiding the
-// frame's own toolbars.
+// commands written at once), Options > Translators... on the shown design,
+// and View > Toolbar... showing and hiding the frame's own toolbars.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,9 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/design/schematic.h"
+#include "schematic/view/page_edit_context.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/toolbars_dialog.h"
 
@@ -29,6 +32,7 @@ namespace td = kstv::testdriver;
 constexpr int kConfigureLayoutCommand = 32853;
 constexpr int kEditorConfigurationCommand = 5384;
 constexpr int kToolbarsCommand = 59392;
+constexpr int kTranslatorsCommand = 5387;
 
 void Press(HWND dlg, int id) { SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
@@ -119,6 +123,38 @@ TEST_F(DrevnaToolDialogs, AppSettingsBehindTheEditorConfigurationWritesTheEdited
   EXPECT_EQ(firstRow.rfind("Zovad\t", 0), 0u) << firstRow;
   const std::string ini = dir_.read("windows/kstv.ini");
   EXPECT_NE(ini.find("INKVARETCMD=\"myedit.exe %f\""), std::string::npos) << ini;
+}
+
+// demo.sch names the layout translator "layout" in its @translators.
+TEST_F(DrevnaToolDialogs, TranslatorsEditsTheDesignsTranslatorPairs) {
+  ASSERT_TRUE(Start());
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CSchematic* design = view->GetPageContext()->shownSchematic;
+  ASSERT_NE(design, nullptr);
+  std::string title, value;
+  std::vector<std::string> names;
+  td::QueueDialogScript([&](HWND dlg) {
+    char text[64] = "";
+    GetWindowText(dlg, text, sizeof text);
+    title = text;
+    for (int i = 0; i < static_cast<int>(SendDlgItemMessage(dlg, 401, CB_GETCOUNT, 0, 0)); ++i) {
+      SendDlgItemMessage(dlg, 401, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      names.push_back(text);
+    }
+    GetDlgItemText(dlg, 301, text, sizeof text);
+    value = text;
+    SetDlgItemText(dlg, 301, "board");
+    Press(dlg, 501);  // Apply
+    Press(dlg, IDOK);
+  });
+  Run(kTranslatorsCommand);
+  EXPECT_EQ(title, "Translators");
+  EXPECT_EQ(names, (std::vector<std::string>{"PCB"}));
+  EXPECT_EQ(value, "layout");
+  ASSERT_NE(design->translators.Find("PCB"), nullptr);
+  EXPECT_STREQ(design->translators.Find("PCB")->value, "board");
+  EXPECT_NE(design->autosaveDirty, 0) << "the design is marked changed";
 }
 
 TEST_F(DrevnaToolDialogs, TheToolbarsDialogHidesTheDrawingBar) {
