@@ -77,6 +77,11 @@ enum EcoListVariant : int {
   kEcoListForward = 2,    // "DLGECOLIST_PCB": forward change order to the layout program
 };
 
+// The back-annotation preview's caption ("Back Annotate Preview") and help
+// context.
+constexpr UINT kEcoPreviewCaption = 29454;
+constexpr int kEcoPreviewHelpId = 4237;
+
 struct CEcoListSetup {
   EcoListVariant variant = kEcoListPreview;
   UINT captionId = 0;  // the window text's string (0: the template's caption)

@@ -97,11 +97,13 @@ class EcoListTest : public dialog_test_support::DialogTest {
 TEST_F(EcoListTest, RecordsGoIntoTheirListsAndTheSchematicFormSelectsThemAll) {
   CEcoListSetup setup;
   setup.variant = kEcoListSchematic;
-  setup.captionId = 29454;
+  setup.captionId = kEcoPreviewCaption;
+  setup.helpId = kEcoPreviewHelpId;
+  setup.warningId = 31273;  // any text of the table stands for the caller's note
   setup.toPrinter = false;
   std::vector<std::string> deletions, additions, changes;
   int selected = 0;
-  std::string title;
+  std::string title, warning;
   bool file = false;
   td::QueueDialogScript([&](HWND h) {
     deletions = ListLines(h, 401);
@@ -109,6 +111,7 @@ TEST_F(EcoListTest, RecordsGoIntoTheirListsAndTheSchematicFormSelectsThemAll) {
     changes = ListLines(h, 403);
     for (int id : {401, 402, 403}) selected += static_cast<int>(SendDlgItemMessage(h, id, LB_GETSELCOUNT, 0, 0));
     title = dialog_test_support::Title(h);
+    warning = Text(h, 601);
     file = IsChecked(h, 102) && !IsChecked(h, 101);
     Click(h, IDCANCEL);
   });
@@ -119,6 +122,7 @@ TEST_F(EcoListTest, RecordsGoIntoTheirListsAndTheSchematicFormSelectsThemAll) {
   EXPECT_EQ(changes, (std::vector<std::string>{"Change R2 value 1k to 2k", std::string(100, 'x')}));
   EXPECT_EQ(selected, 6);
   EXPECT_EQ(title, "Back Annotate Preview");
+  EXPECT_EQ(warning, "ECO Preview Report");
   EXPECT_TRUE(file);
   EXPECT_EQ(unselected, (std::vector<size_t>{})) << "Cancel remembers the selection too";
 }
