@@ -251,7 +251,10 @@ CEcoListDlg::CEcoListDlg(const std::vector<CEcoListRecord>* records, const CEcoL
   }
 }
 
-CEcoListDlg::~CEcoListDlg() = default;
+CEcoListDlg::~CEcoListDlg() {
+  // A change log the editor was never started on is of no use to anyone.
+  if (!m_changeLog.empty() && !m_changeLogShown) PathDeleteFile(m_changeLog.c_str());
+}
 
 int CEcoListDlg::OnInitDialog() {
   if (m_records) {
@@ -342,6 +345,7 @@ void CEcoListDlg::Print() {
 
 void CEcoListDlg::ViewChanges() {
   if (m_changeLog.empty() || WriteReport(m_changeLog.c_str()) != 0) return;
+  m_changeLogShown = true;
   RunCommandOnFile(g_inkvaretCmd.m_value, m_changeLog.c_str());
 }
 

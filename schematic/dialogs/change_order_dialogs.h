@@ -128,7 +128,8 @@ class CEcoListDlg : public CSchDialog {
   std::vector<std::size_t> GetUnselected() const;
   // The output choice as the dialog closed.
   bool OutputToPrinter() const { return m_toPrinter; }
-  // The change log made for "View PCB Changes..." ("" when none).
+  // The change log made for "View PCB Changes..." ("" when none); it
+  // stays for the text editor once shown, else it goes with the dialog.
   const std::string& ChangeLogPath() const { return m_changeLog; }
 
   // Writes every shown record as report lines into path: 0, or 805 after a
@@ -150,6 +151,7 @@ class CEcoListDlg : public CSchDialog {
   bool m_discarded = false;
   bool m_cancelled = false;
   std::string m_changeLog;
+  bool m_changeLogShown = false;
 };
 
 // Runs the change-order list over owner (null: the main window) and

@@ -298,6 +298,22 @@ TEST_F(EcoListTest, ViewPcbChangesOpensTheChangeLogInTheTextEditor) {
   log.Close();
   EXPECT_EQ(text, kReport);
 
+  // One never shown goes with its dialog.
+  std::string unused;
+  {
+    CEcoListDlg idle(&records, setup);
+    unused = idle.ChangeLogPath();
+    td::QueueDialogScript([](HWND h) { Click(h, IDCANCEL); });
+    idle.Run(nullptr);
+    ASSERT_FALSE(unused.empty());
+    CManagedFile probe(CPathName(unused.c_str()), "r");
+    EXPECT_NE(probe.m_state, MF_STATE_FAILED) << "made while the dialog runs";
+    probe.Close();
+  }
+  CManagedFile gone(CPathName(unused.c_str()), "r");
+  EXPECT_EQ(gone.m_state, MF_STATE_FAILED) << unused;
+  gone.Close();
+
   // Without a change log the button is disabled.
   setup.changeLog = false;
   bool enabled = true;
