@@ -5,6 +5,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/dialogs/editor_config_dialogs.h"
+#include "schematic/dialogs/tool_config_dialogs.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ class CDrevnaEditorConfigServices : public CEditorConfigServices {
     const char* ini = CSettingRegistry::Get().m_iniFile;
     NotifyDesignManager(&CDesignManagerNotifier::NotifyLibPathChanged, ini[0] ? ini : nullptr);
   }
-  // The application settings dialog is not part of the program yet: its
-  // button changes nothing.
-  bool RunAppSettings(CDlgBase*, std::vector<std::string>*) override { return false; }
+  bool RunAppSettings(CDlgBase* owner, std::vector<std::string>* commands) override {
+    return RunAppSettingsDialog(owner, commands);
+  }
 };
 
 CDrevnaEditorConfigServices g_configServices;

@@ -23,9 +23,12 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/find_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
+#include "schematic/design/schematic.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/dialogs/tool_config_dialogs.h"
+#include "schematic/dialogs/toolbars_dialog.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
@@ -85,6 +88,24 @@ bool FindIniFile(const char* name) {
   const std::string message = std::string(text) + full;
   MessageBox(nullptr, message.c_str(), kDrevnaProgramName, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
   return false;
+}
+
+// The Toolbars dialog over the main frame's toolbars.
+class CFrameToolbars : public CToolbarHost {
+ public:
+  explicit CFrameToolbars(CMainFrame* frame) : m_frame(frame) {}
+  int IsToolbarShown(int position) const override { return m_frame->IsToolbarShown(position); }
+  BOOL ToggleToolbar(int position, BOOL show) override { return m_frame->ToggleToolbar(position, show); }
+
+ private:
+  CMainFrame* m_frame;
+};
+
+void RunToolbarsDialog(CMainFrame* frame) {
+  if (!frame) return;
+  CFrameToolbars toolbars(frame);
+  CToolbarsDlg dialog(&toolbars, frame);
+  dialog.DoModal();
 }
 
 // The list of open designs asks the hub for every design file it opens and
@@ -192,6 +213,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // Find and Global Edit Attributes run the editor's own dialogs.
   SetFindCommandDialogs(GetFindDialogs());
   InstallEditorConfigServices(true);
+  CSchematic::SetTranslatorDialog(RunTranslatorsDialog);
+  CMainFrame::SetToolbarsDialog(RunToolbarsDialog);
   return true;
 }
 
@@ -272,6 +295,8 @@ void CDrevnaApp::ShutDownServices() {
   SetFindCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
   InstallEditorConfigServices(false);
+  CSchematic::SetTranslatorDialog(nullptr);
+  CMainFrame::SetToolbarsDialog(nullptr);
   SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);
   delete c.partBrowser;

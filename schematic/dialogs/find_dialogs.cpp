@@ -306,7 +306,7 @@ constexpr SymbolKindRow kSymbolKinds[] = {
     {"gho", 13054},       // "Port symbols must be replaced by another port symbol"
     {"cdimnprs", 13055},  // "Part symbols must be replaced by another part symbol"
     {"abk", 13056},       // "Annotation symbols must be replaced by another annotation symbol"
-    {"vj", 13057},        // "Viewpoint symbols must be replaced by another viewpoint symbol"
+    {"vj", 13065},        // "Viewpoint symbols must be replaced by another viewpoint symbol"
 };
 
 bool OfKind(const SymbolKindRow& row, char letter) { return letter && std::strchr(row.letters, letter); }

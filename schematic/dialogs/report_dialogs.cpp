@@ -15,6 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/flow/tool_interfaces.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr UINT kCaptionText = 29055;        // "Tornvik"
 constexpr UINT kNotPackagedText = 23945;    // "Warning:  the schematic has not been packaged.  Continue?"
 constexpr UINT kListTitleText = 31299;      // "Bill of Materials"
 constexpr char kNetlistExtension[] = ".tmp";
+constexpr char kLayoutToolName[] = "TRAZELON";
 constexpr char kDatabaseType[] = "DATABASE";
 constexpr char kTextType[] = "TEXT";
 
@@ -69,11 +71,19 @@ int CReportsDlg::OnInitDialog() {
 int CReportsDlg::MakeReport() {
   CSchematic* root = m_design ? m_design->Top() : nullptr;
   if (!root) return kBomBadFile;
+  // The board editor's interface (a new one of its name when the table
+  // has none), as a layout netlist into the report's own file.
+  const CToolInterfaceList* table = GetToolInterfaceList();
+  const CToolInterface* row = table ? table->FindByName(kLayoutToolName) : nullptr;
+  CToolInterface target = row ? *row : CToolInterface(kLayoutToolName, kToolLayoutFormat);
+  target.kind = kToolLayoutFormat;
+  target.ext = kNetlistExtension;
+  target.netlistExt = kNetlistExtension;
   if (!root->HasPackagingData() && MsgBoxYesNoId(kNotPackagedText, kCaptionText, m_hWnd, 1) != MSGBOX_YES)
     return -1;
   char path[1024] = "";
   if (!m_design->MakePath(kNetlistExtension, path, sizeof path)) return kBomBadFile;
-  const int netlisted = g_netlistRunner ? g_netlistRunner(m_design, path) : kBomBadFile;
+  const int netlisted = g_netlistRunner ? g_netlistRunner(m_design, &target, path) : kBomBadFile;
   // The netlister's own windows give the main window back; the reports
   // dialog is still modal over it.
   if (HWND main = GetProgramMainWindow()) EnableWindow(main, FALSE);

@@ -12,13 +12,16 @@
 #include "schematic/shell/bom_report.h"
 
 class CSchematic;
+class CToolInterface;
 
-// Writes the layout netlist of design for the board editor into path: 0,
-// 2453 when ERC warnings were reported (the netlist is still written), or
-// an error's string-table id. The design flow's netlister installs it; the
-// tests install a writer of their own. Until one is installed, making the
-// report fails with kBomBadFile. Answers the previous writer.
-using LayoutNetlistRunner = int (*)(CSchematic* design, const char* path);
+// Writes the layout netlist of design for target (the board editor's
+// interface, "TRAZELON", as a layout netlist with the extension ".tmp")
+// into path: 0, 2453 when ERC warnings were reported (the netlist is still
+// written), or an error's string-table id. The design flow's netlister
+// installs it; the tests install a writer of their own. Until one is
+// installed, making the report fails with kBomBadFile. Answers the
+// previous writer.
+using LayoutNetlistRunner = int (*)(CSchematic* design, const CToolInterface* target, const char* path);
 LayoutNetlistRunner SetLayoutNetlistRunner(LayoutNetlistRunner runner);
 
 // The reports dialog's own buttons, and its result when making the report

@@ -20,6 +20,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/report_dialogs.h"
+#include "schematic/flow/tool_interfaces.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {
@@ -44,8 +45,13 @@ int g_netlistResult = 0;
 const kstv::testing::TestDir* g_dir = nullptr;
 
 // Writes the netlist into the test's work folder, under the name asked for.
-int WriteNetlist(CSchematic*, const char* path) {
+// The interface it is given: the board editor's, as a layout netlist.
+std::vector<std::string> g_netlistTargets;
+int WriteNetlist(CSchematic*, const CToolInterface* target, const char* path) {
   g_netlistPaths.push_back(path);
+  g_netlistTargets.push_back(target ? target->name + " " + std::to_string(target->kind) + " " + target->ext + " " +
+                                          target->mapFile
+                                    : "");
   const std::string name = path;
   std::ofstream(g_dir->host("work/" + name.substr(name.find_last_of("\\/") + 1)), std::ios::binary) << kNetlist;
   return g_netlistResult;
@@ -76,7 +82,8 @@ class DrevnaReports : public ::testing::Test {
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
-    dir_.write("windows/kstv.ini", "[Tornvik]\nAUTOSAVE=10\n");
+    dir_.write("windows/kstv.ini",
+               "[Tornvik]\nAUTOSAVE=10\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco MAPFILE:C:\\m.xnt\n");
     const std::string demo = drevna_program::ExampleDesignText("demo.sch");
     dir_.write("work/demo.sch", demo);
     // The same design with a packaging status record.
@@ -87,6 +94,7 @@ class DrevnaReports : public ::testing::Test {
     g_dir = &dir_;
     previous_ = SetLayoutNetlistRunner(WriteNetlist);
     g_netlistPaths.clear();
+    g_netlistTargets.clear();
     g_netlistResult = 0;
     td::ClearMessageBoxLog();
     td::ClearDialogScripts();
@@ -152,6 +160,9 @@ TEST_F(DrevnaReports, DisplayShowsTheBillOfMaterialsAndSetupTakesEffectWithoutNe
   // One netlist, beside the design with the extension ".tmp".
   ASSERT_EQ(g_netlistPaths.size(), 1u);
   EXPECT_EQ(g_netlistPaths[0], dir_.win("work/packaged.tmp"));
+  // For the board editor's row of [INTERFACES], as a layout netlist with
+  // the report's extension.
+  EXPECT_EQ(g_netlistTargets, (std::vector<std::string>{"TRAZELON 3 .tmp C:\\m.xnt"}));
   // Worked out from the report's rules: the items sorted by part name (no
   // description file, so the Mfg ID is the part name), CAP before RES; R2
   // and R1 group into one item with the designators in natural order; the
@@ -249,6 +260,19 @@ TEST_F(DrevnaReports, SaveAsWritesTheOutputTypeTheSetupChose) {
   EXPECT_EQ(written,
             "CAP,C1,PKGTYPE,CC10;\nCAP,C1,VALUE,10n;\n"
             "RES,R1,PKGTYPE,RC05;\nRES,R1,VALUE,1k;\nRES,R2,PKGTYPE,RC05;\nRES,R2,VALUE,1k;\n");
+  // Read back by Python's csv module, the record end ";" taken off the
+  // last field: four fields a record.
+  const char* script =
+      "import csv, sys\n"
+      "for row in csv.reader(open(sys.argv[1], newline='')):\n"
+      "    assert row[-1].endswith(';'), row\n"
+      "    print('|'.join(row[:-1] + [row[-1][:-1]]))\n";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, dir_.host("work/bom.csv")}, &out, true), 0)
+      << out;
+  EXPECT_EQ(out,
+            "CAP|C1|PKGTYPE|CC10\nCAP|C1|VALUE|10n\nRES|R1|PKGTYPE|RC05\nRES|R1|VALUE|1k\n"
+            "RES|R2|PKGTYPE|RC05\nRES|R2|VALUE|1k\n");
 }
 
 TEST_F(DrevnaReports, ANewDesignIsSavedFirstAndAnUnnamedOneIsNotReported) {

@@ -13,6 +13,7 @@
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -44,6 +45,19 @@ class DialogTest : public ::testing::Test {
   }
   kstv::testing::TestDir dir;
 };
+
+// crudini's reading (an ini reader of its own) of a key of the test's
+// suite ini file; "<none>" when it has none or crudini is missing.
+inline std::string CrudiniValue(const kstv::testing::TestDir& dir, const std::string& section,
+                                const std::string& key) {
+  const std::string crudini = kstv::testing::FindTool("crudini");
+  std::string out;
+  if (crudini.empty() ||
+      kstv::testing::RunCapture({crudini, "--get", dir.host("windows/kstv.ini"), section, key}, &out) != 0)
+    return "<none>";
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
 
 inline void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 

@@ -1,0 +1,419 @@
+// Back Annotate and the change-order list.
+#include "schematic/dialogs/change_order_dialogs.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+#include "common/filecodes.h"
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/tempfile.h"
+#include "platform/controls/controls.h"
+#include "platform/kernel/strings.h"
+#include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/objects/file_tool_launch.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/shell/printer_info.h"
+#include "zovad/dialogs/file_select_dialog.h"
+
+namespace {
+
+constexpr int kPathRoom = 1024;
+
+// ---- Back Annotate ----
+
+constexpr int kFileField = 301;
+constexpr int kFormatCombo = 401;
+constexpr int kBrowseButton = 501;
+constexpr UINT kBrowseTitle = 23943;      // "Browse"
+constexpr UINT kBrowseFilter = 29316;     // "Back Annotation Files (*.bco; ...)|...|"
+constexpr UINT kCannotOpenEcoFile = 13057;  // "Could not open ECO file"
+constexpr char kDefaultEcoExtension[] = ".eco";
+
+// ---- the change-order list ----
+
+constexpr int kListIds[3] = {401, 402, 403};  // deletions, additions, changes
+constexpr int kPrinterRadio = 101;
+constexpr int kFileRadio = 102;
+constexpr int kPrintButton = 501;
+constexpr int kSelectAllButton = 502;
+constexpr int kUnselectAllButton = 503;
+constexpr int kViewChangesButton = 504;
+constexpr int kDiscardAllButton = 505;
+constexpr int kWarningText = 601;
+// Room of a shown line and of a record's text in the report.
+constexpr std::size_t kShownRoom = 131;
+constexpr std::size_t kReportRoom = 2047;
+// Report lines: the first line's length before it is broken, the
+// continuation lines' length, and their indent.
+constexpr std::size_t kFirstLineLength = 80;
+constexpr std::size_t kNextLineLength = 72;
+constexpr char kContinuationIndent[] = "        ";
+constexpr char kReportSeparators[] = ", \t\n";
+constexpr char kPrintHeader[] = "** ECO Preview List **";
+constexpr UINT kReportName = 31273;      // "ECO Preview Report"
+constexpr UINT kReportFileTitle = 31268;  // "Enter name of eco preview file"
+// The printed report's margins, in average character widths.
+constexpr int kPrintLeftMargin = 8;
+constexpr int kPrintRightMargin = 6;
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  if (path.empty()) return "";
+  return std::string(static_cast<const char*>(PathRemoveExt(path.c_str()))) + extension;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Back Annotate
+
+CBackAnnotateDlg::CBackAnnotateDlg(std::string* format, std::vector<const CToolInterface*> rows,
+                                   const char* designPath)
+    : m_format(format), m_designPath(designPath ? designPath : "") {
+  SetTemplate("DLGBKANN");
+  const char* current = format ? format->c_str() : "";
+  for (const CToolInterface* row : rows) {
+    if (!row) continue;
+    if (!m_current && strcasecmp(row->name.c_str(), current) == 0) m_current = row;
+    if (!row->ecoExt.empty()) m_rows.push_back(row);
+  }
+}
+
+CBackAnnotateDlg::~CBackAnnotateDlg() = default;
+
+std::unique_ptr<CManagedFile> CBackAnnotateDlg::TakeFile() { return std::move(m_file); }
+
+const CToolInterface* CBackAnnotateDlg::SelectedRow() {
+  const int index = static_cast<int>(GetComboCurSel(kFormatCombo));
+  return index >= 0 && index < static_cast<int>(m_rows.size()) ? m_rows[index] : nullptr;
+}
+
+void CBackAnnotateDlg::EnableChoice(bool enable) {
+  for (int id : {IDOK, kBrowseButton}) {
+    if (enable)
+      EnableItem(id);
+    else
+      DisableItem(id);
+  }
+}
+
+int CBackAnnotateDlg::OnInitDialog() {
+  LimitItemText(kFileField, kPathRoom - 1);
+  int selected = -1;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    AddComboString(kFormatCombo, m_rows[i]->name.c_str());
+    if (m_rows[i] == m_current) selected = static_cast<int>(i);
+  }
+  SetComboCurSel(kFormatCombo, selected);
+  // The current format's change-order extension; one without a row gives
+  // the usual ".eco".
+  const std::string extension = m_current ? m_current->ecoExt : kDefaultEcoExtension;
+  SetItemText(kFileField, WithExtension(m_designPath, extension).c_str());
+  // A current format that has no change-order extension cannot be read
+  // back until another one is chosen.
+  if (m_current && m_current->ecoExt.empty()) EnableChoice(false);
+  FocusItem(kFileField);
+  SelectAllText(kFileField);
+  return 0;
+}
+
+int CBackAnnotateDlg::OnCommand(int id, WPARAM wParam) {
+  if (id == kFormatCombo && HIWORD(wParam) == CBN_SELCHANGE) {
+    EnableChoice(SelectedRow() != nullptr);
+    return 1;
+  }
+  // Only clicks are commands here: the focus leaving a field for the file
+  // selection dialog is none.
+  return HIWORD(wParam) == BN_CLICKED ? -1 : 1;
+}
+
+void CBackAnnotateDlg::Browse() {
+  const CToolInterface* row = SelectedRow();
+  const std::string extension = row && !row->ecoExt.empty() ? row->ecoExt : kDefaultEcoExtension;
+  CFileSelectDialog dialog(extension.c_str(), nullptr, DialogText(kBrowseTitle).c_str(), kBrowseFilter, 1);
+  m_suppressed = 1;
+  if (dialog.DoModal(m_hWnd) == 1) {
+    char chosen[kFilePathRoom] = "";
+    if (dialog.GetPathBuffer(chosen, sizeof chosen) != nullptr) SetItemText(kFileField, chosen);
+  }
+  m_suppressed = 0;
+}
+
+int CBackAnnotateDlg::OnButton(int id) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+    return 1;
+  }
+  if (id == kBrowseButton) {
+    Browse();
+    return 1;
+  }
+  if (id != IDOK) return 1;
+  if (const CToolInterface* row = SelectedRow(); row && m_format) *m_format = row->name;
+  char path[kPathRoom] = "";
+  GetItemText(kFileField, path, sizeof path);
+  auto file = std::make_unique<CManagedFile>(CPathName(path), "r");
+  if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
+    file->Close();
+    MsgBoxWarningId(kCannotOpenEcoFile, nullptr);
+    return 0;
+  }
+  m_path = path;
+  m_file = std::move(file);
+  return 1;
+}
+
+int RunBackAnnotateDialog(CToolInterfaceList* table, const char* designPath, std::string* format,
+                          std::unique_ptr<CManagedFile>* file, HWND owner, std::string* path) {
+  if (!table) table = GetToolInterfaceList();
+  std::vector<std::unique_ptr<CToolInterface>> copies;
+  std::vector<const CToolInterface*> rows;
+  if (table) {
+    for (const auto& row : table->rows) {
+      copies.push_back(std::make_unique<CToolInterface>(*row));
+      rows.push_back(copies.back().get());
+    }
+  }
+  std::string chosen = format ? *format : "";
+  CBackAnnotateDlg dialog(&chosen, rows, designPath);
+  const int answer = dialog.Run(owner);
+  if (answer != IDOK) return answer;
+  if (format) *format = chosen;
+  if (path) *path = dialog.GetPath();
+  std::unique_ptr<CManagedFile> opened = dialog.TakeFile();
+  if (file) *file = std::move(opened);
+  else if (opened) opened->Close();
+  return answer;
+}
+
+// ---------------------------------------------------------------------------
+// The change-order list
+
+std::vector<std::string> WrapEcoReportText(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  std::size_t length = kFirstLineLength;
+  std::string indent;
+  while (rest.size() > length) {
+    const std::size_t window = length + 1;
+    std::size_t cut = window;
+    const std::size_t at = rest.find_last_of(kReportSeparators, window - 1);
+    if (at != std::string::npos) cut = at + 1;
+    std::string piece = rest.substr(0, cut);
+    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    lines.push_back(indent + piece);
+    rest.erase(0, cut);
+    length = kNextLineLength;
+    indent = kContinuationIndent;
+  }
+  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+  lines.push_back(indent + rest);
+  return lines;
+}
+
+int EcoListGroup(int kind) {
+  if (kind >= 1 && kind <= 3) return -1;
+  if (kind <= 7) return 0;
+  if (kind >= 16 && kind <= 20) return 1;
+  return 2;
+}
+
+namespace {
+
+const char* EcoListTemplate(EcoListVariant variant) {
+  switch (variant) {
+    case kEcoListSchematic:
+      return "DLGECOLIST_SCH";
+    case kEcoListForward:
+      return "DLGECOLIST_PCB";
+    default:
+      return "DLGECOLIST";
+  }
+}
+
+bool IsShown(const CEcoListRecord& record) { return EcoListGroup(record.kind) >= 0 && !record.text.empty(); }
+
+}  // namespace
+
+CEcoListDlg::CEcoListDlg(const std::vector<CEcoListRecord>* records, const CEcoListSetup& setup)
+    : m_records(records), m_setup(setup), m_toPrinter(setup.toPrinter) {
+  SetTemplate(EcoListTemplate(setup.variant));
+  m_helpId = setup.helpId;
+  if (m_records) m_selected.assign(m_records->size(), false);
+  if (setup.variant == kEcoListForward && setup.changeLog) {
+    CPathName log;
+    if (MakeTempFileName(log, "bcolog", nullptr, nullptr, nullptr, false) == 0)
+      m_changeLog = static_cast<const char*>(log);
+  }
+}
+
+CEcoListDlg::~CEcoListDlg() {
+  // A change log the editor was never started on is of no use to anyone.
+  if (!m_changeLog.empty() && !m_changeLogShown) PathDeleteFile(m_changeLog.c_str());
+}
+
+int CEcoListDlg::OnInitDialog() {
+  if (m_records) {
+    for (std::size_t i = 0; i < m_records->size(); ++i) {
+      const CEcoListRecord& record = (*m_records)[i];
+      if (!IsShown(record)) continue;
+      const int group = EcoListGroup(record.kind);
+      AddListString(kListIds[group], record.text.substr(0, kShownRoom).c_str());
+      m_lines[group].push_back(i);
+    }
+  }
+  if (m_setup.variant != kEcoListPreview) SelectAll(true);
+  if (!m_records || m_records->empty()) DisableItem(kPrintButton);
+  CheckItem(m_toPrinter ? kPrinterRadio : kFileRadio);
+  UncheckItem(m_toPrinter ? kFileRadio : kPrinterRadio);
+  if (m_setup.captionId != 0) SetTitle(DialogText(m_setup.captionId).c_str());
+  if (m_setup.variant == kEcoListSchematic)
+    SetItemText(kWarningText, m_setup.warningId != 0 ? DialogText(m_setup.warningId).c_str() : "");
+  if (m_setup.variant == kEcoListForward && m_changeLog.empty()) DisableItem(kViewChangesButton);
+  return 1;
+}
+
+void CEcoListDlg::SelectAll(bool select) {
+  for (int id : kListIds) SetListSelAll(id, select ? TRUE : FALSE);
+}
+
+void CEcoListDlg::Remember() {
+  m_toPrinter = IsItemChecked(kPrinterRadio) != 0;
+  m_selected.assign(m_records ? m_records->size() : 0, false);
+  for (int group = 0; group < 3; ++group)
+    for (std::size_t line = 0; line < m_lines[group].size(); ++line)
+      if (IsListItemSelected(kListIds[group], static_cast<int>(line))) m_selected[m_lines[group][line]] = true;
+}
+
+int CEcoListDlg::WriteReport(const char* path) const {
+  // The file layer's texts, for a program whose own tables do not give them.
+  static const bool known = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+  (void)known;
+  const std::string name = path ? path : "";
+  CManagedFile file(CPathName(name.c_str()), "w");
+  if (file.m_state == MF_STATE_FAILED || !file.m_stream) {
+    file.Close();
+    MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, name.c_str());
+    return FILE_ERR_CANNOT_OPEN;
+  }
+  int result = 0;
+  if (m_records) {
+    for (const CEcoListRecord& record : *m_records) {
+      if (!IsShown(record)) continue;
+      for (const std::string& line : WrapEcoReportText(record.text.substr(0, kReportRoom))) {
+        if (result == 0) result = file.Printf("%s\n", line.c_str());
+      }
+    }
+  }
+  if (result == 0) result = file.Flush();
+  file.Close();
+  if (result != 0) {
+    MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, name.c_str());
+    return FILE_ERR_CANNOT_OPEN;
+  }
+  return 0;
+}
+
+void CEcoListDlg::Print() {
+  if (IsItemChecked(kPrinterRadio)) {
+    CPathName temp;
+    if (MakeTempFileName(temp, "err", nullptr, nullptr, ".err", false) != 0) {
+      MsgBoxWarningId(FILE_ERR_TEMP_FILE, nullptr);
+      return;
+    }
+    if (WriteReport(temp) == 0)
+      AppPrinterInfo().PrintTextFile(temp, kPrintHeader, static_cast<int>(kReportName), kPrintLeftMargin,
+                                     kPrintRightMargin);
+    PathDeleteFile(temp);
+    return;
+  }
+  std::string path = m_setup.outputPath;
+  if (path.empty()) {
+    CSaveAsDlg ask(nullptr, DialogText(kReportFileTitle).c_str(), "", 0, nullptr);
+    m_suppressed = 1;
+    const int answer = ask.Run(m_hWnd);
+    m_suppressed = 0;
+    if (answer != 1) return;
+    path = ask.GetPath();
+  }
+  WriteReport(path.c_str());
+}
+
+void CEcoListDlg::ViewChanges() {
+  if (m_changeLog.empty() || WriteReport(m_changeLog.c_str()) != 0) return;
+  m_changeLogShown = true;
+  RunCommandOnFile(g_inkvaretCmd.m_value, m_changeLog.c_str());
+}
+
+int CEcoListDlg::OnCommand(int id, WPARAM wParam) {
+  // Cancel remembers the choices too, which the default handling of Cancel
+  // would not ask for.
+  if (id == IDCANCEL && HIWORD(wParam) == BN_CLICKED && !m_suppressed) {
+    Remember();
+    m_cancelled = true;
+  }
+  // Only clicks are commands here (not the lists' notifications, nor the
+  // focus leaving for a nested dialog).
+  return HIWORD(wParam) == BN_CLICKED ? -1 : 1;
+}
+
+int CEcoListDlg::OnButton(int id) {
+  switch (id) {
+    case kBusyCommand:
+      WarnNestedDialogOpen(this);
+      return 1;
+    case kSelectAllButton:
+      SelectAll(true);
+      return 1;
+    case kUnselectAllButton:
+      SelectAll(false);
+      return 1;
+    case kPrintButton:
+      Print();
+      return 1;
+    case kViewChangesButton:
+      ViewChanges();
+      return 1;
+    case kDiscardAllButton:
+      SelectAll(false);
+      Remember();
+      m_discarded = true;
+      m_result = IDOK;
+      return -1;
+    case IDOK:
+      Remember();
+      m_cancelled = false;
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+int CEcoListDlg::GetChoice() const {
+  if (m_discarded) return kChoiceDiscardAll;
+  if (m_cancelled || m_result != IDOK) return kChoiceCancel;
+  for (bool selected : m_selected)
+    if (selected) return kChoiceApply;
+  return kChoiceApplyNone;
+}
+
+std::vector<std::size_t> CEcoListDlg::GetUnselected() const {
+  std::vector<std::size_t> out;
+  if (!m_records) return out;
+  for (std::size_t i = 0; i < m_records->size(); ++i)
+    if (IsShown((*m_records)[i]) && !m_selected[i]) out.push_back(i);
+  return out;
+}
+
+int RunEcoListDialog(const std::vector<CEcoListRecord>& records, const CEcoListSetup& setup, HWND owner,
+                     std::vector<std::size_t>* unselected, bool* toPrinter) {
+  CEcoListDlg dialog(&records, setup);
+  dialog.Run(owner);
+  if (unselected) *unselected = dialog.GetUnselected();
+  if (toPrinter) *toPrinter = dialog.OutputToPrinter();
+  return dialog.GetChoice();
+}
