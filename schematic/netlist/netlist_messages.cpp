@@ -50,6 +50,12 @@ CDiagReporter* CNetlistMessages::SetReporter(CDiagReporter* reporter) {
   return previous;
 }
 
+CDiagReporter* CNetlistMessages::GetReporter() { return Reporter(); }
+
+void CNetlistMessages::Info(int id, const char* text) {
+  Reporter()->Info(static_cast<UINT>(id), text, GetDocument());
+}
+
 void CNetlistMessages::Clear() {
   schematic = nullptr;
   warnings = 0;
