@@ -66,15 +66,15 @@ std::string Text(int id) {
   return text;
 }
 
-// A step's code replaces the current one when it is an abort, or when it is
-// nonzero and the current one is 0 or warnings only.
-void Merge(int* current, int step) {
-  if (step == kAborted || (step != 0 && (*current == 0 || *current == kWarningsOnly))) *current = step;
-}
+void Merge(int* current, int step) { *current = MergeNetlistResult(*current, step); }
 
 bool IsLayoutKind(int kind) { return kind == 3 || kind == 4; }
 
 }  // namespace
+
+int MergeNetlistResult(int current, int step) {
+  return step == kAborted || (step != 0 && (current == 0 || current == kWarningsOnly)) ? step : current;
+}
 
 void SetNetlistProgressDialog(CAbortDlg* dialog) { g_installedProgress = dialog; }
 

@@ -21,6 +21,11 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
                      int* changedIndicator, std::time_t timeStamp, CDesignUnitRequestList* fpgaRequests,
                      bool reportOutcome, CSchematic* parentSchematic, const CHierPath* hierPath);
 
+// The run's code after a step: the step's code when it is 2431 (an abort
+// always wins), or when it is nonzero and current is 0 or 2453 (warnings
+// only); else current (a first error sticks).
+int MergeNetlistResult(int current, int step);
+
 // Tells the user how a run ended.
 void ReportNetlistOutcome(int result, CSchematic* schematic);
 
