@@ -68,7 +68,11 @@ struct RunBench {
     design.diagRecord = client;
     KernelSetFakeTime(1000000);
   }
-  ~RunBench() { KernelClearFakeTime(); }
+  // The collector forgets the design before it goes.
+  ~RunBench() {
+    NetlistMessages().Clear();
+    KernelClearFakeTime();
+  }
   TestDir dir;
   CSchematic design;
   RecordingClient* client = nullptr;  // owned by the design
@@ -209,6 +213,7 @@ TEST(NetlistRun, UnsavedDesign) {
   GetCurrentDirectory(sizeof after, after);
   EXPECT_STREQ(before, after);
   EXPECT_EQ(NetlistMessages().designName, "<new>");
+  NetlistMessages().Clear();
 }
 
 }  // namespace netlist_run_test

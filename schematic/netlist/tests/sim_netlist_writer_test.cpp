@@ -58,8 +58,12 @@ struct WriterBench : PartBench {
     EXPECT_EQ(design.BindFile(dir.win("work/" + name + ".sch").c_str(), "r"), 0);
     designPath = dir.win("work/" + name + ".sch");
     KernelSetFakeTime(FixedClock());
+    NetlistMessages().Bind(&design);
   }
-  ~WriterBench() { KernelClearFakeTime(); }
+  ~WriterBench() {
+    NetlistMessages().Clear();
+    KernelClearFakeTime();
+  }
 
   int Write(bool asSubcircuit = false, std::vector<CNetlistPin*>* fixups = nullptr) {
     CSimNetlistWriter writer(&target, nullptr);
