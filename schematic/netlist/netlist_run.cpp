@@ -178,7 +178,12 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
                                   &state.fixupPins, changedIndicator, fpgaRequests));
     }
     // The layout and interchange writers (kinds 3 and 4) and the XNF writer
-    // (kind 5) are not part of this program: those targets write nothing.
+    // (kind 5) are not part of this program: those targets write no
+    // netlist. A layout run still brings the cross reference up to date.
+    if (kind == 3) {
+      const int written = WriteCrossReference(*parts, schematic);
+      if (result == 0) result = written;
+    }
     if (CAbortDlg::GetStopState() == CAbortDlg::kUserStopped) Merge(&result, kAborted);
   }
 

@@ -179,11 +179,17 @@ TEST(NetlistRun, ElectricalRuleCheckRecord) {
   EXPECT_EQ(record->number, 2402);
 }
 
-// Layout and signal-integrity targets keep 'i' records under their names.
+// Layout targets keep 'i' records under their names. A layout run brings
+// the design's cross reference up to date, which must exist: without one
+// the run ends with 2883.
 TEST(NetlistRun, NamedStatusRecords) {
   RunBench bench("board");
   Target pads("PADS", 3);
+  EXPECT_EQ(bench.design.CreateNetlist(&pads, nullptr, 2, nullptr, nullptr, false), 2883);
+  bench.dir.write("work/board.xrf", "old line\n");
   EXPECT_EQ(bench.design.CreateNetlist(&pads, nullptr, 2, nullptr, nullptr, false), 0);
+  EXPECT_EQ(bench.dir.read("work/board.xrf"), "");  // no parts: no lines
+  EXPECT_EQ(bench.design.statusRecords.GetCount(), 1);
   CStatusRecord* record = bench.design.statusRecords.Find('i', "pads");
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(record->name, "PADS");
