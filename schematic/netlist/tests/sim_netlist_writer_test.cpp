@@ -15,6 +15,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
 #include "schematic/analysis/analysis_set.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/sim_netlist_writer.h"
@@ -350,6 +351,53 @@ TEST(SimNetlistWriter, OptimizerParameterPartOnce) {
   EXPECT_EQ(cir.find(".INC \"opt.par\""), cir.rfind(".INC \"opt.par\""));
   ASSERT_EQ(kept.texts.size(), 1u);
   EXPECT_EQ(kept.texts[0].rfind("OPTPARAM symbol already found.", 0), 0u) << kept.texts[0];
+}
+
+// The example library examples/libraries/sim.slb: every part's TEMPLATE,
+// with its default values, gives the device line written here by hand
+// from the template language (the device name is the template's first
+// word with the REFDES, set in eight columns; each pin reference the node
+// of its net).
+TEST(SimNetlistWriter, ExampleLibraryTemplates) {
+  CSymbolLibrary library;  // outlives the parts placed from it
+  WriterBench bench("lib");
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/sim.slb").c_str())), 0);
+  const struct {
+    const char* symbol;
+    const char* refdes;
+    const char* device;
+  } rows[] = {
+      {"R", "R1", "R_R1    A B 1k"},
+      {"C", "C1", "C_C1    A B 1u"},
+      {"L", "L1", "L_L1    A B 1m"},
+      {"D", "D1", "D_D1    A B D1N4148"},
+      {"VDC", "V1", "V_V1    A B DC 0V"},
+      {"IDC", "I1", "I_I1    A B DC 1mA"},
+      {"VAC", "V2", "V_V2    A B AC 1V"},
+      {"VPULSE", "V3", "V_V3    A B AC 1 PULSE(0V 1V 0 1n 1n 10m 20m)"},
+  };
+  for (const auto& row : rows) {
+    CSymbol* symbol = nullptr;
+    ASSERT_EQ(library.FindEntry(row.symbol, &symbol), 0) << row.symbol;
+    CNetlistPart* part = bench.Record(bench.Place(symbol, {{"REFDES", row.refdes}}));
+    ASSERT_EQ(part->pinGroups.size(), 2u) << row.symbol;
+    for (int i = 0; i < 2; ++i) {
+      CNetlistNet* net = part->pinGroups[static_cast<std::size_t>(i)]->members[0]->connection->net;
+      net->nodeName = i == 0 ? "A" : "B";
+    }
+    std::string device, alias;
+    ASSERT_TRUE(part->FindAttribute("TEMPLATE")) << row.symbol;
+    EXPECT_EQ(bench.Expand(part, part->FindAttribute("TEMPLATE"), &device, &alias), 0) << row.symbol;
+    EXPECT_EQ(device, row.device) << row.symbol;
+  }
+  CSymbol* ground = nullptr;
+  ASSERT_EQ(library.FindEntry("GND_ANALOG", &ground), 0);
+  EXPECT_EQ(ground->GetType(), 'g');
+  for (const char* port : {"IF_IN", "IF_OUT", "IF_BI"}) {
+    CSymbol* symbol = nullptr;
+    ASSERT_EQ(library.FindEntry(port, &symbol), 0) << port;
+    EXPECT_EQ(symbol->GetType(), 'h') << port;
+  }
 }
 
 }  // namespace sim_netlist_writer_test
