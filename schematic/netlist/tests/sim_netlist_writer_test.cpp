@@ -5,7 +5,10 @@
 // warnings and what happens when a file cannot be written.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "common/textops.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/netlist/alias_table.h"
@@ -397,6 +401,63 @@ TEST(SimNetlistWriter, ExampleLibraryTemplates) {
     CSymbol* symbol = nullptr;
     ASSERT_EQ(library.FindEntry(port, &symbol), 0) << port;
     EXPECT_EQ(symbol->GetType(), 'h') << port;
+  }
+}
+
+// The files of an RC low pass made of the example library's parts (a 0 to
+// 1 V step through R 1k into C 1u, RC = 1 ms) run under ngspice, an
+// independent simulator: the circuit file with its suite-only lines left
+// out (the ".zovad" request and the include of the alias file) and three
+// measurements added. V(OUT) at RC, 2RC and 5RC must be 1 - e^(-t/RC)
+// within 0.5 %, which holds only when the device lines, the node names and
+// the transient statement came out as the simulator reads them.
+TEST(SimNetlistWriter, RcFilterRunsUnderAnIndependentSimulator) {
+  CSymbolLibrary library;  // outlives the parts placed from it
+  WriterBench bench("rcfilter");
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/sim.slb").c_str())), 0);
+  bench.design.analyses = new CAnalysisSet;
+  bench.design.analyses->SetEnabled(CAnalysisSet::kOp, 0);
+  bench.design.analyses->SetTranTimes("5m", "10u");
+  bench.design.analyses->SetEnabled(CAnalysisSet::kTran, 1);
+  CSymbol *r = nullptr, *c = nullptr, *v = nullptr;
+  ASSERT_EQ(library.FindEntry("R", &r), 0);
+  ASSERT_EQ(library.FindEntry("C", &c), 0);
+  ASSERT_EQ(library.FindEntry("VPULSE", &v), 0);
+  CNetlistPart* v1 = bench.Record(bench.Place(v, {{"REFDES", "V1"}}));
+  CNetlistPart* r1 = bench.Record(bench.Place(r, {{"REFDES", "R1"}}));
+  CNetlistPart* c1 = bench.Record(bench.Place(c, {{"REFDES", "C1"}}));
+  CNetlistNet* in = PartBench::Name(v1, "+", "IN");
+  CNetlistNet* ground = PartBench::Name(v1, "-", "0");
+  in->Absorb(PartBench::Pin(r1, "1")->connection->net);
+  CNetlistNet* out = PartBench::Name(r1, "2", "OUT");
+  out->Absorb(PartBench::Pin(c1, "1")->connection->net);
+  ground->Absorb(PartBench::Pin(c1, "2")->connection->net);
+  ASSERT_EQ(bench.Write(), 0);
+  EXPECT_EQ(bench.Read(".net"), "* Tornvik Netlist *\n\n\n\n"
+                                "V_V1    IN 0 AC 1 PULSE(0V 1V 0 1n 1n 10m 20m)\n"
+                                "R_R1    IN OUT 1k\n"
+                                "C_C1    OUT 0 1u\n");
+
+  std::istringstream cir(bench.Read(".cir"));
+  std::string deck, line;
+  while (std::getline(cir, line)) {
+    if (line.rfind(".zovad", 0) == 0 || line == ".INC \"rcfilter.als\"") continue;
+    if (line == ".END")
+      deck += ".meas tran v1 FIND v(out) AT=1m\n.meas tran v2 FIND v(out) AT=2m\n.meas tran v5 FIND v(out) AT=5m\n";
+    deck += line + "\n";
+  }
+  EXPECT_NE(deck.find(".tran 10u 5m"), std::string::npos) << deck;
+  bench.dir.write("work/check.cir", deck);
+  std::string output;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", bench.dir.host("work/check.cir")}, &output), 0)
+      << output;
+  for (const auto& [name, t] : {std::pair<const char*, double>{"v1", 1.0}, {"v2", 2.0}, {"v5", 5.0}}) {
+    const std::size_t at = output.find(std::string(name) + " ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::size_t eq = output.find('=', at);
+    const double value = std::strtod(output.c_str() + eq + 1, nullptr);
+    const double expected = 1.0 - std::exp(-t);
+    EXPECT_NEAR(value, expected, 0.005 * expected) << name;
   }
 }
 
