@@ -96,5 +96,26 @@ TEST(NetlistTool, SubcircuitAndRuleCheck) {
   EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/missing.sch")}, &out), 2);
 }
 
+// examples/designs/rcfilter.sch reads with its library from
+// examples/libraries (the design names it "..\\libraries\\sim"): the
+// connectivity check finds nothing, the analysis section gives the AC sweep
+// and the transient run its formats make of it, and the netlist run ends
+// well.
+TEST(NetlistTool, ExampleRcFilterDesign) {
+  TestDir dir;
+  const std::string examples = kstv::testing::SourceDir() + "/examples/";
+  dir.write("work/designs/rcfilter.sch", ReadHostFile(examples + "designs/rcfilter.sch"));
+  dir.write("work/libraries/sim.slb", ReadHostFile(examples + "libraries/sim.slb"));
+  const std::string design = dir.win("work/designs/rcfilter.sch");
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "erc", design}, &out, true), 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunCapture({Tool(), "analysis", design}, &out), 0) << out;
+  EXPECT_EQ(out, ".ac DEC 101 10 100k\n.tran 10u 5m\n");
+  EXPECT_EQ(RunCapture({Tool(), "netlist", design}, &out), 0) << out;
+  EXPECT_TRUE(Has(out, "result 0\n")) << out;
+  EXPECT_TRUE(dir.exists("work/designs/rcfilter.cir"));
+}
+
 }  // namespace netlist_tool_test
 }  // namespace
