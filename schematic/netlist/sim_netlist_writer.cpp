@@ -281,7 +281,7 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   }
 
   // 9. Implementation models.
-  if (modelsNeeded || flatNames) {
+  if (modelsNeeded) {
     static const CNetlistPartList kNoParts;
     static const CNetlistNetList kNoNets;
     const int code = WriteImplementationModels(design, parts ? *parts : kNoParts, nets ? *nets : kNoNets,

@@ -15,6 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run.h"
+#include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -159,6 +160,41 @@ TEST(NetlistRun, FailedWriterFailsTheRun) {
   const std::vector<std::string> texts = bench.client->Texts();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "Netlist/ERC errors - netlist not created.");
+}
+
+// Parts handed to the run in its part list reach the writer: a part the
+// writer warns about makes a run of warnings only, which still writes its
+// files, is reported as such and answers 2453; a template error after it
+// turns the run into one with errors.
+TEST(NetlistRun, WarningsOnlyAndErrorsFromTheWriter) {
+  TestDir dir;
+  netlist_test_support::PartBench bench;
+  netlist_test_support::KeptMessages kept;
+  dir.write("work/warn.sch", "x\n");
+  ASSERT_EQ(bench.design.BindFile(dir.win("work/warn.sch").c_str(), "r"), 0);
+  auto* client = new RecordingClient;
+  bench.design.diagRecord = client;
+  Target sim("SORVAN", 1);
+  CSymbol* symbol = bench.Symbol("X", 'p', {"1"});
+  bench.Record(bench.Place(symbol, {{"REFDES", "U1"}, {"MODEL", "*NOMODEL*"}}));
+  EXPECT_EQ(NetlistSchematic(&sim, &bench.design, true, false, true, &bench.parts, 2, nullptr, 0, nullptr, true,
+                             nullptr, nullptr),
+            2453);
+  EXPECT_TRUE(dir.exists("work/warn.cir"));
+  ASSERT_FALSE(client->Texts().empty());
+  EXPECT_EQ(client->Texts().back(), "Netlist/ERC warnings occurred");
+
+  // @MISSING names no attribute of the part: the template stage's error.
+  CNetlistPart* broken = bench.Record(bench.Place(symbol, {{"REFDES", "U2"}, {"TEMPLATE", "X^@REFDES @MISSING"}}));
+  char out[256];
+  bool quotes = false;
+  const int templateError = broken->ExpandTemplate("X^@REFDES @MISSING", out, sizeof out, nullptr, &quotes);
+  ASSERT_NE(templateError, 0);
+  EXPECT_EQ(NetlistSchematic(&sim, &bench.design, true, false, true, &bench.parts, 2, nullptr, 0, nullptr, true,
+                             nullptr, nullptr),
+            templateError);
+  EXPECT_EQ(client->Texts().back(), "Netlist/ERC errors - netlist not created.");
+  NetlistMessages().Clear();
 }
 
 // The electrical rule check writes no file; its first run adds an 'e'
