@@ -253,9 +253,10 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
             aliases->AddLines(entry.c_str());
           }
         } else if (ValueIs(part->FindAttribute("part"), "OPTPARAM")) {
-          // Its own messages; the run's result keeps only a file failure.
+          // 2448 and 2449 are reported and leave the result; a parameter
+          // file that could not be written fails the run.
           const int code = WriteOptimizerParameters(design, part, circuit.get());
-          if (code != 2448 && code != 2449) circuit.Note(code);
+          if (code != 2448 && code != 2449) take(code);
         } else if (!ValueIs(model, "*IGNORE*")) {
           WarnAtPart(*part, model ? kModelWithoutTemplate : kTemplateUndefined);
         }

@@ -355,6 +355,17 @@ TEST(SimNetlistWriter, OptimizerParameterPartOnce) {
   EXPECT_EQ(cir.find(".INC \"opt.par\""), cir.rfind(".INC \"opt.par\""));
   ASSERT_EQ(kept.texts.size(), 1u);
   EXPECT_EQ(kept.texts[0].rfind("OPTPARAM symbol already found.", 0), 0u) << kept.texts[0];
+
+  // A parameter file that cannot be made is reported with its path and
+  // fails the write, where nothing was checked before.
+  kept.texts.clear();
+  WriterBench blocked("noparam");
+  blocked.dir.write("work/noparam.par/keep", "");
+  CSymbol* t = blocked.Symbol("OPTPARAM", 'p', {}, {{"part", "OPTPARAM"}});
+  blocked.Record(blocked.Place(t, {{"REFDES", "OPT1"}}));
+  EXPECT_EQ(blocked.Write(), 2808);
+  ASSERT_EQ(kept.texts.size(), 1u);
+  EXPECT_EQ(kept.texts[0], "Cannot open file:  " + blocked.dir.win("work/noparam.par"));
 }
 
 // The example library examples/libraries/sim.slb: every part's TEMPLATE,
