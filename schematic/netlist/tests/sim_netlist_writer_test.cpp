@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/managedfile.h"
 #include "common/settings.h"
 #include "common/textops.h"
 #include "platform/kernel/clock.h"
@@ -173,6 +174,16 @@ TEST(SimNetlistWriter, RcFilterFilesAsLaidOut) {
   char node[64];
   EXPECT_STREQ(bench.design.aliasTable->FindNetNode("OUT", node, sizeof node), "OUT");
   EXPECT_STREQ(bench.design.aliasTable->FindDeviceName("R1", node, sizeof node), "R_R1");
+  // And the alias file reads back into the same names.
+  CAliasTable reread;
+  CManagedFile als(CPathName(bench.dir.win("work/rc.als").c_str()), "rt");
+  reread.ReadFile(&als);
+  char fromFile[128], fromRun[128];
+  EXPECT_EQ(reread.TranslateOutputVariable("V(OUT)", fromFile, sizeof fromFile), 0);
+  EXPECT_EQ(bench.design.aliasTable->TranslateOutputVariable("V(OUT)", fromRun, sizeof fromRun), 0);
+  EXPECT_STREQ(fromFile, fromRun);
+  EXPECT_STREQ(reread.FindPinNode("C1:1", node, sizeof node), "OUT");
+  EXPECT_STREQ(reread.FindDeviceName("C1", node, sizeof node), "C_C1");
 }
 
 // No parts, no ports, no analyses: every file still has its heads and ends.
