@@ -188,9 +188,11 @@ TEST(SimNetlistWriter, RcFilterFilesAsLaidOut) {
 
 // No parts, no ports, no analyses: every file still has its heads and ends.
 // Text format data and "at markers only" without markers: ".ALIASES/CSDF"
-// and no zovad line; LINE2 missing stops the ini lines before LINE3.
+// and no zovad line; LINE2 missing stops the ini lines before LINE3. A
+// design without programmable logic loses an old ".cnl" file.
 TEST(SimNetlistWriter, EmptyDesignAndIniLines) {
   WriterBench bench("empty");
+  bench.dir.write("work/empty.cnl", "@dslfiles\n");
   bench.design.analyses = new CAnalysisSet;
   bench.design.analyses->SetZovadOptions(1, 2, 1, 0, 0, 0);
   CSettingRegistry::Get().WriteSuiteIniString("NETLIST", "LINE1", "* one", 1);
@@ -205,6 +207,31 @@ TEST(SimNetlistWriter, EmptyDesignAndIniLines) {
   EXPECT_EQ(cir.find("empty.als"), std::string::npos);
   EXPECT_EQ(bench.Read(".net"), "* Tornvik Netlist *\n\n\n\n");
   EXPECT_EQ(bench.Read(".als"), "* Tornvik Aliases *\n\n.ALIASES/CSDF\n.ENDALIASES\n\n");
+  EXPECT_FALSE(bench.dir.exists("work/empty.cnl"));
+}
+
+// The pins the run lists for a resistor to ground get the fixup block,
+// numbered from 1 in each write and valued by LargeResistor (default
+// "{1/GMIN}"); a signal-integrity target titles its circuit file "with
+// Parasitics".
+TEST(SimNetlistWriter, PinFixupsAndParasiticsTitle) {
+  WriterBench bench("fix");
+  CSymbol* s = bench.Symbol("U", 'p', {"A", "B"});
+  CNetlistPart* u = bench.Record(bench.Place(s, {{"REFDES", "U1"}, {"MODEL", "*IGNORE*"}}));
+  PartBench::Name(u, "A", "N7");
+  PartBench::Name(u, "B", "BUS.3");
+  std::vector<CNetlistPin*> fixups = {PartBench::Pin(u, "A"), PartBench::Pin(u, "B")};
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(bench.Write(false, &fixups), 0);
+    EXPECT_EQ(bench.Read(".net"), "* Tornvik Netlist *\n\n\n\n"
+                                  "\n** Floating/unmodeled pin fixups **\n"
+                                  "R__UC0001    N7  0  {1/GMIN}\n"
+                                  "R__UC0002    BUS_3  0  {1/GMIN}\n"
+                                  "\n\n");
+  }
+  bench.target.kind = 2;
+  ASSERT_EQ(bench.Write(), 0);
+  EXPECT_EQ(bench.Read(".cir").rfind("* " + bench.designPath + " - with Parasitics\n\n* Tornvik", 0), 0u);
 }
 
 // my-amp.sch as a subcircuit: my-amp.sub, the header with the interface
