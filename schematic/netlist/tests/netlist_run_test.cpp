@@ -12,6 +12,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run.h"
@@ -91,27 +92,37 @@ TEST(NetlistRun, MergeRule) {
   for (const auto& r : rows) EXPECT_EQ(MergeNetlistResult(r[0], r[1]), r[2]) << r[0] << " " << r[1];
 }
 
-// The outcome texts, one information item each (the boxes that follow a
-// warning or an error are answered by the headless desktop).
+// The outcome texts: one information item each, and after warnings or
+// errors a warning box whose text is the code's text followed directly by
+// the item's (the system's default caption: none of ours).
 TEST(NetlistRun, OutcomeMessages) {
   RunBench bench;
   struct Row {
     int result;
     int warned;
     const char* text;
+    const char* box;  // null: no box
   } rows[] = {
-      {0, 0, "Netlist completed."},
-      {0, 1, "Netlist/ERC warnings occurred"},
-      {2453, 0, "Netlist/ERC warnings occurred"},
-      {2431, 0, "Netlisting aborted."},
-      {2412, 0, "Netlist/ERC errors - netlist not created."},
+      {0, 0, "Netlist completed.", nullptr},
+      {0, 1, "Netlist/ERC warnings occurred", "ERC Warning:Netlist/ERC warnings occurred"},
+      {2453, 0, "Netlist/ERC warnings occurred", "ERC Warning:Netlist/ERC warnings occurred"},
+      {2431, 0, "Netlisting aborted.", nullptr},
+      {2412, 0, "Netlist/ERC errors - netlist not created.", "ERC:Netlist/ERC errors - netlist not created."},
   };
   for (const Row& row : rows) {
     bench.client->records.clear();
+    kstv::testdriver::ClearMessageBoxLog();
     NetlistMessages().Bind(&bench.design);
     NetlistMessages().warnings = row.warned;
     ReportNetlistOutcome(row.result, &bench.design);
     EXPECT_EQ(bench.client->Texts(), std::vector<std::string>{row.text}) << row.result;
+    const std::vector<std::string>& boxes = kstv::testdriver::MessageBoxLog();
+    if (!row.box) {
+      EXPECT_TRUE(boxes.empty()) << row.result;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << row.result;
+    EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), row.box);
   }
 }
 
