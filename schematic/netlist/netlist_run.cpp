@@ -52,12 +52,13 @@ CStringSetting g_layoutNetTemplate("pcbtemplate", "NN_%04ld", nullptr, 1);
 CStringSetting g_logicNetTemplate("nlpltemplate", "NPL_%04ld", nullptr, 1);
 
 CAbortDlg* g_installedProgress = nullptr;
-std::unique_ptr<CAbortDlg> g_ownProgress;
 
 CAbortDlg* Progress() {
   if (g_installedProgress) return g_installedProgress;
-  if (!g_ownProgress) g_ownProgress = std::make_unique<CAbortDlg>(nullptr, nullptr);
-  return g_ownProgress.get();
+  // Made once and never destroyed: the dialog's state is the process's,
+  // and a destructor at exit could run after that state is gone.
+  static CAbortDlg* const own = new CAbortDlg(nullptr, nullptr);
+  return own;
 }
 
 std::string Text(int id) {

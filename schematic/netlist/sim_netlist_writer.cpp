@@ -7,8 +7,10 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -103,6 +105,116 @@ void WarnAtPart(const CNetlistPart& part, int id) {
 
 bool ValueIs(const char* value, const char* word) { return value && strcasecmp(value, word) == 0; }
 
+// The three files of a write.
+struct OutputFiles {
+  OutputFile circuit, netlist, alias;
+  std::array<OutputFile*, 3> All() { return {&circuit, &netlist, &alias}; }
+  // Closes and deletes every file that was opened, so that no partial set
+  // is left for a simulator.
+  void RemoveAll() {
+    for (OutputFile* f : All()) {
+      if (!f->file) continue;
+      f->file->Close();
+      f->file.reset();
+      PathDeleteFile(f->path.c_str());
+    }
+  }
+};
+
+// What the part loop found that later steps need.
+struct PartLoop {
+  bool logicBlockNeeded = false;
+  bool modelsNeeded = false;
+};
+
+// The device lines, part statements and alias entries of the flat part
+// list, in part order; the first code of a template stage into *result.
+PartLoop WritePartLines(CSimNetlistWriter& writer, CSchematic* design, CNetlistPartList* parts,
+                        CNetlistNetList* nets, OutputFiles& files, CAliasTable* aliases, bool flatNames,
+                        int* result) {
+  auto take = [result](int code) {
+    if (code && !*result) *result = code;
+  };
+  OutputFile& circuit = files.circuit;
+  OutputFile& netlist = files.netlist;
+  OutputFile& alias = files.alias;
+  PartLoop found;
+  const int partCount = parts ? static_cast<int>(parts->size()) : 0;
+  for (int index = 0; index < partCount; ++index) {
+    CNetlistPart* part = (*parts)[static_cast<std::size_t>(index)].get();
+    if (CAbortDlg* progress = NetlistProgress()) progress->SetPercent(100 * index / partCount);
+    const bool primitive = part->flags & CNetlistPart::kPrimitive;
+    const bool fpga = part->flags & CNetlistPart::kFpgaPart;
+    const bool logic = part->flags & CNetlistPart::kLogicPart;
+    if (primitive && !fpga) {
+      if (logic) {
+        found.logicBlockNeeded = true;
+      } else {
+        const char* templ = part->FindAttribute("TEMPLATE");
+        const char* model = part->FindAttribute("MODEL");
+        if (ValueIs(model, "*NOMODEL*")) {
+          WarnAtPart(*part, kNoSimulationModel);
+        } else if (templ) {
+          char expanded[kTemplateRoom];
+          bool inQuotes = false;
+          take(part->ExpandTemplate(templ, expanded, sizeof expanded, nullptr, &inQuotes));
+          std::string device, entry;
+          take(part->ResolvePins(expanded, &device, &entry, parts, nets));
+          if (IsCircuitStatement(device)) {
+            circuit.Note(circuit->Printf("%s\n", device.c_str()));
+          } else {
+            netlist.Note(WriteFoldedLine(netlist.get(), device));
+            alias.Note(WriteFoldedLine(alias.get(), entry));
+            aliases->AddLines(entry.c_str());
+          }
+        } else if (ValueIs(part->FindAttribute("part"), "OPTPARAM")) {
+          // 2448 and 2449 are reported and leave the result; a parameter
+          // file that could not be written fails the run.
+          const int code = writer.WriteOptimizerParameters(design, part, circuit.get());
+          if (code != 2448 && code != 2449) take(code);
+        } else if (!ValueIs(model, "*IGNORE*")) {
+          WarnAtPart(*part, model ? kModelWithoutTemplate : kTemplateUndefined);
+        }
+      }
+    }
+    const bool blankTemplate = part->HasAttribute("TEMPLATE") && !part->FindAttribute("TEMPLATE");
+    if (fpga || !primitive || (primitive && logic && part->HasAttribute("TEMPLATE")) || (primitive && blankTemplate)) {
+      std::string entry;
+      take(part->MakeAliasEntry(&entry, flatNames));
+      alias.Note(WriteFoldedLine(alias.get(), entry));
+      aliases->AddLines(entry.c_str());
+      if (!primitive && logic) found.logicBlockNeeded = true;
+      if (!primitive && fpga) found.modelsNeeded = true;
+    }
+  }
+  return found;
+}
+
+// The analysis statements, the operating point request, the ini lines and
+// the includes of the netlist and (unless no data is collected) the alias
+// file: the analysis set's code.
+int WriteCircuitBody(OutputFiles& files, CAnalysisSet* analyses, CAliasTable* aliases, bool writeOp) {
+  OutputFile& circuit = files.circuit;
+  int result = 0;
+  circuit.Note(circuit->Printf("\n** Analysis setup **\n"));
+  if (analyses) result = analyses->WriteStatements(circuit.get(), aliases, CNetlistMessages::GetReporter());
+  if (writeOp) circuit.Note(circuit->Printf(".OP\n"));
+  circuit.Note(circuit->Printf("\n\n"));
+  circuit.Note(circuit->Printf("* From [TORNVIK NETLIST] section of kstv.ini:\n"));
+  for (int n = 1;; ++n) {
+    char value[kIniLineRoom] = "";
+    const std::string key = "LINE" + std::to_string(n);
+    if (!CSettingRegistry::Get().GetSuiteIniString(kNetlistSection, key.c_str(), value, sizeof value, 1)) break;
+    circuit.Note(circuit->Printf("%s\n", value));
+  }
+  circuit.Note(circuit->Printf("\n"));
+  circuit.Note(circuit->Printf(".INC \"%s\"\n", PathGetFileName(files.netlist.path.c_str()).c_str()));
+  const int collection = analyses ? analyses->GetZovadCollection() : 0;
+  if (collection != 2)
+    circuit.Note(circuit->Printf(".INC \"%s\"\n", PathGetFileName(files.alias.path.c_str()).c_str()));
+  return result;
+}
+
 }  // namespace
 
 CSimNetlistWriter::CSimNetlistWriter(const CToolOutput* t, const char* layout)
@@ -164,7 +276,10 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   const char* netlistExt = asSubcircuit ? ".sub" : (target->outputExt[0] ? target->outputExt[0] : ".net");
   const char* aliasExt = target->outputExt[1] ? target->outputExt[1] : ".als";
   char path[1024] = "";
-  OutputFile circuit, netlist, alias;
+  OutputFiles files;
+  OutputFile& circuit = files.circuit;
+  OutputFile& netlist = files.netlist;
+  OutputFile& alias = files.alias;
   circuit.path = design->MakePath(circuitExt, path, sizeof path) ? path : "";
   netlist.path = design->MakePath(netlistExt, path, sizeof path) ? path : "";
   alias.path = design->MakePath(aliasExt, path, sizeof path) ? path : "";
@@ -173,18 +288,10 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
     return kCannotOpenFile;
   }
   int openFailure = 0;
-  for (OutputFile* f : {&circuit, &netlist, &alias})
+  for (OutputFile* f : files.All())
     if (const int code = f->Open(); code && !openFailure) openFailure = code;
-  auto removeAll = [&]() {
-    for (OutputFile* f : {&circuit, &netlist, &alias}) {
-      if (!f->file) continue;
-      f->file->Close();
-      f->file.reset();
-      PathDeleteFile(f->path.c_str());
-    }
-  };
   if (openFailure) {
-    removeAll();
+    files.RemoveAll();
     return openFailure;
   }
 
@@ -222,72 +329,20 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   }
 
   // 7. The part loop.
-  bool logicBlockNeeded = false;
-  bool modelsNeeded = false;
-  const int partCount = parts ? static_cast<int>(parts->size()) : 0;
-  for (int index = 0; index < partCount; ++index) {
-    CNetlistPart* part = (*parts)[static_cast<std::size_t>(index)].get();
-    if (CAbortDlg* progress = NetlistProgress()) progress->SetPercent(100 * index / partCount);
-    const bool primitive = part->flags & CNetlistPart::kPrimitive;
-    const bool fpga = part->flags & CNetlistPart::kFpgaPart;
-    const bool logic = part->flags & CNetlistPart::kLogicPart;
-    if (primitive && !fpga) {
-      if (logic) {
-        logicBlockNeeded = true;
-      } else {
-        const char* templ = part->FindAttribute("TEMPLATE");
-        const char* model = part->FindAttribute("MODEL");
-        if (ValueIs(model, "*NOMODEL*")) {
-          WarnAtPart(*part, kNoSimulationModel);
-        } else if (templ) {
-          char expanded[kTemplateRoom];
-          bool inQuotes = false;
-          take(part->ExpandTemplate(templ, expanded, sizeof expanded, nullptr, &inQuotes));
-          std::string device, entry;
-          take(part->ResolvePins(expanded, &device, &entry, parts, nets));
-          if (IsCircuitStatement(device)) {
-            circuit.Note(circuit->Printf("%s\n", device.c_str()));
-          } else {
-            netlist.Note(WriteFoldedLine(netlist.get(), device));
-            alias.Note(WriteFoldedLine(alias.get(), entry));
-            aliases->AddLines(entry.c_str());
-          }
-        } else if (ValueIs(part->FindAttribute("part"), "OPTPARAM")) {
-          // 2448 and 2449 are reported and leave the result; a parameter
-          // file that could not be written fails the run.
-          const int code = WriteOptimizerParameters(design, part, circuit.get());
-          if (code != 2448 && code != 2449) take(code);
-        } else if (!ValueIs(model, "*IGNORE*")) {
-          WarnAtPart(*part, model ? kModelWithoutTemplate : kTemplateUndefined);
-        }
-      }
-    }
-    const bool blankTemplate = part->HasAttribute("TEMPLATE") && !part->FindAttribute("TEMPLATE");
-    if (fpga || !primitive || (primitive && logic && part->HasAttribute("TEMPLATE")) ||
-        (primitive && blankTemplate)) {
-      std::string entry;
-      take(part->MakeAliasEntry(&entry, flatNames));
-      alias.Note(WriteFoldedLine(alias.get(), entry));
-      aliases->AddLines(entry.c_str());
-      if (!primitive && logic) logicBlockNeeded = true;
-      if (!primitive && fpga) modelsNeeded = true;
-    }
-  }
+  const PartLoop loop = WritePartLines(*this, design, parts, nets, files, aliases, flatNames, &result);
 
   // 8. Without programmable logic the design's old connectivity file goes.
-  if (!logicBlockNeeded) {
+  if (!loop.logicBlockNeeded) {
     char cnl[1024] = "";
     if (design->MakePath(LoadText(kLogicConnectivityExt).c_str(), cnl, sizeof cnl) && PathIsFile(cnl))
       PathDeleteFile(cnl);
   }
 
   // 9. Implementation models.
-  if (modelsNeeded) {
-    static const CNetlistPartList kNoParts;
+  if (loop.modelsNeeded) {  // only an FPGA part of the list asks for them
     static const CNetlistNetList kNoNets;
-    const int code = WriteImplementationModels(design, parts ? *parts : kNoParts, nets ? *nets : kNoNets,
-                                               netlist.get(), modelRequests);
-    if (code == 2431 || (code && (result == 0 || result == 2453))) result = code;
+    result = MergeNetlistResult(
+        result, WriteImplementationModels(design, *parts, nets ? *nets : kNoNets, netlist.get(), modelRequests));
   }
 
   // 10. The net alias lines.
@@ -298,23 +353,8 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   }
 
   // 11. Circuit-file body.
-  circuit.Note(circuit->Printf("\n** Analysis setup **\n"));
-  if (analyses) take(analyses->WriteStatements(circuit.get(), aliases, CNetlistMessages::GetReporter()));
-  if (writeOp) circuit.Note(circuit->Printf(".OP\n"));
-  circuit.Note(circuit->Printf("\n\n"));
-  circuit.Note(circuit->Printf("* From [TORNVIK NETLIST] section of kstv.ini:\n"));
-  std::string key = "LINE";
-  for (int n = 1;; ++n) {
-    char value[kIniLineRoom] = "";
-    if (!CSettingRegistry::Get().GetSuiteIniString(kNetlistSection, (key + std::to_string(n)).c_str(), value,
-                                                   sizeof value, 1))
-      break;
-    circuit.Note(circuit->Printf("%s\n", value));
-  }
-  circuit.Note(circuit->Printf("\n"));
-  circuit.Note(circuit->Printf(".INC \"%s\"\n", PathGetFileName(netlist.path.c_str()).c_str()));
+  take(WriteCircuitBody(files, analyses, aliases, writeOp));
   const int collection = zovad ? zovad->collection : 0;
-  if (collection != 2) circuit.Note(circuit->Printf(".INC \"%s\"\n", PathGetFileName(alias.path.c_str()).c_str()));
 
   // 12. Pin fixups.
   if (pinFixups && !pinFixups->empty()) {
@@ -342,16 +382,16 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
 
   // 17. Close; a file that did not reach its disk takes the others along.
   int writeFailure = 0;
-  for (OutputFile* f : {&circuit, &netlist, &alias}) {
+  for (OutputFile* f : files.All()) {
     f->Note(f->file->Flush());
     if (f->file->m_stream && std::ferror(f->file->m_stream)) f->Note(FILE_ERR_DISK_FULL);
     if (f->error && !writeFailure) writeFailure = f->error;
   }
   if (writeFailure) {
-    for (OutputFile* f : {&circuit, &netlist, &alias}) ReportWriteFailure(*f);
-    removeAll();
+    for (OutputFile* f : files.All()) ReportWriteFailure(*f);
+    files.RemoveAll();
     return writeFailure;
   }
-  for (OutputFile* f : {&circuit, &netlist, &alias}) f->file->Close();
+  for (OutputFile* f : files.All()) f->file->Close();
   return result;
 }
