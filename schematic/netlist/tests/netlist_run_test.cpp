@@ -252,6 +252,24 @@ TEST(NetlistRun, NamedStatusRecords) {
   EXPECT_EQ(bench.design.CreateNetlistForBlocks(&none, false), -1);
 }
 
+// After a run the collector stays bound to its design (the outcome and
+// later reports go to that design's viewer); a design that goes away
+// unbinds it, so that nothing reports into a design that no longer exists.
+TEST(NetlistRun, CollectorForgetsADesignThatGoes) {
+  TestDir dir;
+  dir.write("work/gone.sch", "x\n");
+  Target sim("SORVAN", 1);
+  {
+    CSchematic design;
+    ASSERT_EQ(design.BindFile(dir.win("work/gone.sch").c_str(), "r"), 0);
+    design.diagRecord = new RecordingClient;
+    ASSERT_EQ(design.CreateNetlist(&sim, nullptr, 2, nullptr, nullptr, false), 0);
+    EXPECT_EQ(NetlistMessages().schematic, &design);
+  }
+  EXPECT_EQ(NetlistMessages().schematic, nullptr);
+  EXPECT_EQ(NetlistMessages().GetDocument(), nullptr);
+}
+
 // A design never saved is checked under the name "<new>" and the current
 // directory stays where it was.
 TEST(NetlistRun, UnsavedDesign) {
