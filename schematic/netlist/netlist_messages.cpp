@@ -40,8 +40,9 @@ std::string StringText(int id) {
 }  // namespace
 
 CNetlistMessages& NetlistMessages() {
-  static CNetlistMessages collector;
-  return collector;
+  // Never destroyed: designs that go at program exit still unbind it.
+  static CNetlistMessages* const collector = new CNetlistMessages;
+  return *collector;
 }
 
 CDiagReporter* CNetlistMessages::SetReporter(CDiagReporter* reporter) {
