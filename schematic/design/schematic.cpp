@@ -17,6 +17,7 @@
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/netlist/alias_table.h"
+#include "schematic/netlist/netlist_messages.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
@@ -176,6 +177,9 @@ CSchematic::~CSchematic() {
   if (!autosaveXrefName.empty()) PathDeleteFile(CPathName(autosaveXrefName.c_str()).GetFullPath());
   if ((symbolLibraries || packageLibraries) && g_freeLibraryLists) g_freeLibraryLists(this);
   FreeMessageClient();
+  // The netlist collector stays bound to the design of the last run; it
+  // must not point at a design that is gone.
+  if (NetlistMessages().schematic == this) NetlistMessages().Clear();
   delete biasCache;
   biasCache = nullptr;
   pageIndex.Clear();

@@ -119,6 +119,7 @@ enum DesignSimState : std::int32_t {
 
 class CNetlistPart;
 struct CDesignUnitRequest;
+struct CNetlistBlockList;
 using CNetlistPartList = std::vector<std::unique_ptr<CNetlistPart>>;
 using CDesignUnitRequestList = std::vector<CDesignUnitRequest>;
 
@@ -318,8 +319,19 @@ class CSchematic {
                     int* changedIndicator, CDesignUnitRequestList* fpgaRequests, bool forceAll);
   // The subcircuit netlist of this design.
   int CreateSubcircuitNetlist(const CToolOutput* target);
-  // The electrical rule check: nothing is written.
+  // The electrical rule check: nothing is written; the design's 'e' status
+  // record is added (first run) or gets the time of this run.
   int CheckElectricalRules(const CToolOutput* target);
+  // The FPGA entry with a block list the caller built: -1 for a null list or
+  // one without target.
+  int CreateNetlistForBlocks(const CNetlistBlockList* blockList, bool forceAll);
+  // The status record of the target's last run (null when none), its letter
+  // and the time of this run (also given to the record when it exists).
+  CStatusRecord* GetNetlistStatus(const CToolOutput* target, char* letter, std::time_t* timeStamp);
+  // Stores a run's result in record, or in a new record of letter and
+  // timeStamp; a simulation netlist that succeeded clears netlistStale.
+  void SetNetlistStatus(const CToolOutput* target, CStatusRecord* record, char letter, std::time_t timeStamp,
+                        int result, const CDesignUnitRequestList* fpgaRequests);
 
   // ---- names, attributes, translators, file binding ----
   // The full path of the design file; empty when none.

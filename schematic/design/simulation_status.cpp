@@ -169,8 +169,11 @@ void CSchematic::GetBiasSolution(CManagedFile** stream, long* position) {
 bool CSchematic::IsNetlistCurrent(const CToolOutput* tool) {
   CSchematic* top = Top();
   if (!tool || !tool->name) return top->netlistStale == 0;
+  // A simulation netlist's run is recorded as 'n' without a name; every
+  // other tool's as 'i' under the tool's name.
+  const bool simulation = tool->kind == 1;
   auto current = [&](CSchematic* design, std::time_t changed) {
-    CStatusRecord* r = design->statusRecords.Find('i', tool->name);
+    CStatusRecord* r = simulation ? design->statusRecords.Find('n') : design->statusRecords.Find('i', tool->name);
     return r && (r->number == 0 || r->number == 2453) && r->time >= changed;
   };
   if (IsTopLevel()) return current(this, changeTime);

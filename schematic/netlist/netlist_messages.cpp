@@ -40,14 +40,21 @@ std::string StringText(int id) {
 }  // namespace
 
 CNetlistMessages& NetlistMessages() {
-  static CNetlistMessages collector;
-  return collector;
+  // Never destroyed: designs that go at program exit still unbind it.
+  static CNetlistMessages* const collector = new CNetlistMessages;
+  return *collector;
 }
 
 CDiagReporter* CNetlistMessages::SetReporter(CDiagReporter* reporter) {
   CDiagReporter* previous = g_reporter;
   g_reporter = reporter;
   return previous;
+}
+
+CDiagReporter* CNetlistMessages::GetReporter() { return Reporter(); }
+
+void CNetlistMessages::Info(int id, const char* text) {
+  Reporter()->Info(static_cast<UINT>(id), text, GetDocument());
 }
 
 void CNetlistMessages::Clear() {

@@ -50,9 +50,15 @@ class CNetlistMessages {
   // document.
   void ReportFind(int id, const char* name, const char* findCommand, int isWarning);
 
+  // An information item: the string-table text of id (none for 0), a blank
+  // and text (when given), to the bound hierarchy's document.
+  void Info(int id, const char* text);
+
   // The reporter items go through (null: the program's schematic
   // reporter); answers the previous one.
   static CDiagReporter* SetReporter(CDiagReporter* reporter);
+  // The reporter items go through now.
+  static CDiagReporter* GetReporter();
 
   int currentPage = 0;       // the page the builder is working on
   std::string designName;    // the design's file path or "<new>" (at most 1023 characters)

@@ -1,21 +1,288 @@
+// The netlist run: one driver for every netlist (simulation, signal
+// integrity, layout and interchange, FPGA blocks, the electrical rule check,
+// the packaging pass). It resets the run state, lets the builder collect the
+// hierarchy, joins and names the nets, hands the records to the target's
+// writer and tells the user how the run ended. The design's entry points
+// around it keep the status record of the last run.
 #include "schematic/netlist/netlist_run.h"
 
-#include "schematic/design/schematic.h"
+#include <strings.h>
 
-int NetlistSchematic(const CToolOutput* /*target*/, CSchematic* /*schematic*/, bool /*write*/,
-                     bool /*asSubcircuit*/, bool /*expandHierarchy*/, CNetlistPartList* /*partList*/,
-                     int /*collectMode*/, int* /*changedIndicator*/, std::time_t /*timeStamp*/,
-                     CDesignUnitRequestList* /*fpgaRequests*/, bool /*reportOutcome*/,
-                     CSchematic* /*parentSchematic*/, const CHierPath* /*hierPath*/) {
-  return 0;
+#include <memory>
+#include <string>
+
+#include "common/abortdlg.h"
+#include "common/appenv.h"
+#include "common/containers.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/framework/collections.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/namespace.h"
+#include "schematic/design/schematic.h"
+#include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_run_state.h"
+#include "schematic/objects/hierarchy_path.h"
+#include "schematic/objects/tool_output.h"
+
+namespace {
+
+// Outcome codes and texts.
+constexpr int kErcErrors = 2402;         // "ERC:"
+constexpr int kAborted = 2431;           // "Netlisting aborted."
+constexpr int kWarningsOnly = 2453;      // "ERC Warning:"
+constexpr int kWarningsOccurred = 29456;
+constexpr int kErrorsNoNetlist = 29457;
+constexpr int kCreatingNetlist = 29463;  // "Creating %s netlist..."
+constexpr int kCompleted = 29465;
+// Progress lines.
+constexpr int kCollectingParts = 29466;
+constexpr int kNetlisting = 29467;
+constexpr int kPackaging = 29468;
+constexpr int kWritingNetlist = 29469;
+
+constexpr int kViewNameRoom = 100;  // the target's view name, terminator included
+constexpr unsigned kNameSetBits = 16384;
+constexpr unsigned kNameSetBlock = 1024;
+
+CStringSetting g_netTemplate("nltemplate", "$N_%04ld", nullptr, 1);
+CStringSetting g_layoutNetTemplate("pcbtemplate", "NN_%04ld", nullptr, 1);
+CStringSetting g_logicNetTemplate("nlpltemplate", "NPL_%04ld", nullptr, 1);
+
+CAbortDlg* g_installedProgress = nullptr;
+
+CAbortDlg* Progress() {
+  if (g_installedProgress) return g_installedProgress;
+  // Made once and never destroyed: the dialog's state is the process's,
+  // and a destructor at exit could run after that state is gone.
+  static CAbortDlg* const own = new CAbortDlg(nullptr, nullptr);
+  return own;
 }
 
-void ReportNetlistOutcome(int /*result*/, CSchematic* /*schematic*/) {}
+std::string Text(int id) {
+  char text[512] = "";
+  AppLoadText(static_cast<UINT>(id), text, sizeof text);
+  return text;
+}
+
+void Merge(int* current, int step) { *current = MergeNetlistResult(*current, step); }
+
+bool IsLayoutKind(int kind) { return kind == 3 || kind == 4; }
+
+}  // namespace
+
+int MergeNetlistResult(int current, int step) {
+  return step == kAborted || (step != 0 && (current == 0 || current == kWarningsOnly)) ? step : current;
+}
+
+void SetNetlistProgressDialog(CAbortDlg* dialog) { g_installedProgress = dialog; }
+
+CAbortDlg* NetlistProgress() { return CAbortDlg::GetWindow() ? Progress() : nullptr; }
+
+char NetlistStatusLetter(const CToolOutput* target) {
+  switch (target ? target->kind : -1) {
+    case 0: return 'p';
+    case 1: return 'n';
+    case 2: case 3: case 5: return 'i';
+    default: return 'u';
+  }
+}
+
+bool NetlistStatusNamed(const CToolOutput* target) { return target && target->kind != 0 && target->kind != 1; }
+
+int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool write, bool asSubcircuit,
+                     bool expandHierarchy, CNetlistPartList* partList, int collectMode, int* changedIndicator,
+                     std::time_t timeStamp, CDesignUnitRequestList* fpgaRequests, bool reportOutcome,
+                     CSchematic* parentSchematic, const CHierPath* hierPath) {
+  (void)timeStamp;        // for the layout writers' headers
+  (void)parentSchematic;  // for the XNF writer
+  if (!target || !schematic) return 1;
+  const int kind = target->kind;
+
+  // 1. The run state starts afresh.
+  CNetlistRunState& state = NetlistRunState();
+  state.Reset();
+  CNetlistPartList localParts;
+  CNetlistPartList* parts = partList ? partList : &localParts;
+
+  // 2. Progress.
+  CAbortDlg* progress = Progress();
+  const std::string progressText = Text(kind == 0 ? kCollectingParts : kNetlisting);
+  const bool openedProgress = CAbortDlg::GetWindow() == nullptr;
+  if (openedProgress) progress->Open(progressText.c_str(), -1, 0);
+  else progress->SetMessage(progressText.c_str());
+
+  // 3, 4, 6. Diagnostics and the design name.
+  CNetlistMessages& messages = NetlistMessages();
+  if (reportOutcome) messages.Clear();
+  const std::string path = schematic->GetPathName().GetFullPath().c_str();
+  const std::string designName = path.empty() ? "<new>" : path;
+  if (!path.empty()) SetCurrentDirectory(PathGetDriveDir(path.c_str()).c_str());
+  if (reportOutcome) {
+    messages.Bind(schematic);
+    messages.designName = designName;
+  }
+
+  // 7, 8. Net-name pattern and view name.
+  const char* pattern = IsLayoutKind(kind) ? g_layoutNetTemplate.m_value : g_netTemplate.m_value;
+  char viewName[kViewNameRoom] = "";
+  if (!target->name || !schematic->FindRootAttr(target->name, viewName, sizeof viewName)) viewName[0] = '\0';
+
+  // 9, 10. The path, the builder and its name sets.
+  CHierPath topPath;
+  if (!hierPath) hierPath = &topPath;
+  state.fixupPins.clear();
+  CNetlistPortList ports;
+  CNetlistNetList nets;
+  CZovadMarkerList markers;
+  int opRequest = 0;
+  CNameSet userNames(kNameSetBlock, kNameSetBits), generatedNames(kNameSetBlock, kNameSetBits),
+      reportedNames(kNameSetBlock, kNameSetBits), stringPool(kNameSetBlock, kNameSetBits);
+  CPtrList boardLibraries;
+  CNetlistBuilder builder;
+  builder.kind = kind;
+  builder.portList = &ports;
+  builder.netList = &nets;
+  builder.markerList = &markers;
+  builder.opRequest = &opRequest;
+  builder.userNames = &userNames;
+  builder.generatedNames = &generatedNames;
+  builder.reportedNames = &reportedNames;
+  builder.stringPool = &stringPool;
+  builder.viewName = viewName;
+  builder.collectMode = collectMode;
+  if (target->name && strcasecmp(target->name, "trazelon") == 0) builder.libraryList = &boardLibraries;
+
+  // 11. The build.
+  int result = 0;
+  Merge(&result, builder.Build(schematic, expandHierarchy, asSubcircuit, hierPath, nullptr, parts));
+
+  // 12. The shared checks and the net names.
+  ReleaseKeptChildren();
+  Merge(&result, JoinPinReferences(parts, &ports));
+  Merge(&result, MarkNets(parts, &ports));
+  const CNodeNameSets sets{&userNames, &generatedNames, &reportedNames};
+  Merge(&result, AssignNodeNames(&nets, pattern, g_logicNetTemplate.m_value, sets));
+  if (progress->PumpMessages() == CAbortDlg::kUserStopped) Merge(&result, kAborted);
+
+  // 13. The writer.
+  if (write && (result == 0 || result == kWarningsOnly)) {
+    progress->SetMessage(Text(kind == 0 ? kPackaging : kWritingNetlist).c_str());
+    if (kind == 0) {
+      for (auto& part : *parts)
+        if (part->flags & CNetlistPart::kPrimitive) Merge(&result, part->AddSharedPins());
+    } else if (kind == 1 || kind == 2) {
+      CSimNetlistWriter writer(target, nullptr);
+      Merge(&result, writer.Write(schematic, asSubcircuit, parts, &ports, &nets, &markers, opRequest != 0,
+                                  &state.fixupPins, changedIndicator, fpgaRequests));
+    }
+    // The layout and interchange writers (kinds 3 and 4) and the XNF writer
+    // (kind 5) are not part of this program: those targets write no
+    // netlist. A layout run still brings the cross reference up to date.
+    if (kind == 3) {
+      const int written = WriteCrossReference(*parts, schematic);
+      if (result == 0) result = written;
+    }
+    if (CAbortDlg::GetStopState() == CAbortDlg::kUserStopped) Merge(&result, kAborted);
+  }
+
+  // 14. Progress closes when this run opened it.
+  if (openedProgress) progress->Close();
+
+  // 15. The outcome.
+  if (reportOutcome) {
+    ReportNetlistOutcome(result, schematic);
+    if (result == 0 && messages.warnings) result = kWarningsOnly;
+  }
+  return result;
+}
+
+void ReportNetlistOutcome(int result, CSchematic* schematic) {
+  CNetlistMessages& messages = NetlistMessages();
+  if (schematic && messages.schematic != schematic) messages.schematic = schematic;
+  if (result == 0 && !messages.warnings) {
+    messages.Info(kCompleted, nullptr);
+  } else if (result == 0 || result == kWarningsOnly) {
+    messages.Info(kWarningsOccurred, nullptr);
+    MsgBoxWarningId(kWarningsOnly, Text(kWarningsOccurred).c_str());
+  } else if (result == kAborted) {
+    messages.Info(kAborted, nullptr);
+  } else {
+    messages.Info(kErrorsNoNetlist, nullptr);
+    MsgBoxWarningId(kErcErrors, Text(kErrorsNoNetlist).c_str());
+  }
+}
+
+int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t /*timeStamp*/,
+                      bool /*forceAll*/, const CNetlistBlockList* /*blockList*/) {
+  return target && schematic ? 0 : 1;
+}
+
+CStatusRecord* CSchematic::GetNetlistStatus(const CToolOutput* target, char* letter, std::time_t* timeStamp) {
+  const char kind = NetlistStatusLetter(target);
+  if (letter) *letter = kind;
+  const std::time_t now = static_cast<std::time_t>(KernelTime());
+  if (timeStamp) *timeStamp = now;
+  CStatusRecord* record = statusRecords.Find(kind, NetlistStatusNamed(target) ? target->name : nullptr);
+  if (record) record->time = now;
+  return record;
+}
+
+void CSchematic::SetNetlistStatus(const CToolOutput* target, CStatusRecord* record, char letter,
+                                  std::time_t timeStamp, int result, const CDesignUnitRequestList* fpgaRequests) {
+  if (record) {
+    record->number = result;
+  } else {
+    const char kind[2] = {letter, '\0'};
+    auto* added = new CStatusRecord;
+    added->Set(timeStamp, nullptr, kind, result, NetlistStatusNamed(target) ? target->name : "", 0);
+    statusRecords.AddTail(added);
+  }
+  if (target && target->kind == 1 && (result == 0 || result == kWarningsOnly)) Top()->netlistStale = 0;
+  if (fpgaRequests && !fpgaRequests->empty() && !statusRecords.Find('i', "XILINX")) {
+    auto* added = new CStatusRecord;
+    added->Set(static_cast<std::time_t>(KernelTime()), nullptr, "i", 0, "XILINX", 0);
+    statusRecords.AddTail(added);
+  }
+  Top()->MarkNeedsSave();
+}
 
 int CSchematic::CreateNetlist(const CToolOutput* target, CNetlistPartList* partList, int collectMode,
-                              int* changedIndicator, CDesignUnitRequestList* fpgaRequests, bool /*forceAll*/) {
-  return NetlistSchematic(target, this, true, false, true, partList, collectMode, changedIndicator, 0,
-                          fpgaRequests, true, nullptr, nullptr);
+                              int* changedIndicator, CDesignUnitRequestList* fpgaRequests, bool forceAll) {
+  if (!target) return 1;
+  char letter = 'u';
+  std::time_t timeStamp = 0;
+  CStatusRecord* record = GetNetlistStatus(target, &letter, &timeStamp);
+  NetlistMessages().Bind(this);
+  NetlistMessages().Info(0, NetlistText(kCreatingNetlist, {target->name ? target->name : ""}).c_str());
+  int result = 0;
+  if (target->kind == 5) {
+    result = NetlistFpgaBlocks(target, this, timeStamp, forceAll, nullptr);
+  } else {
+    CDesignUnitRequestList localRequests;
+    result = NetlistSchematic(target, this, true, false, true, partList, collectMode, changedIndicator, timeStamp,
+                              fpgaRequests ? fpgaRequests : &localRequests, true, nullptr, nullptr);
+  }
+  SetNetlistStatus(target, record, letter, timeStamp, result, fpgaRequests);
+  return result;
+}
+
+int CSchematic::CreateNetlistForBlocks(const CNetlistBlockList* blockList, bool forceAll) {
+  if (!blockList || !blockList->target) return -1;
+  const CToolOutput* target = blockList->target;
+  char letter = 'u';
+  std::time_t timeStamp = 0;
+  CStatusRecord* record = GetNetlistStatus(target, &letter, &timeStamp);
+  NetlistMessages().Bind(this);
+  NetlistMessages().Info(0, NetlistText(kCreatingNetlist, {target->name ? target->name : ""}).c_str());
+  const int result = target->kind == 5
+                         ? NetlistFpgaBlocks(target, this, timeStamp, forceAll, blockList)
+                         : NetlistSchematic(target, this, true, false, true, nullptr, 2, nullptr, timeStamp,
+                                            nullptr, true, nullptr, nullptr);
+  SetNetlistStatus(target, record, letter, timeStamp, result, nullptr);
+  return result;
 }
 
 int CSchematic::CreateSubcircuitNetlist(const CToolOutput* target) {
@@ -24,6 +291,16 @@ int CSchematic::CreateSubcircuitNetlist(const CToolOutput* target) {
 }
 
 int CSchematic::CheckElectricalRules(const CToolOutput* target) {
-  return NetlistSchematic(target, this, false, true, false, nullptr, 2, nullptr, 0, nullptr, true, nullptr,
-                          nullptr);
+  const int result = NetlistSchematic(target, this, false, true, false, nullptr, 2, nullptr, 0, nullptr, true,
+                                      nullptr, nullptr);
+  const std::time_t now = static_cast<std::time_t>(KernelTime());
+  if (CStatusRecord* record = statusRecords.Find('e')) {
+    record->time = now;
+  } else {
+    auto* added = new CStatusRecord;
+    added->Set(now, nullptr, "e", result, "", 0);
+    statusRecords.AddTail(added);
+  }
+  Top()->MarkNeedsSave();
+  return result;
 }

@@ -8,8 +8,10 @@
 
 #include "schematic/netlist/sim_netlist_writer.h"
 
+class CAbortDlg;
 class CHierPath;
 class CSchematic;
+class CStatusRecord;
 class CToolOutput;
 
 // Runs one netlist of schematic for target: 0, 2431 (aborted), 2453
@@ -19,5 +21,34 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
                      int* changedIndicator, std::time_t timeStamp, CDesignUnitRequestList* fpgaRequests,
                      bool reportOutcome, CSchematic* parentSchematic, const CHierPath* hierPath);
 
+// The run's code after a step: the step's code when it is 2431 (an abort
+// always wins), or when it is nonzero and current is 0 or 2453 (warnings
+// only); else current (a first error sticks).
+int MergeNetlistResult(int current, int step);
+
 // Tells the user how a run ended.
 void ReportNetlistOutcome(int result, CSchematic* schematic);
+
+// The blocks of an FPGA netlist run and the target they are netlisted for.
+// The blocks themselves come with the FPGA flow; the run reads the target.
+struct CNetlistBlockList {
+  const CToolOutput* target = nullptr;
+};
+
+// The FPGA block loop of an XNF target. This program has no XNF writer:
+// the loop netlists nothing and answers 0 (1 without target or schematic).
+int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t timeStamp, bool forceAll,
+                      const CNetlistBlockList* blockList);
+
+// The status letter of a target's runs: 'p' packaging, 'n' simulation, 'i'
+// signal-integrity, layout and FPGA netlists, 'u' temporary layout and
+// unknown kinds.
+char NetlistStatusLetter(const CToolOutput* target);
+// Whether the status record of the letter carries the target's name.
+bool NetlistStatusNamed(const CToolOutput* target);
+
+// The progress dialog the runs show. The program installs its own; without
+// one a run makes one of its own. Answers the dialog in use (null outside a
+// run when none was installed).
+void SetNetlistProgressDialog(CAbortDlg* dialog);
+CAbortDlg* NetlistProgress();

@@ -1,14 +1,397 @@
+// The simulation netlist writer: the circuit file the simulator is started
+// with (title, includes, analysis statements, output requests), the netlist
+// (or subcircuit) file with the device lines and the alias file that maps
+// netlist names back to schematic names. All three are rewritten by every
+// run; a run that cannot write one of them leaves none behind.
 #include "schematic/netlist/sim_netlist_writer.h"
 
-CSimNetlistWriter::CSimNetlistWriter(const CToolOutput* target, const char* /*layoutName*/)
-    : CNetlistWriter(target) {}
+#include <strings.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/abortdlg.h"
+#include "common/appenv.h"
+#include "common/filecodes.h"
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "common/timestamp.h"
+#include "schematic/analysis/analysis_set.h"
+#include "schematic/design/schematic.h"
+#include "schematic/netlist/alias_table.h"
+#include "schematic/netlist/netlist_files.h"
+#include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_run.h"
+#include "schematic/netlist/netlist_run_state.h"
+#include "schematic/objects/tool_output.h"
+
+namespace {
+
+constexpr int kCannotOpenFile = 2808;   // "Cannot open file: "
+constexpr int kNoSimulationModel = 2525;
+constexpr int kModelWithoutTemplate = 2502;
+constexpr int kTemplateUndefined = 2531;
+constexpr int kLogicConnectivityExt = 29461;  // ".cnl"
+
+constexpr int kFoldColumn = 78;       // a word that would pass this column starts a "+ " line
+constexpr int kTemplateRoom = 4096;   // the template stage's output
+constexpr int kIniLineRoom = 1024;    // a LINEn value and its terminator
+
+constexpr char kVersionText[] = "Version 8.0 - July 1997";
+constexpr char kNetlistSection[] = "NETLIST";  // under the program's own section
+
+// Device texts that begin with one of these are statements of the circuit
+// file, not devices.
+bool IsCircuitStatement(const std::string& device) {
+  return device.empty() || std::strchr(".@?~#&", device[0]) != nullptr;
+}
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '{'; }
+
+std::string LoadText(int id) {
+  char text[256] = "";
+  AppLoadText(static_cast<UINT>(id), text, sizeof text);
+  return text;
+}
+
+// One output file of the run and the first failure met on it.
+struct OutputFile {
+  std::string path;
+  std::unique_ptr<CManagedFile> file;
+  int error = 0;
+
+  // 0, or 2808 (reported with the path) when the file does not open.
+  int Open() {
+    file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "wt");
+    if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
+      error = kCannotOpenFile;
+      NetlistMessages().ReportId(kCannotOpenFile, path.c_str(), -1, -1, 0, nullptr, nullptr, 0);
+    }
+    return error;
+  }
+  // Keeps the first write failure.
+  void Note(int code) {
+    if (code && !error) error = code;
+  }
+  CManagedFile* operator->() { return file.get(); }
+  CManagedFile* get() { return file.get(); }
+};
+
+// The text of the first code (a string-table text with the path) for a
+// write failure; an open failure was reported when it happened.
+void ReportWriteFailure(const OutputFile& out) {
+  if (!out.error || out.error == kCannotOpenFile) return;
+  char text[512] = "";
+  AppLoadText(static_cast<UINT>(out.error), text, sizeof text);
+  std::string message = text;
+  message += ' ';
+  message += out.path;
+  NetlistMessages().Report(out.error, message.c_str(), -1, -1, 0, nullptr, nullptr, 0);
+}
+
+// The location of a part's messages.
+void WarnAtPart(const CNetlistPart& part, int id) {
+  const char* refdes = part.FindAttribute("REFDES");
+  const std::string text = NetlistText(id, {refdes ? refdes : ""});
+  NetlistMessages().Warn(id, text.c_str(), part.x, part.y, part.page, nullptr, part.identifier.c_str());
+}
+
+bool ValueIs(const char* value, const char* word) { return value && strcasecmp(value, word) == 0; }
+
+// The three files of a write.
+struct OutputFiles {
+  OutputFile circuit, netlist, alias;
+  std::array<OutputFile*, 3> All() { return {&circuit, &netlist, &alias}; }
+  // Closes and deletes every file that was opened, so that no partial set
+  // is left for a simulator.
+  void RemoveAll() {
+    for (OutputFile* f : All()) {
+      if (!f->file) continue;
+      f->file->Close();
+      f->file.reset();
+      PathDeleteFile(f->path.c_str());
+    }
+  }
+};
+
+// What the part loop found that later steps need.
+struct PartLoop {
+  bool logicBlockNeeded = false;
+  bool modelsNeeded = false;
+};
+
+// The device lines, part statements and alias entries of the flat part
+// list, in part order; the first code of a template stage into *result.
+PartLoop WritePartLines(CSimNetlistWriter& writer, CSchematic* design, CNetlistPartList* parts,
+                        CNetlistNetList* nets, OutputFiles& files, CAliasTable* aliases, bool flatNames,
+                        int* result) {
+  auto take = [result](int code) {
+    if (code && !*result) *result = code;
+  };
+  OutputFile& circuit = files.circuit;
+  OutputFile& netlist = files.netlist;
+  OutputFile& alias = files.alias;
+  PartLoop found;
+  const int partCount = parts ? static_cast<int>(parts->size()) : 0;
+  for (int index = 0; index < partCount; ++index) {
+    CNetlistPart* part = (*parts)[static_cast<std::size_t>(index)].get();
+    if (CAbortDlg* progress = NetlistProgress()) progress->SetPercent(100 * index / partCount);
+    const bool primitive = part->flags & CNetlistPart::kPrimitive;
+    const bool fpga = part->flags & CNetlistPart::kFpgaPart;
+    const bool logic = part->flags & CNetlistPart::kLogicPart;
+    if (primitive && !fpga) {
+      if (logic) {
+        found.logicBlockNeeded = true;
+      } else {
+        const char* templ = part->FindAttribute("TEMPLATE");
+        const char* model = part->FindAttribute("MODEL");
+        if (ValueIs(model, "*NOMODEL*")) {
+          WarnAtPart(*part, kNoSimulationModel);
+        } else if (templ) {
+          char expanded[kTemplateRoom];
+          bool inQuotes = false;
+          take(part->ExpandTemplate(templ, expanded, sizeof expanded, nullptr, &inQuotes));
+          std::string device, entry;
+          take(part->ResolvePins(expanded, &device, &entry, parts, nets));
+          if (IsCircuitStatement(device)) {
+            circuit.Note(circuit->Printf("%s\n", device.c_str()));
+          } else {
+            netlist.Note(WriteFoldedLine(netlist.get(), device));
+            alias.Note(WriteFoldedLine(alias.get(), entry));
+            aliases->AddLines(entry.c_str());
+          }
+        } else if (ValueIs(part->FindAttribute("part"), "OPTPARAM")) {
+          // 2448 and 2449 are reported and leave the result; a parameter
+          // file that could not be written fails the run.
+          const int code = writer.WriteOptimizerParameters(design, part, circuit.get());
+          if (code != 2448 && code != 2449) take(code);
+        } else if (!ValueIs(model, "*IGNORE*")) {
+          WarnAtPart(*part, model ? kModelWithoutTemplate : kTemplateUndefined);
+        }
+      }
+    }
+    const bool blankTemplate = part->HasAttribute("TEMPLATE") && !part->FindAttribute("TEMPLATE");
+    if (fpga || !primitive || (primitive && logic && part->HasAttribute("TEMPLATE")) || (primitive && blankTemplate)) {
+      std::string entry;
+      take(part->MakeAliasEntry(&entry, flatNames));
+      alias.Note(WriteFoldedLine(alias.get(), entry));
+      aliases->AddLines(entry.c_str());
+      if (!primitive && logic) found.logicBlockNeeded = true;
+      if (!primitive && fpga) found.modelsNeeded = true;
+    }
+  }
+  return found;
+}
+
+// The analysis statements, the operating point request, the ini lines and
+// the includes of the netlist and (unless no data is collected) the alias
+// file: the analysis set's code.
+int WriteCircuitBody(OutputFiles& files, CAnalysisSet* analyses, CAliasTable* aliases, bool writeOp) {
+  OutputFile& circuit = files.circuit;
+  int result = 0;
+  circuit.Note(circuit->Printf("\n** Analysis setup **\n"));
+  if (analyses) result = analyses->WriteStatements(circuit.get(), aliases, CNetlistMessages::GetReporter());
+  if (writeOp) circuit.Note(circuit->Printf(".OP\n"));
+  circuit.Note(circuit->Printf("\n\n"));
+  circuit.Note(circuit->Printf("* From [TORNVIK NETLIST] section of kstv.ini:\n"));
+  for (int n = 1;; ++n) {
+    char value[kIniLineRoom] = "";
+    const std::string key = "LINE" + std::to_string(n);
+    if (!CSettingRegistry::Get().GetSuiteIniString(kNetlistSection, key.c_str(), value, sizeof value, 1)) break;
+    circuit.Note(circuit->Printf("%s\n", value));
+  }
+  circuit.Note(circuit->Printf("\n"));
+  circuit.Note(circuit->Printf(".INC \"%s\"\n", PathGetFileName(files.netlist.path.c_str()).c_str()));
+  const int collection = analyses ? analyses->GetZovadCollection() : 0;
+  if (collection != 2)
+    circuit.Note(circuit->Printf(".INC \"%s\"\n", PathGetFileName(files.alias.path.c_str()).c_str()));
+  return result;
+}
+
+}  // namespace
+
+CSimNetlistWriter::CSimNetlistWriter(const CToolOutput* t, const char* layout)
+    : CNetlistWriter(t), layoutName(layout ? layout : "") {}
 
 CSimNetlistWriter::~CSimNetlistWriter() = default;
 
-int CSimNetlistWriter::Write(CSchematic* /*design*/, bool /*asSubcircuit*/, CNetlistPartList* /*parts*/,
-                             CNetlistPortList* /*ports*/, CNetlistNetList* /*nets*/,
-                             CZovadMarkerList* /*markers*/, bool /*writeOp*/,
-                             std::vector<CNetlistPin*>* /*pinFixups*/, int* /*changedIndicator*/,
-                             CDesignUnitRequestList* /*modelRequests*/) {
+int WriteFoldedLine(CManagedFile* file, const std::string& text) {
+  if (!file || text.empty()) return 0;
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 2);
+  int count = 0;  // characters written since the last line break
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      out += c;
+      count = 0;
+      continue;
+    }
+    if (IsSeparator(c)) {
+      std::size_t end = i + 1;
+      while (end < text.size() && !IsSeparator(text[end]) && text[end] != '\n') ++end;
+      const int word = static_cast<int>(end - (i + 1));
+      if (count + word > kFoldColumn) {
+        out += "\n+ ";
+        count = 0;
+      }
+    }
+    out += c;
+    ++count;
+  }
+  if (out.back() != '\n') out += '\n';
+  // Written in pieces so that a long device text never meets a limit of the
+  // formatted-output path.
+  constexpr std::size_t kPiece = 900;
+  for (std::size_t at = 0; at < out.size(); at += kPiece) {
+    const int code = file->Printf("%s", out.substr(at, kPiece).c_str());
+    if (code) return code;
+  }
   return 0;
+}
+
+int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPartList* parts,
+                             CNetlistPortList* ports, CNetlistNetList* nets, CZovadMarkerList* markers,
+                             bool writeOp, std::vector<CNetlistPin*>* pinFixups, int* changedIndicator,
+                             CDesignUnitRequestList* modelRequests) {
+  (void)changedIndicator;  // set by the programmable-logic block, which this program does not write
+  if (!design || !target) return 0;
+  m_optParamsWritten = false;
+  CSchematic* top = design->IsTopLevel() ? design : design->GetParent();
+  CAnalysisSet* analyses = top->Top()->analyses;
+  if (!top->aliasTable) top->aliasTable = new CAliasTable;
+  CAliasTable* aliases = top->aliasTable;
+  const int kind = target->kind;
+
+  // 1. The alias table starts empty; the three files are made.
+  aliases->Clear();
+  const char* circuitExt = target->EXT ? target->EXT : ".cir";
+  const char* netlistExt = asSubcircuit ? ".sub" : (target->outputExt[0] ? target->outputExt[0] : ".net");
+  const char* aliasExt = target->outputExt[1] ? target->outputExt[1] : ".als";
+  char path[1024] = "";
+  OutputFiles files;
+  OutputFile& circuit = files.circuit;
+  OutputFile& netlist = files.netlist;
+  OutputFile& alias = files.alias;
+  circuit.path = design->MakePath(circuitExt, path, sizeof path) ? path : "";
+  netlist.path = design->MakePath(netlistExt, path, sizeof path) ? path : "";
+  alias.path = design->MakePath(aliasExt, path, sizeof path) ? path : "";
+  if (circuit.path.empty() || netlist.path.empty() || alias.path.empty()) {
+    NetlistMessages().ReportId(kCannotOpenFile, "<new>", -1, -1, 0, nullptr, nullptr, 0);
+    return kCannotOpenFile;
+  }
+  int openFailure = 0;
+  for (OutputFile* f : files.All())
+    if (const int code = f->Open(); code && !openFailure) openFailure = code;
+  if (openFailure) {
+    files.RemoveAll();
+    return openFailure;
+  }
+
+  int result = 0;
+  auto take = [&result](int code) {
+    if (code && !result) result = code;
+  };
+  const std::string designPath = design->GetPathName().GetFullPath().c_str();
+  const bool flatNames = IsXilinxName(design->GetImplName());
+  const CZovadSetup* zovad = analyses ? &analyses->zovad : nullptr;
+
+  // 2. Circuit-file head.
+  circuit.Note(circuit->Printf(kind == 2 ? "* %s - with Parasitics\n\n" : "* %s\n\n", designPath.c_str()));
+  circuit.Note(circuit->Printf("* Tornvik %s\n", kVersionText));
+  // The date text ends with its own line break.
+  circuit.Note(circuit->Printf("* %s\n\n", CurrentTimeText()));
+
+  // 4. Netlist head.
+  const std::string subcircuitName = SubcircuitName(designPath.c_str());
+  if (asSubcircuit) {
+    netlist.Note(netlist->Printf("* Tornvik Subcircuit *\n\n"));
+    if (ports) netlist.Note(WriteSubcircuitHeader(netlist.get(), subcircuitName.c_str(), *ports));
+  } else {
+    netlist.Note(netlist->Printf("* Tornvik Netlist *\n\n"));
+  }
+
+  // 5. Alias head.
+  alias.Note(alias->Printf("* Tornvik Aliases *\n\n"));
+  alias.Note(alias->Printf(zovad && zovad->textFormat ? ".ALIASES/CSDF\n" : ".ALIASES\n"));
+
+  // 6. External ports and, for a top design, the generated stimuli.
+  if (!asSubcircuit && ports) {
+    netlist.Note(WriteExternalPorts(netlist.get(), *ports));
+    if (design->IsTopLevel()) netlist.Note(WriteGeneratedStimuli(netlist.get(), *ports));
+  }
+
+  // 7. The part loop.
+  const PartLoop loop = WritePartLines(*this, design, parts, nets, files, aliases, flatNames, &result);
+
+  // 8. Without programmable logic the design's old connectivity file goes.
+  if (!loop.logicBlockNeeded) {
+    char cnl[1024] = "";
+    if (design->MakePath(LoadText(kLogicConnectivityExt).c_str(), cnl, sizeof cnl) && PathIsFile(cnl))
+      PathDeleteFile(cnl);
+  }
+
+  // 9. Implementation models.
+  if (loop.modelsNeeded) {  // only an FPGA part of the list asks for them
+    static const CNetlistNetList kNoNets;
+    result = MergeNetlistResult(
+        result, WriteImplementationModels(design, *parts, nets ? *nets : kNoNets, netlist.get(), modelRequests));
+  }
+
+  // 10. The net alias lines.
+  if (nets) {
+    std::size_t at = 0;
+    for (CNetlistNet* net = nets->FirstLive(&at); net; net = nets->NextLive(&at))
+      alias.Note(net->WriteAliasLines(alias.get(), aliases, flatNames));
+  }
+
+  // 11. Circuit-file body.
+  take(WriteCircuitBody(files, analyses, aliases, writeOp));
+  const int collection = zovad ? zovad->collection : 0;
+
+  // 12. Pin fixups.
+  if (pinFixups && !pinFixups->empty()) {
+    netlist.Note(netlist->Printf("\n** Floating/unmodeled pin fixups **\n"));
+    int& counter = NetlistRunState().fixupCounter;
+    counter = 0;
+    for (CNetlistPin* pin : *pinFixups)
+      if (pin && pin->connection && pin->connection->net)
+        netlist.Note(pin->connection->net->WriteFixupLine(netlist.get(), &counter));
+    netlist.Note(netlist->Printf("\n\n"));
+  }
+
+  // 13. The zovad request.
+  circuit.Note(circuit->Printf("\n\n"));
+  if (collection == 1) {
+    if (markers) circuit.Note(WriteZovadLines(*markers, design, circuit.get()));
+  } else if (collection == 0 && zovad && zovad->allData) {
+    circuit.Note(circuit->Printf(zovad->textFormat ? ".zovad/CSDF\n" : ".zovad\n"));
+  }
+
+  // 14, 15. The ends.
+  alias.Note(alias->Printf(".ENDALIASES\n\n"));
+  circuit.Note(circuit->Printf("\n\n.END\n"));
+  if (asSubcircuit) netlist.Note(netlist->Printf("\n.ENDS    %s\n\n", subcircuitName.c_str()));
+
+  // 17. Close; a file that did not reach its disk takes the others along.
+  int writeFailure = 0;
+  for (OutputFile* f : files.All()) {
+    f->Note(f->file->Flush());
+    if (f->file->m_stream && std::ferror(f->file->m_stream)) f->Note(FILE_ERR_DISK_FULL);
+    if (f->error && !writeFailure) writeFailure = f->error;
+  }
+  if (writeFailure) {
+    for (OutputFile* f : files.All()) ReportWriteFailure(*f);
+    files.RemoveAll();
+    return writeFailure;
+  }
+  for (OutputFile* f : files.All()) f->file->Close();
+  return result;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/design_text.h"
 
 namespace {
 namespace analysis_tool_test {
@@ -21,20 +22,8 @@ using kstv::testing::TestDir;
 
 // The demo design with its analysis section replaced.
 void DesignWithSection(TestDir& dir, const std::string& name, const std::string& section) {
-  const std::string examples = kstv::testing::SourceDir() + "/examples/designs/";
-  for (const char* file : {"local.slb", "local.plb"}) {
-    if (!dir.exists(std::string("work/") + file))
-      std::filesystem::copy_file(examples + file, dir.host(std::string("work/") + file));
-  }
-  std::ifstream in(examples + "demo.sch", std::ios::binary);
-  std::stringstream whole;
-  whole << in.rdbuf();
-  std::string text = whole.str();
-  const size_t start = text.find("@analysis\n");
-  const size_t end = text.find("@targets\n");
-  ASSERT_NE(start, std::string::npos);
-  text.replace(start, end - start, "@analysis\n" + section);
-  dir.write("work/" + name, text);
+  ASSERT_TRUE(WriteDemoDesignWithAnalysis(kstv::testing::SourceDir() + "/examples/designs", dir.host("work"), name,
+                                          section));
 }
 
 std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-schtool"; }

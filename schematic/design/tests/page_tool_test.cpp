@@ -244,20 +244,25 @@ TEST_F(PageTool, AReplacementThatCannotBeDoneWritesNothing) {
 TEST_F(PageTool, TheSimulationExamplesOpenCleanAndTheRcFilterJoinsItsPinsAsDrawn) {
   KSTV_REQUIRE_TOOL(!python.empty(), "python3");
   const std::string source = kstv::testing::SourceDir();
+  // The designs name their libraries "..\\libraries\\...", as they lie in
+  // the tree.
+  fs::create_directories(dir.host("work/designs"));
+  fs::create_directories(dir.host("work/libraries"));
   for (const char* name : {"rcfilter.sch", "amp.sch", "my-amp.sch"})
-    fs::copy_file(source + "/examples/designs/" + name, dir.host(std::string("work/") + name));
+    fs::copy_file(source + "/examples/designs/" + name, dir.host(std::string("work/designs/") + name));
   for (const char* name : {"sim.slb", "marker.slb"})
-    fs::copy_file(source + "/examples/libraries/" + name, dir.host(std::string("work/") + name));
+    fs::copy_file(source + "/examples/libraries/" + name, dir.host(std::string("work/libraries/") + name));
   std::string out;
   for (const char* name : {"amp.sch", "my-amp.sch", "rcfilter.sch"}) {
     SCOPED_TRACE(name);
+    const std::string path = std::string("work/designs/") + name;
     int status = -1;
-    Tool({"erc", dir.win(std::string("work/") + name)}, &status, true);
+    Tool({"erc", dir.win(path)}, &status, true);
     EXPECT_EQ(status, 0) << "the example has rule-check findings";
-    EXPECT_EQ(Tool({"check-ids", dir.win(std::string("work/") + name)}, &status), "1\n");
+    EXPECT_EQ(Tool({"check-ids", dir.win(path)}, &status), "1\n");
     // The page is stored as the writer writes it.
-    const std::string design = dir.read(std::string("work/") + name);
-    out = Tool({"page-roundtrip", dir.win(std::string("work/") + name), "1"}, &status);
+    const std::string design = dir.read(path);
+    out = Tool({"page-roundtrip", dir.win(path), "1"}, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(out, StoredBlock(design, 1));
   }

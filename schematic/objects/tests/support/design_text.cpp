@@ -2,8 +2,10 @@
 #include "schematic/objects/tests/support/design_text.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
 
 std::string DesignFileText(const std::vector<std::string>& blocks, unsigned long nextId,
                            const std::vector<std::string>& libraries,
@@ -110,4 +112,20 @@ std::string BlockRecord(int id, int x, int y, const std::string& designator, con
   }
   record += "@graphics 40 100 0 0 10\nr 0 0 0 40 100\n*end blocksym\n";
   return record;
+}
+
+bool WriteDemoDesignWithAnalysis(const std::string& examples, const std::string& dir, const std::string& name,
+                                 const std::string& section) {
+  for (const char* file : {"local.slb", "local.plb"}) {
+    if (!std::filesystem::exists(dir + "/" + file))
+      std::filesystem::copy_file(examples + "/" + file, dir + "/" + file);
+  }
+  std::string text = ReadHostFile(examples + "/demo.sch");
+  const size_t start = text.find("@analysis\n");
+  const size_t end = text.find("@targets\n");
+  if (start == std::string::npos || end == std::string::npos) return false;
+  text.replace(start, end - start, "@analysis\n" + section);
+  std::ofstream out(dir + "/" + name, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
 }

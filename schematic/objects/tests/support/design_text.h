@@ -16,6 +16,12 @@ std::string DesignFileText(const std::vector<std::string>& blocks, unsigned long
 // its printed account: (offset in the file, length) per "page" line, the
 // offsets made absolute with its "header" line.
 std::vector<std::pair<long, long>> BlockPlaces(const std::string& schhdrOutput);
+// The demo design demo.sch of examples (the host directory of the
+// examples' designs) with the lines of its "@analysis" section replaced by
+// section, as dir/name (a host directory), its two local libraries copied
+// beside it when missing: false when the demo cannot be read.
+bool WriteDemoDesignWithAnalysis(const std::string& examples, const std::string& dir, const std::string& name,
+                                 const std::string& section);
 // The whole of a file named by its host path ("" when it cannot be read).
 std::string ReadHostFile(const std::string& path);
 // A page block holding one wire of one segment per pair of ids (wire id,

@@ -1,0 +1,97 @@
+// netlist <design> [sub|erc]: the simulation netlist of a design (the
+// circuit, netlist and alias files beside it), its subcircuit file, or the
+// electrical rule check, run as the editor's commands run them. Every item
+// the run sends the message viewer is printed as "code page x y text", then
+// "result <code>" and, for the netlist and the check, the status record the
+// run left ("status <letter> <number>").
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/textops.h"
+#include "schematic/design/sch_diag_reporter.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_run.h"
+#include "schematic/objects/tool_output.h"
+#include "schematic/tools/schtool_commands.h"
+#include "schematic/tools/viewer_records.h"
+
+namespace {
+
+constexpr int kWarningsOnly = 2453;
+constexpr char kSimulatorInterface[] = "SORVAN";
+constexpr char kErcTarget[] = "erc";
+
+// The netlist target of a row of the tool interface table.
+std::unique_ptr<CToolOutput> TargetOf(const CToolInterface& row) {
+  auto target = std::make_unique<CToolOutput>(row.name.c_str());
+  target->kind = row.kind;
+  target->EXT = StrDup(row.ext.c_str());
+  target->outputExt[0] = row.netlistExt;
+  target->outputExt[1] = row.aliasExt;
+  target->outputExt[2] = row.outputExt;
+  target->outputExt[3] = row.dataExt;
+  target->outputExt[4] = row.textDataExt;
+  return target;
+}
+
+}  // namespace
+
+int RunNetlist(const SchToolArgs& args) {
+  const std::string mode = args.size() == 2 ? args[1] : "";
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && mode != "sub" && mode != "erc")) {
+    std::fputs("usage: kstv-schtool netlist <design> [sub|erc]\n", stderr);
+    return 1;
+  }
+  int status = 0;
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
+  if (!design) return status;
+
+  BuildToolTables();
+  std::unique_ptr<CToolOutput> target;
+  if (mode == "erc") {
+    target = std::make_unique<CToolOutput>(kErcTarget);
+  } else if (const CToolInterface* row = GetToolInterfaceList()->FindByName(kSimulatorInterface)) {
+    target = TargetOf(*row);
+  }
+
+  // Every item goes to a client that keeps it, whichever way it is sent.
+  SchToolRecordingClient client(design->GetPathName().GetFullPath().c_str());
+  CMessageViewerClient* designRecord = design->diagRecord;
+  design->diagRecord = &client;
+  CSchDiagReporter& reporter = SchDiagReporter();
+  CMessageViewerClient* previousClient = reporter.SetViewerClient(&client);
+
+  int result = 0;
+  if (mode == "erc") result = design->CheckElectricalRules(target.get());
+  else if (mode == "sub") result = design->CreateSubcircuitNetlist(target.get());
+  else result = design->CreateNetlist(target.get(), nullptr, 2, nullptr, nullptr, false);
+
+  NetlistMessages().Clear();
+  reporter.SetViewerClient(previousClient);
+  design->diagRecord = designRecord;
+
+  for (const std::string& record : client.records) {
+    if (SchToolRecordField(record, "CMD") != MwWordText(MW_DISPLAY)) continue;
+    const std::string text = SchToolRecordField(record, "TXT");
+    if (text.empty()) continue;
+    const long code = std::strtol(SchToolRecordField(record, "HID").c_str(), nullptr, 16);
+    long x = -1, y = -1, page = 0;
+    SchToolActionPlace(SchToolRecordField(record, "EXT"), &x, &y, &page);
+    std::printf("%ld %ld %ld %ld %s\n", code, page, x, y, text.c_str());
+  }
+  std::printf("result %d\n", result);
+  if (mode != "sub") {
+    const char letter = mode == "erc" ? 'e' : NetlistStatusLetter(target.get());
+    if (CStatusRecord* record = design->statusRecords.Find(letter))
+      std::printf("status %c %d\n", letter, static_cast<int>(record->number));
+  }
+  std::fflush(stdout);
+  GetSchematicList()->Release(&design, 1);
+  SaveToolTables();
+  return result == 0 ? 0 : result == kWarningsOnly ? 3 : 4;
+}
