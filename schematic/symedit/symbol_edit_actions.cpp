@@ -516,10 +516,13 @@ int CSymEditMode::StampAndRepeat(const CSchPoint* point) {
   const bool frameShown = selection.IsBoxShown();
   const CSchRect frameBefore = selection.GetBox();
   const CSchPoint anchor = selection.GetAnchor();
-  StampFloating(point);
-  // What was just placed is what Repeat places again.
+  // What was placed before goes out of the last placed set first: a text
+  // placed now replaces the symbol's text of its name, which may be one of
+  // them.
   CSymbolSelection& placed = m_context->lastPlaced;
   placed.ClearSelection(0);
+  StampFloating(point);
+  // What was just placed is what Repeat places again.
   placed.AppendItemsOf(selection, false);
   if (frameShown) placed.SetBox(&frameBefore);
   placed.SetAnchor(*point);

@@ -6,7 +6,10 @@
 // rules of each tool; radii come from Python's round(math.hypot(dx, dy)).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_editor_settings.h"
+#include "schematic/symedit/symbol_mode_table.h"
 #include "schematic/view/jog_routes.h"
 
 namespace {
@@ -545,6 +549,76 @@ TEST_F(SymbolEditActions, AHandleDragReshapesAndARightClickKeepsThePolylineAsItW
   At(8, 45, 85);
   Click(70, 90);
   EXPECT_EQ(*polyline->GetVertex(1), CSchPoint(50, 70));
+}
+
+// ---- random streams ----
+
+TEST_F(SymbolEditActions, RandomStreamsOnASymbolWithItemsKeepItSound) {
+  // A symbol with a box, a polyline, a circle, an arc, two pins and an
+  // attribute; every tool is started as its command would (floating items
+  // for the placing modes) and fed any events at any points. Nothing may
+  // crash, the mode stays among the table's, and whatever the symbol holds
+  // stays drawable and countable (a sanitizer build also sees every item
+  // freed once).
+  std::set<int> modes;
+  for (const SymEditTransition* row = SymEditTransitions; row->mode != 0; ++row) {
+    modes.insert(row->mode);
+    modes.insert(row->next);
+  }
+  symbol->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  auto* polyline = new CPolylineItem(DE_SYMBOLS);
+  polyline->AddVertex(new CSchPoint(0, 30));
+  polyline->AddVertex(new CSchPoint(30, 50));
+  symbol->AddGraphic(polyline);
+  auto* circle = new CCircleItem(DE_SYMBOLS);
+  circle->SetPosition(CSchPoint(60, 60));
+  circle->SetRadius(10);
+  symbol->AddGraphic(circle);
+  auto* arc = new CArcItem(DE_SYMBOLS);
+  arc->SetPoints(CSchPoint(80, 10), CSchPoint(90, 0), CSchPoint(100, 10));
+  symbol->AddGraphic(arc);
+  for (int i = 0; i < 2; ++i) {
+    auto* pin = new CSymbolPin(i ? "B" : "A", 'n', i ? "2" : "1");
+    pin->MoveTo(CSchPoint(0, 10 + 20 * i));
+    symbol->AddPin(pin);
+  }
+  const int events[] = {0, 2, 3, 4, 8, 10, 11, 12, 9, -1};
+  const int starts[] = {1, 2, 4, 6, 9, 11, 15, 17, 20, 22, 25, 26, 27, 29};
+  std::mt19937 random(142);
+  auto coordinate = [&] { return static_cast<int>(random() % 400) - 60; };
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 40 == 0) {
+      // The running tool ends as a user would end it, then the next starts.
+      for (int k = 0; k < 3 && Mode() != 1; ++k) At(Mode() == 30 ? 0 : 2, 0, 0);
+      ASSERT_EQ(Mode(), 1) << "step " << i;
+      const int start = starts[random() % std::size(starts)];
+      const CSchPoint at(coordinate(), coordinate());
+      if (start == 4) {
+        context->selection.ClearSelection(0);
+        auto* pin = new CSymbolPin("P1", 'n', "1");
+        pin->MoveTo(CSchPoint(0, 0));
+        context->selection.SelectPin(pin, &window);
+        context->selection.SetAnchor(context->margin);
+      } else if (start == 20 || start == 22) {
+        context->selection.ClearSelection(0);
+        context->selection.SelectGraphic(new CBoxItem(0, 0, 10, 10, DE_SYMBOLS), &window, nullptr);
+        context->selection.SetAnchor(at);
+      }
+      context->mode = start;
+    }
+    Press(coordinate(), coordinate());
+    const CSchPoint point(coordinate(), coordinate());
+    const int pick = static_cast<int>(random() % 25);
+    if (pick == 0)
+      mode->Paint(nullptr);
+    else
+      mode->HandleEvent(events[random() % std::size(events)], pick == 1 ? nullptr : &point);
+    ASSERT_TRUE(modes.count(Mode())) << "step " << i << ": mode " << Mode();
+  }
+  mode->Paint(nullptr);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  symbol->GetGraphicsBounds(&left, &top, &right, &bottom, true);
+  EXPECT_GE(symbol->GetPinCount(), 2);
 }
 
 }  // namespace symbol_edit_actions_test
