@@ -16,6 +16,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/attribute.h"
@@ -26,6 +27,7 @@
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/view_device.h"
+#include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
@@ -127,6 +129,7 @@ class SymbolEditActions : public ::testing::Test {
   }
 
   std::vector<int> saved;
+  std::unique_ptr<CSymbol> base;  // outlives the mode and its derived symbol
   CViewRecordingDevice device;
   COutputDevice* before = nullptr;
   Window window;
@@ -549,6 +552,80 @@ TEST_F(SymbolEditActions, AHandleDragReshapesAndARightClickKeepsThePolylineAsItW
   At(8, 45, 85);
   Click(70, 90);
   EXPECT_EQ(*polyline->GetVertex(1), CSchPoint(50, 70));
+}
+
+TEST_F(SymbolEditActions, ADerivedSymbolsPinsAndGraphicsStayWhereTheyAre) {
+  namespace td = kstv::testdriver;
+  base = std::make_unique<CSymbol>("BASE");
+  base->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  ASSERT_EQ(symbol->SetAkoBase("BASE", nullptr, base.get()), 0);
+  CGraphicItem* shared = symbol->GetGraphic(0);
+  context->selection.SelectGraphic(shared, &window, nullptr);
+  td::ClearMessageBoxLog();
+  Press(60, 30);
+  At(8, 70, 40);
+  EXPECT_EQ(Mode(), 1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Cannot modify pins or graphics - current symbol is A Kind Of (AKO): BASE"),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(context->selection.ItemCount(), 0);
+  EXPECT_EQ(static_cast<CBoxItem*>(shared)->GetNormalizedRect(), CSchRect(0, 0, 40, 20));
+  // Nothing selected: the drag is an area selection, no warning.
+  Press(120, 120);
+  At(8, 130, 130);
+  EXPECT_EQ(Mode(), 23);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  At(2, 130, 130);
+  symbol->ReleaseAkoBase(true);
+}
+
+TEST_F(SymbolEditActions, TheHoverCursorFollowsHandlesAndTheSelection) {
+  CCursorSet cursors;
+  SelectedBox(0, 0, 20, 20);
+  // Over the far corner's handle (code 7): "sizenwse"; over the selected
+  // box's edge: "move4"; away from both: the arrow again.
+  At(12, 40, 40);
+  EXPECT_EQ(CCursorSet::GetShape(), 20);
+  At(12, 30, 20);
+  EXPECT_EQ(mode->GetPendingHandle(), nullptr);
+  EXPECT_EQ(CCursorSet::GetShape(), CURSOR_MOVE);
+  At(12, 90, 90);
+  EXPECT_EQ(CCursorSet::GetShape(), CURSOR_ARROW);
+  // Without a selection the hover does nothing.
+  CCursorSet::SetShape(CURSOR_CROSSHAIR);
+  context->selection.ClearSelection(0);
+  At(12, 40, 40);
+  EXPECT_EQ(CCursorSet::GetShape(), CURSOR_CROSSHAIR);
+}
+
+TEST_F(SymbolEditActions, AnAreaSelectionWithShiftAddsToTheSelection) {
+  kstv::testing::TestDir dir;
+  HWND hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "SymbolEditActionsTest", WS_POPUP | WS_VISIBLE, 200, 100);
+  ASSERT_NE(hwnd, nullptr);
+  CBoxItem* a = SelectedBox(0, 0, 10, 10);
+  auto* b = new CBoxItem(50, 50, 60, 60, DE_SYMBOLS);
+  symbol->AddGraphic(b);
+  auto frame = [&] {
+    Press(60, 60);
+    At(8, 62, 62);
+    ASSERT_EQ(Mode(), 23);
+    At(8, 90, 90);
+    Click(90, 90);
+  };
+  kstv::window::PostKeyInput(hwnd, WM_KEYDOWN, VK_SHIFT, 0, 0);
+  frame();
+  kstv::window::PostKeyInput(hwnd, WM_KEYUP, VK_SHIFT, 0, 0);
+  EXPECT_TRUE(context->selection.HoldsGraphic(a));
+  EXPECT_TRUE(context->selection.HoldsGraphic(b));
+  // Without Shift the frame's items replace the selection.
+  context->selection.ClearSelection(0);
+  context->selection.SelectGraphic(a, &window, nullptr);
+  frame();
+  EXPECT_FALSE(context->selection.HoldsGraphic(a));
+  EXPECT_TRUE(context->selection.HoldsGraphic(b));
+  DestroyWindow(hwnd);
+  DesktopReset();
 }
 
 // ---- random streams ----
