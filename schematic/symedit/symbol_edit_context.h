@@ -79,6 +79,9 @@ class CSymEditContext : public CEditContext {
   // (not owned); the last two are words 10 and 11.
   void* drawing[kDrawingWords] = {};
   int zoomFactor;
+  // The last repeatable command of the window (0: none), which Repeat runs
+  // again.
+  int lastCommand = 0;
   int configurationOffered = 0;
   int defaultPinType = 'n';
   int hiddenPinsShown = 0;
