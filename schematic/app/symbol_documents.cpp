@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kScrollRange = 100;
-constexpr UINT kEndScroll = 8;
 constexpr LPARAM kHitClient = 1;
 
 // The commands the view runs itself.
@@ -30,9 +29,6 @@ constexpr UINT kCmdSaveAs = 32880;
 constexpr UINT kCmdRepeat = 32916;
 // Commands that run inside another tool: they do not cancel it.
 constexpr UINT kInsideTool[] = {32904, 32905, 32945, 33041, 33042};
-
-int LowWord(LPARAM l) { return static_cast<int>(l & 0xFFFF); }
-int HighWord(LPARAM l) { return static_cast<int>((l >> 16) & 0xFFFF); }
 
 // One command of the view: whether it is enabled and what it does, with
 // the view's editing context (null without one).
@@ -181,7 +177,7 @@ void CSymView::OnActivateView(BOOL activate, CView* activated, CView* deactivate
 // ---- window messages ----
 
 LRESULT CSymView::HandOn(void (CEditWindow::*handler)(int, int, unsigned), WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) (m_editWindow->*handler)(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
+  if (m_editWindow) m_editWindow->TakeMouseMessage(handler, wParam, lParam);
   return 0;
 }
 
@@ -213,16 +209,12 @@ LRESULT CSymView::OnKey(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CSymView::OnHorizontalScroll(WPARAM wParam, LPARAM) {
-  const UINT code = static_cast<UINT>(wParam & 0xFFFF);
-  if (m_editWindow && code != kEndScroll)
-    m_editWindow->OnHScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF));
+  if (m_editWindow) m_editWindow->TakeScrollMessage(false, wParam);
   return 0;
 }
 
 LRESULT CSymView::OnVerticalScroll(WPARAM wParam, LPARAM) {
-  const UINT code = static_cast<UINT>(wParam & 0xFFFF);
-  if (m_editWindow && code != kEndScroll)
-    m_editWindow->OnVScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF));
+  if (m_editWindow) m_editWindow->TakeScrollMessage(true, wParam);
   return 0;
 }
 
