@@ -24,6 +24,7 @@ constexpr LPARAM kHitClient = 1;
 
 // The commands the view runs itself.
 constexpr UINT kCmdEscape = 32768;
+constexpr UINT kCmdClose = 32877;
 constexpr UINT kCmdSave = 32879;
 constexpr UINT kCmdSaveAs = 32880;
 constexpr UINT kCmdRepeat = 32916;
@@ -59,6 +60,11 @@ const SymCommandRow kSymCommands[] = {
        view.repeat = 1;
        view.SendMessage(WM_COMMAND, static_cast<WPARAM>(c->lastCommand), 0);
      }},
+    {kCmdClose, HasContext,
+     [](CSymView& view, CSymEditContext*, CSymEditCommands&) {
+       CDocument* doc = view.GetDocument();
+       if (doc && doc->SaveModified()) doc->OnCloseDocument();
+     }},
     // Escape: the cancel event of the bracket is all it does.
     {kCmdEscape, Always, [](CSymView&, CSymEditContext*, CSymEditCommands&) {}},
 };
@@ -80,10 +86,21 @@ bool RunsInsideTool(UINT id) {
 IMPLEMENT_DYNCREATE(CSymDoc, CDocument)
 IMPLEMENT_DYNCREATE(CSymView, CView)
 
-BOOL CSymDoc::OnOpenDocument(const char*) {
+CSymView* CSymDoc::GetSymbolView() const {
+  POSITION p = GetFirstViewPosition();
+  return p ? dynamic_cast<CSymView*>(GetNextView(p)) : nullptr;
+}
+
+BOOL CSymDoc::OnOpenDocument(const char* path) {
   DeleteContents();
   SetModifiedFlag(FALSE);
-  return TRUE;
+  CSymView* view = GetSymbolView();
+  return view && view->OpenLibrary(path) != 0 ? FALSE : TRUE;
+}
+
+BOOL CSymDoc::SaveModified() {
+  CSymView* view = GetSymbolView();
+  return !view || view->AskToClose() ? TRUE : FALSE;
 }
 
 BEGIN_MESSAGE_MAP(CSymView, CView)
@@ -123,15 +140,28 @@ BOOL CSymView::Create(const char* className, const char* windowName, DWORD style
   return TRUE;
 }
 
+int CSymView::OpenLibrary(const char* path) {
+  CSymEditContext* context = GetContext();
+  if (!context) return 1;
+  const int rc = m_commands.OpenSymbolLibraryForEdit(context, nullptr, path);
+  if (rc == 0)
+    if (auto* doc = dynamic_cast<CSymDoc*>(GetDocument())) doc->SetSymbolLibrary(context->symbolLibrary);
+  return rc;
+}
+
+bool CSymView::AskToClose() {
+  CSymEditContext* context = GetContext();
+  if (!context) return true;
+  return m_commands.AskSaveSymbol(context, 0) != 1 && m_commands.AskSaveLibrary(context, 0) != 1;
+}
+
 void CSymView::OnInitialUpdate() {
   CView::OnInitialUpdate();
   auto* doc = dynamic_cast<CSymDoc*>(GetDocument());
   CSymEditContext* context = GetContext();
-  if (!doc || !context || context->symbolLibrary) return;
-  const CString path = doc->GetPathName();
-  int rc = 1;
-  if (!path.IsEmpty()) rc = m_commands.OpenSymbolLibraryForEdit(context, nullptr, path);
-  if (rc != 0) m_commands.NewLibrary(context, 0);
+  if (!doc || !context) return;
+  // A new document starts a new library with a new symbol.
+  if (!context->symbolLibrary) m_commands.NewLibrary(context, 0);
   doc->SetSymbolLibrary(context->symbolLibrary);
   // The window shows the editing area from the page's top left corner.
   if (m_editWindow) {
@@ -267,6 +297,11 @@ BOOL CSymView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handl
   if (handlerInfo) {
     // Only asked whether a handler exists: nothing runs, no tool ends.
     handlerInfo->target = this;
+    return TRUE;
+  }
+  // Close takes the view away: it runs outside the bracket.
+  if (nID == kCmdClose) {
+    row->run(*this, GetContext(), m_commands);
     return TRUE;
   }
   RunCommand(nID);

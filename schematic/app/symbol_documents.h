@@ -16,6 +16,7 @@
 class CSymbolLibrary;
 class CSymEditContext;
 class CSymEditMode;
+class CSymView;
 
 class CSymDoc : public CDocument {
   DECLARE_DYNCREATE(CSymDoc)
@@ -24,9 +25,15 @@ class CSymDoc : public CDocument {
   CSymbolLibrary* GetSymbolLibrary() const { return m_library; }
   // The symbol editor hands the document the library it edits (borrowed).
   void SetSymbolLibrary(CSymbolLibrary* library) { m_library = library; }
-  // The library file is read by the view's editing context when the view
-  // is first shown.
+  // The document's symbol view opens the library at path (with its package
+  // library) into its editing context: FALSE when that failed.
   BOOL OnOpenDocument(const char* path) override;
+  // The questions before the document closes: whether to save the changed
+  // symbol, then the changed library (each with Cancel); FALSE when one was
+  // cancelled or the save asked for failed. TRUE without a symbol view.
+  BOOL SaveModified() override;
+  // The document's first view when it is a symbol view; null otherwise.
+  CSymView* GetSymbolView() const;
 
  private:
   CSymbolLibrary* m_library = nullptr;
@@ -56,6 +63,12 @@ class CSymView : public CView, public CEditView {
 
   // The edit window's symbol editing context; null without one.
   CSymEditContext* GetContext();
+  // Opens the library at path into the context and hands it to the
+  // document: 0, or the code of the failure (shown).
+  int OpenLibrary(const char* path);
+  // Asks the two save questions (Cancel allowed): true when the window may
+  // close.
+  bool AskToClose();
   CSymEditMode* GetMode() const { return m_mode; }
   CEditWindow* GetEditWindow() const { return m_editWindow; }
   // The context's last repeatable command becomes id; its name is shown

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "common/pathname.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/frame.h"
 #include "platform/testing/testdir.h"
@@ -17,6 +20,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/render/output_device.h"
 #include "schematic/symedit/symbol.h"
@@ -115,6 +119,41 @@ TEST_F(DrevnaSymbolViewTest, MouseMessagesDrawABoxIntoTheNewLibrarysSymbol) {
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(context->drawing[CSymEditContext::kBox], nullptr);
   EXPECT_EQ(context->symbol->GetGraphicCount(), 1);
+}
+
+TEST_F(DrevnaSymbolViewTest, AnOpenedLibraryIsTheViewsAndCloseAsksOnlyWhenSomethingChanged) {
+  ASSERT_NE(StartWithSymbolWindow(), nullptr);
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  dir_.write("work/lib1.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const std::string path = dir_.win("work/lib1.slb");
+  ASSERT_NE(app_->OpenDocumentFile(path.c_str()), nullptr);
+  td::RunUntilIdle();
+  CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
+  auto* view = child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context->symbolLibrary, nullptr);
+  EXPECT_EQ(static_cast<CSymDoc*>(view->GetDocument())->GetSymbolLibrary(), context->symbolLibrary);
+  EXPECT_EQ(PathCompare(context->symbolLibrary->GetPath(), path.c_str()), 0);
+  CSymbol* found = nullptr;
+  EXPECT_EQ(context->symbolLibrary->FindEntry("R1", &found), 0);
+  // A changed symbol: Close asks first; Cancel keeps the window.
+  ASSERT_NE(context->symbol, nullptr);
+  context->symbol->SetModified();
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  app_->mainFrame->SendMessage(WM_COMMAND, 32877, 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Save changes to part"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_TRUE(app_->mainFrame->IsSymbolViewActive());
+  // Unchanged: Close closes without a question.
+  context->symbol->SetState(CSymbol::kRead);
+  td::ClearMessageBoxLog();
+  app_->mainFrame->SendMessage(WM_COMMAND, 32877, 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_FALSE(app_->mainFrame->IsSymbolViewActive());
 }
 
 }  // namespace drevna_symbol_view_test
