@@ -29,6 +29,7 @@
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
+#include "schematic/render/tests/memory_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_mode.h"
@@ -626,6 +627,53 @@ TEST_F(SymbolEditActions, AnAreaSelectionWithShiftAddsToTheSelection) {
   EXPECT_TRUE(context->selection.HoldsGraphic(b));
   DestroyWindow(hwnd);
   DesktopReset();
+}
+
+TEST_F(SymbolEditActions, RubberBandsOfEveryToolLeaveTheScreenAsItWasWhenCancelled) {
+  // On a white bitmap (one page unit a pixel): each tool started, moved
+  // about and cancelled by a right click leaves every pixel white again,
+  // so each step took off what the step before had drawn.
+  CMemoryDevice screen(200, 150);
+  SetCurrentOutputDevice(&screen);
+  screen.Start();
+  const std::vector<COLORREF> white = screen.Pixels();
+  struct Tool {
+    int mode;
+    bool secondClick;  // the arc's end, after which it bends
+  };
+  for (const Tool& tool : {Tool{9, false}, Tool{11, false}, Tool{2, false}, Tool{6, true}}) {
+    context->mode = tool.mode;
+    Click(40, 40);
+    At(12, 90, 60);
+    EXPECT_NE(screen.Pixels(), white) << "mode " << tool.mode << ": the rubber band shows";
+    At(12, 120, 90);
+    if (tool.secondClick) {
+      Click(120, 90);
+      At(12, 80, 110);
+      At(12, 70, 120);
+    }
+    At(2, 70, 120);
+    EXPECT_EQ(Mode(), 1);
+    EXPECT_EQ(screen.Pixels(), white) << "mode " << tool.mode;
+  }
+  EXPECT_EQ(symbol->GetGraphicCount(), 0);
+  // A selected box dragged about and the move cancelled: the window as it
+  // was painted before the drag.
+  CBoxItem* box = SelectedBox(10, 10, 50, 40);
+  mode->Paint(nullptr);
+  const std::vector<COLORREF> painted = screen.Pixels();
+  Press(30, 30);
+  At(8, 34, 33);
+  ASSERT_EQ(Mode(), 24);
+  At(8, 80, 70);
+  At(8, 100, 90);
+  EXPECT_NE(screen.Pixels(), painted) << "the box follows as a rubber band";
+  At(2, 100, 90);
+  EXPECT_EQ(Mode(), 30);
+  EXPECT_EQ(screen.Pixels(), painted);
+  EXPECT_EQ(box->GetNormalizedRect(), CSchRect(10, 10, 50, 40));
+  screen.EndDocument(0, 0);
+  SetCurrentOutputDevice(&device);
 }
 
 // ---- random streams ----
