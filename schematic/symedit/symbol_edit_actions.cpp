@@ -198,9 +198,11 @@ int CSymEditMode::BeginDrag(const CSchPoint* point) {
     }
     if (taken) {
       MsgBoxWarningId(kWarnAkoSymbol, symbol->GetAkoName());
-      // The drag ends here: the window stays in the selection mode.
-      m_context->mode = CSymEditContext::kModeSelect;
-      return 1;
+      // The drag goes on with nothing to move: its release drops nothing
+      // and returns to the selection mode.
+      selection.SetAnchor(m_context->cursor);
+      selection.SetDragOffset(CSchPoint());
+      return 0;
     }
   }
   const CSchPoint press = m_context->cursor;
@@ -361,7 +363,7 @@ int CSymEditMode::DropMovedAt(const CSchPoint* reference, char letter) {
       selection.SetDragOffset(CSchPoint());
       RepaintAll();
     }
-  } else if (symbol && (!IsZero(d) || reference)) {
+  } else if (symbol && selection.ItemCount() && (!IsZero(d) || reference)) {
     CSchPoint dg = d, dt = d;
     if (m_window) {
       m_window->SnapToGrid(&dg);

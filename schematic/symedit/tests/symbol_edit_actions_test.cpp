@@ -563,15 +563,20 @@ TEST_F(SymbolEditActions, ADerivedSymbolsPinsAndGraphicsStayWhereTheyAre) {
   CGraphicItem* shared = symbol->GetGraphic(0);
   context->selection.SelectGraphic(shared, &window, nullptr);
   td::ClearMessageBoxLog();
+  const int stateBefore = symbol->GetState();
   Press(60, 30);
   At(8, 70, 40);
-  EXPECT_EQ(Mode(), 1);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Cannot modify pins or graphics - current symbol is A Kind Of (AKO): BASE"),
             std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_EQ(context->selection.ItemCount(), 0);
+  // The drag goes on moving nothing; its release ends it.
+  At(8, 90, 60);
+  Click(90, 60);
+  EXPECT_EQ(Mode(), 1);
   EXPECT_EQ(static_cast<CBoxItem*>(shared)->GetNormalizedRect(), CSchRect(0, 0, 40, 20));
+  EXPECT_EQ(symbol->GetState(), stateBefore);
   // Nothing selected: the drag is an area selection, no warning.
   Press(120, 120);
   At(8, 130, 130);
