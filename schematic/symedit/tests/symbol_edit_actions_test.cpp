@@ -482,6 +482,38 @@ TEST_F(SymbolEditActions, FloatingItemsAreStampedAndRepeatedUntilTheRightClick) 
   EXPECT_EQ(context->selection.ItemCount(), 1);
 }
 
+TEST_F(SymbolEditActions, AFloatingTextReplacesTheSymbolsTextOfItsNameAtEachClick) {
+  // An attribute text floating in mode 20, placed twice: the symbol keeps
+  // one text of that name, the last one, where the second click put it,
+  // and the last placed set holds that one (not the one it replaced).
+  symbol->GetAttributes()->AddTail(new CAttribute("NOTE", "old"));
+  auto* text = new CAttribute("NOTE", "new");
+  text->SetPosition(CSchPoint(0, 0));
+  context->selection.SelectAttribute(text, &window, nullptr);
+  context->selection.SetAnchor(CSchPoint(20, 20));
+  context->mode = 20;
+  Click(30, 40);
+  Click(50, 60);
+  EXPECT_EQ(Mode(), 20);
+  int count = 0;
+  CAttribute* kept = nullptr;
+  for (CPtrDListNode* n = symbol->GetAttributes()->GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    if (std::string(a->GetName()) != "NOTE") continue;
+    ++count;
+    kept = a;
+  }
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(kept->GetValue(), "new");
+  EXPECT_EQ(kept->GetPositionCopy(), CSchPoint(30, 40));
+  ASSERT_EQ(context->lastPlaced.GetAttributes().GetCount(), 1);
+  EXPECT_EQ(context->lastPlaced.GetAttributes().GetHead()->data, kept);
+  EXPECT_EQ(symbol->GetState(), CSymbol::kChanged);
+  At(2, 50, 60);
+  EXPECT_EQ(Mode(), 1);
+  EXPECT_TRUE(context->selection.HoldsAttribute(kept));
+}
+
 // ---- zooming ----
 
 TEST_F(SymbolEditActions, ZoomPicksZoomByTheSettingAboutThePointAndRecordTheView) {
