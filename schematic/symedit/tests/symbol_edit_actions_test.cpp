@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "common/pathname.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
@@ -35,6 +39,7 @@
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_editor_settings.h"
+#include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_mode_table.h"
 #include "schematic/view/jog_routes.h"
 
@@ -711,6 +716,82 @@ TEST_F(SymbolEditActions, RubberBandsOfEveryToolLeaveTheScreenAsItWasWhenCancell
   EXPECT_EQ(box->GetNormalizedRect(), CSchRect(10, 10, 50, 40));
   screen.EndDocument(0, 0);
   SetCurrentOutputDevice(&device);
+}
+
+// ---- the road ----
+
+TEST_F(SymbolEditActions, TheRoadDrawsABoxAndTwoPinsThatTheSavedLibraryHolds) {
+  namespace td = kstv::testdriver;
+  kstv::testing::TestDir dir;
+  dir.write("work/demo.slb", "*version 8.0 0\n@index\n");
+  const std::string path = dir.win("work/demo.slb");
+  CSymEditCommands commands;
+  ASSERT_EQ(commands.OpenSymbolLibraryForEdit(context, nullptr, path.c_str()), 0);
+  symbol = context->symbol;
+  ASSERT_NE(symbol, nullptr);
+  // Box mode: clicks at (20, 20) and (60, 40) give the body (0, 0)-(40, 20).
+  context->mode = 9;
+  Click(20, 20);
+  At(12, 60, 40);
+  Click(60, 40);
+  // Pin mode as the Pin command sets it: the proposal pin1 / 1 floating,
+  // ERC x; clicks at (20, 30) and (60, 30), then a right click.
+  ASSERT_EQ(symbol->NextPinNames(context->nextPinName, sizeof context->nextPinName, context->nextPinNumber,
+                                 sizeof context->nextPinNumber),
+            0);
+  auto* floating = new CSymbolPin(context->nextPinName, 'n', context->nextPinNumber);
+  floating->SetErc('x');
+  context->selection.ClearSelection(1);
+  context->selection.SelectPin(floating, &window);
+  context->selection.SetAnchor(context->margin);
+  context->mode = 4;
+  At(12, 20, 30);
+  Click(20, 30);
+  At(12, 60, 30);
+  Click(60, 30);
+  At(2, 60, 30);
+  EXPECT_EQ(Mode(), 1);
+  const std::string title = mode->BuildTitle();
+  EXPECT_EQ(title.substr(0, 1), "*") << title;
+  EXPECT_EQ(title.substr(title.size() - 7), ": <new>") << title;
+  // Saved under the name the question asks for.
+  td::ClearDialogScripts();
+  td::QueueDialogScript([](HWND h) {
+    SetWindowText(GetDlgItem(h, 301), "RES2");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(commands.SaveLibrary(context), 0);
+  td::ClearDialogScripts();
+  CSymbolLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(path.c_str())), 0);
+  CSymbol* res2 = nullptr;
+  ASSERT_EQ(reread.FindEntry("RES2", &res2), 0);
+  ASSERT_NE(res2, nullptr);
+  EXPECT_EQ(res2->GetType(), 'p');
+  EXPECT_EQ(res2->GetWidth(), 40);
+  EXPECT_EQ(res2->GetHeight(), 20);
+  ASSERT_EQ(res2->GetGraphicCount(), 1);
+  auto* body = dynamic_cast<CBoxItem*>(res2->GetGraphic(0));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetNormalizedRect(), CSchRect(0, 0, 40, 20));
+  ASSERT_EQ(res2->GetPinCount(), 2);
+  EXPECT_STREQ(res2->GetPin(0)->GetName(), "pin1");
+  EXPECT_STREQ(res2->GetPin(0)->GetPinNumber(), "1");
+  EXPECT_EQ(res2->GetPin(0)->GetErc(), 'x');
+  EXPECT_EQ(res2->GetPin(0)->GetLocalPosition(), CSchPoint(0, 10));
+  EXPECT_STREQ(res2->GetPin(1)->GetName(), "pin2");
+  EXPECT_STREQ(res2->GetPin(1)->GetPinNumber(), "2");
+  EXPECT_EQ(res2->GetPin(1)->GetLocalPosition(), CSchPoint(40, 10));
+  // The library text read by an independent reader.
+  const std::string python = kstv::testing::FindTool("python3");
+  ASSERT_FALSE(python.empty()) << "python3 is needed";
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture(
+                {python, std::string(KSTV_SCH_TEST_DIR) + "/library/tests/libread.py", dir.host("work/demo.slb")},
+                &out, true),
+            0)
+      << out;
+  EXPECT_NE(out.find("ok 1 entries"), std::string::npos) << out;
 }
 
 // ---- random streams ----
