@@ -8,6 +8,7 @@
 // was started), a point on the arc and its other end. Starting sets all
 // three; the second click sets the other end; the third bends the arc
 // through the point.
+#include "common/numbers.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
@@ -17,7 +18,6 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
-#include "common/numbers.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"
