@@ -119,6 +119,24 @@ TEST_F(DrevnaSymbolViewTest, MouseMessagesDrawABoxIntoTheNewLibrarysSymbol) {
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(context->drawing[CSymEditContext::kBox], nullptr);
   EXPECT_EQ(context->symbol->GetGraphicCount(), 1);
+
+  // Repeat runs the context's last command again, from the menu and from
+  // a right double click; without one it is disabled and does nothing.
+  app_->mainFrame->SendMessage(WM_COMMAND, 32916, 0);
+  context->lastCommand = 32768;
+  context->mode = 9;
+  Click(view, 150, 150);
+  ASSERT_EQ(context->mode, 10);
+  app_->mainFrame->SendMessage(WM_COMMAND, 32916, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, 1);
+  context->mode = 9;
+  Click(view, 150, 150);
+  ASSERT_EQ(context->mode, 10);
+  view->SendMessage(WM_RBUTTONDBLCLK, 0, At(150, 150));
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(context->symbol->GetGraphicCount(), 1);
 }
 
 TEST_F(DrevnaSymbolViewTest, AnOpenedLibraryIsTheViewsAndCloseAsksOnlyWhenSomethingChanged) {
