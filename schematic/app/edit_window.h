@@ -227,6 +227,12 @@ class CEditWindow : public CDeviceWindow {
   void OnRButtonDblClk(int x, int y, unsigned flags) override;
   void OnMouseMove(int x, int y, unsigned flags) override;
   void OnKeyDown(int virtualKey, unsigned keyFlags) override;
+  // A view's window message as it comes: a mouse message's client point
+  // (16 bits each) and key flags to handler; a scroll message's code and
+  // position to the scroll handler of its axis, the end-of-scroll code
+  // left out.
+  void TakeMouseMessage(void (CEditWindow::*handler)(int, int, unsigned), WPARAM wParam, LPARAM lParam);
+  void TakeScrollMessage(bool vertical, WPARAM wParam);
   void ProcessKey(int virtualKey);
   // Clears the context's page state. 0.
   int EndPageEdit() override;

@@ -9,6 +9,7 @@
 #include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_editor_settings.h"
@@ -30,6 +31,7 @@ CSymEditContext::CSymEditContext(CSymbolEditWindow* w)
 }
 
 CSymEditContext::~CSymEditContext() {
+  DropDrawingItems();
   CloseLibraries();
   if (ownsLibraries) {
     delete symbolLibrary;
@@ -123,4 +125,9 @@ int CSymEditContext::SetModeByCode(int code) {
     default: mode = kModeSelect; break;
   }
   return previous;
+}
+
+void CSymEditContext::DropDrawingItems() {
+  for (int word : {kPolyline, kArc, kCircle, kBox, kWorkingCopy}) delete static_cast<CGraphicItem*>(drawing[word]);
+  for (void*& word : drawing) word = nullptr;
 }

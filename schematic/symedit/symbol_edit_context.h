@@ -79,6 +79,9 @@ class CSymEditContext : public CEditContext {
   // (not owned); the last two are words 10 and 11.
   void* drawing[kDrawingWords] = {};
   int zoomFactor;
+  // The last repeatable command of the window (0: none), which Repeat runs
+  // again.
+  int lastCommand = 0;
   int configurationOffered = 0;
   int defaultPinType = 'n';
   int hiddenPinsShown = 0;
@@ -91,8 +94,26 @@ class CSymEditContext : public CEditContext {
   bool ownsSymbol = false;
   bool ownsLibraries = true;
 
+  // The drawing words: the polyline, arc, circle and box being drawn (the
+  // box word also holds the bounding-box rectangle and the origin marker),
+  // the working copy of a reshaped graphic (all five owned while set), the
+  // graphic being reshaped (the symbol's), the last placed graphic and pin.
+  static constexpr int kPolyline = 0;
+  static constexpr int kArc = 1;
+  static constexpr int kCircle = 2;
+  static constexpr int kBox = 3;
+  static constexpr int kWorkingCopy = 4;
+  static constexpr int kReshaped = 5;
   static constexpr int kLastGraphic = 10;
   static constexpr int kLastPin = 11;
+  // Deletes the owned drawing words' items and clears every word.
+  void DropDrawingItems();
+
+  // While the whole symbol is dragged to a new page position (the origin
+  // drag of a press on the symbol's origin).
+  bool originDrag = false;
+  // The origin marker's last point (page coordinates).
+  CSchPoint lastOriginPoint{-1, -1};
 };
 
 // The spacer prefix of the symbol wizard's placeholder pins.

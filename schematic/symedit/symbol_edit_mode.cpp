@@ -2,7 +2,9 @@
 // and the close question.
 #include "schematic/symedit/symbol_edit_mode.h"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "common/pathname.h"
 #include "common/settings.h"
@@ -28,15 +30,72 @@ constexpr int kMsgNewName = 28401;  // "<new>"
 // The function keys, counted from F1.
 constexpr int FunctionKey(int n) { return static_cast<int>(VK_F1) + n - 1; }
 
-// The actions the symbol editor does not have yet: each answers 0, so the
-// row's next mode follows and the tools can be walked through their modes.
-int NotYetBuilt(CSymEditMode*, CSymEditContext*, const CSchPoint*) { return 0; }
+// The operation of each action number, in the order of SymEditActionId.
+using ActionMember = int (CSymEditMode::*)(const CSchPoint*);
+constexpr ActionMember kActionMembers[SYM_ACTION_COUNT] = {
+    nullptr,
+    &CSymEditMode::SelectAt,
+    &CSymEditMode::EditSelection,
+    &CSymEditMode::ToggleSelectAt,
+    &CSymEditMode::BeginDrag,
+    &CSymEditMode::UpdateHoverCursor,
+    &CSymEditMode::StartPolyline,
+    &CSymEditMode::EndPolyline,
+    &CSymEditMode::FinishPolyline,
+    &CSymEditMode::AddPolylineVertex,
+    &CSymEditMode::TrackPolyline,
+    &CSymEditMode::FinishVertexReshape,
+    &CSymEditMode::PlacePinAndNext,
+    &CSymEditMode::EndPinPlacement,
+    &CSymEditMode::MoveFloating,
+    &CSymEditMode::StampAndRepeat,
+    &CSymEditMode::EndPlacement,
+    &CSymEditMode::SelectInFrame,
+    &CSymEditMode::CancelFrame,
+    &CSymEditMode::TrackFrame,
+    &CSymEditMode::DropMoved,
+    &CSymEditMode::CancelMove,
+    &CSymEditMode::ZoomAtPoint,
+    &CSymEditMode::CancelZoomPick,
+    &CSymEditMode::BeginAreaSelect,
+    &CSymEditMode::StartArc,
+    &CSymEditMode::CancelArc,
+    &CSymEditMode::SetArcSecondPoint,
+    &CSymEditMode::TrackArc,
+    &CSymEditMode::FinishArc,
+    &CSymEditMode::StartBox,
+    &CSymEditMode::CancelBox,
+    &CSymEditMode::FinishBox,
+    &CSymEditMode::TrackBox,
+    &CSymEditMode::StartCircle,
+    &CSymEditMode::CancelCircle,
+    &CSymEditMode::FinishCircle,
+    &CSymEditMode::TrackCircle,
+    &CSymEditMode::SetBoundingBox,
+    &CSymEditMode::PlaceOrigin,
+    &CSymEditMode::TrackOrigin,
+};
+
+template <int N>
+int RunAction(CSymEditMode* mode, CSymEditContext*, const CSchPoint* point) {
+  return (mode->*kActionMembers[N])(point);
+}
+
+template <int... N>
+constexpr std::array<SymEditAction, sizeof...(N)> MakeRoutines(std::integer_sequence<int, N...>) {
+  return {{(N == 0 ? nullptr : &RunAction<N>)...}};
+}
+
+// The routine of each number: the mode's own operation unless a test put
+// another one in its place.
+constexpr std::array<SymEditAction, SYM_ACTION_COUNT> kBuiltRoutines =
+    MakeRoutines(std::make_integer_sequence<int, SYM_ACTION_COUNT>{});
 
 SymEditAction g_actions[SYM_ACTION_COUNT] = {};
 
 void InstallDefaultActions() {
   for (int n = 1; n < SYM_ACTION_COUNT; ++n)
-    if (!g_actions[n]) g_actions[n] = NotYetBuilt;
+    if (!g_actions[n]) g_actions[n] = kBuiltRoutines[static_cast<std::size_t>(n)];
 }
 
 bool LibraryChanged(const CSymEditContext* context) {
@@ -52,7 +111,7 @@ SymEditAction SetSymEditAction(int number, SymEditAction action) {
   if (number < 1 || number >= SYM_ACTION_COUNT) return nullptr;
   InstallDefaultActions();
   SymEditAction previous = g_actions[number];
-  g_actions[number] = action ? action : NotYetBuilt;
+  g_actions[number] = action ? action : kBuiltRoutines[static_cast<std::size_t>(number)];
   return previous;
 }
 
@@ -61,6 +120,9 @@ CSymEditMode::CSymEditMode(CSymbolEditWindow* window) : m_window(window), m_cont
 }
 
 CSymEditMode::~CSymEditMode() {
+  // Floating items belong to no symbol yet.
+  const int mode = m_context->mode;
+  if (mode == 4 || mode == 20 || mode == 22) m_context->selection.DeleteItems(m_window);
   delete m_pendingHandle;
   delete m_context;
 }
@@ -101,10 +163,6 @@ void CSymEditMode::OnKey(int virtualKey) {
     default: break;
   }
 }
-
-// The drawing of the symbol, its selection and the mode's feedback belongs
-// to the selecting and drawing actions, which are not built yet.
-void CSymEditMode::Paint(const CSchRect* /*rect*/) {}
 
 int CSymEditMode::QueryClose(int flag) {
   if (!m_window || !m_window->GetSymbolDocument()) return 1;

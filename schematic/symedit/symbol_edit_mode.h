@@ -14,7 +14,10 @@
 #include "schematic/symedit/symbol_mode_table.h"
 #include "schematic/view/edit_controller.h"
 
+class CAttribute;
+class CGraphicItem;
 class CSymbolEditWindow;
+class CSymbolPin;
 class CSymEditMode;
 
 // An action of the mode table: 0 lets the row's next mode follow, nonzero
@@ -22,7 +25,8 @@ class CSymEditMode;
 using SymEditAction = int (*)(CSymEditMode* mode, CSymEditContext* context, const CSchPoint* point);
 // Installs the routine of an action number (1 .. SYM_ACTION_COUNT - 1);
 // answers the routine before, null for a number out of range (then nothing
-// is installed). Every number has a routine from the start; a test
+// is installed); null puts the mode's own operation back. Every number
+// runs the mode's operation of that name from the start; a test
 // substitutes its own to watch the table at work.
 SymEditAction SetSymEditAction(int number, SymEditAction action);
 
@@ -60,6 +64,85 @@ class CSymEditMode : public CEditController {
   // "%s: %s", with the library's display name and the symbol's name
   // ("<new>" for either when there is none).
   std::string BuildTitle() const;
+
+  // ---- the actions of the table's rows (symbol_edit_actions.cpp,
+  // symbol_drawing_actions.cpp) ----
+  // Each takes the event's page point (may be null) and answers 0 to let
+  // the row's next mode follow, 1 to keep the mode it set itself.
+  // Selecting, moving, placing, zooming.
+  int SelectAt(const CSchPoint* point);
+  int EditSelection(const CSchPoint* point);
+  int ToggleSelectAt(const CSchPoint* point);
+  int BeginDrag(const CSchPoint* point);
+  int UpdateHoverCursor(const CSchPoint* point);
+  int PlacePinAndNext(const CSchPoint* point);
+  int EndPinPlacement(const CSchPoint* point);
+  int MoveFloating(const CSchPoint* point);
+  int StampAndRepeat(const CSchPoint* point);
+  int EndPlacement(const CSchPoint* point);
+  int SelectInFrame(const CSchPoint* point);
+  int CancelFrame(const CSchPoint* point);
+  int TrackFrame(const CSchPoint* point);
+  int DropMoved(const CSchPoint* point);
+  int CancelMove(const CSchPoint* point);
+  int ZoomAtPoint(const CSchPoint* point);
+  int CancelZoomPick(const CSchPoint* point);
+  int BeginAreaSelect(const CSchPoint* point);
+  // Drawing and reshaping graphics.
+  int StartPolyline(const CSchPoint* point);
+  int EndPolyline(const CSchPoint* point);
+  int FinishPolyline(const CSchPoint* point);
+  int AddPolylineVertex(const CSchPoint* point);
+  int TrackPolyline(const CSchPoint* point);
+  int FinishVertexReshape(const CSchPoint* point);
+  int StartArc(const CSchPoint* point);
+  int CancelArc(const CSchPoint* point);
+  int SetArcSecondPoint(const CSchPoint* point);
+  int TrackArc(const CSchPoint* point);
+  int FinishArc(const CSchPoint* point);
+  int StartBox(const CSchPoint* point);
+  int CancelBox(const CSchPoint* point);
+  int FinishBox(const CSchPoint* point);
+  int TrackBox(const CSchPoint* point);
+  int StartCircle(const CSchPoint* point);
+  int CancelCircle(const CSchPoint* point);
+  int FinishCircle(const CSchPoint* point);
+  int TrackCircle(const CSchPoint* point);
+  int SetBoundingBox(const CSchPoint* point);
+  int PlaceOrigin(const CSchPoint* point);
+  int TrackOrigin(const CSchPoint* point);
+
+  // What the symbol's items show at a point in symbol coordinates: the
+  // nearest attribute text, graphic item or visible pin (texts first, then
+  // graphics, on ties), with the pin a text or graphic belongs to.
+  struct Hit {
+    CAttribute* text = nullptr;
+    CGraphicItem* graphic = nullptr;
+    CSymbolPin* pin = nullptr;  // the hit pin, or the owner of text or graphic
+    bool Empty() const { return !text && !graphic && !pin; }
+  };
+  Hit HitTest(const CSchPoint& symbolPoint) const;
+  // The items' move: the selection's displacement (and, for an alignment
+  // along letter 'h' or 'v', each item onto reference's line) put into the
+  // symbol. Used by the release of a move and by the Align commands.
+  int DropMovedAt(const CSchPoint* reference, char letter);
+  // Grows displacement so that box moved by it stays right of and below
+  // page (0, 0) with the symbol's origin at margin.
+  static void ClampMove(CSchPoint* displacement, const CSchRect& box, const CSchPoint& margin);
+  // The floating items put into the symbol at point (null: where they
+  // float).
+  void StampFloating(const CSchPoint* point);
+  // A drag from the pending handle point reshapes the graphic it belongs
+  // to: false when no handle of the selection is there.
+  bool BeginReshape(const CSchPoint& handlePoint);
+  // The point a drawing action works with: on the grid while stay-on-grid
+  // is on, then no coordinate left of or above the margin.
+  CSchPoint PreparePoint(const CSchPoint& point) const;
+  // The window cleared and the symbol, the selection and its frame painted
+  // again.
+  void RepaintAll();
+  // The symbol's load state 4, which gives the title its mark.
+  void MarkSymbolChanged();
 
   CSymbolEditWindow* GetWindow() const { return m_window; }
   // The point of the grab handle the pointer rests on (null: none).

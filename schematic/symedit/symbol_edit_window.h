@@ -56,6 +56,19 @@ class CSymbolEditWindow {
   // Raises the cancel event as a right-button release without Shift at
   // the pointer's position does.
   virtual void CancelAtPointer() {}
+  // What the edit actions ask of their window beyond drawing.
+  // Moves point onto the grid (the text grid) while the window's
+  // stay-on-grid (text stay-on-grid) switch is on.
+  virtual void SnapToGrid(CSchPoint* /*point*/) {}
+  virtual void SnapToTextGrid(CSchPoint* /*point*/) {}
+  // The scroll bars follow the output device's view.
+  virtual void UpdateScrollBars() {}
+  // The status bar's prompt is cleared.
+  virtual void ClearPrompt() {}
+  // The selection's property commands a double click runs: Graphics
+  // Properties for drawings alone, Change for anything else.
+  virtual void RunGraphicsProperties() {}
+  virtual void RunChange() {}
 };
 
 class CSymbolEditorApp {

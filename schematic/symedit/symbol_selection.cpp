@@ -553,3 +553,58 @@ int CSymbolSelection::CommonItemKind() const {
   if (first == ITEMKIND_GRAPHIC) return 1;
   return first == ITEMKIND_TEXT ? 2 : 0;
 }
+
+// ---- the edit actions' bookkeeping ----
+
+CSymbolPin* CSymbolSelection::GetGraphicOwner(int i) const {
+  return i >= 0 && i < static_cast<int>(m_graphicOwners.size()) ? m_graphicOwners[static_cast<std::size_t>(i)]
+                                                                 : nullptr;
+}
+
+CSymbolPin* CSymbolSelection::GetAttributeOwner(int i) const {
+  return i >= 0 && i < static_cast<int>(m_attributeOwners.size()) ? m_attributeOwners[static_cast<std::size_t>(i)]
+                                                                   : nullptr;
+}
+
+void CSymbolSelection::AppendItemsOf(const CSymbolSelection& other, bool mark) {
+  if (&other == this) return;
+  int i = 0;
+  for (CPtrDListNode* n = other.m_graphics.GetHead(); n; n = n->next, ++i) {
+    if (IndexIn(m_graphics, n->data) >= 0) continue;
+    m_graphics.AddTail(n->data);
+    m_graphicOwners.push_back(other.m_graphicOwners[static_cast<std::size_t>(i)]);
+    if (mark) MarkSelected(ItemAt(n), true);
+  }
+  i = 0;
+  for (CPtrDListNode* n = other.m_attributes.GetHead(); n; n = n->next, ++i) {
+    if (IndexIn(m_attributes, n->data) >= 0) continue;
+    m_attributes.AddTail(n->data);
+    m_attributeOwners.push_back(other.m_attributeOwners[static_cast<std::size_t>(i)]);
+    if (mark) MarkSelected(AttrAt(n), true);
+  }
+  for (CSymbolPin* pin : other.m_pins)
+    if (AddPinOnce(&m_pins, pin) && mark) pin->SetSelected(1);
+}
+
+void CSymbolSelection::RemoveGraphic(CGraphicItem* item) {
+  const int i = IndexIn(m_graphics, item);
+  if (i >= 0) TakeOut(i, -1);
+  FreeHandles();
+}
+
+void CSymbolSelection::RemoveAttribute(CAttribute* attr) {
+  const int i = IndexIn(m_attributes, attr);
+  if (i >= 0) TakeOut(-1, i);
+  FreeHandles();
+}
+
+void CSymbolSelection::RemovePin(CSymbolPin* pin) {
+  const int i = pin ? FindPinIndex(m_pins, pin) : -1;
+  if (i < 0) return;
+  m_pins.erase(m_pins.begin() + i);
+  pin->SetSelected(0);
+}
+
+bool CSymbolSelection::HoldsGraphic(const CGraphicItem* item) const { return IndexIn(m_graphics, item) >= 0; }
+bool CSymbolSelection::HoldsAttribute(const CAttribute* attr) const { return IndexIn(m_attributes, attr) >= 0; }
+bool CSymbolSelection::HoldsPin(const CSymbolPin* pin) const { return pin && FindPinIndex(m_pins, pin) >= 0; }

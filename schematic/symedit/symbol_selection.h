@@ -123,6 +123,30 @@ class CSymbolSelection {
   // otherwise.
   int CommonItemKind() const;
 
+  // The drag anchor and the displacement set as they are, nothing drawn.
+  void SetAnchor(const CSchPoint& anchor) { m_anchor = anchor; }
+  void SetDragOffset(const CSchPoint& offset) { m_dragOffset = offset; }
+  // The shown flag of the box alone.
+  void SetBoxShown(bool shown) { m_boxShown = shown ? 1 : 0; }
+  const CSchRect& GetBox() const { return m_box; }
+  // The pin that owns the selection's graphic item (attribute) i; null for
+  // the symbol's own.
+  CSymbolPin* GetGraphicOwner(int i) const;
+  CSymbolPin* GetAttributeOwner(int i) const;
+  // Appends other's items (the same objects, with their owners) without
+  // drawing them, marked selected with mark; other keeps them too.
+  void AppendItemsOf(const CSymbolSelection& other, bool mark);
+  // Forgets every item without touching it: lists empty, no box, anchor
+  // and offset (0, 0).
+  void ForgetItems() { EmptyLists(); }
+  // Takes one item out without drawing (its selected mark cleared).
+  void RemoveGraphic(CGraphicItem* item);
+  void RemoveAttribute(CAttribute* attr);
+  void RemovePin(CSymbolPin* pin);
+  bool HoldsGraphic(const CGraphicItem* item) const;
+  bool HoldsAttribute(const CAttribute* attr) const;
+  bool HoldsPin(const CSymbolPin* pin) const;
+
   const CSchPoint& GetAnchor() const { return m_anchor; }
   const CSchPoint& GetDragOffset() const { return m_dragOffset; }
   bool IsBoxShown() const { return m_boxShown != 0; }

@@ -23,14 +23,8 @@
 namespace {
 
 constexpr int kScrollRange = 100;
-constexpr UINT kEndScroll = 8;
 constexpr LPARAM kHitClient = 1;
 constexpr UINT kPageChangedHere = 0x40;  // the page changed in one window; the others follow
-
-// The client point of a mouse message as the window gives it (16 bits
-// each; the edit window takes a negative one as 0).
-int LowWord(LPARAM l) { return static_cast<int>(l & 0xFFFF); }
-int HighWord(LPARAM l) { return static_cast<int>((l >> 16) & 0xFFFF); }
 
 }  // namespace
 
@@ -156,7 +150,7 @@ LRESULT CDrevnaView::OnMouseMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CDrevnaView::HandOn(void (CEditWindow::*handler)(int, int, unsigned), WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) (m_editWindow->*handler)(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
+  if (m_editWindow) m_editWindow->TakeMouseMessage(handler, wParam, lParam);
   return 0;
 }
 
@@ -186,16 +180,12 @@ LRESULT CDrevnaView::OnKey(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CDrevnaView::OnHorizontalScroll(WPARAM wParam, LPARAM) {
-  const UINT code = static_cast<UINT>(wParam & 0xFFFF);
-  if (m_editWindow && code != kEndScroll)
-    m_editWindow->OnHScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF));
+  if (m_editWindow) m_editWindow->TakeScrollMessage(false, wParam);
   return 0;
 }
 
 LRESULT CDrevnaView::OnVerticalScroll(WPARAM wParam, LPARAM) {
-  const UINT code = static_cast<UINT>(wParam & 0xFFFF);
-  if (m_editWindow && code != kEndScroll)
-    m_editWindow->OnVScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF));
+  if (m_editWindow) m_editWindow->TakeScrollMessage(true, wParam);
   return 0;
 }
 

@@ -553,6 +553,21 @@ void CEditWindow::ShowCursorPosition(int x, int y) {
 
 void CEditWindow::OnKeyDown(int virtualKey, unsigned) { ProcessKey(virtualKey); }
 
+void CEditWindow::TakeMouseMessage(void (CEditWindow::*handler)(int, int, unsigned), WPARAM wParam, LPARAM lParam) {
+  const int x = static_cast<int>(lParam & 0xFFFF), y = static_cast<int>((lParam >> 16) & 0xFFFF);
+  (this->*handler)(x, y, static_cast<unsigned>(wParam));
+}
+
+void CEditWindow::TakeScrollMessage(bool vertical, WPARAM wParam) {
+  constexpr int kEndScroll = 8;
+  const int code = static_cast<int>(wParam & 0xFFFF), position = static_cast<int>((wParam >> 16) & 0xFFFF);
+  if (code == kEndScroll) return;
+  if (vertical)
+    OnVScroll(code, position);
+  else
+    OnHScroll(code, position);
+}
+
 void CEditWindow::ProcessKey(int virtualKey) {
   if (!m_controller) return;
   CEditWindow* previous = MakeCurrent();
