@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/framework/app.h"
 
@@ -305,6 +306,39 @@ class CDrevnaApp : public CDrevnaAppBase {
   CPageEditContext* FindChangedContext(CSchematic* design);
   void SetDocumentPathName(CSchematic* design, const char* path);
   void AddToRecentFileList(const char* path) override;
+
+  // ---- what other programs report and ask of the open designs (flow/) ----
+  // The optimizer's "optparam" (flow/optimizer_update.cpp): the design's
+  // optimizer parameter part takes the values of the ".opt" file beside the
+  // root design, its page loaded for it when it is not (and written back
+  // into the design and unloaded again). 0, 2636 when the design is not
+  // loaded, or the update's code; a nonzero result is shown as a warning.
+  int OnOptimizerParameters(const char* designFile);
+  // Cross-probing and location requests (flow/cross_probing.cpp). Each
+  // opens the design (in a window when it is not loaded) and, with subFile
+  // and hierText given, the sub-design at that hierarchy position.
+  // GoToLocation: the page's window is activated and centred on the page
+  // point (x, y), the mouse pointer put there. 0.
+  int GoToLocation(const char* designFile, int x, int y, int page, const char* subFile, const char* hierText,
+                   const char* hierPath);
+  // The objects that meet criterion ("NAME=value") on any page are
+  // selected in their pages' windows and brought into view: 0, 2659 when
+  // nothing matches, 2634 for a criterion without '='.
+  int FindAndSelect(const char* designFile, const char* criterion, const char* subFile, const char* hierText,
+                    const char* hierPath);
+  // The parts of the package reference (and pin number, when given) are
+  // selected; with pinFlag the net at that pin instead. *hits (may be
+  // null) the objects selected, windows (may be null) each window that
+  // selected something, once. 0, 2636 when the design is not loaded or has
+  // no window, 2659 when nothing matches.
+  int SelectByPackageRef(const char* designFile, const char* packageRef, const char* pinNumber, int* hits,
+                         std::vector<CEditWindow*>* windows, int pinFlag);
+  // The part (or, for "part:pin", the wires at that pin) behind a
+  // simulator's hierarchical name ("X1.X2.R1", '.' or '/' between levels),
+  // each level but the last a part whose implementation is descended into.
+  // 0, 1 (no SORVAN interface or a search error), 2704 when there is no
+  // such object.
+  int LocateSimulatorObject(const char* designFile, const char* name);
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

@@ -2,14 +2,17 @@
 // status texts, the wait cursor and the main window, the open designs and
 // documents, the progress dialog, and the viewer checkpoint options.
 //
-// The design-flow operations themselves (netlist checks, back-annotation,
-// simulation results, jumps to objects, library reloads, selections by
-// name) belong to the design flow, which is not part of the program yet:
-// until it is, each of them answers 0 and changes nothing.
+// The optimizer's parameters, the jumps to objects and the selections by
+// name go to the application's design-flow operations (flow/). The others
+// (netlist checks, back-annotation, simulation results, library reloads)
+// belong to parts of the design flow that are not in the program yet:
+// until they are, each answers 0 and changes nothing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
@@ -19,8 +22,11 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/links/design_flow.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/zovad_setup.h"
+#include "schematic/view/page_edit_context.h"
+#include "schematic/view/zoom_commands.h"
 
 namespace {
 
@@ -84,7 +90,7 @@ class CProgramDesignFlow : public IDesignFlow {
   int SyntaxCheckEnded(const char*, int) override { return 0; }
   int SynthesisEnded(int) override { return 0; }
   int JobEnded(const char*, int) override { return 0; }
-  int TakeOptimizerParameters(const char*) override { return 0; }
+  int TakeOptimizerParameters(const char* design) override { return m_app.OnOptimizerParameters(design); }
   int LoadSimulationResults(const char*, int) override { return 0; }
   int TakeSignalIntegrityResults(const char*, int) override { return 0; }
   bool DropLibrary(const char*) override { return false; }
@@ -92,23 +98,55 @@ class CProgramDesignFlow : public IDesignFlow {
   void UpdateDesignsForLibraries() override {}
   void ReleaseLibraryCache(const char*) override {}
   int ReloadLibraryList() override { return 0; }
-  int GoTo(const char*, int, int, int, const char*, const char*, const char*) override { return 0; }
-  int Find(const char*, const char*, const char*, const char*, const char*) override { return 0; }
-  int Locate(const char*, const char*, const char*, const char*) override { return 0; }
-  void ClearSelection(const char*) override {}
-  int SelectByName(const char*, const char*, const char*, const char*, int* selected, std::vector<int>*,
-                   bool) override {
-    if (selected) *selected = 0;
-    return 0;
+  int GoTo(const char* design, int x, int y, int page, const char* hierFile, const char* instance,
+           const char* hierPath) override {
+    return m_app.GoToLocation(design, x, y, page, hierFile, instance, hierPath);
   }
-  void ReportSelectionWarning(int, const char*) override {}
-  void ShowSelectedPages(const char*, const std::vector<int>&) override {}
+  // kind is the criterion "NAME=value"; instance the hierarchy path text.
+  int Find(const char* design, const char* kind, const char* file, const char* instance,
+           const char* hierPath) override {
+    return m_app.FindAndSelect(design, kind, file, instance, hierPath);
+  }
+  // A PINNODE's pin is the last level's ":pin".
+  int Locate(const char* design, const char*, const char* name, const char* pin) override {
+    const std::string full = pin && *pin ? std::string(name) + ":" + pin : std::string(name);
+    return m_app.LocateSimulatorObject(design, full.c_str());
+  }
+  void ClearSelection(const char* design) override {
+    if (CSchematicList* list = GetSchematicList())
+      if (CSchematic* shown = list->FindByFileName(design)) m_app.ClearSelectionsOfDesign(shown, nullptr);
+  }
+  int SelectByName(const char* design, const char* name, const char* pin, const char*, int* selected,
+                   std::vector<int>* pages, bool net) override {
+    const int code = m_app.SelectByPackageRef(design, name, pin, selected, &m_selectionWindows, net ? 1 : 0);
+    for (CEditWindow* window : m_selectionWindows) {
+      CPageEditContext* context = window->GetPageContext();
+      const int number = context ? context->pageNumber : 0;
+      if (pages && number > 0 && std::find(pages->begin(), pages->end(), number) == pages->end())
+        pages->push_back(number);
+    }
+    return code;
+  }
+  void ReportSelectionWarning(int code, const char* text) override {
+    CDiagReporter* reporter = CSymbolInstance::GetReporter();
+    if (reporter) reporter->ReportId(static_cast<UINT>(code), 0, text, nullptr, -1, 0, 0, 0, 0, nullptr, 1, nullptr);
+  }
+  // The windows of the selection list: the first comes to the top, each
+  // shows its selection; the next list starts afresh.
+  void ShowSelectedPages(const char*, const std::vector<int>&) override {
+    if (!m_selectionWindows.empty()) m_app.ActivateEditWindow(m_selectionWindows.front());
+    for (CEditWindow* window : m_selectionWindows)
+      if (m_app.IsOpenEditWindow(window)) BringSelectionIntoView(window->GetPageContext());
+    m_selectionWindows.clear();
+  }
 
  private:
   CDrevnaApp& m_app;
   CEditWindow* m_launchWindow = nullptr;
   int m_launchCursor = CURSOR_ARROW;
   int m_selectionCursor = CURSOR_ARROW;
+  // The windows the board editor's current selection list selected in.
+  std::vector<CEditWindow*> m_selectionWindows;
 };
 
 }  // namespace
