@@ -112,7 +112,10 @@ CEditWindow* WindowForPage(CDrevnaApp& app, CSchematic* design, CSchPage* page, 
   opened.shownSchematic = design;
   opened.currentPage = page;
   opened.pageNumber = page->GetPageNumber();
-  window = app.OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
+  // A sub-design is opened at its place in the hierarchy, so that the
+  // window shows this occurrence of it.
+  const char* instance = design->IsTopLevel() ? nullptr : design->instancePath.c_str();
+  window = app.OpenPageWindow(&opened, &design->GetPathName(), nullptr, instance);
   // The opened context only lent its state: the design and page are the
   // new window's now.
   opened.shownSchematic = nullptr;
@@ -199,7 +202,7 @@ class CHits {
 
 // The net a part's pin (by index) is tied to; null when nothing is.
 CSchObject* NetAtPin(CPartBase* part, int pin) {
-  CJunctionList* junctions = part ? part->GetJunctions() : nullptr;
+  CJunctionList* junctions = part && pin >= 0 ? part->GetJunctions() : nullptr;
   for (CPtrDListNode* n = junctions ? junctions->list.GetHead() : nullptr; n; n = n->next) {
     auto* j = static_cast<CJunction*>(n->data);
     int end = 0;
