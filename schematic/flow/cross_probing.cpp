@@ -184,14 +184,20 @@ class CQuery {
 };
 
 // The matches of a query over every page of a design (CPageMatch*), freed
-// with the object.
+// with the object. Another program names objects whatever this one has
+// selected: selected objects are searched too.
 class CHits {
  public:
   CHits() = default;
   ~CHits() { CPageMatch::FreeList(&list); }
   CHits(const CHits&) = delete;
   CHits& operator=(const CHits&) = delete;
-  int Search(CSchematic* design, CQuery& query) { return design->FindMatches(query.Get(), &list, nullptr, nullptr, 0, 0); }
+  int Search(CSchematic* design, CQuery& query) {
+    const int previous = CSchPage::SetSearchIncludesSelected(1);
+    const int code = design->FindMatches(query.Get(), &list, nullptr, nullptr, 0, 0);
+    CSchPage::SetSearchIncludesSelected(previous);
+    return code;
+  }
   template <typename Visit>
   void ForEach(Visit visit) {
     for (CPtrDListNode* n = list.GetHead(); n; n = n->next) visit(*static_cast<CPageMatch*>(n->data));
