@@ -339,6 +339,24 @@ class CDrevnaApp : public CDrevnaAppBase {
   // 0, 1 (no SORVAN interface or a search error), 2704 when there is no
   // such object.
   int LocateSimulatorObject(const char* designFile, const char* name);
+  // Layout back-annotation (flow/back_annotation.cpp, over the tools of
+  // flow/back_annotation.h). Queue: while none is busy, the active
+  // window's top design has its ".bco" looked for by the board editor's
+  // format: "backannotate" posted to this program itself; 0 when posted,
+  // 1 when nothing was done.
+  int QueueLayoutBackAnnotation();
+  // The "BackAnnotate" request: for the board editor the items after the
+  // design's recorded number, once the user agreed when schematic and
+  // layout may not be in step; other tools go straight to
+  // ApplyBackAnnotation. 0 (nothing to do, or declined), 29453 when
+  // applied, 2636, 1 without a tool, or the reader's and applier's codes.
+  int OnBackAnnotate(const char* designFile, const char* tool, const char* bcoFile);
+  // The items applied (the design saved first, except for the
+  // logic-synthesis tool) and, after changes, the design netlisted again
+  // for the tool. changeOrders: the opened file, or null to open bcoFile.
+  // 0 or a code: 805, 2636, 2669, the save's or the applier's.
+  int ApplyBackAnnotation(const char* designFile, const char* tool, const char* bcoFile,
+                          class IChangeOrderFile* changeOrders);
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

@@ -2,9 +2,9 @@
 // status texts, the wait cursor and the main window, the open designs and
 // documents, the progress dialog, and the viewer checkpoint options.
 //
-// The optimizer's parameters, the jumps to objects and the selections by
-// name go to the application's design-flow operations (flow/). The others
-// (netlist checks, back-annotation, simulation results, library reloads)
+// The optimizer's parameters, back-annotation, the jumps to objects and the
+// selections by name go to the application's design-flow operations
+// (flow/). The others (netlist checks, simulation results, library reloads)
 // belong to parts of the design flow that are not in the program yet:
 // until they are, each answers 0 and changes nothing.
 #include <algorithm>
@@ -85,7 +85,9 @@ class CProgramDesignFlow : public IDesignFlow {
   int StartZovadFile(const char*) override { return 0; }
   int OkToAddTraces(const char*) override { return 0; }
   int CheckNetlist(const char*, const char*) override { return 0; }
-  int BackAnnotate(const char*, const char*, const char*) override { return 0; }
+  int BackAnnotate(const char* design, const char* kind, const char* file) override {
+    return m_app.OnBackAnnotate(design, kind, file);
+  }
   int MakeDatabase(const char*, int) override { return 0; }
   int SyntaxCheckEnded(const char*, int) override { return 0; }
   int SynthesisEnded(int) override { return 0; }

@@ -141,6 +141,10 @@ void CDrevnaApp::UnloadPageIfUnused(CSchematic*, int pageNumber) {
   m_contents->calls.push_back("unload " + std::to_string(pageNumber));
 }
 void CDrevnaApp::InvalidatePageWindows(CSchematic*, CSchPage*) { m_contents->calls.push_back("repaint"); }
+int CDrevnaApp::ClearSelectionsOfDesign(CSchematic*, CSchPage*) {
+  m_contents->calls.push_back("clear selections");
+  return 0;
+}
 int CDrevnaApp::ConfirmIrreversible(CPageEditContext*) {
   m_contents->calls.push_back("confirm irreversible");
   return m_contents->irreversibleAnswer;
