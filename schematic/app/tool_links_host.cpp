@@ -2,9 +2,9 @@
 // status texts, the wait cursor and the main window, the open designs and
 // documents, the progress dialog, and the viewer checkpoint options.
 //
-// The optimizer's parameters, back-annotation, the jumps to objects and the
-// selections by name go to the application's design-flow operations
-// (flow/). The others (netlist checks, simulation results, library reloads)
+// The optimizer's parameters, back-annotation, the signal-integrity tool's
+// end report, the jumps to objects and the selections by name go to the
+// application's design-flow operations (flow/). The others (netlist checks, simulation results, library reloads)
 // belong to parts of the design flow that are not in the program yet:
 // until they are, each answers 0 and changes nothing.
 #include <algorithm>
@@ -94,7 +94,9 @@ class CProgramDesignFlow : public IDesignFlow {
   int JobEnded(const char*, int) override { return 0; }
   int TakeOptimizerParameters(const char* design) override { return m_app.OnOptimizerParameters(design); }
   int LoadSimulationResults(const char*, int) override { return 0; }
-  int TakeSignalIntegrityResults(const char*, int) override { return 0; }
+  int TakeSignalIntegrityResults(const char* file, int code) override {
+    return m_app.OnSignalIntegrityDone(file, code);
+  }
   bool DropLibrary(const char*) override { return false; }
   bool ReloadLibrary(const char*) override { return false; }
   void UpdateDesignsForLibraries() override {}
