@@ -37,7 +37,8 @@ ISignalIntegrityLink* g_link = nullptr;
 
 std::string WithExtension(const char* path, const char* extension) {
   CString text(path);
-  return static_cast<const char*>(PathChangeExt(text, extension));
+  PathChangeExt(text, extension);
+  return static_cast<const char*>(text);
 }
 
 CSchematic* LoadedDesign(const std::string& file) {
