@@ -339,6 +339,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   // 0, 1 (no SORVAN interface or a search error), 2704 when there is no
   // such object.
   int LocateSimulatorObject(const char* designFile, const char* name);
+  // The object behind an FPGA tool's name ("U1/U2/$N_17-3" or a net name
+  // after the levels), descending by the view of the root's XILINX
+  // attribute: "$N_<id>-..." the object of that id on the loaded pages,
+  // otherwise the nets whose HASSIGNAL is the name. 0, 2670 (shown)
+  // without a design, 1 or 2704 as LocateSimulatorObject.
+  int LocateFpgaObject(CSchematic* design, const char* fpgaPath);
   // Layout back-annotation (flow/back_annotation.cpp, over the tools of
   // flow/back_annotation.h). Queue: while none is busy, the active
   // window's top design has its ".bco" looked for by the board editor's

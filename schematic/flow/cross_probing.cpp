@@ -8,11 +8,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
@@ -37,6 +39,7 @@ constexpr int kInvalidMessage = 2634;  // "Invalid IPC message "
 constexpr int kNotLoaded = 2636;       // the design is not loaded
 constexpr int kNoMatch = 2659;         // "No parts found matching the criteria.    "
 constexpr int kNoPhysical = 2704;      // "There is no physical representation of the node or device..."
+constexpr int kNoFpgaSubdesign = 2670; // "This design does not contain any XILINX subdesigns. ..."
 // The longest root attribute value a Locate passes on as the view name.
 constexpr int kViewNameSize = 101;
 
@@ -243,6 +246,70 @@ CPartInstance* FirstPart(CHits& hits, CSchematic** design) {
   return part;
 }
 
+// The levels of a hierarchical name split at any of separators; an empty
+// name is one empty level.
+std::vector<std::string> SplitLevels(const char* name, const char* separators) {
+  std::vector<std::string> levels(1);
+  for (const char* c = name ? name : ""; *c; ++c) {
+    if (std::strchr(separators, *c))
+      levels.emplace_back();
+    else
+      levels.back() += *c;
+  }
+  return levels;
+}
+
+// The walk down a tool's hierarchical name: each level but the last names
+// the part (by REFDES) whose implementation, for the view the root design's
+// attribute of the tool's interface row names, holds the next level. The
+// schematics descended into are held until the walk goes.
+class CLevelWalk {
+ public:
+  CLevelWalk(CSchematic* root, const char* interfaceName) : m_root(root) {
+    CToolInterfaceList* tools = GetToolInterfaceList();
+    m_interface = tools ? tools->FindByName(interfaceName) : nullptr;
+    if (m_interface) root->FindRootAttr(m_interface->name.c_str(), m_view, sizeof m_view);
+  }
+  ~CLevelWalk() {
+    for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) it->part->CloseImplementation(&it->schematic);
+  }
+  CLevelWalk(const CLevelWalk&) = delete;
+  CLevelWalk& operator=(const CLevelWalk&) = delete;
+  bool HasInterface() const { return m_interface != nullptr; }
+
+  // Down every level but the last: 0 and *current the schematic of the
+  // last level, 1 for a search error, 2704 when a level has no part or
+  // the part no implementation.
+  int Descend(const std::vector<std::string>& levels, CSchematic** current) {
+    *current = m_root;
+    const char* view = *m_view ? m_view : nullptr;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+      CQuery query;
+      query.Add("REFDES", levels[i].c_str());
+      CHits hits;
+      if (hits.Search(*current, query) != 0) return 1;
+      CSchematic* owner = nullptr;
+      CPartInstance* part = FirstPart(hits, &owner);
+      CSchematic* child = nullptr;
+      const int opened = part ? part->OpenImplementation(owner, view, &child) : 1;
+      if (child) m_held.push_back({part, child});
+      if (opened != 0 || !child) return kNoPhysical;
+      *current = child;
+    }
+    return 0;
+  }
+
+ private:
+  struct Held {
+    CPartInstance* part;
+    CSchematic* schematic;
+  };
+  CSchematic* m_root;
+  const CToolInterface* m_interface = nullptr;
+  char m_view[kViewNameSize] = "";
+  std::vector<Held> m_held;
+};
+
 }  // namespace
 
 int CDrevnaApp::GoToLocation(const char* designFile, int x, int y, int pageNumber, const char* subFile,
@@ -328,57 +395,13 @@ int CDrevnaApp::SelectByPackageRef(const char* designFile, const char* packageRe
 int CDrevnaApp::LocateSimulatorObject(const char* designFile, const char* name) {
   CProbeTarget target;
   if (!target.Open(*this, designFile, nullptr, nullptr)) return 0;
-  CToolInterfaceList* tools = GetToolInterfaceList();
-  CToolInterface* simulator = tools ? tools->FindByName("SORVAN") : nullptr;
-  if (!simulator) return 1;
-  char view[kViewNameSize] = "";
-  target.design->FindRootAttr(simulator->name.c_str(), view, sizeof view);
-  const char* viewName = *view ? view : nullptr;
+  CLevelWalk walk(target.design, "SORVAN");
+  if (!walk.HasInterface()) return 1;
+  const std::vector<std::string> levels = SplitLevels(name, "./");
+  CSchematic* current = nullptr;
+  if (const int code = walk.Descend(levels, &current)) return code;
 
-  // The levels of the name; the last may be "part:pin".
-  std::vector<std::string> levels;
-  std::string level;
-  for (const char* c = name ? name : ""; *c; ++c) {
-    if (*c == '.' || *c == '/') {
-      levels.push_back(level);
-      level.clear();
-    } else {
-      level += *c;
-    }
-  }
-  levels.push_back(level);
-
-  // Each level but the last names the part whose implementation holds the
-  // next; every schematic descended into is held until the end.
-  struct Held {
-    CPartInstance* part;
-    CSchematic* schematic;
-  };
-  std::vector<Held> held;
-  auto release = [&held] {
-    for (auto it = held.rbegin(); it != held.rend(); ++it) it->part->CloseImplementation(&it->schematic);
-  };
-  CSchematic* current = target.design;
-  for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-    CQuery query;
-    query.Add("REFDES", levels[i].c_str());
-    CHits hits;
-    if (hits.Search(current, query) != 0) {
-      release();
-      return 1;
-    }
-    CSchematic* owner = nullptr;
-    CPartInstance* part = FirstPart(hits, &owner);
-    CSchematic* child = nullptr;
-    if (!part || part->OpenImplementation(owner, viewName, &child) != 0 || !child) {
-      if (part && child) part->CloseImplementation(&child);
-      release();
-      return kNoPhysical;
-    }
-    held.push_back({part, child});
-    current = child;
-  }
-
+  // The last level: a part, or "part:pin" for the wires at its pin.
   const std::string& last = levels.back();
   const std::size_t colon = last.find(':');
   const std::string partName = last.substr(0, colon);
@@ -386,23 +409,54 @@ int CDrevnaApp::LocateSimulatorObject(const char* designFile, const char* name) 
   CQuery query;
   query.Add("REFDES", partName.c_str());
   CHits hits;
-  const int code = hits.Search(current, query);
-  int result = code != 0 ? 1 : 0;
-  if (code == 0 && hits.Empty()) result = kNoPhysical;
-  if (result == 0) {
-    CSelectedWindows selected(*this);
-    hits.ForEach([&](CPageMatch& m) {
-      auto* part = dynamic_cast<CPartBase*>(m.object);
-      if (pinName.empty() || !part) {
-        selected.Select(m.design, m.page, m.object, 0, target.window);
-        return;
-      }
-      if (CSchObject* net = NetAtPin(part, PinNamed(part, pinName.c_str())))
-        selected.Select(m.design, m.page, net, 1, target.window);
-    });
-    if (selected.windows.empty()) result = kNoPhysical;
-    selected.Show();
+  if (hits.Search(current, query) != 0) return 1;
+  CSelectedWindows selected(*this);
+  hits.ForEach([&](CPageMatch& m) {
+    auto* part = dynamic_cast<CPartBase*>(m.object);
+    if (pinName.empty() || !part) {
+      selected.Select(m.design, m.page, m.object, 0, target.window);
+      return;
+    }
+    if (CSchObject* net = NetAtPin(part, PinNamed(part, pinName.c_str())))
+      selected.Select(m.design, m.page, net, 1, target.window);
+  });
+  if (selected.windows.empty()) return kNoPhysical;
+  selected.Show();
+  return 0;
+}
+
+int CDrevnaApp::LocateFpgaObject(CSchematic* design, const char* fpgaPath) {
+  if (!design) {
+    MsgBoxInfoId(kNoFpgaSubdesign, 0, nullptr);
+    return kNoFpgaSubdesign;
   }
-  release();
-  return result;
+  CEditWindow* from = FindEditWindowForFile(design->GetPathName().GetFullPath(), 0);
+  if (!from) return 0;
+  CLevelWalk walk(design, "XILINX");
+  const std::vector<std::string> levels = SplitLevels(fpgaPath, "/");
+  CSchematic* current = nullptr;
+  if (const int code = walk.Descend(levels, &current)) return code;
+
+  // The last level: "$N_<id>-..." names an object by its id on the loaded
+  // pages, anything else a net by its signal name.
+  const std::string& last = levels.back();
+  CSelectedWindows selected(*this);
+  if (last.rfind("$N_", 0) == 0) {
+    const unsigned long id = std::strtoul(last.substr(3, last.find('-') - 3).c_str(), nullptr, 10);
+    for (int i = 1; i <= current->GetPageCount(); ++i) {
+      CSchPage* page = nullptr;
+      if (current->FindLoadedPage(i, &page) != 0 || !page) continue;
+      if (CSchObject* found = id ? page->FindObjectById(id) : nullptr)
+        selected.Select(current, page, found, 1, from);
+    }
+  } else {
+    CQuery query;
+    query.Add("HASSIGNAL", last.c_str());
+    CHits hits;
+    if (hits.Search(current, query) != 0) return 1;
+    hits.ForEach([&](CPageMatch& m) { selected.Select(m.design, m.page, m.object, 1, from); });
+  }
+  if (selected.windows.empty()) return kNoPhysical;
+  selected.Show();
+  return 0;
 }

@@ -313,6 +313,19 @@ TEST_F(CrossProbing, LocateDescendsIntoImplementationsAndSelectsPartsOrPinWires)
   EXPECT_EQ(app.LocateSimulatorObject(top.c_str(), "R1"), 2704) << "R1 is not on the top level";
   EXPECT_EQ(app.LocateSimulatorObject(top.c_str(), "HB1.R1:3"), 2704) << "nothing at a pin R1 lacks";
   EXPECT_EQ(hier_test::Uses(hb1), 2) << "the test's use and the window's: the request let go of its own";
+
+  // The FPGA tools' names: "$N_<id>-<n>" is the object of that id on the
+  // loaded pages of the last level's schematic.
+  const std::string wire1 = "HB1/$N_" + std::to_string(atPin1->GetId()) + "-1";
+  EXPECT_EQ(app.LocateFpgaObject(design, wire1.c_str()), 0);
+  EXPECT_EQ(Selected(inner), (std::vector<std::string>{"wire " + std::to_string(atPin1->GetId()),
+                                                       "wire " + std::to_string(atPin1->GetId() + 1)}));
+  EXPECT_EQ(app.LocateFpgaObject(design, "HB1/$N_999-1"), 2704);
+  EXPECT_EQ(app.LocateFpgaObject(design, "HB1.R1"), 2704) << "only '/' separates the FPGA tools' levels";
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(app.LocateFpgaObject(nullptr, "HB1/R1"), 2670);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
   block->CloseImplementation(&child);
 }
 
