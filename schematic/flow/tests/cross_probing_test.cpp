@@ -329,5 +329,39 @@ TEST_F(CrossProbing, LocateDescendsIntoImplementationsAndSelectsPartsOrPinWires)
   block->CloseImplementation(&child);
 }
 
+// What other programs may send: every malformed or oversized argument gets
+// an answer and selects nothing; none of them crashes.
+TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
+  OpenTopWindow();
+  const std::string longName(5000, 'X');
+  const std::string longLevels = longName + "." + longName + ":" + longName;
+  struct Case {
+    const char* what;
+    int got, want;
+  } cases[] = {
+      {"Find: no design", app.FindAndSelect(nullptr, "REFDES=U7", nullptr, nullptr, nullptr), 0},
+      {"Find: no criterion", app.FindAndSelect(top.c_str(), nullptr, nullptr, nullptr, nullptr), 2634},
+      {"Find: '=' alone", app.FindAndSelect(top.c_str(), "=", "", "", ""), 2659},
+      {"Find: long value", app.FindAndSelect(top.c_str(), ("REFDES=" + longName).c_str(), "", "", ""), 2659},
+      {"Find: sub-design not open", app.FindAndSelect(top.c_str(), "REFDES=R1", dir.win("work/none.sch").c_str(),
+                                                      "1-HB1:", "/HB1"), 0},
+      {"GoTo: no design", app.GoToLocation("", 0, 0, 1, nullptr, nullptr, nullptr), 0},
+      {"GoTo: page 0", app.GoToLocation(top.c_str(), 0, 0, 0, "", "", ""), 0},
+      {"GoTo: negative page", app.GoToLocation(top.c_str(), 0, 0, -3, "", "", ""), 0},
+      {"Locate: empty name", app.LocateSimulatorObject(top.c_str(), ""), 2704},
+      {"Locate: separators only", app.LocateSimulatorObject(top.c_str(), "./:"), 2704},
+      {"Locate: trailing separator", app.LocateSimulatorObject(top.c_str(), "HB1."), 2704},
+      {"Locate: long levels", app.LocateSimulatorObject(top.c_str(), longLevels.c_str()), 2704},
+      {"Locate: null name", app.LocateSimulatorObject(top.c_str(), nullptr), 2704},
+      {"Package: null reference", app.SelectByPackageRef(top.c_str(), nullptr, nullptr, nullptr, nullptr, 1), 2659},
+      {"Package: pin without a net", app.SelectByPackageRef(top.c_str(), "HB1", "7", nullptr, nullptr, 1), 2659},
+      {"Package: null design", app.SelectByPackageRef(nullptr, "HB1", nullptr, nullptr, nullptr, 0), 2636},
+      {"FPGA: empty path", app.LocateFpgaObject(topWindow->GetPageContext()->shownSchematic, ""), 2704},
+      {"FPGA: bare $N_", app.LocateFpgaObject(topWindow->GetPageContext()->shownSchematic, "$N_"), 2704},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_TRUE(Selected(topWindow).empty());
+}
+
 }  // namespace cross_probing_test
 }  // namespace
