@@ -3,16 +3,21 @@
 // resistors R? (symbol R of local.slb, pins "1" and "2") part 5 on page 1,
 // its pin "1" tied to wire 7, and parts 11 and 12 on page 2, part 11's pin
 // "2" and part 12's pin "1" tied to wire 13 (the file's "@junction"
-// records count pins from 1).
+// records count pins from 1). Last, the signal-integrity tool's end report
+// on the real hub (quenta, with kstv-ipc-peer as the tool).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/window.h"
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
@@ -118,6 +123,65 @@ TEST_F(DrevnaCrossProbe, FindSelectsOnBothPagesLocateTheWiresAtAPinGoToShowsTheP
   EXPECT_EQ(Send("Clear_Selection \"" + design_ + "\""), 0);
   EXPECT_TRUE(SelectedOn(1).empty());
   EXPECT_TRUE(SelectedOn(2).empty());
+}
+
+// The signal-integrity tool's end report on the real hub: a listener
+// registered as "Sendrik" reports demo.pcb done (status 0) and gets the
+// acknowledgement, message command 12 with the file; the design has no
+// ".tln" beside it, which is warned about.
+TEST(DrevnaSignalIntegrityReport, TheToolIsAcknowledgedOnTheHub) {
+  kstv::testing::TestDir dir;
+  kstv::testing::ChildProcesses children;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  unsetenv("PARENT");
+  DesktopReset();
+  td::ClearMessageBoxLog();
+  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  for (const char* file : {"demo.sch", "local.slb", "local.plb"})
+    dir.write(std::string("work/") + file, drevna_program::ExampleDesignText(file));
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  ASSERT_GT(children.Spawn({bin + "quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  const std::string log = dir.host("work/sendrik.log");
+  ASSERT_GT(children.Spawn({bin + "kstv-ipc-peer", "Sendrik", log}), 0);
+  std::string registered;
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(log))
+          if (l.rfind("REGISTERED ", 0) == 0) registered = l;
+        return !registered.empty();
+      },
+      20000))
+      << "the listener did not register";
+  unsigned long peer = 0;
+  std::sscanf(registered.c_str(), "REGISTERED %lx", &peer);
+
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "demo.sch"}, &started);
+  ASSERT_TRUE(started);
+  const std::string reported = dir.win("work/demo.pcb");
+  std::vector<unsigned char> bytes(kIpcHeaderSize + 600, 0);
+  IpcSlot slot(bytes.data());
+  slot.SetSender(static_cast<DWORD>(peer));
+  slot.SetText(("\"" + reported + "\" 0").c_str());
+  app->GetContents()->ipcClient->Dispatch(CLaunchTools::kCmdJobReport, slot);
+  td::RunUntilIdle();
+  EXPECT_TRUE(drevna_program::MessageBoxShown("Transmission line file (.tln) missing"));
+  const std::string want = "RECV 12 -1 " + std::to_string(reported.size()) + " " + reported;
+  std::vector<std::string> lines;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        lines = kstv::testing::ReadLines(log);
+        for (const std::string& l : lines)
+          if (l == want) return true;
+        return false;
+      },
+      20000))
+      << "the listener got no acknowledgement; its log: " << ::testing::PrintToString(lines);
+  drevna_program::StopProgram(app);
+  children.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
 }
 
 }  // namespace drevna_cross_probe_test
