@@ -369,6 +369,26 @@ class CDrevnaApp : public CDrevnaAppBase {
   // list, the annotated netlists of the external mode and the simulations
   // its options ask for. 0, or 2651 when the ".tln" file is missing.
   int OnSignalIntegrityDone(const char* file, int status);
+  // FPGA simulation models (flow/fpga_models.cpp, over the tools of
+  // flow/fpga_models.h). CreateFpgaModels: a ".sub" model per XILINX
+  // record of list made by the XNF translator under the progress dialog:
+  // 0, 2667 aborted, 2402 after a missing source or a failure before, -1
+  // after a failed merge, 2673 translator errors, or the launcher's code.
+  int CreateFpgaModels(CSchematic* design, const std::vector<struct CDesignUnitRequest>& list);
+  // XNFMERGE on the XNF file (its ".xff" and ".mrg" log beside it): the
+  // number of "ERROR" lines of the log (*errors too), -1 when it could not
+  // run, or NetlistForXilinx's result.
+  int RunXnfMerge(CSchematic* design, CSchematic* implementation, const char* xnfFile, std::string* log,
+                  int* errors);
+  // The design's FPGA netlist made current: 0, the driver's result, or 1
+  // (no design, window, tool table or XILINX row; not saved; cancelled).
+  int NetlistForXilinx(CSchematic* design, int force, int ask);
+  // The FPGA implementation schematic of the design, opened with a use for
+  // the caller: 0 and *out, or 1.
+  int FindXilinxSubdesign(CSchematic** out, CSchematic* design, int ask);
+  // The translator ended (or another program's file report came): the
+  // model run's progress dialog closes. 0.
+  int OnTranslatorDone();
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }
