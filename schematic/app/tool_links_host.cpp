@@ -3,8 +3,9 @@
 // documents, the progress dialog, and the viewer checkpoint options.
 //
 // The optimizer's parameters, back-annotation, the signal-integrity tool's
-// end report, the jumps to objects and the selections by name go to the
-// application's design-flow operations (flow/). The others (netlist checks, simulation results, library reloads)
+// end report, the translator's end, the jumps to objects and the
+// selections by name go to the application's design-flow operations
+// (flow/). The others (netlist checks, simulation results, library reloads)
 // belong to parts of the design flow that are not in the program yet:
 // until they are, each answers 0 and changes nothing.
 #include <algorithm>
@@ -21,7 +22,10 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/fpga_models.h"
 #include "schematic/links/design_flow.h"
+#include "schematic/links/launch_tools.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/zovad_setup.h"
@@ -30,9 +34,48 @@
 
 namespace {
 
+// The FPGA models' tools: the translator through the program's launcher
+// (its end comes back as a job end), the FPGA netlist through the
+// design's netlist run for the XILINX interface. "Select Xilinx Sub
+// Design" is not in the program yet: with several FPGA schematics the
+// choice is cancelled.
+class CProgramFpgaTools : public IFpgaTools {
+ public:
+  explicit CProgramFpgaTools(CDrevnaApp& app) : m_app(app) { m_previous = SetFpgaTools(this); }
+  ~CProgramFpgaTools() override { SetFpgaTools(m_previous); }
+  CProgramFpgaTools(const CProgramFpgaTools&) = delete;
+  CProgramFpgaTools& operator=(const CProgramFpgaTools&) = delete;
+
+  int StartTranslator(const char* commandLine) override {
+    CLaunchTools* tools = m_app.GetContents()->ipcClient;
+    m_exitCode = 0;
+    return tools ? tools->Launch(commandLine, CLaunchTools::kXnfTranslator, 0, nullptr) : CLaunchTools::kCannotStart;
+  }
+  void AbortTranslator(const char* path) override {
+    if (CLaunchTools* tools = m_app.GetContents()->ipcClient) tools->AbortTranslation(path);
+  }
+  int TranslatorExitCode() override { return m_exitCode; }
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int changedOnly) override {
+    const CToolOutput* target = XilinxToolOutput();
+    return target ? design->CreateNetlist(target, nullptr, 0, nullptr, nullptr, changedOnly == 0) : 1;
+  }
+  bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface*) override {
+    const CToolOutput* target = XilinxToolOutput();
+    return target && design->TraverseHierarchy(target, nullptr, nullptr, nullptr) > 0;
+  }
+  int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return IDCANCEL; }
+  // The translator's end with its exit code.
+  void Ended(int exitCode) { m_exitCode = exitCode; }
+
+ private:
+  CDrevnaApp& m_app;
+  IFpgaTools* m_previous = nullptr;
+  int m_exitCode = 0;
+};
+
 class CProgramDesignFlow : public IDesignFlow {
  public:
-  explicit CProgramDesignFlow(CDrevnaApp& app) : m_app(app) {}
+  explicit CProgramDesignFlow(CDrevnaApp& app) : m_app(app), m_fpga(app) {}
 
   void BeginLaunchStatus(int textId) override {
     m_launchWindow = m_app.GetActiveEditWindow();
@@ -91,7 +134,11 @@ class CProgramDesignFlow : public IDesignFlow {
   int MakeDatabase(const char*, int) override { return 0; }
   int SyntaxCheckEnded(const char*, int) override { return 0; }
   int SynthesisEnded(int) override { return 0; }
-  int JobEnded(const char*, int) override { return 0; }
+  // The translator ended, or another program reported a file.
+  int JobEnded(const char*, int code) override {
+    m_fpga.Ended(code);
+    return m_app.OnTranslatorDone();
+  }
   int TakeOptimizerParameters(const char* design) override { return m_app.OnOptimizerParameters(design); }
   int LoadSimulationResults(const char*, int) override { return 0; }
   int TakeSignalIntegrityResults(const char* file, int code) override {
@@ -151,6 +198,7 @@ class CProgramDesignFlow : public IDesignFlow {
   int m_selectionCursor = CURSOR_ARROW;
   // The windows the board editor's current selection list selected in.
   std::vector<CEditWindow*> m_selectionWindows;
+  CProgramFpgaTools m_fpga;
 };
 
 }  // namespace

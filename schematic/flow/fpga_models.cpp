@@ -42,6 +42,7 @@
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/objects/file_tool_launch.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -137,6 +138,15 @@ IFpgaTools* SetFpgaTools(IFpgaTools* tools) {
   IFpgaTools* previous = g_tools;
   g_tools = tools;
   return previous;
+}
+
+const CToolOutput* XilinxToolOutput() {
+  CPtrDList* outputs = GetDesignToolInterfaces();
+  for (CPtrDListNode* n = outputs ? outputs->GetHead() : nullptr; n; n = n->next) {
+    auto* output = static_cast<const CToolOutput*>(n->data);
+    if (output->name && strcasecmp(output->name, "XILINX") == 0) return output;
+  }
+  return nullptr;
 }
 
 std::string QuoteWinArgument(const std::string& argument) {
@@ -383,7 +393,7 @@ int CDrevnaApp::NetlistForXilinx(CSchematic* design, int force, int ask) {
   if (SaveDesignForNetlist(GetActiveEditWindow(), design->Top(), design, 0) != 0) return 1;
   if (!g_tools) return 1;
   CPathName netlist;
-  design->GetInterfaceFilePath(&netlist, nullptr, nullptr);
+  design->GetInterfaceFilePath(&netlist, XilinxToolOutput(), nullptr);
   const bool exists = PathIsFile(netlist.GetFullPath()) != 0;
   if (force || !exists) return g_tools->WriteFpgaNetlist(design, row, 0);
   if (!g_tools->FpgaSchematicsChanged(design, row)) return 0;
