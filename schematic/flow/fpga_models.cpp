@@ -6,7 +6,7 @@
 // design's FPGA netlist kept current; and the FPGA implementation
 // schematic of a design found.
 //
-// XNFMERGE gets its three arguments quoted one by one by the Win32 rules,
+// XNFMERGE gets its three arguments quoted one by one (QuoteCommandArgument),
 // so that paths with blanks or quotes reach it whole and unchanged.
 #include "schematic/flow/fpga_models.h"
 
@@ -121,6 +121,10 @@ std::string SubcircuitName(const std::string& model) {
   return name;
 }
 
+std::string Quoted(const std::string& argument) {
+  return static_cast<const char*>(QuoteCommandArgument(argument.c_str()));
+}
+
 // The text editor's command (INKVARETCMD of the suite section).
 std::string TextEditorCommand() {
   char value[1024] = "";
@@ -147,24 +151,6 @@ const CToolOutput* XilinxToolOutput() {
     if (output->name && strcasecmp(output->name, "XILINX") == 0) return output;
   }
   return nullptr;
-}
-
-std::string QuoteWinArgument(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped.
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
 }
 
 int CDrevnaApp::OnTranslatorDone() {
@@ -307,8 +293,8 @@ int CDrevnaApp::RunXnfMerge(CSchematic* design, CSchematic* implementation, cons
     Report(kUnknownFamily, family, 0);
     return -1;
   }
-  const std::string command = settings.mergeCommand + QuoteWinArgument("-p" + (family.size() > 2 ? family.substr(2) : "")) +
-                              " " + QuoteWinArgument(xnf) + " " + QuoteWinArgument(xff);
+  const std::string familyArgument = "-p" + (family.size() > 2 ? family.substr(2) : "");
+  const std::string command = settings.mergeCommand + " " + Quoted(familyArgument) + " " + Quoted(xnf) + " " + Quoted(xff);
 
   // XNFMERGE runs in the XNF file's directory.
   char previousDirectory[1024] = "";

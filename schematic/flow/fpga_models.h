@@ -43,8 +43,3 @@ IFpgaTools* SetFpgaTools(IFpgaTools* tools);
 // The program's tool output of the XILINX interface (its netlist names and
 // runs take it); null when the program has none.
 const CToolOutput* XilinxToolOutput();
-// The Win32 form of one argument: in double quotes when it is empty or
-// holds a blank, tab or quote; a quote escaped with a backslash, and the
-// backslashes before a quote or the closing quote doubled, so that the
-// program's command-line split gives the argument back exactly.
-std::string QuoteWinArgument(const std::string& argument);
