@@ -212,5 +212,58 @@ TEST_F(FpgaModels, TheTranslatorGetsItsArgumentsAndAFailureStopsTheLaterRecords)
   EXPECT_EQ(tools.started.size(), 1u);
 }
 
+// The functional kind merges first: errors in the merge log end the run
+// with -1, the ".xff" reported missing and the log opened in the text
+// editor; a translator error on the last record gives 2673.
+TEST_F(FpgaModels, AFailedMergeEndsTheRunAndShowsTheLog) {
+  dir.write("work/editor.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$FAKE_EDITOR\"\n");
+  chmod(dir.host("work/editor.sh").c_str(), 0755);
+  UseIni("[XILINX]\nMRGCMDLINE=" + dir.win("work/xnfmerge.sh") + "\nAB4000=ab.lib\n[Kestrava]\nINKVARETCMD=" +
+         dir.win("work/editor.sh") + "\n");
+  setenv("FAKE_EDITOR", dir.host("work/editor.txt").c_str(), 1);
+  setenv("FAKE_LOG", dir.host("work/impl/impl.mrg").c_str(), 1);
+  setenv("FAKE_LOG_TEXT", "ERROR: no pads\n", 1);
+  dir.write("work/impl/impl.xnf", "xnf\n");
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(app.CreateFpgaModels(top, {{"XILINX", dir.win("work/impl.sch"), "U1", ""}}), -1);
+  EXPECT_TRUE(tools.started.empty());
+  EXPECT_EQ(dir.read("work/args.txt"), "-p4000\n" + dir.win("work/impl/impl.xnf") + "\n" +
+                                           dir.win("work/impl/impl.xff") + "\n");
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().back().find("Unable to generate XFF file " + dir.win("work/impl/impl.xff")),
+            std::string::npos)
+      << td::MessageBoxLog().back();
+  EXPECT_TRUE(td::WaitUntil([&] { return dir.exists("work/editor.txt") && !dir.read("work/editor.txt").empty(); },
+                            20000))
+      << "the text editor was not started on the log";
+  EXPECT_EQ(dir.read("work/editor.txt"), dir.win("work/impl/impl.mrg") + "\n");
+  unsetenv("FAKE_EDITOR");
+
+  dir.write("work/last.xnf", "xnf\n");
+  tools.exitCodes = {3};
+  EXPECT_EQ(app.CreateFpgaModels(top, {{"XILINX", dir.win("work/last.xnf"), "U1", ""}}), 2673);
+}
+
+// The FPGA schematic of a design: the root itself when it is the
+// implementation (with a use for the caller); none in a design without
+// FPGA implementations, which is said.
+TEST_F(FpgaModels, TheFpgaSchematicOfADesign) {
+  CSchematic* self = Open("self.sch");
+  CSchematic* found = nullptr;
+  const int uses = self->useCount;
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, self, 1), 0);
+  EXPECT_EQ(found, self);
+  EXPECT_EQ(self->useCount, uses + 1);
+  GetSchematicList()->Release(&found, 0);
+  CSchematic* top = Open("top.sch");
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, top, 0), 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "not asked: nothing said";
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, top, 1), 1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
+  EXPECT_EQ(found, nullptr);
+}
+
 }  // namespace fpga_models_test
 }  // namespace
