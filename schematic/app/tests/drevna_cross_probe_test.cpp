@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -129,40 +129,24 @@ TEST_F(DrevnaCrossProbe, FindSelectsOnBothPagesLocateTheWiresAtAPinGoToShowsTheP
 // registered as "Sendrik" reports demo.pcb done (status 0) and gets the
 // acknowledgement, message command 12 with the file; the design has no
 // ".tln" beside it, which is warned about.
-TEST(DrevnaSignalIntegrityReport, TheToolIsAcknowledgedOnTheHub) {
-  kstv::testing::TestDir dir;
-  kstv::testing::ChildProcesses children;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  unsetenv("PARENT");
-  DesktopReset();
-  td::ClearMessageBoxLog();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
+class DrevnaSignalIntegrityReport : public hub_peer::HubPeerTest {};
+
+TEST_F(DrevnaSignalIntegrityReport, TheToolIsAcknowledgedOnTheHub) {
+  dir_.write("windows/kstv.ini", "[Tornvik]\n");
   for (const char* file : {"demo.sch", "local.slb", "local.plb"})
-    dir.write(std::string("work/") + file, drevna_program::ExampleDesignText(file));
-  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
-  ASSERT_GT(children.Spawn({bin + "quenta"}), 0);
-  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
-  const std::string log = dir.host("work/sendrik.log");
-  ASSERT_GT(children.Spawn({bin + "kstv-ipc-peer", "Sendrik", log}), 0);
-  std::string registered;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        for (const std::string& l : kstv::testing::ReadLines(log))
-          if (l.rfind("REGISTERED ", 0) == 0) registered = l;
-        return !registered.empty();
-      },
-      20000))
-      << "the listener did not register";
-  unsigned long peer = 0;
-  std::sscanf(registered.c_str(), "REGISTERED %lx", &peer);
+    dir_.write(std::string("work/") + file, drevna_program::ExampleDesignText(file));
+  StartHub();
+  const std::string log = dir_.host("work/sendrik.log");
+  const DWORD peer = StartPeerAs("Sendrik", log);
+  ASSERT_NE(peer, 0u);
 
   bool started = false;
-  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "demo.sch"}, &started);
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "demo.sch"}, &started);
   ASSERT_TRUE(started);
-  const std::string reported = dir.win("work/demo.pcb");
+  const std::string reported = dir_.win("work/demo.pcb");
   std::vector<unsigned char> bytes(kIpcHeaderSize + 600, 0);
   IpcSlot slot(bytes.data());
-  slot.SetSender(static_cast<DWORD>(peer));
+  slot.SetSender(peer);
   slot.SetText(("\"" + reported + "\" 0").c_str());
   app->GetContents()->ipcClient->Dispatch(CLaunchTools::kCmdJobReport, slot);
   td::RunUntilIdle();
@@ -172,16 +156,11 @@ TEST(DrevnaSignalIntegrityReport, TheToolIsAcknowledgedOnTheHub) {
   EXPECT_TRUE(td::WaitUntil(
       [&] {
         lines = kstv::testing::ReadLines(log);
-        for (const std::string& l : lines)
-          if (l == want) return true;
-        return false;
+        return std::find(lines.begin(), lines.end(), want) != lines.end();
       },
       20000))
       << "the listener got no acknowledgement; its log: " << ::testing::PrintToString(lines);
   drevna_program::StopProgram(app);
-  children.EndAll();
-  DesktopReset();
-  unsetenv("KSTV_DESKTOP");
 }
 
 }  // namespace drevna_cross_probe_test
