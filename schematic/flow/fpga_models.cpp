@@ -237,7 +237,7 @@ int CDrevnaApp::CreateFpgaModels(CSchematic* design, const CDesignUnitRequestLis
       result = kEarlierFailure;
       continue;
     }
-    if (PathGetFileTime(source.c_str(), 0) < PathGetFileTime(record.path.c_str(), 0)) Report(kXnfOlder, source, 1);
+    if (PathGetFileTime(source.c_str(), 1) < PathGetFileTime(record.path.c_str(), 1)) Report(kXnfOlder, source, 1);
     const std::string subcircuit = SubcircuitName(model);
     SchDiagReporter().Info(static_cast<UINT>(kindMessage), nullptr, nullptr);
 
