@@ -421,7 +421,7 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
                                             &opened, 1);
   if (code != 0 || !opened) {
     if (opened) GetSchematicList()->Release(&opened, 0);
-    MsgBoxWarningId(static_cast<UINT>(code ? code : 1), chosen.c_str());
+    if (code != 0) MsgBoxWarningId(static_cast<UINT>(code), chosen.c_str());
     return 1;
   }
   *out = opened;
