@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/framework/app.h"
 
@@ -305,6 +306,89 @@ class CDrevnaApp : public CDrevnaAppBase {
   CPageEditContext* FindChangedContext(CSchematic* design);
   void SetDocumentPathName(CSchematic* design, const char* path);
   void AddToRecentFileList(const char* path) override;
+
+  // ---- what other programs report and ask of the open designs (flow/) ----
+  // The optimizer's "optparam" (flow/optimizer_update.cpp): the design's
+  // optimizer parameter part takes the values of the ".opt" file beside the
+  // root design, its page loaded for it when it is not (and written back
+  // into the design and unloaded again). 0, 2636 when the design is not
+  // loaded, or the update's code; a nonzero result is shown as a warning.
+  int OnOptimizerParameters(const char* designFile);
+  // Cross-probing and location requests (flow/cross_probing.cpp). Each
+  // opens the design (in a window when it is not loaded) and, with subFile
+  // and hierText given, the sub-design at that hierarchy position.
+  // GoToLocation: the page's window is activated and centred on the page
+  // point (x, y), the mouse pointer put there. 0.
+  int GoToLocation(const char* designFile, int x, int y, int page, const char* subFile, const char* hierText,
+                   const char* hierPath);
+  // The objects that meet criterion ("NAME=value") on any page are
+  // selected in their pages' windows and brought into view: 0, 2659 when
+  // nothing matches, 2634 for a criterion without '='.
+  int FindAndSelect(const char* designFile, const char* criterion, const char* subFile, const char* hierText,
+                    const char* hierPath);
+  // The parts of the package reference (and pin number, when given) are
+  // selected; with pinFlag the net at that pin instead. *hits (may be
+  // null) the objects selected, windows (may be null) each window that
+  // selected something, once. 0, 2636 when the design is not loaded or has
+  // no window, 2659 when nothing matches.
+  int SelectByPackageRef(const char* designFile, const char* packageRef, const char* pinNumber, int* hits,
+                         std::vector<CEditWindow*>* windows, int pinFlag);
+  // The part (or, for "part:pin", the wires at that pin) behind a
+  // simulator's hierarchical name ("X1.X2.R1", '.' or '/' between levels),
+  // each level but the last a part whose implementation is descended into.
+  // 0, 1 (no SORVAN interface or a search error), 2704 when there is no
+  // such object.
+  int LocateSimulatorObject(const char* designFile, const char* name);
+  // The object behind an FPGA tool's name ("U1/U2/$N_17-3" or a net name
+  // after the levels), descending by the view of the root's XILINX
+  // attribute: "$N_<id>-..." the object of that id on the loaded pages,
+  // otherwise the nets whose HASSIGNAL is the name. 0, 2670 (shown)
+  // without a design, 1 or 2704 as LocateSimulatorObject.
+  int LocateFpgaObject(CSchematic* design, const char* fpgaPath);
+  // Layout back-annotation (flow/back_annotation.cpp, over the tools of
+  // flow/back_annotation.h). Queue: while none is busy, the active
+  // window's top design has its ".bco" looked for by the board editor's
+  // format: "backannotate" posted to this program itself; 0 when posted,
+  // 1 when nothing was done.
+  int QueueLayoutBackAnnotation();
+  // The "BackAnnotate" request: for the board editor the items after the
+  // design's recorded number, once the user agreed when schematic and
+  // layout may not be in step; other tools go straight to
+  // ApplyBackAnnotation. 0 (nothing to do, or declined), 29453 when
+  // applied, 2636, 1 without a tool, or the reader's and applier's codes.
+  int OnBackAnnotate(const char* designFile, const char* tool, const char* bcoFile);
+  // The items applied (the design saved first, except for the
+  // logic-synthesis tool) and, after changes, the design netlisted again
+  // for the tool. changeOrders: the opened file, or null to open bcoFile.
+  // 0 or a code: 805, 2636, 2669, the save's or the applier's.
+  int ApplyBackAnnotation(const char* designFile, const char* tool, const char* bcoFile,
+                          class IChangeOrderFile* changeOrders);
+  // The signal-integrity tool's end report (flow/signal_integrity.cpp, over
+  // the link of flow/signal_integrity.h): acknowledged when status is 0;
+  // the design of the file (reloaded when the user agrees), its victim
+  // list, the annotated netlists of the external mode and the simulations
+  // its options ask for. 0, or 2651 when the ".tln" file is missing.
+  int OnSignalIntegrityDone(const char* file, int status);
+  // FPGA simulation models (flow/fpga_models.cpp, over the tools of
+  // flow/fpga_models.h). CreateFpgaModels: a ".sub" model per XILINX
+  // record of list made by the XNF translator under the progress dialog:
+  // 0, 2667 aborted, 2402 after a missing source or a failure before, -1
+  // after a failed merge, 2673 translator errors, or the launcher's code.
+  int CreateFpgaModels(CSchematic* design, const std::vector<struct CDesignUnitRequest>& list);
+  // XNFMERGE on the XNF file (its ".xff" and ".mrg" log beside it): the
+  // number of "ERROR" lines of the log (*errors too), -1 when it could not
+  // run, or NetlistForXilinx's result.
+  int RunXnfMerge(CSchematic* design, CSchematic* implementation, const char* xnfFile, std::string* log,
+                  int* errors);
+  // The design's FPGA netlist made current: 0, the driver's result, or 1
+  // (no design, window, tool table or XILINX row; not saved; cancelled).
+  int NetlistForXilinx(CSchematic* design, int force, int ask);
+  // The FPGA implementation schematic of the design, opened with a use for
+  // the caller: 0 and *out, or 1.
+  int FindXilinxSubdesign(CSchematic** out, CSchematic* design, int ask);
+  // The translator ended (or another program's file report came): the
+  // model run's progress dialog closes. 0.
+  int OnTranslatorDone();
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

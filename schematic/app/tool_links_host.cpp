@@ -2,14 +2,18 @@
 // status texts, the wait cursor and the main window, the open designs and
 // documents, the progress dialog, and the viewer checkpoint options.
 //
-// The design-flow operations themselves (netlist checks, back-annotation,
-// simulation results, jumps to objects, library reloads, selections by
-// name) belong to the design flow, which is not part of the program yet:
-// until it is, each of them answers 0 and changes nothing.
+// The optimizer's parameters, back-annotation, the signal-integrity tool's
+// end report, the translator's end, the jumps to objects and the
+// selections by name go to the application's design-flow operations
+// (flow/). The others (netlist checks, simulation results, library reloads)
+// belong to parts of the design flow that are not in the program yet:
+// until they are, each answers 0 and changes nothing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
@@ -18,15 +22,60 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/fpga_models.h"
 #include "schematic/links/design_flow.h"
+#include "schematic/links/launch_tools.h"
+#include "schematic/objects/tool_output.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/zovad_setup.h"
+#include "schematic/view/page_edit_context.h"
+#include "schematic/view/zoom_commands.h"
 
 namespace {
 
+// The FPGA models' tools: the translator through the program's launcher
+// (its end comes back as a job end), the FPGA netlist through the
+// design's netlist run for the XILINX interface. "Select Xilinx Sub
+// Design" is not in the program yet: with several FPGA schematics the
+// choice is cancelled.
+class CProgramFpgaTools : public IFpgaTools {
+ public:
+  explicit CProgramFpgaTools(CDrevnaApp& app) : m_app(app) { m_previous = SetFpgaTools(this); }
+  ~CProgramFpgaTools() override { SetFpgaTools(m_previous); }
+  CProgramFpgaTools(const CProgramFpgaTools&) = delete;
+  CProgramFpgaTools& operator=(const CProgramFpgaTools&) = delete;
+
+  int StartTranslator(const char* commandLine) override {
+    CLaunchTools* tools = m_app.GetContents()->ipcClient;
+    m_exitCode = 0;
+    return tools ? tools->Launch(commandLine, CLaunchTools::kXnfTranslator, 0, nullptr) : CLaunchTools::kCannotStart;
+  }
+  void AbortTranslator(const char* path) override {
+    if (CLaunchTools* tools = m_app.GetContents()->ipcClient) tools->AbortTranslation(path);
+  }
+  int TranslatorExitCode() override { return m_exitCode; }
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int changedOnly) override {
+    const CToolOutput* target = XilinxToolOutput();
+    return target ? design->CreateNetlist(target, nullptr, 0, nullptr, nullptr, changedOnly == 0) : 1;
+  }
+  bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface*) override {
+    const CToolOutput* target = XilinxToolOutput();
+    return target && design->TraverseHierarchy(target, nullptr, nullptr, nullptr) > 0;
+  }
+  int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return IDCANCEL; }
+  // The translator's end with its exit code.
+  void Ended(int exitCode) { m_exitCode = exitCode; }
+
+ private:
+  CDrevnaApp& m_app;
+  IFpgaTools* m_previous = nullptr;
+  int m_exitCode = 0;
+};
+
 class CProgramDesignFlow : public IDesignFlow {
  public:
-  explicit CProgramDesignFlow(CDrevnaApp& app) : m_app(app) {}
+  explicit CProgramDesignFlow(CDrevnaApp& app) : m_app(app), m_fpga(app) {}
 
   void BeginLaunchStatus(int textId) override {
     m_launchWindow = m_app.GetActiveEditWindow();
@@ -79,36 +128,77 @@ class CProgramDesignFlow : public IDesignFlow {
   int StartZovadFile(const char*) override { return 0; }
   int OkToAddTraces(const char*) override { return 0; }
   int CheckNetlist(const char*, const char*) override { return 0; }
-  int BackAnnotate(const char*, const char*, const char*) override { return 0; }
+  int BackAnnotate(const char* design, const char* kind, const char* file) override {
+    return m_app.OnBackAnnotate(design, kind, file);
+  }
   int MakeDatabase(const char*, int) override { return 0; }
   int SyntaxCheckEnded(const char*, int) override { return 0; }
   int SynthesisEnded(int) override { return 0; }
-  int JobEnded(const char*, int) override { return 0; }
-  int TakeOptimizerParameters(const char*) override { return 0; }
+  // The translator ended, or another program reported a file.
+  int JobEnded(const char*, int code) override {
+    m_fpga.Ended(code);
+    return m_app.OnTranslatorDone();
+  }
+  int TakeOptimizerParameters(const char* design) override { return m_app.OnOptimizerParameters(design); }
   int LoadSimulationResults(const char*, int) override { return 0; }
-  int TakeSignalIntegrityResults(const char*, int) override { return 0; }
+  int TakeSignalIntegrityResults(const char* file, int code) override {
+    return m_app.OnSignalIntegrityDone(file, code);
+  }
   bool DropLibrary(const char*) override { return false; }
   bool ReloadLibrary(const char*) override { return false; }
   void UpdateDesignsForLibraries() override {}
   void ReleaseLibraryCache(const char*) override {}
   int ReloadLibraryList() override { return 0; }
-  int GoTo(const char*, int, int, int, const char*, const char*, const char*) override { return 0; }
-  int Find(const char*, const char*, const char*, const char*, const char*) override { return 0; }
-  int Locate(const char*, const char*, const char*, const char*) override { return 0; }
-  void ClearSelection(const char*) override {}
-  int SelectByName(const char*, const char*, const char*, const char*, int* selected, std::vector<int>*,
-                   bool) override {
-    if (selected) *selected = 0;
-    return 0;
+  int GoTo(const char* design, int x, int y, int page, const char* hierFile, const char* instance,
+           const char* hierPath) override {
+    return m_app.GoToLocation(design, x, y, page, hierFile, instance, hierPath);
   }
-  void ReportSelectionWarning(int, const char*) override {}
-  void ShowSelectedPages(const char*, const std::vector<int>&) override {}
+  // kind is the criterion "NAME=value"; instance the hierarchy path text.
+  int Find(const char* design, const char* kind, const char* file, const char* instance,
+           const char* hierPath) override {
+    return m_app.FindAndSelect(design, kind, file, instance, hierPath);
+  }
+  // A PINNODE's pin is the last level's ":pin".
+  int Locate(const char* design, const char*, const char* name, const char* pin) override {
+    const std::string full = pin && *pin ? std::string(name) + ":" + pin : std::string(name);
+    return m_app.LocateSimulatorObject(design, full.c_str());
+  }
+  void ClearSelection(const char* design) override {
+    if (CSchematicList* list = GetSchematicList())
+      if (CSchematic* shown = list->FindByFileName(design)) m_app.ClearSelectionsOfDesign(shown, nullptr);
+  }
+  int SelectByName(const char* design, const char* name, const char* pin, const char*, int* selected,
+                   std::vector<int>* pages, bool net) override {
+    const int code = m_app.SelectByPackageRef(design, name, pin, selected, &m_selectionWindows, net ? 1 : 0);
+    for (CEditWindow* window : m_selectionWindows) {
+      CPageEditContext* context = window->GetPageContext();
+      const int number = context ? context->pageNumber : 0;
+      if (pages && number > 0 && std::find(pages->begin(), pages->end(), number) == pages->end())
+        pages->push_back(number);
+    }
+    return code;
+  }
+  void ReportSelectionWarning(int code, const char* text) override {
+    CDiagReporter* reporter = CSymbolInstance::GetReporter();
+    if (reporter) reporter->ReportId(static_cast<UINT>(code), 0, text, nullptr, -1, 0, 0, 0, 0, nullptr, 1, nullptr);
+  }
+  // The windows of the selection list: the first comes to the top, each
+  // shows its selection; the next list starts afresh.
+  void ShowSelectedPages(const char*, const std::vector<int>&) override {
+    if (!m_selectionWindows.empty()) m_app.ActivateEditWindow(m_selectionWindows.front());
+    for (CEditWindow* window : m_selectionWindows)
+      if (m_app.IsOpenEditWindow(window)) BringSelectionIntoView(window->GetPageContext());
+    m_selectionWindows.clear();
+  }
 
  private:
   CDrevnaApp& m_app;
   CEditWindow* m_launchWindow = nullptr;
   int m_launchCursor = CURSOR_ARROW;
   int m_selectionCursor = CURSOR_ARROW;
+  // The windows the board editor's current selection list selected in.
+  std::vector<CEditWindow*> m_selectionWindows;
+  CProgramFpgaTools m_fpga;
 };
 
 }  // namespace

@@ -141,6 +141,12 @@ void CDrevnaApp::UnloadPageIfUnused(CSchematic*, int pageNumber) {
   m_contents->calls.push_back("unload " + std::to_string(pageNumber));
 }
 void CDrevnaApp::InvalidatePageWindows(CSchematic*, CSchPage*) { m_contents->calls.push_back("repaint"); }
+// The tests' dialogs have no main window to own them.
+HWND CDrevnaApp::GetMainWindowHandle() { return nullptr; }
+int CDrevnaApp::ClearSelectionsOfDesign(CSchematic*, CSchPage*) {
+  m_contents->calls.push_back("clear selections");
+  return 0;
+}
 int CDrevnaApp::ConfirmIrreversible(CPageEditContext*) {
   m_contents->calls.push_back("confirm irreversible");
   return m_contents->irreversibleAnswer;

@@ -50,7 +50,7 @@ struct CDrevnaApp::Contents {
   // design), what opening a window for a page does (null without), the
   // answer to the question before an irreversible operation. calls
   // records "open page <n>", "to top <n>", "unload <n>", "confirm
-  // irreversible" and "repaint" as well.
+  // irreversible", "repaint" and "clear selections" as well.
   std::map<int, CEditWindow*> pageWindows;
   std::function<CEditWindow*(CPageEditContext* context)> openPageWindow;
   int irreversibleAnswer = 1;

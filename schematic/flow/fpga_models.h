@@ -1,0 +1,45 @@
+// What the FPGA simulation models ask of the rest of the program: the XNF
+// translator started through the launcher and its exit code, the design's
+// FPGA netlist written by the simulation netlist driver, and the choice of
+// the top FPGA schematic in "Select Xilinx Sub Design". The operations are
+// the application's (CDrevnaApp::CreateFpgaModels, RunXnfMerge,
+// NetlistForXilinx, FindXilinxSubdesign, OnTranslatorDone;
+// flow/fpga_models.cpp); the tools are installed with SetFpgaTools.
+// Without them the translator cannot be started (2641) and no netlist is
+// written (1).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CSchematic;
+class CToolInterface;
+class CToolOutput;
+
+class IFpgaTools {
+ public:
+  virtual ~IFpgaTools() = default;
+  // The translator started with the command line (the launcher's tool bit
+  // 8192, no prompt): 0, or the launcher's code. The program reports the
+  // translator's end through CDrevnaApp::OnTranslatorDone.
+  virtual int StartTranslator(const char* commandLine) = 0;
+  // "Abort <path>" to the translator.
+  virtual void AbortTranslator(const char* path) = 0;
+  // The exit code the translator ended with last.
+  virtual int TranslatorExitCode() = 0;
+  // The design's netlist for the row written by the simulation netlist
+  // driver (changedOnly: only the FPGA schematics changed since the last
+  // one): 0 or the driver's code.
+  virtual int WriteFpgaNetlist(CSchematic* design, const CToolInterface* row, int changedOnly) = 0;
+  // Whether FPGA schematics of the design changed since its FPGA netlist.
+  virtual bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface* row) = 0;
+  // "Select Xilinx Sub Design" offering paths: the button (2 Cancel), the
+  // chosen path in *chosen.
+  virtual int SelectXilinxDesign(const std::vector<std::string>& paths, std::string* chosen) = 0;
+};
+
+// Installs the tools (not owned; null: none); answers the ones before.
+IFpgaTools* SetFpgaTools(IFpgaTools* tools);
+// The program's tool output of the XILINX interface (its netlist names and
+// runs take it); null when the program has none.
+const CToolOutput* XilinxToolOutput();

@@ -1,0 +1,269 @@
+// FPGA simulation models with the vendor's programs replaced: XNFMERGE by
+// a shell script that writes down its arguments and the log the test asks
+// for, the XNF translator by tools that split the command line with the
+// kernel's Win32 splitter (the independent reading of the quoting) and end
+// at once with the exit code the test gives. The clock is fixed, so the
+// polls of XNFMERGE and its log never wait. Expected arguments are spelled
+// out from the command forms.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/desktop/desktop.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/process.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/flow/fpga_models.h"
+#include "schematic/flow/fpga_settings.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/library/library_list.h"
+#include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/view_device.h"
+#include "schematic/tools/sch_edit_controller.h"
+
+namespace {
+namespace fpga_models_test {
+
+namespace td = kstv::testdriver;
+
+std::vector<std::string> Split(const std::string& line) {
+  char** argv = nullptr;
+  const int count = SplitWinCommandLine(line.c_str(), &argv);
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back(argv[i]);
+  FreeWinArgv(argv);
+  return out;
+}
+
+struct ScriptedTools : IFpgaTools {
+  explicit ScriptedTools(CDrevnaApp& app) : app(app) {}
+  int StartTranslator(const char* commandLine) override {
+    started.push_back(Split(commandLine));
+    exitCode = exitCodes.empty() ? 0 : exitCodes.front();
+    if (!exitCodes.empty()) exitCodes.pop_front();
+    app.OnTranslatorDone();
+    return 0;
+  }
+  void AbortTranslator(const char*) override {}
+  int TranslatorExitCode() override { return exitCode; }
+  int WriteFpgaNetlist(CSchematic*, const CToolInterface*, int) override { return 0; }
+  bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return false; }
+  int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return 2; }
+  CDrevnaApp& app;
+  std::vector<std::vector<std::string>> started;
+  std::deque<int> exitCodes;
+  int exitCode = 0;
+};
+
+class FpgaModels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    td::ClearMessageBoxLog();
+    KernelSetFakeTime(1700000000);
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "FpgaModelsTest", WS_POPUP | WS_VISIBLE, 300, 200);
+    ASSERT_NE(hwnd, nullptr);
+    window = std::make_unique<CScriptedEditWindow>(kEditWindowSchematicPage, new CViewRecordingDevice, hwnd);
+    window->SetController(new CSchEditController(window.get()));
+    app.GetContents()->activeWindow = window.get();
+    // The fake XNFMERGE: its arguments one a line into FAKE_ARGS, then the
+    // text of FAKE_LOG_TEXT into FAKE_LOG unless FAKE_LOG_TEXT is "none".
+    dir.write("work/xnfmerge.sh",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_ARGS\"\n"
+              "[ \"$FAKE_LOG_TEXT\" = none ] || printf '%s' \"$FAKE_LOG_TEXT\" > \"$FAKE_LOG\"\n");
+    chmod(dir.host("work/xnfmerge.sh").c_str(), 0755);
+    UseIni("[XILINX]\nMRGCMDLINE=" + dir.win("work/xnfmerge.sh") + " \nAB4000=ab.lib\n");
+    setenv("FAKE_ARGS", dir.host("work/args.txt").c_str(), 1);
+    setenv("FAKE_LOG", dir.host("work/my dir/chip 1.mrg").c_str(), 1);
+    dir.write("work/my dir/chip 1.xnf", "xnf\n");
+    dir.write("work/impl.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n"}, 50, {}, {{"FAMILY", "AB4000"}}));
+    dir.write("work/top.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n"}, 50));
+    dir.write("work/self.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n"}, 50, {}, {{"IMPL", "XILINX"}}));
+    previous = SetFpgaTools(&tools);
+  }
+  void TearDown() override {
+    SetFpgaTools(previous);
+    app.GetContents()->activeWindow = nullptr;
+    window.reset();
+    SaveToolTables();
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+    unsetenv("FAKE_ARGS");
+    unsetenv("FAKE_LOG");
+    unsetenv("FAKE_LOG_TEXT");
+    DestroyWindow(hwnd);
+    DesktopReset();
+    KernelClearFakeTime();
+  }
+  void UseIni(const std::string& text) {
+    dir.write("windows/kstv.ini", text);
+    ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+    ProgramFpgaSettings().Load();
+    BuildToolTables();
+  }
+  CSchematic* Open(const char* name) {
+    CSchematic* design = nullptr;
+    EXPECT_EQ(GetSchematicList()->Open(dir.win(std::string("work/") + name).c_str(), nullptr, nullptr, nullptr,
+                                       &design, 0),
+              0);
+    return design;
+  }
+  int Merge(CSchematic* implementation, std::string* log, int* errors) {
+    return app.RunXnfMerge(implementation, implementation, xnf.c_str(), log, errors);
+  }
+
+  kstv::testing::TestDir dir;
+  CDrevnaApp app;
+  HWND hwnd = nullptr;
+  std::unique_ptr<CScriptedEditWindow> window;
+  ScriptedTools tools{app};
+  IFpgaTools* previous = nullptr;
+  std::string xnf = dir.win("work/my dir/chip 1.xnf");
+};
+
+// XNFMERGE gets exactly -p<family without its first two characters>, the
+// XNF file and the ".xff" beside it; the log's "ERROR" lines (any letter
+// case) are counted.
+TEST_F(FpgaModels, MergeTakesThreeArgumentsAndCountsTheLogsErrorLines) {
+  CSchematic* implementation = Open("impl.sch");
+  ASSERT_NE(implementation, nullptr);
+  setenv("FAKE_LOG_TEXT", "ERROR: one\nwarning: ERROR later\nerror three\nErrors\n", 1);
+  std::string log;
+  int errors = -1;
+  EXPECT_EQ(Merge(implementation, &log, &errors), 3);
+  EXPECT_EQ(errors, 3) << "ERROR, error and Errors begin lines; the warning does not";
+  EXPECT_EQ(log, dir.win("work/my dir/chip 1.mrg"));
+  EXPECT_EQ(dir.read("work/args.txt"), "-p4000\n" + xnf + "\n" + dir.win("work/my dir/chip 1.xff") + "\n");
+
+  // An empty log is read once it has stayed the same long enough: no error.
+  setenv("FAKE_LOG_TEXT", "", 1);
+  EXPECT_EQ(Merge(implementation, &log, &errors), 0);
+  // No log at all: the failed read counts one.
+  setenv("FAKE_LOG_TEXT", "none", 1);
+  EXPECT_EQ(Merge(implementation, &log, &errors), 1);
+  EXPECT_FALSE(dir.exists("work/my dir/chip 1.mrg")) << "the old log was deleted first";
+}
+
+TEST_F(FpgaModels, MergeRefusesAnUnknownFamilyAMissingFileOrProgram) {
+  dir.write("work/other.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n"}, 50, {}, {{"FAMILY", "ZZ9000"}}));
+  CSchematic* unknown = Open("other.sch");
+  int errors = 0;
+  EXPECT_EQ(Merge(unknown, nullptr, &errors), -1);
+  EXPECT_FALSE(dir.exists("work/args.txt")) << "XNFMERGE was not run";
+  CSchematic* implementation = Open("impl.sch");
+  EXPECT_EQ(app.RunXnfMerge(implementation, implementation, dir.win("work/none.xnf").c_str(), nullptr, &errors), -1);
+  UseIni("[XILINX]\nMRGCMDLINE=" + dir.win("work/no-such-program") + " \nAB4000=ab.lib\n");
+  EXPECT_EQ(Merge(implementation, nullptr, &errors), -1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Unable to run XNFMERGE.EXE"), std::string::npos);
+  app.GetContents()->activeWindow = nullptr;
+  EXPECT_EQ(Merge(implementation, nullptr, &errors), -1) << "no edit window";
+}
+
+// An XNF file is translated directly: the translator's arguments exactly
+// as the command forms give them, the model name's '-' and blank made '_'.
+// A translator error stops the later records; a missing source translates
+// nothing; a design that is its own implementation is translated with -V.
+TEST_F(FpgaModels, TheTranslatorGetsItsArgumentsAndAFailureStopsTheLaterRecords) {
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  dir.write("work/my-fpga 1.xnf", "xnf\n");
+  dir.write("work/second.xnf", "xnf\n");
+  const std::string first = dir.win("work/my-fpga 1.xnf"), second = dir.win("work/second.xnf");
+  const CDesignUnitRequestList list = {{"XILINX", first, "U1", ""}, {"OTHER", second, "U2", ""},
+                                       {"xilinx", second, "U3", ""}};
+  EXPECT_EQ(app.CreateFpgaModels(top, list), 0);
+  ASSERT_EQ(tools.started.size(), 2u) << "the record of another implementation is skipped";
+  EXPECT_EQ(tools.started[0], (std::vector<std::string>{"xnf2sv.exe", "-x" + first, "-smy_fpga_1",
+                                                        "-O" + dir.win("work/my-fpga 1.sub"),
+                                                        "-D" + dir.win("work/top.sch")}));
+  EXPECT_EQ(tools.started[1][2], "-ssecond");
+
+  tools.started.clear();
+  tools.exitCodes = {3};
+  EXPECT_EQ(app.CreateFpgaModels(top, list), 2402);
+  EXPECT_EQ(tools.started.size(), 1u) << "the second record is not translated";
+
+  tools.started.clear();
+  const CDesignUnitRequestList missing = {{"XILINX", dir.win("work/gone.xnf"), "U1", ""}, {"XILINX", second, "U3", ""}};
+  EXPECT_EQ(app.CreateFpgaModels(top, missing), 2402);
+  EXPECT_TRUE(tools.started.empty());
+
+  CSchematic* self = Open("self.sch");
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(app.CreateFpgaModels(self, {{"XILINX", second, "U1", ""}}), 0);
+  ASSERT_EQ(tools.started.size(), 1u);
+  EXPECT_EQ(tools.started[0][1], "-V");
+  EXPECT_EQ(tools.started[0][2], "-x" + second);
+  EXPECT_EQ(app.CreateFpgaModels(self, {}), 0);
+  EXPECT_EQ(tools.started.size(), 1u);
+}
+
+// The functional kind merges first: errors in the merge log end the run
+// with -1, the ".xff" reported missing and the log opened in the text
+// editor; a translator error on the last record gives 2673.
+TEST_F(FpgaModels, AFailedMergeEndsTheRunAndShowsTheLog) {
+  dir.write("work/editor.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$FAKE_EDITOR\"\n");
+  chmod(dir.host("work/editor.sh").c_str(), 0755);
+  UseIni("[XILINX]\nMRGCMDLINE=" + dir.win("work/xnfmerge.sh") + "\nAB4000=ab.lib\n[Kestrava]\nINKVARETCMD=" +
+         dir.win("work/editor.sh") + "\n");
+  setenv("FAKE_EDITOR", dir.host("work/editor.txt").c_str(), 1);
+  setenv("FAKE_LOG", dir.host("work/impl/impl.mrg").c_str(), 1);
+  setenv("FAKE_LOG_TEXT", "ERROR: no pads\n", 1);
+  dir.write("work/impl/impl.xnf", "xnf\n");
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(app.CreateFpgaModels(top, {{"XILINX", dir.win("work/impl.sch"), "U1", ""}}), -1);
+  EXPECT_TRUE(tools.started.empty());
+  EXPECT_EQ(dir.read("work/args.txt"), "-p4000\n" + dir.win("work/impl/impl.xnf") + "\n" +
+                                           dir.win("work/impl/impl.xff") + "\n");
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().back().find("Unable to generate XFF file " + dir.win("work/impl/impl.xff")),
+            std::string::npos)
+      << td::MessageBoxLog().back();
+  EXPECT_TRUE(td::WaitUntil([&] { return dir.exists("work/editor.txt") && !dir.read("work/editor.txt").empty(); },
+                            20000))
+      << "the text editor was not started on the log";
+  EXPECT_EQ(dir.read("work/editor.txt"), dir.win("work/impl/impl.mrg") + "\n");
+  unsetenv("FAKE_EDITOR");
+
+  dir.write("work/last.xnf", "xnf\n");
+  tools.exitCodes = {3};
+  EXPECT_EQ(app.CreateFpgaModels(top, {{"XILINX", dir.win("work/last.xnf"), "U1", ""}}), 2673);
+}
+
+// The FPGA schematic of a design: the root itself when it is the
+// implementation (with a use for the caller); none in a design without
+// FPGA implementations, which is said.
+TEST_F(FpgaModels, TheFpgaSchematicOfADesign) {
+  CSchematic* self = Open("self.sch");
+  CSchematic* found = nullptr;
+  const int uses = self->useCount;
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, self, 1), 0);
+  EXPECT_EQ(found, self);
+  EXPECT_EQ(self->useCount, uses + 1);
+  GetSchematicList()->Release(&found, 0);
+  CSchematic* top = Open("top.sch");
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, top, 0), 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "not asked: nothing said";
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, top, 1), 1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
+  EXPECT_EQ(found, nullptr);
+}
+
+}  // namespace fpga_models_test
+}  // namespace
