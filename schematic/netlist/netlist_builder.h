@@ -11,8 +11,12 @@
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 
+class CAbortDlg;
+class CBoolSetting;
 class CHierPath;
 class CNameSet;
+class CSchPage;
+class CStringSetting;
 class CPtrList;
 class CSchematic;
 
@@ -34,13 +38,37 @@ class CNetlistBuilder {
   CNameSet* stringPool = nullptr;        // the part collection's strings
   std::string viewName;                  // the target's view name
   int collectMode = 2;
+  CAbortDlg* progress = nullptr;         // the run's progress dialog, or none (never aborted)
+  long portSequence = 0;                 // the run's port counter
 };
+
+// A step's code merged into a run's result: 2431 always wins; any other
+// nonzero code replaces a result that is 0 or 2453.
+void MergeNetlistResult(int* result, int code);
+
+// The zovad markers of page (hierPath: its place in the hierarchy) taken
+// for tool (null or empty: the simulation's markers, those without a TOOL
+// attribute), appended to markers; a marker whose NODE is "-" is never
+// taken, nor one whose expression cannot be formed. 0.
+int CollectPageMarkers(CSchPage* page, int pageNo, const CHierPath* hierPath, CZovadMarkerList* markers,
+                       const char* tool);
+
+// nlTopSchConnViaWireLabel: the label options come from the top schematic
+// of the hierarchy; PCBHierPathSep: the separator of hierarchical names in
+// layout netlists, and of the page suffix of local labels.
+extern CBoolSetting g_nlTopSchConnViaWireLabel;
+extern CStringSetting g_pcbHierPathSep;
+// nlsubsInMemory: child schematics opened by the descent stay loaded until
+// the run ends, and pages loaded by the walk stay loaded.
+extern CBoolSetting g_nlsubsInMemory;
 
 // After a build: the child designs the hierarchy descent kept loaded are
 // released.
 void ReleaseKeptChildren();
 
-// The nets of ports named after a part pin ("U1:3") join that pin's net.
+// The nets of ports named after a part pin ("U1:3") join that pin's net
+// (pin_checks.cpp). 0.
 int JoinPinReferences(CNetlistPartList* parts, CNetlistPortList* ports);
-// Marks each net with what is on it and names nets after their ports.
+// Marks each net with what is on it and names nets after their ports
+// (pin_checks.cpp): 0, or 2402 after a net tied both high and low (2464).
 int MarkNets(CNetlistPartList* parts, CNetlistPortList* ports);

@@ -43,6 +43,9 @@ class CNetlistConnection {
   std::string FallbackName() const;
   // The connection's attributes, made on first use.
   CNameValueList* Attributes();
+  // Appends each of attributes that the connection does not already hold
+  // with the same name and value.
+  void CopyAttributes(const CNameValueList& attributes);
 
   CNetlistNet* net;
   CNetlistPin* pin;
@@ -113,6 +116,10 @@ class CNetlistNet {
   int DriverCode() const;
   // The net's attributes, made on first use.
   CNameValueList* Attributes();
+  // The value of the net's attribute of that name (any case); null.
+  const char* FindAttribute(const char* name) const;
+  // Appends the attribute name = value.
+  void AddAttribute(const char* name, const char* value);
 
   // One "_    _(name=node)" line per primary and label name (except "0" and
   // names starting with "$$P") into file and table (either may be null).
