@@ -147,7 +147,8 @@ int OpenSubschematic(const CNetlistPart* block, CSchematic* parentDesign, CSchem
   const char* refdes = FindByName(block->attributes, "REFDES");
   path.Append(refdes ? refdes : "");
   CSchematic* top = parentDesign ? parentDesign->Top() : nullptr;
-  const int code = GetSchematicList()->Open(file, top, key, &path, child, 0);
+  // Beside the design open for editing: the occurrence is a child of its own.
+  const int code = GetSchematicList()->Open(file, top, key, &path, child, 1);
   if (*child && g_nlsubsInMemory.m_value) {
     GetSchematicList()->AddRef(*child);
     KeptChildren().push_back(*child);

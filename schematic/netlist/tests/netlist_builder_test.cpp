@@ -1,0 +1,318 @@
+// The netlist builder over real design files opened through the program's
+// registry: the parts and their designator checks, the nets the wires,
+// junctions, ports and labels make, the hierarchy descent with its loop and
+// missing-file errors, and the zovad markers. Every fixture is small enough
+// that its nets follow from the drawing by hand; each test says how.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testdir.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/library/library_list.h"
+#include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/netlist_run_state.h"
+#include "schematic/netlist/part_collection.h"
+#include "schematic/netlist/pin_checks.h"
+#include "schematic/netlist/tests/netlist_test_support.h"
+#include "schematic/objects/tests/support/design_text.h"
+
+namespace {
+namespace netlist_builder_test {
+
+using kstv::testing::TestDir;
+using Names = std::vector<std::string>;
+
+// R: pins "1" at (0,0) and "2" at (40,0), a TEMPLATE so that the
+// simulation run checks it; GLOBAL, OFFPAGE: one-pin ports of kinds g and
+// o; IF_IN: an interface port; MARK: a node marker.
+std::string Library() {
+  return LibraryText({
+      {"R", "*symbol R\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
+            "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
+            "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
+      {"GLOBAL", "*symbol GLOBAL\nd global port\n@type g\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
+                 "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
+      {"OFFPAGE", "*symbol OFFPAGE\nd off-page port\n@type o\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
+                  "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
+      {"IF_IN", PortSymbol("IF_IN", 'i')},
+      {"MARK", "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 MARKERTYPE=NODE\n@pins\n"
+               "p 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
+  });
+}
+
+std::string Part(int id, const char* symbol, int x, int y, const std::string& refdes,
+                 const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
+  std::string text = "part " + std::to_string(id) + " " + symbol + " " + std::to_string(x) + " " + std::to_string(y) +
+                     " h\n";
+  if (refdes != "-") text += "a 0 u 13 0 0 0 hln 100 REFDES=" + refdes + "\n";
+  for (const auto& [n, v] : attributes) text += "a 0 u 13 0 0 0 hln 100 " + n + "=" + v + "\n";
+  return text;
+}
+// A wire of one segment, labelled when label is not empty.
+std::string Wire(int id, int x1, int y1, int x2, int y2, const std::string& label = "",
+                 const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
+  std::string text = "w " + std::to_string(id) + "\n";
+  std::string own;
+  if (!label.empty()) own += "a 0 s 13 0 0 0 hln 100 LABEL=" + label + "\n";
+  for (const auto& [n, v] : attributes) own += "a 0 u 13 0 0 0 hln 100 " + n + "=" + v + "\n";
+  return text + own + "s " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+         std::to_string(y2) + " " + std::to_string(id + 1000) + "\n" + own;
+}
+std::string Junction(int x, int y, const std::string& a, const std::string& b) {
+  return "j " + std::to_string(x) + " " + std::to_string(y) + "\n+ " + a + "\n+ " + b + "\n";
+}
+std::string Page(int number, const std::string& ports, const std::string& parts, const std::string& conn,
+                 const std::string& junctions) {
+  return "*page " + std::to_string(number) + " 0 0 0 iA\n@ports\n" + ports + "@parts\n" + parts + "@conn\n" + conn +
+         "@junction\n" + junctions + "@attributes\n@graphics\n";
+}
+
+class NetlistBuilder : public ::testing::Test {
+ protected:
+  NetlistBuilder() {
+    NetlistRunState().Reset();
+    dir.write("work/nl.slb", Library());
+    builder.portList = &ports;
+    builder.netList = &nets;
+    builder.markerList = &markers;
+    builder.opRequest = &opRequest;
+  }
+  ~NetlistBuilder() override {
+    ReleaseKeptChildren();
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+  }
+  std::string Write(const std::string& name, const std::vector<std::string>& blocks) {
+    dir.write("work/" + name, DesignFileText(blocks, 5000, {"\"nl\" [.slb]"}));
+    return dir.win("work/" + name);
+  }
+  CSchematic* Open(const std::string& path, std::uint32_t setup = 0) {
+    CSchematic* design = nullptr;
+    EXPECT_EQ(GetSchematicList()->Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+    if (design) design->setupFlags = setup;
+    return design;
+  }
+  int Build(CSchematic* design, int kind = CNetlistPart::kSimulationRun) {
+    builder.kind = kind;
+    return builder.Build(design, true, false, nullptr, nullptr, &parts);
+  }
+  // Every live net holding a pin, as its members sorted ("HB1.R2.1" for a
+  // part pin, "@VCC" for a port member), the nets sorted.
+  Names NetMembers() const {
+    std::map<const CNetlistPin*, std::string> names;
+    for (const auto& part : parts) {
+      const char* refdes = FindByName(part->attributes, "REFDES");
+      for (const auto& g : part->pinGroups)
+        for (const auto& m : g->members) names[m.get()] = part->PathText() + (refdes ? refdes : "") + "." + m->name;
+    }
+    for (const auto& port : ports)
+      for (const auto& m : port->pinGroup.members) names[m.get()] = "@" + m->name;
+    Names out;
+    for (const auto& net : nets.nets) {
+      if (!net->IsLive() || net->pinLinks.empty()) continue;
+      Names members;
+      for (const auto& link : net->pinLinks) members.push_back(names.count(link->pin) ? names[link->pin] : "?");
+      std::sort(members.begin(), members.end());
+      std::string text;
+      for (const std::string& m : members) text += (text.empty() ? "" : " ") + m;
+      out.push_back(text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  Names RefDeses() const {
+    Names out;
+    for (const auto& part : parts) {
+      const char* refdes = FindByName(part->attributes, "REFDES");
+      out.push_back(part->PathText() + (refdes ? refdes : "?"));
+    }
+    return out;
+  }
+  // The messages whose text holds what.
+  int Said(const std::string& what) const {
+    return static_cast<int>(std::count_if(messages.texts.begin(), messages.texts.end(),
+                                          [&](const std::string& t) { return t.find(what) != std::string::npos; }));
+  }
+
+  TestDir dir;
+  netlist_test_support::KeptMessages messages;
+  CNetlistPartList parts;
+  CNetlistPortList ports;
+  CNetlistNetList nets;
+  CZovadMarkerList markers;
+  int opRequest = 0;
+  CNetlistBuilder builder;
+};
+
+// Page 1: R1 pin 2 (40,0) - wire MID - R2 pin 1 (100,0); R2 pin 2 (140,0)
+// to a global port VCC. Page 2: R3 pin 1 (0,0) to another VCC port, R3
+// pin 2 open. Nets by the drawing: {R1.2 R2.1} (MID), {R2.2 R3.1 and both
+// VCC members}, and R1.1, R3.2 alone, each a floating pin of a part with a
+// TEMPLATE: two 2492 warnings and the result 2402.
+TEST_F(NetlistBuilder, WiresJunctionsAndGlobalPortsMakeTheNets) {
+  CSchematic* design = Open(Write(
+      "top.sch",
+      {Page(1, PortRecord(20, "GLOBAL", 140, 0, "VCC"),
+            Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2"), Wire(30, 40, 0, 100, 0, "MID"),
+            Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1") + Junction(140, 0, "p 11 2", "s 20")),
+       Page(2, PortRecord(21, "GLOBAL", 0, 0, "VCC"), Part(12, "R", 0, 0, "R3"), "", Junction(0, 0, "p 12 1", "s 21"))}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design), 2402);
+  EXPECT_EQ(RefDeses(), (Names{"R1", "R2", "R3"}));
+  EXPECT_EQ(NetMembers(), (Names{"@VCC @VCC R2.2 R3.1", "R1.1", "R1.2 R2.1", "R3.2"}));
+  EXPECT_EQ(Said("Floating pin: R1 pin 1"), 1);
+  EXPECT_EQ(Said("Floating pin: R3 pin 2"), 1);
+  // The wire's label names its net; the global ports share one net named VCC.
+  EXPECT_NE(FindNetByName(&nets, "", "MID"), nullptr);
+  EXPECT_NE(FindOrAddNet(&nets, "VCC")->pinLinks.size(), 0u);
+  EXPECT_EQ(ports.size(), 2u);
+  // Pages the walk loaded are unloaded again.
+  CSchPage* page = nullptr;
+  EXPECT_EQ(design->FindLoadedPage(1, &page), 0);
+  EXPECT_EQ(page, nullptr);
+}
+
+// The designator checks: a second R1 (page 2) 2412, R? 2411, a blank
+// REFDES 2484; each such part is left out and its pins leave no net
+// behind. A part with no REFDES at all (a title block) is no part of the
+// netlist and no error.
+TEST_F(NetlistBuilder, DesignatorChecksLeaveBadPartsOut) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R?"), "", ""),
+                  Page(2, "", Part(12, "R", 0, 0, "r1") + Part(13, "R", 100, 0, " ") + Part(14, "R", 200, 0, "R4"), "",
+                       "")}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design), 2411);  // the first error of the walk
+  EXPECT_EQ(RefDeses(), (Names{"R1", "R4"}));
+  EXPECT_EQ(Said("Part not annotated R?"), 1);
+  EXPECT_EQ(Said("Duplicate part name r1"), 1);
+  EXPECT_EQ(Said("Part does not have a REFDES attribute"), 1);
+  EXPECT_EQ(NetMembers(), (Names{"R1.1", "R1.2", "R4.1", "R4.2"}));
+}
+
+// Two unconnected wires labelled A on page 1 and one on page 2 (each to a
+// pin of its own resistor). The label options decide:
+//   off:           no joining, and A names three nets: 2488, result 2402;
+//   ConnectLabels: all three join; no duplicate check runs;
+//   both on:       the labels are A_1 (twice: joined) and A_2, two nets
+//                  and no duplicate.
+TEST_F(NetlistBuilder, LabelOptionsJoinOrSeparateEqualLabels) {
+  const std::string path = Write(
+      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                       Wire(30, 40, 0, 80, 0, "A") + Wire(31, 40, 100, 80, 100, "A"),
+                       Junction(40, 0, "p 10 2", "w 30") + Junction(40, 100, "p 11 2", "w 31")),
+                  Page(2, "", Part(12, "R", 0, 0, "R3"), Wire(32, 40, 0, 80, 0, "A"), Junction(40, 0, "p 12 2", "w 32"))});
+  const struct {
+    std::uint32_t setup;
+    int result;
+    Names joined;  // the nets of the second pins
+  } cases[] = {
+      {0, 2402, {"R1.2", "R2.2", "R3.2"}},
+      {SETUP_CONNECT_VIA_LABEL, 0, {"R1.2 R2.2 R3.2"}},
+      {SETUP_CONNECT_VIA_LABEL | SETUP_CONNECT_VIA_LOCAL_LABELS, 0, {"R1.2 R2.2", "R3.2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setup);
+    parts.clear();
+    ports.clear();
+    nets.nets.clear();
+    messages.texts.clear();
+    CSchematic* design = Open(path, c.setup);
+    ASSERT_NE(design, nullptr);
+    // Pin 1 of each resistor floats: in the simulation run that is 2402,
+    // so the check is made in the layout run, where it is silent.
+    // The duplicates are reported as find items, which go to the message
+    // viewer of the design only: the result tells of them.
+    EXPECT_EQ(Build(design, 3), c.result);
+    Names second;
+    for (const std::string& n : NetMembers())
+      if (n.find(".2") != std::string::npos) second.push_back(n);
+    EXPECT_EQ(second, c.joined);
+    if (c.setup & SETUP_CONNECT_VIA_LOCAL_LABELS) {
+      EXPECT_NE(FindNetByName(&nets, "", "A_1"), nullptr);
+      EXPECT_NE(FindNetByName(&nets, "", "A_2"), nullptr);
+    }
+    GetSchematicList()->Release(&design, 1);
+  }
+}
+
+// top.sch: R1 pin 2 (40,0) on a wire to pin A of block HB1 (its pin at
+// (100,10)), whose schematic child.sch ties interface port A to R1 pin 1
+// inside it. The flat list is R1, HB1, HB1.R1 (the block's own R1 is no
+// duplicate: each level has its designators); the nets by the drawing:
+// {R1.2 HB1.A HB1.R1.1} and the open pins. A second block HB2 names a
+// file that is not there: 2500, and the rest is netlisted.
+TEST_F(NetlistBuilder, BlocksAreDescendedAndAMissingFileIsReported) {
+  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1"), "",
+                           Junction(0, 0, "s 20", "p 10 1"))});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "",
+                       Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}) +
+                           BlockRecord(12, 300, 0, "HB2", "gone.sch", {}, {{"B", 'i'}}),
+                       Wire(30, 40, 0, 100, 10), Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 2500);
+  EXPECT_EQ(RefDeses(), (Names{"R1", "HB1", "HB1.R1", "HB2"}));
+  EXPECT_EQ(Said("Cannot find subschematic"), 1);
+  EXPECT_EQ(NetMembers(), (Names{"HB1.A HB1.R1.1 R1.2", "HB1.R1.2", "HB2.B", "R1.1"}));
+  EXPECT_EQ(parts[2]->parent, parts[1].get());
+}
+
+// child.sch holds a block whose schematic is top.sch again: building top
+// descends into child, which would build top once more: 2463 naming top.
+TEST_F(NetlistBuilder, ABlockThatReachesItsParentStops) {
+  const std::string top = Write("top.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB1", "child.sch"), "", "")});
+  Write("child.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB9", "top.sch"), "", "")});
+  CSchematic* design = Open(top);
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 2463);
+  EXPECT_GE(Said("Hierarchical view cannot reference parent schematic"), 1);
+  EXPECT_EQ(RefDeses(), (Names{"HB1", "HB1.HB9"}));
+}
+
+// A pin with no connection and ipin(1)=VDD joins the global net VDD; a
+// block pin with neither an interface port nor an IPIN attribute is 2468,
+// one with IPIN(CLK) is accepted.
+TEST_F(NetlistBuilder, HiddenPinsAndBlockPinsWithoutPorts) {
+  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), "", "", "")});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, PortRecord(20, "GLOBAL", 0, 100, "VDD"),
+                       Part(10, "R", 0, 0, "R1", {{"ipin(1)", "VDD"}}) +
+                           BlockRecord(11, 100, 0, "HB1", "child.sch", {{"IPIN(CLK)", "VSS"}},
+                                       {{"A", 'i'}, {"CLK", 'i'}, {"EN", 'i'}}),
+                       "", "")}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  EXPECT_EQ(Said("No corresponding I/F port in subschematic for pin  EN"), 1);
+  EXPECT_EQ(Said("pin CLK"), 0);
+  Names nets = NetMembers();
+  EXPECT_NE(std::find(nets.begin(), nets.end(), "@VDD R1.1"), nets.end());
+}
+
+// A node marker on the wire labelled OUT is taken with its COLOR; one
+// whose NODE is "-" and one meant for another tool are not. A viewpoint
+// asks for the operating point.
+TEST_F(NetlistBuilder, MarkersOfThePageAreCollected) {
+  CSchematic* design = Open(Write(
+      "top.sch",
+      {Page(1, "",
+            Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"COLOR", "red"}}) +
+                Part(22, "MARK", 70, 0, "-", {{"NODE", "-"}}) + Part(23, "MARK", 80, 0, "-", {{"TOOL", "SENDRIK"}}),
+            Wire(30, 40, 0, 100, 0, "OUT"),
+            Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30") + Junction(70, 0, "p 22 1", "w 30") +
+                Junction(80, 0, "p 23 1", "w 30"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0]->expression, "OUT");
+  EXPECT_EQ(markers[0]->colour, "red");
+  EXPECT_EQ(RefDeses(), (Names{"R1"}));
+}
+
+}  // namespace netlist_builder_test
+}  // namespace
