@@ -40,6 +40,10 @@ std::string Library() {
       {"OFFPAGE", "*symbol OFFPAGE\nd off-page port\n@type o\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
                   "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
       {"IF_IN", PortSymbol("IF_IN", 'i')},
+      {"RF", "*symbol RF\nd pins that float\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
+             "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
+             "p 2 2 -2 hln 100 1 p 0 0 h\na 0 u 0 0 0 10 hln 100 FLOAT=r\n"
+             "p 2 30 -2 hln 100 2 p 40 0 u\na 0 u 0 0 0 10 hln 100 FLOAT=u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
       {"MARK", "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 MARKERTYPE=NODE\n@pins\n"
                "p 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
   });
@@ -271,7 +275,9 @@ TEST_F(NetlistBuilder, ABlockThatReachesItsParentStops) {
   CSchematic* design = Open(top);
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, 3), 2463);
-  EXPECT_GE(Said("Hierarchical view cannot reference parent schematic"), 1);
+  // Once where the loop closes (naming the level being built), once at
+  // the block that led there.
+  EXPECT_EQ(Said("Hierarchical view cannot reference parent schematic:  " + top), 2);
   EXPECT_EQ(RefDeses(), (Names{"HB1", "HB1.HB9"}));
 }
 
@@ -312,6 +318,111 @@ TEST_F(NetlistBuilder, MarkersOfThePageAreCollected) {
   EXPECT_EQ(markers[0]->expression, "OUT");
   EXPECT_EQ(markers[0]->colour, "red");
   EXPECT_EQ(RefDeses(), (Names{"R1"}));
+}
+
+// child.sch: page 1 ties R1 pin 1 to an off-page connector X, page 2 ties
+// R2 pin 1 to another X. Used by blocks HB1 and HB2, each instance's X
+// connectors join only each other: {HB1.R1.1 HB1.R2.1}, {HB2.R1.1
+// HB2.R2.1}; the connectors' nets carry the path in their names.
+TEST_F(NetlistBuilder, OffPageConnectorsJoinWithinOneBlockInstance) {
+  Write("child.sch", {Page(1, PortRecord(20, "OFFPAGE", 0, 0, "X"), Part(10, "R", 0, 0, "R1"), "",
+                           Junction(0, 0, "s 20", "p 10 1")),
+                      Page(2, PortRecord(21, "OFFPAGE", 0, 0, "X"), Part(11, "R", 0, 0, "R2"), "",
+                           Junction(0, 0, "s 21", "p 11 1"))});
+  CSchematic* design = Open(Write("top.sch", {Page(1, "",
+                                                   BlockRecord(11, 100, 0, "HB1", "child.sch") +
+                                                       BlockRecord(12, 300, 0, "HB2", "child.sch"),
+                                                   "", "")}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 0);
+  Names joined;
+  for (const std::string& n : NetMembers())
+    if (n.find(".1 ") != std::string::npos) joined.push_back(n);
+  EXPECT_EQ(joined, (Names{"HB1.R1.1 HB1.R2.1", "HB2.R1.1 HB2.R2.1"}));
+  EXPECT_NE(FindOrAddNet(&nets, "HB1.X")->pinLinks.size(), 0u);
+}
+
+// The steps the run takes after the build, on one page: a global port
+// named R1:2 stands for pin 2 of R1 (JoinPinReferences merges the nets); a
+// wire tied to both $D_HI and $D_LO ports is 2464 at each of the two
+// ports (MarkNets); the wires to R1 pin 2 (TOL=1%) and to R3 pin 1
+// (TOL=5%) are one net through the global port N1: 2455, 1% kept.
+TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
+  CSchematic* design = Open(Write(
+      "top.sch",
+      {Page(1,
+            PortRecord(20, "GLOBAL", 200, 0, "R1:2") + PortRecord(21, "GLOBAL", 0, 100, "$D_HI") +
+                PortRecord(22, "GLOBAL", 40, 100, "$D_LO") + PortRecord(23, "GLOBAL", 80, 0, "N1") +
+                PortRecord(24, "GLOBAL", 100, 150, "N1"),
+            Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2") + Part(12, "R", 100, 200, "R3"),
+            Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "1%"}}) +
+                Wire(32, 100, 150, 100, 200, "", {{"TOL", "5%"}}) + Wire(33, 140, 0, 200, 0),
+            Junction(0, 100, "s 21", "w 30") + Junction(40, 100, "w 30", "s 22") + Junction(40, 0, "p 10 2", "w 31") +
+                Junction(80, 0, "w 31", "s 23") + Junction(100, 150, "s 24", "w 32") +
+                Junction(100, 200, "w 32", "p 12 1") + Junction(200, 0, "s 20", "w 33") +
+                Junction(140, 0, "w 33", "p 11 2"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  EXPECT_EQ(JoinPinReferences(&parts, &ports), 0);
+  EXPECT_EQ(MarkNets(&parts, &ports), 2402);
+  EXPECT_EQ(Said("Net <unnamed> has both HI and LO attached."), 2);
+  EXPECT_EQ(GatherNetAttributes(&nets), 2453);
+  EXPECT_EQ(Said("Net: <unnamed> Attribute TOL=5% conflicts with TOL=1%"), 1);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@$D_HI @$D_LO"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "@N1 @N1 @R1:2 R1.2 R2.2 R3.1"), all.end());
+  CNetlistNet* tol = nullptr;
+  for (const auto& net : nets.nets)
+    if (net->IsLive() && net->FindAttribute("TOL")) tol = net.get();
+  ASSERT_NE(tol, nullptr);
+  EXPECT_STREQ(tol->FindAttribute("TOL"), "1%");
+  // Part pins make a simulated net; N1 named it through its ports.
+  EXPECT_TRUE(tol->flags & CNetlistNet::kSimulatedPin);
+  EXPECT_EQ(tol->ownName, "N1");
+}
+
+// FLOAT letters in the simulation run: RF pin 1 (FLOAT=r) floats and gets
+// a pin fixup, no warning; pin 2 (FLOAT=u) is wired to R1 and so is
+// unmodeled: a fixup and warning 2489. R1 pin 1 floats: 2492.
+TEST_F(NetlistBuilder, FloatLettersDecideFixupsAndWarnings) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", Part(10, "RF", 0, 0, "R9") + Part(11, "R", 100, 0, "R1"), Wire(30, 40, 0, 100, 0),
+                       Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1"))}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design), 2402);
+  EXPECT_EQ(Said("Warning:  Part R9 pin 2 is unmodeled"), 1);
+  EXPECT_EQ(Said("Floating pin: R1 pin 2"), 1);
+  EXPECT_EQ(Said("Floating pin: R9"), 0);
+  ASSERT_EQ(NetlistRunState().fixupPins.size(), 2u);
+  EXPECT_EQ(NetlistRunState().fixupPins[0]->name, "2");
+  EXPECT_EQ(NetlistRunState().fixupPins[1]->name, "1");
+}
+
+// Netlisted as a subcircuit, the interface ports are the run's ports and
+// their members' nets are the traced ones: A carries R1 pin 1.
+TEST_F(NetlistBuilder, InterfacePortsOfASubcircuitAreRunPorts) {
+  CSchematic* child = Open(Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1"),
+                                                    "", Junction(0, 0, "s 20", "p 10 1"))}));
+  ASSERT_NE(child, nullptr);
+  builder.kind = 3;
+  EXPECT_EQ(builder.Build(child, true, true, nullptr, nullptr, &parts), 0);
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0]->kind, 'h');
+  EXPECT_EQ(ports[0]->name, "A");
+  EXPECT_EQ(NetMembers(), (Names{"@A R1.1", "R1.2"}));
+}
+
+// Page 2 of three cannot be read: it is reported once with "Skipping page
+// 2", its code is the result, and pages 1 and 3 are netlisted.
+TEST_F(NetlistBuilder, APageThatFailsToLoadIsSkipped) {
+  CSchematic* design = Open(Write("top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", ""), "*garbage\n",
+                                              Page(3, "", Part(11, "R", 0, 0, "R3"), "", "")}));
+  ASSERT_NE(design, nullptr);
+  const int result = Build(design, 3);
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 2453);
+  EXPECT_EQ(Said("Skipping page 2"), 1);
+  EXPECT_EQ(RefDeses(), (Names{"R1", "R3"}));
 }
 
 }  // namespace netlist_builder_test
