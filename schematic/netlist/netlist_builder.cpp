@@ -360,24 +360,58 @@ int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool 
   return result;
 }
 
-// Nets of the level that share a label name become one; with local labels
-// a label's page suffix is cut before the page's ports are matched.
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// Nets of the level that share a label name become one (a net also takes
+// an earlier net's label among its primary names unless labels are local);
+// then each labelled net takes in the page's connector nets whose primary
+// name is its label (with local labels, the label less its page suffix).
+// A net that meets two earlier nets through two names joins both, so that
+// the nets are the connected pieces whatever order the names came in.
 void JoinNetsByLabel(CNetlistNetList* nets, std::size_t levelStart, CNetlistPortList* pagePorts, int pageNo,
                      bool localLabels) {
   const char separator = g_pcbHierPathSep.m_value[0] ? g_pcbHierPathSep.m_value[0] : '_';
+  std::unordered_map<std::string, CNetlistNet*> owners;
+  std::unordered_map<CNetlistNet*, CNetlistNet*> absorbedInto;
+  auto live = [&](CNetlistNet* net) {
+    for (auto at = absorbedInto.find(net); at != absorbedInto.end(); at = absorbedInto.find(net)) net = at->second;
+    return net;
+  };
+  for (std::size_t i = levelStart; i < nets->Size(); ++i) {
+    CNetlistNet* net = nets->At(i);
+    if (!net->IsLive() || (net->labelNames.empty() && (localLabels || net->primaryNames.empty()))) continue;
+    const std::vector<std::string> labels = net->labelNames;
+    std::vector<std::string> lookups = labels;
+    if (!localLabels) lookups.insert(lookups.end(), net->primaryNames.begin(), net->primaryNames.end());
+    CNetlistNet* target = nullptr;
+    for (const std::string& name : lookups) {
+      auto at = owners.find(NameKey(name));
+      if (at == owners.end()) continue;
+      CNetlistNet* owner = live(at->second);
+      if (owner == net || owner == target) continue;
+      if (!target) {
+        target = owner;
+      } else {
+        target->Absorb(owner);
+        absorbedInto[owner] = target;
+      }
+    }
+    if (target) {
+      target->Absorb(net);
+      absorbedInto[net] = target;
+    }
+    for (const std::string& name : labels) owners.emplace(NameKey(name), target ? target : net);
+  }
+  bool portsHere = false;
+  for (auto& port : *pagePorts) portsHere = portsHere || port->page == pageNo;
+  if (!portsHere) return;
   for (std::size_t i = levelStart; i < nets->Size(); ++i) {
     CNetlistNet* net = nets->At(i);
     if (!net->IsLive() || net->labelNames.empty()) continue;
-    for (std::size_t k = i + 1; k < nets->Size(); ++k) {
-      CNetlistNet* later = nets->At(k);
-      if (!later->IsLive()) continue;
-      bool takes = false;
-      for (const std::string& name : net->labelNames) {
-        takes = later->HasLabelName(name.c_str()) || (!localLabels && later->HasName(name.c_str()));
-        if (takes) break;
-      }
-      if (takes) net->Absorb(later);
-    }
     const std::vector<std::string> labels = net->labelNames;
     for (std::string text : labels) {
       if (localLabels) {
@@ -388,7 +422,7 @@ void JoinNetsByLabel(CNetlistNetList* nets, std::size_t levelStart, CNetlistPort
         if (port->page != pageNo) continue;
         for (auto& member : port->pinGroup.members) {
           CNetlistNet* other = member->connection ? member->connection->net : nullptr;
-          if (other && other != net && other->HasName(text.c_str())) net->Absorb(other);
+          if (other && other != net && other->IsLive() && other->HasName(text.c_str())) net->Absorb(other);
         }
       }
     }
@@ -415,17 +449,12 @@ int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSc
                               const std::string& pathText) {
   int result = 0;
   std::unordered_map<std::string, CNetlistNet*> owners;
-  auto key = [](const std::string& name) {
-    std::string k = name;
-    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return k;
-  };
   for (std::size_t i = levelStart; i < nets->Size(); ++i) {
     CNetlistNet* net = nets->At(i);
     if (!net->IsLive()) continue;
     for (const auto* names : {&net->primaryNames, &net->labelNames}) {
       for (const std::string& name : *names) {
-        auto [at, added] = owners.emplace(key(name), net);
+        auto [at, added] = owners.emplace(NameKey(name), net);
         if (!added && at->second != net) result = ReportDuplicateSignalName(name, schematic, pathText);
       }
     }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
@@ -423,6 +425,99 @@ TEST_F(NetlistBuilder, APageThatFailsToLoadIsSkipped) {
   EXPECT_NE(result, 2453);
   EXPECT_EQ(Said("Skipping page 2"), 1);
   EXPECT_EQ(RefDeses(), (Names{"R1", "R3"}));
+}
+
+// 200 generated pages of six resistors each, with wires between distinct
+// pins (routed down, across on a lane of their own and up, so that no two
+// wires touch), global ports G0..G3 on some pins and labels L0..L3 on some
+// wires, ConnectLabels on. The nets of the part pins must be the connected
+// components networkx finds in the same file through the page block reader
+// (page_nets.py).
+TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<std::string> blocks;
+  for (int page = 1; page <= 200; ++page) {
+    std::string ports, partsText, conn, junctions;
+    const int count = 6;
+    for (int k = 0; k < count; ++k)
+      partsText += Part(10 + k, "R", 100 * k, 0, "R" + std::to_string(page) + "_" + std::to_string(k));
+    std::vector<int> free;  // pin numbers 0 .. 2*count-1: part k pin 1 is 2k, pin 2 is 2k+1
+    for (int p = 0; p < 2 * count; ++p) free.push_back(p);
+    auto pinX = [](int p) { return 100 * (p / 2) + 40 * (p % 2); };
+    auto pinEnd = [](int p) { return "p " + std::to_string(10 + p / 2) + " " + std::to_string(1 + p % 2); };
+    const int wires = static_cast<int>(next(6));
+    for (int w = 0; w < wires && free.size() >= 2; ++w) {
+      const int a = free[next(static_cast<std::uint32_t>(free.size()))];
+      free.erase(std::find(free.begin(), free.end(), a));
+      const int b = free[next(static_cast<std::uint32_t>(free.size()))];
+      free.erase(std::find(free.begin(), free.end(), b));
+      const int id = 100 + w, lane = 100 + 10 * w;
+      std::string text = "w " + std::to_string(id) + "\n";
+      if (next(10) < 3) text += "a 0 s 13 0 0 0 hln 100 LABEL=L" + std::to_string(next(4)) + "\n";
+      const int xa = pinX(a), xb = pinX(b), segment = 5000 + 10 * w;
+      text += "s " + std::to_string(xa) + " 0 " + std::to_string(xa) + " " + std::to_string(lane) + " " +
+              std::to_string(segment) + "\n";
+      text += "s " + std::to_string(xa) + " " + std::to_string(lane) + " " + std::to_string(xb) + " " +
+              std::to_string(lane) + " " + std::to_string(segment + 1) + "\n";
+      text += "s " + std::to_string(xb) + " " + std::to_string(lane) + " " + std::to_string(xb) + " 0 " +
+              std::to_string(segment + 2) + "\n";
+      conn += text;
+      junctions += Junction(xa, 0, pinEnd(a), "w " + std::to_string(id)) +
+                   Junction(xb, 0, "w " + std::to_string(id), pinEnd(b));
+    }
+    for (int p = 0; p < 2 * count; ++p) {
+      if (next(10) != 0) continue;
+      const int id = 200 + p;
+      ports += PortRecord(id, "GLOBAL", pinX(p), 0, ("G" + std::to_string(next(4))).c_str());
+      junctions += Junction(pinX(p), 0, "s " + std::to_string(id), pinEnd(p));
+    }
+    blocks.push_back(Page(page, ports, partsText, conn, junctions));
+  }
+  const std::string path = Write("generated.sch", blocks);
+  CSchematic* design = Open(path, SETUP_CONNECT_VIA_LABEL);
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 0);
+  EXPECT_EQ(RefDeses().size(), 1200u);
+  std::string built;
+  for (const std::string& net : NetMembers()) {
+    std::string pins;
+    std::size_t at = 0;
+    while (at < net.size()) {
+      std::size_t end = net.find(' ', at);
+      if (end == std::string::npos) end = net.size();
+      const std::string word = net.substr(at, end - at);
+      if (word[0] != '@') pins += (pins.empty() ? "" : " ") + word;
+      at = end + 1;
+    }
+    if (!pins.empty()) built += pins + "\n";
+  }
+  std::string expected;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/page_nets.py",
+                                       "--connect-labels", dir.host("work/generated.sch")},
+                                      &expected, true),
+            0)
+      << expected;
+  // Both sides sorted the same way (byte order of the lines).
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < built.size();) {
+    const std::size_t end = built.find('\n', at);
+    lines.push_back(built.substr(at, end - at));
+    at = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  // Labels and global ports reach across pages: some nets are wide.
+  const auto widest = std::max_element(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return std::count(a.begin(), a.end(), ' ') < std::count(b.begin(), b.end(), ' ');
+  });
+  ASSERT_NE(widest, lines.end());
+  EXPECT_GT(std::count(widest->begin(), widest->end(), ' '), 20);
+  std::string sorted;
+  for (const std::string& l : lines) sorted += l + "\n";
+  EXPECT_EQ(sorted, expected);
 }
 
 }  // namespace netlist_builder_test
