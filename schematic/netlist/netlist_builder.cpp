@@ -23,7 +23,6 @@
 
 #include "common/abortdlg.h"
 #include "platform/framework/collections.h"
-#include "common/appenv.h"
 #include "common/containers.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
@@ -73,27 +72,13 @@ constexpr int kNamesProgress = 29443;
 constexpr int kHierarchyProgress = 29441;
 constexpr int kSignalRoom = 1024;
 
-std::string LoadText(int id) {
-  char text[1024] = "";
-  AppLoadText(static_cast<UINT>(id), text, sizeof text);
-  return text;
-}
+std::string LoadText(int id) { return NetlistText(id, {}); }
 
-// The text of id with its one "%d" given number and its "%s" text.
+// The text of id with its "%d" given number and its "%s" text.
 std::string FormatText(int id, int number, const char* text) {
-  std::string out;
-  const std::string format = LoadText(id);
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd') {
-      out += std::to_string(number);
-      ++i;
-    } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-      out += text ? text : "";
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
+  std::string out = NetlistText(id, {text ? text : ""});
+  const std::size_t at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(number));
   return out;
 }
 
@@ -112,16 +97,6 @@ bool SamePath(const std::string& a, const std::string& b) {
     if (x != y) return false;
   }
   return true;
-}
-
-// The signal's netlist form: pin-name characters normalised, no brackets.
-std::string NetlistSignal(const char* signal) {
-  char text[kSignalRoom] = "";
-  std::snprintf(text, sizeof text, "%s", signal ? signal : "");
-  NormalizePinName(text, sizeof text);
-  char bare[kSignalRoom] = "";
-  StripBrackets(text, bare, sizeof bare);
-  return bare;
 }
 
 bool Aborted(CNetlistBuilder* builder, const std::string& text) {
@@ -173,7 +148,7 @@ struct PageWalk {
     a->Absorb(b);
     absorbedInto[b] = a;
   }
-  std::string LabelName(const char* label) const { return pathText + NetlistSignal(label) + labelSuffix; }
+  std::string LabelName(const char* label) const { return pathText + NetlistSignalName(label) + labelSuffix; }
 
   void MakeNetNets();
   CNetlistNet* Terminal(CSchObject* object, const PinSignal* entry);

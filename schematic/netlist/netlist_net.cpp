@@ -227,6 +227,14 @@ CNetlistConnection* CNetlistNet::AddPin(CNetlistPin* member) {
   return c;
 }
 
+void CNetlistNet::DropConnection(CNetlistConnection* connection) {
+  for (auto at = pinLinks.begin(); at != pinLinks.end(); ++at)
+    if (at->get() == connection) {
+      pinLinks.erase(at);
+      return;
+    }
+}
+
 void CNetlistNet::Absorb(CNetlistNet* other) {
   if (!other || other == this) return;
   for (const std::string& n : other->primaryNames) AddName(n.c_str());

@@ -97,6 +97,8 @@ class CNetlistNet {
   bool HasAnyName() const { return !primaryNames.empty() || !labelNames.empty(); }
   // A connection for the member pin, appended to the pin links.
   CNetlistConnection* AddPin(CNetlistPin* member);
+  // Frees the connection when it is one of the net's pin links.
+  void DropConnection(CNetlistConnection* connection);
   // Takes in other's names, entries and pin links (which then point here),
   // its tie and floating marks and its order key when smaller; other is left
   // dead and empty. Nothing when other is this net.

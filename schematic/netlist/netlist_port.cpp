@@ -4,7 +4,6 @@
 
 #include <strings.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/ptrlist.h"
@@ -29,14 +28,11 @@ constexpr int kPortHasNoPin = 2493;
 constexpr int kSignalRoom = 1024;
 const char kUnnamed[] = "??";
 
-// A member's signal: normalised pin-name characters, no brackets.
+// A member's signal in the netlist's form.
 std::string MemberName(const char* name, int index) {
   char signal[kSignalRoom] = "";
   if (!GetSignalInName(name, index, signal, sizeof signal)) return std::string();
-  NormalizePinName(signal, sizeof signal);
-  char bare[kSignalRoom] = "";
-  StripBrackets(signal, bare, sizeof bare);
-  return bare;
+  return NetlistSignalName(signal);
 }
 
 // The label of the wire or bus at the other end of the port's junction j.
@@ -186,12 +182,7 @@ void CNetlistPort::DropDanglingInterfacePins() {
 
 void CNetlistPort::DetachFromNets() {
   for (auto& member : pinGroup.members) {
-    CNetlistConnection* c = member->connection;
-    if (!c || !c->net) continue;
-    auto& links = c->net->pinLinks;
-    links.erase(std::remove_if(links.begin(), links.end(),
-                               [&](const std::unique_ptr<CNetlistConnection>& l) { return l.get() == c; }),
-                links.end());
+    if (member->connection && member->connection->net) member->connection->net->DropConnection(member->connection);
     member->connection = nullptr;
   }
 }

@@ -3,7 +3,6 @@
 
 #include <strings.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,14 +60,10 @@ void Report(const CNetlistPart& part, int id, const char* text) {
 void DetachPartPins(CNetlistPart* part) {
   for (auto& group : part->pinGroups)
     for (auto& member : group->members) {
-      CNetlistConnection* c = member->connection;
-      if (!c || !c->net) continue;
-      CNetlistNet* net = c->net;
-      auto& links = net->pinLinks;
-      links.erase(std::remove_if(links.begin(), links.end(),
-                                 [&](const std::unique_ptr<CNetlistConnection>& l) { return l.get() == c; }),
-                  links.end());
-      if (links.empty() && !net->HasAnyName()) net->flags |= CNetlistNet::kMerged;
+      CNetlistNet* net = member->connection ? member->connection->net : nullptr;
+      if (!net) continue;
+      net->DropConnection(member->connection);
+      if (net->pinLinks.empty() && !net->HasAnyName()) net->flags |= CNetlistNet::kMerged;
       member->connection = nullptr;
     }
 }
