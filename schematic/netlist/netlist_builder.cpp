@@ -28,6 +28,9 @@
 #include "common/settings.h"
 #include "platform/framework/app.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/tool_output.h"
+#include "common/pathname.h"
 #include "schematic/library/page_index.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/marker.h"
@@ -114,6 +117,31 @@ std::size_t LevelStart(const CNetlistNetList* nets, const CNetlistNet* sentinel)
   for (std::size_t i = 0; i < nets->Size(); ++i)
     if (nets->At(i) == sentinel) return i + 1;
   return nets->Size();
+}
+
+// Page pageNo of schematic in memory for a walk: *wasLoaded tells whether
+// it was before. A page read with invalid connections removed (2809) is
+// shown in a warning box and walked; any other failure is reported as
+// "Skipping page %d" with its code, merged into *result, and false
+// answered (the page is not left loaded).
+bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* wasLoaded, int* result) {
+  *page = nullptr;
+  schematic->FindLoadedPage(pageNo, page);
+  *wasLoaded = *page != nullptr;
+  if (*page) return true;
+  const int loaded = schematic->GetPage(pageNo, page, 0);
+  if (loaded == kPageReadRepaired && *page) {
+    AfxMessageBox((LoadText(kReadWarnings) + std::to_string(pageNo)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return true;
+  }
+  if (loaded == 0 && *page) return true;
+  const int code = loaded ? loaded : kErcError;
+  NetlistMessages().ReportId(code, FormatText(kSkippingPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr,
+                             nullptr, 0);
+  MergeNetlistResult(result, code);
+  if (*page) schematic->UnloadPage(pageNo);
+  *page = nullptr;
+  return false;
 }
 
 // ---- one page ----
@@ -518,21 +546,8 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     NetlistMessages().currentPage = pageNo;
     // 4.3 The page in memory for the walk.
     CSchPage* page = nullptr;
-    schematic->FindLoadedPage(pageNo, &page);
-    const bool wasLoaded = page != nullptr;
-    if (!page) {
-      const int loaded = schematic->GetPage(pageNo, &page, 0);
-      if (loaded == kPageReadRepaired) {
-        AfxMessageBox((LoadText(kReadWarnings) + std::to_string(pageNo)).c_str(), MB_OK | MB_ICONEXCLAMATION);
-      } else if (loaded != 0 || !page) {
-        const int code = loaded ? loaded : kErcError;
-        NetlistMessages().ReportId(code, FormatText(kSkippingPage, pageNo, nullptr).c_str(), -1, -1, pageNo,
-                                   nullptr, nullptr, 0);
-        MergeNetlistResult(&result, code);
-        if (page) schematic->UnloadPage(pageNo);
-        continue;
-      }
-    }
+    bool wasLoaded = false;
+    if (!LoadPageForWalk(schematic, pageNo, &page, &wasLoaded, &result)) continue;
     auto unload = [&]() {
       if (!wasLoaded && !g_nlsubsInMemory.m_value) schematic->UnloadPage(pageNo);
     };
@@ -639,5 +654,68 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   // 9.
   if (aborted) result = kAborted;
   if (!file.empty() && !stack.empty()) stack.pop_back();
+  return result;
+}
+
+int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDList* targets, bool recurse,
+                       const char* tool) {
+  if (!schematic || !markers) return 0;
+  int result = 0;
+  bool layoutTarget = false;
+  for (CPtrDListNode* n = targets ? targets->GetHead() : nullptr; n; n = n->next) {
+    const int kind = static_cast<const CToolOutput*>(n->data)->kind;
+    layoutTarget = layoutTarget || kind == 3 || kind == 4;
+  }
+  // The blocks met, opened after the pages: file, occurrence key, path.
+  struct Block {
+    std::string file, key;
+    CHierPath path;
+  };
+  std::vector<std::unique_ptr<Block>> blocks;
+  char title[512] = "";
+  schematic->GetTitleText(title, sizeof title);
+  const int pageCount = schematic->GetPageCount();
+  for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
+    CSchPage* page = nullptr;
+    bool wasLoaded = false;
+    if (!LoadPageForWalk(schematic, pageNo, &page, &wasLoaded, &result)) continue;
+    if (!(layoutTarget && page->IsSimulationOnly())) {
+      if (recurse) {
+        CObjFilterIter it(page->GetPartList(), 1);
+        for (CSchObject* o = it.First(); o; o = it.Next()) {
+          auto* part = dynamic_cast<CPartInstance*>(o);
+          if (!part) continue;
+          for (CPtrDListNode* n = targets ? targets->GetHead() : nullptr; n; n = n->next) {
+            const char* view = static_cast<const CToolOutput*>(n->data)->name;
+            const char* implementation = part->GetImplementation(view);
+            if (!implementation || !*implementation || implementation[0] == '*' ||
+                !IsSchematicFileName(implementation))
+              continue;
+            auto block = std::make_unique<Block>();
+            CPathName file;
+            part->ResolveImplementationFile(implementation, &file);
+            block->file = static_cast<const char*>(file.GetFullPath());
+            char key[700];
+            std::snprintf(key, sizeof key, "%s%d;%lu:", title, pageNo, part->GetId());
+            block->key = key;
+            block->path.CopyFrom(schematic->GetHierPath());
+            const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
+            block->path.Append(refdes ? refdes : "");
+            blocks.push_back(std::move(block));
+            break;
+          }
+        }
+      }
+      CollectPageMarkers(page, pageNo, schematic->GetHierPath(), markers, tool);
+    }
+    if (!wasLoaded) schematic->UnloadPage(pageNo);
+  }
+  for (const auto& block : blocks) {
+    CSchematic* child = nullptr;
+    const int opened =
+        GetSchematicList()->Open(block->file.c_str(), schematic->Top(), block->key.c_str(), &block->path, &child, 1);
+    if (child && (opened == 0 || opened == 1027)) MergeNetlistResult(&result, CollectToolMarkers(child, markers, targets, true, tool));
+    if (child) GetSchematicList()->Release(&child, 1);
+  }
   return result;
 }

@@ -17,6 +17,7 @@ class CHierPath;
 class CNameSet;
 class CSchPage;
 class CStringSetting;
+class CPtrDList;
 class CPtrList;
 class CSchematic;
 
@@ -51,6 +52,15 @@ void MergeNetlistResult(int* result, int code);
 // attribute), appended to markers; a marker whose NODE is "-" is never
 // taken, nor one whose expression cannot be formed. 0.
 int CollectPageMarkers(CSchPage* page, int pageNo, const CHierPath* hierPath, CZovadMarkerList* markers,
+                       const char* tool);
+
+// The markers of every page of schematic taken for tool (CollectPageMarkers),
+// and with recurse those of the schematics below its blocks (a block is a
+// part whose implementation for the view of one of targets, CToolOutput*,
+// names a schematic file). Pages that are simulation-only are left out
+// when a target is a layout one (kind 3 or 4); pages that fail to load
+// are reported and skipped. 0 or the first load error.
+int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDList* targets, bool recurse,
                        const char* tool);
 
 // nlTopSchConnViaWireLabel: the label options come from the top schematic

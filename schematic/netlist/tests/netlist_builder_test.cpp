@@ -22,6 +22,8 @@
 #include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tool_output.h"
+#include "common/ptrlist.h"
 
 namespace {
 namespace netlist_builder_test {
@@ -425,6 +427,31 @@ TEST_F(NetlistBuilder, APageThatFailsToLoadIsSkipped) {
   EXPECT_NE(result, 2453);
   EXPECT_EQ(Said("Skipping page 2"), 1);
   EXPECT_EQ(RefDeses(), (Names{"R1", "R3"}));
+}
+
+// The signal-integrity walk takes only the markers meant for its tool, on
+// every page and (recursing) in the schematics below the blocks, each for
+// its place in the hierarchy: OUT at the top, HB1.X inside the block.
+TEST_F(NetlistBuilder, ToolMarkersAreCollectedThroughTheHierarchy) {
+  Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"TOOL", "SENDRIK"}}),
+                           Wire(30, 40, 0, 100, 0, "X"),
+                           Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30"))});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "",
+                       Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"TOOL", "sendrik"}}) +
+                           Part(22, "MARK", 70, 0, "-") + BlockRecord(11, 300, 0, "HB1", "child.sch"),
+                       Wire(30, 40, 0, 100, 0, "OUT"),
+                       Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30") +
+                           Junction(70, 0, "p 22 1", "w 30"))}));
+  ASSERT_NE(design, nullptr);
+  CToolOutput target("DEFAULT");
+  CPtrDList targets;
+  targets.AddTail(&target);
+  EXPECT_EQ(CollectToolMarkers(design, &markers, &targets, true, "SENDRIK"), 0);
+  targets.RemoveAll();
+  Names got;
+  for (const auto& m : markers) got.push_back(m->expression);
+  EXPECT_EQ(got, (Names{"OUT", "HB1.X"}));
 }
 
 // 200 generated pages of six resistors each, with wires between distinct
