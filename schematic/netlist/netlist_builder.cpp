@@ -332,6 +332,10 @@ int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool 
       continue;
     }
     walk->ports[o->GetId()] = port.get();
+    // The port's attributes go with its connections into the net's.
+    if (port->attributes)
+      for (auto& member : port->pinGroup.members)
+        if (member->connection) member->connection->CopyAttributes(*port->attributes);
     // The port's label names its nets where the walk meets them.
     if (auto* placed = dynamic_cast<CPortInstance*>(o)) {
       if (const char* label = placed->GetLabel()) {

@@ -231,7 +231,14 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     const char* refdes = FindByName(block->attributes, "REFDES");
     childPath.Append(refdes ? refdes : "");
     CNetlistPartList childParts;
+    // Messages of the child's level name the child.
+    CNetlistMessages& messages = NetlistMessages();
+    const std::string designName = messages.designName;
+    const int page = messages.currentPage;
+    messages.designName = static_cast<const char*>(child->GetPathName().GetFullPath());
     const int built = builder->Build(child, true, false, &childPath, block, &childParts);
+    messages.designName = designName;
+    messages.currentPage = page;
     if (built == kHierarchyLoop)
       NetlistMessages().ReportId(kHierarchyLoop, child->GetPathName().GetFullPath(), block->x, block->y,
                                  block->page, nullptr, block->identifier.c_str(), 0);

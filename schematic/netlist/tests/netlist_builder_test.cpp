@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,6 +51,10 @@ std::string Library() {
              "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
              "p 2 2 -2 hln 100 1 p 0 0 h\na 0 u 0 0 0 10 hln 100 FLOAT=r\n"
              "p 2 30 -2 hln 100 2 p 40 0 u\na 0 u 0 0 0 10 hln 100 FLOAT=u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
+      {"BUF", "*symbol BUF\nd two-signal buffer\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n"
+              "p 2 2 -2 hln 100 Q[0:1] o 0 0 h\n@graphics 20 20 0 0 10\nr 0 0 -10 20 10\n"},
+      {"RES", "*symbol RES\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n@pins\n"
+              "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
       {"MARK", "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 MARKERTYPE=NODE\n@pins\n"
                "p 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
   });
@@ -452,6 +459,40 @@ TEST_F(NetlistBuilder, ToolMarkersAreCollectedThroughTheHierarchy) {
   Names got;
   for (const auto& m : markers) got.push_back(m->expression);
   EXPECT_EQ(got, (Names{"OUT", "HB1.X"}));
+}
+
+// Bad input: every block of the page reader's fuzz corpus, as the one
+// page of a design, is built to a result code, and every pin link of the
+// nets left belongs to a part or port of the run.
+TEST_F(NetlistBuilder, TheReaderCorpusBuildsToAResult) {
+  const std::string corpus = std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/page_block_corpus";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 8u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    parts.clear();
+    ports.clear();
+    nets.nets.clear();
+    markers.clear();
+    CSchematic* design = Open(Write("fuzz.sch", {text.str()}));
+    if (!design) continue;
+    const int result = Build(design);
+    EXPECT_GE(result, 0);
+    std::map<const CNetlistPin*, int> known;
+    for (const auto& part : parts)
+      for (const auto& g : part->pinGroups)
+        for (const auto& m : g->members) known[m.get()] = 1;
+    for (const auto& port : ports)
+      for (const auto& m : port->pinGroup.members) known[m.get()] = 1;
+    for (const auto& net : nets.nets)
+      for (const auto& link : net->pinLinks) EXPECT_TRUE(known.count(link->pin));
+    GetSchematicList()->Release(&design, 1);
+  }
 }
 
 // 200 generated pages of six resistors each, with wires between distinct
