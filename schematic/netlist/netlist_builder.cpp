@@ -367,11 +367,6 @@ int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool 
   return result;
 }
 
-std::string NameKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
 
 // Nets of the level that share a label name become one (a net also takes
 // an earlier net's label among its primary names unless labels are local);
@@ -532,7 +527,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   const std::string pathText = PathTextOf(hierPath);
   CNetlistPortList pagePorts;
   CNetlistPartList levelParts;
-  CNameSet refdesSet(1024, 16384);
+  CRefDesSet refdesSet;
   CNetlistPartContext context;
   context.parent = parentParts;
   context.designName = file;

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +58,12 @@ void Report(const CNetlistPart& part, int id, const char* text) {
 
 }  // namespace
 
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
 void DetachPartPins(CNetlistPart* part) {
   for (auto& group : part->pinGroups)
     for (auto& member : group->members) {
@@ -73,7 +80,7 @@ void DeletePartList(CNetlistPartList* list) {
 }
 
 int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const CHierPath* path,
-                     CNetlistNetList* nets, CNameSet* refdesSet, const CNetlistPartContext& context, int runKind,
+                     CNetlistNetList* nets, CRefDesSet* refdesSet, const CNetlistPartContext& context, int runKind,
                      int mode, CNetlistPartList* out) {
   if (!page || !out) return 0;
   char identifier[1024] = "";
@@ -97,7 +104,7 @@ int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const
         Report(*part, kNoRefDes, nullptr);
         note(kNoRefDes);
         keep = false;
-      } else if (refdesSet && refdesSet->Check(refdes, 0) == 0) {
+      } else if (refdesSet && refdesSet->count(NameKey(refdes))) {
         Report(*part, kDuplicatePart, refdes);
         note(kDuplicatePart);
         keep = false;
@@ -106,7 +113,7 @@ int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const
         note(kNotAnnotated);
         keep = false;
       } else if (refdesSet) {
-        refdesSet->Check(refdes, 1);
+        refdesSet->insert(NameKey(refdes));
       }
     }
     if (!keep) {

@@ -4,14 +4,22 @@
 // block is followed by every part below it, depth first.
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 #include "schematic/netlist/netlist_part.h"
 
 class CHierPath;
-class CNameSet;
 class CNetlistBuilder;
 class CNetlistNetList;
 class CSchematic;
 class CSchPage;
+
+// The reference designators met on one level, upper case.
+using CRefDesSet = std::unordered_set<std::string>;
+
+// The key a name is compared by without regard to case: upper case.
+std::string NameKey(const std::string& name);
 
 // The netlist parts of page's part list, for runKind and mode, appended to
 // out; their pins get nets of nets. Outside the packaging run a part needs
@@ -19,7 +27,7 @@ class CSchPage;
 // (refdesSet; 2412) and annotated (no '?', 2411): each failure is reported
 // at the part and the part left out. 0 or the first error.
 int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const CHierPath* path,
-                     CNetlistNetList* nets, CNameSet* refdesSet, const CNetlistPartContext& context, int runKind,
+                     CNetlistNetList* nets, CRefDesSet* refdesSet, const CNetlistPartContext& context, int runKind,
                      int mode, CNetlistPartList* out);
 
 // For every block of parts with a schematic below it: opens the schematic,
