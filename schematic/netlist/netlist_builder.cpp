@@ -50,6 +50,7 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/symedit/symbol.h"
 
 CBoolSetting g_nlTopSchConnViaWireLabel("nlTopSchConnViaWireLabel", 0, nullptr, 1);
 CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);
@@ -715,6 +716,64 @@ int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDLi
         GetSchematicList()->Open(block->file.c_str(), schematic->Top(), block->key.c_str(), &block->path, &child, 1);
     if (child && (opened == 0 || opened == 1027)) MergeNetlistResult(&result, CollectToolMarkers(child, markers, targets, true, tool));
     if (child) GetSchematicList()->Release(&child, 1);
+  }
+  return result;
+}
+
+int CollectPartsOfType(CSchematic* schematic, CNetlistPartList* partList, const CToolOutput* target, char typeLetter,
+                       const CPartFilter& filter, int firstPage, int lastPage, bool recurse,
+                       CSchematic* knownSchematic) {
+  if (!schematic || !partList) return 0;
+  int result = 0;
+  const char* view = target && target->name ? target->name : "";
+  const int runKind = target ? target->kind : CNetlistPart::kSimulationRun;
+  const int pageCount = schematic->GetPageCount();
+  const int last = lastPage <= 0 || lastPage > pageCount ? pageCount : lastPage;
+  char identifier[1024] = "";
+  schematic->GetHierDescription(identifier, sizeof identifier);
+  CNetlistPartContext context;
+  context.designName = static_cast<const char*>(schematic->GetPathName().GetFullPath());
+  for (int pageNo = firstPage < 1 ? 1 : firstPage; pageNo <= last; ++pageNo) {
+    CSchPage* page = nullptr;
+    bool wasLoaded = false;
+    if (!LoadPageForWalk(schematic, pageNo, &page, &wasLoaded, &result)) continue;
+    std::vector<CSchematic*> children;
+    CObjFilterIter it(page->GetPartList(), 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) {
+      auto* part = dynamic_cast<CPartInstance*>(o);
+      CSymbol* symbol = part ? part->GetSymbol() : nullptr;
+      if (!symbol) continue;
+      if ((!typeLetter || symbol->GetType() == typeLetter) && (!filter || filter(part))) {
+        auto entry = std::make_unique<CNetlistPart>(part, pageNo, view, schematic->GetHierPath(), identifier, nullptr,
+                                                    context, runKind, 0, nullptr);
+        entry->object = nullptr;
+        partList->push_back(std::move(entry));
+      }
+      if (!recurse) continue;
+      const char* implementation = part->GetImplementation(*view ? view : nullptr);
+      if (!implementation || !*implementation || implementation[0] == '*' || !IsSchematicFileName(implementation))
+        continue;
+      CPathName file;
+      part->ResolveImplementationFile(implementation, &file);
+      if (knownSchematic && strcasecmp(knownSchematic->GetPathName().GetFullPath(), file.GetFullPath()) == 0) {
+        children.push_back(knownSchematic);
+        continue;
+      }
+      CSchematic* child = nullptr;
+      const int opened = part->OpenImplementation(schematic, *view ? view : nullptr, &child);
+      if (child && (opened == 0 || opened == 1027)) {
+        children.push_back(child);
+      } else {
+        MergeNetlistResult(&result, opened);
+        if (child) GetSchematicList()->Release(&child, 1);
+      }
+    }
+    if (!wasLoaded) schematic->UnloadPage(pageNo);
+    for (CSchematic* child : children) {
+      MergeNetlistResult(&result, CollectPartsOfType(child, partList, target, typeLetter, filter, 1, 0, true,
+                                                     knownSchematic));
+      if (child != knownSchematic) GetSchematicList()->Release(&child, 1);
+    }
   }
   return result;
 }

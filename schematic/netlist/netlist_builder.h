@@ -4,6 +4,7 @@
 // run for one build; everything it points at is borrowed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "schematic/netlist/netlist_net.h"
@@ -15,6 +16,8 @@ class CAbortDlg;
 class CBoolSetting;
 class CHierPath;
 class CNameSet;
+class CPartInstance;
+class CToolOutput;
 class CSchPage;
 class CStringSetting;
 class CPtrDList;
@@ -62,6 +65,18 @@ int CollectPageMarkers(CSchPage* page, int pageNo, const CHierPath* hierPath, CZ
 // are reported and skipped. 0 or the first load error.
 int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDList* targets, bool recurse,
                        const char* tool);
+
+// Whether a part is taken by CollectPartsOfType (an empty one takes all).
+using CPartFilter = std::function<bool(CPartInstance* part)>;
+// The parts of pages firstPage to lastPage (0: the last) of schematic whose
+// symbol's type letter is typeLetter (0: any) and that pass filter, as
+// netlist parts for target's view and kind (no nets), appended to
+// partList; with recurse the schematics below the blocks are walked whole
+// (knownSchematic, when given, stands for a block whose file it is).
+// Pages are loaded and skipped as the builder does. 0 or the first error.
+int CollectPartsOfType(CSchematic* schematic, CNetlistPartList* partList, const CToolOutput* target, char typeLetter,
+                       const CPartFilter& filter, int firstPage, int lastPage, bool recurse,
+                       CSchematic* knownSchematic);
 
 // nlTopSchConnViaWireLabel: the label options come from the top schematic
 // of the hierarchy; PCBHierPathSep: the separator of hierarchical names in

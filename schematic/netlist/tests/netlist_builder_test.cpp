@@ -25,6 +25,7 @@
 #include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tool_output.h"
 #include "common/ptrlist.h"
 
@@ -459,6 +460,31 @@ TEST_F(NetlistBuilder, ToolMarkersAreCollectedThroughTheHierarchy) {
   Names got;
   for (const auto& m : markers) got.push_back(m->expression);
   EXPECT_EQ(got, (Names{"OUT", "HB1.X"}));
+}
+
+// The parts of a symbol type that pass a filter, walked into the blocks:
+// the buffers are U1 on top and U2 inside HB1; without recursion only U1.
+TEST_F(NetlistBuilder, PartsOfATypeAreCollectedThroughTheHierarchy) {
+  Write("child.sch", {Page(1, "", Part(10, "BUF", 0, 0, "U2") + Part(11, "R", 100, 0, "R2"), "", "")});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "",
+                       Part(10, "BUF", 0, 0, "U1") + Part(11, "R", 100, 0, "R1") +
+                           BlockRecord(12, 300, 0, "HB1", "child.sch"),
+                       "", "")}));
+  ASSERT_NE(design, nullptr);
+  CToolOutput target("DEFAULT");
+  const CPartFilter buffers = [](CPartInstance* part) {
+    const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
+    return refdes && refdes[0] == 'U';
+  };
+  EXPECT_EQ(CollectPartsOfType(design, &parts, &target, 'p', buffers, 1, 0, true, nullptr), 0);
+  EXPECT_EQ(RefDeses(), (Names{"U1", "HB1.U2"}));
+  parts.clear();
+  EXPECT_EQ(CollectPartsOfType(design, &parts, &target, 'p', buffers, 1, 0, false, nullptr), 0);
+  EXPECT_EQ(RefDeses(), (Names{"U1"}));
+  parts.clear();
+  EXPECT_EQ(CollectPartsOfType(design, &parts, &target, 0, nullptr, 1, 1, false, nullptr), 0);
+  EXPECT_EQ(RefDeses(), (Names{"U1", "R1", "HB1"}));
 }
 
 // Bad input: every block of the page reader's fuzz corpus, as the one
