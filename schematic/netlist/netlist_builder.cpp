@@ -374,11 +374,19 @@ int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool 
 // then each labelled net takes in the page's connector nets whose primary
 // name is its label (with local labels, the label less its page suffix).
 // A net that meets two earlier nets through two names joins both, so that
-// the nets are the connected pieces whatever order the names came in.
+// the nets are the connected pieces whatever order the names came in. The
+// nets of the block above (outer: the nets of its pins, which the level's
+// interface ports lead to) come first: a label of the level that one of
+// them carries joins it.
 void JoinNetsByLabel(CNetlistNetList* nets, std::size_t levelStart, CNetlistPortList* pagePorts, int pageNo,
-                     bool localLabels) {
+                     bool localLabels, const CNetlistPart* outer) {
   const char separator = g_pcbHierPathSep.m_value[0] ? g_pcbHierPathSep.m_value[0] : '_';
   std::unordered_map<std::string, CNetlistNet*> owners;
+  if (outer)
+    for (const auto& group : outer->pinGroups)
+      for (const auto& pin : group->members)
+        if (CNetlistNet* net = pin->connection ? pin->connection->net : nullptr)
+          for (const std::string& name : net->labelNames) owners.emplace(NameKey(name), net);
   std::unordered_map<CNetlistNet*, CNetlistNet*> absorbedInto;
   auto live = [&](CNetlistNet* net) {
     for (auto at = absorbedInto.find(net); at != absorbedInto.end(); at = absorbedInto.find(net)) net = at->second;
@@ -604,7 +612,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     if (!asSubcircuit) netList->Purge();
     // 4.17
     if (!aborted && connectLabels)
-      JoinNetsByLabel(netList, LevelStart(netList, sentinel), &pagePorts, pageNo, localLabels);
+      JoinNetsByLabel(netList, LevelStart(netList, sentinel), &pagePorts, pageNo, localLabels, parentParts);
     // 4.18, 4.19
     unload();
     for (auto& part : pageParts) part->object = nullptr;

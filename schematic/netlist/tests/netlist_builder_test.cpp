@@ -28,6 +28,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tool_output.h"
 #include "common/ptrlist.h"
+#include "common/settings.h"
 
 namespace {
 namespace netlist_builder_test {
@@ -277,6 +278,28 @@ TEST_F(NetlistBuilder, BlocksAreDescendedAndAMissingFileIsReported) {
   EXPECT_EQ(Said("Cannot find subschematic"), 1);
   EXPECT_EQ(NetMembers(), (Names{"HB1.A HB1.R1.1 R1.2", "HB1.R1.2", "HB2.B", "R1.1"}));
   EXPECT_EQ(parts[2]->parent, parts[1].get());
+}
+
+// With ConnectLabels (read from the top: nlTopSchConnViaWireLabel), a wire
+// inside the block labelled A, tied to nothing but R2 pin 1, joins the net
+// the interface port A leads to: the block pin's net outside.
+TEST_F(NetlistBuilder, ALabelInsideABlockJoinsItsInterfaceNet) {
+  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                           Wire(30, -40, 100, 0, 100, "A"),
+                           Junction(0, 0, "s 20", "p 10 1") + Junction(0, 100, "w 30", "p 11 1"))});
+  CSchematic* design = Open(
+      Write("top.sch", {Page(1, "",
+                             Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}),
+                             Wire(30, 40, 0, 100, 10),
+                             Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}),
+      SETUP_CONNECT_VIA_LABEL);
+  ASSERT_NE(design, nullptr);
+  const int before = g_nlTopSchConnViaWireLabel.m_value;
+  g_nlTopSchConnViaWireLabel.m_value = 1;
+  EXPECT_EQ(Build(design, 3), 0);
+  g_nlTopSchConnViaWireLabel.m_value = before;
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "HB1.A HB1.R1.1 HB1.R2.1 R1.2"), all.end());
 }
 
 // child.sch holds a block whose schematic is top.sch again: building top
