@@ -92,6 +92,13 @@ std::vector<std::string>& NetlistingStack() {
   return stack;
 }
 
+// The library names handed to the board editor's writer, kept for the
+// program.
+CNameSet& LibraryNames() {
+  static CNameSet names(1024, 1024);
+  return names;
+}
+
 // Equal ignoring case, '/' taken as '\'.
 bool SamePath(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -522,7 +529,9 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       bool listed = false;
       for (POSITION at = libraryList->GetHeadPosition(); at && !listed;)
         listed = std::strcmp(static_cast<const char*>(libraryList->GetNext(at)), name) == 0;
-      if (!listed) libraryList->AddTail(const_cast<char*>(name));
+      // A copy that outlives the schematic (children are released before
+      // the writer reads the list).
+      if (!listed) libraryList->AddTail(LibraryNames().StoreString(name));
     }
   }
   // 3. This level's nets start after its sentinel.
