@@ -383,6 +383,48 @@ TEST_F(NetlistBuilder, OffPageConnectorsJoinWithinOneBlockInstance) {
   EXPECT_NE(FindOrAddNet(&nets, "HB1.X")->pinLinks.size(), 0u);
 }
 
+// The names ports take, each built from the loaded page inside block HB1:
+// a global port its LABEL; an off-page connector its LABEL, else the
+// widest label of its wires (CLK beside an unlabelled wire), behind the
+// path; no name at all: "??" with 2402 (global) or 2401 (off-page); a
+// label that stands for no signal 2402. Members follow the signals.
+TEST_F(NetlistBuilder, PortsAreNamedFromTheirLabelsOrTheirWires) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1,
+                       PortRecord(20, "GLOBAL", 0, 0, "VCC") + PortRecord(21, "OFFPAGE", 100, 0, "D[1:0]") +
+                           PortRecord(22, "OFFPAGE", 200, 0, nullptr) + PortRecord(23, "GLOBAL", 300, 0, nullptr) +
+                           PortRecord(24, "OFFPAGE", 400, 0, nullptr) + PortRecord(25, "GLOBAL", 500, 0, "A[]"),
+                       "", Wire(30, 200, 0, 240, 0, "CLK") + Wire(31, 200, 0, 200, 40) + Wire(32, 400, 0, 440, 0),
+                       Junction(200, 0, "s 22", "w 30") + Junction(200, 0, "s 22", "w 31") +
+                           Junction(400, 0, "s 24", "w 32"))}));
+  ASSERT_NE(design, nullptr);
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design->GetPage(1, &page, 0), 0);
+  CHierPath path;
+  path.Append("HB1");
+  const struct {
+    unsigned long id;
+    const char* name;
+    int result;
+    Names members;
+  } cases[] = {
+      {20, "VCC", 0, {"VCC"}},        {21, "HB1.D[1:0]", 0, {"HB1.D1", "HB1.D0"}},
+      {22, "HB1.CLK", 0, {"HB1.CLK"}}, {23, "??", 2402, {}},
+      {24, "??", 2401, {}},            {25, "??", 2402, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    int result = -1;
+    CNetlistPort port(page->FindObjectById(c.id), 1, &path, &nets, &result, 1);
+    EXPECT_EQ(port.name, c.name);
+    EXPECT_EQ(result, c.result);
+    Names members;
+    for (const auto& m : port.pinGroup.members) members.push_back(m->name);
+    EXPECT_EQ(members, c.members);
+    port.DetachFromNets();
+  }
+}
+
 // The steps the run takes after the build, on one page: a global port
 // named R1:2 stands for pin 2 of R1 (JoinPinReferences merges the nets); a
 // wire tied to both $D_HI and $D_LO ports is 2464 at each of the two
