@@ -23,6 +23,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/symedit/symbol.h"
 
 CBoolSetting g_nlsubsInMemory("nlsubsInMemory", 0, nullptr, 1);
 
@@ -98,6 +99,10 @@ int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const
                                                runKind, mode, &code);
     note(code);
     bool keep = (part->flags & CNetlistPart::kRefDesChecked) != 0;
+    // The packaging run keeps every part of symbol kind 'p', blocks too,
+    // so that it reaches the parts below them.
+    if (runKind == CNetlistPart::kPackagingRun && !(part->flags & CNetlistPart::kPrimitive))
+      keep = instance->GetSymbol() && instance->GetSymbol()->GetType() == 'p';
     if (keep && runKind != CNetlistPart::kPackagingRun) {
       const char* refdes = FindByName(part->attributes, "REFDES");
       if (Blank(refdes)) {

@@ -308,6 +308,21 @@ TEST_F(NetlistBuilder, ALabelInsideABlockJoinsItsInterfaceNet) {
   EXPECT_NE(std::find(all.begin(), all.end(), "HB1.A HB1.R1.1 HB1.R2.1 R1.2"), all.end());
 }
 
+// The packaging run (kind 0) takes every part of symbol kind 'p' without
+// designator checks, blocks included, and reaches the parts below them:
+// R? and the second R1 stay. (The resistors name no PART: the packaging
+// check's 2428 is the result.)
+TEST_F(NetlistBuilder, ThePackagingRunKeepsEveryPartAndDescends) {
+  Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R?"), "", "")});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R1") +
+                                  BlockRecord(12, 300, 0, "HB1", "child.sch"),
+                       "", "")}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, CNetlistPart::kPackagingRun), 2428);
+  EXPECT_EQ(RefDeses(), (Names{"R1", "R1", "HB1", "HB1.R?"}));
+}
+
 // child.sch holds a block whose schematic is top.sch again: building top
 // descends into child, which would build top once more: 2463 naming top.
 TEST_F(NetlistBuilder, ABlockThatReachesItsParentStops) {
