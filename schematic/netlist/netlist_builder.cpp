@@ -458,7 +458,12 @@ int ReportDuplicateSignalName(const std::string& fullName, CSchematic* schematic
   std::string file = static_cast<const char*>(schematic->GetPathName().GetFullPath());
   std::string command = "FIND \"" + file + "\" NET WITH HASSIGNAL=" + name + " ";
   if (*description) command += description;
-  NetlistMessages().ReportFind(kDuplicateSignal, fullName.c_str(), command.c_str(), 0);
+  // The find item needs the design's message viewer; without one the
+  // error is still told, as a plain item.
+  if (NetlistMessages().GetDocument())
+    NetlistMessages().ReportFind(kDuplicateSignal, fullName.c_str(), command.c_str(), 0);
+  else
+    NetlistMessages().ReportId(kDuplicateSignal, fullName.c_str(), -1, -1, -1, nullptr, nullptr, 0);
   return kErcError;
 }
 

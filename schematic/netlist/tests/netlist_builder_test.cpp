@@ -215,7 +215,8 @@ TEST_F(NetlistBuilder, DesignatorChecksLeaveBadPartsOut) {
 
 // Two unconnected wires labelled A on page 1 and one on page 2 (each to a
 // pin of its own resistor). The label options decide:
-//   off:           no joining, and A names three nets: 2488, result 2402;
+//   off:           no joining, and A names three nets: 2488 for each of
+//                  the two later ones, result 2402;
 //   ConnectLabels: all three join; no duplicate check runs;
 //   both on:       the labels are A_1 (twice: joined) and A_2, two nets
 //                  and no duplicate.
@@ -228,11 +229,12 @@ TEST_F(NetlistBuilder, LabelOptionsJoinOrSeparateEqualLabels) {
   const struct {
     std::uint32_t setup;
     int result;
+    int duplicates;
     Names joined;  // the nets of the second pins
   } cases[] = {
-      {0, 2402, {"R1.2", "R2.2", "R3.2"}},
-      {SETUP_CONNECT_VIA_LABEL, 0, {"R1.2 R2.2 R3.2"}},
-      {SETUP_CONNECT_VIA_LABEL | SETUP_CONNECT_VIA_LOCAL_LABELS, 0, {"R1.2 R2.2", "R3.2"}},
+      {0, 2402, 2, {"R1.2", "R2.2", "R3.2"}},
+      {SETUP_CONNECT_VIA_LABEL, 0, 0, {"R1.2 R2.2 R3.2"}},
+      {SETUP_CONNECT_VIA_LABEL | SETUP_CONNECT_VIA_LOCAL_LABELS, 0, 0, {"R1.2 R2.2", "R3.2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);
@@ -244,9 +246,10 @@ TEST_F(NetlistBuilder, LabelOptionsJoinOrSeparateEqualLabels) {
     ASSERT_NE(design, nullptr);
     // Pin 1 of each resistor floats: in the simulation run that is 2402,
     // so the check is made in the layout run, where it is silent.
-    // The duplicates are reported as find items, which go to the message
-    // viewer of the design only: the result tells of them.
+    // Without the design's message viewer the duplicates are plain items
+    // (with one, find items that lead to the signal).
     EXPECT_EQ(Build(design, 3), c.result);
+    EXPECT_EQ(Said("Signal name is being used for different signals:  A"), c.duplicates);
     Names second;
     for (const std::string& n : NetMembers())
       if (n.find(".2") != std::string::npos) second.push_back(n);
