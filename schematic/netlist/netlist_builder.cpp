@@ -646,7 +646,8 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       for (std::size_t i = levelStart; i < netList->Size(); ++i) {
         CNetlistNet* net = netList->At(i);
         if (!net->IsLive() || net->HasAnyName() || net->pinLinks.empty()) continue;
-        net->AddName((pathText + net->pinLinks.front()->FallbackName()).c_str());
+        net->path.CopyFrom(hierPath);
+        net->AddName(net->pinLinks.front()->FallbackName().c_str());
       }
     }
     if (!(connectLabels && !localLabels))

@@ -105,8 +105,9 @@ class NetlistBuilder : public ::testing::Test {
     DestroySchematicList();
     DestroySymbolLibraryRegistry();
   }
-  std::string Write(const std::string& name, const std::vector<std::string>& blocks) {
-    dir.write("work/" + name, DesignFileText(blocks, 5000, {"\"nl\" [.slb]"}));
+  std::string Write(const std::string& name, const std::vector<std::string>& blocks,
+                    const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
+    dir.write("work/" + name, DesignFileText(blocks, 5000, {"\"nl\" [.slb]"}, attributes));
     return dir.win("work/" + name);
   }
   CSchematic* Open(const std::string& path, std::uint32_t setup = 0) {
@@ -324,6 +325,24 @@ TEST_F(NetlistBuilder, ThePackagingRunKeepsEveryPartAndDescends) {
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, CNetlistPart::kPackagingRun), 2428);
   EXPECT_EQ(RefDeses(), (Names{"R1", "R1", "HB1", "HB1.R?"}));
+}
+
+// In an FPGA design (IMPL=XC4000) every net left without a name is named
+// after its smallest pin: part id and pin index ("$N_0010-1" for R1 pin 2,
+// id 10, joined by the wire to R2 pin 1, id 11).
+TEST_F(NetlistBuilder, UnnamedNetsOfAnFpgaDesignAreNamedAfterTheirPins) {
+  CSchematic* design = Open(Write("top.sch",
+                                  {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2"),
+                                        Wire(30, 40, 0, 100, 0),
+                                        Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1"))},
+                                  {{"IMPL", "XC4000"}}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 0);
+  Names named;
+  for (const auto& net : nets.nets)
+    if (net->IsLive() && !net->pinLinks.empty() && !net->primaryNames.empty()) named.push_back(net->primaryNames[0]);
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, (Names{"$N_0010-0", "$N_0010-1", "$N_0011-1"}));
 }
 
 // child.sch holds a block whose schematic is top.sch again: building top
