@@ -169,6 +169,8 @@ struct PageWalk {
   std::unordered_map<unsigned long, CNetlistPort*> ports;
   // A wire's one net, a bus's nets by signal.
   std::unordered_map<unsigned long, std::vector<CNetlistNet*>> nets;
+  // A bus's signals and a labelled wire's label, as written.
+  std::unordered_map<unsigned long, std::vector<std::string>> signals;
   // Where a net the walk made went when another net took it in.
   std::unordered_map<CNetlistNet*, CNetlistNet*> absorbedInto;
 
@@ -189,6 +191,7 @@ struct PageWalk {
   void MakeNetNets();
   CNetlistNet* Terminal(CSchObject* object, const PinSignal* entry);
   void WalkJunctions();
+  bool JoinByNames(CSchObject* a, CSchObject* b);
   void CopyWireAttributes();
   void ConnectRemainingPins(CNetlistPartList* pageParts);
 };
@@ -202,7 +205,10 @@ void PageWalk::MakeNetNets() {
     CNetlistNet* net = list->Append();
     net->path.CopyFrom(path);
     const char* label = wire->GetLabel();
-    if (label && *label) net->AddLabelName(LabelName(label).c_str());
+    if (label && *label) {
+      net->AddLabelName(LabelName(label).c_str());
+      signals[o->GetId()].emplace_back(label);
+    }
     nets[o->GetId()].push_back(net);
   }
   CObjFilterIter buses(page->GetBusList(), 1);
@@ -211,14 +217,16 @@ void PageWalk::MakeNetNets() {
     if (!bus) continue;
     const char* label = bus->GetLabel();
     const int count = label && *label ? CountSignalsInName(label) : 0;
-    std::vector<CNetlistNet*>& signals = nets[o->GetId()];
+    std::vector<CNetlistNet*>& busNets = nets[o->GetId()];
+    std::vector<std::string>& names = signals[o->GetId()];
     for (int s = 0; s < count; ++s) {
       char signal[kSignalRoom] = "";
       if (!GetSignalInName(label, s, signal, sizeof signal)) break;
       CNetlistNet* net = list->Append();
       net->path.CopyFrom(path);
       net->AddLabelName(LabelName(signal).c_str());
-      signals.push_back(net);
+      busNets.push_back(net);
+      names.emplace_back(signal);
     }
   }
 }
@@ -261,12 +269,33 @@ CNetlistNet* PageWalk::Terminal(CSchObject* object, const PinSignal* entry) {
   return nullptr;
 }
 
+// A junction whose bus end names no signal (its entries were never paired)
+// pairs the signals of its two nets by name: a labelled wire with the bus
+// signal of its label, two buses signal by signal. False when the ends are
+// not such a pair.
+bool PageWalk::JoinByNames(CSchObject* a, CSchObject* b) {
+  if (!dynamic_cast<CNetObject*>(a) || !dynamic_cast<CNetObject*>(b)) return false;
+  if (!dynamic_cast<CBusSeg*>(a) && !dynamic_cast<CBusSeg*>(b)) return false;
+  auto na = nets.find(a->GetId()), nb = nets.find(b->GetId());
+  auto sa = signals.find(a->GetId()), sb = signals.find(b->GetId());
+  if (na == nets.end() || nb == nets.end() || sa == signals.end() || sb == signals.end()) return true;
+  const bool wireA = !dynamic_cast<CBusSeg*>(a), wireB = !dynamic_cast<CBusSeg*>(b);
+  for (std::size_t i = 0; i < sa->second.size(); ++i)
+    for (std::size_t k = 0; k < sb->second.size(); ++k)
+      if (CompareSignalNames(sa->second[i].c_str(), sb->second[k].c_str()) == 0)
+        Join(na->second[wireA ? 0 : i], nb->second[wireB ? 0 : k]);
+  return true;
+}
+
 void PageWalk::WalkJunctions() {
   CObjFilterIter it(page->GetJunctionList(), 1);
   for (CSchObject* o = it.First(); o; o = it.Next()) {
     auto* j = static_cast<CJunction*>(o);
     CJunctionEnd& e0 = j->End(0);
     CJunctionEnd& e1 = j->End(1);
+    const bool unpaired = (e0.Count() == 0 || (e0.Count() == 1 && e0.At(0) && e0.At(0)->signal < 0)) &&
+                          (e1.Count() == 0 || (e1.Count() == 1 && e1.At(0) && e1.At(0)->signal < 0));
+    if (unpaired && JoinByNames(e0.object, e1.object)) continue;
     const int pairs = std::max(1, std::min(e0.Count(), e1.Count()));
     for (int k = 0; k < pairs; ++k) {
       const PinSignal* a = k < e0.Count() ? e0.At(k) : nullptr;

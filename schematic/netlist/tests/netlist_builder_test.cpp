@@ -345,6 +345,24 @@ TEST_F(NetlistBuilder, UnnamedNetsOfAnFpgaDesignAreNamedAfterTheirPins) {
   EXPECT_EQ(named, (Names{"$N_0010-0", "$N_0010-1", "$N_0011-1"}));
 }
 
+// A bus D[0:1] from the buffer's bus pin Q[0:1] (Q[1] on D[1], Q[0] on
+// D[0], as the junction lists them) and a wire labelled D0 tapping it to
+// R1 pin 1 (a junction that names no signal: the wire's label picks it):
+// {R1.1 U1.Q0}; Q1 goes nowhere else.
+TEST_F(NetlistBuilder, BusSignalsCarryTheirMembers) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", Part(10, "BUF", 0, 0, "U1") + Part(11, "R", 40, 40, "R1"),
+                       "b 7\na 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\ns 0 0 60 0 1007\n"
+                       "a 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\n" +
+                           Wire(30, 40, 0, 40, 40, "D0"),
+                       "j 0 0\n+ P 10 Q[0:1]\n Q[1]\n Q[0]\n+ b 7\n D[1]\n D[0]\n" + Junction(40, 0, "w 30", "b 7") +
+                           Junction(40, 40, "w 30", "p 11 1"))}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 0);
+  EXPECT_EQ(NetMembers(), (Names{"R1.1 U1.Q0", "R1.2", "U1.Q1"}));
+  EXPECT_NE(FindNetByName(&nets, "", "D1"), nullptr);
+}
+
 // child.sch holds a block whose schematic is top.sch again: building top
 // descends into child, which would build top once more: 2463 naming top.
 TEST_F(NetlistBuilder, ABlockThatReachesItsParentStops) {
