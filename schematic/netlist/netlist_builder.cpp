@@ -328,7 +328,14 @@ void PageWalk::CopyWireAttributes() {
 
 void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
   const int kind = builder->kind;
-  for (auto& part : *pageParts) {
+  const std::size_t count = pageParts->size();
+  for (std::size_t index = 0; index < count; ++index) {
+    auto& part = (*pageParts)[index];
+    if (builder->progress &&
+        builder->progress->SetPercent(static_cast<int>(100 * index / count)) == CAbortDlg::kUserStopped) {
+      MergeNetlistResult(&result, kAborted);
+      return;
+    }
     for (auto& group : part->pinGroups) {
       for (auto& member : group->members) {
         const bool connected = member->visited;
@@ -645,6 +652,8 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       walk.CopyWireAttributes();
       walk.ConnectRemainingPins(&pageParts);
       MergeNetlistResult(&result, walk.result);
+      if (result == kAborted) aborted = true;
+      if (progress) progress->SetPercent(0);
     }
     // 4.15 The page may be unloaded next.
     for (auto& port : *portList) port->object = nullptr;

@@ -27,6 +27,8 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tool_output.h"
+#include "common/abortdlg.h"
+#include "platform/window/window.h"
 #include "common/ptrlist.h"
 #include "platform/framework/collections.h"
 #include "common/settings.h"
@@ -361,6 +363,26 @@ TEST_F(NetlistBuilder, BusSignalsCarryTheirMembers) {
   EXPECT_EQ(Build(design, 3), 0);
   EXPECT_EQ(NetMembers(), (Names{"R1.1 U1.Q0", "R1.2", "U1.Q1"}));
   EXPECT_NE(FindNetByName(&nets, "", "D1"), nullptr);
+}
+
+// A stop asked for in the progress dialog ends the build with 2431, and
+// the schematic leaves the netlisting stack: the next build of it runs.
+TEST_F(NetlistBuilder, AStopRequestAbortsTheBuild) {
+  CSchematic* design = Open(Write("top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", ""),
+                                              Page(2, "", Part(11, "R", 0, 0, "R2"), "", "")}));
+  ASSERT_NE(design, nullptr);
+  {
+    CAbortDlg progress("Netlisting", nullptr);
+    ASSERT_EQ(progress.Open("Netlisting", 0, 0), 0);
+    ASSERT_NE(CAbortDlg::GetWindow(), nullptr);
+    SendMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0);
+    builder.progress = &progress;
+    EXPECT_EQ(Build(design, 3), 2431);
+    builder.progress = nullptr;
+  }
+  EXPECT_TRUE(parts.empty());
+  EXPECT_EQ(Build(design, 3), 0);
+  EXPECT_EQ(RefDeses(), (Names{"R1", "R2"}));
 }
 
 // child.sch holds a block whose schematic is top.sch again: building top
