@@ -57,9 +57,6 @@ CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);
 
 namespace {
 
-constexpr int kAborted = 2431;
-constexpr int kWarningsOnly = 2453;
-constexpr int kErcError = 2402;
 constexpr int kHierarchyLoop = 2463;
 constexpr int kUnmodeledPin = 2489;
 constexpr int kDuplicateSignal = 2488;
@@ -143,7 +140,7 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
     return true;
   }
   if (loaded == 0 && *page) return true;
-  const int code = loaded ? loaded : kErcError;
+  const int code = loaded ? loaded : kNetlistErrors;
   NetlistMessages().ReportId(code, FormatText(kSkippingPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr,
                              nullptr, 0);
   MergeNetlistResult(result, code);
@@ -333,7 +330,7 @@ void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
     auto& part = (*pageParts)[index];
     if (builder->progress &&
         builder->progress->SetPercent(static_cast<int>(100 * index / count)) == CAbortDlg::kUserStopped) {
-      MergeNetlistResult(&result, kAborted);
+      MergeNetlistResult(&result, kNetlistAborted);
       return;
     }
     for (auto& group : part->pinGroups) {
@@ -354,7 +351,7 @@ void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
           NetlistMessages().Warn(kUnmodeledPin,
                                  NetlistText(kUnmodeledPin, {refdes ? refdes : "", member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          if (result == 0) result = kWarningsOnly;
+          if (result == 0) result = kNetlistWarningsOnly;
         }
       }
     }
@@ -500,7 +497,7 @@ int ReportDuplicateSignalName(const std::string& fullName, CSchematic* schematic
     NetlistMessages().ReportFind(kDuplicateSignal, fullName.c_str(), command.c_str(), 0);
   else
     NetlistMessages().ReportId(kDuplicateSignal, fullName.c_str(), -1, -1, -1, nullptr, nullptr, 0);
-  return kErcError;
+  return kNetlistErrors;
 }
 
 // No name may stand for two different nets of the level.
@@ -524,7 +521,7 @@ int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSc
 }  // namespace
 
 void MergeNetlistResult(int* result, int code) {
-  if (code == kAborted || (code != 0 && (*result == 0 || *result == kWarningsOnly))) *result = code;
+  if (code == kNetlistAborted || (code != 0 && (*result == 0 || *result == kNetlistWarningsOnly))) *result = code;
 }
 
 int CollectPageMarkers(CSchPage* page, int /*pageNo*/, const CHierPath* hierPath, CZovadMarkerList* markers,
@@ -623,7 +620,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     }
     // 4.6 The page's own check.
     const int checked = page->CheckConnectivity();
-    MergeNetlistResult(&result, checked == kPageCheckWarnings ? kWarningsOnly : checked);
+    MergeNetlistResult(&result, checked == kPageCheckWarnings ? kNetlistWarningsOnly : checked);
     // 4.7 Bias viewpoints ask for an operating point.
     if (opRequest && page->GetViewpointList()->GetCount() > 0) *opRequest = 1;
     // 4.8 Parts.
@@ -652,7 +649,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       walk.CopyWireAttributes();
       walk.ConnectRemainingPins(&pageParts);
       MergeNetlistResult(&result, walk.result);
-      if (result == kAborted) aborted = true;
+      if (result == kNetlistAborted) aborted = true;
       if (progress) progress->SetPercent(0);
     }
     // 4.15 The page may be unloaded next.
@@ -670,7 +667,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     for (auto& part : pageParts) part->object = nullptr;
     for (auto& part : pageParts) levelParts.push_back(std::move(part));
   }
-  if (result == kAborted) aborted = true;
+  if (result == kNetlistAborted) aborted = true;
   // 6. The block's pins against this schematic's interface ports.
   if (!aborted && parentParts) MergeNetlistResult(&result, CheckBlockPins(parentParts, schematic));
   // 7.
@@ -694,7 +691,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     // 8.5 The schematics below the blocks.
     if (expandHierarchy) {
       if (Aborted(this, LoadText(kHierarchyProgress - textShift))) {
-        MergeNetlistResult(&result, kAborted);
+        MergeNetlistResult(&result, kNetlistAborted);
       } else {
         MergeNetlistResult(&result, ExpandBlocks(&levelParts, this, schematic));
       }
@@ -713,7 +710,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   }
   pagePorts.clear();
   // 9.
-  if (aborted) result = kAborted;
+  if (aborted) result = kNetlistAborted;
   if (!file.empty() && !stack.empty()) stack.pop_back();
   return result;
 }

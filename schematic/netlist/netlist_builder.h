@@ -46,6 +46,12 @@ class CNetlistBuilder {
   long portSequence = 0;                 // the run's port counter
 };
 
+// The results every step of a run merges: the user stopped the run, only
+// warnings were given, errors were reported.
+constexpr int kNetlistAborted = 2431;
+constexpr int kNetlistWarningsOnly = 2453;
+constexpr int kNetlistErrors = 2402;
+
 // A step's code merged into a run's result: 2431 always wins; any other
 // nonzero code replaces a result that is 0 or 2453.
 void MergeNetlistResult(int* result, int code);

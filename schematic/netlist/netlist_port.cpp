@@ -8,6 +8,7 @@
 
 #include "common/ptrlist.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_net.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kInternalError = 2401;
-constexpr int kErcError = 2402;
 constexpr int kImproperLabel = 2413;
 constexpr int kNoCorrespondingPin = 2486;
 constexpr int kPortHasNoPin = 2493;
@@ -94,11 +94,11 @@ CNetlistPort::CNetlistPort(CSchObject* placed, int pageNumber, const CHierPath* 
     name = label;
   } else {
     name = kUnnamed;
-    code = kErcError;
+    code = kNetlistErrors;
   }
   if (name != kUnnamed && CountSignalsInName(name.c_str()) <= 0) {
     name = kUnnamed;
-    code = kErcError;
+    code = kNetlistErrors;
   }
   if (!symbol || symbol->GetPinCount() <= 0) {
     NetlistMessages().ReportId(kPortHasNoPin, name.c_str(), x, y, page, nullptr, nullptr, 0);
@@ -165,7 +165,7 @@ int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistN
                                                                               : name + " (" + own->name + ")";
   NetlistMessages().Warn(kNoCorrespondingPin, NetlistText(kNoCorrespondingPin, {shown.c_str()}).c_str(), x, y,
                          page, nullptr, nullptr);
-  return kErcError;
+  return kNetlistErrors;
 }
 
 void CNetlistPort::DropDanglingInterfacePins() {

@@ -29,9 +29,6 @@ CBoolSetting g_nlsubsInMemory("nlsubsInMemory", 0, nullptr, 1);
 
 namespace {
 
-constexpr int kWarningsOnly = 2453;
-constexpr int kAborted = 2431;
-constexpr int kErcError = 2402;
 constexpr int kHierarchyLoop = 2463;
 constexpr int kDuplicatePart = 2412;
 constexpr int kNotAnnotated = 2411;
@@ -205,7 +202,7 @@ int CheckBlockPins(const CNetlistPart* block, CSchematic* child) {
       if (strcasecmp(groupName.c_str(), member->name.c_str()) != 0) text += " (" + member->name + ")";
       NetlistMessages().ReportId(kNoIfPort, text.c_str(), group->x, group->y, block->page, nullptr,
                                  block->identifier.c_str(), 0);
-      result = kErcError;
+      result = kNetlistErrors;
     }
   }
   return result;
@@ -220,7 +217,7 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     CNetlistPart* block = entry.get();
     expanded.push_back(std::move(entry));
     if (block->flags & CNetlistPart::kPrimitive) continue;
-    if (result == kAborted) continue;
+    if (result == kNetlistAborted) continue;
     if ((block->flags & CNetlistPart::kFoundByImpl) && !block->HasLibVer() && !fpgaDesign)
       block->flags |= CNetlistPart::kUnversionedImpl;
     const std::string& name = block->schematicName;
@@ -232,10 +229,10 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
       NetlistMessages().ReportId(opened, name.c_str(), block->x, block->y, block->page, nullptr,
                                  block->identifier.c_str(), 0);
       ReleaseSubschematic(&child);
-      if (result == 0 || result == kWarningsOnly) result = opened;
+      if (result == 0 || result == kNetlistWarningsOnly) result = opened;
       continue;
     }
-    if (opened == kOpenedWithWarnings && result == 0) result = kWarningsOnly;
+    if (opened == kOpenedWithWarnings && result == 0) result = kNetlistWarningsOnly;
     if (!child) continue;
 
     CHierPath childPath;
@@ -255,7 +252,7 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
       NetlistMessages().ReportId(kHierarchyLoop, child->GetPathName().GetFullPath(), block->x, block->y,
                                  block->page, nullptr, block->identifier.c_str(), 0);
     for (auto& p : childParts) expanded.push_back(std::move(p));
-    if (result == 0 || built == kAborted || (result == kWarningsOnly && built != 0)) result = built;
+    if (result == 0 || built == kNetlistAborted || (result == kNetlistWarningsOnly && built != 0)) result = built;
     ReleaseSubschematic(&child);
   }
   parts->swap(expanded);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kErcError = 2402;
-constexpr int kWarningsOnly = 2453;
 constexpr int kAttributeConflict = 2455;
 constexpr int kHighAndLow = 2464;
 constexpr int kFloatingPin = 2492;
@@ -51,7 +49,7 @@ int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnect
           NetlistMessages().Warn(kFloatingPin,
                                  NetlistText(kFloatingPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          MergeNetlistResult(&result, kErcError);
+          MergeNetlistResult(&result, kNetlistErrors);
           continue;
         }
         if ((net->flags & CNetlistNet::kFloatingPin) || (skipNamed && net->HasAnyName())) continue;
@@ -59,7 +57,7 @@ int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnect
           NetlistMessages().Warn(kUnconnectedPin,
                                  NetlistText(kUnconnectedPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          MergeNetlistResult(&result, kWarningsOnly);
+          MergeNetlistResult(&result, kNetlistWarningsOnly);
         }
         net->flags |= CNetlistNet::kFloatingPin;
       }
@@ -114,7 +112,7 @@ int MarkNets(CNetlistPartList* parts, CNetlistPortList* ports) {
         reported = true;
         NetlistMessages().Report(kHighAndLow, NetlistText(kHighAndLow, {NodeNameOrUnnamed(net).c_str()}).c_str(),
                                    port->x, port->y, port->page, nullptr, nullptr, 0);
-        result = kErcError;
+        result = kNetlistErrors;
       }
     }
   }
@@ -170,7 +168,7 @@ int GatherNetAttributes(CNetlistNetList* nets) {
         const std::string text = NetlistText(kAttributeConflict, {NodeNameOrUnnamed(net.get()).c_str(), a.name.c_str(),
                                                                   a.value.c_str(), a.name.c_str(), keptValue.c_str()});
         NetlistMessages().Warn(kAttributeConflict, text.c_str(), -1, -1, -1, nullptr, nullptr);
-        MergeNetlistResult(&result, kWarningsOnly);
+        MergeNetlistResult(&result, kNetlistWarningsOnly);
       }
     }
   }
