@@ -671,8 +671,9 @@ TEST_F(NetlistBuilder, TheReaderCorpusBuildsToAResult) {
 
 // 200 generated pages of six resistors each, with wires between distinct
 // pins (routed down, across on a lane of their own and up, so that no two
-// wires touch), global ports G0..G3 on some pins and labels L0..L3 on some
-// wires, ConnectLabels on. The nets of the part pins must be the connected
+// wires touch), global ports G0..G3 and off-page connectors O0..O3 (at
+// the top level they join by name like global ports) on some pins and
+// labels L0..L3 on some wires, ConnectLabels on. The nets of the part pins must be the connected
 // components networkx finds in the same file through the page block reader
 // (page_nets.py).
 TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
@@ -714,7 +715,9 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
     for (int p = 0; p < 2 * count; ++p) {
       if (next(10) != 0) continue;
       const int id = 200 + p;
-      ports += PortRecord(id, "GLOBAL", pinX(p), 0, ("G" + std::to_string(next(4))).c_str());
+      const bool offPage = next(2) == 0;
+      ports += PortRecord(id, offPage ? "OFFPAGE" : "GLOBAL", pinX(p), 0,
+                          ((offPage ? "O" : "G") + std::to_string(next(4))).c_str());
       junctions += Junction(pinX(p), 0, "s " + std::to_string(id), pinEnd(p));
     }
     blocks.push_back(Page(page, ports, partsText, conn, junctions));

@@ -5,7 +5,8 @@ page's instances, wires and junctions, and takes the LABEL lines of ports
 and wires from the block text itself. The nets are the connected components
 (networkx) of the graph whose nodes are part pins, wires and ports, with an
 edge for each junction (its two ends), an edge from each port to its label
-(global ports: one node per label for the whole design) and, with
+(one node per label for the whole design: global ports, and off-page
+connectors of a flat design, join by name) and, with
 "--connect-labels", from each labelled wire to its label.
 
 Part pins are named <REFDES>.<pin>; a part's REFDES is its "a" line of
