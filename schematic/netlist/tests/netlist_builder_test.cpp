@@ -385,6 +385,30 @@ TEST_F(NetlistBuilder, AStopRequestAbortsTheBuild) {
   EXPECT_EQ(RefDeses(), (Names{"R1", "R2"}));
 }
 
+// With nlsubsInMemory on, the child opened below a block stays loaded
+// (with its pages) until the run lets its kept children go; otherwise it
+// is released with its block.
+TEST_F(NetlistBuilder, KeptChildrenStayLoadedUntilReleased) {
+  const std::string child = Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", "")});
+  CSchematic* design = Open(Write("top.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB1", "child.sch"), "", "")}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 0);
+  EXPECT_EQ(GetSchematicList()->FindByFileName(child.c_str()), nullptr);
+  const int before = g_nlsubsInMemory.m_value;
+  g_nlsubsInMemory.m_value = 1;
+  parts.clear();
+  EXPECT_EQ(Build(design, 3), 0);
+  g_nlsubsInMemory.m_value = before;
+  CSchematic* kept = GetSchematicList()->FindByFileName(child.c_str());
+  ASSERT_NE(kept, nullptr);
+  CSchPage* page = nullptr;
+  EXPECT_EQ(kept->FindLoadedPage(1, &page), 0);
+  EXPECT_NE(page, nullptr);
+  ReleaseKeptChildren();
+  EXPECT_EQ(GetSchematicList()->FindByFileName(child.c_str()), nullptr);
+  EXPECT_EQ(RefDeses(), (Names{"HB1", "HB1.R1"}));
+}
+
 // child.sch holds a block whose schematic is top.sch again: building top
 // descends into child, which would build top once more: 2463 naming top.
 TEST_F(NetlistBuilder, ABlockThatReachesItsParentStops) {
