@@ -22,15 +22,14 @@
 #include <vector>
 
 #include "common/abortdlg.h"
-#include "platform/framework/collections.h"
 #include "common/containers.h"
+#include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "platform/framework/app.h"
+#include "platform/framework/collections.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/objects/tool_output.h"
-#include "common/pathname.h"
 #include "schematic/library/page_index.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/marker.h"
@@ -46,6 +45,7 @@
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -141,9 +141,9 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
   }
   if (loaded == 0 && *page) return true;
   const int code = loaded ? loaded : kNetlistErrors;
-  NetlistMessages().ReportId(code, FormatText(kSkippingPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr,
-                             nullptr, 0);
-  MergeNetlistResult(result, code);
+  NetlistMessages().ReportId(code, FormatText(kSkippingPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr, nullptr,
+                             0);
+  *result = MergeNetlistResult(*result, code);
   if (*page) schematic->UnloadPage(pageNo);
   *page = nullptr;
   return false;
@@ -260,7 +260,7 @@ CNetlistNet* PageWalk::Terminal(CSchObject* object, const PinSignal* entry) {
     CNetlistPort* port = at->second;
     CNetlistNet* net = nullptr;
     const bool throughBlock = port->kind == 'h' && !asSubcircuit;
-    MergeNetlistResult(&result, port->ConnectMember(signal, throughBlock ? parent : nullptr, &net));
+    result = MergeNetlistResult(result, port->ConnectMember(signal, throughBlock ? parent : nullptr, &net));
     return net;
   }
   return nullptr;
@@ -330,7 +330,7 @@ void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
     auto& part = (*pageParts)[index];
     if (builder->progress &&
         builder->progress->SetPercent(static_cast<int>(100 * index / count)) == CAbortDlg::kUserStopped) {
-      MergeNetlistResult(&result, kNetlistAborted);
+      result = MergeNetlistResult(result, kNetlistAborted);
       return;
     }
     for (auto& group : part->pinGroups) {
@@ -340,8 +340,7 @@ void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
         if (!connected) {
           const std::string ipin = "ipin(" + member->name + ")";
           const char* global = part->FindAttribute(ipin.c_str());
-          if (global && member->connection)
-            Join(member->connection->net, FindOrAddNet(builder->netList, global));
+          if (global && member->connection) Join(member->connection->net, FindOrAddNet(builder->netList, global));
           continue;
         }
         if (group->floatLetter != 'u') continue;
@@ -360,14 +359,14 @@ void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
 
 // The page's ports into the run's port list (global ports, and interface
 // ports of a subcircuit) or the level's page-port list.
-int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool asSubcircuit,
-                     const CHierPath* path, CNetlistPortList* pagePorts, PageWalk* walk) {
+int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool asSubcircuit, const CHierPath* path,
+                     CNetlistPortList* pagePorts, PageWalk* walk) {
   int result = 0;
   CObjFilterIter it(page->GetPortList(), 1);
   for (CSchObject* o = it.First(); o; o = it.Next()) {
     int code = 0;
     auto port = std::make_unique<CNetlistPort>(o, pageNo, path, builder->netList, &code, ++builder->portSequence);
-    MergeNetlistResult(&result, code);
+    result = MergeNetlistResult(result, code);
     if (code) {
       port->DetachFromNets();
       continue;
@@ -407,7 +406,6 @@ int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool 
   }
   return result;
 }
-
 
 // Nets of the level that share a label name become one (a net also takes
 // an earlier net's label among its primary names unless labels are local);
@@ -520,8 +518,8 @@ int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSc
 
 }  // namespace
 
-void MergeNetlistResult(int* result, int code) {
-  if (code == kNetlistAborted || (code != 0 && (*result == 0 || *result == kNetlistWarningsOnly))) *result = code;
+int MergeNetlistResult(int current, int step) {
+  return step == kNetlistAborted || (step != 0 && (current == 0 || current == kNetlistWarningsOnly)) ? step : current;
 }
 
 int CollectPageMarkers(CSchPage* page, int /*pageNo*/, const CHierPath* hierPath, CZovadMarkerList* markers,
@@ -608,9 +606,9 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     };
     // 4.4 A page with missing symbols was never made whole.
     if (wasLoaded && (page->GetFlags() & PAGE_HAS_ERRORS)) {
-      NetlistMessages().Report(kInvalidPage, FormatText(kInvalidPage, pageNo, nullptr).c_str(), -1, -1, pageNo,
-                                 nullptr, nullptr, 0);
-      MergeNetlistResult(&result, kInvalidPage);
+      NetlistMessages().Report(kInvalidPage, FormatText(kInvalidPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr,
+                               nullptr, 0);
+      result = MergeNetlistResult(result, kInvalidPage);
       continue;
     }
     // 4.5 Layout netlists leave simulation-only pages out.
@@ -620,13 +618,13 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     }
     // 4.6 The page's own check.
     const int checked = page->CheckConnectivity();
-    MergeNetlistResult(&result, checked == kPageCheckWarnings ? kNetlistWarningsOnly : checked);
+    result = MergeNetlistResult(result, checked == kPageCheckWarnings ? kNetlistWarningsOnly : checked);
     // 4.7 Bias viewpoints ask for an operating point.
     if (opRequest && page->GetViewpointList()->GetCount() > 0) *opRequest = 1;
     // 4.8 Parts.
     CNetlistPartList pageParts;
-    MergeNetlistResult(&result, CollectPageParts(page, pageNo, viewName.c_str(), hierPath, netList, &refdesSet,
-                                                 context, kind, collectMode, &pageParts));
+    result = MergeNetlistResult(result, CollectPageParts(page, pageNo, viewName.c_str(), hierPath, netList, &refdesSet,
+                                                         context, kind, collectMode, &pageParts));
     PageWalk walk;
     walk.builder = this;
     walk.page = page;
@@ -638,7 +636,8 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     if (connectLabels && localLabels) walk.labelSuffix = g_pcbHierPathSep.m_value + std::to_string(pageNo);
     for (auto& part : pageParts) walk.parts[part->objectId] = part.get();
     // 4.9 Ports; 4.10 markers.
-    MergeNetlistResult(&result, CollectPagePorts(this, page, pageNo, asSubcircuit, hierPath, &pagePorts, &walk));
+    result =
+        MergeNetlistResult(result, CollectPagePorts(this, page, pageNo, asSubcircuit, hierPath, &pagePorts, &walk));
     if (markerList) CollectPageMarkers(page, pageNo, hierPath, markerList, nullptr);
     // 4.11 - 4.14 The connections of the page.
     if (Aborted(this, LoadText(kConnectivityProgress - textShift))) {
@@ -648,7 +647,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       walk.WalkJunctions();
       walk.CopyWireAttributes();
       walk.ConnectRemainingPins(&pageParts);
-      MergeNetlistResult(&result, walk.result);
+      result = MergeNetlistResult(result, walk.result);
       if (result == kNetlistAborted) aborted = true;
       if (progress) progress->SetPercent(0);
     }
@@ -669,7 +668,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   }
   if (result == kNetlistAborted) aborted = true;
   // 6. The block's pins against this schematic's interface ports.
-  if (!aborted && parentParts) MergeNetlistResult(&result, CheckBlockPins(parentParts, schematic));
+  if (!aborted && parentParts) result = MergeNetlistResult(result, CheckBlockPins(parentParts, schematic));
   // 7.
   if (!asSubcircuit)
     for (auto& port : pagePorts) port->DropDanglingInterfacePins();
@@ -686,14 +685,14 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       }
     }
     if (!(connectLabels && !localLabels))
-      MergeNetlistResult(&result, CheckDuplicateSignalNames(netList, levelStart, schematic, pathText));
-    MergeNetlistResult(&result, CheckFloatingPins(&levelParts, kind, unconnectedWarnings, connectLabels));
+      result = MergeNetlistResult(result, CheckDuplicateSignalNames(netList, levelStart, schematic, pathText));
+    result = MergeNetlistResult(result, CheckFloatingPins(&levelParts, kind, unconnectedWarnings, connectLabels));
     // 8.5 The schematics below the blocks.
     if (expandHierarchy) {
       if (Aborted(this, LoadText(kHierarchyProgress - textShift))) {
-        MergeNetlistResult(&result, kNetlistAborted);
+        result = MergeNetlistResult(result, kNetlistAborted);
       } else {
-        MergeNetlistResult(&result, ExpandBlocks(&levelParts, this, schematic));
+        result = MergeNetlistResult(result, ExpandBlocks(&levelParts, this, schematic));
       }
     }
   }
@@ -746,8 +745,7 @@ int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDLi
           for (CPtrDListNode* n = targets ? targets->GetHead() : nullptr; n; n = n->next) {
             const char* view = static_cast<const CToolOutput*>(n->data)->name;
             const char* implementation = part->GetImplementation(view);
-            if (!implementation || !*implementation || implementation[0] == '*' ||
-                !IsSchematicFileName(implementation))
+            if (!implementation || !*implementation || implementation[0] == '*' || !IsSchematicFileName(implementation))
               continue;
             auto block = std::make_unique<Block>();
             CPathName file;
@@ -772,7 +770,8 @@ int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDLi
     CSchematic* child = nullptr;
     const int opened =
         GetSchematicList()->Open(block->file.c_str(), schematic->Top(), block->key.c_str(), &block->path, &child, 1);
-    if (child && (opened == 0 || opened == 1027)) MergeNetlistResult(&result, CollectToolMarkers(child, markers, targets, true, tool));
+    if (child && (opened == 0 || opened == 1027))
+      result = MergeNetlistResult(result, CollectToolMarkers(child, markers, targets, true, tool));
     if (child) GetSchematicList()->Release(&child, 1);
   }
   return result;
@@ -822,14 +821,14 @@ int CollectPartsOfType(CSchematic* schematic, CNetlistPartList* partList, const 
       if (child && (opened == 0 || opened == 1027)) {
         children.push_back(child);
       } else {
-        MergeNetlistResult(&result, opened);
+        result = MergeNetlistResult(result, opened);
         if (child) GetSchematicList()->Release(&child, 1);
       }
     }
     if (!wasLoaded) schematic->UnloadPage(pageNo);
     for (CSchematic* child : children) {
-      MergeNetlistResult(&result, CollectPartsOfType(child, partList, target, typeLetter, filter, 1, 0, true,
-                                                     knownSchematic));
+      result = MergeNetlistResult(
+          result, CollectPartsOfType(child, partList, target, typeLetter, filter, 1, 0, true, knownSchematic));
       if (child != knownSchematic) GetSchematicList()->Release(&child, 1);
     }
   }

@@ -8,8 +8,8 @@
 
 #include "common/ptrlist.h"
 #include "schematic/netlist/bus_names.h"
-#include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/name_rules.h"
+#include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/objects/attribute.h"
@@ -161,10 +161,10 @@ int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistN
         *net = pin->connection->net;
         return 0;
       }
-  const std::string shown = strcasecmp(name.c_str(), own->name.c_str()) == 0 ? own->name
-                                                                              : name + " (" + own->name + ")";
-  NetlistMessages().Warn(kNoCorrespondingPin, NetlistText(kNoCorrespondingPin, {shown.c_str()}).c_str(), x, y,
-                         page, nullptr, nullptr);
+  const std::string shown =
+      strcasecmp(name.c_str(), own->name.c_str()) == 0 ? own->name : name + " (" + own->name + ")";
+  NetlistMessages().Warn(kNoCorrespondingPin, NetlistText(kNoCorrespondingPin, {shown.c_str()}).c_str(), x, y, page,
+                         nullptr, nullptr);
   return kNetlistErrors;
 }
 

@@ -25,8 +25,7 @@ class CNetlistPort {
   // connector, or a port without pins), 2402 (no usable name) or 2413 (a
   // wire label that stands for no signal). Nets are only made for a port
   // without error.
-  CNetlistPort(CSchObject* object, int page, const CHierPath* path, CNetlistNetList* nets, int* result,
-               long sequence);
+  CNetlistPort(CSchObject* object, int page, const CHierPath* path, CNetlistNetList* nets, int* result, long sequence);
   CNetlistPort() = default;
   CNetlistPort(const CNetlistPort&) = delete;
   CNetlistPort& operator=(const CNetlistPort&) = delete;

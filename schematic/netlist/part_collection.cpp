@@ -77,9 +77,9 @@ void DeletePartList(CNetlistPartList* list) {
   if (list) list->clear();
 }
 
-int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const CHierPath* path,
-                     CNetlistNetList* nets, CRefDesSet* refdesSet, const CNetlistPartContext& context, int runKind,
-                     int mode, CNetlistPartList* out) {
+int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const CHierPath* path, CNetlistNetList* nets,
+                     CRefDesSet* refdesSet, const CNetlistPartContext& context, int runKind, int mode,
+                     CNetlistPartList* out) {
   if (!page || !out) return 0;
   char identifier[1024] = "";
   if (CSchematic* design = page->GetSchematic()) design->GetHierDescription(identifier, sizeof identifier);
@@ -92,8 +92,8 @@ int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const
     auto* instance = dynamic_cast<CPartInstance*>(o);
     if (!instance) continue;
     int code = 0;
-    auto part = std::make_unique<CNetlistPart>(instance, pageNumber, viewName, path, identifier, nets, context,
-                                               runKind, mode, &code);
+    auto part = std::make_unique<CNetlistPart>(instance, pageNumber, viewName, path, identifier, nets, context, runKind,
+                                               mode, &code);
     note(code);
     bool keep = (part->flags & CNetlistPart::kRefDesChecked) != 0;
     // The packaging run keeps every part of symbol kind 'p', blocks too,
@@ -182,8 +182,8 @@ int CheckBlockPins(const CNetlistPart* block, CSchematic* child) {
   }
   int result = 0;
   for (const auto& group : block->pinGroups) {
-    const std::string groupName = group->busName.empty() && !group->members.empty() ? group->members[0]->name
-                                                                                    : group->busName;
+    const std::string groupName =
+        group->busName.empty() && !group->members.empty() ? group->members[0]->name : group->busName;
     for (const auto& member : group->members) {
       bool found = false;
       for (const std::string& label : labels) {
@@ -249,8 +249,8 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     messages.designName = designName;
     messages.currentPage = page;
     if (built == kHierarchyLoop)
-      NetlistMessages().ReportId(kHierarchyLoop, child->GetPathName().GetFullPath(), block->x, block->y,
-                                 block->page, nullptr, block->identifier.c_str(), 0);
+      NetlistMessages().ReportId(kHierarchyLoop, child->GetPathName().GetFullPath(), block->x, block->y, block->page,
+                                 nullptr, block->identifier.c_str(), 0);
     for (auto& p : childParts) expanded.push_back(std::move(p));
     if (result == 0 || built == kNetlistAborted || (result == kNetlistWarningsOnly && built != 0)) result = built;
     ReleaseSubschematic(&child);

@@ -26,9 +26,9 @@ std::string NameKey(const std::string& name);
 // a REFDES that is not blank (2484), not met before on this level
 // (refdesSet; 2412) and annotated (no '?', 2411): each failure is reported
 // at the part and the part left out. 0 or the first error.
-int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const CHierPath* path,
-                     CNetlistNetList* nets, CRefDesSet* refdesSet, const CNetlistPartContext& context, int runKind,
-                     int mode, CNetlistPartList* out);
+int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const CHierPath* path, CNetlistNetList* nets,
+                     CRefDesSet* refdesSet, const CNetlistPartContext& context, int runKind, int mode,
+                     CNetlistPartList* out);
 
 // For every block of parts with a schematic below it: opens the schematic,
 // has builder build it with the block as parent and puts its parts right

@@ -49,7 +49,7 @@ int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnect
           NetlistMessages().Warn(kFloatingPin,
                                  NetlistText(kFloatingPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          MergeNetlistResult(&result, kNetlistErrors);
+          result = MergeNetlistResult(result, kNetlistErrors);
           continue;
         }
         if ((net->flags & CNetlistNet::kFloatingPin) || (skipNamed && net->HasAnyName())) continue;
@@ -57,7 +57,7 @@ int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnect
           NetlistMessages().Warn(kUnconnectedPin,
                                  NetlistText(kUnconnectedPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          MergeNetlistResult(&result, kNetlistWarningsOnly);
+          result = MergeNetlistResult(result, kNetlistWarningsOnly);
         }
         net->flags |= CNetlistNet::kFloatingPin;
       }
@@ -111,7 +111,7 @@ int MarkNets(CNetlistPartList* parts, CNetlistPortList* ports) {
       if ((net->flags & CNetlistNet::kTiedHigh) && (net->flags & CNetlistNet::kTiedLow) && !reported) {
         reported = true;
         NetlistMessages().Report(kHighAndLow, NetlistText(kHighAndLow, {NodeNameOrUnnamed(net).c_str()}).c_str(),
-                                   port->x, port->y, port->page, nullptr, nullptr, 0);
+                                 port->x, port->y, port->page, nullptr, nullptr, 0);
         result = kNetlistErrors;
       }
     }
@@ -168,7 +168,7 @@ int GatherNetAttributes(CNetlistNetList* nets) {
         const std::string text = NetlistText(kAttributeConflict, {NodeNameOrUnnamed(net.get()).c_str(), a.name.c_str(),
                                                                   a.value.c_str(), a.name.c_str(), keptValue.c_str()});
         NetlistMessages().Warn(kAttributeConflict, text.c_str(), -1, -1, -1, nullptr, nullptr);
-        MergeNetlistResult(&result, kNetlistWarningsOnly);
+        result = MergeNetlistResult(result, kNetlistWarningsOnly);
       }
     }
   }

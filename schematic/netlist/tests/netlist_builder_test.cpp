@@ -3,35 +3,36 @@
 // junctions, ports and labels make, the hierarchy descent with its loop and
 // missing-file errors, and the zovad markers. Every fixture is small enough
 // that its nets follow from the drawing by hand; each test says how.
+#include "schematic/netlist/netlist_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/abortdlg.h"
+#include "common/ptrlist.h"
+#include "common/settings.h"
+#include "platform/framework/collections.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
-#include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/netlist/part_collection.h"
 #include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
-#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tool_output.h"
-#include "common/abortdlg.h"
-#include "platform/window/window.h"
-#include "common/ptrlist.h"
-#include "platform/framework/collections.h"
-#include "common/settings.h"
 
 namespace {
 namespace netlist_builder_test {
@@ -44,31 +45,38 @@ using Names = std::vector<std::string>;
 // o; IF_IN: an interface port; MARK: a node marker.
 std::string Library() {
   return LibraryText({
-      {"R", "*symbol R\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
-            "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
-            "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
-      {"GLOBAL", "*symbol GLOBAL\nd global port\n@type g\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
-                 "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
-      {"OFFPAGE", "*symbol OFFPAGE\nd off-page port\n@type o\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
-                  "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
+      {"R",
+       "*symbol R\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
+       "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
+       "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
+      {"GLOBAL",
+       "*symbol GLOBAL\nd global port\n@type g\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
+       "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
+      {"OFFPAGE",
+       "*symbol OFFPAGE\nd off-page port\n@type o\n@pins\np 0 0 0 hln 100 1 b 0 0 h\n"
+       "@graphics 10 10 0 0 12\nr 0 -5 -5 5 5\n"},
       {"IF_IN", PortSymbol("IF_IN", 'i')},
-      {"RF", "*symbol RF\nd pins that float\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
-             "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
-             "p 2 2 -2 hln 100 1 p 0 0 h\na 0 u 0 0 0 10 hln 100 FLOAT=r\n"
-             "p 2 30 -2 hln 100 2 p 40 0 u\na 0 u 0 0 0 10 hln 100 FLOAT=u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
-      {"BUF", "*symbol BUF\nd two-signal buffer\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n"
-              "p 2 2 -2 hln 100 Q[0:1] o 0 0 h\n@graphics 20 20 0 0 10\nr 0 0 -10 20 10\n"},
-      {"RES", "*symbol RES\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n@pins\n"
-              "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
-      {"MARK", "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 MARKERTYPE=NODE\n@pins\n"
-               "p 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
+      {"RF",
+       "*symbol RF\nd pins that float\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
+       "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\n"
+       "p 2 2 -2 hln 100 1 p 0 0 h\na 0 u 0 0 0 10 hln 100 FLOAT=r\n"
+       "p 2 30 -2 hln 100 2 p 40 0 u\na 0 u 0 0 0 10 hln 100 FLOAT=u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
+      {"BUF",
+       "*symbol BUF\nd two-signal buffer\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n"
+       "p 2 2 -2 hln 100 Q[0:1] o 0 0 h\n@graphics 20 20 0 0 10\nr 0 0 -10 20 10\n"},
+      {"RES",
+       "*symbol RES\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n@pins\n"
+       "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
+      {"MARK",
+       "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 MARKERTYPE=NODE\n@pins\n"
+       "p 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
   });
 }
 
 std::string Part(int id, const char* symbol, int x, int y, const std::string& refdes,
                  const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
-  std::string text = "part " + std::to_string(id) + " " + symbol + " " + std::to_string(x) + " " + std::to_string(y) +
-                     " h\n";
+  std::string text =
+      "part " + std::to_string(id) + " " + symbol + " " + std::to_string(x) + " " + std::to_string(y) + " h\n";
   if (refdes != "-") text += "a 0 u 13 0 0 0 hln 100 REFDES=" + refdes + "\n";
   for (const auto& [n, v] : attributes) text += "a 0 u 13 0 0 0 hln 100 " + n + "=" + v + "\n";
   return text;
@@ -176,12 +184,13 @@ class NetlistBuilder : public ::testing::Test {
 // VCC members}, and R1.1, R3.2 alone, each a floating pin of a part with a
 // TEMPLATE: two 2492 warnings and the result 2402.
 TEST_F(NetlistBuilder, WiresJunctionsAndGlobalPortsMakeTheNets) {
-  CSchematic* design = Open(Write(
-      "top.sch",
-      {Page(1, PortRecord(20, "GLOBAL", 140, 0, "VCC"),
-            Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2"), Wire(30, 40, 0, 100, 0, "MID"),
-            Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1") + Junction(140, 0, "p 11 2", "s 20")),
-       Page(2, PortRecord(21, "GLOBAL", 0, 0, "VCC"), Part(12, "R", 0, 0, "R3"), "", Junction(0, 0, "p 12 1", "s 21"))}));
+  CSchematic* design = Open(
+      Write("top.sch", {Page(1, PortRecord(20, "GLOBAL", 140, 0, "VCC"),
+                             Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2"), Wire(30, 40, 0, 100, 0, "MID"),
+                             Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1") +
+                                 Junction(140, 0, "p 11 2", "s 20")),
+                        Page(2, PortRecord(21, "GLOBAL", 0, 0, "VCC"), Part(12, "R", 0, 0, "R3"), "",
+                             Junction(0, 0, "p 12 1", "s 21"))}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design), 2402);
   EXPECT_EQ(RefDeses(), (Names{"R1", "R2", "R3"}));
@@ -204,9 +213,9 @@ TEST_F(NetlistBuilder, WiresJunctionsAndGlobalPortsMakeTheNets) {
 // netlist and no error.
 TEST_F(NetlistBuilder, DesignatorChecksLeaveBadPartsOut) {
   CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R?"), "", ""),
-                  Page(2, "", Part(12, "R", 0, 0, "r1") + Part(13, "R", 100, 0, " ") + Part(14, "R", 200, 0, "R4"), "",
-                       "")}));
+      "top.sch",
+      {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R?"), "", ""),
+       Page(2, "", Part(12, "R", 0, 0, "r1") + Part(13, "R", 100, 0, " ") + Part(14, "R", 200, 0, "R4"), "", "")}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design), 2411);  // the first error of the walk
   EXPECT_EQ(RefDeses(), (Names{"R1", "R4"}));
@@ -224,11 +233,12 @@ TEST_F(NetlistBuilder, DesignatorChecksLeaveBadPartsOut) {
 //   both on:       the labels are A_1 (twice: joined) and A_2, two nets
 //                  and no duplicate.
 TEST_F(NetlistBuilder, LabelOptionsJoinOrSeparateEqualLabels) {
-  const std::string path = Write(
-      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
-                       Wire(30, 40, 0, 80, 0, "A") + Wire(31, 40, 100, 80, 100, "A"),
-                       Junction(40, 0, "p 10 2", "w 30") + Junction(40, 100, "p 11 2", "w 31")),
-                  Page(2, "", Part(12, "R", 0, 0, "R3"), Wire(32, 40, 0, 80, 0, "A"), Junction(40, 0, "p 12 2", "w 32"))});
+  const std::string path =
+      Write("top.sch",
+            {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                  Wire(30, 40, 0, 80, 0, "A") + Wire(31, 40, 100, 80, 100, "A"),
+                  Junction(40, 0, "p 10 2", "w 30") + Junction(40, 100, "p 11 2", "w 31")),
+             Page(2, "", Part(12, "R", 0, 0, "R3"), Wire(32, 40, 0, 80, 0, "A"), Junction(40, 0, "p 12 2", "w 32"))});
   const struct {
     std::uint32_t setup;
     int result;
@@ -272,13 +282,14 @@ TEST_F(NetlistBuilder, LabelOptionsJoinOrSeparateEqualLabels) {
 // {R1.2 HB1.A HB1.R1.1} and the open pins. A second block HB2 names a
 // file that is not there: 2500, and the rest is netlisted.
 TEST_F(NetlistBuilder, BlocksAreDescendedAndAMissingFileIsReported) {
-  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1"), "",
-                           Junction(0, 0, "s 20", "p 10 1"))});
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "",
-                       Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}) +
-                           BlockRecord(12, 300, 0, "HB2", "gone.sch", {}, {{"B", 'i'}}),
-                       Wire(30, 40, 0, 100, 10), Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}));
+  Write("child.sch",
+        {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1"), "", Junction(0, 0, "s 20", "p 10 1"))});
+  CSchematic* design = Open(
+      Write("top.sch",
+            {Page(1, "",
+                  Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}) +
+                      BlockRecord(12, 300, 0, "HB2", "gone.sch", {}, {{"B", 'i'}}),
+                  Wire(30, 40, 0, 100, 10), Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}));
   ASSERT_NE(design, nullptr);
   CPtrList libraries;  // the board editor's writer asks for the libraries of every level
   builder.libraryList = &libraries;
@@ -296,14 +307,13 @@ TEST_F(NetlistBuilder, BlocksAreDescendedAndAMissingFileIsReported) {
 // inside the block labelled A, tied to nothing but R2 pin 1, joins the net
 // the interface port A leads to: the block pin's net outside.
 TEST_F(NetlistBuilder, ALabelInsideABlockJoinsItsInterfaceNet) {
-  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
-                           Wire(30, -40, 100, 0, 100, "A"),
-                           Junction(0, 0, "s 20", "p 10 1") + Junction(0, 100, "w 30", "p 11 1"))});
+  Write("child.sch",
+        {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+              Wire(30, -40, 100, 0, 100, "A"), Junction(0, 0, "s 20", "p 10 1") + Junction(0, 100, "w 30", "p 11 1"))});
   CSchematic* design = Open(
-      Write("top.sch", {Page(1, "",
-                             Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}),
-                             Wire(30, 40, 0, 100, 10),
-                             Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}),
+      Write("top.sch",
+            {Page(1, "", Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}),
+                  Wire(30, 40, 0, 100, 10), Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}),
       SETUP_CONNECT_VIA_LABEL);
   ASSERT_NE(design, nullptr);
   const int before = g_nlTopSchConnViaWireLabel.m_value;
@@ -320,10 +330,10 @@ TEST_F(NetlistBuilder, ALabelInsideABlockJoinsItsInterfaceNet) {
 // check's 2428 is the result.)
 TEST_F(NetlistBuilder, ThePackagingRunKeepsEveryPartAndDescends) {
   Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R?"), "", "")});
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R1") +
-                                  BlockRecord(12, 300, 0, "HB1", "child.sch"),
-                       "", "")}));
+  CSchematic* design = Open(Write("top.sch", {Page(1, "",
+                                                   Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R1") +
+                                                       BlockRecord(12, 300, 0, "HB1", "child.sch"),
+                                                   "", "")}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, CNetlistPart::kPackagingRun), 2428);
   EXPECT_EQ(RefDeses(), (Names{"R1", "R1", "HB1", "HB1.R?"}));
@@ -333,11 +343,11 @@ TEST_F(NetlistBuilder, ThePackagingRunKeepsEveryPartAndDescends) {
 // after its smallest pin: part id and pin index ("$N_0010-1" for R1 pin 2,
 // id 10, joined by the wire to R2 pin 1, id 11).
 TEST_F(NetlistBuilder, UnnamedNetsOfAnFpgaDesignAreNamedAfterTheirPins) {
-  CSchematic* design = Open(Write("top.sch",
-                                  {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2"),
-                                        Wire(30, 40, 0, 100, 0),
-                                        Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1"))},
-                                  {{"IMPL", "XC4000"}}));
+  CSchematic* design =
+      Open(Write("top.sch",
+                 {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2"), Wire(30, 40, 0, 100, 0),
+                       Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1"))},
+                 {{"IMPL", "XC4000"}}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, 3), 0);
   Names named;
@@ -352,13 +362,13 @@ TEST_F(NetlistBuilder, UnnamedNetsOfAnFpgaDesignAreNamedAfterTheirPins) {
 // R1 pin 1 (a junction that names no signal: the wire's label picks it):
 // {R1.1 U1.Q0}; Q1 goes nowhere else.
 TEST_F(NetlistBuilder, BusSignalsCarryTheirMembers) {
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "", Part(10, "BUF", 0, 0, "U1") + Part(11, "R", 40, 40, "R1"),
-                       "b 7\na 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\ns 0 0 60 0 1007\n"
-                       "a 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\n" +
-                           Wire(30, 40, 0, 40, 40, "D0"),
-                       "j 0 0\n+ P 10 Q[0:1]\n Q[1]\n Q[0]\n+ b 7\n D[1]\n D[0]\n" + Junction(40, 0, "w 30", "b 7") +
-                           Junction(40, 40, "w 30", "p 11 1"))}));
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, "", Part(10, "BUF", 0, 0, "U1") + Part(11, "R", 40, 40, "R1"),
+                                  "b 7\na 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\ns 0 0 60 0 1007\n"
+                                  "a 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\n" +
+                                      Wire(30, 40, 0, 40, 40, "D0"),
+                                  "j 0 0\n+ P 10 Q[0:1]\n Q[1]\n Q[0]\n+ b 7\n D[1]\n D[0]\n" +
+                                      Junction(40, 0, "w 30", "b 7") + Junction(40, 40, "w 30", "p 11 1"))}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, 3), 0);
   EXPECT_EQ(NetMembers(), (Names{"R1.1 U1.Q0", "R1.2", "U1.Q1"}));
@@ -368,8 +378,8 @@ TEST_F(NetlistBuilder, BusSignalsCarryTheirMembers) {
 // A stop asked for in the progress dialog ends the build with 2431, and
 // the schematic leaves the netlisting stack: the next build of it runs.
 TEST_F(NetlistBuilder, AStopRequestAbortsTheBuild) {
-  CSchematic* design = Open(Write("top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", ""),
-                                              Page(2, "", Part(11, "R", 0, 0, "R2"), "", "")}));
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", ""), Page(2, "", Part(11, "R", 0, 0, "R2"), "", "")}));
   ASSERT_NE(design, nullptr);
   {
     CAbortDlg progress("Netlisting", nullptr);
@@ -428,12 +438,12 @@ TEST_F(NetlistBuilder, ABlockThatReachesItsParentStops) {
 // one with IPIN(CLK) is accepted.
 TEST_F(NetlistBuilder, HiddenPinsAndBlockPinsWithoutPorts) {
   Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 0, 0, "A"), "", "", "")});
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, PortRecord(20, "GLOBAL", 0, 100, "VDD"),
-                       Part(10, "R", 0, 0, "R1", {{"ipin(1)", "VDD"}}) +
-                           BlockRecord(11, 100, 0, "HB1", "child.sch", {{"IPIN(CLK)", "VSS"}},
-                                       {{"A", 'i'}, {"CLK", 'i'}, {"EN", 'i'}}),
-                       "", "")}));
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, PortRecord(20, "GLOBAL", 0, 100, "VDD"),
+                                  Part(10, "R", 0, 0, "R1", {{"ipin(1)", "VDD"}}) +
+                                      BlockRecord(11, 100, 0, "HB1", "child.sch", {{"IPIN(CLK)", "VSS"}},
+                                                  {{"A", 'i'}, {"CLK", 'i'}, {"EN", 'i'}}),
+                                  "", "")}));
   ASSERT_NE(design, nullptr);
   Build(design, 3);
   EXPECT_EQ(Said("No corresponding I/F port in subschematic for pin  EN"), 1);
@@ -446,14 +456,14 @@ TEST_F(NetlistBuilder, HiddenPinsAndBlockPinsWithoutPorts) {
 // whose NODE is "-" and one meant for another tool are not. A viewpoint
 // asks for the operating point.
 TEST_F(NetlistBuilder, MarkersOfThePageAreCollected) {
-  CSchematic* design = Open(Write(
-      "top.sch",
-      {Page(1, "",
-            Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"COLOR", "red"}}) +
-                Part(22, "MARK", 70, 0, "-", {{"NODE", "-"}}) + Part(23, "MARK", 80, 0, "-", {{"TOOL", "SENDRIK"}}),
-            Wire(30, 40, 0, 100, 0, "OUT"),
-            Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30") + Junction(70, 0, "p 22 1", "w 30") +
-                Junction(80, 0, "p 23 1", "w 30"))}));
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, "",
+                                  Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"COLOR", "red"}}) +
+                                      Part(22, "MARK", 70, 0, "-", {{"NODE", "-"}}) +
+                                      Part(23, "MARK", 80, 0, "-", {{"TOOL", "SENDRIK"}}),
+                                  Wire(30, 40, 0, 100, 0, "OUT"),
+                                  Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30") +
+                                      Junction(70, 0, "p 22 1", "w 30") + Junction(80, 0, "p 23 1", "w 30"))}));
   ASSERT_NE(design, nullptr);
   Build(design, 3);
   ASSERT_EQ(markers.size(), 1u);
@@ -467,14 +477,13 @@ TEST_F(NetlistBuilder, MarkersOfThePageAreCollected) {
 // connectors join only each other: {HB1.R1.1 HB1.R2.1}, {HB2.R1.1
 // HB2.R2.1}; the connectors' nets carry the path in their names.
 TEST_F(NetlistBuilder, OffPageConnectorsJoinWithinOneBlockInstance) {
-  Write("child.sch", {Page(1, PortRecord(20, "OFFPAGE", 0, 0, "X"), Part(10, "R", 0, 0, "R1"), "",
-                           Junction(0, 0, "s 20", "p 10 1")),
-                      Page(2, PortRecord(21, "OFFPAGE", 0, 0, "X"), Part(11, "R", 0, 0, "R2"), "",
-                           Junction(0, 0, "s 21", "p 11 1"))});
-  CSchematic* design = Open(Write("top.sch", {Page(1, "",
-                                                   BlockRecord(11, 100, 0, "HB1", "child.sch") +
-                                                       BlockRecord(12, 300, 0, "HB2", "child.sch"),
-                                                   "", "")}));
+  Write(
+      "child.sch",
+      {Page(1, PortRecord(20, "OFFPAGE", 0, 0, "X"), Part(10, "R", 0, 0, "R1"), "", Junction(0, 0, "s 20", "p 10 1")),
+       Page(2, PortRecord(21, "OFFPAGE", 0, 0, "X"), Part(11, "R", 0, 0, "R2"), "", Junction(0, 0, "s 21", "p 11 1"))});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB1", "child.sch") + BlockRecord(12, 300, 0, "HB2", "child.sch"),
+                       "", "")}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, 3), 0);
   Names joined;
@@ -491,13 +500,13 @@ TEST_F(NetlistBuilder, OffPageConnectorsJoinWithinOneBlockInstance) {
 // label that stands for no signal 2402. Members follow the signals.
 TEST_F(NetlistBuilder, PortsAreNamedFromTheirLabelsOrTheirWires) {
   CSchematic* design = Open(Write(
-      "top.sch", {Page(1,
-                       PortRecord(20, "GLOBAL", 0, 0, "VCC") + PortRecord(21, "OFFPAGE", 100, 0, "D[1:0]") +
-                           PortRecord(22, "OFFPAGE", 200, 0, nullptr) + PortRecord(23, "GLOBAL", 300, 0, nullptr) +
-                           PortRecord(24, "OFFPAGE", 400, 0, nullptr) + PortRecord(25, "GLOBAL", 500, 0, "A[]"),
-                       "", Wire(30, 200, 0, 240, 0, "CLK") + Wire(31, 200, 0, 200, 40) + Wire(32, 400, 0, 440, 0),
-                       Junction(200, 0, "s 22", "w 30") + Junction(200, 0, "s 22", "w 31") +
-                           Junction(400, 0, "s 24", "w 32"))}));
+      "top.sch",
+      {Page(1,
+            PortRecord(20, "GLOBAL", 0, 0, "VCC") + PortRecord(21, "OFFPAGE", 100, 0, "D[1:0]") +
+                PortRecord(22, "OFFPAGE", 200, 0, nullptr) + PortRecord(23, "GLOBAL", 300, 0, nullptr) +
+                PortRecord(24, "OFFPAGE", 400, 0, nullptr) + PortRecord(25, "GLOBAL", 500, 0, "A[]"),
+            "", Wire(30, 200, 0, 240, 0, "CLK") + Wire(31, 200, 0, 200, 40) + Wire(32, 400, 0, 440, 0),
+            Junction(200, 0, "s 22", "w 30") + Junction(200, 0, "s 22", "w 31") + Junction(400, 0, "s 24", "w 32"))}));
   ASSERT_NE(design, nullptr);
   CSchPage* page = nullptr;
   ASSERT_EQ(design->GetPage(1, &page, 0), 0);
@@ -509,9 +518,12 @@ TEST_F(NetlistBuilder, PortsAreNamedFromTheirLabelsOrTheirWires) {
     int result;
     Names members;
   } cases[] = {
-      {20, "VCC", 0, {"VCC"}},        {21, "HB1.D[1:0]", 0, {"HB1.D1", "HB1.D0"}},
-      {22, "HB1.CLK", 0, {"HB1.CLK"}}, {23, "??", 2402, {}},
-      {24, "??", 2401, {}},            {25, "??", 2402, {}},
+      {20, "VCC", 0, {"VCC"}},
+      {21, "HB1.D[1:0]", 0, {"HB1.D1", "HB1.D0"}},
+      {22, "HB1.CLK", 0, {"HB1.CLK"}},
+      {23, "??", 2402, {}},
+      {24, "??", 2401, {}},
+      {25, "??", 2402, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -532,19 +544,18 @@ TEST_F(NetlistBuilder, PortsAreNamedFromTheirLabelsOrTheirWires) {
 // ports (MarkNets); the wires to R1 pin 2 (TOL=1%) and to R3 pin 1
 // (TOL=5%) are one net through the global port N1: 2455, 1% kept.
 TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
-  CSchematic* design = Open(Write(
-      "top.sch",
-      {Page(1,
-            PortRecord(20, "GLOBAL", 200, 0, "R1:2") + PortRecord(21, "GLOBAL", 0, 100, "$D_HI") +
-                PortRecord(22, "GLOBAL", 40, 100, "$D_LO") + PortRecord(23, "GLOBAL", 80, 0, "N1") +
-                PortRecord(24, "GLOBAL", 100, 150, "N1"),
-            Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2") + Part(12, "R", 100, 200, "R3"),
-            Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "1%"}}) +
-                Wire(32, 100, 150, 100, 200, "", {{"TOL", "5%"}}) + Wire(33, 140, 0, 200, 0),
-            Junction(0, 100, "s 21", "w 30") + Junction(40, 100, "w 30", "s 22") + Junction(40, 0, "p 10 2", "w 31") +
-                Junction(80, 0, "w 31", "s 23") + Junction(100, 150, "s 24", "w 32") +
-                Junction(100, 200, "w 32", "p 12 1") + Junction(200, 0, "s 20", "w 33") +
-                Junction(140, 0, "w 33", "p 11 2"))}));
+  CSchematic* design = Open(
+      Write("top.sch", {Page(1,
+                             PortRecord(20, "GLOBAL", 200, 0, "R1:2") + PortRecord(21, "GLOBAL", 0, 100, "$D_HI") +
+                                 PortRecord(22, "GLOBAL", 40, 100, "$D_LO") + PortRecord(23, "GLOBAL", 80, 0, "N1") +
+                                 PortRecord(24, "GLOBAL", 100, 150, "N1"),
+                             Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2") + Part(12, "R", 100, 200, "R3"),
+                             Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "1%"}}) +
+                                 Wire(32, 100, 150, 100, 200, "", {{"TOL", "5%"}}) + Wire(33, 140, 0, 200, 0),
+                             Junction(0, 100, "s 21", "w 30") + Junction(40, 100, "w 30", "s 22") +
+                                 Junction(40, 0, "p 10 2", "w 31") + Junction(80, 0, "w 31", "s 23") +
+                                 Junction(100, 150, "s 24", "w 32") + Junction(100, 200, "w 32", "p 12 1") +
+                                 Junction(200, 0, "s 20", "w 33") + Junction(140, 0, "w 33", "p 11 2"))}));
   ASSERT_NE(design, nullptr);
   Build(design, 3);
   EXPECT_EQ(JoinPinReferences(&parts, &ports), 0);
@@ -569,9 +580,9 @@ TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
 // a pin fixup, no warning; pin 2 (FLOAT=u) is wired to R1 and so is
 // unmodeled: a fixup and warning 2489. R1 pin 1 floats: 2492.
 TEST_F(NetlistBuilder, FloatLettersDecideFixupsAndWarnings) {
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "", Part(10, "RF", 0, 0, "R9") + Part(11, "R", 100, 0, "R1"), Wire(30, 40, 0, 100, 0),
-                       Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1"))}));
+  CSchematic* design = Open(
+      Write("top.sch", {Page(1, "", Part(10, "RF", 0, 0, "R9") + Part(11, "R", 100, 0, "R1"), Wire(30, 40, 0, 100, 0),
+                             Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "p 11 1"))}));
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design), 2402);
   EXPECT_EQ(Said("Warning:  Part R9 pin 2 is unmodeled"), 1);
@@ -613,16 +624,16 @@ TEST_F(NetlistBuilder, APageThatFailsToLoadIsSkipped) {
 // every page and (recursing) in the schematics below the blocks, each for
 // its place in the hierarchy: OUT at the top, HB1.X inside the block.
 TEST_F(NetlistBuilder, ToolMarkersAreCollectedThroughTheHierarchy) {
-  Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"TOOL", "SENDRIK"}}),
-                           Wire(30, 40, 0, 100, 0, "X"),
-                           Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30"))});
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "",
-                       Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"TOOL", "sendrik"}}) +
-                           Part(22, "MARK", 70, 0, "-") + BlockRecord(11, 300, 0, "HB1", "child.sch"),
-                       Wire(30, 40, 0, 100, 0, "OUT"),
-                       Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30") +
-                           Junction(70, 0, "p 22 1", "w 30"))}));
+  Write("child.sch",
+        {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"TOOL", "SENDRIK"}}),
+              Wire(30, 40, 0, 100, 0, "X"), Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30"))});
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, "",
+                                  Part(10, "R", 0, 0, "R1") + Part(21, "MARK", 60, 0, "-", {{"TOOL", "sendrik"}}) +
+                                      Part(22, "MARK", 70, 0, "-") + BlockRecord(11, 300, 0, "HB1", "child.sch"),
+                                  Wire(30, 40, 0, 100, 0, "OUT"),
+                                  Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 21 1", "w 30") +
+                                      Junction(70, 0, "p 22 1", "w 30"))}));
   ASSERT_NE(design, nullptr);
   CToolOutput target("DEFAULT");
   CPtrDList targets;
@@ -638,11 +649,10 @@ TEST_F(NetlistBuilder, ToolMarkersAreCollectedThroughTheHierarchy) {
 // the buffers are U1 on top and U2 inside HB1; without recursion only U1.
 TEST_F(NetlistBuilder, PartsOfATypeAreCollectedThroughTheHierarchy) {
   Write("child.sch", {Page(1, "", Part(10, "BUF", 0, 0, "U2") + Part(11, "R", 100, 0, "R2"), "", "")});
-  CSchematic* design = Open(Write(
-      "top.sch", {Page(1, "",
-                       Part(10, "BUF", 0, 0, "U1") + Part(11, "R", 100, 0, "R1") +
-                           BlockRecord(12, 300, 0, "HB1", "child.sch"),
-                       "", "")}));
+  CSchematic* design = Open(Write("top.sch", {Page(1, "",
+                                                   Part(10, "BUF", 0, 0, "U1") + Part(11, "R", 100, 0, "R1") +
+                                                       BlockRecord(12, 300, 0, "HB1", "child.sch"),
+                                                   "", "")}));
   ASSERT_NE(design, nullptr);
   CToolOutput target("DEFAULT");
   const CPartFilter buffers = [](CPartInstance* part) {
@@ -733,8 +743,8 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
       text += "s " + std::to_string(xb) + " " + std::to_string(lane) + " " + std::to_string(xb) + " 0 " +
               std::to_string(segment + 2) + "\n";
       conn += text;
-      junctions += Junction(xa, 0, pinEnd(a), "w " + std::to_string(id)) +
-                   Junction(xb, 0, "w " + std::to_string(id), pinEnd(b));
+      junctions +=
+          Junction(xa, 0, pinEnd(a), "w " + std::to_string(id)) + Junction(xb, 0, "w " + std::to_string(id), pinEnd(b));
     }
     for (int p = 0; p < 2 * count; ++p) {
       if (next(10) != 0) continue;
@@ -765,9 +775,10 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
     if (!pins.empty()) built += pins + "\n";
   }
   std::string expected;
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/page_nets.py",
-                                       "--connect-labels", dir.host("work/generated.sch")},
-                                      &expected, true),
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::FindTool("python3"), std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/page_nets.py",
+                 "--connect-labels", dir.host("work/generated.sch")},
+                &expected, true),
             0)
       << expected;
   // Both sides sorted the same way (byte order of the lines).
