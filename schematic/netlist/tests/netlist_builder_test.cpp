@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "platform/framework/collections.h"
@@ -417,6 +418,46 @@ TEST_F(NetlistBuilder, KeptChildrenStayLoadedUntilReleased) {
   ReleaseKeptChildren();
   EXPECT_EQ(GetSchematicList()->FindByFileName(child.c_str()), nullptr);
   EXPECT_EQ(RefDeses(), (Names{"HB1", "HB1.R1"}));
+}
+
+// Keeps the records a design's message viewer is sent.
+class RecordingViewer : public CMessageViewerClient {
+ public:
+  RecordingViewer() : CMessageViewerClient(nullptr, "", nullptr) { SetDesign("top.sch", nullptr, FALSE); }
+  int SendRecord(const char* record) override {
+    records.emplace_back(record);
+    return 1;
+  }
+  std::vector<std::string> records;
+
+ protected:
+  bool IsViewerRunning() override { return true; }
+};
+
+// With the design's message viewer bound, a duplicate signal name is a
+// find item: selecting it runs the find of the net that carries the name
+// ("FIND \"<file>\" NET WITH HASSIGNAL=A " for a top design, whose
+// hierarchy description is empty).
+TEST_F(NetlistBuilder, ADuplicateSignalNameLeadsToTheNet) {
+  const std::string path = Write("top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                                                  Wire(30, 40, 0, 80, 0, "A") + Wire(31, 40, 100, 80, 100, "A"),
+                                                  Junction(40, 0, "p 10 2", "w 30") +
+                                                      Junction(40, 100, "p 11 2", "w 31"))});
+  CSchematic* design = Open(path);
+  ASSERT_NE(design, nullptr);
+  RecordingViewer viewer;
+  design->diagRecord = &viewer;
+  NetlistMessages().Bind(design);
+  EXPECT_EQ(Build(design, 3), 2402);
+  NetlistMessages().Clear();
+  design->diagRecord = nullptr;
+  const std::string file = static_cast<const char*>(design->GetPathName().GetFullPath());
+  int finds = 0;
+  for (const std::string& r : viewer.records)
+    if (r.find("TXT~=Signal name is being used for different signals:  A\n") != std::string::npos &&
+        r.find("CMD~=~FIND \"" + file + "\" NET WITH HASSIGNAL=A ~") != std::string::npos)
+      ++finds;
+  EXPECT_EQ(finds, 1) << (viewer.records.empty() ? std::string("no records") : viewer.records.back());
 }
 
 // child.sch holds a block whose schematic is top.sch again: building top
