@@ -66,6 +66,15 @@ void NormalizePinName(char* text, int size) {
   StoreBounded(out, text, size);
 }
 
+std::string NetlistSignalName(const char* signal) {
+  char text[1024] = "";
+  std::snprintf(text, sizeof text, "%s", signal ? signal : "");
+  NormalizePinName(text, sizeof text);
+  char bare[1024] = "";
+  StripBrackets(text, bare, sizeof bare);
+  return bare;
+}
+
 void NormalizeEdifName(char* text, int size) {
   if (!text || size <= 0) return;
   std::string out;

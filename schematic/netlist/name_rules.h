@@ -3,6 +3,8 @@
 // device name, and the characters no netlist name may hold.
 #pragma once
 
+#include <string>
+
 class CSchObject;
 
 // The value of the object's attribute of that name when it holds at least
@@ -23,6 +25,10 @@ void NormalizePinName(char* text, int size);
 // '_', '/' is dropped, '*' "star", '+' "plus", '-' "minus", and the rules of
 // NormalizePinName for the rest. Same bounds.
 void NormalizeEdifName(char* text, int size);
+
+// A signal as the netlist records it: NormalizePinName, then without
+// brackets.
+std::string NetlistSignalName(const char* signal);
 
 // In place: every '!' becomes '_', and every '.' but one in the first
 // position becomes '_' (.A.B!C -> .A_B_C).

@@ -4,6 +4,7 @@
 // run for one build; everything it points at is borrowed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "schematic/netlist/netlist_net.h"
@@ -11,8 +12,15 @@
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 
+class CAbortDlg;
+class CBoolSetting;
 class CHierPath;
 class CNameSet;
+class CPartInstance;
+class CToolOutput;
+class CSchPage;
+class CStringSetting;
+class CPtrDList;
 class CPtrList;
 class CSchematic;
 
@@ -34,13 +42,65 @@ class CNetlistBuilder {
   CNameSet* stringPool = nullptr;        // the part collection's strings
   std::string viewName;                  // the target's view name
   int collectMode = 2;
+  CAbortDlg* progress = nullptr;         // the run's progress dialog, or none (never aborted)
+  long portSequence = 0;                 // the run's port counter
 };
+
+// The results every step of a run merges: the user stopped the run, only
+// warnings were given, errors were reported.
+constexpr int kNetlistAborted = 2431;
+constexpr int kNetlistWarningsOnly = 2453;
+constexpr int kNetlistErrors = 2402;
+
+// The code after a step of the build: the step's code when it is 2431 (an
+// abort always wins), or when it is nonzero and current is 0 or 2453
+// (warnings only); else current (a first error sticks).
+int MergeBuildResult(int current, int step);
+
+// The zovad markers of page (hierPath: its place in the hierarchy) taken
+// for tool (null or empty: the simulation's markers, those without a TOOL
+// attribute), appended to markers; a marker whose NODE is "-" is never
+// taken, nor one whose expression cannot be formed. 0.
+int CollectPageMarkers(CSchPage* page, int pageNo, const CHierPath* hierPath, CZovadMarkerList* markers,
+                       const char* tool);
+
+// The markers of every page of schematic taken for tool (CollectPageMarkers),
+// and with recurse those of the schematics below its blocks (a block is a
+// part whose implementation for the view of one of targets, CToolOutput*,
+// names a schematic file). Pages that are simulation-only are left out
+// when a target is a layout one (kind 3 or 4); pages that fail to load
+// are reported and skipped. 0 or the first load error.
+int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDList* targets, bool recurse,
+                       const char* tool);
+
+// Whether a part is taken by CollectPartsOfType (an empty one takes all).
+using CPartFilter = std::function<bool(CPartInstance* part)>;
+// The parts of pages firstPage to lastPage (0: the last) of schematic whose
+// symbol's type letter is typeLetter (0: any) and that pass filter, as
+// netlist parts for target's view and kind (no nets), appended to
+// partList; with recurse the schematics below the blocks are walked whole
+// (knownSchematic, when given, stands for a block whose file it is).
+// Pages are loaded and skipped as the builder does. 0 or the first error.
+int CollectPartsOfType(CSchematic* schematic, CNetlistPartList* partList, const CToolOutput* target, char typeLetter,
+                       const CPartFilter& filter, int firstPage, int lastPage, bool recurse,
+                       CSchematic* knownSchematic);
+
+// nlTopSchConnViaWireLabel: the label options come from the top schematic
+// of the hierarchy; PCBHierPathSep: the separator of hierarchical names in
+// layout netlists, and of the page suffix of local labels.
+extern CBoolSetting g_nlTopSchConnViaWireLabel;
+extern CStringSetting g_pcbHierPathSep;
+// nlsubsInMemory: child schematics opened by the descent stay loaded until
+// the run ends, and pages loaded by the walk stay loaded.
+extern CBoolSetting g_nlsubsInMemory;
 
 // After a build: the child designs the hierarchy descent kept loaded are
 // released.
 void ReleaseKeptChildren();
 
-// The nets of ports named after a part pin ("U1:3") join that pin's net.
+// The nets of ports named after a part pin ("U1:3") join that pin's net
+// (pin_checks.cpp). 0.
 int JoinPinReferences(CNetlistPartList* parts, CNetlistPortList* ports);
-// Marks each net with what is on it and names nets after their ports.
+// Marks each net with what is on it and names nets after their ports
+// (pin_checks.cpp): 0, or 2402 after a net tied both high and low (2464).
 int MarkNets(CNetlistPartList* parts, CNetlistPortList* ports);

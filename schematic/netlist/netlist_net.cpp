@@ -184,6 +184,15 @@ CNameValueList* CNetlistConnection::Attributes() {
   return attributes.get();
 }
 
+void CNetlistConnection::CopyAttributes(const CNameValueList& list) {
+  for (const CNameValue& a : list) {
+    bool held = false;
+    for (const CNameValue& own : *Attributes())
+      held = held || (strcasecmp(own.name.c_str(), a.name.c_str()) == 0 && own.value == a.value);
+    if (!held) attributes->push_back(a);
+  }
+}
+
 // ---- names ----
 
 int CNetlistNet::AddName(const char* name) {
@@ -216,6 +225,14 @@ CNetlistConnection* CNetlistNet::AddPin(CNetlistPin* member) {
   CNetlistConnection* c = pinLinks.back().get();
   if (member) member->connection = c;
   return c;
+}
+
+void CNetlistNet::DropConnection(CNetlistConnection* connection) {
+  for (auto at = pinLinks.begin(); at != pinLinks.end(); ++at)
+    if (at->get() == connection) {
+      pinLinks.erase(at);
+      return;
+    }
 }
 
 void CNetlistNet::Absorb(CNetlistNet* other) {
@@ -307,6 +324,12 @@ CNameValueList* CNetlistNet::Attributes() {
   if (!attributes) attributes = std::make_unique<CNameValueList>();
   return attributes.get();
 }
+
+const char* CNetlistNet::FindAttribute(const char* name) const {
+  return attributes ? FindByName(*attributes, name) : nullptr;
+}
+
+void CNetlistNet::AddAttribute(const char* name, const char* value) { Attributes()->emplace_back(name, value); }
 
 // ---- output ----
 

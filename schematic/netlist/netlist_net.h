@@ -43,6 +43,9 @@ class CNetlistConnection {
   std::string FallbackName() const;
   // The connection's attributes, made on first use.
   CNameValueList* Attributes();
+  // Appends each of attributes that the connection does not already hold
+  // with the same name and value.
+  void CopyAttributes(const CNameValueList& attributes);
 
   CNetlistNet* net;
   CNetlistPin* pin;
@@ -94,6 +97,8 @@ class CNetlistNet {
   bool HasAnyName() const { return !primaryNames.empty() || !labelNames.empty(); }
   // A connection for the member pin, appended to the pin links.
   CNetlistConnection* AddPin(CNetlistPin* member);
+  // Frees the connection when it is one of the net's pin links.
+  void DropConnection(CNetlistConnection* connection);
   // Takes in other's names, entries and pin links (which then point here),
   // its tie and floating marks and its order key when smaller; other is left
   // dead and empty. Nothing when other is this net.
@@ -113,6 +118,10 @@ class CNetlistNet {
   int DriverCode() const;
   // The net's attributes, made on first use.
   CNameValueList* Attributes();
+  // The value of the net's attribute of that name (any case); null.
+  const char* FindAttribute(const char* name) const;
+  // Appends the attribute name = value.
+  void AddAttribute(const char* name, const char* value);
 
   // One "_    _(name=node)" line per primary and label name (except "0" and
   // names starting with "$$P") into file and table (either may be null).

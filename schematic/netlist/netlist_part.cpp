@@ -166,11 +166,8 @@ void CNetlistPart::BuildPinGroups(CNetlistNetList* nets, int runKind) {
     for (int m = 0; m < group->memberCount; ++m) {
       char signal[kSignalRoom] = "";
       if (!GetSignalInName(name, m, signal, sizeof signal) && star) MakeIndexedName(name, m, signal, sizeof signal);
-      NormalizePinName(signal, sizeof signal);
-      char bare[kSignalRoom];
-      StripBrackets(signal, bare, sizeof bare);
       auto member = std::make_unique<CNetlistPin>();
-      member->name = bare;
+      member->name = NetlistSignalName(signal);
       member->pinNumber = number ? number : "";
       if (nets) {
         CNetlistNet* net = nets->Append();

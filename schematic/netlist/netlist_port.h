@@ -10,10 +10,41 @@
 
 #include "schematic/netlist/netlist_part.h"
 
+class CHierPath;
+class CNetlistNet;
+class CNetlistNetList;
 class CSchObject;
 
 class CNetlistPort {
  public:
+  // The record of the placed port object on page: its kind, its name (the
+  // LABEL; an off-page connector's from the widest label of its wires,
+  // behind the path's text) and one member per signal of the name, each on
+  // the net of its name in nets (found or made, so that ports of one name
+  // share a net). *result receives 0, 2401 (no name for an off-page
+  // connector, or a port without pins), 2402 (no usable name) or 2413 (a
+  // wire label that stands for no signal). Nets are only made for a port
+  // without error.
+  CNetlistPort(CSchObject* object, int page, const CHierPath* path, CNetlistNetList* nets, int* result, long sequence);
+  CNetlistPort() = default;
+  CNetlistPort(const CNetlistPort&) = delete;
+  CNetlistPort& operator=(const CNetlistPort&) = delete;
+
+  // The net the builder's walk joins for member index (-1: the only member)
+  // when it reaches the port: an interface port below a block gives the
+  // block pin of the member's name (parentBlock, null at the top level or
+  // for other ports); any other port its member's own net. The member is
+  // marked visited. 0 with *net set; 2401 for a member index beyond the
+  // group (2493 reported); 2402 when the block has no such pin (warning
+  // 2486 reported, *net null).
+  int ConnectMember(int member, CNetlistPart* parentBlock, CNetlistNet** net);
+  // An interface port's member whose connection is the only pin link of
+  // its net kills that net; the connection is freed.
+  void DropDanglingInterfacePins();
+  // Takes every member's connection off its net (before the port is
+  // destroyed while the nets live on).
+  void DetachFromNets();
+
   CSchObject* object = nullptr;  // the placed port (borrowed)
   int x = 0, y = 0;              // its position
   int page = 0;                  // the page it lies on

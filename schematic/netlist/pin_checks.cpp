@@ -1,0 +1,176 @@
+// Floating pins, net marks, pin references of ports and net attributes.
+#include "schematic/netlist/pin_checks.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_net.h"
+#include "schematic/netlist/netlist_run_state.h"
+
+namespace {
+
+constexpr int kAttributeConflict = 2455;
+constexpr int kHighAndLow = 2464;
+constexpr int kFloatingPin = 2492;
+constexpr int kUnconnectedPin = 2503;
+const char kUnnamedNet[] = "<unnamed>";
+
+const char* MessageRefDes(const CNetlistPart& part) {
+  if (const char* refdes = part.FindAttribute("REFDES")) return refdes;
+  if (const char* pkgref = part.FindAttribute("PKGREF")) return pkgref;
+  return "";
+}
+
+std::string NodeNameOrUnnamed(const CNetlistNet* net) { return net->nodeName.empty() ? kUnnamedNet : net->nodeName; }
+
+}  // namespace
+
+int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnected, bool skipNamed) {
+  int result = 0;
+  if (!parts) return 0;
+  for (auto& part : *parts) {
+    if (runKind == CNetlistPart::kSimulationRun && !part->HasNonBlankAttribute("TEMPLATE")) continue;
+    for (auto& group : part->pinGroups) {
+      for (auto& member : group->members) {
+        CNetlistConnection* c = member->connection;
+        if (!c || !c->net || c->net->pinLinks.size() != 1) continue;
+        CNetlistNet* net = c->net;
+        const std::string ipin = "ipin(" + member->name + ")";
+        if (part->HasNonBlankAttribute(ipin.c_str())) continue;
+        if (runKind == CNetlistPart::kSimulationRun) {
+          const char letter = group->floatLetter;
+          if (letter == 'r') NetlistRunState().fixupPins.push_back(member.get());
+          if (letter == 'n' || letter == 'r' || letter == 'u') continue;
+          if (skipNamed && net->HasAnyName()) continue;
+          NetlistMessages().Warn(kFloatingPin,
+                                 NetlistText(kFloatingPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
+                                 group->x, group->y, part->page, nullptr, part->identifier.c_str());
+          result = MergeBuildResult(result, kNetlistErrors);
+          continue;
+        }
+        if ((net->flags & CNetlistNet::kFloatingPin) || (skipNamed && net->HasAnyName())) continue;
+        if (reportUnconnected) {
+          NetlistMessages().Warn(kUnconnectedPin,
+                                 NetlistText(kUnconnectedPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
+                                 group->x, group->y, part->page, nullptr, part->identifier.c_str());
+          result = MergeBuildResult(result, kNetlistWarningsOnly);
+        }
+        net->flags |= CNetlistNet::kFloatingPin;
+      }
+    }
+  }
+  return result;
+}
+
+int MarkNets(CNetlistPartList* parts, CNetlistPortList* ports) {
+  int result = 0;
+  CNetlistPartList none;
+  CNetlistPortList noPorts;
+  for (auto& part : parts ? *parts : none) {
+    const std::string pathText = part->PathText();
+    const char* refdes = FindByName(part->attributes, "REFDES");
+    for (auto& group : part->pinGroups) {
+      if (group->ercLetter == 'p') continue;
+      for (auto& member : group->members) {
+        CNetlistNet* net = member->connection ? member->connection->net : nullptr;
+        if (!net) continue;
+        if (part->flags & CNetlistPart::kLogicPart) {
+          net->flags |= CNetlistNet::kLogicPin;
+          int kindIndex = CNetlistNet::kOtherKind;
+          if (std::strchr("bceh", group->ercLetter)) kindIndex = CNetlistNet::kBidirectionalKind;
+          if (group->ercLetter == 'i') kindIndex = CNetlistNet::kInputKind;
+          if (group->ercLetter == 'o') kindIndex = CNetlistNet::kOutputKind;
+          ++net->pinKinds[kindIndex];
+          net->devicePinTexts.push_back(pathText + (refdes ? refdes : "") + ":" + member->name);
+        } else if (part->flags & CNetlistPart::kFpgaPart) {
+          net->flags |= CNetlistNet::kFpgaPin;
+          if (part->flags & CNetlistPart::kUnversionedImpl) net->flags |= CNetlistNet::kSimulatedPin;
+          if (!net->HasAnyName()) net->path.CopyFrom(&part->path);
+        } else if ((part->flags & CNetlistPart::kPrimitive) && !(part->flags & CNetlistPart::kSpecialSymbol)) {
+          net->flags |= CNetlistNet::kSimulatedPin;
+        }
+      }
+    }
+  }
+  for (auto& port : ports ? *ports : noPorts) {
+    bool reported = false;
+    for (auto& member : port->pinGroup.members) {
+      CNetlistNet* net = member->connection ? member->connection->net : nullptr;
+      if (!net) continue;
+      const std::string& name = member->name;
+      const bool tie = name == "$D_HI" || name == "$D_LO" || name.find(':') != std::string::npos;
+      if (!tie) {
+        net->flags |= CNetlistNet::kOwnName;
+        if (net->ownName.empty() || name[0] == '$') net->ownName = name;
+        continue;
+      }
+      if ((net->flags & CNetlistNet::kTiedHigh) && (net->flags & CNetlistNet::kTiedLow) && !reported) {
+        reported = true;
+        NetlistMessages().Report(kHighAndLow, NetlistText(kHighAndLow, {NodeNameOrUnnamed(net).c_str()}).c_str(),
+                                 port->x, port->y, port->page, nullptr, nullptr, 0);
+        result = kNetlistErrors;
+      }
+    }
+  }
+  return result;
+}
+
+int JoinPinReferences(CNetlistPartList* parts, CNetlistPortList* ports) {
+  if (!parts || !ports) return 0;
+  for (auto& port : *ports) {
+    if (port->pinGroup.members.empty()) continue;
+    CNetlistPin* first = port->pinGroup.members.front().get();
+    const std::size_t colon = first->name.find(':');
+    if (colon == std::string::npos || !first->connection) continue;
+    const std::string refdes = first->name.substr(0, colon);
+    const std::string pinText = first->name.substr(colon + 1);
+    for (auto& part : *parts) {
+      const char* own = part->FindAttribute("REFDES");
+      if (!own || strcasecmp(own, refdes.c_str()) != 0) continue;
+      CNetlistPin* found = nullptr;
+      for (auto& group : part->pinGroups)
+        for (auto& member : group->members)
+          if (!found && (strcasecmp(member->pinNumber.c_str(), pinText.c_str()) == 0 ||
+                         strcasecmp(member->name.c_str(), pinText.c_str()) == 0))
+            found = member.get();
+      if (found && found->connection) first->connection->net->Absorb(found->connection->net);
+      break;
+    }
+  }
+  return 0;
+}
+
+int GatherNetAttributes(CNetlistNetList* nets) {
+  int result = 0;
+  if (!nets) return 0;
+  for (auto& net : nets->nets) {
+    if (!net->IsLive()) continue;
+    CNameValueList reported;
+    for (auto& link : net->pinLinks) {
+      if (!link->attributes) continue;
+      for (const CNameValue& a : *link->attributes) {
+        const char* kept = net->FindAttribute(a.name.c_str());
+        if (!kept) {
+          net->AddAttribute(a.name.c_str(), a.value.c_str());
+          continue;
+        }
+        if (std::strcmp(kept, a.value.c_str()) == 0) continue;
+        bool again = false;
+        for (const CNameValue& r : reported)
+          again = again || (strcasecmp(r.name.c_str(), a.name.c_str()) == 0 && r.value == a.value);
+        if (again) continue;
+        reported.push_back(a);
+        const std::string keptValue = kept;
+        const std::string text = NetlistText(kAttributeConflict, {NodeNameOrUnnamed(net.get()).c_str(), a.name.c_str(),
+                                                                  a.value.c_str(), a.name.c_str(), keptValue.c_str()});
+        NetlistMessages().Warn(kAttributeConflict, text.c_str(), -1, -1, -1, nullptr, nullptr);
+        result = MergeBuildResult(result, kNetlistWarningsOnly);
+      }
+    }
+  }
+  return result;
+}
