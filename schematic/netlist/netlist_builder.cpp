@@ -143,7 +143,7 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
   const int code = loaded ? loaded : kNetlistErrors;
   NetlistMessages().ReportId(code, FormatText(kSkippingPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr, nullptr,
                              0);
-  *result = MergeBuildResult(*result, code);
+  *result = MergeNetlistResult(*result, code);
   if (*page) schematic->UnloadPage(pageNo);
   *page = nullptr;
   return false;
@@ -260,7 +260,7 @@ CNetlistNet* PageWalk::Terminal(CSchObject* object, const PinSignal* entry) {
     CNetlistPort* port = at->second;
     CNetlistNet* net = nullptr;
     const bool throughBlock = port->kind == 'h' && !asSubcircuit;
-    result = MergeBuildResult(result, port->ConnectMember(signal, throughBlock ? parent : nullptr, &net));
+    result = MergeNetlistResult(result, port->ConnectMember(signal, throughBlock ? parent : nullptr, &net));
     return net;
   }
   return nullptr;
@@ -330,7 +330,7 @@ void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
     auto& part = (*pageParts)[index];
     if (builder->progress &&
         builder->progress->SetPercent(static_cast<int>(100 * index / count)) == CAbortDlg::kUserStopped) {
-      result = MergeBuildResult(result, kNetlistAborted);
+      result = MergeNetlistResult(result, kNetlistAborted);
       return;
     }
     for (auto& group : part->pinGroups) {
@@ -366,7 +366,7 @@ int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool 
   for (CSchObject* o = it.First(); o; o = it.Next()) {
     int code = 0;
     auto port = std::make_unique<CNetlistPort>(o, pageNo, path, builder->netList, &code, ++builder->portSequence);
-    result = MergeBuildResult(result, code);
+    result = MergeNetlistResult(result, code);
     if (code) {
       port->DetachFromNets();
       continue;
@@ -518,10 +518,6 @@ int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSc
 
 }  // namespace
 
-int MergeBuildResult(int current, int step) {
-  return step == kNetlistAborted || (step != 0 && (current == 0 || current == kNetlistWarningsOnly)) ? step : current;
-}
-
 int CollectPageMarkers(CSchPage* page, int /*pageNo*/, const CHierPath* hierPath, CZovadMarkerList* markers,
                        const char* tool) {
   if (!page || !markers) return 0;
@@ -608,7 +604,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     if (wasLoaded && (page->GetFlags() & PAGE_HAS_ERRORS)) {
       NetlistMessages().Report(kInvalidPage, FormatText(kInvalidPage, pageNo, nullptr).c_str(), -1, -1, pageNo, nullptr,
                                nullptr, 0);
-      result = MergeBuildResult(result, kInvalidPage);
+      result = MergeNetlistResult(result, kInvalidPage);
       continue;
     }
     // 4.5 Layout netlists leave simulation-only pages out.
@@ -618,12 +614,12 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     }
     // 4.6 The page's own check.
     const int checked = page->CheckConnectivity();
-    result = MergeBuildResult(result, checked == kPageCheckWarnings ? kNetlistWarningsOnly : checked);
+    result = MergeNetlistResult(result, checked == kPageCheckWarnings ? kNetlistWarningsOnly : checked);
     // 4.7 Bias viewpoints ask for an operating point.
     if (opRequest && page->GetViewpointList()->GetCount() > 0) *opRequest = 1;
     // 4.8 Parts.
     CNetlistPartList pageParts;
-    result = MergeBuildResult(result, CollectPageParts(page, pageNo, viewName.c_str(), hierPath, netList, &refdesSet,
+    result = MergeNetlistResult(result, CollectPageParts(page, pageNo, viewName.c_str(), hierPath, netList, &refdesSet,
                                                          context, kind, collectMode, &pageParts));
     PageWalk walk;
     walk.builder = this;
@@ -637,7 +633,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     for (auto& part : pageParts) walk.parts[part->objectId] = part.get();
     // 4.9 Ports; 4.10 markers.
     result =
-        MergeBuildResult(result, CollectPagePorts(this, page, pageNo, asSubcircuit, hierPath, &pagePorts, &walk));
+        MergeNetlistResult(result, CollectPagePorts(this, page, pageNo, asSubcircuit, hierPath, &pagePorts, &walk));
     if (markerList) CollectPageMarkers(page, pageNo, hierPath, markerList, nullptr);
     // 4.11 - 4.14 The connections of the page.
     if (Aborted(this, LoadText(kConnectivityProgress - textShift))) {
@@ -647,7 +643,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       walk.WalkJunctions();
       walk.CopyWireAttributes();
       walk.ConnectRemainingPins(&pageParts);
-      result = MergeBuildResult(result, walk.result);
+      result = MergeNetlistResult(result, walk.result);
       if (result == kNetlistAborted) aborted = true;
       if (progress) progress->SetPercent(0);
     }
@@ -668,7 +664,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   }
   if (result == kNetlistAborted) aborted = true;
   // 6. The block's pins against this schematic's interface ports.
-  if (!aborted && parentParts) result = MergeBuildResult(result, CheckBlockPins(parentParts, schematic));
+  if (!aborted && parentParts) result = MergeNetlistResult(result, CheckBlockPins(parentParts, schematic));
   // 7.
   if (!asSubcircuit)
     for (auto& port : pagePorts) port->DropDanglingInterfacePins();
@@ -685,14 +681,14 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
       }
     }
     if (!(connectLabels && !localLabels))
-      result = MergeBuildResult(result, CheckDuplicateSignalNames(netList, levelStart, schematic, pathText));
-    result = MergeBuildResult(result, CheckFloatingPins(&levelParts, kind, unconnectedWarnings, connectLabels));
+      result = MergeNetlistResult(result, CheckDuplicateSignalNames(netList, levelStart, schematic, pathText));
+    result = MergeNetlistResult(result, CheckFloatingPins(&levelParts, kind, unconnectedWarnings, connectLabels));
     // 8.5 The schematics below the blocks.
     if (expandHierarchy) {
       if (Aborted(this, LoadText(kHierarchyProgress - textShift))) {
-        result = MergeBuildResult(result, kNetlistAborted);
+        result = MergeNetlistResult(result, kNetlistAborted);
       } else {
-        result = MergeBuildResult(result, ExpandBlocks(&levelParts, this, schematic));
+        result = MergeNetlistResult(result, ExpandBlocks(&levelParts, this, schematic));
       }
     }
   }
@@ -771,7 +767,7 @@ int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDLi
     const int opened =
         GetSchematicList()->Open(block->file.c_str(), schematic->Top(), block->key.c_str(), &block->path, &child, 1);
     if (child && (opened == 0 || opened == 1027))
-      result = MergeBuildResult(result, CollectToolMarkers(child, markers, targets, true, tool));
+      result = MergeNetlistResult(result, CollectToolMarkers(child, markers, targets, true, tool));
     if (child) GetSchematicList()->Release(&child, 1);
   }
   return result;
@@ -821,13 +817,13 @@ int CollectPartsOfType(CSchematic* schematic, CNetlistPartList* partList, const 
       if (child && (opened == 0 || opened == 1027)) {
         children.push_back(child);
       } else {
-        result = MergeBuildResult(result, opened);
+        result = MergeNetlistResult(result, opened);
         if (child) GetSchematicList()->Release(&child, 1);
       }
     }
     if (!wasLoaded) schematic->UnloadPage(pageNo);
     for (CSchematic* child : children) {
-      result = MergeBuildResult(
+      result = MergeNetlistResult(
           result, CollectPartsOfType(child, partList, target, typeLetter, filter, 1, 0, true, knownSchematic));
       if (child != knownSchematic) GetSchematicList()->Release(&child, 1);
     }

@@ -10,6 +10,7 @@
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
 #include "schematic/netlist/netlist_port.h"
+#include "schematic/netlist/netlist_run.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 
 class CAbortDlg;
@@ -51,11 +52,6 @@ class CNetlistBuilder {
 constexpr int kNetlistAborted = 2431;
 constexpr int kNetlistWarningsOnly = 2453;
 constexpr int kNetlistErrors = 2402;
-
-// The code after a step of the build: the step's code when it is 2431 (an
-// abort always wins), or when it is nonzero and current is 0 or 2453
-// (warnings only); else current (a first error sticks).
-int MergeBuildResult(int current, int step);
 
 // The zovad markers of page (hierPath: its place in the hierarchy) taken
 // for tool (null or empty: the simulation's markers, those without a TOOL

@@ -22,6 +22,7 @@
 #include "platform/kernel/namespace.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/objects/hierarchy_path.h"
@@ -154,6 +155,7 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   builder.viewName = viewName;
   builder.collectMode = collectMode;
   if (target->name && strcasecmp(target->name, "trazelon") == 0) builder.libraryList = &boardLibraries;
+  builder.progress = progress;
 
   // 11. The build.
   int result = 0;
@@ -163,6 +165,9 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   ReleaseKeptChildren();
   Merge(&result, JoinPinReferences(parts, &ports));
   Merge(&result, MarkNets(parts, &ports));
+  // Each net gathers the attributes of its wires and ports (a conflict is
+  // a warning).
+  Merge(&result, GatherNetAttributes(&nets));
   const CNodeNameSets sets{&userNames, &generatedNames, &reportedNames};
   Merge(&result, AssignNodeNames(&nets, pattern, g_logicNetTemplate.m_value, sets));
   if (progress->PumpMessages() == CAbortDlg::kUserStopped) Merge(&result, kAborted);

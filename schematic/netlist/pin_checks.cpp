@@ -49,7 +49,7 @@ int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnect
           NetlistMessages().Warn(kFloatingPin,
                                  NetlistText(kFloatingPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          result = MergeBuildResult(result, kNetlistErrors);
+          result = MergeNetlistResult(result, kNetlistErrors);
           continue;
         }
         if ((net->flags & CNetlistNet::kFloatingPin) || (skipNamed && net->HasAnyName())) continue;
@@ -57,7 +57,7 @@ int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnect
           NetlistMessages().Warn(kUnconnectedPin,
                                  NetlistText(kUnconnectedPin, {MessageRefDes(*part), member->name.c_str()}).c_str(),
                                  group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          result = MergeBuildResult(result, kNetlistWarningsOnly);
+          result = MergeNetlistResult(result, kNetlistWarningsOnly);
         }
         net->flags |= CNetlistNet::kFloatingPin;
       }
@@ -168,7 +168,7 @@ int GatherNetAttributes(CNetlistNetList* nets) {
         const std::string text = NetlistText(kAttributeConflict, {NodeNameOrUnnamed(net.get()).c_str(), a.name.c_str(),
                                                                   a.value.c_str(), a.name.c_str(), keptValue.c_str()});
         NetlistMessages().Warn(kAttributeConflict, text.c_str(), -1, -1, -1, nullptr, nullptr);
-        result = MergeBuildResult(result, kNetlistWarningsOnly);
+        result = MergeNetlistResult(result, kNetlistWarningsOnly);
       }
     }
   }

@@ -196,7 +196,10 @@ TEST(NetlistRun, WarningsOnlyAndErrorsFromTheWriter) {
   EXPECT_EQ(client->Texts().back(), "Netlist/ERC warnings occurred");
 
   // @MISSING names no attribute of the part: the template stage's error.
-  CNetlistPart* broken = bench.Record(bench.Place(symbol, {{"REFDES", "U2"}, {"TEMPLATE", "X^@REFDES @MISSING"}}));
+  // (The part's pin goes to the net 0 through ipin(), so that the build
+  // finds no floating pin to report first.)
+  CNetlistPart* broken = bench.Record(
+      bench.Place(symbol, {{"REFDES", "U2"}, {"TEMPLATE", "X^@REFDES @MISSING"}, {"ipin(1)", "0"}}));
   char out[256];
   bool quotes = false;
   const int templateError = broken->ExpandTemplate("X^@REFDES @MISSING", out, sizeof out, nullptr, &quotes);

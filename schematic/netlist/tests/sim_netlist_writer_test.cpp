@@ -25,6 +25,7 @@
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
+#include "schematic/netlist/tests/rc_step_check.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -454,12 +455,8 @@ TEST(SimNetlistWriter, ExampleLibraryTemplates) {
 }
 
 // The files of an RC low pass made of the example library's parts (a 0 to
-// 1 V step through R 1k into C 1u, RC = 1 ms) run under ngspice, an
-// independent simulator: the circuit file with its suite-only lines left
-// out (the ".zovad" request and the include of the alias file) and three
-// measurements added. V(OUT) at RC, 2RC and 5RC must be 1 - e^(-t/RC)
-// within 0.5 %, which holds only when the device lines, the node names and
-// the transient statement came out as the simulator reads them.
+// 1 V step through R 1k into C 1u) run under ngspice with the expected
+// step response (rc_step_check.h).
 TEST(SimNetlistWriter, RcFilterRunsUnderAnIndependentSimulator) {
   CSymbolLibrary library;  // outlives the parts placed from it
   WriterBench bench("rcfilter");
@@ -487,27 +484,8 @@ TEST(SimNetlistWriter, RcFilterRunsUnderAnIndependentSimulator) {
                                 "R_R1    IN OUT 1k\n"
                                 "C_C1    OUT 0 1u\n");
 
-  std::istringstream cir(bench.Read(".cir"));
-  std::string deck, line;
-  while (std::getline(cir, line)) {
-    if (line.rfind(".zovad", 0) == 0 || line == ".INC \"rcfilter.als\"") continue;
-    if (line == ".END")
-      deck += ".meas tran v1 FIND v(out) AT=1m\n.meas tran v2 FIND v(out) AT=2m\n.meas tran v5 FIND v(out) AT=5m\n";
-    deck += line + "\n";
-  }
-  EXPECT_NE(deck.find(".tran 10u 5m"), std::string::npos) << deck;
-  bench.dir.write("work/check.cir", deck);
-  std::string output;
-  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", bench.dir.host("work/check.cir")}, &output), 0)
-      << output;
-  for (const auto& [name, t] : {std::pair<const char*, double>{"v1", 1.0}, {"v2", 2.0}, {"v5", 5.0}}) {
-    const std::size_t at = output.find(std::string(name) + " ");
-    ASSERT_NE(at, std::string::npos) << output;
-    const std::size_t eq = output.find('=', at);
-    const double value = std::strtod(output.c_str() + eq + 1, nullptr);
-    const double expected = 1.0 - std::exp(-t);
-    EXPECT_NEAR(value, expected, 0.005 * expected) << name;
-  }
+  EXPECT_NE(bench.Read(".cir").find(".tran 10u 5m"), std::string::npos) << bench.Read(".cir");
+  rc_step_check::ExpectRcStepResponse(bench.Read(".cir"), "rcfilter.als", bench.dir.host("work/check.cir"));
 }
 
 }  // namespace sim_netlist_writer_test

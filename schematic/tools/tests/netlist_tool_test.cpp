@@ -14,6 +14,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/netlist/tests/rc_step_check.h"
 #include "schematic/objects/tests/support/design_text.h"
 
 namespace {
@@ -44,78 +45,105 @@ std::string AscTime() {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The simulation examples as they lie in the tree: the designs name their
+// libraries "..\\libraries\\sim" and "..\\libraries\\marker".
+void CopyExamples(TestDir& dir) {
+  const std::string examples = kstv::testing::SourceDir() + "/examples/";
+  for (const char* design : {"rcfilter.sch", "amp.sch", "my-amp.sch"})
+    dir.write(std::string("work/designs/") + design, ReadHostFile(examples + "designs/" + design));
+  for (const char* library : {"sim.slb", "marker.slb"})
+    dir.write(std::string("work/libraries/") + library, ReadHostFile(examples + "libraries/" + library));
+}
+
 TEST(NetlistTool, SimulationNetlistFiles) {
   TestDir dir;
+  CopyExamples(dir);
   setenv("KSTV_FAKE_TIME", kClock, 1);
-  DesignWithSection(dir, "d.sch", ".TRAN 1 0 0 0\n+0 20ns\n+1 1000ns\n+3 1ns\n.OP 0\n");
   std::string out;
-  const int status = RunCapture({Tool(), "netlist", dir.win("work/d.sch")}, &out);
+  const int status = RunCapture({Tool(), "netlist", dir.win("work/designs/rcfilter.sch")}, &out);
   unsetenv("KSTV_FAKE_TIME");
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out, "0 0 -1 -1 Creating SORVAN netlist...\n0 0 -1 -1 Netlist completed.\nresult 0\nstatus n 0\n");
   // Title, version, date (its own line feed, then "\n\n"), the analysis
-  // head with the transient statement, the ini head without LINE keys,
-  // the two includes, "\n\n", the ".zovad" request of the default viewer
-  // set-up (all data, internal data included) and the end.
-  EXPECT_EQ(dir.read("work/d.cir"), "* " + dir.win("work/d.sch") + "\n\n* Tornvik Version 8.0 - July 1997\n* " +
-                                        AscTime() +
-                                        "\n\n"
-                                        "\n** Analysis setup **\n.tran 20ns 1000ns 0 1ns\n"
-                                        "\n\n* From [TORNVIK NETLIST] section of kstv.ini:\n"
-                                        "\n.INC \"d.net\"\n.INC \"d.als\"\n"
-                                        "\n\n.zovad\n"
-                                        "\n\n.END\n");
-  const std::string net = dir.read("work/d.net");
-  EXPECT_EQ(net.rfind("* Tornvik Netlist *\n\n", 0), 0u) << net;
-  const std::string als = dir.read("work/d.als");
-  EXPECT_EQ(als.rfind("* Tornvik Aliases *\n\n.ALIASES\n", 0), 0u) << als;
-  EXPECT_TRUE(als.size() >= 13 && als.substr(als.size() - 13) == ".ENDALIASES\n\n") << als;
+  // head with the design's AC sweep and transient run (its .OP is off),
+  // the ini head without LINE keys, the two includes, "\n\n", the ".zovad"
+  // request of the default viewer set-up (all data) and the end.
+  EXPECT_EQ(dir.read("work/designs/rcfilter.cir"),
+            "* " + dir.win("work/designs/rcfilter.sch") + "\n\n* Tornvik Version 8.0 - July 1997\n* " + AscTime() +
+                "\n\n"
+                "\n** Analysis setup **\n.ac DEC 101 10 100k\n.tran 10u 5m\n"
+                "\n\n* From [TORNVIK NETLIST] section of kstv.ini:\n"
+                "\n.INC \"rcfilter.net\"\n.INC \"rcfilter.als\"\n"
+                "\n\n.zovad\n"
+                "\n\n.END\n");
+  // The device lines from the library's templates, in the page's part
+  // order: V1 (its own AC 1, no DC) from IN to the ground port's net 0,
+  // R1 from IN to OUT, C1 from OUT to 0; each device name set in eight
+  // columns.
+  EXPECT_EQ(dir.read("work/designs/rcfilter.net"),
+            "* Tornvik Netlist *\n\n\n\n"
+            "V_V1    IN 0 AC 1 PULSE(0V 1V 0 1n 1n 10m 20m)\n"
+            "R_R1    IN OUT 1k\n"
+            "C_C1    OUT 0 1u\n");
+  // Each device with its pins' nodes, then a line for each labelled net
+  // (the ground's name "0" has none).
+  EXPECT_EQ(dir.read("work/designs/rcfilter.als"),
+            "* Tornvik Aliases *\n\n.ALIASES\n"
+            "V_V1    V1(+=IN -=0 )\nR_R1    R1(1=IN 2=OUT )\nC_C1    C1(1=OUT 2=0 )\n"
+            "_    _(IN=IN)\n_    _(OUT=OUT)\n.ENDALIASES\n\n");
+  rc_step_check::ExpectRcStepResponse(dir.read("work/designs/rcfilter.cir"), "rcfilter.als",
+                                      dir.host("work/designs/check.cir"));
 }
 
 TEST(NetlistTool, SubcircuitAndRuleCheck) {
   TestDir dir;
-  DesignWithSection(dir, "my-amp.sch", ".OP 0\n");
+  CopyExamples(dir);
   std::string out;
-  ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/my-amp.sch"), "sub"}, &out), 0) << out;
+  ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/my-amp.sch"), "sub"}, &out), 0) << out;
   EXPECT_EQ(out, "0 0 -1 -1 Netlist completed.\nresult 0\n");
-  const std::string sub = dir.read("work/my-amp.sub");
-  EXPECT_EQ(sub.rfind("* Tornvik Subcircuit *\n\n.SUBCKT my_amp ", 0), 0u) << sub;
-  EXPECT_TRUE(sub.size() >= 18 && sub.substr(sub.size() - 18) == "\n.ENDS    my_amp\n\n") << sub;
-  EXPECT_FALSE(dir.exists("work/my-amp.net"));
+  // The header names the file (its '-' made '_') and the interface ports
+  // in page order, the bus port D[1:0] as D1 D0; R1 lies from A to B, R2
+  // between the bus taps D1 and D0.
+  EXPECT_EQ(dir.read("work/designs/my-amp.sub"),
+            "* Tornvik Subcircuit *\n\n.SUBCKT my_amp A B D1 D0 \n\nR_R1    A B 10k\nR_R2    D1 D0 2k\n"
+            "\n.ENDS    my_amp\n\n");
+  EXPECT_FALSE(dir.exists("work/designs/my-amp.net"));
+  // A deck using it, under ngspice: 2 V through the block's 10k into a 10k
+  // load gives 1 V at OUT.
+  dir.write("work/designs/deck.cir",
+            "* uses the subcircuit\n.INC \"my-amp.sub\"\nV1 IN 0 DC 1\nX1 IN OUT D1 0 my_amp\nRL OUT 0 10k\n"
+            "RD D1 0 1k\n.dc V1 0 2 1\n.meas dc vout FIND v(out) AT=2\n.END\n");
+  ASSERT_EQ(RunCapture({"/usr/bin/ngspice", "-b", dir.host("work/designs/deck.cir")}, &out), 0) << out;
+  const std::size_t at = out.find("vout");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::strtod(out.c_str() + out.find('=', at) + 1, nullptr), 1.0, 1e-6) << out;
 
   // The rule check writes no file (nor saves the design: each run makes
   // its record afresh).
-  DesignWithSection(dir, "e.sch", ".OP 0\n");
   for (int run = 0; run < 2; ++run) {
-    ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/e.sch"), "erc"}, &out), 0) << out;
+    ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/amp.sch"), "erc"}, &out), 0) << out;
     EXPECT_TRUE(Has(out, "result 0\nstatus e 0\n")) << out;
   }
-  for (const char* ext : {".cir", ".net", ".als", ".sub"}) EXPECT_FALSE(dir.exists(std::string("work/e") + ext));
+  for (const char* ext : {".cir", ".net", ".als", ".sub"})
+    EXPECT_FALSE(dir.exists(std::string("work/designs/amp") + ext));
 
+  DesignWithSection(dir, "e.sch", ".OP 0\n");
   EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/e.sch"), "layout"}, &out), 1);
   EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/missing.sch")}, &out), 2);
 }
 
-// examples/designs/rcfilter.sch reads with its libraries from
-// examples/libraries (the design names them "..\\libraries\\sim" and
-// "..\\libraries\\marker"): the connectivity check finds nothing, the
+// examples/designs/rcfilter.sch: the connectivity check finds nothing, the
 // analysis section gives the AC sweep and the transient run its formats
-// make of it, and the netlist run ends well.
+// make of it.
 TEST(NetlistTool, ExampleRcFilterDesign) {
   TestDir dir;
-  const std::string examples = kstv::testing::SourceDir() + "/examples/";
-  dir.write("work/designs/rcfilter.sch", ReadHostFile(examples + "designs/rcfilter.sch"));
-  for (const char* library : {"sim.slb", "marker.slb"})
-    dir.write(std::string("work/libraries/") + library, ReadHostFile(examples + "libraries/" + library));
+  CopyExamples(dir);
   const std::string design = dir.win("work/designs/rcfilter.sch");
   std::string out;
   EXPECT_EQ(RunCapture({Tool(), "erc", design}, &out, true), 0) << out;
   EXPECT_EQ(out, "");
   EXPECT_EQ(RunCapture({Tool(), "analysis", design}, &out), 0) << out;
   EXPECT_EQ(out, ".ac DEC 101 10 100k\n.tran 10u 5m\n");
-  EXPECT_EQ(RunCapture({Tool(), "netlist", design}, &out), 0) << out;
-  EXPECT_TRUE(Has(out, "result 0\n")) << out;
-  EXPECT_TRUE(dir.exists("work/designs/rcfilter.cir"));
 }
 
 }  // namespace netlist_tool_test
