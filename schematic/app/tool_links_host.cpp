@@ -2,10 +2,12 @@
 // status texts, the wait cursor and the main window, the open designs and
 // documents, the progress dialog, and the viewer checkpoint options.
 //
-// The design-flow operations themselves (netlist checks, back-annotation,
-// simulation results, jumps to objects, library reloads, selections by
-// name) belong to the design flow, which is not part of the program yet:
-// until it is, each of them answers 0 and changes nothing.
+// The simulator's reports, the viewer's requests, the netlist check and the
+// logic-synthesis replies go to the application's simulate road (flow/).
+// The other design-flow operations (back-annotation, jumps to objects,
+// library reloads, selections by name) belong to parts of the design flow
+// that are not in the program yet: until they are, each answers 0 and
+// changes nothing.
 #include <string>
 #include <vector>
 
@@ -76,16 +78,23 @@ class CProgramDesignFlow : public IDesignFlow {
   }
 
   // The design flow's operations (see the head of the file).
-  int StartZovadFile(const char*) override { return 0; }
-  int OkToAddTraces(const char*) override { return 0; }
-  int CheckNetlist(const char*, const char*) override { return 0; }
+  int StartZovadFile(const char* file) override { return m_app.OnViewerDataFile(file); }
+  int OkToAddTraces(const char* design) override { return m_app.OnViewerReady(design); }
+  int CheckNetlist(const char* design, const char* simulator) override {
+    int rebuild = 0;
+    return m_app.OnCheckNetlist(design, simulator, &rebuild);
+  }
   int BackAnnotate(const char*, const char*, const char*) override { return 0; }
-  int MakeDatabase(const char*, int) override { return 0; }
-  int SyntaxCheckEnded(const char*, int) override { return 0; }
-  int SynthesisEnded(int) override { return 0; }
+  // The reply ends the wait of the check first.
+  int MakeDatabase(const char* file, int status) override {
+    AbortJob();
+    return m_app.OnPldDatabaseReply(file, status);
+  }
+  int SyntaxCheckEnded(const char* file, int status) override { return m_app.OnSyntaxCheckReply(file, status); }
+  int SynthesisEnded(int) override { return m_app.OnPldToolEnded(); }
   int JobEnded(const char*, int) override { return 0; }
   int TakeOptimizerParameters(const char*) override { return 0; }
-  int LoadSimulationResults(const char*, int) override { return 0; }
+  int LoadSimulationResults(const char* file, int status) override { return m_app.OnSimulationDone(file, status); }
   int TakeSignalIntegrityResults(const char*, int) override { return 0; }
   bool DropLibrary(const char*) override { return false; }
   bool ReloadLibrary(const char*) override { return false; }
