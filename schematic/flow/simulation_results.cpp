@@ -114,7 +114,7 @@ int CDrevnaApp::OnSimulationDone(const char* file, int status) {
   CSchematic* root = designs.front();
   const bool done = status == 0 || status == 3;
   if (done) {
-    root->SetSimulationResult(0);
+    // The listing decides: a run without a readable listing has failed.
     root->OpenBiasSolution(nullptr);
   } else {
     root->SetSimulationResult(1);
@@ -247,7 +247,7 @@ int CDrevnaApp::OnViewerReady(const char* designFile) {
       if (CLaunchTools* tools = GetLaunchTools()) {
         const std::string data = DesignFilePath(root, ".dat");
         tools->SelectWindowByFile(data.c_str());
-        tools->RestoreDisplay(WithExtension(designFile, "").c_str());
+        tools->RestoreDisplay(nullptr);
       }
       break;
     default:

@@ -1,0 +1,324 @@
+// The Simulate road and the answers to the simulator's and the viewer's
+// messages, run against the real hub with listener programs registered as
+// the simulator ("SorvanAD") and the viewer ("Zovad"), which log what they
+// receive. The design is a real file (hier_test); the netlist run is the
+// tree's entry, which may write nothing here, so the files the simulator
+// and the viewer would get are written by the test. Each expected text is
+// the layout the road's Parts fix, filled in with the test's own paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/clock.h"
+#include "platform/window/testdriver.h"
+#include "schematic/analysis/analysis_set.h"
+#include "schematic/app/app.h"
+#include "schematic/design/design_status.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/flow/simulate_road.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/links/tests/links_hub.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/argv_logger.h"
+#include "schematic/objects/tests/support/kept_settings.h"
+#include "schematic/objects/tests/support/schematic_hierarchy.h"
+#include "schematic/shell/editor_settings.h"
+
+namespace {
+namespace simulate_road_test {
+
+namespace td = kstv::testdriver;
+using links_hub::Received;
+
+// A string setting's value, put back when the keeper goes.
+class KeptText {
+ public:
+  explicit KeptText(CStringSetting& setting) : m_setting(setting), m_value(setting.m_value) {}
+  ~KeptText() { std::snprintf(m_setting.m_value, sizeof m_setting.m_value, "%s", m_value.c_str()); }
+  void Set(const std::string& value) { std::snprintf(m_setting.m_value, sizeof m_setting.m_value, "%s", value.c_str()); }
+
+ private:
+  CStringSetting& m_setting;
+  std::string m_value;
+};
+
+class SimulateRoad : public links_hub::LinksHubTest {
+ protected:
+  void SetUp() override {
+    links_hub::LinksHubTest::SetUp();
+    BuildToolTables();
+    hier_test::Reset();
+    sch_ = dir_.win("work/d.sch");
+    hier_test::Define(sch_, hier_test::FileDef("D"));
+    design_ = hier_test::OpenTop(sch_);
+    ASSERT_NE(design_, nullptr);
+    ASSERT_NE(design_->analyses, nullptr);
+    row_ = GetToolInterfaceList()->FindByName("SORVAN");
+    ASSERT_NE(row_, nullptr);
+  }
+  void TearDown() override {
+    if (design_) GetSchematicList()->Release(&design_, 0);
+    hier_test::Reset();
+    SaveToolTables();
+    KernelClearFakeTime();
+    links_hub::LinksHubTest::TearDown();
+  }
+
+  CLaunchTools& Tools() {
+    CLaunchTools& tools = StartHubAndTools();
+    app_.GetContents()->launchTools = &tools;
+    return tools;
+  }
+  // A file beside the design with some bytes.
+  std::string Write(const std::string& name, const std::string& bytes = "data\n") {
+    std::ofstream(dir_.host("work/" + name), std::ios::binary) << bytes;
+    return dir_.win("work/" + name);
+  }
+  bool Exists(const std::string& name) { return std::filesystem::exists(dir_.host("work/" + name)); }
+  std::string Job(const char* data) {
+    return "\"" + dir_.win("work/d.cir") + "\" \"" + dir_.win("work/d.out") + "\" \"" + dir_.win(data) + "\"";
+  }
+  void SetViewerOptions(int textFormat, int autoRun, int startup, int monitor) {
+    design_->analyses->SetZovadOptions(textFormat, 0, 0, autoRun, startup, monitor);
+  }
+  // What the listener received since the last look.
+  std::vector<Received> Since(const std::string& name, DWORD id) {
+    std::vector<Received> got = AllBefore(name, id);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (got[i].text == "end-of-test-texts") start = i + 1;
+    return std::vector<Received>(got.begin() + static_cast<long>(start), got.end());
+  }
+  static std::vector<std::string> Texts(const std::vector<Received>& got) {
+    std::vector<std::string> out;
+    for (const Received& r : got) out.push_back(std::to_string(r.command) + " " + r.text);
+    return out;
+  }
+
+  CDrevnaApp app_;
+  std::string sch_;
+  CSchematic* design_ = nullptr;
+  const CToolInterface* row_ = nullptr;
+};
+
+TEST_F(SimulateRoad, JobGoesToTheSimulatorAndTheCircuitFileIsPending) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  CLaunchTools& tools = Tools();
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD viewer = StartListener("Zovad");
+  Write("d.cir");
+  SetViewerOptions(0, 1, 0, 0);
+
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_EQ(Texts(Since("SorvanAD", simulator)), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+  // Not monitored: the viewer hears nothing of the run.
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+  EXPECT_EQ(tools.IsPending(dir_.win("work/d.cir").c_str()), 1);
+  // Pending: state 1 and the simulation record's value 2832.
+  EXPECT_EQ(design_->simState, SIM_STARTED);
+  EXPECT_EQ(design_->statusRecords.Find('s')->number, 2832);
+  // The netlister ran (the netlist was not current) and said so.
+  const std::vector<int> prompts = PromptIds();
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), 29602), prompts.end());
+}
+
+TEST_F(SimulateRoad, TextFormatNamesTheTextDataFileAndDeletesAStaleBinaryOne) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  Tools();
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  Write("d.dat", "stale");
+  SetViewerOptions(1, 0, 0, 0);
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_EQ(Texts(Since("SorvanAD", simulator)), (std::vector<std::string>{"30 " + Job("work/d.csd")}));
+  EXPECT_FALSE(Exists("d.dat"));
+}
+
+TEST_F(SimulateRoad, MonitoredRunStartsTheViewerBeforeTheSimulator) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  KeptText viewerCommand(g_viewerCmd);
+  const std::string log = dir_.host("work/zovad-started.log");
+  viewerCommand.Set(hub_peer::BinDir() + "kstv-ipc-peer Zovad " + log);
+  Tools();
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  SetViewerOptions(0, 0, 0, 1);
+  EXPECT_EQ(IpcFindProgram("Zovad"), 0u);
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  // The viewer was started and registered before the job was sent.
+  const DWORD viewer = IpcFindProgram("Zovad");
+  EXPECT_NE(viewer, 0u);
+  EXPECT_EQ(Texts(Since("SorvanAD", simulator)), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+  if (viewer) IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(viewer));
+}
+
+TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
+  ArgvLogger argv;
+  ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
+  argv.Make(dir_);
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 0;
+  KeptText command(g_sorvanAdCmd);
+  command.Set(argv.Command(""));
+  Tools();
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  const std::vector<std::string> runs = argv.WaitForRuns(1);
+  ASSERT_EQ(runs.size(), 1u);
+  std::string path;
+  for (char c : dir_.win("work/d.cir")) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(runs[0], "[\"" + path + "\"]");
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty()) << "the hub carried a job";
+}
+
+TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  Tools();
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD viewer = StartListener("Zovad");
+  const std::string data = Write("d.dat");
+  Write("d.cir");
+  // The viewer holds the data file as its reader does.
+  EXPECT_EQ(ListenerSends("Zovad", viewer, 0, 20, "\"" + data + "\" 3").substr(0, 6), "SENT 0");
+  KernelSetFakeTime(1700000000);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.UnloadViewerData(data.c_str()), 2617);
+  EXPECT_GE(KernelTime() - 1700000000, 20);
+  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Close\n" + data + "\nOK"}));
+  // The road warns and starts nothing.
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().back().find("Unable to automatically unload the data file from Zovad."),
+            std::string::npos);
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+}
+
+TEST_F(SimulateRoad, FinishedRunIsRecordedAndTheViewerOpensItsData) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  design_->MarkSimulationStarted();
+  const std::string data = Write("d.dat");
+  Write("d.out", "**** SMALL SIGNAL BIAS SOLUTION ****\n");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 0), 0);
+  EXPECT_EQ(design_->simState, SIM_RESULTS);
+  EXPECT_EQ(design_->statusRecords.Find('s')->number, 0);
+  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, FailedRunIsMarkedAndStartsNoViewer) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  design_->MarkSimulationStarted();
+  Write("d.dat");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 7), 0);
+  EXPECT_EQ(design_->simState, SIM_FAILED);
+  EXPECT_EQ(design_->statusRecords.Find('s')->number, 2833);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(SimulateRoad, ReportsOfOtherFilesChangeNothing) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  design_->MarkSimulationStarted();
+  Write("d.dat");
+  // No extension, a design that is not loaded, an extension of no tool.
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d").c_str(), 0), 0);
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/other.cir").c_str(), 0), 0);
+  EXPECT_EQ(design_->simState, SIM_STARTED);
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.xyz").c_str(), 0), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(SimulateRoad, TextDataIsOpenedWhenTheBinaryDataIsMissing) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  const std::string csd = Write("d.csd");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 3), 0);
+  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Open\n" + csd + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, AnnouncedDataFileOpensOnlyWhenTheRunIsMonitored) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  const std::string data = Write("d.dat");
+  SetViewerOptions(0, 0, 0, 0);
+  EXPECT_EQ(app_.OnViewerDataFile(data.c_str()), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+  SetViewerOptions(0, 0, 0, 1);
+  EXPECT_EQ(app_.OnViewerDataFile(data.c_str()), 0);
+  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, RestoreChoiceSelectsTheFilesWindowAndTheLastSession) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 0, 3, 0);
+  EXPECT_EQ(app_.OnViewerReady(sch_.c_str()), 0);
+  EXPECT_EQ(Texts(Since("Zovad", viewer)),
+            (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/d.dat"),
+                                      "30 Tools Display_Control\nRestore\nLAST SESSION\nExit"}));
+  // Choice 0: nothing.
+  SetViewerOptions(0, 0, 0, 0);
+  EXPECT_EQ(app_.OnViewerReady(sch_.c_str()), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(SimulateRoad, JoinedDataHoldsTheExtractedRunFirst) {
+  const std::string extracted("PDT-bytes\0\x01", 11), plain = "DAT-bytes\n\x02";
+  Write("d.pdt", extracted);
+  Write("d.dat", plain);
+  const std::string joined = app_.ConcatenateDataFiles(design_);
+  EXPECT_EQ(joined, dir_.win("work/d.cat"));
+  std::ifstream in(dir_.host("work/d.cat"), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  // As `cat d.pdt d.dat` would join them.
+  EXPECT_EQ(bytes.str(), extracted + plain);
+}
+
+TEST_F(SimulateRoad, RefusedPartOfTheJoinGivesNoPathAndReleasesOnlyWhatWasGranted) {
+  Tools();
+  const DWORD viewer = StartListener("Zovad");
+  const std::string pdt = Write("d.pdt");
+  Write("d.dat");
+  // Another program writes the extracted run's data.
+  EXPECT_EQ(ListenerSends("Zovad", viewer, 0, 20, "\"" + pdt + "\" 3").substr(0, 6), "SENT 0");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.ConcatenateDataFiles(design_), "");
+  EXPECT_FALSE(Exists("d.cat"));
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  // The joined file was given back: it can be had again.
+  BOOL granted = FALSE;
+  DWORD holder = 0;
+  IpcRequestFile(dir_.win("work/d.cat").c_str(), 2, &granted, &holder);
+  EXPECT_TRUE(granted);
+}
+
+TEST_F(SimulateRoad, StartZovadFileReachesTheDataFileAnnouncement) {
+  CLaunchTools& tools = StartHubAndTools();
+  const LONG self = IpcOwnId();
+  EXPECT_EQ(tools.HandleAppText("StartZovadFile \"C:\\w\\d.dat\"", static_cast<DWORD>(self)), 0);
+  EXPECT_EQ(tools.HandleAppText("STARTPROBEFILE \"C:\\w\\e.dat\"", static_cast<DWORD>(self)), 0);
+  EXPECT_EQ(flow_.calls, (std::vector<std::string>{"StartZovadFile C:\\w\\d.dat", "StartZovadFile C:\\w\\e.dat"}));
+}
+
+TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
+
+}  // namespace simulate_road_test
+}  // namespace
