@@ -232,7 +232,7 @@ int CSchematicCommands::RunZovad(CPageEditContext* context, const char* dataFile
     if (result == 0) tools->OpenDataFile(file.c_str(), allSections);
     return result;
   }
-  return RunCommandOnFile(g_viewerCmd.m_value, file.c_str()) != 0 ? 1 : 0;
+  return RunCommandOnFile(g_viewerCmd.m_value, file.c_str()) == 1 ? 0 : 1;
 }
 
 int CSchematicCommands::OnRunProbe(CPageEditContext* context) { return RunZovad(context, nullptr); }

@@ -220,7 +220,7 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
   int started = 0;
   if (!hubbed) {
     CWaitShape wait;
-    started = RunCommandOnFile(simulator.command, files.circuit.c_str()) != 0 ? 1 : 0;
+    started = RunCommandOnFile(simulator.command, files.circuit.c_str()) == 1 ? 0 : 1;
   } else {
     started = StartSimulationJob(design, row);
   }

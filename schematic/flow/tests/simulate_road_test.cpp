@@ -173,7 +173,9 @@ TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
   Tools();
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
+  td::ClearMessageBoxLog();
   EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
   const std::vector<std::string> runs = argv.WaitForRuns(1);
   ASSERT_EQ(runs.size(), 1u);
   std::string path;

@@ -1,0 +1,254 @@
+// The Analysis menu's Simulate and Run Zovad commands around the road,
+// against the real hub with listener programs as the simulator ("SorvanAD"),
+// the viewer ("Zovad") and the stimulus editor ("Tivak"); questions are
+// answered by the test driver. The design is a real file with one input
+// interface port (hier_test). Expected texts are the Parts' own, filled in
+// with the test's paths.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/clock.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/analysis/analysis_set.h"
+#include "schematic/app/app.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/links/tests/links_hub.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/argv_logger.h"
+#include "schematic/objects/tests/support/kept_settings.h"
+#include "schematic/objects/tests/support/schematic_hierarchy.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace analysis_commands_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::Click;
+using dialog_test_support::Text;
+using links_hub::Received;
+
+class AnalysisCommands : public links_hub::LinksHubTest {
+ protected:
+  void SetUp() override {
+    links_hub::LinksHubTest::SetUp();
+    BuildToolTables();
+    hier_test::Reset();
+    sch_ = dir_.win("work/d.sch");
+    hier_test::FileDef def("D");
+    def.ports = {{"IN", 'i'}};
+    hier_test::Define(sch_, def);
+    design_ = hier_test::OpenTop(sch_);
+    ASSERT_NE(design_, nullptr);
+    ASSERT_NE(design_->analyses, nullptr);
+    context_.shownSchematic = design_;
+    tools_ = &StartHubAndTools();
+    app_.GetContents()->launchTools = tools_;
+    td::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    context_.shownSchematic = nullptr;
+    if (design_) GetSchematicList()->Release(&design_, 0);
+    hier_test::Reset();
+    SaveToolTables();
+    KernelClearFakeTime();
+    links_hub::LinksHubTest::TearDown();
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes = "data\n") {
+    std::ofstream(dir_.host("work/" + name), std::ios::binary) << bytes;
+    return dir_.win("work/" + name);
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_.host("work/" + name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Since(const std::string& name, DWORD id) {
+    std::vector<Received> got = AllBefore(name, id);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (got[i].text == "end-of-test-texts") start = i + 1;
+    std::vector<std::string> out;
+    for (std::size_t i = start; i < got.size(); ++i) out.push_back(got[i].text);
+    return out;
+  }
+  std::string Job() {
+    return "\"" + dir_.win("work/d.cir") + "\" \"" + dir_.win("work/d.out") + "\" \"" + dir_.win("work/d.dat") + "\"";
+  }
+  // The three-button question, answered with button; its message.
+  std::string AnswerStimulusQuestion(int button) {
+    std::string message;
+    td::QueueDialogScript([&message, button](HWND h) {
+      message = Text(h, 601);
+      Click(h, button);
+    });
+    return message;
+  }
+
+  CDrevnaApp app_;
+  CSchematicCommands commands_{nullptr};
+  CPageEditContext context_;
+  std::string sch_;
+  CSchematic* design_ = nullptr;
+  CLaunchTools* tools_ = nullptr;
+};
+
+TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD stimulusEditor = StartListener("Tivak");
+  Write("d.cir");
+  design_->setupFlags |= SETUP_NO_STIM_EXT_IF_PORT_WARNINGS;
+
+  // Cancel: nothing runs.
+  const std::string message = AnswerStimulusQuestion(103);
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  EXPECT_EQ(message,
+            "There were 1 top level input/bidirectional interface port(s) without stimulus.  Do you want to Run "
+            "Tivak, Continue or Cancel?");
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+
+  // Continue: the run goes on.
+  AnswerStimulusQuestion(102);
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+
+  // Run Tivak: the stimulus editor gets the design's new library, the run
+  // stops. The library's header carries the time as `LC_ALL=C date +"%a %X
+  // %x"` gives it at the fixed clock.
+  const std::int64_t now = 1700000000;
+  KernelSetFakeTime(now);
+  AnswerStimulusQuestion(101);
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  // The waits for the listeners run on the real clock.
+  KernelClearFakeTime();
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+  EXPECT_EQ(Since("Tivak", stimulusEditor),
+            (std::vector<std::string>{"File Open\n" + dir_.win("work/d.stl") + "\nOK"}));
+  char command[128];
+  std::snprintf(command, sizeof command, "LC_ALL=C date -d @%lld +'%%a %%X %%x'", static_cast<long long>(now));
+  std::string stamp;
+  if (FILE* date = popen(command, "r")) {
+    char line[128] = "";
+    if (std::fgets(line, sizeof line, date)) stamp = line;
+    pclose(date);
+  }
+  ASSERT_FALSE(stamp.empty()) << "date did not run";
+  EXPECT_EQ(Read("d.stl"), "* \"d.stl\" written on " + stamp + "* by Schematic Editor, Version 8.0\n");
+  // The library is one of the design's stimulus libraries now.
+  EXPECT_NE(design_->analyses->library.lists[CLibrarySetup::kStimuli].find("d.stl"), std::string::npos);
+
+  // An existing library is never written again.
+  Write("d.stl", "* mine\n");
+  AnswerStimulusQuestion(101);
+  commands_.Simulate(&context_, nullptr);
+  EXPECT_EQ(Read("d.stl"), "* mine\n");
+}
+
+TEST_F(AnalysisCommands, WithoutTheWarningOptionPortsAreNotCounted) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
+  // No question: a dialog would take the queued script and fail the click.
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+}
+
+TEST_F(AnalysisCommands, LocalLabelsOptionAsksAndCancelStopsTheRun) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  design_->setupFlags |= SETUP_CONNECT_VIA_LOCAL_LABELS;
+  design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The Restricted Operation 'Append Page number to wire labels' option is "
+                                        "enabled.\nThis option should not be enabled for schematics that are to be "
+                                        "simulated.\nUse Options\\Restricted Operations to disable this option."),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+  td::QueueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+}
+
+TEST_F(AnalysisCommands, RunZovadOpensTheTextDataWithCsdfAndIgnoresTheBinaryOne) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD viewer = StartListener("Zovad");
+  Write("d.dat");
+  const std::string csd = Write("d.csd");
+  design_->analyses->SetZovadOptions(1, 0, 0, 0, 0, 0);
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"File Open\n" + csd + "\nOK"}));
+  design_->analyses->SetZovadOptions(0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"File Open\n" + dir_.win("work/d.dat") + "\nOK"}));
+  // A catalogue given by name opens with all its sections.
+  EXPECT_EQ(commands_.RunZovad(&context_, dir_.win("work/d.cat").c_str()), 0);
+  EXPECT_EQ(Since("Zovad", viewer),
+            (std::vector<std::string>{"File Open\n" + dir_.win("work/d.cat") + "\nOK\nAll Sections\nOK"}));
+}
+
+TEST_F(AnalysisCommands, RunZovadSkipsTheDataTheSimulatorIsWriting) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD viewer = StartListener("Zovad");
+  const DWORD simulator = StartListener("SorvanAD");
+  const std::string data = Write("d.dat");
+  EXPECT_EQ(tools_->GetTool(CLaunchTools::kSimulator), simulator);
+  EXPECT_EQ(ListenerSends("SorvanAD", simulator, 0, 20, "\"" + data + "\" 2").substr(0, 6), "SENT 0");
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(AnalysisCommands, RunZovadWithoutTheHubSwitchRunsTheViewerCommandOnTheFile) {
+  ArgvLogger argv;
+  ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
+  argv.Make(dir_);
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 0;
+  char saved[sizeof g_viewerCmd.m_value];
+  std::snprintf(saved, sizeof saved, "%s", g_viewerCmd.m_value);
+  std::snprintf(g_viewerCmd.m_value, sizeof g_viewerCmd.m_value, "%s", argv.Command("").c_str());
+  const std::string data = Write("d.dat");
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  const std::vector<std::string> runs = argv.WaitForRuns(1);
+  std::snprintf(g_viewerCmd.m_value, sizeof g_viewerCmd.m_value, "%s", saved);
+  ASSERT_EQ(runs.size(), 1u);
+  std::string path;
+  for (char c : data) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(runs[0], "[\"" + path + "\"]");
+}
+
+TEST_F(AnalysisCommands, ExamineNetlistOnAnUnnamedDesignDoesNothing) {
+  CSchematic unnamed;
+  CPageEditContext context;
+  context.shownSchematic = &unnamed;
+  EXPECT_EQ(commands_.OnExamineNetlist(&context), 0);
+  EXPECT_EQ(commands_.OnRunProbe(&context), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  context.shownSchematic = nullptr;
+}
+
+}  // namespace analysis_commands_test
+}  // namespace
