@@ -320,6 +320,37 @@ TEST_F(SimulateRoad, StartZovadFileReachesTheDataFileAnnouncement) {
   EXPECT_EQ(flow_.calls, (std::vector<std::string>{"StartZovadFile C:\\w\\d.dat", "StartZovadFile C:\\w\\e.dat"}));
 }
 
+TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
+  Tools();
+  const DWORD editor = StartListener("Varad");
+  const std::string library = Write("lib1.lib", "* models\n");
+  design_->analyses->library.lists[CLibrarySetup::kLibraries] = "lib1.lib";
+  // The model editor holds the library with unsaved changes (lock bit 0).
+  EXPECT_EQ(ListenerSends("Varad", editor, 0, 20, "\"" + library + "\" 3").substr(0, 6), "SENT 0");
+  EXPECT_NE(ListenerSends("Varad", editor, 0, 24, "\"" + library + "\" 1").substr(0, 6), "SENT 0");
+
+  // No: nothing is sent.
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(app_.OfferToSaveLibraries(design_), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find(library + " has been modified.  Save it?"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_TRUE(Since("Varad", editor).empty());
+
+  // Yes: the holder is asked to save; it never does, so the wait ends after
+  // 20 s of the fixed clock with a warning naming the file.
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  KernelSetFakeTime(1700000000);
+  EXPECT_EQ(app_.OfferToSaveLibraries(design_), 0);
+  EXPECT_GE(KernelTime() - 1700000000, 20);
+  KernelClearFakeTime();
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_NE(td::MessageBoxLog()[1].find(library), std::string::npos) << td::MessageBoxLog()[1];
+  EXPECT_EQ(Texts(Since("Varad", editor)), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
+}
+
 TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
 
 }  // namespace simulate_road_test
