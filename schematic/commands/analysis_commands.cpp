@@ -1,7 +1,8 @@
 // The Analysis menu's commands around a simulation: Simulate with its
 // checks and questions, Run Zovad, the electrical rule check, Create
 // Netlist and Create Subcircuit, the stimulus editor on the design's
-// stimulus library, and Examine Netlist and Output. The netlisting and the
+// stimulus library, Examine Netlist and Output, and the switches of the
+// bias values shown on the schematic. The netlisting and the
 // starts of the simulator and the viewer are the application's design flow
 // (schematic/flow/); these fix what is checked, asked and shown around it.
 #include <strings.h>
@@ -33,9 +34,12 @@
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -351,3 +355,40 @@ int CSchematicCommands::OnExamineOutput(CPageEditContext* context) {
   if (!design || !CDrevnaApp::DesignHasFileName(design->Top())) return 0;
   return RunCommandOnFile(g_inkvaretCmd.m_value, DesignFilePath(design->Top(), ".out").c_str());
 }
+
+// ---- bias values on the schematic ----
+
+namespace {
+
+// Shows the selected objects' values of the element when all are hidden,
+// else hides them; a change marks the page modified.
+int ToggleSelectedBias(CPageEditContext* context, bool voltages) {
+  CSelection* selection = context ? context->GetSelection() : nullptr;
+  CSchPage* page = context ? context->currentPage : nullptr;
+  if (!selection || !page) return 0;
+  const int changes = voltages ? selection->ShowHideSelectedVoltages(context->shownSchematic, page)
+                               : selection->ShowHideSelectedCurrents(context->shownSchematic, page);
+  if (changes > 0) page->SetModified(0);
+  return 0;
+}
+
+// Inverts the element's screen and print switches together, from what it
+// shows now, and redraws every document.
+int ToggleBiasElement(int element) {
+  CDisplayMap& map = GetDisplayMap();
+  CDisplayElement e = map.GetItem(element);
+  const int show = e.IsVisible() ? 0 : 1;
+  e.m_display = show;
+  e.m_print = show;
+  e.m_stamp = static_cast<std::time_t>(KernelTime());
+  map.SetItem(element, e);
+  if (CDrevnaApp* app = CDrevnaApp::Get()) app->UpdateAllDocuments();
+  return 0;
+}
+
+}  // namespace
+
+int CSchematicCommands::OnShowHideVoltages(CPageEditContext* context) { return ToggleSelectedBias(context, true); }
+int CSchematicCommands::OnShowHideCurrents(CPageEditContext* context) { return ToggleSelectedBias(context, false); }
+int CSchematicCommands::OnVoltageDisplay(CPageEditContext*) { return ToggleBiasElement(DE_SIM_VOLTAGES); }
+int CSchematicCommands::OnCurrentDisplay(CPageEditContext*) { return ToggleBiasElement(DE_SIM_CURRENTS); }

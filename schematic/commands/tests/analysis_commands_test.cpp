@@ -23,6 +23,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tool_interfaces.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/argv_logger.h"
@@ -248,6 +249,36 @@ TEST_F(AnalysisCommands, ExamineNetlistOnAnUnnamedDesignDoesNothing) {
   EXPECT_EQ(commands_.OnRunProbe(&context), 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
   context.shownSchematic = nullptr;
+}
+
+// The element's two switches follow what it shows now, together; every
+// document is redrawn.
+TEST(BiasDisplaySwitches, EnableVoltageAndCurrentDisplayInvertScreenAndPrintTogether) {
+  CDrevnaApp app;
+  CSchematicCommands commands{nullptr};
+  CDisplayMap& map = GetDisplayMap();
+  for (int element : {DE_SIM_VOLTAGES, DE_SIM_CURRENTS}) {
+    const CDisplayElement kept = map.GetItem(element);
+    CDisplayElement e = kept;
+    e.m_display = 1;
+    e.m_print = 0;
+    map.SetItem(element, e);
+    app.GetContents()->calls.clear();
+    if (element == DE_SIM_VOLTAGES)
+      commands.OnVoltageDisplay(nullptr);
+    else
+      commands.OnCurrentDisplay(nullptr);
+    EXPECT_EQ(map.GetItem(element).m_display, 0) << element;
+    EXPECT_EQ(map.GetItem(element).m_print, 0) << element;
+    EXPECT_EQ(app.GetContents()->calls, (std::vector<std::string>{"update all"}));
+    if (element == DE_SIM_VOLTAGES)
+      commands.OnVoltageDisplay(nullptr);
+    else
+      commands.OnCurrentDisplay(nullptr);
+    EXPECT_EQ(map.GetItem(element).m_display, 1) << element;
+    EXPECT_EQ(map.GetItem(element).m_print, 1) << element;
+    map.SetItem(element, kept);
+  }
 }
 
 }  // namespace analysis_commands_test
