@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/mvrecord.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -190,6 +191,72 @@ TEST_F(AnalysisCommands, LocalLabelsOptionAsksAndCancelStopsTheRun) {
   td::QueueMessageBoxAnswer(IDOK);
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
   EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+}
+
+// A message viewer client that keeps its records.
+class RecordingViewer : public CMessageViewerClient {
+ public:
+  RecordingViewer() : CMessageViewerClient(nullptr, "", nullptr) {}
+  int SendRecord(const char* record) override {
+    const std::string text = record;
+    records.push_back(text.find("MW_ON_TOP") != std::string::npos  ? "to top"
+                      : text.find("MW_CLEAR") != std::string::npos ? "clear"
+                                                                   : text);
+    return 1;
+  }
+  std::vector<std::string> records;
+};
+
+TEST_F(AnalysisCommands, HeldCircuitFileStopsTheRunAndBringsTheMessagesUp) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD other = StartListener("Sendrik");
+  const std::string circuit = Write("d.cir");
+  design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
+  auto* viewer = new RecordingViewer;
+  delete design_->diagRecord;
+  design_->diagRecord = viewer;
+  EXPECT_EQ(ListenerSends("Sendrik", other, 0, 20, "\"" + circuit + "\" 2").substr(0, 6), "SENT 0");
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The schematic is currently being simulated" + circuit), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(viewer->records, (std::vector<std::string>{"clear", "to top"}));
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+}
+
+TEST_F(AnalysisCommands, RuleCheckAndCreateNetlistShowTheirPrompts) {
+  auto* viewer = new RecordingViewer;
+  delete design_->diagRecord;
+  design_->diagRecord = viewer;
+  StatusBarLog().clear();
+  EXPECT_EQ(commands_.OnElectricalRuleCheck(&context_), 0);
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29026, 29027}));
+  EXPECT_EQ(viewer->records, (std::vector<std::string>{"clear"}));
+  StatusBarLog().clear();
+  EXPECT_EQ(commands_.OnCreateNetlist(&context_), 0);
+  // "Creating netlist...", the netlister's "Netlist complete.", then the
+  // save that ends the command ("Saving schematic..." and its end).
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29020, 29602, 29029, 29031}));
+}
+
+TEST_F(AnalysisCommands, OpenSimulatorWindowIsReportedWhenTheSimulatorIsNoSuiteProgram) {
+  ArgvLogger argv;
+  ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
+  argv.Make(dir_);
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 0;
+  char saved[sizeof g_sorvanAdCmd.m_value];
+  std::snprintf(saved, sizeof saved, "%s", g_sorvanAdCmd.m_value);
+  std::snprintf(g_sorvanAdCmd.m_value, sizeof g_sorvanAdCmd.m_value, "%s", argv.Command("").c_str());
+  Write("d.cir");
+  SetWindowText(ClientWindow(), "sorvan1");
+  EXPECT_EQ(app_.RunSimulation(design_, GetToolInterfaceList()->FindByName("SORVAN")), 0);
+  std::snprintf(g_sorvanAdCmd.m_value, sizeof g_sorvanAdCmd.m_value, "%s", saved);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Sorvan is already running."), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_TRUE(argv.Runs().empty());
 }
 
 TEST_F(AnalysisCommands, RunZovadOpensTheTextDataWithCsdfAndIgnoresTheBinaryOne) {
