@@ -29,6 +29,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/analysis_setup_dialogs.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/dialogs/three_button_dialog.h"
 #include "schematic/flow/simulate_road.h"
@@ -65,12 +66,6 @@ constexpr UINT kStartingStimulusEditor = 29113;
 constexpr UINT kStartingZovad = 29022;
 constexpr UINT kStimulusExtension = 29310;  // ".stl"
 
-std::string Text(UINT id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
 CEditWindow* WindowOf(CPageEditContext* context) { return context ? context->window : nullptr; }
 
 CSchematic* DesignOf(CPageEditContext* context) { return context ? context->shownSchematic : nullptr; }
@@ -78,16 +73,6 @@ CSchematic* DesignOf(CPageEditContext* context) { return context ? context->show
 const CToolInterface* BuiltInSimulator() {
   CToolInterfaceList* table = GetToolInterfaceList();
   return table ? table->FindByName("SORVAN") : nullptr;
-}
-
-void Prompt(UINT id) {
-  if (CDrevnaApp* app = CDrevnaApp::Get())
-    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPromptId(id);
-}
-
-void ClearPrompt() {
-  if (CDrevnaApp* app = CDrevnaApp::Get())
-    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPrompt("");
 }
 
 // The message viewer of the design's root, or the program's own.
@@ -156,13 +141,13 @@ int CSchematicCommands::Simulate(CPageEditContext* context, const CToolInterface
   CSchematic* root = design->Top();
 
   if (root->setupFlags & SETUP_NO_STIM_EXT_IF_PORT_WARNINGS) {
-    const std::string library = DesignFilePath(root, Text(kStimulusExtension).c_str());
+    const std::string library = DesignFilePath(root, DialogText(kStimulusExtension).c_str());
     CLaunchTools* tools = app->GetLaunchTools();
     if (tools && tools->IsStimulusFileLocked(library.c_str())) tools->CloseStimulusFile(library.c_str());
     const int count = root->CountPortsWithoutStimulus(library.c_str(), 0);
     if (count > 0) {
       char question[512];
-      std::snprintf(question, sizeof question, Text(kPortsWithoutStimulus).c_str(), count);
+      std::snprintf(question, sizeof question, DialogText(kPortsWithoutStimulus).c_str(), count);
       CThreeButtonDlg ask(kProgramCaption, question, 1, kRunTivak, kContinue, kCancel);
       const int answer = ask.Run(window ? window->hwnd : nullptr);
       if (answer == CThreeButtonDlg::kFirstButton) {
@@ -207,7 +192,7 @@ int CSchematicCommands::RunZovad(CPageEditContext* context, const char* dataFile
       if (!row) return std::string();
       const std::string path = DesignFilePath(design, textFormat ? row->textDataExt : row->dataExt);
       if (path.empty() || !CheckFileAccess(path.c_str(), 0)) return std::string();
-      if (IpcOwnId() > 0 && simulator) {
+      if (HubRegistered() && simulator) {
         BOOL isFree = TRUE;
         DWORD holder = 0;
         IpcQueryFileHolder(path.c_str(), 2, &isFree, &holder);
@@ -254,14 +239,14 @@ int CSchematicCommands::OnElectricalRuleCheck(CPageEditContext* context) {
   int result = 0;
   {
     CWaitShape wait;
-    Prompt(kRunningErc);
+    ShowMainPrompt(kRunningErc);
     result = design->CheckElectricalRules(&erc);
   }
   if (result != 0) {
-    ClearPrompt();
+    ClearMainPrompt();
     MessagesToTop(design);
   } else {
-    Prompt(kErcComplete);
+    ShowMainPrompt(kErcComplete);
   }
   erc.Free();
   return 0;
@@ -276,7 +261,7 @@ int CSchematicCommands::OnCreateNetlist(CPageEditContext* context) {
   if (app->SaveDesignForNetlist(window, design->Top(), design, 0) != 0) return 1;
   if (CheckDuration(window, design) != 0) return 1;
   ClearMessages(design);
-  Prompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
+  ShowMainPrompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
   int rebuild = 0;
   int result = app->RunNetlister(design, 0, row, &rebuild);
   if (result != 0 && result != kNetlistAborted) MessagesToTop(design);
@@ -287,7 +272,7 @@ int CSchematicCommands::OnCreateNetlist(CPageEditContext* context) {
     const int checked = app->CheckPldDatabase(design, rebuild);
     app->pldCheckState = previous;
     if (checked == 2638)
-      Prompt(29133);
+      ShowMainPrompt(29133);
     else if (checked != 0 && checked != kStartFailed)
       MsgBoxWarningId(static_cast<UINT>(checked), nullptr);
   }
@@ -305,7 +290,7 @@ int CSchematicCommands::OnCreateSubcircuit(CPageEditContext* context) {
   const CToolInterface* row = BuiltInSimulator();
   if (!row) return 0;
   ClearMessages(design);
-  Prompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
+  ShowMainPrompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
   CToolOutput target(row->name.c_str());
   row->FillTarget(&target);
   const int result = design->CreateSubcircuitNetlist(&target);
@@ -329,7 +314,7 @@ int CSchematicCommands::RunStimulusEditor(CPageEditContext* context) {
       tools->Launch(g_tivakCmd.m_value, CLaunchTools::kStimulusEditor, kStartingStimulusEditor, nullptr) != 0)
     return 1;
   CSchematic* root = design->Top();
-  const std::string library = DesignFilePath(design, Text(kStimulusExtension).c_str());
+  const std::string library = DesignFilePath(design, DialogText(kStimulusExtension).c_str());
   // An existing library is the user's: it is never written here.
   if (!PathExists(library.c_str())) {
     const int created = CreateStimulusLibrary(library);

@@ -18,6 +18,7 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
@@ -41,18 +42,7 @@ constexpr UINT kSyntaxGood = 29612;
 constexpr UINT kSyntaxErrors = 29613;
 constexpr UINT kCheckingNetlist = 29614;
 
-std::string Text(UINT id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
 std::string KavroCommand() { return std::string(g_kavroCmd.m_value) + " -min"; }
-
-void MainPrompt(UINT id) {
-  if (CDrevnaApp* app = CDrevnaApp::Get())
-    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPromptId(id);
-}
 
 CSchematic* LoadedDesign(const char* file) {
   CSchematicList* list = GetSchematicList();
@@ -76,7 +66,7 @@ int CDrevnaApp::CheckPldDatabase(CSchematic* design, int rebuild) {
   const std::string designFile = DesignFilePath(design, ".sch");
   CWaitShape wait;
   CAbortDlg* progress = GetProgressDialog();
-  if (progress) progress->Open(Text(kCheckingKavro).c_str(), -1, 0);
+  if (progress) progress->Open(DialogText(kCheckingKavro).c_str(), -1, 0);
   tools->CompileAndMakeDatabase(files, designFile.c_str(), rebuild);
   int result = 0;
   if (progress) {
@@ -99,7 +89,7 @@ int CDrevnaApp::OnPldDatabaseReply(const char* designFile, int status) {
   if (status == 0 && pldCheckState == 2) {
     pldCheckState = 0;
     if (!design) return 0;
-    if (CMainStatusBar* bar = GetStatusBar()) bar->SetPrompt("");
+    ClearMainPrompt();
     if (const CToolInterface* row = SorvanRow()) StartSimulationJob(design, row);
     return 0;
   }
@@ -111,7 +101,7 @@ int CDrevnaApp::OnPldDatabaseReply(const char* designFile, int status) {
 
 int CDrevnaApp::OnSyntaxCheckReply(const char*, int status) {
   if (CAbortDlg* progress = GetProgressDialog()) progress->Close();
-  MainPrompt(status == 0 ? kSyntaxGood : kSyntaxErrors);
+  ShowMainPrompt(status == 0 ? kSyntaxGood : kSyntaxErrors);
   return 0;
 }
 
@@ -119,7 +109,7 @@ int CDrevnaApp::OnPldToolEnded() {
   if (pldCheckState != 1 && pldCheckState != 2) return 0;
   pldCheckState = 0;
   if (CAbortDlg* progress = GetProgressDialog()) progress->Close();
-  MainPrompt(kKavroAbortedPrompt);
+  ShowMainPrompt(kKavroAbortedPrompt);
   return 0;
 }
 
@@ -169,7 +159,7 @@ int CDrevnaApp::OnCheckNetlist(const char* designFile, const char* toolName, int
   pldCheckState = previous;
   if (rebuild) *rebuild = changed;
   if (result == 0 || result == 2453) {
-    MainPrompt(kNetlistComplete);
+    ShowMainPrompt(kNetlistComplete);
     if (logic) {
       CLaunchTools* tools = GetLaunchTools();
       if (tools && tools->Launch(KavroCommand().c_str(), CLaunchTools::kSynthesis, 0, nullptr) == 0)

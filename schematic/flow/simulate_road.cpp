@@ -27,6 +27,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
@@ -59,25 +60,6 @@ constexpr int kHolderMode = 3;
 // save a library, in seconds.
 constexpr std::int64_t kUnloadSeconds = 20;
 constexpr std::int64_t kLibrarySaveSeconds = 20;
-
-std::string Text(UINT id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
-// Whether the messaging client is registered with the hub.
-bool HubRuns() { return IpcOwnId() > 0; }
-
-// Prompts in the main status bar (nothing without one).
-void Prompt(UINT id) {
-  if (CDrevnaApp* app = CDrevnaApp::Get())
-    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPromptId(id);
-}
-void ClearPrompt() {
-  if (CDrevnaApp* app = CDrevnaApp::Get())
-    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPrompt("");
-}
 
 struct FindTitle {
   const char* title;
@@ -114,6 +96,18 @@ void DispatchPending() {
 }
 
 }  // namespace
+
+void ShowMainPrompt(unsigned id) {
+  if (CDrevnaApp* app = CDrevnaApp::Get())
+    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPromptId(id);
+}
+
+void ClearMainPrompt() {
+  if (CDrevnaApp* app = CDrevnaApp::Get())
+    if (CMainStatusBar* bar = app->GetStatusBar()) bar->SetPrompt("");
+}
+
+bool HubRegistered() { return IpcOwnId() > 0; }
 
 SimulatorChoice ChooseSimulator() {
   if (strcasecmp(g_simulator.m_value, "MIRTEL") == 0) return {g_mirtelCmd.m_value, true};
@@ -204,10 +198,10 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
   if (logic) {
     const int previous = pldCheckState;
     pldCheckState = 2;
-    Prompt(kCheckingKavro);
+    ShowMainPrompt(kCheckingKavro);
     int result = CheckPldDatabase(design, rebuild);
     if (result == 2638) {
-      Prompt(kKavroAbortedPrompt);
+      ShowMainPrompt(kKavroAbortedPrompt);
       result = 0;
     } else if (result != 0 && result != CLaunchTools::kCannotStart) {
       MsgBoxWarningId(static_cast<UINT>(result), nullptr);
@@ -233,13 +227,13 @@ int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterfac
   if (!design || !row) return 1;
   int changed = 0;
   const std::string file = DesignFilePath(design, row->ext.c_str());
-  if (HubRuns()) {
+  if (HubRegistered()) {
     BOOL granted = TRUE;
     DWORD holder = 0;
     IpcRequestFile(file.c_str(), kWriteMode, &granted, &holder);
     if (!granted) {
       MsgBoxWarningId(kBeingSimulated, file.c_str());
-      ClearPrompt();
+      ClearMainPrompt();
       return 1;
     }
   }
@@ -251,19 +245,19 @@ int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterfac
     design->Top()->analyses->SetEnabled(CAnalysisSet::kOp, 0);
   const int result = design->CreateNetlist(&target, nullptr, 2, &changed, nullptr, false);
   if (result == 0)
-    Prompt(kNetlistComplete);
+    ShowMainPrompt(kNetlistComplete);
   else if (result == 2431)
-    Prompt(kNetlistingAbortedPrompt);
+    ShowMainPrompt(kNetlistingAbortedPrompt);
   else
-    ClearPrompt();
-  if (HubRuns()) IpcReleaseFile(file.c_str(), kWriteMode);
+    ClearMainPrompt();
+  if (HubRegistered()) IpcReleaseFile(file.c_str(), kWriteMode);
   if (rebuild) *rebuild = changed;
   return result;
 }
 
 int CDrevnaApp::UnloadViewerData(const char* dataFile) {
   CLaunchTools* tools = GetLaunchTools();
-  if (!dataFile || !*dataFile || !tools || !HubRuns()) return 0;
+  if (!dataFile || !*dataFile || !tools || !HubRegistered()) return 0;
   auto heldByViewer = [&] {
     BOOL isFree = TRUE;
     DWORD holder = 0;
@@ -284,7 +278,7 @@ int CDrevnaApp::UnloadViewerData(const char* dataFile) {
 
 int CDrevnaApp::OfferToSaveLibraries(CSchematic* design) {
   CSchematic* root = design ? design->Top() : nullptr;
-  if (!root || !root->analyses || !HubRuns()) return 0;
+  if (!root || !root->analyses || !HubRegistered()) return 0;
   char previous[1024] = "";
   GetCurrentDirectory(sizeof previous, previous);
   const std::string directory = static_cast<const char*>(PathGetDriveDir(DesignFilePath(root, ".sch").c_str()));
@@ -302,7 +296,7 @@ int CDrevnaApp::OfferToSaveLibraries(CSchematic* design) {
     IpcQueryLock(path.c_str(), &flags, &holder);
     if (!(flags & 1)) continue;
     char question[1200];
-    std::snprintf(question, sizeof question, Text(kLibraryModified).c_str(), path.c_str());
+    std::snprintf(question, sizeof question, DialogText(kLibraryModified).c_str(), path.c_str());
     const int answer = MsgBoxYesNoCancelText(question, 0, nullptr, 0);
     if (answer == MSGBOX_CANCEL) break;
     if (answer != MSGBOX_YES || !tools) continue;

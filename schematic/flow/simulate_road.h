@@ -18,6 +18,14 @@ struct SimulatorChoice {
 // other the analog/digital one.
 SimulatorChoice ChooseSimulator();
 
+// A string-table text in the main status bar's prompt, and the prompt
+// cleared (nothing without a status bar).
+void ShowMainPrompt(unsigned id);
+void ClearMainPrompt();
+// Whether the program is registered with the application manager (file
+// requests and the launcher's messages need it).
+bool HubRegistered();
+
 // The design's path with the extension ("" without a path).
 std::string DesignFilePath(CSchematic* design, const char* extension);
 

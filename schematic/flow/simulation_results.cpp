@@ -80,8 +80,6 @@ CSchematic* RootOfFile(const char* file) {
 
 bool Accessible(const std::string& path) { return !path.empty() && CheckFileAccess(path.c_str(), 0) != 0; }
 
-bool HubRuns() { return IpcOwnId() > 0; }
-
 // Appends the bytes of from to the open file: false on a read or write error.
 bool AppendFile(CManagedFile& to, const std::string& from) {
   CManagedFile in(CPathName(from.c_str()), "rb");
@@ -191,7 +189,7 @@ std::string CDrevnaApp::ConcatenateDataFiles(CSchematic* design) {
   // what was granted is given back.
   int granted = 0;
   for (const auto& f : files) {
-    if (HubRuns()) {
+    if (HubRegistered()) {
       BOOL ok = TRUE;
       DWORD holder = 0;
       IpcRequestFile(f.path->c_str(), f.mode, &ok, &holder);
@@ -219,7 +217,7 @@ std::string CDrevnaApp::ConcatenateDataFiles(CSchematic* design) {
     MsgBoxWarningId(2611, (granted == 0 ? joined : granted == 1 ? extracted : plain).c_str());
   }
   for (int i = 0; i < granted; ++i)
-    if (HubRuns()) IpcReleaseFile(files[i].path->c_str(), files[i].mode);
+    if (HubRegistered()) IpcReleaseFile(files[i].path->c_str(), files[i].mode);
   return result;
 }
 

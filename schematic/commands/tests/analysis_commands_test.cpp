@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,11 +22,9 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/links/tests/links_hub.h"
-#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
-#include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -39,56 +34,19 @@ namespace analysis_commands_test {
 namespace td = kstv::testdriver;
 using dialog_test_support::Click;
 using dialog_test_support::Text;
-using links_hub::Received;
 
-class AnalysisCommands : public links_hub::LinksHubTest {
+using simulate_fixture::LoggedPath;
+
+class AnalysisCommands : public simulate_fixture::SimulateFixture {
  protected:
   void SetUp() override {
-    links_hub::LinksHubTest::SetUp();
-    BuildToolTables();
-    hier_test::Reset();
-    sch_ = dir_.win("work/d.sch");
-    hier_test::FileDef def("D");
-    def.ports = {{"IN", 'i'}};
-    hier_test::Define(sch_, def);
-    design_ = hier_test::OpenTop(sch_);
-    ASSERT_NE(design_, nullptr);
-    ASSERT_NE(design_->analyses, nullptr);
+    ports_ = {{"IN", 'i'}};
+    simulate_fixture::SimulateFixture::SetUp();
     context_.shownSchematic = design_;
-    tools_ = &StartHubAndTools();
-    app_.GetContents()->launchTools = tools_;
-    td::ClearMessageBoxLog();
   }
   void TearDown() override {
     context_.shownSchematic = nullptr;
-    if (design_) GetSchematicList()->Release(&design_, 0);
-    hier_test::Reset();
-    SaveToolTables();
-    KernelClearFakeTime();
-    links_hub::LinksHubTest::TearDown();
-  }
-
-  std::string Write(const std::string& name, const std::string& bytes = "data\n") {
-    std::ofstream(dir_.host("work/" + name), std::ios::binary) << bytes;
-    return dir_.win("work/" + name);
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_.host("work/" + name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::vector<std::string> Since(const std::string& name, DWORD id) {
-    std::vector<Received> got = AllBefore(name, id);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < got.size(); ++i)
-      if (got[i].text == "end-of-test-texts") start = i + 1;
-    std::vector<std::string> out;
-    for (std::size_t i = start; i < got.size(); ++i) out.push_back(got[i].text);
-    return out;
-  }
-  std::string Job() {
-    return "\"" + dir_.win("work/d.cir") + "\" \"" + dir_.win("work/d.out") + "\" \"" + dir_.win("work/d.dat") + "\"";
+    simulate_fixture::SimulateFixture::TearDown();
   }
   // The three-button question, answered with button; its message.
   std::string AnswerStimulusQuestion(int button) {
@@ -100,12 +58,8 @@ class AnalysisCommands : public links_hub::LinksHubTest {
     return message;
   }
 
-  CDrevnaApp app_;
   CSchematicCommands commands_{nullptr};
   CPageEditContext context_;
-  std::string sch_;
-  CSchematic* design_ = nullptr;
-  CLaunchTools* tools_ = nullptr;
 };
 
 TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
@@ -127,7 +81,7 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   // Continue: the run goes on.
   AnswerStimulusQuestion(102);
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
-  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job()}));
 
   // Run Tivak: the stimulus editor gets the design's new library, the run
   // stops. The library's header carries the time as `LC_ALL=C date +"%a %X
@@ -140,7 +94,7 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   KernelClearFakeTime();
   EXPECT_TRUE(Since("SorvanAD", simulator).empty());
   EXPECT_EQ(Since("Tivak", stimulusEditor),
-            (std::vector<std::string>{"File Open\n" + dir_.win("work/d.stl") + "\nOK"}));
+            (std::vector<std::string>{"30 File Open\n" + dir_.win("work/d.stl") + "\nOK"}));
   char command[128];
   std::snprintf(command, sizeof command, "LC_ALL=C date -d @%lld +'%%a %%X %%x'", static_cast<long long>(now));
   std::string stamp;
@@ -169,7 +123,7 @@ TEST_F(AnalysisCommands, WithoutTheWarningOptionPortsAreNotCounted) {
   design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
   // No question: a dialog would take the queued script and fail the click.
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
-  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job()}));
 }
 
 TEST_F(AnalysisCommands, LocalLabelsOptionAsksAndCancelStopsTheRun) {
@@ -190,7 +144,7 @@ TEST_F(AnalysisCommands, LocalLabelsOptionAsksAndCancelStopsTheRun) {
   EXPECT_TRUE(Since("SorvanAD", simulator).empty());
   td::QueueMessageBoxAnswer(IDOK);
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
-  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job()}));
 }
 
 // A message viewer client that keeps its records.
@@ -267,14 +221,14 @@ TEST_F(AnalysisCommands, RunZovadOpensTheTextDataWithCsdfAndIgnoresTheBinaryOne)
   const std::string csd = Write("d.csd");
   design_->analyses->SetZovadOptions(1, 0, 0, 0, 0, 0);
   EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
-  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"File Open\n" + csd + "\nOK"}));
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + csd + "\nOK"}));
   design_->analyses->SetZovadOptions(0, 0, 0, 0, 0, 0);
   EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
-  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"File Open\n" + dir_.win("work/d.dat") + "\nOK"}));
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + dir_.win("work/d.dat") + "\nOK"}));
   // A catalogue given by name opens with all its sections.
   EXPECT_EQ(commands_.RunZovad(&context_, dir_.win("work/d.cat").c_str()), 0);
   EXPECT_EQ(Since("Zovad", viewer),
-            (std::vector<std::string>{"File Open\n" + dir_.win("work/d.cat") + "\nOK\nAll Sections\nOK"}));
+            (std::vector<std::string>{"30 File Open\n" + dir_.win("work/d.cat") + "\nOK\nAll Sections\nOK"}));
 }
 
 TEST_F(AnalysisCommands, RunZovadSkipsTheDataTheSimulatorIsWriting) {
@@ -303,9 +257,7 @@ TEST_F(AnalysisCommands, RunZovadWithoutTheHubSwitchRunsTheViewerCommandOnTheFil
   const std::vector<std::string> runs = argv.WaitForRuns(1);
   std::snprintf(g_viewerCmd.m_value, sizeof g_viewerCmd.m_value, "%s", saved);
   ASSERT_EQ(runs.size(), 1u);
-  std::string path;
-  for (char c : data) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  EXPECT_EQ(runs[0], "[\"" + path + "\"]");
+  EXPECT_EQ(runs[0], "[\"" + LoggedPath(data) + "\"]");
 }
 
 TEST_F(AnalysisCommands, ExamineNetlistOnAnUnnamedDesignDoesNothing) {

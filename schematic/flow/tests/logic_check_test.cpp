@@ -6,7 +6,7 @@
 // files are listed in its ".cnl" file, written by the test.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +16,8 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/tool_interfaces.h"
-#include "schematic/links/tests/links_hub.h"
-#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/tests/support/kept_settings.h"
-#include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -40,47 +38,30 @@ class RoadFlow : public links_flow::RecordingFlow {
   }
 };
 
-class LogicCheck : public links_hub::LinksHubTest {
+class LogicCheck : public simulate_fixture::SimulateFixture {
  protected:
   void SetUp() override {
-    links_hub::LinksHubTest::SetUp();
-    BuildToolTables();
-    hier_test::Reset();
-    sch_ = dir_.win("work/d.sch");
-    hier_test::Define(sch_, hier_test::FileDef("D"));
-    design_ = hier_test::OpenTop(sch_);
-    ASSERT_NE(design_, nullptr);
-    tools_ = &StartHubAndTools();
+    simulate_fixture::SimulateFixture::SetUp();
     road_.app = &app_;
     tools_->SetDesignFlow(&road_);
-    app_.GetContents()->launchTools = tools_;
     progress_ = std::make_unique<CAbortDlg>("Tornvik", ClientWindow());
     app_.GetContents()->progress = progress_.get();
   }
   void TearDown() override {
-    if (design_) GetSchematicList()->Release(&design_, 0);
-    hier_test::Reset();
-    SaveToolTables();
+    tools_->SetDesignFlow(&flow_);
     app_.GetContents()->progress = nullptr;
     progress_.reset();
-    links_hub::LinksHubTest::TearDown();
+    simulate_fixture::SimulateFixture::TearDown();
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_.host("work/" + name), std::ios::binary) << bytes;
-  }
+  // The texts alone.
   std::vector<std::string> Texts(const std::string& name, DWORD id) {
     std::vector<std::string> out;
-    for (const links_hub::Received& r : AllBefore(name, id))
-      if (r.text.rfind("end-of-test", 0) != 0) out.push_back(r.text);
+    for (const std::string& t : Since(name, id)) out.push_back(t.substr(t.find(' ') + 1));
     return out;
   }
 
-  CDrevnaApp app_;
   RoadFlow road_;
   std::unique_ptr<CAbortDlg> progress_;
-  std::string sch_;
-  CSchematic* design_ = nullptr;
-  CLaunchTools* tools_ = nullptr;
 };
 
 TEST_F(LogicCheck, GoodDatabaseReplyStartsTheSimulatorWithTheJob) {
@@ -92,7 +73,7 @@ TEST_F(LogicCheck, GoodDatabaseReplyStartsTheSimulatorWithTheJob) {
   Write("d.cnl", "@dslfiles\nC:\\logic\\a.dsl\nb.dsl\n@end\n");
   Write("d.cir", "* circuit\n");
   Write("d.edf", "(edif)\n");
-  EXPECT_EQ(app_.RunSimulation(design_, GetToolInterfaceList()->FindByName("SORVAN")), 0);
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
   EXPECT_EQ(app_.pldCheckState, 0);
   // One compile request per logic file, then the database request.
   const std::vector<std::string> sent = Texts("Kavro", kavro);
@@ -100,9 +81,7 @@ TEST_F(LogicCheck, GoodDatabaseReplyStartsTheSimulatorWithTheJob) {
   EXPECT_EQ(sent[0], "Compile \"C:\\logic\\a.dsl\"");
   EXPECT_EQ(sent[1], "Compile \"b.dsl\"");
   EXPECT_EQ(sent[2].rfind("MakeDatabase \"" + sch_ + "\" ", 0), 0u) << sent[2];
-  const std::string job = "\"" + dir_.win("work/d.cir") + "\" \"" + dir_.win("work/d.out") + "\" \"" +
-                          dir_.win("work/d.dat") + "\"";
-  EXPECT_EQ(Texts("SorvanAD", simulator), (std::vector<std::string>{job}));
+  EXPECT_EQ(Texts("SorvanAD", simulator), (std::vector<std::string>{Job()}));
   EXPECT_EQ(design_->simState, SIM_STARTED);
 }
 

@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +21,9 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
-#include "schematic/links/tests/links_hub.h"
-#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
-#include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -37,88 +32,27 @@ namespace simulate_road_test {
 namespace td = kstv::testdriver;
 using links_hub::Received;
 
-// A string setting's value, put back when the keeper goes.
-class KeptText {
- public:
-  explicit KeptText(CStringSetting& setting) : m_setting(setting), m_value(setting.m_value) {}
-  ~KeptText() { std::snprintf(m_setting.m_value, sizeof m_setting.m_value, "%s", m_value.c_str()); }
-  void Set(const std::string& value) { std::snprintf(m_setting.m_value, sizeof m_setting.m_value, "%s", value.c_str()); }
+using simulate_fixture::KeptText;
+using simulate_fixture::LoggedPath;
 
- private:
-  CStringSetting& m_setting;
-  std::string m_value;
-};
-
-class SimulateRoad : public links_hub::LinksHubTest {
+class SimulateRoad : public simulate_fixture::SimulateFixture {
  protected:
-  void SetUp() override {
-    links_hub::LinksHubTest::SetUp();
-    BuildToolTables();
-    hier_test::Reset();
-    sch_ = dir_.win("work/d.sch");
-    hier_test::Define(sch_, hier_test::FileDef("D"));
-    design_ = hier_test::OpenTop(sch_);
-    ASSERT_NE(design_, nullptr);
-    ASSERT_NE(design_->analyses, nullptr);
-    row_ = GetToolInterfaceList()->FindByName("SORVAN");
-    ASSERT_NE(row_, nullptr);
-  }
-  void TearDown() override {
-    if (design_) GetSchematicList()->Release(&design_, 0);
-    hier_test::Reset();
-    SaveToolTables();
-    KernelClearFakeTime();
-    links_hub::LinksHubTest::TearDown();
-  }
-
-  CLaunchTools& Tools() {
-    CLaunchTools& tools = StartHubAndTools();
-    app_.GetContents()->launchTools = &tools;
-    return tools;
-  }
-  // A file beside the design with some bytes.
-  std::string Write(const std::string& name, const std::string& bytes = "data\n") {
-    std::ofstream(dir_.host("work/" + name), std::ios::binary) << bytes;
-    return dir_.win("work/" + name);
-  }
-  bool Exists(const std::string& name) { return std::filesystem::exists(dir_.host("work/" + name)); }
-  std::string Job(const char* data) {
-    return "\"" + dir_.win("work/d.cir") + "\" \"" + dir_.win("work/d.out") + "\" \"" + dir_.win(data) + "\"";
-  }
   void SetViewerOptions(int textFormat, int autoRun, int startup, int monitor) {
     design_->analyses->SetZovadOptions(textFormat, 0, 0, autoRun, startup, monitor);
   }
-  // What the listener received since the last look.
-  std::vector<Received> Since(const std::string& name, DWORD id) {
-    std::vector<Received> got = AllBefore(name, id);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < got.size(); ++i)
-      if (got[i].text == "end-of-test-texts") start = i + 1;
-    return std::vector<Received>(got.begin() + static_cast<long>(start), got.end());
-  }
-  static std::vector<std::string> Texts(const std::vector<Received>& got) {
-    std::vector<std::string> out;
-    for (const Received& r : got) out.push_back(std::to_string(r.command) + " " + r.text);
-    return out;
-  }
-
-  CDrevnaApp app_;
-  std::string sch_;
-  CSchematic* design_ = nullptr;
-  const CToolInterface* row_ = nullptr;
 };
 
 TEST_F(SimulateRoad, JobGoesToTheSimulatorAndTheCircuitFileIsPending) {
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 1;
-  CLaunchTools& tools = Tools();
+  CLaunchTools& tools = *tools_;
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD viewer = StartListener("Zovad");
   Write("d.cir");
   SetViewerOptions(0, 1, 0, 0);
 
   EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
-  EXPECT_EQ(Texts(Since("SorvanAD", simulator)), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
   // Not monitored: the viewer hears nothing of the run.
   EXPECT_TRUE(Since("Zovad", viewer).empty());
   EXPECT_EQ(tools.IsPending(dir_.win("work/d.cir").c_str()), 1);
@@ -133,13 +67,12 @@ TEST_F(SimulateRoad, JobGoesToTheSimulatorAndTheCircuitFileIsPending) {
 TEST_F(SimulateRoad, TextFormatNamesTheTextDataFileAndDeletesAStaleBinaryOne) {
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 1;
-  Tools();
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   Write("d.dat", "stale");
   SetViewerOptions(1, 0, 0, 0);
   EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
-  EXPECT_EQ(Texts(Since("SorvanAD", simulator)), (std::vector<std::string>{"30 " + Job("work/d.csd")}));
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.csd")}));
   EXPECT_FALSE(Exists("d.dat"));
 }
 
@@ -149,7 +82,6 @@ TEST_F(SimulateRoad, MonitoredRunStartsTheViewerBeforeTheSimulator) {
   KeptText viewerCommand(g_viewerCmd);
   const std::string log = dir_.host("work/zovad-started.log");
   viewerCommand.Set(hub_peer::BinDir() + "kstv-ipc-peer Zovad " + log);
-  Tools();
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   SetViewerOptions(0, 0, 0, 1);
@@ -158,7 +90,7 @@ TEST_F(SimulateRoad, MonitoredRunStartsTheViewerBeforeTheSimulator) {
   // The viewer was started and registered before the job was sent.
   const DWORD viewer = IpcFindProgram("Zovad");
   EXPECT_NE(viewer, 0u);
-  EXPECT_EQ(Texts(Since("SorvanAD", simulator)), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
   if (viewer) IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(viewer));
 }
 
@@ -170,7 +102,6 @@ TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
   g_windowsSorvan.m_value = 0;
   KeptText command(g_sorvanAdCmd);
   command.Set(argv.Command(""));
-  Tools();
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   td::ClearMessageBoxLog();
@@ -178,16 +109,13 @@ TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
   const std::vector<std::string> runs = argv.WaitForRuns(1);
   ASSERT_EQ(runs.size(), 1u);
-  std::string path;
-  for (char c : dir_.win("work/d.cir")) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  EXPECT_EQ(runs[0], "[\"" + path + "\"]");
+  EXPECT_EQ(runs[0], "[\"" + LoggedPath(dir_.win("work/d.cir")) + "\"]");
   EXPECT_TRUE(Since("SorvanAD", simulator).empty()) << "the hub carried a job";
 }
 
 TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 1;
-  Tools();
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD viewer = StartListener("Zovad");
   const std::string data = Write("d.dat");
@@ -198,7 +126,7 @@ TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
   td::ClearMessageBoxLog();
   EXPECT_EQ(app_.UnloadViewerData(data.c_str()), 2617);
   EXPECT_GE(KernelTime() - 1700000000, 20);
-  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Close\n" + data + "\nOK"}));
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Close\n" + data + "\nOK"}));
   // The road warns and starts nothing.
   EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
   ASSERT_FALSE(td::MessageBoxLog().empty());
@@ -208,7 +136,6 @@ TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
 }
 
 TEST_F(SimulateRoad, FinishedRunIsRecordedAndTheViewerOpensItsData) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   SetViewerOptions(0, 1, 0, 0);
   design_->MarkSimulationStarted();
@@ -217,11 +144,10 @@ TEST_F(SimulateRoad, FinishedRunIsRecordedAndTheViewerOpensItsData) {
   EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 0), 0);
   EXPECT_EQ(design_->simState, SIM_RESULTS);
   EXPECT_EQ(design_->statusRecords.Find('s')->number, 0);
-  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
 }
 
 TEST_F(SimulateRoad, FailedRunIsMarkedAndStartsNoViewer) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   SetViewerOptions(0, 1, 0, 0);
   design_->MarkSimulationStarted();
@@ -233,7 +159,6 @@ TEST_F(SimulateRoad, FailedRunIsMarkedAndStartsNoViewer) {
 }
 
 TEST_F(SimulateRoad, ReportsOfOtherFilesChangeNothing) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   SetViewerOptions(0, 1, 0, 0);
   design_->MarkSimulationStarted();
@@ -247,16 +172,14 @@ TEST_F(SimulateRoad, ReportsOfOtherFilesChangeNothing) {
 }
 
 TEST_F(SimulateRoad, TextDataIsOpenedWhenTheBinaryDataIsMissing) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   SetViewerOptions(0, 1, 0, 0);
   const std::string csd = Write("d.csd");
   EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 3), 0);
-  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Open\n" + csd + "\nOK"}));
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + csd + "\nOK"}));
 }
 
 TEST_F(SimulateRoad, AnnouncedDataFileOpensOnlyWhenTheRunIsMonitored) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   const std::string data = Write("d.dat");
   SetViewerOptions(0, 0, 0, 0);
@@ -264,15 +187,14 @@ TEST_F(SimulateRoad, AnnouncedDataFileOpensOnlyWhenTheRunIsMonitored) {
   EXPECT_TRUE(Since("Zovad", viewer).empty());
   SetViewerOptions(0, 0, 0, 1);
   EXPECT_EQ(app_.OnViewerDataFile(data.c_str()), 0);
-  EXPECT_EQ(Texts(Since("Zovad", viewer)), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
 }
 
 TEST_F(SimulateRoad, RestoreChoiceSelectsTheFilesWindowAndTheLastSession) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   SetViewerOptions(0, 0, 3, 0);
   EXPECT_EQ(app_.OnViewerReady(sch_.c_str()), 0);
-  EXPECT_EQ(Texts(Since("Zovad", viewer)),
+  EXPECT_EQ(Since("Zovad", viewer),
             (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/d.dat"),
                                       "30 Tools Display_Control\nRestore\nLAST SESSION\nExit"}));
   // Choice 0: nothing.
@@ -295,7 +217,6 @@ TEST_F(SimulateRoad, JoinedDataHoldsTheExtractedRunFirst) {
 }
 
 TEST_F(SimulateRoad, RefusedPartOfTheJoinGivesNoPathAndReleasesOnlyWhatWasGranted) {
-  Tools();
   const DWORD viewer = StartListener("Zovad");
   const std::string pdt = Write("d.pdt");
   Write("d.dat");
@@ -313,7 +234,7 @@ TEST_F(SimulateRoad, RefusedPartOfTheJoinGivesNoPathAndReleasesOnlyWhatWasGrante
 }
 
 TEST_F(SimulateRoad, StartZovadFileReachesTheDataFileAnnouncement) {
-  CLaunchTools& tools = StartHubAndTools();
+  CLaunchTools& tools = *tools_;
   const LONG self = IpcOwnId();
   EXPECT_EQ(tools.HandleAppText("StartZovadFile \"C:\\w\\d.dat\"", static_cast<DWORD>(self)), 0);
   EXPECT_EQ(tools.HandleAppText("STARTPROBEFILE \"C:\\w\\e.dat\"", static_cast<DWORD>(self)), 0);
@@ -321,7 +242,6 @@ TEST_F(SimulateRoad, StartZovadFileReachesTheDataFileAnnouncement) {
 }
 
 TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
-  Tools();
   const DWORD editor = StartListener("Varad");
   const std::string library = Write("lib1.lib", "* models\n");
   design_->analyses->library.lists[CLibrarySetup::kLibraries] = "lib1.lib";
@@ -348,7 +268,7 @@ TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
   KernelClearFakeTime();
   ASSERT_EQ(td::MessageBoxLog().size(), 2u);
   EXPECT_NE(td::MessageBoxLog()[1].find(library), std::string::npos) << td::MessageBoxLog()[1];
-  EXPECT_EQ(Texts(Since("Varad", editor)), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
+  EXPECT_EQ(Since("Varad", editor), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
 }
 
 TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
