@@ -35,6 +35,7 @@ namespace td = kstv::testdriver;
 using dialog_test_support::Click;
 using dialog_test_support::Text;
 
+using simulate_fixture::KeptText;
 using simulate_fixture::LoggedPath;
 
 class AnalysisCommands : public simulate_fixture::SimulateFixture {
@@ -201,13 +202,11 @@ TEST_F(AnalysisCommands, OpenSimulatorWindowIsReportedWhenTheSimulatorIsNoSuiteP
   argv.Make(dir_);
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 0;
-  char saved[sizeof g_sorvanAdCmd.m_value];
-  std::snprintf(saved, sizeof saved, "%s", g_sorvanAdCmd.m_value);
-  std::snprintf(g_sorvanAdCmd.m_value, sizeof g_sorvanAdCmd.m_value, "%s", argv.Command("").c_str());
+  KeptText command(g_sorvanAdCmd);
+  command.Set(argv.Command(""));
   Write("d.cir");
   SetWindowText(ClientWindow(), "sorvan1");
   EXPECT_EQ(app_.RunSimulation(design_, GetToolInterfaceList()->FindByName("SORVAN")), 0);
-  std::snprintf(g_sorvanAdCmd.m_value, sizeof g_sorvanAdCmd.m_value, "%s", saved);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Sorvan is already running."), std::string::npos) << td::MessageBoxLog()[0];
   EXPECT_TRUE(argv.Runs().empty());
@@ -249,13 +248,11 @@ TEST_F(AnalysisCommands, RunZovadWithoutTheHubSwitchRunsTheViewerCommandOnTheFil
   argv.Make(dir_);
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 0;
-  char saved[sizeof g_viewerCmd.m_value];
-  std::snprintf(saved, sizeof saved, "%s", g_viewerCmd.m_value);
-  std::snprintf(g_viewerCmd.m_value, sizeof g_viewerCmd.m_value, "%s", argv.Command("").c_str());
+  KeptText command(g_viewerCmd);
+  command.Set(argv.Command(""));
   const std::string data = Write("d.dat");
   EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
   const std::vector<std::string> runs = argv.WaitForRuns(1);
-  std::snprintf(g_viewerCmd.m_value, sizeof g_viewerCmd.m_value, "%s", saved);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0], "[\"" + LoggedPath(data) + "\"]");
 }
