@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/flow/tests/simulate_fixture.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/tools/zovad_traces.h"
 #include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/shell/editor_settings.h"
@@ -269,6 +277,65 @@ TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
   ASSERT_EQ(td::MessageBoxLog().size(), 2u);
   EXPECT_NE(td::MessageBoxLog()[1].find(library), std::string::npos) << td::MessageBoxLog()[1];
   EXPECT_EQ(Since("Varad", editor), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
+}
+
+// A trace source that names each marker's trace by its LABEL and rides its
+// COLOR behind it, as the program's marker traces do.
+class LabelTraces : public IMarkerTraceSource {
+ public:
+  int Describe(CSchObject* object, CSchPage*, ZovadTrace* out) override {
+    const char* label = GetAttrValueByName(object->GetAttributes(), "LABEL", 0);
+    if (!label) return -1;
+    out->expression = std::string("V(") + label + ")";
+    const char* colour = GetAttrValueByName(object->GetAttributes(), "COLOR", 0);
+    out->displayName = colour ? colour : "";
+    return 0;
+  }
+  bool IsFirstSideOfPair(CSchObject*) override { return false; }
+  void BindToNet(CSchObject*, CSchPage*, const char*) override {}
+  std::string NetName(CSchObject*) override { return std::string(); }
+  int ChosenColour(std::string*) override { return 0; }
+};
+
+// A design with a page: one interface port on it.
+class SimulateRoadPage : public SimulateRoad {
+ protected:
+  SimulateRoadPage() { ports_ = {{"IN", 'i'}}; }
+};
+
+TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
+  const DWORD viewer = StartListener("Zovad");
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design_->GetPage(1, &page, 1), 0);
+  ASSERT_NE(page, nullptr);
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NODEM", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  const std::pair<const char*, const char*> marks[] = {{"IN", nullptr}, {"OUT", "BRIGHTRED"}, {nullptr, nullptr}};
+  int x = 100;
+  for (const auto& [label, colour] : marks) {
+    auto* marker = new CMarker("NODEM", symbol.get());
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"LABEL", label}, {"COLOR", colour}}) {
+      if (!value) continue;
+      auto* a = new CAttribute(name, value);
+      a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kInstance);
+      Append(marker->GetAttributes(), a);
+    }
+    marker->SetId(page->NextObjectId(), nullptr);
+    const int delta[2] = {x, 100};
+    x += 100;
+    marker->Move(delta);
+    // Off any net the page warns (2845) and keeps the marker all the same.
+    marker->AttachToPage(page, 0);
+  }
+  ASSERT_EQ(page->GetMarkerList()->GetCount(), 3);
+  LabelTraces traces;
+  IMarkerTraceSource* before = SetMarkerTraceSource(&traces);
+  EXPECT_EQ(app_.SendAllMarkers(design_), 0);
+  SetMarkerTraceSource(before);
+  // The unlabelled marker stands for no trace; the batch names the traces
+  // of the design file without its extension, the colour after ";;".
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/d"),
+                                                              "30 Trace Add\nV(IN)!V(OUT);;BRIGHTRED\nOK"}));
 }
 
 TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
