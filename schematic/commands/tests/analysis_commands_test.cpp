@@ -230,6 +230,34 @@ TEST_F(AnalysisCommands, RunZovadOpensTheTextDataWithCsdfAndIgnoresTheBinaryOne)
             (std::vector<std::string>{"30 File Open\n" + dir_.win("work/d.cat") + "\nOK\nAll Sections\nOK"}));
 }
 
+TEST_F(AnalysisCommands, RunZovadAsksWhichResultsWhenBothRunsHaveData) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD viewer = StartListener("Zovad");
+  const std::string plain = Write("d.dat", "plain");
+  const std::string extracted = Write("d.pdt", "extracted");
+  // Without parasitics.
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 102);
+    Click(h, IDOK);
+  });
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + plain + "\nOK"}));
+  // Both: the joined data, opened with all its sections.
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 103);
+    Click(h, IDOK);
+  });
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  EXPECT_EQ(Since("Zovad", viewer),
+            (std::vector<std::string>{"30 File Open\n" + dir_.win("work/d.cat") + "\nOK\nAll Sections\nOK"}));
+  EXPECT_EQ(Read("d.cat"), "extractedplain");
+  // Cancel: nothing opens.
+  td::QueueDialogScript([](HWND h) { Click(h, IDCANCEL); });
+  EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
 TEST_F(AnalysisCommands, RunZovadSkipsTheDataTheSimulatorIsWriting) {
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 1;
