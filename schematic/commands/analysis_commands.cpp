@@ -143,7 +143,7 @@ int CSchematicCommands::Simulate(CPageEditContext* context, const CToolInterface
   if (root->setupFlags & SETUP_NO_STIM_EXT_IF_PORT_WARNINGS) {
     const std::string library = DesignFilePath(root, DialogText(kStimulusExtension).c_str());
     CLaunchTools* tools = app->GetLaunchTools();
-    if (tools && tools->IsStimulusFileLocked(library.c_str())) tools->CloseStimulusFile(library.c_str());
+    if (tools) tools->SaveStimulusFile(library.c_str());
     const int count = root->CountPortsWithoutStimulus(library.c_str(), 0);
     if (count > 0) {
       char question[512];

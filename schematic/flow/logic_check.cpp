@@ -12,6 +12,7 @@
 #include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "platform/kernel/strings.h"
+#include "platform/kernel/sync.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
@@ -73,8 +74,7 @@ int CDrevnaApp::CheckPldDatabase(CSchematic* design, int rebuild) {
     // The reply closes the dialog (the dispatcher does, before it calls
     // OnPldDatabaseReply); the user may stop the wait with its button.
     int state = CAbortDlg::kRunning;
-    while ((state = progress->PumpMessages()) == CAbortDlg::kRunning) {
-    }
+    while ((state = progress->PumpMessages()) == CAbortDlg::kRunning) Sleep(20);
     if (state == CAbortDlg::kUserStopped) {
       tools->AbortSynthesis(designFile.c_str());
       result = kCheckAborted;

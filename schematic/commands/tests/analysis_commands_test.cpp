@@ -116,6 +116,22 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   EXPECT_EQ(Read("d.stl"), "* mine\n");
 }
 
+TEST_F(AnalysisCommands, StimulusLibraryHeldUnsavedIsSavedBeforeThePortsAreCounted) {
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD stimulusEditor = StartListener("Tivak");
+  const std::string library = Write("d.stl", "* stimuli\n");
+  design_->setupFlags |= SETUP_NO_STIM_EXT_IF_PORT_WARNINGS;
+  EXPECT_EQ(ListenerSends("Tivak", stimulusEditor, 0, 20, "\"" + library + "\" 3").substr(0, 6), "SENT 0");
+  ListenerSends("Tivak", stimulusEditor, 0, 24, "\"" + library + "\" 1");
+  AnswerStimulusQuestion(103);
+  // The editor never saves: its wait runs out on the fixed clock.
+  KernelSetFakeTime(1700000000);
+  EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
+  KernelClearFakeTime();
+  EXPECT_EQ(Since("Tivak", stimulusEditor), (std::vector<std::string>{"30 File Save\n" + library + "\nOK"}));
+}
+
 TEST_F(AnalysisCommands, WithoutTheWarningOptionPortsAreNotCounted) {
   KeptSettings kept(g_windowsSorvan);
   g_windowsSorvan.m_value = 1;
