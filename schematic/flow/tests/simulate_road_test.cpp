@@ -22,6 +22,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
@@ -277,6 +278,45 @@ TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
   ASSERT_EQ(td::MessageBoxLog().size(), 2u);
   EXPECT_NE(td::MessageBoxLog()[1].find(library), std::string::npos) << td::MessageBoxLog()[1];
   EXPECT_EQ(Since("Varad", editor), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, BiasUpdateExplainsOnceUntilTheBoxIsTicked) {
+  KeptSettings kept(g_warnSimulationBackAnnotate, g_biasBackAnnotate);
+  g_warnSimulationBackAnnotate.m_value = 1;
+  g_biasBackAnnotate.m_value = 1;
+  const int changedMark = g_warnSimulationBackAnnotate.m_changed;
+  const std::string bias = Write("d.1op", "not a bias file");
+  int shown = 0;
+  std::string text;
+  td::QueueDialogScript([&](HWND h) {
+    ++shown;
+    text = dialog_test_support::Text(h, 601);
+    dialog_test_support::Click(h, 201);
+    dialog_test_support::Click(h, IDOK);
+  });
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 1), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(text.rfind("Updating Schematic with Bias Information.\nYou can customize the display", 0), 0u) << text;
+  // Ticked: the setting is off and marked changed; no explanation follows.
+  EXPECT_EQ(g_warnSimulationBackAnnotate.m_value, 0);
+  EXPECT_NE(g_warnSimulationBackAnnotate.m_changed, changedMark);
+  g_warnSimulationBackAnnotate.m_changed = changedMark;
+  td::QueueDialogScript([&](HWND h) {
+    ++shown;
+    dialog_test_support::Click(h, IDOK);
+  });
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 1), 0);
+  EXPECT_EQ(shown, 1);
+  // With bias values off nothing happens at all.
+  g_warnSimulationBackAnnotate.m_value = 1;
+  g_biasBackAnnotate.m_value = 0;
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 1), 0);
+  EXPECT_EQ(shown, 1);
+  // Without the explain flag the setting is not asked.
+  g_biasBackAnnotate.m_value = 1;
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 0), 0);
+  EXPECT_EQ(shown, 1);
+  td::ClearDialogScripts();
 }
 
 // A trace source that names each marker's trace by its LABEL and rides its
