@@ -160,8 +160,11 @@ TEST_F(AnalysisCommands, LocalLabelsOptionAsksAndCancelStopsTheRun) {
       << td::MessageBoxLog()[0];
   EXPECT_TRUE(Since("SorvanAD", simulator).empty());
   td::QueueMessageBoxAnswer(IDOK);
+  StatusBarLog().clear();
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
   EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job()}));
+  // The run ends with the design saved ("Schematic saved.").
+  EXPECT_EQ(PromptIds().back(), 29031);
 }
 
 // A message viewer client that keeps its records.

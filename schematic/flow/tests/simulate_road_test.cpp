@@ -319,6 +319,18 @@ TEST_F(SimulateRoad, BiasUpdateExplainsOnceUntilTheBoxIsTicked) {
   td::ClearDialogScripts();
 }
 
+TEST_F(SimulateRoad, LogicSimulatorNetlistsWithoutTheBiasPoint) {
+  KeptText simulator(g_simulator);
+  design_->analyses->SetEnabled(CAnalysisSet::kOp, 1);
+  int rebuild = 0;
+  simulator.Set("SorvanAD");
+  EXPECT_EQ(app_.RunNetlister(design_, 0, row_, &rebuild), 0);
+  EXPECT_EQ(design_->analyses->IsEnabled(CAnalysisSet::kOp), 1);
+  simulator.Set("mirtel");
+  EXPECT_EQ(app_.RunNetlister(design_, 0, row_, &rebuild), 0);
+  EXPECT_EQ(design_->analyses->IsEnabled(CAnalysisSet::kOp), 0);
+}
+
 // A trace source that names each marker's trace by its LABEL and rides its
 // COLOR behind it, as the program's marker traces do.
 class LabelTraces : public IMarkerTraceSource {
