@@ -16,12 +16,16 @@
 #include "platform/window/window.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/view_device.h"
+#include "schematic/tools/sch_edit_controller.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
@@ -130,6 +134,39 @@ TEST_F(AnalysisCommands, StimulusLibraryHeldUnsavedIsSavedBeforeThePortsAreCount
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
   KernelClearFakeTime();
   EXPECT_EQ(Since("Tivak", stimulusEditor), (std::vector<std::string>{"30 File Save\n" + library + "\nOK"}));
+}
+
+// The logic simulator needs a run length: without one the short set-up
+// dialog comes first, and its Cancel ends Simulate before anything runs.
+TEST_F(AnalysisCommands, LogicSimulatorWithoutARunLengthAsksForTheSetupFirst) {
+  KeptText simulator(g_simulator);
+  simulator.Set("MIRTEL");
+  KeptSettings kept(g_windowsSorvan);
+  g_windowsSorvan.m_value = 1;
+  const DWORD mirtel = StartListener("Mirtel");
+  Write("d.cir");
+  design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
+  design_->analyses->SetEnabled(CAnalysisSet::kTran, 1);
+  design_->analyses->SetTranTimes("abc", nullptr);
+  // The window owns its device.
+  CScriptedEditWindow window(kEditWindowSchematicPage, new CViewRecordingDevice, ClientWindow());
+  window.SetController(new CSchEditController(&window));
+  CPageEditContext* context = window.GetPageContext();
+  ASSERT_NE(context, nullptr);
+  context->shownSchematic = design_;
+  context->window = &window;
+  int asked = 0;
+  td::QueueDialogScript([&asked](HWND h) {
+    ++asked;
+    Click(h, IDCANCEL);
+  });
+  StatusBarLog().clear();
+  EXPECT_EQ(commands_.Simulate(context, nullptr), 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(PromptIds().empty()) << "the design was saved";
+  EXPECT_TRUE(Since("Mirtel", mirtel).empty());
+  context->shownSchematic = nullptr;
+  td::ClearDialogScripts();
 }
 
 TEST_F(AnalysisCommands, WithoutTheWarningOptionPortsAreNotCounted) {
