@@ -28,7 +28,6 @@
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/tests/support/argv_logger.h"
-#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -68,8 +67,6 @@ class AnalysisCommands : public simulate_fixture::SimulateFixture {
 };
 
 TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD stimulusEditor = StartListener("Tivak");
   Write("d.cir");
@@ -121,8 +118,6 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
 }
 
 TEST_F(AnalysisCommands, StimulusLibraryHeldUnsavedIsSavedBeforeThePortsAreCounted) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD stimulusEditor = StartListener("Tivak");
   const std::string library = Write("d.stl", "* stimuli\n");
   design_->setupFlags |= SETUP_NO_STIM_EXT_IF_PORT_WARNINGS;
@@ -141,8 +136,6 @@ TEST_F(AnalysisCommands, StimulusLibraryHeldUnsavedIsSavedBeforeThePortsAreCount
 TEST_F(AnalysisCommands, LogicSimulatorWithoutARunLengthAsksForTheSetupFirst) {
   KeptText simulator(g_simulator);
   simulator.Set("MIRTEL");
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD mirtel = StartListener("Mirtel");
   Write("d.cir");
   design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
@@ -170,8 +163,6 @@ TEST_F(AnalysisCommands, LogicSimulatorWithoutARunLengthAsksForTheSetupFirst) {
 }
 
 TEST_F(AnalysisCommands, WithoutTheWarningOptionPortsAreNotCounted) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   design_->setupFlags &= ~static_cast<std::uint32_t>(SETUP_NO_STIM_EXT_IF_PORT_WARNINGS);
@@ -181,8 +172,6 @@ TEST_F(AnalysisCommands, WithoutTheWarningOptionPortsAreNotCounted) {
 }
 
 TEST_F(AnalysisCommands, LocalLabelsOptionAsksAndCancelStopsTheRun) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   design_->setupFlags |= SETUP_CONNECT_VIA_LOCAL_LABELS;
@@ -219,8 +208,6 @@ class RecordingViewer : public CMessageViewerClient {
 };
 
 TEST_F(AnalysisCommands, HeldCircuitFileStopsTheRunAndBringsTheMessagesUp) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD other = StartListener("Sendrik");
   const std::string circuit = Write("d.cir");
@@ -253,13 +240,7 @@ TEST_F(AnalysisCommands, RuleCheckAndCreateNetlistShowTheirPrompts) {
 }
 
 TEST_F(AnalysisCommands, OpenSimulatorWindowIsReportedWhenTheSimulatorIsNoSuiteProgram) {
-  ArgvLogger argv;
-  ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
-  argv.Make(dir_);
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 0;
-  KeptText command(g_sorvanAdCmd);
-  command.Set(argv.Command(""));
+  ArgvLogger& argv = RunDirectly(g_sorvanAdCmd);
   Write("d.cir");
   SetWindowText(ClientWindow(), "sorvan1");
   EXPECT_EQ(app_.RunSimulation(design_, GetToolInterfaceList()->FindByName("SORVAN")), 0);
@@ -269,8 +250,6 @@ TEST_F(AnalysisCommands, OpenSimulatorWindowIsReportedWhenTheSimulatorIsNoSuiteP
 }
 
 TEST_F(AnalysisCommands, RunZovadOpensTheTextDataWithCsdfAndIgnoresTheBinaryOne) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD viewer = StartListener("Zovad");
   Write("d.dat");
   const std::string csd = Write("d.csd");
@@ -287,8 +266,6 @@ TEST_F(AnalysisCommands, RunZovadOpensTheTextDataWithCsdfAndIgnoresTheBinaryOne)
 }
 
 TEST_F(AnalysisCommands, RunZovadAsksWhichResultsWhenBothRunsHaveData) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD viewer = StartListener("Zovad");
   const std::string plain = Write("d.dat", "plain");
   const std::string extracted = Write("d.pdt", "extracted");
@@ -315,8 +292,6 @@ TEST_F(AnalysisCommands, RunZovadAsksWhichResultsWhenBothRunsHaveData) {
 }
 
 TEST_F(AnalysisCommands, RunZovadSkipsTheDataTheSimulatorIsWriting) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD viewer = StartListener("Zovad");
   const DWORD simulator = StartListener("SorvanAD");
   const std::string data = Write("d.dat");
@@ -327,13 +302,7 @@ TEST_F(AnalysisCommands, RunZovadSkipsTheDataTheSimulatorIsWriting) {
 }
 
 TEST_F(AnalysisCommands, RunZovadWithoutTheHubSwitchRunsTheViewerCommandOnTheFile) {
-  ArgvLogger argv;
-  ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
-  argv.Make(dir_);
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 0;
-  KeptText command(g_viewerCmd);
-  command.Set(argv.Command(""));
+  ArgvLogger& argv = RunDirectly(g_viewerCmd);
   const std::string data = Write("d.dat");
   EXPECT_EQ(commands_.OnRunProbe(&context_), 0);
   const std::vector<std::string> runs = argv.WaitForRuns(1);

@@ -17,7 +17,6 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/flow/tests/simulate_fixture.h"
-#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -65,8 +64,6 @@ class LogicCheck : public simulate_fixture::SimulateFixture {
 };
 
 TEST_F(LogicCheck, GoodDatabaseReplyStartsTheSimulatorWithTheJob) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD kavro = StartListener("Kavro");
   IpcNotify(kIpcCmdAppText, ("peer:answer30 MakeDatabase \"" + sch_ + "\" 0").c_str(), HwndFromId(kavro));

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,7 +24,9 @@
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
+#include "schematic/shell/editor_settings.h"
 
 namespace simulate_fixture {
 
@@ -72,13 +75,31 @@ class SimulateFixture : public links_hub::LinksHubTest {
     tools_ = &StartHubAndTools();
     app_.GetContents()->launchTools = tools_;
     kstv::testdriver::ClearMessageBoxLog();
+    // The tools are suite programs reached through the hub unless a test
+    // runs them directly.
+    keptWindowsSorvan_ = g_windowsSorvan.m_value;
+    g_windowsSorvan.m_value = 1;
   }
   void TearDown() override {
+    g_windowsSorvan.m_value = keptWindowsSorvan_;
+    keptCommand_.reset();
     if (design_) GetSchematicList()->Release(&design_, 0);
     hier_test::Reset();
     SaveToolTables();
     KernelClearFakeTime();
     links_hub::LinksHubTest::TearDown();
+  }
+
+  // The tools run directly (WINDOWSSORVAN off), the command setting naming
+  // the argument logger (both put back at the end): the logger.
+  ArgvLogger& RunDirectly(CStringSetting& command) {
+    argv_ = std::make_unique<ArgvLogger>();
+    EXPECT_TRUE(argv_->Available()) << "python3 is needed: " << argv_->python;
+    argv_->Make(dir_);
+    g_windowsSorvan.m_value = 0;
+    keptCommand_ = std::make_unique<KeptText>(command);
+    keptCommand_->Set(argv_->Command(""));
+    return *argv_;
   }
 
   // A file beside the design with some bytes: its Windows-form path.
@@ -114,6 +135,11 @@ class SimulateFixture : public links_hub::LinksHubTest {
   CSchematic* design_ = nullptr;
   const CToolInterface* row_ = nullptr;
   CLaunchTools* tools_ = nullptr;
+
+ private:
+  int keptWindowsSorvan_ = 1;
+  std::unique_ptr<ArgvLogger> argv_;
+  std::unique_ptr<KeptText> keptCommand_;
 };
 
 }  // namespace simulate_fixture

@@ -52,8 +52,6 @@ class SimulateRoad : public simulate_fixture::SimulateFixture {
 };
 
 TEST_F(SimulateRoad, JobGoesToTheSimulatorAndTheCircuitFileIsPending) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   CLaunchTools& tools = *tools_;
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD viewer = StartListener("Zovad");
@@ -74,8 +72,6 @@ TEST_F(SimulateRoad, JobGoesToTheSimulatorAndTheCircuitFileIsPending) {
 }
 
 TEST_F(SimulateRoad, TextFormatNamesTheTextDataFileAndDeletesAStaleBinaryOne) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   Write("d.dat", "stale");
@@ -86,8 +82,6 @@ TEST_F(SimulateRoad, TextFormatNamesTheTextDataFileAndDeletesAStaleBinaryOne) {
 }
 
 TEST_F(SimulateRoad, MonitoredRunStartsTheViewerBeforeTheSimulator) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   KeptText viewerCommand(g_viewerCmd);
   const std::string log = dir_.host("work/zovad-started.log");
   viewerCommand.Set(hub_peer::BinDir() + "kstv-ipc-peer Zovad " + log);
@@ -104,13 +98,7 @@ TEST_F(SimulateRoad, MonitoredRunStartsTheViewerBeforeTheSimulator) {
 }
 
 TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
-  ArgvLogger argv;
-  ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
-  argv.Make(dir_);
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 0;
-  KeptText command(g_sorvanAdCmd);
-  command.Set(argv.Command(""));
+  ArgvLogger& argv = RunDirectly(g_sorvanAdCmd);
   const DWORD simulator = StartListener("SorvanAD");
   Write("d.cir");
   td::ClearMessageBoxLog();
@@ -123,8 +111,6 @@ TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
 }
 
 TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
-  KeptSettings kept(g_windowsSorvan);
-  g_windowsSorvan.m_value = 1;
   const DWORD simulator = StartListener("SorvanAD");
   const DWORD viewer = StartListener("Zovad");
   const std::string data = Write("d.dat");
