@@ -190,6 +190,10 @@ class CSettingRegistry {
   bool m_loaded;  // Load has named the ini file and the prefix
 };
 
+// The command the suite's programs start the waveform viewer with when
+// REZUDARU (section "KESTRAVA") is not set: the suite's own viewer.
+inline constexpr char kDefaultViewerCommand[] = "zovad";
+
 // Settings of the suite's common services, section "KESTRAVA".
 extern CStringSetting g_libPath;       // LIBPATH: the suite's library directories
 extern CStringSetting g_resourcePath;  // RESOURCEPATH: the suite's resource directory

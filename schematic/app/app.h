@@ -20,8 +20,11 @@
 
 #include "platform/framework/app.h"
 
+class CAbortDlg;
 class CAutoPan;
 class CDrevnaDoc;
+class CLaunchTools;
+class CToolInterface;
 class CDrevnaView;
 class CEditWindow;
 class CMainFrame;
@@ -389,6 +392,60 @@ class CDrevnaApp : public CDrevnaAppBase {
   // The translator ended (or another program's file report came): the
   // model run's progress dialog closes. 0.
   int OnTranslatorDone();
+  // ---- the Simulate road (flow/simulate_road.cpp, flow/simulation_results.cpp) ----
+  // The messaging client that starts and reaches the other suite programs
+  // (null before the main window's services), and the progress dialog.
+  CLaunchTools* GetLaunchTools();
+  CAbortDlg* GetProgressDialog();
+  // Netlists design for row when its netlist is stale, offers to save the
+  // libraries other programs hold unsaved, and hands the simulator its job
+  // ("\"<circuit>\" \"<output>\" \"<data>\""), the viewer started first when
+  // the run is monitored. 0 when started or stopped after a message; 1
+  // without a design or when a save offer stops; else the failed step's
+  // code (a netlister result such as 2431).
+  int RunSimulation(CSchematic* design, const CToolInterface* row);
+  // One netlist of design for row, its circuit file held from the
+  // application manager meanwhile (mode 2): 0 or the netlister's result; 1
+  // when the file is held by another program. *rebuild: the netlister's
+  // changed indicator.
+  int RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild);
+  // The viewer lets go of the data file: 0, or 2617 when it still holds it
+  // after 20 seconds.
+  int UnloadViewerData(const char* dataFile);
+  // Asks to save each library file another program holds with unsaved
+  // changes: 0.
+  int OfferToSaveLibraries(CSchematic* design);
+  // The simulator (or, with the monitor option, the viewer first) started
+  // and given the job of design for row: the launcher's result.
+  int StartSimulationJob(CSchematic* design, const CToolInterface* row);
+  // The simulator's report of a finished job (status 0 or 3: done).
+  int OnSimulationDone(const char* file, int status);
+  // The bias values of the ".1op" file shown on the loaded pages of the
+  // designs of the file; explain shows the one-time explanation first.
+  int UpdateBiasDisplay(const char* biasFile, int explain);
+  // The ".cat" file holding the signal-integrity run's data and then the
+  // plain run's: its path, empty when a file was refused or could not be
+  // copied.
+  std::string ConcatenateDataFiles(CSchematic* design);
+  // The simulator's announcement of its data file: the viewer opens it
+  // when the run is monitored. 0 or the launcher's result.
+  int OnViewerDataFile(const char* dataFile);
+  // The viewer is ready for traces of the design file: what the viewer
+  // set-up's start-up choice asks for. 0.
+  int OnViewerReady(const char* designFile);
+  // One trace batch of every marker of the design: 0.
+  int SendAllMarkers(CSchematic* design);
+  // Show Selected of every schematic view on the design: 0, 1 without one.
+  int SendSelectedMarkers(CSchematic* design);
+  // 0 idle, 1 a logic check after a netlist, 2 a logic check before a run.
+  int pldCheckState = 0;
+  // The logic-synthesis check (flow/logic_check.cpp): 0 at once without
+  // logic files; 2638 when the user aborted the wait; the launcher's result.
+  int CheckPldDatabase(CSchematic* design, int rebuild);
+  int OnPldDatabaseReply(const char* designFile, int status);
+  int OnSyntaxCheckReply(const char* file, int status);
+  int OnPldToolEnded();
+  int OnCheckNetlist(const char* designFile, const char* toolName, int* rebuild);
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

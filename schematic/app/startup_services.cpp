@@ -257,6 +257,8 @@ void CDrevnaApp::StartUpWindowServices() {
 void CDrevnaApp::FinishStartUp() { CCursorSet::SetShape(CURSOR_ARROW); }
 
 CMessageViewerClient* CDrevnaApp::GetViewerClient() { return m_contents->viewerClient; }
+CLaunchTools* CDrevnaApp::GetLaunchTools() { return m_contents->ipcClient; }
+CAbortDlg* CDrevnaApp::GetProgressDialog() { return m_contents->progress; }
 
 void CDrevnaApp::ShutDownServices() {
   Contents& c = *m_contents;

@@ -2,12 +2,13 @@
 // status texts, the wait cursor and the main window, the open designs and
 // documents, the progress dialog, and the viewer checkpoint options.
 //
-// The optimizer's parameters, back-annotation, the signal-integrity tool's
-// end report, the translator's end, the jumps to objects and the
-// selections by name go to the application's design-flow operations
-// (flow/). The others (netlist checks, simulation results, library reloads)
-// belong to parts of the design flow that are not in the program yet:
-// until they are, each answers 0 and changes nothing.
+// The simulator's reports, the viewer's requests, the netlist check, the
+// logic-synthesis replies, the optimizer's parameters, back-annotation, the
+// signal-integrity tool's end report, the translator's end, the jumps to
+// objects and the selections by name go to the application's design-flow
+// operations (flow/). Library reloads belong to a part of the design flow
+// that is not in the program yet: until it is, it answers 0 and changes
+// nothing.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -125,22 +126,29 @@ class CProgramDesignFlow : public IDesignFlow {
   }
 
   // The design flow's operations (see the head of the file).
-  int StartZovadFile(const char*) override { return 0; }
-  int OkToAddTraces(const char*) override { return 0; }
-  int CheckNetlist(const char*, const char*) override { return 0; }
+  int StartZovadFile(const char* file) override { return m_app.OnViewerDataFile(file); }
+  int OkToAddTraces(const char* design) override { return m_app.OnViewerReady(design); }
+  int CheckNetlist(const char* design, const char* simulator) override {
+    int rebuild = 0;
+    return m_app.OnCheckNetlist(design, simulator, &rebuild);
+  }
   int BackAnnotate(const char* design, const char* kind, const char* file) override {
     return m_app.OnBackAnnotate(design, kind, file);
   }
-  int MakeDatabase(const char*, int) override { return 0; }
-  int SyntaxCheckEnded(const char*, int) override { return 0; }
-  int SynthesisEnded(int) override { return 0; }
+  // The reply ends the wait of the check first.
+  int MakeDatabase(const char* file, int status) override {
+    AbortJob();
+    return m_app.OnPldDatabaseReply(file, status);
+  }
+  int SyntaxCheckEnded(const char* file, int status) override { return m_app.OnSyntaxCheckReply(file, status); }
+  int SynthesisEnded(int) override { return m_app.OnPldToolEnded(); }
   // The translator ended, or another program reported a file.
   int JobEnded(const char*, int code) override {
     m_fpga.Ended(code);
     return m_app.OnTranslatorDone();
   }
   int TakeOptimizerParameters(const char* design) override { return m_app.OnOptimizerParameters(design); }
-  int LoadSimulationResults(const char*, int) override { return 0; }
+  int LoadSimulationResults(const char* file, int status) override { return m_app.OnSimulationDone(file, status); }
   int TakeSignalIntegrityResults(const char* file, int code) override {
     return m_app.OnSignalIntegrityDone(file, code);
   }

@@ -16,6 +16,7 @@
 
 class CEditWindow;
 class CPageEditContext;
+class CToolInterface;
 
 class CSchematicCommands {
  public:
@@ -143,6 +144,17 @@ class CSchematicCommands {
   int OnVoltageDisplay(CPageEditContext* context);
   int OnCurrentDisplay(CPageEditContext* context);
   int OnBiasDisplayOptions(CPageEditContext* context);
+  // Simulate for a tool interface row (null: the built-in simulator's):
+  // the checks, questions and saves around the application's simulate
+  // road (commands/analysis_commands.cpp). 0, or 1 when a save or a
+  // required set-up was refused.
+  int Simulate(CPageEditContext* context, const CToolInterface* row);
+  // Opens the data file (null: the design's results, asking which when
+  // there are two) in the waveform viewer: the launch's result.
+  int RunZovad(CPageEditContext* context, const char* dataFile);
+  // The stimulus editor on the design's stimulus library, made when
+  // missing: 0, or 1 when it could not be started or the save was refused.
+  int RunStimulusEditor(CPageEditContext* context);
 
   // ---- Tools ----
   int OnPackage(CPageEditContext* context);

@@ -8,8 +8,10 @@
 
 #include "common/ptrlist.h"
 #include "common/settings.h"
+#include "common/textops.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/flow/tool_links.h"
+#include "schematic/objects/tool_output.h"
 
 namespace {
 
@@ -250,4 +252,14 @@ void SaveToolTables() {
 void ListKnownViews(CPtrDList* views) {
   if (views == nullptr || g_toolInterfaces == nullptr) return;
   for (const auto& row : g_toolInterfaces->rows) views->AddTail(const_cast<char*>(row->name.c_str()));
+}
+
+void CToolInterface::FillTarget(CToolOutput* target) const {
+  if (!target) return;
+  char* text = StrDup(Format().c_str());
+  target->Parse(text);
+  std::free(text);
+  target->kind = kind;
+  const char* extensions[5] = {netlistExt, aliasExt, outputExt, dataExt, textDataExt};
+  for (int i = 0; i < 5; ++i) target->outputExt[i] = *extensions[i] ? extensions[i] : nullptr;
 }

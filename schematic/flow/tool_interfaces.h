@@ -18,6 +18,8 @@ enum ToolInterfaceKind : std::int32_t {
   kToolFpga = 5,
 };
 
+class CToolOutput;
+
 class CToolInterface {
  public:
   CToolInterface(const char* name, std::int32_t kind);
@@ -48,6 +50,10 @@ class CToolInterface {
   int GetRefPinSepNumber() const;
   // Sets the separator from its number; outside 0 to 3 it becomes unset.
   void SetRefPinSepNumber(int number);
+  // The netlist target of the row for a netlist run: name, extension and
+  // kind, its map files and, of a built-in row, the netlist, alias, output,
+  // data and text data extensions (in that order).
+  void FillTarget(CToolOutput* target) const;
 
   std::int32_t modified = 0;
   std::string name;

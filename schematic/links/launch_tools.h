@@ -113,6 +113,9 @@ class CLaunchTools : public CIpcClient {
   int EndStimulusBatch();
   int OpenStimulusFile(const char* stimulusFile);
   int IsStimulusFileLocked(const char* stimulusFile);
+  // The stimulus editor saves the file when it holds it with unsaved
+  // changes; the wait for the save is bounded (10 s).
+  int SaveStimulusFile(const char* stimulusFile);
   int CloseStimulusFile(const char* stimulusFile);
   int CompileAndMakeDatabase(const std::vector<std::string>& sources, const char* database, int option);
   int AbortSynthesis(const char* name);

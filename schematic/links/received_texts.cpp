@@ -192,6 +192,8 @@ int RunLocate(CLaunchTools&, IDesignFlow& f, Words& w, DWORD) {
 // The keywords, their word counts and whom they are taken from.
 constexpr AppTextRow kAppTexts[] = {
     {"STARTPROBEFILE", 2, 2, false, RunStartProbeFile},
+    // The simulator announces its data file under this name.
+    {"StartZovadFile", 2, 2, false, RunStartProbeFile},
     {"OKtoAddTraces", 2, 2, false, RunOkToAddTraces},
     {"CheckNetlist", 2, 3, false, RunCheckNetlist},
     {"BackAnnotate", 4, 4, true, RunBackAnnotate},

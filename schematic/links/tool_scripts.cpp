@@ -114,15 +114,22 @@ int CLaunchTools::IsStimulusFileLocked(const char* stimulusFile) {
   return (bits & kChangedLock) ? 1 : 0;
 }
 
+int CLaunchTools::SaveStimulusFile(const char* stimulusFile) {
+  const DWORD editor = GetTool(kStimulusEditor);
+  if (!editor) return 0;
+  const std::string file = Str(stimulusFile);
+  if (!IsStimulusFileLocked(file.c_str())) return 0;
+  const long before = PathGetFileTime(file.c_str(), 1);
+  const int result = Notify(editor, ("File Save\n" + file + "\nOK").c_str());
+  for (int i = 0; i < 20 && PathGetFileTime(file.c_str(), 1) == before; ++i) SleepSeconds(0.5);
+  return result;
+}
+
 int CLaunchTools::CloseStimulusFile(const char* stimulusFile) {
   const DWORD editor = GetTool(kStimulusEditor);
   if (!editor) return 0;
   const std::string file = Str(stimulusFile);
-  if (IsStimulusFileLocked(file.c_str())) {
-    const long before = PathGetFileTime(file.c_str(), 1);
-    Notify(editor, ("File Save\n" + file + "\nOK").c_str());
-    for (int i = 0; i < 20 && PathGetFileTime(file.c_str(), 1) == before; ++i) SleepSeconds(0.5);
-  }
+  SaveStimulusFile(file.c_str());
   SleepSeconds(0.1);
   return Notify(editor, ("File Close\n" + file + "\nOK").c_str());
 }

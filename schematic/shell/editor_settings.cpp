@@ -63,7 +63,7 @@ CBoolSetting g_warnUndoRedoLoseUndo("WarnUndoRedoLoseUndo", 1, nullptr, 1);
 CBoolSetting g_warnUndoRedoSymlib("WarnUndoRedoSymlib", 1, nullptr, 1);
 CIntSetting g_mruListLength("MRUListLength", 4, nullptr, 1);
 
-CStringSetting g_viewerCmd("REZUDARU", "raroz.uvo", "KESTRAVA", 0);
+CStringSetting g_viewerCmd("REZUDARU", kDefaultViewerCommand, "KESTRAVA", 0);
 CStringSetting g_sorvanCmd("SORVANCMD", "sorvan.exe", "KESTRAVA", 0);
 CStringSetting g_sorvanAdCmd("SORVANADCMD", "sorvanad.exe", "KESTRAVA", 0);
 CBoolSetting g_windowsSorvan("WINDOWSSORVAN", 1, "KESTRAVA", 0);

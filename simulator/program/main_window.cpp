@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "platform/controls/commdlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/namespace.h"
@@ -79,7 +80,7 @@ struct DisplaySettings {
   int largestWidth = 0, largestHeight = 0;
   std::string libPath;
   std::string editorCommand = "inkvaret";
-  std::string viewerCommand = "ZOVAD";
+  std::string viewerCommand = kDefaultViewerCommand;
 };
 
 struct MainWindowState {
@@ -377,7 +378,7 @@ void LoadDisplaySettings(const char* iniPath) {
 
   gSettings.libPath = ReadText(kSuiteSection, "LIBPATH", "", 1300, iniPath);
   gSettings.editorCommand = ReadText(kSuiteSection, "INKVARETCMD", "inkvaret", 260, iniPath);
-  gSettings.viewerCommand = ReadText(kSuiteSection, "REZUDARU", "ZOVAD", 260, iniPath);
+  gSettings.viewerCommand = ReadText(kSuiteSection, "REZUDARU", kDefaultViewerCommand, 260, iniPath);
 
   // Keys of an old placement scheme.
   for (const char* key : {"xs", "ys", "x0", "y0"}) {

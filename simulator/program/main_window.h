@@ -80,7 +80,7 @@ bool DisplayZoomedSetting();
 // Suite-wide settings of section "KESTRAVA".
 const char* SettingLibPath();            // "LIBPATH", may be ""
 const char* SettingTextEditorCommand();  // "INKVARETCMD", default "inkvaret"
-const char* SettingViewerCommand();      // "REZUDARU", default "ZOVAD"
+const char* SettingViewerCommand();      // "REZUDARU", default "zovad"
 
 // Checks the refresh mode's item; Pause and Terminate are enabled only while
 // a run is active.

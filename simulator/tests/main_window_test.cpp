@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, DisplaySettingsRoundTripThroughSectionSorvan) {
   EXPECT_TRUE(DisplayZoomedSetting());  // default 1
   EXPECT_STREQ(SettingLibPath(), "C:\\lib;D:\\more");
   EXPECT_STREQ(SettingTextEditorCommand(), "myedit");
-  EXPECT_STREQ(SettingViewerCommand(), "ZOVAD");
+  EXPECT_STREQ(SettingViewerCommand(), "zovad");
   EXPECT_EQ(Get("SORVAN", "xs", ini_), "<none>");  // obsolete keys deleted
   EXPECT_EQ(Get("SORVAN", "y0", ini_), "<none>");
   EXPECT_EQ(Get("SORVAN", "b1_r", ini_), "10");

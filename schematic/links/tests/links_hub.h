@@ -93,13 +93,16 @@ class LinksHubTest : public hub_peer::HubPeerTest {
   // A marker text sent to the listener and waited for: everything the
   // listener received before it has arrived (notices travel in order).
   // The test's own steering texts ("peer:...") are left out.
+  // The marker of an earlier call may still be the last record: the wait
+  // is for one more.
   std::vector<Received> AllBefore(const std::string& name, DWORD id) {
+    const std::size_t before = ReadReceived(logs_[name]).size();
     IpcNotify(kIpcCmdAppText, "end-of-test-texts", HwndFromId(id));
     std::vector<Received> got;
     const bool arrived = kstv::testdriver::WaitUntil(
         [&] {
           got = ReadReceived(logs_[name]);
-          return !got.empty() && got.back().text == "end-of-test-texts";
+          return got.size() > before && got.back().text == "end-of-test-texts";
         },
         10000);
     EXPECT_TRUE(arrived) << name << " did not receive the end of the texts within 10 s";

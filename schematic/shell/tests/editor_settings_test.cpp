@@ -79,7 +79,7 @@ const Expected kExpected[] = {
     {"WarnUndoRedoLoseUndo", 'B', "1", nullptr},
     {"WarnUndoRedoSymlib", 'B', "1", nullptr},
     {"MRUListLength", 'I', "4", nullptr},
-    {"REZUDARU", 'S', "raroz.uvo", "KESTRAVA"},
+    {"REZUDARU", 'S', "zovad", "KESTRAVA"},
     {"SORVANCMD", 'S', "sorvan.exe", "KESTRAVA"},
     {"SORVANADCMD", 'S', "sorvanad.exe", "KESTRAVA"},
     {"WINDOWSSORVAN", 'B', "1", "KESTRAVA"},

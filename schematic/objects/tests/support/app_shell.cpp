@@ -125,6 +125,8 @@ int CDrevnaApp::GetFileHolderName(const char* path, char* out, int size) {
 
 // The tests of the objects run without a message viewer.
 CMessageViewerClient* CDrevnaApp::GetViewerClient() { return nullptr; }
+CLaunchTools* CDrevnaApp::GetLaunchTools() { return m_contents->launchTools; }
+CAbortDlg* CDrevnaApp::GetProgressDialog() { return m_contents->progress; }
 
 CEditWindow* CDrevnaApp::FindEditWindowForFile(const char*, int pageNumber) {
   auto it = m_contents->pageWindows.find(pageNumber);

@@ -13,7 +13,9 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_status_bar.h"
 
+class CAbortDlg;
 class CAutoPan;
+class CLaunchTools;
 
 struct CDrevnaApp::Contents {
   CEditWindow* activeWindow = nullptr;
@@ -54,6 +56,10 @@ struct CDrevnaApp::Contents {
   std::map<int, CEditWindow*> pageWindows;
   std::function<CEditWindow*(CPageEditContext* context)> openPageWindow;
   int irreversibleAnswer = 1;
+  // The messaging client and the progress dialog the Simulate road uses
+  // (not owned; null: none).
+  CLaunchTools* launchTools = nullptr;
+  CAbortDlg* progress = nullptr;
 };
 
 // What the main status bar was asked to show, in order: "prompt id <id>",

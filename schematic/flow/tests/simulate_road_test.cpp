@@ -1,0 +1,382 @@
+// The Simulate road and the answers to the simulator's and the viewer's
+// messages, run against the real hub with listener programs registered as
+// the simulator ("SorvanAD") and the viewer ("Zovad"), which log what they
+// receive. The design is a real file (hier_test); the netlist run is the
+// tree's entry, which may write nothing here, so the files the simulator
+// and the viewer would get are written by the test. Each expected text is
+// the layout the road's Parts fix, filled in with the test's own paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/clock.h"
+#include "platform/window/testdriver.h"
+#include "schematic/analysis/analysis_set.h"
+#include "schematic/app/app.h"
+#include "schematic/design/design_status.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/flow/simulate_road.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/flow/tests/simulate_fixture.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/tools/zovad_traces.h"
+#include "schematic/objects/tests/support/argv_logger.h"
+#include "schematic/objects/tests/support/kept_settings.h"
+#include "schematic/shell/editor_settings.h"
+
+namespace {
+namespace simulate_road_test {
+
+namespace td = kstv::testdriver;
+using links_hub::Received;
+
+using simulate_fixture::KeptText;
+using simulate_fixture::LoggedPath;
+
+class SimulateRoad : public simulate_fixture::SimulateFixture {
+ protected:
+  void SetViewerOptions(int textFormat, int autoRun, int startup, int monitor) {
+    design_->analyses->SetZovadOptions(textFormat, 0, 0, autoRun, startup, monitor);
+  }
+};
+
+TEST_F(SimulateRoad, JobGoesToTheSimulatorAndTheCircuitFileIsPending) {
+  CLaunchTools& tools = *tools_;
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD viewer = StartListener("Zovad");
+  Write("d.cir");
+  SetViewerOptions(0, 1, 0, 0);
+
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+  // Not monitored: the viewer hears nothing of the run.
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+  EXPECT_EQ(tools.IsPending(dir_.win("work/d.cir").c_str()), 1);
+  // Pending: state 1 and the simulation record's value 2832.
+  EXPECT_EQ(design_->simState, SIM_STARTED);
+  EXPECT_EQ(design_->statusRecords.Find('s')->number, 2832);
+  // The netlister ran (the netlist was not current) and said so.
+  const std::vector<int> prompts = PromptIds();
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), 29602), prompts.end());
+}
+
+TEST_F(SimulateRoad, TextFormatNamesTheTextDataFileAndDeletesAStaleBinaryOne) {
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  Write("d.dat", "stale");
+  SetViewerOptions(1, 0, 0, 0);
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.csd")}));
+  EXPECT_FALSE(Exists("d.dat"));
+}
+
+TEST_F(SimulateRoad, MonitoredRunStartsTheViewerBeforeTheSimulator) {
+  KeptText viewerCommand(g_viewerCmd);
+  const std::string log = dir_.host("work/zovad-started.log");
+  viewerCommand.Set(hub_peer::BinDir() + "kstv-ipc-peer Zovad " + log);
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  SetViewerOptions(0, 0, 0, 1);
+  EXPECT_EQ(IpcFindProgram("Zovad"), 0u);
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  // The viewer was started and registered before the job was sent.
+  const DWORD viewer = IpcFindProgram("Zovad");
+  EXPECT_NE(viewer, 0u);
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+  if (viewer) IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(viewer));
+}
+
+TEST_F(SimulateRoad, WithoutTheHubSwitchTheCommandRunsOnTheCircuitFile) {
+  ArgvLogger& argv = RunDirectly(g_sorvanAdCmd);
+  const DWORD simulator = StartListener("SorvanAD");
+  Write("d.cir");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+  const std::vector<std::string> runs = argv.WaitForRuns(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], "[\"" + LoggedPath(dir_.win("work/d.cir")) + "\"]");
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty()) << "the hub carried a job";
+}
+
+TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD viewer = StartListener("Zovad");
+  const std::string data = Write("d.dat");
+  Write("d.cir");
+  // The viewer holds the data file as its reader does.
+  EXPECT_EQ(ListenerSends("Zovad", viewer, 0, 20, "\"" + data + "\" 3").substr(0, 6), "SENT 0");
+  KernelSetFakeTime(1700000000);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.UnloadViewerData(data.c_str()), 2617);
+  EXPECT_GE(KernelTime() - 1700000000, 20);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Close\n" + data + "\nOK"}));
+  // The road warns and starts nothing.
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().back().find("Unable to automatically unload the data file from Zovad."),
+            std::string::npos);
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+}
+
+TEST_F(SimulateRoad, FinishedRunIsRecordedAndTheViewerOpensItsData) {
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  design_->MarkSimulationStarted();
+  const std::string data = Write("d.dat");
+  Write("d.out", "**** SMALL SIGNAL BIAS SOLUTION ****\n");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 0), 0);
+  EXPECT_EQ(design_->simState, SIM_RESULTS);
+  EXPECT_EQ(design_->statusRecords.Find('s')->number, 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, FailedRunIsMarkedAndStartsNoViewer) {
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  design_->MarkSimulationStarted();
+  Write("d.dat");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 7), 0);
+  EXPECT_EQ(design_->simState, SIM_FAILED);
+  EXPECT_EQ(design_->statusRecords.Find('s')->number, 2833);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(SimulateRoad, ReportsOfOtherFilesChangeNothing) {
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  design_->MarkSimulationStarted();
+  Write("d.dat");
+  // No extension, a design that is not loaded, an extension of no tool.
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d").c_str(), 0), 0);
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/other.cir").c_str(), 0), 0);
+  EXPECT_EQ(design_->simState, SIM_STARTED);
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.xyz").c_str(), 0), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(SimulateRoad, TextDataIsOpenedWhenTheBinaryDataIsMissing) {
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 1, 0, 0);
+  const std::string csd = Write("d.csd");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 3), 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + csd + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, AnnouncedDataFileOpensOnlyWhenTheRunIsMonitored) {
+  const DWORD viewer = StartListener("Zovad");
+  const std::string data = Write("d.dat");
+  SetViewerOptions(0, 0, 0, 0);
+  EXPECT_EQ(app_.OnViewerDataFile(data.c_str()), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+  SetViewerOptions(0, 0, 0, 1);
+  EXPECT_EQ(app_.OnViewerDataFile(data.c_str()), 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Open\n" + data + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, RestoreChoiceSelectsTheFilesWindowAndTheLastSession) {
+  const DWORD viewer = StartListener("Zovad");
+  SetViewerOptions(0, 0, 3, 0);
+  EXPECT_EQ(app_.OnViewerReady(sch_.c_str()), 0);
+  EXPECT_EQ(Since("Zovad", viewer),
+            (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/d.dat"),
+                                      "30 Tools Display_Control\nRestore\nLAST SESSION\nExit"}));
+  // Choice 0: nothing.
+  SetViewerOptions(0, 0, 0, 0);
+  EXPECT_EQ(app_.OnViewerReady(sch_.c_str()), 0);
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+TEST_F(SimulateRoad, JoinedDataHoldsTheExtractedRunFirst) {
+  const std::string extracted("PDT-bytes\0\x01", 11), plain = "DAT-bytes\n\x02";
+  Write("d.pdt", extracted);
+  Write("d.dat", plain);
+  const std::string joined = app_.ConcatenateDataFiles(design_);
+  EXPECT_EQ(joined, dir_.win("work/d.cat"));
+  std::ifstream in(dir_.host("work/d.cat"), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  // As `cat d.pdt d.dat` would join them.
+  EXPECT_EQ(bytes.str(), extracted + plain);
+}
+
+TEST_F(SimulateRoad, RefusedPartOfTheJoinGivesNoPathAndReleasesOnlyWhatWasGranted) {
+  const DWORD viewer = StartListener("Zovad");
+  const std::string pdt = Write("d.pdt");
+  Write("d.dat");
+  // Another program writes the extracted run's data.
+  EXPECT_EQ(ListenerSends("Zovad", viewer, 0, 20, "\"" + pdt + "\" 3").substr(0, 6), "SENT 0");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.ConcatenateDataFiles(design_), "");
+  EXPECT_FALSE(Exists("d.cat"));
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  // The joined file was given back: it can be had again.
+  BOOL granted = FALSE;
+  DWORD holder = 0;
+  IpcRequestFile(dir_.win("work/d.cat").c_str(), 2, &granted, &holder);
+  EXPECT_TRUE(granted);
+}
+
+TEST_F(SimulateRoad, StartZovadFileReachesTheDataFileAnnouncement) {
+  CLaunchTools& tools = *tools_;
+  const LONG self = IpcOwnId();
+  EXPECT_EQ(tools.HandleAppText("StartZovadFile \"C:\\w\\d.dat\"", static_cast<DWORD>(self)), 0);
+  EXPECT_EQ(tools.HandleAppText("STARTPROBEFILE \"C:\\w\\e.dat\"", static_cast<DWORD>(self)), 0);
+  EXPECT_EQ(flow_.calls, (std::vector<std::string>{"StartZovadFile C:\\w\\d.dat", "StartZovadFile C:\\w\\e.dat"}));
+}
+
+TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
+  const DWORD editor = StartListener("Varad");
+  const std::string library = Write("lib1.lib", "* models\n");
+  design_->analyses->library.lists[CLibrarySetup::kLibraries] = "lib1.lib";
+  // The model editor holds the library with unsaved changes (lock bit 0).
+  EXPECT_EQ(ListenerSends("Varad", editor, 0, 20, "\"" + library + "\" 3").substr(0, 6), "SENT 0");
+  EXPECT_NE(ListenerSends("Varad", editor, 0, 24, "\"" + library + "\" 1").substr(0, 6), "SENT 0");
+
+  // No: nothing is sent.
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(app_.OfferToSaveLibraries(design_), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find(library + " has been modified.  Save it?"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_TRUE(Since("Varad", editor).empty());
+
+  // Yes: the holder is asked to save; it never does, so the wait ends after
+  // 20 s of the fixed clock with a warning naming the file.
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  KernelSetFakeTime(1700000000);
+  EXPECT_EQ(app_.OfferToSaveLibraries(design_), 0);
+  EXPECT_GE(KernelTime() - 1700000000, 20);
+  KernelClearFakeTime();
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_NE(td::MessageBoxLog()[1].find(library), std::string::npos) << td::MessageBoxLog()[1];
+  EXPECT_EQ(Since("Varad", editor), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
+}
+
+TEST_F(SimulateRoad, BiasUpdateExplainsOnceUntilTheBoxIsTicked) {
+  KeptSettings kept(g_warnSimulationBackAnnotate, g_biasBackAnnotate);
+  g_warnSimulationBackAnnotate.m_value = 1;
+  g_biasBackAnnotate.m_value = 1;
+  const int changedMark = g_warnSimulationBackAnnotate.m_changed;
+  const std::string bias = Write("d.1op", "not a bias file");
+  int shown = 0;
+  std::string text;
+  td::QueueDialogScript([&](HWND h) {
+    ++shown;
+    text = dialog_test_support::Text(h, 601);
+    dialog_test_support::Click(h, 201);
+    dialog_test_support::Click(h, IDOK);
+  });
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 1), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(text.rfind("Updating Schematic with Bias Information.\nYou can customize the display", 0), 0u) << text;
+  // Ticked: the setting is off and marked changed; no explanation follows.
+  EXPECT_EQ(g_warnSimulationBackAnnotate.m_value, 0);
+  EXPECT_NE(g_warnSimulationBackAnnotate.m_changed, changedMark);
+  g_warnSimulationBackAnnotate.m_changed = changedMark;
+  td::QueueDialogScript([&](HWND h) {
+    ++shown;
+    dialog_test_support::Click(h, IDOK);
+  });
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 1), 0);
+  EXPECT_EQ(shown, 1);
+  // With bias values off nothing happens at all.
+  g_warnSimulationBackAnnotate.m_value = 1;
+  g_biasBackAnnotate.m_value = 0;
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 1), 0);
+  EXPECT_EQ(shown, 1);
+  // Without the explain flag the setting is not asked.
+  g_biasBackAnnotate.m_value = 1;
+  EXPECT_EQ(app_.UpdateBiasDisplay(bias.c_str(), 0), 0);
+  EXPECT_EQ(shown, 1);
+  td::ClearDialogScripts();
+}
+
+TEST_F(SimulateRoad, LogicSimulatorNetlistsWithoutTheBiasPoint) {
+  KeptText simulator(g_simulator);
+  design_->analyses->SetEnabled(CAnalysisSet::kOp, 1);
+  int rebuild = 0;
+  simulator.Set("SorvanAD");
+  EXPECT_EQ(app_.RunNetlister(design_, 0, row_, &rebuild), 0);
+  EXPECT_EQ(design_->analyses->IsEnabled(CAnalysisSet::kOp), 1);
+  simulator.Set("mirtel");
+  EXPECT_EQ(app_.RunNetlister(design_, 0, row_, &rebuild), 0);
+  EXPECT_EQ(design_->analyses->IsEnabled(CAnalysisSet::kOp), 0);
+}
+
+// A trace source that names each marker's trace by its LABEL and rides its
+// COLOR behind it, as the program's marker traces do.
+class LabelTraces : public IMarkerTraceSource {
+ public:
+  int Describe(CSchObject* object, CSchPage*, ZovadTrace* out) override {
+    const char* label = GetAttrValueByName(object->GetAttributes(), "LABEL", 0);
+    if (!label) return -1;
+    out->expression = std::string("V(") + label + ")";
+    const char* colour = GetAttrValueByName(object->GetAttributes(), "COLOR", 0);
+    out->displayName = colour ? colour : "";
+    return 0;
+  }
+  bool IsFirstSideOfPair(CSchObject*) override { return false; }
+  void BindToNet(CSchObject*, CSchPage*, const char*) override {}
+  std::string NetName(CSchObject*) override { return std::string(); }
+  int ChosenColour(std::string*) override { return 0; }
+};
+
+// A design with a page: one interface port on it.
+class SimulateRoadPage : public SimulateRoad {
+ protected:
+  SimulateRoadPage() { ports_ = {{"IN", 'i'}}; }
+};
+
+TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
+  const DWORD viewer = StartListener("Zovad");
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design_->GetPage(1, &page, 1), 0);
+  ASSERT_NE(page, nullptr);
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NODEM", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  const std::pair<const char*, const char*> marks[] = {{"IN", nullptr}, {"OUT", "BRIGHTRED"}, {nullptr, nullptr}};
+  int x = 100;
+  for (const auto& [label, colour] : marks) {
+    auto* marker = new CMarker("NODEM", symbol.get());
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"LABEL", label}, {"COLOR", colour}}) {
+      if (!value) continue;
+      auto* a = new CAttribute(name, value);
+      a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kInstance);
+      Append(marker->GetAttributes(), a);
+    }
+    marker->SetId(page->NextObjectId(), nullptr);
+    const int delta[2] = {x, 100};
+    x += 100;
+    marker->Move(delta);
+    // Off any net the page warns (2845) and keeps the marker all the same.
+    marker->AttachToPage(page, 0);
+  }
+  ASSERT_EQ(page->GetMarkerList()->GetCount(), 3);
+  LabelTraces traces;
+  IMarkerTraceSource* before = SetMarkerTraceSource(&traces);
+  EXPECT_EQ(app_.SendAllMarkers(design_), 0);
+  SetMarkerTraceSource(before);
+  // The unlabelled marker stands for no trace; the batch names the traces
+  // of the design file without its extension, the colour after ";;".
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/d"),
+                                                              "30 Trace Add\nV(IN)!V(OUT);;BRIGHTRED\nOK"}));
+}
+
+TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
+
+}  // namespace simulate_road_test
+}  // namespace
