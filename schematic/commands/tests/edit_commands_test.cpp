@@ -824,9 +824,14 @@ TEST_F(EditCommands, EditViewsKeepsAnAcceptedEditInOneUndoStepAndACancelLeavesNo
     context->selection.Clear();
     CSchObject* shown = Shown(page->GetPartList()).at(0);
     Select({shown});
-    g_editImplementationsScript = [&](CSymbol*) { return c.answer; };
+    // The views list: Cancel (the editor's 1), or a view saved and OK (0).
+    kstv::testdriver::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, "DEFAULT");
+      SetDlgItemText(h, 302, "child.sch");
+      SendMessage(GetDlgItem(h, 501), BM_CLICK, 0, 0);
+      SendMessage(GetDlgItem(h, c.answer == 1 ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
+    });
     EXPECT_EQ(commands.OnEditViews(context), 0);
-    g_editImplementationsScript = nullptr;
     EXPECT_EQ(page->GetEditLevel(), c.level);
     EXPECT_EQ(page->GetMaxLevel(), c.level);
     EXPECT_EQ(page->IsModified(), c.modified);

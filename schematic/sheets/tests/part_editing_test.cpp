@@ -63,9 +63,7 @@ struct PartEditing : ::testing::Test {
   }
   ~PartEditing() override {
     kstv::testdriver::ClearDialogScripts();
-    g_attributeEditScript = nullptr;
     g_singleAttributeScript = nullptr;
-    g_editImplementationsScript = nullptr;
     g_editPinsScript = nullptr;
     page->ForgetObjects();
     if (libraries) {
@@ -366,18 +364,28 @@ TEST_F(PartEditing, EditCommandAndReadOnlySymbolDialogs) {
 
   auto part = NewPart();
   int dialogs = 0;
-  g_attributeEditScript = [&](CSchObject* o, CPtrDList*, const char*) {
-    EXPECT_EQ(o, part.get());
+  std::string lines;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
     ++dialogs;
-    return 2;
-  };
+    for (const std::string& line : dialog_test_support::ListLines(h, 401)) lines += line + ";";
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   EXPECT_EQ(part->EditProperties(&design, page.get(), nullptr, nullptr), 0);
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(runs, 2);
+  EXPECT_NE(lines.find("VALUE=1k;"), std::string::npos) << lines;
 
+  // A part's views are only shown.
+  std::string title;
+  bool noted = false;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    noted = GetDlgItem(h, 603) != nullptr;
+    dialog_test_support::Click(h, IDOK);
+  });
   part->EditSymbolViews(page.get());
-  EXPECT_EQ(g_symbolDialogFlags, CSymbol::kDialogReadOnly);
-  EXPECT_EQ(g_symbolDialogTitle, "Show Views");
+  EXPECT_EQ(title, "Show Views");
+  EXPECT_TRUE(noted);
   part->EditSymbolDialog();
   EXPECT_EQ(g_symbolDialogFlags, CSymbol::kDialogReadOnly);
   EXPECT_EQ(g_symbolDialogTitle, "Edit Pin ERC");

@@ -17,7 +17,10 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/objects/attribute.h"
@@ -47,7 +50,7 @@ struct Commands : ::testing::Test {
     td::ClearMessageBoxLog();
   }
   ~Commands() override {
-    g_attributeEditScript = nullptr;
+    td::ClearDialogScripts();
     selection.Clear();
     page.Clear();
   }
@@ -196,12 +199,17 @@ TEST_F(Commands, ShowHideVoltagesHidesPartlyShownValuesThenShowsThemAll) {
 TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
   for (unsigned long id = 1; id <= 3; ++id) selection.Add(Part(id, static_cast<int>(id) * 100, 0), 0);
   int calls = 0;
-  g_attributeEditScript = [&](CSchObject*, CPtrDList* list, const char*) {
-    if (++calls > 1) return 2;  // the second item: the dialog is cancelled
-    RemoveItem(list, FindAttrByName(list, "VALUE", 0));
-    list->AddTail(new CAttribute("VALUE", "2k"));
-    return 1;
-  };
+  td::QueueDialogScript([&](HWND h) {
+    ++calls;
+    SetDlgItemText(h, 301, "VALUE");
+    SetDlgItemText(h, 302, "2k");
+    SendMessage(GetDlgItem(h, 501), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    ++calls;  // the second item: the dialog is cancelled
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
   td::QueueMessageBoxAnswer(IDCANCEL);  // "Continue editing selected items?"
   const int level = page.GetEditLevel();
   EXPECT_EQ(selection.EditAttributesOfEachItem(&view), 1);
@@ -244,6 +252,7 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
 TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {
   selection.Add(Part(1, 0, 0), 0);
   const int level = page.GetEditLevel();
+  td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(selection.EditEachItem(&view), 0);  // the dialog cancels
   EXPECT_EQ(page.GetEditLevel(), level);
   EXPECT_EQ(page.GetPartList()->GetCount(), 1);

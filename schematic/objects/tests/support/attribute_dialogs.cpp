@@ -3,12 +3,7 @@
 #include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
-std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
 std::function<int(CAttribute**)> g_singleAttributeScript;
-
-int RunAttributeEditDialog(CSchObject* object, CSchPage*, CPtrDList* list, const char* title) {
-  return g_attributeEditScript ? g_attributeEditScript(object, list, title) : 2;
-}
 
 int RunSingleAttributeDialog(CAttribute** attribute) {
   return g_singleAttributeScript ? g_singleAttributeScript(attribute) : 2;
