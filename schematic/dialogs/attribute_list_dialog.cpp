@@ -23,7 +23,6 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/symedit/symbol.h"
 
-// Whether the editor lists system-defined and non-changeable attributes.
 CBoolSetting g_attrShowSystem("attrshowsystem", 1, nullptr, 0);
 CBoolSetting g_attrShowNonChange("attrshownonchange", 1, nullptr, 0);
 

@@ -14,9 +14,15 @@
 #include "schematic/dialogs/sch_dialog.h"
 
 class CAttribute;
+class CBoolSetting;
 class CPtrDList;
 class CSchObject;
 class CSchPage;
+
+// Whether the dialog lists system-defined ("attrshowsystem") and
+// non-changeable ("attrshownonchange") attributes; both on by default.
+extern CBoolSetting g_attrShowSystem;
+extern CBoolSetting g_attrShowNonChange;
 
 class CAttributeListDlg : public CSchDialog {
  public:
