@@ -26,6 +26,7 @@
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/dialogs/view_list_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
@@ -48,6 +49,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/shell/printer_info.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -191,6 +193,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetOptionsDialogs(&ProgramOptionsDialogs());
   // Find and Global Edit Attributes run the editor's own dialogs.
   SetFindCommandDialogs(GetFindDialogs());
+  // Descending into a symbol with several views asks which one.
+  SetImplementationChooser(ChooseViewDialog);
   InstallEditorConfigServices(true);
   return true;
 }
@@ -270,6 +274,7 @@ void CDrevnaApp::ShutDownServices() {
   c.progress = nullptr;
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
+  SetImplementationChooser(nullptr);
   // The recent parts go back into the ini file.
   InstallEditorConfigServices(false);
   SetPictureImageLoader(nullptr);

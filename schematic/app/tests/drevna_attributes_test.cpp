@@ -1,0 +1,169 @@
+// Edit > Attributes in the real application on the three-page example: its
+// one part, R1 of examples/libraries/symbols.slb, takes VALUE=1k from its
+// symbol. The test driver types into the Attributes dialog: a local
+// VALUE=10k is saved into the design file's part record; deleting it again
+// shows the symbol's 1k and the saved record holds no VALUE of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_attributes_test {
+
+namespace td = kstv::testdriver;
+
+constexpr UINT kAttributesCommand = 32972;
+constexpr UINT kFileSave = 57603;
+
+std::vector<std::string> Lines(HWND dlg) {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char line[512] = "";
+    SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    out.push_back(line);
+  }
+  return out;
+}
+int RowOf(HWND dlg, const std::string& line) {
+  const std::vector<std::string> lines = Lines(dlg);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == line) return static_cast<int>(i);
+  return -1;
+}
+void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+
+// The "a" records that follow the part record "part 5 R1" in the file.
+std::vector<std::string> PartRecords(const std::string& file) {
+  std::vector<std::string> out;
+  size_t at = file.find("\npart 5 R1 ");
+  if (at == std::string::npos) return {"<no part record>"};
+  at = file.find('\n', at + 1);
+  while (at != std::string::npos && at + 1 < file.size() && file.compare(at + 1, 2, "a ") == 0) {
+    const size_t end = file.find('\n', at + 1);
+    out.push_back(file.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  return out;
+}
+bool MentionsValue(const std::vector<std::string>& records, const char* value) {
+  for (const std::string& r : records)
+    if (r.find(std::string("VALUE=") + value) != std::string::npos ||
+        (r.find("VALUE") != std::string::npos && r.find(value) != std::string::npos))
+      return true;
+  return false;
+}
+
+class DrevnaAttributes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+    dir_.write("libraries/symbols.slb",
+               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    bool started = false;
+    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    ASSERT_NE(Context(), nullptr);
+    ASSERT_NE(Context()->currentPage, nullptr);
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    drevna_program::StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  CPageEditContext* Context() { return view_->GetPageContext(); }
+  CPartInstance* Part() {
+    CPtrDList* parts = Context()->currentPage->GetPartList();
+    return parts && parts->GetHead() ? dynamic_cast<CPartInstance*>(static_cast<CSchObject*>(parts->GetHead()->data))
+                                     : nullptr;
+  }
+  // The part as the selection holds it: an edit replaces the object by
+  // its edited copy there.
+  CSchObject* Selected() {
+    CPtrDListNode* n = Context()->selection.objects.GetHead();
+    return n ? static_cast<CSchObject*>(n->data) : nullptr;
+  }
+  void Command(UINT id) {
+    app_->mainFrame->SendMessage(WM_COMMAND, id, 0);
+    td::RunUntilIdle();
+  }
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+};
+
+TEST_F(DrevnaAttributes, ALocalValueIsSavedAndDeletingItBringsBackTheSymbols) {
+  ASSERT_NE(Part(), nullptr);
+  Context()->selection.Add(Part(), 0);
+  std::vector<std::string> first, second, afterDelete;
+  td::QueueDialogScript([&](HWND dlg) {
+    first = Lines(dlg);
+    SetDlgItemText(dlg, 301, "VALUE");
+    SetDlgItemText(dlg, 302, "10k");
+    Click(dlg, 501);
+    Click(dlg, IDOK);
+  });
+  Command(kAttributesCommand);
+  bool listedSymbolValue = false;
+  for (const std::string& l : first) listedSymbolValue = listedSymbolValue || l == "     VALUE=1k";
+  EXPECT_TRUE(listedSymbolValue) << "the symbol's VALUE is listed";
+  ASSERT_NE(Selected(), nullptr);
+  EXPECT_STREQ(GetAttrValueByName(Selected()->GetAttributes(), "VALUE", 0), "10k");
+
+  Command(kFileSave);
+  const std::vector<std::string> saved = PartRecords(dir_.read("work/three_pages.sch"));
+  EXPECT_TRUE(MentionsValue(saved, "10k")) << "the part record holds its own VALUE";
+
+  td::QueueDialogScript([&](HWND dlg) {
+    second = Lines(dlg);
+    const int row = RowOf(dlg, "     VALUE=10k");
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(401, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 401)));
+    Click(dlg, 503);
+    afterDelete = Lines(dlg);
+    Click(dlg, IDOK);
+  });
+  Command(kAttributesCommand);
+  EXPECT_NE(std::find(second.begin(), second.end(), "     VALUE=10k"), second.end());
+  EXPECT_NE(std::find(afterDelete.begin(), afterDelete.end(), "     VALUE=1k"), afterDelete.end());
+  EXPECT_EQ(std::find(afterDelete.begin(), afterDelete.end(), "     VALUE=10k"), afterDelete.end());
+  ASSERT_NE(Selected(), nullptr);
+  EXPECT_STREQ(GetAttrValueByName(Selected()->GetAttributes(), "VALUE", 0), "1k");
+
+  Command(kFileSave);
+  const std::vector<std::string> resaved = PartRecords(dir_.read("work/three_pages.sch"));
+  EXPECT_FALSE(MentionsValue(resaved, "10k"));
+  EXPECT_FALSE(MentionsValue(resaved, "1k")) << "no VALUE of the part's own";
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+}  // namespace drevna_attributes_test
+}  // namespace
