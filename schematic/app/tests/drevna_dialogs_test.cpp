@@ -1,8 +1,9 @@
-// Edit > Attributes in the real application on the three-page example: its
-// one part, R1 of examples/libraries/symbols.slb, takes VALUE=1k from its
-// symbol. The test driver types into the Attributes dialog: a local
+// The editor's dialogs in the real application on the three-page example,
+// the test driver typing into them. Edit > Attributes: the one part, R1 of
+// examples/libraries/symbols.slb, takes VALUE=1k from its symbol; a local
 // VALUE=10k is saved into the design file's part record; deleting it again
 // shows the symbol's 1k and the saved record holds no VALUE of its own.
+// File > Print: pages 1 and 3 marked give a PDF of two sheets (pdfinfo).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -27,12 +29,13 @@
 #include "schematic/view/page_edit_context.h"
 
 namespace {
-namespace drevna_attributes_test {
+namespace drevna_dialogs_test {
 
 namespace td = kstv::testdriver;
 
 constexpr UINT kAttributesCommand = 32972;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kFilePrint = 57607;
 
 std::vector<std::string> Lines(HWND dlg) {
   std::vector<std::string> out;
@@ -73,7 +76,7 @@ bool MentionsValue(const std::vector<std::string>& records, const char* value) {
   return false;
 }
 
-class DrevnaAttributes : public ::testing::Test {
+class DrevnaDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
@@ -81,6 +84,8 @@ class DrevnaAttributes : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
     dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+    dir_.write("print/.keep", "");
     dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
     std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
     dir_.write("libraries/symbols.slb",
@@ -98,6 +103,7 @@ class DrevnaAttributes : public ::testing::Test {
     drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
+    unsetenv("KSTV_PRINT_DIR");
   }
   CPageEditContext* Context() { return view_->GetPageContext(); }
   CPartInstance* Part() {
@@ -120,7 +126,7 @@ class DrevnaAttributes : public ::testing::Test {
   CDrevnaView* view_ = nullptr;
 };
 
-TEST_F(DrevnaAttributes, ALocalValueIsSavedAndDeletingItBringsBackTheSymbols) {
+TEST_F(DrevnaDialogs, ALocalValueIsSavedAndDeletingItBringsBackTheSymbols) {
   ASSERT_NE(Part(), nullptr);
   Context()->selection.Add(Part(), 0);
   std::vector<std::string> first, second, afterDelete;
@@ -165,5 +171,34 @@ TEST_F(DrevnaAttributes, ALocalValueIsSavedAndDeletingItBringsBackTheSymbols) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
-}  // namespace drevna_attributes_test
+TEST_F(DrevnaDialogs, PrintingPagesOneAndThreeGivesTwoSheets) {
+  const std::string pdfinfo = kstv::testing::FindTool("pdfinfo");
+  KSTV_REQUIRE_TOOL(!pdfinfo.empty(), "poppler-utils");
+  std::vector<std::string> pages;
+  td::QueueDialogScript([&](HWND dlg) {
+    for (int i = 0; i < static_cast<int>(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0)); ++i) {
+      char line[100] = "";
+      SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      pages.push_back(line);
+      SendDlgItemMessage(dlg, 401, LB_SETSEL, i != 1, i);
+    }
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(401, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 401)));
+    Click(dlg, 101);  // each page fitted on one sheet
+    Click(dlg, IDOK);
+  });
+  Command(kFilePrint);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Page 1", "Page 2", "Page 3"}));
+  std::string listing;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/ls", dir_.host("print")}, &listing), 0);
+  const size_t end = listing.find(".pdf");
+  ASSERT_NE(end, std::string::npos) << "no PDF printed: " << listing;
+  const size_t start = listing.rfind('\n', end);
+  const std::string pdf = dir_.host("print/" + listing.substr(start == std::string::npos ? 0 : start + 1,
+                                                                end + 4 - (start == std::string::npos ? 0 : start + 1)));
+  std::string info;
+  ASSERT_EQ(kstv::testing::RunCapture({pdfinfo, pdf}, &info, true), 0) << info;
+  EXPECT_NE(info.find("\nPages:           2\n"), std::string::npos) << info;
+}
+
+}  // namespace drevna_dialogs_test
 }  // namespace
