@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
+#include "schematic/app/combo_toolbars.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/find_commands.h"
@@ -26,6 +27,7 @@
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/dialogs/toolbar_dialogs.h"
 #include "schematic/dialogs/view_list_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
@@ -63,6 +65,24 @@ constexpr unsigned kAutoPanTimer = 2;
 COptionsCommandDialogs& ProgramOptionsDialogs() {
   static COptionsCommandDialogs dialogs;
   return dialogs;
+}
+
+// The Toolbars dialog over the main frame's bars.
+class CFrameToolbarSwitches : public CToolbarSwitches {
+ public:
+  explicit CFrameToolbarSwitches(CMainFrame* frame) : m_frame(frame) {}
+  bool IsToolbarShown(int position) override { return m_frame->IsToolbarShown(position) != 0; }
+  void ShowToolbar(int position, bool show) override { m_frame->ToggleToolbar(position, show ? TRUE : FALSE); }
+
+ private:
+  CMainFrame* m_frame;
+};
+
+void RunFrameToolbarsDialog(CMainFrame* frame) {
+  if (!frame) return;
+  CFrameToolbarSwitches bars(frame);
+  CToolbarsDlg dlg(&bars, frame);
+  dlg.DoModal();
 }
 
 // The Windows-form file a profile name stands for: a bare name lives in
@@ -195,6 +215,11 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetFindCommandDialogs(GetFindDialogs());
   // Descending into a symbol with several views asks which one.
   SetImplementationChooser(ChooseViewDialog);
+  // The Toolbars dialog and the dialogs that stand in for a hidden bar's
+  // box.
+  CMainFrame::SetToolbarsDialog(RunFrameToolbarsDialog);
+  CSimToolBar::SetMarkerColorDialog(RunMarkerColorDialog);
+  CPartToolBar::SetRecentPartDialog(RunRecentPartDialog);
   InstallEditorConfigServices(true);
   return true;
 }
@@ -275,6 +300,9 @@ void CDrevnaApp::ShutDownServices() {
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
   SetImplementationChooser(nullptr);
+  CMainFrame::SetToolbarsDialog(nullptr);
+  CSimToolBar::SetMarkerColorDialog(nullptr);
+  CPartToolBar::SetRecentPartDialog(nullptr);
   // The recent parts go back into the ini file.
   InstallEditorConfigServices(false);
   SetPictureImageLoader(nullptr);

@@ -4,6 +4,8 @@
 // VALUE=10k is saved into the design file's part record; deleting it again
 // shows the symbol's 1k and the saved record holds no VALUE of its own.
 // File > Print: pages 1 and 3 marked give a PDF of two sheets (pdfinfo).
+// The recent part fallback lists the part browser's recent names newest
+// first and hands the typed name to the browser, which places it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/toolbar_dialogs.h"
+#include "schematic/shell/part_browser.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/sheets/page.h"
@@ -198,6 +202,42 @@ TEST_F(DrevnaDialogs, PrintingPagesOneAndThreeGivesTwoSheets) {
   std::string info;
   ASSERT_EQ(kstv::testing::RunCapture({pdfinfo, pdf}, &info, true), 0) << info;
   EXPECT_NE(info.find("\nPages:           2\n"), std::string::npos) << info;
+}
+
+TEST_F(DrevnaDialogs, TheRecentPartFallbackListsNewestFirstAndPlacesTheTypedPart) {
+  CPartBrowser* browser = GetPartBrowser();
+  ASSERT_NE(browser, nullptr);
+  for (const char* name : {"R1", "CAP"}) browser->AddRecent(name);
+  std::vector<std::string> lines;
+  std::string typed;
+  td::QueueDialogScript([&](HWND dlg) {
+    const int n = static_cast<int>(SendDlgItemMessage(dlg, 1010, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char line[100] = "";
+      SendDlgItemMessage(dlg, 1010, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      lines.push_back(line);
+    }
+    char text[100] = "";
+    GetDlgItemText(dlg, 1010, text, sizeof text);
+    typed = text;
+    Click(dlg, 1000);
+  });
+  EXPECT_EQ(RunRecentPartDialog(app_->mainFrame), 4614);
+  EXPECT_EQ(lines, (std::vector<std::string>{"CAP", "R1"}));
+  EXPECT_EQ(typed, "CAP");
+  // OK with R1 typed: the browser places it, which makes it the newest.
+  td::QueueDialogScript([&](HWND dlg) {
+    SendDlgItemMessage(dlg, 1010, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetDlgItemText(dlg, 1010, "R1");
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(RunRecentPartDialog(app_->mainFrame), IDOK);
+  td::RunUntilIdle();
+  ASSERT_FALSE(browser->RecentNames().empty());
+  EXPECT_EQ(browser->RecentNames().back(), "R1");
+  // The placement itself asks about R1, a base part symbol of the library.
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("this is a base part symbol"), std::string::npos);
 }
 
 }  // namespace drevna_dialogs_test

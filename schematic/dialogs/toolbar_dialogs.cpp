@@ -1,0 +1,77 @@
+// The Toolbars dialog and the fallback of the marker colour box.
+#include "schematic/dialogs/toolbar_dialogs.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/window/window.h"
+
+// ---- Toolbars ----
+
+namespace {
+// The rows' texts, in row order; kRowBars holds their bars.
+const char* const kRowTexts[4] = {"Standard Tornvik", "Drawing", "Simulation", "Annotation Graphics"};
+}  // namespace
+
+const int CToolbarsDlg::kRowBars[4] = {0, 1, 3, 2};
+
+BOOL CToolbarsDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_list.SubclassDlgItem(kList, this);
+  m_list.SendMessage(LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(m_list.CalcMinimumItemHeight()));
+  for (int row = 0; row < 4; ++row) {
+    m_list.AddString(kRowTexts[row]);
+    m_list.SetCheck(row, m_bars && m_bars->IsToolbarShown(kRowBars[row]) ? 1 : 0);
+  }
+  return TRUE;
+}
+
+BOOL CToolbarsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int code = HIWORD(wParam);
+  if (LOWORD(wParam) == kList && (code == LBN_SELCHANGE || code == LBN_DBLCLK || code == CLBN_CHKCHANGE)) {
+    const int row = m_list.GetCurSel();
+    if (row >= 0 && row < 4 && m_bars) m_bars->ShowToolbar(kRowBars[row], m_list.GetCheck(row) == 1);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+// ---- Marker Color ----
+
+BOOL CMarkerColorDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  HWND placeholder = ::GetDlgItem(m_hWnd, kBox);
+  RECT rect{0, 0, 120, 20};
+  if (placeholder) {
+    ::GetWindowRect(placeholder, &rect);
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ::ScreenToClient(m_hWnd, &corners[0]);
+    ::ScreenToClient(m_hWnd, &corners[1]);
+    rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    ::DestroyWindow(placeholder);
+  }
+  // The box with its list dropped down is nine times as tall as the
+  // placeholder.
+  rect.bottom = rect.top + 9 * (rect.bottom - rect.top);
+  constexpr DWORD kStyle =
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_DROPDOWNLIST;
+  m_box.CreateEx(0, "ComboBox", nullptr, kStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 m_hWnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kBox)));
+  m_box.FillDefault();
+  m_box.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(selection));
+  return TRUE;
+}
+
+void CMarkerColorDlg::OnOK() {
+  selection = static_cast<int>(m_box.SendMessage(CB_GETCURSEL));
+  CDialog::OnOK();
+}
+
+int RunMarkerColorDialog(CWnd* owner, int* selection) {
+  CMarkerColorDlg dlg(owner);
+  if (selection) dlg.selection = *selection;
+  const int result = static_cast<int>(dlg.DoModal());
+  if (result == IDOK && selection) *selection = dlg.selection;
+  return result;
+}

@@ -1,0 +1,72 @@
+// The main window's small class-library dialogs: "Toolbars" (template 152),
+// the check list of the bars that shows and hides each at once; and the two
+// that stand in for a toolbar's box while its bar is hidden: "Marker Color"
+// (template 153, the marker colour box) and the recently used parts
+// (template 142, the part bar's box).
+#pragma once
+
+#include <string>
+
+#include "platform/framework/common_controls.h"
+#include "platform/framework/dialog.h"
+#include "schematic/render/color_picker.h"
+
+// What the Toolbars dialog shows and switches: the main frame's bars by
+// position.
+class CToolbarSwitches {
+ public:
+  virtual ~CToolbarSwitches() = default;
+  virtual bool IsToolbarShown(int position) = 0;
+  virtual void ShowToolbar(int position, bool show) = 0;
+};
+
+class CToolbarsDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 152;
+  static constexpr int kList = 1075;
+  CToolbarsDlg(CToolbarSwitches* bars, CWnd* parent) : CDialog(kTemplate, parent), m_bars(bars) {}
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The toolbar position of each row, in row order.
+  static const int kRowBars[4];
+
+ private:
+  CToolbarSwitches* m_bars;
+  CCheckListBox m_list;
+};
+
+class CMarkerColorDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 153;
+  static constexpr int kBox = 1068;
+  explicit CMarkerColorDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  int selection = -1;  // in: the toolbar box's; out after OK: the chosen entry
+
+ private:
+  CTraceColorCombo m_box;
+};
+
+class CRecentPartDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 142;
+  static constexpr int kBox = 1010;
+  static constexpr int kBrowse = 1000;
+  static constexpr int kBrowseResult = 4614;
+  explicit CRecentPartDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  std::string part;  // after OK: the chosen or typed name
+};
+
+// The marker colour fallback of the simulation bar: the result; after OK
+// *selection is the entry chosen.
+int RunMarkerColorDialog(CWnd* owner, int* selection);
+// The recent part fallback of the part bar: OK hands the name to the part
+// browser's place operation (an empty one does nothing); the result (4614
+// for Browse).
+int RunRecentPartDialog(CWnd* owner);
