@@ -64,7 +64,6 @@ struct PartEditing : ::testing::Test {
   ~PartEditing() override {
     kstv::testdriver::ClearDialogScripts();
     g_singleAttributeScript = nullptr;
-    g_editPinsScript = nullptr;
     page->ForgetObjects();
     if (libraries) {
       design.packageLibraries = nullptr;
@@ -386,9 +385,16 @@ TEST_F(PartEditing, EditCommandAndReadOnlySymbolDialogs) {
   part->EditSymbolViews(page.get());
   EXPECT_EQ(title, "Show Views");
   EXPECT_TRUE(noted);
+  // The pin ERC list is shown read-only.
+  bool okEnabled = true;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    okEnabled = dialog_test_support::IsEnabled(h, IDOK);
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   part->EditSymbolDialog();
-  EXPECT_EQ(g_symbolDialogFlags, CSymbol::kDialogReadOnly);
-  EXPECT_EQ(g_symbolDialogTitle, "Edit Pin ERC");
+  EXPECT_EQ(title, "Edit Pin ERC");
+  EXPECT_FALSE(okEnabled);
 }
 
 // A replaced symbol gets its package assigned again unless the instance

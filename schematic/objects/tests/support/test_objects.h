@@ -110,11 +110,6 @@ class CTestPart : public CPartBase {
 // What the single-attribute dialog does in tests: the answer (1 OK) and
 // any change to the attribute it is given. Unset: cancel.
 extern std::function<int(CAttribute**)> g_singleAttributeScript;
-// What the symbol's pin list dialog answers in tests (unset: 0).
-extern std::function<int(CSymbol*)> g_editPinsScript;
-// The flags and title the pin list dialog was last given.
-extern int g_symbolDialogFlags;
-extern std::string g_symbolDialogTitle;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;

@@ -1,0 +1,164 @@
+// The pin dialogs driven through their templates on pins of a test symbol:
+// the graphic type letters, the ERC list with its Apply, and what Change
+// Pin stores (size, FLOAT, PIN, refusals of the name).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/window/testdriver.h"
+#include "schematic/dialogs/pin_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+namespace pin_dialogs_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::Click;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::ListLines;
+using dialog_test_support::Notify;
+using dialog_test_support::Text;
+using PinDialogsTest = dialog_test_support::DialogTest;
+
+TEST_F(PinDialogsTest, PinTypeShowsTheLetterAndTakesTheButtonClicked) {
+  struct Case {
+    char start;
+    int checked;
+    int click;
+    char result;
+  };
+  for (const Case c : {Case{'c', 103, 111, 's'}, Case{'q', 101, 0, 'n'}, Case{'u', 112, 105, 'o'}}) {
+    SCOPED_TRACE(c.start);
+    CPinTypeDlg dlg(c.start);
+    bool checked = false;
+    td::QueueDialogScript([&](HWND h) {
+      checked = IsChecked(h, c.checked);
+      if (c.click) Click(h, c.click);
+      Click(h, IDOK);
+    });
+    ASSERT_EQ(dlg.Run(nullptr), IDOK);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(dlg.Letter(), c.result);
+  }
+}
+
+class PinErcTest : public PinDialogsTest {
+ protected:
+  void SetUp() override {
+    PinDialogsTest::SetUp();
+    symbol.reset(MakeTestSymbol("U", 'p', {}));
+    AddTestPin(symbol.get(), "A", 0, 0);
+    AddTestPin(symbol.get(), "B", 0, 10);
+    symbol->GetPin(0)->SetErc('x');
+    symbol->GetPin(1)->SetErc('i');
+    pins = {symbol->GetPin(0), symbol->GetPin(1)};
+  }
+  std::unique_ptr<CSymbol> symbol;
+  std::vector<CSymbolPin*> pins;
+};
+
+TEST_F(PinErcTest, ListsEachPinAndAppliesOnlyRealChanges) {
+  CPinErcDlg dlg(pins, 0);
+  std::vector<std::string> before, after;
+  std::string shownName;
+  td::QueueDialogScript([&](HWND h) {
+    before = ListLines(h, 402);
+    dialog_test_support::ChooseLine(h, 402, 1);
+    shownName = Text(h, 301);
+    SendDlgItemMessage(h, 401, CB_SETCURSEL, 2, 0);  // output
+    Notify(h, 401, CBN_SELCHANGE);
+    after = ListLines(h, 402);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(before, (std::vector<std::string>{"A\t= don't care", "B\t= input"}));
+  EXPECT_EQ(shownName, "B");
+  EXPECT_EQ(after, (std::vector<std::string>{"A\t= don't care", "B\t= output"}));
+  EXPECT_EQ(dlg.Apply(pins), 1);
+  EXPECT_EQ(pins[1]->GetErc(), 'o');
+  EXPECT_EQ(pins[0]->GetErc(), 'x');
+
+  // Set to the value it has: nothing to apply.
+  CPinErcDlg same(pins, 0);
+  td::QueueDialogScript([&](HWND h) {
+    dialog_test_support::ChooseLine(h, 402, 1);
+    SendDlgItemMessage(h, 401, CB_SETCURSEL, 2, 0);
+    Notify(h, 401, CBN_SELCHANGE);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(same.Run(nullptr), IDOK);
+  EXPECT_EQ(same.Apply(pins), 0);
+}
+
+TEST_F(PinErcTest, TheSymbolsPinErcCommandIsReadOnlyOrApplies) {
+  bool okEnabled = true, comboEnabled = true;
+  std::string title;
+  td::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    okEnabled = IsEnabled(h, IDOK);
+    comboEnabled = IsEnabled(h, 401);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(symbol->EditPins(CSymbol::kDialogReadOnly, "Edit Pin ERC"), 0);
+  EXPECT_EQ(title, "Edit Pin ERC");
+  EXPECT_FALSE(okEnabled);
+  EXPECT_FALSE(comboEnabled);
+
+  td::QueueDialogScript([&](HWND h) {
+    SendDlgItemMessage(h, 401, CB_SETCURSEL, 7, 0);  // power, for the first pin
+    Notify(h, 401, CBN_SELCHANGE);
+    Click(h, IDOK);
+  });
+  EXPECT_EQ(symbol->EditPins(0, "U"), 1);
+  EXPECT_EQ(pins[0]->GetErc(), 'p');
+}
+
+TEST_F(PinErcTest, ChangePinStoresSizeFloatAndNumberAndRefusesBadNames) {
+  struct Case {
+    const char* what;
+    const char* size;
+    bool unmodel;
+    int storedSize;
+    char floatLetter;
+  };
+  const Case cases[] = {{"size 0", "0", false, 100, 'e'},
+                        {"size abc", "abc", false, 100, 'e'},
+                        {"size 60, not modelled", "60", true, 60, 'u'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    td::ClearMessageBoxLog();
+    CSymbolPin* pin = pins[0];
+    CChangePinDlg dlg(pin, symbol.get(), 1);
+    std::string shownName;
+    td::QueueDialogScript([&](HWND h) {
+      shownName = Text(h, 301);
+      SetDlgItemText(h, 301, "");
+      Click(h, IDOK);  // refused: no name
+      SetDlgItemText(h, 301, "A B");
+      Click(h, IDOK);  // refused: the net name check
+      SetDlgItemText(h, 301, "A");
+      SetDlgItemText(h, 302, c.size);
+      SetDlgItemText(h, 304, "7");
+      if (c.unmodel) Click(h, 203);
+      Click(h, IDOK);
+    });
+    ASSERT_EQ(dlg.Run(nullptr), IDOK);
+    EXPECT_EQ(shownName, "A");
+    ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+    EXPECT_NE(td::MessageBoxLog()[0].find("|Pin name is required"), std::string::npos);
+    EXPECT_EQ(pin->GetNameText()->GetSize(), c.storedSize);
+    EXPECT_EQ(pin->GetFloat(), c.floatLetter);
+    EXPECT_STREQ(pin->GetPinNumber(), "7");
+    EXPECT_EQ(pin->GetErc(), 'x');
+  }
+}
+
+}  // namespace pin_dialogs_test
+}  // namespace
