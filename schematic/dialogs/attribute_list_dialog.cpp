@@ -14,6 +14,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/dialogs/attribute_dialogs.h"
+#include "schematic/dialogs/attribute_display_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/path_attribute.h"
@@ -408,15 +409,11 @@ void CAttributeListDlg::ChangeDisplay() {
     return;
   }
   CAttribute* copy = m_current->CloneAttribute();
-  CAttribute* edited = copy;
+  CChangeAttributeDlg dlg(copy, m_owner, m_page, 0);
   m_suppressed = 1;
-  const int answer = RunSingleAttributeDialog(&edited);
+  const int answer = dlg.DoModalOver(this);
   m_suppressed = 0;
-  if (edited != copy) {
-    delete copy;
-    copy = edited;
-  }
-  if (answer == 1 && copy) {
+  if (answer == IDOK) {
     if (std::strcmp(ValueOf(copy), ValueOf(m_current)) != 0)
       copy->SetAttrFlags(copy->GetAttrFlags() | CAttribute::kUserValue);
     MakeLocal(copy);

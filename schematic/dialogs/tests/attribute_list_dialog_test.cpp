@@ -226,10 +226,7 @@ TEST_F(AttributeListTest, AnUnsavedChangeAsksBeforeOk) {
 }
 
 TEST_F(AttributeListTest, ChangeDisplayReplacesTheCurrentAttributeWithTheEditedCopy) {
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("8");
-    return 1;
-  };
+  dialog_test_support::QueueAttributeValue("8");
   std::vector<std::string> lines;
   ASSERT_EQ(Run([&](HWND h) {
               ChooseLine(h, 401, AttrRow(h, "COST"));
@@ -238,7 +235,6 @@ TEST_F(AttributeListTest, ChangeDisplayReplacesTheCurrentAttributeWithTheEditedC
               Click(h, IDOK);
             }),
             IDOK);
-  g_singleAttributeScript = nullptr;
   EXPECT_EQ(lines.back(), "a    COST=8");  // the replacement goes to the end of the list
   EXPECT_STREQ(GetAttrValueByName(&list, "COST", 0), "8");
   EXPECT_NE(FindAttrByName(&list, "COST", 0)->GetAttrFlags() & CAttribute::kUserValue, 0u);

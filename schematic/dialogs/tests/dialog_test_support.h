@@ -127,4 +127,17 @@ inline void DeleteAttr(HWND dlg, const char* name) {
   Click(dlg, 503);
 }
 
+// The Change Attribute dialog ("DLGCHGA") answered: the value typed, then
+// OK; or Cancel.
+inline void QueueAttributeValue(const char* value) {
+  const std::string typed = value;
+  kstv::testdriver::QueueDialogScript([typed](HWND dlg) {
+    SetDlgItemText(dlg, 302, typed.c_str());
+    Click(dlg, IDOK);
+  });
+}
+inline void QueueAttributeCancel() {
+  kstv::testdriver::QueueDialogScript([](HWND dlg) { Click(dlg, IDCANCEL); });
+}
+
 }  // namespace dialog_test_support

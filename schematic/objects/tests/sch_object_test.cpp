@@ -321,7 +321,10 @@ TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   // A value the user may not change is refused before any dialog runs.
   int cancelled = -1;
   int ran = 0;
-  g_singleAttributeScript = [&](CAttribute**) { return ++ran; };
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    ++ran;
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   CAttribute* fixed = new CAttribute("MODEL", "D1");
   fixed->SetAttrFlags(fixed->GetAttrFlags() & ~CAttribute::kChangeable);
   Append(inst.GetAttributes(), fixed);
@@ -329,16 +332,13 @@ TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   EXPECT_EQ(inst.EditAttribute(&target, &cancelled, &design, &page, 0), 0);
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(cancelled, 0);
-  // The single dialog hands back a new attribute that replaces the old one.
-  g_singleAttributeScript = [&](CAttribute** a) {
-    *a = new CAttribute("COST", "7");
-    return 1;
-  };
+  kstv::testdriver::ClearDialogScripts();
+  // The Change Attribute dialog's new value is applied.
+  dialog_test_support::QueueAttributeValue("7");
   target = inst.FindAttribute("COST");
   EXPECT_EQ(inst.EditAttribute(&target, &cancelled, &design, &page, 0), 1);
-  g_singleAttributeScript = nullptr;
   EXPECT_EQ(cancelled, 0);
-  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "MODEL=D1", "COST=7"}));
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "COST=7", "MODEL=D1"}));
   CAttribute* none = nullptr;
   EXPECT_EQ(inst.EditAttribute(&none, &cancelled, &design, &page, 0), 0);
   EXPECT_EQ(cancelled, 1);

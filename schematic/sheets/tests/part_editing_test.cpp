@@ -63,7 +63,6 @@ struct PartEditing : ::testing::Test {
   }
   ~PartEditing() override {
     kstv::testdriver::ClearDialogScripts();
-    g_singleAttributeScript = nullptr;
     page->ForgetObjects();
     if (libraries) {
       design.packageLibraries = nullptr;
@@ -315,10 +314,7 @@ TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
   auto part = NewPart();
   part->ApplyAttributeList(nullptr, Own(CAttribute::WK_PKGREF, "U5", CAttribute::kChangeable), page.get(), &design);
   CAttribute* pkgref = FindAttrById(part->GetAttributes(), CAttribute::WK_PKGREF, 0);
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("U6");
-    return 1;
-  };
+  dialog_test_support::QueueAttributeValue("U6");
   int cancelled = -1;
   CAttribute* edited = pkgref;
   EXPECT_EQ(part->EditAttribute(&edited, &cancelled, &design, page.get(), 0), 1);
@@ -331,9 +327,9 @@ TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
   opt->ApplyAttributeList(nullptr, new CAttribute("name1", "R1"), page.get(), &design);
   design.SetFlags(0);
   CAttribute* name = FindAttrByName(opt->GetAttributes(), "name1", 0);
+  dialog_test_support::QueueAttributeValue("R2");
   EXPECT_EQ(opt->EditAttribute(&name, &cancelled, &design, page.get(), 0), 1);
   EXPECT_TRUE(design.GetFlags() & DESIGN_FILE_WRITE_PARAMS);
-  g_singleAttributeScript = nullptr;
 }
 
 // The edit command: the optimizer parameter part runs its dialog, others

@@ -143,12 +143,12 @@ TEST_F(FakeEditor, AFilenameValueOpensTheFileAsOneArgumentAndADirectoryIsRefused
   // An existing file: the editor gets its path as one argument (blank
   // and all); the value is never edited in place.
   file->SetValue(notes.c_str());
-  g_singleAttributeScript = [](CAttribute**) {
+  td::QueueDialogScript([](HWND h) {
     ADD_FAILURE() << "the attribute dialog ran";
-    return 2;
-  };
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
   EXPECT_EQ(record.Edit(&view, &deleted, nullptr), 0);
-  g_singleAttributeScript = nullptr;
+  td::ClearDialogScripts();
   EXPECT_EQ(deleted, 0);
   ASSERT_TRUE(td::WaitUntil([&] { return !kstv::testing::ReadLines(log).empty(); }, 10000))
       << "the fake editor wrote nothing within 10 s";
@@ -234,12 +234,11 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
   }
   PtrListRemove(page.GetPartList(), vanished);
   std::unique_ptr<CPartInstance> gone(vanished);
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("new");
-    return 1;
-  };
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 302, "new");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
   EXPECT_EQ(selection.EditEachItem(&view), 1);
-  g_singleAttributeScript = nullptr;
   ASSERT_EQ(selection.records.GetCount(), 1);
   auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
   EXPECT_NE(record->owner, kept);

@@ -107,9 +107,6 @@ class CTestPart : public CPartBase {
   std::string RefDes();
 };
 
-// What the single-attribute dialog does in tests: the answer (1 OK) and
-// any change to the attribute it is given. Unset: cancel.
-extern std::function<int(CAttribute**)> g_singleAttributeScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;

@@ -1,0 +1,185 @@
+// The Change Attribute dialog, and the single-attribute dialog the placed
+// objects run through it.
+#include "schematic/dialogs/attribute_display_dialogs.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/msgbox.h"
+#include "platform/controls/controls.h"
+#include "platform/window/window.h"
+#include "schematic/dialogs/attribute_dialogs.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/sch_object.h"
+
+namespace {
+
+constexpr int kFieldRoom = 1024;
+constexpr UINT kInvalidName = 24740;      // "Invalid name"
+constexpr UINT kEqualSign = 24701;        // "Attribute names can not have equal signs (=) in them."
+constexpr UINT kLayerCaption = 24741;     // "Change Attributes"
+constexpr UINT kPredefinedLayer = 24742;  // "This attribute normally goes on a predefined layer.  Override?"
+constexpr UINT kSystemLayer = 24743;      // "This layer is normally used for system attribute.  Use anyway?"
+constexpr UINT kContinueText = 24664;     // ".  Change attribute or press OK in dialog to continue"
+constexpr std::uint32_t kInherited = 0x008;     // taken from the AKO base symbol
+constexpr std::uint32_t kKeepRelative = 0x100;  // keeps its orientation relative to the owner
+constexpr int kDefaultLayer = 13;
+
+// Layers any attribute may use without a question.
+bool IsFreeLayer(int layer) { return (layer >= 5 && layer <= 8) || layer == kDefaultLayer; }
+
+}  // namespace
+
+int DefaultAttributeLayer(const char* name) {
+  if (!name) return kDefaultLayer;
+  if (const CWellKnownAttr* row = CAttribute::FindWellKnown(name)) return row->element;
+  return strcasecmp(name, "pin") == 0 ? 1 : kDefaultLayer;
+}
+
+CChangeAttributeDlg::CChangeAttributeDlg(CAttribute* attribute, CSchObject* owner, CSchPage* page, int flag)
+    : m_attribute(attribute), m_owner(owner), m_page(page), m_flag(flag) {
+  SetTemplate("DLGCHGA");
+}
+
+int CChangeAttributeDlg::OnInitDialog() {
+  CAttribute* a = m_attribute;
+  int shown = 0, nameElement = 0, size = 100;
+  char orientation = 'h', hAlign = 'l', vAlign = 'n';
+  a->GetDisplayProps(&shown, &nameElement, &orientation, &hAlign, &vAlign, &size);
+  SetItemText(kName, a->GetName());
+  SetItemText(kValue, a->GetValue() ? a->GetValue() : "");
+  SetItemText(kSize, std::to_string(size > 0 ? size : 100).c_str());
+  if (a->GetAttrFlags() & CAttribute::kChangeable) CheckItem(kChangeable);
+  if (a->GetAttrFlags() & kKeepRelative) CheckItem(kKeepOrientation);
+  int button = kNone;
+  if (nameElement == DE_VALUEDEF)
+    button = kBothIfDefined;
+  else if (nameElement != 0)
+    button = shown != 0 ? kBoth : kNameOnly;
+  else if (shown != 0)
+    button = kValueOnly;
+  CheckRadioButton(m_hWnd, kValueOnly, kNone, button);
+  m_lists.FillOrientations(this, orientation, kOrientation);
+  m_lists.FillHJustifications(this, hAlign, kHJustify);
+  m_lists.FillVJustifications(this, vAlign, kVJustify);
+  m_lists.FillLayers(this, shown != 0 ? shown : DefaultAttributeLayer(a->GetName()), kLayer);
+  if (m_owner) DisableItem(kChangeable);
+  FocusItem(kValue);
+  return 0;
+}
+
+int CChangeAttributeDlg::CheckedDisplay() const {
+  for (int id = kValueOnly; id <= kNone; ++id)
+    if (IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED) return id;
+  return kNone;
+}
+
+int CChangeAttributeDlg::OnCommand(int id, WPARAM wParam) {
+  if (id >= kOrientation && id <= kLayer) {
+    if (HIWORD(wParam) == CBN_SELCHANGE) {
+      const int row = static_cast<int>(GetComboCurSel(id));
+      if (id == kLayer)
+        m_lists.layers.selected = row;
+      else
+        m_lists.lists[CChoiceLists::kOrientation + (id - kOrientation)].selected = row;
+    }
+    return 1;
+  }
+  return -1;
+}
+
+int CChangeAttributeDlg::OnButton(int id) {
+  if (id != IDOK) return 1;
+  CAttribute* a = m_attribute;
+  char name[kFieldRoom] = "";
+  GetItemText(kName, name, sizeof name);
+  if (!*name) {
+    MsgBoxWarning(DialogText(kInvalidName).c_str(), m_hWnd);
+    return 0;
+  }
+  if (std::strchr(name, '=')) {
+    MsgBoxWarning(DialogText(kEqualSign).c_str(), m_hWnd);
+    return 0;
+  }
+  if (strcasecmp(name, a->GetName()) != 0) {
+    // Another name: the attribute becomes a new one of that name.
+    CAttribute fresh(name, a->GetValue() ? a->GetValue() : "");
+    a->CopyFrom(&fresh, 1);
+  }
+  char value[kFieldRoom] = "";
+  GetItemText(kValue, value, sizeof value);
+  a->SetValue(value);
+  if (m_owner) {
+    int status = 0;
+    const int message = m_owner->CheckAttributeValue(a, 0, &status);
+    if (!m_warned && (message || status)) {
+      m_warned = true;
+      MsgBoxWarning((DialogText(static_cast<UINT>(message ? message : status)) + DialogText(kContinueText)).c_str(),
+                    m_hWnd);
+      return 0;
+    }
+    // The user pressed OK again over the objection.
+    if (message) return 1;
+  }
+  char sizeText[32] = "";
+  GetItemText(kSize, sizeText, sizeof sizeText);
+  const int size = std::atoi(sizeText);
+  std::uint32_t flags = a->GetAttrFlags() & ~kInherited;
+  if (!m_owner) {
+    if (IsItemChecked(kChangeable) == BST_CHECKED)
+      flags |= CAttribute::kChangeable;
+    else
+      flags &= ~CAttribute::kChangeable;
+  }
+  a->SetAttrFlags(flags);
+  if (a->GetIndex() == CAttribute::WK_PROBEVAR || a->GetIndex() == CAttribute::WK_TAG)
+    a->SetFilterBits(a->GetFilterBits() | 1);
+
+  const int display = CheckedDisplay();
+  const int defaultLayer = DefaultAttributeLayer(a->GetName());
+  int layer = m_lists.GetSelectedLayer();
+  if (display != kNone && layer != defaultLayer) {
+    const bool wellKnown = (a->GetAttrFlags() & CAttribute::kWellKnown) != 0;
+    UINT question = 0;
+    if (wellKnown)
+      question = kPredefinedLayer;
+    else if (!IsFreeLayer(layer))
+      question = kSystemLayer;
+    if (question) {
+      const int answer = MsgBoxYesNoCancelId(question, kLayerCaption, m_hWnd, 0);
+      if (answer == MSGBOX_CANCEL) return 0;
+      if (answer == MSGBOX_NO) layer = defaultLayer;
+    }
+  }
+  int shown = 0, nameElement = 0;
+  switch (display) {
+    case kValueOnly: shown = layer; break;
+    case kNameOnly: nameElement = layer; break;
+    case kBoth: shown = nameElement = layer; break;
+    case kBothIfDefined:
+      shown = layer;
+      nameElement = DE_VALUEDEF;
+      break;
+    default: break;
+  }
+  const auto letter = [&](CChoiceLists::Kind kind) {
+    return static_cast<int>(CChoiceLists::LetterAt(kind, m_lists.lists[kind].selected));
+  };
+  a->SetDisplayProps(shown, nameElement, letter(CChoiceLists::kOrientation), letter(CChoiceLists::kHJustify),
+                     letter(CChoiceLists::kVJustify), size);
+  if (IsItemChecked(kKeepOrientation) == BST_CHECKED)
+    a->SetAttrFlags(a->GetAttrFlags() | kKeepRelative);
+  else
+    a->SetAttrFlags(a->GetAttrFlags() & ~kKeepRelative);
+  return 1;
+}
+
+int RunSingleAttributeDialog(CAttribute** attribute) {
+  if (!attribute || !*attribute) return IDCANCEL;
+  CChangeAttributeDlg dlg(*attribute, nullptr, nullptr, 0);
+  return dlg.Run(nullptr) == IDOK ? IDOK : IDCANCEL;
+}

@@ -1,0 +1,41 @@
+// The Change Attribute dialog ("DLGCHGA"): one attribute's name, value and
+// display (what is shown, on which layer, orientation, justification,
+// size), edited in place.
+#pragma once
+
+#include "schematic/dialogs/choice_lists.h"
+#include "schematic/dialogs/sch_dialog.h"
+
+class CAttribute;
+class CSchObject;
+class CSchPage;
+
+// The layer a name's attribute goes on by default: its well-known row's
+// display element, 1 for "pin", else 13.
+int DefaultAttributeLayer(const char* name);
+
+class CChangeAttributeDlg : public CSchDialog {
+ public:
+  // owner and page may be null; with an owner the changeable switch is
+  // fixed and the owner checks the new value.
+  CChangeAttributeDlg(CAttribute* attribute, CSchObject* owner, CSchPage* page, int flag);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kName = 301, kValue = 302, kSize = 303;
+  static constexpr int kValueOnly = 101, kNameOnly = 102, kBoth = 103, kBothIfDefined = 104, kNone = 105;
+  static constexpr int kOrientation = 401, kHJustify = 402, kVJustify = 403, kLayer = 404;
+  static constexpr int kChangeable = 201, kKeepOrientation = 204;
+
+ private:
+  // The display button of the checked "What to Display" button.
+  int CheckedDisplay() const;
+
+  CAttribute* m_attribute;
+  CSchObject* m_owner;
+  CSchPage* m_page;
+  int m_flag;
+  bool m_warned = false;
+  CChoiceLists m_lists;
+};
