@@ -1,5 +1,5 @@
-// The Change Attribute dialog, and the single-attribute dialog the placed
-// objects run through it.
+// The Change Attribute dialog, the single-attribute dialog the placed
+// objects run through it, and the Change Text dialog.
 #include "schematic/dialogs/attribute_display_dialogs.h"
 
 #include <strings.h>
@@ -15,6 +15,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/objects/text_item.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ constexpr UINT kEqualSign = 24701;        // "Attribute names can not have equal
 constexpr UINT kLayerCaption = 24741;     // "Change Attributes"
 constexpr UINT kPredefinedLayer = 24742;  // "This attribute normally goes on a predefined layer.  Override?"
 constexpr UINT kSystemLayer = 24743;      // "This layer is normally used for system attribute.  Use anyway?"
-constexpr UINT kContinueText = 24664;     // ".  Change attribute or press OK in dialog to continue"
+constexpr UINT kContinueText = 24664;
+constexpr UINT kTextRequired = 24744;     // "You must specify text.  To delete text, use Edit/Delete"     // ".  Change attribute or press OK in dialog to continue"
 constexpr std::uint32_t kInherited = 0x008;     // taken from the AKO base symbol
 constexpr std::uint32_t kKeepRelative = 0x100;  // keeps its orientation relative to the owner
 constexpr int kDefaultLayer = 13;
@@ -182,4 +184,67 @@ int RunSingleAttributeDialog(CAttribute** attribute) {
   if (!attribute || !*attribute) return IDCANCEL;
   CChangeAttributeDlg dlg(*attribute, nullptr, nullptr, 0);
   return dlg.Run(nullptr) == IDOK ? IDOK : IDCANCEL;
+}
+
+// ---- Change Text ----
+
+CChangeTextDlg::CChangeTextDlg(CTextItem* text, int readOnly) : m_text(text), m_readOnly(readOnly) {
+  SetTemplate("DLGCHGT");
+}
+
+int CChangeTextDlg::OnInitDialog() {
+  const char orientation = m_text->GetOrientationLetter() ? m_text->GetOrientationLetter() : 'h';
+  const char hAlign = m_text->GetHAlign() ? m_text->GetHAlign() : 'c';
+  const char vAlign = m_text->GetVAlign() ? m_text->GetVAlign() : 'n';
+  const int size = m_text->GetSize() > 0 ? m_text->GetSize() : 100;
+  LimitItemText(kText, kFieldRoom - 1);
+  SetItemText(kText, m_text->GetText() ? m_text->GetText() : "");
+  SetItemText(kSize, std::to_string(size).c_str());
+  m_lists.FillOrientations(this, orientation, kOrientation);
+  m_lists.FillHJustifications(this, hAlign, kHJustify);
+  m_lists.FillVJustifications(this, vAlign, kVJustify);
+  if (m_readOnly) {
+    for (int id : {static_cast<int>(IDOK), kText, kSize, kOrientation, kHJustify, kVJustify}) DisableItem(id);
+    return 0;
+  }
+  FocusItem(kText);
+  SelectAllText(kText);
+  return 0;
+}
+
+int CChangeTextDlg::OnCommand(int id, WPARAM wParam) {
+  if (id >= kOrientation && id <= kVJustify) {
+    if (HIWORD(wParam) == CBN_SELCHANGE)
+      m_lists.lists[CChoiceLists::kOrientation + (id - kOrientation)].selected = static_cast<int>(GetComboCurSel(id));
+    return 1;
+  }
+  return -1;
+}
+
+int CChangeTextDlg::OnButton(int id) {
+  if (id != IDOK || m_readOnly) return 1;
+  char text[kFieldRoom] = "";
+  GetItemText(kText, text, sizeof text);
+  bool blank = true;
+  for (const char* p = text; *p; ++p) blank = blank && (*p == ' ' || *p == '\t');
+  if (blank) {
+    MsgBoxWarning(DialogText(kTextRequired).c_str(), m_hWnd);
+    FocusItem(kText);
+    return 0;
+  }
+  char sizeText[32] = "";
+  GetItemText(kSize, sizeText, sizeof sizeText);
+  int size = std::atoi(sizeText);
+  if (size <= 0) size = 100;
+  const auto letter = [&](CChoiceLists::Kind kind) {
+    return static_cast<int>(CChoiceLists::LetterAt(kind, m_lists.lists[kind].selected));
+  };
+  const char* old = m_text->GetText() ? m_text->GetText() : "";
+  const bool changed = std::strcmp(old, text) != 0;
+  const CSchPoint at = *m_text->GetPosition();
+  // The element set again gives the item its element's font.
+  m_text->SetTextProps(m_text->GetElement(), at.x, at.y, letter(CChoiceLists::kOrientation),
+                       letter(CChoiceLists::kHJustify), letter(CChoiceLists::kVJustify), size,
+                       changed ? text : nullptr);
+  return 1;
 }

@@ -1,12 +1,14 @@
 // The Change Attribute dialog ("DLGCHGA"): one attribute's name, value and
 // display (what is shown, on which layer, orientation, justification,
-// size), edited in place.
+// size), edited in place; and the Change Text dialog ("DLGCHGT") of a free
+// text item.
 #pragma once
 
 #include "schematic/dialogs/choice_lists.h"
 #include "schematic/dialogs/sch_dialog.h"
 
 class CAttribute;
+class CTextItem;
 class CSchObject;
 class CSchPage;
 
@@ -37,5 +39,22 @@ class CChangeAttributeDlg : public CSchDialog {
   CSchPage* m_page;
   int m_flag;
   bool m_warned = false;
+  CChoiceLists m_lists;
+};
+
+class CChangeTextDlg : public CSchDialog {
+ public:
+  // readOnly: everything shown, nothing editable.
+  CChangeTextDlg(CTextItem* text, int readOnly);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kText = 301, kSize = 302;
+  static constexpr int kOrientation = 401, kHJustify = 402, kVJustify = 403;
+
+ private:
+  CTextItem* m_text;
+  int m_readOnly;
   CChoiceLists m_lists;
 };

@@ -12,6 +12,7 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -156,6 +157,40 @@ TEST_F(ChangeAttributeTest, AnOwnersObjectionIsShownOnceAndOkAgainCloses) {
                 "This label is already in use on the page.  Change attribute or press OK in dialog to continue"),
             std::string::npos);
   EXPECT_STREQ(a.GetValue(), "BAD");
+}
+
+TEST_F(ChangeAttributeTest, ChangeTextRefusesABlankTextAndStoresSize100ForZero) {
+  CTextItem item("Title");
+  std::string shown;
+  td::QueueDialogScript([&](HWND h) {
+    shown = Text(h, 301);
+    SetDlgItemText(h, 301, "   ");
+    Click(h, IDOK);
+    SetDlgItemText(h, 301, "New title");
+    SetDlgItemText(h, 302, "0");
+    SendDlgItemMessage(h, 402, CB_SETCURSEL, 2, 0);  // the third horizontal justification
+    dialog_test_support::Notify(h, 402, CBN_SELCHANGE);
+    Click(h, IDOK);
+  });
+  CChangeTextDlg dlg(&item, 0);
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(shown, "Title");
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("|You must specify text.  To delete text, use Edit/Delete"),
+            std::string::npos);
+  EXPECT_STREQ(item.GetText(), "New title");
+  EXPECT_EQ(item.GetSize(), 100);
+  EXPECT_EQ(item.GetHAlign(), CChoiceLists::LetterAt(CChoiceLists::kHJustify, 2));
+
+  // Read-only: OK cannot be pressed.
+  bool okEnabled = true;
+  td::QueueDialogScript([&](HWND h) {
+    okEnabled = IsEnabled(h, IDOK);
+    Click(h, IDCANCEL);
+  });
+  CChangeTextDlg shownOnly(&item, 1);
+  EXPECT_EQ(shownOnly.Run(nullptr), IDCANCEL);
+  EXPECT_FALSE(okEnabled);
 }
 
 }  // namespace attribute_display_dialogs_test
