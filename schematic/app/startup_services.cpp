@@ -22,7 +22,9 @@
 #include "schematic/app/combo_toolbars.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
@@ -64,6 +66,21 @@ constexpr unsigned kAutoPanTimer = 2;
 // The dialogs the Options menu's commands run.
 COptionsCommandDialogs& ProgramOptionsDialogs() {
   static COptionsCommandDialogs dialogs;
+  return dialogs;
+}
+
+// The dialogs of the Edit menu's selection commands.
+class CEditDialogs : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    if (templateName && std::strcmp(templateName, kGraphicsPropertiesDialog) == 0)
+      return RunGraphicsPropertiesDialog(record);
+    return IDCANCEL;
+  }
+};
+
+CEditDialogs& ProgramEditDialogs() {
+  static CEditDialogs dialogs;
   return dialogs;
 }
 
@@ -220,6 +237,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   CMainFrame::SetToolbarsDialog(RunFrameToolbarsDialog);
   CSimToolBar::SetMarkerColorDialog(RunMarkerColorDialog);
   CPartToolBar::SetRecentPartDialog(RunRecentPartDialog);
+  // Graphics Properties of the Edit menu.
+  SetEditCommandDialogs(&ProgramEditDialogs());
   InstallEditorConfigServices(true);
   return true;
 }
@@ -303,6 +322,7 @@ void CDrevnaApp::ShutDownServices() {
   CMainFrame::SetToolbarsDialog(nullptr);
   CSimToolBar::SetMarkerColorDialog(nullptr);
   CPartToolBar::SetRecentPartDialog(nullptr);
+  SetEditCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
   InstallEditorConfigServices(false);
   SetPictureImageLoader(nullptr);
