@@ -725,10 +725,12 @@ TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing)
     return std::string(v ? v : "(none)");
   };
   const int autoLabel = g_autoLabel.m_value;
-  // Without automatic numbering the label dialog asks (and, unanswered,
-  // is cancelled).
+  // Without automatic numbering the label dialog asks (here it is
+  // cancelled).
   g_autoLabel.m_value = 0;
   Select({port});
+  kstv::testdriver::QueueDialogScript(
+      [](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(commands.OnLabel(context), 1);
   EXPECT_EQ(labelOf(), "OLD");
   EXPECT_EQ(page->GetEditLevel(), 1);
@@ -781,6 +783,8 @@ TEST_F(EditCommands, LabelOnSegmentsLabelsTheirNetsInOneUndoStep) {
 
   g_autoLabel.m_value = 0;
   Select({segmentOf(Shown(page->GetWireList())[0])});
+  kstv::testdriver::QueueDialogScript(
+      [](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(commands.OnLabel(context), 1);
   g_autoLabel.m_value = autoLabel;
   EXPECT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
