@@ -226,15 +226,17 @@ TEST_F(AttributeListTest, AnUnsavedChangeAsksBeforeOk) {
 }
 
 TEST_F(AttributeListTest, ChangeDisplayReplacesTheCurrentAttributeWithTheEditedCopy) {
-  dialog_test_support::QueueAttributeValue("8");
   std::vector<std::string> lines;
-  ASSERT_EQ(Run([&](HWND h) {
-              ChooseLine(h, 401, AttrRow(h, "COST"));
-              Click(h, 502);
-              lines = ListLines(h, 401);
-              Click(h, IDOK);
-            }),
-            IDOK);
+  td::QueueDialogScript([&](HWND h) {
+    ChooseLine(h, 401, AttrRow(h, "COST"));
+    Click(h, 502);  // the Change Attribute dialog, answered below
+    lines = ListLines(h, 401);
+    Click(h, IDOK);
+  });
+  dialog_test_support::QueueAttributeValue("8");
+  CAttributeListDlg dlg(part.get(), nullptr, &list, "R1", 1);
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "a    COST=8");  // the replacement goes to the end of the list
   EXPECT_STREQ(GetAttrValueByName(&list, "COST", 0), "8");
   EXPECT_NE(FindAttrByName(&list, "COST", 0)->GetAttrFlags() & CAttribute::kUserValue, 0u);
