@@ -43,16 +43,11 @@ constexpr UINT kNoAddInInstance = 24704;            // "Attribute may be not add
 constexpr UINT kOnlyAnnotatedChange = 24705;        // "Only annotated attributes may be changed while ..."
 constexpr UINT kOnlyAnnotatedDelete = 24706;        // "Only annotated attributes may be deleted while ..."
 
-CAttribute* AttrAt(CPtrDListNode* n) { return n ? static_cast<CAttribute*>(n->data) : nullptr; }
+CAttribute* AttrAt(CPtrDListNode* n) { return AttributeOf(n); }
 bool IsChangeable(const CAttribute* a) { return (a->GetAttrFlags() & CAttribute::kChangeable) != 0; }
 bool IsSystem(const CAttribute* a) { return (a->GetAttrFlags() & CAttribute::kWellKnown) != 0; }
 bool IsLocal(const CAttribute* a) { return (a->GetAttrFlags() & CAttribute::kInstance) != 0; }
 const char* ValueOf(const CAttribute* a) { return a && a->GetValue() ? a->GetValue() : ""; }
-CAttribute* AttrAtIndex(CPtrDList* list, int index) {
-  CPtrDListNode* n = list ? list->GetHead() : nullptr;
-  for (int i = 0; n && i < index; ++i) n = n->next;
-  return AttrAt(n);
-}
 
 void Warn(UINT id, HWND owner) { MsgBoxWarning(DialogText(id).c_str(), owner); }
 
@@ -63,6 +58,14 @@ void MakeLocal(CAttribute* a) {
 }
 
 }  // namespace
+
+CAttribute* AttributeOf(CPtrDListNode* node) { return node ? static_cast<CAttribute*>(node->data) : nullptr; }
+
+CAttribute* AttributeAt(CPtrDList* list, int index) {
+  CPtrDListNode* n = list ? list->GetHead() : nullptr;
+  for (int i = 0; n && i < index; ++i) n = n->next;
+  return AttributeOf(n);
+}
 
 CAttributeListDlg::CAttributeListDlg(CSchObject* owner, CSchPage* page, CPtrDList* list, const char* title,
                                      int filtered)
@@ -176,7 +179,7 @@ int CAttributeListDlg::OnInitDialog() {
   } else {
     HideItem(kShowNonChangeable);
     HideItem(kShowSystem);
-    m_current = AttrAtIndex(m_list, m_index);
+    m_current = AttributeAt(m_list, m_index);
   }
   // No object offers a list of attribute names: the name is typed.
   m_nameTyped = 1;
@@ -495,7 +498,7 @@ int CAttributeListDlg::OnButton(int id) {
         return 1;
       }
       m_index = row == LB_ERR ? 0 : static_cast<int>(row);
-      if (!m_filtered) m_current = AttrAtIndex(m_list, m_index);
+      if (!m_filtered) m_current = AttributeAt(m_list, m_index);
       ShowCurrent();
       return 1;
     }

@@ -16,6 +16,7 @@
 class CAttribute;
 class CBoolSetting;
 class CPtrDList;
+struct CPtrDListNode;
 class CSchObject;
 class CSchPage;
 
@@ -23,6 +24,11 @@ class CSchPage;
 // non-changeable ("attrshownonchange") attributes; both on by default.
 extern CBoolSetting g_attrShowSystem;
 extern CBoolSetting g_attrShowNonChange;
+
+// The attribute of a list node (null for none), and the attribute at a
+// position of a list (null past its end).
+CAttribute* AttributeOf(CPtrDListNode* node);
+CAttribute* AttributeAt(CPtrDList* list, int index);
 
 class CAttributeListDlg : public CSchDialog {
  public:

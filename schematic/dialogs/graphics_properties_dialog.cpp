@@ -7,6 +7,7 @@
 #include "platform/window/window.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/dialogs/toolbar_dialogs.h"
 
 namespace {
 
@@ -23,26 +24,6 @@ void FillColors(CColorCombo* combo) {
 }
 
 void Select(CWnd& combo, int index) { combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)); }
-
-// A box placed over a placeholder of the template (the placeholder goes).
-BOOL ReplacePlaceholder(CWnd* dialog, int placeholderId, int id, CColorCombo* combo) {
-  HWND placeholder = ::GetDlgItem(dialog->m_hWnd, placeholderId);
-  RECT rect{0, 0, 90, 12};
-  if (placeholder) {
-    ::GetWindowRect(placeholder, &rect);
-    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-    ::ScreenToClient(dialog->m_hWnd, &corners[0]);
-    ::ScreenToClient(dialog->m_hWnd, &corners[1]);
-    rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-    ::DestroyWindow(placeholder);
-  }
-  rect.bottom = rect.top + 8 * (rect.bottom - rect.top);
-  constexpr DWORD kStyle =
-      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_DROPDOWNLIST;
-  return combo->CreateEx(0, "ComboBox", nullptr, kStyle, rect.left, rect.top, rect.right - rect.left,
-                         rect.bottom - rect.top, dialog->m_hWnd,
-                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)));
-}
 
 }  // namespace
 
@@ -73,9 +54,9 @@ BOOL CGraphicsPropDlg::OnInitDialog() {
   ::SetDlgItemText(m_hWnd, kLayers, m_layerNames.c_str());
   m_color.SubclassDlgItem(kColor, this);
   FillColors(&m_color);
-  ReplacePlaceholder(this, kWidthPlace, kWidth, &m_width);
+  CreateComboOverPlaceholder(this, kWidthPlace, kWidth, 8, &m_width);
   m_width.AddLineWidths();
-  ReplacePlaceholder(this, kStylePlace, kStyle, &m_style);
+  CreateComboOverPlaceholder(this, kStylePlace, kStyle, 8, &m_style);
   m_style.AddLineStyles();
   m_fill.SubclassDlgItem(kFill, this);
   FillColors(&m_fill);

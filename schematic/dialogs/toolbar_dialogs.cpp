@@ -39,25 +39,30 @@ BOOL CToolbarsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---- Marker Color ----
 
-BOOL CMarkerColorDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  HWND placeholder = ::GetDlgItem(m_hWnd, kBox);
+BOOL CreateComboOverPlaceholder(CWnd* dialog, int placeholderId, int id, int heightFactor, CWnd* combo) {
+  HWND placeholder = ::GetDlgItem(dialog->m_hWnd, placeholderId);
   RECT rect{0, 0, 120, 20};
   if (placeholder) {
     ::GetWindowRect(placeholder, &rect);
     POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-    ::ScreenToClient(m_hWnd, &corners[0]);
-    ::ScreenToClient(m_hWnd, &corners[1]);
+    ::ScreenToClient(dialog->m_hWnd, &corners[0]);
+    ::ScreenToClient(dialog->m_hWnd, &corners[1]);
     rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     ::DestroyWindow(placeholder);
   }
-  // The box with its list dropped down is nine times as tall as the
-  // placeholder.
-  rect.bottom = rect.top + 9 * (rect.bottom - rect.top);
+  rect.bottom = rect.top + heightFactor * (rect.bottom - rect.top);
   constexpr DWORD kStyle =
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_DROPDOWNLIST;
-  m_box.CreateEx(0, "ComboBox", nullptr, kStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                 m_hWnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kBox)));
+  return combo->CreateEx(0, "ComboBox", nullptr, kStyle, rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top, dialog->m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)));
+}
+
+BOOL CMarkerColorDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The box with its list dropped down is nine times as tall as the
+  // placeholder.
+  CreateComboOverPlaceholder(this, kBox, kBox, 9, &m_box);
   m_box.FillDefault();
   m_box.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(selection));
   return TRUE;

@@ -20,6 +20,11 @@ class CToolbarSwitches {
   virtual void ShowToolbar(int position, bool show) = 0;
 };
 
+// Makes combo, an owner-drawn drop-down list with id, over the place of
+// the dialog's control placeholderId (which goes), its dropped-down height
+// heightFactor times the placeholder's.
+BOOL CreateComboOverPlaceholder(CWnd* dialog, int placeholderId, int id, int heightFactor, CWnd* combo);
+
 class CToolbarsDlg : public CDialog {
  public:
   static constexpr UINT kTemplate = 152;

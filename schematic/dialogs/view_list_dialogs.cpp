@@ -28,12 +28,6 @@ constexpr UINT kBrowseFilter = 24712;     // "Schematic Files (*.sch)|*.sch|DSL 
 constexpr int kFieldRoom = 1024;
 constexpr char kDefaultView[] = "DEFAULT";
 
-CAttribute* AttrAt(CPtrDListNode* n) { return n ? static_cast<CAttribute*>(n->data) : nullptr; }
-CAttribute* AttrAtIndex(CPtrDList* list, int index) {
-  CPtrDListNode* n = list ? list->GetHead() : nullptr;
-  for (int i = 0; n && i < index; ++i) n = n->next;
-  return AttrAt(n);
-}
 
 // Whether the programmable-logic synthesis tool is configured.
 bool SynthesisToolConfigured() {
@@ -46,14 +40,14 @@ bool SynthesisToolConfigured() {
 // Copies of list's entries, each the list's own (local) entry.
 void CopyEntries(const CPtrDList& from, CPtrDList* to) {
   for (CPtrDListNode* n = from.GetHead(); n; n = n->next) {
-    CAttribute* copy = AttrAt(n)->CloneAttribute();
+    CAttribute* copy = AttributeOf(n)->CloneAttribute();
     copy->SetAttrFlags(copy->GetAttrFlags() | CAttribute::kInstance);
     to->AddTail(copy);
   }
 }
 
 void DeleteEntries(CPtrDList* list) {
-  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete AttrAt(n);
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete AttributeOf(n);
   list->RemoveAll();
 }
 
@@ -145,7 +139,7 @@ CSelectViewDlg::CSelectViewDlg(CPtrDList* entries, const char* title) : CViewLis
 void CSelectViewDlg::ShowCurrent() {
   if (m_index >= m_lines) m_index = m_lines > 0 ? m_lines - 1 : 0;
   if (m_index < 0) m_index = 0;
-  m_current = m_lines > 0 ? AttrAtIndex(m_list, m_index) : nullptr;
+  m_current = m_lines > 0 ? AttributeAt(m_list, m_index) : nullptr;
   const char* value = m_current && m_current->GetValue() ? m_current->GetValue() : "";
   if (m_current && std::strcmp(value, "*") != 0)
     EnableItem(IDOK);

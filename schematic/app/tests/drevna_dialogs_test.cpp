@@ -90,10 +90,7 @@ class DrevnaDialogs : public ::testing::Test {
     dir_.write("windows/kstv.ini", "[Tornvik]\n");
     setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
     dir_.write("print/.keep", "");
-    dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
-    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
-    dir_.write("libraries/symbols.slb",
-               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    drevna_program::WriteThreePagesExample(dir_);
     bool started = false;
     app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
     ASSERT_TRUE(started);
