@@ -25,6 +25,7 @@
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/find_commands.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
+#include "schematic/dialogs/text_properties_dialog.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
@@ -75,6 +76,7 @@ class CEditDialogs : public CCommandDialogs {
   int RunDialog(const char* templateName, CDialogRecord* record) override {
     if (templateName && std::strcmp(templateName, kGraphicsPropertiesDialog) == 0)
       return RunGraphicsPropertiesDialog(record);
+    if (templateName && std::strcmp(templateName, kTextPropertiesDialog) == 0) return RunTextPropertiesDialog(record);
     return IDCANCEL;
   }
 };

@@ -752,6 +752,9 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
     const int layer = item->GetDisplayElement();
     if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
       layers.push_back(layer);
+      // The text dialog lists its layers with commas, the graphics one
+      // without a separator.
+      if (texts && !record.layerNames.empty()) record.layerNames += ",";
       record.layerNames += static_cast<const char*>(GetDisplayMap().GetItem(layer).m_name);
     }
   }

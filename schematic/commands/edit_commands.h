@@ -24,7 +24,8 @@ struct CGraphicsPropertiesRecord : CDialogRecord {
   std::uint32_t mask = 0;
   int textBoxes = 0;
   // In: the defaults of the selected graphics' display layers (the bits
-  // where every layer agrees in layerMask) and their names. Out: the
+  // where every layer agrees in layerMask) and their names (joined with
+  // "," for text boxes). Out: the
   // properties that follow their layer's default again.
   CDisplayAttrs layerDefaults;
   std::uint32_t layerMask = kAttrAllInherited;

@@ -14,18 +14,17 @@ namespace {
 constexpr UINT kNoneText = 23955;  // "None"
 constexpr std::uint32_t kShownBits = kAttrLineColor | kAttrLineWidth | kAttrLineStyle | kAttrArrowBits | kAttrFill |
                                      kAttrFillColor;
-// The value of the colour boxes' "None" entry.
-constexpr std::int32_t kNoColor = -1;
-
-void FillColors(CColorCombo* combo) {
-  combo->Clear();
-  combo->AddItem(kNoColor, DialogText(kNoneText).c_str(), kPickerText);
-  combo->AddStandardColors();
-}
+constexpr std::int32_t kNoColor = kNoColorChoice;
 
 void Select(CWnd& combo, int index) { combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)); }
 
 }  // namespace
+
+void FillColorChoices(CColorCombo* combo) {
+  combo->Clear();
+  combo->AddItem(kNoColorChoice, DialogText(kNoneText).c_str(), kPickerText);
+  combo->AddStandardColors();
+}
 
 CGraphicsPropDlg::CGraphicsPropDlg(const CDisplayAttrs& current, std::uint32_t commonMask,
                                    const CDisplayAttrs& layerDefaults, std::uint32_t layerMask,
@@ -53,13 +52,13 @@ BOOL CGraphicsPropDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   ::SetDlgItemText(m_hWnd, kLayers, m_layerNames.c_str());
   m_color.SubclassDlgItem(kColor, this);
-  FillColors(&m_color);
+  FillColorChoices(&m_color);
   CreateComboOverPlaceholder(this, kWidthPlace, kWidth, 8, &m_width);
   m_width.AddLineWidths();
   CreateComboOverPlaceholder(this, kStylePlace, kStyle, 8, &m_style);
   m_style.AddLineStyles();
   m_fill.SubclassDlgItem(kFill, this);
-  FillColors(&m_fill);
+  FillColorChoices(&m_fill);
   if (!m_fillable) m_fill.EnableWindow(FALSE);
   m_arrowStyle.Attach(::GetDlgItem(m_hWnd, kArrowStyle));
   m_arrowType.Attach(::GetDlgItem(m_hWnd, kArrowType));

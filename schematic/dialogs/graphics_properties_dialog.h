@@ -13,6 +13,11 @@
 #include "schematic/render/color_picker.h"
 #include "schematic/render/display_attrs.h"
 
+// The colour boxes of the property dialogs: "None" (this value) and the
+// sixteen standard colours.
+constexpr std::int32_t kNoColorChoice = -1;
+void FillColorChoices(CColorCombo* combo);
+
 class CGraphicsPropDlg : public CDialog {
  public:
   static constexpr UINT kTemplate = 158;
