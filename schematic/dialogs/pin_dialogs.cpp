@@ -228,15 +228,19 @@ void CChangePinDlg::SetPinAttribute(int index, const std::string& value, bool cr
 
 int CChangePinDlg::OnButton(int id) {
   if (id != IDOK) return 1;
+  return StorePin() ? 1 : 0;
+}
+
+bool CChangePinDlg::StorePin() {
   char name[kNameRoom] = "";
   GetItemText(kPinName, name, sizeof name);
   if (!*name) {
     MsgBoxWarning(DialogText(kNameRequired).c_str(), m_hWnd);
-    return 0;
+    return false;
   }
   if (const int message = CheckNetName(name)) {
     MsgBoxWarning(DialogText(static_cast<UINT>(message)).c_str(), m_hWnd);
-    return 0;
+    return false;
   }
   if (std::strcmp(name, m_pin->GetName()) != 0) {
     if (m_symbol) m_symbol->SetIpinAttribute(m_pin->GetName(), nullptr, true);
@@ -270,5 +274,83 @@ int CChangePinDlg::OnButton(int id) {
   const CSchPoint at = *text->GetPosition();
   text->SetTextProps(m_row.nameShown ? kNameElement : 0, at.x, at.y, text->GetOrientationLetter(),
                      Chosen(CChoiceLists::kHJustify), Chosen(CChoiceLists::kVJustify), size, nullptr);
-  return 1;
+  return true;
+}
+
+// ---- Pin List ----
+
+namespace {
+constexpr int kPinList = 407;
+}  // namespace
+
+CPinListDlg::CPinListDlg(const std::vector<CSymbolPin*>& pins, CSymbol* symbol)
+    : CChangePinDlg(pins.empty() ? nullptr : pins.front(), symbol, 1), m_pins(pins) {
+  SetTemplate("DLGPLIST");
+  for (CSymbolPin* pin : m_pins) {
+    CAttribute* net = pin->IsHidden() && symbol ? symbol->FindIpinAttribute(pin->GetName()) : nullptr;
+    m_entryNets.push_back(net && net->GetValue() ? net->GetValue() : "");
+  }
+}
+
+void CPinListDlg::FillNames() {
+  SendDlgItemMessage(m_hWnd, kPinList, LB_RESETCONTENT, 0, 0);
+  for (CSymbolPin* pin : m_pins) AddListString(kPinList, pin->GetName());
+  if (!m_pins.empty()) SetListCurSel(kPinList, m_index);
+}
+
+void CPinListDlg::ShowPin(int index) {
+  m_index = index;
+  m_pin = m_pins[static_cast<size_t>(index)];
+  m_lists.FillPinEditor(m_pin, m_symbol, this, &m_row, 1);
+  // The symbol attributes dialog is not part of this editor yet.
+  DisableItem(kPinAttributes);
+}
+
+int CPinListDlg::OnInitDialog() {
+  FillNames();
+  if (m_pins.empty()) {
+    DisableItem(IDOK);
+    return 1;
+  }
+  ShowPin(0);
+  FocusItem(kPinName);
+  return 0;
+}
+
+int CPinListDlg::OnCommand(int id, WPARAM wParam) {
+  if (id == kPinList) {
+    if (HIWORD(wParam) == LBN_SELCHANGE) {
+      const LRESULT row = GetListCurSel(kPinList);
+      const int chosen = row == LB_ERR ? m_index : static_cast<int>(row);
+      if (chosen != m_index) {
+        if (StorePin()) {
+          m_index = chosen;
+          FillNames();
+          ShowPin(chosen);
+        } else {
+          SetListCurSel(kPinList, m_index);
+        }
+      }
+    }
+    return 1;
+  }
+  if (id == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
+    PutBackNets();
+    return -1;
+  }
+  return CChangePinDlg::OnCommand(id, wParam);
+}
+
+void CPinListDlg::PutBackNets() {
+  if (!m_symbol) return;
+  for (size_t i = 0; i < m_pins.size() && static_cast<int>(i) < m_symbol->GetPinCount(); ++i) {
+    CSymbolPin* copy = m_pins[i];
+    CSymbolPin* original = m_symbol->GetPin(static_cast<int>(i));
+    if (std::strcmp(copy->GetName(), original->GetName()) != 0 && copy->IsHidden())
+      m_symbol->SetIpinAttribute(copy->GetName(), nullptr, true);
+    if (!original->IsHidden())
+      m_symbol->SetIpinAttribute(original->GetName(), nullptr, true);
+    else
+      m_symbol->SetIpinAttribute(original->GetName(), m_entryNets[i].c_str(), false);
+  }
 }

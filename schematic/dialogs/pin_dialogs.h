@@ -61,7 +61,10 @@ class CChangePinDlg : public CSchDialog {
   int OnCommand(int id, WPARAM wParam) override;
   int OnButton(int id) override;
 
- private:
+ protected:
+  // Stores the fields into the pin: false after the warning of a refused
+  // name (nothing stored).
+  bool StorePin();
   char Chosen(CChoiceLists::Kind kind) const;
   void SetPinAttribute(int index, const std::string& value, bool createWhenMissing);
 
@@ -70,4 +73,25 @@ class CChangePinDlg : public CSchDialog {
   int m_fullEdit;
   CChoiceLists m_lists;
   CPinEditorRow m_row;
+};
+
+// "Pin List" ("DLGPLIST"): the pins of a symbol walked through in a list,
+// each edited as in Change Pin; the fields are stored before another pin
+// is shown and on OK. It works on copies of the symbol's pins (the caller
+// takes them back after OK); the hidden pins' nets are the symbol's own
+// attributes, written as the pins are stored, so Cancel puts them back.
+class CPinListDlg : public CChangePinDlg {
+ public:
+  CPinListDlg(const std::vector<CSymbolPin*>& pins, CSymbol* symbol);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+
+ private:
+  void FillNames();
+  void ShowPin(int index);
+  void PutBackNets();
+
+  std::vector<CSymbolPin*> m_pins;
+  std::vector<std::string> m_entryNets;  // each hidden pin's net on entry
+  int m_index = 0;
 };

@@ -160,5 +160,67 @@ TEST_F(PinErcTest, ChangePinStoresSizeFloatAndNumberAndRefusesBadNames) {
   }
 }
 
+// Pin List on copies of the pins, as the symbol editor hands them over; B
+// is hidden on the net VCC.
+class PinListTest : public PinErcTest {
+ protected:
+  void SetUp() override {
+    PinErcTest::SetUp();
+    symbol->GetPin(1)->SetHidden(1);
+    symbol->SetIpinAttribute("B", "VCC", false);
+    for (CSymbolPin* pin : pins) copies.emplace_back(pin->Clone());
+    for (auto& c : copies) raw.push_back(c.get());
+  }
+  std::string Net(const char* pin) {
+    CAttribute* a = symbol->FindIpinAttribute(pin);
+    return a ? (a->GetValue() ? a->GetValue() : "") : "<none>";
+  }
+  std::vector<std::unique_ptr<CSymbolPin>> copies;
+  std::vector<CSymbolPin*> raw;
+};
+
+TEST_F(PinListTest, EachPinIsStoredBeforeTheNextAndABlankInANameIsRefused) {
+  std::vector<std::string> names;
+  std::string shownNet;
+  int rowAfterRefusal = -1;
+  td::QueueDialogScript([&](HWND h) {
+    names = ListLines(h, 407);
+    SetDlgItemText(h, 302, "abc");
+    SetDlgItemText(h, 301, "A X");
+    dialog_test_support::ChooseLine(h, 407, 1);  // refused: the list stays on A
+    rowAfterRefusal = static_cast<int>(SendDlgItemMessage(h, 407, LB_GETCURSEL, 0, 0));
+    SetDlgItemText(h, 301, "A");
+    dialog_test_support::ChooseLine(h, 407, 1);
+    shownNet = Text(h, 303);
+    SetDlgItemText(h, 302, "0");
+    Click(h, IDOK);
+  });
+  CPinListDlg dlg(raw, symbol.get());
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(rowAfterRefusal, 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("|Blanks are not allowed"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(shownNet, "VCC");
+  EXPECT_EQ(raw[0]->GetNameText()->GetSize(), 100) << "\"abc\" stores 100";
+  EXPECT_EQ(raw[1]->GetNameText()->GetSize(), 100) << "0 stores 100";
+}
+
+TEST_F(PinListTest, RenamingAHiddenPinMovesItsNetAndCancelPutsTheOldOneBack) {
+  std::string afterStore;
+  td::QueueDialogScript([&](HWND h) {
+    dialog_test_support::ChooseLine(h, 407, 1);
+    SetDlgItemText(h, 301, "B2");
+    dialog_test_support::ChooseLine(h, 407, 0);  // stores B2
+    afterStore = Net("B2") + "/" + Net("B");
+    Click(h, IDCANCEL);
+  });
+  CPinListDlg dlg(raw, symbol.get());
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(afterStore, "VCC/<none>");
+  EXPECT_EQ(Net("B2"), "<none>");
+  EXPECT_EQ(Net("B"), "VCC");
+}
+
 }  // namespace pin_dialogs_test
 }  // namespace
