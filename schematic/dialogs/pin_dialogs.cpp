@@ -323,9 +323,11 @@ int CPinListDlg::OnCommand(int id, WPARAM wParam) {
       const LRESULT row = GetListCurSel(kPinList);
       const int chosen = row == LB_ERR ? m_index : static_cast<int>(row);
       if (chosen != m_index) {
+        const std::string before = m_pin->GetName();
         if (StorePin()) {
           m_index = chosen;
-          FillNames();
+          // A renamed pin shows its new name in the list.
+          if (before != m_pin->GetName()) FillNames();
           ShowPin(chosen);
         } else {
           SetListCurSel(kPinList, m_index);
