@@ -42,6 +42,40 @@ int DefaultAttributeLayer(const char* name) {
   return strcasecmp(name, "pin") == 0 ? 1 : kDefaultLayer;
 }
 
+int ConfirmAttributeLayer(CAttribute* a, int layer, HWND owner) {
+  const int defaultLayer = DefaultAttributeLayer(a->GetName());
+  if (layer == defaultLayer) return layer;
+  UINT question = 0;
+  if (a->GetAttrFlags() & CAttribute::kWellKnown)
+    question = kPredefinedLayer;
+  else if (!IsFreeLayer(layer))
+    question = kSystemLayer;
+  if (!question) return layer;
+  const int answer = MsgBoxYesNoCancelId(question, kLayerCaption, owner, 0);
+  if (answer == MSGBOX_CANCEL) return -1;
+  return answer == MSGBOX_NO ? defaultLayer : layer;
+}
+
+int DisplayButtonOf(int shown, int nameElement) {
+  if (nameElement == DE_VALUEDEF) return CChangeAttributeDlg::kBothIfDefined;
+  if (nameElement != 0) return shown != 0 ? CChangeAttributeDlg::kBoth : CChangeAttributeDlg::kNameOnly;
+  return shown != 0 ? CChangeAttributeDlg::kValueOnly : CChangeAttributeDlg::kNone;
+}
+
+void DisplayElementsOf(int button, int layer, int* shown, int* nameElement) {
+  *shown = *nameElement = 0;
+  switch (button) {
+    case CChangeAttributeDlg::kValueOnly: *shown = layer; break;
+    case CChangeAttributeDlg::kNameOnly: *nameElement = layer; break;
+    case CChangeAttributeDlg::kBoth: *shown = *nameElement = layer; break;
+    case CChangeAttributeDlg::kBothIfDefined:
+      *shown = layer;
+      *nameElement = DE_VALUEDEF;
+      break;
+    default: break;
+  }
+}
+
 CChangeAttributeDlg::CChangeAttributeDlg(CAttribute* attribute, CSchObject* owner, CSchPage* page, int flag)
     : m_attribute(attribute), m_owner(owner), m_page(page), m_flag(flag) {
   SetTemplate("DLGCHGA");
@@ -57,14 +91,7 @@ int CChangeAttributeDlg::OnInitDialog() {
   SetItemText(kSize, std::to_string(size > 0 ? size : 100).c_str());
   if (a->GetAttrFlags() & CAttribute::kChangeable) CheckItem(kChangeable);
   if (a->GetAttrFlags() & kKeepRelative) CheckItem(kKeepOrientation);
-  int button = kNone;
-  if (nameElement == DE_VALUEDEF)
-    button = kBothIfDefined;
-  else if (nameElement != 0)
-    button = shown != 0 ? kBoth : kNameOnly;
-  else if (shown != 0)
-    button = kValueOnly;
-  CheckRadioButton(m_hWnd, kValueOnly, kNone, button);
+  CheckRadioButton(m_hWnd, kValueOnly, kNone, DisplayButtonOf(shown, nameElement));
   m_lists.FillOrientations(this, orientation, kOrientation);
   m_lists.FillHJustifications(this, hAlign, kHJustify);
   m_lists.FillVJustifications(this, vAlign, kVJustify);
@@ -142,32 +169,10 @@ int CChangeAttributeDlg::OnButton(int id) {
     a->SetFilterBits(a->GetFilterBits() | 1);
 
   const int display = CheckedDisplay();
-  const int defaultLayer = DefaultAttributeLayer(a->GetName());
-  int layer = m_lists.GetSelectedLayer();
-  if (display != kNone && layer != defaultLayer) {
-    const bool wellKnown = (a->GetAttrFlags() & CAttribute::kWellKnown) != 0;
-    UINT question = 0;
-    if (wellKnown)
-      question = kPredefinedLayer;
-    else if (!IsFreeLayer(layer))
-      question = kSystemLayer;
-    if (question) {
-      const int answer = MsgBoxYesNoCancelId(question, kLayerCaption, m_hWnd, 0);
-      if (answer == MSGBOX_CANCEL) return 0;
-      if (answer == MSGBOX_NO) layer = defaultLayer;
-    }
-  }
+  const int layer = display == kNone ? 0 : ConfirmAttributeLayer(a, m_lists.GetSelectedLayer(), m_hWnd);
+  if (layer < 0) return 0;
   int shown = 0, nameElement = 0;
-  switch (display) {
-    case kValueOnly: shown = layer; break;
-    case kNameOnly: nameElement = layer; break;
-    case kBoth: shown = nameElement = layer; break;
-    case kBothIfDefined:
-      shown = layer;
-      nameElement = DE_VALUEDEF;
-      break;
-    default: break;
-  }
+  DisplayElementsOf(display, layer, &shown, &nameElement);
   const auto letter = [&](CChoiceLists::Kind kind) {
     return static_cast<int>(CChoiceLists::LetterAt(kind, m_lists.lists[kind].selected));
   };

@@ -16,6 +16,15 @@ class CSchPage;
 // display element, 1 for "pin", else 13.
 int DefaultAttributeLayer(const char* name);
 
+// The layer question of an attribute shown on layer rather than its
+// default one ("Change Attributes"): the layer to use (the default after
+// No), -1 after Cancel.
+int ConfirmAttributeLayer(CAttribute* a, int layer, HWND owner);
+// The "What to Display" button of a value and a name display element, and
+// the two elements of a button on layer.
+int DisplayButtonOf(int shown, int nameElement);
+void DisplayElementsOf(int button, int layer, int* shown, int* nameElement);
+
 class CChangeAttributeDlg : public CSchDialog {
  public:
   // owner and page may be null; with an owner the changeable switch is
