@@ -16,6 +16,9 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/text_item.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -27,6 +30,10 @@ constexpr UINT kPredefinedLayer = 24742;  // "This attribute normally goes on a 
 constexpr UINT kSystemLayer = 24743;      // "This layer is normally used for system attribute.  Use anyway?"
 constexpr UINT kContinueText = 24664;
 constexpr UINT kTextRequired = 24744;     // "You must specify text.  To delete text, use Edit/Delete"     // ".  Change attribute or press OK in dialog to continue"
+constexpr UINT kNoSuchAttribute = 24745;  // "There is no attribute of that name in the list"
+constexpr UINT kAkoNotDeleted = 24746;    // "This is an AKO attribute and can be overridden, but not deleted"
+constexpr UINT kSaveCaption = 23849;      // "Save"
+constexpr UINT kSaveQuestion = 24700;     // "Save changes to current attribute?"
 constexpr std::uint32_t kInherited = 0x008;     // taken from the AKO base symbol
 constexpr std::uint32_t kKeepRelative = 0x100;  // keeps its orientation relative to the owner
 constexpr int kDefaultLayer = 13;
@@ -252,4 +259,202 @@ int CChangeTextDlg::OnButton(int id) {
                        letter(CChoiceLists::kHJustify), letter(CChoiceLists::kVJustify), size,
                        changed ? text : nullptr);
   return 1;
+}
+
+// ---- Attributes of a symbol ----
+
+CSymbolAttributeDlg::CSymbolAttributeDlg(CSymbolAttributeRecord* record, CSymbol* akoBase)
+    : m_record(record), m_base(akoBase) {
+  SetTemplate("DLGALIST");
+}
+
+void CSymbolAttributeDlg::FillList() {
+  CWaitShape wait;
+  SendDlgItemMessage(m_hWnd, kList, LB_RESETCONTENT, 0, 0);
+  for (CPtrDListNode* n = m_record->list ? m_record->list->GetHead() : nullptr; n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    AddListString(kList, (std::string(a->GetName()) + "=" + (a->GetValue() ? a->GetValue() : "")).c_str());
+  }
+}
+
+int CSymbolAttributeDlg::OnInitDialog() {
+  SetItemText(kSize, std::to_string(m_record->defaultSize).c_str());
+  CheckItem(kChangeable);
+  CheckRadioButton(m_hWnd, CChangeAttributeDlg::kValueOnly, CChangeAttributeDlg::kNone, CChangeAttributeDlg::kNone);
+  FillList();
+  m_lists.FillOrientations(this, m_record->orientation, kOrientation);
+  m_lists.FillHJustifications(this, m_record->hAlign, kHJustify);
+  m_lists.FillVJustifications(this, m_record->vAlign, kVJustify);
+  // Nothing chosen yet: the record's letters stand until a line is shown.
+  for (int id : {kOrientation, kHJustify, kVJustify}) SetComboCurSel(id, -1);
+  m_lists.FillLayers(this, kDefaultLayer, kLayer);
+  FocusItem(kName);
+  return 0;
+}
+
+char CSymbolAttributeDlg::Letter(CChoiceLists::Kind kind) const {
+  const char letter = CChoiceLists::LetterAt(kind, m_lists.lists[kind].selected);
+  if (letter) return letter;
+  return kind == CChoiceLists::kOrientation ? m_record->orientation
+         : kind == CChoiceLists::kHJustify  ? m_record->hAlign
+                                            : m_record->vAlign;
+}
+
+int CSymbolAttributeDlg::CheckedDisplay() const {
+  for (int id = CChangeAttributeDlg::kValueOnly; id <= CChangeAttributeDlg::kNone; ++id)
+    if (IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED) return id;
+  return CChangeAttributeDlg::kNone;
+}
+
+void CSymbolAttributeDlg::Show(CAttribute* a) {
+  int shown = 0, nameElement = 0, size = 100;
+  char orientation = 'h', hAlign = 'l', vAlign = 'n';
+  a->GetDisplayProps(&shown, &nameElement, &orientation, &hAlign, &vAlign, &size);
+  SetItemText(kName, a->GetName());
+  SetItemText(kValue, a->GetValue() ? a->GetValue() : "");
+  SetItemText(kSize, std::to_string(size).c_str());
+  CheckRadioButton(m_hWnd, CChangeAttributeDlg::kValueOnly, CChangeAttributeDlg::kNone,
+                   DisplayButtonOf(shown, nameElement));
+  (a->GetAttrFlags() & kKeepRelative) ? CheckItem(kKeepOrientation) : UncheckItem(kKeepOrientation);
+  (a->GetAttrFlags() & CAttribute::kChangeable) ? CheckItem(kChangeable) : UncheckItem(kChangeable);
+  m_lists.FillLayers(this, shown != 0 ? shown : DefaultAttributeLayer(a->GetName()), kLayer);
+  m_lists.FillOrientations(this, orientation, kOrientation);
+  m_lists.FillHJustifications(this, hAlign, kHJustify);
+  m_lists.FillVJustifications(this, vAlign, kVJustify);
+}
+
+std::string CSymbolAttributeDlg::FieldName() {
+  char name[kFieldRoom] = "";
+  GetItemText(kName, name, sizeof name);
+  if (char* blank = std::strchr(name, ' ')) *blank = '\0';
+  return name;
+}
+
+bool CSymbolAttributeDlg::Differs(CAttribute* a) {
+  char value[kFieldRoom] = "", size[32] = "";
+  GetItemText(kValue, value, sizeof value);
+  GetItemText(kSize, size, sizeof size);
+  int shown = 0, nameElement = 0, stored = 100;
+  char orientation = 'h', hAlign = 'l', vAlign = 'n';
+  a->GetDisplayProps(&shown, &nameElement, &orientation, &hAlign, &vAlign, &stored);
+  const bool changeable = IsItemChecked(kChangeable) == BST_CHECKED;
+  const bool keep = IsItemChecked(kKeepOrientation) == BST_CHECKED;
+  return std::strcmp(value, a->GetValue() ? a->GetValue() : "") != 0 || std::atoi(size) != stored ||
+         changeable != ((a->GetAttrFlags() & CAttribute::kChangeable) != 0) ||
+         keep != ((a->GetAttrFlags() & kKeepRelative) != 0) || CheckedDisplay() != DisplayButtonOf(shown, nameElement) ||
+         Letter(CChoiceLists::kOrientation) != orientation || Letter(CChoiceLists::kHJustify) != hAlign ||
+         Letter(CChoiceLists::kVJustify) != vAlign;
+}
+
+bool CSymbolAttributeDlg::Save() {
+  const std::string name = FieldName();
+  if (name.empty() || name.find('=') != std::string::npos || !m_record->list) return true;
+  CAttribute* a = FindAttrByName(m_record->list, name.c_str(), 0);
+  const int display = CheckedDisplay();
+  // The question is asked about the attribute as it will be named.
+  CAttribute probe(name.c_str(), "");
+  int layer = m_lists.GetSelectedLayer();
+  if (display != CChangeAttributeDlg::kNone) {
+    layer = ConfirmAttributeLayer(a ? a : &probe, layer, m_hWnd);
+    if (layer < 0) return false;
+    m_lists.FillLayers(this, layer, kLayer);
+  }
+  if (a) {
+    a->SetAttrFlags(a->GetAttrFlags() & ~kInherited);
+  } else {
+    a = new CAttribute(name.c_str(), "");
+    a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kFromSymbol);
+    a->MoveTo(CSchPoint(0, 10 * m_added++));
+    Append(m_record->list, a);
+  }
+  char value[kFieldRoom] = "", sizeText[32] = "";
+  GetItemText(kValue, value, sizeof value);
+  GetItemText(kSize, sizeText, sizeof sizeText);
+  a->SetValue(value);
+  std::uint32_t flags = a->GetAttrFlags();
+  flags = IsItemChecked(kChangeable) == BST_CHECKED ? (flags | CAttribute::kChangeable) : (flags & ~CAttribute::kChangeable);
+  flags = IsItemChecked(kKeepOrientation) == BST_CHECKED ? (flags | kKeepRelative) : (flags & ~kKeepRelative);
+  a->SetAttrFlags(flags);
+  int shown = 0, nameElement = 0;
+  DisplayElementsOf(display, layer, &shown, &nameElement);
+  a->SetDisplayProps(shown, nameElement, Letter(CChoiceLists::kOrientation), Letter(CChoiceLists::kHJustify),
+                     Letter(CChoiceLists::kVJustify), std::atoi(sizeText));
+  FillList();
+  return true;
+}
+
+void CSymbolAttributeDlg::Delete() {
+  const std::string name = FieldName();
+  CAttribute* a = m_record->list ? FindAttrByName(m_record->list, name.c_str(), 0) : nullptr;
+  if (!a) {
+    MsgBoxWarning(DialogText(kNoSuchAttribute).c_str(), m_hWnd);
+    return;
+  }
+  if (a->GetAttrFlags() & kInherited) {
+    MsgBoxWarning(DialogText(kAkoNotDeleted).c_str(), m_hWnd);
+    return;
+  }
+  CAttribute* inherited = m_base ? m_base->FindAttributeNamedLike(name.c_str()) : nullptr;
+  if (inherited) {
+    // The override goes: the base's values come back.
+    a->SetValue(inherited->GetValue());
+    a->CopyTextProps(inherited);
+    a->SetAttrFlags(inherited->GetAttrFlags() | kInherited);
+  } else {
+    RemoveItem(m_record->list, a);
+    delete a;
+  }
+  FillList();
+  SetItemText(kName, "");
+  SetItemText(kValue, "");
+}
+
+int CSymbolAttributeDlg::OnCommand(int id, WPARAM wParam) {
+  const int code = HIWORD(wParam);
+  if (id == kList) {
+    if (code == LBN_SELCHANGE) {
+      const LRESULT row = GetListCurSel(kList);
+      CPtrDListNode* n = m_record->list ? m_record->list->GetHead() : nullptr;
+      for (LRESULT i = 0; n && i < row; ++i) n = n->next;
+      if (n && row >= 0) Show(static_cast<CAttribute*>(n->data));
+    }
+    return 1;
+  }
+  if (id >= kOrientation && id <= kLayer) {
+    if (code == CBN_SELCHANGE) {
+      const int row = static_cast<int>(GetComboCurSel(id));
+      if (id == kLayer)
+        m_lists.layers.selected = row;
+      else
+        m_lists.lists[CChoiceLists::kOrientation + (id - kOrientation)].selected = row;
+    }
+    return 1;
+  }
+  return -1;
+}
+
+int CSymbolAttributeDlg::OnButton(int id) {
+  switch (id) {
+    case kSave:
+      Save();
+      return 1;
+    case kDelete:
+      Delete();
+      return 1;
+    case IDOK: {
+      const std::string name = FieldName();
+      if (name.empty()) return 1;
+      CAttribute* a = m_record->list ? FindAttrByName(m_record->list, name.c_str(), 0) : nullptr;
+      if (a && !Differs(a)) return 1;
+      const int answer = MsgBoxYesNoCancelId(kSaveQuestion, kSaveCaption, m_hWnd, 0);
+      if (answer == MSGBOX_CANCEL) {
+        BringToFront();
+        return 0;
+      }
+      if (answer == MSGBOX_YES) return Save() ? 1 : 0;
+      return 1;
+    }
+    default:
+      return 1;
+  }
 }

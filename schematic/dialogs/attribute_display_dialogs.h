@@ -8,6 +8,8 @@
 #include "schematic/dialogs/sch_dialog.h"
 
 class CAttribute;
+class CPtrDList;
+class CSymbol;
 class CTextItem;
 class CSchObject;
 class CSchPage;
@@ -66,4 +68,49 @@ class CChangeTextDlg : public CSchDialog {
   CTextItem* m_text;
   int m_readOnly;
   CChoiceLists m_lists;
+};
+
+// What the symbol attributes dialog edits: a working copy of a symbol's
+// attributes (not owned) and the display new attributes start with.
+struct CSymbolAttributeRecord {
+  CPtrDList* list = nullptr;
+  int defaultSize = 100;
+  char orientation = 'h';
+  char hAlign = 'l';
+  char vAlign = 'n';
+};
+
+// "Attributes" of a symbol ("DLGALIST"): every attribute with its display;
+// Save Attr stores the fields, Del Attr removes an own attribute (one that
+// overrides the AKO base's takes the base's values again). On 1 the caller
+// replaces the symbol's attributes with the list.
+class CSymbolAttributeDlg : public CSchDialog {
+ public:
+  // akoBase: the symbol this one is derived from (null: none).
+  CSymbolAttributeDlg(CSymbolAttributeRecord* record, CSymbol* akoBase);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kName = 301, kValue = 302, kSize = 303, kList = 401, kSave = 501, kDelete = 502;
+  static constexpr int kLayer = 405, kOrientation = 402, kHJustify = 403, kVJustify = 404;
+  static constexpr int kChangeable = 201, kKeepOrientation = 204;
+
+ private:
+  void FillList();
+  void Show(CAttribute* a);
+  // Save Attr: false when the layer question was cancelled.
+  bool Save();
+  void Delete();
+  // The attribute named in the name field (cut at its first blank).
+  std::string FieldName();
+  // Whether the fields differ from what a shows.
+  bool Differs(CAttribute* a);
+  int CheckedDisplay() const;
+  char Letter(CChoiceLists::Kind kind) const;
+
+  CSymbolAttributeRecord* m_record;
+  CSymbol* m_base;
+  CChoiceLists m_lists;
+  int m_added = 0;
 };

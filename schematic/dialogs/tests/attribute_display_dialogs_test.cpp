@@ -12,6 +12,7 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
@@ -191,6 +192,76 @@ TEST_F(ChangeAttributeTest, ChangeTextRefusesABlankTextAndStoresSize100ForZero) 
   CChangeTextDlg shownOnly(&item, 1);
   EXPECT_EQ(shownOnly.Run(nullptr), IDCANCEL);
   EXPECT_FALSE(okEnabled);
+}
+
+// A symbol's attribute list over an AKO base that gives VALUE=1k: the
+// symbol overrides VALUE with 2k and inherits PART (flag 0x008).
+class SymbolAttributesTest : public ChangeAttributeTest {
+ protected:
+  void SetUp() override {
+    ChangeAttributeTest::SetUp();
+    base.reset(MakeTestSymbol("BASE", 'p', {{"VALUE", "1k"}}));
+    list.AddTail(new CAttribute("VALUE", "2k"));
+    auto* part = new CAttribute("PART", "R");
+    part->SetAttrFlags(part->GetAttrFlags() | 0x008);
+    list.AddTail(part);
+    record.list = &list;
+  }
+  void TearDown() override {
+    for (CPtrDListNode* n = list.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+    list.RemoveAll();
+    ChangeAttributeTest::TearDown();
+  }
+  std::unique_ptr<CSymbol> base;
+  CPtrDList list;
+  CSymbolAttributeRecord record;
+};
+
+TEST_F(SymbolAttributesTest, SaveAddsDeleteRestoresTheBaseAndAnInheritedOneIsKept) {
+  std::vector<std::string> before, after;
+  td::QueueDialogScript([&](HWND h) {
+    before = dialog_test_support::ListLines(h, 401);
+    SetDlgItemText(h, 301, "COST 5");  // the name up to its blank
+    SetDlgItemText(h, 302, "5");
+    Click(h, 501);
+    SetDlgItemText(h, 301, "PART");
+    Click(h, 502);  // inherited: refused
+    SetDlgItemText(h, 301, "NOPE");
+    Click(h, 502);  // no such attribute
+    SetDlgItemText(h, 301, "VALUE");
+    Click(h, 502);  // the base's 1k comes back
+    after = dialog_test_support::ListLines(h, 401);
+    Click(h, IDOK);
+  });
+  CSymbolAttributeDlg dlg(&record, base.get());
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(before, (std::vector<std::string>{"VALUE=2k", "PART=R"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"VALUE=1k", "PART=R", "COST=5"}));
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("|This is an AKO attribute and can be overridden, but not deleted"),
+            std::string::npos);
+  EXPECT_NE(td::MessageBoxLog()[1].find("|There is no attribute of that name in the list"), std::string::npos);
+  CAttribute* value = FindAttrByName(&list, "VALUE", 0);
+  EXPECT_NE(value->GetAttrFlags() & 0x008, 0u) << "inherited again";
+  EXPECT_NE(FindAttrByName(&list, "COST", 0)->GetAttrFlags() & CAttribute::kFromSymbol, 0u);
+}
+
+TEST_F(SymbolAttributesTest, OkWithAnUnsavedAttributeAsks) {
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(answer);
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, "TOL");
+      SetDlgItemText(h, 302, "5%");
+      Click(h, IDOK);
+    });
+    CSymbolAttributeDlg dlg(&record, base.get());
+    ASSERT_EQ(dlg.Run(nullptr), IDOK);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(td::MessageBoxLog()[0], "Save|Save changes to current attribute?");
+    EXPECT_EQ(FindAttrByName(&list, "TOL", 0) != nullptr, answer == IDYES);
+  }
 }
 
 }  // namespace attribute_display_dialogs_test
