@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/attribute_display_dialogs.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -168,8 +169,6 @@ int CChangePinDlg::OnInitDialog() {
     DisableItem(kPinNet);
     DisableItem(ComboOf(CChoiceLists::kPinGraphic));
   }
-  // The symbol attributes dialog is not part of this editor yet.
-  DisableItem(kPinAttributes);
   FocusItem(kPinName);
   SelectAllText(kPinName);
   return 0;
@@ -190,6 +189,9 @@ int CChangePinDlg::OnCommand(int id, WPARAM wParam) {
   }
   if (code != BN_CLICKED) return -1;
   switch (id) {
+    case kPinAttributes:
+      EditAttributes();
+      return 1;
     case kNameShown:
       Toggle(this, kNameShown);
       m_row.nameShown = IsItemChecked(kNameShown) == BST_CHECKED;
@@ -213,6 +215,62 @@ int CChangePinDlg::OnCommand(int id, WPARAM wParam) {
     default:
       return -1;
   }
+}
+
+void CChangePinDlg::EditAttributes() {
+  // The copies carry what the fields hold: FLOAT, PIN and ERC.
+  CPtrDList copies;
+  for (CPtrDListNode* n = m_pin->GetAttributes()->GetHead(); n; n = n->next)
+    copies.AddTail(static_cast<CAttribute*>(n->data)->CloneAttribute());
+  const auto set = [&](int index, const char* value, bool create) {
+    for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if (a->GetIndex() == index) {
+        a->SetValue(value);
+        return;
+      }
+    }
+    if (create) copies.AddTail(new CAttribute(index, value, 13));
+  };
+  const char floatLetter = m_row.modelled ? Chosen(CChoiceLists::kUnconnected) : kNotModelled;
+  const char floatText[2] = {floatLetter, '\0'};
+  set(CAttribute::WK_FLOAT, floatText,
+      !(m_row.modelled && floatLetter == CChoiceLists::LetterAt(CChoiceLists::kUnconnected, 0)));
+  char number[kNameRoom] = "";
+  GetItemText(kPinNumber, number, sizeof number);
+  set(CAttribute::WK_PIN, number, true);
+  const char erc[2] = {Chosen(CChoiceLists::kPinType), '\0'};
+  set(CAttribute::WK_ERC, erc, true);
+  CSymbolAttributeRecord record;
+  record.list = &copies;
+  CSymbolAttributeDlg dlg(&record, nullptr);
+  m_suppressed = 1;
+  const int answer = dlg.DoModalOver(this);
+  m_suppressed = 0;
+  if (answer == IDOK) {
+    CPtrDList* own = m_pin->GetAttributes();
+    for (CPtrDListNode* n = own->GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+    own->RemoveAll();
+    for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) own->AddTail(n->data);
+    copies.RemoveAll();
+    // PIN, ERC and FLOAT show what the attributes now hold.
+    const char* pinNumber = m_pin->GetPinNumber();
+    SetItemText(kPinNumber, pinNumber ? pinNumber : "");
+    m_lists.FillPinTypes(this, m_pin->GetErc(), ComboOf(CChoiceLists::kPinType));
+    const char nowFloat = m_pin->GetFloat();
+    m_row.modelled = nowFloat != kNotModelled;
+    m_row.modelled ? CheckItem(kModelled) : UncheckItem(kModelled);
+    if (m_row.modelled) {
+      m_lists.FillUnconnected(this, nowFloat, ComboOf(CChoiceLists::kUnconnected));
+      EnableItem(ComboOf(CChoiceLists::kUnconnected));
+    } else {
+      DisableItem(ComboOf(CChoiceLists::kUnconnected));
+    }
+  } else {
+    for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+    copies.RemoveAll();
+  }
+  BringToFront();
 }
 
 void CChangePinDlg::SetPinAttribute(int index, const std::string& value, bool createWhenMissing) {
@@ -302,8 +360,6 @@ void CPinListDlg::ShowPin(int index) {
   m_index = index;
   m_pin = m_pins[static_cast<size_t>(index)];
   m_lists.FillPinEditor(m_pin, m_symbol, this, &m_row, 1);
-  // The symbol attributes dialog is not part of this editor yet.
-  DisableItem(kPinAttributes);
 }
 
 int CPinListDlg::OnInitDialog() {
@@ -339,6 +395,10 @@ int CPinListDlg::OnCommand(int id, WPARAM wParam) {
   if (id == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
     PutBackNets();
     return -1;
+  }
+  if (id == kPinAttributes && HIWORD(wParam) == BN_CLICKED) {
+    if (StorePin()) EditAttributes();
+    return 1;
   }
   return CChangePinDlg::OnCommand(id, wParam);
 }

@@ -65,6 +65,8 @@ class CChangePinDlg : public CSchDialog {
   // Stores the fields into the pin: false after the warning of a refused
   // name (nothing stored).
   bool StorePin();
+  // Edit Attributes: the pin's attributes in the symbol attributes dialog.
+  void EditAttributes();
   char Chosen(CChoiceLists::Kind kind) const;
   void SetPinAttribute(int index, const std::string& value, bool createWhenMissing);
 

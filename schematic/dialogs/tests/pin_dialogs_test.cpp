@@ -12,6 +12,7 @@
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/symedit/symbol.h"
 
@@ -220,6 +221,29 @@ TEST_F(PinListTest, RenamingAHiddenPinMovesItsNetAndCancelPutsTheOldOneBack) {
   EXPECT_EQ(afterStore, "VCC/<none>");
   EXPECT_EQ(Net("B2"), "<none>");
   EXPECT_EQ(Net("B"), "VCC");
+}
+
+TEST_F(PinErcTest, EditAttributesRunsTheSymbolAttributesOnThePinsCopies) {
+  std::vector<std::string> offered;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 304, "9");
+    Click(h, 501);  // answered below
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    offered = ListLines(h, 401);
+    SetDlgItemText(h, 301, "NOTE");
+    SetDlgItemText(h, 302, "spare");
+    Click(h, 501);
+    Click(h, IDOK);
+  });
+  CChangePinDlg dlg(pins[0], symbol.get(), 1);
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  bool pinOffered = false;
+  for (const std::string& line : offered) pinOffered = pinOffered || line == "PIN=9";
+  EXPECT_TRUE(pinOffered) << "the typed pin number is in the copies";
+  EXPECT_STREQ(GetAttrValueByName(pins[0]->GetAttributes(), "NOTE", 0), "spare");
+  EXPECT_STREQ(pins[0]->GetPinNumber(), "9");
 }
 
 }  // namespace pin_dialogs_test
