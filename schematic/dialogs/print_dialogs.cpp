@@ -11,6 +11,9 @@
 #include "schematic/app/app.h"
 #include "schematic/dialogs/page_dialogs.h"
 #include "schematic/shell/printer_info.h"
+#include "schematic/dialogs/choice_lists.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -75,35 +78,45 @@ void CPrintDlg::TakePageFlags() {
     m_record.pageFlags[i] = IsListItemSelected(kPages, static_cast<int>(i)) ? 1 : 0;
 }
 
-void CPrintDlg::PageSetup() {
-  CPageMargins margins;
-  margins.unit = m_record.options.units;
-  margins.left = m_record.options.margins[kMarginLeft];
-  margins.top = m_record.options.margins[kMarginTop];
-  margins.right = m_record.options.margins[kMarginRight];
-  margins.bottom = m_record.options.margins[kMarginBottom];
-  CPageMarginsDlg dlg(margins);
-  m_suppressed = 1;
-  const int answer = dlg.DoModalOver(this);
-  m_suppressed = 0;
+void EditPrintMargins(CSchDialog* owner, int units, std::string margins[4]) {
+  CPageMargins shown;
+  shown.unit = units;
+  shown.left = margins[kMarginLeft];
+  shown.top = margins[kMarginTop];
+  shown.right = margins[kMarginRight];
+  shown.bottom = margins[kMarginBottom];
+  CPageMarginsDlg dlg(shown);
+  owner->m_suppressed = 1;
+  const int answer = dlg.DoModalOver(owner);
+  owner->m_suppressed = 0;
   if (answer != IDOK) return;
-  m_record.options.margins[kMarginLeft] = dlg.Margins().left;
-  m_record.options.margins[kMarginTop] = dlg.Margins().top;
-  m_record.options.margins[kMarginRight] = dlg.Margins().right;
-  m_record.options.margins[kMarginBottom] = dlg.Margins().bottom;
+  margins[kMarginLeft] = dlg.Margins().left;
+  margins[kMarginTop] = dlg.Margins().top;
+  margins[kMarginRight] = dlg.Margins().right;
+  margins[kMarginBottom] = dlg.Margins().bottom;
 }
 
-void CPrintDlg::PrinterSelect() {
-  m_suppressed = 1;
-  if (CDrevnaApp* app = CDrevnaApp::Get()) app->RunPrintSetup();
-  m_suppressed = 0;
+std::string CurrentPrinterText() {
   CPrinterInfo& printer = AppPrinterInfo();
   if (!printer.GetDevMode()) printer.ReadDefaultPrinter();
   char text[512] = "";
   std::snprintf(text, sizeof text, DialogText(kTextPrinterOnPort).c_str(), printer.GetDeviceName(),
                 printer.GetPortName());
-  m_record.options.printerText = text;
-  SetItemText(kPrinter, text);
+  return text;
+}
+
+std::string SelectPrinter(CSchDialog* owner) {
+  owner->m_suppressed = 1;
+  if (CDrevnaApp* app = CDrevnaApp::Get()) app->RunPrintSetup();
+  owner->m_suppressed = 0;
+  return CurrentPrinterText();
+}
+
+void CPrintDlg::PageSetup() { EditPrintMargins(this, m_record.options.units, m_record.options.margins); }
+
+void CPrintDlg::PrinterSelect() {
+  m_record.options.printerText = SelectPrinter(this);
+  SetItemText(kPrinter, m_record.options.printerText.c_str());
 }
 
 int CPrintDlg::OnCommand(int id, WPARAM wParam) {
@@ -164,4 +177,107 @@ int RunPrintDialog(CDialogRecord* record) {
   if (dlg.Run(nullptr) != IDOK) return IDCANCEL;
   *print = dlg.Record();
   return IDOK;
+}
+
+// ---- Print of library symbols ----
+
+namespace {
+constexpr UINT kSymbolZoomRange = 24721;  // "Zoom must be between 10 and 1000%"
+constexpr long kSymbolZoomMaximum = 1000;
+}  // namespace
+
+CPrintSymbolsDlg::CPrintSymbolsDlg(CPrintSymbolsRecord* record, const CLibraryFile* library)
+    : m_record(record), m_library(library) {
+  SetTemplate("DLGPRSYM");
+}
+
+CPrintSymbolsDlg::~CPrintSymbolsDlg() { FreeNamePairs(m_names, m_count); }
+
+int CPrintSymbolsDlg::SelectedCount() { return static_cast<int>(GetListSelCount(kSymbols)); }
+
+int CPrintSymbolsDlg::OnInitDialog() {
+  m_record->printerText = CurrentPrinterText();
+  SetItemText(kPrinter, m_record->printerText.c_str());
+  const int boxes[4] = {kImage, kData, kAttributes, kPinData};
+  const int values[4] = {m_record->image, m_record->data, m_record->attributes, m_record->pinData};
+  for (int i = 0; i < 4; ++i) values[i] ? CheckItem(boxes[i]) : UncheckItem(boxes[i]);
+  CheckRadioButton(m_hWnd, kFit, kZoom, m_record->scaling == 2 ? kZoom : kFit);
+  CheckRadioButton(m_hWnd, kLandscape, kPortrait, m_record->orientation == 1 ? kLandscape : kPortrait);
+  SetItemText(kZoomText, m_record->zoomText.c_str());
+  FillSymbolNames(this, kSymbols, m_library, &m_names, &m_count, 1);
+  m_record->currentOnly ? CheckItem(kCurrentOnly) : UncheckItem(kCurrentOnly);
+  if (!m_record->currentOnly) DisableItem(IDOK);
+  return 1;
+}
+
+int CPrintSymbolsDlg::OnCommand(int id, WPARAM wParam) {
+  const int code = HIWORD(wParam);
+  if (id == kSymbols) {
+    // Only a change of the selection counts.
+    if (code == LBN_SELCHANGE) {
+      if (SelectedCount() > 0) {
+        EnableItem(IDOK);
+        UncheckItem(kCurrentOnly);
+      } else {
+        DisableItem(IDOK);
+      }
+    }
+    return 1;
+  }
+  if (id == kCurrentOnly && code == BN_CLICKED && !m_suppressed) {
+    if (IsItemChecked(kCurrentOnly) == BST_CHECKED) {
+      SetListSelAll(kSymbols, FALSE);
+      std::fill(m_record->symbols.begin(), m_record->symbols.end(), 0);
+      EnableItem(IDOK);
+    } else if (SelectedCount() == 0) {
+      DisableItem(IDOK);
+    }
+    return 1;
+  }
+  return -1;
+}
+
+int CPrintSymbolsDlg::OnButton(int id) {
+  switch (id) {
+    case kBusyCommand:
+      WarnNestedDialogOpen(this);
+      return 0;
+    case kSelectAll:
+      SetListSelAll(kSymbols, TRUE);
+      UncheckItem(kCurrentOnly);
+      EnableItem(IDOK);
+      return 1;
+    case kPageSetup:
+      EditPrintMargins(this, m_record->units, m_record->margins);
+      return 1;
+    case kPrinterSelect:
+      m_record->printerText = SelectPrinter(this);
+      SetItemText(kPrinter, m_record->printerText.c_str());
+      return 1;
+    case IDOK: {
+      char zoom[100] = "";
+      GetItemText(kZoomText, zoom, sizeof zoom);
+      if (!ReadWholeNumber(zoom, kZoomMinimum, kSymbolZoomMaximum, nullptr)) {
+        MsgBoxWarning(DialogText(kSymbolZoomRange).c_str(), m_hWnd);
+        FocusItem(kZoomText);
+        return 0;
+      }
+      // One bit per symbol: symbol n is bit n mod 8 of byte n / 8.
+      m_record->symbols.assign(static_cast<size_t>((m_count + 7) / 8), 0);
+      for (int n = 0; n < m_count; ++n)
+        if (IsListItemSelected(kSymbols, n))
+          m_record->symbols[static_cast<size_t>(n / 8)] |= static_cast<unsigned char>(1u << (n % 8));
+      m_record->currentOnly = IsItemChecked(kCurrentOnly) == BST_CHECKED ? 1 : 0;
+      m_record->image = IsItemChecked(kImage) == BST_CHECKED ? 1 : 0;
+      m_record->data = IsItemChecked(kData) == BST_CHECKED ? 1 : 0;
+      m_record->attributes = IsItemChecked(kAttributes) == BST_CHECKED ? 1 : 0;
+      m_record->pinData = IsItemChecked(kPinData) == BST_CHECKED ? 1 : 0;
+      m_record->scaling = IsItemChecked(kFit) == BST_CHECKED ? 1 : 2;
+      m_record->orientation = IsItemChecked(kLandscape) == BST_CHECKED ? 1 : 2;
+      m_record->zoomText = zoom;
+      return 1;
+    }
+    default:
+      return 1;
+  }
 }

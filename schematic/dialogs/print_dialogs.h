@@ -3,6 +3,9 @@
 // alone, the margins (through the Page Setup dialog) and the printer.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "schematic/commands/print_pages.h"
 #include "schematic/dialogs/sch_dialog.h"
 
@@ -36,6 +39,59 @@ class CPrintDlg : public CSchDialog {
 
   CPrintDialogRecord m_record;
 };
+
+// The print record of library symbols, changed in place by the dialog.
+struct CPrintSymbolsRecord {
+  int units = 'i';  // of the margin texts
+  int currentOnly = 0;
+  int image = 0;
+  int data = 0;
+  int attributes = 0;
+  int pinData = 0;
+  // One bit per symbol of the library, in library order: symbol n is bit
+  // n mod 8 of byte n / 8.
+  std::vector<unsigned char> symbols;
+  int scaling = 0;      // 1 one symbol per printer page, 2 the zoom factor
+  int orientation = 0;  // 1 landscape, 2 portrait
+  std::string printerText;
+  std::string zoomText;  // percent
+  std::string margins[4];
+};
+
+class CLibraryFile;
+struct CNamePair;
+
+// The symbol editor's Print ("DLGPRSYM"): the symbols to print (or the
+// current one only), what of each, the scaling, orientation, margins and
+// printer.
+class CPrintSymbolsDlg : public CSchDialog {
+ public:
+  CPrintSymbolsDlg(CPrintSymbolsRecord* record, const CLibraryFile* library);
+  ~CPrintSymbolsDlg() override;
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kSymbols = 401, kSelectAll = 501, kFit = 101, kZoom = 102, kZoomText = 301;
+  static constexpr int kLandscape = 103, kPortrait = 104, kPrinterSelect = 503, kPrinter = 601, kPageSetup = 502;
+  static constexpr int kImage = 202, kData = 203, kAttributes = 204, kPinData = 205, kCurrentOnly = 201;
+
+ private:
+  int SelectedCount();
+
+  CPrintSymbolsRecord* m_record;
+  const CLibraryFile* m_library;
+  CNamePair* m_names = nullptr;
+  int m_count = 0;
+};
+
+// The Page Setup dialog on four margin texts (left, top, right, bottom)
+// over owner, which is busy meanwhile; after OK the texts are replaced.
+void EditPrintMargins(CSchDialog* owner, int units, std::string margins[4]);
+// "<printer> on <port>" of the program's printer; after the system's
+// printer set-up over owner (busy meanwhile) in SelectPrinter.
+std::string CurrentPrinterText();
+std::string SelectPrinter(CSchDialog* owner);
 
 // The Print command's dialog on its record (a CPrintDialogRecord): IDOK
 // with the record updated, else IDCANCEL.

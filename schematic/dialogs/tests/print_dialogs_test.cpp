@@ -10,6 +10,9 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/print_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "common/pathname.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/library/tests/package_test_support.h"
 
 namespace {
 namespace print_dialogs_test {
@@ -146,6 +149,83 @@ TEST_F(PrintDialogTest, PageSetupEditsTheMarginsAndOkIsRefusedWhileItIsOpen) {
   EXPECT_EQ(record.options.margins[kMarginBottom], "1.00");
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Nested dialog must be closed before you can do this."), std::string::npos);
+}
+
+// The symbol print dialog on the package tests' symbols.slb (seven names:
+// R1, (RES), (RESISTOR), CAP, (C), RSMD  (AKO R1), FILTER).
+class PrintSymbolsTest : public PrintDialogTest {
+ protected:
+  void SetUp() override {
+    PrintDialogTest::SetUp();
+    dir.write("work/symbols.slb", package_test_support::Fixture("symbols.slb"));
+    ASSERT_EQ(library.Read(CPathName(dir.win("work/symbols.slb").c_str())), 0);
+    record.zoomText = "100";
+    record.scaling = 1;
+    record.orientation = 2;
+  }
+  CSymbolLibrary library;
+  CPrintSymbolsRecord record;
+};
+
+TEST_F(PrintSymbolsTest, TheZoomFactorRunsTo1000AndTheBitsFollowTheSelection) {
+  struct Case {
+    const char* typed;
+    bool taken;
+  };
+  for (const Case c : {Case{"1000", true}, Case{"1001", false}, Case{"9", false}, Case{"10", true}}) {
+    SCOPED_TRACE(c.typed);
+    td::ClearMessageBoxLog();
+    bool okAtStart = true, okAfterChoice = false;
+    std::vector<std::string> names;
+    td::QueueDialogScript([&](HWND h) {
+      names = dialog_test_support::ListLines(h, 401);
+      okAtStart = IsEnabled(h, IDOK);
+      SetSel(h, 0, true);
+      SetSel(h, 6, true);
+      okAfterChoice = IsEnabled(h, IDOK);
+      Click(h, 205);
+      SetDlgItemText(h, 301, c.typed);
+      Click(h, IDOK);
+      if (!c.taken) Click(h, IDCANCEL);
+    });
+    CPrintSymbolsDlg dlg(&record, &library);
+    EXPECT_EQ(dlg.Run(nullptr), c.taken ? IDOK : IDCANCEL);
+    EXPECT_EQ(names.size(), 7u);
+    EXPECT_FALSE(okAtStart) << "nothing marked";
+    EXPECT_TRUE(okAfterChoice);
+    if (c.taken) {
+      EXPECT_TRUE(td::MessageBoxLog().empty());
+      EXPECT_EQ(record.symbols, (std::vector<unsigned char>{0x41}));  // symbols 0 and 6
+      EXPECT_EQ(record.pinData, 1);
+      EXPECT_EQ(record.zoomText, c.typed);
+      EXPECT_EQ(record.orientation, 2);
+    } else {
+      ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+      EXPECT_NE(td::MessageBoxLog()[0].find("|Zoom must be between 10 and 1000%"), std::string::npos);
+    }
+    record.pinData = 0;
+  }
+}
+
+TEST_F(PrintSymbolsTest, CurrentSymbolOnlyClearsTheSelectionAndSelectAllUnchecksIt) {
+  bool okAfterCurrent = false, currentAfterAll = true;
+  int selectedAfterCurrent = -1;
+  td::QueueDialogScript([&](HWND h) {
+    SetSel(h, 2, true);
+    Click(h, 201);
+    selectedAfterCurrent = static_cast<int>(SendDlgItemMessage(h, 401, LB_GETSELCOUNT, 0, 0));
+    okAfterCurrent = IsEnabled(h, IDOK);
+    Click(h, 501);
+    currentAfterAll = IsChecked(h, 201);
+    Click(h, IDOK);
+  });
+  CPrintSymbolsDlg dlg(&record, &library);
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(selectedAfterCurrent, 0);
+  EXPECT_TRUE(okAfterCurrent);
+  EXPECT_FALSE(currentAfterAll);
+  EXPECT_EQ(record.currentOnly, 0);
+  EXPECT_EQ(record.symbols, (std::vector<unsigned char>{0x7F}));
 }
 
 }  // namespace print_dialogs_test
