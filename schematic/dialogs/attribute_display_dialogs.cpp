@@ -63,6 +63,14 @@ int ConfirmAttributeLayer(CAttribute* a, int layer, HWND owner) {
   return answer == MSGBOX_NO ? defaultLayer : layer;
 }
 
+void RememberDisplayChoice(CSchDialog* dlg, CChoiceLists* lists, int id, int orientationId, int layerId) {
+  const int row = static_cast<int>(dlg->GetComboCurSel(id));
+  if (id == layerId)
+    lists->layers.selected = row;
+  else
+    lists->lists[CChoiceLists::kOrientation + (id - orientationId)].selected = row;
+}
+
 int DisplayButtonOf(int shown, int nameElement) {
   if (nameElement == DE_VALUEDEF) return CChangeAttributeDlg::kBothIfDefined;
   if (nameElement != 0) return shown != 0 ? CChangeAttributeDlg::kBoth : CChangeAttributeDlg::kNameOnly;
@@ -116,13 +124,7 @@ int CChangeAttributeDlg::CheckedDisplay() const {
 
 int CChangeAttributeDlg::OnCommand(int id, WPARAM wParam) {
   if (id >= kOrientation && id <= kLayer) {
-    if (HIWORD(wParam) == CBN_SELCHANGE) {
-      const int row = static_cast<int>(GetComboCurSel(id));
-      if (id == kLayer)
-        m_lists.layers.selected = row;
-      else
-        m_lists.lists[CChoiceLists::kOrientation + (id - kOrientation)].selected = row;
-    }
+    if (HIWORD(wParam) == CBN_SELCHANGE) RememberDisplayChoice(this, &m_lists, id, kOrientation, kLayer);
     return 1;
   }
   return -1;
@@ -421,13 +423,7 @@ int CSymbolAttributeDlg::OnCommand(int id, WPARAM wParam) {
     return 1;
   }
   if (id >= kOrientation && id <= kLayer) {
-    if (code == CBN_SELCHANGE) {
-      const int row = static_cast<int>(GetComboCurSel(id));
-      if (id == kLayer)
-        m_lists.layers.selected = row;
-      else
-        m_lists.lists[CChoiceLists::kOrientation + (id - kOrientation)].selected = row;
-    }
+    if (code == CBN_SELCHANGE) RememberDisplayChoice(this, &m_lists, id, kOrientation, kLayer);
     return 1;
   }
   return -1;

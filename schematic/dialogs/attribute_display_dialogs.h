@@ -25,6 +25,9 @@ int ConfirmAttributeLayer(CAttribute* a, int layer, HWND owner);
 // The "What to Display" button of a value and a name display element, and
 // the two elements of a button on layer.
 int DisplayButtonOf(int shown, int nameElement);
+// A selection made in one of a dialog's orientation, justification (ids
+// from orientationId on) and layer boxes, noted in lists.
+void RememberDisplayChoice(CSchDialog* dlg, CChoiceLists* lists, int id, int orientationId, int layerId);
 void DisplayElementsOf(int button, int layer, int* shown, int* nameElement);
 
 class CChangeAttributeDlg : public CSchDialog {
