@@ -19,9 +19,13 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
+#include "schematic/app/combo_toolbars.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/dialogs/graphics_properties_dialog.h"
+#include "schematic/dialogs/text_properties_dialog.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
@@ -29,6 +33,8 @@
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
 #include "schematic/dialogs/toolbars_dialog.h"
+#include "schematic/dialogs/toolbar_box_dialogs.h"
+#include "schematic/dialogs/view_list_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/design_flow.h"
@@ -51,6 +57,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/shell/printer_info.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -63,6 +70,22 @@ constexpr unsigned kAutoPanTimer = 2;
 // The dialogs the Options menu's commands run.
 COptionsCommandDialogs& ProgramOptionsDialogs() {
   static COptionsCommandDialogs dialogs;
+  return dialogs;
+}
+
+// The dialogs of the Edit menu's selection commands.
+class CEditDialogs : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    if (templateName && std::strcmp(templateName, kGraphicsPropertiesDialog) == 0)
+      return RunGraphicsPropertiesDialog(record);
+    if (templateName && std::strcmp(templateName, kTextPropertiesDialog) == 0) return RunTextPropertiesDialog(record);
+    return IDCANCEL;
+  }
+};
+
+CEditDialogs& ProgramEditDialogs() {
+  static CEditDialogs dialogs;
   return dialogs;
 }
 
@@ -212,6 +235,14 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetOptionsDialogs(&ProgramOptionsDialogs());
   // Find and Global Edit Attributes run the editor's own dialogs.
   SetFindCommandDialogs(GetFindDialogs());
+  // Descending into a symbol with several views asks which one.
+  SetImplementationChooser(ChooseViewDialog);
+  // The Toolbars dialog and the dialogs that stand in for a hidden bar's
+  // box.
+  CSimToolBar::SetMarkerColorDialog(RunMarkerColorDialog);
+  CPartToolBar::SetRecentPartDialog(RunRecentPartDialog);
+  // Graphics Properties of the Edit menu.
+  SetEditCommandDialogs(&ProgramEditDialogs());
   InstallEditorConfigServices(true);
   CSchematic::SetTranslatorDialog(RunTranslatorsDialog);
   CMainFrame::SetToolbarsDialog(RunToolbarsDialog);
@@ -295,6 +326,10 @@ void CDrevnaApp::ShutDownServices() {
   c.progress = nullptr;
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
+  SetImplementationChooser(nullptr);
+  CSimToolBar::SetMarkerColorDialog(nullptr);
+  CPartToolBar::SetRecentPartDialog(nullptr);
+  SetEditCommandDialogs(nullptr);
   // The recent parts go back into the ini file.
   InstallEditorConfigServices(false);
   CSchematic::SetTranslatorDialog(nullptr);

@@ -8,6 +8,7 @@
 // edit scope, changes edit copies (or, for a removal, leaves a snapshot at
 // the new level), and accepts the scope at the end, so that one Undo takes
 // the whole command back.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/polyline_item.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/sch_object.h"
@@ -39,6 +42,23 @@
 #include "schematic/view/page_edit_context.h"
 
 namespace {
+
+// The properties the Graphics Properties dialog shows (kAttr... bits) on
+// which two sets agree.
+std::uint32_t SharedAttrBits(const CDisplayAttrs& a, const CDisplayAttrs& b) {
+  std::uint32_t bits = 0;
+  if (a.m_lineColor == b.m_lineColor) bits |= kAttrLineColor;
+  if (a.m_lineWidth == b.m_lineWidth) bits |= kAttrLineWidth;
+  if (a.m_lineStyle == b.m_lineStyle) bits |= kAttrLineStyle;
+  if (a.m_arrowHead.ends == b.m_arrowHead.ends) bits |= kAttrArrowEnds;
+  if (a.m_arrowHead.width == b.m_arrowHead.width && a.m_arrowHead.length == b.m_arrowHead.length)
+    bits |= kAttrArrowSize;
+  if (a.m_arrowHead.kind == b.m_arrowHead.kind) bits |= kAttrArrowKind;
+  if (a.m_fill == b.m_fill) bits |= kAttrFill;
+  if (a.m_fillColor == b.m_fillColor) bits |= kAttrFillColor;
+  return bits | (kAttrAllInherited & ~(kAttrLineColor | kAttrLineWidth | kAttrLineStyle | kAttrArrowBits |
+                                       kAttrFill | kAttrFillColor));
+}
 
 // Texts.
 constexpr int kRotateOffOrigin = 2689;  // "Rotation not done:\nselected area would be outside of drawing origin."
@@ -719,6 +739,25 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
   CGraphicsPropertiesRecord record;
   record.textBoxes = texts != 0;
   record.attrs = graphics.front()->GetShapeItem()->GetEffectiveAttrs();
+  const CDisplayAttrs* firstDefaults = graphics.front()->GetShapeItem()->GetAttrRef().GetDefaults();
+  if (firstDefaults) record.layerDefaults = *firstDefaults;
+  std::vector<int> layers;
+  for (CSchObject* o : graphics) {
+    CGraphicItem* item = o->GetShapeItem();
+    record.commonMask &= SharedAttrBits(record.attrs, item->GetEffectiveAttrs());
+    const CDisplayAttrs* defaults = item->GetAttrRef().GetDefaults();
+    if (defaults) record.layerMask &= SharedAttrBits(record.layerDefaults, *defaults);
+    if (!dynamic_cast<CPolylineItem*>(item)) record.arrows = 0;
+    if (!item->CanFill()) record.fillable = 0;
+    const int layer = item->GetDisplayElement();
+    if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
+      layers.push_back(layer);
+      // The text dialog lists its layers with commas, the graphics one
+      // without a separator.
+      if (texts && !record.layerNames.empty()) record.layerNames += ",";
+      record.layerNames += static_cast<const char*>(GetDisplayMap().GetItem(layer).m_name);
+    }
+  }
   const char* dialog = texts ? kTextPropertiesDialog : kGraphicsPropertiesDialog;
   if (!g_dialogs || g_dialogs->RunDialog(dialog, &record) != IDOK) return 1;
 
@@ -733,7 +772,7 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
       if (!copy || !copy->GetShapeItem()) continue;
       copy->SetSelectionState(state);
       if (copy != o) o->SetSelectionState(0);
-      copy->GetShapeItem()->ApplyDisplayAttrs(record.attrs, record.mask, 0);
+      copy->GetShapeItem()->ApplyDisplayAttrs(record.attrs, record.mask & ~record.defaultMask, record.defaultMask);
       copy->Invalidate();
       n->data = copy;
     }

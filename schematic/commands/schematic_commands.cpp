@@ -72,8 +72,6 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
 #define KSTV_LATER_REPEAT(name) \
   int CSchematicCommands::name(CPageEditContext*, int) { return 0; }
 
-KSTV_LATER(OnPrint)
-KSTV_LATER(OnQuickPrint)
 KSTV_LATER(OnImport)
 KSTV_LATER(OnExport)
 KSTV_LATER(OnEditLibrary)

@@ -43,10 +43,7 @@ class DrevnaFind : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
     dir_.write("windows/kstv.ini", "[Tornvik]\n");
-    dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
-    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
-    dir_.write("libraries/symbols.slb",
-               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    drevna_program::WriteThreePagesExample(dir_);
     bool started = false;
     app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
     ASSERT_TRUE(started);

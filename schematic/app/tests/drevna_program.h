@@ -48,6 +48,14 @@ inline std::string ExampleDesignText(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The three-page example design as work/three_pages.sch of dir, with the
+// symbol library it names (examples/libraries/symbols.slb) beside it.
+inline void WriteThreePagesExample(kstv::testing::TestDir& dir) {
+  dir.write("work/three_pages.sch", ExampleDesignText("three_pages.sch"));
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  dir.write("libraries/symbols.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
 // The ini file (relative to dir) as Python's own ini reader finds it: for
 // each section named, one line with its (key, value) pairs sorted. The
 // reader's exit code; its output in *out.

@@ -725,10 +725,12 @@ TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing)
     return std::string(v ? v : "(none)");
   };
   const int autoLabel = g_autoLabel.m_value;
-  // Without automatic numbering the label dialog asks (and, unanswered,
-  // is cancelled).
+  // Without automatic numbering the label dialog asks (here it is
+  // cancelled).
   g_autoLabel.m_value = 0;
   Select({port});
+  kstv::testdriver::QueueDialogScript(
+      [](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(commands.OnLabel(context), 1);
   EXPECT_EQ(labelOf(), "OLD");
   EXPECT_EQ(page->GetEditLevel(), 1);
@@ -781,6 +783,8 @@ TEST_F(EditCommands, LabelOnSegmentsLabelsTheirNetsInOneUndoStep) {
 
   g_autoLabel.m_value = 0;
   Select({segmentOf(Shown(page->GetWireList())[0])});
+  kstv::testdriver::QueueDialogScript(
+      [](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(commands.OnLabel(context), 1);
   g_autoLabel.m_value = autoLabel;
   EXPECT_EQ(labels(), (std::vector<std::string>{"(none)", "OLD"}));
@@ -824,9 +828,14 @@ TEST_F(EditCommands, EditViewsKeepsAnAcceptedEditInOneUndoStepAndACancelLeavesNo
     context->selection.Clear();
     CSchObject* shown = Shown(page->GetPartList()).at(0);
     Select({shown});
-    g_editImplementationsScript = [&](CSymbol*) { return c.answer; };
+    // The views list: Cancel (the editor's 1), or a view saved and OK (0).
+    kstv::testdriver::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, "DEFAULT");
+      SetDlgItemText(h, 302, "child.sch");
+      SendMessage(GetDlgItem(h, 501), BM_CLICK, 0, 0);
+      SendMessage(GetDlgItem(h, c.answer == 1 ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
+    });
     EXPECT_EQ(commands.OnEditViews(context), 0);
-    g_editImplementationsScript = nullptr;
     EXPECT_EQ(page->GetEditLevel(), c.level);
     EXPECT_EQ(page->GetMaxLevel(), c.level);
     EXPECT_EQ(page->IsModified(), c.modified);

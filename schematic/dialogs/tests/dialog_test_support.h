@@ -117,4 +117,41 @@ inline std::string Title(HWND dlg) {
   return buf;
 }
 
+// The attribute list dialog ("DLGEDAT") and the view lists built on it:
+// the name and value typed and stored with Save (501).
+inline void SaveAttr(HWND dlg, const char* name, const char* value) {
+  SetDlgItemText(dlg, 301, name);
+  SetDlgItemText(dlg, 302, value);
+  Click(dlg, 501);
+}
+
+// The row of list 401 whose line lists the attribute name ("  NAME="), -1
+// when none does.
+inline int AttrRow(HWND dlg, const char* name) {
+  const std::vector<std::string> lines = ListLines(dlg, 401);
+  const std::string key = std::string(" ") + name + "=";
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(key) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+// Selects the attribute's line and presses Delete (503).
+inline void DeleteAttr(HWND dlg, const char* name) {
+  ChooseLine(dlg, 401, AttrRow(dlg, name));
+  Click(dlg, 503);
+}
+
+// The Change Attribute dialog ("DLGCHGA") answered: the value typed, then
+// OK; or Cancel.
+inline void QueueAttributeValue(const char* value) {
+  const std::string typed = value;
+  kstv::testdriver::QueueDialogScript([typed](HWND dlg) {
+    SetDlgItemText(dlg, 302, typed.c_str());
+    Click(dlg, IDOK);
+  });
+}
+inline void QueueAttributeCancel() {
+  kstv::testdriver::QueueDialogScript([](HWND dlg) { Click(dlg, IDCANCEL); });
+}
+
 }  // namespace dialog_test_support

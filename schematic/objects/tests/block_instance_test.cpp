@@ -28,6 +28,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
@@ -630,10 +631,10 @@ TEST_F(BlockTest, PinEditsKeepNamesUnique) {
   // The attributes button, then OK: the pin holds the edited attributes.
   calls = 0;
   g_blockPinScript = [&](CSymbolPin*, CSymbol*) { return ++calls == 1 ? 501 : 1; };
-  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
-    list->AddTail(new CAttribute("NOTE", "kept"));
-    return 1;
-  };
+  kstv::testdriver::QueueDialogScript([](HWND h) {
+    dialog_test_support::SaveAttr(h, "NOTE", "kept");
+    dialog_test_support::Click(h, IDOK);
+  });
   EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 1);
   EXPECT_STREQ(GetAttrValueByName(pin->GetAttributes(), "NOTE", 0), "kept");
 
@@ -646,7 +647,6 @@ TEST_F(BlockTest, PinEditsKeepNamesUnique) {
   EXPECT_STREQ(pin->GetName(), "CLK");
   EXPECT_STREQ(GetAttrValueByName(pin->GetAttributes(), "NOTE", 0), "kept");
   g_blockPinScript = nullptr;
-  g_attributeEditScript = nullptr;
 }
 
 TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
@@ -665,9 +665,9 @@ TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
     EXPECT_EQ(r->name, "child.sch");
     return 501;
   };
-  g_editImplementationsScript = [](CSymbol*) { return 7; };
-  EXPECT_EQ(b.SetBlockImplementation(&page), 7);
-  g_editImplementationsScript = nullptr;
+  // The list editor answers 1 when it was cancelled.
+  kstv::testdriver::QueueDialogScript([](HWND h) { dialog_test_support::Click(h, IDCANCEL); });
+  EXPECT_EQ(b.SetBlockImplementation(&page), 1);
   g_implementationScript = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "platform/window/testdriver.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
@@ -546,22 +547,20 @@ TEST(NetLabels, EditingTheNetsAttributes) {
   CWireSeg wire;
   wire.AddSegment(LabelledWireSeg(0, 0, 10, 0));
   Append(wire.GetAttributes(), new CAttribute("COST", "5"));
-  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
-    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->SetValue("9");
-    list->AddTail(new CAttribute("VENDOR", "K"));
-    return 2;  // cancel
+  auto edits = [](int button) {
+    return [button](HWND h) {
+      dialog_test_support::SaveAttr(h, "COST", "9");
+      dialog_test_support::SaveAttr(h, "VENDOR", "K");
+      dialog_test_support::Click(h, button);
+    };
   };
+  kstv::testdriver::QueueDialogScript(edits(IDCANCEL));
   EXPECT_EQ(0, wire.EditAttributes(nullptr, &page, 0));
   EXPECT_STREQ("5", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
   EXPECT_EQ(nullptr, FindAttrByName(wire.GetAttributes(), "VENDOR", 0));
   EXPECT_FALSE(page.IsModified());
-  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
-    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->SetValue("9");
-    list->AddTail(new CAttribute("VENDOR", "K"));
-    return 1;
-  };
+  kstv::testdriver::QueueDialogScript(edits(IDOK));
   EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, 0));
-  g_attributeEditScript = nullptr;
   EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
   EXPECT_STREQ("K", GetAttrValueByName(wire.GetAttributes(), "VENDOR", 0));
   EXPECT_TRUE(page.IsModified());
@@ -579,15 +578,12 @@ TEST(NetLabels, EditingThroughASegmentCoversTheSegmentsAttributes) {
   Append(s->GetAttributes(), new CAttribute("NOTE", "x"));
   ASSERT_STREQ("DATA", wire.GetLabel());
   std::vector<std::string> offered;
-  g_attributeEditScript = [&](CSchObject*, CPtrDList* list, const char*) {
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
     offered.clear();
-    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-      CAttribute* a = static_cast<CAttribute*>(n->data);
-      offered.push_back(std::string(a->GetName()) + "=" + a->GetValue());
-      if (std::string(a->GetName()) == "COST") a->SetValue("9");
-    }
-    return 1;
-  };
+    for (const std::string& line : dialog_test_support::ListLines(h, 401)) offered.push_back(line.substr(5));
+    dialog_test_support::SaveAttr(h, "COST", "9");
+    dialog_test_support::Click(h, IDOK);
+  });
   EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, s));
   // LABEL appears once although both the net and the segment hold it.
   std::sort(offered.begin(), offered.end());
@@ -598,15 +594,11 @@ TEST(NetLabels, EditingThroughASegmentCoversTheSegmentsAttributes) {
   EXPECT_STREQ("DATA", wire.GetLabel());
   EXPECT_TRUE(page.IsModified());
 
-  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
-    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-      CAttribute* a = static_cast<CAttribute*>(n->data);
-      if (std::string(a->GetName()) == "LABEL") a->SetValue("");
-    }
-    return 1;
-  };
+  kstv::testdriver::QueueDialogScript([](HWND h) {
+    dialog_test_support::SaveAttr(h, "LABEL", "");
+    dialog_test_support::Click(h, IDOK);
+  });
   EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, s));
-  g_attributeEditScript = nullptr;
   EXPECT_EQ(nullptr, FindAttrById(s->GetAttributes(), CAttribute::WK_LABEL, 0));
   EXPECT_STREQ("x", GetAttrValueByName(s->GetAttributes(), "NOTE", 0));
 }

@@ -22,6 +22,7 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/render/tests/recording_device.h"
 
 namespace {
@@ -289,23 +290,28 @@ TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   CTestPage page;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"REFDES", "R?"}}));
   CAnnotationInstance inst("X", symbol.get());
-  Append(inst.GetAttributes(), new CAttribute("NOTE", "old"));
+  CAttribute* note = new CAttribute("NOTE", "old");
+  note->SetAttrFlags(note->GetAttrFlags() | CAttribute::kInstance);  // the part's own: it can be deleted
+  Append(inst.GetAttributes(), note);
 
   // Cancel changes nothing.
+  kstv::testdriver::QueueDialogScript([](HWND h) {
+    dialog_test_support::SaveAttr(h, "NOTE", "new");
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   EXPECT_EQ(inst.EditAttributes(&design, &page, 0), 0);
+  EXPECT_STREQ(GetAttrValueByName(inst.GetAttributes(), "NOTE", 0), "old");
   EXPECT_EQ(page.IsModified(), 0);
 
   // OK after adding one and dropping NOTE; the title is the description.
   std::string title;
-  g_attributeEditScript = [&](CSchObject*, CPtrDList* list, const char* t) {
-    title = t;
-    CAttribute* note = FindAttrByName(list, "NOTE", 0);
-    RemoveItem(list, note);
-    Append(list, new CAttribute("COST", "5"));
-    return 1;
-  };
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    dialog_test_support::DeleteAttr(h, "NOTE");
+    dialog_test_support::SaveAttr(h, "COST", "5");
+    dialog_test_support::Click(h, IDOK);
+  });
   EXPECT_EQ(inst.EditAttributes(&design, &page, 0), 1);
-  g_attributeEditScript = nullptr;
   EXPECT_EQ(title, "R?   PartName: X");
   EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "COST=5"}));
   EXPECT_EQ(page.IsModified(), 1);
@@ -315,7 +321,10 @@ TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   // A value the user may not change is refused before any dialog runs.
   int cancelled = -1;
   int ran = 0;
-  g_singleAttributeScript = [&](CAttribute**) { return ++ran; };
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    ++ran;
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   CAttribute* fixed = new CAttribute("MODEL", "D1");
   fixed->SetAttrFlags(fixed->GetAttrFlags() & ~CAttribute::kChangeable);
   Append(inst.GetAttributes(), fixed);
@@ -323,16 +332,13 @@ TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   EXPECT_EQ(inst.EditAttribute(&target, &cancelled, &design, &page, 0), 0);
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(cancelled, 0);
-  // The single dialog hands back a new attribute that replaces the old one.
-  g_singleAttributeScript = [&](CAttribute** a) {
-    *a = new CAttribute("COST", "7");
-    return 1;
-  };
+  kstv::testdriver::ClearDialogScripts();
+  // The Change Attribute dialog's new value is applied.
+  dialog_test_support::QueueAttributeValue("7");
   target = inst.FindAttribute("COST");
   EXPECT_EQ(inst.EditAttribute(&target, &cancelled, &design, &page, 0), 1);
-  g_singleAttributeScript = nullptr;
   EXPECT_EQ(cancelled, 0);
-  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "MODEL=D1", "COST=7"}));
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "COST=7", "MODEL=D1"}));
   CAttribute* none = nullptr;
   EXPECT_EQ(inst.EditAttribute(&none, &cancelled, &design, &page, 0), 0);
   EXPECT_EQ(cancelled, 1);

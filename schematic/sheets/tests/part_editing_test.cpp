@@ -63,10 +63,6 @@ struct PartEditing : ::testing::Test {
   }
   ~PartEditing() override {
     kstv::testdriver::ClearDialogScripts();
-    g_attributeEditScript = nullptr;
-    g_singleAttributeScript = nullptr;
-    g_editImplementationsScript = nullptr;
-    g_editPinsScript = nullptr;
     page->ForgetObjects();
     if (libraries) {
       design.packageLibraries = nullptr;
@@ -318,10 +314,7 @@ TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
   auto part = NewPart();
   part->ApplyAttributeList(nullptr, Own(CAttribute::WK_PKGREF, "U5", CAttribute::kChangeable), page.get(), &design);
   CAttribute* pkgref = FindAttrById(part->GetAttributes(), CAttribute::WK_PKGREF, 0);
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("U6");
-    return 1;
-  };
+  dialog_test_support::QueueAttributeValue("U6");
   int cancelled = -1;
   CAttribute* edited = pkgref;
   EXPECT_EQ(part->EditAttribute(&edited, &cancelled, &design, page.get(), 0), 1);
@@ -334,9 +327,9 @@ TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
   opt->ApplyAttributeList(nullptr, new CAttribute("name1", "R1"), page.get(), &design);
   design.SetFlags(0);
   CAttribute* name = FindAttrByName(opt->GetAttributes(), "name1", 0);
+  dialog_test_support::QueueAttributeValue("R2");
   EXPECT_EQ(opt->EditAttribute(&name, &cancelled, &design, page.get(), 0), 1);
   EXPECT_TRUE(design.GetFlags() & DESIGN_FILE_WRITE_PARAMS);
-  g_singleAttributeScript = nullptr;
 }
 
 // The edit command: the optimizer parameter part runs its dialog, others
@@ -366,21 +359,38 @@ TEST_F(PartEditing, EditCommandAndReadOnlySymbolDialogs) {
 
   auto part = NewPart();
   int dialogs = 0;
-  g_attributeEditScript = [&](CSchObject* o, CPtrDList*, const char*) {
-    EXPECT_EQ(o, part.get());
+  std::string lines;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
     ++dialogs;
-    return 2;
-  };
+    for (const std::string& line : dialog_test_support::ListLines(h, 401)) lines += line + ";";
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   EXPECT_EQ(part->EditProperties(&design, page.get(), nullptr, nullptr), 0);
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(runs, 2);
+  EXPECT_NE(lines.find("VALUE=1k;"), std::string::npos) << lines;
 
+  // A part's views are only shown.
+  std::string title;
+  bool noted = false;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    noted = GetDlgItem(h, 603) != nullptr;
+    dialog_test_support::Click(h, IDOK);
+  });
   part->EditSymbolViews(page.get());
-  EXPECT_EQ(g_symbolDialogFlags, CSymbol::kDialogReadOnly);
-  EXPECT_EQ(g_symbolDialogTitle, "Show Views");
+  EXPECT_EQ(title, "Show Views");
+  EXPECT_TRUE(noted);
+  // The pin ERC list is shown read-only.
+  bool okEnabled = true;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    okEnabled = dialog_test_support::IsEnabled(h, IDOK);
+    dialog_test_support::Click(h, IDCANCEL);
+  });
   part->EditSymbolDialog();
-  EXPECT_EQ(g_symbolDialogFlags, CSymbol::kDialogReadOnly);
-  EXPECT_EQ(g_symbolDialogTitle, "Edit Pin ERC");
+  EXPECT_EQ(title, "Edit Pin ERC");
+  EXPECT_FALSE(okEnabled);
 }
 
 // A replaced symbol gets its package assigned again unless the instance

@@ -5,6 +5,8 @@
 // its junctions. Expected values are reasoned from the label rules.
 #include <gtest/gtest.h>
 
+#include "schematic/dialogs/tests/dialog_test_support.h"
+
 #include <memory>
 #include <string>
 
@@ -35,7 +37,7 @@ struct PortEditing : ::testing::Test {
     page = std::make_unique<CTestPage>(&design);
   }
   ~PortEditing() override {
-    g_singleAttributeScript = nullptr;
+    kstv::testdriver::ClearDialogScripts();
     page->ForgetObjects();
   }
   std::unique_ptr<CPortInstance> Port(unsigned long id, const char* label) {
@@ -85,27 +87,23 @@ TEST_F(PortEditing, TypedLabelIsCheckedThenApplied) {
 TEST_F(PortEditing, LabelCommandRunsTheDialogOnTheLabel) {
   auto port = Port(7, nullptr);
   page->GetPortList()->AddTail(port.get());
-  g_singleAttributeScript = [](CAttribute**) { return 2; };
+  dialog_test_support::QueueAttributeCancel();
   EXPECT_EQ(port->EditProperties(&design, page.get(), nullptr, nullptr), 0);
   EXPECT_EQ(FindAttrById(port->GetAttributes(), CAttribute::WK_LABEL, 0), nullptr) << "cancelled: no label left";
 
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("DATA");
-    return 1;
-  };
+  dialog_test_support::QueueAttributeValue("DATA");
   page->SetFlags(0);
   EXPECT_EQ(port->EditProperties(&design, page.get(), nullptr, nullptr), 1);
   EXPECT_STREQ(port->GetLabel(), "DATA");
   EXPECT_EQ(page->IsModified(), 1);
 
   design.instanceView = 1;
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("OTHER");
-    return 1;
-  };
+  dialog_test_support::QueueAttributeValue("OTHER");
+  // Refused before any dialog: the script is left over.
   EXPECT_EQ(port->EditProperties(&design, page.get(), nullptr, nullptr), 0);
   EXPECT_EQ(Warnings("This operation not allowed while editing an instance"), 1);
   EXPECT_STREQ(port->GetLabel(), "DATA");
+  kstv::testdriver::ClearDialogScripts();
   design.instanceView = 0;
 }
 

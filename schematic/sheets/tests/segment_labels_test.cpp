@@ -5,6 +5,8 @@
 // from the recording device's fixed metrics (6 units a character, 10 high).
 #include <gtest/gtest.h>
 
+#include "schematic/dialogs/tests/dialog_test_support.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +21,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
 
-extern std::function<int(CAttribute**)> g_singleAttributeScript;
 
 namespace {
 namespace segment_labels_test {
@@ -29,7 +30,7 @@ class SegmentLabels : public ::testing::Test {
   void SetUp() override { previous_ = SetCurrentOutputDevice(&device_); }
   void TearDown() override {
     SetCurrentOutputDevice(previous_);
-    g_singleAttributeScript = nullptr;
+    kstv::testdriver::ClearDialogScripts();
   }
 
   // A one-segment wire on the page, labelled when label is given.
@@ -118,14 +119,12 @@ TEST_F(SegmentLabels, TheLabelDialog) {
   CWireConnPoint* s = Segment(0, 10, 40, 10);
   int accepted = -1, emptied = -1;
   // Cancelled: nothing changes.
+  dialog_test_support::QueueAttributeCancel();
   EXPECT_EQ(nullptr, s->EditLabel(nullptr, &page_, nullptr, &accepted, &emptied));
   EXPECT_EQ(0, accepted);
   EXPECT_EQ(nullptr, Label(s));
   // OK with a value: the net takes it and the segment shows it.
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("RESET");
-    return 1;
-  };
+  dialog_test_support::QueueAttributeValue("RESET");
   int result = 0;
   EXPECT_EQ(1, s->LabelCommand(nullptr, &page_, &result, 0));
   EXPECT_EQ(1, result);

@@ -17,7 +17,10 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/objects/attribute.h"
@@ -47,7 +50,7 @@ struct Commands : ::testing::Test {
     td::ClearMessageBoxLog();
   }
   ~Commands() override {
-    g_attributeEditScript = nullptr;
+    td::ClearDialogScripts();
     selection.Clear();
     page.Clear();
   }
@@ -140,12 +143,12 @@ TEST_F(FakeEditor, AFilenameValueOpensTheFileAsOneArgumentAndADirectoryIsRefused
   // An existing file: the editor gets its path as one argument (blank
   // and all); the value is never edited in place.
   file->SetValue(notes.c_str());
-  g_singleAttributeScript = [](CAttribute**) {
+  td::QueueDialogScript([](HWND h) {
     ADD_FAILURE() << "the attribute dialog ran";
-    return 2;
-  };
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
   EXPECT_EQ(record.Edit(&view, &deleted, nullptr), 0);
-  g_singleAttributeScript = nullptr;
+  td::ClearDialogScripts();
   EXPECT_EQ(deleted, 0);
   ASSERT_TRUE(td::WaitUntil([&] { return !kstv::testing::ReadLines(log).empty(); }, 10000))
       << "the fake editor wrote nothing within 10 s";
@@ -196,12 +199,17 @@ TEST_F(Commands, ShowHideVoltagesHidesPartlyShownValuesThenShowsThemAll) {
 TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
   for (unsigned long id = 1; id <= 3; ++id) selection.Add(Part(id, static_cast<int>(id) * 100, 0), 0);
   int calls = 0;
-  g_attributeEditScript = [&](CSchObject*, CPtrDList* list, const char*) {
-    if (++calls > 1) return 2;  // the second item: the dialog is cancelled
-    RemoveItem(list, FindAttrByName(list, "VALUE", 0));
-    list->AddTail(new CAttribute("VALUE", "2k"));
-    return 1;
-  };
+  td::QueueDialogScript([&](HWND h) {
+    ++calls;
+    SetDlgItemText(h, 301, "VALUE");
+    SetDlgItemText(h, 302, "2k");
+    SendMessage(GetDlgItem(h, 501), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    ++calls;  // the second item: the dialog is cancelled
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
   td::QueueMessageBoxAnswer(IDCANCEL);  // "Continue editing selected items?"
   const int level = page.GetEditLevel();
   EXPECT_EQ(selection.EditAttributesOfEachItem(&view), 1);
@@ -226,12 +234,11 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
   }
   PtrListRemove(page.GetPartList(), vanished);
   std::unique_ptr<CPartInstance> gone(vanished);
-  g_singleAttributeScript = [](CAttribute** a) {
-    (*a)->SetValue("new");
-    return 1;
-  };
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 302, "new");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
   EXPECT_EQ(selection.EditEachItem(&view), 1);
-  g_singleAttributeScript = nullptr;
   ASSERT_EQ(selection.records.GetCount(), 1);
   auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
   EXPECT_NE(record->owner, kept);
@@ -244,6 +251,7 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
 TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {
   selection.Add(Part(1, 0, 0), 0);
   const int level = page.GetEditLevel();
+  td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(selection.EditEachItem(&view), 0);  // the dialog cancels
   EXPECT_EQ(page.GetEditLevel(), level);
   EXPECT_EQ(page.GetPartList()->GetCount(), 1);

@@ -498,19 +498,23 @@ TEST_F(SelectActions, ADoubleClickEditsTheAttributesOfAPartButNotOfAGraphic) {
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"VALUE", "1k"}}, CSchRect(0, 0, 40, 20)));
   CPartInstance* part = AddTestPart(page, symbol.get(), ++nextId, 100, 100);
   Box(300, 100, 340, 120);
-  std::vector<unsigned long> edited;  // the ids of the objects (or their edit copies) edited
-  g_attributeEditScript = [&](CSchObject* object, CPtrDList*, const char*) {
-    edited.push_back(object->GetId());
-    return 2;  // cancelled
-  };
+  std::vector<std::string> edited;  // the titles of the attribute dialogs run
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    char title[100] = "";
+    GetWindowText(h, title, sizeof title);
+    edited.push_back(title);
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  char description[100] = "";
+  part->GetDescription(description, sizeof description);
   // The click of a double click selects first (row 1), then row 3 edits.
   Send(EDIT_EVENT_CLICK, 300, 110);
   Send(EDIT_EVENT_DOUBLE_CLICK, 300, 110);  // a graphic: its properties instead
   EXPECT_TRUE(edited.empty());
   Send(EDIT_EVENT_CLICK, 120, 110);
   Send(EDIT_EVENT_DOUBLE_CLICK, 120, 110);
-  g_attributeEditScript = nullptr;
-  EXPECT_EQ(edited, std::vector<unsigned long>{part->GetId()});
+  kstv::testdriver::ClearDialogScripts();
+  EXPECT_EQ(edited, std::vector<std::string>{description});
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
 }

@@ -1,26 +1,9 @@
-// Test helpers that build real symbols, and the test definitions of the
-// symbol's two dialogs (the implementation list editor and the pin list),
-// which the dialog code defines.
+// Test helpers that build real symbols.
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
-std::function<int(CSymbol*)> g_editImplementationsScript;
-std::function<int(CSymbol*)> g_editPinsScript;
-int g_symbolDialogFlags = -1;
-std::string g_symbolDialogTitle;
-
-int CSymbol::EditImplementations(int flags, const char* title) {
-  g_symbolDialogFlags = flags;
-  g_symbolDialogTitle = title ? title : "";
-  return g_editImplementationsScript ? g_editImplementationsScript(this) : 1;
-}
-int CSymbol::EditPins(int flags, const char* title) {
-  g_symbolDialogFlags = flags;
-  g_symbolDialogTitle = title ? title : "";
-  return g_editPinsScript ? g_editPinsScript(this) : 0;
-}
 
 CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char type, int hidden) {
   CSymbolPin* pin = new CSymbolPin(name, type, nullptr);

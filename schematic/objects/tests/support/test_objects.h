@@ -107,17 +107,6 @@ class CTestPart : public CPartBase {
   std::string RefDes();
 };
 
-// What the attribute dialogs do in tests: the answer (1 OK) and any change
-// to the list or attribute they are given. Unset: cancel.
-extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
-extern std::function<int(CAttribute**)> g_singleAttributeScript;
-// What the symbol's implementation list editor and pin list dialog answer
-// in tests (unset: 1 and 0).
-extern std::function<int(CSymbol*)> g_editImplementationsScript;
-extern std::function<int(CSymbol*)> g_editPinsScript;
-// The flags and title the last of the symbol's two dialogs was given.
-extern int g_symbolDialogFlags;
-extern std::string g_symbolDialogTitle;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;

@@ -1,0 +1,55 @@
+// File > Print and the quick print of an edit window: the print road of
+// print_pages.h with the editor's Print dialog, cursor and repaint.
+#include <cstring>
+
+#include "schematic/app/edit_window.h"
+#include "schematic/commands/print_pages.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/dialogs/print_dialogs.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+
+class CEditorPrintUi : public CPrintUi {
+ public:
+  explicit CEditorPrintUi(CPageEditContext* context) : m_context(context) {}
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    return templateName && std::strcmp(templateName, "DLGPRINT") == 0 ? RunPrintDialog(record) : IDCANCEL;
+  }
+  int SetCursorShape(int shape) override { return CCursorSet::SetShape(shape); }
+  void RepaintView() override {
+    if (m_context->window) m_context->window->Redraw();
+  }
+
+ private:
+  CPageEditContext* m_context;
+};
+
+CPrintContext PrintContextOf(CPageEditContext* context) {
+  CPrintContext print;
+  print.design = context->shownSchematic;
+  print.page = context->currentPage;
+  print.pageNumber = context->pageNumber;
+  print.hasArea = context->selection.boxShown != 0;
+  print.area = context->selection.box;
+  return print;
+}
+
+}  // namespace
+
+int CSchematicCommands::OnPrint(CPageEditContext* context) {
+  if (!context || !context->shownSchematic) return 0;
+  CEditorPrintUi ui(context);
+  const CPrintContext print = PrintContextOf(context);
+  ::OnPrint(&ui, &print);
+  return 0;
+}
+
+int CSchematicCommands::OnQuickPrint(CPageEditContext* context) {
+  if (!context || !context->shownSchematic) return 0;
+  CEditorPrintUi ui(context);
+  const CPrintContext print = PrintContextOf(context);
+  ::OnQuickPrint(&ui, &print);
+  return 0;
+}
