@@ -315,7 +315,11 @@ int CSchPage::Reconnect(int reconnect) {
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* q = static_cast<CSchObject*>(n->data);
     if (q->GetFlags() & SCHOBJ_RETIRED) continue;
-    if (reconnect) q->Reconnect(this);
+    // An object of a level above the page's is undone (a change without a
+    // level of its own can have left it in the work set): its junctions
+    // stay off the page, or one would outlive it once that level is
+    // discarded.
+    if (reconnect && q->GetEditStamp() <= m_level) q->Reconnect(this);
     CSchObject* companion = CompanionOf(q);
     if (!companion || companion == q) {
       if (CSchObject* previous = q->GetLink()) previous->Invalidate();

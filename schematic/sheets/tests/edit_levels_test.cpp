@@ -999,6 +999,33 @@ TEST(EditLevels, EditOfANewLevelCopiesAVersionLeftInTheWorkSetByAnEarlierLevel) 
   EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
 }
 
+// Wires c and d placed and tied without an edit of their own (as the wire
+// tool does outside an edit) stay in the work set. Undoing their level
+// hides them and takes their junction off the page; reconnecting what the
+// work set holds must not put it back, or it would outlive the wires once
+// the undone level is discarded. Redo shows it again.
+TEST(EditLevels, UndoKeepsTheJunctionOfAnUndoneWireLeftInTheWorkSetOffThePage) {
+  CSchPage page;
+  page.NextLevel();
+  CWireSeg* c = PlaceWire(page, 0);
+  CWireSeg* d = PlaceWire(page, 40);
+  CJunction* j = TieOnPage(page, c, d, CSchPoint(40, 0));
+  page.AddEditCopy(c);
+  page.AddEditCopy(d);
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{});
+  EXPECT_FALSE(PtrListHolds(page.GetJunctionList(), j));
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{c, d}));
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+  ASSERT_EQ(UndoStep(page), 1);
+  page.DiscardRedo();  // the wires go, and the junction with them
+  page.NextLevel();
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
