@@ -16,6 +16,7 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
@@ -333,6 +334,19 @@ int CSchPage::Reconnect(int reconnect) {
 
 namespace {
 
+// An undone net and its segments were copied from the versions that show
+// again, sharing their attributes (the group in front of each list). Those
+// versions are the level's to change in place now and delete what they
+// own; the undone copies take private copies of what they shared, so that
+// a redo finds them whole.
+void OwnSharedAttributes(CSchObject* undone) {
+  auto* net = dynamic_cast<CNetObject*>(undone);
+  if (!net) return;
+  PrivatizeShared(net->GetAttributes());
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next)
+    PrivatizeShared(static_cast<CSchObject*>(n->data)->GetAttributes());
+}
+
 enum ListKind { LK_PARTS, LK_PORTS, LK_WIRES, LK_GRAPHICS, LK_BUSES, LK_VIEWPOINTS, LK_TITLEBLOCKS, LK_MARKERS };
 
 struct HistoryList {
@@ -374,6 +388,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         if ((r->GetFlags() & SCHOBJ_SUPERSEDED) || r->GetEditStamp() > m_level) continue;
         if (r->GetEditStamp() != m_level) break;
         undone = true;
+        OwnSharedAttributes(r);
         // A net that stands for several earlier nets undoes itself.
         if (r->RelinkToEditCopies(this)) {
           GiveJunctionsBackToKeptVersions(r);

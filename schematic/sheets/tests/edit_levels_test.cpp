@@ -1026,6 +1026,53 @@ TEST(EditLevels, UndoKeepsTheJunctionOfAnUndoneWireLeftInTheWorkSetOffThePage) {
   EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
 }
 
+// Every attribute object the net's list and its segments' lists hold.
+std::vector<const void*> AttributesOf(CNetObject* net) {
+  std::vector<const void*> out;
+  std::vector<CPtrDList*> lists{net->GetAttributes()};
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next)
+    lists.push_back(static_cast<CSchObject*>(n->data)->GetAttributes());
+  for (CPtrDList* list : lists)
+    for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next) out.push_back(n->data);
+  return out;
+}
+
+// An edit copy of a labelled wire c shares c's attributes. Once the edit is
+// undone, c shows and is the level's to change in place: here it takes a
+// segment's label again, which replaces and deletes the label object it
+// owns. The undone copy holds none of c's attribute objects, so the redo
+// shows it with its label intact.
+TEST(EditLevels, UndoneNetCopyKeepsItsAttributesWhenTheShownVersionReplacesThem) {
+  CSchPage page;
+  CWireSeg* c = PlaceWire(page, 0);
+  CConnPoint* first = static_cast<CConnPoint*>(c->GetSegments()->GetHead()->data);
+  Append(first->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "A", 13));
+  c->AdoptSegmentAttributes(first->GetAttributes());
+  ASSERT_STREQ(c->GetLabel(), "A");
+  CNetObject* copy = nullptr;
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    copy = dynamic_cast<CNetObject*>(c->BeginEdit(&page));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, c);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  const std::vector<const void*> shown = AttributesOf(c);
+  for (const void* a : AttributesOf(copy))
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), a), shown.end()) << "shared with the version that shows";
+  // A label of other display that c takes in place (the value stays c's).
+  CPtrDList other;
+  CAttribute relabel(CAttribute::WK_LABEL, "B", 13);
+  other.AddTail(&relabel);
+  c->AdoptSegmentAttributes(&other);
+  other.RemoveAll();
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{copy});
+  EXPECT_STREQ(copy->GetLabel(), "A");
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
