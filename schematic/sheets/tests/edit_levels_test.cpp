@@ -937,6 +937,42 @@ TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
   EXPECT_EQ(w->GetSegments()->GetCount(), 2);
 }
 
+// A wire segment that counts its destruction.
+struct CountedSegment : CWireConnPoint {
+  CountedSegment(const CSchPoint* p, int* count) : CWireConnPoint(p), destroyed(count) {}
+  ~CountedSegment() override { ++*destroyed; }
+  int* destroyed;
+};
+
+// A wire w made at the page's level (as an edit copy is, its segments
+// stamped with that level), two collinear segments meeting at (40, 0) where
+// a junction ties it to a wire v; the work set no longer holds them (the
+// edit that made them has ended). Once the junction goes, the two segments
+// become one: the one given up belongs to no earlier level and nothing
+// else holds it, so it is destroyed at once (it was lost before).
+TEST(EditLevels, SegmentJoinedAwayOfANetOfThePagesLevelIsDestroyed) {
+  CSchPage page;
+  page.NextLevel();
+  int destroyed = 0;
+  auto* w = new CWireSeg;
+  w->SetId(page.NextObjectId(), nullptr);
+  const CSchPoint corners[] = {{0, 0}, {40, 0}, {80, 0}};
+  for (int k = 0; k < 2; ++k) {
+    auto* s = new CountedSegment(&corners[k], &destroyed);
+    s->SetEnd(corners[k + 1]);
+    s->SetId(page.NextObjectId(), nullptr);
+    w->AddSegment(s);
+    page.SetCurrentLevel(s);
+  }
+  page.AddWire(w);
+  CWireSeg* v = PlaceWireThrough(page, {{40, 0}, {40, 40}});
+  CJunction* j = TieOnPage(page, w, v, CSchPoint(40, 0));
+  ASSERT_EQ(w->GetEditStamp(), 2);
+  EXPECT_EQ(w->UpdateConnections(j, 0, &page), 1);
+  EXPECT_EQ(w->GetSegments()->GetCount(), 1) << "the collinear segments became one";
+  EXPECT_EQ(destroyed, 1);
+}
+
 // The same join accepted and undone: a new level then discards the undone
 // copies, and the junction a and b keep names them again, not the copy of b
 // that the discard destroyed.
