@@ -841,8 +841,15 @@ TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
   if (taken) page.RemoveFromWorkSet(a);
   page.ReleaseWorkSet();
   EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+  // The caller's: a and the segment the join took out.
+  std::vector<CSchObject*> takenOut;
+  for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) {
+    auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(n->data));
+    if (s && !s->GetNet() && (s->GetFlags() & SCHOBJ_RETIRED)) takenOut.push_back(s);
+  }
   kept.RemoveAll();
   delete a;
+  for (CSchObject* s : takenOut) delete s;
 }
 
 // A junction on the page tying a to b at p, which both keep.
