@@ -205,6 +205,7 @@ static void GiveJunctionsBackToKeptVersions(CSchObject* retired, const CPtrDList
 
 int CSchPage::ReleaseWorkSet() {
   ContentsChanged();
+  if (const int keep = LevelKeepingRetiredVersions()) DiscardLevelsAbove(keep);
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
@@ -480,11 +481,46 @@ void CSchPage::ReplayJunctionEnds(int level, bool undo, const std::vector<CSchOb
   }
 }
 
-int CSchPage::DiscardRedo() {
-  {
-    const int level = m_level;
-    std::erase_if(m_junctionEndChanges, [level](const JunctionEndChange& c) { return c.level > level; });
+// A change without a level of its own after an undo (a merge outside an
+// edit) can take off the page a version that a level above still names as
+// the one it replaced; the work set destroys it. Those levels can no longer
+// be replayed and would read it: they go first, as the redo history goes
+// for a new edit after an undo. The answer is the highest level that can
+// stay, 0 when every one can.
+int CSchPage::LevelKeepingRetiredVersions() {
+  if (m_maxLevel <= m_level) return 0;
+  std::unordered_set<const void*> going;
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
+    if (o->GetFlags() & SCHOBJ_RETIRED) going.insert(o);
   }
+  if (going.empty()) return 0;
+  int keep = 0;
+  auto names = [&](CSchObject* later, const void* version) {
+    if (!going.count(version)) return;
+    const CSchObject* retired = static_cast<const CSchObject*>(version);
+    // A version of the same level is the level's own.
+    if (retired->GetEditStamp() >= later->GetEditStamp()) return;
+    const int level = std::max(retired->GetEditStamp(), m_level);
+    if (keep == 0 || level < keep) keep = level;
+  };
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  for (const HistoryList& h : lists)
+    for (CPtrDListNode* n = h.list->GetHead(); n; n = n->next) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      if (o->GetEditStamp() <= m_level) continue;
+      names(o, o->GetLink());
+      if (auto* net = dynamic_cast<CNetObject*>(o); net && net->GetLinked())
+        for (CPtrDListNode* k = net->GetLinked()->GetHead(); k; k = k->next) names(o, k->data);
+    }
+  return keep;
+}
+
+int CSchPage::DiscardRedo() { return DiscardLevelsAbove(m_level); }
+
+int CSchPage::DiscardLevelsAbove(int level) {
+  std::erase_if(m_junctionEndChanges, [level](const JunctionEndChange& c) { return c.level > level; });
   HistoryList lists[8];
   HistoryLists(this, lists);
   // Every object of a discarded level goes, not only those at the tail: a
@@ -495,7 +531,7 @@ int CSchPage::DiscardRedo() {
   for (const HistoryList& h : lists)
     for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
       CSchObject* o = static_cast<CSchObject*>(n->data);
-      if (o->GetEditStamp() > m_level) discarded.push_back(o);
+      if (o->GetEditStamp() > level) discarded.push_back(o);
     }
   // The junctions the versions that stay keep name those versions again,
   // never a discarded object; the latest versions first, so that a
@@ -508,7 +544,7 @@ int CSchPage::DiscardRedo() {
   for (CPtrDListNode* n = m_removedJunctions.GetHead(); n;) {
     CSchObject* j = static_cast<CSchObject*>(n->data);
     n = n->next;
-    if (j->GetEditStamp() <= m_level) continue;
+    if (j->GetEditStamp() <= level) continue;
     TakeOut(&m_removedJunctions, j);
     delete j;
   }
@@ -517,7 +553,7 @@ int CSchPage::DiscardRedo() {
     UnlinkFromPage(this, o);
     delete o;
   }
-  m_maxLevel = m_level;
+  m_maxLevel = level;
   ContentsChanged();
   return 0;
 }

@@ -734,6 +734,70 @@ TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
   EXPECT_EQ(w.j->End(0).object, copy);
 }
 
+// Wire a is edited at level 2 and the edit undone. At level 1 a merge
+// without an undo list of the caller's joins a into the wire b before it,
+// and the work set destroys a when it is released. Level 2's copy named a
+// as the version it replaced, so level 2 can no longer be redone: it goes
+// before a is destroyed (a new level would otherwise read a there).
+TEST(EditLevels, VersionTheWorkSetDestroysTakesTheRedoLevelsNamingIt) {
+  CSchPage page;
+  CWireSeg* b = PlaceWire(page, 40);
+  CWireSeg* a = PlaceWire(page, 0);
+  {
+    CPageEditScope scope(&page);
+    ASSERT_NE(a->BeginEdit(&page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(page.GetMaxLevel(), 2);
+  ASSERT_EQ(page.MergeWires(a, nullptr), b);
+  ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), a));
+  page.ReleaseWorkSet();
+  EXPECT_EQ(page.GetMaxLevel(), 1);
+  EXPECT_EQ(RedoStep(page), 0);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+}
+
+// The same with a later level: a is edited at levels 2 and 3, the edit of
+// level 3 undone, and level 2's copy joined into b at level 2; an undo to
+// level 1 then releases the work set. The copy belongs to level 2, which
+// stays to be redone; only level 3, whose copy named it, goes.
+TEST(EditLevels, VersionTheWorkSetDestroysTakesOnlyTheLevelsAboveItsOwn) {
+  CSchPage page;
+  CWireSeg* b = PlaceWire(page, 40);
+  CWireSeg* a = PlaceWire(page, 0);
+  CSchObject* copy = nullptr;
+  {
+    CPageEditScope scope(&page);
+    copy = a->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    scope.Accept();
+  }
+  {
+    CPageEditScope scope(&page);
+    ASSERT_NE(copy->BeginEdit(&page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(page.GetEditLevel(), 2);
+  CNetObject* joined = page.MergeWires(static_cast<CNetObject*>(copy), nullptr);
+  ASSERT_NE(joined, nullptr);
+  ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), copy));
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+  EXPECT_EQ(page.GetMaxLevel(), 2);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{b, a}));
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{joined});
+  EXPECT_EQ(RedoStep(page), 0);
+}
+
 // An unlabelled bus of one segment, current at the page's level.
 CBusSeg* PlaceBus(CSchPage& page, const CSchPoint& from, const CSchPoint& to) {
   auto* bus = new CBusSeg;
