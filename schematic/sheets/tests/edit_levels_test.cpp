@@ -468,6 +468,30 @@ std::vector<CSchObject*> VisibleWires(CSchPage& page) {
   return out;
 }
 
+// An accepted edit of its own level making o's edit copy, which is answered.
+CSchObject* EditCopyInOwnLevel(CSchPage& page, CSchObject* o) {
+  CPageEditScope scope(&page);
+  CSchObject* copy = o->BeginEdit(&page);
+  if (copy) scope.Accept();
+  return copy;
+}
+
+// Wires a from (0, 0) to (40, 0) and b from (40, 0) to (80, 0), current at
+// the page's first level (b listed first when bFirst); a is edited at
+// level 2 and that edit undone.
+struct UndoneEditOfA {
+  CSchPage page;
+  CWireSeg* a = nullptr;
+  CWireSeg* b = nullptr;
+  explicit UndoneEditOfA(bool bFirst) {
+    if (bFirst) b = PlaceWire(page, 40);
+    a = PlaceWire(page, 0);
+    if (!bFirst) b = PlaceWire(page, 40);
+    EXPECT_NE(EditCopyInOwnLevel(page, a), nullptr);
+    EXPECT_EQ(UndoStep(page), 1);
+  }
+};
+
 // Wires a, from (0, 0) to (40, 0), and b, from (40, 0) to (80, 0), with a
 // junction where they meet, current at the page's first level.
 struct JoinedWires {
@@ -740,15 +764,9 @@ TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
 // as the version it replaced, so level 2 can no longer be redone: it goes
 // before a is destroyed (a new level would otherwise read a there).
 TEST(EditLevels, VersionTheWorkSetDestroysTakesTheRedoLevelsNamingIt) {
-  CSchPage page;
-  CWireSeg* b = PlaceWire(page, 40);
-  CWireSeg* a = PlaceWire(page, 0);
-  {
-    CPageEditScope scope(&page);
-    ASSERT_NE(a->BeginEdit(&page), nullptr);
-    scope.Accept();
-  }
-  ASSERT_EQ(UndoStep(page), 1);
+  UndoneEditOfA w(true);
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
   ASSERT_EQ(page.GetMaxLevel(), 2);
   ASSERT_EQ(page.MergeWires(a, nullptr), b);
   ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), a));
@@ -772,18 +790,9 @@ TEST(EditLevels, VersionTheWorkSetDestroysTakesOnlyTheLevelsAboveItsOwn) {
   CSchPage page;
   CWireSeg* b = PlaceWire(page, 40);
   CWireSeg* a = PlaceWire(page, 0);
-  CSchObject* copy = nullptr;
-  {
-    CPageEditScope scope(&page);
-    copy = a->BeginEdit(&page);
-    ASSERT_NE(copy, nullptr);
-    scope.Accept();
-  }
-  {
-    CPageEditScope scope(&page);
-    ASSERT_NE(copy->BeginEdit(&page), nullptr);
-    scope.Accept();
-  }
+  CSchObject* copy = EditCopyInOwnLevel(page, a);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(EditCopyInOwnLevel(page, copy), nullptr);
   ASSERT_EQ(UndoStep(page), 1);
   ASSERT_EQ(page.GetEditLevel(), 2);
   CNetObject* joined = page.MergeWires(static_cast<CNetObject*>(copy), nullptr);
@@ -885,15 +894,9 @@ TEST(EditLevels, WireToolMeetsOnlyTheBusesTheLevelShows) {
 // version it replaced: a is no longer the page's to show, so the undo
 // leaves it out of the work set, which would destroy it under the caller.
 TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
-  CSchPage page;
-  CWireSeg* a = PlaceWire(page, 0);
-  CWireSeg* b = PlaceWire(page, 40);
-  {
-    CPageEditScope scope(&page);
-    ASSERT_NE(a->BeginEdit(&page), nullptr);
-    scope.Accept();
-  }
-  ASSERT_EQ(UndoStep(page), 1);
+  UndoneEditOfA w(false);
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
   CPtrDList kept;
   ASSERT_EQ(page.MergeWires(a, &kept), b);
   ASSERT_TRUE(PtrListHolds(&kept, a));
