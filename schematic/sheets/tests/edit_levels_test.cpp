@@ -447,6 +447,52 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
   EXPECT_EQ(visible(), std::vector<CSchObject*>{merged});
 }
 
+// A net m of a new level, with the id of wire a, replaced a and wire b (a
+// merge of their copies); a junction of a with itself (as a tee of a has) went to
+// m with the rest of a. Undone, each junction goes back to the version that
+// keeps it: this one names a at both ends again, not b, which only shares
+// the id m had once a took its ends back. Redone, it names m again.
+TEST(EditLevels, UndoOfAMergedNetGivesAJunctionOfAWithItselfBackToA) {
+  CSchPage page;
+  CWireSeg* nets[2];
+  for (CWireSeg*& n : nets) {
+    n = new CWireSeg;
+    n->SetId(page.NextObjectId(), nullptr);
+    page.GetWireList()->AddTail(n);
+    page.SetCurrentLevel(n);
+  }
+  CWireSeg *a = nets[0], *b = nets[1];
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(40, 0));
+  j->SetEnd(0, a, -1, -1);
+  j->SetEnd(1, a, -1, -1);
+  a->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  // The merge is a step of a level of its own raised by a tool, outside an
+  // edit scope (as the wire tool's merges are).
+  page.DiscardRedo();
+  page.NextLevel();
+  CWireSeg* merged = new CWireSeg;
+  merged->SetId(a->GetId(), nullptr);
+  for (CWireSeg* n : nets) {
+    ASSERT_EQ(merged->SetLink(n), 0);
+    n->AddFlags(SCHOBJ_SUPERSEDED);
+  }
+  for (int e = 0; e < 2; ++e) j->End(e).object = merged;
+  merged->AddConnection(j);
+  page.GetWireList()->AddTail(merged);
+  page.SetCurrentLevel(merged);
+  page.AddEditCopy(merged);
+  page.ReleaseWorkSet();
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(j->End(0).object, a);
+  EXPECT_EQ(j->End(1).object, a);
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(j->End(0).object, merged);
+  EXPECT_EQ(j->End(1).object, merged);
+}
+
 // A wire with one segment from (x, 0) to (x + 40, 0), current at the page's level.
 CWireSeg* PlaceWire(CSchPage& page, int x) {
   auto* wire = new CWireSeg;
