@@ -461,7 +461,7 @@ TEST(EditLevels, UndoOfAMergedNetGivesAJunctionOfAWithItselfBackToA) {
     page.GetWireList()->AddTail(n);
     page.SetCurrentLevel(n);
   }
-  CWireSeg *a = nets[0], *b = nets[1];
+  CWireSeg* a = nets[0];
   auto* j = new CJunction;
   j->SetPosition(CSchPoint(40, 0));
   j->SetEnd(0, a, -1, -1);
