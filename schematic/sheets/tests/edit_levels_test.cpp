@@ -409,6 +409,26 @@ TEST(EditLevels, RandomEditsOfPartsPortsAndGraphicsRestoreTheBlockOfEveryLevel) 
   EXPECT_TRUE(sawPart && sawPort) << "the blocks compared held parts and ports";
 }
 
+// A wire without segments, current at the page's level.
+CWireSeg* EmptyWire(CSchPage& page) {
+  auto* w = new CWireSeg;
+  w->SetId(page.NextObjectId(), nullptr);
+  page.GetWireList()->AddTail(w);
+  page.SetCurrentLevel(w);
+  return w;
+}
+
+// A junction on the page where w meets itself (a dot of a tee), which w keeps.
+CJunction* DotOfItself(CSchPage& page, CSchObject* w, const CSchPoint& p) {
+  auto* j = new CJunction;
+  j->SetPosition(p);
+  j->SetEnd(0, w, -1, -1);
+  j->SetEnd(1, w, -1, -1);
+  w->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  return j;
+}
+
 // A net made from two (a merge) undoes itself: both nets it replaced show
 // again, not only its first link; redo hides both again.
 TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
@@ -419,13 +439,7 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
     for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
     return out;
   };
-  CWireSeg* nets[2];
-  for (CWireSeg*& n : nets) {
-    n = new CWireSeg;
-    n->SetId(page.NextObjectId(), nullptr);
-    page.GetWireList()->AddTail(n);
-    page.SetCurrentLevel(n);
-  }
+  CWireSeg* nets[2] = {EmptyWire(page), EmptyWire(page)};
   CWireSeg* merged = new CWireSeg;
   {
     CPageEditScope scope(&page);
@@ -454,20 +468,9 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
 // the id m had once a took its ends back. Redone, it names m again.
 TEST(EditLevels, UndoOfAMergedNetGivesAJunctionOfAWithItselfBackToA) {
   CSchPage page;
-  CWireSeg* nets[2];
-  for (CWireSeg*& n : nets) {
-    n = new CWireSeg;
-    n->SetId(page.NextObjectId(), nullptr);
-    page.GetWireList()->AddTail(n);
-    page.SetCurrentLevel(n);
-  }
+  CWireSeg* nets[2] = {EmptyWire(page), EmptyWire(page)};
   CWireSeg* a = nets[0];
-  auto* j = new CJunction;
-  j->SetPosition(CSchPoint(40, 0));
-  j->SetEnd(0, a, -1, -1);
-  j->SetEnd(1, a, -1, -1);
-  a->AddConnection(j);
-  j->AttachToPage(&page, 0);
+  CJunction* j = DotOfItself(page, a, CSchPoint(40, 0));
   // The merge is a step of a level of its own raised by a tool, outside an
   // edit scope (as the wire tool's merges are).
   page.DiscardRedo();
@@ -623,12 +626,7 @@ TEST(EditLevels, NewLevelAfterUndoDiscardsTheUndoneLevelBehindALaterWire) {
     scope.BeginLevel();
     undone = PlaceWire(page, 100);
     page.AddEditCopy(undone);
-    auto* j = new CJunction;  // a dot where the wire meets itself
-    j->SetPosition(CSchPoint(120, 0));
-    j->SetEnd(0, undone, -1, -1);
-    j->SetEnd(1, undone, -1, -1);
-    undone->AddConnection(j);
-    j->AttachToPage(&page, 0);
+    DotOfItself(page, undone, CSchPoint(120, 0));
     scope.Accept();
   }
   ASSERT_EQ(UndoStep(page), 1);
