@@ -941,7 +941,10 @@ int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
       r->AddFlags(SCHOBJ_RETIRED);
       // Nothing else holds the joined segment unless an earlier edit level
       // still refers to it or it is the open edit's, whose end destroys it.
-      if (r->GetEditStamp() < 1 && !(page && PtrListHolds(page->GetEditCopyList(), r))) delete r;
+      // One stamped at the page's level was made for this version, which
+      // no earlier level shows.
+      const bool history = r->GetEditStamp() >= 1 && !(page && r->GetEditStamp() >= page->GetEditLevel());
+      if (!history && !(page && PtrListHolds(page->GetEditCopyList(), r))) delete r;
       RecalcBounds();
       return 1;
     }

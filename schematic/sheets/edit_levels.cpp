@@ -16,6 +16,7 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
@@ -204,6 +205,7 @@ static void GiveJunctionsBackToKeptVersions(CSchObject* retired, const CPtrDList
 
 int CSchPage::ReleaseWorkSet() {
   ContentsChanged();
+  if (const int keep = LevelKeepingRetiredVersions()) DiscardLevelsAbove(keep);
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
@@ -315,7 +317,11 @@ int CSchPage::Reconnect(int reconnect) {
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* q = static_cast<CSchObject*>(n->data);
     if (q->GetFlags() & SCHOBJ_RETIRED) continue;
-    if (reconnect) q->Reconnect(this);
+    // An object of a level above the page's is undone (a change without a
+    // level of its own can have left it in the work set): its junctions
+    // stay off the page, or one would outlive it once that level is
+    // discarded.
+    if (reconnect && q->GetEditStamp() <= m_level) q->Reconnect(this);
     CSchObject* companion = CompanionOf(q);
     if (!companion || companion == q) {
       if (CSchObject* previous = q->GetLink()) previous->Invalidate();
@@ -328,6 +334,19 @@ int CSchPage::Reconnect(int reconnect) {
 // ---- undo and redo ----
 
 namespace {
+
+// An undone net and its segments were copied from the versions that show
+// again, sharing their attributes (the group in front of each list). Those
+// versions are the level's to change in place now and delete what they
+// own; the undone copies take private copies of what they shared, so that
+// a redo finds them whole.
+void OwnSharedAttributes(CSchObject* undone) {
+  auto* net = dynamic_cast<CNetObject*>(undone);
+  if (!net) return;
+  PrivatizeShared(net->GetAttributes());
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next)
+    PrivatizeShared(static_cast<CSchObject*>(n->data)->GetAttributes());
+}
 
 enum ListKind { LK_PARTS, LK_PORTS, LK_WIRES, LK_GRAPHICS, LK_BUSES, LK_VIEWPOINTS, LK_TITLEBLOCKS, LK_MARKERS };
 
@@ -370,6 +389,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         if ((r->GetFlags() & SCHOBJ_SUPERSEDED) || r->GetEditStamp() > m_level) continue;
         if (r->GetEditStamp() != m_level) break;
         undone = true;
+        OwnSharedAttributes(r);
         // A net that stands for several earlier nets undoes itself.
         if (r->RelinkToEditCopies(this)) {
           GiveJunctionsBackToKeptVersions(r);
@@ -461,11 +481,46 @@ void CSchPage::ReplayJunctionEnds(int level, bool undo, const std::vector<CSchOb
   }
 }
 
-int CSchPage::DiscardRedo() {
-  {
-    const int level = m_level;
-    std::erase_if(m_junctionEndChanges, [level](const JunctionEndChange& c) { return c.level > level; });
+// A change without a level of its own after an undo (a merge outside an
+// edit) can take off the page a version that a level above still names as
+// the one it replaced; the work set destroys it. Those levels can no longer
+// be replayed and would read it: they go first, as the redo history goes
+// for a new edit after an undo. The answer is the highest level that can
+// stay, 0 when every one can.
+int CSchPage::LevelKeepingRetiredVersions() {
+  if (m_maxLevel <= m_level) return 0;
+  std::unordered_set<const void*> going;
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
+    if (o->GetFlags() & SCHOBJ_RETIRED) going.insert(o);
   }
+  if (going.empty()) return 0;
+  int keep = 0;
+  auto names = [&](CSchObject* later, const void* version) {
+    if (!going.count(version)) return;
+    const CSchObject* retired = static_cast<const CSchObject*>(version);
+    // A version of the same level is the level's own.
+    if (retired->GetEditStamp() >= later->GetEditStamp()) return;
+    const int level = std::max(retired->GetEditStamp(), m_level);
+    if (keep == 0 || level < keep) keep = level;
+  };
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  for (const HistoryList& h : lists)
+    for (CPtrDListNode* n = h.list->GetHead(); n; n = n->next) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      if (o->GetEditStamp() <= m_level) continue;
+      names(o, o->GetLink());
+      if (auto* net = dynamic_cast<CNetObject*>(o); net && net->GetLinked())
+        for (CPtrDListNode* k = net->GetLinked()->GetHead(); k; k = k->next) names(o, k->data);
+    }
+  return keep;
+}
+
+int CSchPage::DiscardRedo() { return DiscardLevelsAbove(m_level); }
+
+int CSchPage::DiscardLevelsAbove(int level) {
+  std::erase_if(m_junctionEndChanges, [level](const JunctionEndChange& c) { return c.level > level; });
   HistoryList lists[8];
   HistoryLists(this, lists);
   // Every object of a discarded level goes, not only those at the tail: a
@@ -476,7 +531,7 @@ int CSchPage::DiscardRedo() {
   for (const HistoryList& h : lists)
     for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
       CSchObject* o = static_cast<CSchObject*>(n->data);
-      if (o->GetEditStamp() > m_level) discarded.push_back(o);
+      if (o->GetEditStamp() > level) discarded.push_back(o);
     }
   // The junctions the versions that stay keep name those versions again,
   // never a discarded object; the latest versions first, so that a
@@ -489,7 +544,7 @@ int CSchPage::DiscardRedo() {
   for (CPtrDListNode* n = m_removedJunctions.GetHead(); n;) {
     CSchObject* j = static_cast<CSchObject*>(n->data);
     n = n->next;
-    if (j->GetEditStamp() <= m_level) continue;
+    if (j->GetEditStamp() <= level) continue;
     TakeOut(&m_removedJunctions, j);
     delete j;
   }
@@ -498,7 +553,7 @@ int CSchPage::DiscardRedo() {
     UnlinkFromPage(this, o);
     delete o;
   }
-  m_maxLevel = m_level;
+  m_maxLevel = level;
   ContentsChanged();
   return 0;
 }

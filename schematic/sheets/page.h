@@ -647,6 +647,11 @@ class CSchPage {
   // the step's own hand-overs (from).
   void ReplayJunctionEnds(int level, bool undo, const std::vector<CSchObject*>& from);
   std::vector<CSchObject*> JunctionEndsOfLevel(int level) const;
+  // When a version of a level above the current one names a retired
+  // version the work set is to destroy as the one it replaced: the highest
+  // level that can stay (0: every one). The levels above it go.
+  int LevelKeepingRetiredVersions();
+  int DiscardLevelsAbove(int level);
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
   // the schematic's modified state too.
   void MarkPage(bool alsoSchematic);

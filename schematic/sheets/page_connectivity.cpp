@@ -243,8 +243,14 @@ void CSchPage::TransferJunctions(CSchObject* from, CSchObject* to, int n) {
   if (n == 1 && from->Disconnect(this, 0)) return;
   CPtrDList* list = from->GetConnectionList();
   if (!list) return;
-  for (CPtrDListNode* node = list->GetHead(); node; node = node->next)
+  // The first version takes every end; a later one takes back only the
+  // junctions it keeps, never one of another version that shares from's id
+  // once the first took it (a junction of that version with itself).
+  CPtrDList* kept = n > 1 ? to->GetConnectionList() : nullptr;
+  for (CPtrDListNode* node = list->GetHead(); node; node = node->next) {
+    if (kept && !PtrListHolds(kept, node->data)) continue;
     static_cast<CJunction*>(node->data)->ReplaceEnd(from, to, false);
+  }
 }
 
 // ---- merges ----

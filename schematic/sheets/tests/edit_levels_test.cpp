@@ -409,6 +409,26 @@ TEST(EditLevels, RandomEditsOfPartsPortsAndGraphicsRestoreTheBlockOfEveryLevel) 
   EXPECT_TRUE(sawPart && sawPort) << "the blocks compared held parts and ports";
 }
 
+// A wire without segments, current at the page's level.
+CWireSeg* EmptyWire(CSchPage& page) {
+  auto* w = new CWireSeg;
+  w->SetId(page.NextObjectId(), nullptr);
+  page.GetWireList()->AddTail(w);
+  page.SetCurrentLevel(w);
+  return w;
+}
+
+// A junction on the page where w meets itself (a dot of a tee), which w keeps.
+CJunction* DotOfItself(CSchPage& page, CSchObject* w, const CSchPoint& p) {
+  auto* j = new CJunction;
+  j->SetPosition(p);
+  j->SetEnd(0, w, -1, -1);
+  j->SetEnd(1, w, -1, -1);
+  w->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  return j;
+}
+
 // A net made from two (a merge) undoes itself: both nets it replaced show
 // again, not only its first link; redo hides both again.
 TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
@@ -419,13 +439,7 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
     for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
     return out;
   };
-  CWireSeg* nets[2];
-  for (CWireSeg*& n : nets) {
-    n = new CWireSeg;
-    n->SetId(page.NextObjectId(), nullptr);
-    page.GetWireList()->AddTail(n);
-    page.SetCurrentLevel(n);
-  }
+  CWireSeg* nets[2] = {EmptyWire(page), EmptyWire(page)};
   CWireSeg* merged = new CWireSeg;
   {
     CPageEditScope scope(&page);
@@ -445,6 +459,41 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
   EXPECT_EQ(visible(), (std::vector<CSchObject*>{nets[0], nets[1]}));
   EXPECT_EQ(RedoStep(page), 1);
   EXPECT_EQ(visible(), std::vector<CSchObject*>{merged});
+}
+
+// A net m of a new level, with the id of wire a, replaced a and wire b (a
+// merge of their copies); a junction of a with itself (as a tee of a has) went to
+// m with the rest of a. Undone, each junction goes back to the version that
+// keeps it: this one names a at both ends again, not b, which only shares
+// the id m had once a took its ends back. Redone, it names m again.
+TEST(EditLevels, UndoOfAMergedNetGivesAJunctionOfAWithItselfBackToA) {
+  CSchPage page;
+  CWireSeg* nets[2] = {EmptyWire(page), EmptyWire(page)};
+  CWireSeg* a = nets[0];
+  CJunction* j = DotOfItself(page, a, CSchPoint(40, 0));
+  // The merge is a step of a level of its own raised by a tool, outside an
+  // edit scope (as the wire tool's merges are).
+  page.DiscardRedo();
+  page.NextLevel();
+  CWireSeg* merged = new CWireSeg;
+  merged->SetId(a->GetId(), nullptr);
+  for (CWireSeg* n : nets) {
+    ASSERT_EQ(merged->SetLink(n), 0);
+    n->AddFlags(SCHOBJ_SUPERSEDED);
+  }
+  for (int e = 0; e < 2; ++e) j->End(e).object = merged;
+  merged->AddConnection(j);
+  page.GetWireList()->AddTail(merged);
+  page.SetCurrentLevel(merged);
+  page.AddEditCopy(merged);
+  page.ReleaseWorkSet();
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(j->End(0).object, a);
+  EXPECT_EQ(j->End(1).object, a);
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(j->End(0).object, merged);
+  EXPECT_EQ(j->End(1).object, merged);
 }
 
 // A wire with one segment from (x, 0) to (x + 40, 0), current at the page's level.
@@ -467,6 +516,30 @@ std::vector<CSchObject*> VisibleWires(CSchPage& page) {
   for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
   return out;
 }
+
+// An accepted edit of its own level making o's edit copy, which is answered.
+CSchObject* EditCopyInOwnLevel(CSchPage& page, CSchObject* o) {
+  CPageEditScope scope(&page);
+  CSchObject* copy = o->BeginEdit(&page);
+  if (copy) scope.Accept();
+  return copy;
+}
+
+// Wires a from (0, 0) to (40, 0) and b from (40, 0) to (80, 0), current at
+// the page's first level (b listed first when bFirst); a is edited at
+// level 2 and that edit undone.
+struct UndoneEditOfA {
+  CSchPage page;
+  CWireSeg* a = nullptr;
+  CWireSeg* b = nullptr;
+  explicit UndoneEditOfA(bool bFirst) {
+    if (bFirst) b = PlaceWire(page, 40);
+    a = PlaceWire(page, 0);
+    if (!bFirst) b = PlaceWire(page, 40);
+    EXPECT_NE(EditCopyInOwnLevel(page, a), nullptr);
+    EXPECT_EQ(UndoStep(page), 1);
+  }
+};
 
 // Wires a, from (0, 0) to (40, 0), and b, from (40, 0) to (80, 0), with a
 // junction where they meet, current at the page's first level.
@@ -553,12 +626,7 @@ TEST(EditLevels, NewLevelAfterUndoDiscardsTheUndoneLevelBehindALaterWire) {
     scope.BeginLevel();
     undone = PlaceWire(page, 100);
     page.AddEditCopy(undone);
-    auto* j = new CJunction;  // a dot where the wire meets itself
-    j->SetPosition(CSchPoint(120, 0));
-    j->SetEnd(0, undone, -1, -1);
-    j->SetEnd(1, undone, -1, -1);
-    undone->AddConnection(j);
-    j->AttachToPage(&page, 0);
+    DotOfItself(page, undone, CSchPoint(120, 0));
     scope.Accept();
   }
   ASSERT_EQ(UndoStep(page), 1);
@@ -734,6 +802,55 @@ TEST(EditLevels, UndoneJoinGivesTheJunctionsOfATakenInWireBackToIt) {
   EXPECT_EQ(w.j->End(0).object, copy);
 }
 
+// Wire a is edited at level 2 and the edit undone. At level 1 a merge
+// without an undo list of the caller's joins a into the wire b before it,
+// and the work set destroys a when it is released. Level 2's copy named a
+// as the version it replaced, so level 2 can no longer be redone: it goes
+// before a is destroyed (a new level would otherwise read a there).
+TEST(EditLevels, VersionTheWorkSetDestroysTakesTheRedoLevelsNamingIt) {
+  UndoneEditOfA w(true);
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  ASSERT_EQ(page.GetMaxLevel(), 2);
+  ASSERT_EQ(page.MergeWires(a, nullptr), b);
+  ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), a));
+  page.ReleaseWorkSet();
+  EXPECT_EQ(page.GetMaxLevel(), 1);
+  EXPECT_EQ(RedoStep(page), 0);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+}
+
+// The same with a later level: a is edited at levels 2 and 3, the edit of
+// level 3 undone, and level 2's copy joined into b at level 2; an undo to
+// level 1 then releases the work set. The copy belongs to level 2, which
+// stays to be redone; only level 3, whose copy named it, goes.
+TEST(EditLevels, VersionTheWorkSetDestroysTakesOnlyTheLevelsAboveItsOwn) {
+  CSchPage page;
+  CWireSeg* b = PlaceWire(page, 40);
+  CWireSeg* a = PlaceWire(page, 0);
+  CSchObject* copy = EditCopyInOwnLevel(page, a);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(EditCopyInOwnLevel(page, copy), nullptr);
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(page.GetEditLevel(), 2);
+  CNetObject* joined = page.MergeWires(static_cast<CNetObject*>(copy), nullptr);
+  ASSERT_NE(joined, nullptr);
+  ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), copy));
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+  EXPECT_EQ(page.GetMaxLevel(), 2);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{b, a}));
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{joined});
+  EXPECT_EQ(RedoStep(page), 0);
+}
+
 // An unlabelled bus of one segment, current at the page's level.
 CBusSeg* PlaceBus(CSchPage& page, const CSchPoint& from, const CSchPoint& to) {
   auto* bus = new CBusSeg;
@@ -821,15 +938,9 @@ TEST(EditLevels, WireToolMeetsOnlyTheBusesTheLevelShows) {
 // version it replaced: a is no longer the page's to show, so the undo
 // leaves it out of the work set, which would destroy it under the caller.
 TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
-  CSchPage page;
-  CWireSeg* a = PlaceWire(page, 0);
-  CWireSeg* b = PlaceWire(page, 40);
-  {
-    CPageEditScope scope(&page);
-    ASSERT_NE(a->BeginEdit(&page), nullptr);
-    scope.Accept();
-  }
-  ASSERT_EQ(UndoStep(page), 1);
+  UndoneEditOfA w(false);
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
   CPtrDList kept;
   ASSERT_EQ(page.MergeWires(a, &kept), b);
   ASSERT_TRUE(PtrListHolds(&kept, a));
@@ -841,8 +952,15 @@ TEST(EditLevels, UndoLeavesAVersionAMergeTookOffThePageToItsTaker) {
   if (taken) page.RemoveFromWorkSet(a);
   page.ReleaseWorkSet();
   EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+  // The caller's: a and the segment the join took out.
+  std::vector<CSchObject*> takenOut;
+  for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) {
+    auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(n->data));
+    if (s && !s->GetNet() && (s->GetFlags() & SCHOBJ_RETIRED)) takenOut.push_back(s);
+  }
   kept.RemoveAll();
   delete a;
+  for (CSchObject* s : takenOut) delete s;
 }
 
 // A junction on the page tying a to b at p, which both keep.
@@ -937,6 +1055,42 @@ TEST(EditLevels, SegmentOfAnEditCopyJoinedAwayLivesUntilTheEditEnds) {
   EXPECT_EQ(w->GetSegments()->GetCount(), 2);
 }
 
+// A wire segment that counts its destruction.
+struct CountedSegment : CWireConnPoint {
+  CountedSegment(const CSchPoint* p, int* count) : CWireConnPoint(p), destroyed(count) {}
+  ~CountedSegment() override { ++*destroyed; }
+  int* destroyed;
+};
+
+// A wire w made at the page's level (as an edit copy is, its segments
+// stamped with that level), two collinear segments meeting at (40, 0) where
+// a junction ties it to a wire v; the work set no longer holds them (the
+// edit that made them has ended). Once the junction goes, the two segments
+// become one: the one given up belongs to no earlier level and nothing
+// else holds it, so it is destroyed at once (it was lost before).
+TEST(EditLevels, SegmentJoinedAwayOfANetOfThePagesLevelIsDestroyed) {
+  CSchPage page;
+  page.NextLevel();
+  int destroyed = 0;
+  auto* w = new CWireSeg;
+  w->SetId(page.NextObjectId(), nullptr);
+  const CSchPoint corners[] = {{0, 0}, {40, 0}, {80, 0}};
+  for (int k = 0; k < 2; ++k) {
+    auto* s = new CountedSegment(&corners[k], &destroyed);
+    s->SetEnd(corners[k + 1]);
+    s->SetId(page.NextObjectId(), nullptr);
+    w->AddSegment(s);
+    page.SetCurrentLevel(s);
+  }
+  page.AddWire(w);
+  CWireSeg* v = PlaceWireThrough(page, {{40, 0}, {40, 40}});
+  CJunction* j = TieOnPage(page, w, v, CSchPoint(40, 0));
+  ASSERT_EQ(w->GetEditStamp(), 2);
+  EXPECT_EQ(w->UpdateConnections(j, 0, &page), 1);
+  EXPECT_EQ(w->GetSegments()->GetCount(), 1) << "the collinear segments became one";
+  EXPECT_EQ(destroyed, 1);
+}
+
 // The same join accepted and undone: a new level then discards the undone
 // copies, and the junction a and b keep names them again, not the copy of b
 // that the discard destroyed.
@@ -997,6 +1151,80 @@ TEST(EditLevels, EditOfANewLevelCopiesAVersionLeftInTheWorkSetByAnEarlierLevel) 
   }
   EXPECT_EQ(older->GetConnectionList()->GetCount(), 0);
   EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+}
+
+// Wires c and d placed and tied without an edit of their own (as the wire
+// tool does outside an edit) stay in the work set. Undoing their level
+// hides them and takes their junction off the page; reconnecting what the
+// work set holds must not put it back, or it would outlive the wires once
+// the undone level is discarded. Redo shows it again.
+TEST(EditLevels, UndoKeepsTheJunctionOfAnUndoneWireLeftInTheWorkSetOffThePage) {
+  CSchPage page;
+  page.NextLevel();
+  CWireSeg* c = PlaceWire(page, 0);
+  CWireSeg* d = PlaceWire(page, 40);
+  CJunction* j = TieOnPage(page, c, d, CSchPoint(40, 0));
+  page.AddEditCopy(c);
+  page.AddEditCopy(d);
+  ASSERT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{});
+  EXPECT_FALSE(PtrListHolds(page.GetJunctionList(), j));
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{c, d}));
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+  ASSERT_EQ(UndoStep(page), 1);
+  page.DiscardRedo();  // the wires go, and the junction with them
+  page.NextLevel();
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+}
+
+// Every attribute object the net's list and its segments' lists hold.
+std::vector<const void*> AttributesOf(CNetObject* net) {
+  std::vector<const void*> out;
+  std::vector<CPtrDList*> lists{net->GetAttributes()};
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next)
+    lists.push_back(static_cast<CSchObject*>(n->data)->GetAttributes());
+  for (CPtrDList* list : lists)
+    for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next) out.push_back(n->data);
+  return out;
+}
+
+// An edit copy of a labelled wire c shares c's attributes. Once the edit is
+// undone, c shows and is the level's to change in place: here it takes a
+// segment's label again, which replaces and deletes the label object it
+// owns. The undone copy holds none of c's attribute objects, so the redo
+// shows it with its label intact.
+TEST(EditLevels, UndoneNetCopyKeepsItsAttributesWhenTheShownVersionReplacesThem) {
+  CSchPage page;
+  CWireSeg* c = PlaceWire(page, 0);
+  CConnPoint* first = static_cast<CConnPoint*>(c->GetSegments()->GetHead()->data);
+  Append(first->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "A", 13));
+  c->AdoptSegmentAttributes(first->GetAttributes());
+  ASSERT_STREQ(c->GetLabel(), "A");
+  CNetObject* copy = nullptr;
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    copy = dynamic_cast<CNetObject*>(c->BeginEdit(&page));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, c);
+    scope.Accept();
+  }
+  ASSERT_EQ(UndoStep(page), 1);
+  const std::vector<const void*> shown = AttributesOf(c);
+  for (const void* a : AttributesOf(copy))
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), a), shown.end()) << "shared with the version that shows";
+  // A label of other display that c takes in place (the value stays c's).
+  CPtrDList other;
+  CAttribute relabel(CAttribute::WK_LABEL, "B", 13);
+  other.AddTail(&relabel);
+  c->AdoptSegmentAttributes(&other);
+  other.RemoveAll();
+  ASSERT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{copy});
+  EXPECT_STREQ(copy->GetLabel(), "A");
 }
 
 // A committed drag of a net end makes the segment it left: of the bus kind
