@@ -6,8 +6,8 @@
 // frame's docking order, and both combo boxes in their slots. Analysis >
 // Setup chosen from the keyboard with xdotool: the hub's title read by
 // xprop, its words by tesseract, its pixels those of the program's headless
-// capture; Options > Editor Configuration chosen the same way, shown as it
-// is drawn headless.
+// capture; Options > Editor Configuration and Options > Display
+// Preferences chosen the same way, shown as they are drawn headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -523,6 +523,43 @@ TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHea
       << "the frame did not reach the screen";
   const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", "e", "Editor Configuration");
   ASSERT_NE(shown, 0u) << "no window \"Editor Configuration\" after Alt+O, E";
+  std::string dump, problem;
+  int left = 0, top = 0;
+  const bool same = ShowsAsCaptured(xdotool, xwd, x, shown, want, &dump, &left, &top, &problem);
+  EXPECT_TRUE(same) << problem;
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
+}
+
+// Options > Display Preferences chosen with Alt+O, I: the tab control with
+// its General page and the owner-drawn colour box, pixel for pixel as the
+// program draws the dialog headless.
+TEST(DrevnaOnScreen, DisplayPreferencesChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  kstv::testing::TestDir dir;
+  PrepareDemo(dir);
+  const Capture want = HeadlessHub(33060, 1001);
+  ASSERT_GT(want.width, 100);
+  ASSERT_GT(want.height, 100);
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  const pid_t pid = SpawnOnDisplay(programs, x);
+  ASSERT_GT(pid, 0);
+  const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "the frame did not reach the screen";
+  const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", "i", "Display Preferences");
+  ASSERT_NE(shown, 0u) << "no window \"Display Preferences\" after Alt+O, I";
   std::string dump, problem;
   int left = 0, top = 0;
   const bool same = ShowsAsCaptured(xdotool, xwd, x, shown, want, &dump, &left, &top, &problem);
