@@ -135,8 +135,7 @@ void CDisplayPrefsPage::ShowSwitch(int id, int state) {
   ::SendDlgItemMessage(m_hWnd, id, BM_SETCHECK, static_cast<WPARAM>(state), 0);
 }
 
-void CDisplayPrefsPage::SwitchClicked(int id, DisplayPrefsField field) {
-  (void)id;
+void CDisplayPrefsPage::SwitchClicked(DisplayPrefsField field) {
   m_owner->Change(field, m_owner->SwitchState(field) == BST_CHECKED ? 0 : 1, 0);
 }
 
@@ -211,7 +210,7 @@ BOOL CDisplayPrefsGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (code == BN_CLICKED && (id == kDisplay || id == kPrint)) {
-    SwitchClicked(id, id == kDisplay ? DisplayPrefsField::kDisplay : DisplayPrefsField::kPrint);
+    SwitchClicked(id == kDisplay ? DisplayPrefsField::kDisplay : DisplayPrefsField::kPrint);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);
@@ -352,7 +351,7 @@ BOOL CDisplayPrefsTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   if (code == BN_CLICKED && id == kRounded) {
-    SwitchClicked(id, DisplayPrefsField::kRounded);
+    SwitchClicked(DisplayPrefsField::kRounded);
     return TRUE;
   }
   if (code == BN_CLICKED && id == kBrowse) {

@@ -57,7 +57,7 @@ class CDisplayPrefsPage : public CDialog {
   // A check box showing a switch in its three states; a click sets every
   // selected layer's switch (off when all had it on).
   void ShowSwitch(int id, int state);
-  void SwitchClicked(int id, DisplayPrefsField field);
+  void SwitchClicked(DisplayPrefsField field);
   // Colour, width and style shown as combined.
   void ShowColor(CColorCombo* box, DisplayPrefsField field, bool enable);
   void ShowWidthAndStyle(CLineWidthCombo* width, CLineStyleCombo* style, DisplayPrefsField widthField,
