@@ -131,6 +131,11 @@ void CDisplayPrefsPage::ColorChosen(CColorCombo* box, DisplayPrefsField field) {
   m_owner->Change(field, on, static_cast<std::int32_t>(color));
 }
 
+void CDisplayPrefsPage::ValueChosen(const CColorCombo& box, DisplayPrefsField field) {
+  std::int32_t value = 0;
+  if (box.GetSelection(&value, nullptr, 0) >= 0) m_owner->Change(field, 1, value);
+}
+
 void CDisplayPrefsPage::ShowSwitch(int id, int state) {
   ::SendDlgItemMessage(m_hWnd, id, BM_SETCHECK, static_cast<WPARAM>(state), 0);
 }
@@ -241,16 +246,11 @@ BOOL CDisplayPrefsGraphicsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int code = HIWORD(wParam);
   if (m_refreshing) return TRUE;
   if (code == CBN_SELCHANGE) {
-    std::int32_t value = 0;
     switch (id) {
       case kColor: ColorChosen(&m_color, DisplayPrefsField::kMainColor); return TRUE;
       case kFill: ColorChosen(&m_fill, DisplayPrefsField::kSecondColor); return TRUE;
-      case kWidth:
-        if (m_width.GetSelection(&value, nullptr, 0) >= 0) m_owner->Change(DisplayPrefsField::kLineWidth, 1, value);
-        return TRUE;
-      case kStyle:
-        if (m_style.GetSelection(&value, nullptr, 0) >= 0) m_owner->Change(DisplayPrefsField::kLineStyle, 1, value);
-        return TRUE;
+      case kWidth: ValueChosen(m_width, DisplayPrefsField::kLineWidth); return TRUE;
+      case kStyle: ValueChosen(m_style, DisplayPrefsField::kLineStyle); return TRUE;
       default: break;
     }
   }
@@ -336,17 +336,12 @@ BOOL CDisplayPrefsTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (code == CBN_SELCHANGE) {
-    std::int32_t value = 0;
     switch (id) {
       case kTextColor: ColorChosen(&m_textColor, DisplayPrefsField::kMainColor); return TRUE;
       case kColor: ColorChosen(&m_frameColor, DisplayPrefsField::kThirdColor); return TRUE;
       case kFill: ColorChosen(&m_fill, DisplayPrefsField::kSecondColor); return TRUE;
-      case kWidth:
-        if (m_width.GetSelection(&value, nullptr, 0) >= 0) m_owner->Change(DisplayPrefsField::kFrameWidth, 1, value);
-        return TRUE;
-      case kStyle:
-        if (m_style.GetSelection(&value, nullptr, 0) >= 0) m_owner->Change(DisplayPrefsField::kFrameStyle, 1, value);
-        return TRUE;
+      case kWidth: ValueChosen(m_width, DisplayPrefsField::kFrameWidth); return TRUE;
+      case kStyle: ValueChosen(m_style, DisplayPrefsField::kFrameStyle); return TRUE;
       default: break;
     }
   }

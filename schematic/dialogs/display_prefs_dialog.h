@@ -54,6 +54,8 @@ class CDisplayPrefsPage : public CDialog {
   void MakeStyleBox(CLineStyleCombo* box, int placeholder, int id);
   // A colour box's choice for field; a cancelled custom colour refreshes.
   void ColorChosen(CColorCombo* box, DisplayPrefsField field);
+  // A width or style box's choice for field.
+  void ValueChosen(const CColorCombo& box, DisplayPrefsField field);
   // A check box showing a switch in its three states; a click sets every
   // selected layer's switch (off when all had it on).
   void ShowSwitch(int id, int state);
