@@ -188,6 +188,41 @@ TEST_F(DisplayPrefsTest, TheSizeFieldsApplyWhileTypingAndClampWhenLeft) {
   EXPECT_EQ(GetDisplayMap().GetItem(DE_TEXT1).m_attrs.m_fontHeight, 8) << "Cancel leaves the map";
 }
 
+// Hostile texts in the size fields: what stays applied once the field is
+// left (8 is the layer's default size; 2.54 mm = 0.1 in = 10).
+TEST_F(DisplayPrefsTest, HostileSizeTextsAreHeldToTheRangeWhenTheFieldIsLeft) {
+  struct Case {
+    int field;
+    const char* typed;
+    int size;
+    bool warns;
+  };
+  const std::string digits(40, '9');
+  const Case cases[] = {
+      {CDisplayPrefsPage::kInches, "", 8, false},        {CDisplayPrefsPage::kInches, "abc", 8, false},
+      {CDisplayPrefsPage::kInches, "1e99", 2274, true},   {CDisplayPrefsPage::kInches, digits.c_str(), 2274, true},
+      {CDisplayPrefsPage::kInches, "-5", 1, true},        {CDisplayPrefsPage::kInches, "0.001", 1, true},
+      {CDisplayPrefsPage::kMillimetres, "2.54", 10, false}, {CDisplayPrefsPage::kMillimetres, "1e99", 2274, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    td::ClearMessageBoxLog();
+    CDisplayPrefsDlg dlg;
+    int size = 0;
+    td::QueueDialogScript([&](HWND h) {
+      SelectLayers(h, {"Text"});
+      HWND page = TextPage(h);
+      SetDlgItemText(page, c.field, c.typed);
+      Notify(page, c.field, EN_KILLFOCUS);
+      size = dlg.GetCopy(DE_TEXT1).m_attrs.m_fontHeight;
+      Click(h, CDisplayPrefsDlg::kCancel);
+    });
+    EXPECT_EQ(dlg.DoModal(), CDisplayPrefsDlg::kCancel);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(WarningShown("Font size in inch must be between 0.01 and 22.75."), c.warns);
+  }
+}
+
 TEST_F(DisplayPrefsTest, NoneOnAPrintedLayerWarnsAtApplyButNotOnTheBackground) {
   struct Case {
     const char* layer;
