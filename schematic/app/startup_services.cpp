@@ -297,6 +297,8 @@ void CDrevnaApp::ShutDownServices() {
   if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
   // The layout formats the user changed go back too.
   SaveToolTables();
+  // So do the display layers the user marked (Display Preferences).
+  GetDisplayMap().Save();
   // The services, in the reverse order of their making.
   SetSchematicList(nullptr);
   delete c.schematicList;

@@ -117,6 +117,13 @@ int CSchematicCommands::OnDisplayOptions(CPageEditContext* context) {
   return 0;
 }
 
+int CSchematicCommands::OnDisplayPreferences(CPageEditContext* context) {
+  CDisplayPrefsRecord record;
+  if (CEditWindow* window = context ? context->window : nullptr) record.redrawView = [window] { window->Redraw(); };
+  Run(kDisplayPrefsDialog, &record);
+  return 0;
+}
+
 int CSchematicCommands::OnPageSize(CPageEditContext* context) {
   CSchPage* page = context ? context->currentPage : nullptr;
   CPageSizeRecord record;

@@ -6,6 +6,7 @@
 // nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "schematic/commands/command_dialogs.h"
@@ -77,6 +78,14 @@ struct CPanZoomRecord : CDialogRecord {
   int coarseDelta = 0;
   int fineDelta = 0;
 };
+
+// Display Preferences (template 106): the dialog edits the display map
+// itself; redrawView repaints the active schematic view after each Apply
+// (empty: none is active).
+struct CDisplayPrefsRecord : CDialogRecord {
+  std::function<void()> redrawView;
+};
+constexpr const char* kDisplayPrefsDialog = "106";
 
 // The dialogs the Options commands run; null (the default) runs none and
 // every command then changes nothing.

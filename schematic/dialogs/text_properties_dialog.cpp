@@ -10,6 +10,7 @@
 #include "common/msgbox.h"
 #include "platform/controls/commdlg.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr UINT kSizeRange = 13096;    // "Font size in inch must be between 0.01 and 22.75."
 constexpr UINT kSizeInvalid = 13097;  // "Invalid input for font size: "
-constexpr int kSizeMaximum = 2274;    // hundredths of an inch
 constexpr std::uint32_t kTextBits = kAttrFontName | kAttrFontHeight | kAttrLineColor | kAttrFrameWidth |
                                     kAttrFrameStyle | kAttrFill | kAttrFillColor | kAttrFrame | kAttrFrameColor |
                                     kAttrFrameRounded;
@@ -29,8 +29,56 @@ int Row(const CWnd& combo) { return static_cast<int>(combo.SendMessage(CB_GETCUR
 
 }  // namespace
 
-int InchesToHundredths(double inches) { return static_cast<int>(std::lround(inches / 0.01)); }
-int MillimetresToHundredths(double millimetres) { return static_cast<int>(std::lround(millimetres / 0.254)); }
+namespace {
+
+int RoundedSize(double hundredths) {
+  constexpr double kFar = 1e7;
+  if (!(hundredths > -kFar)) return static_cast<int>(-kFar);  // NaN too
+  if (hundredths > kFar) return static_cast<int>(kFar);
+  return static_cast<int>(std::lround(hundredths));
+}
+
+}  // namespace
+
+int InchesToHundredths(double inches) { return RoundedSize(inches / 0.01); }
+int MillimetresToHundredths(double millimetres) { return RoundedSize(millimetres / 0.254); }
+
+void ShowFontSize(HWND dialog, int inchField, int millimetreField, int hundredths, int skipField) {
+  char text[32] = "";
+  if (skipField != inchField) {
+    if (hundredths > 0) std::snprintf(text, sizeof text, "%1.2lf", hundredths * 0.01);
+    ::SetDlgItemText(dialog, inchField, hundredths > 0 ? text : "");
+  }
+  if (skipField != millimetreField) {
+    if (hundredths > 0) std::snprintf(text, sizeof text, "%1.3lf", hundredths * 0.254);
+    ::SetDlgItemText(dialog, millimetreField, hundredths > 0 ? text : "");
+  }
+}
+
+bool BrowseFontSize(HWND owner, const char* face, int hundredths, std::string* chosenFace, int* chosenSize) {
+  LOGFONT font{};
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face ? face : "");
+  // The dialog starts at the current size: its height in screen pixels.
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  font.lfHeight = -static_cast<LONG>(std::lround(hundredths * dpi / 100.0));
+  CHOOSEFONT cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = owner;
+  cf.lpLogFont = &font;
+  cf.Flags = CF_SCREENFONTS | CF_TTONLY | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT;
+  if (!ChooseFont(&cf)) return false;
+  // Tenths of a point to hundredths of an inch (1 pt = 1/72 in).
+  int size = static_cast<int>(std::lround(cf.iPointSize * 0.138889));
+  if (size < 1 || size > kFontSizeMaximum) {
+    size = size < 1 ? 1 : kFontSizeMaximum;
+    MsgBoxWarning(DialogText(kSizeRange).c_str(), owner);
+  }
+  if (chosenFace) *chosenFace = font.lfFaceName;
+  if (chosenSize) *chosenSize = size;
+  return true;
+}
 
 CTextPropertiesDlg::CTextPropertiesDlg(const CDisplayAttrs& current, const CDisplayAttrs& layerDefaults,
                                        const std::string& layerNames, CWnd* parent)
@@ -38,16 +86,9 @@ CTextPropertiesDlg::CTextPropertiesDlg(const CDisplayAttrs& current, const CDisp
       m_layerNames(layerNames) {}
 
 void CTextPropertiesDlg::ShowSize(int hundredths, int skipField) {
+  // The fields notify their changes; what is written here is no typing.
   m_rewriting = true;
-  char text[32] = "";
-  if (skipField != kInches) {
-    if (hundredths > 0) std::snprintf(text, sizeof text, "%1.2lf", hundredths * 0.01);
-    ::SetDlgItemText(m_hWnd, kInches, hundredths > 0 ? text : "");
-  }
-  if (skipField != kMillimetres) {
-    if (hundredths > 0) std::snprintf(text, sizeof text, "%1.3lf", hundredths * 0.254);
-    ::SetDlgItemText(m_hWnd, kMillimetres, hundredths > 0 ? text : "");
-  }
+  ShowFontSize(m_hWnd, kInches, kMillimetres, hundredths, skipField);
   m_rewriting = false;
 }
 
@@ -91,22 +132,15 @@ BOOL CTextPropertiesDlg::OnInitDialog() {
 }
 
 void CTextPropertiesDlg::Browse() {
-  LOGFONT font{};
-  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", m_answer.GetFontName());
-  CHOOSEFONT cf{};
-  cf.lStructSize = sizeof cf;
-  cf.hwndOwner = m_hWnd;
-  cf.lpLogFont = &font;
-  cf.Flags = CF_SCREENFONTS | CF_TTONLY | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT;
-  if (!ChooseFont(&cf)) return;
-  // Tenths of a point to hundredths of an inch (1 pt = 1/72 in).
-  int size = static_cast<int>(std::lround(cf.iPointSize * 0.138889));
-  if (size < 1 || size > kSizeMaximum) {
-    size = size < 1 ? 1 : kSizeMaximum;
-    MsgBoxWarning(DialogText(kSizeRange).c_str(), m_hWnd);
-  }
-  ::SetDlgItemText(m_hWnd, kFontName, font.lfFaceName);
-  ShowSize(size, 0);
+  char typed[64] = "";
+  ::GetDlgItemText(m_hWnd, kInches, typed, sizeof typed);
+  double inches = 0;
+  const int size = std::sscanf(typed, "%lf", &inches) == 1 ? InchesToHundredths(inches) : m_answer.m_fontHeight;
+  std::string face;
+  int chosen = 0;
+  if (!BrowseFontSize(m_hWnd, m_answer.GetFontName(), size, &face, &chosen)) return;
+  ::SetDlgItemText(m_hWnd, kFontName, face.c_str());
+  ShowSize(chosen, 0);
 }
 
 BOOL CTextPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -172,7 +206,7 @@ bool CTextPropertiesDlg::TakeAnswer() {
     return false;
   }
   const int size = InchesToHundredths(inches);
-  if (!(inches >= 0.01 && inches <= 22.75) || size < 1 || size > kSizeMaximum) {
+  if (!(inches >= 0.01 && inches <= 22.75) || size < 1 || size > kFontSizeMaximum) {
     MsgBoxWarning(DialogText(kSizeRange).c_str(), m_hWnd);
     return false;
   }

@@ -18,6 +18,22 @@
 int InchesToHundredths(double inches);
 // The same for millimetres ("%1.3lf"), 1 hundredth = 0.254 mm.
 int MillimetresToHundredths(double millimetres);
+// Values far outside every size (1e99) come out as -1e7 or 1e7, never as
+// an overflowed integer.
+
+// The largest font size, in hundredths of an inch.
+constexpr int kFontSizeMaximum = 2274;
+
+// Writes a size (hundredths of an inch) into a dialog's inch ("%1.2lf")
+// and millimetre ("%1.3lf") fields, both empty for 0 or less; the field
+// skipField (the one being typed in) is left alone.
+void ShowFontSize(HWND dialog, int inchField, int millimetreField, int hundredths, int skipField);
+
+// The font dialog for TrueType screen fonts that exist, opened at the face
+// and size (hundredths of an inch) given. False on Cancel; else the face
+// chosen and its size in hundredths of an inch (1 pt = 1/72 in, rounded),
+// held to 1..kFontSizeMaximum with warning 13096.
+bool BrowseFontSize(HWND owner, const char* face, int hundredths, std::string* chosenFace, int* chosenSize);
 
 class CTextPropertiesDlg : public CDialog {
  public:

@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
+#include "schematic/dialogs/display_prefs_dialog.h"
 #include "schematic/dialogs/editor_config_dialogs.h"
 #include "schematic/dialogs/page_dialogs.h"
 #include "schematic/netlist/bus_names.h"
@@ -375,6 +376,7 @@ constexpr struct {
     {"DLGLABEL", RunOn<CAutoNamingDlg, CAutoNamingRecord>},
     {"DLGSIZE", RunPageSizeDialog},
     {"DLGCONFG", RunEditorConfigDialog},
+    {kDisplayPrefsDialog, RunDisplayPrefsDialog},
 };
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "common/filecodes.h"
+#include "common/suiteini.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "schematic/commands/print_pages.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/render/printer_device.h"
 #include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
@@ -64,6 +66,9 @@ int RunRender(const SchToolArgs& args) {
     std::fputs("usage: kstv-schtool render <design> <page> <zoom> <out.png>\n", stderr);
     return 1;
   }
+  // The layers as the editor shows them: the defaults with the user's
+  // layers of the suite ini file over them.
+  GetDisplayMap().Load(GetSuiteIniName());
   int status = 0;
   CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;

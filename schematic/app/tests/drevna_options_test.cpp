@@ -4,8 +4,15 @@
 // the program writes only the settings that changed; Python's configparser
 // reads the ini file back. Expected values: a factor of 1 is zoomdelta
 // (1 - 1) x 100 = 0; switches are written as ON and OFF.
+// Display Preferences makes the Wires layer red: at exit the program writes
+// the layer into "TORNVIK LAYERS", kstv-schtool render then draws page 1 of
+// the three-page example with it, and PIL compares the pictures drawn
+// before and after: every pixel that changed was the wire layer's default
+// green (0, 128, 0) and is now red (255, 0, 0), and the wire of page 1
+// (100 units long) accounts for a run of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -28,6 +35,7 @@ namespace td = kstv::testdriver;
 constexpr int kDisplayOptions = 5377;
 constexpr int kAutoRepeat = 5380;
 constexpr int kPanAndZoom = 5388;
+constexpr int kDisplayPreferences = 33060;
 
 void Press(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 
@@ -104,6 +112,80 @@ TEST_F(DrevnaOptions, TheOptionsDialogsRunAndOnlyTheChangedSettingsAreWritten) {
   for (const char* key : {"autoPan", "AutoPanSize", "AutoPanSensitivity", "viewfitpercent", "FinePanDelta",
                           "autoRpt", "GRIDON", "orthogonal", "TEXTGRIDSIZE", "SnapToPinGravity"})
     EXPECT_EQ(after.count(key), 0u) << key;
+}
+
+// The Display Preferences dialog's layer list, tab control and OK button,
+// its General page's Print switch and colour box.
+constexpr int kLayers = 1020, kTab = 1064, kPrint = 1067, kColor = 1010, kOk = 1065;
+constexpr int kRedRow = 3;  // "None", black, maroon, red
+
+// kstv-schtool render of page 1 of the test's three-page example at 100 %.
+int Render(kstv::testing::TestDir& dir, const std::string& png) {
+  std::string out;
+  const int rc = kstv::testing::RunCapture(
+      {kstv::testing::BinaryDir() + "/bin/kstv-schtool", "render", dir.host("work/three_pages.sch"), "1", "100",
+       dir.host(png)},
+      &out, true);
+  EXPECT_EQ(rc, 0) << out;
+  return rc;
+}
+
+// The page of the dialog's tab control that holds the Print switch.
+HWND GeneralPage(HWND dlg) {
+  for (HWND child = GetWindow(GetDlgItem(dlg, kTab), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgItem(child, kPrint)) return child;
+  return nullptr;
+}
+
+TEST_F(DrevnaOptions, ARedWireLayerOfDisplayPreferencesShowsAtTheWiresPixels) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
+  setenv("KSTV_DISPLAY", "headless", 1);
+  dir_.write("windows/kstv.ini", "[Tornvik]\n");
+  drevna_program::WriteThreePagesExample(dir_);
+  ASSERT_EQ(Render(dir_, "work/before.png"), 0);
+
+  bool started = false;
+  app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
+  ASSERT_TRUE(started);
+  bool scripted = false;
+  td::QueueDialogScript([&](HWND h) {
+    HWND list = GetDlgItem(h, kLayers);
+    const LRESULT row =
+        SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Wires"));
+    SendMessage(list, LB_SETSEL, TRUE, row);
+    SendMessage(h, WM_COMMAND, MAKEWPARAM(kLayers, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    HWND page = GeneralPage(h);
+    HWND box = GetDlgItem(page, kColor);
+    SendMessage(box, CB_SETCURSEL, kRedRow, 0);
+    SendMessage(page, WM_COMMAND, MAKEWPARAM(kColor, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+    SendMessage(GetDlgItem(h, kOk), BM_CLICK, 0, 0);
+    scripted = row >= 0 && page != nullptr;
+  });
+  Command(kDisplayPreferences);
+  ASSERT_TRUE(scripted) << "the dialog with the Wires layer and its General page";
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+
+  ASSERT_EQ(Render(dir_, "work/after.png"), 0);
+  dir_.write("work/compare.py",
+             "import sys\n"
+             "from PIL import Image\n"
+             "a = Image.open(sys.argv[1]).convert('RGB')\n"
+             "b = Image.open(sys.argv[2]).convert('RGB')\n"
+             "assert a.size == b.size, (a.size, b.size)\n"
+             "changed = [(p, q) for p, q in zip(a.getdata(), b.getdata()) if p != q]\n"
+             "other = [c for c in changed if c != ((0, 128, 0), (255, 0, 0))]\n"
+             "print(len(changed), len(other))\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", dir_.host("work/compare.py"),
+                                       dir_.host("work/before.png"), dir_.host("work/after.png")},
+                                      &out, true),
+            0)
+      << out;
+  int changed = 0, other = -1;
+  ASSERT_EQ(std::sscanf(out.c_str(), "%d %d", &changed, &other), 2) << out;
+  EXPECT_GE(changed, 50) << "the wire's pixels";
+  EXPECT_EQ(other, 0) << "only green wire pixels turned red";
 }
 
 }  // namespace drevna_options_test

@@ -6,8 +6,8 @@
 // frame's docking order, and both combo boxes in their slots. Analysis >
 // Setup chosen from the keyboard with xdotool: the hub's title read by
 // xprop, its words by tesseract, its pixels those of the program's headless
-// capture; Options > Editor Configuration chosen the same way, shown as it
-// is drawn headless.
+// capture; Options > Editor Configuration and Options > Display
+// Preferences chosen the same way, shown as they are drawn headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -497,9 +497,11 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   unsetenv("DISPLAY");
 }
 
-// Options > Editor Configuration chosen with Alt+O, E: the dialog on the
-// screen, pixel for pixel as the program draws it headless.
-TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
+// The dialog of an Options menu command chosen with Alt+O and itemKey: on
+// the screen pixel for pixel as the program draws it headless (closed
+// there with closeButton).
+void ExpectOptionsDialogShowsAsHeadless(UINT command, int closeButton, const char* itemKey,
+                                        const std::string& title) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
   const std::string xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
@@ -507,7 +509,7 @@ TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHea
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
-  const Capture want = HeadlessHub(5384, IDCANCEL);
+  const Capture want = HeadlessHub(command, closeButton);
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);
   DesktopReset();
@@ -521,8 +523,8 @@ TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHea
   const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
-  const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", "e", "Editor Configuration");
-  ASSERT_NE(shown, 0u) << "no window \"Editor Configuration\" after Alt+O, E";
+  const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", itemKey, title);
+  ASSERT_NE(shown, 0u) << "no window \"" << title << "\" after Alt+O, " << itemKey;
   std::string dump, problem;
   int left = 0, top = 0;
   const bool same = ShowsAsCaptured(xdotool, xwd, x, shown, want, &dump, &left, &top, &problem);
@@ -531,6 +533,17 @@ TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHea
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
   unsetenv("DISPLAY");
+}
+
+// Options > Editor Configuration chosen with Alt+O, E.
+TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
+  ExpectOptionsDialogShowsAsHeadless(5384, IDCANCEL, "e", "Editor Configuration");
+}
+
+// Options > Display Preferences chosen with Alt+O, I: the tab control with
+// its General page and the owner-drawn colour box.
+TEST(DrevnaOnScreen, DisplayPreferencesChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
+  ExpectOptionsDialogShowsAsHeadless(33060, 1001, "i", "Display Preferences");
 }
 
 }  // namespace drevna_screen_test
