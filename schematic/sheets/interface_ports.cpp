@@ -1,6 +1,8 @@
 // The interface of a block's schematic: the ports placed for a block
 // symbol's pins, and the default digital stimuli written for its input and
-// bidirectional interface ports so that a block can be simulated alone.
+// bidirectional interface ports so that a block can be simulated alone;
+// the stimulus operations of a port (the stimulus it answers, naming it,
+// its stimulus name) and its match in the page filters.
 #include <strings.h>
 
 #include <cstdio>
