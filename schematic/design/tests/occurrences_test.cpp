@@ -8,6 +8,7 @@
 #include "common/managedfile.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
@@ -116,6 +117,20 @@ TEST(XrefTable, ReassignAndWrite) {
             "\"a b\";13;\tU3:A\tOPAMP\t\n"
             "1;10;\tU5:A\t7400\tDIP14\n");
   EXPECT_EQ(dir.read("work/t.xrf"), kXrf);
+  // Split at tabs by awk, every line has the four fields, the second made
+  // of reference, ':' and gate.
+  const std::string awk = kstv::testing::FindTool("awk");
+  KSTV_REQUIRE_TOOL(!awk.empty(), "awk");
+  std::string fields;
+  ASSERT_EQ(kstv::testing::RunCapture({awk, "-F\t", "{ print NF \"|\" $1 \"|\" $2 \"|\" $3 \"|\" $4 }",
+                                       dir.host("work/out.xrf")},
+                                      &fields),
+            0);
+  EXPECT_EQ(fields,
+            "4|1;11;|U1:B|7400|DIP14\n"
+            "4|1;12;|U2:|RES|\n"
+            "4|\"a b\";13;|U3:A|OPAMP|\n"
+            "4|1;10;|U5:A|7400|DIP14\n");
 }
 
 TEST(XrefTable, MalformedAndEmptyFiles) {
