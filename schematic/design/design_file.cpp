@@ -122,7 +122,7 @@ CXrefTable* TableOf(CSchematic* design) { return design != nullptr ? design->Top
 
 }  // namespace
 
-int IDesignFileServices::ReadXref(const CPathName& xref, int) {
+int IDesignFileServices::ReadXref(const CPathName& xref, int convertOld) {
   CXrefTable* table = TableOf(design);
   if (table == nullptr) return 0;
   // No file (or an empty one, which the table drops): a new table.
@@ -130,7 +130,7 @@ int IDesignFileServices::ReadXref(const CPathName& xref, int) {
     table->Clear();
     return 0;
   }
-  const int rc = table->Reload(xref.GetFullPath());
+  const int rc = table->Reload(xref.GetFullPath(), convertOld);
   return rc == kXrefNoFile ? 0 : rc;
 }
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/filecodes.h"
 #include "common/fsquery.h"
@@ -12,6 +13,7 @@
 #include "common/settings.h"
 #include "common/tempfile.h"
 #include "schematic/design/target_record.h"
+#include "schematic/objects/path_attribute.h"
 
 namespace {
 
@@ -19,16 +21,23 @@ void SkipBlanks(const char*& p) {
   while (*p == ' ' || *p == '\t') ++p;
 }
 
-// One line into an entry: false when it ends before the reference field.
-bool ParseLine(const char* line, XrefEntry* e) {
-  const char* p = line;
-  SkipBlanks(p);
+// Where the instance path starting at p ends: at the first blank or tab
+// outside double quotes.
+const char* PathFieldEnd(const char* p) {
   bool quoted = false;
-  const char* start = p;
   while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
     if (*p == '"') quoted = !quoted;
     ++p;
   }
+  return p;
+}
+
+// One line into an entry: false when it ends before the reference field.
+bool ParseLine(const char* line, XrefEntry* e) {
+  const char* p = line;
+  SkipBlanks(p);
+  const char* start = p;
+  p = PathFieldEnd(p);
   e->path.assign(start, static_cast<size_t>(p - start));
   SkipBlanks(p);
   if (!*p || e->path.empty()) return false;
@@ -75,8 +84,16 @@ void ApplyEdits(std::vector<XrefEntry>* entries, const CPtrDList* edits) {
   }
 }
 
+// The stream opened "w+t" and empty: a stream in that mode already is
+// reopened, or what it holds would stay in front of what is written next.
+int StartRewrite(CManagedFile* out) {
+  if (std::strcmp(out->m_mode, "w+t") == 0)
+    if (int err = out->ChangeMode("r+t")) return err;
+  return out->ChangeMode("w+t");
+}
+
 int WriteEntries(const std::vector<XrefEntry>& entries, CManagedFile* out) {
-  if (int err = out->ChangeMode("w+t")) return err;
+  if (int err = StartRewrite(out)) return err;
   for (const XrefEntry& e : entries) {
     if (e.deleted) continue;
     if (int err = out->Printf("%s\t%s:%s\t%s\t%s\n", e.path.c_str(), e.reference.c_str(), e.gate.c_str(),
@@ -112,12 +129,34 @@ CXrefTable::~CXrefTable() {
 }
 
 int CXrefTable::CopyInto(CManagedFile* from) {
-  if (int err = m_work->ChangeMode("w+t")) return err;
+  if (int err = StartRewrite(m_work)) return err;
   if (int err = m_work->CopyFrom(from, 0)) return err;
   return m_work->Flush();
 }
 
-int CXrefTable::Reload(const char* path) {
+// The older instance paths of a source into the work copy, line by line.
+int CXrefTable::CopyConverted(CManagedFile* from) {
+  if (int err = StartRewrite(m_work)) return err;
+  if (int err = from->Seek(0, SEEK_SET)) return err;
+  char line[1025];
+  int error = 0;
+  while (from->ReadLine(line, sizeof line, &error)) {
+    const char* text = line;
+    SkipBlanks(text);
+    // The path runs to the first blank outside double quotes, as the
+    // loader reads it: a quoted path is of the newer form already.
+    const std::string word(text, static_cast<std::size_t>(PathFieldEnd(text) - text));
+    const char* rest = text[word.size()] ? text + word.size() + 1 : "";
+    char converted[CPathAttribute::kMaxPath + 1];
+    // A path that would grow too long stays as it was.
+    const char* path = ConvertPath(word.c_str(), converted) == CPathAttribute::kErrInvalidPath ? word.c_str() : converted;
+    if (int err = m_work->Printf("%s\t%s\n", path, rest)) return err;
+  }
+  if (error) return error;
+  return m_work->Flush();
+}
+
+int CXrefTable::Reload(const char* path, int convert) {
   delete m_source;
   m_source = nullptr;
   Clear();
@@ -130,7 +169,7 @@ int CXrefTable::Reload(const char* path) {
   }
   m_source = new CManagedFile(m_path, "rt");
   if (!Usable(m_source) || !m_work) return kXrefNoFile;
-  return CopyInto(m_source);
+  return convert ? CopyConverted(m_source) : CopyInto(m_source);
 }
 
 int CXrefTable::Load() {

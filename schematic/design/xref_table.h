@@ -43,8 +43,11 @@ class CXrefTable {
   CXrefTable& operator=(const CXrefTable&) = delete;
 
   // Reads the named file again into the work copy; an empty file is
-  // deleted. 0 or a file-layer code (2883 when there is nothing to read).
-  int Reload(const char* path);
+  // deleted. With convert each line's instance path (its first word) is
+  // turned from the older form into the quoted one and followed by a tab
+  // and the rest of the line. 0 or a file-layer code (2883 when there is
+  // nothing to read).
+  int Reload(const char* path, int convert = 0);
   // Parses the work copy into entries: 0, 2883 without a work copy, 2885 at
   // a malformed line (entries before it kept).
   int Load();
@@ -83,6 +86,7 @@ class CXrefTable {
  private:
   int EnsureLoaded();
   int CopyInto(CManagedFile* from);
+  int CopyConverted(CManagedFile* from);
 
   std::vector<XrefEntry> m_entries;
   CManagedFile* m_source = nullptr;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ bool ReadBusRange(const std::string& name, std::string* base, long* first, long*
   return true;
 }
 
+// A name that is base (without case) followed by an index written in
+// decimal as a number prints it (no sign, no leading zero): the index.
+bool BitIndex(const std::string& name, const std::string& base, long* index) {
+  if (name.size() <= base.size() || strncasecmp(name.c_str(), base.c_str(), base.size()) != 0) return false;
+  const std::string digits = name.substr(base.size());
+  if (digits.size() > 18 || (digits.size() > 1 && digits[0] == '0')) return false;
+  for (char c : digits)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  *index = std::strtol(digits.c_str(), nullptr, 10);
+  return true;
+}
+
 }  // namespace
 
 CPtrDList* ReadXnfExternalPins(const char* path) {
@@ -81,7 +94,9 @@ CPtrDList* ReadXnfExternalPins(const char* path) {
     if (type == 0) continue;
     pins.emplace_back(PinName(words[1]), type);
   }
-  // The single-bit pins a bus pin covers go.
+  // The single-bit pins a bus pin covers go: for each index of its range
+  // the first pin named base and index. The pins are walked rather than the
+  // range, which a file may make as large as a long.
   std::vector<std::string> buses;
   for (const auto& pin : pins) buses.push_back(pin.first);
   for (const std::string& bus : buses) {
@@ -89,13 +104,13 @@ CPtrDList* ReadXnfExternalPins(const char* path) {
     long first = 0, last = 0;
     if (!ReadBusRange(bus, &base, &first, &last)) continue;
     if (first > last) std::swap(first, last);
-    for (long index = first; index <= last; ++index) {
-      const std::string bit = base + std::to_string(index);
-      for (auto it = pins.begin(); it != pins.end(); ++it) {
-        if (strcasecmp(it->first.c_str(), bit.c_str()) != 0) continue;
-        pins.erase(it);
-        break;
-      }
+    std::set<long> removed;
+    for (auto it = pins.begin(); it != pins.end();) {
+      long index = 0;
+      if (BitIndex(it->first, base, &index) && index >= first && index <= last && removed.insert(index).second)
+        it = pins.erase(it);
+      else
+        ++it;
     }
   }
   if (pins.empty()) return nullptr;

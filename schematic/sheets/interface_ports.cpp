@@ -1,6 +1,8 @@
 // The interface of a block's schematic: the ports placed for a block
 // symbol's pins, and the default digital stimuli written for its input and
-// bidirectional interface ports so that a block can be simulated alone.
+// bidirectional interface ports so that a block can be simulated alone;
+// the stimulus operations of a port (the stimulus it answers, naming it,
+// its stimulus name) and its match in the page filters.
 #include <strings.h>
 
 #include <cstdio>
@@ -9,9 +11,11 @@
 #include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
+#include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/symbol_instance.h"
@@ -88,6 +92,92 @@ CAttribute* CPortInstance::SetOwnAttribute(int index, const char* value) {
   }
   if (a) a->SetValue(value);
   return a;
+}
+
+int CPortInstance::GetStimulus(char* name, int size, int* width, char* kind, int kindSize) {
+  if (name && size > 0) name[0] = '\0';
+  if (kind && kindSize > 0) kind[0] = '\0';
+  if (width) *width = 0;
+  const char* stimulus = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_STIMULUS) : nullptr;
+  const char* stimType = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_STIMTYPE) : nullptr;
+  if (name && size > 0 && stimulus) std::snprintf(name, static_cast<std::size_t>(size), "%s", stimulus);
+  if (kind && kindSize > 0)
+    std::snprintf(kind, static_cast<std::size_t>(kindSize), "%s", stimType && *stimType ? stimType : "DIGITAL");
+  if (width && m_symbol && m_symbol->GetPinCount() > 0) {
+    const char* label = GetLabel();
+    *width = label ? CountSignalsInName(label) : 1;
+  }
+  if (stimulus && *stimulus) return 1;
+  // An interface port of a block's schematic is driven through the block's
+  // pin; on a schematic of its own it needs a stimulus of its own.
+  CSchematic* design = m_page ? m_page->GetSchematic() : nullptr;
+  return IsInterfacePort() && design && !design->IsTopLevel() ? 1 : 0;
+}
+
+int CPortInstance::GetStimulusSpec(char* dst, int dstLen, int* out, char* dst2, int dst2Len) {
+  return GetStimulus(dst, dstLen, out, dst2, dst2Len);
+}
+
+int CPortInstance::SetStimulus(const char* name, CSchematic* design, CSchPage* page) {
+  if (!name) return -1;
+  if (!page) page = m_page;
+  if (!design && page) design = page->GetSchematic();
+  CAttribute* current = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_STIMULUS, 0) : nullptr;
+  CAttribute* stimulus = nullptr;
+  if (current) {
+    stimulus = current->CloneAttribute();
+    stimulus->SetAttrFlags(stimulus->GetAttrFlags() & ~(CAttribute::kSharedMask | CAttribute::kTakenOver));
+    int shown = 0, nameElement = 0, size = 0;
+    char orientation = 0, hAlign = 0, vAlign = 0;
+    stimulus->GetDisplayProps(&shown, &nameElement, &orientation, &hAlign, &vAlign, &size);
+    if (shown == 0)
+      stimulus->SetDisplayProps(stimulus->GetLastElement() ? stimulus->GetLastElement() : DE_ATTRIBUTES, nameElement,
+                                orientation, hAlign, vAlign, size);
+  } else {
+    stimulus = new CAttribute(CAttribute::WK_STIMULUS, "", 13);
+  }
+  stimulus->SetValue(name);
+  stimulus->SetAttrFlags(stimulus->GetAttrFlags() | CAttribute::kUserValue | CAttribute::kInstance);
+  int left = 0;
+  const int checked = CheckAttributeValue(stimulus, 0, &left);
+  // The replacement answers 1 when the value gave way to the symbol's; a
+  // larger answer is an error code.
+  const int applied = ApplyAttributeList(nullptr, stimulus, page, design);
+  for (const int code : {checked, applied > 1 ? applied : 0, left}) {
+    if (code == 0) continue;
+    if (CDiagReporter* reporter = CSymbolInstance::GetReporter()) {
+      CPathName path;
+      if (page) page->GetDesignPath(&path);
+      const CSchPoint* at = GetPosition();
+      CSchematic* top = design ? design->Top() : nullptr;
+      reporter->ReportId(static_cast<UINT>(code), 0, nullptr, path.GetFullPath(), page ? page->GetPageNumber() : -1,
+                         at->x, at->y, at->x, at->y, top ? top->diagRecord : nullptr, 0, nullptr);
+    }
+  }
+  Invalidate();
+  if (page) page->SetModified(0);
+  if (design) design->SetModified(1);
+  return 0;
+}
+
+int CPortInstance::AttributesMatch(CPtrDList* list, CPtrDList* report) {
+  if (!m_attributes || m_attributes->GetCount() == 0) return 0;
+  if (GetSelectionState() == 1 && !CSchPage::SearchIncludesSelected()) return 0;
+  for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next) {
+    CAttribute* criterion = static_cast<CAttribute*>(n->data);
+    if (lstrcmpi(criterion->GetName(), "HASSIGNAL") == 0) {
+      int found = 0;
+      const char* net = GetPinName(0, &found);
+      if (!net || !*net || !BusContainsAll(criterion->GetValue(), net)) return 0;
+      continue;
+    }
+    bool matched = false;
+    for (CPtrDListNode* m = m_attributes->GetHead(); m && !matched; m = m->next)
+      matched = static_cast<CAttribute*>(m->data)->Matches(criterion) != 0;
+    if (!matched) return 0;
+  }
+  if (report) report->AddTail(this);
+  return 1;
 }
 
 // ---- the page's operations ----

@@ -47,6 +47,20 @@ class CPortInstance : public CPartBase {
   // one (the symbol's) gives way to an own copy with its display settings,
   // a missing one is added. The attribute.
   CAttribute* SetOwnAttribute(int index, const char* value);
+  // The port's stimulus: name receives the STIMULUS value and kind the
+  // STIMTYPE value ("DIGITAL" without one), each cut to its buffer and
+  // terminated; *width the number of signals of the port's pin when its
+  // symbol has pins (0 otherwise). 1 when the port has a STIMULUS value, or
+  // when it is an interface port of a schematic placed under a parent (the
+  // block's net at the level above drives it); else 0. Any output may be
+  // null.
+  int GetStimulus(char* name, int size, int* width, char* kind, int kindSize);
+  // Names the port's stimulus: the STIMULUS attribute, shown when the port
+  // has one, else added with the default display settings, takes name and
+  // the changed mark and goes through the attribute replacement; error
+  // codes go to the diagnostic reporter, and the port is redrawn and the
+  // page marked modified. -1 for a null name, else 0.
+  int SetStimulus(const char* name, CSchematic* design, CSchPage* page);
 
   // ---- overrides ----
   int AttachToPage(CSchPage* page, int mode) override;
@@ -71,6 +85,15 @@ class CPortInstance : public CPartBase {
   int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   // A port can be labelled.
   int IsPortOrSegment() override { return 1; }
+  // GetStimulus.
+  int GetStimulusSpec(char* dst, int dstLen, int* out, char* dst2, int dst2Len) override;
+  // The page filters: every criterion must hold. HASSIGNAL holds when the
+  // port's net name is among the names it lists; any other criterion must
+  // match one of the port's attributes (name without case, value as a
+  // wildcard pattern). A port without attributes matches nothing, nor does
+  // a selected one unless searches include the selection. On a match the
+  // port is appended to report: 1, else 0.
+  int AttributesMatch(CPtrDList* list, CPtrDList* report) override;
   // EditPortLabel on the page's schematic; the port when a label was
   // applied, else null (*out1 changed, *out2 done).
   CSchObject* EditLabel(CSchPage* page, int mode, const char* text, int* out1, int* out2) override;

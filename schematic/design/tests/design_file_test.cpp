@@ -582,12 +582,15 @@ TEST(DesignTargets, BadRecordsFailTheSectionAndOldPathsAreConverted) {
                            "@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n");
   old.replace(0, std::strlen("*version 8.0"), "*version 6.0");
   f.dir.write("work/old.sch", old);
+  // Its cross-reference file names the levels the same way.
+  f.dir.write("work/old.xrf", "1;42:lib\\amp.sch;2;17: U1:A 7400 DIP14\n");
   CDesignFile design;
   ASSERT_EQ(design.Read(f.Path("old.sch")), 0);
   ASSERT_EQ(design.Design().targets->GetCount(), 1);
   EXPECT_STREQ(static_cast<CTarget*>(design.Design().targets->GetHead()->data)->path, "1;42:\"amp\";2;17:");
   ASSERT_EQ(design.Save(f.Path("new.sch")), 0);
   EXPECT_EQ(TargetLines(f.dir.read("work/new.sch")), "t 1;42:\"amp\";2;17: a 0 u 13 0 0 0 hln 100 COST=5\n");
+  EXPECT_EQ(f.dir.read("work/new.xrf"), "1;42:\"amp\";2;17:\tU1:A\t7400\tDIP14\n");
 }
 
 // The autosave copy holds the records given for it after the design's own;

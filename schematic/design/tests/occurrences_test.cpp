@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
+#include "schematic/design/tests/xref_fuzz.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/box_item.h"
@@ -114,6 +117,20 @@ TEST(XrefTable, ReassignAndWrite) {
             "\"a b\";13;\tU3:A\tOPAMP\t\n"
             "1;10;\tU5:A\t7400\tDIP14\n");
   EXPECT_EQ(dir.read("work/t.xrf"), kXrf);
+  // Split at tabs by awk, every line has the four fields, the second made
+  // of reference, ':' and gate.
+  const std::string awk = kstv::testing::FindTool("awk");
+  KSTV_REQUIRE_TOOL(!awk.empty(), "awk");
+  std::string fields;
+  ASSERT_EQ(kstv::testing::RunCapture({awk, "-F\t", "{ print NF \"|\" $1 \"|\" $2 \"|\" $3 \"|\" $4 }",
+                                       dir.host("work/out.xrf")},
+                                      &fields),
+            0);
+  EXPECT_EQ(fields,
+            "4|1;11;|U1:B|7400|DIP14\n"
+            "4|1;12;|U2:|RES|\n"
+            "4|\"a b\";13;|U3:A|OPAMP|\n"
+            "4|1;10;|U5:A|7400|DIP14\n");
 }
 
 TEST(XrefTable, MalformedAndEmptyFiles) {
@@ -126,6 +143,48 @@ TEST(XrefTable, MalformedAndEmptyFiles) {
   dir.write("work/empty.xrf", "");
   EXPECT_EQ(table.Reload(dir.win("work/empty.xrf").c_str()), 2883);
   EXPECT_FALSE(dir.exists("work/empty.xrf"));
+}
+
+TEST(XrefTable, ReloadConvertsOlderInstancePaths) {
+  TestDir dir;
+  // The older form names each level's schematic file with its directory;
+  // the converter (objects/path_attribute) quotes the bare name instead.
+  dir.write("work/old.xrf",
+            "1;42:lib\\amp.sch;2;17:   U1:A\t7400 DIP14\r\n"
+            "\"a b\";13;\tU3:B\tOPAMP\r\n"
+            "1;12;\tU2\tRES\r\n");
+  CXrefTable table(nullptr);
+  ASSERT_EQ(table.Reload(dir.win("work/old.xrf").c_str(), 1), 0);
+  ASSERT_EQ(table.Load(), 0);
+  ASSERT_EQ(table.Entries().size(), 3u);
+  EXPECT_EQ(table.Entries()[0].path, "1;42:\"amp\";2;17:");
+  EXPECT_EQ(table.Entries()[0].gate, "A");
+  EXPECT_EQ(table.Entries()[0].packageType, "DIP14");
+  // Quoted paths and paths of one level stay as they are.
+  EXPECT_EQ(table.Entries()[1].path, "\"a b\";13;");
+  EXPECT_EQ(table.Entries()[2].path, "1;12;");
+  std::string path;
+  EXPECT_EQ(table.FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;42:\"amp\";2;17:");
+  // Without the flag the file is taken as it is; read twice, it is still
+  // held once.
+  ASSERT_EQ(table.Reload(dir.win("work/old.xrf").c_str(), 0), 0);
+  ASSERT_EQ(table.Reload(dir.win("work/old.xrf").c_str(), 0), 0);
+  ASSERT_EQ(table.Load(), 0);
+  ASSERT_EQ(table.Entries().size(), 3u);
+  EXPECT_EQ(table.Entries()[0].path, "1;42:lib\\amp.sch;2;17:");
+  // Written back, every line takes the tab form; a second write (SaveAs
+  // writes the work copy again) rewrites rather than appends.
+  ASSERT_EQ(table.Write(nullptr), 0);
+  ASSERT_EQ(table.SaveAs(dir.win("work/new.xrf").c_str()), 0);
+  EXPECT_EQ(dir.read("work/new.xrf"),
+            "1;42:lib\\amp.sch;2;17:\tU1:A\t7400\tDIP14\n"
+            "\"a b\";13;\tU3:B\tOPAMP\t\n"
+            "1;12;\tU2:\tRES\t\n");
+}
+
+TEST(XrefFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/design/tests/xref_corpus", 5, XrefFuzzOne);
 }
 
 TEST(Occurrences, WithoutCrossReferenceFile) {

@@ -10,7 +10,9 @@
 
 #include "common/fsquery.h"
 #include "common/ptrlist.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/flow/tests/xnf_pins_fuzz.h"
 #include "schematic/flow/tool_links.h"
 #include "schematic/objects/snapshots.h"
 
@@ -85,6 +87,10 @@ TEST_F(FpgaSettingsTest, ExternalPinsOfAnXnfNetlist) {
       // Another direction is skipped; a line of two words too.
       {"EXT, T1, T\nEXT, T2\nSYM, X, Y, Z\nEXT, OK, b\r\n", "OK b;"},
       {"EXT, T1, T\n", "<none>"},
+      // A range as wide as a file likes costs no more than its pins; only
+      // indexes written as plain decimals are bits of the bus.
+      {"EXT, R<0-2000000000>, I\nEXT, R5, I\nEXT, R2000000001, I\nEXT, R05, I\nEXT, r7, O\n",
+       "R[0:2000000000] i;R2000000001 i;R05 i;"},
       {"", "<none>"},
   };
   for (const Case& c : cases) {
@@ -116,6 +122,10 @@ TEST_F(FpgaSettingsTest, TheNewestCopyInTheTreeIsFound) {
   EXPECT_EQ(path, dir.win("work/out/chip.bit"));
   EXPECT_EQ(FindNewestFile("none.bit", dir.win("work/out").c_str(), &path), 0);
   EXPECT_EQ(FindNewestFile("chip.bit", dir.win("work/nowhere").c_str(), &path), 0);
+}
+
+TEST(XnfPinsFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/xnf_pins_corpus", 4, XnfPinsFuzzOne);
 }
 
 }  // namespace fpga_settings_test

@@ -4,6 +4,7 @@
 // global ports from x 160 in steps of 40 at top + 10 or bottom + 10.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +259,195 @@ TEST_F(DefaultStimuli, AFailedWriteIsAnsweredAndTheNameNotGiven) {
   EXPECT_GE(result, 801);
   EXPECT_LE(result, 825);
   EXPECT_STREQ(Stimulus(a), "");
+}
+
+// ---- the stimulus operations of a port ----
+
+struct StimulusAnswer {
+  int result;
+  std::string name, kind;
+  int width;
+  bool operator==(const StimulusAnswer&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const StimulusAnswer& a) {
+  return os << a.result << " '" << a.name << "' '" << a.kind << "' w" << a.width;
+}
+
+// Through the object's query, as the commands ask; the buffers start dirty
+// so that the clearing shows.
+StimulusAnswer AskStimulus(CSchObject* object, int nameSize = 64, int kindSize = 16) {
+  char name[64], kind[16];
+  std::memset(name, 'x', sizeof name);
+  std::memset(kind, 'x', sizeof kind);
+  int width = -5;
+  StimulusAnswer a;
+  a.result = object->GetStimulusSpec(name, nameSize, &width, kind, kindSize);
+  a.name = name;
+  a.kind = kind;
+  a.width = width;
+  return a;
+}
+
+TEST_F(DefaultStimuli, TheStimulusOfAPort) {
+  TestSchematic child(nullptr, &design);
+  PortSymbols childSymbols(&child);
+  CSchPage childPage(&child);
+  auto* childPort = new CPortInstance("IF_IN", child.FindSymbol("IF_IN"), "h", 10, 10, childPage.NextObjectId(),
+                                      &childPage);
+  childPort->SetOwnAttribute(CAttribute::WK_LABEL, "EN");
+  childPage.AddPort(childPort, nullptr, 0);
+  auto* childGlobal = new CPortInstance("global", child.FindSymbol("global"), "h", 20, 10, childPage.NextObjectId(),
+                                        &childPage);
+  childGlobal->SetOwnAttribute(CAttribute::WK_LABEL, "VCC");
+  childPage.AddPort(childGlobal, nullptr, 0);
+
+  CPortInstance* plain = Port("IF_IN", "CLK");
+  CPortInstance* digital = Port("IF_IN", "CLK");
+  digital->SetOwnAttribute(CAttribute::WK_STIMULUS, "CLOCKSTIM");
+  CPortInstance* analog = Port("IF_BI", "D[0:7]");
+  analog->SetOwnAttribute(CAttribute::WK_STIMULUS, "RAMP");
+  analog->SetOwnAttribute(CAttribute::WK_STIMTYPE, "ANALOG");
+  // A port symbol without pins.
+  symbols.owned.emplace_back(MakeTestSymbol("bare", 'h', {{"LABEL", "?"}}));
+  design.symbols.push_back(symbols.owned.back().get());
+  CPortInstance* bare = Port("bare", "X");
+  bare->SetOwnAttribute(CAttribute::WK_STIMULUS, "S");
+
+  struct Case {
+    const char* what;
+    CSchObject* port;
+    int nameSize;
+    StimulusAnswer answer;
+  } cases[] = {
+      // Without a STIMULUS on the root schematic: none; the outputs cleared,
+      // the kind still the default.
+      {"no stimulus", plain, 64, {0, "", "DIGITAL", 1}},
+      {"STIMULUS without STIMTYPE", digital, 64, {1, "CLOCKSTIM", "DIGITAL", 1}},
+      // The width is that of the port's pin: the eight signals of its name.
+      {"analog bus", analog, 64, {1, "RAMP", "ANALOG", 8}},
+      // Cut to the buffer and terminated.
+      {"short buffer", digital, 4, {1, "CLO", "DIGITAL", 1}},
+      {"symbol without pins", bare, 64, {1, "S", "DIGITAL", 0}},
+      // Under a parent the block's net drives an interface port; a global
+      // port is no interface port.
+      {"interface port of a child", childPort, 64, {1, "", "DIGITAL", 1}},
+      {"global port of a child", childGlobal, 64, {0, "", "DIGITAL", 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AskStimulus(c.port, c.nameSize), c.answer) << c.what;
+  // Null outputs are allowed.
+  EXPECT_EQ(digital->GetStimulus(nullptr, 0, nullptr, nullptr, 0), 1);
+}
+
+TEST_F(DefaultStimuli, StimulusNamesFromNetNames) {
+  struct Case {
+    const char* label;
+    const char* name;
+    int width;
+  } cases[] = {
+      // The colon of a range becomes a dash, a comma an underscore.
+      {"DATA[0:3],EN", "DATA0-3_EN", 5},
+      // Two dots in a row become one dash; a single dot stays.
+      {"A[0..1]", "A0-1", 2},
+      {"A.B", "A.B", 1},
+  };
+  for (const Case& c : cases) {
+    CPortInstance* port = Port("IF_IN", c.label);
+    std::string name;
+    int width = 0;
+    ASSERT_TRUE(port->GetStimulusName(&name, &width)) << c.label;
+    EXPECT_EQ(name, c.name) << c.label;
+    EXPECT_EQ(width, c.width) << c.label;
+  }
+}
+
+TEST_F(DefaultStimuli, SetStimulusNamesThePortsStimulus) {
+  // The port symbol gives every port a hidden STIMULUS of its own.
+  symbols.owned.emplace_back(MakeTestSymbol("IF_ST", 'h', {{"LABEL", "?"}, {"STIMULUS", "OLD"}}));
+  CSymbol* withStimulus = symbols.owned.back().get();
+  AddTestPin(withStimulus, "*", 0, 0)->SetErc('i');
+  design.symbols.push_back(withStimulus);
+  ASSERT_EQ(static_cast<CAttribute*>(withStimulus->GetAttributes()->GetTail()->data)->GetShownElement(), 0);
+  CPortInstance* inherited = new CPortInstance("IF_ST", withStimulus, "h", 30, 10, page.NextObjectId(), &page);
+  // What the page reader does for a port it reads: the symbol's attributes
+  // shared.
+  withStimulus->AddMissingAttributes(inherited->GetAttributes());
+  inherited->SetOwnAttribute(CAttribute::WK_LABEL, "EN");
+  page.AddPort(inherited, nullptr, 0);
+  CPortInstance* fresh = Port("IF_IN", "CLK");
+  EXPECT_EQ(fresh->SetStimulus(nullptr, &design, &page), -1);
+  EXPECT_EQ(FindAttrById(fresh->GetAttributes(), CAttribute::WK_STIMULUS, 0), nullptr);
+
+  page.SetFlags(0);
+  design.netlistStale = 0;
+  EXPECT_EQ(fresh->SetStimulus("CLK", &design, &page), 0);
+  CAttribute* added = FindAttrById(fresh->GetAttributes(), CAttribute::WK_STIMULUS, 0);
+  ASSERT_NE(added, nullptr);
+  EXPECT_STREQ(added->GetValue(), "CLK");
+  // A new one keeps the table's display: hidden.
+  EXPECT_EQ(added->GetShownElement(), 0);
+  EXPECT_NE(added->GetAttrFlags() & CAttribute::kUserValue, 0u);
+  EXPECT_EQ(page.IsModified(), 1);
+  EXPECT_EQ(design.netlistStale, 1);
+  EXPECT_EQ(AskStimulus(fresh), (StimulusAnswer{1, "CLK", "DIGITAL", 1}));
+
+  // The symbol's hidden one gives way to a shown copy of the port's own.
+  EXPECT_EQ(AskStimulus(inherited), (StimulusAnswer{1, "OLD", "DIGITAL", 1}));
+  EXPECT_EQ(inherited->SetStimulus("EN", &design, nullptr), 0);
+  CAttribute* own = FindAttrById(inherited->GetAttributes(), CAttribute::WK_STIMULUS, 0);
+  ASSERT_NE(own, nullptr);
+  EXPECT_STREQ(own->GetValue(), "EN");
+  EXPECT_NE(own->GetShownElement(), 0);
+  EXPECT_EQ(own->GetAttrFlags() & CAttribute::kSharedMask, 0u);
+  int stimuli = 0;
+  for (CPtrDListNode* n = inherited->GetAttributes()->GetHead(); n; n = n->next)
+    if (std::string(static_cast<CAttribute*>(n->data)->GetName()) == "STIMULUS") ++stimuli;
+  EXPECT_EQ(stimuli, 1);
+  EXPECT_STREQ(GetAttrValueById(withStimulus->GetAttributes(), CAttribute::WK_STIMULUS), "OLD");
+  EXPECT_TRUE(reporter.texts.empty());
+}
+
+TEST_F(DefaultStimuli, PortsInPageFilters) {
+  CPortInstance* en = Port("IF_IN", "EN");
+  en->SetOwnAttribute(CAttribute::WK_STIMULUS, "S12");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> filter;
+    int matches;
+  } cases[] = {
+      {"HASSIGNAL listing the net name alone", {{"HASSIGNAL", "CLK,EN"}}, 1},
+      {"HASSIGNAL without case", {{"HASSIGNAL", "en"}}, 1},
+      {"HASSIGNAL of other names", {{"HASSIGNAL", "CLK,D[0:3]"}}, 0},
+      {"an attribute and a pattern", {{"LABEL", "EN"}, {"STIMULUS", "S*"}}, 1},
+      {"every criterion must hold", {{"HASSIGNAL", "EN"}, {"STIMULUS", "T*"}}, 0},
+      {"an attribute the port lacks", {{"MODEL", "X"}}, 0},
+      {"no criterion", {}, 1},
+  };
+  for (const Case& c : cases) {
+    CPtrDList filter, found;
+    std::vector<std::unique_ptr<CAttribute>> owned;
+    for (auto [name, value] : c.filter) {
+      owned.emplace_back(new CAttribute(name, value));
+      filter.AddTail(owned.back().get());
+    }
+    EXPECT_EQ(en->AttributesMatch(&filter, &found), c.matches) << c.what;
+    EXPECT_EQ(found.GetCount(), c.matches) << c.what;
+    if (found.GetCount()) {
+      EXPECT_EQ(found.GetHead()->data, en) << c.what;
+    }
+  }
+  // A selected port is left out unless searches include the selection.
+  CPtrDList none;
+  en->SetSelectionState(1);
+  EXPECT_EQ(en->AttributesMatch(&none, nullptr), 0);
+  const int before = CSchPage::SetSearchIncludesSelected(1);
+  EXPECT_EQ(en->AttributesMatch(&none, nullptr), 1);
+  CSchPage::SetSearchIncludesSelected(before);
+  en->SetSelectionState(0);
+  // A port without attributes matches nothing.
+  symbols.owned.emplace_back(MakeTestSymbol("plain", 'h', {}));
+  design.symbols.push_back(symbols.owned.back().get());
+  CPortInstance* bare = Port("plain", nullptr);
+  EXPECT_EQ(bare->AttributesMatch(&none, nullptr), 0);
 }
 
 }  // namespace interface_ports_test
