@@ -8,18 +8,15 @@
 // paint message does. Target: one repaint under 10 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "platform/desktop/desktop.h"
-#include "platform/window/window.h"
+#include "bench/support/schematic_screen.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/polyline_item.h"
-#include "schematic/render/window_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_mode.h"
@@ -96,42 +93,20 @@ CSymbol* LargeSymbol() {
   return symbol;
 }
 
-LRESULT Plain(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
-
 void BM_SymbolRepaint(benchmark::State& state) {
-  setenv("KSTV_DISPLAY", "headless", 1);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = Plain;
-  wc.lpszClassName = "BenchSymbolEdit";
-  RegisterClass(&wc);
-  HWND hwnd = CreateWindowEx(0, "BenchSymbolEdit", "", WS_POPUP, 0, 0, 1920, 1080, nullptr, nullptr, nullptr, nullptr);
-  CWindowDevice device(hwnd);
-  COutputDevice* previous = SetCurrentOutputDevice(&device);
-  // The edit window's base extent on this display (508 x 286 mm), at 50 %.
-  device.BeginDocument(1, nullptr, nullptr);
-  device.SetBaseExtent(2000, 1126);
-  device.SetZoomValue(50);
-  device.Zoom(0, nullptr);
-  device.EndDocument(1, 0);
+  BenchSchematicScreen screen("BenchSymbolEdit");
   BenchWindow window;
-  int pins = 0, graphics = 0;
-  {
-    CSymEditMode mode(&window);
-    CSymEditContext* context = mode.GetSymContext();
-    context->symbol = LargeSymbol();
-    context->ownsSymbol = true;
-    pins = context->symbol->GetPinCount();
-    graphics = context->symbol->GetGraphicCount();
-    for (auto _ : state) {
-      device.BeginDocument(1, nullptr, nullptr);
-      mode.Paint(nullptr);
-      device.EndDocument(1, 0);
-    }
+  CSymEditMode mode(&window);
+  CSymEditContext* context = mode.GetSymContext();
+  context->symbol = LargeSymbol();
+  context->ownsSymbol = true;
+  for (auto _ : state) {
+    screen.device->BeginDocument(1, nullptr, nullptr);
+    mode.Paint(nullptr);
+    screen.device->EndDocument(1, 0);
   }
-  SetCurrentOutputDevice(previous);
-  state.counters["pins"] = pins;
-  state.counters["graphics"] = graphics;
-  DestroyWindow(hwnd);
+  state.counters["pins"] = context->symbol->GetPinCount();
+  state.counters["graphics"] = context->symbol->GetGraphicCount();
 }
 BENCHMARK(BM_SymbolRepaint)->Unit(benchmark::kMillisecond);
 
