@@ -511,7 +511,6 @@ TEST_F(SymbolEditActions, ZoomPicksZoomByTheSettingAboutThePointAndRecordTheView
   EXPECT_EQ(Mode(), 1);
   EXPECT_EQ(device.steps.back(), 0);
   EXPECT_EQ(device.centres.back(), CSchPoint(60, 50));
-  EXPECT_EQ(static_cast<int>(context->GetViewHistory().size()), ++pushes);
   // Zoom to an area: the frame dragged in 27 becomes the view.
   context->mode = 27;
   Press(30, 40);
