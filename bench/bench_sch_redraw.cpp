@@ -7,11 +7,10 @@
 // the edit window paints. Target: one redraw under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
+#include "bench/support/schematic_screen.h"
 #include "platform/desktop/desktop.h"
-#include "platform/window/window.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
@@ -19,7 +18,6 @@
 #include "schematic/objects/polyline_item.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -86,34 +84,18 @@ struct Sheet {
   }
 };
 
-LRESULT Plain(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
-
 void BM_FullRedraw(benchmark::State& state) {
-  setenv("KSTV_DISPLAY", "headless", 1);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = Plain;
-  wc.lpszClassName = "BenchRedraw";
-  RegisterClass(&wc);
-  HWND window = CreateWindowEx(0, "BenchRedraw", "", WS_POPUP, 0, 0, 1920, 1080, nullptr, nullptr, nullptr, nullptr);
+  BenchSchematicScreen screen("BenchRedraw");
   Sheet sheet;
-  CWindowDevice device(window);
-  COutputDevice* previous = SetCurrentOutputDevice(&device);
-  // The edit window's base extent on this display (508 x 286 mm), at 50 %.
-  device.BeginDocument(1, nullptr, nullptr);
-  device.SetBaseExtent(2000, 1126);
-  device.SetZoomValue(50);
-  device.Zoom(0, nullptr);
-  device.EndDocument(1, 0);
+  CWindowDevice& device = *screen.device;
   for (auto _ : state) {
     device.BeginDocument(1, nullptr, nullptr);
     device.EraseBackground(nullptr);
     sheet.page->Draw(&device);
     device.EndDocument(1, 0);
   }
-  SetCurrentOutputDevice(previous);
   state.counters["objects"] = sheet.page->GetPartList()->GetCount() + sheet.page->GetWireList()->GetCount() +
                               sheet.page->GetGraphicList()->GetCount();
-  DestroyWindow(window);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 

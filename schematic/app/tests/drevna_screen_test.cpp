@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,8 +30,11 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 
@@ -408,9 +413,10 @@ unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& fram
 
 // Waits until window shows on the screen pixel for pixel as want: true,
 // with the last screen dump and the window's place; else *problem says why.
+// The compared area may lie at (dx, dy) inside the window.
 bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const kstv::testing::VirtualDisplay& x,
                      unsigned long window, const Capture& want, std::string* dump, int* left, int* top,
-                     std::string* problem) {
+                     std::string* problem, int dx = 0, int dy = 0) {
   return td::WaitUntil(
       [&] {
         std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(window)}));
@@ -428,7 +434,7 @@ bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const k
         unsigned rgb = 0;
         for (int py = 0; py < want.height; ++py)
           for (int px = 0; px < want.width; ++px)
-            if (!kstv::testing::XwdPixel(*dump, *left + px, *top + py, &rgb) ||
+            if (!kstv::testing::XwdPixel(*dump, *left + dx + px, *top + dy + py, &rgb) ||
                 rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
               ++differ;
         *problem = std::to_string(differ) + " pixels differ from the headless capture";
@@ -544,6 +550,77 @@ TEST(DrevnaOnScreen, EditorConfigurationChosenFromTheKeyboardShowsAsItIsDrawnHea
 // its General page and the owner-drawn colour box.
 TEST(DrevnaOnScreen, DisplayPreferencesChosenFromTheKeyboardShowsAsItIsDrawnHeadless) {
   ExpectOptionsDialogShowsAsHeadless(33060, 1001, "i", "Display Preferences");
+}
+
+// A symbol library named on the command line opens in a symbol window
+// with a new symbol: on the screen its editing window (the symbol's dotted
+// box and origin mark) shows pixel for pixel as the program draws it
+// headless, at the same place in the frame.
+TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  kstv::testing::TestDir dir;
+  PrepareDemo(dir);
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  dir.write("work/lib1.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+
+  // Headless: the symbol window's view, its place in the frame, its
+  // pixels, and the frame's title.
+  Capture want;
+  RECT frameRect{}, viewRect{};
+  std::string frameTitle;
+  int width = 0;
+  {
+    bool started = false;
+    CDrevnaApp* app = drevna_program::StartProgram({"lib1.slb"}, &started);
+    ASSERT_TRUE(started);
+    td::RunUntilIdle();
+    CMDIChildWnd* child = app->mainFrame->MDIGetActive();
+    auto* view = child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
+    if (view && view->GetContext() && view->GetContext()->symbol) {
+      width = view->GetContext()->symbol->GetWidth();
+      HWND shown = view->GetSafeHwnd();
+      want = CaptureWindow(shown);
+      GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
+      GetWindowRect(shown, &viewRect);
+      CString title;
+      app->mainFrame->GetWindowText(title);
+      frameTitle = static_cast<const char*>(title);
+    }
+    drevna_program::StopProgram(app);
+  }
+  ASSERT_GT(width, 0) << "no symbol in the symbol window";
+  ASSERT_GT(want.width, 100);
+  ASSERT_GT(want.height, 100);
+  // Inside the scroll bars: the background, the grid dots and the box
+  // with its origin mark in the symbol class colour.
+  std::set<unsigned> colours;
+  for (int py = 0; py + 20 < want.height; ++py)
+    for (int px = 0; px + 20 < want.width; ++px) colours.insert(want.pixels[static_cast<std::size_t>(py) * want.width + px]);
+  EXPECT_GE(colours.size(), 3u);
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  const pid_t pid = drevna_on_display::SpawnOnDisplay(programs, x, {"lib1.slb"});
+  ASSERT_GT(pid, 0);
+  unsigned long frame = 0;
+  ASSERT_TRUE(td::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
+      << "no frame \"" << frameTitle << "\" on the screen";
+  std::string dump, problem;
+  int left = 0, top = 0;
+  const bool same = ShowsAsCaptured(xdotool, xwd, x, frame, want, &dump, &left, &top, &problem,
+                                    viewRect.left - frameRect.left, viewRect.top - frameRect.top);
+  EXPECT_TRUE(same) << problem;
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
 }
 
 }  // namespace drevna_screen_test

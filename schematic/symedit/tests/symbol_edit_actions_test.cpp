@@ -15,6 +15,7 @@
 
 #include "common/pathname.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -41,47 +42,14 @@
 #include "schematic/symedit/symbol_editor_settings.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_mode_table.h"
+#include "schematic/symedit/tests/symbol_edit_fuzz.h"
+#include "schematic/symedit/tests/symbol_test_window.h"
 #include "schematic/view/jog_routes.h"
 
 namespace {
 namespace symbol_edit_actions_test {
 
-class Document : public CSymbolDocument {
- public:
-  CSymbol* GetSymbol() override { return context ? context->symbol : nullptr; }
-  CSymbolLibrary* GetLibrary() override { return nullptr; }
-  void AlignItems(const CSchPoint&, char) override {}
-  void RefreshModifiedMark() override {}
-  void RedrawOriginMark() override {}
-  void MoveOriginMark(const CSchPoint&) override {}
-  void SetMode(int) override {}
-  CSymEditContext* context = nullptr;
-};
-
-// A symbol window: its origin is the context's margin; it snaps to the
-// grids of the symbol editor while their switches are on.
-class Window : public CSymbolEditWindow {
- public:
-  CSymbolDocument* GetSymbolDocument() override { return &document; }
-  CSchPoint GetOrigin() override { return document.context ? document.context->margin : CSchPoint(); }
-  char GetPinType() override { return 'n'; }
-  int GetToolMode() override { return document.context ? document.context->mode : 1; }
-  void RefreshToolState() override {}
-  void ForgetItem(const void*) override {}
-  void SnapToGrid(CSchPoint* p) override { Snap(p, g_symStayOnGrid.m_value, g_symGridSize.m_value); }
-  void SnapToTextGrid(CSchPoint* p) override { Snap(p, g_symTextStayOnGrid.m_value, 2); }
-  void UpdateScrollBars() override { ++scrollUpdates; }
-  void RunGraphicsProperties() override { commands.push_back("graphics"); }
-  void RunChange() override { commands.push_back("change"); }
-  static void Snap(CSchPoint* p, int on, int grid) {
-    if (!on) return;
-    p->x = RoundToGrid(p->x, grid);
-    p->y = RoundToGrid(p->y, grid);
-  }
-  Document document;
-  int scrollUpdates = 0;
-  std::vector<std::string> commands;
-};
+using symbol_test_window::Window;
 
 class SymbolEditActions : public ::testing::Test {
  protected:
@@ -536,6 +504,13 @@ TEST_F(SymbolEditActions, ZoomPicksZoomByTheSettingAboutThePointAndRecordTheView
     EXPECT_EQ(static_cast<int>(context->GetViewHistory().size()), ++pushes) << c.mode;
   }
   EXPECT_EQ(window.scrollUpdates, 3);
+  // A double click in the pan mode pans as a click does and ends the pan
+  // in the idle mode, not in zoom-out mode 26.
+  context->mode = 29;
+  At(3, 60, 50);
+  EXPECT_EQ(Mode(), 1);
+  EXPECT_EQ(device.steps.back(), 0);
+  EXPECT_EQ(device.centres.back(), CSchPoint(60, 50));
   // Zoom to an area: the frame dragged in 27 becomes the view.
   context->mode = 27;
   Press(30, 40);
@@ -803,30 +778,10 @@ TEST_F(SymbolEditActions, RandomStreamsOnASymbolWithItemsKeepItSound) {
   // crash, the mode stays among the table's, and whatever the symbol holds
   // stays drawable and countable (a sanitizer build also sees every item
   // freed once).
-  std::set<int> modes;
-  for (const SymEditTransition* row = SymEditTransitions; row->mode != 0; ++row) {
-    modes.insert(row->mode);
-    modes.insert(row->next);
-  }
-  symbol->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
-  auto* polyline = new CPolylineItem(DE_SYMBOLS);
-  polyline->AddVertex(new CSchPoint(0, 30));
-  polyline->AddVertex(new CSchPoint(30, 50));
-  symbol->AddGraphic(polyline);
-  auto* circle = new CCircleItem(DE_SYMBOLS);
-  circle->SetPosition(CSchPoint(60, 60));
-  circle->SetRadius(10);
-  symbol->AddGraphic(circle);
-  auto* arc = new CArcItem(DE_SYMBOLS);
-  arc->SetPoints(CSchPoint(80, 10), CSchPoint(90, 0), CSchPoint(100, 10));
-  symbol->AddGraphic(arc);
-  for (int i = 0; i < 2; ++i) {
-    auto* pin = new CSymbolPin(i ? "B" : "A", 'n', i ? "2" : "1");
-    pin->MoveTo(CSchPoint(0, 10 + 20 * i));
-    symbol->AddPin(pin);
-  }
+  const std::set<int> modes = symbol_test_window::TableModes();
+  symbol_test_window::AddSampleItems(symbol);
   const int events[] = {0, 2, 3, 4, 8, 10, 11, 12, 9, -1};
-  const int starts[] = {1, 2, 4, 6, 9, 11, 15, 17, 20, 22, 25, 26, 27, 29};
+  const auto& starts = symbol_test_window::kToolStarts;
   std::mt19937 random(142);
   auto coordinate = [&] { return static_cast<int>(random() % 400) - 60; };
   for (int i = 0; i < 20000; ++i) {
@@ -836,18 +791,7 @@ TEST_F(SymbolEditActions, RandomStreamsOnASymbolWithItemsKeepItSound) {
       ASSERT_EQ(Mode(), 1) << "step " << i;
       const int start = starts[random() % std::size(starts)];
       const CSchPoint at(coordinate(), coordinate());
-      if (start == 4) {
-        context->selection.ClearSelection(0);
-        auto* pin = new CSymbolPin("P1", 'n', "1");
-        pin->MoveTo(CSchPoint(0, 0));
-        context->selection.SelectPin(pin, &window);
-        context->selection.SetAnchor(context->margin);
-      } else if (start == 20 || start == 22) {
-        context->selection.ClearSelection(0);
-        context->selection.SelectGraphic(new CBoxItem(0, 0, 10, 10, DE_SYMBOLS), &window, nullptr);
-        context->selection.SetAnchor(at);
-      }
-      context->mode = start;
+      symbol_test_window::StartTool(context, &window, start, at);
     }
     Press(coordinate(), coordinate());
     const CSchPoint point(coordinate(), coordinate());
@@ -862,6 +806,10 @@ TEST_F(SymbolEditActions, RandomStreamsOnASymbolWithItemsKeepItSound) {
   int left = 0, top = 0, right = 0, bottom = 0;
   symbol->GetGraphicsBounds(&left, &top, &right, &bottom, true);
   EXPECT_GE(symbol->GetPinCount(), 2);
+}
+
+TEST(SymbolEditFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/symedit/tests/symbol_edit_corpus", 4, SymbolEditFuzzOne);
 }
 
 }  // namespace symbol_edit_actions_test
