@@ -80,33 +80,18 @@ bool MentionsValue(const std::vector<std::string>& records, const char* value) {
   return false;
 }
 
-class DrevnaDialogs : public ::testing::Test {
+class DrevnaDialogs : public drevna_program::ThreePagesProgram {
  protected:
+  // Printing goes to files of the test's own folder.
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
     setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
     dir_.write("print/.keep", "");
-    drevna_program::WriteThreePagesExample(dir_);
-    bool started = false;
-    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-    ASSERT_TRUE(started);
-    view_ = app_->GetActiveSchematicView();
-    ASSERT_NE(view_, nullptr);
-    ASSERT_NE(Context(), nullptr);
-    ASSERT_NE(Context()->currentPage, nullptr);
+    ThreePagesProgram::SetUp();
   }
   void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
+    ThreePagesProgram::TearDown();
     unsetenv("KSTV_PRINT_DIR");
   }
-  CPageEditContext* Context() { return view_->GetPageContext(); }
   CPartInstance* Part() {
     CPtrDList* parts = Context()->currentPage->GetPartList();
     return parts && parts->GetHead() ? dynamic_cast<CPartInstance*>(static_cast<CSchObject*>(parts->GetHead()->data))
@@ -122,9 +107,6 @@ class DrevnaDialogs : public ::testing::Test {
     app_->mainFrame->SendMessage(WM_COMMAND, id, 0);
     td::RunUntilIdle();
   }
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
-  CDrevnaView* view_ = nullptr;
 };
 
 TEST_F(DrevnaDialogs, ALocalValueIsSavedAndDeletingItBringsBackTheSymbols) {

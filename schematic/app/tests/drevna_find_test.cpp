@@ -35,30 +35,8 @@ namespace td = kstv::testdriver;
 constexpr int kFindCommand = 57636;
 constexpr int kReplaceCommand = 57641;
 
-class DrevnaFind : public ::testing::Test {
+class DrevnaFind : public drevna_program::ThreePagesProgram {
  protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
-    drevna_program::WriteThreePagesExample(dir_);
-    bool started = false;
-    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-    ASSERT_TRUE(started);
-    view_ = app_->GetActiveSchematicView();
-    ASSERT_NE(view_, nullptr);
-    ASSERT_NE(Context(), nullptr);
-    ASSERT_NE(Context()->currentPage, nullptr);
-  }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
-  CPageEditContext* Context() { return view_->GetPageContext(); }
   // Edit > Find with the dialog answered: name and value typed over what
   // it shows (which *shown receives as "name=value"), then button.
   void Find(const char* name, const char* value, int button, std::string* shown) {
@@ -75,9 +53,6 @@ class DrevnaFind : public ::testing::Test {
     app_->mainFrame->SendMessage(WM_COMMAND, kFindCommand, 0);
     td::RunUntilIdle();
   }
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
-  CDrevnaView* view_ = nullptr;
 };
 
 TEST_F(DrevnaFind, FindSelectsThePartThroughTheDialogAndReopensWithItsCriterion) {

@@ -2,11 +2,15 @@
 // and the examples designs copied for it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -14,6 +18,8 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 
 namespace drevna_program {
 
@@ -79,5 +85,37 @@ inline bool MessageBoxShown(const std::string& fragment) {
     if (box.find(fragment) != std::string::npos) return true;
   return false;
 }
+
+// The program run on the three-page example with an empty suite ini file,
+// in a desktop of the test's own; each test starts it afresh on page 1.
+class ThreePagesProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    kstv::testdriver::ClearDialogScripts();
+    kstv::testdriver::ClearMessageBoxLog();
+    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    WriteThreePagesExample(dir_);
+    bool started = false;
+    app_ = StartProgram({"three_pages.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    ASSERT_NE(Context(), nullptr);
+    ASSERT_NE(Context()->currentPage, nullptr);
+  }
+  void TearDown() override {
+    kstv::testdriver::ClearDialogScripts();
+    StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  CPageEditContext* Context() { return view_->GetPageContext(); }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+};
 
 }  // namespace drevna_program
