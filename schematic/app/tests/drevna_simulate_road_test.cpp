@@ -258,9 +258,12 @@ TEST_F(DrevnaSimulateRoad, F11NetlistsAndSimulatesTheDesignAndStartsTheViewer) {
   RunRoadToTheViewer();
 }
 
-// Where the road stops: the viewer, started and sent "File Open" with the
-// data file, opens no window on it (it holds no file at the hub and its
-// saved window shows no plot), so no traces are asked for. Run with
+// Where the road stops: the design runs both an AC sweep and a transient
+// run, so the data file holds two analyses and the viewer's open asks which
+// one to show ("Analysis Type"). The editor's "File Open" text answers
+// nothing after "OK"; headless, the question's default button leaves it
+// open with nothing chosen and it ends with Cancel. The viewer then holds
+// no file, answers no "OKtoAddTraces" and gets no traces. Run with
 // --gtest_also_run_disabled_tests.
 TEST_F(DrevnaSimulateRoad, DISABLED_TheViewerOpensTheDataAndShowsTheMarkersTraces) {
   RunRoadToTheViewer();
