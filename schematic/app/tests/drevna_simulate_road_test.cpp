@@ -1,0 +1,306 @@
+// The Simulate road across the real programs, headless on a desktop of the
+// test's own: the hub (quenta) runs as a child; the test process is the
+// schematic editor (its application object, as the program starts it) with
+// the example RC low pass open; F11 goes through the program's accelerators.
+// The editor saves and netlists the design, starts the simulator (sorvanad)
+// and later the viewer (zovad) through the hub by their default commands,
+// and sends the viewer the traces of the design's two voltage markers.
+// What is checked, and against what:
+// - the circuit, netlist and alias files equal what the schematic test tool
+//   writes for the same design in the same place (the tool's files are
+//   checked line by line against the file layout in its own tests); only
+//   the date line, which follows the clock, is left out;
+// - the simulator ran: the data file is there, the design's simulation state
+//   is "results", and V(OUT) read from the data file by the independent
+//   reader datread.py at t = RC, 2RC and 5RC (R 1k, C 1u: RC = 1 ms, a 0 to
+//   1 V step at t = 0) equals 1 - e^(-t/RC) within 0.5 %;
+// - the viewer is started, by its default command, when the run ends.
+// The disabled case goes on where the road stops today: the viewer should
+// hold the data file at the hub and, closed through the hub, save its
+// window (KSTV_ZOVAD_CAPTURE) with the first trace colour as a level line
+// (V(IN), the step held at 1 V for the whole run) and the second as a curve
+// rising over many rows to that level (V(OUT)), the two markers' traces in
+// page order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "common/named_colors.h"
+#include "platform/desktop/desktop.h"
+#include "platform/resources/resources.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+
+namespace {
+namespace drevna_simulate_road_test {
+
+namespace td = kstv::testdriver;
+using kstv::testing::RunCapture;
+
+// The F11 key's virtual-key code (the platform names only the keys its own
+// code handles).
+constexpr UINT kKeyF11 = 0x7A;
+
+std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+std::string ReadSourceFile(const std::string& rel) {
+  std::ifstream in(kstv::testing::SourceDir() + "/" + rel, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The text without its date line: the circuit file's fourth line, "* "
+// and the time of the run.
+std::string WithoutDateLine(const std::string& circuit) {
+  std::istringstream in(circuit);
+  std::string out, line;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (n != 4) out += line + "\n";
+  return out;
+}
+
+// The transient section's V(OUT) samples as the independent reader prints
+// them: time -> volts.
+std::map<double, double> TransientOut(const std::string& dataFile, std::string* dump) {
+  std::map<double, double> samples;
+  if (RunCapture({kstv::testing::FindTool("python3"), KSTV_DATREAD, dataFile}, dump) != 0) return samples;
+  std::istringstream in(*dump);
+  std::string line;
+  bool transient = false, inNames = false, inRows = false;
+  int column = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("section ", 0) == 0) {
+      transient = inNames = inRows = false;
+      column = -1;
+    } else if (line.rfind("  Analysis=", 0) == 0) {
+      transient = line.find("Transient") != std::string::npos;
+    } else if (line.rfind("analog names", 0) == 0) {
+      inNames = true;
+    } else if (line.rfind("analog rows", 0) == 0) {
+      inNames = false;
+      inRows = transient && column >= 0;
+    } else if (line.rfind("  ", 0) != 0) {
+      inNames = inRows = false;
+    } else if (inNames) {
+      // "  n: name;alias..." with any name of the entry V(OUT) or OUT.
+      const std::size_t colon = line.find(": ");
+      std::string names = ";" + line.substr(colon + 2) + ";";
+      if (names.find(";V(OUT);") != std::string::npos || names.find(";OUT;") != std::string::npos)
+        column = std::atoi(line.c_str());
+    } else if (inRows) {
+      std::istringstream values(line.substr(line.find(": ") + 2));
+      std::vector<double> row;
+      double v = 0;
+      while (values >> v) row.push_back(v);
+      if (static_cast<int>(row.size()) > column) samples[row[0]] = row[static_cast<std::size_t>(column)];
+    }
+  }
+  return samples;
+}
+
+// The value at t by straight lines between the samples either side.
+double At(const std::map<double, double>& samples, double t) {
+  auto after = samples.lower_bound(t);
+  if (after == samples.end()) return std::nan("");
+  if (after->first == t || after == samples.begin()) return after->second;
+  auto before = std::prev(after);
+  return before->second + (after->second - before->second) * (t - before->first) / (after->first - before->first);
+}
+
+struct ColourExtent {
+  int pixels = 0, top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+  std::vector<int> rows;  // distinct rows holding the colour
+};
+
+ColourExtent FindColour(const ImagePixels& image, const char* name) {
+  int r = 0, g = 0, b = 0;
+  LookupSuiteColor(name, &r, &g, &b, nullptr);
+  const std::uint32_t want = (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
+  ColourExtent e;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if ((image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF) == want) {
+        ++e.pixels;
+        e.top = std::min(e.top, y);
+        e.bottom = std::max(e.bottom, y);
+        e.left = std::min(e.left, x);
+        e.right = std::max(e.right, x);
+        if (std::find(e.rows.begin(), e.rows.end(), y) == e.rows.end()) e.rows.push_back(y);
+      }
+  return e;
+}
+
+class DrevnaSimulateRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    // The viewer, started by the hub, inherits this: it saves its window
+    // there as it closes.
+    setenv("KSTV_ZOVAD_CAPTURE", dir_.host("work/zovad.png").c_str(), 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\n");
+    for (const char* design : {"rcfilter.sch"})
+      dir_.write(std::string("work/designs/") + design, ReadSourceFile(std::string("examples/designs/") + design));
+    for (const char* library : {"sim.slb", "marker.slb"})
+      dir_.write(std::string("work/libraries/") + library,
+                 ReadSourceFile(std::string("examples/libraries/") + library));
+  }
+  void TearDown() override {
+    drevna_program::StopProgram(app_);
+    // The programs the hub started end on the close request.
+    for (const char* name : {"Zovad", "SorvanAD"}) EndProgram(name);
+    children_.EndAll();
+    DesktopReset();
+    unsetenv("KSTV_ZOVAD_CAPTURE");
+    unsetenv("KSTV_DESKTOP");
+  }
+
+  // Sends the program the close request and waits (bounded) until it has
+  // left the hub: whether it did.
+  static bool EndProgram(const char* name) {
+    const DWORD id = IpcFindProgram(name);
+    if (!id) return true;
+    IpcNotify(60, "", HwndFromId(id));
+    return td::WaitUntil([&] { return IpcFindProgram(name) == 0; }, 30000);
+  }
+
+  // The road from F11 to the viewer's start, with its checks.
+  void RunRoadToTheViewer() {
+    // The test tool's files for the design, made where the road writes its
+    // own, then moved out of its way.
+    const std::string sch = dir_.win("work/designs/rcfilter.sch");
+    std::string out;
+    ASSERT_EQ(RunCapture({BinDir() + "kstv-schtool", "netlist", sch}, &out, true), 0) << out;
+    std::map<std::string, std::string> toolFiles;
+    for (const char* ext : {"cir", "net", "als"}) {
+      const std::string rel = std::string("work/designs/rcfilter.") + ext;
+      ASSERT_TRUE(dir_.exists(rel)) << "the test tool wrote no ." << ext << "\n" << out;
+      toolFiles[ext] = dir_.read(rel);
+      std::remove(dir_.host(rel).c_str());
+    }
+
+    ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
+    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+    bool started = false;
+    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), sch}, &started);
+    ASSERT_TRUE(started);
+    ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
+    CSchematicList* designs = GetSchematicList();
+    CSchematic* design = designs ? designs->FindByFileName(sch.c_str()) : nullptr;
+    ASSERT_NE(design, nullptr) << "the design did not open";
+    CEditWindow* window = app_->GetActiveEditWindow();
+    ASSERT_NE(window, nullptr);
+
+    // F11 in the design's window, as the message loop hands it to the
+    // program.
+    td::ClearMessageBoxLog();
+    MSG key{window->hwnd, WM_KEYDOWN, kKeyF11, 0, 0, {}};
+    EXPECT_TRUE(app_->PreTranslateMessage(&key));
+    for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+
+    // The netlist files, as the tool writes them.
+    for (const char* ext : {"cir", "net", "als"}) {
+      const std::string rel = std::string("work/designs/rcfilter.") + ext;
+      ASSERT_TRUE(dir_.exists(rel)) << "Simulate wrote no ." << ext;
+      if (std::string(ext) == "cir")
+        EXPECT_EQ(WithoutDateLine(dir_.read(rel)), WithoutDateLine(toolFiles[ext]));
+      else
+        EXPECT_EQ(dir_.read(rel), toolFiles[ext]) << ext;
+    }
+    ASSERT_NE(IpcFindProgram("SorvanAD"), 0u) << "the simulator was not started";
+
+    // The simulator's end reaches the editor: the run's results are recorded.
+    EXPECT_TRUE(td::WaitUntil([&] { return design->simState == SIM_RESULTS; }, 120000))
+        << "the design's simulation state is " << design->simState << ", not " << SIM_RESULTS;
+    ASSERT_TRUE(dir_.exists("work/designs/rcfilter.dat")) << "the simulator wrote no data file";
+
+    // The independent reader's V(OUT): the RC step response.
+    std::string dump;
+    const std::map<double, double> vout = TransientOut(dir_.host("work/designs/rcfilter.dat"), &dump);
+    ASSERT_GT(vout.size(), 10u) << "no transient V(OUT) in the data file:\n" << dump.substr(0, 3000);
+    for (double t : {1e-3, 2e-3, 5e-3}) {
+      const double expected = 1.0 - std::exp(-t / 1e-3);
+      EXPECT_NEAR(At(vout, t), expected, 0.005 * expected) << "V(OUT) at t = " << t;
+    }
+    // The viewer was started by its default command on the run's end.
+    ASSERT_TRUE(td::WaitUntil([&] { return (viewer_ = IpcFindProgram("Zovad")) != 0; }, 60000))
+        << "the viewer was not started";
+  }
+
+  kstv::testing::TestDir dir_;
+  kstv::testing::ChildProcesses children_;
+  CDrevnaApp* app_ = nullptr;
+  DWORD viewer_ = 0;
+};
+
+TEST_F(DrevnaSimulateRoad, F11NetlistsAndSimulatesTheDesignAndStartsTheViewer) {
+  RunRoadToTheViewer();
+}
+
+// Where the road stops: the design runs both an AC sweep and a transient
+// run, so the data file holds two analyses and the viewer's open asks which
+// one to show ("Analysis Type"). The editor's "File Open" text answers
+// nothing after "OK"; headless, the question's default button leaves it
+// open with nothing chosen and it ends with Cancel. The viewer then holds
+// no file, answers no "OKtoAddTraces" and gets no traces. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(DrevnaSimulateRoad, DISABLED_TheViewerOpensTheDataAndShowsTheMarkersTraces) {
+  RunRoadToTheViewer();
+  if (HasFatalFailure()) return;
+  const DWORD viewer = viewer_;
+  const std::string dat = dir_.win("work/designs/rcfilter.dat");
+  // The viewer was started on the data file and holds it.
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        BOOL isFree = TRUE;
+        DWORD holder = 0;
+        IpcQueryFileHolder(dat.c_str(), 1, &isFree, &holder);
+        return !isFree && holder == viewer;
+      },
+      60000))
+      << "the viewer does not hold " << dat;
+  // The viewer's answer brings the markers' traces: the editor hears it
+  // while waiting; then the viewer is closed and its window read.
+  td::WaitUntil([] { return false; }, 3000);
+  ASSERT_TRUE(EndProgram("Zovad")) << "the viewer did not end on the close request";
+  ImagePixels image;
+  {
+    std::ifstream in(dir_.host("work/zovad.png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(!bytes.empty() && DecodePng(bytes.data(), bytes.size(), &image)) << "the viewer saved no window";
+  }
+  const ColourExtent in = FindColour(image, kSuiteTraceColorDefaults[0]);
+  const ColourExtent outTrace = FindColour(image, kSuiteTraceColorDefaults[1]);
+  ASSERT_GT(in.pixels, 50) << "no first trace in the plot";
+  ASSERT_GT(outTrace.pixels, 50) << "no second trace in the plot";
+  // V(IN) is level; V(OUT) climbs from the bottom of the plot to it and
+  // spans as much of the time axis.
+  EXPECT_LE(in.rows.size(), 6u) << "the first trace is not a level line";
+  EXPECT_GT(outTrace.bottom - outTrace.top, 50) << "the second trace does not rise";
+  EXPECT_LE(std::abs(outTrace.top - in.top), 6);
+  EXPECT_GT(outTrace.right - outTrace.left, (in.right - in.left) / 2);
+}
+
+}  // namespace drevna_simulate_road_test
+}  // namespace
