@@ -58,7 +58,7 @@ class CProgramFpgaTools : public IFpgaTools {
   int TranslatorExitCode() override { return m_exitCode; }
   int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int changedOnly) override {
     const CToolOutput* target = XilinxToolOutput();
-    return target ? design->CreateNetlist(target, nullptr, 0, nullptr, nullptr, changedOnly == 0) : 1;
+    return target ? design->CreateNetlist(target, nullptr, 2, nullptr, nullptr, changedOnly == 0) : 1;
   }
   bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface*) override {
     const CToolOutput* target = XilinxToolOutput();

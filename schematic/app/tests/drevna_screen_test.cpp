@@ -443,6 +443,17 @@ bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const k
       30000);
 }
 
+// The program started on the demo design on a 1024x768 virtual display x,
+// once its frame (titled frameTitle) has reached the screen.
+void ShowDemoOnScreen(const std::string& xvfb, const std::string& xdotool, const std::string& frameTitle,
+                      kstv::testing::VirtualDisplay& x, kstv::testing::ChildProcesses& programs) {
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  ASSERT_GT(SpawnOnDisplay(programs, x), 0);
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "the frame did not reach the screen";
+}
+
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
   const std::string xdotool = kstv::testing::FindTool("xdotool"), xprop = kstv::testing::FindTool("xprop");
@@ -461,14 +472,9 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   DesktopReset();
 
   kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = SpawnOnDisplay(programs, x);
-  ASSERT_GT(pid, 0);
   const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
-  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
-      << "the frame did not reach the screen";
+  ASSERT_NO_FATAL_FAILURE(ShowDemoOnScreen(xvfb, xdotool, frameTitle, x, programs));
 
   // Alt+A opens the Analysis menu, T chooses "Se&tup..." (keys are sent
   // again only while no hub shows: sent to an open hub, Alt+A would press
@@ -521,14 +527,9 @@ void ExpectOptionsDialogShowsAsHeadless(UINT command, int closeButton, const cha
   DesktopReset();
 
   kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = SpawnOnDisplay(programs, x);
-  ASSERT_GT(pid, 0);
   const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
-  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
-      << "the frame did not reach the screen";
+  ASSERT_NO_FATAL_FAILURE(ShowDemoOnScreen(xvfb, xdotool, frameTitle, x, programs));
   const unsigned long shown = ChooseFromMenu(xdotool, frameTitle, "alt+o", itemKey, title);
   ASSERT_NE(shown, 0u) << "no window \"" << title << "\" after Alt+O, " << itemKey;
   std::string dump, problem;
