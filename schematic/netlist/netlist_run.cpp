@@ -22,6 +22,7 @@
 #include "platform/kernel/namespace.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/netlist_writer.h"
 #include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run_state.h"
@@ -97,7 +98,6 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
                      bool expandHierarchy, CNetlistPartList* partList, int collectMode, int* changedIndicator,
                      std::time_t timeStamp, CDesignUnitRequestList* fpgaRequests, bool reportOutcome,
                      CSchematic* parentSchematic, const CHierPath* hierPath) {
-  (void)timeStamp;        // for the layout writers' headers
   (void)parentSchematic;  // for the XNF writer
   if (!target || !schematic) return 1;
   const int kind = target->kind;
@@ -183,9 +183,15 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
       Merge(&result, writer.Write(schematic, asSubcircuit, parts, &ports, &nets, &markers, opRequest != 0,
                                   &state.fixupPins, changedIndicator, fpgaRequests));
     }
-    // The layout and interchange writers (kinds 3 and 4) and the XNF writer
-    // (kind 5) are not part of this program: those targets write no
-    // netlist. A layout run still brings the cross reference up to date.
+    // The layout and interchange writers (kinds 3 and 4), chosen by the
+    // target's name; a name no writer has writes nothing. The XNF writer
+    // (kind 5) is not part of this program. A layout run also brings the
+    // cross reference up to date.
+    if (IsLayoutKind(kind)) {
+      if (auto writer = MakeLayoutNetlistWriter(target, designName.c_str(), &boardLibraries))
+        Merge(&result, writer->Write(schematic, parts, &ports, &nets, &userNames, &generatedNames, &reportedNames,
+                                     timeStamp));
+    }
     if (kind == 3) {
       const int written = WriteCrossReference(*parts, schematic);
       if (result == 0) result = written;
