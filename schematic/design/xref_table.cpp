@@ -172,6 +172,11 @@ int CXrefTable::Reload(const char* path, int convert) {
   return convert ? CopyConverted(m_source) : CopyInto(m_source);
 }
 
+void CXrefTable::ReleaseSource() {
+  delete m_source;
+  m_source = nullptr;
+}
+
 int CXrefTable::Load() {
   if (!m_work) return kXrefNoFile;
   Clear();

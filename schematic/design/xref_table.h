@@ -48,6 +48,9 @@ class CXrefTable {
   // and the rest of the line. 0 or a file-layer code (2883 when there is
   // nothing to read).
   int Reload(const char* path, int convert = 0);
+  // Lets go of the source file, so that another writer may rewrite it
+  // (Reload reads it again).
+  void ReleaseSource();
   // Parses the work copy into entries: 0, 2883 without a work copy, 2885 at
   // a malformed line (entries before it kept).
   int Load();

@@ -13,6 +13,7 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/xref_table.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"
@@ -476,6 +477,10 @@ int WriteCrossReference(const CNetlistPartList& parts, CSchematic* design) {
   if (!design || !design->MakePath(".xrf", xrf, sizeof xrf) || !*xrf) return kNoXrf;
   const CPathName path(xrf);
   if (!PathExists(path.GetFullPath())) return kNoXrf;
+  // The design's table reads the file: it lets go of it while the file is
+  // rewritten and reads the new lines afterwards.
+  CXrefTable* table = design->Top()->xrefTable;
+  if (table) table->ReleaseSource();
   CManagedFile file(path, "w+t");
   if (file.m_state == MF_STATE_FAILED) return kNoXrf;
   int result = 0;
@@ -492,6 +497,7 @@ int WriteCrossReference(const CNetlistPartList& parts, CSchematic* design) {
   }
   // Closed for good: an emptied file without lines stays as it is.
   file.Close();
+  if (table && result == 0 && PathGetFileSize(path.GetFullPath()) > 0) result = design->ReloadXref();
   return result;
 }
 

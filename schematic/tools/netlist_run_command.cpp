@@ -1,15 +1,21 @@
 // netlist <design> [sub|erc]: the simulation netlist of a design (the
 // circuit, netlist and alias files beside it), its subcircuit file, or the
-// electrical rule check, run as the editor's commands run them. Every item
-// the run sends the message viewer is printed as "code page x y text", then
-// "result <code>" and, for the netlist and the check, the status record the
-// run left ("status <letter> <number>").
+// electrical rule check, run as the editor's commands run them.
+// netlist <design> <format> <out>: the layout netlist of the format (a
+// layout interface of the suite ini file, or a plain one of that name),
+// written beside the design as the editor writes it and then moved to out.
+// Every item the run sends the message viewer is printed as "code page x y
+// text", then "result <code>" and, for the netlists and the check, the
+// status record the run left ("status <letter> <number>").
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "common/fsquery.h"
+#include "common/pathname.h"
 #include "common/textops.h"
+#include "platform/kernel/files.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -39,12 +45,25 @@ std::unique_ptr<CToolOutput> TargetOf(const CToolInterface& row) {
   return target;
 }
 
+// The layout target of a format: its interface row of the ini file when
+// there is one, else a layout target of that name; without an extension of
+// its own it takes out's.
+std::unique_ptr<CToolOutput> LayoutTargetOf(const std::string& format, const std::string& out) {
+  auto target = std::make_unique<CToolOutput>(format.c_str());
+  const CToolInterface* row = GetToolInterfaceList()->FindByName(format.c_str());
+  if (row && row->kind == kToolLayoutFormat) row->FillTarget(target.get());
+  target->kind = kToolLayoutFormat;
+  if (!target->EXT || !*target->EXT) target->SetExt(static_cast<const char*>(PathGetExt(out.c_str(), true)));
+  return target;
+}
+
 }  // namespace
 
 int RunNetlist(const SchToolArgs& args) {
+  const bool layout = args.size() == 3;
   const std::string mode = args.size() == 2 ? args[1] : "";
-  if (args.empty() || args.size() > 2 || (args.size() == 2 && mode != "sub" && mode != "erc")) {
-    std::fputs("usage: kstv-schtool netlist <design> [sub|erc]\n", stderr);
+  if (args.empty() || args.size() > 3 || (args.size() == 2 && mode != "sub" && mode != "erc")) {
+    std::fputs("usage: kstv-schtool netlist <design> [sub|erc] | netlist <design> <format> <out>\n", stderr);
     return 1;
   }
   int status = 0;
@@ -53,7 +72,9 @@ int RunNetlist(const SchToolArgs& args) {
 
   BuildToolTables();
   std::unique_ptr<CToolOutput> target;
-  if (mode == "erc") {
+  if (layout) {
+    target = LayoutTargetOf(args[1], args[2]);
+  } else if (mode == "erc") {
     target = std::make_unique<CToolOutput>(kErcTarget);
   } else if (const CToolInterface* row = GetToolInterfaceList()->FindByName(kSimulatorInterface)) {
     target = TargetOf(*row);
@@ -85,6 +106,15 @@ int RunNetlist(const SchToolArgs& args) {
     std::printf("%ld %ld %ld %ld %s\n", code, page, x, y, text.c_str());
   }
   std::printf("result %d\n", result);
+  // The layout netlist goes where it was asked for.
+  char written[1024] = "";
+  if (layout && design->MakePath(target->EXT, written, sizeof written) && PathIsFile(written)) {
+    const CPathName out(args[2].c_str());
+    if (PathCompare(written, out.GetFullPath()) != 0) {
+      if (PathIsFile(out.GetFullPath())) PathDeleteFile(out.GetFullPath());
+      if (!MoveFile(written, out.GetFullPath())) std::fprintf(stderr, "kstv-schtool: cannot move %s\n", written);
+    }
+  }
   if (mode != "sub") {
     const char letter = mode == "erc" ? 'e' : NetlistStatusLetter(target.get());
     if (CStatusRecord* record = design->statusRecords.Find(letter))

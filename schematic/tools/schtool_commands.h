@@ -103,6 +103,10 @@ int RunErc(const SchToolArgs& args);
 // ("status <letter> <number>"; none for a subcircuit). Exit status 0, 3
 // warnings only (2453), 4 errors or aborted; 2 when the design cannot be
 // opened.
+// netlist <design> <format> <out>: the layout netlist of the format (its
+// interface of the suite ini file, or a layout target of that name with
+// out's extension) written as the editor writes it and moved to out; the
+// same lines and exit status.
 int RunNetlist(const SchToolArgs& args);
 
 // dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
