@@ -1,0 +1,143 @@
+// kstv-schtool netlist <design> <format> <out> on examples/designs/layout.sch
+// (gates U1A and U1B of a 7400 in U1, a DIP14; R1 with COMP_Y 200 and three
+// more resistors; the eight-pin net IN, the net A.B, a pin on "$D_NC").
+// Each format is compared with its file in schematic/netlist/tests/
+// layout_netlists, worked out by hand from the format texts:
+//  - trazelon: version line; the fake clock's seconds; the package library
+//    from "..\libraries\layout" [.slb,.plb]; components in natural order
+//    R1..R4, U1 with COMP_X=0 written before R1's COMP_Y=200 and VALUE from
+//    the symbol; nets A_B (A.B with the default separator), IN, PULL, their
+//    pins in part order (U1A, U1B, R1..R4); no $D_NC pin (U1.6); "*End".
+//  - pads: "%-12s %s" part lines; IN's eight connections as six cells of
+//    twelve characters then two, each line ending in a blank.
+//  - pcad: "BOARD = layout.pcb;"; the first connection on the head line.
+//  - protel/tango: three and two empty lines in each component block.
+//  - cadstar: the two part lists; consecutive pairs of connections.
+//  - scicards: "H1 15-JUL-97 20.53" (869000000 s is 1997-07-15 20:53:20
+//    UTC); "L1 1 page1 ." (the directory has a drive); one N1 line per
+//    distinct pin with the net's own name (A.B).
+//  - edif and vennor: one blank of indent per level; cells &7400 (the DIP14
+//    type's numbers gate pin by gate pin, then VCC 14 and GND 7) and RES;
+//    vennor's time-stamp property counts 0 to 4 and its parentheses close
+//    what they opened.
+// The nets are then read independently: layoutnets.py from the format
+// descriptions for the six text formats, pcb-rnd's import for PADS and
+// EDIF, and Guile's reader takes both EDIF files whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/design_text.h"
+
+namespace {
+namespace layout_netlist_tool_test {
+
+using kstv::testing::RunCapture;
+using kstv::testing::TestDir;
+
+constexpr char kClock[] = "869000000";
+const char* const kFormats[] = {"trazelon", "pads", "pcad", "protel", "tango", "cadstar", "scicards", "edif", "vennor"};
+
+std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-schtool"; }
+std::string Source(const std::string& path) { return kstv::testing::SourceDir() + "/" + path; }
+
+// The example as it lies in the tree: the design names its libraries
+// "..\\libraries\\layout".
+void CopyExample(TestDir& dir) {
+  for (const char* name : {"layout.sch", "layout.xrf"})
+    dir.write(std::string("work/designs/") + name, ReadHostFile(Source("examples/designs/") + name));
+  for (const char* name : {"layout.slb", "layout.plb"})
+    dir.write(std::string("work/libraries/") + name, ReadHostFile(Source("examples/libraries/") + name));
+}
+
+// The nets layoutnets.py reads in a file.
+std::string Nets(const std::string& reader, const std::string& file) {
+  std::string out;
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", Source("schematic/netlist/tests/layoutnets.py"), reader, file}, &out, true),
+            0)
+      << out;
+  return out;
+}
+
+constexpr char kNets[] =
+    "A_B R1.2 U1.3\nIN R1.1 R2.1 R3.1 R4.1 U1.1 U1.2 U1.4 U1.5\nPULL R2.2 R3.2 R4.2\n";
+
+TEST(LayoutNetlistTool, EveryFormatOfTheExampleMatchesItsHandCheckedFile) {
+  TestDir dir;
+  CopyExample(dir);
+  setenv("KSTV_FAKE_TIME", kClock, 1);
+  setenv("TZ", "UTC", 1);
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    std::string out;
+    const std::string file = std::string("work/out/layout.") + format;
+    std::filesystem::create_directories(dir.host("work/out"));
+    ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), format, dir.win(file)}, &out), 0)
+        << out;
+    EXPECT_EQ(out, std::string("0 0 -1 -1 Creating ") + format +
+                       " netlist...\n0 0 -1 -1 Netlist completed.\nresult 0\nstatus i 0\n");
+    EXPECT_EQ(dir.read(file), ReadHostFile(Source("schematic/netlist/tests/layout_netlists/layout.") + format));
+    // Moved where it was asked for; the cross reference is as checked in.
+    EXPECT_FALSE(dir.exists(std::string("work/designs/layout.") + format));
+    EXPECT_EQ(dir.read("work/designs/layout.xrf"), ReadHostFile(Source("examples/designs/layout.xrf")));
+  }
+  unsetenv("KSTV_FAKE_TIME");
+  unsetenv("TZ");
+
+  for (const char* format : {"pads", "pcad", "protel", "tango", "cadstar"})
+    EXPECT_EQ(Nets(format, dir.host(std::string("work/out/layout.") + format)), kNets) << format;
+  // SciCards names a net by its own name.
+  EXPECT_EQ(Nets("scicards", dir.host("work/out/layout.scicards")),
+            "A.B R1.2 U1.3\nIN R1.1 R2.1 R3.1 R4.1 U1.1 U1.2 U1.4 U1.5\nPULL R2.2 R3.2 R4.2\n");
+
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pcb-rnd").empty(), "pcb-rnd");
+  EXPECT_EQ(Nets("pcb-rnd", dir.host("work/out/layout.pads")), kNets);
+  // The EDIF importer keeps the name prefix "&" of the nets.
+  EXPECT_EQ(Nets("pcb-rnd", dir.host("work/out/layout.edif")),
+            "&A_B R1.2 U1.3\n&IN R1.1 R2.1 R3.1 R4.1 U1.1 U1.2 U1.4 U1.5\n&PULL R2.2 R3.2 R4.2\n");
+
+  const std::string guile = kstv::testing::FindTool("guile");
+  KSTV_REQUIRE_TOOL(!guile.empty(), "guile");
+  for (const char* format : {"edif", "vennor"}) {
+    // One datum of eight elements, then the end of the file.
+    std::string out;
+    const std::string expression = "(call-with-input-file \"" + dir.host(std::string("work/out/layout.") + format) +
+                                   "\" (lambda (p) (let ((x (read p))) (display (length x)) (display (eof-object? "
+                                   "(read p))))))";
+    EXPECT_EQ(RunCapture({guile, "-c", expression}, &out, true), 0) << out;
+    EXPECT_EQ(out, "8#t") << format;
+  }
+}
+
+// The example opens clean and its page is stored as the page writer writes
+// it.
+TEST(LayoutNetlistTool, TheExampleOpensCleanInTheWritersForm) {
+  TestDir dir;
+  CopyExample(dir);
+  const std::string design = dir.win("work/designs/layout.sch");
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "erc", design}, &out, true), 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunCapture({Tool(), "check-ids", design}, &out), 0);
+  EXPECT_EQ(out, "1\n");
+  ASSERT_EQ(RunCapture({Tool(), "page-roundtrip", design, "1"}, &out), 0);
+  const std::string text = dir.read("work/designs/layout.sch");
+  EXPECT_EQ(out, text.substr(text.find("*page 1 ")));
+}
+
+TEST(LayoutNetlistTool, AFormatWithoutWriterWritesNothingAndBadUsageIsRefused) {
+  TestDir dir;
+  CopyExample(dir);
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "nosuch", dir.win("work/x.net")}, &out),
+            0)
+      << out;
+  EXPECT_FALSE(dir.exists("work/x.net"));
+  EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "pads", "a", "b"}, &out), 1);
+}
+
+}  // namespace layout_netlist_tool_test
+}  // namespace
