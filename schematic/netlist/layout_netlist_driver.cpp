@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "common/containers.h"
 #include "common/filecodes.h"
@@ -23,6 +24,7 @@
 #include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run.h"
+#include "schematic/netlist/part_collection.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -42,7 +44,6 @@ constexpr int kSinglePinNet = 2498;
 constexpr int kMissingPinAssignment = 2509;
 
 constexpr int kNameRoom = 1024;
-constexpr unsigned kSeenNameBits = 1024;
 constexpr char kNoConnectNet[] = "$D_NC";
 
 // The run's code after a hook's: a failure (neither 0 nor 2453) replaces
@@ -226,7 +227,9 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
   int result = 0;
 
   // The part pass.
-  CNameSet seen(kNameRoom, kSeenNameBits);
+  // The designators met, letter case ignored (a hashed set: a large board
+  // has tens of thousands).
+  std::unordered_set<std::string> seen;
   std::vector<CNetlistPart*> duplicates;
   CLayoutPackageTree packages;
   CNetlistPartList none;
@@ -239,7 +242,7 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
       ReportAtPart(*part, kSimulationOnly, NetlistText(kSimulationOnly, {}).append(refdes).c_str(), true);
       continue;
     }
-    if (seen.Check(refdes.c_str(), 1) == 0) duplicates.push_back(part);
+    if (!seen.insert(NameKey(refdes)).second) duplicates.push_back(part);
     const char* pkgref = part->FindAttribute("PKGREF");
     std::string key = pkgref ? pkgref : refdes;
     const bool hasComponent = part->FindAttribute("COMPONENT") != nullptr;
