@@ -157,6 +157,14 @@ TEST(LayoutNetlistDriver, APackageTypeOutsideThePackageDefinitionIsAnError) {
   EXPECT_EQ(bench.Write("trazelon"), 2402);
   EXPECT_TRUE(Holds(kept.texts, "U1 uses package type \"SO8\" which is not in its package definition"));
   EXPECT_FALSE(bench.dir.exists("work/board.out"));
+
+  // A type it lists, and a pin the type gives no number.
+  LayoutBench listed;
+  KeptMessages again;
+  CNetlistPart* gate = listed.Add({{"REFDES", "U1"}, {"PART", "7400"}, {"PKGTYPE", "DIP14"}}, {{"A", "", "N1"}});
+  gate->package = &package;
+  EXPECT_EQ(listed.Write("trazelon"), 2402);
+  EXPECT_TRUE(Holds(again.texts, "Missing Pin Number assignment for pin (A) in package DIP14"));
 }
 
 // The board editor's blocks: gates of one package, the placement pair and
@@ -189,6 +197,27 @@ TEST(LayoutNetlistDriver, BoardEditorComponentsNetsAndLibraries) {
   LayoutBench shorter;
   shorter.Add({{"REFDES", "R" + std::string(38, '2')}, {"PART", "R"}}, {{"1", "1", "N"}});
   EXPECT_EQ(shorter.Write("trazelon"), 0);
+}
+
+// The target's name maps beside the design rename components, nets and
+// package types.
+TEST(LayoutNetlistDriver, NameMapsOfTheTarget) {
+  LayoutBench bench;
+  bench.dir.write("work/scicards.xmp", "R RES0805\n");
+  bench.dir.write("work/scicards.xnt", "GND 0V\n");
+  bench.dir.write("work/scicards.xpk", "AXIAL AX400\n");
+  bench.Add({{"REFDES", "R1"}, {"PART", "R"}, {"PKGTYPE", "AXIAL"}}, {{"1", "1", "GND"}, {"2", "2", "X"}});
+  bench.Add({{"REFDES", "R2"}, {"PART", "R"}}, {{"1", "1", "GND"}, {"2", "2", "X"}});
+  EXPECT_EQ(bench.Write("scicards"), 0);
+  // SciCards names nets by their own names: only the part and package
+  // maps show.
+  const std::string out = bench.Out();
+  EXPECT_NE(out.find("P1 RES0805 R1\nP4 R1 AX400\nN1 R1 1 GND\n"), std::string::npos) << out;
+  for (const char* ext : {".xmp", ".xnt"})
+    bench.dir.write(std::string("work/pads") + ext, bench.dir.read(std::string("work/scicards") + ext));
+  EXPECT_EQ(bench.Write("pads"), 0);
+  EXPECT_EQ(bench.Out(), "*PADS-PCB*\n*Part*\nR1           RES0805\nR2           RES0805\n*Net*\n"
+                         "*Signal*    0V\nR1.1        R2.1        \n*Signal*    X\nR1.2        R2.2        \n*End*\n");
 }
 
 // A status record of the board editor's last back annotation is named.
