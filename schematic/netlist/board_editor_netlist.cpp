@@ -121,12 +121,7 @@ int CTrazelonNetlistWriter::WriteParts(CManagedFile* file, CLayoutPackageTree* p
 int CTrazelonNetlistWriter::WriteNets(CManagedFile* file, CLayoutSignalTree* signals, CNetlistNetList*,
                                       const CNodeNameSets&) {
   for (auto& [name, signal] : *signals) {
-    const std::size_t connections = signal.net->partPins.size();
-    if (connections == 0) continue;
-    if (connections == 1) {
-      WarnSinglePin(signal);
-      continue;
-    }
+    if (!IsWrittenSignal(signal)) continue;
     std::string head = "*net " + signal.name + "\n";
     if (signal.net->attributes)
       for (const CNameValue& a : *signal.net->attributes)

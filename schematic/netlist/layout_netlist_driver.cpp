@@ -146,8 +146,10 @@ void CLayoutNetlistWriter::ReportAtPart(const CNetlistPart& part, int id, const 
     NetlistMessages().Report(id, text, part.x, part.y, part.page, nullptr, part.identifier.c_str(), 0);
 }
 
-void CLayoutNetlistWriter::WarnSinglePin(const CLayoutSignal& signal) {
-  if (signal.net->flags & CNetlistNet::kFloatingPin) return;  // reported as unconnected already
+bool CLayoutNetlistWriter::IsWrittenSignal(const CLayoutSignal& signal) {
+  const std::size_t connections = signal.net->partPins.size();
+  if (connections != 1) return connections > 1;
+  if (signal.net->flags & CNetlistNet::kFloatingPin) return false;  // reported as unconnected already
   const CNetlistPartPinEntry& entry = signal.net->partPins.front();
   int x = -1, y = -1;
   const CNetlistPart* part = entry.part;
@@ -157,6 +159,7 @@ void CLayoutNetlistWriter::WarnSinglePin(const CLayoutSignal& signal) {
   }
   NetlistMessages().WarnId(kSinglePinNet, signal.name.c_str(), x, y, part ? part->page : -1, nullptr,
                            part ? part->identifier.c_str() : nullptr);
+  return false;
 }
 
 // ---- default hooks ----

@@ -48,12 +48,7 @@ int CLayoutTextNetlistWriter::BeginNets(CManagedFile* file) { return Put(file, f
 int CLayoutTextNetlistWriter::WriteNets(CManagedFile* file, CLayoutSignalTree* signals, CNetlistNetList*,
                                         const CNodeNameSets&) {
   for (auto& [name, signal] : *signals) {
-    const std::size_t connections = signal.net->partPins.size();
-    if (connections == 0) continue;
-    if (connections == 1) {
-      WarnSinglePin(signal);
-      continue;
-    }
+    if (!IsWrittenSignal(signal)) continue;
     const int code = signal.net->WriteEntries(file, format.signalHead, signal.name.c_str(), format.connection, nullptr);
     if (code && !writeError) writeError = code;
     Put(file, format.signalTail);

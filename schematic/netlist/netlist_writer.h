@@ -136,9 +136,10 @@ class CLayoutNetlistWriter : public CNetlistWriter {
       __attribute__((format(printf, 3, 4)))
 #endif
       ;
-  // The warning "Ignoring single pin net" for a signal of one connection,
-  // unless the builder reported its pin as unconnected already.
-  static void WarnSinglePin(const CLayoutSignal& signal);
+  // Whether a signal has a block of its own: two connections or more. One
+  // connection gives the warning "Ignoring single pin net" (unless the
+  // builder reported the pin as unconnected already); none gives nothing.
+  static bool IsWrittenSignal(const CLayoutSignal& signal);
   // Reports at a part's place: an error (warning false) or a warning.
   static void ReportAtPart(const CNetlistPart& part, int id, const char* text, bool warning);
 
