@@ -112,6 +112,29 @@ TEST(LayoutNetlistTool, EveryFormatOfTheExampleMatchesItsHandCheckedFile) {
   }
 }
 
+// A pin number EDIF cannot take becomes EDIF_0 in the program's first
+// netlist: the resistors' pin 1 numbered "A-1" by their package gives
+// EDIF_0 to EDIF_3 in part order (R1 to R4), each with its warning; the
+// cell keeps the package's own numbers.
+TEST(LayoutNetlistTool, IllegalPinNumbersAreNumberedFromZeroInAFreshProgram) {
+  TestDir dir;
+  CopyExample(dir);
+  std::string packages = dir.read("work/libraries/layout.plb");
+  const std::size_t at = packages.find("p 1 1\n");
+  ASSERT_NE(at, std::string::npos);
+  packages.replace(at, 6, "p 1 A-1\n");
+  dir.write("work/libraries/layout.plb", packages);
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "edif", dir.win("work/x.edf")}, &out), 3)
+      << out;
+  for (int n = 0; n < 4; ++n)
+    EXPECT_NE(out.find("Translating illegal name A-1 to EDIF_" + std::to_string(n) + "\n"), std::string::npos) << out;
+  const std::string edif = dir.read("work/x.edf");
+  EXPECT_NE(edif.find("(port A-1)"), std::string::npos);
+  EXPECT_NE(edif.find("(portRef EDIF_0 (instanceRef R1))\n"), std::string::npos) << edif;
+  EXPECT_NE(edif.find("(portRef EDIF_3 (instanceRef R4))\n"), std::string::npos) << edif;
+}
+
 // The example opens clean and its page is stored as the page writer writes
 // it.
 TEST(LayoutNetlistTool, TheExampleOpensCleanInTheWritersForm) {
