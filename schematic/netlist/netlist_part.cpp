@@ -497,7 +497,7 @@ int WriteCrossReference(const CNetlistPartList& parts, CSchematic* design) {
   }
   // Closed for good: an emptied file without lines stays as it is.
   file.Close();
-  if (table && result == 0 && PathGetFileSize(path.GetFullPath()) > 0) result = design->ReloadXref();
+  if (table && result == 0 && PathGetFileSize(path.GetFullPath()) > 0) result = design->Top()->ReloadXref();
   return result;
 }
 
