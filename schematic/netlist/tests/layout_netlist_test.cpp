@@ -320,6 +320,35 @@ TEST(LayoutNetlistDriver, EdifNamesCountersAndIndentation) {
   g_edifIndent.Set(saved.c_str());
 }
 
+// The cells of parts whose package names no type: the EDIF warning and the
+// vennor one; the part's own pins are the ports. The top cell lists the
+// interface ports with their directions.
+TEST(LayoutNetlistDriver, EdifCellsWithoutPackageTypeAndTheTopInterface) {
+  for (const char* format : {"edif", "vennor"}) {
+    SCOPED_TRACE(format);
+    LayoutBench bench;
+    KeptMessages kept;
+    CPackageDef package("7400", nullptr, nullptr);
+    package.AddPkgType("DIP14");
+    CNetlistPart* part = bench.Add({{"REFDES", "U1"}, {"PART", "7400"}}, {{"A", "1", "IN"}, {"B", "2", "IN"}});
+    part->package = &package;
+    auto port = std::make_unique<CNetlistPort>();
+    port->kind = 'h';
+    port->pinGroup.ercLetter = 'i';
+    auto member = std::make_unique<CNetlistPin>();
+    member->connection = bench.named["IN"]->AddPin(member.get());
+    port->pinGroup.members.push_back(std::move(member));
+    bench.ports.push_back(std::move(port));
+    EXPECT_EQ(bench.Write(format), 0);
+    const std::string out = bench.Out();
+    EXPECT_NE(out.find("(interface\n     (port &1)\n     (port &2)\n    )\n"), std::string::npos) << out;
+    const bool vennor = std::string(format) == "vennor";
+    EXPECT_TRUE(Holds(kept.texts, vennor ? "7400 has no PKGTYPE attribute" : "Missing PKGTYPE attribute on  U1"))
+        << ::testing::PrintToString(kept.texts);
+    EXPECT_EQ(out.find("(port &IN (direction INPUT))\n") != std::string::npos, !vennor) << out;
+  }
+}
+
 // A write that does not reach the disk gives the file layer's code and
 // leaves no netlist.
 TEST(LayoutNetlistDriver, AFailedWriteLeavesNoFile) {
