@@ -30,6 +30,7 @@
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/netlist/netlist_run_state.h"
+#include "schematic/netlist/pld_netlist.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -261,7 +262,6 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
                              CNetlistPortList* ports, CNetlistNetList* nets, CZovadMarkerList* markers,
                              bool writeOp, std::vector<CNetlistPin*>* pinFixups, int* changedIndicator,
                              CDesignUnitRequestList* modelRequests) {
-  (void)changedIndicator;  // set by the programmable-logic block, which this program does not write
   if (!design || !target) return 0;
   m_optParamsWritten = false;
   CSchematic* top = design->IsTopLevel() ? design : design->GetParent();
@@ -331,8 +331,11 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // 7. The part loop.
   const PartLoop loop = WritePartLines(*this, design, parts, nets, files, aliases, flatNames, &result);
 
-  // 8. Without programmable logic the design's old connectivity file goes.
-  if (!loop.logicBlockNeeded) {
+  // 8. The programmable-logic step; without programmable logic the
+  // design's old connectivity file goes.
+  if (loop.logicBlockNeeded) {
+    result = MergeNetlistResult(result, WritePldNetlist(design, parts, ports, nets, netlist.get(), changedIndicator));
+  } else {
     char cnl[1024] = "";
     if (design->MakePath(LoadText(kLogicConnectivityExt).c_str(), cnl, sizeof cnl) && PathIsFile(cnl))
       PathDeleteFile(cnl);
