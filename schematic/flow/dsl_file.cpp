@@ -208,7 +208,7 @@ int CDslFile::ParseHeader(const CDslProcEntry& entry, CPinSpecList* ports, int* 
         header = line;
         break;
       }
-      line.erase(name, m_currentName.size());
+      line.erase(name, entry.name.size());
       line.erase(0, line.find_first_not_of(" \t"));
       started = true;
     }

@@ -313,7 +313,7 @@ int CPldEdifWriter::WriteDslBlockPorts(CNetlistPart* part) {
   CMessageViewerClient* context = NetlistMessages().GetDocument();
   if (!context) return kErrors;
   const int checked =
-      dsl.CheckBlock(model.c_str(), &pins, context, part->identifier.c_str(), part->page, part->x, part->y);
+      dsl.CheckBlock(model.c_str(), &pins, context, part->schematicName.c_str(), part->page, part->x, part->y);
   if (checked == kFileNotFound) ReportAtPart(*part, kDslFileNotFound, "'" + dslPath + "'");
   if (checked) return kErrors;
 
