@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "schematic/flow/dsl_file.h"
+#include "schematic/flow/tests/dsl_file_fuzz.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/tools/viewer_records.h"
 
@@ -178,6 +180,10 @@ TEST(DslFile, SkeletonBreaksLongDeclarations) {
   EXPECT_EQ(ports.size(), 33u);
   EXPECT_EQ(file.CheckBlock("wide", &pins, kept.client(), "top.sch", 1, 0, 0), 0);
 }
+
+// The fuzz entry's corpus: the example procedure, COMP_OFF regions and
+// comments, an unbalanced header with names of no direction, a long line.
+TEST(DslFile, FuzzCorpusReplays) { kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/dsl_file_corpus", 4, DslFileFuzzOne); }
 
 }  // namespace dsl_file_test
 }  // namespace
