@@ -106,6 +106,16 @@ std::string EdifName(const std::string& name) {
   return buffer;
 }
 
+std::string DslBundleName(const char* portName) {
+  std::string name = Text(portName);
+  const std::size_t open = name.find('['), close = name.find(']');
+  if (open == std::string::npos || close == std::string::npos) return name;
+  if (const std::size_t dots = name.find(".."); dots != std::string::npos)
+    return name.substr(0, dots) + "-" + name.substr(dots + 2);
+  const int width = std::atoi(name.c_str() + open + 1);
+  return name.substr(0, open) + "[" + std::to_string(width - 1) + "-0]";
+}
+
 // ---- records ----
 
 const char* CPldEdifWriter::EdifIndent() const {
@@ -321,17 +331,7 @@ int CPldEdifWriter::WriteDslBlockPorts(CNetlistPart* part) {
   dsl.ReadProcedurePorts(model.c_str(), &ports);
   int result = 0;
   for (const auto& port : ports) {
-    std::string name = port->GetName();
-    const std::size_t open = name.find('['), close = name.find(']');
-    if (open != std::string::npos && close != std::string::npos) {
-      if (const std::size_t dots = name.find(".."); dots != std::string::npos) {
-        name = name.substr(0, dots) + "-" + name.substr(dots + 2);
-      } else {
-        const int width = std::atoi(name.c_str() + open + 1);
-        name = name.substr(0, open) + "[" + std::to_string(width - 1) + "-0]";
-      }
-    }
-    const int written = WritePortBundle(part, name.c_str());
+    const int written = WritePortBundle(part, DslBundleName(port->GetName()).c_str());
     if (written && !result) result = written;
   }
   return result;

@@ -83,5 +83,8 @@ class CPldEdifWriter {
 // The direction word of a pin type letter: "inout", "input", "output",
 // "unknown" (null for a power pin, which has no port).
 const char* EdifDirection(char letter);
+// The bus name a DSL port stands for: D[0..3] is D[0-3], a width D[8] is
+// D[7-0], any other name stays.
+std::string DslBundleName(const char* portName);
 // A name through NormalizeEdifName.
 std::string EdifName(const std::string& name);

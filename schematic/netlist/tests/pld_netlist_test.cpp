@@ -10,10 +10,12 @@
 #include <string>
 
 #include "common/managedfile.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/pld_netlist.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
+#include "schematic/tools/viewer_records.h"
 
 namespace {
 namespace pld_netlist_test {
@@ -222,6 +224,54 @@ TEST(PldNetlist, HandOffThatCannotBeWrittenFailsTheStep) {
     EXPECT_NE(kept.texts.back().find(bench.dir.win(std::string("work/logic.") + full)), std::string::npos)
         << kept.texts.back();
   }
+}
+
+// The names of DSL ports as bundles.
+TEST(PldNetlist, DslPortBundleNames) {
+  EXPECT_EQ(DslBundleName("D[0..3]"), "D[0-3]");
+  EXPECT_EQ(DslBundleName("D[8]"), "D[7-0]");
+  EXPECT_EQ(DslBundleName("CLK"), "CLK");
+}
+
+// DSL blocks: one model in two DSL files gives two part types and two
+// cells of that name, each with its source file and the procedure's ports;
+// two instances of one file give two equal "@dslfiles" lines.
+TEST(PldNetlist, OneModelInTwoDslFilesGivesTwoCells) {
+  LogicBench bench;
+  const char procedure[] = "PROCEDURE counter ( INPUT CLK ; OUTPUT Q ; );\nEND counter;\n";
+  bench.dir.write("work/a.dsl", procedure);
+  bench.dir.write("work/b.dsl", procedure);
+  SchToolRecordingClient viewer(bench.dir.win("work/logic.sch").c_str());
+  bench.design.diagRecord = &viewer;
+  ASSERT_TRUE(SetCurrentDirectory(bench.dir.win("work").c_str()));
+  std::vector<CNetlistPart*> blocks;
+  const char* files[] = {"a.dsl", "b.dsl", "a.dsl"};
+  for (int i = 0; i < 3; ++i) {
+    CSymbol* symbol = bench.Symbol(("BLK" + std::to_string(i)).c_str(), 'p', {"CLK", "Q"});
+    symbol->SetImplementation("DEFAULT", bench.dir.win(std::string("work/") + files[i]).c_str());
+    const std::string ref = "U" + std::to_string(i + 1);
+    CNetlistPart* block = bench.Record(bench.Place(symbol, {{"REFDES", ref}, {"PKGREF", ref}, {"PLMODEL", "counter"}}));
+    ASSERT_FALSE(block->flags & CNetlistPart::kPrimitive);
+    ASSERT_TRUE(block->flags & CNetlistPart::kLogicPart);
+    LogicBench::Letters(block, "io");
+    PartBench::Name(block, "CLK", ("C" + ref).c_str());
+    PartBench::Name(block, "Q", ("Q" + ref).c_str());
+    LogicBench::Mark(block);
+    blocks.push_back(block);
+  }
+  EXPECT_EQ(bench.Run(nullptr), 0);
+  bench.design.diagRecord = nullptr;
+  const std::string a = bench.dir.win("work/a"), b = bench.dir.win("work/b");
+  const std::string cell = "  (cell &counter (cellType GENERIC)\n   (userData sourceFile (string \"";
+  const std::string ports = "\"))\n   (view &counter (viewType NETLIST)\n    (interface\n"
+                            "     (port &CLK (direction input))\n     (port &Q (direction output))\n    )\n   )\n  )\n";
+  const std::string edif = bench.dir.read("work/logic.edf");
+  EXPECT_NE(edif.find(cell + a + ports + cell + b + ports), std::string::npos) << edif;
+  const std::string cnl = bench.dir.read("work/logic.cnl");
+  // Below the current directory the files are listed by their relative
+  // names.
+  EXPECT_EQ(cnl.substr(0, cnl.find("@signatures")), "@dslfiles\na.dsl\na.dsl\nb.dsl\n");
+  EXPECT_NE(cnl.find("counter(" + a + ".dsl) U1,U3\ncounter(" + b + ".dsl) U2\n"), std::string::npos) << cnl;
 }
 
 }  // namespace pld_netlist_test
