@@ -139,6 +139,17 @@ TEST(DslFile, BlockCheckReportsEveryMismatch) {
       << kept.Actions()[2];
   EXPECT_EQ(kept.Texts()[3], "  No corresponding pin for port  'EXTRA'");
   EXPECT_EQ(file.CheckBlock("other", &bad, kept.client(), "top.sch", 1, 10, 20), 3406);
+
+  // Names ahead of the first direction keyword are reported and left out.
+  TestDir loose;
+  loose.write("work/l.dsl", "PROCEDURE l ( p, q ; OUTPUT y ; );\n");
+  CDslFile looseFile(loose.win("work/l.dsl").c_str());
+  kept.viewer.records.clear();
+  CPinSpecList y = Pins({{"y", 'o'}});
+  EXPECT_EQ(looseFile.CheckBlock("l", &y, kept.client(), "top.sch", 1, 10, 20), 3409);
+  ASSERT_EQ(kept.Texts().size(), 2u);
+  EXPECT_EQ(kept.Texts()[1],
+            "  DSL names ahead of the first INPUT, OUTPUT or BIPUT are no ports and were left out in procedure  'l'");
 }
 
 // A skeleton for 30 inputs I00..I29 breaks before I14 and I26 with
