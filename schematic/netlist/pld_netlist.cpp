@@ -21,6 +21,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_output_file.h"
 #include "schematic/netlist/netlist_run.h"
 
 namespace {
@@ -59,39 +60,17 @@ bool IsInterfaceNet(const CNetlistNet& net) { return (net.flags & CNetlistNet::k
 
 std::string NodeName(const CNetlistNet& net) { return net.nodeName.empty() ? std::string("???") : net.nodeName; }
 
-// An output file of the step and the first failure met on it.
-struct StepFile {
-  std::string path;
-  std::unique_ptr<CManagedFile> file;
-  int error = 0;
-
-  bool Open() {
-    file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "wt");
-    if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
-      error = kCannotOpenFile;
-      NetlistMessages().ReportId(kCannotOpenFile, path.c_str(), -1, -1, 0, nullptr, nullptr, 0);
-      return false;
-    }
-    return true;
-  }
-  void Note(int code) {
-    if (code && !error) error = code;
-  }
+// An output file of the step: the netlist writers' file with its text
+// writes noted.
+struct StepFile : CNetlistOutputFile {
   void Put(const std::string& text) {
     if (file && file->m_stream) Note(file->Printf("%s", text.c_str()));
   }
-  // Flushes and closes; a failure that has not been reported is reported
-  // with the path. Answers the file's error.
+  // Flushes, closes and reports a failure: the file's error.
   int Finish() {
-    if (file && file->m_stream) {
-      Note(file->Flush());
-      if (std::ferror(file->m_stream)) Note(FILE_ERR_DISK_FULL);
-    }
+    Flush();
     if (file) file->Close();
-    if (error && error != kCannotOpenFile) {
-      const std::string text = LoadText(error) + " " + path;
-      NetlistMessages().Report(error, text.c_str(), -1, -1, 0, nullptr, nullptr, 0);
-    }
+    ReportWriteFailure();
     return error;
   }
 };
@@ -364,7 +343,7 @@ int WritePldNetlist(CSchematic* design, CNetlistPartList* parts, CNetlistPortLis
   const int edifFailure = edif.Finish();
 
   // 10. The connectivity file.
-  if (connectivity.Open()) {
+  if (connectivity.Open() == 0) {
     connectivity.Put("@dslfiles\n");
     for (const std::string& file : dslFiles) connectivity.Put(file + "\n");
     connectivity.Put("@signatures\n");

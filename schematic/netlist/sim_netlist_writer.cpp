@@ -28,6 +28,7 @@
 #include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_output_file.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/netlist/pld_netlist.h"
@@ -62,40 +63,7 @@ std::string LoadText(int id) {
   return text;
 }
 
-// One output file of the run and the first failure met on it.
-struct OutputFile {
-  std::string path;
-  std::unique_ptr<CManagedFile> file;
-  int error = 0;
-
-  // 0, or 2808 (reported with the path) when the file does not open.
-  int Open() {
-    file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "wt");
-    if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
-      error = kCannotOpenFile;
-      NetlistMessages().ReportId(kCannotOpenFile, path.c_str(), -1, -1, 0, nullptr, nullptr, 0);
-    }
-    return error;
-  }
-  // Keeps the first write failure.
-  void Note(int code) {
-    if (code && !error) error = code;
-  }
-  CManagedFile* operator->() { return file.get(); }
-  CManagedFile* get() { return file.get(); }
-};
-
-// The text of the first code (a string-table text with the path) for a
-// write failure; an open failure was reported when it happened.
-void ReportWriteFailure(const OutputFile& out) {
-  if (!out.error || out.error == kCannotOpenFile) return;
-  char text[512] = "";
-  AppLoadText(static_cast<UINT>(out.error), text, sizeof text);
-  std::string message = text;
-  message += ' ';
-  message += out.path;
-  NetlistMessages().Report(out.error, message.c_str(), -1, -1, 0, nullptr, nullptr, 0);
-}
+using OutputFile = CNetlistOutputFile;
 
 // The location of a part's messages.
 void WarnAtPart(const CNetlistPart& part, int id) {
@@ -386,12 +354,10 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // 17. Close; a file that did not reach its disk takes the others along.
   int writeFailure = 0;
   for (OutputFile* f : files.All()) {
-    f->Note(f->file->Flush());
-    if (f->file->m_stream && std::ferror(f->file->m_stream)) f->Note(FILE_ERR_DISK_FULL);
-    if (f->error && !writeFailure) writeFailure = f->error;
+    if (f->Flush() && !writeFailure) writeFailure = f->error;
   }
   if (writeFailure) {
-    for (OutputFile* f : files.All()) ReportWriteFailure(*f);
+    for (OutputFile* f : files.All()) f->ReportWriteFailure();
     files.RemoveAll();
     return writeFailure;
   }
