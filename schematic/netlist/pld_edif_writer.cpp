@@ -143,8 +143,10 @@ int CPldEdifWriter::CollectPldParts(CNetlistPartList* parts, std::vector<CNetlis
     const bool logic = part->flags & CNetlistPart::kLogicPart;
     std::string instanceText;
     if (logic) {
-      // A part without PKGREF goes by its REFDES, and the user is told.
-      if (!part->FindAttribute("PKGREF")) ReportAtPart(*part, kNoPkgRef, PldReference(*part));
+      // A part without PKGREF goes by its REFDES, and the user is warned.
+      if (!part->FindAttribute("PKGREF"))
+        NetlistMessages().WarnId(kNoPkgRef, PldReference(*part).c_str(), part->x, part->y, part->page, nullptr,
+                                 part->identifier.c_str());
       AddPldPartType(types, part);
       if (logicParts) logicParts->push_back(part);
       if (IsDslBlock(*part) && dslFiles) {

@@ -118,8 +118,8 @@ TEST(PldNetlist, NoInterfaceNetsAndATiedOutput) {
 }
 
 // The checks: a logic pin on the analog ground "0" (2441), a PKGREF with a
-// tab (2504), two outputs on one net (2470 with the parts' pins), a part
-// without PKGREF (reported, listed by its REFDES); all make the step 2402.
+// tab (2504), two outputs on one net (2470 with the parts' pins) make the
+// step 2402; a part without PKGREF is a warning and goes by its REFDES.
 TEST(PldNetlist, ChecksReportAndFailTheStep) {
   const struct {
     const char* what;
@@ -153,6 +153,7 @@ TEST(PldNetlist, ChecksReportAndFailTheStep) {
     EXPECT_TRUE(found) << ::testing::PrintToString(kept.texts);
     if (what == "pkgref") {
       EXPECT_EQ(result, 0);
+      EXPECT_EQ(NetlistMessages().warnings, 1);
       EXPECT_NE(bench.dir.read("work/logic.edf").find("(instance &U1 (viewRef &AND2"), std::string::npos);
     } else {
       EXPECT_EQ(result, 2402);
