@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -85,7 +86,16 @@ int MarkNets(CNetlistPartList* parts, CNetlistPortList* ports) {
           if (group->ercLetter == 'i') kindIndex = CNetlistNet::kInputKind;
           if (group->ercLetter == 'o') kindIndex = CNetlistNet::kOutputKind;
           ++net->pinKinds[kindIndex];
-          net->devicePinTexts.push_back(pathText + (refdes ? refdes : "") + ":" + member->name);
+          // Kept sorted (any case, equal texts in the order met): the
+          // logic nets' order and the connectivity file's signatures read
+          // them so.
+          const std::string text = pathText + (refdes ? refdes : "") + ":" + member->name;
+          auto& texts = net->devicePinTexts;
+          texts.insert(std::upper_bound(texts.begin(), texts.end(), text,
+                                        [](const std::string& a, const std::string& b) {
+                                          return strcasecmp(a.c_str(), b.c_str()) < 0;
+                                        }),
+                       text);
         } else if (part->flags & CNetlistPart::kFpgaPart) {
           net->flags |= CNetlistNet::kFpgaPin;
           if (part->flags & CNetlistPart::kUnversionedImpl) net->flags |= CNetlistNet::kSimulatedPin;

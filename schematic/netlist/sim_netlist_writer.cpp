@@ -28,8 +28,10 @@
 #include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_output_file.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/netlist/netlist_run_state.h"
+#include "schematic/netlist/pld_netlist.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -61,40 +63,7 @@ std::string LoadText(int id) {
   return text;
 }
 
-// One output file of the run and the first failure met on it.
-struct OutputFile {
-  std::string path;
-  std::unique_ptr<CManagedFile> file;
-  int error = 0;
-
-  // 0, or 2808 (reported with the path) when the file does not open.
-  int Open() {
-    file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "wt");
-    if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
-      error = kCannotOpenFile;
-      NetlistMessages().ReportId(kCannotOpenFile, path.c_str(), -1, -1, 0, nullptr, nullptr, 0);
-    }
-    return error;
-  }
-  // Keeps the first write failure.
-  void Note(int code) {
-    if (code && !error) error = code;
-  }
-  CManagedFile* operator->() { return file.get(); }
-  CManagedFile* get() { return file.get(); }
-};
-
-// The text of the first code (a string-table text with the path) for a
-// write failure; an open failure was reported when it happened.
-void ReportWriteFailure(const OutputFile& out) {
-  if (!out.error || out.error == kCannotOpenFile) return;
-  char text[512] = "";
-  AppLoadText(static_cast<UINT>(out.error), text, sizeof text);
-  std::string message = text;
-  message += ' ';
-  message += out.path;
-  NetlistMessages().Report(out.error, message.c_str(), -1, -1, 0, nullptr, nullptr, 0);
-}
+using OutputFile = CNetlistOutputFile;
 
 // The location of a part's messages.
 void WarnAtPart(const CNetlistPart& part, int id) {
@@ -261,7 +230,6 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
                              CNetlistPortList* ports, CNetlistNetList* nets, CZovadMarkerList* markers,
                              bool writeOp, std::vector<CNetlistPin*>* pinFixups, int* changedIndicator,
                              CDesignUnitRequestList* modelRequests) {
-  (void)changedIndicator;  // set by the programmable-logic block, which this program does not write
   if (!design || !target) return 0;
   m_optParamsWritten = false;
   CSchematic* top = design->IsTopLevel() ? design : design->GetParent();
@@ -331,8 +299,11 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // 7. The part loop.
   const PartLoop loop = WritePartLines(*this, design, parts, nets, files, aliases, flatNames, &result);
 
-  // 8. Without programmable logic the design's old connectivity file goes.
-  if (!loop.logicBlockNeeded) {
+  // 8. The programmable-logic step; without programmable logic the
+  // design's old connectivity file goes.
+  if (loop.logicBlockNeeded) {
+    result = MergeNetlistResult(result, WritePldNetlist(design, parts, ports, nets, netlist.get(), changedIndicator));
+  } else {
     char cnl[1024] = "";
     if (design->MakePath(LoadText(kLogicConnectivityExt).c_str(), cnl, sizeof cnl) && PathIsFile(cnl))
       PathDeleteFile(cnl);
@@ -383,12 +354,10 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // 17. Close; a file that did not reach its disk takes the others along.
   int writeFailure = 0;
   for (OutputFile* f : files.All()) {
-    f->Note(f->file->Flush());
-    if (f->file->m_stream && std::ferror(f->file->m_stream)) f->Note(FILE_ERR_DISK_FULL);
-    if (f->error && !writeFailure) writeFailure = f->error;
+    if (f->Flush() && !writeFailure) writeFailure = f->error;
   }
   if (writeFailure) {
-    for (OutputFile* f : files.All()) ReportWriteFailure(*f);
+    for (OutputFile* f : files.All()) f->ReportWriteFailure();
     files.RemoveAll();
     return writeFailure;
   }

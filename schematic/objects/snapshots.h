@@ -33,6 +33,8 @@ class CPinSpec {
   const char* GetName() const { return m_name.c_str(); }
   int GetType() const { return m_type; }
 
+  bool matched = false;  // paired with an entry of another list by a check
+
  private:
   std::string m_name;
   int m_type;

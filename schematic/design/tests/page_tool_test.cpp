@@ -248,12 +248,12 @@ TEST_F(PageTool, TheSimulationExamplesOpenCleanAndTheRcFilterJoinsItsPinsAsDrawn
   // the tree.
   fs::create_directories(dir.host("work/designs"));
   fs::create_directories(dir.host("work/libraries"));
-  for (const char* name : {"rcfilter.sch", "amp.sch", "my-amp.sch"})
+  for (const char* name : {"rcfilter.sch", "amp.sch", "my-amp.sch", "pld.sch", "counter.dsl"})
     fs::copy_file(source + "/examples/designs/" + name, dir.host(std::string("work/designs/") + name));
-  for (const char* name : {"sim.slb", "marker.slb"})
+  for (const char* name : {"sim.slb", "marker.slb", "pld.slb"})
     fs::copy_file(source + "/examples/libraries/" + name, dir.host(std::string("work/libraries/") + name));
   std::string out;
-  for (const char* name : {"amp.sch", "my-amp.sch", "rcfilter.sch"}) {
+  for (const char* name : {"amp.sch", "my-amp.sch", "pld.sch", "rcfilter.sch"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string("work/designs/") + name;
     int status = -1;

@@ -1,0 +1,40 @@
+// The output files of the netlist writers.
+#include "schematic/netlist/netlist_output_file.h"
+
+#include <cstdio>
+
+#include "common/appenv.h"
+#include "common/filecodes.h"
+#include "common/pathname.h"
+#include "schematic/netlist/netlist_messages.h"
+
+namespace {
+constexpr int kCannotOpenFile = 2808;  // "Cannot open file: "
+}  // namespace
+
+int CNetlistOutputFile::Open() {
+  file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "wt");
+  if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
+    error = kCannotOpenFile;
+    NetlistMessages().ReportId(kCannotOpenFile, path.c_str(), -1, -1, 0, nullptr, nullptr, 0);
+  }
+  return error;
+}
+
+int CNetlistOutputFile::Flush() {
+  if (file && file->m_stream) {
+    Note(file->Flush());
+    if (std::ferror(file->m_stream)) Note(FILE_ERR_DISK_FULL);
+  }
+  return error;
+}
+
+void CNetlistOutputFile::ReportWriteFailure() const {
+  if (!error || error == kCannotOpenFile) return;
+  char text[512] = "";
+  AppLoadText(static_cast<UINT>(error), text, sizeof text);
+  std::string message = text;
+  message += ' ';
+  message += path;
+  NetlistMessages().Report(error, message.c_str(), -1, -1, 0, nullptr, nullptr, 0);
+}
