@@ -236,8 +236,13 @@ void CEcoFileReader::DiscardItems(CPtrDList* list) {
   }
 }
 
-void CEcoFileReader::RemoveItem(CEcoItem* item) {
-  Remove(mainList, item);
+void CEcoFileReader::RemoveItem(CEcoItem* item, CPtrDListNode* node) {
+  if (node && node->data == item) {
+    CPtrDListCursor at{node};
+    mainList.RemoveAt(at);
+  } else {
+    Remove(mainList, item);
+  }
   Remove(manualList, item);
   Remove(automaticList, item);
   Remove(invalidList, item);

@@ -93,8 +93,9 @@ class CEcoFileReader : public CEcoFile {
   void ResolveDeletes();
   int Collapse();
   void Reorder();
-  // Removes item from the main list and destroys it.
-  void RemoveItem(CEcoItem* item);
+  // Removes item from the main list (node: its node there, when known) and
+  // destroys it.
+  void RemoveItem(CEcoItem* item, CPtrDListNode* node = nullptr);
 
   // Appends the report to path: 0, 1 when it cannot be opened, else the
   // first write error.

@@ -19,7 +19,16 @@
 
 namespace {
 
-bool Same(const char* a, const char* b) { return a && b && *a && *b && strcasecmp(a, b) == 0; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal without regard to case (ASCII letters, as the names are read);
+// compared here rather than through the C library, as the reduction of a
+// long list compares names many million times.
+bool Same(const char* a, const char* b) {
+  if (!a || !b || !*a || !*b) return false;
+  while (*a && Upper(*a) == Upper(*b)) ++a, ++b;
+  return *a == '\0' && *b == '\0';
+}
 
 bool IsAddition(int kind) { return kind >= kEcoAddComp && kind <= kEcoAddPinToNet; }
 bool IsNetKind(int kind) {
@@ -33,14 +42,17 @@ std::vector<CEcoItem*> Records(const CPtrDList& list) {
   return out;
 }
 
-// The records before item in the list with a lower stamp.
-std::vector<CEcoItem*> Earlier(CEcoFileReader* reader, CEcoItem* item) {
-  std::vector<CEcoItem*> out;
-  for (CPtrDListNode* n = reader->mainList.GetHead(); n && n->data != item; n = n->next) {
+// Calls visit(e, node) for each record e before item in the main list with
+// a lower stamp; visit may remove e (through its node) and nothing else.
+template <class Visit>
+void ForEachEarlier(CEcoFileReader* reader, CEcoItem* item, Visit visit) {
+  CPtrDListNode* n = reader->mainList.GetHead();
+  while (n && n->data != item) {
+    CPtrDListNode* next = n->next;
     auto* e = static_cast<CEcoItem*>(n->data);
-    if (e->stamp < item->stamp) out.push_back(e);
+    if (e->stamp < item->stamp) visit(e, n);
+    n = next;
   }
-  return out;
 }
 
 // Both renames: the designator (or net) side of the record through get and
@@ -65,14 +77,14 @@ int ReduceRename(CEcoFileReader* reader, CEcoItem* self, const RenameSide& side)
   int result = 0;
   std::string remembered;
   bool haveRemembered = false;
-  for (CEcoItem* e : Earlier(reader, self)) {
+  ForEachEarlier(reader, self, [&](CEcoItem* e, CPtrDListNode* node) {
     if (e->kind == side.renameKind && Same((e->*side.getNew)(), from.c_str())) {
       // An earlier rename continues into this one: this one starts where it
       // started.
       const char* old = (e->*side.get)();
       remembered = old ? old : "";
       haveRemembered = true;
-      reader->RemoveItem(e);
+      reader->RemoveItem(e, node);
       if (result != 3) result = 2;
     } else if (e->kind == side.additionKind && Same((e->*side.get)(), from.c_str())) {
       SetName(e, side, to.c_str(), self->stamp);
@@ -85,7 +97,7 @@ int ReduceRename(CEcoFileReader* reader, CEcoItem* self, const RenameSide& side)
       if (side.refs) e->RenameRefInPinList(from.c_str(), to.c_str(), self->stamp);
       if (result != 3) result = 2;
     }
-  }
+  });
   if (haveRemembered) {
     SetName(self, side, remembered.c_str(), self->stamp);
     if (strcasecmp(remembered.c_str(), to.c_str()) == 0) result = 3;
@@ -97,12 +109,14 @@ int ReduceRename(CEcoFileReader* reader, CEcoItem* self, const RenameSide& side)
 int RemoveEarlierMatching(CEcoFileReader* reader, CEcoItem* self, const char* (CEcoItem::*first)()) {
   if (!self->active) return 0;
   int result = 0;
-  for (CEcoItem* e : Earlier(reader, self)) {
-    if (Same((e->*first)(), (self->*first)()) && Same(e->GetAttrName(), self->GetAttrName())) {
-      reader->RemoveItem(e);
+  const char* name = (self->*first)();
+  const char* attr = self->GetAttrName();
+  ForEachEarlier(reader, self, [&](CEcoItem* e, CPtrDListNode* node) {
+    if (Same((e->*first)(), name) && Same(e->GetAttrName(), attr)) {
+      reader->RemoveItem(e, node);
       result = 2;
     }
-  }
+  });
   return result;
 }
 
@@ -112,17 +126,19 @@ int ReduceValueChange(CEcoFileReader* reader, CEcoItem* self, int additionKind,
                       const char* (CEcoItem::*owner)()) {
   if (!self->active) return 0;
   int result = 0;
-  for (CEcoItem* e : Earlier(reader, self)) {
-    if (!Same((e->*owner)(), (self->*owner)()) || !Same(e->GetAttrName(), self->GetAttrName())) continue;
+  const char* name = (self->*owner)();
+  const char* attr = self->GetAttrName();
+  ForEachEarlier(reader, self, [&](CEcoItem* e, CPtrDListNode* node) {
+    if (!Same((e->*owner)(), name) || !Same(e->GetAttrName(), attr)) return;
     if (e->kind == self->kind) {
-      reader->RemoveItem(e);
+      reader->RemoveItem(e, node);
       result = 2;
     } else if (e->kind == additionKind) {
       e->SetAttrValue(self->GetAttrValue());
       e->stamp = self->stamp;
       result = 3;
     }
-  }
+  });
   return result;
 }
 
@@ -131,12 +147,13 @@ int ReduceValueChange(CEcoFileReader* reader, CEcoItem* self, int additionKind,
 int ReducePinChange(CEcoFileReader* reader, CEcoItem* self) {
   if (!self->active) return 0;
   int result = 0;
-  for (CEcoItem* e : Earlier(reader, self)) {
-    if (!IsNetKind(e->kind)) continue;
-    if (Same(e->GetNet(), self->GetNet()) || (e->kind == kEcoNetRename && Same(e->GetNewNet(), self->GetNet()))) {
+  const char* net = self->GetNet();
+  ForEachEarlier(reader, self, [&](CEcoItem* e, CPtrDListNode*) {
+    if (!IsNetKind(e->kind)) return;
+    if (Same(e->GetNet(), net) || (e->kind == kEcoNetRename && Same(e->GetNewNet(), net))) {
       if (e->SetPinList(self->GetPinList()) == 0) result = 1;
     }
-  }
+  });
   return result;
 }
 
@@ -171,17 +188,17 @@ int CEcoDelComp::Reduce(CEcoFileReader* reader) {
   int result = 0;
   std::string remembered;
   bool haveRemembered = false;
-  for (CEcoItem* e : Earlier(reader, this)) {
+  ForEachEarlier(reader, this, [&](CEcoItem* e, CPtrDListNode* node) {
     if (e->kind == kEcoRefRename && Same(e->GetNewRef(), GetRef())) {
       remembered = e->GetRef() ? e->GetRef() : "";
       haveRemembered = true;
-      reader->RemoveItem(e);
+      reader->RemoveItem(e, node);
       result = 2;
     } else if (e->kind != kEcoRefRename && Same(e->GetRef(), GetRef())) {
-      reader->RemoveItem(e);
+      reader->RemoveItem(e, node);
       result = 2;
     }
-  }
+  });
   if (haveRemembered) SetRef(remembered.c_str(), 0);
   return result;
 }
@@ -201,17 +218,18 @@ int CEcoChangeNetAttrVal::Reduce(CEcoFileReader* reader) {
 int CEcoFootprintChange::Reduce(CEcoFileReader* reader) {
   if (!active) return 0;
   int result = 0;
-  for (CEcoItem* e : Earlier(reader, this)) {
-    if (!Same(e->GetRef(), GetRef())) continue;
+  const char* ref = GetRef();
+  ForEachEarlier(reader, this, [&](CEcoItem* e, CPtrDListNode* node) {
+    if (!Same(e->GetRef(), ref)) return;
     if (e->kind == kEcoAddComp && e->GetFootprint()) {
       e->SetFootprint(GetFootprint());
       e->stamp = stamp;
       result = 3;
     } else if (e->kind == kEcoFootprintChange) {
-      reader->RemoveItem(e);
+      reader->RemoveItem(e, node);
       result = 2;
     }
-  }
+  });
   return result;
 }
 
@@ -219,32 +237,33 @@ int CEcoAddPinToNet::Reduce(CEcoFileReader* reader) { return ReducePinChange(rea
 
 int CEcoDelPinFromNet::Reduce(CEcoFileReader* reader) { return ReducePinChange(reader, this); }
 
-int CEcoSynchronized::Reduce(CEcoFileReader* reader) {
-  if (!active) return 0;
+namespace {
+
+// Removes every record before self in the main list for which drop holds.
+int RemoveBefore(CEcoFileReader* reader, CEcoItem* self, bool (*drop)(int kind)) {
+  if (!self->active) return 0;
   int result = 0;
-  std::vector<CEcoItem*> before;
-  for (CPtrDListNode* n = reader->mainList.GetHead(); n && n->data != this; n = n->next)
-    before.push_back(static_cast<CEcoItem*>(n->data));
-  for (CEcoItem* e : before) {
-    if (e->kind == kEcoGroupHeader) continue;
-    reader->RemoveItem(e);
-    result = 2;
+  CPtrDListNode* n = reader->mainList.GetHead();
+  while (n && n->data != self) {
+    CPtrDListNode* next = n->next;
+    auto* e = static_cast<CEcoItem*>(n->data);
+    if (drop(e->kind)) {
+      reader->RemoveItem(e, n);
+      result = 2;
+    }
+    n = next;
   }
   return result;
 }
 
+}  // namespace
+
+int CEcoSynchronized::Reduce(CEcoFileReader* reader) {
+  return RemoveBefore(reader, this, [](int kind) { return kind != kEcoGroupHeader; });
+}
+
 int CEcoGroupHeader::Reduce(CEcoFileReader* reader) {
-  if (!active) return 0;
-  int result = 0;
-  std::vector<CEcoItem*> before;
-  for (CPtrDListNode* n = reader->mainList.GetHead(); n && n->data != this; n = n->next)
-    before.push_back(static_cast<CEcoItem*>(n->data));
-  for (CEcoItem* e : before) {
-    if (e->kind != kEcoGroupHeader) continue;
-    reader->RemoveItem(e);
-    result = 2;
-  }
-  return result;
+  return RemoveBefore(reader, this, [](int kind) { return kind == kEcoGroupHeader; });
 }
 
 // The kinds that keep what they are.
@@ -306,8 +325,9 @@ int CEcoFileReader::Collapse() {
     if (result) ++changed;
     // The node of item is still in the list: Reduce removes earlier
     // records only.
+    CPtrDListNode* node = n;
     n = n->next;
-    if (result == 3) RemoveItem(item);
+    if (result == 3) RemoveItem(item, node);
   }
   for (CEcoItem* r : Records(mainList)) r->NormalizePinList();
   return changed;
