@@ -23,6 +23,7 @@
 namespace {
 namespace eco_file_test {
 
+using eco_test_files::AscTime;
 using eco_test_files::ReadFile;
 using eco_test_files::Shown;
 using kstv::testing::TestDir;
@@ -173,17 +174,6 @@ TEST(EcoFile, WrappedLines) {
   out.Close();
   EXPECT_EQ(dir.read("work/w.txt"), std::string(8, ' ') + std::string(60, 'a') + ",\n" + std::string(16, ' ') +
                                         std::string(39, 'b') + "\n");
-}
-
-std::string AscTime(long seconds) {
-  const std::string python = kstv::testing::FindTool("python3");
-  std::string out;
-  if (python.empty() ||
-      kstv::testing::RunCapture({python, "-c", "import time,sys; sys.stdout.write(time.asctime(time.localtime(" +
-                                                   std::to_string(seconds) + ")))"},
-                                &out) != 0)
-    return "";
-  return out;
 }
 
 TEST(EcoFile, TheReportHasOneTitleAndATimeLinePerRun) {

@@ -1,5 +1,5 @@
 // What the change-order tests share: a backward file read from its text in a
-// test directory, and a record shown as one line ("keyword stamp: text",
+// test directory, a report's date read by Python, and a record shown as one line ("keyword stamp: text",
 // " inactive" when it is not applied automatically).
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
 
@@ -42,5 +43,18 @@ struct ReadFile {
   int open = 0;
   int result = 0;
 };
+
+// Python's time.asctime of the local time of seconds: the independent
+// reading of a report's date ("" without python3).
+inline std::string AscTime(long long seconds) {
+  const std::string python = kstv::testing::FindTool("python3");
+  std::string out;
+  if (python.empty() ||
+      kstv::testing::RunCapture({python, "-c", "import time,sys; sys.stdout.write(time.asctime(time.localtime(" +
+                                                   std::to_string(seconds) + ")))"},
+                                &out) != 0)
+    return "";
+  return out;
+}
 
 }  // namespace eco_test_files

@@ -17,6 +17,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "schematic/changeorders/tests/eco_test_files.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/schematic.h"
@@ -84,24 +85,13 @@ class BoardBackAnnotation : public dialog_test_support::DialogTest {
     }
     return out;
   }
-  std::string AscTime() {
-    const std::string python = kstv::testing::FindTool("python3");
-    std::string out;
-    if (python.empty() ||
-        kstv::testing::RunCapture({python, "-c", "import time,sys; sys.stdout.write(time.asctime(time.localtime(" +
-                                                     std::to_string(kNow) + ")))"},
-                                  &out) != 0)
-      return "";
-    return out;
-  }
-
   CSchematic* design = nullptr;
 };
 
 TEST_F(BoardBackAnnotation, RenamesComeBackThroughTheCrossReference) {
   const std::string awk = kstv::testing::FindTool("awk");
   KSTV_REQUIRE_TOOL(!awk.empty(), "awk");
-  const std::string date = AscTime();
+  const std::string date = eco_test_files::AscTime(kNow);
   KSTV_REQUIRE_TOOL(!date.empty(), "python3");
   std::vector<std::string> shown;
   int full = -1;
@@ -155,7 +145,7 @@ TEST_F(BoardBackAnnotation, RenamesComeBackThroughTheCrossReference) {
 }
 
 TEST_F(BoardBackAnnotation, DiscardAllReportsOnlyTheDiscardedChanges) {
-  const std::string date = AscTime();
+  const std::string date = eco_test_files::AscTime(kNow);
   KSTV_REQUIRE_TOOL(!date.empty(), "python3");
   std::vector<std::string> shown;
   int full = -1;
