@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -57,8 +58,10 @@ void DestroyAll(CPtrDList& list) {
 
 std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
   std::vector<std::string> lines;
-  std::string indent(kLevelIndent * static_cast<std::size_t>(level), ' ');
-  std::size_t width = kReportWidth - indent.size();
+  // A level beyond the line's width leaves one character a line.
+  const std::size_t levels = static_cast<std::size_t>(std::clamp(level, 0, 9));
+  std::string indent(kLevelIndent * levels, ' ');
+  std::size_t width = std::max<std::size_t>(kReportWidth - indent.size(), 1);
   std::string rest = text;
   while (rest.size() > width) {
     // The break: the last separator from index width back to index 1, else
@@ -76,7 +79,7 @@ std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
     rest.erase(0, cut);
     if (lines.size() == 1) {
       indent += std::string(kLevelIndent, ' ');
-      width -= kLevelIndent;
+      width = width > kLevelIndent ? width - kLevelIndent : 1;
     }
   }
   if (!rest.empty() && rest.back() == '\n') rest.pop_back();
