@@ -443,9 +443,19 @@ void CEcoItem::SetPlacement(const double*, const double*, const std::int32_t*, c
 // ---------------------------------------------------------------------------
 // CEcoFieldItem
 
+CEcoText::~CEcoText() { std::free(m_text); }
+
+bool CEcoText::set(const char* text) {
+  char* copy = strdup(text);
+  if (!copy) return false;
+  std::free(m_text);
+  m_text = copy;
+  return true;
+}
+
 CEcoFieldItem::CEcoFieldItem(int classKind) : m_row(RowOf(classKind)) {
   kind = classKind;
-  if (m_row->extra == kEcoFieldPartType) m_fields[kEcoFieldPartType] = std::string();
+  if (m_row->extra == kEcoFieldPartType) m_fields[kEcoFieldPartType].set("");
 }
 
 CEcoFieldItem::CEcoFieldItem(int classKind, const CEcoItem& source) : CEcoItem(source), m_row(RowOf(classKind)) {
@@ -460,11 +470,11 @@ void CEcoFieldItem::CopyFrom(CEcoItem& source) {
   for (int f = 0; f < kEcoFieldCount; ++f) {
     if (!HasField(static_cast<EcoField>(f))) continue;
     const char* value = (source.*getters[f])();
-    if (value) m_fields[f] = std::string(value);
+    if (value) m_fields[f].set(value);
   }
   // The part type of a footprint change comes along when the source has
   // one, else it is an empty text.
-  if (m_row->extra == kEcoFieldPartType && !m_fields[kEcoFieldPartType]) m_fields[kEcoFieldPartType] = std::string();
+  if (m_row->extra == kEcoFieldPartType && !m_fields[kEcoFieldPartType].get()) m_fields[kEcoFieldPartType].set("");
   if (IsNetKind()) m_pins.Set(source.GetPinList());
 }
 
@@ -478,24 +488,22 @@ bool CEcoFieldItem::HasField(EcoField field) const {
 }
 
 const char* CEcoFieldItem::Field(EcoField field) const {
-  return m_fields[field] ? m_fields[field]->c_str() : nullptr;
+  return m_fields[field].get();
 }
 
 int CEcoFieldItem::SetField(EcoField field, const char* text) {
   if (!text || !HasField(field)) return 1;
-  m_fields[field] = std::string(text);
-  return 0;
+  return m_fields[field].set(text) ? 0 : 1;
 }
 
 int CEcoFieldItem::SetRef(const char* text, std::uint32_t stampOfRename) {
   if (!text || !HasField(kEcoFieldRef)) return 1;
   // A pin record's own pin follows its designator in the pin list.
-  if ((m_row->kind == kEcoAddPinToNet || m_row->kind == kEcoDelPinFromNet) && m_fields[kEcoFieldRef]) {
-    const std::string before = *m_fields[kEcoFieldRef];
+  if ((m_row->kind == kEcoAddPinToNet || m_row->kind == kEcoDelPinFromNet) && m_fields[kEcoFieldRef].get()) {
+    const std::string before = m_fields[kEcoFieldRef].get();
     m_pins.RenameRef(before.c_str(), text, stampOfRename);
   }
-  m_fields[kEcoFieldRef] = std::string(text);
-  return 0;
+  return m_fields[kEcoFieldRef].set(text) ? 0 : 1;
 }
 
 const char* CEcoFieldItem::GetPinList() { return IsNetKind() ? m_pins.GetText() : nullptr; }

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +200,21 @@ enum EcoField : int {
 
 struct EcoKindRow;
 
+// An owned copy of a text, null when not set.
+class CEcoText {
+ public:
+  CEcoText() = default;
+  ~CEcoText();
+  CEcoText(const CEcoText&) = delete;
+  CEcoText& operator=(const CEcoText&) = delete;
+  const char* get() const { return m_text; }
+  // false when no copy could be made (the text is then unchanged).
+  bool set(const char* text);
+
+ private:
+  char* m_text = nullptr;
+};
+
 // A record of one of the kinds 4 to 20: its text fields, and for the net
 // kinds its pin list. The kind row (the table in eco_item.cpp) says which
 // fields the class has, its payload line, its read errors, its description
@@ -252,7 +266,7 @@ class CEcoFieldItem : public CEcoItem {
   bool HasField(EcoField field) const;
 
   const EcoKindRow* m_row;
-  std::optional<std::string> m_fields[kEcoFieldCount];
+  CEcoText m_fields[kEcoFieldCount];
   CEcoPinList m_pins;
 
  private:
