@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -216,6 +217,25 @@ TEST_F(BoardBackAnnotation, OnlyWhatWasTakenCountsAsProcessed) {
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(Record()->number, 2);
   EXPECT_EQ(full, 1);
+}
+
+// Each change group reaches the cross-reference file before the next: when
+// it cannot be written at the group change, the first group stays applied,
+// the run ends with 2003 and the status record is left as it was.
+TEST_F(BoardBackAnnotation, ACrossReferenceFailingBetweenGroupsKeepsWhatWasApplied) {
+  std::filesystem::remove(dir.host("work/d.xrf"));
+  std::filesystem::create_directory(dir.host("work/d.xrf"));
+  dir.write("work/d.bco", "*Kestrava backwardECO\n*changecompattrval 5\nU1 VALUE=1\n*changecompattrval 6\nU1 TOL=2\n");
+  CManagedFile input(CPathName(dir.win("work/d.bco").c_str()), "rt");
+  std::vector<std::string> shown;
+  td::QueueDialogScript(Answer(IDOK, &shown));
+  int full = -1;
+  EXPECT_EQ(MakeTrazelonBackAnnotator(design, &input, "TRAZELON", nullptr)->Run(&full), 2003);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(full, 0);
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"1;10; VALUE=1", "1;11; VALUE=1"}));
+  EXPECT_EQ(Record(), nullptr);
+  EXPECT_FALSE(dir.exists("work/d.blg"));
 }
 
 TEST_F(BoardBackAnnotation, AFileThatDoesNotReadChangesNothing) {
