@@ -11,8 +11,13 @@
 #include "schematic/changeorders/eco_item.h"
 
 int EcoFileFuzzOne(const std::uint8_t* data, std::size_t size) {
-  // A folder of its own per input, so that nothing is left between inputs.
+  // The test replay gives each input a folder of its own; a fuzzing run
+  // keeps one folder for all of them.
+#ifdef KSTV_LIBFUZZER
+  static kstv::testing::TestDir dir;
+#else
   kstv::testing::TestDir dir;
+#endif
   dir.write("work/fuzz.bco", std::string(reinterpret_cast<const char*>(data), size));
   CEcoFileReader reader;
   if (reader.Open(dir.win("work/fuzz.bco").c_str(), "rt") != 0) std::abort();
