@@ -196,8 +196,10 @@ TEST(EcoFile, TheReportHasOneTitleAndATimeLinePerRun) {
   ASSERT_EQ(f.reader.WriteReport(blg.c_str(), kEcoBackwardReportTitle, kEcoBackwardReportTime,
                                  kEcoBackwardManualNote, when),
             0);
+  // The second run: nothing applied, the rename found invalid.
   f.reader.automaticList.RemoveAll();
   f.reader.manualList.RemoveAll();
+  f.reader.invalidList.AddTail(n->data);
   ASSERT_EQ(f.reader.WriteReport(blg.c_str(), kEcoBackwardReportTitle, kEcoBackwardReportTime,
                                  kEcoBackwardManualNote, when + 60),
             0);
@@ -213,7 +215,10 @@ TEST(EcoFile, TheReportHasOneTitleAndATimeLinePerRun) {
             "Please make these changes, save the schematic and generate a layout netlist.\n" +
             eight + "Swap pin U1.1 and U3.2.\nEnd of manual changes.\n\n"
             "\nBackward ECO's incorporated: " + second + "\n\n"
-            "Beginning of discarded changes.\n" + eight + "Add a net N1.\nEnd of discarded changes.\n\n");
+            "Beginning of discarded changes.\n" + eight + "Add a net N1.\nEnd of discarded changes.\n\n"
+            "Beginning of invalid changes.\n"
+            "Please make these changes, save the schematic and generate a layout netlist.\n" +
+            eight + "Rename component with ref U1 to U2.\nEnd of invalid changes.\n\n");
   EXPECT_EQ(f.reader.WriteReport("", kEcoBackwardReportTitle, kEcoBackwardReportTime, kEcoBackwardManualNote, when),
             1);
   EXPECT_EQ(f.reader.WriteReport(dir.win("work/no/such/dir/d.blg").c_str(), kEcoBackwardReportTitle,
