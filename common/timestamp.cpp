@@ -49,22 +49,27 @@ void CTimeStamp::Set(std::int32_t t) {
   m_isdst = tm.tm_isdst;
 }
 
-const char* CurrentTimeText() {
+void FormatTimeText(std::int64_t seconds, char* out, int size) {
   static const char kDays[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // 26 bytes for four-digit years; room to spare so a far year cannot overrun.
-  static char buf[64];
-  std::time_t now = static_cast<std::time_t>(KernelTime());
+  if (!out || size <= 0) return;
+  std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
-  if (!localtime_r(&now, &tm)) {
+  if (!localtime_r(&t, &tm)) {
     std::time_t zero = 0;
     if (!localtime_r(&zero, &tm)) tm = std::tm{};
   }
   const char* day = (tm.tm_wday >= 0 && tm.tm_wday < 7) ? kDays[tm.tm_wday] : "???";
   const char* mon = (tm.tm_mon >= 0 && tm.tm_mon < 12) ? kMonths[tm.tm_mon] : "???";
-  std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", day, mon, tm.tm_mday, tm.tm_hour,
-                tm.tm_min, tm.tm_sec, 1900 + tm.tm_year);
+  std::snprintf(out, static_cast<size_t>(size), "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", day, mon, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, 1900 + tm.tm_year);
+}
+
+const char* CurrentTimeText() {
+  // 26 bytes for four-digit years; room to spare so a far year cannot overrun.
+  static char buf[64];
+  FormatTimeText(KernelTime(), buf, sizeof buf);
   return buf;
 }
 

@@ -41,6 +41,9 @@ class CTimeStamp {
 // The current local time as the 26-character text "Www Mmm dd hh:mm:ss yyyy\n"
 // in a buffer that the next call overwrites.
 const char* CurrentTimeText();
+// The local time of seconds (since 1970) in the same form, into out (size
+// characters).
+void FormatTimeText(std::int64_t seconds, char* out, int size);
 
 // Tells the design manager program, when it runs, about workspace files and a
 // changed library path. Notices go without a reply; when the design manager

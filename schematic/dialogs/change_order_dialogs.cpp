@@ -13,6 +13,7 @@
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
+#include "schematic/changeorders/eco_file.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/file_tool_launch.h"
@@ -48,12 +49,6 @@ constexpr int kWarningText = 601;
 // Room of a shown line and of a record's text in the report.
 constexpr std::size_t kShownRoom = 131;
 constexpr std::size_t kReportRoom = 2047;
-// Report lines: the first line's length before it is broken, the
-// continuation lines' length, and their indent.
-constexpr std::size_t kFirstLineLength = 80;
-constexpr std::size_t kNextLineLength = 72;
-constexpr char kContinuationIndent[] = "        ";
-constexpr char kReportSeparators[] = ", \t\n";
 constexpr char kPrintHeader[] = "** ECO Preview List **";
 constexpr UINT kReportName = 31273;      // "ECO Preview Report"
 constexpr UINT kReportFileTitle = 31268;  // "Enter name of eco preview file"
@@ -192,28 +187,6 @@ int RunBackAnnotateDialog(CToolInterfaceList* table, const char* designPath, std
 
 // ---------------------------------------------------------------------------
 // The change-order list
-
-std::vector<std::string> WrapEcoReportText(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string rest = text;
-  std::size_t length = kFirstLineLength;
-  std::string indent;
-  while (rest.size() > length) {
-    const std::size_t window = length + 1;
-    std::size_t cut = window;
-    const std::size_t at = rest.find_last_of(kReportSeparators, window - 1);
-    if (at != std::string::npos) cut = at + 1;
-    std::string piece = rest.substr(0, cut);
-    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-    lines.push_back(indent + piece);
-    rest.erase(0, cut);
-    length = kNextLineLength;
-    indent = kContinuationIndent;
-  }
-  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
-  lines.push_back(indent + rest);
-  return lines;
-}
 
 int EcoListGroup(int kind) {
   if (kind >= 1 && kind <= 3) return -1;

@@ -94,13 +94,6 @@ struct CEcoListSetup {
   bool toPrinter = true;
 };
 
-// The lines a record's text takes in a report: a text longer than 80
-// characters is broken after the last comma, blank, tab or line end among
-// its first 81 characters (after the 81st when there is none); each
-// continuation line starts with eight blanks and is broken the same way
-// with 72 in place of 80. A line end that breaks a line is not kept.
-std::vector<std::string> WrapEcoReportText(const std::string& text);
-
 // Whether a record of kind is shown, and in which list (0 deletions, 1
 // additions, 2 changes; -1 for the kinds that are never shown).
 int EcoListGroup(int kind);

@@ -16,6 +16,7 @@
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
+#include "schematic/changeorders/eco_file.h"
 #include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tool_interfaces.h"
