@@ -19,7 +19,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/design/target_record.h"
+#include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/layout_back_annotation.h"
 #include "schematic/flow/tool_interfaces.h"
@@ -142,12 +142,7 @@ TEST_F(LayoutCommands, BackAnnotateRunsTheJobOfTheChosenFormat) {
   });
   EXPECT_EQ(OnBackAnnotate(nullptr, design, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(chosen);
-  std::vector<std::string> records;
-  for (CPtrDListNode* n = design->targets->GetHead(); n; n = n->next) {
-    auto* t = static_cast<CTarget*>(n->data);
-    records.push_back(std::string(t->path) + " " + t->name + "=" + t->value);
-  }
-  EXPECT_EQ(records, (std::vector<std::string>{"1;10; pkgref=U7", "1;11; pkgref=U7"}));
+  EXPECT_EQ(OccurrenceRecords(design->targets), (std::vector<std::string>{"1;10; pkgref=U7", "1;11; pkgref=U7"}));
   EXPECT_NE(dir.read("work/d.xrf").find("1;10;\tU7:A"), std::string::npos) << dir.read("work/d.xrf");
 
   td::ClearMessageBoxLog();
@@ -161,6 +156,7 @@ TEST_F(LayoutCommands, BackAnnotateRunsTheJobOfTheChosenFormat) {
 TEST_F(LayoutCommands, ViewPackageWithoutPartsSaysSo) {
   CPageEditContext context;
   context.shownSchematic = design;
+  StatusBarLog().clear();
   EXPECT_EQ(OnViewPackage(&context), 0);
   EXPECT_EQ(PromptIds(), std::vector<int>{29087});
 }

@@ -10,24 +10,12 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/design/design_seams.h"
+#include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/tools/viewer_records.h"
 
 namespace {
-
-// Pins 1..3 are gate A, the others gate B, of every package.
-struct TwoGates : CPinGateResolver {
-  int MapPin(const char*, const char*, const char* pin, std::string* name, std::string* gate,
-             bool* viaPackage) override {
-    *viaPackage = true;
-    *name = std::string("P") + pin;
-    *gate = std::atoi(pin) <= 3 ? "A" : "B";
-    return 0;
-  }
-  bool HasGate(const char*, const char* gate) override { return std::string(gate) == "A" || std::string(gate) == "B"; }
-};
 
 int RunOne(const char* format, const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
@@ -35,7 +23,7 @@ int RunOne(const char* format, const std::uint8_t* data, std::size_t size) {
   dir.write("work/d.sch", "x\n");
   dir.write("work/d.xrf", "1;10;\tU1:A\t7400\tDIP14\n1;11;\tU1:B\t7400\tDIP14\n1;12;\tR1:\tRES\t\n");
   dir.write("work/change.eco", std::string(reinterpret_cast<const char*>(data), size));
-  TwoGates packages;
+  DualGatePackages packages;
   SchToolRecordingClient client("d.sch");
   CSchematic design;
   design.file = new CManagedFile(CPathName(dir.win("work/d.sch").c_str()), "r");

@@ -18,9 +18,8 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
-#include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
-#include "schematic/design/target_record.h"
+#include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/flow/tests/layout_change_fuzz.h"
 #include "schematic/tools/viewer_records.h"
@@ -59,14 +58,7 @@ struct Job {
     fully = -1;
     return job.Run(&fully);
   }
-  std::vector<std::string> Records() {
-    std::vector<std::string> out;
-    for (CPtrDListNode* n = design.targets->GetHead(); n; n = n->next) {
-      auto* t = static_cast<CTarget*>(n->data);
-      out.push_back(std::string(t->path) + " " + t->name + "=" + t->value);
-    }
-    return out;
-  }
+  std::vector<std::string> Records() { return OccurrenceRecords(design.targets); }
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
     for (const std::string& r : client.records) {
@@ -83,22 +75,8 @@ struct Job {
     return out;
   }
 
-  // A 7400-like package: pins 1..3 gate A, 4..6 gate B.
-  struct Packages : CPinGateResolver {
-    int MapPin(const char* package, const char*, const char* pin, std::string* name, std::string* gate,
-               bool* viaPackage) override {
-      *viaPackage = std::string(package) == "DIP14";
-      *name = std::string("P") + pin;
-      *gate = *viaPackage ? (std::atoi(pin) <= 3 ? "A" : "B") : "";
-      return 0;
-    }
-    bool HasGate(const char* package, const char* gate) override {
-      return std::string(package) == "DIP14" && (std::string(gate) == "A" || std::string(gate) == "B");
-    }
-  };
-
   kstv::testing::TestDir dir;
-  Packages packages;
+  DualGatePackages packages;
   SchToolRecordingClient client{"d.sch"};
   CSchematic design;
   int fully = -1;
