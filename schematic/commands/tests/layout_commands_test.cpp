@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,16 @@
 #include "schematic/flow/layout_back_annotation.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/package_def.h"
+#include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/attribute.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -152,13 +160,68 @@ TEST_F(LayoutCommands, BackAnnotateRunsTheJobOfTheChosenFormat) {
       << LastBox();
 }
 
-// Without a part that has a package definition the status bar says so.
-TEST_F(LayoutCommands, ViewPackageWithoutPartsSaysSo) {
-  CPageEditContext context;
-  context.shownSchematic = design;
-  StatusBarLog().clear();
-  EXPECT_EQ(OnViewPackage(&context), 0);
-  EXPECT_EQ(PromptIds(), std::vector<int>{29087});
+// Configure Layout Editor offers the layout formats only: neither the
+// built-in simulator, signal-integrity and FPGA rows nor rows of those
+// names in another letter case.
+TEST_F(LayoutCommands, ConfigureLayoutEditorOffersLayoutFormatsOnly) {
+  dir.write("windows/kstv.ini", "[INTERFACES]\nTRAZELON=EXT:.pcb\nxilinx=EXT:.xnf\nSendrik=EXT:.pnt\nPADS=EXT:.asc\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  BuildToolTables();
+  ASSERT_NE(GetToolInterfaceList()->FindByName("SORVAN"), nullptr);
+  std::vector<std::string> offered;
+  td::QueueDialogScript([&](HWND h) {
+    offered = dialog_test_support::ComboLines(h, 401);
+    Click(h, IDCANCEL);
+  });
+  CSchematicCommands commands(nullptr);
+  EXPECT_EQ(commands.OnConfigureLayoutEditor(nullptr), 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"PADS", "TRAZELON"}));
+}
+
+// Each selected part with a package definition is shown with its PKGTYPE
+// value (empty without one), in selection order; a part without a package
+// is passed over. Without such a part the status bar says so.
+TEST_F(LayoutCommands, ViewPackageShowsEachSelectedPackage) {
+  struct Viewer : IPackageViewer {
+    int Show(const CPackageDef* package, const char* type) override {
+      shown.push_back(std::string(package == expected ? "LOGIC" : "?") + " " + type);
+      return 1;
+    }
+    const CPackageDef* expected = nullptr;
+    std::vector<std::string> shown;
+  } viewer;
+  int code = -1;
+  std::unique_ptr<CPackageDef> package = package_test_support::ReadPackageText(
+      dir, "*package LOGIC\n@types 1\ng G A,B\n@pinout\nt DIP8\ng G\np A 1,5\n", &code, "LOGIC");
+  ASSERT_EQ(code, 0);
+  viewer.expected = package.get();
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("LOGIC", 'p', {{"REFDES", "U?"}}));
+  AddTestPin(symbol.get(), "A", 0, 0);
+  std::vector<std::unique_ptr<CPartInstance>> parts;
+  for (unsigned long id : {12, 13, 14}) {
+    parts.push_back(std::make_unique<CPartInstance>("LOGIC", symbol.get(), "h", 0, 0, id, nullptr));
+    ASSERT_EQ(instance_test_support::ReadEmptyRecord(parts.back().get(), "part"), 0);
+  }
+  parts[0]->SetPackage(package.get());
+  parts[0]->GetAttributes()->AddTail(instance_test_support::Own(CAttribute::WK_PKGTYPE, "DIP8"));
+  parts[2]->SetPackage(package.get());
+  IPackageViewer* previous = SetPackageViewer(&viewer);
+  {
+    CPageEditContext context;
+    context.shownSchematic = design;
+    for (auto& part : parts) context.selection.objects.AddTail(part.get());
+    StatusBarLog().clear();
+    EXPECT_EQ(OnViewPackage(&context), 0);
+    EXPECT_EQ(viewer.shown, (std::vector<std::string>{"LOGIC DIP8", "LOGIC "}));
+    EXPECT_TRUE(PromptIds().empty());
+    context.selection.objects.RemoveAll();
+    context.selection.objects.AddTail(parts[1].get());
+    EXPECT_EQ(OnViewPackage(&context), 0);
+    EXPECT_EQ(PromptIds(), std::vector<int>{29087});
+    context.selection.objects.RemoveAll();
+  }
+  SetPackageViewer(previous);
+  for (auto& part : parts) part->SetPackage(nullptr);
 }
 
 }  // namespace layout_commands_test
