@@ -159,8 +159,8 @@ struct TextLine {
 };
 
 // The lines that count: CR and LF taken off; empty lines and those that
-// begin with '#' or Ctrl-Z passed over; a line over 1023 characters is a
-// fault.
+// begin with '#' or Ctrl-Z passed over (however long); any other line over
+// 1023 characters is a fault.
 std::vector<TextLine> SplitLines(const std::string& text, ChangeList* changes) {
   std::vector<TextLine> lines;
   int number = 0;
@@ -171,11 +171,11 @@ std::vector<TextLine> SplitLines(const std::string& text, ChangeList* changes) {
     at = end + 1;
     ++number;
     while (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#' || line[0] == 26) continue;
     if (line.size() > kMaxLine) {
       changes->Fault(number, Format(kLineTooLong, number));
       continue;
     }
-    if (line.empty() || line[0] == '#' || line[0] == 26) continue;
     lines.push_back({number, line});
   }
   return lines;

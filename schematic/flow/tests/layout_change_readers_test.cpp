@@ -194,7 +194,7 @@ TEST(LayoutChangeReaders, BadFilesApplyNothing) {
        {"2002 ECO File Syntax Error:  line 3, A *SIGNAL* header line follows a *NET* statment @3",
         "2002 ECO File Syntax Error:  line 5: Expecting a designator and a gate joined by '.' @5",
         "2002 ECO File Syntax Error:  line 9: Too many *SIGNAL* statements in *SPLITNET* @9"}},
-      {"TANGO", "U1 U10\n" + longLine + "\nR5 R6\n",
+      {"TANGO", "U1 U10\n" + longLine + "\n#" + longLine + "\nR5 R6\n",
        {"2002 ECO File Syntax Error:  line 2: Line longer than 1023 characters @2"}},
       {"SCICARDS", "R1 U1 U7\n" + longLine + "\n", {"2002 ECO File Syntax Error:  line 2: Line longer than 1023 characters @2"}},
       {"CADSTAR", ".ren_com\nU1 U2\n.swa_gat U1\n1 4\n.swa_pin U3 1\n",
