@@ -24,6 +24,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/fpga_models.h"
+#include "schematic/flow/layout_back_annotation.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/tool_output.h"
@@ -207,6 +208,7 @@ class CProgramDesignFlow : public IDesignFlow {
   // The windows the board editor's current selection list selected in.
   std::vector<CEditWindow*> m_selectionWindows;
   CProgramFpgaTools m_fpga;
+  CLayoutBackAnnotationTools m_backAnnotation;
 };
 
 }  // namespace

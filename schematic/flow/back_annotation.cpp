@@ -22,6 +22,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/design_status.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/tool_interfaces.h"
@@ -121,7 +122,11 @@ int CDrevnaApp::OnBackAnnotate(const char* designFile, const char* tool, const c
   if (!g_tools || !bcoFile || g_tools->OpenChangeOrders(bcoFile, &file) != 0 || !file) return 0;
   g_busy = 1;
   CStatusRecord* record = BackAnnotationRecord(design, tool);
+  // The reader's messages go to the root design's viewer while it reads.
+  CMessageViewerClient* rootViewer = design->Top()->diagRecord;
+  CMessageViewerClient* previousViewer = rootViewer ? SchDiagReporter().SetViewerClient(rootViewer) : nullptr;
   const int read = file->ReadSection(record ? record->number : 0);
+  if (rootViewer) SchDiagReporter().SetViewerClient(previousViewer);
   CEditWindow* window = FindEditWindowForFile(design->GetPathName().GetFullPath(), 0);
   if (read != 0) {
     if (window)

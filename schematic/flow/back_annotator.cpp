@@ -1,6 +1,76 @@
+// The back-annotation job: the reader chosen by the layout format's name,
+// run inside the design's cross-reference bracket, with every message on
+// the design's message-viewer client.
 #include "schematic/flow/back_annotator.h"
 
+#include <strings.h>
+
+#include "common/diagreport.h"
+#include "common/msgbox.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
+#include "schematic/flow/layout_change_readers.h"
+
+namespace {
+
+constexpr int kCannotStart = 2004;       // "Could not start back annotation, check cross reference file"
+constexpr int kCannotUpdate = 2003;      // "Unable to make ECO updates"
+constexpr UINT kCannotStartBox = 29466;  // "Could not preview/start back annotation. ..."
+
+// The format names and their readers, in the order they are looked up;
+// any other name gets the reader that only reports the unknown format.
+struct ReaderRow {
+  const char* format;
+  std::unique_ptr<CBackAnnotator> (*make)(CSchematic*, CManagedFile*, const char*, CEcoFileReader*);
+};
+
+template <class Reader>
+std::unique_ptr<CBackAnnotator> Make(CSchematic* design, CManagedFile* input, const char* format, CEcoFileReader*) {
+  return std::make_unique<Reader>(design, input, format);
+}
+std::unique_ptr<CBackAnnotator> MakeCnl(CSchematic* design, CManagedFile* input, const char* format,
+                                        CEcoFileReader*) {
+  return MakeCnlBackAnnotator(design, input, format);
+}
+
+constexpr ReaderRow kReaders[] = {
+    {"TRAZELON", MakeTrazelonBackAnnotator},
+    {"PADS", Make<CPadsBackAnnotator>},
+    {"PCAD", Make<CPcadBackAnnotator>},
+    {"TANGO", Make<CTangoBackAnnotator>},
+    {"PROTEL", Make<CTangoBackAnnotator>},
+    {"CADSTAR", Make<CCadstarBackAnnotator>},
+    {"SCICARDS", Make<CScicardsBackAnnotator>},
+    {"KAVRO", MakeCnl},
+};
+
+void Report(int code, const char* detail) {
+  SchDiagReporter().ReportId(static_cast<UINT>(code), 0, detail, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+}
+
+// Makes the design's message-viewer client the reporter's for the life of
+// the object (the current one stays when the design has none).
+class DesignMessages {
+ public:
+  explicit DesignMessages(CSchematic* design) {
+    CMessageViewerClient* client = design ? design->Top()->diagRecord : nullptr;
+    if (client) {
+      m_previous = SchDiagReporter().SetViewerClient(client);
+      m_set = true;
+    }
+  }
+  ~DesignMessages() {
+    if (m_set) SchDiagReporter().SetViewerClient(m_previous);
+  }
+  DesignMessages(const DesignMessages&) = delete;
+  DesignMessages& operator=(const DesignMessages&) = delete;
+
+ private:
+  CMessageViewerClient* m_previous = nullptr;
+  bool m_set = false;
+};
+
+}  // namespace
 
 CBackAnnotator::CBackAnnotator(CSchematic* design, CManagedFile* input, const char* format)
     : m_design(design), m_input(input), m_format(format ? format : "") {}
@@ -9,17 +79,38 @@ CBackAnnotator::~CBackAnnotator() = default;
 
 bool CBackAnnotator::UsesCrossReference() const { return true; }
 
-// Until the format table is in, every job has no reader and does nothing.
 CBackAnnotation::CBackAnnotation(CSchematic* design, CManagedFile* input, const char* format, CEcoFileReader* reader)
     : m_design(design) {
-  (void)input;
-  (void)format;
-  (void)reader;
+  const char* name = format ? format : "";
+  for (const ReaderRow& row : kReaders)
+    if (strcasecmp(row.format, name) == 0) {
+      m_reader = row.make(design, input, name, reader);
+      break;
+    }
+  // A reader its owner has not built yet answers as an unknown format does.
+  if (!m_reader) m_reader = std::make_unique<CUnknownBackAnnotator>(design, input, name);
 }
 
 CBackAnnotation::~CBackAnnotation() = default;
 
 int CBackAnnotation::Run(int* fullyApplied) {
-  if (fullyApplied) *fullyApplied = 0;
-  return m_reader ? m_reader->Run(fullyApplied) : 0;
+  int unused = 0;
+  if (!fullyApplied) fullyApplied = &unused;
+  *fullyApplied = 0;
+  DesignMessages messages(m_design);
+  if (!m_reader->UsesCrossReference()) return m_reader->Run(fullyApplied);
+  if (!m_design || m_design->ReloadXref() != 0) {
+    Report(kCannotStart, "(start)");
+    MsgBoxInfoId(kCannotStartBox, 0, nullptr);
+    *fullyApplied = 0;
+    return kCannotStart;
+  }
+  const int result = m_reader->Run(fullyApplied);
+  if (m_design->SaveXref() != 0) {
+    // What the cross reference did not keep is not in the design either.
+    Report(kCannotUpdate, "(end)");
+    *fullyApplied = 0;
+    return kCannotUpdate;
+  }
+  return result;
 }

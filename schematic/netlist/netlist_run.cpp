@@ -40,10 +40,10 @@ constexpr int kErrorsNoNetlist = 29457;
 constexpr int kCreatingNetlist = 29463;  // "Creating %s netlist..."
 constexpr int kCompleted = 29465;
 // Progress lines.
-constexpr int kCollectingParts = 29466;
-constexpr int kNetlisting = 29467;
-constexpr int kPackaging = 29468;
-constexpr int kWritingNetlist = 29469;
+constexpr int kCollectingParts = 29485;
+constexpr int kNetlisting = 29486;
+constexpr int kPackaging = 29487;
+constexpr int kWritingNetlist = 29488;
 
 constexpr int kViewNameRoom = 100;  // the target's view name, terminator included
 constexpr unsigned kNameSetBits = 16384;

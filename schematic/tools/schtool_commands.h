@@ -109,6 +109,14 @@ int RunErc(const SchToolArgs& args);
 // same lines and exit status.
 int RunNetlist(const SchToolArgs& args);
 
+// backannotate <design> <format> <file> apply|discard|cancel: the change
+// file applied by the back-annotation job of the format, the preview
+// answered as given. Prints "code text" per message-viewer item, "result
+// <code>", "fully <0|1>" and "saved" when the changed design was saved.
+// Exit status 0, 4 when the run answered a code, 2 when the design or the
+// file cannot be opened or the design not saved.
+int RunBackAnnotate(const SchToolArgs& args);
+
 // dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
 // ("all" or numbers such as "1,3") or of an area of one page
 // ("page:left,top,right,bottom") into a DXF file.

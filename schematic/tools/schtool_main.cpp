@@ -61,6 +61,7 @@ const SubCommand kSubCommands[] = {
     {"translate", RunTranslate, "translate <design> <expr>"},
     {"erc", RunErc, "erc <design>"},
     {"netlist", RunNetlist, "netlist <design> [sub|erc]"},
+    {"backannotate", RunBackAnnotate, "backannotate <design> <format> <file> apply|discard|cancel"},
     {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
     {"package", RunPackage, "package <design> <records> <mode>"},
     {"stl", RunStimulusFile, "stl <design>"},

@@ -12,6 +12,7 @@
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
+#include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/design/tests/xref_fuzz.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/page_index.h"
@@ -24,23 +25,6 @@ using kstv::testing::TestDir;
 namespace occurrences_test {
 namespace {
 
-// A 7400-like package: pins 1..3 gate A, 4..6 gate B; "NOPKG" parts map by
-// their symbol into one gate.
-class FakePackages : public CPinGateResolver {
- public:
-  int MapPin(const char* package, const char*, const char* pin, std::string* name, std::string* gate,
-             bool* viaPackage) override {
-    const int n = std::atoi(pin);
-    *viaPackage = std::string(package) == "DIP14";
-    *name = std::string("P") + pin;
-    *gate = *viaPackage ? (n <= 3 ? "A" : "B") : "";
-    return 0;
-  }
-  bool HasGate(const char* package, const char* gate) override {
-    return std::string(package) == "DIP14" && (std::string(gate) == "A" || std::string(gate) == "B");
-  }
-};
-
 // A design bound to d.sch with the given ".xrf" loaded.
 struct Fixture {
   explicit Fixture(const std::string& xrf) {
@@ -51,17 +35,9 @@ struct Fixture {
     design.pinResolver = &packages;
     reload = design.ReloadXref();
   }
-  // Target records as "path name=value" in list order.
-  std::vector<std::string> Records() {
-    std::vector<std::string> out;
-    for (CPtrDListNode* n = design.targets->GetHead(); n; n = n->next) {
-      auto* t = static_cast<CTarget*>(n->data);
-      out.push_back(std::string(t->path) + " " + t->name + "=" + t->value);
-    }
-    return out;
-  }
+  std::vector<std::string> Records() { return OccurrenceRecords(design.targets); }
   TestDir dir;
-  FakePackages packages;
+  DualGatePackages packages;
   CSchematic design;
   int reload = 0;
 };

@@ -21,6 +21,7 @@
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/app.h"
 #include "schematic/design/design_status.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/back_annotation.h"
@@ -32,6 +33,7 @@
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
+#include "schematic/tools/viewer_records.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -55,6 +57,10 @@ class ScriptedFile : public IChangeOrderFile {
     m_log->push_back("read after " + std::to_string(after));
     for (auto [number, state] : m_contents.items)
       if (number > after) m_read.emplace_back(number, state);
+    // A reader reports what it could not read.
+    if (m_contents.readCode)
+      SchDiagReporter().ReportId(static_cast<UINT>(m_contents.readCode), 0, "read", nullptr, -1, 0, 0, 0, 0, nullptr,
+                                 0, nullptr);
     return m_contents.readCode;
   }
   int ItemCount() const override { return static_cast<int>(m_read.size()); }
@@ -203,7 +209,23 @@ TEST_F(BackAnnotation, CancelInASyncQuestionChangesNothing) {
 // queued again: a read error, a file already taken over, a missing file.
 TEST_F(BackAnnotation, EveryWayOutLetsTheNextOneBeQueued) {
   tools.contents = {{{1, 0}}, 1, 0, 2002};
+  // The reader's messages reach the design's viewer whichever client the
+  // reporter had before, which it has again afterwards.
+  SchToolRecordingClient viewer(path.c_str()), other(path.c_str());
+  CMessageViewerClient* designViewer = design->diagRecord;
+  design->diagRecord = &viewer;
+  CMessageViewerClient* previous = SchDiagReporter().SetViewerClient(&other);
   EXPECT_EQ(Annotate(), 2002);
+  EXPECT_EQ(SchDiagReporter().SetViewerClient(previous), &other);
+  design->diagRecord = designViewer;
+  auto items = [](const SchToolRecordingClient& c) {
+    std::vector<std::string> out;
+    for (const std::string& r : c.records)
+      if (SchToolRecordField(r, "CMD") == MwWordText(MW_DISPLAY)) out.push_back(SchToolRecordField(r, "TXT"));
+    return out;
+  };
+  EXPECT_EQ(items(viewer), std::vector<std::string>{"ECO File Syntax Error:  read"});
+  EXPECT_TRUE(items(other).empty());
   EXPECT_EQ(BackAnnotationBusyCount(), 0);
   auto* taken = new CStatusRecord;
   taken->Set(0, nullptr, "b", 9, "TRAZELON", 0);

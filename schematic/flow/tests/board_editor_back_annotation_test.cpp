@@ -26,6 +26,7 @@
 #include "schematic/design/target_record.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/back_annotator.h"
+#include "schematic/flow/layout_back_annotation.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/design_text.h"
 
@@ -246,6 +247,35 @@ TEST_F(BoardBackAnnotation, AFileThatDoesNotReadChangesNothing) {
   EXPECT_TRUE(shown.empty()) << "no preview";
   EXPECT_TRUE(Targets().empty());
   EXPECT_EQ(Record(), nullptr);
+}
+
+// The program reads the file first (to decide whether to preview at all)
+// and hands the change-order reader it read with to the job: only the
+// records after the stamp the design last took count, and the job applies
+// them without reading the file again.
+TEST_F(BoardBackAnnotation, TheProgramsChangeFileHandsItsReadRecordsToTheJob) {
+  CStatusRecord* record = new CStatusRecord;
+  record->Set(0, nullptr, "b", 1, "TRAZELON", 0);
+  design->statusRecords.AddTail(record);
+  dir.write("work/d.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U5\n*refrename 2\nU1 U2\n*addnet 2\nN1\n");
+  CLayoutBackAnnotationTools tools;
+  std::unique_ptr<IChangeOrderFile> file;
+  ASSERT_EQ(tools.OpenChangeOrders(dir.win("work/d.bco").c_str(), &file), 0);
+  ASSERT_EQ(file->ReadSection(Record()->number), 0);
+  EXPECT_EQ(file->PendingCount(), 2);  // the rename and the net of stamp 2
+  EXPECT_EQ(file->LastItemNumber(), 2);
+  std::vector<std::string> shown;
+  td::QueueDialogScript(Answer(IDOK, &shown));
+  int changes = -1;
+  EXPECT_EQ(tools.Apply(design, file.get(), "TRAZELON", &changes), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"402 Add a net N1.", "403 Rename component with ref U1 to U2."}));
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"1;10; pkgref=U2", "1;11; pkgref=U2"}));
+  EXPECT_EQ(changes, 0);  // the net is left to the user
+  EXPECT_EQ(Record()->number, 2);
+  // A file that does not read gives its reader's code.
+  dir.write("work/bad.bco", "*Kestrava backwardECO\n*refrename 3\n");
+  ASSERT_EQ(tools.OpenChangeOrders(dir.win("work/bad.bco").c_str(), &file), 0);
+  EXPECT_NE(file->ReadSection(0), 0);
 }
 
 }  // namespace board_editor_back_annotation_test

@@ -1,0 +1,79 @@
+// kstv-schtool backannotate on the demo design with a cross reference
+// written here: the change file goes through the job of its format, the
+// changed design is saved, and the saved occurrence records are read back
+// by targets.py (an independent reader of the "@targets" lines) and the
+// cross reference by awk. The expected records are worked out by hand: a
+// rename sets the layout designator of every path the cross reference
+// gives the old one; the demo design's own record of path 1;23: (PKGREF=U1)
+// takes the new value in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+
+namespace {
+namespace backannotate_tool_test {
+
+namespace fs = std::filesystem;
+using kstv::testing::RunCapture;
+
+class BackAnnotateTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(kstv::testing::SourceDir() + "/examples/designs/demo.sch", dir.host("work/d.sch"));
+    fs::copy_file(kstv::testing::SourceDir() + "/examples/designs/local.slb", dir.host("work/local.slb"));
+    dir.write("work/d.xrf", "1;23:\tU1:A\t7400\tDIP14\n1;24:\tU1:B\t7400\tDIP14\n1;30:\tR5:\tRES\t\n");
+    python = kstv::testing::FindTool("python3");
+    awk = kstv::testing::FindTool("awk");
+  }
+  int Run(const char* format, const std::string& text, const char* answer, std::string* out) {
+    dir.write("work/change.eco", text);
+    return RunCapture({tool, "backannotate", dir.win("work/d.sch"), format, dir.win("work/change.eco"), answer}, out);
+  }
+
+  kstv::testing::TestDir dir;
+  std::string python, awk;
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  const std::string targets = kstv::testing::SourceDir() + "/schematic/design/tests/targets.py";
+};
+
+TEST_F(BackAnnotateTool, RenamesAreSavedWithTheDesignAndItsCrossReference) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  KSTV_REQUIRE_TOOL(!awk.empty(), "awk");
+  std::string out;
+  ASSERT_EQ(Run("TANGO", "U1 U10\nR5 R6\n", "apply", &out), 0) << out;
+  EXPECT_EQ(out, "result 0\nfully 0\nsaved\n");
+  std::string records;
+  ASSERT_EQ(RunCapture({python, targets, dir.host("work/d.sch")}, &records), 0) << records;
+  // The well-known attribute is written under its own name.
+  EXPECT_EQ(records, "1;23: PKGREF=U10\n1;24: PKGREF=U10\n1;30: PKGREF=R6\n");
+  std::string xrf;
+  ASSERT_EQ(RunCapture({awk, "-F\t", "{ print $1 \" \" $2 }", dir.host("work/d.xrf")}, &xrf), 0);
+  EXPECT_EQ(xrf, "1;23: U10:A\n1;24: U10:B\n1;30: R6:\n");
+}
+
+// A damaged PADS file and an unknown format leave the design file as it
+// was; the messages name the line and the format.
+TEST_F(BackAnnotateTool, FailedRunsLeaveTheDesignAlone) {
+  const std::string before = dir.read("work/d.sch");
+  std::string out;
+  EXPECT_EQ(Run("PADS", "*PADS-ECO*\n*RENPART*\nU1 U5\nR5\n*END*\n", "apply", &out), 4);
+  EXPECT_EQ(out, "2002 ECO File Syntax Error:  line 5: Encountered keyword, expecting identifier\nresult 2002\nfully 0\n");
+  EXPECT_EQ(Run("ODDLAYOUT", "U1 U5\n", "cancel", &out), 4);
+  EXPECT_EQ(out, "2623 Undefined layout format chosen:  Unknown format\nresult 2623\nfully 0\n");
+  EXPECT_EQ(dir.read("work/d.sch"), before);
+
+  EXPECT_EQ(RunCapture({tool, "backannotate", dir.win("work/d.sch"), "TANGO", dir.win("work/none.eco"), "apply"}, &out,
+                       true),
+            2);
+  EXPECT_NE(out.find("error 805"), std::string::npos) << out;
+  EXPECT_EQ(RunCapture({tool, "backannotate", dir.win("work/d.sch"), "TANGO", dir.win("work/none.eco"), "maybe"}, &out,
+                       true),
+            1);
+}
+
+}  // namespace backannotate_tool_test
+}  // namespace
