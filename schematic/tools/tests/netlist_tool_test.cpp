@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -144,6 +145,48 @@ TEST(NetlistTool, ExampleRcFilterDesign) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(RunCapture({Tool(), "analysis", design}, &out), 0) << out;
   EXPECT_EQ(out, ".ac DEC 101 10 100k\n.tran 10u 5m\n");
+}
+
+// Bad input: every page of the page block reader's fuzz corpus, made the
+// one page of a design over a library with its RES symbol, and every
+// design of the design reader's corpus as it is, netlisted, made a
+// subcircuit and checked by the real program: each run ends (no signal)
+// with one of the tool's statuses, and a run that opened its design prints
+// its result code.
+TEST(NetlistTool, FuzzCorpusDesignsEndWithAResultCode) {
+  TestDir dir;
+  const std::string res =
+      "*symbol RES\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n"
+      "a 0 u 13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 1k\n@pins\np 2 2 -2 hln 100 1 p 0 0 h\n"
+      "p 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n";
+  dir.write("work/parts.slb", LibraryText({{"RES", res}}));
+  std::vector<std::string> designs;
+  const std::string source = kstv::testing::SourceDir() + "/schematic/";
+  for (const auto& entry : std::filesystem::directory_iterator(source + "sheets/tests/page_block_corpus")) {
+    const std::string name = "work/page_" + entry.path().filename().string() + ".sch";
+    dir.write(name, DesignFileText({ReadHostFile(entry.path().string())}, 100, {"\"parts\" [.slb]"}));
+    designs.push_back(name);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(source + "design/tests/design_corpus")) {
+    const std::string name = "work/design_" + entry.path().filename().string() + ".sch";
+    dir.write(name, ReadHostFile(entry.path().string()));
+    designs.push_back(name);
+  }
+  ASSERT_GT(designs.size(), 20u);
+  for (const std::string& design : designs) {
+    for (const char* mode : {"", "sub", "erc"}) {
+      std::vector<std::string> argv{Tool(), "netlist", dir.win(design)};
+      if (*mode) argv.push_back(mode);
+      std::string out;
+      const int status = RunCapture(argv, &out, true);
+      const std::string what = design + " " + mode + ":\n" + out;
+      EXPECT_TRUE(status == 0 || status == 2 || status == 3 || status == 4) << status << " " << what;
+      // Status 2: the design itself did not open (the tool says why).
+      if (status != 2) {
+        EXPECT_TRUE(Has(out, "\nresult ") || out.rfind("result ", 0) == 0) << what;
+      }
+    }
+  }
 }
 
 }  // namespace netlist_tool_test
