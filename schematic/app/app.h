@@ -407,8 +407,10 @@ class CDrevnaApp : public CDrevnaAppBase {
   // One netlist of design for row, its circuit file held from the
   // application manager meanwhile (mode 2): 0 or the netlister's result; 1
   // when the file is held by another program. *rebuild: the netlister's
-  // changed indicator.
-  int RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild);
+  // changed indicator; implementations (may be null) gets the FPGA
+  // implementations the netlist calls models of.
+  int RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild,
+                   std::vector<struct CDesignUnitRequest>* implementations = nullptr);
   // The viewer lets go of the data file: 0, or 2617 when it still holds it
   // after 20 seconds.
   int UnloadViewerData(const char* dataFile);

@@ -427,3 +427,30 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
   *out = opened;
   return 0;
 }
+
+int CollectDesignImplementations(CSchematic* design, CDesignUnitRequestList* list) {
+  if (!design || !list) return 0;
+  auto pathText = [](const CHierPath& path) {
+    CString text;
+    path.Format(&text);
+    return std::string(text.c_str());
+  };
+  if (design->HasValidImpl()) {
+    char title[1024] = "";
+    design->GetTitleText(title, sizeof title);
+    list->push_back({design->GetImplName(), static_cast<const char*>(design->GetPathName().GetFullPath()), title,
+                     pathText(design->hierPath)});
+    return 0;
+  }
+  const CToolInterfaceList* tools = GetToolInterfaceList();
+  if (!tools || !tools->FindByName("XILINX")) return 0;
+  CPtrDList found;
+  const int result = design->CollectImplementationsIfNetlisted("XILINX", &found);
+  for (CPtrDListNode* n = found.GetHead(); n; n = n->next) {
+    const auto* entry = static_cast<const CImplementationEntry*>(n->data);
+    list->push_back({entry->name, static_cast<const char*>(entry->file.GetFullPath()), entry->occurrence,
+                     pathText(entry->path)});
+  }
+  CImplementationEntry::FreeList(&found);
+  return result;
+}

@@ -15,6 +15,7 @@
 class CSchematic;
 class CToolInterface;
 class CToolOutput;
+struct CDesignUnitRequest;
 
 class IFpgaTools {
  public:
@@ -43,3 +44,10 @@ IFpgaTools* SetFpgaTools(IFpgaTools* tools);
 // The program's tool output of the XILINX interface (its netlist names and
 // runs take it); null when the program has none.
 const CToolOutput* XilinxToolOutput();
+
+// The implementations that need FPGA models when a design is simulated
+// without netlisting it again, appended to list: the design itself when
+// its IMPL names a valid implementation; else, when the tool table has a
+// "XILINX" row and the design was netlisted for it, the FPGA
+// implementations of its hierarchy. 0, or the collection's code.
+int CollectDesignImplementations(CSchematic* design, std::vector<CDesignUnitRequest>* list);
