@@ -400,6 +400,13 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
     *out = root;
     return 0;
   }
+  // A design inside an implementation: the first implementation on its way
+  // down from the root.
+  if (design->HasValidImpl())
+    if (CSchematic* found = FirstImplementationOnPath(root, design->hierPath)) {
+      *out = found;
+      return 0;
+    }
   if (!ask) return 1;
   CPtrDList found;
   root->CollectImplementations(&found, 0);

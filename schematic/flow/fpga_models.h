@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CHierPath;
 class CSchematic;
 class CToolInterface;
 class CToolOutput;
@@ -51,3 +52,9 @@ const CToolOutput* XilinxToolOutput();
 // "XILINX" row and the design was netlisted for it, the FPGA
 // implementations of its hierarchy. 0, or the collection's code.
 int CollectDesignImplementations(CSchematic* design, std::vector<CDesignUnitRequest>* list);
+
+// The first schematic down the hierarchy path from root (each level the
+// part of that REFDES, descended into by the view of the root's XILINX
+// attribute) that is itself an FPGA implementation, with a use for the
+// caller; null when the walk meets none or cannot go on.
+CSchematic* FirstImplementationOnPath(CSchematic* root, const CHierPath& path);
