@@ -348,6 +348,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   // otherwise the nets whose HASSIGNAL is the name. 0, 2670 (shown)
   // without a design, 1 or 2704 as LocateSimulatorObject.
   int LocateFpgaObject(CSchematic* design, const char* fpgaPath);
+  // The board editor highlights the selection: the cross-zovad text of
+  // each object (GetCrossZovadText) in one batch for the root design of
+  // what the window shows (after "Clear_Selection"); nothing is sent when
+  // no object has a text. *error (may be null): the first reason of an
+  // object without one. The number of texts sent.
+  int SendSelectionToLayout(CEditWindow* window, CPtrDList* selection, int* error);
   // Layout back-annotation (flow/back_annotation.cpp, over the tools of
   // flow/back_annotation.h). Queue: while none is busy, the active
   // window's top design has its ".bco" looked for by the board editor's

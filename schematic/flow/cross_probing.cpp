@@ -29,6 +29,8 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/render/output_device.h"
+#include "schematic/links/launch_tools.h"
+#include "schematic/sheets/cross_zovad_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/view/page_edit_context.h"
@@ -43,6 +45,8 @@ constexpr int kNoPhysical = 2704;      // "There is no physical representation o
 constexpr int kNoFpgaSubdesign = 2670; // "This design does not contain any XILINX subdesigns. ..."
 // The longest root attribute value a Locate passes on as the view name.
 constexpr int kViewNameSize = 101;
+// The room for one object's cross-zovad text.
+constexpr int kCrossZovadTextSize = 1024;
 
 // The design a request names, the window that shows it, and the design
 // searched: the sub-design the request names, or the design itself. A
@@ -487,4 +491,33 @@ CSchematic* FirstImplementationOnPath(CSchematic* root, const CHierPath& path) {
     }
   }
   return nullptr;
+}
+
+int CDrevnaApp::SendSelectionToLayout(CEditWindow* window, CPtrDList* selection, int* error) {
+  if (error) *error = 0;
+  if (!selection) return 0;
+  CSchematic* shown = window && window->GetPageContext() ? window->GetPageContext()->shownSchematic : nullptr;
+  CLaunchTools* tools = GetLaunchTools();
+  int sent = 0;
+  for (CPtrDListNode* n = selection->GetHead(); n; n = n->next) {
+    auto* object = static_cast<CSchObject*>(n->data);
+    char text[kCrossZovadTextSize];
+    int code = 0;
+    if (!GetCrossZovadText(object, text, sizeof text, &code)) {
+      if (code && error && !*error) *error = code;
+      continue;
+    }
+    if (sent == 0) {
+      // The batch names the root design of what is shown (else of the
+      // object's page).
+      CSchematic* design = shown;
+      if (!design && object->GetOwnerPage()) design = object->GetOwnerPage()->GetSchematic();
+      if (!design || !tools) return 0;
+      tools->BeginBoardSelection(design->Top()->GetPathName().GetFullPath());
+    }
+    tools->AddBoardSelection(text);
+    ++sent;
+  }
+  if (sent) tools->EndBoardSelection();
+  return sent;
 }
