@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
@@ -19,6 +20,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/tests/location_requests_fuzz.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -411,6 +413,12 @@ TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_TRUE(Selected(topWindow).empty());
+}
+
+// The location requests' fuzz corpus: each request, its arguments well and
+// badly formed, runs to its end.
+TEST(LocationRequestsFuzz, CorpusReplays) {
+  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/location_requests_corpus", 10, LocationRequestsFuzzOne);
 }
 
 }  // namespace cross_probing_test
