@@ -1,8 +1,9 @@
 // bench-libs: kstv_schematic_standins kstv_schematic_library kstv_schematic_objects kstv_bench_support
-// The whole netlist run and the electrical rule check of a large flat
-// design: 100 pages of 100 resistors each (10,000 parts), every page a
-// chain of wires, one wire in ten labelled, global ports at its ends. Each
-// iteration runs the design's entry point as the editor's commands do: the
+// The netlist builder, the whole netlist run and the electrical rule check
+// of a large flat design: 100 pages of 100 resistors each (10,000 parts),
+// every page a chain of wires, one wire in ten labelled (labels join
+// across pages), global ports at its ends. The run and the check go
+// through the design's entry points as the editor's commands do: the
 // simulation netlist writes its circuit, netlist and alias files beside
 // the design in a scratch folder; the check writes none. Target: each
 // under 1 s.
@@ -18,7 +19,9 @@
 #include "common/textops.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_run_state.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -84,6 +87,30 @@ void WithLargeDesign(benchmark::State& state, const char* prefix, Body body) {
   DestroySchematicList();
   RemoveBenchWorkFolder(dir);
 }
+
+// The builder alone: the whole design into fresh lists each iteration
+// (pages read from the file on demand, as a run does).
+void BM_BuildLargeDesign(benchmark::State& state) {
+  WithLargeDesign(state, "nlbuild", [&](CSchematic* design, const std::filesystem::path&, KeepingClient&) {
+    std::size_t partCount = 0;
+    for (auto _ : state) {
+      NetlistRunState().Reset();
+      CNetlistPartList parts;
+      CNetlistPortList ports;
+      CNetlistNetList nets;
+      CZovadMarkerList markers;
+      CNetlistBuilder builder;
+      builder.kind = 1;
+      builder.portList = &ports;
+      builder.netList = &nets;
+      builder.markerList = &markers;
+      benchmark::DoNotOptimize(builder.Build(design, true, false, nullptr, nullptr, &parts));
+      partCount = parts.size();
+    }
+    state.counters["parts"] = static_cast<double>(partCount);
+  });
+}
+BENCHMARK(BM_BuildLargeDesign)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NetlistLargeDesign(benchmark::State& state) {
   WithLargeDesign(state, "nlrun", [&](CSchematic* design, const std::filesystem::path& dir, KeepingClient& client) {
