@@ -44,14 +44,6 @@ unsigned char Capital(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-bool SameName(const char* a, const char* b, size_t len) {
-  for (size_t i = 0; i < len; ++i) {
-    if (Capital(static_cast<unsigned char>(a[i])) != Capital(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- scalarArray
@@ -182,18 +174,22 @@ bool CNameSet::TestBit(unsigned bit) const {
 }
 
 bool CNameSet::Holds(const char* name) const {
-  size_t len = std::strlen(name);
-  for (const CNameSetBlock* b = m_first; b; b = b->next) {
-    size_t used = b->size - b->freeBytes;
-    for (size_t at = 0; at < used;) {
-      const char* text = b->data + at;
-      size_t textLen = std::strlen(text);
-      if (textLen == len && SameName(text, name, len))
-        return true;
-      at += textLen + 1;
-    }
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(Capital(static_cast<unsigned char>(c)));
+  return m_index.count(key) != 0;
+}
+
+void CNameSet::Index(const char* text, int change) {
+  std::string key(text);
+  for (char& c : key) c = static_cast<char>(Capital(static_cast<unsigned char>(c)));
+  if (change > 0) {
+    m_index[key] += static_cast<unsigned>(change);
+    return;
   }
-  return false;
+  const auto at = m_index.find(key);
+  if (at == m_index.end()) return;
+  if (at->second <= static_cast<unsigned>(-change)) m_index.erase(at);
+  else at->second -= static_cast<unsigned>(-change);
 }
 
 CNameSetBlock* CNameSet::AppendBlock(unsigned size) {
@@ -243,6 +239,7 @@ char* CNameSet::StoreString(const char* name) {
   char* copy = block->data + (block->size - block->freeBytes);
   std::memcpy(copy, name, need);
   block->freeBytes -= static_cast<unsigned>(need);
+  Index(copy, 1);
   return copy;
 }
 
@@ -253,10 +250,13 @@ char* CNameSet::ReplaceString(char* stored, const char* name) {
   size_t newLen = std::strlen(name);
   if (oldLen < newLen)
     return StoreString(name);
+  Index(stored, -1);
   std::memcpy(stored, name, newLen);
   // Clear the rest of the old text too: left in place, its tail would read as
-  // a stored name of its own.
+  // a stored name of its own. Each cleared byte reads as an empty text.
   std::memset(stored + newLen, 0, oldLen - newLen + 1);
+  Index(stored, 1);
+  if (oldLen > newLen) Index("", static_cast<int>(oldLen - newLen));
   return stored;
 }
 

@@ -4,6 +4,9 @@
 // search tree of keys, walked without recursion). Single-threaded.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 // One element of a scalarArray.
 struct scalarPair {
   void* first;
@@ -99,6 +102,9 @@ class CNameSet {
   bool TestBit(unsigned bit) const;
   bool Holds(const char* name) const;
   CNameSetBlock* AppendBlock(unsigned size);
+  // The index of the stored texts, to answer Holds without reading every
+  // block: the count of each text in capitals.
+  void Index(const char* text, int change);
 
   int m_collisions;
   unsigned m_bitCount;
@@ -107,6 +113,7 @@ class CNameSet {
   CNameSetBlock* m_first;
   CNameSetBlock* m_current;
   CNameSetBlock* m_last;
+  std::unordered_map<std::string, unsigned> m_index;
 };
 
 // A node of a CKeyTree: key is null until the caller stores one.

@@ -261,6 +261,7 @@ TEST(NameSet, ReplaceStringInPlaceOrAnew) {
   EXPECT_EQ(replaced, stored);
   EXPECT_STREQ(replaced, "xy");
   EXPECT_EQ(set.Check("xy", 0), 0);
+  EXPECT_EQ(set.Check("abcdef", 0), 1);  // replaced: no longer held
   // The old text's tail must not read as a name of its own.
   EXPECT_EQ(set.Check("def", 0), 1);
   EXPECT_EQ(set.Check("cdef", 0), 1);
@@ -269,6 +270,18 @@ TEST(NameSet, ReplaceStringInPlaceOrAnew) {
   EXPECT_NE(longer, replaced);
   EXPECT_STREQ(longer, "longer");
   EXPECT_STREQ(replaced, "xy");
+}
+
+// More names than bits, as a large netlist run gives its 16384-bit sets:
+// most lookups meet a set bit, and the texts still decide.
+TEST(NameSet, ManyMoreNamesThanBits) {
+  CNameSet set(1024, 16384);
+  for (int i = 0; i < 40000; ++i) ASSERT_EQ(set.Check(("N" + std::to_string(i)).c_str(), 1), 1) << i;
+  for (int i = 0; i < 40000; ++i) {
+    ASSERT_EQ(set.Check(("n" + std::to_string(i)).c_str(), 0), 0) << i;
+    ASSERT_EQ(set.Check(("N" + std::to_string(i) + "x").c_str(), 0), 1) << i;
+  }
+  EXPECT_GT(set.GetCollisionCount(), 20000);
 }
 
 // ---------------------------------------------------------------- CKeyTree

@@ -348,6 +348,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   // otherwise the nets whose HASSIGNAL is the name. 0, 2670 (shown)
   // without a design, 1 or 2704 as LocateSimulatorObject.
   int LocateFpgaObject(CSchematic* design, const char* fpgaPath);
+  // The board editor highlights the selection: the cross-zovad text of
+  // each object (GetCrossZovadText) in one batch for the root design of
+  // what the window shows (after "Clear_Selection"); nothing is sent when
+  // no object has a text. *error (may be null): the first reason of an
+  // object without one. The number of texts sent.
+  int SendSelectionToLayout(CEditWindow* window, CPtrDList* selection, int* error);
   // Layout back-annotation (flow/back_annotation.cpp, over the tools of
   // flow/back_annotation.h). Queue: while none is busy, the active
   // window's top design has its ".bco" looked for by the board editor's
@@ -407,8 +413,10 @@ class CDrevnaApp : public CDrevnaAppBase {
   // One netlist of design for row, its circuit file held from the
   // application manager meanwhile (mode 2): 0 or the netlister's result; 1
   // when the file is held by another program. *rebuild: the netlister's
-  // changed indicator.
-  int RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild);
+  // changed indicator; implementations (may be null) gets the FPGA
+  // implementations the netlist calls models of.
+  int RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild,
+                   std::vector<struct CDesignUnitRequest>* implementations = nullptr);
   // The viewer lets go of the data file: 0, or 2617 when it still holds it
   // after 20 seconds.
   int UnloadViewerData(const char* dataFile);

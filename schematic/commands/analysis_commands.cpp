@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
@@ -35,6 +36,7 @@
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
@@ -63,6 +65,7 @@ constexpr UINT kSaveBeforeNetlist = 29123;
 constexpr UINT kSaveFirst = 29134;
 constexpr UINT kSaveForStimuli = 29124;
 constexpr UINT kStartingStimulusEditor = 29113;
+constexpr UINT kCannotStartStimulusEditor = 2677;
 constexpr UINT kStartingZovad = 29022;
 constexpr UINT kStimulusExtension = 29310;  // ".stl"
 
@@ -263,7 +266,8 @@ int CSchematicCommands::OnCreateNetlist(CPageEditContext* context) {
   ClearMessages(design);
   ShowMainPrompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
   int rebuild = 0;
-  int result = app->RunNetlister(design, 0, row, &rebuild);
+  CDesignUnitRequestList implementations;
+  int result = app->RunNetlister(design, 0, row, &rebuild, &implementations);
   if (result != 0 && result != kNetlistAborted) MessagesToTop(design);
   if (result == kWarningsOnly) result = 0;
   if (result == 0) {
@@ -275,6 +279,16 @@ int CSchematicCommands::OnCreateNetlist(CPageEditContext* context) {
       ShowMainPrompt(29133);
     else if (checked != 0 && checked != kStartFailed)
       MsgBoxWarningId(static_cast<UINT>(checked), nullptr);
+    // The FPGA blocks the netlist calls get their simulation models; a
+    // failure the model step has not reported itself (-1) stops here.
+    if (!implementations.empty()) {
+      const int made = app->CreateFpgaModels(design, implementations);
+      if (made != 0 && made != -1) {
+        MsgBoxWarningId(static_cast<UINT>(made), nullptr);
+        MessagesToTop(design);
+        return 1;
+      }
+    }
   }
   app->SaveDesign(window, design, nullptr, 0);
   return result;
@@ -325,7 +339,30 @@ int CSchematicCommands::RunStimulusEditor(CPageEditContext* context) {
   }
   const std::string name = static_cast<const char*>(PathGetFileName(library.c_str()));
   if (root->analyses && root->analyses->AddLibraryFile(name.c_str(), 1)) root->analyses->SetChanged(true);
+  if (!(root->setupFlags & SETUP_AUTOGEN_STIM_EXT_IF_PORTS)) {
+    tools->OpenStimulusFile(library.c_str());
+    return 0;
+  }
+  // The editor is asked for a stimulus of each top-level input port that
+  // has none yet, counted against the library as the editor last saved it.
+  tools->SaveStimulusFile(library.c_str());
+  if (root->CountPortsWithoutStimulus(library.c_str(), 0) == 0) {
+    tools->OpenStimulusFile(library.c_str());
+    return 0;
+  }
+  tools->SaveStimulusFile(library.c_str());
+  ClearMessages(root);
+  std::vector<CPortWithoutStimulus> ports;
+  if (root->ListPortsWithoutStimulus(library.c_str(), &ports, 0) != 0) {
+    MsgBoxWarningId(kCannotStartStimulusEditor, nullptr);
+    MessagesToTop(root);
+    return 1;
+  }
   tools->OpenStimulusFile(library.c_str());
+  tools->BeginStimulusBatch();
+  for (const CPortWithoutStimulus& port : ports)
+    tools->AddStimulus(port.name.c_str(), port.width, port.kind.c_str(), library.c_str(), port.defined ? 0 : 1);
+  tools->EndStimulusBatch();
   return 0;
 }
 

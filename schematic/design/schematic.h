@@ -119,6 +119,17 @@ enum DesignSimState : std::int32_t {
 
 class CNetlistPart;
 struct CDesignUnitRequest;
+// An input or bidirectional interface port without a stimulus: the
+// stimulus name (its STIMULUS value, else the name made from its label),
+// its kind ("DIGITAL" without STIMTYPE), the number of signals of a bus
+// label (1 for one signal) and whether the stimulus file already defines
+// the name.
+struct CPortWithoutStimulus {
+  std::string name;
+  std::string kind;
+  int width = 0;
+  bool defined = false;
+};
 struct CNetlistBlockList;
 using CNetlistPartList = std::vector<std::unique_ptr<CNetlistPart>>;
 using CDesignUnitRequestList = std::vector<CDesignUnitRequest>;
@@ -441,6 +452,12 @@ class CSchematic {
   // (2908 for an unlabelled port, the warning 2931 for the others). A
   // failed read of the stimulus file or of a page answers its code instead.
   int CountPortsWithoutStimulus(const char* path, int report);
+  // The same ports, those with a label into list (may be null) in the
+  // order they are met, each with the stimulus the stimulus editor is to
+  // make or fetch; *count (may be null) the number CountPortsWithoutStimulus
+  // gives. 0, or the code of a failed read (nothing listed then).
+  int ListPortsWithoutStimulus(const char* path, std::vector<struct CPortWithoutStimulus>* list, int report,
+                               int* count = nullptr);
   // Rewrites an existing, non-empty ".par" with a ".param" line per
   // optimizer parameter (an empty one is deleted): 1 without a design
   // path, else 0 or the code of a failed write.

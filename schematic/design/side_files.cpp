@@ -134,6 +134,14 @@ int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPo
 }
 
 int CSchematic::CountPortsWithoutStimulus(const char* givenPath, int report) {
+  int count = 0;
+  const int code = ListPortsWithoutStimulus(givenPath, nullptr, report, &count);
+  return code ? code : count;
+}
+
+int CSchematic::ListPortsWithoutStimulus(const char* givenPath, std::vector<CPortWithoutStimulus>* list, int report,
+                                         int* count) {
+  if (count) *count = 0;
   CPtrDList ports;
   std::vector<int> pages;
   const int collected = CollectPortNames(nullptr, &ports, nullptr, 1, &pages);
@@ -159,7 +167,7 @@ int CSchematic::CountPortsWithoutStimulus(const char* givenPath, int report) {
   char where[1024] = "";
   GetHierDescription(where, sizeof where);
   std::vector<std::string> seen;
-  int count = 0;
+  int found = 0;
   int k = ports.GetCount() - 1;
   for (CPtrDListNode* n = ports.GetTail(); n; n = n->prev, --k) {
     auto* port = dynamic_cast<CPortInstance*>(static_cast<CSchObject*>(n->data));
@@ -169,7 +177,7 @@ int CSchematic::CountPortsWithoutStimulus(const char* givenPath, int report) {
     const int page = k < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(k)] : 0;
     const char* label = port->GetLabel();
     if (!label || !*label) {
-      ++count;
+      ++found;
       if (report) ReportFinding(kMsgUnlabelledPort, FormatFinding(kMsgUnlabelledPort, where, nullptr), this, page,
                                 *port->GetPosition(), 0);
       continue;
@@ -181,13 +189,28 @@ int CSchematic::CountPortsWithoutStimulus(const char* givenPath, int report) {
     const char* stimulus = port->GetAttributes() ? GetAttrValueById(port->GetAttributes(), CAttribute::WK_STIMULUS)
                                                  : nullptr;
     if (stimulus && *stimulus && ContainsNoCase(defined, stimulus)) continue;
-    ++count;
+    ++found;
     if (report)
       ReportFinding(kMsgNoStimulus, FormatFinding(kMsgNoStimulus, label, nullptr) + where, this, page,
                     *port->GetPosition(), 1);
+    if (list) {
+      // The stimulus the editor is asked for: the one the port names, else
+      // the name made from its label; its kind and width as the port gives
+      // them.
+      CPortWithoutStimulus item;
+      char kind[64] = "";
+      port->GetStimulus(nullptr, 0, nullptr, kind, sizeof kind);
+      std::string made;
+      port->GetStimulusName(&made, &item.width);
+      item.name = stimulus && *stimulus ? stimulus : made;
+      item.kind = kind;
+      item.defined = ContainsNoCase(defined, item.name.c_str());
+      list->push_back(std::move(item));
+    }
   }
   freePorts();
-  return count;
+  if (count) *count = found;
+  return 0;
 }
 
 int CSchematic::WriteParamFile(const CToolOutput* tool) {

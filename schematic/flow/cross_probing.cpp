@@ -23,11 +23,14 @@
 #include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/fpga_models.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/render/output_device.h"
+#include "schematic/links/launch_tools.h"
+#include "schematic/sheets/cross_zovad_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/view/page_edit_context.h"
@@ -42,6 +45,8 @@ constexpr int kNoPhysical = 2704;      // "There is no physical representation o
 constexpr int kNoFpgaSubdesign = 2670; // "This design does not contain any XILINX subdesigns. ..."
 // The longest root attribute value a Locate passes on as the view name.
 constexpr int kViewNameSize = 101;
+// The room for one object's cross-zovad text.
+constexpr int kCrossZovadTextSize = 1024;
 
 // The design a request names, the window that shows it, and the design
 // searched: the sub-design the request names, or the design itself. A
@@ -57,9 +62,12 @@ class CProbeTarget {
 
   // Finds the loaded design of file (opening it in a window when it is not
   // loaded) and a window on it; then, with subFile and hierText, the
-  // sub-design at the position hierText names up to its last ':'. False
-  // when either is missing.
-  bool Open(CDrevnaApp& app, const char* file, const char* subFile, const char* hierText) {
+  // sub-design at the position hierText names up to its last ':', for the
+  // hierarchy path hierPath gives in its serialised form ("2-3-HB1.3-HB2.";
+  // none, or a malformed one: the sub-design's own). False when either is
+  // missing.
+  bool Open(CDrevnaApp& app, const char* file, const char* subFile, const char* hierText,
+            const char* hierPath = nullptr) {
     CSchematicList* list = GetSchematicList();
     if (!list || !file || !*file) return false;
     design = FindLoaded(list, file);
@@ -74,8 +82,11 @@ class CProbeTarget {
       std::string position(hierText);
       const std::size_t colon = position.rfind(':');
       if (colon != std::string::npos) position.erase(colon + 1);
+      CHierPath path;
+      const char* end = nullptr;
+      const bool hasPath = hierPath && *hierPath && path.Deserialize(hierPath, &end) != 0;
       CSchematic* sub = nullptr;
-      const int code = list->Open(subFile, design, position.c_str(), nullptr, &sub, 1);
+      const int code = list->Open(subFile, design, position.c_str(), hasPath ? &path : nullptr, &sub, 1);
       m_subUse = sub;
       if (code != 0 || !sub) return false;
       searched = sub;
@@ -282,20 +293,26 @@ class CLevelWalk {
   // the part no implementation.
   int Descend(const std::vector<std::string>& levels, CSchematic** current) {
     *current = m_root;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+      if (const int code = DescendOne(levels[i].c_str(), current)) return code;
+    return 0;
+  }
+  // One level down from *current into the implementation of the part named
+  // level: 0, 1 for a search error, 2704 when there is no such part or it
+  // has no implementation.
+  int DescendOne(const char* level, CSchematic** current) {
     const char* view = *m_view ? m_view : nullptr;
-    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-      CQuery query;
-      query.Add("REFDES", levels[i].c_str());
-      CHits hits;
-      if (hits.Search(*current, query) != 0) return 1;
-      CSchematic* owner = nullptr;
-      CPartInstance* part = FirstPart(hits, &owner);
-      CSchematic* child = nullptr;
-      const int opened = part ? part->OpenImplementation(owner, view, &child) : 1;
-      if (child) m_held.push_back({part, child});
-      if (opened != 0 || !child) return kNoPhysical;
-      *current = child;
-    }
+    CQuery query;
+    query.Add("REFDES", level);
+    CHits hits;
+    if (hits.Search(*current, query) != 0) return 1;
+    CSchematic* owner = nullptr;
+    CPartInstance* part = FirstPart(hits, &owner);
+    CSchematic* child = nullptr;
+    const int opened = part ? part->OpenImplementation(owner, view, &child) : 1;
+    if (child) m_held.push_back({part, child});
+    if (opened != 0 || !child) return kNoPhysical;
+    *current = child;
     return 0;
   }
 
@@ -313,9 +330,9 @@ class CLevelWalk {
 }  // namespace
 
 int CDrevnaApp::GoToLocation(const char* designFile, int x, int y, int pageNumber, const char* subFile,
-                             const char* hierText, const char*) {
+                             const char* hierText, const char* hierPath) {
   CProbeTarget target;
-  if (!target.Open(*this, designFile, subFile, hierText)) return 0;
+  if (!target.Open(*this, designFile, subFile, hierText, hierPath)) return 0;
   CSchematic* design = target.searched;
   CSchPage* page = nullptr;
   if (design->FindLoadedPage(pageNumber, &page) != 0) return 0;
@@ -341,11 +358,11 @@ int CDrevnaApp::GoToLocation(const char* designFile, int x, int y, int pageNumbe
 }
 
 int CDrevnaApp::FindAndSelect(const char* designFile, const char* criterion, const char* subFile,
-                              const char* hierText, const char*) {
+                              const char* hierText, const char* hierPath) {
   const char* equals = criterion ? std::strchr(criterion, '=') : nullptr;
   if (!equals) return kInvalidMessage;
   CProbeTarget target;
-  if (!target.Open(*this, designFile, subFile, hierText)) return 0;
+  if (!target.Open(*this, designFile, subFile, hierText, hierPath)) return 0;
   CQuery query;
   query.Add(std::string(criterion, static_cast<std::size_t>(equals - criterion)).c_str(), equals + 1);
   CHits hits;
@@ -459,4 +476,48 @@ int CDrevnaApp::LocateFpgaObject(CSchematic* design, const char* fpgaPath) {
   if (selected.windows.empty()) return kNoPhysical;
   selected.Show();
   return 0;
+}
+
+CSchematic* FirstImplementationOnPath(CSchematic* root, const CHierPath& path) {
+  if (!root) return nullptr;
+  CLevelWalk walk(root, "XILINX");
+  CSchematic* current = root;
+  for (int i = 0; i < path.GetLevelCount(); ++i) {
+    if (walk.DescendOne(path.GetLevel(i)->name.c_str(), &current) != 0) return nullptr;
+    if (current->HasValidImpl()) {
+      // The walk lets go of what it opened: the caller's use keeps it.
+      GetSchematicList()->AddRef(current);
+      return current;
+    }
+  }
+  return nullptr;
+}
+
+int CDrevnaApp::SendSelectionToLayout(CEditWindow* window, CPtrDList* selection, int* error) {
+  if (error) *error = 0;
+  if (!selection) return 0;
+  CSchematic* shown = window && window->GetPageContext() ? window->GetPageContext()->shownSchematic : nullptr;
+  CLaunchTools* tools = GetLaunchTools();
+  int sent = 0;
+  for (CPtrDListNode* n = selection->GetHead(); n; n = n->next) {
+    auto* object = static_cast<CSchObject*>(n->data);
+    char text[kCrossZovadTextSize];
+    int code = 0;
+    if (!GetCrossZovadText(object, text, sizeof text, &code)) {
+      if (code && error && !*error) *error = code;
+      continue;
+    }
+    if (sent == 0) {
+      // The batch names the root design of what is shown (else of the
+      // object's page).
+      CSchematic* design = shown;
+      if (!design && object->GetOwnerPage()) design = object->GetOwnerPage()->GetSchematic();
+      if (!design || !tools) return 0;
+      tools->BeginBoardSelection(design->Top()->GetPathName().GetFullPath());
+    }
+    tools->AddBoardSelection(text);
+    ++sent;
+  }
+  if (sent) tools->EndBoardSelection();
+  return sent;
 }

@@ -400,6 +400,13 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
     *out = root;
     return 0;
   }
+  // A design inside an implementation: the first implementation on its way
+  // down from the root.
+  if (design->HasValidImpl())
+    if (CSchematic* found = FirstImplementationOnPath(root, design->hierPath)) {
+      *out = found;
+      return 0;
+    }
   if (!ask) return 1;
   CPtrDList found;
   root->CollectImplementations(&found, 0);
@@ -426,4 +433,31 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
   }
   *out = opened;
   return 0;
+}
+
+int CollectDesignImplementations(CSchematic* design, CDesignUnitRequestList* list) {
+  if (!design || !list) return 0;
+  auto pathText = [](const CHierPath& path) {
+    CString text;
+    path.Format(&text);
+    return std::string(text.c_str());
+  };
+  if (design->HasValidImpl()) {
+    char title[1024] = "";
+    design->GetTitleText(title, sizeof title);
+    list->push_back({design->GetImplName(), static_cast<const char*>(design->GetPathName().GetFullPath()), title,
+                     pathText(design->hierPath)});
+    return 0;
+  }
+  const CToolInterfaceList* tools = GetToolInterfaceList();
+  if (!tools || !tools->FindByName("XILINX")) return 0;
+  CPtrDList found;
+  const int result = design->CollectImplementationsIfNetlisted("XILINX", &found);
+  for (CPtrDListNode* n = found.GetHead(); n; n = n->next) {
+    const auto* entry = static_cast<const CImplementationEntry*>(n->data);
+    list->push_back({entry->name, static_cast<const char*>(entry->file.GetFullPath()), entry->occurrence,
+                     pathText(entry->path)});
+  }
+  CImplementationEntry::FreeList(&found);
+  return result;
 }

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+class CHierPath;
 class CSchematic;
 class CToolInterface;
 class CToolOutput;
+struct CDesignUnitRequest;
 
 class IFpgaTools {
  public:
@@ -43,3 +45,16 @@ IFpgaTools* SetFpgaTools(IFpgaTools* tools);
 // The program's tool output of the XILINX interface (its netlist names and
 // runs take it); null when the program has none.
 const CToolOutput* XilinxToolOutput();
+
+// The implementations that need FPGA models when a design is simulated
+// without netlisting it again, appended to list: the design itself when
+// its IMPL names a valid implementation; else, when the tool table has a
+// "XILINX" row and the design was netlisted for it, the FPGA
+// implementations of its hierarchy. 0, or the collection's code.
+int CollectDesignImplementations(CSchematic* design, std::vector<CDesignUnitRequest>* list);
+
+// The first schematic down the hierarchy path from root (each level the
+// part of that REFDES, descended into by the view of the root's XILINX
+// attribute) that is itself an FPGA implementation, with a use for the
+// caller; null when the walk meets none or cannot go on.
+CSchematic* FirstImplementationOnPath(CSchematic* root, const CHierPath& path);

@@ -28,9 +28,11 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/flow/fpga_models.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
@@ -181,8 +183,9 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
   const bool netlist = !design->IsNetlistCurrent(&target) || !CheckFileAccess(files.circuit.c_str(), 0) ||
                        IsRow(row, "SENDRIK") || (logic && !CheckFileAccess(files.edif.c_str(), 0));
   int rebuild = 0;
+  CDesignUnitRequestList implementations;
   if (netlist) {
-    const int result = RunNetlister(design, 0, row, &rebuild);
+    const int result = RunNetlister(design, 0, row, &rebuild, &implementations);
     if (result != 0 && result != 2453) {
       if (rebuild) {
         const std::string cnl = DesignFilePath(design, ".cnl");
@@ -193,6 +196,15 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
   } else {
     const std::string par = DesignFilePath(design, ".par");
     if (!par.empty() && PathIsFile(par.c_str())) design->WriteParamFile(&target);
+    if (const int collected = CollectDesignImplementations(design, &implementations)) return collected;
+  }
+  // The FPGA implementations get their simulation models first.
+  if (!implementations.empty()) {
+    const int made = CreateFpgaModels(design, implementations);
+    if (made != 0) {
+      if (made != -1) MsgBoxWarningId(static_cast<UINT>(made), "");
+      return 1;
+    }
   }
 
   if (logic) {
@@ -223,7 +235,8 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
   return 0;
 }
 
-int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild) {
+int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild,
+                             CDesignUnitRequestList* implementations) {
   if (!design || !row) return 1;
   int changed = 0;
   const std::string file = DesignFilePath(design, row->ext.c_str());
@@ -243,7 +256,7 @@ int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterfac
   // analysis out.
   if (!layout && ChooseSimulator().logic && design->Top()->analyses)
     design->Top()->analyses->SetEnabled(CAnalysisSet::kOp, 0);
-  const int result = design->CreateNetlist(&target, nullptr, 2, &changed, nullptr, false);
+  const int result = design->CreateNetlist(&target, nullptr, 2, &changed, implementations, false);
   if (result == 0)
     ShowMainPrompt(kNetlistComplete);
   else if (result == 2431)

@@ -58,6 +58,7 @@ CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);
 namespace {
 
 constexpr int kHierarchyLoop = 2463;
+constexpr int kProgressStep = 10;  // percent between progress updates of a page
 constexpr int kUnmodeledPin = 2489;
 constexpr int kDuplicateSignal = 2488;
 constexpr int kReadWarnings = 2429;
@@ -326,12 +327,18 @@ void PageWalk::CopyWireAttributes() {
 void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
   const int kind = builder->kind;
   const std::size_t count = pageParts->size();
+  // The percentage is shown (and the abort button seen) in steps of ten:
+  // redrawing the dialog for every part would cost more than the work.
+  int shown = -1;
   for (std::size_t index = 0; index < count; ++index) {
     auto& part = (*pageParts)[index];
-    if (builder->progress &&
-        builder->progress->SetPercent(static_cast<int>(100 * index / count)) == CAbortDlg::kUserStopped) {
-      result = MergeNetlistResult(result, kNetlistAborted);
-      return;
+    const int percent = static_cast<int>(100 * index / count) / kProgressStep * kProgressStep;
+    if (builder->progress && percent != shown) {
+      shown = percent;
+      if (builder->progress->SetPercent(percent) == CAbortDlg::kUserStopped) {
+        result = MergeNetlistResult(result, kNetlistAborted);
+        return;
+      }
     }
     for (auto& group : part->pinGroups) {
       for (auto& member : group->members) {

@@ -109,9 +109,11 @@ PartLoop WritePartLines(CSimNetlistWriter& writer, CSchematic* design, CNetlistP
   OutputFile& alias = files.alias;
   PartLoop found;
   const int partCount = parts ? static_cast<int>(parts->size()) : 0;
+  int shownPercent = -1;  // the dialog is redrawn only when its figure changes
   for (int index = 0; index < partCount; ++index) {
     CNetlistPart* part = (*parts)[static_cast<std::size_t>(index)].get();
-    if (CAbortDlg* progress = NetlistProgress()) progress->SetPercent(100 * index / partCount);
+    CAbortDlg* progress = NetlistProgress();
+    if (progress && 100 * index / partCount != shownPercent) progress->SetPercent(shownPercent = 100 * index / partCount);
     const bool primitive = part->flags & CNetlistPart::kPrimitive;
     const bool fpga = part->flags & CNetlistPart::kFpgaPart;
     const bool logic = part->flags & CNetlistPart::kLogicPart;

@@ -22,6 +22,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/output_device.h"
+#include "schematic/sheets/cross_zovad_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -133,18 +134,6 @@ void StartAreaRectangle(CPageEditContext* context, const CSchPoint& point) {
   selection.DrawBox();
 }
 
-// What a picked object tells the board editor to highlight: a part its
-// component, a wire (or one of its segments) the net of a component's pin.
-// 1 with the text, else 0 with *code the reason (0 when there is none).
-int CrossProbeText(CSchObject* object, char* text, int size, int* code) {
-  *code = 0;
-  text[0] = '\0';
-  if (auto* part = dynamic_cast<CPartInstance*>(object)) return part->GetLayoutComponentText(text, size, code);
-  if (auto* segment = dynamic_cast<CWireConnPoint*>(object)) return segment->GetLayoutComponentText(text, size, code);
-  if (auto* wire = dynamic_cast<CWireSeg*>(object)) return wire->GetLayoutComponentText(text, size, code);
-  return 0;
-}
-
 // The name the board editor knows the design by: its file's base name.
 std::string DesignName(CSchematic* design) {
   if (!design) return std::string();
@@ -237,7 +226,7 @@ int CSchEditController::SelectAt(CPageEditContext* context, const CSchPoint* poi
   if (context->mode == kModeCrossProbe) {
     char text[kCrossProbeTextSize];
     int code = 0;
-    if (CrossProbeText(hit, text, sizeof text, &code)) {
+    if (GetCrossZovadText(hit, text, sizeof text, &code)) {
       if (g_boardSelectLink) {
         const std::string design = DesignName(context->shownSchematic);
         g_boardSelectLink->Begin(design.c_str());

@@ -85,9 +85,11 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
   EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job()}));
 
-  // Run Tivak: the stimulus editor gets the design's new library, the run
-  // stops. The library's header carries the time as `LC_ALL=C date +"%a %X
-  // %x"` gives it at the fixed clock.
+  // Run Tivak: the stimulus editor gets the design's new library and, the
+  // option AutoGenStim4ExtIFPorts being on (its default), a request for a
+  // new digital stimulus of the port IN that has none; the run stops. The
+  // library's header carries the time as `LC_ALL=C date +"%a %X %x"` gives
+  // it at the fixed clock.
   const std::int64_t now = 1700000000;
   KernelSetFakeTime(now);
   AnswerStimulusQuestion(101);
@@ -95,8 +97,9 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   // The waits for the listeners run on the real clock.
   KernelClearFakeTime();
   EXPECT_TRUE(Since("SorvanAD", simulator).empty());
-  EXPECT_EQ(Since("Tivak", stimulusEditor),
-            (std::vector<std::string>{"30 File Open\n" + dir_.win("work/d.stl") + "\nOK"}));
+  ASSERT_NE(design_->setupFlags & SETUP_AUTOGEN_STIM_EXT_IF_PORTS, 0u);
+  const std::string open = "30 File Open\n" + dir_.win("work/d.stl") + "\nOK";
+  EXPECT_EQ(Since("Tivak", stimulusEditor), (std::vector<std::string>{open, open + "\nStimulus New\nIN DIGITAL\nOK"}));
   char command[128];
   std::snprintf(command, sizeof command, "LC_ALL=C date -d @%lld +'%%a %%X %%x'", static_cast<long long>(now));
   std::string stamp;
@@ -115,6 +118,12 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   AnswerStimulusQuestion(101);
   commands_.Simulate(&context_, nullptr);
   EXPECT_EQ(Read("d.stl"), "* mine\n");
+  EXPECT_EQ(Since("Tivak", stimulusEditor), (std::vector<std::string>{open, open + "\nStimulus New\nIN DIGITAL\nOK"}));
+
+  // With the option off the editor only opens the library.
+  design_->setupFlags &= ~SETUP_AUTOGEN_STIM_EXT_IF_PORTS;
+  EXPECT_EQ(commands_.RunStimulusEditor(&context_), 0);
+  EXPECT_EQ(Since("Tivak", stimulusEditor), (std::vector<std::string>{open}));
 }
 
 TEST_F(AnalysisCommands, StimulusLibraryHeldUnsavedIsSavedBeforeThePortsAreCounted) {

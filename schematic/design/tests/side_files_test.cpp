@@ -269,6 +269,17 @@ class DesignSideFiles : public ::testing::Test {
   void Write(const std::vector<std::string>& blocks, const std::string& name = "d.sch") {
     dir.write("work/" + name, DesignFileText(blocks, 50, {"\"ports\" [.slb]"}));
   }
+  // Page 1: DATA[0:3] (bidirectional, STIMULUS DATA0-3), CLK (input, no
+  // STIMULUS), Q (output) and an unlabelled input; page 2: CLK again and EN
+  // (bidirectional, STIMULUS EN); d.stl defines DATA0-3 and clk.
+  CSchematic* OpenPortsDesign() {
+    CSchematic* design = Open(
+        {PortPage(1, PortRecord(1, "IF_BI", 100, 10, "DATA[0:3]", "DATA0-3") + PortRecord(2, "IF_IN", 100, 20, "CLK") +
+                         PortRecord(3, "IF_OUT", 140, 10, "Q") + PortRecord(4, "IF_IN", 100, 30, nullptr)),
+         PortPage(2, PortRecord(1, "IF_IN", 100, 10, "CLK") + PortRecord(2, "IF_BI", 100, 20, "EN", "EN"))});
+    dir.write("work/d.stl", "* defined\n.STIMULUS DATA0-3 STIM (4, 1111)\n+   +0s ZZZZ\n.stimulus clk STIM (1, 1)\n");
+    return design;
+  }
   // kstv-schtool with the arguments at kNow: its exit status; its standard
   // output (with its standard error when merged) into *out.
   int Tool(const std::vector<std::string>& args, std::string* out, bool merged = false) {
@@ -287,12 +298,8 @@ class DesignSideFiles : public ::testing::Test {
 // Three ports lack a stimulus; they are visited from the last collected
 // (EN) to the first.
 TEST_F(DesignSideFiles, PortsWithoutStimulusAreCountedAndReported) {
-  CSchematic* design =
-      Open({PortPage(1, PortRecord(1, "IF_BI", 100, 10, "DATA[0:3]", "DATA0-3") + PortRecord(2, "IF_IN", 100, 20, "CLK") +
-                            PortRecord(3, "IF_OUT", 140, 10, "Q") + PortRecord(4, "IF_IN", 100, 30, nullptr)),
-            PortPage(2, PortRecord(1, "IF_IN", 100, 10, "CLK") + PortRecord(2, "IF_BI", 100, 20, "EN", "EN"))});
+  CSchematic* design = OpenPortsDesign();
   ASSERT_NE(design, nullptr);
-  dir.write("work/d.stl", "* defined\n.STIMULUS DATA0-3 STIM (4, 1111)\n+   +0s ZZZZ\n.stimulus clk STIM (1, 1)\n");
   // Page 2 is in memory and used as it is; page 1 is read as a copy.
   CSchPage* second = nullptr;
   ASSERT_EQ(design->GetPage(2, &second, 0), 0);
@@ -311,6 +318,32 @@ TEST_F(DesignSideFiles, PortsWithoutStimulusAreCountedAndReported) {
   dir.write("work/other.stl", "* nothing\n");
   EXPECT_EQ(design->CountPortsWithoutStimulus(dir.win("work/other.stl").c_str(), 0), 4);
   EXPECT_TRUE(reporter.findings.empty());
+}
+
+// The same design listed for the stimulus editor, in the order counted:
+// EN by its STIMULUS value, CLK by the name made from its label (the file
+// defines "clk": fetched, not new), the unlabelled port counted but not
+// listed. Against a file defining nothing the bus port DATA[0:3] joins
+// with its STIMULUS name and its four signals.
+TEST_F(DesignSideFiles, PortsWithoutStimulusAreListed) {
+  CSchematic* design = OpenPortsDesign();
+  ASSERT_NE(design, nullptr);
+  auto show = [](const std::vector<CPortWithoutStimulus>& list) {
+    std::string text;
+    for (const CPortWithoutStimulus& p : list)
+      text += p.name + " " + p.kind + " " + std::to_string(p.width) + (p.defined ? " get\n" : " new\n");
+    return text;
+  };
+  std::vector<CPortWithoutStimulus> list;
+  int count = 0;
+  EXPECT_EQ(design->ListPortsWithoutStimulus(nullptr, &list, 0, &count), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(show(list), "EN DIGITAL 1 new\nCLK DIGITAL 1 get\n");
+  dir.write("work/other.stl", "* nothing\n");
+  list.clear();
+  EXPECT_EQ(design->ListPortsWithoutStimulus(dir.win("work/other.stl").c_str(), &list, 0, &count), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(show(list), "EN DIGITAL 1 new\nCLK DIGITAL 1 new\nDATA0-3 DIGITAL 4 new\n");
 }
 
 TEST_F(DesignSideFiles, DesignsWithoutInputPortsCountNone) {

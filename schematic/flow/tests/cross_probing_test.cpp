@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
@@ -19,6 +20,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/tests/location_requests_fuzz.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -213,6 +215,56 @@ TEST_F(CrossProbing, GoToOpensAClosedDesignAndCentresTheViewOnThePoint) {
   EXPECT_EQ(device->steps.size(), 2u);
 }
 
+// GoTo into a sub-design: the block's file, its position text and its
+// hierarchy path in the serialised form of messages ("1-3-HB1.": one
+// level, HB1 of three characters, '.' after it). The window opened shows
+// the sub-design at that place of the hierarchy; a malformed path leaves
+// the sub-design its own.
+TEST_F(CrossProbing, GoToASubdesignTakesItsHierarchyPath) {
+  OpenTopWindow();
+  EXPECT_EQ(app.GoToLocation(top.c_str(), 40, 50, 1, hb1.c_str(), "Top:HB1:", "1-3-HB1."), 0);
+  ASSERT_EQ(windows.size(), 2u);
+  CSchematic* shown = windows[1].window->GetPageContext()->shownSchematic;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetPathName().GetFullPath(), hb1);
+  CString text;
+  shown->GetHierPath()->Format(&text);
+  EXPECT_STREQ(text.c_str(), "HB1.");
+  EXPECT_EQ(windows[1].device->centres.back().x, 40);
+  EXPECT_EQ(app.GoToLocation(top.c_str(), 60, 70, 1, hb1.c_str(), "Top:HB1:", "x-?"), 0);
+  EXPECT_EQ(windows.back().device->centres.back().x, 60);
+}
+
+// The FPGA schematic of a design inside an FPGA implementation: the first
+// implementation on its hierarchy path down from the root (here the block
+// HB1's schematic, whose IMPL is XILINX), with a use for the caller; the
+// root itself, no implementation, gives none without asking.
+TEST_F(CrossProbing, FpgaSubdesignOnTheWayDownFromTheRoot) {
+  const std::string fpga = dir.win("work/fpga.sch"), board = dir.win("work/board.sch");
+  hier_test::Define(fpga, hier_test::FileDef("FPGA", {}, {{"IMPL", "XILINX"}}));
+  hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", fpga}}));
+  CSchematic* root = hier_test::OpenTop(board);
+  ASSERT_NE(root, nullptr);
+  CSchPage* page = nullptr;
+  ASSERT_EQ(root->GetPage(1, &page, 1), 0);
+  CPartInstance* block = PartNamed(page, "HB1");
+  ASSERT_NE(block, nullptr);
+  CSchematic* sub = nullptr;
+  ASSERT_EQ(block->OpenImplementation(root, nullptr, &sub), 0);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(sub->HasValidImpl());
+  CSchematic* found = nullptr;
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, sub, 0), 0);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetPathName().GetFullPath(), fpga);
+  const int uses = hier_test::Uses(fpga);
+  GetSchematicList()->Release(&found, 0);
+  EXPECT_EQ(hier_test::Uses(fpga), uses - 1) << "the caller's use";
+  EXPECT_EQ(app.FindXilinxSubdesign(&found, root, 0), 1);
+  block->CloseImplementation(&sub);
+  GetSchematicList()->Release(&root, 0);
+}
+
 // Find splits the criterion at its first '=', selects every match in the
 // window of its page (a window opened for a page without one) and clears
 // each window's old selection once.
@@ -361,6 +413,12 @@ TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_TRUE(Selected(topWindow).empty());
+}
+
+// The location requests' fuzz corpus: each request, its arguments well and
+// badly formed, runs to its end.
+TEST(LocationRequestsFuzz, CorpusReplays) {
+  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/location_requests_corpus", 10, LocationRequestsFuzzOne);
 }
 
 }  // namespace cross_probing_test

@@ -245,6 +245,27 @@ TEST_F(FpgaModels, AFailedMergeEndsTheRunAndShowsTheLog) {
   EXPECT_EQ(app.CreateFpgaModels(top, {{"XILINX", dir.win("work/last.xnf"), "U1", ""}}), 2673);
 }
 
+// What a run that does not netlist again makes models of: a design that
+// is its own implementation (IMPL=XILINX) gives itself, its path and its
+// title; a design never netlisted for XILINX gives nothing.
+TEST_F(FpgaModels, ImplementationsOfADesignNotNetlistedAgain) {
+  CSchematic* self = Open("self.sch");
+  ASSERT_NE(self, nullptr);
+  CDesignUnitRequestList list;
+  EXPECT_EQ(CollectDesignImplementations(self, &list), 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].implementation, "XILINX");
+  EXPECT_EQ(list[0].path, dir.win("work/self.sch"));
+  char title[1024] = "";
+  self->GetTitleText(title, sizeof title);
+  EXPECT_EQ(list[0].identifier, title);
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  list.clear();
+  EXPECT_EQ(CollectDesignImplementations(top, &list), 0);
+  EXPECT_TRUE(list.empty());
+}
+
 // The FPGA schematic of a design: the root itself when it is the
 // implementation (with a use for the caller); none in a design without
 // FPGA implementations, which is said.

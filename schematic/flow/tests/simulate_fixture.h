@@ -56,8 +56,10 @@ inline std::string LoggedPath(const std::string& path) {
 
 class SimulateFixture : public links_hub::LinksHubTest {
  protected:
-  // The design's interface ports (label, ERC letter) before SetUp.
+  // The design's interface ports (label, ERC letter) and blocks before
+  // SetUp.
   std::vector<std::pair<std::string, int>> ports_;
+  std::vector<hier_test::Block> blocks_;
 
   void SetUp() override {
     links_hub::LinksHubTest::SetUp();
@@ -66,6 +68,7 @@ class SimulateFixture : public links_hub::LinksHubTest {
     sch_ = dir_.win("work/d.sch");
     hier_test::FileDef def("D");
     def.ports = ports_;
+    def.blocks = blocks_;
     hier_test::Define(sch_, def);
     design_ = hier_test::OpenTop(sch_);
     ASSERT_NE(design_, nullptr);

@@ -207,7 +207,9 @@ TEST_F(ModelLibraryTest, TheToolListsWhatTheIndependentIndexerFinds) {
     std::string ours, theirs;
     ASSERT_EQ(kstv::testing::RunCapture({tool, "modlib", file}, &ours), 0);
     ASSERT_EQ(kstv::testing::RunCapture({python, modidx, file}, &theirs), 0);
-    EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), file == example ? 6 : 2001);
+    // The example: three subcircuits and four models (DO_STD, DIN_STD,
+    // IO_STD, IO_STM).
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), file == example ? 7 : 2001);
     EXPECT_EQ(ours, theirs);
   }
   std::string out;

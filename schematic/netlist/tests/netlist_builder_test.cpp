@@ -748,10 +748,9 @@ TEST_F(NetlistBuilder, TheReaderCorpusBuildsToAResult) {
 // pins (routed down, across on a lane of their own and up, so that no two
 // wires touch), global ports G0..G3 and off-page connectors O0..O3 (at
 // the top level they join by name like global ports) on some pins and
-// labels L0..L3 on some wires, ConnectLabels on. The nets of the part pins must be the connected
-// components networkx finds in the same file through the page block reader
-// (page_nets.py).
-TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
+// labels L0..L3 on some wires. The resistors are of symbol (R, or RF whose
+// pins may float in a simulation run).
+std::vector<std::string> GeneratedPageBlocks(const char* symbol) {
   std::uint32_t seed = 12345;
   auto next = [&](std::uint32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -762,7 +761,7 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
     std::string ports, partsText, conn, junctions;
     const int count = 6;
     for (int k = 0; k < count; ++k)
-      partsText += Part(10 + k, "R", 100 * k, 0, "R" + std::to_string(page) + "_" + std::to_string(k));
+      partsText += Part(10 + k, symbol, 100 * k, 0, "R" + std::to_string(page) + "_" + std::to_string(k));
     std::vector<int> free;  // pin numbers 0 .. 2*count-1: part k pin 1 is 2k, pin 2 is 2k+1
     for (int p = 0; p < 2 * count; ++p) free.push_back(p);
     auto pinX = [](int p) { return 100 * (p / 2) + 40 * (p % 2); };
@@ -797,7 +796,46 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
     }
     blocks.push_back(Page(page, ports, partsText, conn, junctions));
   }
-  const std::string path = Write("generated.sch", blocks);
+  return blocks;
+}
+
+// The nets of the part pins that page_nets.py (networkx over the page block
+// reader) finds in the design file, ConnectLabels on: one line per net, its
+// pins sorted, the lines sorted.
+std::string IndependentNets(const std::string& hostPath) {
+  std::string expected;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
+                                       std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/page_nets.py",
+                                       "--connect-labels", hostPath},
+                                      &expected, true),
+            0)
+      << expected;
+  return expected;
+}
+
+// Lines (each ending in a line feed) sorted by byte order, as page_nets.py
+// sorts them; with the largest number of words on a line.
+std::string SortedLines(const std::string& text, std::ptrdiff_t* widest) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  *widest = 0;
+  std::string sorted;
+  for (const std::string& l : lines) {
+    *widest = std::max(*widest, std::count(l.begin(), l.end(), ' ') + 1);
+    sorted += l + "\n";
+  }
+  return sorted;
+}
+
+// The generated pages, ConnectLabels on: the nets of the part pins the
+// builder makes are the connected components page_nets.py finds.
+TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
+  const std::string path = Write("generated.sch", GeneratedPageBlocks("R"));
   CSchematic* design = Open(path, SETUP_CONNECT_VIA_LABEL);
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(Build(design, 3), 0);
@@ -815,30 +853,58 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
     }
     if (!pins.empty()) built += pins + "\n";
   }
-  std::string expected;
-  ASSERT_EQ(kstv::testing::RunCapture(
-                {kstv::testing::FindTool("python3"), std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/page_nets.py",
-                 "--connect-labels", dir.host("work/generated.sch")},
-                &expected, true),
-            0)
-      << expected;
-  // Both sides sorted the same way (byte order of the lines).
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < built.size();) {
-    const std::size_t end = built.find('\n', at);
-    lines.push_back(built.substr(at, end - at));
-    at = end + 1;
-  }
-  std::sort(lines.begin(), lines.end());
+  const std::string expected = IndependentNets(dir.host("work/generated.sch"));
+  std::ptrdiff_t widest = 0;
+  const std::string sorted = SortedLines(built, &widest);
   // Labels and global ports reach across pages: some nets are wide.
-  const auto widest = std::max_element(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-    return std::count(a.begin(), a.end(), ' ') < std::count(b.begin(), b.end(), ' ');
-  });
-  ASSERT_NE(widest, lines.end());
-  EXPECT_GT(std::count(widest->begin(), widest->end(), ' '), 20);
-  std::string sorted;
-  for (const std::string& l : lines) sorted += l + "\n";
+  EXPECT_GT(widest, 20);
   EXPECT_EQ(sorted, expected);
+}
+
+// The same pages, of resistors whose pins may float, netlisted by the real
+// program (kstv-schtool netlist, the simulation run with its files): the
+// device lines of the alias file, each
+// "R_<refdes>    <refdes>(1=<net> 2=<net> )", grouped by net name, give
+// the same components.
+TEST_F(NetlistBuilder, GeneratedPagesAliasFileGivesTheConnectedComponents) {
+  const std::string path = Write("generated.sch", GeneratedPageBlocks("RF"));
+  // The program reads ConnectLabels from the design's "@setup" section.
+  std::string text = dir.read("work/generated.sch");
+  text.replace(text.find("@index\n"), 0, "@setup\nconnectViaLabel 1\n");
+  dir.write("work/generated.sch", text);
+  std::string out;
+  const int status =
+      kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/kstv-schtool", "netlist", path}, &out, true);
+  ASSERT_TRUE(status == 0 || status == 3) << status << "\n" << out;
+  std::map<std::string, std::vector<std::string>> byNet;
+  std::istringstream als(dir.read("work/generated.als"));
+  int devices = 0;
+  for (std::string line; std::getline(als, line);) {
+    if (line.rfind("R_", 0) != 0) continue;
+    ++devices;
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << line;
+    const std::size_t name = line.find_first_not_of(' ', line.find(' '));
+    const std::string refdes = line.substr(name, open - name);
+    std::istringstream pins(line.substr(open + 1, close - open - 1));
+    for (std::string pin; pins >> pin;) {
+      const std::size_t eq = pin.find('=');
+      ASSERT_NE(eq, std::string::npos) << line;
+      byNet[pin.substr(eq + 1)].push_back(refdes + "." + pin.substr(0, eq));
+    }
+  }
+  EXPECT_EQ(devices, 1200);
+  std::string built;
+  for (auto& [net, pins] : byNet) {
+    std::sort(pins.begin(), pins.end());
+    std::string line;
+    for (const std::string& p : pins) line += (line.empty() ? "" : " ") + p;
+    built += line + "\n";
+  }
+  std::ptrdiff_t widest = 0;
+  const std::string sorted = SortedLines(built, &widest);
+  EXPECT_GT(widest, 20);
+  EXPECT_EQ(sorted, IndependentNets(dir.host("work/generated.sch")));
 }
 
 }  // namespace netlist_builder_test
