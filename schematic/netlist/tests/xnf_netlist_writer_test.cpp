@@ -316,5 +316,48 @@ TEST_F(XnfWriter, FailedChecksLeaveNoFile) {
   }
 }
 
+// The FPGA target's run: the design implemented as a whole is netlisted by
+// the block loop through the builder into fpga\fpga.xnf. The design holds
+// two interface ports (one a bus) and a block below it. Expected records
+// worked out by hand: the block's SYM with its file as .XNF and its pin on
+// the port's net (the pin is the port's bus name), the ports' EXT records
+// with the letters of their ERC values.
+TEST_F(XnfWriter, FpgaTargetRunsTheBlockLoop) {
+  KeptMessages kept;
+  hier_test::FileDef def("fpga", {{"H1", dir.win("work/counter.sch"), {{"COMPONENT", "COUNTER"}}, {}}},
+                         {{"IMPL", "XILINX"}, {"FAMILY", "XC4000"}});
+  def.ports = {{"A[0..7]", 'o'}, {"CLK", 'i'}};
+  hier_test::Define(dir.win("work/top.sch"), def);
+  other = hier_test::OpenTop(dir.win("work/top.sch"));
+  ASSERT_NE(other, nullptr);
+  const int result = other->CreateNetlist(&target, nullptr, 2, nullptr, nullptr, true);
+  // The ports and the block pin meet nothing on the page: warnings only.
+  EXPECT_EQ(result, 2453);
+  ASSERT_TRUE(dir.exists("work/top/top.xnf"));
+  std::string text = dir.read("work/top/top.xnf");
+  const std::size_t prog = text.find("PROG,");
+  ASSERT_NE(prog, std::string::npos);
+  text.replace(prog, text.find('\n', prog) - prog, "PROG");
+  EXPECT_EQ(text,
+            "LCANET,6\n"
+            "PROG\n"
+            "USER,TORNVIK,FAMILY,XC4000\n"
+            "SYM, H1, COUNTER, FILE=counter.XNF\n"
+            "END\n"
+            "\n"
+            "EXT, A<0-7>, O\n"
+            "EXT, CLK, I\n"
+            "\n"
+            "\n"
+            "EOF\n");
+  std::string checked;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
+                                       std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/xnfcheck.py",
+                                       dir.host("work/top/top.xnf")},
+                                      &checked, true),
+            0)
+      << checked;
+}
+
 }  // namespace xnf_netlist_writer_test
 }  // namespace
