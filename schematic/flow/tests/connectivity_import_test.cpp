@@ -15,13 +15,17 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/design/annotation_context.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -34,6 +38,7 @@ std::string Library() {
       {"GATE",
        "*symbol GATE\nd gate\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n"
        "p 2 2 -2 hln 100 A i 0 0 h\np 2 2 -2 hln 100 B i 0 20 h\np 2 30 -2 hln 100 Y o 40 10 u\n"
+       "p 2 30 -2 hln 100 C i 40 20 u\n"
        "@graphics 40 20 0 0 10\nr 0 0 0 40 20\n"},
       {"global",
        "*symbol global\nd global port\n@type g\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 10 10 0 0 12\n"},
@@ -50,6 +55,7 @@ struct Import {
 class ConnectivityImport : public ::testing::Test {
  protected:
   void SetUp() override {
+    g_fileDesignAnnotation = &annotation;
     dir.write("work/cnl.slb", Library());
     dir.write("work/pld.sch",
               DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"}, 100,
@@ -61,6 +67,7 @@ class ConnectivityImport : public ::testing::Test {
     if (design) GetSchematicList()->Release(&design, 1);
     DestroySchematicList();
     DestroySymbolLibraryRegistry();
+    g_fileDesignAnnotation = nullptr;
   }
   int Run(const std::string& netlist) {
     dir.write("work/in.txt", netlist);
@@ -96,6 +103,7 @@ class ConnectivityImport : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir;
+  AnnotationContext annotation;
   CSchematic* design = nullptr;
 };
 
@@ -111,7 +119,7 @@ std::string Netlist(int count, const std::string& database = "pld") {
   }
   text += "*END PARTS*\n*CONNECTIONS*\nCLK";
   for (int i = 1; i <= count; ++i) text += " P" + std::to_string(i) + ":A";
-  text += " ;\nRST P1:B\n P2:B ;\n(GROUND) P3:B ;\n";
+  text += " ;\nRST P1:B\n P" + std::to_string(count) + ":Y ;\n(GROUND) P3:C ;\n";
   for (int i = 1; i < count; ++i)
     text += "N" + std::to_string(i) + " P" + std::to_string(i) + ":Y P" + std::to_string(i + 1) + ":B ;\n";
   return text + "*END CONNECTIONS*\n";
@@ -126,6 +134,7 @@ TEST_F(ConnectivityImport, ThirtyPartsBecomePagesWithAPortOnEveryListedPin) {
   CSchPage* first = Page(2);
   auto* p1 = static_cast<CPartInstance*>(first->GetPartList()->GetHead()->data);
   EXPECT_EQ(*p1->GetPosition(), CSchPoint(200, 200));
+  EXPECT_STREQ(GetAttrValueById(p1->GetAttributes(), CAttribute::WK_REFDES), "U1");
   EXPECT_STREQ(GetAttrValueById(p1->GetAttributes(), CAttribute::WK_MODEL), "*IGNORE*");
   CAttribute* database = FindAttrByName(first->GetAttributes(), "Database", 0);
   ASSERT_NE(database, nullptr);
@@ -140,6 +149,21 @@ TEST_F(ConnectivityImport, ThirtyPartsBecomePagesWithAPortOnEveryListedPin) {
   std::map<std::string, int> expected{{"global:CLK", 30}, {"global:RESET", 2}, {"global:$G_DGND", 1}};
   for (int i = 1; i < 30; ++i) expected["offpage:N" + std::to_string(i)] = 2;
   EXPECT_EQ(Ports(2, pages), expected);
+
+  // The oracle: the saved pages' connectivity read independently
+  // (cnlpages.py, networkx components) equals the netlist's nets.
+  CDesignFile* file = GetSchematicList()->GetDesignFile(design);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Save(CPathName(dir.win("work/saved.sch").c_str())), 0);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
+                                       std::string(KSTV_SCH_TEST_DIR) + "/flow/tests/cnlpages.py",
+                                       dir.host("work/saved.sch"), dir.host("work/cnl.slb"), dir.host("work/in.txt"),
+                                       "2"},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out, "ok 32\n");  // CLK, RST, ground and 29 chain nets
 }
 
 TEST_F(ConnectivityImport, ASecondImportReplacesTheFirstPagesOnlyOnceItStands) {
