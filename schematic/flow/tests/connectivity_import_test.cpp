@@ -14,12 +14,14 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/back_annotator.h"
+#include "schematic/flow/tests/cnl_import_fuzz.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -209,6 +211,10 @@ TEST_F(ConnectivityImport, WithoutTheDesignsCnlFileNothingIsDone) {
   std::remove(dir.host("work/pld.cnl").c_str());
   EXPECT_EQ(Run(Netlist(4)), 2007);
   EXPECT_EQ(design->GetPageCount(), 1);
+}
+
+TEST(CnlImportFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/cnl_import_corpus", 3, CnlImportFuzzOne);
 }
 
 }  // namespace connectivity_import_test
