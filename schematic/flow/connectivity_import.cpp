@@ -23,6 +23,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/settings.h"
+#include "common/tokenizer.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/commands/place_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
@@ -66,16 +67,9 @@ bool StartsWith(const char* line, const char* keyword) {
 
 // The blank- and tab-separated words of a line.
 std::vector<std::string> Words(const char* line) {
+  CTokenizer tokens(line, " \t\r\n", 1);
   std::vector<std::string> words;
-  const char* at = line;
-  while (*at) {
-    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
-    if (!*at) break;
-    const char* end = at;
-    while (*end && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n') ++end;
-    words.emplace_back(at, end);
-    at = end;
-  }
+  for (int i = 0; i < tokens.GetCount(); ++i) words.emplace_back(static_cast<const char*>(tokens.GetTokenText(i)));
   return words;
 }
 
