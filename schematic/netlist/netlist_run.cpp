@@ -17,7 +17,6 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
-#include "common/textops.h"
 #include "platform/framework/collections.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/namespace.h"
@@ -25,6 +24,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_writer.h"
 #include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/netlist_messages.h"
@@ -262,8 +262,7 @@ int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::tim
   int result = 0;
   for (CPtrDListNode* n = blocks.GetHead(); n; n = n->next) {
     auto* entry = static_cast<CImplementationEntry*>(n->data);
-    const char* impl = entry->name.c_str();
-    if (!WildcardMatch("XC*", impl) && strcasecmp(impl, "XILINX") != 0 && strcasecmp(impl, "XBLOX") != 0) continue;
+    if (!IsXilinxName(entry->name.c_str())) continue;
     const std::string file = static_cast<const char*>(entry->file.GetFullPath());
     CSchematic* block = schematic;
     bool opened = false;

@@ -20,6 +20,7 @@
 #include "common/pathname.h"
 #include "common/textops.h"
 #include "schematic/design/schematic.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
 
 namespace {
@@ -199,9 +200,7 @@ void CXnfNetlistWriter::Sym(const CNetlistPart& part, std::vector<std::string>* 
   }
   if (!(part.flags & CNetlistPart::kPrimitive)) {
     std::string file = static_cast<const char*>(PathGetFileName(part.schematicName.c_str()));
-    const std::string ext = static_cast<const char*>(PathGetExt(file.c_str(), true));
-    if (!Same(ext, ".XNF") && !Same(ext, ".XFF") && !Same(ext, ".XTF"))
-      file = std::string(static_cast<const char*>(PathRemoveExt(file.c_str()))) + ".XNF";
+    if (!IsXnfFileName(file.c_str())) file = std::string(static_cast<const char*>(PathRemoveExt(file.c_str()))) + ".XNF";
     head += ", FILE=" + file;
   }
   const bool xblox = Same(Value(part, "FAMILY"), "XBLOX");
