@@ -41,6 +41,16 @@ struct KeptMessages : CKeepingReporter {
   }
 };
 
+// The independent reader's account of a written file (its faults, or "ok"
+// and the record counts).
+std::string XnfCheck(const std::string& hostPath) {
+  std::string out;
+  kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
+                             std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/xnfcheck.py", hostPath},
+                            &out, true);
+  return out;
+}
+
 class XnfWriter : public ::testing::Test {
  public:
   void SetUp() override {
@@ -211,14 +221,7 @@ TEST_F(XnfWriter, WritesTheFixtureRecordsInOrder) {
             "SIG, OUT, LOC<><>issue 34\n"
             "\n"
             "EOF\n");
-  std::string checked;
-  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
-                                       std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/xnfcheck.py",
-                                       dir.host("work/fpga/fpga.xnf")},
-                                      &checked, true),
-            0)
-      << checked;
-  EXPECT_EQ(checked, "ok sym=2 pin=4 ext=2 sig=1 pwr=1\n");
+  EXPECT_EQ(XnfCheck(dir.host("work/fpga/fpga.xnf")), "ok sym=2 pin=4 ext=2 sig=1 pwr=1\n");
 }
 
 TEST_F(XnfWriter, NoFamilyLeavesTheUserRecordEmpty) {
@@ -350,13 +353,7 @@ TEST_F(XnfWriter, FpgaTargetRunsTheBlockLoop) {
             "\n"
             "\n"
             "EOF\n");
-  std::string checked;
-  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
-                                       std::string(KSTV_SCH_TEST_DIR) + "/netlist/tests/xnfcheck.py",
-                                       dir.host("work/top/top.xnf")},
-                                      &checked, true),
-            0)
-      << checked;
+  EXPECT_EQ(XnfCheck(dir.host("work/top/top.xnf")), "ok sym=1 pin=0 ext=2 sig=0 pwr=0\n");
 }
 
 }  // namespace xnf_netlist_writer_test
