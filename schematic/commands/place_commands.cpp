@@ -89,13 +89,6 @@ void DropFloating(CPageEditContext* context) {
   context->currentObject = nullptr;
 }
 
-// The package libraries of design and of every level above it, in search
-// order (the configured ones are searched after them by the lookup).
-void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
-}
-
 // The library whose loaded entry is symbol, among those design sees; null
 // for a symbol of no library.
 CSymbolLibrary* LibraryOf(CSchematic* design, CSymbol* symbol) {
@@ -141,6 +134,11 @@ CSchObject* NewObjectOfType(CPageEditContext* context, const char* name, CSymbol
 }
 
 }  // namespace
+
+void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
+  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
+    if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
+}
 
 // ---- shared with the graphics commands ----
 

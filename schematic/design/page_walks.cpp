@@ -4,6 +4,8 @@
 // lets searches include selected objects.
 #include "schematic/design/page_walks.h"
 
+#include <strings.h>
+
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/hierarchy_tree.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/sheets/page.h"
@@ -91,6 +94,41 @@ void CImplementationEntry::FreeList(CPtrDList* list) {
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CImplementationEntry*>(n->data);
   list->RemoveAll();
 }
+
+CImplementationEntry* CImplementationEntry::Make(const char* name, const char* file, const char* occurrence,
+                                                 const CHierPath* hierPath) {
+  auto* entry = new CImplementationEntry;
+  entry->name = name ? name : "";
+  entry->file = file ? file : "";
+  entry->occurrence = occurrence ? occurrence : "";
+  if (hierPath) entry->path.CopyFrom(hierPath);
+  return entry;
+}
+
+void CImplementationEntry::DeleteList(CPtrDList* list) {
+  FreeList(list);
+  delete list;
+}
+
+int CImplementationEntry::CountSchematicFiles(const CPtrDList* list, const char* name) {
+  int count = 0;
+  CImplementationIter it(list, name);
+  for (CImplementationEntry* e = it.First(); e; e = it.Next())
+    if (IsSchematicFileName(e->file.GetFullPath())) ++count;
+  return count;
+}
+
+CImplementationEntry* CImplementationIter::From(CPtrDListNode* node) {
+  for (m_at = node; m_at; m_at = m_at->next) {
+    auto* entry = static_cast<CImplementationEntry*>(m_at->data);
+    if (m_name.empty() || strcasecmp(entry->name.c_str(), m_name.c_str()) == 0) return entry;
+  }
+  return nullptr;
+}
+
+CImplementationEntry* CImplementationIter::First() { return From(m_list ? m_list->GetHead() : nullptr); }
+
+CImplementationEntry* CImplementationIter::Next() { return m_at ? From(m_at->next) : nullptr; }
 
 int CSchematic::FindMatches(CPtrDList* query, CPtrDList* results, int* count, const char* view, int withAll,
                             int descend) {

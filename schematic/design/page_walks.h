@@ -54,6 +54,29 @@ struct CImplementationEntry {
   std::string occurrence;
   CHierPath path;
 
+  // A new entry with copies of the four (hierPath may be null: none).
+  static CImplementationEntry* Make(const char* name, const char* file, const char* occurrence,
+                                    const CHierPath* hierPath);
   // Deletes every record of a list of CImplementationEntry* and empties it.
   static void FreeList(CPtrDList* list);
+  // FreeList, then deletes the list itself.
+  static void DeleteList(CPtrDList* list);
+  // The entries whose name is name (any case; null or empty: every entry)
+  // and whose file is a schematic file (IsSchematicFileName).
+  static int CountSchematicFiles(const CPtrDList* list, const char* name);
+};
+
+// Walks the entries of a list whose name is name (any case; empty or null:
+// all), in list order.
+class CImplementationIter {
+ public:
+  CImplementationIter(const CPtrDList* list, const char* name) : m_list(list), m_name(name ? name : "") {}
+  CImplementationEntry* First();
+  CImplementationEntry* Next();
+
+ private:
+  CImplementationEntry* From(CPtrDListNode* node);
+  const CPtrDList* m_list;
+  std::string m_name;
+  CPtrDListNode* m_at = nullptr;
 };

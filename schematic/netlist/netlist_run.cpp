@@ -20,12 +20,16 @@
 #include "platform/framework/collections.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/namespace.h"
+#include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
 #include "schematic/netlist/netlist_builder.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_writer.h"
 #include "schematic/netlist/pin_checks.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run_state.h"
+#include "schematic/netlist/xnf_netlist_writer.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tool_output.h"
 
@@ -98,7 +102,6 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
                      bool expandHierarchy, CNetlistPartList* partList, int collectMode, int* changedIndicator,
                      std::time_t timeStamp, CDesignUnitRequestList* fpgaRequests, bool reportOutcome,
                      CSchematic* parentSchematic, const CHierPath* hierPath) {
-  (void)parentSchematic;  // for the XNF writer
   if (!target || !schematic) return 1;
   const int kind = target->kind;
 
@@ -183,10 +186,20 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
       Merge(&result, writer.Write(schematic, asSubcircuit, parts, &ports, &nets, &markers, opRequest != 0,
                                   &state.fixupPins, changedIndicator, fpgaRequests));
     }
+    // An FPGA block's XNF file (kind 5). The block loop hands over the
+    // schematics that implement an FPGA as a whole: each is the top of its
+    // FPGA design, and its file goes into the folder named after it.
+    if (kind == 5) {
+      (void)parentSchematic;
+      CXnfNetlistWriter writer(target, schematic);
+      CString pathText;
+      hierPath->Format(&pathText);
+      writer.pathText = static_cast<const char*>(pathText);
+      Merge(&result, writer.Write(schematic, parts, &ports, &nets));
+    }
     // The layout and interchange writers (kinds 3 and 4), chosen by the
-    // target's name; a name no writer has writes nothing. The XNF writer
-    // (kind 5) is not part of this program. A layout run also brings the
-    // cross reference up to date.
+    // target's name; a name no writer has writes nothing. A layout run also
+    // brings the cross reference up to date.
     if (IsLayoutKind(kind)) {
       if (auto writer = MakeLayoutNetlistWriter(target, designName.c_str(), &boardLibraries))
         Merge(&result, writer->Write(schematic, parts, &ports, &nets, &userNames, &generatedNames, &reportedNames,
@@ -226,9 +239,57 @@ void ReportNetlistOutcome(int result, CSchematic* schematic) {
   }
 }
 
-int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t /*timeStamp*/,
-                      bool /*forceAll*/, const CNetlistBlockList* /*blockList*/) {
-  return target && schematic ? 0 : 1;
+int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t timeStamp, bool /*forceAll*/,
+                      const CNetlistBlockList* /*blockList*/) {
+  if (!target || !schematic) return 1;
+  CNetlistMessages& messages = NetlistMessages();
+  messages.Clear();
+  messages.Bind(schematic);
+  const std::string path = schematic->GetPathName().GetFullPath().c_str();
+  messages.designName = path.empty() ? "???" : path;
+
+  // The FPGA implementations of the design: the design itself when it is
+  // one as a whole, else its blocks implemented for an FPGA family.
+  CPtrDList blocks;
+  if (schematic->CollectImplementations(&blocks, 0) != 0) {
+    CImplementationEntry::FreeList(&blocks);
+    return 1;
+  }
+  CAbortDlg* progress = Progress();
+  const bool openedProgress = CAbortDlg::GetWindow() == nullptr;
+  if (openedProgress) progress->Open(Text(kNetlisting).c_str(), -1, 0);
+  else progress->SetMessage(Text(kNetlisting).c_str());
+  int result = 0;
+  for (CPtrDListNode* n = blocks.GetHead(); n; n = n->next) {
+    auto* entry = static_cast<CImplementationEntry*>(n->data);
+    if (!IsXilinxName(entry->name.c_str())) continue;
+    const std::string file = static_cast<const char*>(entry->file.GetFullPath());
+    CSchematic* block = schematic;
+    bool opened = false;
+    if (strcasecmp(file.c_str(), path.c_str()) != 0) {
+      const int code = GetSchematicList()->Open(file.c_str(), schematic, schematic->instancePath.c_str(),
+                                                &entry->path, &block, 1);
+      if (code != 0 || !block) {
+        if (block) GetSchematicList()->Release(&block, 0);
+        messages.Report(code, file.c_str(), -1, -1, -1, nullptr, nullptr, 0);
+        Merge(&result, code ? code : 1);
+        continue;
+      }
+      opened = true;
+    }
+    const int code = NetlistSchematic(target, block, true, true, false, nullptr, 2, nullptr, timeStamp, nullptr,
+                                      false, schematic, &entry->path);
+    if (code != 0) Merge(&result, code);
+    if (opened) GetSchematicList()->Release(&block, 0);
+    if (result == kAborted || CAbortDlg::GetStopState() == CAbortDlg::kUserStopped) {
+      result = kAborted;
+      break;
+    }
+  }
+  if (openedProgress) progress->Close();
+  if (result != 0) ReportNetlistOutcome(result, schematic);
+  CImplementationEntry::FreeList(&blocks);
+  return result;
 }
 
 CStatusRecord* CSchematic::GetNetlistStatus(const CToolOutput* target, char* letter, std::time_t* timeStamp) {

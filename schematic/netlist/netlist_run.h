@@ -35,8 +35,11 @@ struct CNetlistBlockList {
   const CToolOutput* target = nullptr;
 };
 
-// The FPGA block loop of an XNF target. This program has no XNF writer:
-// the loop netlists nothing and answers 0 (1 without target or schematic).
+// The FPGA block loop of an XNF target: every FPGA implementation of the
+// design (the design itself when it is one as a whole, else its blocks
+// implemented for an FPGA family) gets its XNF file. 0, 2431 (stopped) or
+// the first failure; 1 without target or schematic. The block list is not
+// read yet: the loop always collects the implementations itself.
 int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t timeStamp, bool forceAll,
                       const CNetlistBlockList* blockList);
 

@@ -375,5 +375,33 @@ TEST_F(HierarchyWalks, TheHierarchyTreeCountsOutputsOutOfDate) {
   EXPECT_EQ(walker, nullptr);
 }
 
+// The implementation entries as the FPGA and logic flows walk them: by
+// name in list order, schematic files counted by name.
+TEST(ImplementationEntries, AreWalkedAndCountedByName) {
+  CHierPath path;
+  path.Append("HB1");
+  auto* list = new CPtrDList;
+  list->AddTail(CImplementationEntry::Make("XILINX", "C:\\d\\fpga.sch", "title", &path));
+  list->AddTail(CImplementationEntry::Make("KAVRO", "C:\\d\\logic.dsl", "", nullptr));
+  list->AddTail(CImplementationEntry::Make("xilinx", "C:\\d\\chip.xnf", "", nullptr));
+  list->AddTail(CImplementationEntry::Make("XILINX", "C:\\d\\sub", "", nullptr));
+  auto* first = static_cast<CImplementationEntry*>(list->GetHead()->data);
+  EXPECT_EQ(first->occurrence, "title");
+  EXPECT_EQ(first->path.GetLevelCount(), 1);
+  std::vector<std::string> walked;
+  CImplementationIter it(list, "Xilinx");
+  for (CImplementationEntry* e = it.First(); e; e = it.Next()) walked.push_back(e->file.GetFullPath().c_str());
+  EXPECT_EQ(walked, (std::vector<std::string>{"C:\\d\\fpga.sch", "C:\\d\\chip.xnf", "C:\\d\\sub"}));
+  CImplementationIter all(list, "");
+  int count = 0;
+  for (CImplementationEntry* e = all.First(); e; e = all.Next()) ++count;
+  EXPECT_EQ(count, 4);
+  // A schematic file: no extension or ".sch".
+  EXPECT_EQ(CImplementationEntry::CountSchematicFiles(list, "XILINX"), 2);
+  EXPECT_EQ(CImplementationEntry::CountSchematicFiles(list, nullptr), 2);
+  EXPECT_EQ(CImplementationEntry::CountSchematicFiles(list, "KAVRO"), 0);
+  CImplementationEntry::DeleteList(list);
+}
+
 }  // namespace hierarchy_walks_test
 }  // namespace

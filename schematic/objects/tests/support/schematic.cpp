@@ -68,9 +68,11 @@ void TestSchematic::FreeLoadedPage(CPageLoc* entry) {
   ++unloads;
   entry->page = nullptr;
 }
+AnnotationContext* g_fileDesignAnnotation = nullptr;
+
 AnnotationContext* CSchematic::GetAnnotationContext() {
   TestSchematic* t = AsTest(this);
-  return t ? t->context : nullptr;
+  return t ? t->context : g_fileDesignAnnotation;
 }
 
 // ---- annotation counters ----

@@ -107,6 +107,10 @@ class CTestPart : public CPartBase {
   std::string RefDes();
 };
 
+// The annotation counters of every design that is not a TestSchematic (the
+// designs opened from files); unset: such designs have none.
+extern AnnotationContext* g_fileDesignAnnotation;
+
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;

@@ -1,0 +1,221 @@
+// Pages generated from a connectivity netlist: a design with one page of
+// its own and a library of a gate and the two port symbols, the design's
+// ".cnl" file with its "@signatures" section beside it, and connectivity
+// netlists written here. Expected positions and port names are worked out
+// from the format: the first part lies at (AUTOPLACEX, AUTOPLACEY), a net
+// named "NAME**" in the signatures is a global port NAME, "NAME*" one
+// named by the next word, any other net a local port of its own name.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/fuzz_corpus.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/design/design_file.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/flow/back_annotator.h"
+#include "schematic/flow/tests/cnl_import_fuzz.h"
+#include "schematic/library/library_list.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/design/annotation_context.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
+
+namespace {
+namespace connectivity_import_test {
+
+std::string Library() {
+  return LibraryText({
+      {"GATE",
+       "*symbol GATE\nd gate\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n"
+       "p 2 2 -2 hln 100 A i 0 0 h\np 2 2 -2 hln 100 B i 0 20 h\np 2 30 -2 hln 100 Y o 40 10 u\n"
+       "p 2 30 -2 hln 100 C i 40 20 u\n"
+       "@graphics 40 20 0 0 10\nr 0 0 0 40 20\n"},
+      {"global",
+       "*symbol global\nd global port\n@type g\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 10 10 0 0 12\n"},
+      {"offpage",
+       "*symbol offpage\nd off-page port\n@type o\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 10 10 0 0 12\n"},
+  });
+}
+
+struct Import {
+  int result;
+  std::string text;
+};
+
+class ConnectivityImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_fileDesignAnnotation = &annotation;
+    dir.write("work/cnl.slb", Library());
+    dir.write("work/pld.sch",
+              DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"}, 100,
+                             {"\"cnl\" [.slb]"}));
+    dir.write("work/pld.cnl", "(edif pld)\n@signatures\nCLK** clock\nRST* RESET,other\nplain words\n");
+    ASSERT_EQ(GetSchematicList()->Open(dir.win("work/pld.sch").c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+  }
+  void TearDown() override {
+    if (design) GetSchematicList()->Release(&design, 1);
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+    g_fileDesignAnnotation = nullptr;
+  }
+  int Run(const std::string& netlist) {
+    dir.write("work/in.txt", netlist);
+    CManagedFile input(CPathName(dir.win("work/in.txt").c_str()), "rt");
+    std::unique_ptr<CBackAnnotator> reader = MakeCnlBackAnnotator(design, &input, "KAVRO");
+    EXPECT_FALSE(reader->UsesCrossReference());
+    int applied = 7;
+    const int result = reader->Run(&applied);
+    EXPECT_EQ(applied, 7);  // left untouched
+    return result;
+  }
+  CSchPage* Page(int i) {
+    CSchPage* page = nullptr;
+    EXPECT_EQ(design->GetPage(i, &page, 0), 0);
+    return page;
+  }
+  // Each port label with the symbol it uses, and their count, over pages
+  // from..to.
+  std::map<std::string, int> Ports(int from, int to) {
+    std::map<std::string, int> out;
+    for (int i = from; i <= to; ++i)
+      for (CPtrDListNode* n = Page(i)->GetPortList()->GetHead(); n; n = n->next) {
+        auto* port = static_cast<CPortInstance*>(n->data);
+        const char* label = GetAttrValueById(port->GetAttributes(), CAttribute::WK_LABEL);
+        ++out[std::string(port->GetSymbolName()) + ":" + (label ? label : "")];
+      }
+    return out;
+  }
+  int Parts(int from, int to) {
+    int count = 0;
+    for (int i = from; i <= to; ++i) count += Page(i)->GetPartList()->GetCount();
+    return count;
+  }
+
+  kstv::testing::TestDir dir;
+  AnnotationContext annotation;
+  CSchematic* design = nullptr;
+};
+
+// A netlist of count gates P1..Pn, the odd ones one-line records, the even
+// ones with attribute lines; nets chain the gates.
+std::string Netlist(int count, const std::string& database = "pld") {
+  std::string text = "# from the synthesis tool\n*HEADER*\nCreatedBy Kavro 1.0\nDatabase " + database +
+                     "\nDevice  X 1\n*END HEADER*\n*PARTS*\n";
+  for (int i = 1; i <= count; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    if (i % 2) text += name + " GATE DIP14 ;\n";
+    else text += name + " GATE\n  INIT (POWER)\n  NOTE x" + std::to_string(i) + " ;\n";
+  }
+  text += "*END PARTS*\n*CONNECTIONS*\nCLK";
+  for (int i = 1; i <= count; ++i) text += " P" + std::to_string(i) + ":A";
+  text += " ;\nRST P1:B\n P" + std::to_string(count) + ":Y ;\n(GROUND) P3:C ;\n";
+  for (int i = 1; i < count; ++i)
+    text += "N" + std::to_string(i) + " P" + std::to_string(i) + ":Y P" + std::to_string(i + 1) + ":B ;\n";
+  return text + "*END CONNECTIONS*\n";
+}
+
+TEST_F(ConnectivityImport, ThirtyPartsBecomePagesWithAPortOnEveryListedPin) {
+  ASSERT_EQ(Run(Netlist(30)), 0);
+  const int pages = design->GetPageCount();
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(Parts(2, pages), 30);
+  // The first part at (AUTOPLACEX, AUTOPLACEY).
+  CSchPage* first = Page(2);
+  auto* p1 = static_cast<CPartInstance*>(first->GetPartList()->GetHead()->data);
+  EXPECT_EQ(*p1->GetPosition(), CSchPoint(200, 200));
+  EXPECT_STREQ(GetAttrValueById(p1->GetAttributes(), CAttribute::WK_REFDES), "U1");
+  EXPECT_STREQ(GetAttrValueById(p1->GetAttributes(), CAttribute::WK_MODEL), "*IGNORE*");
+  CAttribute* database = FindAttrByName(first->GetAttributes(), "Database", 0);
+  ASSERT_NE(database, nullptr);
+  EXPECT_STREQ(database->GetValue(), "pld");
+  // The header's further entries go onto the page too, their values as
+  // written after the one separator.
+  CAttribute* device = FindAttrByName(first->GetAttributes(), "Device", 0);
+  ASSERT_NE(device, nullptr);
+  EXPECT_STREQ(device->GetValue(), " X 1");
+  // Pins: CLK on 30 A pins (global "CLK"), RST on two (global "RESET"),
+  // ground on one, 29 chain nets on two pins each (local).
+  std::map<std::string, int> expected{{"global:CLK", 30}, {"global:RESET", 2}, {"global:$G_DGND", 1}};
+  for (int i = 1; i < 30; ++i) expected["offpage:N" + std::to_string(i)] = 2;
+  EXPECT_EQ(Ports(2, pages), expected);
+
+  // The oracle: the saved pages' connectivity read independently
+  // (cnlpages.py, networkx components) equals the netlist's nets.
+  CDesignFile* file = GetSchematicList()->GetDesignFile(design);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Save(CPathName(dir.win("work/saved.sch").c_str())), 0);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"),
+                                       std::string(KSTV_SCH_TEST_DIR) + "/flow/tests/cnlpages.py",
+                                       dir.host("work/saved.sch"), dir.host("work/cnl.slb"), dir.host("work/in.txt"),
+                                       "2"},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out, "ok 32\n");  // CLK, RST, ground and 29 chain nets
+}
+
+TEST_F(ConnectivityImport, ASecondImportReplacesTheFirstPagesOnlyOnceItStands) {
+  ASSERT_EQ(Run(Netlist(30)), 0);
+  const int pages = design->GetPageCount();
+  // A bad second import leaves the first one's pages.
+  EXPECT_EQ(Run(Netlist(30) + "*PARTS*\nQ1 NOSUCH ;\n*END PARTS*\n"), 2007);
+  EXPECT_EQ(design->GetPageCount(), pages);
+  EXPECT_EQ(Parts(2, pages), 30);
+  // A good one takes their place.
+  ASSERT_EQ(Run(Netlist(4)), 0);
+  ASSERT_EQ(design->GetPageCount(), 2);
+  EXPECT_EQ(Parts(2, 2), 4);
+  // Another source's pages stay.
+  ASSERT_EQ(Run(Netlist(4, "other")), 0);
+  EXPECT_EQ(design->GetPageCount(), 3);
+}
+
+// Faults of the input: reported, and the import undone (no page added).
+TEST_F(ConnectivityImport, BadInputUndoesTheImport) {
+  const std::string head = "*HEADER*\nCreatedBy Kavro\nDatabase pld\n*END HEADER*\n";
+  const std::string parts = "*PARTS*\nP1 GATE x ;\nP2 GATE x ;\n*END PARTS*\n";
+  for (const std::string& text : std::vector<std::string>{
+           "no header at all\n",
+           "*HEADER*\nCreatedBy Kavro\n*END HEADER*\n",
+           head + "*PARTS*\n" + std::string(120, 'W') + " GATE x ;\n*END PARTS*\n",
+           head + "*PARTS*\nP1 GATE\n  INIT 1\n*END PARTS*\n",
+           head + "*PARTS*\nP1 NOSUCH x ;\n*END PARTS*\n",
+           head + parts + "*CONNECTIONS*\nN1 P1:A P2-B ;\n*END CONNECTIONS*\n",
+           head + parts + "*CONNECTIONS*\nN1 P1:A P9:B ;\n*END CONNECTIONS*\n",
+           head + parts + "*CONNECTIONS*\nN1 P1:A P2: ;\n*END CONNECTIONS*\n",
+           head + parts + "*CONNECTIONS*\nN1 P1:A P2:Q ;\n*END CONNECTIONS*\n",
+           head + parts + "*CONNECTIONS*\nN1 P1:A P2:B\n*END CONNECTIONS*\n",
+           // A bad part before good ones: the good ones do not clear it.
+           head + "*PARTS*\nP1\nP2 GATE x ;\n*END PARTS*\n",
+       }) {
+    EXPECT_EQ(Run(text), 2007) << text;
+    EXPECT_EQ(design->GetPageCount(), 1) << text;
+  }
+}
+
+TEST_F(ConnectivityImport, WithoutTheDesignsCnlFileNothingIsDone) {
+  std::remove(dir.host("work/pld.cnl").c_str());
+  EXPECT_EQ(Run(Netlist(4)), 2007);
+  EXPECT_EQ(design->GetPageCount(), 1);
+}
+
+TEST(CnlImportFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/cnl_import_corpus", 3, CnlImportFuzzOne);
+}
+
+}  // namespace connectivity_import_test
+}  // namespace
