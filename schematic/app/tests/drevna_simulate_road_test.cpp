@@ -21,15 +21,21 @@
 //   run), the other a curve rising over many rows to that level (V(OUT)).
 //   The design runs an AC sweep too, so the
 //   viewer asks which analysis to show; the test's answer is Transient
-//   (KSTV_ZOVAD_ANALYSIS).
+//   (KSTV_ZOVAD_ANALYSIS);
+// - on a virtual X display, F11 pressed by xdotool in the drevna program
+//   brings up the viewer, whose window xwd finds showing the headless
+//   capture pixel for pixel, the two trace colours in its plot.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,11 +48,13 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -192,7 +200,9 @@ class DrevnaSimulateRoad : public ::testing::Test {
     setenv("KSTV_ZOVAD_ANALYSIS", "Transient", 1);
     unsetenv("PARENT");
     DesktopReset();
-    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\n");
+    // The explanation before the first bias display is not shown: on a
+    // screen nobody would answer it.
+    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\nWarnSimulationDataBackAnnotate=OFF\n");
     for (const char* design : {"rcfilter.sch"})
       dir_.write(std::string("work/designs/") + design, ReadSourceFile(std::string("examples/designs/") + design));
     for (const char* library : {"sim.slb", "marker.slb"})
@@ -208,6 +218,7 @@ class DrevnaSimulateRoad : public ::testing::Test {
     unsetenv("KSTV_ZOVAD_CAPTURE");
     unsetenv("KSTV_ZOVAD_ANALYSIS");
     unsetenv("KSTV_DESKTOP");
+    unsetenv("DISPLAY");
   }
 
   // Sends the program the close request and waits (bounded) until it has
@@ -345,6 +356,111 @@ TEST_F(DrevnaSimulateRoad, TheViewerOpensTheDataAndShowsTheMarkersTraces) {
   ImagePixels image;
   ASSERT_TRUE(ReadPng(dir_.host("work/zovad.png"), &image)) << "the viewer saved no window";
   ExpectTheMarkersTraces(image);
+}
+
+// The same road on a virtual X display: the hub and drevna run there as
+// programs of their own, xdotool presses F11 in drevna's frame, and the
+// viewer the hub starts shows its window on the screen pixel for pixel as it
+// saved it headless (the headless road runs first, on the same desktop and
+// profile, so the viewer's window gets the same place and size), trace
+// colours in its plot.
+TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  RunRoadToTheViewer();
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());
+  ASSERT_TRUE(EndProgram("Zovad")) << "the viewer did not end on the close request";
+  ImagePixels want;
+  ASSERT_TRUE(ReadPng(dir_.host("work/zovad.png"), &want)) << "the viewer saved no window";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheMarkersTraces(want));
+  // The simulator of the headless run stays up for more jobs: it is ended
+  // with the hub (a simulator left over would take the screen run's job).
+  DesktopWindowInfo simulator;
+  ASSERT_TRUE(DesktopGetWindow(IpcFindProgram("SorvanAD"), &simulator)) << "no simulator window";
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  children_.EndAll();
+  kill(static_cast<pid_t>(simulator.pid), SIGKILL);
+  ASSERT_TRUE(td::WaitUntil([&] { return !DesktopProcessAlive(simulator.pid); }, 20000));
+  DesktopReset();
+  // The screen run starts from the files the design had before its first
+  // run: the simulator's, and the viewer's display file that the headless
+  // viewer left, are gone.
+  for (const char* ext : {"dat", "out", "prb"})
+    std::filesystem::remove(dir_.host(std::string("work/designs/rcfilter.") + ext));
+  unsetenv("KSTV_ZOVAD_CAPTURE");
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  // The hub and what it starts (the simulator, the viewer) show on the
+  // display too.
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(children_, x,
+                                              {"/i", dir_.win("windows/kstv.ini"), dir_.win("work/designs/rcfilter.sch")}),
+            0);
+  const std::string frameTitle = "Kestrava Tornvik - [rcfilter.sch]";
+  ASSERT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "drevna's frame did not reach the screen";
+
+  // F11 in the frame. A key sent before the frame takes input is lost: it is
+  // sent again while the run has not begun (the simulator writes its output
+  // file first) and no viewer shows. The viewer's analysis question takes
+  // the test's answer here too (KSTV_ZOVAD_ANALYSIS, passed on by the hub).
+  unsigned long viewer = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  bool pressed = false;
+  while (viewer == 0 && std::chrono::steady_clock::now() < until) {
+    if (!pressed || !dir_.exists("work/designs/rcfilter.out")) {
+      const unsigned long frame = drevna_on_display::FindXWindow(xdotool, frameTitle);
+      if (frame != 0) {
+        drevna_on_display::Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+        drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+        pressed = true;
+      }
+    }
+    td::WaitUntil([&] { return (viewer = drevna_on_display::FindXWindow(xdotool, "Kestrava Zovad")) != 0; }, 20000);
+  }
+  ASSERT_NE(viewer, 0u) << "no window \"Kestrava Zovad\" after F11";
+
+  // The viewer's client area (what the headless run saved) inside its
+  // window, as the traces come and painting catches up on a loaded machine.
+  std::string dump;
+  int differing = 0, left = 0, top = 0, at = 0, atY = 0;
+  const bool same = td::WaitUntil(
+      [&] {
+        dump.clear();
+        return drevna_on_display::XWindowCorner(xdotool, viewer, &left, &top) &&
+               kstv::testing::DumpScreen(xwd, x, &dump) &&
+               kstv::testing::FindInDump(dump, want.pixels.data(), want.width, want.height, left, top, 80, &at, &atY,
+                                         &differing);
+      },
+      60000);
+  EXPECT_TRUE(same) << "the viewer's window does not show the headless capture (" << differing
+                    << " pixels differ at best)";
+  if (same) {
+    // The screen's pixels of the window, read back as an image: the traces
+    // are in its plot.
+    ImagePixels shown;
+    shown.width = want.width;
+    shown.height = want.height;
+    for (int py = 0; py < want.height; ++py)
+      for (int px = 0; px < want.width; ++px) {
+        unsigned rgb = 0;
+        kstv::testing::XwdPixel(dump, at + px, atY + py, &rgb);
+        shown.pixels.push_back(rgb);
+      }
+    ExpectTheMarkersTraces(shown);
+  }
+  children_.EndAll();
 }
 
 }  // namespace drevna_simulate_road_test
