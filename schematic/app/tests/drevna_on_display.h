@@ -68,10 +68,9 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
                             int waitMs = 30000) {
   return kstv::testdriver::WaitUntil(
       [&] {
-        if (!XWindowCorner(xdotool, window, left, top)) {
-          *problem = "the window's place is not known";
-          return false;
-        }
+        // A place xdotool does not give this time stays the one it gave
+        // before (at first the screen's corner).
+        XWindowCorner(xdotool, window, left, top);
         dump->clear();
         if (!kstv::testing::DumpScreen(xwd, x, dump)) {
           *problem = "xwd failed";

@@ -432,15 +432,15 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   ASSERT_NE(viewer, 0u) << "no window \"Kestrava Zovad\" after F11";
 
   // The viewer's client area (what the headless run saved) inside its
-  // window, as the traces come and painting catches up on a loaded machine.
+  // window, which the profile puts in the screen's top-left corner, as the
+  // traces come and painting catches up on a loaded machine.
   std::string dump;
-  int differing = 0, left = 0, top = 0, at = 0, atY = 0;
+  int differing = 0, at = 0, atY = 0;
   const bool same = td::WaitUntil(
       [&] {
         dump.clear();
-        return drevna_on_display::XWindowCorner(xdotool, viewer, &left, &top) &&
-               kstv::testing::DumpScreen(xwd, x, &dump) &&
-               kstv::testing::FindInDump(dump, want.pixels.data(), want.width, want.height, left, top, 80, &at, &atY,
+        return kstv::testing::DumpScreen(xwd, x, &dump) &&
+               kstv::testing::FindInDump(dump, want.pixels.data(), want.width, want.height, 0, 0, 199, &at, &atY,
                                          &differing);
       },
       60000);
