@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -131,6 +132,34 @@ bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb) {
   };
   *rgb = (channel(redMask) << 16) | (channel(greenMask) << 8) | channel(blueMask);
   return true;
+}
+
+bool FindInDump(const std::string& dump, const std::uint32_t* image, int width, int height, int fromX, int fromY,
+                int range, int* x, int* y, int* differing) {
+  int dumpW = 0, dumpH = 0;
+  *differing = width * height;
+  if (!XwdSize(dump, &dumpW, &dumpH) || width <= 0 || height <= 0) return false;
+  for (int oy = std::max(fromY, 0); oy <= fromY + range && oy + height <= dumpH; ++oy)
+    for (int ox = std::max(fromX, 0); ox <= fromX + range && ox + width <= dumpW; ++ox) {
+      unsigned rgb = 0;
+      // A quick look along the first row before the whole image.
+      bool row = true;
+      for (int px = 0; px < width && row; px += 7) row = XwdPixel(dump, ox + px, oy, &rgb) && rgb == (image[px] & 0xFFFFFF);
+      if (!row) continue;
+      int differ = 0;
+      for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px)
+          if (!XwdPixel(dump, ox + px, oy + py, &rgb) ||
+              rgb != (image[static_cast<std::size_t>(py) * width + px] & 0xFFFFFF))
+            ++differ;
+      *differing = std::min(*differing, differ);
+      if (differ == 0) {
+        *x = ox;
+        *y = oy;
+        return true;
+      }
+    }
+  return false;
 }
 
 bool DumpScreen(const std::string& xwd, const VirtualDisplay& display, std::string* dump) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ class VirtualDisplay {
 bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb);
 // The size of the dumped image; false when the dump cannot be read.
 bool XwdSize(const std::string& dump, int* width, int* height);
+
+// Where an image (width x height pixels, 0xRRGGBB in the low 24 bits, row
+// by row) shows whole in the dump with its top-left corner at most range
+// pixels right of and below (fromX, fromY): true with the corner in *x, *y.
+// Else false, and *differing holds the fewest pixels that differed at a
+// place whose first row looked the same (all of them when there was none).
+bool FindInDump(const std::string& dump, const std::uint32_t* image, int width, int height, int fromX, int fromY,
+                int range, int* x, int* y, int* differing);
 
 // The whole screen of the display dumped by xwd (a path) into *dump. xwd
 // reads every top-level window of a screen with several visuals apart, so a

@@ -65,6 +65,10 @@ int Clamp(long value, int low, int high) {
 // --- the data layer's questions ------------------------------------------------
 
 int AskAnalysisType(int kinds) {
+  // A playing command source answers through the dialog's replay; only the
+  // question put to the user takes the preset answer.
+  if (!CurrentCmdSource())
+    if (const int preset = PresetAnalysisAnswer(kinds)) return preset;
   CAnalysisTypeDlg dialog(kinds);
   return dialog.DoModal(nullptr);
 }
@@ -92,6 +96,14 @@ bool AskSectionList(const std::vector<std::string>& lines, std::vector<int>* cho
 }  // namespace
 
 // --- analysis type -----------------------------------------------------------------
+
+int PresetAnalysisAnswer(int mask) {
+  const char* word = std::getenv("KSTV_ZOVAD_ANALYSIS");
+  if (!word || !*word) return 0;
+  const int code = CmdButtonCodeOf(word);
+  if (code < kIdAC || code > kIdTransient) return 0;
+  return (mask & (1 << (code - kIdAC))) != 0 ? code : 0;
+}
 
 CAnalysisTypeDlg::CAnalysisTypeDlg(int mask_) : mask(mask_) { SetTemplate("DLGANTYP"); }
 

@@ -25,6 +25,13 @@ class CAnalysisTypeDlg : public CCmdDialog {
   int mask;
 };
 
+// The answer a test run gives the analysis question in place of the user
+// (a viewer started by another program has no test driver to press its
+// buttons): the environment variable KSTV_ZOVAD_ANALYSIS holds "AC", "DC"
+// or "Transient". The button code when the variable names a kind of the
+// mask, else 0 (the question is then shown).
+int PresetAnalysisAnswer(int mask);
+
 // Skip the sections whose node names differ (904) or not (905). It neither
 // reads nor writes command lines: while a command source plays the answer
 // is 0, which its caller takes as 905.

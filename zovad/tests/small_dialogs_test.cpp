@@ -5,6 +5,7 @@
 // values given ("%s %1d" of 25 is "25").
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,24 @@ TEST_F(SmallDialogs, AnalysisTypeEnablesThePresentKindsOnly) {
   Lines("view fit");
   CAnalysisTypeDlg outOfSync(5);
   EXPECT_EQ(outOfSync.DoModal(nullptr), 0);
+}
+
+// The test runs' answer to the analysis question: only a kind present in
+// the file, never another button word.
+TEST(AnalysisTypePreset, AnswersWithAKindOfTheMaskOnly) {
+  const struct {
+    const char* word;  // null: the variable unset
+    int mask, expected;
+  } cases[] = {
+      {nullptr, 5, 0},         {"Transient", 5, 903}, {"AC", 5, 901}, {"DC", 5, 0},
+      {"Transient", 1, 0},     {"OK", 7, 0},          {"", 7, 0},     {"Cancel", 7, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.word) setenv("KSTV_ZOVAD_ANALYSIS", c.word, 1);
+    else unsetenv("KSTV_ZOVAD_ANALYSIS");
+    EXPECT_EQ(PresetAnalysisAnswer(c.mask), c.expected) << (c.word ? c.word : "(unset)") << " mask " << c.mask;
+  }
+  unsetenv("KSTV_ZOVAD_ANALYSIS");
 }
 
 TEST_F(SmallDialogs, InconsistentSectionsAnswersItsButtonOrNothingOnReplay) {

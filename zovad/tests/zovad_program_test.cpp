@@ -338,32 +338,6 @@ TEST_F(ZovadProgram, ALoggedSessionReplaysFromItsLog) {
 }
 
 
-// Where the image lies in the screenshot (its top left within the first
-// 200 pixels each way), or false when it is not shown there whole.
-bool FindInDump(const std::string& dump, const ImagePixels& image, int* differing) {
-  int dumpW = 0, dumpH = 0;
-  if (!kstv::testing::XwdSize(dump, &dumpW, &dumpH)) return false;
-  *differing = image.width * image.height;
-  for (int oy = 0; oy < 200 && oy + image.height <= dumpH; ++oy)
-    for (int ox = 0; ox < 200 && ox + image.width <= dumpW; ++ox) {
-      unsigned rgb = 0;
-      // A quick look at the first row before the whole image.
-      bool row = true;
-      for (int x = 0; x < image.width && row; x += 7)
-        row = kstv::testing::XwdPixel(dump, ox + x, oy, &rgb) && rgb == (image.pixels[x] & 0xFFFFFF);
-      if (!row) continue;
-      int differ = 0;
-      for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-          if (!kstv::testing::XwdPixel(dump, ox + x, oy + y, &rgb) ||
-              rgb != (image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF))
-            ++differ;
-      if (differ < *differing) *differing = differ;
-      if (differ == 0) return true;
-    }
-  return false;
-}
-
 TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
   // The headless run first: it keeps the window's place in the profile, so
   // the run on the screen gets the same size.
@@ -404,7 +378,9 @@ TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
   while (!same && std::chrono::steady_clock::now() < until) {
     std::string dump;
     ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump));
-    same = FindInDump(dump, image, &differing);
+    int left = 0, top = 0;
+    same = kstv::testing::FindInDump(dump, image.pixels.data(), image.width, image.height, 0, 0, 199, &left, &top,
+                                     &differing);
     if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_TRUE(same) << "the screen does not show the headless capture (" << differing << " pixels differ at best)";

@@ -14,6 +14,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "platform/window/testdriver.h"
 
 namespace drevna_on_display {
 
@@ -48,6 +49,44 @@ inline bool XWindowCorner(const std::string& xdotool, unsigned long id, int* lef
     if (line.rfind("Y=", 0) == 0) y = (*top = std::atoi(line.c_str() + 2), true);
   }
   return x && y;
+}
+
+// The pixels of a window as a program draws it headless: the window with
+// its non-client area, row by row.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<unsigned> pixels;  // 0xRRGGBB
+};
+
+// Waits (at most waitMs) until the X window shows on the screen pixel for
+// pixel as want: true, with the last screen dump and the window's place;
+// else *problem says why. The compared area may lie at (dx, dy) inside the
+// window.
+inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
+                            const kstv::testing::VirtualDisplay& x, unsigned long window, const Capture& want,
+                            std::string* dump, int* left, int* top, std::string* problem, int dx = 0, int dy = 0,
+                            int waitMs = 30000) {
+  return kstv::testdriver::WaitUntil(
+      [&] {
+        // A place xdotool does not give this time stays the one it gave
+        // before (at first the screen's corner).
+        XWindowCorner(xdotool, window, left, top);
+        dump->clear();
+        if (!kstv::testing::DumpScreen(xwd, x, dump)) {
+          *problem = "xwd failed";
+          return false;
+        }
+        int differ = 0;
+        unsigned rgb = 0;
+        for (int py = 0; py < want.height; ++py)
+          for (int px = 0; px < want.width; ++px)
+            if (!kstv::testing::XwdPixel(*dump, *left + dx + px, *top + dy + py, &rgb) ||
+                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
+              ++differ;
+        *problem = std::to_string(differ) + " pixels differ from the headless capture";
+        return differ == 0;
+      },
+      waitMs);
 }
 
 // Starts build/bin/drevna with the words after its name on display x

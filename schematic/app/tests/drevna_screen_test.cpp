@@ -42,8 +42,10 @@ namespace {
 namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
+using drevna_on_display::Capture;
 using drevna_on_display::FindXWindow;
 using drevna_on_display::Output;
+using drevna_on_display::ShowsAsCaptured;
 using drevna_on_display::XWindowCorner;
 
 // dir's desktop made current, with an empty program section in its suite
@@ -349,11 +351,6 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
 
 // The pixels of a window as the program draws it headless: the window
 // with its non-client area, row by row.
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<unsigned> pixels;  // 0xRRGGBB
-};
-
 Capture CaptureWindow(HWND window) {
   Capture c;
   RECT r{};
@@ -409,38 +406,6 @@ unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& fram
     td::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
   }
   return shown;
-}
-
-// Waits until window shows on the screen pixel for pixel as want: true,
-// with the last screen dump and the window's place; else *problem says why.
-// The compared area may lie at (dx, dy) inside the window.
-bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd, const kstv::testing::VirtualDisplay& x,
-                     unsigned long window, const Capture& want, std::string* dump, int* left, int* top,
-                     std::string* problem, int dx = 0, int dy = 0) {
-  return td::WaitUntil(
-      [&] {
-        std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(window)}));
-        std::string line;
-        while (std::getline(shell, line)) {
-          if (line.rfind("X=", 0) == 0) *left = std::atoi(line.c_str() + 2);
-          if (line.rfind("Y=", 0) == 0) *top = std::atoi(line.c_str() + 2);
-        }
-        dump->clear();
-        if (!kstv::testing::DumpScreen(xwd, x, dump)) {
-          *problem = "xwd failed";
-          return false;
-        }
-        int differ = 0;
-        unsigned rgb = 0;
-        for (int py = 0; py < want.height; ++py)
-          for (int px = 0; px < want.width; ++px)
-            if (!kstv::testing::XwdPixel(*dump, *left + dx + px, *top + dy + py, &rgb) ||
-                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
-              ++differ;
-        *problem = std::to_string(differ) + " pixels differ from the headless capture";
-        return differ == 0;
-      },
-      30000);
 }
 
 // The program started on the demo design on a 1024x768 virtual display x,

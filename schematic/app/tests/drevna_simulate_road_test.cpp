@@ -14,21 +14,28 @@
 //   is "results", and V(OUT) read from the data file by the independent
 //   reader datread.py at t = RC, 2RC and 5RC (R 1k, C 1u: RC = 1 ms, a 0 to
 //   1 V step at t = 0) equals 1 - e^(-t/RC) within 0.5 %;
-// - the viewer is started, by its default command, when the run ends.
-// The disabled case goes on where the road stops today: the viewer should
-// hold the data file at the hub and, closed through the hub, save its
-// window (KSTV_ZOVAD_CAPTURE) with the first trace colour as a level line
-// (V(IN), the step held at 1 V for the whole run) and the second as a curve
-// rising over many rows to that level (V(OUT)), the two markers' traces in
-// page order.
+// - the viewer is started, by its default command, when the run ends;
+// - the viewer holds the data file at the hub and, closed through the hub,
+//   saves its window (KSTV_ZOVAD_CAPTURE) with the two markers' traces: one
+//   trace colour a level line (V(IN), the step held at 1 V for the whole
+//   run), the other a curve rising over many rows to that level (V(OUT)).
+//   The design runs an AC sweep too, so the
+//   viewer asks which analysis to show; the test's answer is Transient
+//   (KSTV_ZOVAD_ANALYSIS);
+// - on a virtual X display, F11 pressed by xdotool in the drevna program
+//   brings up the viewer, whose window xwd finds showing the headless
+//   capture pixel for pixel, the two trace colours in its plot.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,11 +48,13 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -117,6 +126,12 @@ std::map<double, double> TransientOut(const std::string& dataFile, std::string* 
 }
 
 // The value at t by straight lines between the samples either side.
+bool ReadPng(const std::string& path, ImagePixels* image) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !bytes.empty() && DecodePng(bytes.data(), bytes.size(), image);
+}
+
 double At(const std::map<double, double>& samples, double t) {
   auto after = samples.lower_bound(t);
   if (after == samples.end()) return std::nan("");
@@ -127,15 +142,36 @@ double At(const std::map<double, double>& samples, double t) {
 
 struct ColourExtent {
   int pixels = 0, top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+  int topRowPixels = 0;   // pixels of the colour in its top row
   std::vector<int> rows;  // distinct rows holding the colour
 };
 
+// The rows of the plot window: those that are black (the plot's background)
+// for more than half their width; the toolbar and status bar above and
+// below are grey, and the toolbar's trace button shows a trace colour too.
+void PlotRows(const ImagePixels& image, int* first, int* last) {
+  *first = image.height;
+  *last = -1;
+  for (int y = 0; y < image.height; ++y) {
+    int black = 0;
+    for (int x = 0; x < image.width; ++x)
+      if ((image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF) == 0) ++black;
+    if (black * 2 > image.width) {
+      *first = std::min(*first, y);
+      *last = y;
+    }
+  }
+}
+
+// Where the suite colour name shows in the plot window.
 ColourExtent FindColour(const ImagePixels& image, const char* name) {
   int r = 0, g = 0, b = 0;
   LookupSuiteColor(name, &r, &g, &b, nullptr);
   const std::uint32_t want = (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
+  int first = 0, last = -1;
+  PlotRows(image, &first, &last);
   ColourExtent e;
-  for (int y = 0; y < image.height; ++y)
+  for (int y = first; y <= last; ++y)
     for (int x = 0; x < image.width; ++x)
       if ((image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF) == want) {
         ++e.pixels;
@@ -144,6 +180,7 @@ ColourExtent FindColour(const ImagePixels& image, const char* name) {
         e.left = std::min(e.left, x);
         e.right = std::max(e.right, x);
         if (std::find(e.rows.begin(), e.rows.end(), y) == e.rows.end()) e.rows.push_back(y);
+        if (y == e.top) ++e.topRowPixels;
       }
   return e;
 }
@@ -157,9 +194,15 @@ class DrevnaSimulateRoad : public ::testing::Test {
     // The viewer, started by the hub, inherits this: it saves its window
     // there as it closes.
     setenv("KSTV_ZOVAD_CAPTURE", dir_.host("work/zovad.png").c_str(), 1);
+    // The data file holds the AC sweep and the transient run: the viewer
+    // asks the user which to show once the editor's open text has played
+    // out; the test's user answers Transient.
+    setenv("KSTV_ZOVAD_ANALYSIS", "Transient", 1);
     unsetenv("PARENT");
     DesktopReset();
-    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\n");
+    // The explanation before the first bias display is not shown: on a
+    // screen nobody would answer it.
+    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\nWarnSimulationDataBackAnnotate=OFF\n");
     for (const char* design : {"rcfilter.sch"})
       dir_.write(std::string("work/designs/") + design, ReadSourceFile(std::string("examples/designs/") + design));
     for (const char* library : {"sim.slb", "marker.slb"})
@@ -173,7 +216,9 @@ class DrevnaSimulateRoad : public ::testing::Test {
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_ZOVAD_CAPTURE");
+    unsetenv("KSTV_ZOVAD_ANALYSIS");
     unsetenv("KSTV_DESKTOP");
+    unsetenv("DISPLAY");
   }
 
   // Sends the program the close request and waits (bounded) until it has
@@ -248,6 +293,47 @@ class DrevnaSimulateRoad : public ::testing::Test {
         << "the viewer was not started";
   }
 
+  // Waits (bounded) until the viewer holds the data file and has done with
+  // the editor's open text, and then until the editor has answered its
+  // "OKtoAddTraces": the viewer sends that while it plays the text, so once
+  // it waits for input again the request is in this process's queue, and
+  // what the editor sends on it reaches the viewer before anything sent
+  // later (the hub hands a sender's messages on in order).
+  void WaitForTheTraces() {
+    const std::string dat = dir_.win("work/designs/rcfilter.dat");
+    DesktopWindowInfo viewerWindow;
+    ASSERT_TRUE(DesktopGetWindow(viewer_, &viewerWindow)) << "the viewer has no window";
+    EXPECT_TRUE(td::WaitUntil(
+        [&] {
+          BOOL isFree = TRUE;
+          DWORD holder = 0;
+          IpcQueryFileHolder(dat.c_str(), 1, &isFree, &holder);
+          return !isFree && holder == viewer_ && DesktopIsIdle(viewerWindow.pid);
+        },
+        60000))
+        << "the viewer does not hold " << dat;
+    td::RunUntilIdle();
+  }
+
+  // The viewer's window as it was saved. The editor sends the markers'
+  // traces in page order as one "!" list (IN!OUT), which the viewer adds
+  // from the last expression to the first: the first trace colour is
+  // V(OUT), rising from the bottom of the plot over many rows to 1 V; the
+  // second V(IN), the 1 V step held for the whole run (a level line along
+  // the top of the plot, the step's edge at its left end).
+  static void ExpectTheMarkersTraces(const ImagePixels& image) {
+    const ColourExtent outTrace = FindColour(image, kSuiteTraceColorDefaults[0]);
+    const ColourExtent in = FindColour(image, kSuiteTraceColorDefaults[1]);
+    ASSERT_GT(outTrace.pixels, 50) << "no first trace (V(OUT)) in the plot";
+    ASSERT_GT(in.pixels, 50) << "no second trace (V(IN)) in the plot";
+    EXPECT_GT(in.topRowPixels, (in.right - in.left) * 9 / 10) << "V(IN) is not a level line";
+    EXPECT_GT(outTrace.bottom - outTrace.top, 50) << "V(OUT) does not rise";
+    EXPECT_GT(outTrace.rows.size(), 50u) << "V(OUT) is not a curve";
+    EXPECT_LE(std::abs(outTrace.top - in.top), 6) << "V(OUT) does not reach the level of V(IN)";
+    EXPECT_LE(std::abs(outTrace.left - in.left), 6) << "the traces do not start together";
+    EXPECT_GT(outTrace.right - outTrace.left, (in.right - in.left) * 9 / 10);
+  }
+
   kstv::testing::TestDir dir_;
   kstv::testing::ChildProcesses children_;
   CDrevnaApp* app_ = nullptr;
@@ -258,48 +344,123 @@ TEST_F(DrevnaSimulateRoad, F11NetlistsAndSimulatesTheDesignAndStartsTheViewer) {
   RunRoadToTheViewer();
 }
 
-// Where the road stops: the design runs both an AC sweep and a transient
-// run, so the data file holds two analyses and the viewer's open asks which
-// one to show ("Analysis Type"). The editor's "File Open" text answers
-// nothing after "OK"; headless, the question's default button leaves it
-// open with nothing chosen and it ends with Cancel. The viewer then holds
-// no file, answers no "OKtoAddTraces" and gets no traces. Run with
-// --gtest_also_run_disabled_tests.
-TEST_F(DrevnaSimulateRoad, DISABLED_TheViewerOpensTheDataAndShowsTheMarkersTraces) {
+// The viewer's side of the road: it holds the data file, the transient
+// run chosen (the file also holds the AC sweep), answers "OKtoAddTraces";
+// the editor sends it the two markers' traces, and its window, saved as it
+// closes, shows them.
+TEST_F(DrevnaSimulateRoad, TheViewerOpensTheDataAndShowsTheMarkersTraces) {
   RunRoadToTheViewer();
   if (HasFatalFailure()) return;
-  const DWORD viewer = viewer_;
-  const std::string dat = dir_.win("work/designs/rcfilter.dat");
-  // The viewer was started on the data file and holds it.
-  EXPECT_TRUE(td::WaitUntil(
-      [&] {
-        BOOL isFree = TRUE;
-        DWORD holder = 0;
-        IpcQueryFileHolder(dat.c_str(), 1, &isFree, &holder);
-        return !isFree && holder == viewer;
-      },
-      60000))
-      << "the viewer does not hold " << dat;
-  // The viewer's answer brings the markers' traces: the editor hears it
-  // while waiting; then the viewer is closed and its window read.
-  td::WaitUntil([] { return false; }, 3000);
+  ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());
   ASSERT_TRUE(EndProgram("Zovad")) << "the viewer did not end on the close request";
   ImagePixels image;
-  {
-    std::ifstream in(dir_.host("work/zovad.png"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(!bytes.empty() && DecodePng(bytes.data(), bytes.size(), &image)) << "the viewer saved no window";
+  ASSERT_TRUE(ReadPng(dir_.host("work/zovad.png"), &image)) << "the viewer saved no window";
+  ExpectTheMarkersTraces(image);
+}
+
+// The same road on a virtual X display: the hub and drevna run there as
+// programs of their own, xdotool presses F11 in drevna's frame, and the
+// viewer the hub starts shows its window on the screen pixel for pixel as it
+// saved it headless (the headless road runs first, on the same desktop and
+// profile, so the viewer's window gets the same place and size), trace
+// colours in its plot.
+TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  RunRoadToTheViewer();
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());
+  ASSERT_TRUE(EndProgram("Zovad")) << "the viewer did not end on the close request";
+  ImagePixels want;
+  ASSERT_TRUE(ReadPng(dir_.host("work/zovad.png"), &want)) << "the viewer saved no window";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheMarkersTraces(want));
+  // The simulator of the headless run stays up for more jobs: it is ended
+  // with the hub (a simulator left over would take the screen run's job).
+  DesktopWindowInfo simulator;
+  ASSERT_TRUE(DesktopGetWindow(IpcFindProgram("SorvanAD"), &simulator)) << "no simulator window";
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  children_.EndAll();
+  kill(static_cast<pid_t>(simulator.pid), SIGKILL);
+  ASSERT_TRUE(td::WaitUntil([&] { return !DesktopProcessAlive(simulator.pid); }, 20000));
+  DesktopReset();
+  // The screen run starts from the files the design had before its first
+  // run: the simulator's, and the viewer's display file that the headless
+  // viewer left, are gone.
+  for (const char* ext : {"dat", "out", "prb"})
+    std::filesystem::remove(dir_.host(std::string("work/designs/rcfilter.") + ext));
+  unsetenv("KSTV_ZOVAD_CAPTURE");
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  // The hub and what it starts (the simulator, the viewer) show on the
+  // display too.
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(children_, x,
+                                              {"/i", dir_.win("windows/kstv.ini"), dir_.win("work/designs/rcfilter.sch")}),
+            0);
+  const std::string frameTitle = "Kestrava Tornvik - [rcfilter.sch]";
+  ASSERT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "drevna's frame did not reach the screen";
+
+  // F11 in the frame. A key sent before the frame takes input is lost: it is
+  // sent again while the run has not begun (the simulator writes its output
+  // file first) and no viewer shows. The viewer's analysis question takes
+  // the test's answer here too (KSTV_ZOVAD_ANALYSIS, passed on by the hub).
+  unsigned long viewer = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  bool pressed = false;
+  while (viewer == 0 && std::chrono::steady_clock::now() < until) {
+    if (!pressed || !dir_.exists("work/designs/rcfilter.out")) {
+      const unsigned long frame = drevna_on_display::FindXWindow(xdotool, frameTitle);
+      if (frame != 0) {
+        drevna_on_display::Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+        drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+        pressed = true;
+      }
+    }
+    td::WaitUntil([&] { return (viewer = drevna_on_display::FindXWindow(xdotool, "Kestrava Zovad")) != 0; }, 20000);
   }
-  const ColourExtent in = FindColour(image, kSuiteTraceColorDefaults[0]);
-  const ColourExtent outTrace = FindColour(image, kSuiteTraceColorDefaults[1]);
-  ASSERT_GT(in.pixels, 50) << "no first trace in the plot";
-  ASSERT_GT(outTrace.pixels, 50) << "no second trace in the plot";
-  // V(IN) is level; V(OUT) climbs from the bottom of the plot to it and
-  // spans as much of the time axis.
-  EXPECT_LE(in.rows.size(), 6u) << "the first trace is not a level line";
-  EXPECT_GT(outTrace.bottom - outTrace.top, 50) << "the second trace does not rise";
-  EXPECT_LE(std::abs(outTrace.top - in.top), 6);
-  EXPECT_GT(outTrace.right - outTrace.left, (in.right - in.left) / 2);
+  ASSERT_NE(viewer, 0u) << "no window \"Kestrava Zovad\" after F11";
+
+  // The viewer's client area (what the headless run saved) inside its
+  // window, which the profile puts in the screen's top-left corner, as the
+  // traces come and painting catches up on a loaded machine.
+  std::string dump;
+  int differing = 0, at = 0, atY = 0;
+  const bool same = td::WaitUntil(
+      [&] {
+        dump.clear();
+        return kstv::testing::DumpScreen(xwd, x, &dump) &&
+               kstv::testing::FindInDump(dump, want.pixels.data(), want.width, want.height, 0, 0, 199, &at, &atY,
+                                         &differing);
+      },
+      60000);
+  EXPECT_TRUE(same) << "the viewer's window does not show the headless capture (" << differing
+                    << " pixels differ at best)";
+  if (same) {
+    // The screen's pixels of the window, read back as an image: the traces
+    // are in its plot.
+    ImagePixels shown;
+    shown.width = want.width;
+    shown.height = want.height;
+    for (int py = 0; py < want.height; ++py)
+      for (int px = 0; px < want.width; ++px) {
+        unsigned rgb = 0;
+        kstv::testing::XwdPixel(dump, at + px, atY + py, &rgb);
+        shown.pixels.push_back(rgb);
+      }
+    ExpectTheMarkersTraces(shown);
+  }
+  children_.EndAll();
 }
 
 }  // namespace drevna_simulate_road_test

@@ -267,8 +267,9 @@ TEST_F(PageTool, TheSimulationExamplesOpenCleanAndTheRcFilterJoinsItsPinsAsDrawn
     EXPECT_EQ(out, StoredBlock(design, 1));
   }
   // The junction ends the independent reader finds, joined into groups: as
-  // drawn, the source's + pin and R1's pin 1 (net IN), R1's pin 2 and C1's
-  // pin 1 (net OUT), and each ground symbol with the pin below it.
+  // drawn, the source's + pin, R1's pin 1 and the first voltage marker's pin
+  // (net IN), R1's pin 2, C1's pin 1 and the second marker's pin (net OUT),
+  // and each ground symbol with the pin below it.
   std::map<std::string, std::string> parent;
   auto find = [&](std::string e) {
     while (parent.count(e) && parent[e] != e) e = parent[e];
@@ -289,7 +290,10 @@ TEST_F(PageTool, TheSimulationExamplesOpenCleanAndTheRcFilterJoinsItsPinsAsDrawn
   std::set<std::set<std::string>> found;
   for (const auto& [root, ends] : groups) found.insert(ends);
   EXPECT_EQ(found, (std::set<std::set<std::string>>{
-                       {"p:1:+", "p:2:1"}, {"p:2:2", "p:3:1"}, {"p:1:-", "s:10"}, {"p:3:2", "s:11"}}));
+                       {"p:1:+", "p:2:1", "p:20:1"},
+                       {"p:2:2", "p:3:1", "p:21:1"},
+                       {"p:1:-", "s:10"},
+                       {"p:3:2", "s:11"}}));
 }
 
 }  // namespace page_tool_test
