@@ -261,9 +261,9 @@ Spans Subtract(const Spans& s, const std::vector<OutlinePixel>& sortedPixels) {
 }
 
 void DedupeOutline(std::vector<OutlinePixel>& px) {
-  std::stable_sort(px.begin(), px.end(), [](const OutlinePixel& a, const OutlinePixel& b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-  });
+  const auto before = [](const OutlinePixel& a, const OutlinePixel& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  // Most figures make their outline row by row already in order.
+  if (!std::is_sorted(px.begin(), px.end(), before)) std::stable_sort(px.begin(), px.end(), before);
   auto last = std::unique(px.begin(), px.end(), [](const OutlinePixel& a, const OutlinePixel& b) {
     return a.x == b.x && a.y == b.y;
   });
