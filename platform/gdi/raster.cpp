@@ -383,7 +383,11 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
 
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
   if (rop2 == 13) {
-    for (const Span& sp : spans) ForSpan(st, sp.y, sp.x0, sp.x1, [&](int, int, Pixel& d) { d = color; });
+    const Pixel value = color;
+    for (const Span& sp : spans)
+      ForSpanRuns(st, sp.y, sp.x0, sp.x1, [value](Pixel* run, int n) {
+        for (int i = 0; i < n; ++i) run[i] = value;
+      });
     return;
   }
   for (const Span& sp : spans)
@@ -393,6 +397,15 @@ void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int r
 void PaintOutline(const DrawState& st, const std::vector<OutlinePixel>& px, Pixel penColor) {
   Pixel bk = TargetPixel(st, st.bkColor);
   bool opaque = st.bkMode != 1;
+  if (st.rop2 == 13) {  // R2_COPYPEN: the ink itself
+    const Pixel on = penColor & kRgbMask, off = bk & kRgbMask;
+    for (const OutlinePixel& p : px) {
+      if (!p.on && !opaque) continue;
+      if (!InClip(st, p.x, p.y)) continue;
+      st.surface.Row(p.y)[p.x] = p.on ? on : off;
+    }
+    return;
+  }
   for (const OutlinePixel& p : px) {
     if (!p.on && !opaque) continue;
     if (!InClip(st, p.x, p.y)) continue;

@@ -60,6 +60,29 @@ void ForSpan(const DrawState& st, int y, int x0, int x1, F&& f) {
   }
 }
 
+// Calls f(Pixel* first, int count) for each run of pixels of [x0,x1) on row
+// y that the clip lets through, left to right as ForSpan visits them.
+template <class F>
+void ForSpanRuns(const DrawState& st, int y, int x0, int x1, F&& f) {
+  const Surface& s = st.surface;
+  if (y < 0 || y >= s.height) return;
+  if (x0 < 0) x0 = 0;
+  if (x1 > s.width) x1 = s.width;
+  if (x0 >= x1) return;
+  Pixel* row = s.Row(y);
+  if (st.clip.all) {
+    f(row + x0, x1 - x0);
+    return;
+  }
+  for (std::size_t i = 0; i < st.clip.count; ++i) {
+    const RECT& r = st.clip.rects[i];
+    if (y < r.top || y >= r.bottom) continue;
+    int a = x0 > r.left ? x0 : r.left;
+    int b = x1 < r.right ? x1 : r.right;
+    if (a < b) f(row + a, b - a);
+  }
+}
+
 // What a brush puts at a pixel: `write` false leaves the pixel alone
 // (transparent hatch gaps, null brush).
 class BrushInk {
