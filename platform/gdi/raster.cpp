@@ -728,14 +728,14 @@ void DrawFigure(const DrawState& st, const Pen& pen, const Brush& brush, Spans f
   Normalize(fill);
   Pixel color = TargetPixel(st, pen.color);
   if (!stroke.empty()) {
-    PaintSpansBrush(st, SubtractSpans(fill, stroke), brush, st.rop2);
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, SubtractSpans(fill, stroke), brush, st.rop2);
     PaintSpansColor(st, stroke, color, st.rop2);
     return;
   }
   // Sorting keeps the first visit of a pixel, so a dashed outline keeps the
   // dash phase of the order it was drawn in.
   DedupeOutline(outline);
-  PaintSpansBrush(st, Subtract(fill, outline), brush, st.rop2);
+  if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, Subtract(fill, outline), brush, st.rop2);
   PaintOutline(st, outline, color);
 }
 

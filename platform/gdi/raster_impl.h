@@ -137,6 +137,7 @@ class RoundRectShape {
   RoundRectShape(int l, int t, int r, int b, int ew, int eh);
   RowRange At(int y) const;
   int Top() const { return t_; }
+  int Width() const { return r_ > l_ ? r_ - l_ : 0; }
   int Bottom() const { return b_; }
   bool Empty() const { return l_ >= r_ || t_ >= b_; }
 

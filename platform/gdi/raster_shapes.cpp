@@ -169,6 +169,12 @@ void ShapeOutlineRow(int y, const RowRange& row, const RowRange& up, const RowRa
 void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, std::vector<OutlinePixel>& outline,
                   Spans& interior) {
   if (y0 >= y1) return;
+  // Room for the usual outline: both ends of every row and the top and
+  // bottom rows across the drawable columns.
+  const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+  const std::size_t columns = static_cast<std::size_t>(std::max<LONG>(0, bounds.right - bounds.left + 1));
+  outline.reserve(outline.size() + 2 * rows + 2 * std::min(columns, static_cast<std::size_t>(s.Width())) + 4);
+  interior.reserve(interior.size() + rows);
   // Each row is worked out once: it is the row below one row and above the
   // next.
   RowRange up = s.At(y0 - 1), row = s.At(y0);
