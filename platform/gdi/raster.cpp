@@ -100,9 +100,18 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
   // is at most den in size, so q moves by at most one.
   if (iFirst > iLast) return;
   std::int64_t den = 2 * n;
-  __int128 n0 = 2 * static_cast<__int128>(iFirst) * dMinor - n;
-  std::int64_t q = CeilDiv128(n0, den);
-  std::int64_t r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
+  std::int64_t q = 0, r = 0;
+  constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+  if (iFirst < kSmall && dMinor < kSmall && -dMinor < kSmall && n < kSmall) {
+    // The same start in 64 bits: every product stays below 2^62.
+    const std::int64_t n0 = 2 * iFirst * dMinor - n;
+    q = CeilDiv(n0, den);
+    r = q * den - n0;
+  } else {
+    __int128 n0 = 2 * static_cast<__int128>(iFirst) * dMinor - n;
+    q = CeilDiv128(n0, den);
+    r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
+  }
   std::int64_t stepN = 2 * dMinor;
   for (std::int64_t i = iFirst; i <= iLast; ++i) {
     std::int64_t minor = minor0 + q;
