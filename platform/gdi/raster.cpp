@@ -926,6 +926,20 @@ void DrawMonoMask(const DrawState& st, int x, int y, const MonoMask& mask, DWORD
     return;
   Pixel f = TargetPixel(st, fg);
   Pixel b = TargetPixel(st, bg);
+  if (rop2 == 13) {  // R2_COPYPEN: the colours themselves
+    const Pixel fm = f & kRgbMask, bm = b & kRgbMask;
+    for (int row = 0; row < mask.height; ++row) {
+      const std::uint8_t* bits = mask.bits + static_cast<std::ptrdiff_t>(row) * mask.pitch;
+      ForSpan(st, y + row, x, x + mask.width, [&](int px, int, Pixel& d) {
+        int col = px - x;
+        if ((bits[col >> 3] >> (7 - (col & 7))) & 1)
+          d = fm;
+        else if (opaque)
+          d = bm;
+      });
+    }
+    return;
+  }
   for (int row = 0; row < mask.height; ++row) {
     const std::uint8_t* bits = mask.bits + static_cast<std::ptrdiff_t>(row) * mask.pitch;
     ForSpan(st, y + row, x, x + mask.width, [&](int px, int, Pixel& d) {
