@@ -2,16 +2,26 @@
 // Reading a bias-point result file of 100,000 records into its table: node
 // voltages "N1".."N80000", pin currents "X<i>.R1:1" and digital levels, the
 // bytes made here little-endian field by field, as the simulator writes
-// them.
-// Target: one read under 50 ms.
+// them. Then the values of such a table shown on a page of 5,000 labelled
+// wires, each net's node found through the design's alias table, as the
+// page does after a simulation (the table freshly read each time, so every
+// text shown is written then).
+// Targets: one read under 50 ms; one showing under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "schematic/flow/bias_point_results.h"
+#include "schematic/netlist/alias_table.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/wire.h"
 
 namespace {
 
@@ -66,6 +76,53 @@ void BM_ReadBiasPointFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadBiasPointFile)->Unit(benchmark::kMillisecond);
+
+constexpr int kWires = 5000;
+
+// Wire i: a segment on row i labelled "W<i>", the net of node "N<5i>" (a
+// voltage of the file above).
+CWireSeg* LabelledWire(int i) {
+  auto* wire = new CWireSeg;
+  wire->SetId(static_cast<unsigned long>(i + 1), nullptr);
+  CSchPoint a(0, 10 * i);
+  auto* segment = new CWireConnPoint(&a);
+  segment->SetEnd(CSchPoint(50, 10 * i));
+  Append(segment->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, ("W" + std::to_string(i)).c_str(), 13));
+  wire->AddSegment(segment);
+  return wire;
+}
+
+void BM_ShowBiasValuesOnPage(benchmark::State& state) {
+  const std::vector<unsigned char> file = MakeFile();
+  TestSchematic design;
+  CSchPage page{&design, nullptr};
+  AddTestPage(&design, &page);
+  std::string aliases;
+  for (int i = 0; i < kWires; ++i) aliases += "_    _(W" + std::to_string(i) + "=N" + std::to_string(5 * i) + ")\n";
+  design.aliasTable->AddLines(aliases.c_str());
+  for (int i = 0; i < kWires; ++i) page.GetWireList()->AddTail(LabelledWire(i));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = std::make_unique<CBiasPointResults>(4);
+    table->read = table->Read(file.data(), file.size());
+    state.ResumeTiming();
+    page.ShowBiasValues(table.get());
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+  }
+  // Every wire shows its node's voltage.
+  int shown = 0;
+  CObjFilterIter wires(page.GetWireList(), 1);
+  for (CSchObject* o = wires.First(); o; o = wires.Next()) {
+    CAttribute* v = FindAttrByName(static_cast<CNetObject*>(o)->GetAttributes(), "V", 0);
+    if (v && v->IsProtected()) ++shown;
+  }
+  if (shown != kWires) state.SkipWithError("not every wire shows its value");
+  state.counters["wires"] = shown;
+  page.Clear();
+}
+BENCHMARK(BM_ShowBiasValuesOnPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,7 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
+#include <string>
+#include <tuple>
 
 #include "platform/gdi/gdiinternal.h"
 #include "platform/gdi/textinternal.h"
@@ -106,12 +107,34 @@ constexpr BundledFamily kBundledFamilies[] = {
      {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"}},
 };
 
+// What a realized font is made from: the face chosen, the style, the device
+// size and angle, the resolution and the character set it reports.
+struct RealizedKey {
+  std::string family;
+  std::string reported;
+  bool bold;
+  bool italic;
+  LONG height;
+  LONG width;
+  int escapement;
+  bool underline;
+  bool strikeOut;
+  int dpi;
+  LONG weight;
+  BYTE charSet;
+  auto Tied() const {
+    return std::tie(family, reported, bold, italic, height, width, escapement, underline, strikeOut, dpi, weight,
+                    charSet);
+  }
+  bool operator<(const RealizedKey& other) const { return Tied() < other.Tied(); }
+};
+
 struct Library {
   FT_Library ft = nullptr;
   bool fcTried = false;
   bool fcReady = false;
   std::map<std::string, std::shared_ptr<FontFile>> files;  // family|bold|italic
-  std::map<std::string, std::weak_ptr<RealizedFont>> realized;
+  std::map<RealizedKey, std::weak_ptr<RealizedFont>> realized;
   std::vector<std::shared_ptr<RealizedFont>> recent;  // keeps the last few alive
   Library() {
     if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
@@ -353,11 +376,10 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
   int esc = static_cast<int>(lf.lfEscapement % 3600);
   if (esc < 0) esc += 3600;
 
-  std::ostringstream key;
-  key << choice.family << '|' << choice.reported << '|' << bold << italic << '|' << lf.lfHeight << '|'
-      << lf.lfWidth << '|' << esc << '|' << (lf.lfUnderline != 0) << (lf.lfStrikeOut != 0) << '|' << dpi
-      << '|' << lf.lfWeight;
-  auto found = lib.realized.find(key.str());
+  const BYTE charSet = (lf.lfCharSet == SYMBOL_CHARSET || lf.lfCharSet == OEM_CHARSET) ? lf.lfCharSet : ANSI_CHARSET;
+  const RealizedKey key{choice.family, choice.reported, bold, italic, lf.lfHeight, lf.lfWidth, esc,
+                        lf.lfUnderline != 0, lf.lfStrikeOut != 0, dpi, lf.lfWeight, charSet};
+  auto found = lib.realized.find(key);
   if (found != lib.realized.end()) {
     if (auto sp = found->second.lock()) return sp;
   }
@@ -427,7 +449,7 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
   // TMPF_FIXED_PITCH set means a variable-pitch font.
   tm.tmPitchAndFamily = static_cast<BYTE>(choice.family_bits | TMPF_TRUETYPE | TMPF_VECTOR |
                                           (choice.fixed ? 0 : TMPF_FIXED_PITCH));
-  tm.tmCharSet = (lf.lfCharSet == SYMBOL_CHARSET || lf.lfCharSet == OEM_CHARSET) ? lf.lfCharSet : ANSI_CHARSET;
+  tm.tmCharSet = charSet;
 
   rf->underline_ = lf.lfUnderline != 0;
   rf->strikeout_ = lf.lfStrikeOut != 0;
@@ -463,7 +485,7 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
     FT_Set_Transform(face, &rf->impl_->turn, nullptr);
   }
 
-  lib.realized[key.str()] = rf;
+  lib.realized[key] = rf;
   lib.recent.push_back(rf);
   if (lib.recent.size() > 32) lib.recent.erase(lib.recent.begin());
   if (lib.realized.size() > 256) {

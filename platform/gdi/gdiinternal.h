@@ -13,6 +13,10 @@
 
 namespace kstv::gdi {
 
+namespace text {
+struct FontMemo;  // text.cpp: the fonts a DC's text calls realized last
+}
+
 // --- the object table -------------------------------------------------------
 // Every handle (DCs included) stands for one GdiObject. Handles are numbers
 // that are never reused within a process, so a stale handle is found to be
@@ -244,6 +248,8 @@ class DcObject : public GdiObject {
   POINT winOrigin{0, 0};
   RECT winBounds{0, 0, 0, 0};
   std::vector<RECT> winVisible;
+  // The fonts this DC's text calls realized last (made by the first one).
+  std::shared_ptr<text::FontMemo> fontMemo;
 };
 
 // The DC of a handle, null (ERROR_INVALID_HANDLE) for anything else.

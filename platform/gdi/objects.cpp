@@ -16,6 +16,17 @@ struct Table {
   // Handle numbers start high so they never look like a system colour
   // index + 1 (which FillRect accepts as a brush) and are never reused.
   std::uintptr_t next = 0x10000;
+  // The objects found last, by the low bits of their handle: a drawing
+  // call looks up its DC and the objects selected in it each time, mostly
+  // the same few. A slot is emptied when its object goes; handles are never
+  // reused, so a filled slot is always its handle's object.
+  struct Recent {
+    std::uintptr_t id = 0;
+    GdiObject* object = nullptr;
+  };
+  static constexpr std::uintptr_t kRecentSlots = 64;
+  Recent recent[kRecentSlots];
+  Recent& RecentSlot(std::uintptr_t id) { return recent[id % kRecentSlots]; }
 };
 
 Table& TheTable() {
@@ -79,14 +90,21 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> obj) {
 GdiObject* FindObject(HGDIOBJ h) {
   if (h == nullptr) return nullptr;
   Table& t = TheTable();
-  auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(h));
-  return it == t.objects.end() ? nullptr : it->second.get();
+  const auto id = reinterpret_cast<std::uintptr_t>(h);
+  Table::Recent& slot = t.RecentSlot(id);
+  if (slot.id == id) return slot.object;
+  auto it = t.objects.find(id);
+  if (it == t.objects.end()) return nullptr;
+  slot = Table::Recent{id, it->second.get()};
+  return slot.object;
 }
 
 void RemoveObject(HGDIOBJ h) {
   Table& t = TheTable();
   auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(h));
   if (it == t.objects.end()) return;
+  Table::Recent& slot = t.RecentSlot(it->first);
+  if (slot.id == it->first) slot = Table::Recent{};
   // Take it out of the table before destroying it: a DC's destructor
   // releases the objects it holds, which may free more entries.
   std::unique_ptr<GdiObject> doomed = std::move(it->second);

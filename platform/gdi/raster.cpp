@@ -100,9 +100,18 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
   // is at most den in size, so q moves by at most one.
   if (iFirst > iLast) return;
   std::int64_t den = 2 * n;
-  __int128 n0 = 2 * static_cast<__int128>(iFirst) * dMinor - n;
-  std::int64_t q = CeilDiv128(n0, den);
-  std::int64_t r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
+  std::int64_t q = 0, r = 0;
+  constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+  if (iFirst < kSmall && dMinor < kSmall && -dMinor < kSmall && n < kSmall) {
+    // The same start in 64 bits: every product stays below 2^62.
+    const std::int64_t n0 = 2 * iFirst * dMinor - n;
+    q = CeilDiv(n0, den);
+    r = q * den - n0;
+  } else {
+    __int128 n0 = 2 * static_cast<__int128>(iFirst) * dMinor - n;
+    q = CeilDiv128(n0, den);
+    r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
+  }
   std::int64_t stepN = 2 * dMinor;
   for (std::int64_t i = iFirst; i <= iLast; ++i) {
     std::int64_t minor = minor0 + q;
@@ -261,9 +270,9 @@ Spans Subtract(const Spans& s, const std::vector<OutlinePixel>& sortedPixels) {
 }
 
 void DedupeOutline(std::vector<OutlinePixel>& px) {
-  std::stable_sort(px.begin(), px.end(), [](const OutlinePixel& a, const OutlinePixel& b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-  });
+  const auto before = [](const OutlinePixel& a, const OutlinePixel& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  // Most figures make their outline row by row already in order.
+  if (!std::is_sorted(px.begin(), px.end(), before)) std::stable_sort(px.begin(), px.end(), before);
   auto last = std::unique(px.begin(), px.end(), [](const OutlinePixel& a, const OutlinePixel& b) {
     return a.x == b.x && a.y == b.y;
   });
@@ -383,7 +392,12 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
 
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
   if (rop2 == 13) {
-    for (const Span& sp : spans) ForSpan(st, sp.y, sp.x0, sp.x1, [&](int, int, Pixel& d) { d = color; });
+    const Pixel value = color;
+    for (const Span& sp : spans)
+      ForSpanRuns(st, sp.y, sp.x0, sp.x1, [value](Pixel* row, int a, int b) {
+        const Pixel v = value;
+        for (int x = a; x < b; ++x) row[x] = v;
+      });
     return;
   }
   for (const Span& sp : spans)
@@ -393,6 +407,15 @@ void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int r
 void PaintOutline(const DrawState& st, const std::vector<OutlinePixel>& px, Pixel penColor) {
   Pixel bk = TargetPixel(st, st.bkColor);
   bool opaque = st.bkMode != 1;
+  if (st.rop2 == 13) {  // R2_COPYPEN: the ink itself
+    const Pixel on = penColor & kRgbMask, off = bk & kRgbMask;
+    for (const OutlinePixel& p : px) {
+      if (!p.on && !opaque) continue;
+      if (!InClip(st, p.x, p.y)) continue;
+      st.surface.Row(p.y)[p.x] = p.on ? on : off;
+    }
+    return;
+  }
   for (const OutlinePixel& p : px) {
     if (!p.on && !opaque) continue;
     if (!InClip(st, p.x, p.y)) continue;
@@ -714,14 +737,14 @@ void DrawFigure(const DrawState& st, const Pen& pen, const Brush& brush, Spans f
   Normalize(fill);
   Pixel color = TargetPixel(st, pen.color);
   if (!stroke.empty()) {
-    PaintSpansBrush(st, SubtractSpans(fill, stroke), brush, st.rop2);
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, SubtractSpans(fill, stroke), brush, st.rop2);
     PaintSpansColor(st, stroke, color, st.rop2);
     return;
   }
   // Sorting keeps the first visit of a pixel, so a dashed outline keeps the
   // dash phase of the order it was drawn in.
   DedupeOutline(outline);
-  PaintSpansBrush(st, Subtract(fill, outline), brush, st.rop2);
+  if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, Subtract(fill, outline), brush, st.rop2);
   PaintOutline(st, outline, color);
 }
 
@@ -903,6 +926,20 @@ void DrawMonoMask(const DrawState& st, int x, int y, const MonoMask& mask, DWORD
     return;
   Pixel f = TargetPixel(st, fg);
   Pixel b = TargetPixel(st, bg);
+  if (rop2 == 13) {  // R2_COPYPEN: the colours themselves
+    const Pixel fm = f & kRgbMask, bm = b & kRgbMask;
+    for (int row = 0; row < mask.height; ++row) {
+      const std::uint8_t* bits = mask.bits + static_cast<std::ptrdiff_t>(row) * mask.pitch;
+      ForSpan(st, y + row, x, x + mask.width, [&](int px, int, Pixel& d) {
+        int col = px - x;
+        if ((bits[col >> 3] >> (7 - (col & 7))) & 1)
+          d = fm;
+        else if (opaque)
+          d = bm;
+      });
+    }
+    return;
+  }
   for (int row = 0; row < mask.height; ++row) {
     const std::uint8_t* bits = mask.bits + static_cast<std::ptrdiff_t>(row) * mask.pitch;
     ForSpan(st, y + row, x, x + mask.width, [&](int px, int, Pixel& d) {

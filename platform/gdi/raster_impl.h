@@ -37,10 +37,10 @@ void DedupeOutline(std::vector<OutlinePixel>& px);
 RECT DrawBounds(const DrawState& st);
 bool InClip(const DrawState& st, int x, int y);
 
-// Calls f(x, y0..., Pixel& dst) for every pixel of [x0,x1) on row y that the
-// clip lets through.
+// Calls f(Pixel* row, int a, int b) for each run [a, b) of the pixels of
+// [x0,x1) on row y that the clip lets through, left to right.
 template <class F>
-void ForSpan(const DrawState& st, int y, int x0, int x1, F&& f) {
+void ForSpanRuns(const DrawState& st, int y, int x0, int x1, F&& f) {
   const Surface& s = st.surface;
   if (y < 0 || y >= s.height) return;
   if (x0 < 0) x0 = 0;
@@ -48,7 +48,7 @@ void ForSpan(const DrawState& st, int y, int x0, int x1, F&& f) {
   if (x0 >= x1) return;
   Pixel* row = s.Row(y);
   if (st.clip.all) {
-    for (int x = x0; x < x1; ++x) f(x, y, row[x]);
+    f(row, x0, x1);
     return;
   }
   for (std::size_t i = 0; i < st.clip.count; ++i) {
@@ -56,8 +56,17 @@ void ForSpan(const DrawState& st, int y, int x0, int x1, F&& f) {
     if (y < r.top || y >= r.bottom) continue;
     int a = x0 > r.left ? x0 : r.left;
     int b = x1 < r.right ? x1 : r.right;
-    for (int x = a; x < b; ++x) f(x, y, row[x]);
+    if (a < b) f(row, a, b);
   }
+}
+
+// Calls f(x, y, Pixel& dst) for every pixel of [x0,x1) on row y that the
+// clip lets through.
+template <class F>
+void ForSpan(const DrawState& st, int y, int x0, int x1, F&& f) {
+  ForSpanRuns(st, y, x0, x1, [&](Pixel* row, int a, int b) {
+    for (int x = a; x < b; ++x) f(x, y, row[x]);
+  });
 }
 
 // What a brush puts at a pixel: `write` false leaves the pixel alone
@@ -128,6 +137,7 @@ class RoundRectShape {
   RoundRectShape(int l, int t, int r, int b, int ew, int eh);
   RowRange At(int y) const;
   int Top() const { return t_; }
+  int Width() const { return r_ > l_ ? r_ - l_ : 0; }
   int Bottom() const { return b_; }
   bool Empty() const { return l_ >= r_ || t_ >= b_; }
 

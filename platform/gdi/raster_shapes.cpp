@@ -18,6 +18,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+std::int64_t ISqrt(std::int64_t v) {  // floor(sqrt(v)), v >= 0
+  if (v <= 0) return 0;
+  auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+  while (r > 0 && r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
 std::int64_t ISqrt(__int128 v) {  // floor(sqrt(v)), v >= 0
   if (v <= 0) return 0;
   auto r = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(v)));
@@ -40,6 +48,10 @@ void Order(int& a, int& b) {
 
 namespace impl {
 
+// Corner ellipses narrower and lower than this are worked out in 64-bit
+// integers (ew^2 * eh^2 < 2^60), larger ones in 128 bits.
+constexpr std::int64_t kSmallCorner = 1 << 15;
+
 RoundRectShape::RoundRectShape(int l, int t, int r, int b, int ew, int eh) : l_(l), t_(t), r_(r), b_(b) {
   ew_ = std::clamp(ew, 0, std::max(0, r - l));
   eh_ = std::clamp(eh, 0, std::max(0, b - t));
@@ -56,6 +68,17 @@ RowRange RoundRectShape::At(int y) const {
       // of ew-1; a pixel is in when (X2/ew)^2 + (Y2/eh)^2 <= 1.
       std::int64_t ew = ew_, eh = eh_;
       std::int64_t y2 = 2 * k - (eh - 1);
+      if (ew < kSmallCorner && eh < kSmallCorner) {
+        // The same sums in 64 bits: every term stays below 2^62.
+        std::int64_t rhs = ew * ew * (eh * eh - y2 * y2);
+        if (rhs < 0) return RowRange{1, 0};
+        std::int64_t m = ISqrt(rhs / (eh * eh));
+        while (m > 0 && m * m * eh * eh > rhs) --m;
+        if (((m - (ew - 1)) & 1) != 0) --m;
+        if (m < 0) return RowRange{1, 0};
+        inset = static_cast<int>(((ew - 1) - m) / 2);
+        return RowRange{l_ + inset, (r_ - 1) - inset};
+      }
       __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - y2 * y2);
       if (rhs < 0) return RowRange{1, 0};
       std::int64_t m = ISqrt(rhs / (eh * eh));
@@ -118,31 +141,48 @@ PenInset WideReach(const Pen& pen) {
   return PenInset{w / 2, (w - 1) / 2};
 }
 
+// One row of a shape's outline and interior, from the row's pixels and
+// those of the rows above and below it.
+void ShapeOutlineRow(int y, const RowRange& row, const RowRange& up, const RowRange& down, const RECT& bounds,
+                     std::vector<OutlinePixel>& outline, Spans& interior) {
+  int in0 = row.x0 + 1, in1 = row.x1 - 1;
+  if (up.Empty() || down.Empty()) {
+    in0 = 1;
+    in1 = 0;
+  } else {
+    in0 = std::max({in0, up.x0, down.x0});
+    in1 = std::min({in1, up.x1, down.x1});
+  }
+  int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
+  for (int x = lo; x <= hi; ++x) {
+    if (x >= in0 && x <= in1) {
+      x = in1;
+      continue;
+    }
+    outline.push_back(OutlinePixel{x, y, true});
+  }
+  if (in0 <= in1) interior.push_back(Span{y, in0, in1 + 1});
+}
+
 // The pixels of a shape between rows [y0, y1): outline (cosmetic) and the
 // interior inside it.
 void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, std::vector<OutlinePixel>& outline,
                   Spans& interior) {
+  if (y0 >= y1) return;
+  // Room for the usual outline: both ends of every row and the top and
+  // bottom rows across the drawable columns.
+  const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+  const std::size_t columns = static_cast<std::size_t>(std::max<LONG>(0, bounds.right - bounds.left + 1));
+  outline.reserve(outline.size() + 2 * rows + 2 * std::min(columns, static_cast<std::size_t>(s.Width())) + 4);
+  interior.reserve(interior.size() + rows);
+  // Each row is worked out once: it is the row below one row and above the
+  // next.
+  RowRange up = s.At(y0 - 1), row = s.At(y0);
   for (int y = y0; y < y1; ++y) {
-    RowRange row = s.At(y);
-    if (row.Empty()) continue;
-    RowRange up = s.At(y - 1), down = s.At(y + 1);
-    int in0 = row.x0 + 1, in1 = row.x1 - 1;
-    if (up.Empty() || down.Empty()) {
-      in0 = 1;
-      in1 = 0;
-    } else {
-      in0 = std::max({in0, up.x0, down.x0});
-      in1 = std::min({in1, up.x1, down.x1});
-    }
-    int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
-    for (int x = lo; x <= hi; ++x) {
-      if (x >= in0 && x <= in1) {
-        x = in1;
-        continue;
-      }
-      outline.push_back(OutlinePixel{x, y, true});
-    }
-    if (in0 <= in1) interior.push_back(Span{y, in0, in1 + 1});
+    const RowRange down = s.At(y + 1);
+    if (!row.Empty()) ShapeOutlineRow(y, row, up, down, bounds, outline, interior);
+    up = row;
+    row = down;
   }
 }
 

@@ -37,6 +37,39 @@ LONG ScaleLength(LONG v, double s) {
   return v < 0 ? -static_cast<LONG>(d) : static_cast<LONG>(d);
 }
 
+}  // namespace
+
+// The last few fonts a DC realized, each with the logical font and the
+// scale it was realized for. Realizing is a pure function of those, so a
+// text call with the same font at the same scale takes the kept one: a
+// paint that measures and draws thousands of texts in a handful of fonts
+// realizes each once.
+struct FontMemo {
+  struct Entry {
+    LOGFONT lf{};
+    double sx = 0;
+    double sy = 0;
+    int dpi = 0;
+    std::shared_ptr<RealizedFont> font;
+  };
+  static constexpr std::size_t kEntries = 4;
+  Entry entries[kEntries];
+  std::size_t next = 0;  // the entry replaced next
+
+  std::shared_ptr<RealizedFont> Find(const LOGFONT& lf, double sx, double sy, int dpi) const {
+    for (const Entry& e : entries)
+      if (e.font && e.sx == sx && e.sy == sy && e.dpi == dpi && std::memcmp(&e.lf, &lf, sizeof lf) == 0)
+        return e.font;
+    return nullptr;
+  }
+  void Keep(const LOGFONT& lf, double sx, double sy, int dpi, std::shared_ptr<RealizedFont> font) {
+    entries[next] = Entry{lf, sx, sy, dpi, std::move(font)};
+    next = (next + 1) % kEntries;
+  }
+};
+
+namespace {
+
 bool FontOfDc(DcObject* dc, DcFont* out) {
   LOGFONT lf{};
   if (!GetFontLogFont(dc->a.font, &lf) && !GetFontLogFont(GetStockObject(SYSTEM_FONT), &lf)) {
@@ -49,12 +82,19 @@ bool FontOfDc(DcObject* dc, DcFont* out) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  lf.lfHeight = ScaleLength(lf.lfHeight, out->sy);
-  lf.lfWidth = ScaleLength(lf.lfWidth, out->sx);
-  out->font = Realize(lf, dc->caps.logPixelsY > 0 ? dc->caps.logPixelsY : 96);
+  const int dpi = dc->caps.logPixelsY > 0 ? dc->caps.logPixelsY : 96;
+  if (!dc->fontMemo) dc->fontMemo = std::make_shared<FontMemo>();
+  out->font = dc->fontMemo->Find(lf, out->sx, out->sy, dpi);
   if (!out->font) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
+    LOGFONT device = lf;
+    device.lfHeight = ScaleLength(lf.lfHeight, out->sy);
+    device.lfWidth = ScaleLength(lf.lfWidth, out->sx);
+    out->font = Realize(device, dpi);
+    if (!out->font) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    dc->fontMemo->Keep(lf, out->sx, out->sy, dpi, out->font);
   }
   out->extra = static_cast<int>(std::lround(dc->a.charExtra * out->sx));
   return true;

@@ -1,6 +1,7 @@
 // The bias-point result file and its table.
 #include "schematic/flow/bias_point_results.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -16,10 +17,46 @@ namespace {
 // The application manager's access mode for reading the file.
 constexpr int kBiasFileAccess = 3;
 
-std::string Folded(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+// Letters folded as std::tolower folds them, looked up rather than called.
+struct FoldTable {
+  unsigned char to[256];
+  FoldTable() {
+    for (int c = 0; c < 256; ++c) to[c] = static_cast<unsigned char>(std::tolower(c));
+  }
+};
+const FoldTable& Fold() {
+  static const FoldTable table;
+  return table;
+}
+
+// A hash of the folded name (FNV-1a).
+std::size_t FoldedHash(const char* s, std::size_t n) {
+  const FoldTable& f = Fold();
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= f.to[static_cast<unsigned char>(s[i])];
+    h *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(h);
+}
+
+bool SameFolded(const std::string& a, const char* b, std::size_t n) {
+  if (a.size() != n) return false;
+  const FoldTable& f = Fold();
+  for (std::size_t i = 0; i < n; ++i)
+    if (f.to[static_cast<unsigned char>(a[i])] != f.to[static_cast<unsigned char>(b[i])]) return false;
+  return true;
+}
+
+// The order of folded names, byte by byte as std::string compares them.
+bool FoldedBefore(const std::string& a, const std::string& b) {
+  const FoldTable& f = Fold();
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = f.to[static_cast<unsigned char>(a[i])], y = f.to[static_cast<unsigned char>(b[i])];
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
 // Reads the little-endian fields of a byte range; every read fails past the
@@ -103,17 +140,23 @@ CBiasPointResults::CBiasPointResults(const char* path, int digits) : CBiasPointF
 }
 
 int CBiasPointResults::Read(const unsigned char* data, std::size_t size) {
+  m_sortedValid = false;
   ByteReader in{data, data ? size : 0};
   std::uint32_t word = 0;
   for (int i = 0; i < 3; ++i)
     if (!in.U32(&word)) return 0;
   std::string title;
   if (!in.Name(&title)) return 0;
+  // Room for the records the header counts, as far as the bytes left could
+  // hold them (the shortest record takes six bytes).
+  const std::size_t expected = std::min<std::size_t>(word, in.Left() / 6);
+  m_values.reserve(m_values.size() + expected);
+  m_entries.reserve(m_entries.size() + expected);
   unsigned char kind = 0;
   while (in.Byte(&kind)) {
     std::string name;
     if (!in.Name(&name)) return 0;
-    BiasPointValue value;
+    StoredValue value;
     switch (std::tolower(kind)) {
       case 'n':
       case 'p': {
@@ -121,56 +164,138 @@ int CBiasPointResults::Read(const unsigned char* data, std::size_t size) {
         if (!in.F64(&number)) return 0;
         const bool voltage = std::tolower(kind) == 'n';
         value.kind = voltage ? kBiasVoltage : kBiasCurrent;
-        value.unit = voltage ? "V" : "I";
-        value.text = FormatBiasValue(number, voltage ? 'V' : 'A', digits);
+        value.unit = voltage ? 'V' : 'I';
+        value.pending = true;
+        value.number = number;
+        value.digits = digits;
         break;
       }
       case 's': {
         unsigned char level = 0;
         if (!in.Byte(&level)) return 0;
         value.kind = kBiasVoltage;
-        value.unit = "LVL";
+        value.unit = 'L';
         value.text = std::string(1, static_cast<char>(level));
         break;
       }
       default:
         return 0;
     }
-    Add(name, std::move(value));
+    Add(std::move(name), std::move(value));
   }
   return 1;
 }
 
-void CBiasPointResults::Add(const std::string& name, BiasPointValue value) {
-  auto [it, added] = m_entries.try_emplace(Folded(name));
-  if (added) it->second.name = name;
-  it->second.values.push_back(std::move(value));
+std::uint32_t CBiasPointResults::Find(const char* name, std::size_t length, std::size_t hash) const {
+  if (m_slots.empty()) return kNone;
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint32_t e = m_slots[at];
+    if (e == kNone) return kNone;
+    if (m_entries[e].hash == hash && SameFolded(m_entries[e].name, name, length)) return e;
+  }
+}
+
+void CBiasPointResults::Grow() {
+  std::size_t size = m_slots.empty() ? 64 : m_slots.size() * 2;
+  while (size < 2 * m_entries.size()) size *= 2;
+  m_slots.assign(size, kNone);
+  const std::size_t mask = size - 1;
+  for (std::uint32_t e = 0; e < m_entries.size(); ++e) {
+    std::size_t at = m_entries[e].hash & mask;
+    while (m_slots[at] != kNone) at = (at + 1) & mask;
+    m_slots[at] = e;
+  }
+}
+
+void CBiasPointResults::Add(std::string&& name, StoredValue value) {
+  const std::size_t hash = FoldedHash(name.data(), name.size());
+  std::uint32_t e = Find(name.data(), name.size(), hash);
+  const auto v = static_cast<std::uint32_t>(m_values.size());
+  m_values.push_back(std::move(value));
+  if (e == kNone) {
+    e = static_cast<std::uint32_t>(m_entries.size());
+    m_entries.push_back(StoredEntry{std::move(name), v, v, hash});
+    // At most half the slots are taken, so every probe ends.
+    if (2 * m_entries.size() > m_slots.size()) {
+      Grow();
+    } else {
+      const std::size_t mask = m_slots.size() - 1;
+      std::size_t at = hash & mask;
+      while (m_slots[at] != kNone) at = (at + 1) & mask;
+      m_slots[at] = e;
+    }
+    return;
+  }
+  m_values[m_entries[e].last].next = v;
+  m_entries[e].last = v;
+}
+
+const std::string& CBiasPointResults::TextOf(const StoredValue& value) const {
+  if (value.pending) {
+    value.text = FormatBiasValue(value.number, value.kind == kBiasVoltage ? 'V' : 'A', value.digits);
+    value.pending = false;
+  }
+  return value.text;
+}
+
+BiasPointEntry CBiasPointResults::Public(const StoredEntry& entry) const {
+  BiasPointEntry out;
+  out.name = entry.name;
+  for (std::uint32_t v = entry.first; v != kNone; v = m_values[v].next) {
+    const StoredValue& stored = m_values[v];
+    BiasPointValue value;
+    value.kind = stored.kind;
+    value.unit = stored.unit == 'L' ? "LVL" : std::string(1, stored.unit);
+    value.text = TextOf(stored);
+    out.values.push_back(std::move(value));
+  }
+  return out;
 }
 
 int CBiasPointResults::Lookup(const char* name, BiasPointEntry* entry) const {
   if (name == nullptr) return 0;
-  const auto it = m_entries.find(Folded(name));
-  if (it == m_entries.end()) return 0;
-  if (entry) *entry = it->second;
+  const std::size_t length = std::strlen(name);
+  const std::uint32_t e = Find(name, length, FoldedHash(name, length));
+  if (e == kNone) return 0;
+  if (entry) *entry = Public(m_entries[e]);
   return 1;
 }
 
-void CBiasPointResults::Clear() { m_entries.clear(); }
+void CBiasPointResults::Clear() {
+  m_entries.clear();
+  m_values.clear();
+  m_slots.clear();
+  m_sorted.clear();
+  m_sortedValid = false;
+}
 
 std::vector<const BiasPointEntry*> CBiasPointResults::Entries() const {
+  if (!m_sortedValid) {
+    std::vector<const StoredEntry*> order;
+    order.reserve(m_entries.size());
+    for (const StoredEntry& e : m_entries) order.push_back(&e);
+    std::sort(order.begin(), order.end(),
+              [](const StoredEntry* a, const StoredEntry* b) { return FoldedBefore(a->name, b->name); });
+    m_sorted.clear();
+    m_sorted.reserve(order.size());
+    for (const StoredEntry* e : order) m_sorted.push_back(Public(*e));
+    m_sortedValid = true;
+  }
   std::vector<const BiasPointEntry*> out;
-  out.reserve(m_entries.size());
-  for (const auto& [key, entry] : m_entries) out.push_back(&entry);
+  out.reserve(m_sorted.size());
+  for (const BiasPointEntry& e : m_sorted) out.push_back(&e);
   return out;
 }
 
 int CBiasPointResults::FindEntry(const char* key, int kind, std::string* text) const {
   if (key == nullptr) return 0;
-  const auto it = m_entries.find(Folded(key));
-  if (it == m_entries.end()) return 0;
-  for (const BiasPointValue& v : it->second.values) {
-    if (v.kind != kind) continue;
-    if (text) *text = v.text;
+  const std::size_t length = std::strlen(key);
+  const std::uint32_t e = Find(key, length, FoldedHash(key, length));
+  if (e == kNone) return 0;
+  for (std::uint32_t v = m_entries[e].first; v != kNone; v = m_values[v].next) {
+    if (m_values[v].kind != kind) continue;
+    if (text) *text = TextOf(m_values[v]);
     return 1;
   }
   return 0;

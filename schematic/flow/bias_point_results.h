@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,8 @@ class CBiasPointResults : public CBiasPointFile {
   int Lookup(const char* name, BiasPointEntry* entry) const;
   void Clear();
   std::size_t GetCount() const { return m_entries.size(); }
-  // Entries in name order (names compared without case).
+  // Entries in name order (names compared without case), valid until the
+  // table is next read or cleared.
   std::vector<const BiasPointEntry*> Entries() const;
 
   bool IsValid() const override { return read != 0; }
@@ -58,8 +58,38 @@ class CBiasPointResults : public CBiasPointFile {
   std::int32_t read = 0;
 
  private:
-  void Add(const std::string& name, BiasPointValue value);
-  std::map<std::string, BiasPointEntry> m_entries;  // by the folded name
+  // A value as read: voltages and currents keep their number until their
+  // text is first asked for (a table of many thousand values shows few).
+  struct StoredValue {
+    std::int32_t kind = kBiasVoltage;
+    char unit = 'V';               // 'V', 'I' or 'L' (a level)
+    mutable bool pending = false;  // text not written yet
+    int digits = 0;
+    double number = 0;
+    std::uint32_t next = kNone;    // the entry's next value
+    mutable std::string text;
+  };
+  struct StoredEntry {
+    std::string name;  // as first read
+    std::uint32_t first = kNone, last = kNone;
+    std::size_t hash = 0;
+  };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  void Add(std::string&& name, StoredValue value);
+  // The entry whose name folds to name's folding, or kNone.
+  std::uint32_t Find(const char* name, std::size_t length, std::size_t hash) const;
+  void Grow();
+  const std::string& TextOf(const StoredValue& value) const;
+  BiasPointEntry Public(const StoredEntry& entry) const;
+
+  std::vector<StoredEntry> m_entries;  // in the order first read
+  std::vector<StoredValue> m_values;   // in the order read
+  // Open-addressed index of m_entries by folded name (a power of two long).
+  std::vector<std::uint32_t> m_slots;
+  // What Entries hands out, made on first call after a change.
+  mutable std::vector<BiasPointEntry> m_sorted;
+  mutable bool m_sortedValid = false;
 };
 
 // The display text of a voltage ('V') or current ('A') with the digits.

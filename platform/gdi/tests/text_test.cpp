@@ -598,5 +598,61 @@ TEST(Text, DrawsIntoMonochromeBitmaps) {
   DeleteDC(dc);
 }
 
+// What a text call measures with a font at a scale, asked of a DC of its
+// own (which has realized nothing before).
+struct Measured {
+  SIZE extent{0, 0};
+  LONG height = 0, ascent = 0, average = 0;
+  bool operator==(const Measured& o) const {
+    return extent.cx == o.extent.cx && extent.cy == o.extent.cy && height == o.height && ascent == o.ascent &&
+           average == o.average;
+  }
+};
+
+Measured MeasureOn(HDC dc, HFONT font, int scale) {
+  HGDIOBJ old = SelectObject(dc, font);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, scale, scale, nullptr);
+  Measured m;
+  GetTextExtentPoint32(dc, "Wide text 123", 13, &m.extent);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  m.height = tm.tmHeight;
+  m.ascent = tm.tmAscent;
+  m.average = tm.tmAveCharWidth;
+  SetMapMode(dc, MM_TEXT);
+  SelectObject(dc, old);
+  return m;
+}
+
+TEST(Text, ADcGoingThroughManyFontsAndScalesMeasuresEachAsAFreshDcDoes) {
+  // More fonts than a DC keeps realized, each at two scales, asked in turn
+  // on one DC: every answer is the one a new DC gives for that font and
+  // scale, also for a font made again after its twin was deleted.
+  struct Face {
+    const char* face;
+    int height, escapement, weight;
+  };
+  const Face faces[] = {{"Arial", -12, 0, FW_NORMAL},       {"Arial", -12, 900, FW_NORMAL},
+                        {"Arial", -12, 0, FW_BOLD},         {"Courier New", -12, 0, FW_NORMAL},
+                        {"Times New Roman", -16, 0, FW_NORMAL}, {"Arial", -20, 2700, FW_NORMAL}};
+  HDC busy = CreateCompatibleDC(nullptr);
+  for (int round = 0; round < 3; ++round) {
+    for (const Face& f : faces) {
+      for (int scale : {1, 3}) {
+        HFONT font = CreateFont(f.height, 0, f.escapement, f.escapement, f.weight, FALSE, FALSE, FALSE,
+                                ANSI_CHARSET, 0, 0, 0, 0, f.face);
+        HDC fresh = CreateCompatibleDC(nullptr);
+        const Measured want = MeasureOn(fresh, font, scale);
+        DeleteDC(fresh);
+        EXPECT_TRUE(MeasureOn(busy, font, scale) == want) << f.face << " " << f.height << " at " << scale;
+        DeleteObject(font);
+      }
+    }
+  }
+  DeleteDC(busy);
+}
+
 }  // namespace text_test
 }  // namespace

@@ -7,7 +7,10 @@
 // Setup chosen from the keyboard with xdotool: the hub's title read by
 // xprop, its words by tesseract, its pixels those of the program's headless
 // capture; Options > Editor Configuration and Options > Display
-// Preferences chosen the same way, shown as they are drawn headless.
+// Preferences chosen the same way, shown as they are drawn headless. A
+// symbol library's window holding the symbol the editing road makes (body
+// box and two pins), shown by a copy of this test program on the display,
+// with the pixels it has headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
 #include "platform/framework/control_bars.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resgdi.h"
@@ -30,8 +34,11 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
@@ -518,10 +525,63 @@ TEST(DrevnaOnScreen, DisplayPreferencesChosenFromTheKeyboardShowsAsItIsDrawnHead
   ExpectOptionsDialogShowsAsHeadless(33060, 1001, "i", "Display Preferences");
 }
 
+// The symbol the symbol editing road makes (a 40 x 20 body box, pin1 on
+// its left edge and pin2 on its right one, 10 down) put into the symbol
+// window's new symbol, and the window painted again.
+void GiveTheSymbolWindowTheRoadsSymbol(CSymView* view) {
+  CSymEditContext* context = view->GetContext();
+  CSymbol* symbol = context->symbol;
+  symbol->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  struct PinPlace {
+    const char* name;
+    const char* number;
+    int x, y;
+    char direction;
+  };
+  for (const PinPlace& p : {PinPlace{"pin1", "1", 0, 10, 'h'}, PinPlace{"pin2", "2", 40, 10, 'u'}}) {
+    auto* pin = new CSymbolPin(p.name, 'n', p.number);
+    pin->SetErc('x');
+    pin->SetDirection(p.direction);
+    pin->MoveTo(CSchPoint(p.x, p.y));
+    symbol->AddPin(pin);
+  }
+  if (view->GetMode()) view->GetMode()->UpdateCaption();
+  view->Invalidate();
+  td::RunUntilIdle();
+}
+
+// The symbol window of the program started on lib1.slb, once it has its
+// symbol; null when there is none.
+CSymView* SymbolWindowOf(CDrevnaApp* app) {
+  CMDIChildWnd* child = app && app->mainFrame ? app->mainFrame->MDIGetActive() : nullptr;
+  auto* view = child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
+  return view && view->GetContext() && view->GetContext()->symbol ? view : nullptr;
+}
+
+// The program started in this process on lib1.slb on the display the
+// environment names, its symbol window given the road's symbol, kept on
+// the screen until the test that started this copy of the test program
+// ends it (at most two minutes). Run by that test only.
+TEST(DrevnaOnScreen, DISABLED_TheRoadsSymbolWindowOnTheDisplay) {
+  if (!std::getenv("KSTV_ROAD_SYMBOL_ON_SCREEN")) GTEST_SKIP() << "started by ASymbolWindowShowsAsItIsDrawnHeadless";
+  kstv::display::StartDisplay();
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"lib1.slb"}, &started);
+  ASSERT_TRUE(started);
+  td::RunUntilIdle();
+  CSymView* view = SymbolWindowOf(app);
+  ASSERT_NE(view, nullptr);
+  GiveTheSymbolWindowTheRoadsSymbol(view);
+  td::WaitUntil([] { return false; }, 120000);
+  drevna_program::StopProgram(app);
+}
+
 // A symbol library named on the command line opens in a symbol window
-// with a new symbol: on the screen its editing window (the symbol's dotted
-// box and origin mark) shows pixel for pixel as the program draws it
-// headless, at the same place in the frame.
+// with a new symbol; given the symbol the editing road makes, its editing
+// window (the dotted box of the symbol's extent, the origin mark, the body
+// box and both pins) shows on the screen pixel for pixel as the program
+// draws it headless, at the same place in the frame. The program on the
+// screen is this test program's own copy running the case above.
 TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
   const std::string xdotool = kstv::testing::FindTool("xdotool");
@@ -533,22 +593,22 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
   dir.write("work/lib1.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 
-  // Headless: the symbol window's view, its place in the frame, its
-  // pixels, and the frame's title.
-  Capture want;
+  // Headless: the symbol window's view before and after the road's symbol,
+  // its place in the frame, its pixels, and the frame's title.
+  Capture before, want;
   RECT frameRect{}, viewRect{};
   std::string frameTitle;
-  int width = 0;
+  int pins = 0;
   {
     bool started = false;
     CDrevnaApp* app = drevna_program::StartProgram({"lib1.slb"}, &started);
     ASSERT_TRUE(started);
     td::RunUntilIdle();
-    CMDIChildWnd* child = app->mainFrame->MDIGetActive();
-    auto* view = child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
-    if (view && view->GetContext() && view->GetContext()->symbol) {
-      width = view->GetContext()->symbol->GetWidth();
+    if (CSymView* view = SymbolWindowOf(app)) {
       HWND shown = view->GetSafeHwnd();
+      before = CaptureWindow(shown);
+      GiveTheSymbolWindowTheRoadsSymbol(view);
+      pins = view->GetContext()->symbol->GetPinCount();
       want = CaptureWindow(shown);
       GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
       GetWindowRect(shown, &viewRect);
@@ -558,22 +618,35 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
     }
     drevna_program::StopProgram(app);
   }
-  ASSERT_GT(width, 0) << "no symbol in the symbol window";
+  ASSERT_EQ(pins, 2) << "no symbol in the symbol window";
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);
   // Inside the scroll bars: the background, the grid dots and the box
-  // with its origin mark in the symbol class colour.
+  // with its origin mark in the symbol class colour; the body and the pins
+  // drawn over the new symbol's window.
   std::set<unsigned> colours;
   for (int py = 0; py + 20 < want.height; ++py)
     for (int px = 0; px + 20 < want.width; ++px) colours.insert(want.pixels[static_cast<std::size_t>(py) * want.width + px]);
   EXPECT_GE(colours.size(), 3u);
+  ASSERT_EQ(before.pixels.size(), want.pixels.size());
+  EXPECT_NE(before.pixels, want.pixels) << "the road's symbol is not drawn";
   DesktopReset();
 
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_on_display::SpawnOnDisplay(programs, x, {"lib1.slb"});
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  setenv("KSTV_DISPLAY", "sdl", 1);
+  setenv("KSTV_ROAD_SYMBOL_ON_SCREEN", "1", 1);
+  const pid_t pid = programs.Spawn({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                    "--gtest_filter=DrevnaOnScreen.DISABLED_TheRoadsSymbolWindowOnTheDisplay"});
+  unsetenv("KSTV_ROAD_SYMBOL_ON_SCREEN");
+  if (oldDisplay.empty())
+    unsetenv("KSTV_DISPLAY");
+  else
+    setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   ASSERT_GT(pid, 0);
   unsigned long frame = 0;
   ASSERT_TRUE(td::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
