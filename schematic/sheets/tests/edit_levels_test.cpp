@@ -975,8 +975,8 @@ CJunction* TieOnPage(CSchPage& page, CSchObject* a, CSchObject* b, const CSchPoi
   return j;
 }
 
-// A labelled bus of the given segments, the first carrying the label,
-// current at the page's level.
+// A bus of the given segments, the first carrying the label (none when
+// label is null), current at the page's level.
 CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<std::pair<CSchPoint, CSchPoint>>& lines) {
   auto* bus = new CBusSeg;
   bus->SetId(page.NextObjectId(), nullptr);
@@ -984,7 +984,7 @@ CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<s
     auto* s = new CNamedConnPoint(&line.first);
     s->SetEnd(line.second);
     s->SetId(page.NextObjectId(), nullptr);
-    if (&line == &lines.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
+    if (label && &line == &lines.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
     bus->AddSegment(s);
   }
   page.AddBus(bus);
@@ -1028,6 +1028,48 @@ TEST(EditLevels, BusTakingOverASegmentLeavesJunctionsNamingTheNarrowBus) {
     EXPECT_TRUE(segment && !segment->GetNet());
     if (segment && !segment->GetNet()) delete segment;
   }
+}
+
+// Three unlabelled buses of level 1 and a wire segment drawn outside an
+// edit from (0, 50) to (100, 50): its start lies on a and on the U-shaped
+// b, its end on b and on c. At the start a takes b in; at the end b is met
+// again. The bus taken in is gone from the page and must take in nothing
+// more (c's junction with the wire came over to it and named it once the
+// work set had destroyed it): c is joined into a, which took b's place.
+TEST(EditLevels, WireToolMeetsABusJoinedAwayAtOneEndThroughItsTaker) {
+  CSchPage page;
+  CBusSeg* a = PlaceLabelledBus(page, nullptr, {{{-50, 50}, {0, 50}}});
+  CBusSeg* b = PlaceLabelledBus(page, nullptr, {{{0, 0}, {0, 100}}, {{0, 100}, {100, 100}}, {{100, 100}, {100, 0}}});
+  CBusSeg* c = PlaceLabelledBus(page, nullptr, {{{100, 50}, {150, 50}}});
+  ASSERT_EQ(page.GetEditLevel(), 1);
+  const CSchPoint from(0, 50);
+  auto* s = new CWireConnPoint(&from);
+  s->SetEnd(CSchPoint(100, 50));
+  ASSERT_EQ(s->AttachToPage(&page, 0), 0);
+  EXPECT_TRUE(b->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_TRUE(c->GetFlags() & SCHOBJ_RETIRED);
+  ASSERT_EQ(page.GetBusList()->GetCount(), 1);
+  EXPECT_EQ(page.GetBusList()->GetHead()->data, a);
+  for (const CSchPoint& p : {CSchPoint(-50, 50), CSchPoint(50, 100), CSchPoint(150, 50)})
+    EXPECT_NE(a->FindSegmentThrough(p), nullptr) << "a holds what b and c held, at " << p.x << ',' << p.y;
+  // No junction on the page, or kept by what stays on it, names a bus the
+  // work set is about to destroy.
+  std::vector<CPtrDList*> lists{page.GetJunctionList()};
+  for (CPageObjList* nets : {page.GetWireList(), page.GetBusList()})
+    for (CPtrDListNode* n = nets->GetHead(); n; n = n->next)
+      lists.push_back(&static_cast<CNetObject*>(n->data)->GetJunctions()->list);
+  int toA = 0;
+  for (CPtrDList* list : lists)
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      for (int e = 0; e < 2; ++e) {
+        const CSchObject* o = static_cast<CJunction*>(n->data)->End(e).object;
+        EXPECT_NE(o, b);
+        EXPECT_NE(o, c);
+        toA += o == a;
+      }
+  EXPECT_GT(toA, 0) << "the wire is tied to the bus that stays";
+  page.ReleaseWorkSet();
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
 }
 
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
