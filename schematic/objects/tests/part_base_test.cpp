@@ -123,7 +123,14 @@ TEST(PartPins, ConnectingTwiceMakesOneJunctionAndHiddenPinsNeverConnect) {
   CPtrDList selection;
   b.part->AddToSelection(&selection, 0);
   EXPECT_EQ(selection.GetCount(), 2);  // the part and its one visible pin
-  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) delete static_cast<SchObjectTracker*>(n->data);
+  // A record is deleted as the kind it was made.
+  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
+    auto* t = static_cast<SchObjectTracker*>(n->data);
+    if (t->flags & SchPinTracker::kPinTracker)
+      delete static_cast<SchPinTracker*>(t);
+    else
+      delete t;
+  }
   DropJunctions(page);
 }
 
@@ -380,7 +387,14 @@ TEST(PartPins, TrackersAndMarkerPlaces) {
   EXPECT_EQ(last->pin, 2);
   EXPECT_EQ(last->bounds, CSchRect(120, 100, 120, 100));
   EXPECT_EQ(last->signals, 1);
-  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) delete static_cast<SchObjectTracker*>(n->data);
+  // A record is deleted as the kind it was made.
+  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
+    auto* t = static_cast<SchObjectTracker*>(n->data);
+    if (t->flags & SchPinTracker::kPinTracker)
+      delete static_cast<SchPinTracker*>(t);
+    else
+      delete t;
+  }
 
   PartMarkerInfo info;
   info.pin = 2;
