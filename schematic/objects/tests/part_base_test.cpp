@@ -45,6 +45,19 @@ struct Placed {
 
 int CountJunctions(CSchObject* o) { return o->GetConnectionList()->GetCount(); }
 
+// Deletes the drag records of a selection list, each as the kind it was
+// made (a pin record is larger than the part's own).
+void DeleteRecords(CPtrDList& selection) {
+  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
+    auto* t = static_cast<SchObjectTracker*>(n->data);
+    if (t->flags & SchPinTracker::kPinTracker)
+      delete static_cast<SchPinTracker*>(t);
+    else
+      delete t;
+  }
+  selection.RemoveAll();
+}
+
 // Takes every junction off the page and deletes it (the page owns them).
 void DropJunctions(CSchPage& page) {
   CPtrDList* list = page.GetJunctionList();
@@ -123,14 +136,7 @@ TEST(PartPins, ConnectingTwiceMakesOneJunctionAndHiddenPinsNeverConnect) {
   CPtrDList selection;
   b.part->AddToSelection(&selection, 0);
   EXPECT_EQ(selection.GetCount(), 2);  // the part and its one visible pin
-  // A record is deleted as the kind it was made.
-  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
-    auto* t = static_cast<SchObjectTracker*>(n->data);
-    if (t->flags & SchPinTracker::kPinTracker)
-      delete static_cast<SchPinTracker*>(t);
-    else
-      delete t;
-  }
+  DeleteRecords(selection);
   DropJunctions(page);
 }
 
@@ -387,14 +393,7 @@ TEST(PartPins, TrackersAndMarkerPlaces) {
   EXPECT_EQ(last->pin, 2);
   EXPECT_EQ(last->bounds, CSchRect(120, 100, 120, 100));
   EXPECT_EQ(last->signals, 1);
-  // A record is deleted as the kind it was made.
-  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
-    auto* t = static_cast<SchObjectTracker*>(n->data);
-    if (t->flags & SchPinTracker::kPinTracker)
-      delete static_cast<SchPinTracker*>(t);
-    else
-      delete t;
-  }
+  part_base_test::DeleteRecords(selection);
 
   PartMarkerInfo info;
   info.pin = 2;
