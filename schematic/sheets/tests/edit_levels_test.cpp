@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -1070,6 +1071,39 @@ TEST(EditLevels, WireToolMeetsABusJoinedAwayAtOneEndThroughItsTaker) {
   EXPECT_GT(toA, 0) << "the wire is tied to the bus that stays";
   page.ReleaseWorkSet();
   EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+}
+
+// A bus b tied to a wire w at (0, 0), both of level 1; an accepted edit of
+// level 2 makes b's copy, which the junction then names (a change of its
+// end that the level keeps for undo and redo). Still at level 2, outside
+// an edit, the wire tool draws a segment from (0, 50), where the copy and a
+// bus a of a lower id meet: a takes the copy in, and releasing the work
+// set destroys it. Undone and redone, neither that junction nor one on the
+// page names the copy (the redo set the recorded end back to it).
+TEST(EditLevels, RedoSetsNoJunctionEndToACopyALaterJoinOfItsLevelDestroyed) {
+  CSchPage page;
+  PlaceBus(page, {-50, 50}, {0, 50});
+  CBusSeg* b = PlaceBus(page, {0, 0}, {0, 100});
+  CWireSeg* w = PlaceWire(page, -40);
+  CJunction* j = TieOnPage(page, w, b, CSchPoint(0, 0));
+  CSchObject* copy = EditCopyInOwnLevel(page, b);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(page.GetEditLevel(), 2);
+  ASSERT_EQ(j->End(1).object, copy);
+  const CSchPoint from(0, 50);
+  auto* s = new CWireConnPoint(&from);
+  s->SetEnd(CSchPoint(50, 50));
+  ASSERT_EQ(s->AttachToPage(&page, 0), 0);
+  ASSERT_TRUE(copy->GetFlags() & SCHOBJ_RETIRED);
+  // Compared by value only: the copy is destroyed below.
+  const auto gone = reinterpret_cast<std::uintptr_t>(copy);
+  page.ReleaseWorkSet();
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(RedoStep(page), 1);
+  for (int e = 0; e < 2; ++e) EXPECT_NE(reinterpret_cast<std::uintptr_t>(j->End(e).object), gone);
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
+    for (int e = 0; e < 2; ++e)
+      EXPECT_NE(reinterpret_cast<std::uintptr_t>(static_cast<CJunction*>(n->data)->End(e).object), gone);
 }
 
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
