@@ -433,6 +433,9 @@ int CSchPage::Undo(const char* /*markerPath*/) {
 }
 
 int CSchPage::Redo(const char* /*markerPath*/) {
+  // A level that names a version the work set is to destroy can no longer
+  // be replayed (see ReleaseWorkSet): it goes before it would show again.
+  if (const int keep = LevelKeepingRetiredVersions()) DiscardLevelsAbove(keep);
   HistoryList lists[8];
   HistoryLists(this, lists);
   bool redone = false;

@@ -827,6 +827,22 @@ TEST(EditLevels, VersionTheWorkSetDestroysTakesTheRedoLevelsNamingIt) {
   EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
 }
 
+// The same, redone before the work set is released (a redo right after
+// the merge): the redo would show level 2 again, whose copy names a as the
+// version it replaced, and the release would then destroy a under it. The
+// redo takes level 2 away first and has nothing to redo.
+TEST(EditLevels, RedoBeforeTheReleaseTakesTheLevelsNamingAVersionTheWorkSetDestroys) {
+  UndoneEditOfA w(true);
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  ASSERT_EQ(page.MergeWires(a, nullptr), b);
+  ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), a));
+  ASSERT_EQ(page.Redo(nullptr), 0);
+  EXPECT_EQ(page.GetMaxLevel(), 1);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+}
+
 // The same with a later level: a is edited at levels 2 and 3, the edit of
 // level 3 undone, and level 2's copy joined into b at level 2; an undo to
 // level 1 then releases the work set. The copy belongs to level 2, which
