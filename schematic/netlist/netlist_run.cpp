@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "common/abortdlg.h"
 #include "common/appenv.h"
@@ -219,6 +220,18 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   if (reportOutcome) {
     ReportNetlistOutcome(result, schematic);
     if (result == 0 && messages.warnings) result = kWarningsOnly;
+  }
+
+  // The run's nets go when it returns: the parts the caller keeps stop
+  // naming their connections, which would be read after they are freed.
+  if (partList) {
+    std::unordered_set<const CNetlistConnection*> going;
+    for (const auto& net : nets.nets)
+      for (const auto& link : net->pinLinks) going.insert(link.get());
+    for (auto& part : *partList)
+      for (auto& group : part->pinGroups)
+        for (auto& member : group->members)
+          if (going.count(member->connection)) member->connection = nullptr;
   }
   return result;
 }

@@ -210,13 +210,20 @@ int CSchPage::ReleaseWorkSet() {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (o->GetFlags() & SCHOBJ_RETIRED) GiveJunctionsBackToKeptVersions(o);
   }
+  std::unordered_set<const void*> destroyed;
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
+    if (static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_RETIRED) destroyed.insert(n->data);
+  // An end an earlier release of a level recorded can name a version that
+  // a later change of that level (a join outside an edit) took off the
+  // page: it is destroyed here, and a redo would set the end to it again.
+  // Its junction names a kept version again (above), and the change goes.
+  std::erase_if(m_junctionEndChanges, [&destroyed](const JunctionEndChange& c) {
+    return destroyed.count(c.before) || destroyed.count(c.after);
+  });
   if (m_levelStarted) {
     // The ends of the junctions made before the level that the edit
     // changed, for undo and redo to set back and again; none names an
     // object destroyed here.
-    std::unordered_set<const void*> destroyed;
-    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
-      if (static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_RETIRED) destroyed.insert(n->data);
     std::vector<JunctionEndChange> made;
     for (const KeptJunctionEnds& kept : m_junctionsAtLevelStart)
       for (int e = 0; e < 2; ++e) {
@@ -426,6 +433,9 @@ int CSchPage::Undo(const char* /*markerPath*/) {
 }
 
 int CSchPage::Redo(const char* /*markerPath*/) {
+  // A level that names a version the work set is to destroy can no longer
+  // be replayed (see ReleaseWorkSet): it goes before it would show again.
+  if (const int keep = LevelKeepingRetiredVersions()) DiscardLevelsAbove(keep);
   HistoryList lists[8];
   HistoryLists(this, lists);
   bool redone = false;

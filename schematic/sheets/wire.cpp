@@ -3,9 +3,11 @@
 // segment finds or makes its wire and joins what it touches.
 #include "schematic/sheets/wire.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/managedfile.h"
@@ -322,12 +324,30 @@ int CWireConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
     if (current->FindSegmentThrough(m_position)) atStart.push_back(current);
     if (current->FindSegmentThrough(m_end)) atEnd.push_back(current);
   }
+  // A bus joined away at one end is met at the other through the bus that
+  // took it in: taken off the page, it must take in nothing more, or the
+  // junctions it gained would name a bus that no longer exists once it is
+  // destroyed.
+  std::vector<std::pair<CNetObject*, CNetObject*>> takenBy;
+  auto survivor = [&takenBy](CNetObject* bus) {
+    for (std::size_t hops = 0; hops <= takenBy.size() && (bus->GetFlags() & SCHOBJ_RETIRED); ++hops) {
+      auto found = std::find_if(takenBy.begin(), takenBy.end(), [bus](const auto& t) { return t.first == bus; });
+      if (found == takenBy.end()) break;
+      bus = found->second;
+    }
+    return bus;
+  };
   for (std::vector<CNetObject*>* group : {&atStart, &atEnd}) {
     if (group->size() < 2) continue;
-    CNetObject* keep = (*group)[0];
+    CNetObject* keep = survivor((*group)[0]);
     for (std::size_t i = 1; i < group->size(); ++i) {
-      if ((*group)[i] == keep) continue;
-      if (CNetObject* joined = keep->MeetBus((*group)[i], nullptr, page, undo)) keep = joined;
+      CNetObject* other = survivor((*group)[i]);
+      if (other == keep || ((keep->GetFlags() | other->GetFlags()) & SCHOBJ_RETIRED)) continue;
+      CNetObject* joined = keep->MeetBus(other, nullptr, page, undo);
+      if (!joined) continue;
+      for (CNetObject* met : {keep, other})
+        if (met != joined && (met->GetFlags() & SCHOBJ_RETIRED)) takenBy.emplace_back(met, joined);
+      keep = joined;
     }
   }
   // Wires it touches.

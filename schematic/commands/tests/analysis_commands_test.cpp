@@ -52,18 +52,19 @@ class AnalysisCommands : public simulate_fixture::SimulateFixture {
     context_.shownSchematic = nullptr;
     simulate_fixture::SimulateFixture::TearDown();
   }
-  // The three-button question, answered with button; its message.
-  std::string AnswerStimulusQuestion(int button) {
-    std::string message;
-    td::QueueDialogScript([&message, button](HWND h) {
-      message = Text(h, 601);
+  // The three-button question, answered with button when it comes; its
+  // message is kept in questionText_ (the script runs after this returns).
+  void AnswerStimulusQuestion(int button) {
+    questionText_.clear();
+    td::QueueDialogScript([this, button](HWND h) {
+      questionText_ = Text(h, 601);
       Click(h, button);
     });
-    return message;
   }
 
   CSchematicCommands commands_{nullptr};
   CPageEditContext context_;
+  std::string questionText_;
 };
 
 TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
@@ -73,9 +74,9 @@ TEST_F(AnalysisCommands, PortsWithoutStimulusAskFirstAndEachButtonDoesItsPart) {
   design_->setupFlags |= SETUP_NO_STIM_EXT_IF_PORT_WARNINGS;
 
   // Cancel: nothing runs.
-  const std::string message = AnswerStimulusQuestion(103);
+  AnswerStimulusQuestion(103);
   EXPECT_EQ(commands_.Simulate(&context_, nullptr), 0);
-  EXPECT_EQ(message,
+  EXPECT_EQ(questionText_,
             "There were 1 top level input/bidirectional interface port(s) without stimulus.  Do you want to Run "
             "Tivak, Continue or Cancel?");
   EXPECT_TRUE(Since("SorvanAD", simulator).empty());

@@ -194,6 +194,17 @@ TEST(NetlistRun, WarningsOnlyAndErrorsFromTheWriter) {
   EXPECT_TRUE(dir.exists("work/warn.cir"));
   ASSERT_FALSE(client->Texts().empty());
   EXPECT_EQ(client->Texts().back(), "Netlist/ERC warnings occurred");
+  // The run's nets went with it: a part kept in the list names a
+  // connection of the bench's nets or none.
+  for (const auto& part : bench.parts)
+    for (const auto& group : part->pinGroups)
+      for (const auto& member : group->members) {
+        if (!member->connection) continue;
+        bool kept = false;
+        for (const auto& net : bench.nets.nets)
+          for (const auto& link : net->pinLinks) kept = kept || link.get() == member->connection;
+        EXPECT_TRUE(kept) << "pin " << member->name << " names a connection of a net the run freed";
+      }
 
   // @MISSING names no attribute of the part: the template stage's error.
   // (The part's pin goes to the net 0 through ipin(), so that the build

@@ -505,7 +505,11 @@ TEST_F(BlockTest, CornerDragsSelectThePinsOfItsEdges) {
         EXPECT_EQ(static_cast<SchPinTracker*>(t)->pin, n - 1);
         selected.push_back(t->selected);
       }
-      delete t;
+      // A record is deleted as the kind it was made.
+      if (t->flags & SchPinTracker::kPinTracker)
+        delete static_cast<SchPinTracker*>(t);
+      else
+        delete t;
     }
     // Corner 7 is (40, 100): the right and bottom pins; corner 4 (0, 0):
     // the left and top ones.

@@ -45,6 +45,19 @@ struct Placed {
 
 int CountJunctions(CSchObject* o) { return o->GetConnectionList()->GetCount(); }
 
+// Deletes the drag records of a selection list, each as the kind it was
+// made (a pin record is larger than the part's own).
+void DeleteRecords(CPtrDList& selection) {
+  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
+    auto* t = static_cast<SchObjectTracker*>(n->data);
+    if (t->flags & SchPinTracker::kPinTracker)
+      delete static_cast<SchPinTracker*>(t);
+    else
+      delete t;
+  }
+  selection.RemoveAll();
+}
+
 // Takes every junction off the page and deletes it (the page owns them).
 void DropJunctions(CSchPage& page) {
   CPtrDList* list = page.GetJunctionList();
@@ -123,7 +136,7 @@ TEST(PartPins, ConnectingTwiceMakesOneJunctionAndHiddenPinsNeverConnect) {
   CPtrDList selection;
   b.part->AddToSelection(&selection, 0);
   EXPECT_EQ(selection.GetCount(), 2);  // the part and its one visible pin
-  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) delete static_cast<SchObjectTracker*>(n->data);
+  DeleteRecords(selection);
   DropJunctions(page);
 }
 
@@ -380,7 +393,7 @@ TEST(PartPins, TrackersAndMarkerPlaces) {
   EXPECT_EQ(last->pin, 2);
   EXPECT_EQ(last->bounds, CSchRect(120, 100, 120, 100));
   EXPECT_EQ(last->signals, 1);
-  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) delete static_cast<SchObjectTracker*>(n->data);
+  part_base_test::DeleteRecords(selection);
 
   PartMarkerInfo info;
   info.pin = 2;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -826,6 +827,22 @@ TEST(EditLevels, VersionTheWorkSetDestroysTakesTheRedoLevelsNamingIt) {
   EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
 }
 
+// The same, redone before the work set is released (a redo right after
+// the merge): the redo would show level 2 again, whose copy names a as the
+// version it replaced, and the release would then destroy a under it. The
+// redo takes level 2 away first and has nothing to redo.
+TEST(EditLevels, RedoBeforeTheReleaseTakesTheLevelsNamingAVersionTheWorkSetDestroys) {
+  UndoneEditOfA w(true);
+  CSchPage& page = w.page;
+  CWireSeg *a = w.a, *b = w.b;
+  ASSERT_EQ(page.MergeWires(a, nullptr), b);
+  ASSERT_TRUE(PtrListHolds(page.GetEditCopyList(), a));
+  ASSERT_EQ(page.Redo(nullptr), 0);
+  EXPECT_EQ(page.GetMaxLevel(), 1);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{b});
+}
+
 // The same with a later level: a is edited at levels 2 and 3, the edit of
 // level 3 undone, and level 2's copy joined into b at level 2; an undo to
 // level 1 then releases the work set. The copy belongs to level 2, which
@@ -975,8 +992,8 @@ CJunction* TieOnPage(CSchPage& page, CSchObject* a, CSchObject* b, const CSchPoi
   return j;
 }
 
-// A labelled bus of the given segments, the first carrying the label,
-// current at the page's level.
+// A bus of the given segments, the first carrying the label (none when
+// label is null), current at the page's level.
 CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<std::pair<CSchPoint, CSchPoint>>& lines) {
   auto* bus = new CBusSeg;
   bus->SetId(page.NextObjectId(), nullptr);
@@ -984,7 +1001,7 @@ CBusSeg* PlaceLabelledBus(CSchPage& page, const char* label, const std::vector<s
     auto* s = new CNamedConnPoint(&line.first);
     s->SetEnd(line.second);
     s->SetId(page.NextObjectId(), nullptr);
-    if (&line == &lines.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
+    if (label && &line == &lines.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
     bus->AddSegment(s);
   }
   page.AddBus(bus);
@@ -1028,6 +1045,81 @@ TEST(EditLevels, BusTakingOverASegmentLeavesJunctionsNamingTheNarrowBus) {
     EXPECT_TRUE(segment && !segment->GetNet());
     if (segment && !segment->GetNet()) delete segment;
   }
+}
+
+// Three unlabelled buses of level 1 and a wire segment drawn outside an
+// edit from (0, 50) to (100, 50): its start lies on a and on the U-shaped
+// b, its end on b and on c. At the start a takes b in; at the end b is met
+// again. The bus taken in is gone from the page and must take in nothing
+// more (c's junction with the wire came over to it and named it once the
+// work set had destroyed it): c is joined into a, which took b's place.
+TEST(EditLevels, WireToolMeetsABusJoinedAwayAtOneEndThroughItsTaker) {
+  CSchPage page;
+  CBusSeg* a = PlaceLabelledBus(page, nullptr, {{{-50, 50}, {0, 50}}});
+  CBusSeg* b = PlaceLabelledBus(page, nullptr, {{{0, 0}, {0, 100}}, {{0, 100}, {100, 100}}, {{100, 100}, {100, 0}}});
+  CBusSeg* c = PlaceLabelledBus(page, nullptr, {{{100, 50}, {150, 50}}});
+  ASSERT_EQ(page.GetEditLevel(), 1);
+  const CSchPoint from(0, 50);
+  auto* s = new CWireConnPoint(&from);
+  s->SetEnd(CSchPoint(100, 50));
+  ASSERT_EQ(s->AttachToPage(&page, 0), 0);
+  EXPECT_TRUE(b->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_TRUE(c->GetFlags() & SCHOBJ_RETIRED);
+  ASSERT_EQ(page.GetBusList()->GetCount(), 1);
+  EXPECT_EQ(page.GetBusList()->GetHead()->data, a);
+  for (const CSchPoint& p : {CSchPoint(-50, 50), CSchPoint(50, 100), CSchPoint(150, 50)})
+    EXPECT_NE(a->FindSegmentThrough(p), nullptr) << "a holds what b and c held, at " << p.x << ',' << p.y;
+  // No junction on the page, or kept by what stays on it, names a bus the
+  // work set is about to destroy.
+  std::vector<CPtrDList*> lists{page.GetJunctionList()};
+  for (CPageObjList* nets : {page.GetWireList(), page.GetBusList()})
+    for (CPtrDListNode* n = nets->GetHead(); n; n = n->next)
+      lists.push_back(&static_cast<CNetObject*>(n->data)->GetJunctions()->list);
+  int toA = 0;
+  for (CPtrDList* list : lists)
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      for (int e = 0; e < 2; ++e) {
+        const CSchObject* o = static_cast<CJunction*>(n->data)->End(e).object;
+        EXPECT_NE(o, b);
+        EXPECT_NE(o, c);
+        toA += o == a;
+      }
+  EXPECT_GT(toA, 0) << "the wire is tied to the bus that stays";
+  page.ReleaseWorkSet();
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+}
+
+// A bus b tied to a wire w at (0, 0), both of level 1; an accepted edit of
+// level 2 makes b's copy, which the junction then names (a change of its
+// end that the level keeps for undo and redo). Still at level 2, outside
+// an edit, the wire tool draws a segment from (0, 50), where the copy and a
+// bus a of a lower id meet: a takes the copy in, and releasing the work
+// set destroys it. Undone and redone, neither that junction nor one on the
+// page names the copy (the redo set the recorded end back to it).
+TEST(EditLevels, RedoSetsNoJunctionEndToACopyALaterJoinOfItsLevelDestroyed) {
+  CSchPage page;
+  PlaceBus(page, {-50, 50}, {0, 50});
+  CBusSeg* b = PlaceBus(page, {0, 0}, {0, 100});
+  CWireSeg* w = PlaceWire(page, -40);
+  CJunction* j = TieOnPage(page, w, b, CSchPoint(0, 0));
+  CSchObject* copy = EditCopyInOwnLevel(page, b);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(page.GetEditLevel(), 2);
+  ASSERT_EQ(j->End(1).object, copy);
+  const CSchPoint from(0, 50);
+  auto* s = new CWireConnPoint(&from);
+  s->SetEnd(CSchPoint(50, 50));
+  ASSERT_EQ(s->AttachToPage(&page, 0), 0);
+  ASSERT_TRUE(copy->GetFlags() & SCHOBJ_RETIRED);
+  // Compared by value only: the copy is destroyed below.
+  const auto gone = reinterpret_cast<std::uintptr_t>(copy);
+  page.ReleaseWorkSet();
+  ASSERT_EQ(UndoStep(page), 1);
+  ASSERT_EQ(RedoStep(page), 1);
+  for (int e = 0; e < 2; ++e) EXPECT_NE(reinterpret_cast<std::uintptr_t>(j->End(e).object), gone);
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
+    for (int e = 0; e < 2; ++e)
+      EXPECT_NE(reinterpret_cast<std::uintptr_t>(static_cast<CJunction*>(n->data)->End(e).object), gone);
 }
 
 // A wire w of an earlier level, two collinear segments meeting at (40, 0)
