@@ -169,7 +169,8 @@ int CLaunchTools::Launch(const char* commandLine, int bit, int statusTextId, DWO
       result = kCannotStart;
     }
   }
-  if (result == kCannotStart) MsgBoxWarningId(kCannotStart, Unquoted(program).c_str());
+  // The text ends without a separator: the path follows after a blank.
+  if (result == kCannotStart) MsgBoxWarningId(kCannotStart, (" " + Unquoted(program)).c_str());
   if (m_flow) m_flow->EndLaunchStatus();
   return result;
 }

@@ -127,7 +127,7 @@ TEST_F(LaunchToolsTest, ToolThatNeverRegistersFailsAfterOneLookWithWaitForAppZer
   td::ClearMessageBoxLog();
   EXPECT_EQ(tools.Launch(ArgvCommand(" x").c_str(), CLaunchTools::kModelEditor, 0, nullptr), 2641);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
-  EXPECT_NE(td::MessageBoxLog()[0].find("Unable to start application" + python_), std::string::npos)
+  EXPECT_NE(td::MessageBoxLog()[0].find("Unable to start application " + python_), std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_EQ(WaitForRuns(1).size(), 1u) << "the program was not started";
 }
