@@ -179,12 +179,12 @@ std::vector<CTlineSignalRow> CTlineFile::BuildSignalTable(int sortColumn, int di
   for (const CTlineCoupling* coupling : m_couplings) {
     if (coupling->dropped) continue;
     const auto first = rowOf.find(coupling->first->signal), second = rowOf.find(coupling->second->signal);
-    for (const auto& found : {first, second}) {
-      if (found == rowOf.end() || (found == second && first != rowOf.end() && first->second == second->second))
-        continue;
-      mutualL[found->second] += coupling->mutualInductance;
-      mutualC[found->second] += coupling->mutualCapacitance;
-    }
+    auto add = [&](std::size_t row) {
+      mutualL[row] += coupling->mutualInductance;
+      mutualC[row] += coupling->mutualCapacitance;
+    };
+    if (first != rowOf.end()) add(first->second);
+    if (second != rowOf.end() && second != first) add(second->second);
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const double kl = rows[i].inductance != 0 ? mutualL[i] / rows[i].inductance : 0;
