@@ -157,12 +157,10 @@ double DcVolts(const kstv::testing::TestDir& t, std::string sections, const std:
                            ".subckt p_ts a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
                            "C1 b 0 {c*len}\n.ends\n" +
                            sections + "\nIDRIVE 0 " + drive + " DC 1\nVHOLD " + ground +
-                           " 0 DC 0\n.control\nop\nprint v(" + drive + ")\n.endc\n.end\n";
+                           " 0 DC 0\n.op\n.control\nrun\nprint v(" + drive + ")\n.endc\n.end\n";
   t.write("work/dc.cir", deck);
   std::string out;
-  // Its exit code is 1 even after a clean run of a control block; the
-  // printed value is what counts.
-  kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", t.host("work/dc.cir")}, &out, true);
+  EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", t.host("work/dc.cir")}, &out, true), 0) << out;
   // ngspice prints names in lower case.
   std::string printed = "v(" + drive + ") = ";
   for (char& c : printed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
