@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -179,8 +180,8 @@ char* CTlineFile::NextSignal(char* buffer, int size) {
 }
 
 int CTlineFile::SignalNumber(const std::string& name) {
-  for (const auto& signal : m_signals)
-    if (strcasecmp(signal->name.c_str(), name.c_str()) == 0) return signal->number;
+  const auto [found, inserted] = m_signalIndex.emplace(TlineKey(name), m_signals.size());
+  if (!inserted) return m_signals[found->second]->number;
   auto signal = std::make_unique<CTlineSignal>();
   signal->name = name;
   signal->number = ++g_signalCounter;
@@ -392,13 +393,16 @@ void CTlineFile::CombineCouplings(int pass) {
 }
 
 void CTlineFile::MergeSegments() {
+  // The keys of each segment's two end nodes, kept beside the list.
+  std::vector<std::array<std::string, 2>> keys;
+  keys.reserve(m_segments.size() * 2);
+  for (const auto& segment : m_segments) keys.push_back({TlineKey(segment->nodeA), TlineKey(segment->nodeB)});
   // Ends on each node; a node with more than two ends or a device pin's
   // node (its text holds a '.') is final.
   std::unordered_map<std::string, int> ends;
   std::unordered_map<std::string, std::vector<std::size_t>> segmentsAt;
-  for (std::size_t i = 0; i < m_segments.size(); ++i) {
-    for (const std::string* node : {&m_segments[i]->nodeA, &m_segments[i]->nodeB}) {
-      const std::string key = TlineKey(*node);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (const std::string& key : keys[i]) {
       ++ends[key];
       std::vector<std::size_t>& at = segmentsAt[key];
       if (at.empty() || at.back() != i) at.push_back(i);
@@ -407,7 +411,8 @@ void CTlineFile::MergeSegments() {
   std::unordered_map<std::string, std::vector<CTlineVia*>> viasAt;
   for (const auto& via : m_vias) viasAt[TlineKey(via->node)].push_back(via.get());
   auto isFinal = [&ends](const std::string& key) {
-    return ends[key] > 2 || key.find('.') != std::string::npos;
+    const auto found = ends.find(key);
+    return (found != ends.end() && found->second > 2) || key.find('.') != std::string::npos;
   };
   auto candidate = [this](std::size_t i) {
     const CTlineSegment& s = *m_segments[i];
@@ -422,8 +427,7 @@ void CTlineFile::MergeSegments() {
       if (!candidate(h)) continue;
       m_segments[h]->visited = true;
       for (int end = 0; end < 2; ++end) {
-        const CTlineSegment& head = *m_segments[h];
-        const std::string shared = TlineKey(end == 0 ? head.nodeA : head.nodeB);
+        const std::string shared = keys[h][static_cast<std::size_t>(end)];
         if (isFinal(shared)) continue;
         std::size_t t = 0;
         bool found = false;
@@ -437,15 +441,20 @@ void CTlineFile::MergeSegments() {
         CTlineSegment& a = *m_segments[h];
         CTlineSegment& b = *m_segments[t];
         b.visited = true;
-        const std::string& headOther = end == 0 ? a.nodeB : a.nodeA;
-        const std::string& tailOther = TlineKey(b.nodeA) == shared ? b.nodeB : b.nodeA;
+        const std::size_t headEnd = end == 0 ? 1 : 0, tailEnd = keys[t][0] == shared ? 1 : 0;
+        const std::string& headOther = headEnd == 1 ? a.nodeB : a.nodeA;
+        const std::string& tailOther = tailEnd == 1 ? b.nodeB : b.nodeA;
+        const std::array<std::string, 2> joinedKeys{keys[h][headEnd], keys[t][tailEnd]};
         // The vias of the shared node move to the head's other end.
-        std::vector<CTlineVia*> moved = std::move(viasAt[shared]);
-        viasAt.erase(shared);
-        std::vector<CTlineVia*>& target = viasAt[TlineKey(headOther)];
-        for (CTlineVia* via : moved) {
-          via->node = headOther;
-          target.push_back(via);
+        const auto movedVias = viasAt.find(shared);
+        if (movedVias != viasAt.end()) {
+          std::vector<CTlineVia*> moved = std::move(movedVias->second);
+          viasAt.erase(movedVias);
+          std::vector<CTlineVia*>& target = viasAt[joinedKeys[0]];
+          for (CTlineVia* via : moved) {
+            via->node = headOther;
+            target.push_back(via);
+          }
         }
         char name[32];
         std::snprintf(name, sizeof name, "T__P_%03ld", ++m_lineCount);
@@ -466,9 +475,10 @@ void CTlineFile::MergeSegments() {
         joined->visited = true;
         a.mergedAway = b.mergedAway = true;
         const std::size_t index = m_segments.size();
-        segmentsAt[TlineKey(joined->nodeA)].push_back(index);
-        if (TlineKey(joined->nodeB) != TlineKey(joined->nodeA)) segmentsAt[TlineKey(joined->nodeB)].push_back(index);
+        segmentsAt[joinedKeys[0]].push_back(index);
+        if (joinedKeys[1] != joinedKeys[0]) segmentsAt[joinedKeys[1]].push_back(index);
         m_segments.push_back(std::move(joined));
+        keys.push_back(joinedKeys);
         mergedAny = true;
         break;  // the head is gone
       }

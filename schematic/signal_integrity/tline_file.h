@@ -186,6 +186,7 @@ class CTlineFile : public CManagedFile {
 
   std::unordered_map<std::string, std::string> m_pinNames;  // lower-case pin name -> replacement
   std::unordered_map<std::string, std::size_t> m_otherIndex, m_deviceIndex;  // lower-case node -> node
+  std::unordered_map<std::string, std::size_t> m_signalIndex;  // lower-case name -> signal
   std::vector<std::unique_ptr<CTlineCoupling>> m_couplingStore;  // every coupling read
   double m_threshold = 0;
   int m_currentNumber = 0;
