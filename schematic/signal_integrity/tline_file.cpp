@@ -66,6 +66,18 @@ bool IsSignalHeader(const std::string& line) {
   return line.size() > 1 && line[0] == '*' && line.find_first_of(" \t") == std::string::npos;
 }
 
+// What a line of a signal body is, by its first word: the keywords are
+// compared over their length, in this order.
+enum class BodyLine { kNone, kSegment, kNamedSegment, kVia, kDevice };
+
+BodyLine KindOf(const std::string& word) {
+  if (StartsWith(word, "TLINE")) return BodyLine::kSegment;
+  if (word[0] == 'T' || word[0] == 't') return BodyLine::kNamedSegment;
+  if (StartsWith(word, "VIA")) return BodyLine::kVia;
+  if (StartsWith(word, "DEVICE")) return BodyLine::kDevice;
+  return BodyLine::kNone;
+}
+
 bool IsComment(const std::string& line) {
   return !line.empty() && line[0] == '*' && line.find_first_of(" \t") != std::string::npos;
 }
@@ -192,26 +204,28 @@ int CTlineFile::SignalNumber(const std::string& name) {
 void CTlineFile::ReadSignal(const char* netName) {
   m_currentSignal = netName ? netName : "";
   m_currentNumber = SignalNumber(m_currentSignal);
+  ReadBody(true);
+}
+
+void CTlineFile::ReadBody(bool keep) {
   std::string line;
   long start = 0;
   while (ReadModelLine(&line, &start)) {
     if (IsComment(line)) continue;
     const std::vector<std::string> words = Words(line);
-    bool read = true;
-    if (words.empty() || line[0] == '*') {
+    const BodyLine kind = words.empty() || line[0] == '*' ? BodyLine::kNone : KindOf(words[0]);
+    if (kind == BodyLine::kNone) {
       Unread(start);
       return;
-    } else if (StartsWith(words[0], "TLINE")) {
-      read = ReadSegmentLine(words, false);
-    } else if (words[0][0] == 'T' || words[0][0] == 't') {
-      read = ReadSegmentLine(words, true);
-    } else if (StartsWith(words[0], "VIA")) {
-      read = ReadViaLine(words);
-    } else if (StartsWith(words[0], "DEVICE")) {
-      read = ReadDeviceLine(words);
-    } else {
-      Unread(start);
-      return;
+    }
+    if (!keep) continue;
+    bool read = false;
+    switch (kind) {
+      case BodyLine::kSegment: read = ReadSegmentLine(words, false); break;
+      case BodyLine::kNamedSegment: read = ReadSegmentLine(words, true); break;
+      case BodyLine::kVia: read = ReadViaLine(words); break;
+      case BodyLine::kDevice: read = ReadDeviceLine(words); break;
+      case BodyLine::kNone: break;
     }
     if (!read) Report(line);
   }
@@ -274,16 +288,9 @@ bool CTlineFile::ReadDeviceLine(const std::vector<std::string>& words) {
   return true;
 }
 
-void CTlineFile::SkipSignal() {
-  std::string line;
-  long start = 0;
-  while (ReadModelLine(&line, &start)) {
-    if (line[0] == '*') {
-      Unread(start);
-      return;
-    }
-  }
-}
+// A skipped signal ends where a read one would: at the next header, or at
+// the first line of the coupling block, which stays for ReadCouplings.
+void CTlineFile::SkipSignal() { ReadBody(false); }
 
 void CTlineFile::CollectDevices() {
   for (auto& device : m_signalDevices) m_devices.push_back(std::move(device));

@@ -119,7 +119,8 @@ class CTlineFile : public CManagedFile {
   char* NextSignal(char* buffer, int size);
   // Reads the body of the current signal's lines under netName.
   void ReadSignal(const char* netName);
-  // Passes over lines up to the next one that begins with '*'.
+  // Passes over the body of a signal that is not wanted, comments
+  // included, up to the next header or the coupling block.
   void SkipSignal();
   // 1 when the block ended at a line that is no coupling (left unread), 0
   // at the end of the file.
@@ -172,6 +173,9 @@ class CTlineFile : public CManagedFile {
   // Puts the line read at start back for the next reader.
   void Unread(long start);
   void Report(const std::string& line);
+  // The lines of a signal body, kept into the lists or passed over, up to
+  // the first line that belongs to none (left unread).
+  void ReadBody(bool keep);
   void LoadPinNames();
   // The pin-name map's replacement of word, or word.
   std::string Translate(const std::string& word) const;

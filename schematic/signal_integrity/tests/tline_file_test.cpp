@@ -211,6 +211,35 @@ TEST(TlineFile, SignalsAreWalkedOneHeaderAtATime) {
   EXPECT_EQ(none.ReadCouplings(), 0);
 }
 
+// Skipping a signal stops where reading it would: a comment inside its body
+// does not end the walk, and the coupling block after a skipped last
+// signal is still read.
+TEST(TlineFile, ASkippedSignalLeavesTheNextHeaderAndTheCouplings) {
+  kstv::testing::TestDir t;
+  t.write("work/d.tln", "*ONE\nT1 a 0 b 0 LEN=1m R=1 L=1n G=0 C=1p\n"
+                        "*TWO\nT2 a 0 b 0 LEN=1m R=1 L=1n G=0 C=1p\n* routed on layer 2\nVIA b C=1p\n"
+                        "*THREE\nT3 a 0 b 0 LEN=1m R=1 L=1n G=0 C=1p\n"
+                        "*FOUR\nT4 a 0 b 0 LEN=1m R=1 L=1n G=0 C=1p\n"
+                        "K1 T1 T3 LM=1n CM=1p\n");
+  int error = 0;
+  CTlineFile f(t.win("work/d.tln").c_str(), "1", nullptr, &error);
+  std::vector<std::string> read;
+  char name[16];
+  while (f.NextSignal(name, sizeof name)) {
+    if (std::string(name) == "TWO" || std::string(name) == "FOUR") {
+      f.SkipSignal();
+      continue;
+    }
+    read.push_back(name);
+    f.ReadSignal(name);
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"ONE", "THREE"}));
+  EXPECT_EQ(f.ReadCouplings(), 0);
+  ASSERT_EQ(f.m_couplings.size(), 1u);
+  EXPECT_EQ(f.m_couplings[0]->second->name, "T3");
+  EXPECT_TRUE(f.m_vias.empty());
+}
+
 // Values are taken by position: a word too short for its value, or without
 // a separator before it, is reported with its line and the line skipped;
 // a via whose value is no number is passed over without a message.
