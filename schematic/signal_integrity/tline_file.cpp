@@ -116,6 +116,7 @@ void CTlineFile::LoadPinNames() {
 }
 
 std::string CTlineFile::Translate(const std::string& word) const {
+  if (m_pinNames.empty()) return word;
   const auto found = m_pinNames.find(TlineKey(word));
   return found == m_pinNames.end() ? word : found->second;
 }
@@ -400,26 +401,43 @@ void CTlineFile::CombineCouplings(int pass) {
 }
 
 void CTlineFile::MergeSegments() {
-  // The keys of each segment's two end nodes, kept beside the list.
-  std::vector<std::array<std::string, 2>> keys;
+  // Every node text gets a number once; what the merge asks of a node is
+  // kept under its number: the segment ends on it, the segments and the
+  // vias there. A node with more than two ends or a device pin's node (its
+  // text holds a '.') is final.
+  struct NodeInfo {
+    int ends = 0;
+    bool pin = false;
+    std::vector<std::size_t> segments;
+    std::vector<CTlineVia*> vias;
+  };
+  std::vector<NodeInfo> nodes;
+  std::unordered_map<std::string, int> ids;
+  ids.reserve(m_segments.size() * 2);
+  auto idOf = [&nodes, &ids](const std::string& text) {
+    std::string key = TlineKey(text);
+    const bool pin = key.find('.') != std::string::npos;
+    const auto [found, inserted] = ids.emplace(std::move(key), static_cast<int>(nodes.size()));
+    if (inserted) {
+      nodes.emplace_back();
+      nodes.back().pin = pin;
+    }
+    return found->second;
+  };
+  std::vector<std::array<int, 2>> keys;  // the end nodes of each segment of the list
   keys.reserve(m_segments.size() * 2);
-  for (const auto& segment : m_segments) keys.push_back({TlineKey(segment->nodeA), TlineKey(segment->nodeB)});
-  // Ends on each node; a node with more than two ends or a device pin's
-  // node (its text holds a '.') is final.
-  std::unordered_map<std::string, int> ends;
-  std::unordered_map<std::string, std::vector<std::size_t>> segmentsAt;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    for (const std::string& key : keys[i]) {
-      ++ends[key];
-      std::vector<std::size_t>& at = segmentsAt[key];
-      if (at.empty() || at.back() != i) at.push_back(i);
+  for (std::size_t i = 0; i < m_segments.size(); ++i) {
+    keys.push_back({idOf(m_segments[i]->nodeA), idOf(m_segments[i]->nodeB)});
+    for (int key : keys.back()) {
+      NodeInfo& node = nodes[static_cast<std::size_t>(key)];
+      ++node.ends;
+      if (node.segments.empty() || node.segments.back() != i) node.segments.push_back(i);
     }
   }
-  std::unordered_map<std::string, std::vector<CTlineVia*>> viasAt;
-  for (const auto& via : m_vias) viasAt[TlineKey(via->node)].push_back(via.get());
-  auto isFinal = [&ends](const std::string& key) {
-    const auto found = ends.find(key);
-    return (found != ends.end() && found->second > 2) || key.find('.') != std::string::npos;
+  for (const auto& via : m_vias) nodes[static_cast<std::size_t>(idOf(via->node))].vias.push_back(via.get());
+  auto isFinal = [&nodes](int key) {
+    const NodeInfo& node = nodes[static_cast<std::size_t>(key)];
+    return node.ends > 2 || node.pin;
   };
   auto candidate = [this](std::size_t i) {
     const CTlineSegment& s = *m_segments[i];
@@ -434,11 +452,11 @@ void CTlineFile::MergeSegments() {
       if (!candidate(h)) continue;
       m_segments[h]->visited = true;
       for (int end = 0; end < 2; ++end) {
-        const std::string shared = keys[h][static_cast<std::size_t>(end)];
+        const int shared = keys[h][static_cast<std::size_t>(end)];
         if (isFinal(shared)) continue;
         std::size_t t = 0;
         bool found = false;
-        for (std::size_t i : segmentsAt[shared])
+        for (std::size_t i : nodes[static_cast<std::size_t>(shared)].segments)
           if (i != h && candidate(i)) {
             t = i;
             found = true;
@@ -451,17 +469,14 @@ void CTlineFile::MergeSegments() {
         const std::size_t headEnd = end == 0 ? 1 : 0, tailEnd = keys[t][0] == shared ? 1 : 0;
         const std::string& headOther = headEnd == 1 ? a.nodeB : a.nodeA;
         const std::string& tailOther = tailEnd == 1 ? b.nodeB : b.nodeA;
-        const std::array<std::string, 2> joinedKeys{keys[h][headEnd], keys[t][tailEnd]};
+        const std::array<int, 2> joinedKeys{keys[h][headEnd], keys[t][tailEnd]};
         // The vias of the shared node move to the head's other end.
-        const auto movedVias = viasAt.find(shared);
-        if (movedVias != viasAt.end()) {
-          std::vector<CTlineVia*> moved = std::move(movedVias->second);
-          viasAt.erase(movedVias);
-          std::vector<CTlineVia*>& target = viasAt[joinedKeys[0]];
-          for (CTlineVia* via : moved) {
-            via->node = headOther;
-            target.push_back(via);
-          }
+        std::vector<CTlineVia*> moved = std::move(nodes[static_cast<std::size_t>(shared)].vias);
+        nodes[static_cast<std::size_t>(shared)].vias.clear();
+        std::vector<CTlineVia*>& target = nodes[static_cast<std::size_t>(joinedKeys[0])].vias;
+        for (CTlineVia* via : moved) {
+          via->node = headOther;
+          target.push_back(via);
         }
         char name[32];
         std::snprintf(name, sizeof name, "T__P_%03ld", ++m_lineCount);
@@ -482,8 +497,8 @@ void CTlineFile::MergeSegments() {
         joined->visited = true;
         a.mergedAway = b.mergedAway = true;
         const std::size_t index = m_segments.size();
-        segmentsAt[joinedKeys[0]].push_back(index);
-        if (joinedKeys[1] != joinedKeys[0]) segmentsAt[joinedKeys[1]].push_back(index);
+        nodes[static_cast<std::size_t>(joinedKeys[0])].segments.push_back(index);
+        if (joinedKeys[1] != joinedKeys[0]) nodes[static_cast<std::size_t>(joinedKeys[1])].segments.push_back(index);
         m_segments.push_back(std::move(joined));
         keys.push_back(joinedKeys);
         mergedAny = true;
