@@ -111,7 +111,8 @@ class CTlineFile : public CManagedFile {
   // (every reader then finds nothing). Unreadable lines are reported to
   // design's message viewer (null: the reporter's own).
   CTlineFile(const char* path, const char* lengthThreshold, CMessageViewerClient* design, int* error);
-  ~CTlineFile();
+  // Virtual: the layout translation derives its reader from this class.
+  virtual ~CTlineFile();
 
   // The next signal's name (cut to size - 1 characters) in buffer, which
   // also becomes the current signal; null at the end of the file or at a
