@@ -227,7 +227,9 @@ class DrevnaSimulateRoad : public ::testing::Test {
     const DWORD id = IpcFindProgram(name);
     if (!id) return true;
     IpcNotify(60, "", HwndFromId(id));
-    return td::WaitUntil([&] { return IpcFindProgram(name) == 0; }, 30000);
+    // The viewer saves its window before it ends; on a machine busy with
+    // other tests that has taken longer than half a minute.
+    return td::WaitUntil([&] { return IpcFindProgram(name) == 0; }, 90000);
   }
 
   // The road from F11 to the viewer's start, with its checks.
