@@ -24,6 +24,9 @@ struct COMPAREITEMSTRUCT;
 constexpr std::uint16_t kPickerSample = 1;
 constexpr std::uint16_t kPickerText = 2;
 
+// The sixteen standard colours of the colour boxes (red, green, blue).
+extern const int kStandardPickerColors[16][3];
+
 struct CPickerItem {
   std::int32_t value = 0;  // colour (red in the low byte), pen style or width
   std::string text;
