@@ -193,24 +193,7 @@ void COptColorCombo::OnSelChange() {
 }
 
 BOOL COptColorCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  LRESULT ignored = 0;
-  if (result == nullptr) result = &ignored;
-  switch (message) {
-    case WM_DRAWITEM:
-      DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      *result = TRUE;
-      return TRUE;
-    case WM_MEASUREITEM:
-      MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-      *result = TRUE;
-      return TRUE;
-    case WM_COMPAREITEM:
-      *result = CompareItem(reinterpret_cast<COMPAREITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      // The dialog still hears of the change after the box has answered it.
-      if (HIWORD(wParam) == CBN_SELCHANGE) OnSelChange();
-      break;
-  }
-  return CWnd::OnChildNotify(message, wParam, lParam, result);
+  // The dialog still hears of a selection change after the box answered it.
+  if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) OnSelChange();
+  return COwnerDrawnCombo::OnChildNotify(message, wParam, lParam, result);
 }

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/wnd.h"
 #include "platform/gdi/gditypes.h"
+#include "schematic/render/color_picker.h"
 
-struct DRAWITEMSTRUCT;
-struct MEASUREITEMSTRUCT;
-struct COMPAREITEMSTRUCT;
-
-class COptColorCombo : public CWnd {
+class COptColorCombo : public COwnerDrawnCombo {
  public:
   // What a line holds: a text, or a swatch of colour (red in the low byte).
   struct Item {
@@ -50,10 +46,10 @@ class COptColorCombo : public CWnd {
   // Takes the "None" line and its item out: 1.
   int RemoveNone();
 
-  virtual void MeasureItem(MEASUREITEMSTRUCT* measure);
-  virtual void DrawItem(DRAWITEMSTRUCT* draw);
+  void MeasureItem(MEASUREITEMSTRUCT* measure) override;
+  void DrawItem(DRAWITEMSTRUCT* draw) override;
   // 1 when the two lines' items are equal, else 0.
-  virtual int CompareItem(COMPAREITEMSTRUCT* compare);
+  int CompareItem(COMPAREITEMSTRUCT* compare) override;
   // The box's own selection change: "Custom Color..." asks for a colour.
   void OnSelChange();
 

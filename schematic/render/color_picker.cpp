@@ -61,7 +61,7 @@ void CColorCombo::MeasureItem(MEASUREITEMSTRUCT*) {}
 
 int CColorCombo::CompareItem(COMPAREITEMSTRUCT*) { return 0; }
 
-BOOL CColorCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL COwnerDrawnCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   LRESULT ignored = 0;
   if (!result) result = &ignored;
   switch (message) {
