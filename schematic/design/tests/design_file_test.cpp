@@ -108,6 +108,7 @@ TEST(DesignHeader, TableOfHeaders) {
       {"two numbers", "@attributes\n@index\npageloc 1 0\n@status\n", 2801, "@index"},
       {"not a pageloc line", "@attributes\n@index\npage 1 0 100\n@status\n", 2801, "@index"},
       {"attribute without '='", "@attributes\na TITLE\n@index\n@status\n", 2801, "@attributes"},
+      {"@sendrik running to the end of the file", "@sendrik\nmode=list\n", 2801, "@sendrik"},
   };
   for (const auto& c : cases) {
     Fixture f;
