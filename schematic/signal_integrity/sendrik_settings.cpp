@@ -109,6 +109,23 @@ void ReadNames(const char* value, Add add) {
   }
 }
 
+// Writes "key=" and the names separated by ","; nothing for no names. A
+// list too long for the design file's lines (which a reader takes in
+// pieces of at most 1023 characters) goes on as further "key=" lines,
+// which the reader appends.
+int WriteNames(CManagedFile* file, const char* key, const std::vector<std::string>& names) {
+  constexpr size_t kLineLength = 1000;
+  std::string line;
+  for (const std::string& name : names) {
+    if (!line.empty() && line.size() + 1 + name.size() > kLineLength) {
+      if (const int rc = file->Printf("%s\n", line.c_str())) return rc;
+      line.clear();
+    }
+    line += line.empty() ? std::string(key) + "=" + name : "," + name;
+  }
+  return line.empty() ? 0 : file->Printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 bool CSendrikSettings::ReadLine(const char* line) {
@@ -201,16 +218,12 @@ int CSendrikSettings::Write(CManagedFile* file) {
     else rc = file->Printf("%s=%s\n", row.key, (this->*row.text).c_str());
   }
   // The extract-signal list belongs to the external mode alone.
-  if (rc == 0 && opmode == 1 && !m_extractSignals.empty()) {
-    std::string text = std::string(kExtractKey) + "=";
-    for (size_t i = 0; i < m_extractSignals.size(); ++i) text += (i ? "," : "") + m_extractSignals[i];
-    rc = file->Printf("%s\n", text.c_str());
-  }
+  if (rc == 0 && opmode == 1) rc = WriteNames(file, kExtractKey, m_extractSignals);
   if (rc == 0) {
-    std::string text;
+    std::vector<std::string> chosen;
     for (const SimulateSignal& signal : m_simulateSignals)
-      if (signal.selected) text += (text.empty() ? std::string(kSimulateKey) + "=" : std::string(",")) + signal.name;
-    if (!text.empty()) rc = file->Printf("%s\n", text.c_str());
+      if (signal.selected) chosen.push_back(signal.name);
+    rc = WriteNames(file, kSimulateKey, chosen);
   }
   m_changed = false;
   return rc;

@@ -4,6 +4,7 @@
 // The expected texts are worked out by hand from the section's format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ std::string ReadInto(CSendrikSettings* settings, const std::string& text, int* b
   TestDir dir;
   dir.write("s.txt", text);
   CManagedFile in(CPathName(dir.win("s.txt").c_str()), "rt");
-  char line[256];
+  // The design file's line size.
+  char line[1024];
   EXPECT_NE(in.ReadLine(line, sizeof line), nullptr);
   const char* next = settings->Read(&in, line, sizeof line, bad, badText);
   std::string answer = next != nullptr ? next : "";
@@ -189,6 +191,36 @@ TEST(SendrikSettingsRead, AWrittenSectionReadsBackAndIsWrittenTheSame) {
   CSendrikSettings t;
   EXPECT_EQ(ReadInto(&t, crlf + "@targets\r\n", &bad), "@targets");
   EXPECT_EQ(Written(t), section);
+}
+
+// A list longer than a design file line goes on over further lines of the
+// same key, each within the line size, and reads back whole.
+TEST(SendrikSettingsRead, LongSignalListsSpanLinesAndReadBackWhole) {
+  CSendrikSettings s;
+  s.opmode = 1;
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("NET" + std::to_string(1000 + i));  // 7 characters each
+  s.SetExtractSignals(&names);
+  std::vector<CSendrikSettings::SignalChoice> choices;
+  for (const std::string& name : names) choices.push_back({name, 1});
+  s.SetSimulateSignals(static_cast<int>(choices.size()), choices.data());
+  const std::string text = Written(s);
+  // 8 characters a name with its comma: after "extractsig=" (11) or
+  // "simulatesig=" (12) 123 names fit in 1000 characters, so 300 take three
+  // lines of each key, after the section line and opmode's.
+  size_t lines = 0, longest = 0;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines)
+    longest = std::max(longest, end - at);
+  EXPECT_EQ(lines, 2U + 3U + 3U);
+  EXPECT_LE(longest, 1000U);
+  CSendrikSettings back;
+  int bad = -1;
+  ReadInto(&back, text, &bad);
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(back.ExtractSignals(), names);
+  ASSERT_EQ(back.SimulateSignals().size(), 300U);
+  EXPECT_EQ(back.SimulateSignals()[299].name, "NET1299");
+  EXPECT_EQ(Written(back), text);
 }
 
 TEST(SendrikSettingsFuzz, SeedCorpusRunsThrough) {
