@@ -88,6 +88,9 @@ TEST(SendrikSettingsWrite, OnlyTheOptionsOffTheirDefaultsAreWritten) {
   CSendrikSettings byPin;
   byPin.sigselmode = 1;
   EXPECT_EQ(Written(byPin), "@sendrik\nsigselmode=1\n");
+  CSendrikSettings single;
+  single.coupled = 0;
+  EXPECT_EQ(Written(single), "@sendrik\ncoupled=NO\n") << "so does coupled alone";
 }
 
 TEST(SendrikSettingsRead, EachLineAndWhatItLeaves) {
