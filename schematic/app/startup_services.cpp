@@ -37,6 +37,7 @@
 #include "schematic/dialogs/view_list_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/package_classes.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
@@ -204,6 +205,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The tool interface table and the FPGA tool settings, before any
   // document opens.
   BuildToolTables();
+  // The package classes the package dialogs offer.
+  GetPackageClasses().Load();
   // The program environment (with its F1 message filter).
   c.appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
   // The diagnostic reporter, which the object code reports through.
@@ -297,6 +300,8 @@ void CDrevnaApp::ShutDownServices() {
   if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
   // The layout formats the user changed go back too.
   SaveToolTables();
+  // And the package classes whose sections changed.
+  GetPackageClasses().Save();
   // So do the display layers the user marked (Display Preferences).
   GetDisplayMap().Save();
   // The services, in the reverse order of their making.

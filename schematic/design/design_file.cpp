@@ -15,6 +15,7 @@
 #include "platform/kernel/files.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
@@ -329,19 +330,21 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   }
 
   // @sendrik: a top-level design's alone, but a file saved at the top may
-  // be opened as a child: the section is then read and never written.
-  CExtractionSettings dropped;
-  CExtractionSettings* extraction =
+  // be opened as a child: the section is then read and never written. A
+  // line that cannot be taken is reported and its option keeps its default.
+  CSendrikSettings dropped;
+  CSendrikSettings* sendrik =
       TopLevel() && m_design->extractionSettings != nullptr ? m_design->extractionSettings : &dropped;
-  extraction->heading.clear();
-  extraction->lines.clear();
-  std::vector<std::string>& sendrikLines = extraction->lines;
+  *sendrik = CSendrikSettings();
   if (StartsWithNoCase(line, "@sendrik", 8)) {
-    extraction->heading = line;
-    for (;;) {
-      if (!next()) return Fail("@sendrik", line);
-      if (line[0] == '@') break;
-      sendrikLines.emplace_back(line);
+    int bad = 0;
+    std::string badLine;
+    if (sendrik->Read(in, line, sizeof line, &bad, &badLine) == nullptr) return Fail("@sendrik", line);
+    if (bad) {
+      char detail[1600];
+      std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@sendrik", m_readPath.c_str(),
+                    badLine.c_str());
+      ReportDesignDiag(DESIGN_ERR_SENDRIK, detail, 1);
     }
   }
 
@@ -497,12 +500,8 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const CPtrDList
   for (const std::string& name : LibraryNames())
     if (rc == 0) rc = out->Printf("%s%s", name.c_str(), nl);
   if (rc == 0 && m_design->analyses != nullptr) rc = m_design->analyses->Write(out);
-  const CRawSection* extraction = TopLevel() ? m_design->extractionSettings : nullptr;
-  if (extraction != nullptr && !extraction->heading.empty()) {
-    if (rc == 0) rc = out->Printf("%s%s", extraction->heading.c_str(), nl);
-    for (const std::string& text : extraction->lines)
-      if (rc == 0) rc = out->Printf("%s%s", text.c_str(), nl);
-  }
+  if (rc == 0 && TopLevel() && m_design->extractionSettings != nullptr)
+    rc = m_design->extractionSettings->Write(out);
   if (rc == 0) rc = out->Printf("%s%s", "@targets", nl);
   CPtrDList records;
   HeaderTargets(&records, asSaved);

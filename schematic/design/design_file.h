@@ -7,9 +7,8 @@
 // never parsed here: a page that was never loaded is copied byte for byte
 // from the old file; a changed page reaches the file through the page seam.
 //
-// The "@analysis" section is read and written by the design's analysis set;
-// "@sendrik", which another part of the editor owns, is kept as its lines and
-// written back unchanged; the target records are read into the design's
+// The "@analysis" section is read and written by the design's analysis set,
+// "@sendrik" by its signal-integrity settings (CSendrikSettings); the target records are read into the design's
 // record lists and written from them.
 #pragma once
 

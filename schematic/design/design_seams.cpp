@@ -1,5 +1,4 @@
-// The least of the design's later neighbours: raw header sections and
-// bias-point results.
+// The least of the design's later neighbours: bias-point results.
 #include "schematic/design/design_seams.h"
 
 #include <strings.h>
@@ -11,20 +10,6 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "schematic/flow/bias_point_results.h"
-
-char* CRawSection::Read(CManagedFile* file, char* line, int size, int* error) {
-  for (;;) {
-    line = file->ReadLine(line, size, error);
-    if (!line || line[0] == '@' || line[0] == '*') return line;
-    lines.emplace_back(line);
-  }
-}
-
-int CRawSection::Write(CManagedFile* file) const {
-  for (const std::string& l : lines)
-    if (int err = file->Printf("%s\n", l.c_str())) return err;
-  return 0;
-}
 
 bool CBiasPointFile::IsValid() const { return PathGetFileSize(CPathName(path.c_str()).GetFullPath()) > 0; }
 int CBiasPointFile::FindEntry(const char*, int, std::string*) const { return 0; }

@@ -1,37 +1,11 @@
 // The neighbours of a design whose own code comes later, each as an
-// interface with the least the design needs: the parasitic-extraction
-// settings (the "@sendrik" section, kept as its raw lines and written back
-// unchanged), the bias-point results of a simulation and the package pin
-// lookup of the swaps.
+// interface with the least the design needs: the bias-point results of a
+// simulation and the package pin lookup of the swaps.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
-
-class CManagedFile;
-
-// A header section held as its raw lines (without the section line).
-class CRawSection {
- public:
-  virtual ~CRawSection() = default;
-  // Lines up to one that begins with '@' or '*' (answered in line; null at
-  // the end of the file, *error a file code on failure).
-  char* Read(CManagedFile* file, char* line, int size, int* error);
-  // Every line with a line feed: 0 or the first write error.
-  int Write(CManagedFile* file) const;
-  bool IsChanged() const { return changed; }
-  void SetChanged(bool value) { changed = value; }
-
-  std::vector<std::string> lines;
-  // The section line as the design file held it (empty: the file had no
-  // such section, and none is written back).
-  std::string heading;
-  bool changed = false;
-};
-
-// The parasitic-extraction settings of a design ("@sendrik").
-class CExtractionSettings : public CRawSection {};
 
 // The bias-point results of the last simulation (".1op").
 class CBiasPointFile {

@@ -23,6 +23,7 @@
 #include "schematic/design/xref_table.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 
 // Seeds of the "@setup" flags of a new design.
 CBoolSetting g_connectLabels("ConnectLabels", 0, nullptr, 1);
@@ -124,7 +125,7 @@ CSchematic::CSchematic(CPtrDList* sharedTargets, CSchematic* parentDesign) {
   parent = parentDesign;
   if (IsTopLevel()) {
     xrefTable = new CXrefTable(nullptr);
-    extractionSettings = new CExtractionSettings;
+    extractionSettings = new CSendrikSettings;
   }
   if (g_connectLabels.m_value) setupFlags |= SETUP_CONNECT_VIA_LABEL;
   if (g_localLabels.m_value) setupFlags |= SETUP_CONNECT_VIA_LOCAL_LABELS;

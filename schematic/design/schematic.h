@@ -30,7 +30,6 @@ class AnnotationContext;
 class CAliasTable;
 class CAnalysisSet;
 class CBiasPointFile;
-class CExtractionSettings;
 class CHierTree;
 class CLibraryList;
 class CManagedFile;
@@ -38,6 +37,7 @@ class CMessageViewerClient;
 class CPackageLibraryList;
 class CPinGateResolver;
 class CSchPage;
+class CSendrikSettings;
 class CSymbol;
 class CTarget;
 class CToolOutput;
@@ -512,7 +512,7 @@ class CSchematic {
   CAnalysisSet* analyses = nullptr;         // owned
   CMessageViewerClient* diagRecord = nullptr;  // owned; top level only
   CDesignStatus statusRecords;              // owned records
-  CExtractionSettings* extractionSettings = nullptr;  // owned; top level only
+  CSendrikSettings* extractionSettings = nullptr;  // owned; top level only ("@sendrik")
   CBiasPointFile* biasCache = nullptr;      // owned
   // Maps package pin numbers to pin names and gates for the swaps; set by
   // whoever opens the design's package libraries; not owned.

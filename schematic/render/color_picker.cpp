@@ -61,7 +61,7 @@ void CColorCombo::MeasureItem(MEASUREITEMSTRUCT*) {}
 
 int CColorCombo::CompareItem(COMPAREITEMSTRUCT*) { return 0; }
 
-BOOL CColorCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL COwnerDrawnCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   LRESULT ignored = 0;
   if (!result) result = &ignored;
   switch (message) {
@@ -110,12 +110,13 @@ void CColorCombo::FillDefault() {
   SendMessage(CB_SETCURSEL, 0);
 }
 
+const int kStandardPickerColors[16][3] = {{0, 0, 0},     {128, 0, 0},   {255, 0, 0},     {255, 255, 0},
+                                          {0, 255, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
+                                          {0, 0, 255},   {0, 255, 255}, {255, 0, 255},   {128, 0, 128},
+                                          {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255}};
+
 void CColorCombo::AddStandardColors() {
-  static const int kColors[16][3] = {{0, 0, 0},     {128, 0, 0},   {255, 0, 0},     {255, 255, 0},
-                                     {0, 255, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
-                                     {0, 0, 255},   {0, 255, 255}, {255, 0, 255},   {128, 0, 128},
-                                     {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255}};
-  for (const auto& c : kColors) AddItem(Rgb(c[0], c[1], c[2]), "", kPickerSample);
+  for (const auto& c : kStandardPickerColors) AddItem(Rgb(c[0], c[1], c[2]), "", kPickerSample);
 }
 
 void CColorCombo::AddLineStyles() {

@@ -24,22 +24,36 @@ struct COMPAREITEMSTRUCT;
 constexpr std::uint16_t kPickerSample = 1;
 constexpr std::uint16_t kPickerText = 2;
 
+// The sixteen standard colours of the colour boxes (red, green, blue).
+extern const int kStandardPickerColors[16][3];
+
 struct CPickerItem {
   std::int32_t value = 0;  // colour (red in the low byte), pen style or width
   std::string text;
   std::uint16_t flags = kPickerSample | kPickerText;
 };
 
-class CColorCombo : public CWnd {
+// An owner-drawn combo box object: the drawing, measuring and comparing
+// messages the box's dialog hands its control object go to these three.
+class COwnerDrawnCombo : public CWnd {
+ public:
+  virtual void DrawItem(DRAWITEMSTRUCT* draw) = 0;
+  virtual void MeasureItem(MEASUREITEMSTRUCT* measure) = 0;
+  virtual int CompareItem(COMPAREITEMSTRUCT* compare) = 0;
+
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+class CColorCombo : public COwnerDrawnCombo {
  public:
   CColorCombo() = default;
   ~CColorCombo() override;
 
   // Draws entry draw->itemID (see the file comment).
-  virtual void DrawItem(DRAWITEMSTRUCT* draw);
+  void DrawItem(DRAWITEMSTRUCT* draw) override;
   // The height is the dialog's: nothing measured.
-  virtual void MeasureItem(MEASUREITEMSTRUCT* measure);
-  virtual int CompareItem(COMPAREITEMSTRUCT* compare);
+  void MeasureItem(MEASUREITEMSTRUCT* measure) override;
+  int CompareItem(COMPAREITEMSTRUCT* compare) override;
   // Empties the box and adds Black, Red, Green, Blue and White (sample and
   // text); selects the first.
   virtual void FillDefault();
@@ -68,8 +82,6 @@ class CColorCombo : public CWnd {
   int FindNearestValue(std::int32_t value) const;
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
   const CPickerItem* GetItem(int index) const;
-
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  protected:
   // Draws the item's sample into the sample rectangle (left + 1, top + 1,

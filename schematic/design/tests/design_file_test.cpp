@@ -23,6 +23,7 @@
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
@@ -107,6 +108,7 @@ TEST(DesignHeader, TableOfHeaders) {
       {"two numbers", "@attributes\n@index\npageloc 1 0\n@status\n", 2801, "@index"},
       {"not a pageloc line", "@attributes\n@index\npage 1 0 100\n@status\n", 2801, "@index"},
       {"attribute without '='", "@attributes\na TITLE\n@index\n@status\n", 2801, "@attributes"},
+      {"@sendrik running to the end of the file", "@sendrik\nmode=list\n", 2801, "@sendrik"},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -186,7 +188,7 @@ TEST(DesignHeader, LineRulesVersionsAndSetupKeys) {
 
 TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   Fixture f;
-  f.dir.write("work/d.sch", Design("@sendrik\nboard x.brd\n@attributes\n@index\npageloc 1 0 100\n"
+  f.dir.write("work/d.sch", Design("@sendrik\nmode=list\nmaxcond=12\n@attributes\n@index\npageloc 1 0 100\n"
                                    "pageloc 2 100 250\n@status\n"));
   CDesignFile child(false);
   ASSERT_EQ(child.Read(f.Path("d.sch")), 0);
@@ -195,7 +197,22 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   CDesignFile top;
   ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
   ASSERT_EQ(top.Save(f.Path("t.sch")), 0);
-  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@analysis\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
+  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@analysis\n@sendrik\nmode=list\nmaxcond=12\n@targets\n"), std::string::npos);
+}
+
+// A section line that cannot be taken is reported once, with its text, as
+// a warning; the design still loads, the option at its default.
+TEST(DesignHeader, ABadExtractionLineIsReportedAndTheDesignLoads) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design("@sendrik\nmaxcond=0\nmode=all\nZ\n@attributes\n@index\npageloc 1 0 100\n"
+                                   "pageloc 2 100 250\n@status\n"));
+  CDesignFile top;
+  ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
+  ASSERT_EQ(f.reporter.texts.size(), 1U);
+  EXPECT_EQ(f.reporter.texts[0], "Incorrect setting(s) for parasitic extraction, using default(s) in @sendrik "
+                                 "section in file " + f.Win("d.sch") + ", line:'maxcond=0'");
+  EXPECT_EQ(top.Design().extractionSettings->maxcond, 8);
+  EXPECT_EQ(top.Design().extractionSettings->mode, "all");
 }
 
 // The net aliases beside a top-level design are read into its alias table,

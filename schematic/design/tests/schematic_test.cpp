@@ -14,6 +14,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/target_record.h"
 #include "schematic/netlist/alias_table.h"

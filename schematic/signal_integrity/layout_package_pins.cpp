@@ -1,0 +1,259 @@
+// The readers of a routed board's package pin counts. Lines come through
+// the managed file (line ends cut, empty lines passed over); words are
+// split at blanks and tabs unless a reader says otherwise, and keywords
+// compare without regard to case.
+#include "schematic/signal_integrity/layout_package_pins.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/managedfile.h"
+#include "schematic/flow/tool_interfaces.h"
+
+namespace {
+
+constexpr int kLineSize = 2048;
+
+std::vector<std::string> Words(const char* line, const char* separators) {
+  std::vector<std::string> words;
+  const char* p = line;
+  for (;;) {
+    p += std::strspn(p, separators);
+    if (*p == '\0') return words;
+    const size_t n = std::strcspn(p, separators);
+    words.emplace_back(p, n);
+    p += n;
+  }
+}
+
+bool Is(const std::string& word, const char* keyword) { return strcasecmp(word.c_str(), keyword) == 0; }
+
+// A number word; 0 for one that is not a number.
+int Number(const std::vector<std::string>& words, size_t index) {
+  return index < words.size() ? std::atoi(words[index].c_str()) : 0;
+}
+
+// The lines of a file with one line of look-back, so that a section's end
+// line can be left for the next section.
+class LineSource {
+ public:
+  explicit LineSource(CManagedFile* file) : m_file(file) {}
+  // The next line, null at the end.
+  const char* Next() {
+    if (m_kept) {
+      m_kept = false;
+      return m_line;
+    }
+    return m_file->ReadLine(m_line, sizeof m_line);
+  }
+  void KeepLast() { m_kept = true; }
+
+ private:
+  CManagedFile* m_file;
+  char m_line[kLineSize];
+  bool m_kept = false;
+};
+
+// ---- PADS ASCII ----
+
+struct NamedCount {
+  std::string name;
+  int pins;
+};
+
+const NamedCount* FindNamed(const std::vector<NamedCount>& list, const std::string& name) {
+  for (const NamedCount& entry : list)
+    if (Is(entry.name, name.c_str())) return &entry;
+  return nullptr;
+}
+
+class PadsReader {
+ public:
+  PadsReader(CManagedFile* file, std::vector<CLayoutPinCount>* out) : m_lines(file), m_out(out) {}
+
+  int Read() {
+    while (const char* line = NextLine()) {
+      const std::vector<std::string> words = Words(line, " \t");
+      bool ok = true;
+      if (Is(words[0], "*PARTDECAL*")) ok = ReadDecals();
+      else if (Is(words[0], "*PARTTYPE*")) ok = ReadPartTypes();
+      else if (Is(words[0], "*PART*")) ok = ReadParts();
+      if (!ok) return 1;
+    }
+    return 0;
+  }
+
+ private:
+  // The next line that is neither blank nor a "*REMARK*" line.
+  const char* NextLine() {
+    while (const char* line = m_lines.Next()) {
+      const std::vector<std::string> words = Words(line, " \t");
+      if (!words.empty() && !Is(words[0], "*REMARK*")) return line;
+    }
+    return nullptr;
+  }
+  // The next line of the current section, with its words; false at the
+  // section's end (the header line of the next one is left unread).
+  bool SectionLine(std::vector<std::string>* words) {
+    const char* line = NextLine();
+    if (line == nullptr) return false;
+    *words = Words(line, " \t");
+    if ((*words)[0][0] == '*') {
+      m_lines.KeepLast();
+      return false;
+    }
+    return true;
+  }
+
+  bool ReadDecals() {
+    std::vector<std::string> words;
+    while (SectionLine(&words)) {
+      const int pins = Number(words, 7);
+      if (words.size() < 9 || pins == 0) return false;
+      m_decals.push_back({words[0], pins});
+      // Each pad stack: lines up to its "PAD" line, then that many layer
+      // lines as its third word says.
+      for (int stack = Number(words, 8); stack > 0; --stack) {
+        std::vector<std::string> pad;
+        do {
+          if (!SectionLine(&pad)) return true;
+        } while (!Is(pad[0], "PAD"));
+        if (pad.size() < 3) return false;
+        std::vector<std::string> layer;
+        for (int n = Number(pad, 2); n > 0; --n)
+          if (!SectionLine(&layer)) return true;
+      }
+    }
+    return true;
+  }
+
+  // Lines until their words add up to count; false at the section's end.
+  bool SkipWords(int count) {
+    std::vector<std::string> words;
+    for (int seen = 0; seen < count; seen += static_cast<int>(words.size()))
+      if (!SectionLine(&words)) return false;
+    return true;
+  }
+
+  bool ReadPartTypes() {
+    std::vector<std::string> words;
+    while (SectionLine(&words)) {
+      const bool severalDecals = words.size() > 1 && words[1].find(':') != std::string::npos;
+      const std::string decal = words.size() > 1 ? words[1].substr(0, words[1].find(':')) : std::string();
+      if (const NamedCount* found = FindNamed(m_decals, decal)) m_partTypes.push_back({words[0], found->pins});
+      if (severalDecals) continue;
+      const int gates = Number(words, 3), signalPins = Number(words, 4), alphaPins = Number(words, 5);
+      // The body: per gate a gate line and its pins' words, then the
+      // alphanumeric pins' words, then the "SIGPIN" lines.
+      bool inSection = true;
+      for (int gate = 0; gate < gates && inSection; ++gate) {
+        std::vector<std::string> gateLine;
+        inSection = SectionLine(&gateLine) && SkipWords(Number(gateLine, 2));
+      }
+      inSection = inSection && SkipWords(alphaPins);
+      std::vector<std::string> sigpin;
+      for (int seen = 0; seen < signalPins && inSection;)
+        if ((inSection = SectionLine(&sigpin)) && Is(sigpin[0], "SIGPIN")) ++seen;
+      if (!inSection) return true;
+    }
+    return true;
+  }
+
+  bool ReadParts() {
+    std::vector<std::string> words;
+    while (SectionLine(&words)) {
+      const NamedCount* type = words.size() > 1 ? FindNamed(m_partTypes, words[1]) : nullptr;
+      if (type == nullptr) return false;
+      m_out->push_back({words[0], 0, type->pins});
+    }
+    return true;
+  }
+
+  LineSource m_lines;
+  std::vector<CLayoutPinCount>* m_out;
+  std::vector<NamedCount> m_decals;
+  std::vector<NamedCount> m_partTypes;
+};
+
+// ---- P-CAD ----
+
+int ReadPcad(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
+  char line[kLineSize];
+  int pins = 0;
+  bool inDefinition = false;  // a COMP_DEF was seen: brackets split words too
+  bool pinList = false;       // past a PIN_DEF line
+  while (file->ReadLine(line, sizeof line) != nullptr) {
+    const std::vector<std::string> words = Words(line, inDefinition ? " \t{}[]" : " \t{}");
+    if (words.empty()) continue;
+    if (Is(words[0], "COMP_DEF")) {
+      inDefinition = true;
+      pinList = false;
+      pins = 0;
+    } else if (!inDefinition) {
+      continue;
+    } else if (!pinList) {
+      pinList = Is(words[0], "PIN_DEF");
+    } else if (Is(words[0], "P")) {
+      ++pins;
+    } else if (Is(words[0], "I")) {
+      const std::vector<std::string> plain = Words(line, " \t");
+      if (plain.size() > 2) out->push_back({plain[2], 0, pins});
+    }
+  }
+  return 0;
+}
+
+// ---- Tango ----
+
+struct PackageRow {
+  const char* name;
+  int pins;
+};
+constexpr PackageRow kTangoPackages[] = {
+    {"DIP14", 14}, {"DIP16", 16}, {"DIP18", 18}, {"DIP20", 20}, {"DIP24", 24}, {"DIP32", 32},
+    {"DIP36", 36}, {"DIP48", 48}, {"DIP64", 64}, {"DIP72", 72},
+    {"LCC14", 14}, {"LCC16", 16}, {"LCC18", 18}, {"LCC20", 20}, {"LCC24", 24}, {"LCC32", 32},
+    {"LCC36", 36}, {"LCC48", 48}, {"LCC64", 64}, {"LCC72", 72},
+    {"SMT8", 8},   {"SMT14", 14}, {"SMT16", 16}, {"SMT18", 18}, {"SMT20", 20}, {"SMT24", 24},
+    {"SMT32", 32}, {"SMT36", 36}, {"SMT48", 48}, {"SMT64", 64}, {"SMT72", 72},
+};
+
+int ReadTango(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
+  char line[kLineSize];
+  while (file->ReadLine(line, sizeof line) != nullptr) {
+    const std::vector<std::string> words = Words(line, " \t");
+    if (words.empty() || !Is(words[0], ".part")) continue;
+    // The package: after the third word, up to a tab.
+    const char* p = line;
+    for (int word = 0; word < 3; ++word) {
+      p += std::strspn(p, " \t");
+      p += std::strcspn(p, " \t");
+    }
+    p += std::strspn(p, " \t");
+    std::string package(p, std::strcspn(p, "\t"));
+    package.erase(package.find_last_not_of(' ') + 1);
+    const PackageRow* row = nullptr;
+    for (const PackageRow& candidate : kTangoPackages)
+      if (Is(package, candidate.name)) row = &candidate;
+    if (row == nullptr || words.size() < 2) return 1;
+    out->push_back({words[1], 0, row->pins});
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadLayoutPackages(const char* path, const CToolInterface* layoutInterface, std::vector<CLayoutPinCount>* out) {
+  if (path == nullptr || layoutInterface == nullptr || out == nullptr) return 0;
+  CManagedFile file(CPathName(path), "rt");
+  if (file.m_state == MF_STATE_FAILED) return 0;
+  const char* format = layoutInterface->name.c_str();
+  int result = 0;
+  if (strcasecmp(format, "pads") == 0 || strcasecmp(format, "cadstar") == 0) result = PadsReader(&file, out).Read();
+  else if (strcasecmp(format, "tango") == 0) result = ReadTango(&file, out);
+  else if (strcasecmp(format, "pcad") == 0) result = ReadPcad(&file, out);
+  file.Close();
+  return result;
+}
