@@ -112,6 +112,37 @@ TEST(LayoutNetlistTool, EveryFormatOfTheExampleMatchesItsHandCheckedFile) {
   }
 }
 
+// An attribute value with a double quote, a '%' and a byte beyond ASCII
+// stays one EDIF string: each of those characters is written as its code
+// between '%' signs ('"' 34, '%' 37, 0xE9 233), so Guile's reader still
+// takes each file as one datum; R1's PartValue in the "vennor" form is its
+// VALUE, 10k from the symbol.
+TEST(LayoutNetlistTool, QuotesInValuesAreEscapedAsEdifCharacterCodes) {
+  const std::string guile = kstv::testing::FindTool("guile");
+  KSTV_REQUIRE_TOOL(!guile.empty(), "guile");
+  TestDir dir;
+  CopyExample(dir);
+  std::string design = dir.read("work/designs/layout.sch");
+  const std::size_t at = design.find("COMP_Y=200\n");
+  ASSERT_NE(at, std::string::npos);
+  design.replace(at, 11, "COMP_Y=2\"0%0\xe9\n");
+  dir.write("work/designs/layout.sch", design);
+  for (const char* format : {"edif", "vennor"}) {
+    SCOPED_TRACE(format);
+    std::string out;
+    const std::string file = std::string("work/x.") + format;
+    ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), format, dir.win(file)}, &out), 0)
+        << out;
+    const std::string expression = "(call-with-input-file \"" + dir.host(file) +
+                                   "\" (lambda (p) (let ((x (read p))) (display (length x)) (display (eof-object? "
+                                   "(read p))))))";
+    EXPECT_EQ(RunCapture({guile, "-c", expression}, &out, true), 0) << out;
+    EXPECT_EQ(out, "8#t");
+  }
+  EXPECT_NE(dir.read("work/x.edif").find("(property COMP_Y (string \"2%34%0%37%0%233%\"))\n"), std::string::npos)
+      << dir.read("work/x.edif");
+}
+
 // A pin number EDIF cannot take becomes EDIF_0 in the program's first
 // netlist: the resistors' pin 1 numbered "A-1" by their package gives
 // EDIF_0 to EDIF_3 in part order (R1 to R4), each with its warning; the
