@@ -56,8 +56,8 @@ void SetBiasPointFileFactory(BiasPointFileFactory factory);
 CBiasPointFile* MakeBiasPointFile(const char* path, int digits);
 
 // The package (or, without one, the symbol) of a part as the swaps need it;
-// the design registry installs CPackagePinResolver (library/) on every
-// design it opens, tests a table of their own.
+// the design registry installs CPackagePinResolver (package_pin_resolver.h)
+// on every design it opens, tests a table of their own.
 class CPinGateResolver {
  public:
   virtual ~CPinGateResolver() = default;

@@ -13,7 +13,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
-#include "schematic/library/package_pin_resolver.h"
+#include "schematic/design/package_pin_resolver.h"
 #include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
 

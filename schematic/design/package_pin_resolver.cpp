@@ -1,5 +1,5 @@
 // The pin and gate lookup of a design's swaps.
-#include "schematic/library/package_pin_resolver.h"
+#include "schematic/design/package_pin_resolver.h"
 
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
