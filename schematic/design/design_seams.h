@@ -29,16 +29,18 @@ using BiasPointFileFactory = CBiasPointFile* (*)(const char* path, int digits);
 void SetBiasPointFileFactory(BiasPointFileFactory factory);
 CBiasPointFile* MakeBiasPointFile(const char* path, int digits);
 
-// The package (or, without one, the symbol) of a part as the swaps need it.
+// The package (or, without one, the symbol) of a part as the swaps need it;
+// the design registry installs CPackagePinResolver (package_pin_resolver.h)
+// on every design it opens, tests a table of their own.
 class CPinGateResolver {
  public:
   virtual ~CPinGateResolver() = default;
-  // Maps a pin number of the package named package to its pin name and
-  // gate: 0, or an error code (2814 when the part's symbol is missing and
+  // Maps a pin number of the part (its package definition's name) in the
+  // package type package to its pin name and gate: 0, or an error code (2814 when the part's symbol is missing and
   // there is no package either). *viaPackage tells whether the package was
   // found (else the part's symbol was used).
   virtual int MapPin(const char* package, const char* part, const char* pin, std::string* pinName,
                      std::string* gate, bool* viaPackage) = 0;
-  // Whether the package has a gate of that name.
-  virtual bool HasGate(const char* package, const char* gate) = 0;
+  // Whether the part's package type package has a gate of that name.
+  virtual bool HasGate(const char* package, const char* part, const char* gate) = 0;
 };

@@ -342,8 +342,8 @@ int CSchematic::SwapGatesBetween(const char* reference1, const char* pin1, const
   if (top->pinResolver->MapPin(part2.package.c_str(), part2.component.c_str(), pin2, &name2, &gate2, &via2) ||
       !via2)
     return 2891;
-  if (!top->pinResolver->HasGate(part1.package.c_str(), gate2.c_str()) ||
-      !top->pinResolver->HasGate(part2.package.c_str(), gate1.c_str()))
+  if (!top->pinResolver->HasGate(part1.package.c_str(), part1.component.c_str(), gate2.c_str()) ||
+      !top->pinResolver->HasGate(part2.package.c_str(), part2.component.c_str(), gate1.c_str()))
     return 2891;
   return ExchangeGates(reference1, gate1.c_str(), reference2, gate2.c_str());
 }

@@ -13,6 +13,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
+#include "schematic/design/package_pin_resolver.h"
 #include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
 
@@ -70,9 +71,15 @@ struct CSchematicList::Entry {
     libraryFiles.reset();
     delete design;
   }
+  // Installs the design's swap lookup (owned here, beside its libraries).
+  void ResolvePinsOf(CSchematic* opened) {
+    pinResolver = std::make_unique<CPackagePinResolver>(opened);
+    opened->pinResolver = pinResolver.get();
+  }
   CPathName path;  // the path the design was opened under
   CSchematic* design = nullptr;
   std::unique_ptr<CDesignLibraryFiles> libraryFiles;
+  std::unique_ptr<CPackagePinResolver> pinResolver;
   std::unique_ptr<CRegistryFileServices> services;
   std::unique_ptr<CDesignFile> file;
 };
@@ -228,6 +235,7 @@ int CSchematicList::Open(const char* path, CSchematic* parent, const char* posit
   entry->file = std::make_unique<CDesignFile>(design);
   entry->libraryFiles = std::make_unique<CDesignLibraryFiles>(design);
   entry->file->libraries.SetFiles(entry->libraryFiles.get());
+  entry->ResolvePinsOf(design);
   if (Entry* above = parent ? FindEntry(parent) : nullptr) entry->file->libraries.SetParent(&above->file->libraries);
   entry->services = std::make_unique<CRegistryFileServices>(this);
   entry->file->SetServices(entry->services.get());
@@ -248,6 +256,7 @@ int CSchematicList::CreateUntitled(CSchematic** out) {
   entry->file = std::make_unique<CDesignFile>(entry->design);
   entry->libraryFiles = std::make_unique<CDesignLibraryFiles>(entry->design);
   entry->file->libraries.SetFiles(entry->libraryFiles.get());
+  entry->ResolvePinsOf(entry->design);
   entry->services = std::make_unique<CRegistryFileServices>(this);
   entry->file->SetServices(entry->services.get());
   const int result = entry->file->CreateFile(CPathName());

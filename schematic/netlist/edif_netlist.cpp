@@ -14,6 +14,7 @@
 #include "common/timestamp.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/layout_netlist_writers.h"
+#include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_messages.h"
 
 namespace {
@@ -282,13 +283,14 @@ void CEdifNetlistWriter::WritePackage(const CLayoutPackage& package, CManagedFil
     if (strcasecmp(a.name.c_str(), "PKGTYPE") == 0) {
       char mapped[1024] = "";
       MapPackage(a.value.c_str(), mapped, sizeof mapped);
-      if (*mapped) Putf(file, "%s(property PKGTYPE (string \"%s\"))\n", Indent().c_str(), mapped);
+      if (*mapped) Putf(file, "%s(property PKGTYPE (string %s))\n", Indent().c_str(), EdifString(mapped).c_str());
       continue;
     }
     const std::string property = EdifPropertyName(a.name.c_str());
     if (property.empty()) continue;
     if (property != a.name) WarnIllegal(a.name.c_str(), property);
-    Putf(file, "%s(property %s (string \"%s\"))\n", Indent().c_str(), property.c_str(), a.value.c_str());
+    Putf(file, "%s(property %s (string %s))\n", Indent().c_str(), property.c_str(),
+         EdifString(a.value.c_str()).c_str());
   }
   Close(file);
 }
@@ -323,14 +325,16 @@ void CVennorEdifNetlistWriter::WritePackage(const CLayoutPackage& package, CMana
     if (const char* pkgtype = first.FindAttribute("PKGTYPE")) {
       char mapped[1024] = "";
       MapPackage(pkgtype, mapped, sizeof mapped);
-      if (*mapped) Putf(file, "%s(property ModuleValue (string \"%s\"))\n", in.c_str(), mapped);
+      if (*mapped) Putf(file, "%s(property ModuleValue (string %s))\n", in.c_str(), EdifString(mapped).c_str());
     }
     const char* value = first.FindAttribute("VALUE");
-    Putf(file, "%s(property PartValue (string \"%s\"))\n", in.c_str(), value ? value : package.componentText.c_str());
+    Putf(file, "%s(property PartValue (string %s))\n", in.c_str(),
+         EdifString(value ? value : package.componentText.c_str()).c_str());
     for (int k = 0; k < 8; ++k) {
       const char* field = g_pcbFields[k]->m_value;
       const char* fieldValue = field && *field ? first.FindAttribute(field) : nullptr;
-      if (fieldValue) Putf(file, "%s(property Field%dValue (string \"%s\"))\n", in.c_str(), k + 1, fieldValue);
+      if (fieldValue)
+        Putf(file, "%s(property Field%dValue (string %s))\n", in.c_str(), k + 1, EdifString(fieldValue).c_str());
     }
   }
   Close(file);

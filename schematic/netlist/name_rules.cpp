@@ -114,3 +114,15 @@ void ToSimulatorName(const char* name, std::string* out) {
   NormalizePinName(buffer, sizeof buffer);
   *out = buffer;
 }
+
+std::string EdifString(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const auto code = static_cast<unsigned char>(*p);
+    if (code == '"' || code == '%' || code < 0x20 || code >= 0x7f)
+      out += "%" + std::to_string(code) + "%";
+    else
+      out += *p;
+  }
+  return out + "\"";
+}

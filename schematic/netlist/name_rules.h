@@ -34,5 +34,11 @@ std::string NetlistSignalName(const char* signal);
 // position becomes '_' (.A.B!C -> .A_B_C).
 void FixDeviceName(char* text);
 
+// text as an EDIF string literal, quotes included: a character a string
+// cannot hold as it is (the double quote, the '%' that opens an escape,
+// control characters and bytes beyond 7-bit ASCII) is written as '%', its
+// code in decimal and '%' (a"b -> "a%34%b").
+std::string EdifString(const char* text);
+
 // 2413 when text holds one of !#&'(),<=>?@[\]^`~, else 0.
 int CheckNameCharacters(const char* text);

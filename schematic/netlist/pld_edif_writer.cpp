@@ -272,7 +272,7 @@ int CPldEdifWriter::WriteCells(const CPldPartTypeList& types) {
         ReportAtPart(part, kDslNamedLikeDesign, "");
         result = kErrors;
       }
-      Record("(userData sourceFile (string \"" + dslBase + "\"))\n");
+      Record("(userData sourceFile (string " + EdifString(dslBase.c_str()) + "))\n");
     }
     Record("(view &" + model + " (viewType NETLIST)\n");
     level = base + 2;
@@ -401,7 +401,7 @@ int CPldEdifWriter::WriteDesignInterface(const CNetlistNetList& nets, const char
     if (const char* polarity = net->FindAttribute("POLARITY")) {
       Record("(port &" + port + " (direction " + direction + ")\n");
       ++level;
-      Record(std::string("(property PIN_TYPE (string \"") + polarity + "\"))\n");
+      Record("(property PIN_TYPE (string " + EdifString(polarity) + "))\n");
       --level;
       Record(")\n");
     } else {

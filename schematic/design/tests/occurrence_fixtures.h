@@ -21,7 +21,7 @@ class DualGatePackages : public CPinGateResolver {
     *gate = *viaPackage ? (std::atoi(pin) <= 3 ? "A" : "B") : "";
     return 0;
   }
-  bool HasGate(const char* package, const char* gate) override {
+  bool HasGate(const char* package, const char*, const char* gate) override {
     return std::string(package) == "DIP14" && (std::string(gate) == "A" || std::string(gate) == "B");
   }
 };

@@ -75,5 +75,73 @@ TEST_F(BackAnnotateTool, FailedRunsLeaveTheDesignAlone) {
             1);
 }
 
+// The layout fixture (U1A and U1B, gates A and B of a 7400 in U1, package
+// type DIP14) with its own package library: the swaps map pin numbers
+// through the package of layout.plb. Worked out from that package by hand:
+// pins 1 and 2 are IN1 and IN2 of gate A (index 0 of their numbers), pin 4
+// is IN1 of gate B (index 1), pin 14 a shared pin of no gate.
+class LayoutSwaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string source = kstv::testing::SourceDir() + "/examples/";
+    fs::create_directories(dir.host("work/designs"));
+    fs::create_directories(dir.host("work/libraries"));
+    for (const char* name : {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb", "libraries/layout.plb"})
+      fs::copy_file(source + name, dir.host(std::string("work/") + name));
+    python = kstv::testing::FindTool("python3");
+    awk = kstv::testing::FindTool("awk");
+  }
+  int Run(const char* format, const std::string& text, std::string* out) {
+    dir.write("work/change.eco", text);
+    return RunCapture(
+        {tool, "backannotate", dir.win("work/designs/layout.sch"), format, dir.win("work/change.eco"), "apply"}, out);
+  }
+  std::string Records() {
+    std::string records;
+    EXPECT_EQ(RunCapture({python, targets, dir.host("work/designs/layout.sch")}, &records), 0) << records;
+    return records;
+  }
+
+  kstv::testing::TestDir dir;
+  std::string python, awk;
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  const std::string targets = kstv::testing::SourceDir() + "/schematic/design/tests/targets.py";
+};
+
+// A PADS pin swap inside gate A records the two pin names on U1A's
+// occurrence; a CADSTAR gate swap in U1 exchanges the gates of U1A and
+// U1B, in the occurrence records and in the cross reference.
+TEST_F(LayoutSwaps, PinAndGateSwapsFollowThePackage) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  KSTV_REQUIRE_TOOL(!awk.empty(), "awk");
+  std::string out;
+  ASSERT_EQ(Run("PADS", "*PADS-ECO*\n*SWPPINS*\nU1 1.2\n*END*\n", &out), 0) << out;
+  EXPECT_EQ(out, "result 0\nfully 0\nsaved\n");
+  EXPECT_EQ(Records(), "1;1: SWAP=IN1 IN2\n");
+
+  ASSERT_EQ(Run("CADSTAR", ".swa_gat U1 U1\n1 4\n", &out), 0) << out;
+  EXPECT_EQ(out, "result 0\nfully 0\nsaved\n");
+  EXPECT_EQ(Records(), "1;1: SWAP=IN1 IN2\n1;1: GATE=B\n1;2: GATE=A\n");
+  std::string xrf;
+  ASSERT_EQ(RunCapture({awk, "-F\t", "$2 ~ /^U/ { print $1 \" \" $2 }", dir.host("work/designs/layout.xrf")}, &xrf), 0);
+  EXPECT_EQ(xrf, "1;1: U1:B\n1;2: U1:A\n");
+}
+
+// Pins of two gates are not swapped (2891); a shared pin is in no gate
+// block (1022); a part whose package and symbol are both missing gives
+// 2814. Nothing is saved.
+TEST_F(LayoutSwaps, SwapsThePackageRefusesAreReportedAndSaveNothing) {
+  const std::string before = dir.read("work/designs/layout.sch");
+  std::string out;
+  EXPECT_EQ(Run("PADS", "*PADS-ECO*\n*SWPPINS*\nU1 1.4\n*END*\n", &out), 4);
+  EXPECT_EQ(out.substr(0, out.find('\n')), "2891 Only pins in the same gate may be swapped") << out;
+  EXPECT_EQ(Run("CADSTAR", ".swa_pin U1 1 14\n", &out), 4);
+  EXPECT_EQ(out.substr(0, out.find('\n')), "1022 Invalid gate ") << out;
+  dir.write("work/designs/layout.xrf", "1;1:\tU1:A\tNOSUCH\tDIP14\n1;2:\tU1:B\tNOSUCH\tDIP14\n");
+  EXPECT_EQ(Run("CADSTAR", ".swa_pin U1 1 2\n", &out), 4);
+  EXPECT_EQ(out.substr(0, out.find('\n')), "2814 Cannot find symbol:") << out;
+  EXPECT_EQ(dir.read("work/designs/layout.sch"), before);
+}
+
 }  // namespace backannotate_tool_test
 }  // namespace

@@ -62,6 +62,27 @@ std::string Nets(const std::string& reader, const std::string& file) {
   return out;
 }
 
+// The file below dir with its first from replaced by to.
+void ReplaceInFile(TestDir& dir, const std::string& file, const std::string& from, const std::string& to) {
+  std::string text = dir.read(file);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  dir.write(file, text);
+}
+
+// Guile's reader on a whole file: the length of its first datum and
+// whether the file ends after it ("8#t" for one EDIF datum of eight
+// elements).
+std::string GuileReadShape(const std::string& guile, const std::string& hostPath) {
+  std::string out;
+  const std::string expression = "(call-with-input-file \"" + hostPath +
+                                 "\" (lambda (p) (let ((x (read p))) (display (length x)) (display (eof-object? "
+                                 "(read p))))))";
+  EXPECT_EQ(RunCapture({guile, "-c", expression}, &out, true), 0) << out;
+  return out;
+}
+
 constexpr char kNets[] =
     "A_B R1.2 U1.3\nIN R1.1 R2.1 R3.1 R4.1 U1.1 U1.2 U1.4 U1.5\nPULL R2.2 R3.2 R4.2\n";
 
@@ -101,15 +122,31 @@ TEST(LayoutNetlistTool, EveryFormatOfTheExampleMatchesItsHandCheckedFile) {
 
   const std::string guile = kstv::testing::FindTool("guile");
   KSTV_REQUIRE_TOOL(!guile.empty(), "guile");
+  for (const char* format : {"edif", "vennor"})
+    EXPECT_EQ(GuileReadShape(guile, dir.host(std::string("work/out/layout.") + format)), "8#t") << format;
+}
+
+// An attribute value with a double quote, a '%' and a byte beyond ASCII
+// stays one EDIF string: each of those characters is written as its code
+// between '%' signs ('"' 34, '%' 37, 0xE9 233), so Guile's reader still
+// takes each file as one datum; R1's PartValue in the "vennor" form is its
+// VALUE, 10k from the symbol.
+TEST(LayoutNetlistTool, QuotesInValuesAreEscapedAsEdifCharacterCodes) {
+  const std::string guile = kstv::testing::FindTool("guile");
+  KSTV_REQUIRE_TOOL(!guile.empty(), "guile");
+  TestDir dir;
+  CopyExample(dir);
+  ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/designs/layout.sch", "COMP_Y=200\n", "COMP_Y=2\"0%0\xe9\n"));
   for (const char* format : {"edif", "vennor"}) {
-    // One datum of eight elements, then the end of the file.
+    SCOPED_TRACE(format);
     std::string out;
-    const std::string expression = "(call-with-input-file \"" + dir.host(std::string("work/out/layout.") + format) +
-                                   "\" (lambda (p) (let ((x (read p))) (display (length x)) (display (eof-object? "
-                                   "(read p))))))";
-    EXPECT_EQ(RunCapture({guile, "-c", expression}, &out, true), 0) << out;
-    EXPECT_EQ(out, "8#t") << format;
+    const std::string file = std::string("work/x.") + format;
+    ASSERT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), format, dir.win(file)}, &out), 0)
+        << out;
+    EXPECT_EQ(GuileReadShape(guile, dir.host(file)), "8#t");
   }
+  EXPECT_NE(dir.read("work/x.edif").find("(property COMP_Y (string \"2%34%0%37%0%233%\"))\n"), std::string::npos)
+      << dir.read("work/x.edif");
 }
 
 // A pin number EDIF cannot take becomes EDIF_0 in the program's first
@@ -119,11 +156,7 @@ TEST(LayoutNetlistTool, EveryFormatOfTheExampleMatchesItsHandCheckedFile) {
 TEST(LayoutNetlistTool, IllegalPinNumbersAreNumberedFromZeroInAFreshProgram) {
   TestDir dir;
   CopyExample(dir);
-  std::string packages = dir.read("work/libraries/layout.plb");
-  const std::size_t at = packages.find("p 1 1\n");
-  ASSERT_NE(at, std::string::npos);
-  packages.replace(at, 6, "p 1 A-1\n");
-  dir.write("work/libraries/layout.plb", packages);
+  ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/libraries/layout.plb", "p 1 1\n", "p 1 A-1\n"));
   std::string out;
   EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "edif", dir.win("work/x.edf")}, &out), 3)
       << out;
