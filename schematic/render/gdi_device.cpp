@@ -65,16 +65,26 @@ void CGdiDevice::VectorToDevice(int* cx, int* cy) { ConvertVector(cx, cy, true);
 void CGdiDevice::VectorToLogical(int* cx, int* cy) { ConvertVector(cx, cy, false); }
 
 void CGdiDevice::ConvertVector(int* cx, int* cy, bool toDevice) {
+  POINT v{*cx, *cy};
+  if (toDevice) {
+    POINT windowOrg{}, viewportOrg{};
+    SetWindowOrgEx(m_dc, 0, 0, &windowOrg);
+    SetViewportOrgEx(m_dc, 0, 0, &viewportOrg);
+    LPtoDP(m_dc, &v, 1);
+    SetWindowOrgEx(m_dc, windowOrg.x, windowOrg.y, nullptr);
+    SetViewportOrgEx(m_dc, viewportOrg.x, viewportOrg.y, nullptr);
+  } else {
+    VectorsToLogical(&v, 1);
+  }
+  *cx = v.x;
+  *cy = v.y;
+}
+
+void CGdiDevice::VectorsToLogical(POINT* vectors, int count) {
   POINT windowOrg{}, viewportOrg{};
   SetWindowOrgEx(m_dc, 0, 0, &windowOrg);
   SetViewportOrgEx(m_dc, 0, 0, &viewportOrg);
-  POINT v{*cx, *cy};
-  if (toDevice)
-    LPtoDP(m_dc, &v, 1);
-  else
-    DPtoLP(m_dc, &v, 1);
-  *cx = v.x;
-  *cy = v.y;
+  DPtoLP(m_dc, vectors, count);
   SetWindowOrgEx(m_dc, windowOrg.x, windowOrg.y, nullptr);
   SetViewportOrgEx(m_dc, viewportOrg.x, viewportOrg.y, nullptr);
 }

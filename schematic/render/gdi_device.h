@@ -151,6 +151,8 @@ class CGdiDevice : public COutputDevice {
   void VectorToDevice(int* cx, int* cy);
   void VectorToLogical(int* cx, int* cy);
   void ConvertVector(int* cx, int* cy, bool toDevice);
+  // Several vectors to page units with one change of the origins.
+  void VectorsToLogical(POINT* vectors, int count);
   // The stock black pen, null brush and system font go into the context;
   // the device's own pen, brush and font are deleted (re-made on demand).
   void ReleaseDrawingObjects();

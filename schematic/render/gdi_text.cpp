@@ -185,21 +185,19 @@ void CGdiDevice::GetTextExtent(const char* text, int sizePercent, int angle, int
     y = along;
   }
   ApplyMapping();
-  VectorToLogical(&x, &y);
-  if (height) *height = y;
-  if (width) *width = x;
-  int first = rotated ? tm.tmAscent : tm.tmAveCharWidth;
-  int second = rotated ? tm.tmAveCharWidth : tm.tmAscent;
-  VectorToLogical(&first, &second);
-  if (charWidth) *charWidth = first;
-  if (ascent) *ascent = second;
-  if (ascent2) *ascent2 = second;
-  if (descent || internalLeading) {
-    int d = tm.tmDescent, l = tm.tmInternalLeading;
-    VectorToLogical(&d, &l);
-    if (descent) *descent = d;
-    if (internalLeading) *internalLeading = l;
-  }
+  // The extent, the character cell and the descent and leading, converted
+  // together.
+  POINT v[3] = {{x, y},
+                {rotated ? tm.tmAscent : tm.tmAveCharWidth, rotated ? tm.tmAveCharWidth : tm.tmAscent},
+                {tm.tmDescent, tm.tmInternalLeading}};
+  VectorsToLogical(v, descent || internalLeading ? 3 : 2);
+  if (height) *height = v[0].y;
+  if (width) *width = v[0].x;
+  if (charWidth) *charWidth = v[1].x;
+  if (ascent) *ascent = v[1].y;
+  if (ascent2) *ascent2 = v[1].y;
+  if (descent) *descent = v[2].x;
+  if (internalLeading) *internalLeading = v[2].y;
   SetWindowOrgEx(m_dc, windowOrg.x, windowOrg.y, nullptr);
   SetViewportOrgEx(m_dc, viewportOrg.x, viewportOrg.y, nullptr);
 }
