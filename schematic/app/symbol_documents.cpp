@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kScrollRange = 100;
+constexpr int kSymbolScale = 10;
 constexpr LPARAM kHitClient = 1;
 
 // The commands the view runs itself.
@@ -213,6 +214,9 @@ void CSymView::OnInitialUpdate() {
   if (m_editWindow) {
     CEditWindow* previous = m_editWindow->MakeCurrent();
     m_editWindow->BeginDrawing();
+    // Symbols are drawn in tenths of an inch: the device's base extent
+    // follows, which the zoom steps scale.
+    m_editWindow->SetUnits(0, kSymbolScale);
     int width = 0, height = 0;
     context->GetExtent(&width, &height, nullptr, nullptr);
     const CSchRect area(0, 0, width, height);
