@@ -60,6 +60,23 @@ UINT TornvikMessage() {
 
 // ---- status bar ----
 
+BEGIN_MESSAGE_MAP(CMainStatusBar, CStatusBar)
+  ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
+END_MESSAGE_MAP()
+
+namespace {
+std::string PositionText(long x, long y) {
+  char text[64];
+  std::snprintf(text, sizeof text, "  %2ld.%2.2ld, %2ld.%2.2ld", x / 100, x % 100, y / 100, y % 100);
+  return text;
+}
+}  // namespace
+
+CMainStatusBar::CMainStatusBar()
+    : coordinates(PositionText(0, 0)),
+      idleText(LoadText(IDS_DREVNA_IDLE_MESSAGE)),
+      commandFormat(LoadText(IDS_DREVNA_COMMAND_FORMAT)) {}
+
 BOOL CMainStatusBar::CreatePanes(CWnd* parent) {
   const UINT panes[] = {ID_DREVNA_PANE_POSITION, ID_DREVNA_PANE_PROMPT, ID_DREVNA_PANE_COMMAND};
   if (!Create(parent) || !SetIndicators(panes, 3)) return FALSE;
@@ -75,11 +92,8 @@ void CMainStatusBar::Repaint() {
 }
 
 void CMainStatusBar::SetCoordinates(int x, int y) {
-  const long cx = x < 0 ? 0 : x, cy = y < 0 ? 0 : y;
-  char text[64];
-  std::snprintf(text, sizeof text, "  %2ld.%2.2ld, %2ld.%2.2ld", cx / 100, cx % 100, cy / 100, cy % 100);
-  coordinates = text;
-  SetPaneText(0, text);
+  coordinates = PositionText(x < 0 ? 0 : x, y < 0 ? 0 : y);
+  SetPaneText(0, coordinates.c_str());
   Repaint();
 }
 
@@ -93,10 +107,40 @@ void CMainStatusBar::SetPromptId(UINT id) { SetPrompt(LoadText(id).c_str()); }
 
 void CMainStatusBar::SetCommandText(const char* text) {
   command = text ? text : "";
-  char shown[256];
-  std::snprintf(shown, sizeof shown, LoadText(IDS_DREVNA_COMMAND_FORMAT).c_str(), command.c_str());
-  SetPaneText(2, shown);
+  SetPaneText(2, CommandPaneText().c_str());
   Repaint();
+}
+
+std::string CMainStatusBar::CommandPaneText() const {
+  char shown[256];
+  std::snprintf(shown, sizeof shown, commandFormat.c_str(), command.c_str());
+  return shown;
+}
+
+int CMainStatusBar::OnSetText(const char* text) {
+  if (text && idleText != text) {
+    message = text;
+    messageShown = 1;
+    SetPaneText(1, message.c_str());
+    Repaint();
+  } else {
+    // Back to the idle text: the prompt returns at the next update.
+    messageShown = 0;
+  }
+  return 0;
+}
+
+LRESULT CMainStatusBar::OnSetTextMessage(WPARAM, LPARAM lParam) {
+  return OnSetText(reinterpret_cast<const char*>(lParam));
+}
+
+void CMainStatusBar::OnUpdateCmdUI(CCmdTarget*, BOOL) {
+  EnablePane(0, coordinatesOn != 0);
+  SetPaneText(0, coordinatesOn ? coordinates.c_str() : "");
+  EnablePane(1, true);
+  SetPaneText(1, messageShown ? message.c_str() : prompt.c_str());
+  EnablePane(2, true);
+  SetPaneText(2, CommandPaneText().c_str());
 }
 
 int CMainStatusBar::ShowBar(int show) {

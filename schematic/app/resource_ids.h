@@ -60,6 +60,7 @@ constexpr UINT IDS_DREVNA_ABOUT_TEXT = 29098;
 // The program's icon resource.
 inline constexpr char kDrevnaIconName[] = "DrevnaIcon";
 constexpr UINT IDS_DREVNA_REGISTRY_KEY = 61446;
+constexpr UINT IDS_DREVNA_IDLE_MESSAGE = 57345;
 constexpr UINT IDS_DREVNA_COMMAND_FORMAT = 61447;
 constexpr UINT IDS_DREVNA_INI_MISSING = 29500;
 constexpr UINT IDS_DREVNA_CAPTION = 29055;          // "Tornvik"

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kScrollRange = 100;
+constexpr int kSymbolScale = 10;
 constexpr LPARAM kHitClient = 1;
 
 // The commands the view runs itself.
@@ -28,6 +29,15 @@ constexpr UINT kCmdClose = 32877;
 constexpr UINT kCmdSave = 32879;
 constexpr UINT kCmdSaveAs = 32880;
 constexpr UINT kCmdRepeat = 32916;
+constexpr UINT kCmdViewIn = 5122;
+constexpr UINT kCmdViewOut = 5123;
+constexpr UINT kCmdViewArea = 5124;
+constexpr UINT kCmdViewPrevious = 5125;
+constexpr UINT kCmdViewPan = 5129;
+constexpr UINT kCmdViewFit = 32939;
+constexpr UINT kCmdViewEntireSymbol = 32944;
+constexpr UINT kCmdToolbarZoomIn = 33041;
+constexpr UINT kCmdToolbarZoomOut = 33042;
 // Commands that run inside another tool: they do not cancel it.
 constexpr UINT kInsideTool[] = {32904, 32905, 32945, 33041, 33042};
 
@@ -42,6 +52,9 @@ struct SymCommandRow {
 bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
 bool HasLastCommand(CSymView&, CSymEditContext* context) { return context && context->lastCommand != 0; }
 bool Always(CSymView&, CSymEditContext*) { return true; }
+bool HasViewHistory(CSymView&, CSymEditContext* context) {
+  return context && !context->GetViewHistory().empty();
+}
 
 const SymCommandRow kSymCommands[] = {
     {kCmdSave, HasContext,
@@ -67,6 +80,40 @@ const SymCommandRow kSymCommands[] = {
      }},
     // Escape: the cancel event of the bracket is all it does.
     {kCmdEscape, Always, [](CSymView&, CSymEditContext*, CSymEditCommands&) {}},
+    // The zoom and pan commands of the View menu and the symbol bar.
+    {kCmdViewIn, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ZoomIn(c, view.repeat);
+       view.repeatable = 1;
+     }},
+    {kCmdToolbarZoomIn, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.ZoomIn(c, 1); }},
+    {kCmdViewOut, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ZoomOut(c, view.repeat);
+       view.repeatable = 1;
+     }},
+    {kCmdToolbarZoomOut, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.ZoomOut(c, 1); }},
+    {kCmdViewArea, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ZoomArea(c);
+       view.repeatable = 1;
+     }},
+    {kCmdViewPrevious, HasViewHistory,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ZoomPrevious(c);
+       view.repeatable = 1;
+     }},
+    {kCmdViewEntireSymbol, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ZoomEntireSymbol(c);
+       view.repeatable = 1;
+     }},
+    {kCmdViewFit, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.ZoomFit(c); }},
+    {kCmdViewPan, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.PanNewCenter(c); }},
 };
 
 const SymCommandRow* FindSymCommand(UINT id) {
@@ -167,6 +214,9 @@ void CSymView::OnInitialUpdate() {
   if (m_editWindow) {
     CEditWindow* previous = m_editWindow->MakeCurrent();
     m_editWindow->BeginDrawing();
+    // Symbols are drawn in tenths of an inch: the device's base extent
+    // follows, which the zoom steps scale.
+    m_editWindow->SetUnits(0, kSymbolScale);
     int width = 0, height = 0;
     context->GetExtent(&width, &height, nullptr, nullptr);
     const CSchRect area(0, 0, width, height);
@@ -377,6 +427,26 @@ void CSymView::SymbolWindow::UpdateScrollBars() {
 
 void CSymView::SymbolWindow::ClearPrompt() {
   if (m_view->m_editWindow) m_view->m_editWindow->ClearPrompt();
+}
+
+void CSymView::SymbolWindow::ShowPromptId(int stringId) {
+  if (m_view->m_editWindow) m_view->m_editWindow->ShowPromptId(stringId);
+}
+
+bool CSymView::SymbolWindow::GetPointerPagePoint(CSchPoint* point) {
+  CEditWindow* window = m_view->m_editWindow;
+  COutputDevice* device = window ? window->GetOutputDevice() : nullptr;
+  if (!device || !point) return false;
+  int x = 0, y = 0;
+  window->GetCursorClientPos(&x, &y);
+  *point = CSchPoint(x, y);
+  device->DeviceToLogical(point);
+  return true;
+}
+
+void CSymView::SymbolWindow::RepaintWindow() {
+  if (m_view->m_mode) m_view->m_mode->RepaintAll();
+  UpdateScrollBars();
 }
 
 CSymbol* CSymView::SymbolWindow::GetSymbol() {

@@ -118,6 +118,9 @@ class CSymView : public CView, public CEditView {
     void SnapToTextGrid(CSchPoint* point) override;
     void UpdateScrollBars() override;
     void ClearPrompt() override;
+    void ShowPromptId(int stringId) override;
+    bool GetPointerPagePoint(CSchPoint* point) override;
+    void RepaintWindow() override;
     CSymbol* GetSymbol() override;
     CSymbolLibrary* GetLibrary() override;
     void AlignItems(const CSchPoint& reference, char letter) override;

@@ -65,6 +65,14 @@ class CSymbolEditWindow {
   virtual void UpdateScrollBars() {}
   // The status bar's prompt is cleared.
   virtual void ClearPrompt() {}
+  // The status bar's prompt becomes string-table text stringId.
+  virtual void ShowPromptId(int /*stringId*/) {}
+  // The pointer's position in the window as a page point: false when the
+  // window cannot tell.
+  virtual bool GetPointerPagePoint(CSchPoint* /*point*/) { return false; }
+  // The whole window drawn again (the symbol, the selection and its frame)
+  // with the cursor hidden, then the scroll bars updated.
+  virtual void RepaintWindow() {}
   // The selection's property commands a double click runs: Graphics
   // Properties for drawings alone, Change for anything else.
   virtual void RunGraphicsProperties() {}

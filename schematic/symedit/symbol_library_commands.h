@@ -36,6 +36,26 @@ class CSymEditCommands {
   // 0 saved or no library, 1 cancelled or failed.
   int SaveLibraryAs(CSymEditContext* context, int ask, const char* name);
 
+  // The view's zoom and pan commands (symbol_view_commands.cpp); each
+  // answers 0. In and out by "symZoomdelta" percent: in selection mode and
+  // not repeated they wait for the point (modes 25 and 26); otherwise they
+  // zoom at once about the pointer, or with repeat in selection mode about
+  // the last zoom centre.
+  int ZoomIn(CSymEditContext* context, int repeat);
+  int ZoomOut(CSymEditContext* context, int repeat);
+  // To the selection frame when it is shown, else waits for the area
+  // (mode 27).
+  int ZoomArea(CSymEditContext* context);
+  // Back to the previous view of the history.
+  int ZoomPrevious(CSymEditContext* context);
+  // The page from (0, 0) to the symbol's box plus the margin and (10, 20).
+  int ZoomEntireSymbol(CSymEditContext* context);
+  // The symbol's graphics, texts and pins with its origin and box in
+  // "viewfitpercent" (50..100) of the window.
+  int ZoomFit(CSymEditContext* context);
+  // Waits for the point to pan to (mode 29).
+  int PanNewCenter(CSymEditContext* context);
+
   // The symbol's text as the body of its entry in library (a new entry
   // when it has none yet): 0 or the failing step's code.
   static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);

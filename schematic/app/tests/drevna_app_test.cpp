@@ -307,6 +307,56 @@ TEST_F(DrevnaAppTest, TheStatusBarShowsThePointerAndTheLastCommandsMenuText) {
   EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(1))), "Pick a point");
 }
 
+// Positions as Python's "  %2d.%2.2d, %2d.%2.2d" % (12, 34, 0, 5) and
+// % (0, 0, 2, 50) print them; the menu help a frame sets as the bar's text
+// stands in for the prompt until the idle text comes back.
+TEST_F(DrevnaAppTest, TheStatusBarShowsMenuHelpUntilTheIdleTextAndItsPaneUpdates) {
+  ASSERT_TRUE(Start({}));
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  auto pane = [bar](int i) { return std::string(static_cast<const char*>(bar->GetPaneText(i))); };
+  EXPECT_EQ(bar->visible, 1);
+  EXPECT_EQ(bar->messageShown, 0);
+  EXPECT_EQ(bar->coordinatesOn, 1);
+  EXPECT_EQ(bar->idleText, "For Help, Press F1");
+  EXPECT_EQ(bar->commandFormat, "Cmd: %s");
+  bar->SetCoordinates(1234, 5);
+  EXPECT_EQ(pane(0), "  12.34,  0.05");
+  bar->SetCoordinates(-7, 250);
+  EXPECT_EQ(pane(0), "   0.00,  2.50");
+  bar->SetPrompt("Pick a point");
+  bar->SetPrompt(nullptr);
+  EXPECT_EQ(pane(1), "");
+  bar->SetPromptId(61447);
+  EXPECT_EQ(bar->prompt, "Cmd: %s");
+  bar->SetPrompt("Pick a point");
+
+  // Menu help replaces the prompt, also across an idle update.
+  bar->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Zoom in on the point"));
+  EXPECT_EQ(bar->messageShown, 1);
+  EXPECT_EQ(pane(1), "Zoom in on the point");
+  bar->OnUpdateCmdUI(app_->mainFrame, FALSE);
+  EXPECT_EQ(pane(1), "Zoom in on the point");
+  // The idle text brings the prompt back at the next update.
+  bar->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("For Help, Press F1"));
+  EXPECT_EQ(bar->messageShown, 0);
+  bar->OnUpdateCmdUI(app_->mainFrame, FALSE);
+  EXPECT_EQ(pane(1), "Pick a point");
+  bar->SendMessage(WM_SETTEXT, 0, 0);
+  EXPECT_EQ(bar->messageShown, 0);
+
+  // With the position switched off its pane is empty; the command pane
+  // follows the last command.
+  bar->command = "Save";
+  bar->coordinatesOn = 0;
+  bar->OnUpdateCmdUI(app_->mainFrame, FALSE);
+  EXPECT_EQ(pane(0), "");
+  EXPECT_EQ(pane(2), "Cmd: Save");
+  bar->coordinatesOn = 1;
+  bar->OnUpdateCmdUI(app_->mainFrame, FALSE);
+  EXPECT_EQ(pane(0), "   0.00,  2.50");
+}
+
 // Space and Delete typed into an edit field reach the field instead of the
 // shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
 TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {

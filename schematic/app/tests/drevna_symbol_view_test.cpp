@@ -18,11 +18,13 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/render/output_device.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_mode.h"
@@ -172,6 +174,186 @@ TEST_F(DrevnaSymbolViewTest, AnOpenedLibraryIsTheViewsAndCloseAsksOnlyWhenSometh
   td::RunUntilIdle();
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
   EXPECT_FALSE(app_->mainFrame->IsSymbolViewActive());
+}
+
+// The device's view: origin, extent and zoom.
+struct View {
+  CSchPoint origin, extent;
+  int zoom = 0;
+  bool operator==(const View&) const = default;
+};
+
+View ViewOf(CSymView* view) {
+  CEditWindow* window = view->GetEditWindow();
+  window->BeginDrawing();
+  View v;
+  window->GetOutputDevice()->GetView(&v.origin, &v.extent);
+  v.zoom = window->GetOutputDevice()->GetZoom();
+  window->EndDrawing();
+  return v;
+}
+
+// The view after the device zooms to rect from the current one.
+View ZoomedTo(CSymView* view, const CSchRect& rect) {
+  CEditWindow* window = view->GetEditWindow();
+  window->BeginDrawing();
+  window->GetOutputDevice()->ZoomToRect(&rect);
+  window->EndDrawing();
+  return ViewOf(view);
+}
+
+// The new window shows its small symbol at the largest zoom: the toolbar's
+// zoom out (which is not repeatable) makes room to zoom in.
+void ZoomOutTwice(CFrameWnd* frame) {
+  frame->SendMessage(WM_COMMAND, 33042, 0);
+  frame->SendMessage(WM_COMMAND, 33042, 0);
+}
+
+bool Enabled(CFrameWnd* frame, UINT id) {
+  bool enabled = true;
+  struct Probe : CCmdUI {
+    bool* out;
+    void Enable(BOOL on) override { *out = on != FALSE; }
+  } probe;
+  probe.m_nID = id;
+  probe.out = &enabled;
+  probe.DoUpdate(frame, FALSE);
+  return enabled;
+}
+
+TEST_F(DrevnaSymbolViewTest, ViewInWaitsForAPointAndRepeatZoomsAboutTheSameCentre) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  CMainFrame* frame = app_->mainFrame;
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  // Right after opening there is no view to go back to.
+  EXPECT_TRUE(context->GetViewHistory().empty());
+  EXPECT_FALSE(Enabled(frame, 5125));
+  ZoomOutTwice(frame);
+  context->ClearViewHistory();
+  const View start = ViewOf(view);
+
+  // From the menu in selection mode: the point is asked for.
+  frame->SendMessage(WM_COMMAND, 5122, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, 25);
+  EXPECT_EQ(bar->prompt, "Select point to zoom in on");
+  EXPECT_EQ(ViewOf(view), start);
+  const CSchPoint picked = PagePoint(view, 200, 150);
+  Click(view, 200, 150);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(context->zoomCentre, picked);
+  const View zoomed = ViewOf(view);
+  EXPECT_GT(zoomed.zoom, start.zoom);
+  EXPECT_EQ(context->lastCommand, 5122);
+  EXPECT_TRUE(Enabled(frame, 5125));
+
+  // Repeat in selection mode zooms at once, about the same centre.
+  frame->SendMessage(WM_COMMAND, 32916, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(context->zoomCentre, picked);
+  EXPECT_GT(ViewOf(view).zoom, zoomed.zoom);
+  EXPECT_EQ(context->GetViewHistory().size(), 2u);
+  EXPECT_EQ(context->zoomFactor, ViewOf(view).zoom);
+
+  // Previous goes back one step (the history's zoom step back rounds to
+  // whole percent steps, so only close to the zoom it left).
+  frame->SendMessage(WM_COMMAND, 5125, 0);
+  td::RunUntilIdle();
+  EXPECT_NEAR(ViewOf(view).zoom, zoomed.zoom, zoomed.zoom / 100);
+  EXPECT_EQ(context->zoomFactor, ViewOf(view).zoom);
+
+  // Out from the menu asks too; the cancel event ends the pick.
+  frame->SendMessage(WM_COMMAND, 5123, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, 26);
+  EXPECT_EQ(bar->prompt, "Select point to zoom out about");
+  frame->SendMessage(WM_COMMAND, 32768, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, 1);
+
+  // Area without a selection frame and Pan to New Center wait too.
+  frame->SendMessage(WM_COMMAND, 5124, 0);
+  EXPECT_EQ(context->mode, 27);
+  EXPECT_EQ(bar->prompt, "Drag the mouse to select the area to zoom");
+  frame->SendMessage(WM_COMMAND, 5129, 0);
+  EXPECT_EQ(context->mode, 29);
+  EXPECT_EQ(bar->prompt, "Select a point to pan in to");
+  EXPECT_EQ(context->lastCommand, 5124);  // Pan is not repeatable
+}
+
+TEST_F(DrevnaSymbolViewTest, ToolbarZoomKeepsTheCentreAndRunsInsideATool) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  CMainFrame* frame = app_->mainFrame;
+  ZoomOutTwice(frame);
+  context->zoomCentre = CSchPoint(40, 30);
+  const int before = ViewOf(view).zoom;
+  frame->SendMessage(WM_COMMAND, 33041, 0);
+  const int once = ViewOf(view).zoom;
+  EXPECT_GT(once, before);
+  EXPECT_EQ(context->zoomCentre, CSchPoint(40, 30));
+  frame->SendMessage(WM_COMMAND, 33041, 0);
+  EXPECT_GT(ViewOf(view).zoom, once);
+  EXPECT_EQ(context->zoomCentre, CSchPoint(40, 30));
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(context->lastCommand, 0);  // not repeatable
+  // While a box is drawn the toolbar zoom out leaves the tool as it is.
+  context->mode = 9;
+  Click(view, 120, 120);
+  ASSERT_EQ(context->mode, 10);
+  const int inTool = ViewOf(view).zoom;
+  frame->SendMessage(WM_COMMAND, 33042, 0);
+  EXPECT_LT(ViewOf(view).zoom, inTool);
+  EXPECT_EQ(context->mode, 10);
+  EXPECT_NE(context->drawing[CSymEditContext::kBox], nullptr);
+}
+
+// The fit rectangles of the new 40 x 20 symbol with margin (20, 20), worked
+// by hand from f = 1 - sqrt(p / 100): each axis's high end is
+// trunc(d / (1 - f) + low - trunc(f * d / 2)), plus the margin.
+//   p 100: (40, 20)              -> (0, 0, 60, 40)
+//   p 95:  f 0.02532: (41, 20)   -> (0, 0, 61, 40)
+//   p 50:  f 0.29289: x 56.57-5 = 51, y 28.28-2 = 26 -> (0, 0, 71, 46)
+// Entire Symbol: (0, 0, 40 + 20 + 10, 20 + 20 + 20) = (0, 0, 70, 60).
+TEST_F(DrevnaSymbolViewTest, FitAndEntireSymbolZoomToTheHandWorkedRectangles) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_EQ(context->symbol->GetWidth(), 40);
+  ASSERT_EQ(context->symbol->GetHeight(), 20);
+  ASSERT_EQ(context->margin, CSchPoint(20, 20));
+  CMainFrame* frame = app_->mainFrame;
+  const int savedPercent = g_viewFitPercent.m_value;
+  const struct {
+    UINT command;
+    int percent;
+    CSchRect expected;
+    CSchRect other;  // a rectangle the command must not have zoomed to
+  } cases[] = {
+      {32939, 100, CSchRect(0, 0, 60, 40), CSchRect(0, 0, 71, 46)},
+      {32939, 20, CSchRect(0, 0, 71, 46), CSchRect(0, 0, 60, 40)},
+      {32939, 95, CSchRect(0, 0, 61, 40), CSchRect(0, 0, 71, 46)},
+      {32944, 95, CSchRect(0, 0, 70, 60), CSchRect(0, 0, 60, 40)},
+  };
+  for (const auto& c : cases) {
+    g_viewFitPercent.m_value = c.percent;
+    // Start each case from a zoomed-out view.
+    frame->SendMessage(WM_COMMAND, 33042, 0);
+    const size_t depth = context->GetViewHistory().size();
+    frame->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(context->GetViewHistory().size(), depth + 1) << c.percent;
+    const View fitted = ViewOf(view);
+    EXPECT_EQ(ZoomedTo(view, c.expected), fitted) << c.command << " " << c.percent;
+    EXPECT_NE(ZoomedTo(view, c.other), fitted) << c.command << " " << c.percent;
+  }
+  g_viewFitPercent.m_value = savedPercent;
+  // Fit is not repeatable, Entire Symbol is.
+  EXPECT_EQ(context->lastCommand, 32944);
 }
 
 }  // namespace drevna_symbol_view_test

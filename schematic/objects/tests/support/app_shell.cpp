@@ -172,3 +172,11 @@ void CMainStatusBar::SetCoordinates(int x, int y) {
 }
 void CMainStatusBar::SetPrompt(const char* text) { StatusBarLog().push_back(std::string("prompt ") + (text ? text : "")); }
 void CMainStatusBar::SetPromptId(UINT id) { StatusBarLog().push_back("prompt id " + std::to_string(id)); }
+// The rest of the bar does nothing here.
+BEGIN_MESSAGE_MAP(CMainStatusBar, CStatusBar)
+  ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
+END_MESSAGE_MAP()
+CMainStatusBar::CMainStatusBar() = default;
+int CMainStatusBar::OnSetText(const char*) { return 0; }
+void CMainStatusBar::OnUpdateCmdUI(CCmdTarget*, BOOL) {}
+LRESULT CMainStatusBar::OnSetTextMessage(WPARAM, LPARAM) { return 0; }
