@@ -25,12 +25,10 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/setup_dialogs.h"
-#include "schematic/flow/fpga_models.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/file_tool_launch.h"
-#include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -161,9 +159,11 @@ int RunFpgaTool(CEditWindow* window, CSchematic* design) {
   if (app->FindXilinxSubdesign(&top, design, 1) != 0 || !top) return kAborted;
   ClearMessages(design);
   int result = app->NetlistForXilinx(top, 0, 1);
-  CPathName netlist;
-  if (const CToolOutput* output = XilinxToolOutput()) top->GetInterfaceFilePath(&netlist, output, nullptr);
-  const std::string netlistPath = static_cast<const char*>(netlist.GetFullPath());
+  // The XNF netlists go into the folder beside the top-level FPGA design,
+  // named after it.
+  const char* topPath = top->GetPathName().GetFullPath();
+  const std::string netlistFolder = std::string(static_cast<const char*>(PathGetDriveDir(topPath))) +
+                                    static_cast<const char*>(PathGetBaseName(topPath));
   GetSchematicList()->Release(&top, 0);
   if (result != 0 && result != kAborted) ShowMessages(window, design);
   if (result == kWarningsOnly) result = 0;
@@ -173,7 +173,7 @@ int RunFpgaTool(CEditWindow* window, CSchematic* design) {
   CFpgaSettings settings;
   settings.Load();
   if (windows < 2 && !settings.configuredCommand.empty())
-    RunInDirectory(settings.configuredCommand, PathGetDriveDir(netlistPath.c_str()).c_str());
+    RunInDirectory(settings.configuredCommand, netlistFolder);
   return result;
 }
 
