@@ -145,16 +145,21 @@ void RunInDirectory(const std::string& command, const std::string& directory) {
   }
 }
 
+// The XILINX interface is configured (else 2668 is shown) and the design
+// was saved for netlisting.
+bool ReadyToNetlist(CDrevnaApp* app, CEditWindow* window, CSchematic* design) {
+  if (!XilinxInterface()) {
+    MsgBoxWarningId(kNoXilinxInterface, nullptr);
+    return false;
+  }
+  return app->SaveDesignForNetlist(window, design->Top(), design, 0) == 0;
+}
+
 }  // namespace
 
 int RunFpgaTool(CEditWindow* window, CSchematic* design) {
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (!design || !app) return 1;
-  if (!XilinxInterface()) {
-    MsgBoxWarningId(kNoXilinxInterface, nullptr);
-    return 1;
-  }
-  if (app->SaveDesignForNetlist(window, design->Top(), design, 0) != 0) return 1;
+  if (!design || !app || !ReadyToNetlist(app, window, design)) return 1;
   CSchematic* top = nullptr;
   if (app->FindXilinxSubdesign(&top, design, 1) != 0 || !top) return kAborted;
   ClearMessages(design);
@@ -179,12 +184,7 @@ int RunFpgaTool(CEditWindow* window, CSchematic* design) {
 
 int CreateAllXnf(CEditWindow* window, CSchematic* design) {
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (!design || !app) return 1;
-  if (!XilinxInterface()) {
-    MsgBoxWarningId(kNoXilinxInterface, nullptr);
-    return 1;
-  }
-  if (app->SaveDesignForNetlist(window, design->Top(), design, 0) != 0) return 1;
+  if (!design || !app || !ReadyToNetlist(app, window, design)) return 1;
   ClearMessages(design);
   CSchematic* root = design->Top();
   CTargets targets;
