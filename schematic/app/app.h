@@ -395,6 +395,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   // The FPGA implementation schematic of the design, opened with a use for
   // the caller: 0 and *out, or 1.
   int FindXilinxSubdesign(CSchematic** out, CSchematic* design, int ask);
+  // Searches the FPGA design for a net named netName: its wires are
+  // selected in their windows and brought into view. Nonzero when found.
+  int FindNetInFpgaDesign(CSchematic* design, const char* netName);
   // The translator ended (or another program's file report came): the
   // model run's progress dialog closes. 0.
   int OnTranslatorDone();

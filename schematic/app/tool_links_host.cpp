@@ -23,6 +23,7 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/layout_back_annotation.h"
 #include "schematic/links/design_flow.h"
@@ -38,9 +39,8 @@ namespace {
 
 // The FPGA models' tools: the translator through the program's launcher
 // (its end comes back as a job end), the FPGA netlist through the
-// design's netlist run for the XILINX interface. "Select Xilinx Sub
-// Design" is not in the program yet: with several FPGA schematics the
-// choice is cancelled.
+// design's netlist run for the XILINX interface, the choice among several
+// FPGA schematics in "Select Xilinx Sub Design".
 class CProgramFpgaTools : public IFpgaTools {
  public:
   explicit CProgramFpgaTools(CDrevnaApp& app) : m_app(app) { m_previous = SetFpgaTools(this); }
@@ -65,7 +65,12 @@ class CProgramFpgaTools : public IFpgaTools {
     const CToolOutput* target = XilinxToolOutput();
     return target && design->TraverseHierarchy(target, nullptr, nullptr, nullptr) > 0;
   }
-  int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return IDCANCEL; }
+  int SelectXilinxDesign(const std::vector<std::string>& designs, std::string* chosen) override {
+    CSelectXilinxDesignDlg dialog(designs);
+    const int answer = dialog.Run(m_app.GetMainWindowHandle());
+    if (answer == IDOK && chosen) *chosen = dialog.GetDesign();
+    return answer;
+  }
   // The translator's end with its exit code.
   void Ended(int exitCode) { m_exitCode = exitCode; }
 

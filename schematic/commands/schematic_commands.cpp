@@ -89,9 +89,6 @@ KSTV_LATER(OnRunSendrik)
 KSTV_LATER(OnRunKavro)
 KSTV_LATER(OnRunDevuzerev)
 KSTV_LATER(OnUseOptimizedParams)
-KSTV_LATER(OnRunXactStep)
-KSTV_LATER(OnCreateAllXnf)
-KSTV_LATER(OnFindXilinxNet)
 KSTV_LATER(OnToolbarEditSymbol)
 
 #undef KSTV_LATER

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/appenv.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
@@ -77,6 +78,23 @@ constexpr UINT kFpgaBrowseExtension = 29319;  // ".xtf"
 constexpr UINT kFpgaBrowseFilter = 29320;
 // Radio by simulation mode 1 to 4.
 constexpr int kModeRadios[] = {kFpgaFunctional, kFpgaTiming, kFpgaUserFile, kFpgaXblox};
+
+// ---- Find Xilinx Net, Select Xilinx Sub Design ----
+constexpr int kXilinxNetName = 301;
+constexpr int kXilinxDesigns = 401;
+constexpr UINT kMsgNoNetName = 13088;  // "You must enter a Xilinx net name"
+
+void OfferDesigns(CDlgBase* dlg, const std::vector<std::string>& designs) {
+  for (const std::string& name : designs) dlg->AddComboString(kXilinxDesigns, name.c_str());
+  dlg->SetComboCurSel(kXilinxDesigns, 0);
+  if (HWND main = GetProgramMainWindow()) dlg->CenterOver(main);
+}
+
+std::string ChosenDesign(CDlgBase* dlg) {
+  char text[1100] = "";
+  dlg->GetComboSelText(kXilinxDesigns, text);
+  return text;
+}
 
 // ---- Kavro Advanced Setup ----
 constexpr int kKavroTimingFirst = 101;     // 101 to 105: timing mode 0 to 4
@@ -387,5 +405,72 @@ int CKavroSetupDlg::OnButton(int id) {
     if (Checked(this, kKavroTimingFirst + k)) m_values.timingMode = k;
     if (Checked(this, kKavroInterfaceFirst + k)) m_values.adLevel = k;
   }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Find Xilinx Net
+
+CFindXilinxNetDlg::CFindXilinxNetDlg(const std::vector<std::string>& designs) : m_designs(designs) {
+  SetTemplate("DLGNETXILINX");
+}
+
+int CFindXilinxNetDlg::OnInitDialog() {
+  OfferDesigns(this, m_designs);
+  LimitItemText(kXilinxNetName, kNetNameRoom - 1);
+  SetItemText(kXilinxNetName, "");
+  FocusItem(kXilinxNetName);
+  return 0;
+}
+
+bool CFindXilinxNetDlg::Validate() {
+  char text[kNetNameRoom] = "";
+  GetItemText(kXilinxNetName, text, sizeof text);
+  std::string name;
+  for (const char* c = text; *c; ++c) {
+    if (std::isspace(static_cast<unsigned char>(*c))) {
+      if (!name.empty() && name.back() != ' ') name += ' ';
+    } else {
+      name += *c;
+    }
+  }
+  if (!name.empty() && name.back() == ' ') name.pop_back();
+  m_netName = name;
+  if (name.empty()) {
+    MsgBoxWarningOwnedId(kMsgNoNetName, m_hWnd);
+    FocusItem(kXilinxNetName);
+    return false;
+  }
+  m_design = ChosenDesign(this);
+  return true;
+}
+
+int CFindXilinxNetDlg::OnButton(int id) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+    return 1;
+  }
+  if (id != IDOK) return 1;
+  return Validate() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Select Xilinx Sub Design
+
+CSelectXilinxDesignDlg::CSelectXilinxDesignDlg(const std::vector<std::string>& designs) : m_designs(designs) {
+  SetTemplate("DLGSELXILINX");
+}
+
+int CSelectXilinxDesignDlg::OnInitDialog() {
+  OfferDesigns(this, m_designs);
+  return 1;
+}
+
+int CSelectXilinxDesignDlg::OnButton(int id) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+    return 1;
+  }
+  if (id == IDOK) m_design = ChosenDesign(this);
   return 1;
 }

@@ -248,6 +248,41 @@ class CFpgaSettingsDlg : public CSchDialog {
   std::string m_name;
 };
 
+// "Find Xilinx Net" ("DLGNETXILINX"): a net name and the top-level FPGA
+// design to search, chosen from the names offered (copied).
+class CFindXilinxNetDlg : public CSchDialog {
+ public:
+  static constexpr int kNetNameRoom = 200;
+  explicit CFindXilinxNetDlg(const std::vector<std::string>& designs);
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  // The net name with no white space at either end and each inner run of
+  // it one blank; an empty name is refused (13088) and keeps the dialog
+  // open (false).
+  bool Validate();
+  const std::string& GetNetName() const { return m_netName; }
+  const std::string& GetDesign() const { return m_design; }
+
+ private:
+  std::vector<std::string> m_designs;
+  std::string m_netName;
+  std::string m_design;
+};
+
+// "Select Xilinx Sub Design" ("DLGSELXILINX"): one of the FPGA subdesigns
+// offered (copied).
+class CSelectXilinxDesignDlg : public CSchDialog {
+ public:
+  explicit CSelectXilinxDesignDlg(const std::vector<std::string>& designs);
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  const std::string& GetDesign() const { return m_design; }
+
+ private:
+  std::vector<std::string> m_designs;
+  std::string m_design;
+};
+
 // The programmable-logic simulation set-up ("DLGLEVER") on the
 // implementation record: timing mode, interface level, power nodes.
 class CKavroSetupDlg : public CSchDialog {

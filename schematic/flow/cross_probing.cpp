@@ -478,6 +478,19 @@ int CDrevnaApp::LocateFpgaObject(CSchematic* design, const char* fpgaPath) {
   return 0;
 }
 
+int CDrevnaApp::FindNetInFpgaDesign(CSchematic* design, const char* netName) {
+  if (!design || !netName || !*netName) return 0;
+  CQuery query;
+  query.Add("HASSIGNAL", netName);
+  CHits hits;
+  if (hits.Search(design, query) != 0 || hits.Empty()) return 0;
+  CEditWindow* from = FindEditWindowForFile(design->GetPathName().GetFullPath(), 0);
+  CSelectedWindows selected(*this);
+  hits.ForEach([&](CPageMatch& m) { selected.Select(m.design, m.page, m.object, 1, from); });
+  selected.Show();
+  return 1;
+}
+
 CSchematic* FirstImplementationOnPath(CSchematic* root, const CHierPath& path) {
   if (!root) return nullptr;
   CLevelWalk walk(root, "XILINX");

@@ -31,6 +31,7 @@ CFpgaSettings::CFpgaSettings() : designManagerCommand(kDefaultDesignManagerComma
 void CFpgaSettings::Load() {
   families.clear();
   designManagerCommand.clear();
+  configuredCommand.clear();
   mergeCommand.clear();
   CSettingRegistry& registry = CSettingRegistry::Get();
   char keys[kReadRoom] = {};
@@ -46,6 +47,7 @@ void CFpgaSettings::Load() {
     else
       families.emplace_back(key, value);
   }
+  configuredCommand = designManagerCommand;
   if (designManagerCommand.empty()) designManagerCommand = kDefaultDesignManagerCommand;
   if (mergeCommand.empty()) mergeCommand = kDefaultMergeCommand;
 }

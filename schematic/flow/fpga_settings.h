@@ -34,6 +34,8 @@ class CFpgaSettings {
   int GetFamilyNames(std::vector<std::string>* names) const;
 
   std::string designManagerCommand;
+  // CMDLINE as the section gives it: empty when not set.
+  std::string configuredCommand;
   std::string mergeCommand;
   std::vector<std::pair<std::string, std::string>> families;  // {name, value}
 };

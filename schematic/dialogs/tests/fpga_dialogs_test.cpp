@@ -254,5 +254,57 @@ TEST_F(FpgaDialogTest, AMissingTemplateAnswersZero) {
   EXPECT_EQ(dlg.Run(nullptr), 0);
 }
 
+// ---- Find Xilinx Net, Select Xilinx Sub Design ----
+
+// An empty (or blank) net name is refused with 13088 and the dialog stays
+// open; a name is taken with its white space tidied, with the design
+// chosen in the list.
+TEST_F(FpgaDialogTest, FindXilinxNetRefusesAnEmptyNameAndTidiesWhiteSpace) {
+  const std::vector<std::string> designs{"C:\\work\\f1.sch", "C:\\work\\f2.sch"};
+  CFindXilinxNetDlg dlg(designs);
+  std::vector<std::string> offered;
+  std::string first;
+  bool stillOpen = false, focusOnName = false;
+  td::QueueDialogScript([&](HWND h) {
+    offered = ComboLines(h, 401);
+    first = ComboText(h, 401);
+    SetDlgItemText(h, 301, " \t ");
+    Click(h, IDOK);
+    stillOpen = IsWindow(h) != FALSE;
+    focusOnName = GetFocus() == GetDlgItem(h, 301);
+    SetDlgItemText(h, 301, "  CLK \t  IN\t");
+    ChooseCombo(h, 401, 1);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(offered, designs);
+  EXPECT_EQ(first, designs[0]);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(focusOnName);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("You must enter a Xilinx net name"), std::string::npos);
+  EXPECT_EQ(dlg.GetNetName(), "CLK IN");
+  EXPECT_EQ(dlg.GetDesign(), designs[1]);
+}
+
+// The subdesign chosen is taken on OK; Cancel takes none.
+TEST_F(FpgaDialogTest, SelectXilinxDesignTakesTheChosenSchematic) {
+  const std::vector<std::string> designs{"C:\\a.sch", "C:\\b.sch"};
+  CSelectXilinxDesignDlg dlg(designs);
+  std::string first;
+  td::QueueDialogScript([&](HWND h) {
+    first = ComboText(h, 401);
+    ChooseCombo(h, 401, 1);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(first, "C:\\a.sch");
+  EXPECT_EQ(dlg.GetDesign(), "C:\\b.sch");
+  CSelectXilinxDesignDlg cancelled(designs);
+  td::QueueDialogScript([&](HWND h) { Click(h, IDCANCEL); });
+  EXPECT_EQ(cancelled.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(cancelled.GetDesign(), "");
+}
+
 }  // namespace fpga_dialogs_test
 }  // namespace

@@ -1,0 +1,26 @@
+// The Tools menu's FPGA commands: the vendor's design manager on the XNF
+// netlist of the top-level FPGA design, XNF netlists for every FPGA
+// subdesign, and a net searched in one FPGA design. Each needs the tool
+// interface "XILINX" (flow/tool_interfaces.h).
+#pragma once
+
+class CEditWindow;
+class CSchematic;
+
+// The XNF netlist of the design's top-level FPGA design, made when needed,
+// then the vendor's design manager: a top-level window whose title starts
+// with "Duzodu Radovad" other than the suite's hub comes forward; unless
+// another such window exists the [XILINX] CMDLINE (when not empty) starts
+// in the netlist's folder. 1 (not run), 2431 (no FPGA design chosen) or
+// the netlist's result (warnings only count as 0).
+int RunFpgaTool(CEditWindow* window, CSchematic* design);
+
+// The XNF netlist of every FPGA subdesign, each made whatever the others
+// gave: 0 when all succeeded, 1 otherwise (also for no interface, a
+// refused save or no FPGA subdesign), or the collection's error.
+int CreateAllXnf(CEditWindow* window, CSchematic* design);
+
+// Asks for a net name and a top-level FPGA design ("DLGNETXILINX") and
+// searches that design for the net; the outcome in the status bar. 0 when
+// found, else -1.
+int FindFpgaNet(CEditWindow* window, CSchematic* design);
