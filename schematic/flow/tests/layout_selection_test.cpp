@@ -12,6 +12,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 
