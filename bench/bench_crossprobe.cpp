@@ -5,7 +5,8 @@
 // tenth part of every page, handled as the messaging client receives it
 // (each reference selected, then every page's window shows its selection).
 // "selection" times the message with the page windows open already (one
-// message ran before); "first selection" the same message in a fresh
+// message naming one part of each page ran before); "first selection"
+// the same message in a fresh
 // program, whose 49 other page windows it opens. Each run checks that
 // every page's window holds its 40 parts. Target: under 1 s.
 // bench-libs: kstv_bench_support kstv_drevna_program kstv_drevna_window kstv_drevna_standins kstv_display
@@ -71,11 +72,12 @@ void Stop(CDrevnaApp* app) {
   delete app;
 }
 
-// The board editor's message: the design, "component", the references.
-std::string SelectionText(const std::string& path) {
+// The board editor's message: the design, "component", the references
+// (every step-th part of every page).
+std::string SelectionText(const std::string& path, int step = kEvery) {
   std::string text = "\"" + path + "\" component";
   for (int page = 1; page <= kPages; ++page)
-    for (int k = 0; k < kPartsPerPage; k += kEvery) text += " R" + std::to_string(page) + "_" + std::to_string(k);
+    for (int k = 0; k < kPartsPerPage; k += step) text += " R" + std::to_string(page) + "_" + std::to_string(k);
   return text;
 }
 
@@ -103,8 +105,9 @@ void BM_Selection(benchmark::State& state, const fs::path& design) {
   std::string path;
   CDrevnaApp* app = Start(design, &path);
   const std::string text = SelectionText(path);
-  if (path.empty() || !Handle(state, app, text) || !EveryPageSelected(app, path)) {
-    state.SkipWithError("the first selection did not select every page's parts");
+  // One part of each page first: every page gets its window.
+  if (path.empty() || !Handle(state, app, SelectionText(path, kPartsPerPage))) {
+    state.SkipWithError("the first selection was refused");
     Stop(app);
     return;
   }
