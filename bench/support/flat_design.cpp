@@ -18,11 +18,12 @@ std::string Library() {
          std::to_string(r.size()) + " " + std::to_string(g.size()) + "\n" + r + g;
 }
 
-std::string PageBlock(int page, int partsPerPage) {
+std::string PageBlock(int page, int partsPerPage, bool packaged) {
   std::string parts, conn, junctions;
   for (int k = 0; k < partsPerPage; ++k) {
     parts += "part " + std::to_string(10 + k) + " R " + std::to_string(100 * k) +
-             " 0 h\na 0 u 13 0 0 0 hln 100 REFDES=R" + std::to_string(page) + "_" + std::to_string(k) + "\n";
+              " 0 h\na 0 u 13 0 0 0 hln 100 REFDES=R" + std::to_string(page) + "_" + std::to_string(k) + "\n";
+    if (packaged) parts += "a 0 s 0:13 0 0 0 hln 100 PKGREF=R" + std::to_string(page) + "_" + std::to_string(k) + "\n";
     if (k + 1 == partsPerPage) break;
     const int id = 1000 + k, x1 = 100 * k + 40, x2 = 100 * (k + 1);
     conn += "w " + std::to_string(id) + "\n";
@@ -43,11 +44,12 @@ std::string PageBlock(int page, int partsPerPage) {
 
 }  // namespace
 
-std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, int pages, int partsPerPage) {
+std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, int pages, int partsPerPage,
+                                              bool packaged) {
   std::ofstream(dir / "nl.slb") << Library();
   std::string index, blocks;
   for (int p = 1; p <= pages; ++p) {
-    const std::string block = PageBlock(p, partsPerPage);
+    const std::string block = PageBlock(p, partsPerPage, packaged);
     index += "pageloc " + std::to_string(p) + " " + std::to_string(blocks.size()) + " " + std::to_string(block.size()) +
              " P\n";
     blocks += block;

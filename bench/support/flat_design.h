@@ -9,5 +9,7 @@
 #include <filesystem>
 
 // Writes big.sch (pages x partsPerPage resistors R<page>_<k>) and nl.slb
-// into dir; answers the design's path.
-std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, int pages, int partsPerPage);
+// into dir; answers the design's path. With packaged, every resistor is a
+// package of its own: its PKGREF is its REFDES, as after packaging.
+std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, int pages, int partsPerPage,
+                                              bool packaged = false);

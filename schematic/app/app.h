@@ -32,6 +32,7 @@ class CMainStatusBar;
 class CMessageViewerClient;
 class CMultiDocTemplate;
 class CLibraryFile;
+class CPackageRefIndex;
 class CPageEditContext;
 class CPathName;
 class CPtrDList;
@@ -333,9 +334,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   // selected; with pinFlag the net at that pin instead. *hits (may be
   // null) the objects selected, windows (may be null) each window that
   // selected something, once. 0, 2636 when the design is not loaded or has
-  // no window, 2659 when nothing matches.
+  // no window, 2659 when nothing matches. index (may be null): the names
+  // of one selection list share it, so that each finds its parts without
+  // searching every page again.
   int SelectByPackageRef(const char* designFile, const char* packageRef, const char* pinNumber, int* hits,
-                         std::vector<CEditWindow*>* windows, int pinFlag);
+                         std::vector<CEditWindow*>* windows, int pinFlag, CPackageRefIndex* index = nullptr);
   // The part (or, for "part:pin", the wires at that pin) behind a
   // simulator's hierarchical name ("X1.X2.R1", '.' or '/' between levels),
   // each level but the last a part whose implementation is descended into.

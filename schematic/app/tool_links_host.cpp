@@ -26,6 +26,7 @@
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/layout_back_annotation.h"
+#include "schematic/flow/package_index.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/tool_output.h"
@@ -183,7 +184,8 @@ class CProgramDesignFlow : public IDesignFlow {
   }
   int SelectByName(const char* design, const char* name, const char* pin, const char*, int* selected,
                    std::vector<int>* pages, bool net) override {
-    const int code = m_app.SelectByPackageRef(design, name, pin, selected, &m_selectionWindows, net ? 1 : 0);
+    const int code = m_app.SelectByPackageRef(design, name, pin, selected, &m_selectionWindows, net ? 1 : 0,
+                                                &m_packageIndex);
     for (CEditWindow* window : m_selectionWindows) {
       CPageEditContext* context = window->GetPageContext();
       const int number = context ? context->pageNumber : 0;
@@ -203,6 +205,7 @@ class CProgramDesignFlow : public IDesignFlow {
     for (CEditWindow* window : m_selectionWindows)
       if (m_app.IsOpenEditWindow(window)) BringSelectionIntoView(window->GetPageContext());
     m_selectionWindows.clear();
+    m_packageIndex.Reset();
   }
 
  private:
@@ -212,6 +215,9 @@ class CProgramDesignFlow : public IDesignFlow {
   int m_selectionCursor = CURSOR_ARROW;
   // The windows the board editor's current selection list selected in.
   std::vector<CEditWindow*> m_selectionWindows;
+  // The parts of its design by package reference, for the names of the
+  // current list.
+  CPackageRefIndex m_packageIndex;
   CProgramFpgaTools m_fpga;
   CLayoutBackAnnotationTools m_backAnnotation;
 };

@@ -24,6 +24,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/fpga_models.h"
+#include "schematic/flow/package_index.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/junction.h"
@@ -212,6 +213,18 @@ class CHits {
     CSchPage::SetSearchIncludesSelected(previous);
     return code;
   }
+  // The same search over the candidates an index gave (every object the
+  // search could match, in its order).
+  void SearchCandidates(CSchematic* design, CQuery& query,
+                        const std::vector<std::pair<CSchPage*, CSchObject*>>& candidates) {
+    const int previous = CSchPage::SetSearchIncludesSelected(1);
+    for (const auto& [page, object] : candidates) {
+      CPtrDList found;
+      if (object->AttributesMatch(query.Get(), &found) > 0) list.AddTail(new CPageMatch(object, page, design));
+      found.RemoveAll();
+    }
+    CSchPage::SetSearchIncludesSelected(previous);
+  }
   template <typename Visit>
   void ForEach(Visit visit) {
     for (CPtrDListNode* n = list.GetHead(); n; n = n->next) visit(*static_cast<CPageMatch*>(n->data));
@@ -376,7 +389,7 @@ int CDrevnaApp::FindAndSelect(const char* designFile, const char* criterion, con
 }
 
 int CDrevnaApp::SelectByPackageRef(const char* designFile, const char* packageRef, const char* pinNumber, int* hitCount,
-                                   std::vector<CEditWindow*>* windows, int pinFlag) {
+                                   std::vector<CEditWindow*>* windows, int pinFlag, CPackageRefIndex* index) {
   if (hitCount) *hitCount = 0;
   CSchematicList* list = GetSchematicList();
   CSchematic* design = list && designFile ? list->FindDefinition(designFile) : nullptr;
@@ -388,8 +401,12 @@ int CDrevnaApp::SelectByPackageRef(const char* designFile, const char* packageRe
   const bool withPin = pinNumber && *pinNumber;
   if (withPin) query.Add("PINNO", pinNumber);
   CHits hits;
-  const int code = hits.Search(design, query);
-  if (code != 0) return code;
+  std::vector<std::pair<CSchPage*, CSchObject*>> candidates;
+  if (index && index->Candidates(design, packageRef, &candidates)) {
+    hits.SearchCandidates(design, query, candidates);
+  } else if (const int code = hits.Search(design, query)) {
+    return code;
+  }
   if (hits.Empty()) return kNoMatch;
   CSelectedWindows selected(*this);
   // A window met before (by an earlier name of the same list) keeps what

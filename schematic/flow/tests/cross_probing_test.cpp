@@ -20,6 +20,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/package_index.h"
 #include "schematic/flow/tests/location_requests_fuzz.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
@@ -319,6 +320,32 @@ TEST_F(CrossProbing, PackageReferencesSelectTheirParts) {
   EXPECT_EQ(app.SelectByPackageRef(top.c_str(), "U8", nullptr, &hits, &touched, 0), 2659);
   EXPECT_EQ(hits, 0);
   EXPECT_EQ(app.SelectByPackageRef(hb1.c_str(), "R1", nullptr, &hits, &touched, 0), 2636) << "hb1 is not open";
+}
+
+// The names of one list may share an index of the package references: the
+// same parts are selected as by searching the pages for each name (letter
+// case ignored, a pattern searched as before; a part selected already by
+// an earlier name is not counted again).
+TEST_F(CrossProbing, PackageReferencesOfAListShareAnIndex) {
+  OpenTopWindow();
+  struct Row {
+    const char* ref;
+    int code;
+    int hits;
+  };
+  const Row rows[] = {{"hb1", 0, 1}, {"U7", 0, 1}, {"U*", 0, 0}, {"U8", 2659, 0}, {"HB?", 0, 0}};
+  for (CPackageRefIndex* index : {static_cast<CPackageRefIndex*>(nullptr), new CPackageRefIndex}) {
+    std::vector<CEditWindow*> touched;
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+      int hits = -1;
+      EXPECT_EQ(app.SelectByPackageRef(top.c_str(), row.ref, nullptr, &hits, &touched, 0, index), row.code) << row.ref;
+      EXPECT_EQ(hits, row.hits) << row.ref << (index ? " with the index" : "");
+    }
+    EXPECT_EQ(touched, std::vector<CEditWindow*>{topWindow});
+    EXPECT_EQ(Selected(topWindow), (std::vector<std::string>{"HB1", "U7"})) << (index ? "with the index" : "");
+    delete index;
+  }
 }
 
 // Locate walks the simulator's levels through the blocks' implementations:
