@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/drevna_bench_app.h"
 #include "bench/support/flat_design.h"
 #include "bench/support/work_folder.h"
 #include "platform/desktop/desktop.h"
@@ -62,15 +63,7 @@ CDrevnaApp* Start(const fs::path& design, std::string* path) {
   return app;
 }
 
-void Stop(CDrevnaApp* app) {
-  if (app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
-  td::RunUntilIdle();
-  app->ExitInstance();
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  delete app;
-}
+void Stop(CDrevnaApp* app) { StopBenchDrevnaApp(app); }
 
 // The board editor's message: the design, "component", the references
 // (every step-th part of every page).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/drevna_bench_app.h"
 #include "bench/support/work_folder.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -48,13 +49,7 @@ bool RunOnce(const char* design) {
     auto* doc = p ? dynamic_cast<CDrevnaDoc*>(app->schematicTemplate->GetNextDoc(p)) : nullptr;
     ok = doc && doc->design && doc->design->GetPageCount() == kPages;
   }
-  if (app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
-  td::RunUntilIdle();
-  app->ExitInstance();
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  delete app;
+  StopBenchDrevnaApp(app);
   return ok;
 }
 
