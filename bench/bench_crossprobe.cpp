@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/drevna_bench_app.h"
 #include "bench/support/flat_design.h"
 #include "bench/support/work_folder.h"
 #include "platform/desktop/desktop.h"
@@ -27,6 +26,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/tests/drevna_shutdown.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
@@ -62,8 +62,6 @@ CDrevnaApp* Start(const fs::path& design, std::string* path) {
   std::fprintf(stderr, "the design did not open\n");
   return app;
 }
-
-void Stop(CDrevnaApp* app) { StopBenchDrevnaApp(app); }
 
 // The board editor's message: the design, "component", the references
 // (every step-th part of every page).
@@ -101,13 +99,13 @@ void BM_Selection(benchmark::State& state, const fs::path& design) {
   // One part of each page first: every page gets its window.
   if (path.empty() || !Handle(state, app, SelectionText(path, kPartsPerPage))) {
     state.SkipWithError("the first selection was refused");
-    Stop(app);
+    StopDrevnaApp(app);
     return;
   }
   for (auto _ : state)
     if (!Handle(state, app, text)) break;
   if (!EveryPageSelected(app, path)) state.SkipWithError("a page's window did not select its parts");
-  Stop(app);
+  StopDrevnaApp(app);
 }
 
 void BM_FirstSelection(benchmark::State& state, const fs::path& design) {
@@ -120,7 +118,7 @@ void BM_FirstSelection(benchmark::State& state, const fs::path& design) {
     const bool ok = !path.empty() && Handle(state, app, text);
     state.PauseTiming();
     if (ok && !EveryPageSelected(app, path)) state.SkipWithError("a page's window did not select its parts");
-    Stop(app);
+    StopDrevnaApp(app);
     state.ResumeTiming();
     if (!ok) break;
   }

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/drevna_bench_app.h"
 #include "bench/support/work_folder.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/tests/drevna_shutdown.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/design/schematic.h"
@@ -49,7 +49,7 @@ bool RunOnce(const char* design) {
     auto* doc = p ? dynamic_cast<CDrevnaDoc*>(app->schematicTemplate->GetNextDoc(p)) : nullptr;
     ok = doc && doc->design && doc->design->GetPageCount() == kPages;
   }
-  StopBenchDrevnaApp(app);
+  StopDrevnaApp(app);
   return ok;
 }
 

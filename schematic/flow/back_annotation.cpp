@@ -25,6 +25,7 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/flow/back_annotator.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
@@ -123,10 +124,11 @@ int CDrevnaApp::OnBackAnnotate(const char* designFile, const char* tool, const c
   g_busy = 1;
   CStatusRecord* record = BackAnnotationRecord(design, tool);
   // The reader's messages go to the root design's viewer while it reads.
-  CMessageViewerClient* rootViewer = design->Top()->diagRecord;
-  CMessageViewerClient* previousViewer = rootViewer ? SchDiagReporter().SetViewerClient(rootViewer) : nullptr;
-  const int read = file->ReadSection(record ? record->number : 0);
-  if (rootViewer) SchDiagReporter().SetViewerClient(previousViewer);
+  int read = 0;
+  {
+    CDesignMessageScope messages(design);
+    read = file->ReadSection(record ? record->number : 0);
+  }
   CEditWindow* window = FindEditWindowForFile(design->GetPathName().GetFullPath(), 0);
   if (read != 0) {
     if (window)

@@ -44,33 +44,23 @@ constexpr ReaderRow kReaders[] = {
     {"KAVRO", MakeCnl},
 };
 
-void Report(int code, const char* detail) {
-  SchDiagReporter().ReportId(static_cast<UINT>(code), 0, detail, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+}  // namespace
+
+CDesignMessageScope::CDesignMessageScope(CSchematic* design) {
+  CMessageViewerClient* client = design ? design->Top()->diagRecord : nullptr;
+  if (client) {
+    m_previous = SchDiagReporter().SetViewerClient(client);
+    m_set = true;
+  }
 }
 
-// Makes the design's message-viewer client the reporter's for the life of
-// the object (the current one stays when the design has none).
-class DesignMessages {
- public:
-  explicit DesignMessages(CSchematic* design) {
-    CMessageViewerClient* client = design ? design->Top()->diagRecord : nullptr;
-    if (client) {
-      m_previous = SchDiagReporter().SetViewerClient(client);
-      m_set = true;
-    }
-  }
-  ~DesignMessages() {
-    if (m_set) SchDiagReporter().SetViewerClient(m_previous);
-  }
-  DesignMessages(const DesignMessages&) = delete;
-  DesignMessages& operator=(const DesignMessages&) = delete;
+CDesignMessageScope::~CDesignMessageScope() {
+  if (m_set) SchDiagReporter().SetViewerClient(m_previous);
+}
 
- private:
-  CMessageViewerClient* m_previous = nullptr;
-  bool m_set = false;
-};
-
-}  // namespace
+void ReportBackAnnotation(int code, const char* detail) {
+  SchDiagReporter().ReportId(static_cast<UINT>(code), 0, detail, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+}
 
 CBackAnnotator::CBackAnnotator(CSchematic* design, CManagedFile* input, const char* format)
     : m_design(design), m_input(input), m_format(format ? format : "") {}
@@ -87,7 +77,7 @@ CBackAnnotation::CBackAnnotation(CSchematic* design, CManagedFile* input, const 
       m_reader = row.make(design, input, name, reader);
       break;
     }
-  // A reader its owner has not built yet answers as an unknown format does.
+  // Any other name: the reader that reports the unknown format.
   if (!m_reader) m_reader = std::make_unique<CUnknownBackAnnotator>(design, input, name);
 }
 
@@ -97,10 +87,10 @@ int CBackAnnotation::Run(int* fullyApplied) {
   int unused = 0;
   if (!fullyApplied) fullyApplied = &unused;
   *fullyApplied = 0;
-  DesignMessages messages(m_design);
+  CDesignMessageScope messages(m_design);
   if (!m_reader->UsesCrossReference()) return m_reader->Run(fullyApplied);
   if (!m_design || m_design->ReloadXref() != 0) {
-    Report(kCannotStart, "(start)");
+    ReportBackAnnotation(kCannotStart, "(start)");
     MsgBoxInfoId(kCannotStartBox, 0, nullptr);
     *fullyApplied = 0;
     return kCannotStart;
@@ -108,7 +98,7 @@ int CBackAnnotation::Run(int* fullyApplied) {
   const int result = m_reader->Run(fullyApplied);
   if (m_design->SaveXref() != 0) {
     // What the cross reference did not keep is not in the design either.
-    Report(kCannotUpdate, "(end)");
+    ReportBackAnnotation(kCannotUpdate, "(end)");
     *fullyApplied = 0;
     return kCannotUpdate;
   }

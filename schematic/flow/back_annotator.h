@@ -14,6 +14,25 @@
 class CSchematic;
 class CManagedFile;
 class CEcoFileReader;
+class CMessageViewerClient;
+
+// Makes a design's message-viewer client the reporter's for the life of
+// the object (the current one stays when the design has none).
+class CDesignMessageScope {
+ public:
+  explicit CDesignMessageScope(CSchematic* design);
+  ~CDesignMessageScope();
+  CDesignMessageScope(const CDesignMessageScope&) = delete;
+  CDesignMessageScope& operator=(const CDesignMessageScope&) = delete;
+
+ private:
+  CMessageViewerClient* m_previous = nullptr;
+  bool m_set = false;
+};
+
+// A back-annotation message: code's text with detail, to the current
+// message viewer.
+void ReportBackAnnotation(int code, const char* detail);
 
 class CBackAnnotator {
  public:

@@ -99,30 +99,6 @@ std::vector<CEcoItem*> Items(const CPtrDList& list) {
   return out;
 }
 
-void ReportCode(int code, const char* detail) {
-  SchDiagReporter().ReportId(static_cast<UINT>(code), 0, detail, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
-}
-
-// The design's message context is the current one while the reader runs.
-class MessageContext {
- public:
-  explicit MessageContext(CSchematic* design) {
-    CMessageViewerClient* client = design->Top()->diagRecord;
-    if (!client) return;
-    m_previous = SchDiagReporter().SetViewerClient(client);
-    m_switched = true;
-  }
-  ~MessageContext() {
-    if (m_switched) SchDiagReporter().SetViewerClient(m_previous);
-  }
-  MessageContext(const MessageContext&) = delete;
-  MessageContext& operator=(const MessageContext&) = delete;
-
- private:
-  CMessageViewerClient* m_previous = nullptr;
-  bool m_switched = false;
-};
-
 class CTrazelonBackAnnotator : public CBackAnnotator {
  public:
   CTrazelonBackAnnotator(CSchematic* design, CManagedFile* input, const char* format, CEcoFileReader* reader)
@@ -173,7 +149,7 @@ int CTrazelonBackAnnotator::ApplyRecords(CEcoFileReader* reader, bool* bracketFa
   for (CEcoItem* item : Items(reader->mainList)) {
     // Each change group reaches the cross-reference file before the next.
     if (!first && item->stamp != previous && (top->SaveXref() != 0 || top->ReloadXref() != 0)) {
-      ReportCode(kUpdateFailed, kEndDetail);
+      ReportBackAnnotation(kUpdateFailed, kEndDetail);
       *bracketFailed = true;
       return kUpdateFailed;
     }
@@ -202,7 +178,7 @@ int CTrazelonBackAnnotator::ApplyRecords(CEcoFileReader* reader, bool* bracketFa
     if (code > 2) {
       char text[kDescribeRoom];
       AppLoadText(static_cast<UINT>(code), text, sizeof text);
-      ReportCode(kApplyError, text);
+      ReportBackAnnotation(kApplyError, text);
     }
   }
   return result;
@@ -212,7 +188,7 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
   int unusedFlag = 0;
   if (!fullyApplied) fullyApplied = &unusedFlag;
   *fullyApplied = 0;
-  MessageContext context(m_design);
+  CDesignMessageScope context(m_design);
   CSchematic* top = m_design->Top();
   CStatusRecord* record = top->statusRecords.Find(kRecordKind, kFormat);
   const std::uint32_t processed = record ? static_cast<std::uint32_t>(record->number) : 0;

@@ -72,10 +72,7 @@ std::string Format(int id, Values... values) {
   return text;
 }
 
-void Report(int code, const std::string& detail) {
-  SchDiagReporter().ReportId(static_cast<UINT>(code), 0, detail.c_str(), nullptr, -1, 0, 0, 0, 0, nullptr, 0,
-                             nullptr);
-}
+void Report(int code, const std::string& detail) { ReportBackAnnotation(code, detail.c_str()); }
 
 // The part instances cross-referenced to layout designator from get to as
 // their layout designator.

@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_shutdown.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -37,16 +38,7 @@ inline CDrevnaApp* StartProgram(const std::vector<std::string>& words, bool* sta
 
 // Closes the main frame, ends the application and drops what is left in
 // the message queue.
-inline void StopProgram(CDrevnaApp* app) {
-  if (!app) return;
-  if (app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
-  kstv::testdriver::RunUntilIdle();
-  app->ExitInstance();
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  delete app;
-}
+inline void StopProgram(CDrevnaApp* app) { StopDrevnaApp(app); }
 
 // A file of the source tree's examples/designs/, as it is.
 inline std::string ExampleDesignText(const std::string& name) {

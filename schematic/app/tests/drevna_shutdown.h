@@ -1,6 +1,7 @@
-// Ends a schematic editor application object a benchmark started headless:
-// its frame destroyed, the messages that follow handled, ExitInstance, the
-// queue drained, the object deleted.
+// Ends a schematic editor application object run in the caller's own
+// process (a test or a benchmark): the main frame closed, the messages that
+// follow handled, ExitInstance, what is left in the queue dropped, the
+// object deleted.
 #pragma once
 
 #include "platform/window/testdriver.h"
@@ -8,7 +9,8 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 
-inline void StopBenchDrevnaApp(CDrevnaApp* app) {
+inline void StopDrevnaApp(CDrevnaApp* app) {
+  if (!app) return;
   if (app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
   kstv::testdriver::RunUntilIdle();
   app->ExitInstance();
