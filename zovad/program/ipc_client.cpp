@@ -22,6 +22,7 @@ constexpr int kCmdFileRequest = 20;
 CZovadIpcClient* g_client = nullptr;
 UINT g_probeMessage = 0;
 UINT g_deferredMessage = 0;
+bool g_closeRequested = false;
 
 bool StartsNoCase(const std::string& text, const char* prefix) {
   std::size_t n = std::strlen(prefix);
@@ -63,6 +64,7 @@ int CZovadIpcClient::OnMessage(int command, IpcRecord* record) {
       return 0;
     }
     case kCmdCloseRequest:
+      NoteCloseRequest();
       PostThreadMessage(GetCurrentThreadId(), kCloseRequestMessage, 2, 0);
       return 0;
     default:
@@ -104,6 +106,14 @@ void CZovadIpcClient::Play(const Held& record) {
 int CZovadIpcClient::Reply(const char* text) {
   if (!playing_) return 0;
   return IpcNotify(kCmdReply, text, HwndFromId(playingSender_)) != 0;
+}
+
+void NoteCloseRequest() { g_closeRequested = true; }
+
+bool TakeCloseRequest() {
+  const bool requested = g_closeRequested;
+  g_closeRequested = false;
+  return requested;
 }
 
 CZovadIpcClient* ZovadIpcClient() { return g_client; }

@@ -69,6 +69,12 @@ void SetZovadIpcClient(CZovadIpcClient* client);
 // The suite's close request reaches the message loop as this thread
 // message with first parameter 2.
 constexpr UINT kCloseRequestMessage = 9216;
+// The request is also noted: a thread message is lost when a nested
+// message loop (a dialog, the wait for the simulator's live-update answer)
+// takes it, so the main loop also ends the program on its next idle time
+// while the note stands. TakeCloseRequest answers it and clears it.
+void NoteCloseRequest();
+bool TakeCloseRequest();
 
 // Deferred work: posted to the main window as "WM_KSTVPROBE_MSG" and done
 // after the current message has been handled.

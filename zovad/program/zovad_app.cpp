@@ -310,15 +310,28 @@ int CZovadApp::ExitInstance() {
   return CWinApp::ExitInstance();
 }
 
+void CZovadApp::CloseOnRequest() {
+  if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+  else PostQuitMessage(0);
+}
+
 BOOL CZovadApp::PreTranslateMessage(MSG* msg) {
   if (msg->hwnd == nullptr && msg->message == kCloseRequestMessage && msg->wParam == 2) {
-    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
-    else PostQuitMessage(0);
+    if (TakeCloseRequest()) CloseOnRequest();
     return TRUE;
   }
   // The open modeless dialogs take their keyboard messages first.
   if (modelessDialogs_ && modelessDialogs_->RouteDialogMessage(msg)) return TRUE;
   return CWinApp::PreTranslateMessage(msg);
+}
+
+BOOL CZovadApp::OnIdle(LONG count) {
+  // Idle time comes only to the main loop, never inside a nested one.
+  if (TakeCloseRequest()) {
+    CloseOnRequest();
+    return TRUE;
+  }
+  return CWinApp::OnIdle(count);
 }
 
 CDocument* CZovadApp::OpenDocumentFile(const char* path) {

@@ -41,6 +41,9 @@ class CZovadApp : public CWinApp {
   BOOL InitInstance() override;
   int ExitInstance() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Ends the program on a close request whose thread message a nested
+  // loop took.
+  BOOL OnIdle(LONG count) override;
   // Logs "File Open", the path and "OK" while recording, then opens.
   CDocument* OpenDocumentFile(const char* path) override;
 
@@ -58,6 +61,10 @@ class CZovadApp : public CWinApp {
   // opened, and, when another program sent them, "OKtoAddTraces" sent to
   // the schematic editor. 1 when the file was opened.
   int OpenFromCommandText();
+
+  // Closes the main window (which ends the program) or, before there is
+  // one, quits.
+  void CloseOnRequest();
 
   void OnAppAbout();
   void OnFileOpen();

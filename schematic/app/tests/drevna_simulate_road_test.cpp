@@ -37,6 +37,7 @@
 #include <iterator>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/tools/zovad_traces.h"
 
 namespace {
 namespace drevna_simulate_road_test {
@@ -185,6 +187,42 @@ ColourExtent FindColour(const ImagePixels& image, const char* name) {
   return e;
 }
 
+// The program's marker trace source, counting the traces it describes: the
+// editor describes the markers as it answers the viewer's "OKtoAddTraces",
+// so the count tells the test that the traces were sent.
+class CountingTraceSource : public IMarkerTraceSource {
+ public:
+  explicit CountingTraceSource(IMarkerTraceSource* inner) : inner_(inner) {}
+  int Describe(CSchObject* object, CSchPage* page, ZovadTrace* out) override {
+    const int code = inner_->Describe(object, page, out);
+    if (code == 0) ++described;
+    return code;
+  }
+  bool IsFirstSideOfPair(CSchObject* marker) override { return inner_->IsFirstSideOfPair(marker); }
+  void BindToNet(CSchObject* marker, CSchPage* page, const char* netName) override {
+    inner_->BindToNet(marker, page, netName);
+  }
+  std::string NetName(CSchObject* marker) override { return inner_->NetName(marker); }
+  int ChosenColour(std::string* name) override { return inner_->ChosenColour(name); }
+
+  int described = 0;
+
+ private:
+  IMarkerTraceSource* inner_;
+};
+
+// What a program that did not end shows of itself: its windows, and
+// whether it waits for input.
+std::string ProgramWindows(DWORD id) {
+  DesktopWindowInfo main;
+  if (!DesktopGetWindow(id, &main)) return "its window is gone";
+  std::string out = DesktopIsIdle(main.pid) ? "idle; windows:" : "busy; windows:";
+  for (const DesktopWindowInfo& w : DesktopListWindows())
+    if (w.pid == main.pid && w.parent == 0)
+      out += "\n  " + w.className + " \"" + w.title + "\"" + ((w.style & WS_VISIBLE) ? " visible" : "");
+  return out;
+}
+
 class DrevnaSimulateRoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,6 +248,7 @@ class DrevnaSimulateRoad : public ::testing::Test {
                  ReadSourceFile(std::string("examples/libraries/") + library));
   }
   void TearDown() override {
+    if (counting_) SetMarkerTraceSource(innerSource_);
     drevna_program::StopProgram(app_);
     // The programs the hub started end on the close request.
     for (const char* name : {"Zovad", "SorvanAD"}) EndProgram(name);
@@ -223,13 +262,15 @@ class DrevnaSimulateRoad : public ::testing::Test {
 
   // Sends the program the close request and waits (bounded) until it has
   // left the hub: whether it did.
-  static bool EndProgram(const char* name) {
+  static bool EndProgram(const char* name, std::string* state = nullptr) {
     const DWORD id = IpcFindProgram(name);
     if (!id) return true;
     IpcNotify(60, "", HwndFromId(id));
     // The viewer saves its window before it ends; on a machine busy with
     // other tests that has taken longer than half a minute.
-    return td::WaitUntil([&] { return IpcFindProgram(name) == 0; }, 90000);
+    if (td::WaitUntil([&] { return IpcFindProgram(name) == 0; }, 90000)) return true;
+    if (state) *state = ProgramWindows(id);
+    return false;
   }
 
   // The road from F11 to the viewer's start, with its checks.
@@ -258,6 +299,10 @@ class DrevnaSimulateRoad : public ::testing::Test {
     ASSERT_NE(design, nullptr) << "the design did not open";
     CEditWindow* window = app_->GetActiveEditWindow();
     ASSERT_NE(window, nullptr);
+    innerSource_ = GetMarkerTraceSource();
+    ASSERT_NE(innerSource_, nullptr);
+    counting_ = std::make_unique<CountingTraceSource>(innerSource_);
+    SetMarkerTraceSource(counting_.get());
 
     // F11 in the design's window, as the message loop hands it to the
     // program.
@@ -295,25 +340,26 @@ class DrevnaSimulateRoad : public ::testing::Test {
         << "the viewer was not started";
   }
 
-  // Waits (bounded) until the viewer holds the data file and has done with
-  // the editor's open text, and then until the editor has answered its
-  // "OKtoAddTraces": the viewer sends that while it plays the text, so once
-  // it waits for input again the request is in this process's queue, and
-  // what the editor sends on it reaches the viewer before anything sent
-  // later (the hub hands a sender's messages on in order).
+  // Waits (bounded) until the viewer holds the data file and the editor
+  // has answered its "OKtoAddTraces" with the two markers' traces: the
+  // viewer sends that once the open is done, and what the editor sends on
+  // it reaches the viewer before anything the test sends later (the hub
+  // hands a sender's messages on in order). On a loaded machine the open
+  // may wait up to a minute for the simulator's live-update answer.
   void WaitForTheTraces() {
     const std::string dat = dir_.win("work/designs/rcfilter.dat");
-    DesktopWindowInfo viewerWindow;
-    ASSERT_TRUE(DesktopGetWindow(viewer_, &viewerWindow)) << "the viewer has no window";
     EXPECT_TRUE(td::WaitUntil(
         [&] {
           BOOL isFree = TRUE;
           DWORD holder = 0;
           IpcQueryFileHolder(dat.c_str(), 1, &isFree, &holder);
-          return !isFree && holder == viewer_ && DesktopIsIdle(viewerWindow.pid);
+          return !isFree && holder == viewer_;
         },
         60000))
         << "the viewer does not hold " << dat;
+    ASSERT_TRUE(td::WaitUntil([&] { return counting_->described >= 2; }, 120000))
+        << "the editor sent " << counting_->described << " of the two markers' traces; the viewer is "
+        << ProgramWindows(viewer_);
     td::RunUntilIdle();
   }
 
@@ -340,6 +386,8 @@ class DrevnaSimulateRoad : public ::testing::Test {
   kstv::testing::ChildProcesses children_;
   CDrevnaApp* app_ = nullptr;
   DWORD viewer_ = 0;
+  IMarkerTraceSource* innerSource_ = nullptr;
+  std::unique_ptr<CountingTraceSource> counting_;
 };
 
 TEST_F(DrevnaSimulateRoad, F11NetlistsAndSimulatesTheDesignAndStartsTheViewer) {
@@ -354,7 +402,8 @@ TEST_F(DrevnaSimulateRoad, TheViewerOpensTheDataAndShowsTheMarkersTraces) {
   RunRoadToTheViewer();
   if (HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());
-  ASSERT_TRUE(EndProgram("Zovad")) << "the viewer did not end on the close request";
+  std::string state;
+  ASSERT_TRUE(EndProgram("Zovad", &state)) << "the viewer did not end on the close request; it is " << state;
   ImagePixels image;
   ASSERT_TRUE(ReadPng(dir_.host("work/zovad.png"), &image)) << "the viewer saved no window";
   ExpectTheMarkersTraces(image);
@@ -375,7 +424,8 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   RunRoadToTheViewer();
   if (HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());
-  ASSERT_TRUE(EndProgram("Zovad")) << "the viewer did not end on the close request";
+  std::string state;
+  ASSERT_TRUE(EndProgram("Zovad", &state)) << "the viewer did not end on the close request; it is " << state;
   ImagePixels want;
   ASSERT_TRUE(ReadPng(dir_.host("work/zovad.png"), &want)) << "the viewer saved no window";
   ASSERT_NO_FATAL_FAILURE(ExpectTheMarkersTraces(want));
