@@ -268,9 +268,22 @@ struct ArcGeometry {
   double startA, endA;      // screen angles of the start and end rays
   bool ccw;
   double sweep;             // the arc's angular extent, (0, 2pi]
-  bool InRange(double a) const {
-    double d = ccw ? Sweep(startA, a) : Sweep(a, startA);
-    return d <= sweep + 1e-12;
+  // The sector as two rays from the centre, counterclockwise on screen from
+  // `fromX, fromY` to `toX, toY` (y upwards), so that a pixel is tested by
+  // cross products instead of its angle: rays through pixel centres have
+  // whole doubled coordinates, so the products are exact.
+  double fromX, fromY, toX, toY;
+  bool full;    // the whole ellipse
+  bool reflex;  // the sector is wider than a half turn
+  // Whether the pixel centre with doubled coordinates (x2, y2) lies in the
+  // arc's sector, its bounding rays included.
+  bool Contains(double x2, double y2) const {
+    if (full) return true;
+    double px = x2 - cx2, py = -(y2 - cy2);
+    if (px == 0 && py == 0) px = 1;  // the centre counts as angle 0
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    if (reflex) return !(cross(toX, toY, px, py) > 0 && cross(px, py, fromX, fromY) > 0);
+    return cross(fromX, fromY, px, py) >= 0 && cross(px, py, toX, toY) >= 0;
   }
 };
 
@@ -283,6 +296,19 @@ ArcGeometry MakeArc(int l, int t, int r, int b, int xs, int ys, int xe, int ye, 
   g.ccw = dir != 2;
   g.sweep = g.ccw ? Sweep(g.startA, g.endA) : Sweep(g.endA, g.startA);
   if (g.sweep <= 0) g.sweep = 2 * kPi;  // same rays: the whole ellipse
+  // The rays as vectors; one through the centre itself points at angle 0,
+  // as the angle of such a ray is.
+  double sx = 2.0 * xs - g.cx2, sy = -(2.0 * ys - g.cy2);
+  double ex = 2.0 * xe - g.cx2, ey = -(2.0 * ye - g.cy2);
+  if (sx == 0 && sy == 0) sx = 1;
+  if (ex == 0 && ey == 0) ex = 1;
+  if (g.ccw) {
+    g.fromX = sx, g.fromY = sy, g.toX = ex, g.toY = ey;
+  } else {
+    g.fromX = ex, g.fromY = ey, g.toX = sx, g.toY = sy;
+  }
+  g.full = g.sweep >= 2 * kPi;
+  g.reflex = g.sweep > kPi;
   return g;
 }
 
@@ -335,7 +361,7 @@ void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int 
           if (fullTurn) {
             in = true;
           } else if (kind == ArcKind::kPie) {
-            in = (2 * x == g.cx2 && 2 * sp.y == g.cy2) || g.InRange(ScreenAngle(2.0 * x, 2.0 * sp.y, g.cx2, g.cy2));
+            in = (2 * x == g.cx2 && 2 * sp.y == g.cy2) || g.Contains(2.0 * x, 2.0 * sp.y);
           } else {
             double side = ex * (sp.y - ps.y) - ey * (x - ps.x);
             in = side * sideM >= 0;
@@ -360,7 +386,7 @@ void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int 
     for (const Span& sp : ring) {
       int run = sp.x0;
       for (int x = sp.x0; x <= sp.x1; ++x) {
-        bool in = x < sp.x1 && g.InRange(ScreenAngle(2.0 * x, 2.0 * sp.y, g.cx2, g.cy2));
+        bool in = x < sp.x1 && g.Contains(2.0 * x, 2.0 * sp.y);
         if (!in) {
           if (run < x) stroke.push_back(Span{sp.y, run, x});
           run = x + 1;
@@ -390,7 +416,7 @@ void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int 
   ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, ring, unused);
   std::vector<OutlinePixel> outline;
   for (const OutlinePixel& p : ring)
-    if (g.InRange(ScreenAngle(2.0 * p.x, 2.0 * p.y, g.cx2, g.cy2))) outline.push_back(p);
+    if (g.Contains(2.0 * p.x, 2.0 * p.y)) outline.push_back(p);
   ApplyDashByAngle(outline, pen.style, g.cx2, g.cy2, g.startA, g.ccw);
   if (kind == ArcKind::kChord) {
     LineStyleState style;

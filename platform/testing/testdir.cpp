@@ -1,10 +1,14 @@
 #include "platform/testing/testdir.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +100,7 @@ std::string TestDir::read(const std::string& rel) const {
 
 bool TestDir::exists(const std::string& rel) const { return fs::exists(host(rel)); }
 
-int RunCapture(const std::vector<std::string>& args, std::string* out, bool mergeErrors) {
+int RunCapture(const std::vector<std::string>& args, std::string* out, bool mergeErrors, int timeoutMs) {
   if (args.empty()) return -1;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
@@ -114,15 +118,33 @@ int RunCapture(const std::vector<std::string>& args, std::string* out, bool merg
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string text;
+  bool killed = false;
   if (rc == 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    for (;;) {
+      if (timeoutMs >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        pollfd p{fds[0], POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) == 0) {
+          // A tool that hangs (one waiting for a window that never comes)
+          // is ended, so the test goes on to report it.
+          kill(pid, SIGKILL);
+          killed = true;
+          break;
+        }
+      }
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buf, static_cast<size_t>(n));
+    }
   }
   close(fds[0]);
   if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  if (waitpid(pid, &status, 0) != pid || killed || !WIFEXITED(status)) return -1;
   if (out) *out = std::move(text);
   return WEXITSTATUS(status);
 }

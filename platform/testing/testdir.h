@@ -42,7 +42,9 @@ std::string SourceDir();
 // standard output captured into *out and standard error sent to /dev/null
 // (with mergeErrors, captured into *out with it, as they come).
 // Answers its exit code, or -1 when it could not be started or was killed.
-int RunCapture(const std::vector<std::string>& argv, std::string* out, bool mergeErrors = false);
+// With timeoutMs (not negative) a program still running (or still holding
+// its output open) after that long is killed, and the answer is -1.
+int RunCapture(const std::vector<std::string>& argv, std::string* out, bool mergeErrors = false, int timeoutMs = -1);
 
 // Build tree root (KSTV_BINARY_DIR); programs are in BinaryDir() + "/bin".
 std::string BinaryDir();

@@ -528,10 +528,17 @@ int CSymbolPin::DrawFigure(const CSchPoint* offset, const CSchPoint* anchor, int
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return 0;
   if (clip) {
-    CSchRect r = GetExtent(offset, anchor, rotation, mirror), c = *clip;
-    r.Normalize();
+    // The figure's box lies inside the whole extent: when it meets the clip
+    // so does the extent, and the texts need not be measured.
+    CSchRect c = *clip;
     c.Normalize();
-    if (r.right < c.left || r.left > c.right || r.bottom < c.top || r.top > c.bottom) return 1;
+    auto outside = [&c](CSchRect r) {
+      r.Normalize();
+      return r.right < c.left || r.left > c.right || r.bottom < c.top || r.top > c.bottom;
+    };
+    const bool shown = !m_hidden || ElementVisible(DE_HIDDENPINS);
+    if (!shown || outside(GetBox(offset, anchor, rotation, mirror, 0, 0)))
+      if (outside(GetExtent(offset, anchor, rotation, mirror))) return 1;
   }
   if (m_hidden && !ElementVisible(DE_HIDDENPINS)) return 0;
   const int colourElement = m_hidden && displayClass != DE_SELECTION ? DE_HIDDENPINS : displayClass;

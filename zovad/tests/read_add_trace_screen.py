@@ -13,11 +13,16 @@ enlargements and the first reading equal to its text is printed, else the
 reading at the first enlargement: small screen fonts are read well at some
 scales only, and which ones can change with tesseract's version.
 """
+import os
 import struct
 import subprocess
 import sys
 
 from PIL import Image, ImageOps
+
+# tesseract's worker threads spin while they wait; on a machine busy with
+# other tests that makes a reading take minutes instead of a second.
+ONE_THREAD = dict(os.environ, OMP_THREAD_LIMIT='1')
 
 SCALES = (3, 4, 2, 5, 6)
 BORDER = 30
@@ -59,7 +64,8 @@ def ink_image(grey):
 def read_line(image, name, scale):
     big = image.resize((image.width * scale, image.height * scale), Image.NEAREST)
     ImageOps.expand(big, border=BORDER, fill=255).save(name)
-    out = subprocess.run(['tesseract', name, 'stdout', '--psm', '7'], capture_output=True, text=True, check=True)
+    out = subprocess.run(['tesseract', name, 'stdout', '--psm', '7'], capture_output=True, text=True, check=True,
+                         env=ONE_THREAD)
     return out.stdout.strip()
 
 

@@ -38,6 +38,9 @@ TEST(CheckpointHostOnScreen, ThreeRowsInNumberOrderAndTheirCount) {
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   kstv::testing::TestDir dir;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  // tesseract's worker threads spin while they wait: on a machine busy with
+  // other tests a reading would take minutes.
+  setenv("OMP_THREAD_LIMIT", "1", 1);
   dir.write("work/W/amp.sch", "*version 9.1\n");
   const char* rows[][2] = {{"120", "LAST ROW"}, {"007", "FIRST ROW"}, {"045", "SECOND ROW"}};
   for (const auto& row : rows) {

@@ -580,7 +580,7 @@ TEST_F(ScreenTest, KeysTypedOnTheScreenReachTheEditTheMenusAndTheAccelerators) {
   auto type = [&](std::vector<std::string> words) {
     words.insert(words.begin(), {xdotool, "windowfocus", "--sync", id});
     std::string out;
-    EXPECT_EQ(kstv::testing::RunCapture(words, &out, true), 0) << out;
+    EXPECT_EQ(kstv::testing::RunCapture(words, &out, true, 60000), 0) << out;
   };
   type({"type", "aB c"});
   EXPECT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "aB c"; })) << TextOf(edit);

@@ -498,5 +498,17 @@ TEST(WinExecTest, FailuresAnswerTheDocumentedCodes) {
   for (const Case& c : cases) EXPECT_EQ(WinExec(c.line.c_str(), kShowNormal), c.code) << c.line;
 }
 
+// The tests' tool runner: a tool that outlives the time it was given is
+// killed and reported as failed; one that ends in time answers as before.
+TEST(TestToolRunner, AToolThatOutlivesItsTimeIsEndedAndFails) {
+  std::string out = "untouched";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(kstv::testing::RunCapture({"/bin/sleep", "30"}, &out, false, 300), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(out, "untouched");
+  EXPECT_EQ(kstv::testing::RunCapture({"/bin/echo", "in time"}, &out, false, 20000), 0);
+  EXPECT_EQ(out, "in time\n");
+}
+
 }  // namespace process_test
 }  // namespace

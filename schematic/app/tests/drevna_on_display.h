@@ -19,9 +19,17 @@
 namespace drevna_on_display {
 
 // A tool's output, "" when it failed (with withErrors: whatever it wrote).
+// A tool still running after two minutes (xdotool's --sync waits for ever
+// for a window that never takes the focus) is ended and has failed.
 inline std::string Output(const std::vector<std::string>& command, bool withErrors = false) {
   std::string out;
-  return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
+  return kstv::testing::RunCapture(command, &out, withErrors, 120000) == 0 || withErrors ? out : "";
+}
+
+// Gives the X window the keyboard focus, waiting for it at most ten
+// seconds (the caller sends its keys again when they were lost).
+inline void FocusXWindow(const std::string& xdotool, unsigned long id) {
+  kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", std::to_string(id)}, nullptr, false, 10000);
 }
 
 // The X window of title (the whole title, as it is) on the display DISPLAY

@@ -406,7 +406,7 @@ unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& fram
   while (shown == 0 && std::chrono::steady_clock::now() < until) {
     const unsigned long frame = FindXWindow(xdotool, frameTitle);
     if (frame != 0) {
-      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+      drevna_on_display::FocusXWindow(xdotool, frame);
       Output({xdotool, "key", "--clearmodifiers", menuKey});
       Output({xdotool, "key", itemKey});
     }

@@ -474,7 +474,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
     if (!pressed || !dir_.exists("work/designs/rcfilter.out")) {
       const unsigned long frame = drevna_on_display::FindXWindow(xdotool, frameTitle);
       if (frame != 0) {
-        drevna_on_display::Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+        drevna_on_display::FocusXWindow(xdotool, frame);
         drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
         pressed = true;
       }

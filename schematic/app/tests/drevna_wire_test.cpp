@@ -378,7 +378,7 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   auto wire = [&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
-      Output({xdotool, "windowfocus", "--sync", std::to_string(id)});
+      drevna_on_display::FocusXWindow(xdotool, id);
       key("ctrl+w");
       if (td::WaitUntil(waits, 10000)) return true;
     }
@@ -390,7 +390,7 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   bool mapped = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!mapped && std::chrono::steady_clock::now() < until) {
-    Output({xdotool, "windowfocus", "--sync", std::to_string(id)});
+    drevna_on_display::FocusXWindow(xdotool, id);
     key("alt+v");
     key("e");
     mapped = td::WaitUntil([&] { return shows(empty); }, 10000);

@@ -21,6 +21,10 @@ from PIL import Image
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'zovad', 'tests'))
 from read_add_trace_screen import read_xwd  # noqa: E402
 
+# tesseract's worker threads spin while they wait; on a machine busy with
+# other tests that makes a reading take minutes instead of a second.
+ONE_THREAD = dict(os.environ, OMP_THREAD_LIMIT='1')
+
 # The readings tried: enlargement and tesseract page mode (11 sparse text,
 # 3 automatic layout).
 READINGS = [(scale, mode) for scale in (3, 4, 5, 6) for mode in ('11', '3')]
@@ -91,7 +95,7 @@ def main():
         name = os.path.join(work, 'dialog.png')
         big.save(name)
         out = subprocess.run(['tesseract', name, 'stdout', '--psm', mode], capture_output=True, text=True,
-                             check=True)
+                             check=True, env=ONE_THREAD)
         words += re.findall(r'[A-Za-z]+', out.stdout)
         if all(w in words for w in wanted):
             break
