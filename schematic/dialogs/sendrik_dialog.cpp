@@ -26,8 +26,11 @@ constexpr UINT kUndefinedLayoutFormat = 2623;  // "Undefined layout format chose
 constexpr UINT kLayoutNetlistLabel = 23880;    // "PCB Layout Netlist: "
 constexpr UINT kRoutedFileLabel = 23881;       // "Routed PCB Layout File: "
 constexpr char kNone[] = "NONE";
-// The analyses a design can switch on: indices 0 to 16 of its set.
-constexpr int kAnalysisCount = 17;
+// The records a design switches on and off: those before the
+// programmable-logic set-up. The three set-ups from there on (logic,
+// optimizer, FPGA) count as always on and would make every design look as
+// if an analysis were enabled.
+constexpr int kAnalysisCount = CAnalysisSet::kImpl;
 
 // Controls of "DLGSENDRIK".
 constexpr int kAutoWith = 201;

@@ -66,9 +66,12 @@ const CToolInterface* Row(const char* name) {
   return table ? table->FindByName(name) : nullptr;
 }
 
+// The path itself when the system gives no short form (a file that does
+// not exist yet).
 std::string ShortPathOf(const char* path) {
-  if (g_shortPath) return g_shortPath(path);
-  return static_cast<const char*>(CPathName(path).GetShortPath().GetFullPath());
+  const std::string answer =
+      g_shortPath ? g_shortPath(path) : static_cast<const char*>(CPathName(path).GetShortPath().GetFullPath());
+  return answer.empty() ? path : answer;
 }
 
 // The long-name check: false (after warning 13078 with the path) when the
