@@ -15,6 +15,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/analysis_setup_dialogs.h"
+#include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
@@ -57,11 +58,6 @@ LayoutSignalNamesReader g_layoutSignalNames = nullptr;
 
 std::string FileNameOf(const std::string& path) {
   return static_cast<const char*>(PathGetFileName(path.c_str()));
-}
-
-std::string DesignPath(CSchematic* design, const char* extension) {
-  char path[1024] = "";
-  return design && design->MakePath(extension, path, sizeof path) ? path : "";
 }
 
 bool AnyAnalysisEnabled(CSchematic* root) {
@@ -116,7 +112,7 @@ void FillRecord(CSendrikDlgData* data, CSchematic* root, const CSendrikSettings&
     data->pcbFile.clear();
     data->setupDone = 0;
   }
-  const std::string netlist = DesignPath(root, layout->ext.c_str());
+  const std::string netlist = DesignFilePath(root, layout->ext.c_str());
   data->layoutNetlist = !netlist.empty() && CheckFileAccess(netlist.c_str(), 0) ? netlist : "";
   if (data->external) {
     CString tln(data->pcbFile.c_str()), err(data->pcbFile.c_str());
@@ -125,8 +121,8 @@ void FillRecord(CSendrikDlgData* data, CSchematic* root, const CSendrikSettings&
     data->tlineFile = data->pcbFile.empty() ? "" : static_cast<const char*>(tln);
     data->errorFile = data->pcbFile.empty() ? "" : static_cast<const char*>(err);
   } else {
-    data->tlineFile = DesignPath(root, ".tln");
-    data->errorFile = DesignPath(root, ".err");
+    data->tlineFile = DesignFilePath(root, ".tln");
+    data->errorFile = DesignFilePath(root, ".err");
   }
 }
 
@@ -148,7 +144,10 @@ void StoreRecord(const CSendrikDlgData& data, CSendrikSettings* settings, CSendr
   if (DiffersNoCase(settings->maxradius, data.maxSearchRadius)) settings->maxradius = data.maxSearchRadius;
   if (DiffersNoCase(settings->minparlength, data.minParallelLength))
     settings->minparlength = data.minParallelLength;
-  if (DiffersNoCase(settings->pcbfile, data.pcbFile)) settings->SetPcbFile(CPathName(data.pcbFile.c_str()));
+  // No board stays no board (an empty name would resolve to the current
+  // directory).
+  if (DiffersNoCase(settings->pcbfile, data.pcbFile))
+    settings->SetPcbFile(data.pcbFile.empty() ? CPathName() : CPathName(data.pcbFile.c_str()));
   std::vector<std::string> signals;
   const int count = dialog->GetSignalList(&signals);
   settings->SetExtractSignals(count > 0 ? &signals : nullptr);

@@ -88,11 +88,6 @@ std::string WithExtension(const std::string& path, const char* extension) {
   return static_cast<const char*>(text);
 }
 
-std::string DesignPath(CSchematic* design, const char* extension) {
-  char path[1024] = "";
-  return design && design->MakePath(extension, path, sizeof path) ? path : "";
-}
-
 std::string IniValue(const char* section, const char* key, int size) {
   std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
   CSettingRegistry::Get().GetSuiteIniString(section, key, buffer.data(), size, 0);
@@ -164,7 +159,7 @@ int CSendrikDlg::Extract(int signalCount, const std::vector<std::string>& signal
   const CToolInterface* sendrik = Row(kSendrikRow);
   if (data.autoWith && !ReleaseSimDataFile(&dataFile, sendrik)) return 0;
   // 6. The control file.
-  const std::string control = data.external ? WithExtension(data.pcbFile, ".pdx") : DesignPath(root, ".pdx");
+  const std::string control = data.external ? WithExtension(data.pcbFile, ".pdx") : DesignFilePath(root, ".pdx");
   if (!data.external && !IsShortForm(control)) return 0;
   // 7. The output file must be writable: it is emptied.
   {
@@ -275,7 +270,7 @@ int CSendrikDlg::Extract(int signalCount, const std::vector<std::string>& signal
 
 int CSendrikDlg::ReleaseSimDataFile(std::string* path, const CToolInterface* row) {
   if (!row) row = Row(kSimulatorRow);
-  const std::string dataFile = row ? DesignPath(m_data->design, row->dataExt) : "";
+  const std::string dataFile = row ? DesignFilePath(m_data->design, row->dataExt) : "";
   if (path) *path = dataFile;
   CDrevnaApp* app = CDrevnaApp::Get();
   CLaunchTools* tools = app ? app->GetLaunchTools() : nullptr;

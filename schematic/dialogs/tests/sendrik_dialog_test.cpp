@@ -349,6 +349,11 @@ TEST_F(SendrikTest, DialogWithoutABoardOffersOnlyTheSetUp) {
   EXPECT_TRUE(focusOnSetup);
   EXPECT_EQ(board, "Routed PCB Layout File: NONE");
   EXPECT_FALSE(settings_->IsChanged());
+  // OK then forgets the board that is gone, and the set-up with it.
+  td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });
+  EXPECT_FALSE(SignalIntegrityCommand(design_));
+  EXPECT_EQ(settings_->pcbfile, "");
+  EXPECT_EQ(settings_->sendriksetup, 0);
 }
 
 // A successful Extract ends the dialog as OK: the settings take the
