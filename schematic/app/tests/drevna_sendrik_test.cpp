@@ -5,17 +5,16 @@
 
 #include <string>
 
-#include "platform/desktop/desktop.h"
-#include "platform/testing/testdir.h"
+#include "common/settings.h"
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/signal_integrity.h"
+#include "schematic/flow/tool_interfaces.h"
 #include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
-#include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -26,55 +25,25 @@ using dialog_test_support::Click;
 using dialog_test_support::IsEnabled;
 using dialog_test_support::Text;
 using dialog_test_support::Title;
+using DrevnaSendrik = drevna_program::ThreePagesProgram;
 
 constexpr int kRunSendrikCommand = 32857;
 
-class DrevnaSendrik : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
-    // The board editor's format: its netlist and the routed board share
-    // the extension here.
-    dir_.write("work/demo.pcb", "routed board\n");
-    dir_.write("windows/kstv.ini", "[Tornvik]\n[KESTRAVA]\nLAYOUTFORMAT=TRAZELON\n"
-                                   "[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\n");
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    bool started = false;
-    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/demo.sch")}, &started);
-    ASSERT_TRUE(started);
-  }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
-  CSchematic* Design() {
-    CDrevnaView* view = app_->GetActiveSchematicView();
-    CPageEditContext* context = view ? view->GetPageContext() : nullptr;
-    return context && context->shownSchematic ? context->shownSchematic->Top() : nullptr;
-  }
-
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
-};
-
-TEST_F(DrevnaSendrik, TheProgramAnswersThroughItsOwnLink) {
-  EXPECT_EQ(GetSignalIntegrityLink(), &SendrikLink());
-}
-
-// The dialog shows the layout netlist and the routed board by name; a
-// design whose set-up names the board can extract; OK takes the ticked
-// "View combined results" into the design's settings.
+// The program answers the tool's end report through its own link. The
+// dialog shows the layout netlist and the routed board by name; a design
+// whose set-up names the board can extract; OK takes the ticked "View
+// combined results" into the design's settings.
 TEST_F(DrevnaSendrik, RunSendrikOpensTheDialogAndOkStoresItsChoices) {
-  CSchematic* design = Design();
-  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(GetSignalIntegrityLink(), &SendrikLink());
+  // The board editor's format (the default layout format): its netlist and
+  // the routed board share the extension here.
+  CSettingRegistry::Get().WriteSuiteIniString("INTERFACES", "TRAZELON", "EXT:.pcb ECOEXT:.bco", 0);
+  BuildToolTables();
+  dir_.write("work/three_pages.pcb", "routed board\n");
+  CSchematic* design = Context()->shownSchematic->Top();
   CSendrikSettings* settings = design->extractionSettings;
   ASSERT_NE(settings, nullptr);
-  settings->pcbfile = dir_.win("work/demo.pcb");
+  settings->pcbfile = dir_.win("work/three_pages.pcb");
   settings->sendriksetup = 1;
   std::string title, netlist, board;
   bool extract = false;
@@ -89,8 +58,8 @@ TEST_F(DrevnaSendrik, RunSendrikOpensTheDialogAndOkStoresItsChoices) {
   app_->PostCommand(kRunSendrikCommand);
   td::RunUntilIdle();
   EXPECT_EQ(title, "Sendrik");
-  EXPECT_EQ(netlist, "PCB Layout Netlist: demo.pcb");
-  EXPECT_EQ(board, "Routed PCB Layout File: demo.pcb");
+  EXPECT_EQ(netlist, "PCB Layout Netlist: three_pages.pcb");
+  EXPECT_EQ(board, "Routed PCB Layout File: three_pages.pcb");
   EXPECT_TRUE(extract);
   EXPECT_EQ(settings->combinedata, 1);
   EXPECT_TRUE(settings->IsChanged());
