@@ -118,9 +118,10 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
   // The control file expected for the worked example, with its signal
   // sections.
   std::string ExpectedPdx(const std::string& mode, const std::string& criteria, const std::string& signals,
-                          const std::string& translator = "sendtran.exe /IEI -cr -inst\n\n") {
+                          const std::string& translator = "sendtran.exe /IEI -cr -inst\n\n",
+                          const std::string& output = "board.tln") {
     return ".ROUTED DATABASE\n" + board_ + "\n.BOARDSTACK\n" + dir_.win("work/board.stk") + "\n.TRANSLATOR\n" +
-           translator + ".OUTPUT_FILE\n" + dir_.win("work/board.tln") + "\n.MODE\n" + mode + "\n.CRITERIA\n" +
+           translator + ".OUTPUT_FILE\n" + dir_.win("work/" + output) + "\n.MODE\n" + mode + "\n.CRITERIA\n" +
            criteria + "\n.MAX_CONDS\n8\n" + signals;
   }
 
@@ -386,6 +387,32 @@ TEST_F(SendrikTest, SuccessfulExtractEndsTheDialogAsOk) {
   const std::vector<std::string> runs = StandInRuns(1);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0], "[\"" + LoggedPath(dir_.win("work/board.pdx")) + "\", \"/FT\", \"/RC\"]");
+}
+
+// In the native mode with every net chosen, Extract asks the board for its
+// signals (the reader of the netlisters' hooks, a stand-in here) and
+// writes the native control file beside the design; the native mode keeps
+// no extract-signal list.
+TEST_F(SendrikTest, NativeExtractOfAllNetsTakesTheBoardsSignals) {
+  const LayoutSignalNamesReader previous = SetLayoutSignalNamesReader(
+      [](const char*, const CToolInterface* row, std::vector<std::string>* names) {
+        *names = {"N1", "N2", row->name};
+        return 0;
+      });
+  settings_->pcbfile = board_;
+  settings_->boardstack = dir_.win("work/board.stk");
+  settings_->sendriksetup = 1;
+  settings_->mode = "all";
+  settings_->maxradius = "10mil";
+  settings_->minparlength = "1mil";
+  settings_->SetExtractSignals(new std::vector<std::string>{"OLD"});
+  td::QueueDialogScript([&](HWND h) { Click(h, 501); });
+  EXPECT_FALSE(SignalIntegrityCommand(design_));
+  SetLayoutSignalNamesReader(previous);
+  // The native output file lies beside the design.
+  EXPECT_EQ(Read("d.pdx"), ExpectedPdx("LIST_NETS", "1.00002 10.0002 0.500012", ".NET NAME\nN1\nN2\nPADS\n",
+                                       "sendtran.exe /IEI -cr -inst\n\n", "d.tln"));
+  EXPECT_TRUE(settings_->ExtractSignals().empty());
 }
 
 // Cancel after ticking "View combined results" leaves combinedata as it
