@@ -35,7 +35,9 @@
 #include "schematic/dialogs/toolbars_dialog.h"
 #include "schematic/dialogs/toolbar_box_dialogs.h"
 #include "schematic/dialogs/view_list_dialogs.h"
+#include "schematic/flow/signal_integrity.h"
 #include "schematic/flow/tool_interfaces.h"
+#include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/links/design_flow.h"
@@ -205,6 +207,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The tool interface table and the FPGA tool settings, before any
   // document opens.
   BuildToolTables();
+  // The signal-integrity link the tool's end report is answered through.
+  SetSignalIntegrityLink(&SendrikLink());
   // The package classes the package dialogs offer.
   GetPackageClasses().Load();
   // The program environment (with its F1 message filter).

@@ -167,7 +167,6 @@ class CSchematicCommands {
   int OnViewPackageDefinition(CPageEditContext* context);
   int OnCrossZovad(CPageEditContext* context);
   int OnCreateSubcircuit(CPageEditContext* context);
-  int OnRunSendrik(CPageEditContext* context);
   int OnRunKavro(CPageEditContext* context);
   int OnRunDevuzerev(CPageEditContext* context);
   int OnUseOptimizedParams(CPageEditContext* context);

@@ -89,7 +89,46 @@ class CSendrikDlg : public CSchDialog {
   int m_savedAutoWithout = 0;
   int m_savedCombineData = 0;
   std::vector<std::string> m_signals;  // what Extract works on
+
+ private:
+  int OnButton(int id) override;
+  // The check of box id shown from a flag.
+  void ShowCheck(int id, int on);
+  void EnableSimulateWith(bool on);
+  // Native (0) or external (1) mode chosen with its radio button.
+  void ChooseMode(int external);
+  void ReadAutoChecks();
+  void OnExtract();
+  void OnAnalysisSetup();
+  void OnSelectionMode();
 };
+
+// "DLGSNDKMODSEL": signals chosen by name (0) or by device pin (1).
+class CSendrikModeDlg : public CSchDialog {
+ public:
+  explicit CSendrikModeDlg(int selectByPin);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int GetSelectByPin() const { return m_selectByPin; }
+
+ private:
+  void Show();
+  int m_selectByPin;
+};
+
+// The signal names of a routed board read for its layout interface: 0, or
+// -1 for a format without a reader. The reader belongs to the netlisters'
+// signal-integrity hooks; until one is installed a board names no signals.
+using LayoutSignalNamesReader = int (*)(const char* boardFile, const CToolInterface* layoutRow,
+                                        std::vector<std::string>* names);
+// Installs the reader (null: none); answers the one before.
+LayoutSignalNamesReader SetLayoutSignalNamesReader(LayoutSignalNamesReader reader);
+
+// The short (8.3) form of a path that the signal-integrity program needs.
+// Paths here are their own short form; tests install an answer of their own
+// (null: the system's).
+using ShortPathAnswer = std::string (*)(const char* path);
+ShortPathAnswer SetSendrikShortPathAnswer(ShortPathAnswer answer);
 
 // Command 32857 of the schematic view: true when it stopped before showing
 // the dialog.

@@ -76,6 +76,8 @@ ISignalIntegrityLink* SetSignalIntegrityLink(ISignalIntegrityLink* link) {
   return previous;
 }
 
+ISignalIntegrityLink* GetSignalIntegrityLink() { return g_link; }
+
 int CDrevnaApp::OnSignalIntegrityDone(const char* file, int status) {
   if (!file || !*file) return 0;
   if (status == 0)

@@ -20,6 +20,9 @@ struct CSignalIntegrityOptions {
   int opmode = 0;        // 1: external mode, the editor writes the annotated netlists
   std::string mode;      // the victim mode ("all", ...)
   std::vector<std::string> simulatesig;  // the nets to simulate
+  int combinedata = 0;   // the viewer shows the data of both runs joined
+  std::string pcbfile;   // the routed board
+  std::string mindelay;  // the shortest distributed transmission line
 };
 
 // One coupled net handed to the options as a victim.
@@ -49,3 +52,5 @@ class ISignalIntegrityLink {
 
 // Installs the link (not owned; null: none); answers the one before.
 ISignalIntegrityLink* SetSignalIntegrityLink(ISignalIntegrityLink* link);
+// The link installed (null: none).
+ISignalIntegrityLink* GetSignalIntegrityLink();

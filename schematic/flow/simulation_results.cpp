@@ -23,6 +23,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/flow/signal_integrity.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
@@ -134,9 +135,21 @@ int CDrevnaApp::OnSimulationDone(const char* file, int status) {
     std::string data = DesignFilePath(root, row->dataExt);
     if (!Accessible(data)) data = DesignFilePath(root, row->textDataExt);
     if (Accessible(data)) {
-      // The signal-integrity options (and with them the joined data of both
-      // runs) are not kept by the design yet: each run opens its own data.
-      OpenInViewer(GetLaunchTools(), data, 0);
+      // The other run: the signal-integrity one after a plain run, else the
+      // plain one.
+      const CToolInterface* other = row == sorvan && sendrik ? sendrik : sorvan;
+      CSignalIntegrityOptions options;
+      ISignalIntegrityLink* link = GetSignalIntegrityLink();
+      if (other && link && link->GetOptions(root, &options) && options.combinedata) {
+        CLaunchTools* tools = GetLaunchTools();
+        // The first of the two runs to end opens nothing: the second opens
+        // the data of both.
+        if (tools && tools->IsPending(DesignFilePath(root, other->ext.c_str()).c_str()))
+          data.clear();
+        else if (Accessible(DesignFilePath(root, other->dataExt)))
+          data = ConcatenateDataFiles(root);
+      }
+      if (!data.empty()) OpenInViewer(GetLaunchTools(), data, 0);
     }
   }
   for (CSchematic* design : designs) RefreshDesignViews(design);

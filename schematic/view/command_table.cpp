@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/fsquery.h"
+#include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/framework/cmdtarget.h"
 #include "platform/kernel/strings.h"
@@ -20,6 +21,7 @@
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/analysis_setup_dialogs.h"
+#include "schematic/dialogs/sendrik_dialog.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/dib_picture.h"
@@ -242,6 +244,17 @@ int EditRecord(CEditWindow* w, int record) {
 }
 
 int AnalysisSetupRow(CDrevnaView& v, CPageEditContext*) { return AnalysisSetupCommand(SetupWindow(v)); }
+
+// Run Sendrik: a design without a file name is named (Save As) first; the
+// command stops when it still has none.
+int SignalIntegrityRow(CDrevnaView& v, CPageEditContext* c) {
+  CSchematic* design = c && c->shownSchematic ? c->shownSchematic->Top() : nullptr;
+  if (!design) return 0;
+  if (PathGetFileName(design->GetPathName().GetFullPath()).IsEmpty() && v.GetCommands())
+    v.GetCommands()->OnSaveAs(c);
+  SignalIntegrityCommand(design);
+  return 0;
+}
 
 // Library and Include Files: the files the netlist names change what the
 // design simulates, so a confirmed dialog marks the root design modified.
@@ -530,7 +543,7 @@ const Row kRows[] = {
     {32855, OP(OnViewPackageDefinition), 0, S, nullptr, nullptr},
     {33022, OP(OnCrossZovad), 0, E, nullptr, nullptr},
     {32856, OP(OnCreateSubcircuit), 0, E, nullptr, nullptr},
-    {32857, OP(OnRunSendrik), 0, E, nullptr, nullptr},
+    {32857, SignalIntegrityRow, 0, E, nullptr, nullptr},
     {32858, OP(OnRunKavro), 0, E, nullptr, nullptr},
     {32859, OP(OnRunDevuzerev), 0, E, nullptr, nullptr},
     {32860, OP(OnUseOptimizedParams), 0, OWN, nullptr, OptimizedParamsState},
