@@ -1,0 +1,338 @@
+// The signal-integrity set-up, crosstalk and signal selection dialogs,
+// driven through their templates, and the signal control file they write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/window/testdriver.h"
+#include "schematic/dialogs/sendrik_setup_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+
+namespace {
+namespace sendrik_setup_dialogs_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::ChooseLine;
+using dialog_test_support::Click;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::ListLines;
+using dialog_test_support::Text;
+using SendrikDialogTest = dialog_test_support::DialogTest;
+
+// The main dialog with just the controls the set-up changes.
+struct TestMainDlg : CSendrikDlg {
+  explicit TestMainDlg(CSendrikDlgData* data) : CSendrikDlg(data, nullptr) { SetTemplate("SENDRIKTESTMAIN"); }
+  int OnInitDialog() override { return CSchDialog::OnInitDialog(); }
+  int OnCommand(int, WPARAM) override { return -1; }
+};
+
+std::string Selected(HWND h, int id) {
+  char buf[256] = "";
+  const LRESULT sel = SendDlgItemMessage(h, id, LB_GETCURSEL, 0, 0);
+  if (sel >= 0) SendDlgItemMessage(h, id, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(buf));
+  return buf;
+}
+
+// ---- the signal control file ----
+
+TEST_F(SendrikDialogTest, TheControlFileTakesItsNetsAndRadiiFromTheIni) {
+  struct Case {
+    const char* ini;
+    int external;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Nothing set: the four lines of the defaults.
+      {"", 0, ".IGN\n0\n.VIA_RADIUS 40\n.PIN_RADIUS 60\n"},
+      // NET2 missing ends the list after NET1.
+      {"[SENDRIK EXCLUDENETS]\nNET1=GND\nNET3=VCC\n[SENDRIK]\nVIA_RADIUS=25\nUSEPDIFAPN=on\n", 1,
+       ".NOC\nGND\n.VIA_RADIUS 25\n.PIN_RADIUS 60\n.PDIF\nUSEAPN\n"},
+  };
+  for (const Case& c : cases) {
+    UseIni(c.ini);
+    CSendrikDlgData data;
+    data.external = c.external;
+    CSendrikDlg dlg(&data, nullptr);
+    EXPECT_EQ(dlg.WriteSignalControlFile(dir.win("work/board.snf").c_str()), 1);
+    EXPECT_EQ(dir.read("work/board.snf"), c.expected);
+  }
+  // A file that cannot be made: the warning, nothing written.
+  CSendrikDlgData data;
+  CSendrikDlg dlg(&data, nullptr);
+  td::ClearMessageBoxLog();
+  const std::string bad = dir.win("missing/dir/board.snf");
+  EXPECT_EQ(dlg.WriteSignalControlFile(bad.c_str()), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Invalid nameCannot open Sendrik input file: " + bad), std::string::npos)
+      << td::MessageBoxLog()[0];
+}
+
+// ---- the set-up dialog ----
+
+TEST_F(SendrikDialogTest, SetUpStoresTheBoardAndAStackOfTheSix) {
+  UseIni("");
+  dir.write("work/board.asc", "routed\n");
+  CSendrikDlgData data;
+  data.minDelay = "250mils";
+  data.boardStack = "XYZ";  // not one of the six
+  CSendrikSetupDlg dlg(&data);
+  std::vector<std::string> stacks;
+  std::string shown;
+  td::QueueDialogScript([&](HWND h) {
+    stacks = ListLines(h, 401);
+    shown = Selected(h, 401);
+    SetDlgItemText(h, 301, "abc");
+    Click(h, IDOK);  // refused: stays open
+    SetDlgItemText(h, 301, "10MILS");
+    SetDlgItemText(h, 302, dir.win("work/board.asc").c_str());
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(stacks, (std::vector<std::string>{"PADS1LYR", "PADS2LYR", "PADS4LYR", "PCAD1LYR", "PCAD2LYR", "PCAD4LYR"}));
+  EXPECT_EQ(shown, "PADS1LYR");
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Incorrect number format abc"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(data.minDelay, "10MILS");
+  EXPECT_EQ(data.pcbFile, dir.win("work/board.asc"));
+  EXPECT_EQ(PathGetFileName(data.boardStack.c_str()), "PADS1LYR");
+
+  // Opened again, the stored stack is the one shown.
+  data.boardStack = "PCAD2LYR";
+  CSendrikSetupDlg again(&data);
+  td::QueueDialogScript([&](HWND h) {
+    shown = Selected(h, 401);
+    Click(h, IDCANCEL);
+  });
+  again.Run(nullptr);
+  EXPECT_EQ(shown, "PCAD2LYR");
+}
+
+TEST_F(SendrikDialogTest, AnEmptyBoardNameAsksAndYesStoresIt) {
+  UseIni("");
+  CSendrikDlgData data;
+  data.minDelay = "1";
+  data.pcbFile = "C:\\old.asc";
+  CSendrikSetupDlg dlg(&data);
+  bool stayedAfterNo = false;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 302, "");
+    td::QueueMessageBoxAnswer(IDOK);
+    td::QueueMessageBoxAnswer(IDNO);
+    Click(h, IDOK);
+    stayedAfterNo = IsWindow(h) != FALSE;
+    td::QueueMessageBoxAnswer(IDOK);
+    td::QueueMessageBoxAnswer(IDYES);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(stayedAfterNo);
+  ASSERT_EQ(td::MessageBoxLog().size(), 4u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("No routed PCB file found"), std::string::npos);
+  EXPECT_NE(td::MessageBoxLog()[1].find("Continue exiting dialog?"), std::string::npos);
+  EXPECT_EQ(data.pcbFile, "");
+}
+
+// RunSetup over the main dialog: Cancel changes nothing; OK commits the
+// copy, writes the control file and sets the main dialog's controls.
+TEST_F(SendrikDialogTest, RunSetupCommitsOnOkOnly) {
+  UseIni("");
+  dir.write("work/board.asc", "routed\n");
+  dir.write("work/board.tln", "*A\n");
+  CSendrikDlgData data;
+  data.minDelay = "250mils";
+  data.external = 1;
+  data.selectByPin = 0;
+  TestMainDlg main(&data);
+  main.Signals() = {"S1"};
+  bool extractAfter = false, selectAfter = false, doneBox = false;
+  std::string routedText;
+  td::QueueDialogScript([&](HWND h) {
+    // 1: Cancel after typing.
+    td::QueueDialogScript([&](HWND s) {
+      SetDlgItemText(s, 301, "5mils");
+      Click(s, IDCANCEL);
+    });
+    main.RunSetup();
+    // 2: OK with the board.
+    td::QueueDialogScript([&](HWND s) {
+      SetDlgItemText(s, 302, dir.win("work/board.asc").c_str());
+      Click(s, IDOK);
+    });
+    main.RunSetup();
+    extractAfter = IsEnabled(h, 501);
+    selectAfter = IsEnabled(h, 506);
+    doneBox = IsChecked(h, 203);
+    routedText = Text(h, 602);
+    Click(h, IDCANCEL);
+  });
+  // Between the two runs nothing may have changed: checked by the first
+  // script's absence of effects below (minDelay kept).
+  main.Run(nullptr);
+  EXPECT_EQ(data.minDelay, "250mils");
+  EXPECT_EQ(data.pcbFile, dir.win("work/board.asc"));
+  EXPECT_EQ(data.setupDone, 1);
+  EXPECT_EQ(data.tlineFile, dir.win("work/board.tln"));
+  EXPECT_EQ(data.signalNames, std::vector<std::string>{"S1"});
+  EXPECT_EQ(main.Signals(), std::vector<std::string>{"S1"});
+  EXPECT_TRUE(extractAfter);
+  EXPECT_TRUE(selectAfter);
+  EXPECT_TRUE(doneBox);
+  EXPECT_EQ(routedText, "Routed PCB Layout File: board.asc");
+  EXPECT_EQ(dir.read("work/board.snf"), ".NOC\n0\n.VIA_RADIUS 40\n.PIN_RADIUS 60\n");
+}
+
+TEST_F(SendrikDialogTest, RunSetupCancelLeavesTheRecord) {
+  UseIni("");
+  CSendrikDlgData data;
+  data.minDelay = "250mils";
+  data.boardStack = "PADS2LYR";
+  TestMainDlg main(&data);
+  td::QueueDialogScript([&](HWND h) {
+    td::QueueDialogScript([&](HWND s) {
+      SetDlgItemText(s, 301, "5mils");
+      ChooseLine(s, 401, 5);
+      Click(s, IDCANCEL);
+    });
+    main.RunSetup();
+    Click(h, IDCANCEL);
+  });
+  main.Run(nullptr);
+  EXPECT_EQ(data.minDelay, "250mils");
+  EXPECT_EQ(data.boardStack, "PADS2LYR");
+  EXPECT_EQ(data.setupDone, 0);
+  EXPECT_FALSE(dir.exists("work/board.snf"));
+}
+
+// ---- the crosstalk dialog ----
+
+TEST_F(SendrikDialogTest, CrosstalkNeighboursArePlainDecimalNumbers) {
+  struct Case {
+    const char* neighbours;
+    int taken;  // -1: refused with 13006
+  };
+  const Case cases[] = {{" 12", 12}, {"", 0}, {"12a", -1}, {"1.5", -1}};
+  for (const Case& c : cases) {
+    CSendrikDlgData record;
+    record.maxConductors = 8;
+    record.maxSearchRadius = "20mils";
+    record.minParallelLength = "500mils";
+    record.crosstalkMode = 1;
+    CSendrikCrosstalkDlg dlg(&record, 0);
+    td::ClearMessageBoxLog();
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, c.neighbours);
+      SetDlgItemText(h, 302, "  30mils");
+      Click(h, IDOK);
+      if (!td::MessageBoxLog().empty()) Click(h, IDCANCEL);
+    });
+    const int end = dlg.Run(nullptr);
+    if (c.taken < 0) {
+      EXPECT_EQ(end, IDCANCEL) << c.neighbours;
+      ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+      EXPECT_NE(td::MessageBoxLog()[0].find(std::string("Improper number") + c.neighbours), std::string::npos);
+      EXPECT_EQ(record.maxConductors, 8);
+    } else {
+      EXPECT_EQ(end, IDOK) << c.neighbours;
+      EXPECT_EQ(record.maxConductors, c.taken);
+      EXPECT_EQ(record.maxSearchRadius, "30mils");
+      EXPECT_EQ(record.crosstalkMode, 1);
+    }
+  }
+}
+
+TEST_F(SendrikDialogTest, ExternalModeDisablesTheCrosstalkModes) {
+  CSendrikDlgData record;
+  record.crosstalkMode = 2;
+  record.maxSearchRadius = "1";
+  record.minParallelLength = "1";
+  CSendrikCrosstalkDlg dlg(&record, 1);
+  bool anyEnabled = true, allChecked = false;
+  td::QueueDialogScript([&](HWND h) {
+    anyEnabled = IsEnabled(h, 101) || IsEnabled(h, 102) || IsEnabled(h, 103);
+    allChecked = IsChecked(h, 103);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_FALSE(anyEnabled);
+  EXPECT_TRUE(allChecked);
+  EXPECT_EQ(record.crosstalkMode, 2);
+}
+
+// ---- the signal selections ----
+
+TEST_F(SendrikDialogTest, SelectAllTwiceListsEverySignalTwiceAndDeleteOnEmptyDoesNothing) {
+  std::vector<std::string> list;
+  CSelectSignalsDlg dlg(&list, {"A", "B"});
+  std::vector<std::string> afterDelete;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 503);  // nothing to delete
+    afterDelete = ListLines(h, 402);
+    Click(h, 501);
+    Click(h, 501);
+    ChooseLine(h, 401, 1);
+    Click(h, 502);  // Add B
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(afterDelete.empty());
+  EXPECT_EQ(list, (std::vector<std::string>{"A", "B", "A", "B", "B"}));
+}
+
+TEST_F(SendrikDialogTest, DevicePinsComeFromThePackagesPinCount) {
+  std::vector<std::string> pins;
+  std::vector<CLayoutPinCount> packages(2);
+  packages[0].name = "U1";
+  packages[0].pinCount = 3;
+  packages[1].name = "R7";
+  packages[1].pinCount = 2;
+  CSelectSignalPinsDlg dlg(&pins, packages);
+  std::vector<std::string> afterEmptyDelete;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 502);
+    afterEmptyDelete = ListLines(h, 402);
+    Click(h, 503);  // All of U1
+    ChooseLine(h, 401, 1);
+    // Select on R7: the package's pins picked in the nested dialog.
+    td::QueueDialogScript([&](HWND p) {
+      ChooseLine(p, 401, 1);
+      Click(p, 501);
+      ChooseLine(p, 401, 0);
+      Click(p, 501);
+      Click(p, IDOK);
+    });
+    Click(h, 501);
+    ChooseLine(h, 402, 1);
+    Click(h, 502);  // U1:2 goes
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(afterEmptyDelete.empty());
+  EXPECT_EQ(pins, (std::vector<std::string>{"U1:1", "U1:3", "R7:2", "R7:1"}));
+}
+
+TEST_F(SendrikDialogTest, PackagePinDeleteRemovesTheNameAndKeepsSingleBlanks) {
+  CSelectPackagePinsDlg dlg({"U1:1", "U1:2", "U1:3"});
+  std::string text;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "U1:1  U1:2 u1:2 U1:3");
+    ChooseLine(h, 401, 1);
+    Click(h, 502);
+    text = Text(h, 301);
+    // Full: the addition is refused with the error box.
+    SetDlgItemText(h, 301, std::string(1020, 'x').c_str());
+    td::ClearMessageBoxLog();
+    Click(h, 501);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(text, "U1:1 U1:3");
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Error|Cannot add any more pin names");
+  EXPECT_EQ(dlg.Result(), std::string(1020, 'x'));
+}
+
+}  // namespace sendrik_setup_dialogs_test
+}  // namespace
