@@ -93,7 +93,8 @@ int CSendrikDlg::SelectSimSignals() {
   std::unique_ptr<CTlineTable> table;
   {
     CWaitShape wait;
-    table = std::make_unique<CTlineTable>(m_data->tlineFile.c_str(), 0, 1);
+    // Longest signals first.
+    table = std::make_unique<CTlineTable>(m_data->tlineFile.c_str(), 1, 1);
   }
   table->GetRows(&rows);
 

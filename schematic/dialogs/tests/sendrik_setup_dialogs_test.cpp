@@ -2,6 +2,7 @@
 // driven through their templates, and the signal control file they write.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/sendrik_setup_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 
 namespace {
 namespace sendrik_setup_dialogs_test {
@@ -332,6 +337,157 @@ TEST_F(SendrikDialogTest, PackagePinDeleteRemovesTheNameAndKeepsSingleBlanks) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_EQ(td::MessageBoxLog()[0], "Error|Cannot add any more pin names");
   EXPECT_EQ(dlg.Result(), std::string(1020, 'x'));
+}
+
+// Four signals: N1 coupled to N2, N3 and N4 alone (N4 shortest).
+constexpr char kLines[] =
+    "*N1\nT_A a 0 b 0 LEN=100m R=2 L=250n G=0 C=100p\n*N2\nT_C d 0 e 0 LEN=50m R=4 L=400n G=0 C=64p\n"
+    "*N3\nT_D f 0 g 0 LEN=10m R=1 L=1u G=0 C=1p\n*N4\nT_E h 0 i 0 LEN=1m R=1 L=1n G=0 C=1p\n"
+    "K1 T_A T_C LM=25n CM=5p\n";
+
+// The rows of the transmission-line dialog with the selected ones marked
+// '*', the heading, and what the design keeps after OK.
+struct SimSignalsRun {
+  std::vector<std::string> opened;
+  std::string heading;
+  std::vector<std::string> kept;
+};
+
+// SelectSimSignals over a design whose saved list is saved; script acts in
+// the open dialog before OK.
+SimSignalsRun RunSimSignals(const kstv::testing::TestDir& dir, int external, int crosstalkMode,
+                            const std::vector<CSendrikSettings::SignalChoice>& saved, int coupled,
+                            const std::function<void(HWND)>& script) {
+  dir.write("work/si.tln", kLines);
+  TestSchematic design;
+  design.extractionSettings->SetSimulateSignals(static_cast<int>(saved.size()), saved.data());
+  CSendrikDlgData data;
+  data.design = &design;
+  data.external = external;
+  data.crosstalkMode = crosstalkMode;
+  data.coupled = coupled;
+  data.tlineFile = dir.win("work/si.tln");
+  TestMainDlg main(&data);
+  SimSignalsRun run;
+  int count = -1;
+  td::QueueDialogScript([&](HWND h) {
+    td::QueueDialogScript([&](HWND s) {
+      run.heading = Text(s, 601);
+      const std::vector<std::string> rows = ListLines(s, 401);
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        run.opened.push_back((SendDlgItemMessage(s, 401, LB_GETSEL, i, 0) > 0 ? "*" : " ") + rows[i].substr(0, 2));
+      if (script) script(s);
+      Click(s, IDOK);
+    });
+    count = main.SelectSimSignals();
+    Click(h, IDCANCEL);
+  });
+  main.Run(nullptr);
+  for (const auto& signal : design.extractionSettings->SimulateSignals()) run.kept.push_back(signal.name);
+  EXPECT_EQ(count, static_cast<int>(run.kept.size()));
+  return run;
+}
+
+TEST_F(SendrikDialogTest, SimulateSignalsStartSelectedUnlessNativeAllNets) {
+  // The rows come longest first; N1 and N2 share K1.
+  const SimSignalsRun all = RunSimSignals(dir, 0, 0, {}, 1, nullptr);
+  EXPECT_EQ(all.opened, (std::vector<std::string>{"*N1", "*N2", "*N3", "*N4"}));
+  EXPECT_EQ(all.heading,
+            "Name        Coupling   Length   L (nH)  R         C (pF)  C_via   Z0      Tpd (ns)");
+  EXPECT_EQ(all.kept, (std::vector<std::string>{"N1", "N2", "N3", "N4"}));
+  const SimSignalsRun none = RunSimSignals(dir, 0, 2, {}, 1, nullptr);
+  EXPECT_EQ(none.opened, (std::vector<std::string>{" N1", " N2", " N3", " N4"}));
+  EXPECT_TRUE(none.kept.empty());
+  // A saved list marks its chosen names alone.
+  const SimSignalsRun saved = RunSimSignals(dir, 0, 2, {{"n3", 1}}, 1, nullptr);
+  EXPECT_EQ(saved.opened, (std::vector<std::string>{" N1", " N2", "*N3", " N4"}));
+}
+
+TEST_F(SendrikDialogTest, CoupledClicksTakeTheCoupledRowsAndClearOneRowAlone) {
+  const auto click = [](HWND s, int row) {
+    SendDlgItemMessage(s, 401, LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
+    dialog_test_support::Notify(s, 401, LBN_SELCHANGE);
+  };
+  // Coupled mode: N1 brings N2; clicking N2 again clears it alone.
+  const SimSignalsRun coupled = RunSimSignals(dir, 0, 2, {}, 1, [&](HWND s) {
+    click(s, 0);
+    click(s, 1);
+  });
+  EXPECT_EQ(coupled.kept, std::vector<std::string>{"N1"});
+  // Singly: N1 alone; the mode the dialog ends in is kept.
+  const SimSignalsRun singly = RunSimSignals(dir, 0, 2, {}, 1, [&](HWND s) {
+    Click(s, 101);
+    click(s, 0);
+  });
+  EXPECT_EQ(singly.kept, std::vector<std::string>{"N1"});
+  // Select All, then Clear.
+  const SimSignalsRun cleared = RunSimSignals(dir, 0, 2, {}, 0, [&](HWND s) {
+    Click(s, 502);
+    Click(s, 501);
+  });
+  EXPECT_TRUE(cleared.kept.empty());
+}
+
+// External mode: the board's routed signals offered, the chosen ones kept
+// on OK; a format without a reader warns and changes nothing.
+TEST_F(SendrikDialogTest, ExtractSignalsOfTheBoardByNameOrPin) {
+  UseIni("[INTERFACES]\nPADS=EXT:.asc\nPROTEL=EXT:.net\n");
+  BuildToolTables();
+  const std::string savedFormat = g_layoutFormat.m_value;
+  g_layoutFormat.Set("PADS");
+  dir.write("work/board.asc", "*SIGNAL* CLK\nU1 1 R\n*SIGNAL* D0\nU1 2 R\n*PART*\nU1 DIP14\n");
+  CSendrikDlgData data;
+  data.external = 1;
+  data.pcbFile = dir.win("work/board.asc");
+  data.signalNames = {"OLD"};
+  CSendrikSetupDlg setup(&data);
+  std::vector<std::string> offered;
+  td::QueueDialogScript([&](HWND h) {
+    td::QueueDialogScript([&](HWND s) {
+      offered = ListLines(s, 401);
+      ChooseLine(s, 401, 1);
+      Click(s, 502);
+      Click(s, IDOK);
+    });
+    Click(h, 505);
+    Click(h, IDCANCEL);
+  });
+  setup.Run(nullptr);
+  EXPECT_EQ(offered, (std::vector<std::string>{"CLK", "D0"}));
+  EXPECT_EQ(data.signalNames, (std::vector<std::string>{"OLD", "D0"}));
+
+  g_layoutFormat.Set("PROTEL");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(setup.SelectLayoutSignals(), -1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Undefined layout format chosen: PROTEL"), std::string::npos);
+  EXPECT_EQ(data.signalNames, (std::vector<std::string>{"OLD", "D0"}));
+  g_layoutFormat.Set(savedFormat.c_str());
+}
+
+// Native mode: the marked nets are listed for information (none on a
+// design without pages).
+TEST_F(SendrikDialogTest, MarkedSignalsAreShownUnderTheirTitle) {
+  UseIni("");
+  BuildToolTables();
+  TestSchematic design;
+  CSendrikDlgData data;
+  data.design = &design;
+  data.markedNets = {"stale"};
+  CSendrikSetupDlg setup(&data);
+  std::string title, label;
+  std::vector<std::string> lines{"x"};
+  td::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    label = Text(h, 601);
+    lines = ListLines(h, 401);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(setup.ShowMarkedSignals(), 0);
+  EXPECT_EQ(title, "View signals");
+  EXPECT_EQ(label, "Signal names:");
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(data.markedNets.empty());
 }
 
 }  // namespace sendrik_setup_dialogs_test
