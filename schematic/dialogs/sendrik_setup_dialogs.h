@@ -92,41 +92,51 @@ class CSignalSelectDlg : public CSignalViewListDlg {
   const CTlineTable* m_table;
 };
 
+// Two lists side by side: what the board offers (401) and what is chosen
+// (402), each remembering its line last clicked (line 0 until then).
+class CPickListsDlg : public CSchDialog {
+ public:
+  int OnCommand(int id, WPARAM wParam) override;
+
+  static constexpr int kSource = 401, kChosen = 402;
+
+ protected:
+  // Removes the remembered line of the chosen list (nothing when it has
+  // none).
+  void DeleteChosen();
+  int m_sourceLine = 0;
+  int m_chosenLine = 0;
+};
+
 // The board's signals to extract ("DLGSELSIGS"): list takes the chosen
 // names on OK.
-class CSelectSignalsDlg : public CSchDialog {
+class CSelectSignalsDlg : public CPickListsDlg {
  public:
   CSelectSignalsDlg(std::vector<std::string>* list, const std::vector<std::string>& layoutNames);
   int OnInitDialog() override;
-  int OnCommand(int id, WPARAM wParam) override;
   int OnButton(int id) override;
 
-  static constexpr int kLayout = 401, kChosen = 402, kSelectAll = 501, kAdd = 502, kDelete = 503;
+  static constexpr int kSelectAll = 501, kAdd = 502, kDelete = 503;
 
  private:
   std::vector<std::string>* m_list;
   std::vector<std::string> m_layoutNames;
-  int m_layoutLine = 0;
-  int m_chosenLine = 0;
 };
 
 // The board's device pins to extract ("DLGSELSIGPIN"), "<refdes>:<pin>":
 // pins takes the chosen ones on OK.
-class CSelectSignalPinsDlg : public CSchDialog {
+class CSelectSignalPinsDlg : public CPickListsDlg {
  public:
   CSelectSignalPinsDlg(std::vector<std::string>* pins, const std::vector<CLayoutPinCount>& packages);
   int OnInitDialog() override;
-  int OnCommand(int id, WPARAM wParam) override;
   int OnButton(int id) override;
 
-  static constexpr int kPackages = 401, kChosen = 402, kSelect = 501, kDelete = 502, kAll = 503;
+  static constexpr int kSelect = 501, kDelete = 502, kAll = 503;
 
  private:
   std::vector<std::string> PinNames(int package) const;
   std::vector<std::string>* m_pins;
   std::vector<CLayoutPinCount> m_packages;
-  int m_packageLine = 0;
-  int m_chosenLine = 0;
 };
 
 // Pins of one package picked into a text ("DLGSELPKGPIN").

@@ -267,6 +267,17 @@ int CSendrikSetupDlg::SelectLayoutSignals() {
   return 0;
 }
 
+int CPickListsDlg::OnCommand(int id, WPARAM wParam) {
+  if (id == kSource) RememberLine(this, id, wParam, &m_sourceLine);
+  else if (id == kChosen) RememberLine(this, id, wParam, &m_chosenLine);
+  else return -1;
+  return 0;
+}
+
+void CPickListsDlg::DeleteChosen() {
+  if (m_chosenLine < static_cast<int>(GetListCount(kChosen))) DeleteListString(kChosen, m_chosenLine);
+}
+
 CSelectSignalsDlg::CSelectSignalsDlg(std::vector<std::string>* list, const std::vector<std::string>& layoutNames)
     : m_list(list), m_layoutNames(layoutNames) {
   SetTemplate("DLGSELSIGS");
@@ -274,16 +285,9 @@ CSelectSignalsDlg::CSelectSignalsDlg(std::vector<std::string>* list, const std::
 
 int CSelectSignalsDlg::OnInitDialog() {
   const int result = CSchDialog::OnInitDialog();
-  for (const std::string& name : m_layoutNames) AddListString(kLayout, name.c_str());
+  for (const std::string& name : m_layoutNames) AddListString(kSource, name.c_str());
   for (const std::string& name : *m_list) AddListString(kChosen, name.c_str());
   return result;
-}
-
-int CSelectSignalsDlg::OnCommand(int id, WPARAM wParam) {
-  if (id == kLayout) RememberLine(this, id, wParam, &m_layoutLine);
-  else if (id == kChosen) RememberLine(this, id, wParam, &m_chosenLine);
-  else return -1;
-  return 0;
 }
 
 int CSelectSignalsDlg::OnButton(int id) {
@@ -292,15 +296,15 @@ int CSelectSignalsDlg::OnButton(int id) {
     return 1;
   }
   if (id == kAdd || id == kSelectAll) {
-    const std::vector<std::string> layout = ListLines(this, kLayout, kNameRoom);
+    const std::vector<std::string> layout = ListLines(this, kSource, kNameRoom);
     if (id == kAdd) {
-      if (m_layoutLine < static_cast<int>(layout.size()))
-        AddListString(kChosen, layout[static_cast<std::size_t>(m_layoutLine)].c_str());
+      if (m_sourceLine < static_cast<int>(layout.size()))
+        AddListString(kChosen, layout[static_cast<std::size_t>(m_sourceLine)].c_str());
     } else {
       for (const std::string& line : layout) AddListString(kChosen, line.c_str());
     }
   } else if (id == kDelete) {
-    if (m_chosenLine < static_cast<int>(GetListCount(kChosen))) DeleteListString(kChosen, m_chosenLine);
+    DeleteChosen();
   } else if (id == IDOK) {
     *m_list = ListLines(this, kChosen, kNameRoom);
   }
@@ -315,7 +319,7 @@ CSelectSignalPinsDlg::CSelectSignalPinsDlg(std::vector<std::string>* pins,
 
 int CSelectSignalPinsDlg::OnInitDialog() {
   const int result = CSchDialog::OnInitDialog();
-  for (const CLayoutPinCount& package : m_packages) AddListString(kPackages, package.name.c_str());
+  for (const CLayoutPinCount& package : m_packages) AddListString(kSource, package.name.c_str());
   for (const std::string& pin : *m_pins) AddListString(kChosen, pin.c_str());
   return result;
 }
@@ -332,20 +336,13 @@ std::vector<std::string> CSelectSignalPinsDlg::PinNames(int package) const {
   return names;
 }
 
-int CSelectSignalPinsDlg::OnCommand(int id, WPARAM wParam) {
-  if (id == kPackages) RememberLine(this, id, wParam, &m_packageLine);
-  else if (id == kChosen) RememberLine(this, id, wParam, &m_chosenLine);
-  else return -1;
-  return 0;
-}
-
 int CSelectSignalPinsDlg::OnButton(int id) {
   if (id == kBusyCommand) {
     WarnNestedDialogOpen(this);
     return 1;
   }
   if (id == kSelect) {
-    CSelectPackagePinsDlg dlg(PinNames(m_packageLine));
+    CSelectPackagePinsDlg dlg(PinNames(m_sourceLine));
     m_suppressed = 1;
     const int end = dlg.Run(m_hWnd);
     m_suppressed = 0;
@@ -353,9 +350,9 @@ int CSelectSignalPinsDlg::OnButton(int id) {
       for (const std::string& word : Words(dlg.Result())) AddListString(kChosen, word.c_str());
     BringToFront();
   } else if (id == kAll) {
-    for (const std::string& name : PinNames(m_packageLine)) AddListString(kChosen, name.c_str());
+    for (const std::string& name : PinNames(m_sourceLine)) AddListString(kChosen, name.c_str());
   } else if (id == kDelete) {
-    if (m_chosenLine < static_cast<int>(GetListCount(kChosen))) DeleteListString(kChosen, m_chosenLine);
+    DeleteChosen();
   } else if (id == IDOK) {
     *m_pins = ListLines(this, kChosen, kPinLineRoom);
   }

@@ -46,6 +46,7 @@ constexpr int kTemplateUndefined = 2531;
 constexpr int kLogicConnectivityExt = 29461;  // ".cnl"
 constexpr int kErcErrors = 2402;              // "ERC:"
 constexpr int kNoLineFile = 2651;             // "Transmission line file (.tln) missing"
+constexpr int kProcessingParasitics = 2969;   // "Processing Parasitics..."
 
 constexpr int kFoldColumn = 78;       // a word that would pass this column starts a "+ " line
 constexpr int kTemplateRoom = 4096;   // the template stage's output
@@ -291,6 +292,7 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   const bool withLineModels = kind == 2 && !(extraction && extraction->opmode == 1);
   std::string modelPath;
   if (withLineModels) {
+    if (CAbortDlg* progress = NetlistProgress()) progress->SetMessage(LoadText(kProcessingParasitics).c_str());
     modelPath = design->MakePath(".ptp", path, sizeof path) ? path : "";
     std::vector<CTlineSelectEntry> selection;
     if (extraction)

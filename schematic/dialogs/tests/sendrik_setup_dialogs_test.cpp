@@ -115,6 +115,8 @@ TEST_F(SendrikDialogTest, SetUpStoresTheBoardAndAStackOfTheSix) {
   EXPECT_EQ(shown, "PCAD2LYR");
 }
 
+// A name above 260 characters is refused; an empty one asks, and Yes
+// stores it.
 TEST_F(SendrikDialogTest, AnEmptyBoardNameAsksAndYesStoresIt) {
   UseIni("");
   CSendrikDlgData data;
@@ -122,7 +124,10 @@ TEST_F(SendrikDialogTest, AnEmptyBoardNameAsksAndYesStoresIt) {
   data.pcbFile = "C:\\old.asc";
   CSendrikSetupDlg dlg(&data);
   bool stayedAfterNo = false;
+  const std::string longName = "C:\\" + std::string(258, 'a');  // 261 characters
   td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 302, longName.c_str());
+    Click(h, IDOK);  // refused: stays open
     SetDlgItemText(h, 302, "");
     td::QueueMessageBoxAnswer(IDOK);
     td::QueueMessageBoxAnswer(IDNO);
@@ -134,9 +139,10 @@ TEST_F(SendrikDialogTest, AnEmptyBoardNameAsksAndYesStoresIt) {
   });
   ASSERT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_TRUE(stayedAfterNo);
-  ASSERT_EQ(td::MessageBoxLog().size(), 4u);
-  EXPECT_NE(td::MessageBoxLog()[0].find("No routed PCB file found"), std::string::npos);
-  EXPECT_NE(td::MessageBoxLog()[1].find("Continue exiting dialog?"), std::string::npos);
+  ASSERT_EQ(td::MessageBoxLog().size(), 5u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Path and file name are to long: " + longName), std::string::npos);
+  EXPECT_NE(td::MessageBoxLog()[1].find("No routed PCB file found"), std::string::npos);
+  EXPECT_NE(td::MessageBoxLog()[2].find("Continue exiting dialog?"), std::string::npos);
   EXPECT_EQ(data.pcbFile, "");
 }
 
