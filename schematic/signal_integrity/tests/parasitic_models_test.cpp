@@ -162,6 +162,20 @@ TEST(ParasiticModels, AnUnselectedSignalKeepsItsPins) {
   EXPECT_EQ(bench.NetOf(2), "D");
   EXPECT_EQ(bench.NetOf(3), "$$P002");
   EXPECT_EQ(bench.NetOf(4), "C");
+
+  // Called directly: an entry whose flag is cleared leaves its signal out
+  // as well.
+  ParasiticBench direct;
+  direct.dir.write("work/si.tln", kChain);
+  const CTlineSelectEntry selection[] = {{"D", 0}, {"c  0.1", 1}};
+  EXPECT_EQ(WriteParasiticModels(&direct.design, &direct.target, 2, selection, &direct.parts, &direct.nets, "1",
+                                 direct.dir.win("work/si.ptp").c_str()),
+            0);
+  EXPECT_EQ(direct.NetOf(0), "B");
+  EXPECT_EQ(direct.NetOf(1), "$$P001");
+  EXPECT_EQ(direct.NetOf(2), "D");
+  EXPECT_NE(direct.dir.read("work/si.ptp").find("\n\n** Dummy Resistors **\nR__PD_001 $$P001 0 1E9\nR__PD_002 $$P002 0 1E9\n"),
+            std::string::npos);
 }
 
 // A run whose line models cannot be made fails with 2402 and says why, in
