@@ -107,7 +107,9 @@ void CSendrikDlg::RunSetup() {
   copy.Assign(*m_data);
   if (m_data->external) (m_data->selectByPin ? copy.signalPins : copy.signalNames) = m_signals;
   CSendrikSetupDlg setup(&copy);
+  m_suppressed = 1;
   const int end = setup.Run(m_hWnd);
+  m_suppressed = 0;
   BringToFront();
   if (end != IDOK) return;
 

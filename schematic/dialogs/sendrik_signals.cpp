@@ -115,7 +115,9 @@ int CSendrikDlg::SelectSimSignals() {
   std::snprintf(heading, sizeof heading, "%-10s  %-9s  %-7s  %-6s  %-9s %-6s  %-6s  %-6s  %-6s", "Name", "Coupling",
                 "Length", "L (nH)", "R", "C (pF)", "C_via", "Z0", "Tpd (ns)");
   CSignalSelectDlg dlg(DialogText(kSelectSignals), heading, &entries, m_data->coupled, table.get());
+  m_suppressed = 1;
   const int end = dlg.Run(m_hWnd);
+  m_suppressed = 0;
   BringToFront();
   if (end == IDOK) {
     std::vector<CSendrikSettings::SignalChoice> choices;
