@@ -436,7 +436,7 @@ TEST_F(SendrikDialogTest, CoupledClicksTakeTheCoupledRowsAndClearOneRowAlone) {
 
 // External mode: the board's routed signals offered, the chosen ones kept
 // on OK; a format without a reader warns and changes nothing.
-TEST_F(SendrikDialogTest, ExtractSignalsOfTheBoardByNameOrPin) {
+TEST_F(SendrikDialogTest, ExtractSignalsOfTheBoardByName) {
   UseIni("[INTERFACES]\nPADS=EXT:.asc\nPROTEL=EXT:.net\n");
   BuildToolTables();
   const std::string savedFormat = g_layoutFormat.m_value;
