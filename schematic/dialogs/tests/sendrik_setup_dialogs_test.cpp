@@ -434,10 +434,11 @@ TEST_F(SendrikDialogTest, CoupledClicksTakeTheCoupledRowsAndClearOneRowAlone) {
   EXPECT_TRUE(cleared.kept.empty());
 }
 
-// External mode: the board's routed signals offered, the chosen ones kept
-// on OK; a format without a reader warns and changes nothing.
-TEST_F(SendrikDialogTest, ExtractSignalsOfTheBoardByName) {
-  UseIni("[INTERFACES]\nPADS=EXT:.asc\nPROTEL=EXT:.net\n");
+// External mode: the board's routed signals or its packages' pins offered,
+// the chosen ones kept on OK; a format without a reader, or a board the
+// reader stops on, warns and changes nothing.
+TEST_F(SendrikDialogTest, ExtractSignalsOfTheBoardByNameOrPin) {
+  UseIni("[INTERFACES]\nPADS=EXT:.asc\nPROTEL=EXT:.net\nTANGO=EXT:.net\n");
   BuildToolTables();
   const std::string savedFormat = g_layoutFormat.m_value;
   g_layoutFormat.Set("PADS");
@@ -468,6 +469,29 @@ TEST_F(SendrikDialogTest, ExtractSignalsOfTheBoardByName) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Undefined layout format chosen: PROTEL"), std::string::npos);
   EXPECT_EQ(data.signalNames, (std::vector<std::string>{"OLD", "D0"}));
+
+  // By device pin: a Tango board's DIP14 gives U1:1 to U1:14 with "&All".
+  g_layoutFormat.Set("TANGO");
+  data.selectByPin = 1;
+  dir.write("work/board.asc", ".part U1 74LS00 DIP14\n");
+  std::vector<std::string> packages;
+  td::QueueDialogScript([&](HWND s) {
+    packages = ListLines(s, 401);
+    Click(s, 503);
+    Click(s, IDOK);
+  });
+  CSendrikSetupDlg byPin(&data);  // not shown: the choice opens on its own
+  EXPECT_EQ(byPin.SelectLayoutSignals(), 0);
+  EXPECT_EQ(packages, std::vector<std::string>{"U1"});
+  ASSERT_EQ(data.signalPins.size(), 14u);
+  EXPECT_EQ(data.signalPins.front(), "U1:1");
+  EXPECT_EQ(data.signalPins.back(), "U1:14");
+  // A board the reader stops on: its code comes back, the pins stay.
+  dir.write("work/board.asc", ".part U1 x DIP72\n.part U2 x QFP100\n");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(byPin.SelectLayoutSignals(), 1);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(data.signalPins.size(), 14u);
   g_layoutFormat.Set(savedFormat.c_str());
 }
 
