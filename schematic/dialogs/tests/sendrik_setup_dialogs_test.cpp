@@ -217,6 +217,44 @@ TEST_F(SendrikDialogTest, RunSetupCancelLeavesTheRecord) {
   EXPECT_FALSE(dir.exists("work/board.snf"));
 }
 
+// Native mode, OK without a routed board: set-up not done, Extract off
+// though the layout netlist exists; with the board both come on.
+TEST_F(SendrikDialogTest, RunSetupInNativeModeNeedsTheBoardForExtract) {
+  UseIni("");
+  dir.write("work/board.asc", "routed\n");
+  CSendrikDlgData data;
+  data.minDelay = "250mils";
+  data.setupDone = 1;
+  data.layoutNetlist = dir.win("work/d.asc");
+  TestMainDlg main(&data);
+  bool extractWithout = true, boxWithout = true, extractWith = false;
+  td::QueueDialogScript([&](HWND h) {
+    CheckDlgButton(h, 203, BST_CHECKED);
+    td::QueueDialogScript([&](HWND s) {
+      SetDlgItemText(s, 302, "");
+      td::QueueMessageBoxAnswer(IDOK);
+      td::QueueMessageBoxAnswer(IDYES);
+      Click(s, IDOK);
+    });
+    main.RunSetup();
+    extractWithout = IsEnabled(h, 501);
+    boxWithout = IsChecked(h, 203);
+    td::QueueDialogScript([&](HWND s) {
+      SetDlgItemText(s, 302, dir.win("work/board.asc").c_str());
+      Click(s, IDOK);
+    });
+    main.RunSetup();
+    extractWith = IsEnabled(h, 501);
+    Click(h, IDCANCEL);
+  });
+  main.Run(nullptr);
+  EXPECT_FALSE(extractWithout);
+  EXPECT_FALSE(boxWithout);
+  EXPECT_TRUE(extractWith);
+  EXPECT_EQ(data.setupDone, 1);
+  EXPECT_EQ(dir.read("work/board.snf"), ".IGN\n0\n.VIA_RADIUS 40\n.PIN_RADIUS 60\n");
+}
+
 // ---- the crosstalk dialog ----
 
 TEST_F(SendrikDialogTest, CrosstalkNeighboursArePlainDecimalNumbers) {
