@@ -80,6 +80,7 @@ class CNetlistNet {
     kFpgaPin = 0x100,     // a pin of an FPGA part
     kSkipped = 0x200,     // skipped by every walk (a position marker)
     kAbsorbed = 0x400,    // took in another net
+    kLinesDone = 0x800,   // its board signal's line models are written
   };
   // Pin-kind counters of programmable-logic pins.
   enum PinKind { kOtherKind = 0, kInputKind = 1, kOutputKind = 2, kBidirectionalKind = 3 };

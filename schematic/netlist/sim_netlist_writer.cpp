@@ -33,6 +33,9 @@
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/netlist/pld_netlist.h"
 #include "schematic/objects/tool_output.h"
+#include "schematic/signal_integrity/parasitic_models.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
+#include "schematic/signal_integrity/tline_file.h"
 
 namespace {
 
@@ -41,6 +44,9 @@ constexpr int kNoSimulationModel = 2525;
 constexpr int kModelWithoutTemplate = 2502;
 constexpr int kTemplateUndefined = 2531;
 constexpr int kLogicConnectivityExt = 29461;  // ".cnl"
+constexpr int kErcErrors = 2402;              // "ERC:"
+constexpr int kNoLineFile = 2651;             // "Transmission line file (.tln) missing"
+constexpr int kProcessingParasitics = 2969;   // "Processing Parasitics..."
 
 constexpr int kFoldColumn = 78;       // a word that would pass this column starts a "+ " line
 constexpr int kTemplateRoom = 4096;   // the template stage's output
@@ -279,6 +285,31 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // The date text ends with its own line break.
   circuit.Note(circuit->Printf("* %s\n\n", CurrentTimeText()));
 
+  // 3. The line models of the routed board (simulation with parasitics in
+  // native mode) go into a side file that ends the netlist. A run whose
+  // models cannot be made fails rather than simulating without them.
+  const CSendrikSettings* extraction = top->Top()->extractionSettings;
+  const bool withLineModels = kind == 2 && !(extraction && extraction->opmode == 1);
+  std::string modelPath;
+  if (withLineModels) {
+    if (CAbortDlg* progress = NetlistProgress()) progress->SetMessage(LoadText(kProcessingParasitics).c_str());
+    modelPath = design->MakePath(".ptp", path, sizeof path) ? path : "";
+    std::vector<CTlineSelectEntry> selection;
+    if (extraction)
+      for (const CSendrikSettings::SimulateSignal& s : extraction->SimulateSignals())
+        selection.push_back(CTlineSelectEntry{s.name, s.selected});
+    const std::string threshold = !layoutName.empty() ? layoutName : extraction ? extraction->mindelay : "";
+    const int models = WriteParasiticModels(design, target, static_cast<int>(selection.size()),
+                                            selection.empty() ? nullptr : selection.data(), parts, nets,
+                                            threshold.c_str(), modelPath.c_str());
+    if (models == -1) {
+      char tln[1024] = "";
+      NetlistMessages().ReportId(kNoLineFile, design->MakePath(".tln", tln, sizeof tln) ? tln : "", -1, -1, -1,
+                                 nullptr, nullptr, 0);
+    }
+    if (models) result = MergeNetlistResult(result, kErcErrors);
+  }
+
   // 4. Netlist head.
   const std::string subcircuitName = SubcircuitName(designPath.c_str());
   if (asSubcircuit) {
@@ -352,6 +383,12 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   alias.Note(alias->Printf(".ENDALIASES\n\n"));
   circuit.Note(circuit->Printf("\n\n.END\n"));
   if (asSubcircuit) netlist.Note(netlist->Printf("\n.ENDS    %s\n\n", subcircuitName.c_str()));
+
+  // 16. The line models end the netlist; their side file goes.
+  if (withLineModels) {
+    netlist.Note(AppendParasitics(netlist.get(), modelPath.c_str()));
+    if (!modelPath.empty() && PathIsFile(modelPath.c_str())) PathDeleteFile(modelPath.c_str());
+  }
 
   // 17. Close; a file that did not reach its disk takes the others along.
   int writeFailure = 0;

@@ -1,4 +1,4 @@
-// The readers of a routed board's package pin counts. Lines come through
+// The readers of a routed board's package pin counts and signal names. Lines come through
 // the managed file (line ends cut, empty lines passed over); words are
 // split at blanks and tabs unless a reader says otherwise, and keywords
 // compare without regard to case.
@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/fsquery.h"
 #include "common/managedfile.h"
+#include "common/pathname.h"
 #include "schematic/flow/tool_interfaces.h"
 
 namespace {
@@ -256,4 +258,152 @@ int ReadLayoutPackages(const char* path, const CToolInterface* layoutInterface, 
   else if (strcasecmp(format, "pcad") == 0) result = ReadPcad(&file, out);
   file.Close();
   return result;
+}
+
+// ---- signal names ----
+
+namespace {
+
+// The names a board's ".snf" control file excludes: the first word of
+// every line after the first, up to the first line that begins with '.'.
+std::vector<std::string> ReadExclusions(const char* boardPath) {
+  std::vector<std::string> names;
+  CString path(boardPath);
+  PathChangeExt(path, ".snf");
+  if (!PathIsFile(path.c_str())) return names;
+  CManagedFile file(CPathName(path.c_str()), "rt");
+  if (file.m_state == MF_STATE_FAILED) return names;
+  char line[kLineSize];
+  if (!file.ReadLine(line, sizeof line)) return names;
+  while (file.ReadLine(line, sizeof line)) {
+    if (line[0] == '.') break;
+    const std::vector<std::string> words = Words(line, " \t");
+    if (!words.empty()) names.push_back(words[0]);
+  }
+  file.Close();
+  return names;
+}
+
+bool Excluded(const std::vector<std::string>& exclusions, const std::string& name) {
+  for (const std::string& e : exclusions)
+    if (Is(e, name.c_str())) return true;
+  return false;
+}
+
+// PADS: a "*SIGNAL*" line names a signal; it is routed when the next
+// line's third word begins with 'R'.
+void PadsSignalNames(CManagedFile* file, const std::vector<std::string>& exclusions, std::vector<std::string>* out) {
+  char line[kLineSize];
+  while (file->ReadLine(line, sizeof line)) {
+    const std::vector<std::string> words = Words(line, " \t");
+    if (words.size() < 2 || !Is(words[0], "*SIGNAL*")) continue;
+    const std::string name = words[1];
+    if (Excluded(exclusions, name)) continue;
+    if (!file->ReadLine(line, sizeof line)) return;
+    const std::vector<std::string> next = Words(line, " \t");
+    if (next.size() >= 3 && (next[2][0] == 'R' || next[2][0] == 'r')) out->push_back(name);
+  }
+}
+
+// CADSTAR: after the ".CON" line, the quoted part of every line's first
+// word.
+void CadstarSignalNames(CManagedFile* file, std::vector<std::string>* out) {
+  char line[kLineSize];
+  bool connections = false;
+  while (file->ReadLine(line, sizeof line)) {
+    const std::vector<std::string> words = Words(line, " \t");
+    if (words.empty()) continue;
+    if (!connections) {
+      connections = Is(words[0], ".CON");
+      continue;
+    }
+    const std::size_t first = words[0].find('"');
+    const std::size_t last = words[0].rfind('"');
+    if (first != std::string::npos && last > first) out->push_back(words[0].substr(first + 1, last - first - 1));
+  }
+}
+
+// P-CAD: the word after "{N" in the file's tokens.
+void PcadSignalNames(CManagedFile* file, std::vector<std::string>* out) {
+  enum class Kind { kOpen, kClose, kWord };
+  struct Token {
+    Kind kind;
+    std::string text;
+  };
+  // The last three tokens read, newest last.
+  std::vector<Token> recent;
+  auto push = [&](Token token) {
+    recent.push_back(std::move(token));
+    if (recent.size() > 3) recent.erase(recent.begin());
+    if (recent.size() == 3 && recent[0].kind == Kind::kOpen && recent[1].kind == Kind::kWord &&
+        recent[1].text == "N" && recent[2].kind == Kind::kWord)
+      out->push_back(recent[2].text);
+  };
+  std::string word;
+  bool inWord = false;
+  auto endWord = [&]() {
+    if (inWord) push(Token{Kind::kWord, word});
+    word.clear();
+    inWord = false;
+  };
+  for (int c = file->ReadChar(); c != EOF; c = file->ReadChar()) {
+    if (c == 809 || c == 802) break;
+    if (c == '%') {
+      endWord();
+      while ((c = file->ReadChar()) != EOF && c != '\n' && c != 809 && c != 802) {
+      }
+      if (c != '\n') break;
+      continue;
+    }
+    if (c == '\\') {
+      inWord = true;  // the escaped pair is dropped but the word goes on
+      if (file->ReadChar() == EOF) break;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      endWord();
+    } else if (c == '{' || c == '}') {
+      endWord();
+      push(Token{c == '{' ? Kind::kOpen : Kind::kClose, std::string()});
+    } else {
+      word += static_cast<char>(c);
+      inWord = true;
+    }
+  }
+  endWord();
+}
+
+// Tango and the board editor: ".signal" lines.
+void TangoSignalNames(CManagedFile* file, std::vector<std::string>* out) {
+  char line[kLineSize];
+  while (file->ReadLine(line, sizeof line)) {
+    const std::vector<std::string> words = Words(line, " \t");
+    if (words.size() >= 2 && Is(words[0], ".signal")) out->push_back(words[1]);
+  }
+}
+
+}  // namespace
+
+int ReadLayoutSignalNames(const char* boardFile, const CToolInterface* layoutInterface,
+                          std::vector<std::string>* names) {
+  if (!names) return -1;
+  names->clear();
+  if (!boardFile || !layoutInterface) return -1;
+  const char* format = layoutInterface->name.c_str();
+  const bool pads = strcasecmp(format, "pads") == 0, cadstar = strcasecmp(format, "cadstar") == 0,
+             pcad = strcasecmp(format, "pcad") == 0,
+             tango = strcasecmp(format, "tango") == 0 || strcasecmp(format, "trazelon") == 0;
+  if (!pads && !cadstar && !pcad && !tango) return -1;
+  const std::vector<std::string> exclusions = ReadExclusions(boardFile);
+  CManagedFile file(CPathName(boardFile), "rt");
+  if (file.m_state == MF_STATE_FAILED) return 0;
+  std::vector<std::string> found;
+  if (pads) PadsSignalNames(&file, exclusions, &found);
+  else if (cadstar) CadstarSignalNames(&file, &found);
+  else if (pcad) PcadSignalNames(&file, &found);
+  else TangoSignalNames(&file, &found);
+  file.Close();
+  for (std::string& name : found)
+    if (!Excluded(exclusions, name)) names->push_back(std::move(name));
+  return 0;
 }

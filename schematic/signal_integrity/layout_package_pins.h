@@ -1,7 +1,8 @@
 // The pin count of every part on a routed board, read from the layout
 // tool's own file of the board: PADS ASCII (also the CADSTAR interface's),
 // P-CAD and Tango. The signal-integrity pin choice asks it how many pins
-// each placed package has.
+// each placed package has; the signal choice asks the same files for the
+// names of their routed signals.
 #pragma once
 
 #include <string>
@@ -23,3 +24,11 @@ struct CLayoutPinCount {
 // appends an entry per part to out. 0, or 1 when the PADS or Tango reader
 // met an error: it stops there, the entries made before stay.
 int ReadLayoutPackages(const char* path, const CToolInterface* layoutInterface, std::vector<CLayoutPinCount>* out);
+
+// The routed signals of the board file in the format of the layout
+// interface's name ("pads", "cadstar", "pcad", "tango" or "trazelon", any
+// case) into *names, in file order (a name may come twice), leaving out
+// the names the board's ".snf" control file excludes. 0 (a file that cannot
+// be opened reads as empty), or -1 for a format without a reader.
+int ReadLayoutSignalNames(const char* boardFile, const CToolInterface* layoutInterface,
+                          std::vector<std::string>* names);

@@ -230,7 +230,10 @@ TEST(SimNetlistWriter, PinFixupsAndParasiticsTitle) {
                                   "R__UC0002    BUS_3  0  {1/GMIN}\n"
                                   "\n\n");
   }
+  // With parasitics the run needs the board's line file, here one without
+  // signals.
   bench.target.kind = 2;
+  bench.dir.write("work/fix.tln", "");
   ASSERT_EQ(bench.Write(), 0);
   EXPECT_EQ(bench.Read(".cir").rfind("* " + bench.designPath + " - with Parasitics\n\n* Tornvik", 0), 0u);
 }

@@ -1,14 +1,19 @@
 // A line model read from a transmission-line text in a test directory, in
 // the calling order of a netlisting step: every signal read under its own
 // name with its devices collected, then the couplings; Prepare combines,
-// merges and names; Sections writes the three netlist sections.
+// merges and names; Sections writes the three netlist sections; DcVolts
+// runs written sections under ngspice.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <memory>
 #include <string>
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/signal_integrity/tline_file.h"
 
 namespace tline_fixture {
@@ -46,5 +51,38 @@ struct Model {
   int error = 0;
   int readCouplings = 0;
 };
+
+// DC: inductors are shorts and capacitors open, so 1 A driven into one end
+// of a line whose other end is held at 0 V gives its total resistance in
+// volts. ngspice reads '$' as the start of a comment and no '/' in a
+// subcircuit name, so the test renames "$$P" nodes and "p/" models before
+// the run. The single-line models p/ls and p/ts are not given with the
+// sections; the fixture library defines them as series r x len and l x len
+// with c x len to ground, which makes the DC check of an uncoupled line a
+// check of the written len and r.
+inline double DcVolts(const kstv::testing::TestDir& t, std::string sections, const std::string& drive,
+               const std::string& ground) {
+  for (std::size_t at; (at = sections.find("$$P")) != std::string::npos;) sections.replace(at, 3, "nP");
+  for (std::size_t at; (at = sections.find("p/")) != std::string::npos;) sections.replace(at, 2, "p_");
+  const std::string deck = "line sections\n"
+                           ".subckt p_ls a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
+                           "C1 b 0 {c*len}\n.ends\n"
+                           ".subckt p_ts a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
+                           "C1 b 0 {c*len}\n.ends\n" +
+                           sections + "\nIDRIVE 0 " + drive + " DC 1\nVHOLD " + ground +
+                           " 0 DC 0\n.op\n.control\nrun\nprint v(" + drive + ")\n.endc\n.end\n";
+  t.write("work/dc.cir", deck);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", t.host("work/dc.cir")}, &out, true), 0) << out;
+  // ngspice prints names in lower case.
+  std::string printed = "v(" + drive + ") = ";
+  for (char& c : printed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t at = out.find(printed);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "ngspice printed no voltage:\n" << out;
+    return -1;
+  }
+  return std::stod(out.substr(at + printed.size()));
+}
 
 }  // namespace tline_fixture

@@ -16,6 +16,7 @@
 namespace {
 namespace tline_sections_test {
 
+using tline_fixture::DcVolts;
 using tline_fixture::Model;
 
 // Two coupled lines of 10 mm: R 5 ohm/m, L 300 nH/m, C 120 pF/m; the
@@ -137,39 +138,6 @@ TEST(TlineSections, UncoupledLinesViasAndDummyResistors) {
   const std::string again = m.Sections();
   EXPECT_NE(again.find("R__PD_001 $$P001 0 1E9\nR__PD_002"), std::string::npos);
   EXPECT_NE(again.find("C__PV_003 $$P001"), std::string::npos);
-}
-
-// DC: inductors are shorts and capacitors open, so 1 A driven into one end
-// of a line whose other end is held at 0 V gives its total resistance in
-// volts. ngspice reads '$' as the start of a comment and no '/' in a
-// subcircuit name, so the test renames "$$P" nodes and "p/" models before
-// the run. The single-line models p/ls and p/ts are not given with the
-// sections; the fixture library defines them as series r x len and l x len
-// with c x len to ground, which makes the DC check of an uncoupled line a
-// check of the written len and r.
-double DcVolts(const kstv::testing::TestDir& t, std::string sections, const std::string& drive,
-               const std::string& ground) {
-  for (std::size_t at; (at = sections.find("$$P")) != std::string::npos;) sections.replace(at, 3, "nP");
-  for (std::size_t at; (at = sections.find("p/")) != std::string::npos;) sections.replace(at, 2, "p_");
-  const std::string deck = "line sections\n"
-                           ".subckt p_ls a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
-                           "C1 b 0 {c*len}\n.ends\n"
-                           ".subckt p_ts a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
-                           "C1 b 0 {c*len}\n.ends\n" +
-                           sections + "\nIDRIVE 0 " + drive + " DC 1\nVHOLD " + ground +
-                           " 0 DC 0\n.op\n.control\nrun\nprint v(" + drive + ")\n.endc\n.end\n";
-  t.write("work/dc.cir", deck);
-  std::string out;
-  EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", t.host("work/dc.cir")}, &out, true), 0) << out;
-  // ngspice prints names in lower case.
-  std::string printed = "v(" + drive + ") = ";
-  for (char& c : printed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::size_t at = out.find(printed);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "ngspice printed no voltage:\n" << out;
-    return -1;
-  }
-  return std::stod(out.substr(at + printed.size()));
 }
 
 TEST(TlineSections, TheWrittenLadderAndLineCarryTheirTotalResistanceUnderNgspice) {
