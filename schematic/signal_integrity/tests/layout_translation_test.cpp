@@ -1,0 +1,406 @@
+// The layout translation of a routed board: the part list with its PADS
+// values and footprints, the gates the board's pins reach, the pins it
+// leaves open, the buffer models of parts without a model, and the netlist
+// a simulator runs. Expected texts are worked out by hand from the fixture
+// files of each test.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+#include "schematic/flow/tool_interfaces.h"
+#include "schematic/library/library_list.h"
+#include "schematic/netlist/netlist_run_state.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "platform/testing/fuzz_corpus.h"
+#include "schematic/signal_integrity/layout_translation.h"
+#include "schematic/signal_integrity/tests/layout_translation_fuzz.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/tools/viewer_records.h"
+
+namespace {
+namespace layout_translation_test {
+
+using kstv::testing::TestDir;
+
+std::string Source(const char* rel) {
+  std::ifstream in(kstv::testing::SourceDir() + "/" + rel, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A board in a test folder: the design with its symbols and the package
+// library examples/libraries/layout.plb (package 7400: gates A-D of type
+// NAND on DIP14, IN1 1,4,9,12, IN2 2,5,10,13, OUT 3,6,8,11; package RES:
+// pins 1 and 2 of gate A on AXIAL), the files of the board written by each
+// test, and the messages the translation sent.
+struct Board {
+  Board() : viewer("board.sch"), row("PADS", 3) {
+    dir.write("work/layout.plb", Source("examples/libraries/layout.plb"));
+    EXPECT_EQ(packages.Add(dir.win("work/layout.plb").c_str(), 0), 0);
+    design.packageLibraries = &packages;
+    design.diagRecord = &viewer;
+    NetlistRunState().Reset();
+  }
+  ~Board() {
+    design.diagRecord = nullptr;
+    design.packageLibraries = nullptr;
+    packages.libraries.RemoveAll();
+    DestroyPackageLibraryRegistry();
+  }
+  // A symbol with pins (float letter from a FLOAT attribute is not needed:
+  // every pin is 'e' unless given) and attributes.
+  CSymbol* Symbol(const char* name, const std::vector<std::string>& pins,
+                  const std::vector<std::pair<std::string, std::string>>& attrs) {
+    symbols.emplace_back(MakeTestSymbol(name, 'p', attrs, CSchRect(0, 0, 40, 20)));
+    int y = 0;
+    for (const std::string& p : pins) AddTestPin(symbols.back().get(), p.c_str(), 0, y += 10);
+    design.symbols.push_back(symbols.back().get());
+    return symbols.back().get();
+  }
+  void Nand() {
+    Symbol("7400", {"IN1", "IN2", "OUT"},
+           {{"REFDES", "U?"}, {"TEMPLATE", "X^@REFDES %IN1 %IN2 %OUT 7400 V=@VALUE"}});
+  }
+  void Resistor() { Symbol("RES", {"1", "2"}, {{"REFDES", "R?"}, {"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}); }
+  // Without a package a pin's name is its number.
+  void Battery() { Symbol("VDC", {"1", "2"}, {{"REFDES", "V?"}, {"VALUE", "0"}, {"TEMPLATE", "V^@REFDES %1 %2 DC @VALUE"}}); }
+
+  std::unique_ptr<CLayoutTranslation> Make(int noParasitics, const char* family = nullptr, int* error = nullptr) {
+    int code = 0;
+    auto t = std::make_unique<CLayoutTranslation>(dir.win("work/board.pcb").c_str(), dir.win("work/board.tln").c_str(),
+                                                  "100mil", dir.win("work/board.net").c_str(), &row, "", &code,
+                                                  &design, noParasitics, family);
+    if (error) *error = code;
+    return t;
+  }
+  // The texts of the messages sent, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const std::string& r : viewer.records) {
+      const std::string text = SchToolRecordField(r, "TXT");
+      if (!text.empty()) texts.push_back(text);
+    }
+    return texts;
+  }
+
+  TestDir dir;
+  TestSchematic design;
+  SchToolRecordingClient viewer;
+  CToolInterface row;
+  CPackageLibraryList packages;
+  std::vector<std::unique_ptr<CSymbol>> symbols;
+};
+
+// The part map of the PADS interface, "pads.pmp" beside the output.
+constexpr char kPartMap[] = "74LS00 7400\nRES1K RES\n";
+
+// A PADS part line: the second word is type, value and tolerance; the
+// footprint counts up to ':'. A footprint the package does not have is
+// warned once per footprint and part; a part without a symbol is kept as
+// unmodelled.
+TEST(LayoutTranslation, PartListReadsValuesToleranceAndFootprint) {
+  Board b;
+  b.Nand();
+  b.dir.write("work/pads.pmp", kPartMap);
+  b.dir.write("work/board.dmp",
+              "* part list\n"
+              "U1 74LS00,10k,5% DIP14:1\n"
+              "U2\t74LS00\tSO14:2\n"
+              "U3 74LS00 SO14\n"
+              "U4 74LS00\n"
+              "Q1 BFR92,x\n"
+              "J1\n");
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);  // no line model: nothing connected
+  ASSERT_EQ(t->m_parts.size(), 5u);
+  CLayoutPart* u1 = t->FindPart("u1");
+  ASSERT_NE(u1, nullptr);
+  ASSERT_NE(u1->netlistPart, nullptr);
+  EXPECT_STREQ(u1->netlistPart->FindAttribute("VALUE"), "10k");
+  EXPECT_STREQ(u1->netlistPart->FindAttribute("TOLERANCE"), "5%");
+  EXPECT_STREQ(u1->netlistPart->FindAttribute("REFDES"), "U1");
+  EXPECT_EQ(u1->partName, "7400");
+  CLayoutModel* model = t->FindModel("7400", 1);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->layoutType, "74LS00");
+  EXPECT_NE(model->package, nullptr);
+  // U2..U4 came after U1 and took the footprint away again.
+  EXPECT_EQ(model->packageType, "");
+  EXPECT_EQ(t->FindModel("74ls00", 0), model);
+  EXPECT_EQ(t->FindModel("nothing", 1), nullptr);
+  EXPECT_TRUE(t->FindPart("Q1")->unmodelled);
+  EXPECT_TRUE(t->m_unmodelledParts);
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{
+                           "Invalid or undefined package type  SO14 Part U2 Part type 7400",
+                           "Invalid or undefined package type   Part U4 Part type 7400",
+                           "No model available for component  Part Q1 Part type BFR92",
+                           "Part list line skipped, it cannot be read: J1",
+                       }));
+}
+
+// Formats without a part list reading stop the run; a missing part map is
+// reported and the part types stand for themselves.
+TEST(LayoutTranslation, FormatsAndTheFamily) {
+  Board b;
+  int error = -1;
+  b.row.name = "ALLEGRO";
+  EXPECT_EQ(b.Make(1, "ECL10K", &error)->Run(), kUnsupportedPcbFormat);
+  EXPECT_EQ(error, 0);
+  b.Make(1, "TTL", &error);
+  EXPECT_EQ(error, 1);
+  b.row.name = "TANGO";
+  b.dir.write("work/board.dmp", "R1 RES1K,x AXIAL\n");
+  b.viewer.records.clear();
+  auto t = b.Make(1);
+  EXPECT_EQ(t->m_technology, FindTechnologyRow("LS"));
+  EXPECT_EQ(t->ReadPartList(), 0);
+  EXPECT_EQ(t->FindPart("R1")->partName, "RES1K,x");  // Tango keeps the word whole
+  EXPECT_EQ(b.Texts().size(), 1u);
+  EXPECT_EQ(FindTechnologyRow("ecl100k")->powerNode, std::string("$G_ECL_100K_VCC1"));
+}
+
+// The line model of the board: signal A joins U1 pins 1 and 4 (gates A and
+// B) and R1 pin 1; signal B joins U1 pin 3 and R1 pin 2. "pads.xnt" maps
+// the schematic net IN to the layout's A.
+constexpr char kTwoSignals[] =
+    "*A\n"
+    "TLINE A1 A2 LEN=10mil R=1 L=1n G=0 C=1p\n"
+    "TLINE A2 A3 LEN=10mil R=1 L=1n G=0 C=1p\n"
+    "DEVICE A1 PREF=U1.1\n"
+    "DEVICE A2 PREF=U1.4\n"
+    "DEVICE A3 PREF=R1.1\n"
+    "*B\n"
+    "TLINE B1 B2 LEN=10mil R=1 L=1n G=0 C=1p\n"
+    "DEVICE B1 PREF=U1.3\n"
+    "DEVICE B2 PREF=R1.2\n";
+
+// In the simulator's mode every device pin carries its signal's name; the
+// gates used become parts of their own (U1A, U1B), a one-gate package
+// (RES) keeps the part whole;
+// pins the board leaves open get a node of their own and a resistor.
+TEST(LayoutTranslation, SimulatorModeWritesGatesAliasesAndFixups) {
+  Board b;
+  b.Nand();
+  b.Resistor();
+  b.dir.write("work/pads.pmp", kPartMap);
+  b.dir.write("work/pads.xnt", "IN A\n");
+  b.dir.write("work/board.dmp", "U1 74LS00,10k DIP14:1\nR1 RES1K,2k AXIAL:1\n");
+  b.dir.write("work/board.tln", kTwoSignals);
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);
+  // Nodes $$P001..$$P005 go to the five device nodes; the open pins
+  // (gate A: IN2; gate B: IN2, OUT) take $$P006..$$P008 in that order.
+  EXPECT_EQ(b.dir.read("work/board.net"),
+            "X_U1A   IN $$P006 B 7400 V=10k\n"
+            "X_U1B   IN $$P007 $$P008 7400 V=10k\n"
+            "R_R1    IN B 2k\n"
+            "\n** Floating/unmodeled pin fixups **\n"
+            "R__UC0001    $$P006  0  {1/GMIN}\n"
+            "R__UC0002    $$P007  0  {1/GMIN}\n"
+            "R__UC0003    $$P008  0  {1/GMIN}\n");
+  EXPECT_EQ(b.dir.read("work/board.als"),
+            "\n.aliases\n"
+            "X_U1A   U1A(IN1=IN IN2=$$P006 OUT=B )\n"
+            "X_U1B   U1B(IN1=IN IN2=$$P007 OUT=$$P008 )\n"
+            "R_R1    R1(1=IN 2=B )\n"
+            "\n.endaliases\n");
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1A.IN2", "Fixed floating pin  U1B.IN2",
+                                                  "Fixed floating pin  U1B.OUT"}));
+}
+
+// In the signal-integrity mode only the first device of a signal takes its
+// name; the others keep the model's "$$P" nodes, and the line sections
+// follow the devices.
+TEST(LayoutTranslation, SignalIntegrityModeNamesTheFirstPinAndWritesTheLines) {
+  Board b;
+  b.Resistor();
+  b.dir.write("work/pads.pmp", kPartMap);
+  b.dir.write("work/board.dmp", "R1 RES1K AXIAL\nR2 RES1K AXIAL\nR3 RES1K AXIAL\n");
+  b.dir.write("work/board.tln",
+              "*N\n"
+              "TLINE a b LEN=10mil R=1 L=1n G=0 C=1p\n"
+              "TLINE b c LEN=10mil R=1 L=1n G=0 C=1p\n"
+              "DEVICE a PREF=R1.1\nDEVICE b PREF=R2.1\nDEVICE c PREF=R3.1\n");
+  // The pin map names the net of each open pin.
+  b.dir.write("work/board.psm", "$$OPEN R1.2\n$$OPEN R2.2\n$$OPEN R3.2\n");
+  auto t = b.Make(0);
+  EXPECT_EQ(t->Run(), 0);
+  const std::string net = b.dir.read("work/board.net");
+  EXPECT_EQ(net.rfind("R_R1    N $$OPEN 1k\nR_R2    $$P002 $$OPEN 1k\nR_R3    $$P003 $$OPEN 1k\n", 0), 0u) << net;
+  EXPECT_NE(net.find("** Uncoupled Lines"), std::string::npos);
+  EXPECT_NE(net.find("R__PD_003 $$P003 0 1E9\n"), std::string::npos);
+  EXPECT_TRUE(b.dir.exists("work/board.pas"));
+  EXPECT_FALSE(b.dir.exists("work/board.als"));
+}
+
+// A pin whose ipin attribute names a net joins it; an empty one stays
+// open, without a fixup.
+TEST(LayoutTranslation, IpinAttributesTieOpenPins) {
+  Board b;
+  b.Symbol("RES", {"1", "2"}, {{"REFDES", "R?"}, {"ipin(2)", "VCC"}, {"TEMPLATE", "R^@REFDES %1 %2 1k"}});
+  b.Symbol("CAP", {"1", "2"}, {{"REFDES", "C?"}, {"ipin(2)", " "}, {"TEMPLATE", "C^@REFDES %1 0 1n"}});
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.dmp", "R1 RES AXIAL\nC1 CAP\n");
+  b.dir.write("work/board.tln", "*A\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=R1.1\nDEVICE b PREF=C1.1\n");
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);
+  EXPECT_EQ(b.dir.read("work/board.net"), "R_R1    A VCC 1k\nC_C1    A 0 1n\n\n** Floating/unmodeled pin fixups **\n");
+  CNetlistPart* c1 = t->FindPart("C1")->gates.at(0);
+  const CNetlistPin* open = c1->pinGroups.at(1)->members.at(0).get();
+  EXPECT_TRUE(open->visited);
+  EXPECT_TRUE(open->connection->net->nodeName.empty());
+}
+
+// An unmodelled part's pins get buffers by their kind in the ".apm" file,
+// with the supplies and models of its FAMILY: I a stimulus buffer, OTRI a
+// device buffer with an enable, B nothing. The second device block has the
+// same pin numbers with other kinds.
+constexpr char kApm[] =
+    "* alternate pin models\n"
+    "DEVICE BFR92\n"
+    "FAMILY ECL10K\n"
+    "PIN 1 I\n"
+    "PIN 2 OTRI\n"
+    "PIN 3 B\n"
+    "DEVICE MC10H\n"
+    "FAMILY HC\n"
+    "PIN 1 O\n"
+    "PIN 2 ITRI\n";
+
+TEST(LayoutTranslation, UnmodelledPinsGetBufferModels) {
+  Board b;
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.apm", kApm);
+  b.dir.write("work/board.dmp", "Q1 BFR92\nQ2 MC10H\n");
+  b.dir.write("work/board.tln",
+              "*S1\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=Q1.1\nDEVICE b PREF=Q2.1\n"
+              "*S2\nTLINE c d LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE c PREF=Q1.2\nDEVICE d PREF=Q2.2\n"
+              "*S3\nTLINE e f LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE e PREF=Q1.3\nDEVICE f PREF=Q2.7\n");
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);
+  EXPECT_EQ(b.dir.read("work/board.net"),
+            "\n**** Alternate Device Models ******\n"
+            "\nU_Q1__PIN__1_S buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+Q1__PIN__1_STM S1\n+D0_GATE IO_10K_IN\n"
+            "\nU_Q2__PIN__1_D buf\n+$G_DPWR $G_DGND\n+S1 Q2__PIN__1_DEV\n+D0_GATE IO_HC\n"
+            "\nU_Q1__PIN__2_D buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+S2 Q1__PIN__2_ENA Q1__PIN__2_DEV\n"
+            "+D0_GATE IO_10K_OUT\n"
+            "\nU_Q2__PIN__2_S buf\n+$G_DPWR $G_DGND\n+Q2__PIN__2_STM Q2__PIN__2_ENA S2\n+D0_GATE IO_HC\n"
+            "\n** Floating/unmodeled pin fixups **\n");
+  // Q2's pin 7 is not in its block: the block ends the file, no model, no
+  // message.
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"No model available for component  Part Q1 Part type BFR92",
+                                                  "No model available for component  Part Q2 Part type MC10H"}));
+
+  // Without the file the models stop; the device lines before stay.
+  b.dir.write("work/board.apm", "");
+  b.viewer.records.clear();
+  EXPECT_EQ(b.Make(1)->Run(), kNoAlternatePinModels);
+  EXPECT_EQ(b.dir.read("work/board.net"), "\n** Floating/unmodeled pin fixups **\n");
+  EXPECT_EQ(b.Texts().back().rfind("Alternate pin model file not found ", 0), 0u);
+}
+
+// The kind search of the ".apm" file, case by case.
+TEST(LayoutTranslation, FindPinKindAnswers) {
+  Board b;
+  struct Case {
+    const char* text;
+    const char* part;
+    const char* pin;
+    int code;
+    const char* kind;
+  } cases[] = {
+      {kApm, "bfr92", "2", 0, "OTRI"},
+      {kApm, "MC10H", "1", 0, "O"},
+      {kApm, "MC10H", "9", 0, ""},                               // end of the file
+      {kApm, "BFR92", "9", kInvalidApmFormat, ""},                // next DEVICE without the pin
+      {kApm, "LM741", "1", kNoModelForComponent, ""},
+      {"DEVICE\nDEVICE A\nFAMILY LS\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
+      {"DEVICE A\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},   // no FAMILY first
+      {"DEVICE A\nFAMILY TTL\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
+      {"DEVICE A\nFAMILY S\nPIN 1\n", "A", "1", kInvalidApmFormat, ""},
+      {"*DEVICE A\nDEVICE A\r\nFAMILY F\r\nPIN 1 B\r\n", "A", "1", 0, "B"},
+  };
+  b.dir.write("work/pads.pmp", "");
+  auto t = b.Make(1);
+  for (const Case& c : cases) {
+    b.dir.write("work/case.apm", c.text);
+    CManagedFile apm(CPathName(b.dir.win("work/case.apm").c_str()), "rt");
+    std::string kind = "old";
+    EXPECT_EQ(t->FindPinKind(&apm, c.part, c.pin, &kind), c.code) << c.text << c.part << c.pin;
+    EXPECT_EQ(kind, c.kind) << c.text << c.part << c.pin;
+  }
+  // The FAMILY read last stays.
+  EXPECT_EQ(t->m_technology, FindTechnologyRow("F"));
+}
+
+// A device pin left without a net name stops the connecting; the output is
+// still written, and the run fails with the message.
+TEST(LayoutTranslation, APinWithoutNetNameFailsTheRun) {
+  Board b;
+  b.Resistor();
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.dmp", "R1 RES\n");
+  b.dir.write("work/board.tln", "*A\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=R1.1\nDEVICE b PREF=R1.2\n");
+  auto t = b.Make(0);
+  ASSERT_EQ(t->ReadPartList(), 0);
+  t->ReadLineModel();
+  ASSERT_EQ(t->m_devices.size(), 2u);
+  t->m_devices[1]->netName.clear();
+  for (auto& node : t->m_deviceNodes) node->netName.clear();
+  EXPECT_EQ(t->ConnectDevicePins(), -1);
+  EXPECT_EQ(b.Texts().back(), "Device pin without a net name: Part R1 pin 2");
+}
+
+// A board translated for the simulator runs in sorvanad: a 10 V source
+// across R1 (1k) and R2 (3k) in series puts 7.5 V on node MID
+// (10 * 3k / 4k, worked by hand); the listing's bias point must show it.
+TEST(LayoutTranslation, TheTranslatedBoardRunsInTheSimulator) {
+  Board b;
+  b.Resistor();
+  b.Battery();
+  b.dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
+  b.dir.write("work/pads.xnt", "0 GND\n");
+  b.dir.write("work/board.dmp", "V1 VSRC,10 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\n");
+  b.dir.write("work/board.tln",
+              "*TOP\nTLINE t1 t2 LEN=100mil R=0.01 L=1n G=0 C=1p\nDEVICE t1 PREF=V1.1\nDEVICE t2 PREF=R1.1\n"
+              "*MID\nTLINE m1 m2 LEN=100mil R=0.01 L=1n G=0 C=1p\nDEVICE m1 PREF=R1.2\nDEVICE m2 PREF=R2.1\n"
+              "*GND\nTLINE g1 g2 LEN=100mil R=0.01 L=1n G=0 C=1p\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\n");
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);
+  const std::string netlist = b.dir.read("work/board.net");
+  EXPECT_EQ(netlist.rfind("V_V1    TOP 0 DC 10\nR_R1    TOP MID 1k\nR_R2    MID 0 3k\n", 0), 0u) << netlist;
+  b.dir.write("work/board.cir", "Translated board\n.INC \"board.net\"\n.OP\n.END\n");
+  const std::string desktop = b.dir.host("desktop");
+  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+  std::string out;
+  const int rc = kstv::testing::RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
+                                            kstv::testing::BinaryDir() + "/bin/sorvanad", "-s", "-wonly",
+                                            "-wno_notify", b.dir.host("work/board.cir")},
+                                           &out, true);
+  EXPECT_EQ(rc, 0) << out;
+  const std::string listing = b.dir.exists("work/board.out") ? b.dir.read("work/board.out") : std::string();
+  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+  const std::size_t mid = listing.find("MID)");
+  ASSERT_NE(mid, std::string::npos) << listing;
+  EXPECT_NEAR(std::stod(listing.substr(mid + 4)), 7.5, 1e-4) << listing;
+}
+
+// The seed corpus of the translation's fuzz entry runs through with its
+// promises kept.
+TEST(LayoutTranslationFuzz, SeedCorpusRunsThrough) {
+  kstv::testing::ReplayFuzzCorpus("schematic/signal_integrity/tests/layout_translation_corpus", 4,
+                                  LayoutTranslationFuzzOne);
+}
+
+}  // namespace layout_translation_test
+}  // namespace
