@@ -173,20 +173,26 @@ int CLayoutTranslation::Run() {
   int result = ReadPartList();
   if (result == 0) {
     ReadLineModel();
-    const int connected = ConnectDevicePins();
-    TieOpenPins();
-    result = WriteDevices(&out);
-    // The output stands, but a pin left without its net fails the run.
-    if (connected) result = connected;
-    if (!m_noParasitics) {
-      WriteLines(&out);
-      WriteVias(&out);
-      WriteDummyResistors(&out);
-    }
+    result = WriteNetlist(&out);
   }
   m_netMap.Clear();
   m_unmodelledPins.clear();
   out.Close();
+  return result;
+}
+
+int CLayoutTranslation::WriteNetlist(CManagedFile* out) {
+  const int connected = ConnectDevicePins();
+  TieOpenPins();
+  int result = WriteDevices(out);
+  // The output stands, but a pin left without its net fails the run: that
+  // failure came first.
+  if (connected) result = connected;
+  if (!m_noParasitics) {
+    WriteLines(out);
+    WriteVias(out);
+    WriteDummyResistors(out);
+  }
   return result;
 }
 

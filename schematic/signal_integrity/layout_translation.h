@@ -103,6 +103,10 @@ class CLayoutTranslation : public CTlineFile {
   // Every signal under its schematic net name, then the couplings; then
   // the model is combined, merged and named.
   void ReadLineModel();
+  // The pins connected and tied, the device lines, aliases, models and
+  // fixups, then in the signal-integrity mode the line sections, into out:
+  // the first error code (-1 from ConnectDevicePins, else WriteDevices').
+  int WriteNetlist(CManagedFile* out);
   // 0, or -1 when a device pin has no net name (reported; the pins after it
   // stay unconnected).
   int ConnectDevicePins();

@@ -356,8 +356,20 @@ TEST(LayoutTranslation, APinWithoutNetNameFailsTheRun) {
   ASSERT_EQ(t->m_devices.size(), 2u);
   t->m_devices[1]->netName.clear();
   for (auto& node : t->m_deviceNodes) node->netName.clear();
-  EXPECT_EQ(t->ConnectDevicePins(), -1);
-  EXPECT_EQ(b.Texts().back(), "Device pin without a net name: Part R1 pin 2");
+  {
+    CManagedFile out(CPathName(b.dir.win("work/board.net").c_str()), "wt");
+    EXPECT_EQ(t->WriteNetlist(&out), -1);
+  }
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Invalid or undefined package type   Part R1 Part type RES",
+                                                  "Device pin without a net name: Part R1 pin 2",
+                                                  "Fixed floating pin  R1.2"}));
+  // Pin 1 was connected before; pin 2 was left to the open-pin step, which
+  // tied it as a floating pin. The lines follow.
+  const std::string net = b.dir.read("work/board.net");
+  EXPECT_EQ(net.rfind("R_R1    A $$P003 1k\n\n** Floating/unmodeled pin fixups **\nR__UC0001    $$P003  0  {1/GMIN}\n", 0),
+            0u)
+      << net;
+  EXPECT_NE(net.find("** Uncoupled Lines"), std::string::npos);
 }
 
 // A board translated for the simulator runs in sorvanad: a 10 V source
