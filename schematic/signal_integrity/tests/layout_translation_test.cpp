@@ -37,6 +37,23 @@ std::string Source(const char* rel) {
   return bytes.str();
 }
 
+// Runs the circuit file of the work folder in sorvanad (batch, headless):
+// its listing in *listing ("" when none was written).
+void RunSorvanad(const TestDir& dir, const std::string& circuit, std::string* listing) {
+  const std::string desktop = dir.host("desktop");
+  if (!dir.exists("desktop")) {
+    ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+  }
+  std::string out;
+  const int rc = kstv::testing::RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
+                                            kstv::testing::BinaryDir() + "/bin/sorvanad", "-s", "-wonly",
+                                            "-wno_notify", dir.host("work/" + circuit)},
+                                           &out, true);
+  EXPECT_EQ(rc, 0) << out;
+  const std::string name = "work/" + circuit.substr(0, circuit.rfind('.')) + ".out";
+  *listing = dir.exists(name) ? dir.read(name) : std::string();
+}
+
 // A board in a test folder: the design with its symbols and the package
 // library examples/libraries/layout.plb (package 7400: gates A-D of type
 // NAND on DIP14, IN1 1,4,9,12, IN2 2,5,10,13, OUT 3,6,8,11; package RES:
@@ -391,20 +408,56 @@ TEST(LayoutTranslation, TheTranslatedBoardRunsInTheSimulator) {
   const std::string netlist = b.dir.read("work/board.net");
   EXPECT_EQ(netlist.rfind("V_V1    TOP 0 DC 10\nR_R1    TOP MID 1k\nR_R2    MID 0 3k\n", 0), 0u) << netlist;
   b.dir.write("work/board.cir", "Translated board\n.INC \"board.net\"\n.OP\n.END\n");
-  const std::string desktop = b.dir.host("desktop");
-  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
-  std::string out;
-  const int rc = kstv::testing::RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
-                                            kstv::testing::BinaryDir() + "/bin/sorvanad", "-s", "-wonly",
-                                            "-wno_notify", b.dir.host("work/board.cir")},
-                                           &out, true);
-  EXPECT_EQ(rc, 0) << out;
-  const std::string listing = b.dir.exists("work/board.out") ? b.dir.read("work/board.out") : std::string();
+  std::string listing;
+  RunSorvanad(b.dir, "board.cir", &listing);
   EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
   const std::size_t mid = listing.find("MID)");
   ASSERT_NE(mid, std::string::npos) << listing;
   EXPECT_NEAR(std::stod(listing.substr(mid + 4)), 7.5, 1e-4) << listing;
+}
+
+// A board with a part that has no model runs in sorvanad too: U1's pin 1
+// (kind O) reads MID through a device buffer, its pin 2 (kind I) drives
+// OUT through a stimulus buffer, pin 3 (kind B) gets nothing. The buffers'
+// interfaces come from examples/circuits/digital_io.lib, whose A-to-D
+// interface loads MID with RLOAD = 1 Meg: MID = 5 * (3k || 1M) / (1k + 3k
+// || 1M) = 3.74719 V (worked by hand).
+TEST(LayoutTranslation, AnUnmodelledPartRunsInTheSimulatorThroughItsBuffers) {
+  Board b;
+  b.Resistor();
+  b.Battery();
+  b.dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
+  b.dir.write("work/pads.xnt", "0 GND\n");
+  b.dir.write("work/board.apm", "DEVICE BUFX\nFAMILY LS\nPIN 1 O\nPIN 2 I\nPIN 3 B\n");
+  b.dir.write("work/board.dmp",
+              "V1 VSRC,5 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\nR3 R1K,1k AXIAL:1\nU1 BUFX DIP8:1\n");
+  b.dir.write("work/board.tln",
+              "*IN\nDEVICE i1 PREF=V1.1\nDEVICE i2 PREF=R1.1\nDEVICE i3 PREF=U1.3\n"
+              "*MID\nDEVICE m1 PREF=R1.2\nDEVICE m2 PREF=R2.1\nDEVICE m3 PREF=U1.1\n"
+              "*OUT\nDEVICE o1 PREF=U1.2\nDEVICE o2 PREF=R3.1\n"
+              "*GND\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\nDEVICE g3 PREF=R3.2\n");
+  EXPECT_EQ(b.Make(1)->Run(), 0);
+  const std::string netlist = b.dir.read("work/board.net");
+  EXPECT_NE(netlist.find("\nU_U1__PIN__1_D buf\n+$G_DPWR $G_DGND\n+MID U1__PIN__1_DEV\n+D0_GATE IO_LS\n"),
+            std::string::npos)
+      << netlist;
+  EXPECT_NE(netlist.find("\nU_U1__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U1__PIN__2_STM OUT\n+D0_GATE IO_LS\n"),
+            std::string::npos)
+      << netlist;
+  EXPECT_EQ(netlist.find("U1__PIN__3"), std::string::npos) << netlist;
+  b.dir.write("work/digital_io.lib", Source("examples/circuits/digital_io.lib"));
+  b.dir.write("work/board.cir",
+              "Translated board with buffers\n.LIB \"digital_io.lib\"\n.MODEL D0_GATE UGATE\n"
+              ".MODEL IO_LS UIO (DRVH=96.4 DRVL=104 ATOD1=ATODDEFAULT DTOA1=DTOADEFAULT DIGPOWER=DIGIFPWR)\n"
+              ".INC \"board.net\"\n.OP\n.END\n");
+  std::string listing;
+  RunSorvanad(b.dir, "board.cir", &listing);
+  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+  const std::size_t mid = listing.find("MID)");
+  ASSERT_NE(mid, std::string::npos) << listing;
+  EXPECT_NEAR(std::stod(listing.substr(mid + 4)), 3.74719, 1e-4) << listing;
 }
 
 // The seed corpus of the translation's fuzz entry runs through with its
