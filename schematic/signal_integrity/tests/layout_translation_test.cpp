@@ -259,22 +259,32 @@ TEST(LayoutTranslation, SignalIntegrityModeNamesTheFirstPinAndWritesTheLines) {
   EXPECT_FALSE(b.dir.exists("work/board.als"));
 }
 
-// A pin whose ipin attribute names a net joins it; an empty one stays
-// open, without a fixup.
-TEST(LayoutTranslation, IpinAttributesTieOpenPins) {
+// Pins the board leaves open: an ipin attribute names the net, an empty
+// one leaves the pin open without a fixup; float letter 'n' gives a net of
+// its own, 'r' such a net with a fixup and a warning.
+TEST(LayoutTranslation, OpenPinsAreTiedByIpinAndFloatLetter) {
   Board b;
   b.Symbol("RES", {"1", "2"}, {{"REFDES", "R?"}, {"ipin(2)", "VCC"}, {"TEMPLATE", "R^@REFDES %1 %2 1k"}});
   b.Symbol("CAP", {"1", "2"}, {{"REFDES", "C?"}, {"ipin(2)", " "}, {"TEMPLATE", "C^@REFDES %1 0 1n"}});
+  CSymbol* pair = b.Symbol("PAIR", {"1", "2", "3"}, {{"REFDES", "X?"}, {"TEMPLATE", "X^@REFDES %1 %2 %3 PAIR"}});
+  pair->GetPin(1)->SetFloat('n');
+  pair->GetPin(2)->SetFloat('r');
   b.dir.write("work/pads.pmp", "");
-  b.dir.write("work/board.dmp", "R1 RES AXIAL\nC1 CAP\n");
-  b.dir.write("work/board.tln", "*A\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=R1.1\nDEVICE b PREF=C1.1\n");
+  b.dir.write("work/board.dmp", "R1 RES AXIAL\nC1 CAP\nX1 PAIR\n");
+  b.dir.write("work/board.tln",
+              "*A\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=R1.1\nDEVICE b PREF=C1.1\n"
+              "DEVICE c PREF=X1.1\n");
   auto t = b.Make(1);
   EXPECT_EQ(t->Run(), 0);
-  EXPECT_EQ(b.dir.read("work/board.net"), "R_R1    A VCC 1k\nC_C1    A 0 1n\n\n** Floating/unmodeled pin fixups **\n");
+  // Device nodes take $$P001-$$P003; X1's pins 2 and 3 the next two.
+  EXPECT_EQ(b.dir.read("work/board.net"),
+            "R_R1    A VCC 1k\nC_C1    A 0 1n\nX_X1    A $$P004 $$P005 PAIR\n"
+            "\n** Floating/unmodeled pin fixups **\nR__UC0001    $$P005  0  {1/GMIN}\n");
   CNetlistPart* c1 = t->FindPart("C1")->gates.at(0);
   const CNetlistPin* open = c1->pinGroups.at(1)->members.at(0).get();
   EXPECT_TRUE(open->visited);
   EXPECT_TRUE(open->connection->net->nodeName.empty());
+  EXPECT_EQ(b.Texts().back(), "Fixed floating pin  part X1 pin number 3");
 }
 
 // An unmodelled part's pins get buffers by their kind in the ".apm" file,
