@@ -41,6 +41,7 @@ constexpr CTechnologyRow kTechnologies[] = {
 };
 
 constexpr int kLineRoom = 1024;  // a part list line and its terminator
+constexpr std::size_t kReportedPiece = 80;  // of a line that cannot be read
 
 
 // The name netlist parts give their design: its file.
@@ -228,12 +229,15 @@ int CLayoutTranslation::ReadPartList() {
   if (list.m_state != MF_STATE_OPEN) return 0;
   const CNetlistPartContext context{nullptr, DesignName(m_schematic)};
   const int runKind = m_noParasitics ? CNetlistPart::kSimulationRun : CNetlistPart::kSignalIntegrityRun;
-  char line[kLineRoom];
-  while (list.ReadLine(line, sizeof line)) {
-    const std::vector<std::string> words = LineWords(line, " \t");
+  auto skipped = [](const std::string& piece, void* self) {
+    static_cast<CLayoutTranslation*>(self)->Report(kInvalidPartListLine, piece.substr(0, kReportedPiece), 0);
+  };
+  std::string line;
+  while (ReadTextLine(&list, kLineRoom, &line, skipped, this)) {
+    const std::vector<std::string> words = LineWords(line.c_str(), " \t");
     if (words.empty() || words[0][0] == '*') continue;
     if (words.size() < 2) {
-      Report(kInvalidPartListLine, line, 0);
+      Report(kInvalidPartListLine, line.substr(0, kReportedPiece), 0);
       continue;
     }
     auto part = std::make_unique<CLayoutPart>();

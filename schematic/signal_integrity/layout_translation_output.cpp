@@ -144,11 +144,14 @@ int CLayoutTranslation::FindPinKind(CManagedFile* apm, const char* partName, con
                                     std::string* kind) {
   kind->clear();
   if (!apm || apm->Seek(0, SEEK_SET) != 0) return kNoModelForComponent;
-  char line[kApmLineRoom];
+  bool overlong = false;
+  auto skipped = [](const std::string&, void* flag) { *static_cast<bool*>(flag) = true; };
+  std::string line;
   bool inBlock = false;
   bool haveFamily = false;
-  while (apm->ReadLine(line, sizeof line)) {
-    const std::vector<std::string> words = LineWords(line, " \t");
+  while (ReadTextLine(apm, kApmLineRoom, &line, skipped, &overlong)) {
+    if (overlong) return kInvalidApmFormat;
+    const std::vector<std::string> words = LineWords(line.c_str(), " \t");
     if (words.empty() || words[0][0] == '*') continue;
     if (SameWord(words[0], "DEVICE")) {
       if (words.size() < 2) return kInvalidApmFormat;
@@ -170,5 +173,6 @@ int CLayoutTranslation::FindPinKind(CManagedFile* apm, const char* partName, con
       }
     }
   }
+  if (overlong) return kInvalidApmFormat;
   return inBlock ? 0 : kNoModelForComponent;
 }

@@ -135,7 +135,8 @@ TEST(LayoutTranslation, PartListReadsValuesToleranceAndFootprint) {
               "U3 74LS00 SO14\n"
               "U4 74LS00\n"
               "Q1 BFR92,x\n"
-              "J1\n");
+              "J1\n" +
+                  std::string(2000, 'W') + " 74LS00\n");
   auto t = b.Make(1);
   EXPECT_EQ(t->Run(), 0);  // no line model: nothing connected
   ASSERT_EQ(t->m_parts.size(), 5u);
@@ -161,6 +162,7 @@ TEST(LayoutTranslation, PartListReadsValuesToleranceAndFootprint) {
                            "Invalid or undefined package type   Part U4 Part type 7400",
                            "No model available for component  Part Q1 Part type BFR92",
                            "Part list line skipped, it cannot be read: J1",
+                           "Part list line skipped, it cannot be read: " + std::string(80, 'W'),
                        }));
 }
 
@@ -339,7 +341,7 @@ TEST(LayoutTranslation, UnmodelledPinsGetBufferModels) {
 TEST(LayoutTranslation, FindPinKindAnswers) {
   Board b;
   struct Case {
-    const char* text;
+    std::string text;
     const char* part;
     const char* pin;
     int code;
@@ -355,6 +357,8 @@ TEST(LayoutTranslation, FindPinKindAnswers) {
       {"DEVICE A\nFAMILY TTL\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
       {"DEVICE A\nFAMILY S\nPIN 1\n", "A", "1", kInvalidApmFormat, ""},
       {"*DEVICE A\nDEVICE A\r\nFAMILY F\r\nPIN 1 B\r\n", "A", "1", 0, "B"},
+      // A line too long to read is no pin line.
+      {"DEVICE A\nFAMILY F\nPIN 2 " + std::string(3000, 'I') + "\nPIN 1 O\n", "A", "1", kInvalidApmFormat, ""},
   };
   b.dir.write("work/pads.pmp", "");
   auto t = b.Make(1);
