@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -37,12 +39,13 @@ std::string Source(const char* rel) {
   return bytes.str();
 }
 
-// Runs the circuit file of the work folder in sorvanad (batch, headless):
-// its listing in *listing ("" when none was written).
-void RunSorvanad(const TestDir& dir, const std::string& circuit, std::string* listing) {
+// The bias-point voltage of node in the listing of the work folder's
+// circuit file run by sorvanad (batch, headless), which must conclude
+// without an error; NaN when the listing shows no such node.
+double SimulatedVoltage(const TestDir& dir, const std::string& circuit, const char* node) {
   const std::string desktop = dir.host("desktop");
   if (!dir.exists("desktop")) {
-    ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+    EXPECT_EQ(mkdir(desktop.c_str(), 0700), 0);
   }
   std::string out;
   const int rc = kstv::testing::RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
@@ -51,7 +54,12 @@ void RunSorvanad(const TestDir& dir, const std::string& circuit, std::string* li
                                            &out, true);
   EXPECT_EQ(rc, 0) << out;
   const std::string name = "work/" + circuit.substr(0, circuit.rfind('.')) + ".out";
-  *listing = dir.exists(name) ? dir.read(name) : std::string();
+  const std::string listing = dir.exists(name) ? dir.read(name) : std::string();
+  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+  const std::size_t at = listing.find(std::string(node) + ")");
+  EXPECT_NE(at, std::string::npos) << listing;
+  return at == std::string::npos ? std::nan("") : std::stod(listing.substr(at + std::strlen(node) + 1));
 }
 
 // A board in a test folder: the design with its symbols and the package
@@ -422,13 +430,7 @@ TEST(LayoutTranslation, TheTranslatedBoardRunsInTheSimulator) {
   const std::string netlist = b.dir.read("work/board.net");
   EXPECT_EQ(netlist.rfind("V_V1    TOP 0 DC 10\nR_R1    TOP MID 1k\nR_R2    MID 0 3k\n", 0), 0u) << netlist;
   b.dir.write("work/board.cir", "Translated board\n.INC \"board.net\"\n.OP\n.END\n");
-  std::string listing;
-  RunSorvanad(b.dir, "board.cir", &listing);
-  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
-  const std::size_t mid = listing.find("MID)");
-  ASSERT_NE(mid, std::string::npos) << listing;
-  EXPECT_NEAR(std::stod(listing.substr(mid + 4)), 7.5, 1e-4) << listing;
+  EXPECT_NEAR(SimulatedVoltage(b.dir, "board.cir", "MID"), 7.5, 1e-4);
 }
 
 // A board with a part that has no model runs in sorvanad too: U1's pin 1
@@ -465,13 +467,7 @@ TEST(LayoutTranslation, AnUnmodelledPartRunsInTheSimulatorThroughItsBuffers) {
               "Translated board with buffers\n.LIB \"digital_io.lib\"\n.MODEL D0_GATE UGATE\n"
               ".MODEL IO_LS UIO (DRVH=96.4 DRVL=104 ATOD1=ATODDEFAULT DTOA1=DTOADEFAULT DIGPOWER=DIGIFPWR)\n"
               ".INC \"board.net\"\n.OP\n.END\n");
-  std::string listing;
-  RunSorvanad(b.dir, "board.cir", &listing);
-  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
-  const std::size_t mid = listing.find("MID)");
-  ASSERT_NE(mid, std::string::npos) << listing;
-  EXPECT_NEAR(std::stod(listing.substr(mid + 4)), 3.74719, 1e-4) << listing;
+  EXPECT_NEAR(SimulatedVoltage(b.dir, "board.cir", "MID"), 3.74719, 1e-4);
 }
 
 // The seed corpus of the translation's fuzz entry runs through with its
