@@ -40,6 +40,7 @@ constexpr CTechnologyRow kTechnologies[] = {
     {"CD4000", "IO_4000A", "IO_4000A", "$G_CD4000_VDD", "$G_CD4000_VSS"},
 };
 
+constexpr int kCannotOpenOutput = 2808;  // "Cannot open file: "
 constexpr int kLineRoom = 1024;  // a part list line and its terminator
 constexpr std::size_t kReportedPiece = 80;  // of a line that cannot be read
 
@@ -121,11 +122,8 @@ CLayoutTranslation::CLayoutTranslation(const char* layoutFile, const char* tline
       m_format(FormatOf(layoutRow)),
       m_technology(&kTechnologies[0]),
       m_layoutFile(layoutFile ? layoutFile : ""),
-      m_tlineFile(tlineFile ? tlineFile : ""),
-      m_threshold(threshold ? threshold : ""),
       m_outputPath(outputPath ? outputPath : ""),
       m_view(view ? view : ""),
-      m_family(family ? family : ""),
       m_layoutRow(layoutRow),
       m_schematic(design),
       m_noParasitics(noParasitics) {
@@ -167,6 +165,11 @@ int CLayoutTranslation::Run() {
   // A fixup list left by an earlier run points at pins that are gone.
   NetlistRunState().fixupPins.clear();
   CManagedFile out(CPathName(m_outputPath.c_str()), "wt");
+  if (out.m_state != MF_STATE_OPEN) {
+    // No netlist to simulate: the run must not answer as if there were one.
+    Report(kCannotOpenOutput, m_outputPath, 0);
+    return kCannotOpenOutput;
+  }
   const std::string directory = static_cast<const char*>(PathGetDriveDir(m_outputPath.c_str()));
   m_netMap.Load(MapFileName(".xnt").c_str(), directory.c_str());
   if (!m_partMap.Load(MapFileName(".pmp").c_str(), directory.c_str())) Report(kNoPartMap, "", 0);

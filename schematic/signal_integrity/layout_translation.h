@@ -88,8 +88,9 @@ class CLayoutTranslation : public CTlineFile {
   CLayoutTranslation(const CLayoutTranslation&) = delete;
   CLayoutTranslation& operator=(const CLayoutTranslation&) = delete;
 
-  // 0, or the first error code. The output is written even when connecting
-  // the pins failed; that failure is then the result.
+  // 0, or the first error code: 2808 (reported) when the output cannot be
+  // made. The output is written even when connecting the pins failed; that
+  // failure is then the result.
   int Run();
 
   // The model of a layout part type (made when missing), or with
@@ -143,7 +144,7 @@ class CLayoutTranslation : public CTlineFile {
   CMessageViewerClient* Client() const;
   void Report(int id, const std::string& detail, int warning);
 
-  std::string m_layoutFile, m_tlineFile, m_threshold, m_outputPath, m_view, m_family;
+  std::string m_layoutFile, m_outputPath, m_view;
   const CToolInterface* m_layoutRow;
   CSchematic* m_schematic;
   int m_noParasitics;

@@ -184,6 +184,14 @@ TEST(LayoutTranslation, FormatsAndTheFamily) {
   EXPECT_EQ(error, 0);
   b.Make(1, "TTL", &error);
   EXPECT_EQ(error, 1);
+  // An output that cannot be made fails the run.
+  b.row.name = "PADS";
+  b.viewer.records.clear();
+  int code = 0;
+  CLayoutTranslation nowhere(b.dir.win("work/board.pcb").c_str(), b.dir.win("work/board.tln").c_str(), "1mil",
+                             b.dir.win("work/missing/board.net").c_str(), &b.row, "", &code, &b.design, 1, nullptr);
+  EXPECT_EQ(nowhere.Run(), 2808);
+  EXPECT_EQ(b.Texts().at(0).rfind("Cannot open file: ", 0), 0u);
   b.row.name = "TANGO";
   b.dir.write("work/board.dmp", "R1 RES1K,x AXIAL\n");
   b.viewer.records.clear();
