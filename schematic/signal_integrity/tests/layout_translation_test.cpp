@@ -159,8 +159,15 @@ TEST(LayoutTranslation, PartListReadsValuesToleranceAndFootprint) {
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->layoutType, "74LS00");
   EXPECT_NE(model->package, nullptr);
-  // U2..U4 came after U1 and took the footprint away again.
+  // U2..U4 came after U1 and took the footprint away again; alone, U1's
+  // line leaves DIP14 on the model.
   EXPECT_EQ(model->packageType, "");
+  {
+    b.dir.write("work/board.dmp", "U1 74LS00,10k,5% DIP14:1\n");
+    auto alone = b.Make(1);
+    EXPECT_EQ(alone->Run(), 0);
+    EXPECT_EQ(alone->FindModel("7400", 1)->packageType, "DIP14");
+  }
   EXPECT_EQ(t->FindModel("74ls00", 0), model);
   EXPECT_EQ(t->FindModel("nothing", 1), nullptr);
   EXPECT_TRUE(t->FindPart("Q1")->unmodelled);
