@@ -448,6 +448,35 @@ TEST(LayoutTranslation, TheTranslatedBoardRunsInTheSimulator) {
   EXPECT_NEAR(SimulatedVoltage(b.dir, "board.cir", "MID"), 7.5, 1e-4);
 }
 
+// The same divider translated for the signal-integrity tool: only the
+// first pin of each signal carries its name, the lines join the others.
+// TOP's line has 1000 ohm/m over 1 m, which the fixture models p/ls and
+// p/ts (series r x len and l x len, c x len to ground) make a 1k resistor
+// at DC: MID = 10 * 3k / (1k + 1k + 3k) = 6 V (worked by hand; the 1E9
+// dummy resistors move it by about 1e-8 V).
+TEST(LayoutTranslation, TheBoardWithItsLinesRunsInTheSimulator) {
+  Board b;
+  b.Resistor();
+  b.Battery();
+  b.dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
+  b.dir.write("work/pads.xnt", "0 GND\n");
+  b.dir.write("work/board.dmp", "V1 VSRC,10 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\n");
+  b.dir.write("work/board.tln",
+              "*TOP\nTLINE t1 t2 LEN=1 R=1000 L=1n G=0 C=1p\nDEVICE t1 PREF=V1.1\nDEVICE t2 PREF=R1.1\n"
+              "*MID\nTLINE m1 m2 LEN=10mil R=0.01 L=1n G=0 C=1p\nDEVICE m1 PREF=R1.2\nDEVICE m2 PREF=R2.1\n"
+              "*GND\nTLINE g1 g2 LEN=10mil R=0.01 L=1n G=0 C=1p\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\n");
+  EXPECT_EQ(b.Make(0)->Run(), 0);
+  const std::string netlist = b.dir.read("work/board.net");
+  EXPECT_EQ(netlist.rfind("V_V1    TOP $$P006 DC 10\nR_R1    $$P002 MID 1k\nR_R2    $$P004 0 3k\n", 0), 0u)
+      << netlist;
+  const char kLineModels[] =
+      ".SUBCKT p/ls a b PARAMS: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\nC1 b 0 {c*len}\n.ENDS\n"
+      ".SUBCKT p/ts a b PARAMS: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\nC1 b 0 {c*len}\n.ENDS\n";
+  b.dir.write("work/board.cir", std::string("Translated board with lines\n") + kLineModels +
+                                    ".INC \"board.net\"\n.OP\n.END\n");
+  EXPECT_NEAR(SimulatedVoltage(b.dir, "board.cir", "MID"), 6.0, 1e-4);
+}
+
 // A board with a part that has no model runs in sorvanad too: U1's pin 1
 // (kind O) reads MID through a device buffer, its pin 2 (kind I) drives
 // OUT through a stimulus buffer, pin 3 (kind B) gets nothing. The buffers'
