@@ -99,6 +99,27 @@ struct Board {
   // Without a package a pin's name is its number.
   void Battery() { Symbol("VDC", {"1", "2"}, {{"REFDES", "V?"}, {"VALUE", "0"}, {"TEMPLATE", "V^@REFDES %1 %2 DC @VALUE"}}); }
 
+  // The symbols RES and VDC with the PADS part map of R1K and VSRC; the
+  // net map names GND the ground.
+  void SourceAndResistors() {
+    Resistor();
+    Battery();
+    dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
+    dir.write("work/pads.xnt", "0 GND\n");
+  }
+  // A 10 V source V1 across R1 (1k, TOP to MID) and R2 (3k, MID to GND):
+  // the signals each have one line, TOP's of the given length and
+  // resistance, the others 10 mil of 0.01 ohm/m.
+  void Divider(const char* topLine) {
+    dir.write("work/board.dmp", "V1 VSRC,10 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\n");
+    dir.write("work/board.tln", std::string("*TOP\nTLINE t1 t2 ") + topLine +
+                                    " L=1n G=0 C=1p\nDEVICE t1 PREF=V1.1\nDEVICE t2 PREF=R1.1\n"
+                                    "*MID\nTLINE m1 m2 LEN=10mil R=0.01 L=1n G=0 C=1p\nDEVICE m1 PREF=R1.2\n"
+                                    "DEVICE m2 PREF=R2.1\n"
+                                    "*GND\nTLINE g1 g2 LEN=10mil R=0.01 L=1n G=0 C=1p\nDEVICE g1 PREF=R2.2\n"
+                                    "DEVICE g2 PREF=V1.2\n");
+  }
+
   std::unique_ptr<CLayoutTranslation> Make(int noParasitics, const char* family = nullptr, int* error = nullptr) {
     int code = 0;
     auto t = std::make_unique<CLayoutTranslation>(dir.win("work/board.pcb").c_str(), dir.win("work/board.tln").c_str(),
@@ -431,15 +452,8 @@ TEST(LayoutTranslation, APinWithoutNetNameFailsTheRun) {
 // (10 * 3k / 4k, worked by hand); the listing's bias point must show it.
 TEST(LayoutTranslation, TheTranslatedBoardRunsInTheSimulator) {
   Board b;
-  b.Resistor();
-  b.Battery();
-  b.dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
-  b.dir.write("work/pads.xnt", "0 GND\n");
-  b.dir.write("work/board.dmp", "V1 VSRC,10 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\n");
-  b.dir.write("work/board.tln",
-              "*TOP\nTLINE t1 t2 LEN=100mil R=0.01 L=1n G=0 C=1p\nDEVICE t1 PREF=V1.1\nDEVICE t2 PREF=R1.1\n"
-              "*MID\nTLINE m1 m2 LEN=100mil R=0.01 L=1n G=0 C=1p\nDEVICE m1 PREF=R1.2\nDEVICE m2 PREF=R2.1\n"
-              "*GND\nTLINE g1 g2 LEN=100mil R=0.01 L=1n G=0 C=1p\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\n");
+  b.SourceAndResistors();
+  b.Divider("LEN=100mil R=0.01");
   auto t = b.Make(1);
   EXPECT_EQ(t->Run(), 0);
   const std::string netlist = b.dir.read("work/board.net");
@@ -456,15 +470,8 @@ TEST(LayoutTranslation, TheTranslatedBoardRunsInTheSimulator) {
 // dummy resistors move it by about 1e-8 V).
 TEST(LayoutTranslation, TheBoardWithItsLinesRunsInTheSimulator) {
   Board b;
-  b.Resistor();
-  b.Battery();
-  b.dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
-  b.dir.write("work/pads.xnt", "0 GND\n");
-  b.dir.write("work/board.dmp", "V1 VSRC,10 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\n");
-  b.dir.write("work/board.tln",
-              "*TOP\nTLINE t1 t2 LEN=1 R=1000 L=1n G=0 C=1p\nDEVICE t1 PREF=V1.1\nDEVICE t2 PREF=R1.1\n"
-              "*MID\nTLINE m1 m2 LEN=10mil R=0.01 L=1n G=0 C=1p\nDEVICE m1 PREF=R1.2\nDEVICE m2 PREF=R2.1\n"
-              "*GND\nTLINE g1 g2 LEN=10mil R=0.01 L=1n G=0 C=1p\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\n");
+  b.SourceAndResistors();
+  b.Divider("LEN=1 R=1000");
   EXPECT_EQ(b.Make(0)->Run(), 0);
   const std::string netlist = b.dir.read("work/board.net");
   EXPECT_EQ(netlist.rfind("V_V1    TOP $$P006 DC 10\nR_R1    $$P002 MID 1k\nR_R2    $$P004 0 3k\n", 0), 0u)
@@ -485,10 +492,7 @@ TEST(LayoutTranslation, TheBoardWithItsLinesRunsInTheSimulator) {
 // || 1M) = 3.74719 V (worked by hand).
 TEST(LayoutTranslation, AnUnmodelledPartRunsInTheSimulatorThroughItsBuffers) {
   Board b;
-  b.Resistor();
-  b.Battery();
-  b.dir.write("work/pads.pmp", "R1K RES\nVSRC VDC\n");
-  b.dir.write("work/pads.xnt", "0 GND\n");
+  b.SourceAndResistors();
   b.dir.write("work/board.apm", "DEVICE BUFX\nFAMILY LS\nPIN 1 O\nPIN 2 I\nPIN 3 B\n");
   b.dir.write("work/board.dmp",
               "V1 VSRC,5 SIP2:1\nR1 R1K,1k AXIAL:1\nR2 R1K,3k AXIAL:1\nR3 R1K,1k AXIAL:1\nU1 BUFX DIP8:1\n");
