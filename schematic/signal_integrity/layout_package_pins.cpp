@@ -13,24 +13,11 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/flow/tool_interfaces.h"
+#include "schematic/signal_integrity/line_words.h"
 
 namespace {
 
 constexpr int kLineSize = 2048;
-
-std::vector<std::string> Words(const char* line, const char* separators) {
-  std::vector<std::string> words;
-  const char* p = line;
-  for (;;) {
-    p += std::strspn(p, separators);
-    if (*p == '\0') return words;
-    const size_t n = std::strcspn(p, separators);
-    words.emplace_back(p, n);
-    p += n;
-  }
-}
-
-bool Is(const std::string& word, const char* keyword) { return strcasecmp(word.c_str(), keyword) == 0; }
 
 // A number word; 0 for one that is not a number.
 int Number(const std::vector<std::string>& words, size_t index) {
@@ -67,7 +54,7 @@ struct NamedCount {
 
 const NamedCount* FindNamed(const std::vector<NamedCount>& list, const std::string& name) {
   for (const NamedCount& entry : list)
-    if (Is(entry.name, name.c_str())) return &entry;
+    if (SameWord(entry.name, name.c_str())) return &entry;
   return nullptr;
 }
 
@@ -77,11 +64,11 @@ class PadsReader {
 
   int Read() {
     while (const char* line = NextLine()) {
-      const std::vector<std::string> words = Words(line, " \t");
+      const std::vector<std::string> words = LineWords(line, " \t");
       bool ok = true;
-      if (Is(words[0], "*PARTDECAL*")) ok = ReadDecals();
-      else if (Is(words[0], "*PARTTYPE*")) ok = ReadPartTypes();
-      else if (Is(words[0], "*PART*")) ok = ReadParts();
+      if (SameWord(words[0], "*PARTDECAL*")) ok = ReadDecals();
+      else if (SameWord(words[0], "*PARTTYPE*")) ok = ReadPartTypes();
+      else if (SameWord(words[0], "*PART*")) ok = ReadParts();
       if (!ok) return 1;
     }
     return 0;
@@ -91,8 +78,8 @@ class PadsReader {
   // The next line that is neither blank nor a "*REMARK*" line.
   const char* NextLine() {
     while (const char* line = m_lines.Next()) {
-      const std::vector<std::string> words = Words(line, " \t");
-      if (!words.empty() && !Is(words[0], "*REMARK*")) return line;
+      const std::vector<std::string> words = LineWords(line, " \t");
+      if (!words.empty() && !SameWord(words[0], "*REMARK*")) return line;
     }
     return nullptr;
   }
@@ -101,7 +88,7 @@ class PadsReader {
   bool SectionLine(std::vector<std::string>* words) {
     const char* line = NextLine();
     if (line == nullptr) return false;
-    *words = Words(line, " \t");
+    *words = LineWords(line, " \t");
     if ((*words)[0][0] == '*') {
       m_lines.KeepLast();
       return false;
@@ -121,7 +108,7 @@ class PadsReader {
         std::vector<std::string> pad;
         do {
           if (!SectionLine(&pad)) return true;
-        } while (!Is(pad[0], "PAD"));
+        } while (!SameWord(pad[0], "PAD"));
         if (pad.size() < 3) return false;
         std::vector<std::string> layer;
         for (int n = Number(pad, 2); n > 0; --n)
@@ -157,7 +144,7 @@ class PadsReader {
       inSection = inSection && SkipWords(alphaPins);
       std::vector<std::string> sigpin;
       for (int seen = 0; seen < signalPins && inSection;)
-        if ((inSection = SectionLine(&sigpin)) && Is(sigpin[0], "SIGPIN")) ++seen;
+        if ((inSection = SectionLine(&sigpin)) && SameWord(sigpin[0], "SIGPIN")) ++seen;
       if (!inSection) return true;
     }
     return true;
@@ -187,20 +174,20 @@ int ReadPcad(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
   bool inDefinition = false;  // a COMP_DEF was seen: brackets split words too
   bool pinList = false;       // past a PIN_DEF line
   while (file->ReadLine(line, sizeof line) != nullptr) {
-    const std::vector<std::string> words = Words(line, inDefinition ? " \t{}[]" : " \t{}");
+    const std::vector<std::string> words = LineWords(line, inDefinition ? " \t{}[]" : " \t{}");
     if (words.empty()) continue;
-    if (Is(words[0], "COMP_DEF")) {
+    if (SameWord(words[0], "COMP_DEF")) {
       inDefinition = true;
       pinList = false;
       pins = 0;
     } else if (!inDefinition) {
       continue;
     } else if (!pinList) {
-      pinList = Is(words[0], "PIN_DEF");
-    } else if (Is(words[0], "P")) {
+      pinList = SameWord(words[0], "PIN_DEF");
+    } else if (SameWord(words[0], "P")) {
       ++pins;
-    } else if (Is(words[0], "I")) {
-      const std::vector<std::string> plain = Words(line, " \t");
+    } else if (SameWord(words[0], "I")) {
+      const std::vector<std::string> plain = LineWords(line, " \t");
       if (plain.size() > 2) out->push_back({plain[2], 0, pins});
     }
   }
@@ -225,8 +212,8 @@ constexpr PackageRow kTangoPackages[] = {
 int ReadTango(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
   char line[kLineSize];
   while (file->ReadLine(line, sizeof line) != nullptr) {
-    const std::vector<std::string> words = Words(line, " \t");
-    if (words.empty() || !Is(words[0], ".part")) continue;
+    const std::vector<std::string> words = LineWords(line, " \t");
+    if (words.empty() || !SameWord(words[0], ".part")) continue;
     // The package: after the third word, up to a tab.
     const char* p = line;
     for (int word = 0; word < 3; ++word) {
@@ -238,7 +225,7 @@ int ReadTango(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
     package.erase(package.find_last_not_of(' ') + 1);
     const PackageRow* row = nullptr;
     for (const PackageRow& candidate : kTangoPackages)
-      if (Is(package, candidate.name)) row = &candidate;
+      if (SameWord(package, candidate.name)) row = &candidate;
     if (row == nullptr || words.size() < 2) return 1;
     out->push_back({words[1], 0, row->pins});
   }

@@ -15,6 +15,7 @@
 
 #include "common/numbers.h"
 #include "schematic/design/sch_diag_reporter.h"
+#include "schematic/signal_integrity/line_words.h"
 
 namespace {
 
@@ -23,19 +24,7 @@ constexpr char kNodePrefix[] = "$$P";
 constexpr int kLineBuffer = 4096;
 constexpr std::size_t kReportedText = 200;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
+std::vector<std::string> Words(const std::string& line) { return LineWords(line.c_str(), " \t"); }
 
 // A word that begins with keyword, letter case ignored.
 bool StartsWith(const std::string& word, const char* keyword) {
@@ -133,19 +122,15 @@ bool CTlineFile::IsLong(double length) const { return length >= m_threshold; }
 
 bool CTlineFile::ReadModelLine(std::string* line, long* start) {
   if (!m_isOpen) return false;
-  char buffer[kLineBuffer];
   for (;;) {
     long position = 0;
     if (Tell(&position) != 0) return false;
-    if (!ReadLine(buffer, sizeof buffer, nullptr, true)) return false;
+    std::string text;
+    bool overlong = false;
+    if (!ReadRawLine(this, kLineBuffer, &text, &overlong)) return false;
     ++m_line;
-    std::string text(buffer);
     // A line longer than the buffer is read to its end and skipped whole.
-    if (text.size() == sizeof buffer - 1 && text.back() != '\n') {
-      while (ReadLine(buffer, sizeof buffer, nullptr, true)) {
-        const std::size_t length = std::strlen(buffer);
-        if (length < sizeof buffer - 1 || buffer[length - 1] == '\n') break;
-      }
+    if (overlong) {
       Report(text);
       continue;
     }
