@@ -17,6 +17,9 @@ that an independent renderer's output can be compared shape by shape:
   placeable.wmf  400 x 200 placeable picture on a yellow ground: rectangle,
                  ellipse, triangle (each brush reuses a freed object slot)
   plain.wmf      the same records without the placeable header
+  records.emf    one record of every kind the player draws (paths, clip
+                 regions, text, bitmaps, transforms, palettes), all well
+                 formed: playing it must succeed
 Usage: metafile_fixtures.py OUTDIR
 """
 import struct
@@ -105,6 +108,78 @@ def mapped_records():
     ] + shapes_records(scale=5, org=(-100, -50))
 
 
+def every_record():
+    pts16 = lambda pts: b"".join(struct.pack("<2h", *q) for q in pts)
+    pts32 = lambda pts: b"".join(struct.pack("<2i", *q) for q in pts)
+    bounds = struct.pack("<4i", 0, 0, 0, 0)
+    region = struct.pack("<IIII4i", 32, 1, 1, 16, 10, 10, 60, 60) + struct.pack("<4i", 10, 10, 60, 60)
+    face = "DejaVu Sans".encode("utf-16-le").ljust(64, b"\0")
+    font = struct.pack("<5i8B", -12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    text = "Hi".encode("utf-16-le")
+    dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0)
+    rows = bytes([0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0])
+    xform = struct.pack("<6f", 0.98, 0.17, -0.17, 0.98, 5.0, 2.0)
+    return [
+        emr(33, b""),                                            # SAVEDC
+        emr(35, xform),                                          # SETWORLDTRANSFORM
+        emr(95, struct.pack("<5I", 1, 0, 0, 0, 0) +              # EXTCREATEPEN geometric, 3 wide
+            struct.pack("<IIIIII", 0x10000, 3, 0, 0x0000FF, 0, 0)),
+        emr(37, struct.pack("<I", 1)),
+        emr(87, bounds + struct.pack("<I", 3) + pts16([(5, 5), (50, 20), (90, 5)])),  # POLYLINE16
+        emr(2, bounds + struct.pack("<I", 4) + pts32([(10, 80), (30, 40), (60, 120), (90, 80)])),  # POLYBEZIER
+        emr(45, struct.pack("<8i", 10, 10, 90, 90, 90, 50, 10, 50)),  # ARC
+        emr(46, struct.pack("<8i", 20, 20, 80, 80, 80, 50, 20, 50)),  # CHORD
+        emr(47, struct.pack("<8i", 30, 30, 70, 70, 70, 50, 30, 50)),  # PIE
+        emr(27, struct.pack("<2i", 0, 0)),                       # MOVETOEX
+        emr(55, struct.pack("<8i", 0, 0, 40, 40, 40, 20, 0, 20)),  # ARCTO
+        emr(54, struct.pack("<2i", 100, 100)),                   # LINETO
+        emr(36, struct.pack("<6fI", 1, 0, 0, 1, 0, 0, 1)),       # MODIFYWORLDTRANSFORM identity
+        emr(44, struct.pack("<6i", 10, 10, 90, 50, 8, 8)),       # ROUNDRECT
+        emr(82, struct.pack("<I", 2) + font),                    # EXTCREATEFONTINDIRECTW
+        emr(37, struct.pack("<I", 2)),
+        emr(24, struct.pack("<I", 0x00008000)),                  # SETTEXTCOLOR
+        emr(18, struct.pack("<I", 1)),                           # SETBKMODE transparent
+        emr(84, bounds + struct.pack("<Iff", 1, 1.0, 1.0) +      # EXTTEXTOUTW
+            struct.pack("<2iIII4iI", 20, 40, 2, 76, 0, 0, 0, 0, 0, 80) + text + struct.pack("<2i", 8, 8)),
+        emr(81, bounds + struct.pack("<6i", 60, 60, 0, 0, 2, 2) +  # STRETCHDIBITS
+            struct.pack("<6I2i", 80, 40, 120, 16, 0, 0x00CC0020, 20, 20) + dib + rows),
+        emr(76, bounds + struct.pack("<5i2i", 0, 90, 20, 5, 0x00F00021, 0, 0) +  # BITBLT, no source
+            struct.pack("<6f", 1, 0, 0, 1, 0, 0) + struct.pack("<6I", 0, 0, 0, 0, 0, 0)),
+        emr(49, struct.pack("<IHH", 3, 0x300, 2) + bytes([255, 0, 0, 0, 0, 0, 255, 0])),  # CREATEPALETTE
+        emr(48, struct.pack("<I", 3)),                           # SELECTPALETTE
+        emr(52, b""),                                            # REALIZEPALETTE
+        emr(39, struct.pack("<IIII", 4, 2, 0x00FF00, 5)),        # CREATEBRUSHINDIRECT hatched
+        emr(37, struct.pack("<I", 4)),
+        emr(91, bounds + struct.pack("<III", 2, 6, 3) + struct.pack("<I", 3) +  # POLYPOLYGON16
+            pts16([(0, 0), (20, 0), (10, 20), (30, 30), (50, 30), (40, 50)])),
+        emr(7, bounds + struct.pack("<III", 2, 4, 2) + struct.pack("<I", 2) +  # POLYPOLYLINE
+            pts32([(0, 99), (99, 99), (99, 0), (99, 99)])),
+        emr(59, b""),                                            # BEGINPATH
+        emr(27, struct.pack("<2i", 60, 10)),
+        emr(54, struct.pack("<2i", 90, 10)),
+        emr(54, struct.pack("<2i", 75, 40)),
+        emr(61, b""),                                            # CLOSEFIGURE
+        emr(42, struct.pack("<4i", 5, 60, 35, 90)),              # ELLIPSE into the path
+        emr(60, b""),                                            # ENDPATH
+        emr(63, bounds),                                         # STROKEANDFILLPATH
+        emr(59, b""),
+        emr(43, struct.pack("<4i", 0, 0, 50, 50)),
+        emr(60, b""),
+        emr(67, struct.pack("<I", 1)),                           # SELECTCLIPPATH and
+        emr(75, struct.pack("<II", len(region), 2) + region),    # EXTSELECTCLIPRGN or
+        emr(26, struct.pack("<2i", 2, 2)),                       # OFFSETCLIPRGN
+        emr(71, bounds + struct.pack("<II", len(region), 4) + region),  # FILLRGN
+        emr(74, bounds + struct.pack("<I", len(region)) + region),      # PAINTRGN
+        emr(75, struct.pack("<II", 0, 5)),                       # EXTSELECTCLIPRGN copy: no clip
+        emr(15, struct.pack("<2iI", 3, 3, 0x00FF00FF)),          # SETPIXELV
+        emr(17, struct.pack("<I", 2)),                           # SETMAPMODE lometric
+        emr(31, struct.pack("<4i", 2, 1, 2, 1)),                 # SCALEVIEWPORTEXTEX
+        emr(43, struct.pack("<4i", 0, 0, 100, -100)),
+        emr(40, struct.pack("<I", 1)),                           # DELETEOBJECT (selected)
+        emr(34, struct.pack("<i", -1)),                          # RESTOREDC
+    ]
+
+
 def wmr(function, *words):
     body = struct.pack("<H", function) + b"".join(struct.pack("<h", w) for w in words)
     return struct.pack("<I", (4 + len(body)) // 2) + body
@@ -170,6 +245,7 @@ def main():
     (out / "shapes.emf").write_bytes(emf(shapes_records(), (200, 100)))
     (out / "mapped.emf").write_bytes(emf(mapped_records(), (200, 100)))
     (out / "palette.emf").write_bytes(emf(shapes_records(), (200, 100), palette=[(10, 20, 30), (200, 100, 50)]))
+    (out / "records.emf").write_bytes(emf(every_record(), (100, 100)))
     inner = wmf(wmf_records())
     (out / "plain.wmf").write_bytes(inner)
     (out / "placeable.wmf").write_bytes(placeable(inner, (0, 0, 400, 200)))

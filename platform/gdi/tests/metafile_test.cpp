@@ -318,5 +318,22 @@ TEST_F(MetafileTest, StateClipPathsAndBadRecords) {
   DeleteEnhMetaFile(emf);
 }
 
+TEST_F(MetafileTest, EveryRecordKindPlays) {
+  // records.emf: a record of each kind the player draws, all well formed.
+  HENHMETAFILE emf = Load("records.emf");
+  ASSERT_NE(emf, nullptr);
+  Canvas canvas(100, 100);
+  const RECT r{0, 0, 100, 100};
+  EXPECT_TRUE(PlayEnhMetaFile(canvas.dc, emf, &r));
+  int painted = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) painted += canvas.At(x, y) != RGB(255, 255, 255);
+  EXPECT_GT(painted, 1000);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(canvas.dc, &box), SIMPLEREGION) << "the metafile's clipping went with it";
+  EXPECT_EQ(box.right, 100);
+  DeleteEnhMetaFile(emf);
+}
+
 }  // namespace metafile_test
 }  // namespace
