@@ -1,5 +1,5 @@
 // A page with a metafile picture, on a virtual X display: the design's
-// window shows the picture (the drawing layer's shapes fixture, packed by
+// view shows the picture (the drawing layer's shapes fixture, packed by
 // metafile_fixtures.py) pixel for pixel as the program draws it headless,
 // at the same place in the frame. Headless, the picture's red rectangle,
 // blue ellipse and green triangle are in the window.
@@ -77,18 +77,20 @@ TEST(DrevnaOnScreen, APageWithAMetafilePictureShowsAsItIsDrawnHeadless) {
     CDrevnaApp* app = drevna_program::StartProgram({"pic.sch"}, &started);
     ASSERT_TRUE(started);
     td::RunUntilIdle();
-    const auto children = td::FindWindows(nullptr, "pic.sch");
-    if (!children.empty()) {
-      want = CaptureWindow(children.front());
+    // The view inside the design's window (its caption's colours follow
+    // which window is active, which is the window manager's business).
+    if (CDrevnaView* view = app->GetActiveSchematicView()) {
+      HWND shown = view->GetSafeHwnd();
+      want = CaptureWindow(shown);
       GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
-      GetWindowRect(children.front(), &childRect);
+      GetWindowRect(shown, &childRect);
       CString title;
       app->mainFrame->GetWindowText(title);
       frameTitle = static_cast<const char*>(title);
     }
     drevna_program::StopProgram(app);
   }
-  ASSERT_GT(want.width, 100) << "no window for pic.sch";
+  ASSERT_GT(want.width, 100) << "no view of pic.sch";
   std::set<unsigned> colours(want.pixels.begin(), want.pixels.end());
   EXPECT_TRUE(colours.count(0xFF0000)) << "the picture's red rectangle";
   EXPECT_TRUE(colours.count(0x0000FF)) << "the picture's blue ellipse";
