@@ -462,7 +462,8 @@ bool CGdiDevice::PictureRect(const CSchRect& rect, RECT* pixels) const {
   return true;
 }
 
-int CGdiDevice::DrawPicture(const CDibPicture* picture, const CSchRect& rect) {
+template <class Picture>
+int CGdiDevice::DrawInPixels(const Picture* picture, const CSchRect& rect) {
   RECT pixels;
   if (!m_dc || !picture || !PictureRect(rect, &pixels)) return 0;
   UsePlainPixels();
@@ -471,13 +472,10 @@ int CGdiDevice::DrawPicture(const CDibPicture* picture, const CSchRect& rect) {
   return 0;
 }
 
+int CGdiDevice::DrawPicture(const CDibPicture* picture, const CSchRect& rect) { return DrawInPixels(picture, rect); }
+
 int CGdiDevice::DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect) {
-  RECT pixels;
-  if (!m_dc || !picture || !PictureRect(rect, &pixels)) return 0;
-  UsePlainPixels();
-  picture->Draw(m_dc, pixels);
-  ApplyMapping();
-  return 0;
+  return DrawInPixels(picture, rect);
 }
 
 // ---- erasing ----

@@ -150,6 +150,10 @@ class CGdiDevice : public COutputDevice {
   // A picture's rectangle in page units as device pixels; false when it
   // lies outside the device's extent.
   bool PictureRect(const CSchRect& rect, RECT* pixels) const;
+  // A picture (bitmap or metafile) drawn into rect through its own Draw,
+  // in plain pixels.
+  template <class Picture>
+  int DrawInPixels(const Picture* picture, const CSchRect& rect);
   // A vector (not a point) between page units and pixels: the mapping's
   // scale without its origins.
   void VectorToDevice(int* cx, int* cy);

@@ -125,4 +125,23 @@ inline pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv:
   return pid;
 }
 
+// Waits (a minute at most) for the frame titled frameTitle on display x,
+// then until it shows want where the headless run had the view: viewRect
+// inside frameRect (both as the headless run placed them). false with
+// *problem saying what did not come.
+inline bool FrameShowsViewAsCaptured(const std::string& xdotool, const std::string& xwd,
+                                     const kstv::testing::VirtualDisplay& x, const std::string& frameTitle,
+                                     const Capture& want, const RECT& frameRect, const RECT& viewRect,
+                                     std::string* problem) {
+  unsigned long frame = 0;
+  if (!kstv::testdriver::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000)) {
+    *problem = "no frame \"" + frameTitle + "\" on the screen";
+    return false;
+  }
+  std::string dump;
+  int left = 0, top = 0;
+  return ShowsAsCaptured(xdotool, xwd, x, frame, want, &dump, &left, &top, problem, viewRect.left - frameRect.left,
+                         viewRect.top - frameRect.top);
+}
+
 }  // namespace drevna_on_display

@@ -28,8 +28,7 @@ namespace drevna_picture_screen_test {
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::ShowsAsCaptured;
+using drevna_on_display::FrameShowsViewAsCaptured;
 
 // One page whose graphics hold the metafile picture shapes.emf in a box
 // twice the picture's frame (200 x 100).
@@ -107,14 +106,8 @@ TEST(DrevnaOnScreen, APageWithAMetafilePictureShowsAsItIsDrawnHeadless) {
   const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "pic.sch"});
   if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   ASSERT_GT(pid, 0);
-  unsigned long frame = 0;
-  ASSERT_TRUE(td::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
-      << "no frame \"" << frameTitle << "\" on the screen";
-  std::string dump, problem;
-  int left = 0, top = 0;
-  const bool same = ShowsAsCaptured(xdotool, xwd, x, frame, want, &dump, &left, &top, &problem,
-                                    childRect.left - frameRect.left, childRect.top - frameRect.top);
-  EXPECT_TRUE(same) << problem;
+  std::string problem;
+  EXPECT_TRUE(FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, want, frameRect, childRect, &problem)) << problem;
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

@@ -52,6 +52,7 @@ namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
 using drevna_on_display::FindXWindow;
+using drevna_on_display::FrameShowsViewAsCaptured;
 using drevna_on_display::Output;
 using drevna_on_display::ShowsAsCaptured;
 using drevna_on_display::XWindowCorner;
@@ -630,14 +631,8 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   else
     setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   ASSERT_GT(pid, 0);
-  unsigned long frame = 0;
-  ASSERT_TRUE(td::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
-      << "no frame \"" << frameTitle << "\" on the screen";
-  std::string dump, problem;
-  int left = 0, top = 0;
-  const bool same = ShowsAsCaptured(xdotool, xwd, x, frame, want, &dump, &left, &top, &problem,
-                                    viewRect.left - frameRect.left, viewRect.top - frameRect.top);
-  EXPECT_TRUE(same) << problem;
+  std::string problem;
+  EXPECT_TRUE(FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, want, frameRect, viewRect, &problem)) << problem;
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
