@@ -1,7 +1,7 @@
 // Playing a metafile picture of 10,000 records into a 1920 x 1080 memory
 // DC: brush and pen selections, rectangles, ellipses, triangles and
 // polylines of about 30 pixels spread over the picture (the target is
-// 20 ms a play).
+// 20 ms a play), and the same into a context that draws no pixels.
 // bench-libs: kstv_gdi
 #include <benchmark/benchmark.h>
 
@@ -88,6 +88,20 @@ void BM_PlayMetafile10000Records(benchmark::State& state) {
   DeleteEnhMetaFile(emf);
 }
 BENCHMARK(BM_PlayMetafile10000Records)->Unit(benchmark::kMillisecond);
+
+// The same picture played into an information context, which draws no
+// pixels: what the records cost the player itself.
+void BM_PlayMetafile10000RecordsWithoutPixels(benchmark::State& state) {
+  const std::vector<BYTE> bytes = Picture();
+  HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+  HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  const RECT r{0, 0, kWidth, kHeight};
+  if (!emf || !PlayEnhMetaFile(ic, emf, &r)) state.SkipWithError("the picture does not play");
+  for (auto _ : state) benchmark::DoNotOptimize(PlayEnhMetaFile(ic, emf, &r));
+  DeleteDC(ic);
+  DeleteEnhMetaFile(emf);
+}
+BENCHMARK(BM_PlayMetafile10000RecordsWithoutPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
