@@ -157,7 +157,6 @@ struct ImagePixels {
 
 // Decodes a PNG (any colour type and depth libpng reads); false with
 // ERROR_INVALID_DATA (13) for bytes that are not a readable PNG.
-constexpr DWORD ERROR_INVALID_DATA = 13;
 bool DecodePng(const void* data, std::size_t size, ImagePixels* out);
 // Finds and decodes an image resource; false (and the last error) when it
 // is absent or unreadable.

@@ -2,7 +2,9 @@
 // main window (in their fixed order), those that need the main window, and
 // their release in the reverse order at exit.
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "common/abortdlg.h"
 #include "common/appenv.h"
@@ -54,6 +56,7 @@
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/dib_picture.h"
+#include "schematic/render/metafile_picture.h"
 #include "schematic/render/gdi_device.h"
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/picture_item.h"
@@ -164,9 +167,21 @@ void InstallReporter(CDiagReporter* reporter) {
 }
 
 // The decoder of placed pictures: bitmaps are read by the program's bitmap
-// reader, their size in pixels is the picture's natural size; metafiles
-// have no decoder here and keep the box their record stores.
+// reader, metafiles by its metafile reader, and their size in pixels is the
+// picture's natural size; a metafile's picture stays with the item, which
+// draws it.
 void LoadPictureImage(int kind, const std::string& path, CPictureImage* image) {
+  if (kind == PICTURE_METAFILE) {
+    auto metafile = std::make_shared<render::CMetafilePicture>();
+    const int state = metafile->Load(path.c_str());
+    image->status = state == render::METAFILE_LOADED ? 0 : state;
+    image->error = state;
+    if (state != render::METAFILE_LOADED) return;
+    image->width = metafile->GetWidth();
+    image->height = metafile->GetHeight();
+    image->metafile = std::move(metafile);
+    return;
+  }
   if (kind != PICTURE_BITMAP) return;
   CDibPicture bitmap;
   const int status = bitmap.Load(path.c_str());

@@ -679,7 +679,7 @@ int CDxfDevice::DrawPicture(const CDibPicture*, const CSchRect& rect) {
   return FillRect(rect, &blue);
 }
 
-int CDxfDevice::DrawMetafile(const CMetafilePicture*, const CSchRect& rect) {
+int CDxfDevice::DrawMetafile(const render::CMetafilePicture*, const CSchRect& rect) {
   const COLORREF red = RGB(255, 0, 0);
   return FillRect(rect, &red);
 }

@@ -61,7 +61,7 @@ class CDxfDevice : public COutputDevice {
   // A picture's or a metafile's place: its rectangle filled in blue or red
   // (a drawing exchange file carries no images).
   int DrawPicture(const CDibPicture* picture, const CSchRect& rect) override;
-  int DrawMetafile(const CMetafilePicture* picture, const CSchRect& rect) override;
+  int DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect) override;
 
   // The DXF colour number of an RGB colour (7 white, 249 black, 249..255
   // greys, else 10 * hue step + shade).

@@ -10,6 +10,7 @@
 #include "schematic/objects/geometry.h"
 #include "schematic/render/dib_picture.h"
 #include "schematic/render/display_attrs.h"
+#include "schematic/render/metafile_picture.h"
 
 namespace {
 
@@ -449,19 +450,32 @@ int CGdiDevice::DrawArrow(const CSchPoint& p1, const CSchPoint& p2, int width, i
   return 1;
 }
 
-int CGdiDevice::DrawPicture(const CDibPicture* picture, const CSchRect& rect) {
-  if (!m_dc || !picture) return 0;
+bool CGdiDevice::PictureRect(const CSchRect& rect, RECT* pixels) const {
   CSchRect r = rect;
   r.Normalize();
   if (r.left > m_origin.x + m_extent.x || r.top > m_origin.y + m_extent.y || r.right < m_origin.x ||
       r.bottom < m_origin.y)
-    return 0;
+    return false;
   POINT corners[2] = {POINT{r.left, r.top}, POINT{r.right, r.bottom}};
   LPtoDP(m_dc, corners, 2);
+  *pixels = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  return true;
+}
+
+template <class Picture>
+int CGdiDevice::DrawInPixels(const Picture* picture, const CSchRect& rect) {
+  RECT pixels;
+  if (!m_dc || !picture || !PictureRect(rect, &pixels)) return 0;
   UsePlainPixels();
-  picture->Draw(m_dc, RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+  picture->Draw(m_dc, pixels);
   ApplyMapping();
   return 0;
+}
+
+int CGdiDevice::DrawPicture(const CDibPicture* picture, const CSchRect& rect) { return DrawInPixels(picture, rect); }
+
+int CGdiDevice::DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect) {
+  return DrawInPixels(picture, rect);
 }
 
 // ---- erasing ----

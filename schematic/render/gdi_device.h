@@ -101,6 +101,7 @@ class CGdiDevice : public COutputDevice {
   int FillCircle(const CSchPoint& centre, int radius, const COLORREF* fill) override;
   // Nothing when rect lies wholly outside the visible window.
   int DrawPicture(const CDibPicture* picture, const CSchRect& rect) override;
+  int DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect) override;
 
   int EraseLine(int x1, int y1, int x2, int y2) override;
   int EraseLineTo(int x, int y) override;
@@ -146,6 +147,13 @@ class CGdiDevice : public COutputDevice {
   // The mapping switched to plain pixels with both origins 0; ApplyMapping
   // puts the device's back.
   void UsePlainPixels();
+  // A picture's rectangle in page units as device pixels; false when it
+  // lies outside the device's extent.
+  bool PictureRect(const CSchRect& rect, RECT* pixels) const;
+  // A picture (bitmap or metafile) drawn into rect through its own Draw,
+  // in plain pixels.
+  template <class Picture>
+  int DrawInPixels(const Picture* picture, const CSchRect& rect);
   // A vector (not a point) between page units and pixels: the mapping's
   // scale without its origins.
   void VectorToDevice(int* cx, int* cy);

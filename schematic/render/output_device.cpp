@@ -211,5 +211,5 @@ int COutputDevice::DrawHandle(const CSchPoint&, int, int) { return 0; }
 
 void COutputDevice::GetFontInfo(const CFontDesc&, LOGFONT*, int) {}
 int COutputDevice::DrawPicture(const CDibPicture*, const CSchRect&) { return 0; }
-int COutputDevice::DrawMetafile(const CMetafilePicture*, const CSchRect&) { return 0; }
+int COutputDevice::DrawMetafile(const render::CMetafilePicture*, const CSchRect&) { return 0; }
 bool COutputDevice::PaintBackgroundOnDC(HDC, const CSchRect&) { return false; }

@@ -40,7 +40,9 @@ struct CFontDesc {
 
 class CDibPicture;
 struct LOGFONT;
+namespace render {
 class CMetafilePicture;
+}
 
 class COutputDevice {
  public:
@@ -132,7 +134,7 @@ class COutputDevice {
   virtual int FillCircle(const CSchPoint& centre, int radius, const COLORREF* fill);
   // A bitmap or metafile picture stretched into rect; the base draws nothing.
   virtual int DrawPicture(const CDibPicture* picture, const CSchRect& rect);
-  virtual int DrawMetafile(const CMetafilePicture* picture, const CSchRect& rect);
+  virtual int DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect);
   // The erase operations draw their shape in the background colour in copy
   // mode and restore colour and mode.
   virtual int EraseLine(int x1, int y1, int x2, int y2);

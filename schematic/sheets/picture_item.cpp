@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
+#include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/render/output_device.h"
@@ -101,9 +102,15 @@ int CPictureItem::Flip(const CSchPoint&, const CSchPoint*) { return 1; }
 
 int CPictureItem::Draw(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror, int copyMode,
                        int keepColour, int allowFill, const CSchRect* clip) {
-  if (!GetCurrentOutputDevice() || !IsLoaded() || !IsVisibleIn(origin, clip)) return 1;
-  // The decoded image is stretched into the box by the device; the frame
-  // shows where it goes.
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device || !IsLoaded() || !IsVisibleIn(origin, clip)) return 1;
+  if (m_image.metafile && allowFill) {
+    if (copyMode) device->SetDrawMode(DRAWMODE_COPY);
+    CScopedLineWidth width(device, 1);
+    device->DrawMetafile(m_image.metafile.get(), PlacedRect(origin, anchor, rotation, mirror));
+    return 0;
+  }
+  // The frame shows where the image goes.
   return CBoxItem::Draw(origin, anchor, rotation, mirror, copyMode, keepColour, allowFill, clip);
 }
 

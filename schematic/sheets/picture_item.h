@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "schematic/objects/box_item.h"
@@ -26,14 +27,21 @@ enum : int {
 // Picture kinds of a file name.
 enum PictureKind : int { PICTURE_METAFILE = 0, PICTURE_BITMAP = 1, PICTURE_UNSUPPORTED = 2 };
 
+namespace render {
+class CMetafilePicture;
+}
+
 // A loaded (or failed) image: status 0 when loaded, else the loader's error
 // (4 the file could not be read, 5 the format is not supported, other: bad
-// data); the natural size in drawing units when known (0 otherwise).
+// data); the natural size in drawing units when known (0 otherwise); a
+// metafile's picture, which the item draws into its box (shared by the
+// item's copies: it is not changed once loaded).
 struct CPictureImage {
   int status = -1;
   int error = 0;
   int width = 0;
   int height = 0;
+  std::shared_ptr<const render::CMetafilePicture> metafile;
 };
 
 // The decoder seam: loads path as kind (PICTURE_BITMAP or
@@ -63,7 +71,10 @@ class CPictureItem : public CBoxItem {
   CGraphicItem* Clone() override;
   int Rotate(const CSchPoint& centre, const CSchPoint* minimum) override;
   int Flip(const CSchPoint& centre, const CSchPoint* minimum) override;
-  // Nothing (1) when no image is loaded or the item lies outside clip.
+  // Nothing (1) when no image is loaded or the item lies outside clip. A
+  // metafile's picture is drawn stretched into the box when allowFill is
+  // set; otherwise (and for other images) the box frame shows where the
+  // image goes.
   int Draw(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror, int copyMode, int keepColour,
            int allowFill, const CSchRect* clip) override;
   char* Read(CManagedFile* file, char* line, int size, int* err) override;

@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 
 namespace drevna_on_display {
 
@@ -66,6 +68,25 @@ struct Capture {
   std::vector<unsigned> pixels;  // 0xRRGGBB
 };
 
+// The pixels of a window as the program draws it headless: the window
+// with its non-client area, row by row.
+inline Capture CaptureWindow(HWND window) {
+  Capture c;
+  RECT r{};
+  GetWindowRect(window, &r);
+  c.width = r.right - r.left;
+  c.height = r.bottom - r.top;
+  UpdateWindow(window);
+  HDC dc = GetWindowDC(window);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const COLORREF v = GetPixel(dc, x, y);
+      c.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
+    }
+  ReleaseDC(window, dc);
+  return c;
+}
+
 // Waits (at most waitMs) until the X window shows on the screen pixel for
 // pixel as want: true, with the last screen dump and the window's place;
 // else *problem says why. The compared area may lie at (dx, dy) inside the
@@ -110,6 +131,25 @@ inline pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv:
   const pid_t pid = programs.Spawn(line);
   if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   return pid;
+}
+
+// Waits (a minute at most) for the frame titled frameTitle on display x,
+// then until it shows want where the headless run had the view: viewRect
+// inside frameRect (both as the headless run placed them). false with
+// *problem saying what did not come.
+inline bool FrameShowsViewAsCaptured(const std::string& xdotool, const std::string& xwd,
+                                     const kstv::testing::VirtualDisplay& x, const std::string& frameTitle,
+                                     const Capture& want, const RECT& frameRect, const RECT& viewRect,
+                                     std::string* problem) {
+  unsigned long frame = 0;
+  if (!kstv::testdriver::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000)) {
+    *problem = "no frame \"" + frameTitle + "\" on the screen";
+    return false;
+  }
+  std::string dump;
+  int left = 0, top = 0;
+  return ShowsAsCaptured(xdotool, xwd, x, frame, want, &dump, &left, &top, problem, viewRect.left - frameRect.left,
+                         viewRect.top - frameRect.top);
 }
 
 }  // namespace drevna_on_display

@@ -3,8 +3,10 @@
 // start is a first placement), and Repeat of Place Part then puts a copy on
 // the page at once, one repeat offset beyond the last placement. Insert
 // Picture of a bitmap hangs the picture, read by the program's bitmap
-// reader at its size in pixels, on the pointer; a metafile has no decoder
-// and places nothing.
+// reader at its size in pixels, on the pointer; so does a placeable
+// metafile (the drawing layer's fixture of 400 x 200 pixels), read by the
+// metafile reader; a file that is no metafile is reported and places
+// nothing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -101,7 +103,14 @@ TEST(DrevnaPlacePart, InsertPictureOfABitmapHangsThePictureAtItsPixelSizeOnThePo
   DesktopReset();
   dir.write("windows/kstv.ini", "[Tornvik]\n");
   dir.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
-  dir.write("work/chart.wmf", "not decoded here");
+  dir.write("work/chart.wmf", "not a metafile");
+  std::string packed;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3",
+                                       kstv::testing::SourceDir() + "/platform/gdi/tests/metafile_fixtures.py",
+                                       dir.host("work")},
+                                      &packed, true),
+            0)
+      << packed;
   // The fixtures and their sizes as PIL reads them ("name width height"
   // lines, then the pixel rows).
   std::string decoded;
@@ -149,13 +158,31 @@ TEST(DrevnaPlacePart, InsertPictureOfABitmapHangsThePictureAtItsPixelSizeOnThePo
   EXPECT_EQ(box.right - box.left, width) << "the box takes the bitmap's size";
   EXPECT_EQ(box.bottom - box.top, height);
 
-  // A metafile (the command's bracket first ends the placing): no decoder,
-  // no warning, nothing hangs on the pointer.
+  // A placeable metafile (the command's bracket first ends the placing)
+  // hangs on the pointer at its 400 x 200 pixels.
+  td::ClearMessageBoxLog();
+  chosen.files = {dir.host("work/placeable.wmf")};
+  td::QueueCommonDialogAnswer(chosen);
+  view->RunCommand(*row);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* placed = dynamic_cast<CPlacedGraphic*>(static_cast<CSchObject*>(context->selection.objects.GetHead()->data));
+  ASSERT_NE(placed, nullptr);
+  auto* metafile = dynamic_cast<CPictureItem*>(placed->GetItem());
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_EQ(metafile->GetImageKindLetter(), 'm');
+  const CSchRect placedBox = metafile->GetNormalizedRect();
+  EXPECT_EQ(placedBox.right - placedBox.left, 400);
+  EXPECT_EQ(placedBox.bottom - placedBox.top, 200);
+
+  // A file that is no metafile: "Error Reading in Graphics File", nothing
+  // hangs on the pointer.
   td::ClearMessageBoxLog();
   chosen.files = {dir.host("work/chart.wmf")};
   td::QueueCommonDialogAnswer(chosen);
   view->RunCommand(*row);
-  EXPECT_TRUE(td::MessageBoxLog().empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Error Reading in Graphics File"), std::string::npos) << td::MessageBoxLog()[0];
   EXPECT_EQ(context->selection.objects.GetCount(), 0);
   EXPECT_EQ(context->mode, 1);
 

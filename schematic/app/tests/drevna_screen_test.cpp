@@ -50,7 +50,9 @@ namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
+using drevna_on_display::CaptureWindow;
 using drevna_on_display::FindXWindow;
+using drevna_on_display::FrameShowsViewAsCaptured;
 using drevna_on_display::Output;
 using drevna_on_display::ShowsAsCaptured;
 using drevna_on_display::XWindowCorner;
@@ -356,25 +358,6 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
   unsetenv("DISPLAY");
 }
 
-// The pixels of a window as the program draws it headless: the window
-// with its non-client area, row by row.
-Capture CaptureWindow(HWND window) {
-  Capture c;
-  RECT r{};
-  GetWindowRect(window, &r);
-  c.width = r.right - r.left;
-  c.height = r.bottom - r.top;
-  UpdateWindow(window);
-  HDC dc = GetWindowDC(window);
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
-      const COLORREF v = GetPixel(dc, x, y);
-      c.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
-    }
-  ReleaseDC(window, dc);
-  return c;
-}
-
 // The dialog a menu command opens (the hub of Analysis > Setup by default)
 // in the application object run in this (headless) process on the same
 // design, closed with closeButton.
@@ -648,14 +631,8 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   else
     setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   ASSERT_GT(pid, 0);
-  unsigned long frame = 0;
-  ASSERT_TRUE(td::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
-      << "no frame \"" << frameTitle << "\" on the screen";
-  std::string dump, problem;
-  int left = 0, top = 0;
-  const bool same = ShowsAsCaptured(xdotool, xwd, x, frame, want, &dump, &left, &top, &problem,
-                                    viewRect.left - frameRect.left, viewRect.top - frameRect.top);
-  EXPECT_TRUE(same) << problem;
+  std::string problem;
+  EXPECT_TRUE(FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, want, frameRect, viewRect, &problem)) << problem;
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

@@ -9,6 +9,7 @@
 #include "platform/window/testdriver.h"
 #include "schematic/render/dib_picture.h"
 #include "schematic/render/display_attrs.h"
+#include "schematic/render/metafile_picture.h"
 
 void RenderFuzzOne(const std::uint8_t* data, std::size_t size) {
   // The picture reader takes a file: the bytes go to a temporary one.
@@ -20,12 +21,21 @@ void RenderFuzzOne(const std::uint8_t* data, std::size_t size) {
       if (size) std::fwrite(data, 1, size, f);
       std::fclose(f);
       CDibPicture picture;
-      if (picture.Load(path) == DIB_LOADED) {
+      render::CMetafilePicture metafile;
+      const bool bitmapLoaded = picture.Load(path) == DIB_LOADED;
+      const bool metafileLoaded = metafile.Load(path) == render::METAFILE_LOADED;
+      if (bitmapLoaded || metafileLoaded) {
         HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
         HDC mem = CreateCompatibleDC(screen);
         HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
         HGDIOBJ old = SelectObject(mem, bitmap);
-        picture.Draw(mem, RECT{0, 0, 8, 8});
+        if (bitmapLoaded) picture.Draw(mem, RECT{0, 0, 8, 8});
+        if (metafileLoaded) {
+          metafile.Draw(mem, RECT{1, 1, 7, 7});
+          render::CMetafilePicture copy;
+          copy = metafile;
+          copy.Draw(mem, RECT{0, 0, metafile.GetWidth() % 64, metafile.GetHeight() % 64});
+        }
         SelectObject(mem, old);
         DeleteObject(bitmap);
         DeleteDC(mem);

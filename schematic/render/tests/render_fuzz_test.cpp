@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -49,6 +52,28 @@ TEST(RenderFuzz, BrokenBitmapsAndTextsNeverCrash) {
                          ",x/y/z,,,a/b/c/d,,q r s,,,,,,,", "LineOn:ON:OFF,Fill"};
   for (const char* t : texts) RenderFuzzOne(reinterpret_cast<const std::uint8_t*>(t), std::strlen(t));
   SUCCEED();
+}
+
+TEST(RenderFuzz, BrokenMetafilePicturesNeverCrash) {
+  // The drawing layer's metafile corpus: each file whole, cut short, and
+  // with random bytes changed, as a picture file.
+  const std::filesystem::path dir =
+      std::filesystem::path(KSTV_SCH_TEST_DIR) / ".." / "platform" / "gdi" / "tests" / "metafile_corpus";
+  std::mt19937 rng(126);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> good((std::istreambuf_iterator<char>(in)), {});
+    ++files;
+    RenderFuzzOne(good.data(), good.size());
+    for (std::size_t n = 0; n < good.size(); n += 7) RenderFuzzOne(good.data(), n);
+    for (int round = 0; round < 40; ++round) {
+      std::vector<std::uint8_t> b = good;
+      for (int k = 0; k < 4; ++k) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+      RenderFuzzOne(b.data(), b.size());
+    }
+  }
+  EXPECT_GE(files, 6);
 }
 
 }  // namespace render_fuzz_test
