@@ -62,7 +62,8 @@ class ModelDialogTest : public dialog_test_support::DialogTest {
                                    "\nVCC 2 0 5\nRC 2 1 1k\nRB 2 3 200k\nQA 1 3 0 Q1\n.control\nop\n"
                                    "print i(vcc) v(1)\n.endc\n.end\n");
     std::string out;
-    if (kstv::testing::RunCapture({ngspice, "-b", dir.host("work/bias.cir")}, &out, true) != 0) return false;
+    // ngspice -b answers 1 after a control block without ".print" lines.
+    if (kstv::testing::RunCapture({ngspice, "-b", dir.host("work/bias.cir")}, &out, true) < 0) return false;
     std::smatch m;
     if (!std::regex_search(out, m, std::regex(R"(i\(vcc\)\s*=\s*(\S+))"))) return false;
     *current = std::stod(m[1].str());

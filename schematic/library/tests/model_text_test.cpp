@@ -73,7 +73,9 @@ TEST_F(ModelTextTest, JoinedLinesStayWithinTheWidth) {
   ASSERT_GT(lines.size(), 3u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), 78u) << lines[i];
-    if (i > 0) EXPECT_EQ(lines[i].compare(0, 2, "+ "), 0) << lines[i];
+    if (i > 0) {
+      EXPECT_EQ(lines[i].compare(0, 2, "+ "), 0) << lines[i];
+    }
   }
   // The parameters survive in order.
   std::vector<std::string> names;
@@ -194,7 +196,9 @@ bool DiodeCurrents(const kstv::testing::TestDir& dir, const std::string& library
                                    "\nVA 1 0 0.6\nDA 1 0 A\nVB 2 0 0.6\nDB 2 0 B\n.control\nop\n"
                                    "print i(va) i(vb)\n.endc\n.end\n");
   std::string out;
-  if (kstv::testing::RunCapture({ngspice, "-b", dir.host("work/diodes.cir")}, &out, true) != 0) return false;
+  // ngspice -b answers 1 after a control block without ".print" lines: the
+  // values are read from its output.
+  if (kstv::testing::RunCapture({ngspice, "-b", dir.host("work/diodes.cir")}, &out, true) < 0) return false;
   const std::regex va(R"(i\(va\)\s*=\s*(\S+))"), vb(R"(i\(vb\)\s*=\s*(\S+))");
   std::smatch m;
   if (!std::regex_search(out, m, va)) return false;
@@ -218,9 +222,10 @@ TEST_F(ModelTextTest, ReplacingAModelKeepsTheNextStatement) {
   double a = 0, b = 0;
   ASSERT_TRUE(DiodeCurrents(dir, dir.host("work/d.lib"), &a, &b));
   // The diode equation: I = IS (exp(V / VT) - 1), so with twice the
-  // saturation current B carries twice A's current.
+  // saturation current B carries twice A's current (to the six digits
+  // ngspice prints).
   ASSERT_GT(a, 0);
-  EXPECT_NEAR(b / a, 2.0, 1e-6);
+  EXPECT_NEAR(b / a, 2.0, 1e-4);
 }
 
 TEST_F(ModelTextTest, RangesAreReplacedInsertedAndAppended) {

@@ -1,0 +1,81 @@
+// The choices of what the drawing export writes: pages of the design (or
+// only the selected area), symbols of the library (or only the current
+// symbol) with the contents written for each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "schematic/dialogs/select_page_dialog.h"
+
+class CLibraryFile;
+
+// The selection both choices keep: a flag per list line and the "only" box
+// (201), which excludes every line. OK (1) is enabled while one of them is
+// chosen.
+class CExportSelection {
+ public:
+  // The list (401) holds count lines; with onlyChecked the box starts
+  // checked, else the first line is chosen.
+  void Open(CSchDialog* dlg, int count, bool onlyChecked);
+  // The list's, the box's and Select All's (501) commands: true when
+  // handled.
+  bool OnCommand(CSchDialog* dlg, int id, int code);
+  // Takes the box's state before the dialog closes.
+  void Close(CSchDialog* dlg);
+
+  int Only() const { return m_only; }
+  const std::vector<std::int32_t>& Flags() const { return m_flags; }
+
+ private:
+  void SetOnly(CSchDialog* dlg, bool on);
+  void ReadFlags(CSchDialog* dlg);
+
+  std::vector<std::int32_t> m_flags;
+  int m_only = 0;
+};
+
+// "Schematics Export": the pages of design, or the selected area when the
+// caller has one.
+class CSchExportDlg : public CSelectPageDlg {
+ public:
+  CSchExportDlg(CSchematic* design, int currentPage, int selectedArea);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  // The "Selected Area Only" box as OK left it.
+  int GetOnly() const { return m_selection.Only(); }
+  // One flag per page, page 1 first.
+  void GetSelection(std::vector<std::int32_t>* flags) const { *flags = m_selection.Flags(); }
+
+ private:
+  int m_selectedArea;
+  CExportSelection m_selection;
+};
+
+// What the symbol export writes of each symbol: four flags in this order.
+struct CSymExportContents {
+  std::int32_t image = 1;
+  std::int32_t data = 1;
+  std::int32_t attributes = 1;
+  std::int32_t pinData = 1;
+};
+
+// "Symbols Export": the symbols of library, or the current symbol only, and
+// the contents (stored into the caller's record on OK).
+class CSymExportDlg : public CSchDialog {
+ public:
+  CSymExportDlg(CLibraryFile* library, CSymExportContents* contents);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  int GetOnly() const { return m_selection.Only(); }
+  void GetSelection(std::vector<std::int32_t>* flags) const { *flags = m_selection.Flags(); }
+
+ private:
+  CLibraryFile* m_library;
+  CSymExportContents* m_contents;
+  CExportSelection m_selection;
+};

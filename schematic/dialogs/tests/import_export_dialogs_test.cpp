@@ -1,0 +1,138 @@
+// The page and symbol choices of the drawing export: the selection each
+// opens with, the "only" box against the list, Select All, and what OK
+// hands back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/pathname.h"
+#include "platform/window/testdriver.h"
+#include "schematic/dialogs/import_export_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/library/tests/package_test_support.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+
+namespace {
+namespace import_export_dialogs_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::Click;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::ListLines;
+
+struct Design {
+  TestSchematic schematic;
+  std::vector<std::unique_ptr<CSchPage>> pages;
+  explicit Design(int count) {
+    for (int i = 0; i < count; ++i) {
+      pages.emplace_back(new CSchPage(&schematic));
+      AddTestPage(&schematic, pages.back().get());
+    }
+  }
+};
+
+// Toggles a line of the multiple-selection list as a click does.
+void ClickLine(HWND h, int row) {
+  const LRESULT selected = SendDlgItemMessage(h, 401, LB_GETSEL, static_cast<WPARAM>(row), 0);
+  SendDlgItemMessage(h, 401, LB_SETSEL, selected > 0 ? FALSE : TRUE, static_cast<LPARAM>(row));
+  dialog_test_support::Notify(h, 401, LBN_SELCHANGE);
+}
+
+class ExportChoiceTest : public dialog_test_support::DialogTest {};
+
+TEST_F(ExportChoiceTest, PagesOpenOnTheFirstPageWithoutAnAreaAndClearingTheBoxKeepsOkOff) {
+  Design d(3);
+  CSchExportDlg noArea(&d.schematic, 2, 0);
+  int lines = 0;
+  bool onlyEnabled = true, okAfterDeselect = true;
+  td::QueueDialogScript([&](HWND h) {
+    lines = static_cast<int>(ListLines(h, 401).size());
+    onlyEnabled = IsEnabled(h, 201);
+    ClickLine(h, 2);
+    ClickLine(h, 0);
+    ClickLine(h, 2);
+    okAfterDeselect = IsEnabled(h, IDOK);
+    ClickLine(h, 1);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(noArea.Run(nullptr), IDOK);
+  EXPECT_EQ(lines, 3);
+  EXPECT_FALSE(onlyEnabled);
+  EXPECT_FALSE(okAfterDeselect);
+  std::vector<std::int32_t> flags;
+  noArea.GetSelection(&flags);
+  EXPECT_EQ(flags, (std::vector<std::int32_t>{0, 1, 0}));
+  EXPECT_EQ(noArea.GetOnly(), 0);
+
+  // With an area the box starts checked; cleared with no page chosen, OK is
+  // off; a page chosen clears the box again after it was set.
+  CSchExportDlg area(&d.schematic, 1, 1);
+  bool checkedAtStart = false, listEnabled = true, okCleared = true, okWithPage = false, boxAfterPage = true;
+  td::QueueDialogScript([&](HWND h) {
+    checkedAtStart = IsChecked(h, 201);
+    listEnabled = IsEnabled(h, 401);
+    Click(h, 201);
+    okCleared = IsEnabled(h, IDOK);
+    Click(h, 201);
+    Click(h, 501);
+    okWithPage = IsEnabled(h, IDOK);
+    boxAfterPage = IsChecked(h, 201);
+    Click(h, 201);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(area.Run(nullptr), IDOK);
+  EXPECT_TRUE(checkedAtStart);
+  EXPECT_FALSE(listEnabled);
+  EXPECT_FALSE(okCleared);
+  EXPECT_TRUE(okWithPage);
+  EXPECT_FALSE(boxAfterPage);
+  area.GetSelection(&flags);
+  EXPECT_EQ(flags, (std::vector<std::int32_t>{0, 0, 0}));
+  EXPECT_EQ(area.GetOnly(), 1);
+}
+
+TEST_F(ExportChoiceTest, SymbolsHandBackTheContentOptions) {
+  dir.write("work/symbols.slb", package_test_support::Fixture("symbols.slb"));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir.win("work/symbols.slb").c_str())), 0);
+  CSymExportContents contents;
+  contents.image = contents.data = contents.attributes = contents.pinData = 0;
+  CSymExportDlg dlg(&library, &contents);
+  std::vector<std::string> shown;
+  bool allChecked = false;
+  td::QueueDialogScript([&](HWND h) {
+    shown = ListLines(h, 401);
+    allChecked = IsChecked(h, 202) && IsChecked(h, 203) && IsChecked(h, 204) && IsChecked(h, 205);
+    Click(h, 501);
+    Click(h, 203);
+    Click(h, 205);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(shown, (std::vector<std::string>{"R1", "CAP", "RSMD", "FILTER"}));
+  EXPECT_TRUE(allChecked);
+  std::vector<std::int32_t> flags;
+  dlg.GetSelection(&flags);
+  EXPECT_EQ(flags, (std::vector<std::int32_t>{1, 1, 1, 1}));
+  EXPECT_EQ(dlg.GetOnly(), 0);
+  EXPECT_EQ(contents.image, 1);
+  EXPECT_EQ(contents.data, 0);
+  EXPECT_EQ(contents.attributes, 1);
+  EXPECT_EQ(contents.pinData, 0);
+
+  // Cancel leaves the record alone.
+  CSymExportContents untouched;
+  untouched.image = 0;
+  CSymExportDlg cancelled(&library, &untouched);
+  td::QueueDialogScript([&](HWND h) { Click(h, IDCANCEL); });
+  EXPECT_EQ(cancelled.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(untouched.image, 0);
+}
+
+}  // namespace import_export_dialogs_test
+}  // namespace
