@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/pathname.h"
+#include "platform/kernel/namespace.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
@@ -44,6 +45,80 @@ void ClickLine(HWND h, int row) {
 }
 
 class ExportChoiceTest : public dialog_test_support::DialogTest {};
+
+// The import dialog changes the current folder as it lists one; the test
+// puts it back.
+class ImportDialogTest : public dialog_test_support::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    GetCurrentDirectory(sizeof saved, saved);
+    dir.write("work/a.sym", "a");
+    dir.write("work/b.sym", "b");
+    dir.write("work/c.txt", "c");
+    dir.write("work/sub/d.sym", "d");
+  }
+  void TearDown() override {
+    SetCurrentDirectory(saved);
+    DialogTest::TearDown();
+  }
+  char saved[MAX_PATH] = "";
+};
+
+TEST_F(ImportDialogTest, APatternOnlyListsAChosenFileNeedsAPartName) {
+  CImportDlg dlg(nullptr, ".sym", "Pkg Name:");
+  std::string label, fieldAfterPattern, file, part, afterFolder;
+  std::vector<std::string> files, subFiles;
+  std::vector<std::string> boxes;
+  td::QueueDialogScript([&](HWND h) {
+    label = dialog_test_support::Text(h, 602);
+    SetDlgItemText(h, 301, (dir.win("work") + "\\*.sym").c_str());
+    Click(h, IDOK);  // only lists
+    files = ListLines(h, 401);
+    fieldAfterPattern = dialog_test_support::Text(h, 301);
+    SetDlgItemText(h, 301, "");
+    Click(h, IDOK);
+    boxes.push_back(LastBox());
+    dialog_test_support::ChooseLine(h, 401, 1);
+    file = dialog_test_support::Text(h, 301);
+    part = dialog_test_support::Text(h, 302);
+    SetDlgItemText(h, 302, "");
+    Click(h, IDOK);
+    boxes.push_back(LastBox());
+    SetDlgItemText(h, 302, "BETA");
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(label, "Pkg Name:");
+  EXPECT_EQ(files, (std::vector<std::string>{"a.sym", "b.sym"}));
+  EXPECT_EQ(fieldAfterPattern, "*.sym");
+  EXPECT_EQ(file, "b.sym");
+  EXPECT_EQ(part, "b");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("Please specify a valid file name"), std::string::npos);
+  EXPECT_NE(boxes[1].find("Please specify a name"), std::string::npos);
+  EXPECT_EQ(dlg.GetPathName(), std::string(CPathName(dir.win("work/b.sym").c_str()).GetFullPath()));
+  EXPECT_EQ(dlg.GetPartName(), "BETA");
+}
+
+TEST_F(ImportDialogTest, AFolderChosenListsItsFiles) {
+  CImportDlg dlg(nullptr, ".sym", nullptr);
+  std::vector<std::string> files;
+  std::string label;
+  td::QueueDialogScript([&](HWND h) {
+    label = dialog_test_support::Text(h, 602);
+    SetDlgItemText(h, 301, (dir.win("work") + "\\*.sym").c_str());
+    Click(h, IDOK);
+    const std::vector<std::string> folders = ListLines(h, 402);
+    for (std::size_t i = 0; i < folders.size(); ++i)
+      if (folders[i] == "[sub]") dialog_test_support::ChooseLine(h, 402, static_cast<int>(i));
+    files = ListLines(h, 401);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(label, "Part Name:");
+  EXPECT_EQ(files, (std::vector<std::string>{"d.sym"}));
+}
 
 TEST_F(ExportChoiceTest, PagesOpenOnTheFirstPageWithoutAnAreaAndClearingTheBoxKeepsOkOff) {
   Design d(3);
