@@ -7,8 +7,17 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/window/window.h"
+
+#include <strings.h>
+#include "common/managedfile.h"
+#include "platform/kernel/namespace.h"
+#include "schematic/dialogs/choice_lists.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
+#include "schematic/library/package_def.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -29,6 +38,23 @@ constexpr UINT kMsgNoFileName = 204;  // "Please specify a valid file name"
 constexpr UINT kMsgNoName = 1030;     // "Please specify a name"
 constexpr std::size_t kFolderRoom = 260;
 constexpr std::size_t kNameRoom = 256;
+
+// The export dialogs' controls, refusals and progress texts.
+constexpr int kEntryNameId = 301;
+constexpr int kExportFileId = 302;
+constexpr int kEntryListId = 401;
+constexpr int kProgressId = 601;
+constexpr int kEntryLabelId = 602;
+constexpr int kDirectoryId = 603;
+constexpr UINT kMsgNameNotSpecified = 13015;  // "Symbol name not specified"
+constexpr UINT kMsgPartNotFound = 3220;       // "Part not found"
+constexpr UINT kMsgInvalidFormat = 3201;      // "Invalid format: "
+constexpr UINT kPackageNameLabel = 23864;     // "Pkg Name:"
+constexpr UINT kMsgCannotWrite = 1034;        // "Cannot open file for writing "
+constexpr std::size_t kSymbolNameRoom = 99;
+constexpr std::size_t kPackageNameRoom = 1023;
+
+std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
 }  // namespace
 
@@ -249,3 +275,144 @@ int CImportDlg::OnButton(int id) {
   if (id == IDOK) return TakeName(true);
   return 1;
 }
+
+// ---- export ----
+
+CExportEntriesDlg::CExportEntriesDlg(CLibraryFile* library, UINT titleId, std::size_t nameRoom, const char* extension)
+    : m_library(library), m_titleId(titleId), m_nameRoom(nameRoom), m_extension(extension) {
+  SetTemplate("DLGEXPT");
+}
+
+CExportEntriesDlg::~CExportEntriesDlg() { FreeNamePairs(m_lines, m_lineCount); }
+
+int CExportEntriesDlg::OnInitDialog() {
+  char here[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof here, here);
+  SetItemText(kDirectoryId, here);
+  if (m_titleId) SetTitle(DialogText(m_titleId).c_str());
+  FillSymbolNames(this, kEntryListId, m_library, &m_lines, &m_lineCount, 1);
+  SetItemText(kEntryNameId, "");
+  FocusItem(kEntryNameId);
+  return 1;
+}
+
+int CExportEntriesDlg::OnCommand(int id, WPARAM wParam) {
+  const int code = HIWORD(wParam);
+  if (id != kEntryListId || (code != LBN_SELCHANGE && code != LBN_DBLCLK)) return -1;
+  const LRESULT row = GetListCurSel(kEntryListId);
+  if (code == LBN_SELCHANGE && row != LB_ERR && row < m_lineCount && m_lines[row].name) {
+    const std::string name = FirstWord(m_lines[row].name);
+    std::string file = name;
+    for (char& c : file)
+      if (c == '/' || c == '\\') c = '_';
+    SetItemText(kEntryNameId, name.c_str());
+    SetItemText(kExportFileId, (file + m_extension).c_str());
+  }
+  if (code == LBN_DBLCLK) Export();
+  return 0;
+}
+
+int CExportEntriesDlg::OnButton(int id) {
+  if (id == IDOK) {
+    Export();
+    return 0;
+  }
+  return 1;
+}
+
+void CExportEntriesDlg::Export() {
+  std::vector<char> typed(m_nameRoom + 1);
+  GetItemText(kEntryNameId, typed.data(), static_cast<int>(typed.size()));
+  std::string name = FirstWord(typed.data());
+  if (name.empty()) {
+    MsgBoxWarningId(kMsgNameNotSpecified, nullptr);
+    return;
+  }
+  int row = -1;
+  for (int i = 0; i < m_lineCount && row < 0; ++i)
+    if (m_lines[i].name && strcasecmp(FirstWord(m_lines[i].name).c_str(), name.c_str()) == 0) row = i;
+  if (row >= 0 && m_lines[row].flag && name.size() >= 2 && name.front() == '(' && name.back() == ')')
+    name = name.substr(1, name.size() - 2);
+  CLibIndex* index = m_library ? m_library->GetIndex() : nullptr;
+  if (row < 0 || !index || !index->FindEntry(name.c_str())) {
+    MsgBoxWarningId(kMsgPartNotFound, nullptr);
+    return;
+  }
+  char file[1024] = "";
+  GetItemText(kExportFileId, file, sizeof file);
+  if (!file[0]) {
+    MsgBoxWarningId(kMsgNameNotSpecified, nullptr);
+    return;
+  }
+  const CPathName full(file);
+  int code = 0;
+  if (full.IsValidOnVolume(&code) == 0 && code != 0) {
+    MsgBoxWarningId(static_cast<UINT>(code), full.GetFullPath());
+    return;
+  }
+  if (Load(name) != 0) {
+    MsgBoxWarningId(kMsgInvalidFormat, ReadFailureText());
+    return;
+  }
+  SetItemText(kProgressId, "saving...");
+  if (const int rc = Write(name, static_cast<const char*>(full.GetFullPath()))) {
+    SetItemText(kProgressId, "...error");
+    MsgBoxWarningId(static_cast<UINT>(rc), full.GetFullPath());
+    return;
+  }
+  SetItemText(kProgressId, "...done");
+  SetItemText(kEntryNameId, "");
+  SetItemText(kExportFileId, "");
+}
+
+CExportPartsDlg::CExportPartsDlg(CSymbolLibrary* library)
+    : CExportEntriesDlg(library, 0, kSymbolNameRoom, ".sym"), m_symbols(library) {}
+
+int CExportPartsDlg::Load(const std::string& name) {
+  CSymbol* symbol = nullptr;
+  return m_symbols->FindEntry(name.c_str(), &symbol) != 0 || !symbol;
+}
+
+int CExportPartsDlg::Write(const std::string& name, const std::string& path) {
+  CSymbol* symbol = nullptr;
+  if (m_symbols->FindEntry(name.c_str(), &symbol) != 0 || !symbol) return kMsgPartNotFound;
+  // The file's header names the entry with its aliases, as a library's
+  // export of any entry does.
+  const CLibEntry* entry = m_symbols->GetIndex()->FindEntry(name.c_str());
+  std::string nameLine = entry && entry->name ? entry->name : name;
+  for (int i = 0; entry && i < entry->GetAliasCount(); ++i) nameLine += std::string(",") + entry->GetAlias(i);
+  CManagedFile out(CPathName(path.c_str()), "w+");
+  if (out.m_state == MF_STATE_FAILED) return kMsgCannotWrite;
+  int rc = symbol->WriteText(&out, nameLine.c_str());
+  if (rc == 0) rc = out.Flush();
+  out.Close();
+  return rc;
+}
+
+const char* CExportPartsDlg::ReadFailureText() const { return "Symbol read failed"; }
+
+CExportPackagesDlg::CExportPackagesDlg(CPackageLibrary* library, UINT titleId)
+    : CExportEntriesDlg(library, titleId, kPackageNameRoom, ".pkg"), m_packages(library) {}
+
+int CExportPackagesDlg::OnInitDialog() {
+  SetItemText(kEntryLabelId, DialogText(kPackageNameLabel).c_str());
+  return CExportEntriesDlg::OnInitDialog();
+}
+
+int CExportPackagesDlg::Load(const std::string& name) {
+  CPackageDef* package = nullptr;
+  int loadedNow = 0;
+  const int rc = m_packages->GetPackage(name.c_str(), &package, &loadedNow);
+  // 1006 and 1041 leave a usable package.
+  return (rc == 0 || rc == 1006 || rc == 1041) && package ? 0 : 1;
+}
+
+int CExportPackagesDlg::Write(const std::string& name, const std::string& path) {
+  CPackageDef* package = nullptr;
+  int loadedNow = 0;
+  m_packages->GetPackage(name.c_str(), &package, &loadedNow);
+  if (!package) return kMsgPartNotFound;
+  return package->Store(path.c_str(), nullptr, nullptr, nullptr);
+}
+
+const char* CExportPackagesDlg::ReadFailureText() const { return nullptr; }

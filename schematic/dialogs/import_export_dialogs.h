@@ -1,4 +1,5 @@
-// The import of a symbol or package file under a part name, and the
+// The import of a symbol or package file under a part name, the export of
+// library entries into files of their own, and the
 // choices of what the drawing export writes: pages of the design (or only
 // the selected area), symbols of the library (or only the current symbol)
 // with the contents written for each.
@@ -11,6 +12,8 @@
 #include "schematic/dialogs/select_page_dialog.h"
 
 class CLibraryFile;
+class CPackageLibrary;
+class CSymbolLibrary;
 
 // The selection both choices keep: a flag per list line and the "only" box
 // (201), which excludes every line. OK (1) is enabled while one of them is
@@ -110,4 +113,62 @@ class CImportDlg : public CSchDialog {
   std::string m_pattern;
   std::string m_path;
   std::string m_partName;
+};
+
+// "Export Varad" and its package twin: an entry of the open library chosen
+// from the list of its entries (aliases in parentheses, kind-of entries with
+// their base) or typed, written to a file, as often as the user likes;
+// "Close" ends the dialog (2). Each export shows its progress in 601.
+class CExportEntriesDlg : public CSchDialog {
+ public:
+  CExportEntriesDlg(CLibraryFile* library, UINT titleId, std::size_t nameRoom, const char* extension);
+  ~CExportEntriesDlg() override;
+  CExportEntriesDlg(const CExportEntriesDlg&) = delete;
+  CExportEntriesDlg& operator=(const CExportEntriesDlg&) = delete;
+
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+ protected:
+  // Loads the entry of name: 0, or a failure (after which 3201 is shown
+  // with ReadFailureText).
+  virtual int Load(const std::string& name) = 0;
+  // Writes the loaded entry of name to path: 0 or a message id.
+  virtual int Write(const std::string& name, const std::string& path) = 0;
+  virtual const char* ReadFailureText() const = 0;
+
+ private:
+  void Export();
+
+  CLibraryFile* m_library;
+  UINT m_titleId;
+  std::size_t m_nameRoom;
+  std::string m_extension;
+  CNamePair* m_lines = nullptr;
+  int m_lineCount = 0;
+};
+
+class CExportPartsDlg : public CExportEntriesDlg {
+ public:
+  explicit CExportPartsDlg(CSymbolLibrary* library);
+
+ private:
+  int Load(const std::string& name) override;
+  int Write(const std::string& name, const std::string& path) override;
+  const char* ReadFailureText() const override;
+  CSymbolLibrary* m_symbols;
+};
+
+class CExportPackagesDlg : public CExportEntriesDlg {
+ public:
+  // titleId: the dialog's title (0 keeps the template's).
+  CExportPackagesDlg(CPackageLibrary* library, UINT titleId);
+  int OnInitDialog() override;
+
+ private:
+  int Load(const std::string& name) override;
+  int Write(const std::string& name, const std::string& path) override;
+  const char* ReadFailureText() const override;
+  CPackageLibrary* m_packages;
 };

@@ -12,6 +12,8 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -207,6 +209,82 @@ TEST_F(ExportChoiceTest, SymbolsHandBackTheContentOptions) {
   td::QueueDialogScript([&](HWND h) { Click(h, IDCANCEL); });
   EXPECT_EQ(cancelled.Run(nullptr), IDCANCEL);
   EXPECT_EQ(untouched.image, 0);
+}
+
+class ExportEntriesTest : public ImportDialogTest {};
+
+TEST_F(ExportEntriesTest, ALineProposesItsFileAndEachExportWritesTheEntry) {
+  dir.write("work/symbols.slb", package_test_support::Fixture("symbols.slb"));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir.win("work/symbols.slb").c_str())), 0);
+  // An entry whose name holds a "/".
+  library.GetIndex()->FindEntry("FILTER")->SetName("A/B", library.GetNames());
+  // Files named without a folder go to the current one, shown in 603.
+  ASSERT_TRUE(SetCurrentDirectory(dir.win("work").c_str()));
+  CExportPartsDlg dlg(&library);
+  std::vector<std::string> shown;
+  std::string folder, proposed, aliasName, aliasFile, progress, nameAfter, fileAfter;
+  std::vector<std::string> boxes;
+  td::QueueDialogScript([&](HWND h) {
+    shown = ListLines(h, 401);
+    folder = dialog_test_support::Text(h, 603);
+    dialog_test_support::ChooseLine(h, 401, 6);
+    proposed = dialog_test_support::Text(h, 301) + "|" + dialog_test_support::Text(h, 302);
+    // Refusals: no name, a name the library lacks, no file.
+    for (const char* name : {"", "NOPE", "CAP"}) {
+      SetDlgItemText(h, 301, name);
+      if (std::string(name) == "CAP") SetDlgItemText(h, 302, "");
+      Click(h, IDOK);
+      boxes.push_back(LastBox());
+    }
+    // An alias line: the entry it names is written.
+    dialog_test_support::ChooseLine(h, 401, 1);
+    aliasName = dialog_test_support::Text(h, 301);
+    aliasFile = dialog_test_support::Text(h, 302);
+    SetDlgItemText(h, 302, (dir.win("work") + "\\res.sym").c_str());
+    Click(h, IDOK);
+    progress = dialog_test_support::Text(h, 601);
+    nameAfter = dialog_test_support::Text(h, 301);
+    fileAfter = dialog_test_support::Text(h, 302);
+    // A double click exports as OK does.
+    dialog_test_support::ChooseLine(h, 401, 3);
+    dialog_test_support::ChooseLine(h, 401, 3, LBN_DBLCLK);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::string>{"R1", "(RES)", "(RESISTOR)", "CAP", "(C)", "RSMD  (AKO R1)", "A/B"}));
+  EXPECT_EQ(folder, std::string(CPathName(dir.win("work").c_str()).GetFullPath()));
+  EXPECT_EQ(proposed, "A/B|A_B.sym");
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].find("Symbol name not specified"), std::string::npos);
+  EXPECT_NE(boxes[1].find("Part not found"), std::string::npos);
+  EXPECT_NE(boxes[2].find("Symbol name not specified"), std::string::npos);
+  EXPECT_EQ(aliasName, "(RES)");
+  EXPECT_EQ(aliasFile, "(RES).sym");
+  EXPECT_EQ(progress, "...done");
+  EXPECT_EQ(nameAfter, "");
+  EXPECT_EQ(fileAfter, "");
+  // The alias names R1: its text is written under the entry's name with
+  // its aliases.
+  ASSERT_TRUE(dir.exists("work/res.sym"));
+  const std::string written = dir.read("work/res.sym");
+  EXPECT_NE(written.find("R1,RES,RESISTOR"), std::string::npos) << written;
+  // The double click wrote CAP.sym into the current folder.
+  EXPECT_TRUE(dir.exists("work/CAP.sym"));
+}
+
+TEST_F(ExportEntriesTest, ThePackageTwinTakesItsTitleAndLabel) {
+  CPackageLibrary packages;
+  CExportPackagesDlg dlg(&packages, 23862);
+  std::string title, label;
+  td::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    label = dialog_test_support::Text(h, 602);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(title, "Export Package Definition");
+  EXPECT_EQ(label, "Pkg Name:");
 }
 
 }  // namespace import_export_dialogs_test
