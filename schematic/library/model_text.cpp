@@ -403,14 +403,15 @@ std::size_t FindAkoReference(const std::string& text) {
   return std::string::npos;
 }
 
+std::vector<std::string> ModelTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& raw : RawLines(text)) lines.push_back(WithoutLineEnd(raw));
+  return lines;
+}
+
 std::vector<ModelParameter> ModelParameters(const std::string& text) {
   std::vector<ModelParameter> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    const std::string line = WithoutLineEnd(text.substr(at, nl - at));
-    at = nl + 1;
+  for (const std::string& line : ModelTextLines(text)) {
     if (line.empty() || line[0] == '*') continue;
     const std::string code = line.substr(0, line.find(';'));
     for (const Assignment& a : Assignments(code))
@@ -459,7 +460,11 @@ int ExpandAkoReferences(std::string* text, const ModelFinder& find) {
 int ReplaceModelLines(const char* library, int firstLine, int lastLine, const std::string& text) {
   if (!library || !*library) return kMsgModelCannotWrite;
   std::string content;
-  if (PathIsFile(library) && !ReadWholeFile(library, &content)) return kMsgModelCannotOpen;
+  const bool exists = PathIsFile(library) != 0;
+  if (exists && !ReadWholeFile(library, &content)) return kMsgModelCannotOpen;
+  // A library the user may not write stays as it is, though a rename could
+  // replace it.
+  if (exists && kaccess(CPathName(library).GetFullPath(), 2) != 0) return kMsgModelCannotWrite;
   const std::vector<std::string> lines = RawLines(content);
   const int count = static_cast<int>(lines.size());
   firstLine = std::max(1, firstLine);

@@ -80,6 +80,10 @@ std::string FirstModelStatement(const std::string& text, std::string* name);
 // previous colon. std::string::npos when there is none.
 std::size_t FindAkoReference(const std::string& text);
 
+// The lines of text without their line ends ("\n" or "\r\n"); a last line
+// without one counts too.
+std::vector<std::string> ModelTextLines(const std::string& text);
+
 // One "name = value" assignment of a definition, its tolerance clauses
 // included in its text.
 struct ModelParameter {

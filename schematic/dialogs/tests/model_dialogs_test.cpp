@@ -29,20 +29,6 @@ std::string FullText(HWND dlg, int id) {
   return buf.data();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(at, nl - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-    at = nl + 1;
-  }
-  return out;
-}
-
 class ModelDialogTest : public dialog_test_support::DialogTest {
  protected:
   void SetUp() override {
@@ -115,7 +101,7 @@ TEST_F(ModelDialogTest, AModelIsShownOneParameterPerLineAndSavedAsOneStatement) 
   CModelEditorDlg dlg("Q1", lib.c_str(), 4, 0, lib.c_str(), 0, nullptr);
   std::vector<std::string> shown;
   td::QueueDialogScript([&](HWND h) {
-    shown = Lines(FullText(h, 302));
+    shown = ModelTextLines(FullText(h, 302));
     Click(h, 502);
   });
   ASSERT_EQ(dlg.Run(nullptr), 1);
@@ -145,7 +131,7 @@ TEST_F(ModelDialogTest, AnInstanceCopyIsRenamedAppendedToTheDesignLibraryAndJoin
   CModelEditorDlg dlg("Q1-X", lib.c_str(), 4, 1, design.c_str(), 0, &analyses);
   std::string first;
   td::QueueDialogScript([&](HWND h) {
-    first = Lines(FullText(h, 302)).at(1);
+    first = ModelTextLines(FullText(h, 302)).at(1);
     Click(h, 502);
   });
   ASSERT_EQ(dlg.Run(nullptr), 1);
@@ -203,7 +189,7 @@ TEST_F(ModelDialogTest, ExpandingAkoAddsOnlyTheBasesMissingParameters) {
   bool expandEnabled = true;
   td::QueueDialogScript([&](HWND h) {
     Click(h, 501);
-    expanded = Lines(FullText(h, 302));
+    expanded = ModelTextLines(FullText(h, 302));
     expandEnabled = IsEnabled(h, 501);
     Click(h, IDCANCEL);
   });
@@ -221,7 +207,7 @@ TEST_F(ModelDialogTest, ExpandingAkoAddsOnlyTheBasesMissingParameters) {
   });
   comment.Run(nullptr);
   EXPECT_EQ(LastBox().find("Definition does not have an AKO reference in it."), LastBox().find('|') + 1);
-  EXPECT_EQ(Lines(text).at(0), ".model Q3 NPN(");
+  EXPECT_EQ(ModelTextLines(text).at(0), ".model Q3 NPN(");
 }
 
 TEST_F(ModelDialogTest, BadDefinitionsKeepOkDisabledOrTheDialogOpen) {

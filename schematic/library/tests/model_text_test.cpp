@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -19,20 +20,6 @@
 
 namespace {
 namespace model_text_test {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(at, nl - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-    at = nl + 1;
-  }
-  return out;
-}
 
 class ModelTextTest : public ::testing::Test {
  protected:
@@ -56,7 +43,7 @@ TEST_F(ModelTextTest, AModelOverPlusLinesIsShownOneParameterPerLineAndJoinedBack
   // the statement belongs to the range.
   EXPECT_EQ(d.firstLine, 3);
   EXPECT_EQ(d.lastLine, 7);
-  EXPECT_EQ(Lines(d.text), (std::vector<std::string>{"* The transistor", ".model Q1 NPN(", "IS=1e-14", "BF=100 ; beta",
+  EXPECT_EQ(ModelTextLines(d.text), (std::vector<std::string>{"* The transistor", ".model Q1 NPN(", "IS=1e-14", "BF=100 ; beta",
                                                      "VAF=50", "RB=10 DEV=5% LOT/GAUSS=10%", ")", "*$"}));
   EXPECT_EQ(JoinModelText(d.text, true),
             "* The transistor\n.model Q1 NPN( IS=1e-14 BF=100 ; beta \n+ VAF=50 RB=10 DEV=5% LOT/GAUSS=10% ) \n*$\n");
@@ -69,7 +56,7 @@ TEST_F(ModelTextTest, JoinedLinesStayWithinTheWidth) {
   for (int i = 0; i < 30; ++i) text += "PARAM" + std::to_string(i) + "=1.2345e-6\r\n";
   text += ")\r\n";
   const std::string joined = JoinModelText(text, true);
-  const std::vector<std::string> lines = Lines(joined);
+  const std::vector<std::string> lines = ModelTextLines(joined);
   ASSERT_GT(lines.size(), 3u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), 78u) << lines[i];
@@ -97,7 +84,7 @@ TEST_F(ModelTextTest, ASubcircuitIsRenamedWithItsEndsAndKeepsTheCommentsAfterIt)
   EXPECT_EQ(d.firstLine, 2);
   // The blank line is the boundary: it is not part of the range.
   EXPECT_EQ(d.lastLine, 6);
-  EXPECT_EQ(Lines(d.text), (std::vector<std::string>{"* about AMP", ".subckt AMP-X 1 2", "R1 1 2 1k", ".ends",
+  EXPECT_EQ(ModelTextLines(d.text), (std::vector<std::string>{"* about AMP", ".subckt AMP-X 1 2", "R1 1 2 1k", ".ends",
                                                      "* trailing", "*$"}));
 }
 
@@ -106,7 +93,7 @@ TEST_F(ModelTextTest, LongLinesAreSplitAndATooLargeDefinitionIsReported) {
   const std::string lib = Write("l.lib", longComment + "\n.model D1 D(IS=1n)\n");
   ModelDefinition d;
   ASSERT_EQ(LoadModelDefinition(lib.c_str(), 2, nullptr, &d), 0);
-  const std::vector<std::string> lines = Lines(d.text);
+  const std::vector<std::string> lines = ModelTextLines(d.text);
   ASSERT_EQ(lines.size(), 3u + 3u);  // three pieces of the comment, head, IS, ")"
   EXPECT_EQ(lines[0].size(), 1023u);
   EXPECT_EQ(lines[1].size(), 1023u);
@@ -260,6 +247,12 @@ TEST_F(ModelTextTest, AFailedWriteLeavesTheLibrary) {
   std::string listing;
   kstv::testing::RunCapture({"/bin/ls", dir.host("work")}, &listing);
   EXPECT_EQ(listing, "f.lib\n");
+
+  // A read-only library is not replaced either.
+  ASSERT_EQ(chmod(dir.host("work/f.lib").c_str(), 0444), 0);
+  EXPECT_EQ(ReplaceModelLines(lib.c_str(), 1, 1, ".model A D(IS=5n)\n"), kMsgModelCannotWrite);
+  EXPECT_EQ(AppendModelText(lib.c_str(), ".model B D\n"), kMsgModelCannotWrite);
+  EXPECT_EQ(dir.read("work/f.lib"), original);
 }
 
 }  // namespace model_text_test
