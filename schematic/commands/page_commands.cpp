@@ -23,6 +23,7 @@
 #include "schematic/dialogs/copy_page_dialog.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/dialogs/select_page_dialog.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
@@ -97,45 +98,6 @@ bool LeavePage(CPageEditContext* context, UINT title, int* deleted) {
 }
 
 // ---- the dialogs ----
-
-// Adds a line per page of design to the list box id of dialog: its number
-// and title. The page count.
-int ListPageLines(CSchDialog* dialog, int id, CSchematic* design) {
-  int count = 0;
-  const char** titles = nullptr;
-  design->GetPageTitles(&count, &titles);
-  for (int i = 0; i < count; ++i) {
-    char line[kTitleRoom + 16];
-    std::snprintf(line, sizeof line, "%d  %s", i + 1, titles[i] ? titles[i] : "");
-    dialog->AddListString(id, line);
-  }
-  delete[] titles;
-  return count;
-}
-
-// The design's pages with their titles, the current one chosen: after OK
-// the number chosen.
-class CSelectPageDlg : public CSchDialog {
- public:
-  CSelectPageDlg(CSchematic* design, int current) : m_design(design), m_current(current) {
-    SetTemplate("DLGSELPG");
-  }
-  int OnInitDialog() override {
-    const int count = ListPageLines(this, 401, m_design);
-    if (m_current >= 1 && m_current <= count) SetListCurSel(401, m_current - 1);
-    return 1;
-  }
-  int OnButton(int id) override {
-    if (id == IDOK) m_chosen = static_cast<int>(GetListCurSel(401)) + 1;
-    return 1;
-  }
-  int Chosen() const { return m_chosen; }
-
- private:
-  CSchematic* m_design;
-  int m_current;
-  int m_chosen = 0;
-};
 
 // A new page's title and number (302, preset to the page after the last,
 // the highest number it takes).

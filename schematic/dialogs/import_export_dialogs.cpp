@@ -1,0 +1,418 @@
+#include "schematic/dialogs/import_export_dialogs.h"
+
+#include <cstdio>
+
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/window/window.h"
+
+#include <strings.h>
+#include "common/managedfile.h"
+#include "platform/kernel/namespace.h"
+#include "schematic/dialogs/choice_lists.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/package_def.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+
+constexpr int kListId = 401;
+constexpr int kOnlyId = 201;
+constexpr int kSelectAllId = 501;
+// The content options of the symbol choice: image, data, attributes, pin data.
+constexpr int kFirstContentId = 202;
+
+// The import dialog's controls and refusals.
+constexpr int kFileNameId = 301;
+constexpr int kPartNameId = 302;
+constexpr int kFileListId = 401;
+constexpr int kFolderListId = 402;
+constexpr int kFolderTextId = 601;
+constexpr int kPartLabelId = 602;
+constexpr UINT kMsgNoFileName = 204;  // "Please specify a valid file name"
+constexpr UINT kMsgNoName = 1030;     // "Please specify a name"
+constexpr std::size_t kFolderRoom = 260;
+constexpr std::size_t kNameRoom = 256;
+
+// The export dialogs' controls, refusals and progress texts.
+constexpr int kEntryNameId = 301;
+constexpr int kExportFileId = 302;
+constexpr int kEntryListId = 401;
+constexpr int kProgressId = 601;
+constexpr int kEntryLabelId = 602;
+constexpr int kDirectoryId = 603;
+constexpr UINT kMsgNameNotSpecified = 13015;  // "Symbol name not specified"
+constexpr UINT kMsgPartNotFound = 3220;       // "Part not found"
+constexpr UINT kMsgInvalidFormat = 3201;      // "Invalid format: "
+constexpr UINT kPackageNameLabel = 23864;     // "Pkg Name:"
+constexpr UINT kMsgCannotWrite = 1034;        // "Cannot open file for writing "
+constexpr std::size_t kSymbolNameRoom = 99;
+constexpr std::size_t kPackageNameRoom = 1023;
+
+std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+}  // namespace
+
+// ---- the shared selection ----
+
+void CExportSelection::Open(CSchDialog* dlg, int count, bool onlyChecked) {
+  m_flags.assign(static_cast<std::size_t>(count > 0 ? count : 0), 0);
+  if (onlyChecked) {
+    SetOnly(dlg, true);
+  } else {
+    dlg->UncheckItem(kOnlyId);
+    m_only = 0;
+    if (count > 0) {
+      dlg->SelectListItem(kListId, 0);
+      m_flags[0] = 1;
+      dlg->EnableItem(IDOK);
+    } else {
+      dlg->DisableItem(IDOK);
+    }
+  }
+  dlg->FocusItem(kListId);
+}
+
+void CExportSelection::SetOnly(CSchDialog* dlg, bool on) {
+  m_only = on ? 1 : 0;
+  if (on) {
+    dlg->CheckItem(kOnlyId);
+    dlg->SetListSelAll(kListId, FALSE);
+    m_flags.assign(m_flags.size(), 0);
+    dlg->DisableItem(kListId);
+    dlg->EnableItem(IDOK);
+    return;
+  }
+  dlg->UncheckItem(kOnlyId);
+  dlg->EnableItem(kListId);
+  bool any = false;
+  for (std::int32_t f : m_flags) any = any || f;
+  if (!any) dlg->DisableItem(IDOK);
+}
+
+void CExportSelection::ReadFlags(CSchDialog* dlg) {
+  for (std::size_t i = 0; i < m_flags.size(); ++i) m_flags[i] = dlg->IsListItemSelected(kListId, static_cast<int>(i)) ? 1 : 0;
+}
+
+bool CExportSelection::OnCommand(CSchDialog* dlg, int id, int code) {
+  if (id == kOnlyId) {
+    SetOnly(dlg, dlg->IsItemChecked(kOnlyId) != 0);
+    return true;
+  }
+  if (id == kListId && code == LBN_SELCHANGE) {
+    ReadFlags(dlg);
+    bool any = false;
+    for (std::int32_t f : m_flags) any = any || f;
+    if (any) {
+      dlg->UncheckItem(kOnlyId);
+      m_only = 0;
+      dlg->EnableItem(IDOK);
+    } else if (!m_only) {
+      dlg->DisableItem(IDOK);
+    }
+    return true;
+  }
+  if (id == kSelectAllId) {
+    dlg->EnableItem(kListId);
+    dlg->SetListSelAll(kListId, TRUE);
+    m_flags.assign(m_flags.size(), 1);
+    dlg->UncheckItem(kOnlyId);
+    m_only = 0;
+    dlg->EnableItem(IDOK);
+    return true;
+  }
+  return false;
+}
+
+void CExportSelection::Close(CSchDialog* dlg) { m_only = dlg->IsItemChecked(kOnlyId) ? 1 : 0; }
+
+// ---- pages ----
+
+CSchExportDlg::CSchExportDlg(CSchematic* design, int currentPage, int selectedArea)
+    : CSelectPageDlg(design, currentPage), m_selectedArea(selectedArea) {
+  SetTemplate("DLGSCHEXPORT");
+}
+
+int CSchExportDlg::OnInitDialog() {
+  const int count = m_design ? ListPageLines(this, kListId, m_design) : 0;
+  if (!m_selectedArea) DisableItem(kOnlyId);
+  m_selection.Open(this, count, m_selectedArea != 0);
+  return 1;
+}
+
+int CSchExportDlg::OnCommand(int id, WPARAM wParam) {
+  return m_selection.OnCommand(this, id, HIWORD(wParam)) ? 0 : -1;
+}
+
+int CSchExportDlg::OnButton(int id) {
+  if (id == IDOK) m_selection.Close(this);
+  return 1;
+}
+
+// ---- symbols ----
+
+CSymExportDlg::CSymExportDlg(CLibraryFile* library, CSymExportContents* contents)
+    : m_library(library), m_contents(contents) {
+  SetTemplate("DLGSYMEXPORT");
+}
+
+int CSymExportDlg::OnInitDialog() {
+  int count = 0;
+  if (CLibIndex* index = m_library ? m_library->GetIndex() : nullptr) {
+    CLibIndexPos pos;
+    for (CLibEntry* e = index->GetFirst(&pos); e; e = index->GetNext(&pos)) {
+      AddListString(kListId, e->name ? e->name : "");
+      ++count;
+    }
+  }
+  for (int i = 0; i < 4; ++i) CheckItem(kFirstContentId + i);
+  m_selection.Open(this, count, false);
+  return 1;
+}
+
+int CSymExportDlg::OnCommand(int id, WPARAM wParam) {
+  return m_selection.OnCommand(this, id, HIWORD(wParam)) ? 0 : -1;
+}
+
+int CSymExportDlg::OnButton(int id) {
+  if (id != IDOK) return 1;
+  m_selection.Close(this);
+  if (m_contents) {
+    std::int32_t* fields[4] = {&m_contents->image, &m_contents->data, &m_contents->attributes, &m_contents->pinData};
+    for (int i = 0; i < 4; ++i) *fields[i] = IsItemChecked(kFirstContentId + i) ? 1 : 0;
+  }
+  return 1;
+}
+
+// ---- import ----
+
+CImportDlg::CImportDlg(CLibraryFile* library, const char* defaultExtension, const char* label)
+    : m_library(library), m_extension(defaultExtension ? defaultExtension : ".sym"), m_label(label ? label : "") {
+  SetTemplate("DLGIMPT");
+  m_pattern = "*" + m_extension;
+}
+
+int CImportDlg::OnInitDialog() {
+  if (!m_label.empty()) SetItemText(kPartLabelId, m_label.c_str());
+  Refresh("", "*", m_extension);
+  FocusItem(kFileNameId);
+  return 1;
+}
+
+void CImportDlg::Refresh(const std::string& directory, const std::string& name, const std::string& extension) {
+  char spec[kFolderRoom] = "";
+  if (!FillFileList(spec, directory.c_str(), name.c_str(), extension.c_str(), kFileListId, kFileNameId)) return;
+  char folders[kFolderRoom] = "*.*";
+  FillDirList(folders, kFolderListId, kFolderTextId);
+}
+
+int CImportDlg::TakeName(bool ok) {
+  char typed[1024] = "";
+  GetItemText(kFileNameId, typed, sizeof typed);
+  if (!typed[0]) {
+    MsgBoxWarningId(kMsgNoFileName, nullptr);
+    FocusItem(kFileNameId);
+    return 0;
+  }
+  std::string path = static_cast<const char*>(CPathName(typed).GetFullPath());
+  const std::string directory = static_cast<const char*>(PathGetDriveDir(path.c_str()));
+  std::string file = path.substr(directory.size());
+  if (directory.size() >= kFolderRoom || file.size() >= kNameRoom) {
+    MsgBoxWarningId(kMsgNoFileName, nullptr);
+    FocusItem(kFileNameId);
+    return 0;
+  }
+  const std::size_t dot = file.rfind('.');
+  std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+  std::string extension = dot == std::string::npos ? m_extension : file.substr(dot);
+  if (dot == std::string::npos) path += extension;
+  const bool wild = file.find_first_of("*?") != std::string::npos;
+  Refresh(directory, base, extension);
+  if (wild) {
+    m_pattern = base + extension;
+    return 0;
+  }
+  char part[kNameRoom] = "";
+  GetItemText(kPartNameId, part, sizeof part);
+  if (!part[0]) {
+    MsgBoxWarningId(kMsgNoName, nullptr);
+    FocusItem(kPartNameId);
+    return 0;
+  }
+  if (!ok) return 0;
+  m_path = path;
+  m_partName = part;
+  return 1;
+}
+
+int CImportDlg::OnCommand(int id, WPARAM wParam) {
+  const int code = HIWORD(wParam);
+  char entry[kFolderRoom] = "";
+  if (id == kFolderListId && code == LBN_SELCHANGE) {
+    if (DlgDirSelectEx(m_hWnd, entry, sizeof entry, kFolderListId)) {
+      SetItemText(kFileNameId, (std::string(entry) + m_pattern).c_str());
+      TakeName(false);
+    }
+    return 0;
+  }
+  if (id == kFileListId && code == LBN_SELCHANGE) {
+    if (!DlgDirSelectEx(m_hWnd, entry, sizeof entry, kFileListId) && entry[0]) {
+      const std::string file = entry;
+      SetItemText(kFileNameId, file.c_str());
+      SetItemText(kPartNameId, file.substr(0, file.rfind('.')).c_str());
+    }
+    return 0;
+  }
+  return -1;
+}
+
+int CImportDlg::OnButton(int id) {
+  if (id == IDOK) return TakeName(true);
+  return 1;
+}
+
+// ---- export ----
+
+CExportEntriesDlg::CExportEntriesDlg(CLibraryFile* library, UINT titleId, std::size_t nameRoom, const char* extension)
+    : m_library(library), m_titleId(titleId), m_nameRoom(nameRoom), m_extension(extension) {
+  SetTemplate("DLGEXPT");
+}
+
+CExportEntriesDlg::~CExportEntriesDlg() { FreeNamePairs(m_lines, m_lineCount); }
+
+int CExportEntriesDlg::OnInitDialog() {
+  char here[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof here, here);
+  SetItemText(kDirectoryId, here);
+  if (m_titleId) SetTitle(DialogText(m_titleId).c_str());
+  FillSymbolNames(this, kEntryListId, m_library, &m_lines, &m_lineCount, 1);
+  SetItemText(kEntryNameId, "");
+  FocusItem(kEntryNameId);
+  return 1;
+}
+
+int CExportEntriesDlg::OnCommand(int id, WPARAM wParam) {
+  const int code = HIWORD(wParam);
+  if (id != kEntryListId || (code != LBN_SELCHANGE && code != LBN_DBLCLK)) return -1;
+  const LRESULT row = GetListCurSel(kEntryListId);
+  if (code == LBN_SELCHANGE && row != LB_ERR && row < m_lineCount && m_lines[row].name) {
+    const std::string name = FirstWord(m_lines[row].name);
+    std::string file = name;
+    for (char& c : file)
+      if (c == '/' || c == '\\') c = '_';
+    SetItemText(kEntryNameId, name.c_str());
+    SetItemText(kExportFileId, (file + m_extension).c_str());
+  }
+  if (code == LBN_DBLCLK) Export();
+  return 0;
+}
+
+int CExportEntriesDlg::OnButton(int id) {
+  if (id == IDOK) {
+    Export();
+    return 0;
+  }
+  return 1;
+}
+
+void CExportEntriesDlg::Export() {
+  std::vector<char> typed(m_nameRoom + 1);
+  GetItemText(kEntryNameId, typed.data(), static_cast<int>(typed.size()));
+  std::string name = FirstWord(typed.data());
+  if (name.empty()) {
+    MsgBoxWarningId(kMsgNameNotSpecified, nullptr);
+    return;
+  }
+  int row = -1;
+  for (int i = 0; i < m_lineCount && row < 0; ++i)
+    if (m_lines[i].name && strcasecmp(FirstWord(m_lines[i].name).c_str(), name.c_str()) == 0) row = i;
+  if (row >= 0 && m_lines[row].flag && name.size() >= 2 && name.front() == '(' && name.back() == ')')
+    name = name.substr(1, name.size() - 2);
+  CLibIndex* index = m_library ? m_library->GetIndex() : nullptr;
+  if (row < 0 || !index || !index->FindEntry(name.c_str())) {
+    MsgBoxWarningId(kMsgPartNotFound, nullptr);
+    return;
+  }
+  char file[1024] = "";
+  GetItemText(kExportFileId, file, sizeof file);
+  if (!file[0]) {
+    MsgBoxWarningId(kMsgNameNotSpecified, nullptr);
+    return;
+  }
+  const CPathName full(file);
+  int code = 0;
+  if (full.IsValidOnVolume(&code) == 0 && code != 0) {
+    MsgBoxWarningId(static_cast<UINT>(code), full.GetFullPath());
+    return;
+  }
+  if (Load(name) != 0) {
+    MsgBoxWarningId(kMsgInvalidFormat, ReadFailureText());
+    return;
+  }
+  SetItemText(kProgressId, "saving...");
+  if (const int rc = Write(name, static_cast<const char*>(full.GetFullPath()))) {
+    SetItemText(kProgressId, "...error");
+    MsgBoxWarningId(static_cast<UINT>(rc), full.GetFullPath());
+    return;
+  }
+  SetItemText(kProgressId, "...done");
+  SetItemText(kEntryNameId, "");
+  SetItemText(kExportFileId, "");
+}
+
+CExportPartsDlg::CExportPartsDlg(CSymbolLibrary* library)
+    : CExportEntriesDlg(library, 0, kSymbolNameRoom, ".sym"), m_symbols(library) {}
+
+int CExportPartsDlg::Load(const std::string& name) {
+  CSymbol* symbol = nullptr;
+  return m_symbols->FindEntry(name.c_str(), &symbol) != 0 || !symbol;
+}
+
+int CExportPartsDlg::Write(const std::string& name, const std::string& path) {
+  CSymbol* symbol = nullptr;
+  if (m_symbols->FindEntry(name.c_str(), &symbol) != 0 || !symbol) return kMsgPartNotFound;
+  // The file's header names the entry with its aliases, as a library's
+  // export of any entry does.
+  const CLibEntry* entry = m_symbols->GetIndex()->FindEntry(name.c_str());
+  std::string nameLine = entry && entry->name ? entry->name : name;
+  for (int i = 0; entry && i < entry->GetAliasCount(); ++i) nameLine += std::string(",") + entry->GetAlias(i);
+  CManagedFile out(CPathName(path.c_str()), "w+");
+  if (out.m_state == MF_STATE_FAILED) return kMsgCannotWrite;
+  int rc = symbol->WriteText(&out, nameLine.c_str());
+  if (rc == 0) rc = out.Flush();
+  out.Close();
+  return rc;
+}
+
+const char* CExportPartsDlg::ReadFailureText() const { return "Symbol read failed"; }
+
+CExportPackagesDlg::CExportPackagesDlg(CPackageLibrary* library, UINT titleId)
+    : CExportEntriesDlg(library, titleId, kPackageNameRoom, ".pkg"), m_packages(library) {}
+
+int CExportPackagesDlg::OnInitDialog() {
+  SetItemText(kEntryLabelId, DialogText(kPackageNameLabel).c_str());
+  return CExportEntriesDlg::OnInitDialog();
+}
+
+int CExportPackagesDlg::Load(const std::string& name) {
+  CPackageDef* package = nullptr;
+  int loadedNow = 0;
+  const int rc = m_packages->GetPackage(name.c_str(), &package, &loadedNow);
+  // 1006 and 1041 leave a usable package.
+  return (rc == 0 || rc == 1006 || rc == 1041) && package ? 0 : 1;
+}
+
+int CExportPackagesDlg::Write(const std::string& name, const std::string& path) {
+  CPackageDef* package = nullptr;
+  int loadedNow = 0;
+  m_packages->GetPackage(name.c_str(), &package, &loadedNow);
+  if (!package) return kMsgPartNotFound;
+  return package->Store(path.c_str(), nullptr, nullptr, nullptr);
+}
+
+const char* CExportPackagesDlg::ReadFailureText() const { return nullptr; }

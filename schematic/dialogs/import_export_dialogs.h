@@ -1,0 +1,174 @@
+// The import of a symbol or package file under a part name, the export of
+// library entries into files of their own, and the
+// choices of what the drawing export writes: pages of the design (or only
+// the selected area), symbols of the library (or only the current symbol)
+// with the contents written for each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schematic/dialogs/select_page_dialog.h"
+
+class CLibraryFile;
+class CPackageLibrary;
+class CSymbolLibrary;
+
+// The selection both choices keep: a flag per list line and the "only" box
+// (201), which excludes every line. OK (1) is enabled while one of them is
+// chosen.
+class CExportSelection {
+ public:
+  // The list (401) holds count lines; with onlyChecked the box starts
+  // checked, else the first line is chosen.
+  void Open(CSchDialog* dlg, int count, bool onlyChecked);
+  // The list's, the box's and Select All's (501) commands: true when
+  // handled.
+  bool OnCommand(CSchDialog* dlg, int id, int code);
+  // Takes the box's state before the dialog closes.
+  void Close(CSchDialog* dlg);
+
+  int Only() const { return m_only; }
+  const std::vector<std::int32_t>& Flags() const { return m_flags; }
+
+ private:
+  void SetOnly(CSchDialog* dlg, bool on);
+  void ReadFlags(CSchDialog* dlg);
+
+  std::vector<std::int32_t> m_flags;
+  int m_only = 0;
+};
+
+// "Schematics Export": the pages of design, or the selected area when the
+// caller has one.
+class CSchExportDlg : public CSelectPageDlg {
+ public:
+  CSchExportDlg(CSchematic* design, int currentPage, int selectedArea);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  // The "Selected Area Only" box as OK left it.
+  int GetOnly() const { return m_selection.Only(); }
+  // One flag per page, page 1 first.
+  void GetSelection(std::vector<std::int32_t>* flags) const { *flags = m_selection.Flags(); }
+
+ private:
+  int m_selectedArea;
+  CExportSelection m_selection;
+};
+
+// What the symbol export writes of each symbol: four flags in this order.
+struct CSymExportContents {
+  std::int32_t image = 1;
+  std::int32_t data = 1;
+  std::int32_t attributes = 1;
+  std::int32_t pinData = 1;
+};
+
+// "Symbols Export": the symbols of library, or the current symbol only, and
+// the contents (stored into the caller's record on OK).
+class CSymExportDlg : public CSchDialog {
+ public:
+  CSymExportDlg(CLibraryFile* library, CSymExportContents* contents);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  int GetOnly() const { return m_selection.Only(); }
+  void GetSelection(std::vector<std::int32_t>* flags) const { *flags = m_selection.Flags(); }
+
+ private:
+  CLibraryFile* m_library;
+  CSymExportContents* m_contents;
+  CExportSelection m_selection;
+};
+
+// "Import": a file of the default extension (".sym" or ".pkg") chosen from
+// the file and folder lists or typed (a name with "*" or "?" lists that
+// pattern), and the name the part gets in the open library.
+class CImportDlg : public CSchDialog {
+ public:
+  // label replaces the part name's label when given.
+  CImportDlg(CLibraryFile* library, const char* defaultExtension, const char* label);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  // After OK: the chosen file (full path) and the part name.
+  const std::string& GetPathName() const { return m_path; }
+  const std::string& GetPartName() const { return m_partName; }
+  CLibraryFile* GetLibrary() const { return m_library; }
+
+ private:
+  // The typed name taken: the lists refreshed for its folder and pattern;
+  // with a plain name and a part name, OK may close (1).
+  int TakeName(bool ok);
+  void Refresh(const std::string& directory, const std::string& name, const std::string& extension);
+
+  CLibraryFile* m_library;
+  std::string m_extension;
+  std::string m_label;
+  std::string m_pattern;
+  std::string m_path;
+  std::string m_partName;
+};
+
+// "Export Varad" and its package twin: an entry of the open library chosen
+// from the list of its entries (aliases in parentheses, kind-of entries with
+// their base) or typed, written to a file, as often as the user likes;
+// "Close" ends the dialog (2). Each export shows its progress in 601.
+class CExportEntriesDlg : public CSchDialog {
+ public:
+  CExportEntriesDlg(CLibraryFile* library, UINT titleId, std::size_t nameRoom, const char* extension);
+  ~CExportEntriesDlg() override;
+  CExportEntriesDlg(const CExportEntriesDlg&) = delete;
+  CExportEntriesDlg& operator=(const CExportEntriesDlg&) = delete;
+
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+ protected:
+  // Loads the entry of name: 0, or a failure (after which 3201 is shown
+  // with ReadFailureText).
+  virtual int Load(const std::string& name) = 0;
+  // Writes the loaded entry of name to path: 0 or a message id.
+  virtual int Write(const std::string& name, const std::string& path) = 0;
+  virtual const char* ReadFailureText() const = 0;
+
+ private:
+  void Export();
+
+  CLibraryFile* m_library;
+  UINT m_titleId;
+  std::size_t m_nameRoom;
+  std::string m_extension;
+  CNamePair* m_lines = nullptr;
+  int m_lineCount = 0;
+};
+
+class CExportPartsDlg : public CExportEntriesDlg {
+ public:
+  explicit CExportPartsDlg(CSymbolLibrary* library);
+
+ private:
+  int Load(const std::string& name) override;
+  int Write(const std::string& name, const std::string& path) override;
+  const char* ReadFailureText() const override;
+  CSymbolLibrary* m_symbols;
+};
+
+class CExportPackagesDlg : public CExportEntriesDlg {
+ public:
+  // titleId: the dialog's title (0 keeps the template's).
+  CExportPackagesDlg(CPackageLibrary* library, UINT titleId);
+  int OnInitDialog() override;
+
+ private:
+  int Load(const std::string& name) override;
+  int Write(const std::string& name, const std::string& path) override;
+  const char* ReadFailureText() const override;
+  CPackageLibrary* m_packages;
+};
