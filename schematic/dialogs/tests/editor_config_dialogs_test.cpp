@@ -21,6 +21,7 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/tests/library_lines_fuzz.h"
 #include "schematic/render/display_attrs.h"
+#include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/page_border.h"

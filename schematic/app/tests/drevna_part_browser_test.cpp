@@ -1,0 +1,255 @@
+// The part browser dialog with the program's holder: the list over the
+// configured libraries (written by hand) filtered, searched by
+// description, switched between its forms; and, in the whole program over
+// examples/designs/layout.sch and examples/libraries/layout.slb, 7400
+// placed from the browser and found on the saved page (three "part ...
+// 7400" lines where the example has two, counted in the file text).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/vlist.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/part_browser_dialog.h"
+#include "schematic/dialogs/tests/browser_test_support.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/library_list.h"
+#include "schematic/shell/part_browser.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_part_browser_test {
+
+namespace td = kstv::testdriver;
+using browser_test_support::LibraryText;
+using browser_test_support::Names;
+using browser_test_support::Part;
+using browser_test_support::VListLines;
+using dialog_test_support::Click;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::Text;
+
+class DrevnaPartBrowser : public dialog_test_support::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    UseIni("[Tornvik]\n");
+    advanced_ = g_partBrowserAdvanced.m_value;
+  }
+  void TearDown() override {
+    // The program's libraries stay with the program's run, as in its other
+    // tests; the ones configured here go.
+    const bool ranProgram = app_ != nullptr;
+    if (app_) drevna_program::StopProgram(app_);
+    app_ = nullptr;
+    CPartBrowserDlg::Install(false);
+    SetPartBrowser(nullptr);
+    delete holder_;
+    holder_ = nullptr;
+    if (!ranProgram) DestroySymbolLibraryRegistry();
+    g_partBrowserAdvanced.m_value = advanced_;
+    DialogTest::TearDown();
+  }
+  // Writes the libraries and makes them the configured ones, in order.
+  void Configure(const std::vector<std::vector<Part>>& libraries) {
+    for (size_t i = 0; i < libraries.size(); ++i) {
+      const std::string name = "libs/lib" + std::to_string(i + 1) + ".slb";
+      dir.write(name, LibraryText(libraries[i]));
+      ASSERT_EQ(GetSymbolLibraryRegistry()->AddByName(dir.win(name).c_str(), 0, 1, nullptr), 0) << name;
+    }
+  }
+  // The holder with the program's dialog, the browser opened.
+  HWND OpenBrowser(bool advanced) {
+    g_partBrowserAdvanced.m_value = advanced ? 1 : 0;
+    holder_ = new CPartBrowser;
+    SetPartBrowser(holder_);
+    CPartBrowserDlg::Install(true);
+    holder_->Show(nullptr, nullptr);
+    td::RunUntilIdle();
+    const std::vector<HWND> found = td::FindWindows(nullptr, advanced ? "Part Browser Advanced" : "Part Browser Basic");
+    return found.empty() ? nullptr : found.back();
+  }
+  CPartBrowser* holder_ = nullptr;
+  CDrevnaApp* app_ = nullptr;
+  int advanced_ = 0;
+};
+
+const std::vector<std::vector<Part>> kTwoLibraries = {
+    {{"7400,LS00", "quad nand"}, {"7402", "quad nor"}, {"HIDDEN1", "block", true}},
+    {{"7400", "another quad nand"}, {"R", "resistor"}, {"7404", "hex inverter"}},
+};
+
+// ---- the part browser ----
+
+TEST_F(DrevnaPartBrowser, ThePatternFiltersTheListAndTheStarShowsTheFullListAgain) {
+  Configure(kTwoLibraries);
+  HWND h = OpenBrowser(false);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(VListLines(h, 401), (Names{"7400", "7402", "7404", "LS00", "R"}));
+  EXPECT_EQ(Text(h, 301), "*");
+  EXPECT_EQ(Text(h, 602), "Full List");
+  SetDlgItemText(h, 301, "74*");
+  td::RunUntilIdle();
+  EXPECT_EQ(VListLines(h, 401), (Names{"7400", "7402", "7404"}));
+  EXPECT_EQ(Text(h, 602), "Partial List - 74*");
+  // The first match is loaded: its description shows.
+  EXPECT_EQ(Text(h, 302), "quad nand");
+  SetDlgItemText(h, 301, "*");
+  td::RunUntilIdle();
+  EXPECT_EQ(VListLines(h, 401).size(), 5u);
+  EXPECT_EQ(Text(h, 602), "Full List");
+  // Typing a name jumps to the first that begins with it.
+  SetDlgItemText(h, 301, "l");
+  td::RunUntilIdle();
+  EXPECT_EQ(CVListItem(h, 401).GetCurSel(), 3);
+  EXPECT_EQ(Text(h, 302), "quad nand") << "LS00 is an alias of 7400";
+  // No schematic window: only the library browser may be the default.
+  EXPECT_FALSE(IsEnabled(h, 102));
+  EXPECT_FALSE(IsEnabled(h, 103));
+  EXPECT_EQ(LOWORD(SendMessage(h, DM_GETDEFID, 0, 0)), 104);
+  Click(h, IDCANCEL);
+  td::RunUntilIdle();
+  EXPECT_FALSE(holder_->IsShown());
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(DrevnaPartBrowser, ADescriptionSearchFindingNothingOffersTheOldListAndNoLeavesItEmpty) {
+  Configure(kTwoLibraries);
+  HWND h = OpenBrowser(true);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(dialog_test_support::ComboLines(h, 801),
+            (Names{"Create New Part List", "Add to Part List", "Search within Part List"}));
+  SetDlgItemText(h, 303, "capacitor");
+  Click(h, 108);
+  td::RunUntilIdle();
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(LastBox().find("There were 0 matches\nDo you want to restore back to the previous list?"),
+            std::string::npos)
+      << LastBox();
+  EXPECT_TRUE(VListLines(h, 401).empty()) << "No (the default) keeps the empty result";
+  EXPECT_EQ(Text(h, 602), "Found 0 items");
+  // Yes brings the old list back.
+  td::QueueMessageBoxAnswer(IDYES);
+  Click(h, 108);
+  td::RunUntilIdle();
+  EXPECT_TRUE(VListLines(h, 401).empty()) << "the list before was the empty one";
+  SetDlgItemText(h, 303, "*");
+  Click(h, 108);
+  td::RunUntilIdle();
+  EXPECT_EQ(VListLines(h, 401).size(), 5u);
+  SetDlgItemText(h, 303, "nand");
+  Click(h, 108);
+  td::RunUntilIdle();
+  EXPECT_EQ(VListLines(h, 401), (Names{"7400", "LS00"}));
+  EXPECT_EQ(Text(h, 602), "Found 2 items");
+}
+
+TEST_F(DrevnaPartBrowser, SwitchingTheFormKeepsTheFilterThePartAndThePosition) {
+  Configure(kTwoLibraries);
+  HWND h = OpenBrowser(false);
+  ASSERT_NE(h, nullptr);
+  SetDlgItemText(h, 301, "74*");
+  td::RunUntilIdle();
+  SetWindowPos(h, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Click(h, 105);
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(g_partBrowserAdvanced.m_value, 1);
+  const std::vector<HWND> advanced = td::FindWindows(nullptr, "Part Browser Advanced");
+  ASSERT_EQ(advanced.size(), 1u);
+  HWND a = advanced[0];
+  EXPECT_TRUE(holder_->IsShown());
+  EXPECT_EQ(VListLines(a, 401), (Names{"7400", "7402", "7404"}));
+  EXPECT_EQ(Text(a, 301), "7400");
+  EXPECT_EQ(Text(a, 304), dir.win("libs/lib1.slb"));
+  const RECT r = dialog_test_support::WindowRect(a);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+}
+
+// ---- in the program ----
+
+// The lines of the saved design that place a part of that name.
+int PartLines(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string word, number, part;
+    if (fields >> word >> number >> part && word == "part" && part == name) ++n;
+  }
+  return n;
+}
+
+TEST_F(DrevnaPartBrowser, SevenFourHundredIsPlacedFromTheBrowserAndSavedAndAFilteredOutNameAsksFirst) {
+  dir.write("work/layout.sch", drevna_program::ExampleDesignText("layout.sch"));
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/layout.slb", std::ios::binary);
+  dir.write("libraries/layout.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  ASSERT_EQ(PartLines(dir.read("work/layout.sch"), "7400"), 2);
+  bool started = false;
+  app_ = drevna_program::StartProgram({"layout.sch"}, &started);
+  ASSERT_TRUE(started);
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(td::PickMenuItem(app_->mainFrame->m_hWnd, "&Draw/&Get New Part..."));
+  td::RunUntilIdle();
+  const std::vector<HWND> found = td::FindWindows(nullptr, "Part Browser Basic");
+  ASSERT_EQ(found.size(), 1u);
+  HWND h = found[0];
+  EXPECT_EQ(VListLines(h, 401), (Names{"7400", "RES"}));
+  EXPECT_TRUE(IsEnabled(h, 102));
+  // RES filtered out: the question comes first, and No places nothing.
+  SetDlgItemText(h, 301, "74*");
+  td::RunUntilIdle();
+  EXPECT_EQ(VListLines(h, 401), (Names{"7400"}));
+  SetDlgItemText(h, 301, "RES");
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  SetFocus(GetDlgItem(h, 102));
+  Click(h, 102);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Part Name 'RES' exists, but is not in the current list.\nDo you want to "
+                                        "place anyways?"),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(context->foundSymbol, nullptr);
+  // 7400 hangs on the pointer and a click puts it on the page.
+  SetDlgItemText(h, 301, "7400");
+  Click(h, 102);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->partName, "7400");
+  EXPECT_EQ(context->lastCommand, 4610);
+  EXPECT_EQ(GetPartBrowser()->RecentNames().back(), "7400");
+  HWND viewWindow = view->m_hWnd;
+  RECT client{};
+  GetClientRect(viewWindow, &client);
+  const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
+  SendMessage(viewWindow, WM_MOUSEMOVE, 0, at);
+  SendMessage(viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(viewWindow, WM_LBUTTONUP, 0, at);
+  td::RunUntilIdle();
+  CEditWindow* window = app_->GetActiveViewEditWindow();
+  ASSERT_NE(window, nullptr);
+  const std::string saved = dir.win("work/placed.sch");
+  ASSERT_EQ(app_->SaveDesign(window, context->shownSchematic, saved.c_str(), 0), 0);
+  EXPECT_EQ(PartLines(dir.read("work/placed.sch"), "7400"), 3);
+}
+
+}  // namespace drevna_part_browser_test
+}  // namespace
