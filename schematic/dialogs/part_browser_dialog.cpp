@@ -20,7 +20,9 @@
 #include "schematic/library/name_filter.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/render/window_device.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/view/symbol_picture.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ CPartBrowserDlg::~CPartBrowserDlg() {
     m_switching = false;
     DestroyWindow(m_hWnd);
   }
+  delete m_preview;
 }
 
 void CPartBrowserDlg::TakeOver(const CPartBrowserDlg& other) {
@@ -359,8 +362,9 @@ void CPartBrowserDlg::OnListNotify(WORD code) {
 }
 
 int CPartBrowserDlg::OnCommand(int id, WPARAM wParam) {
-  if (m_suppressed) return -1;
   const WORD code = HIWORD(wParam);
+  // While a nested dialog runs, only pressed buttons hear that it does.
+  if (m_suppressed) return code == BN_CLICKED ? -1 : 0;
   switch (id) {
     case kNameField:
       if (code == EN_CHANGE && !m_ownEdit) OnNameEdited();
@@ -559,10 +563,27 @@ void CPartBrowserDlg::RememberPosition() {
 void CPartBrowserDlg::Close() {
   if (!m_hWnd) return;
   RememberPosition();
-  DestroyWindow(m_hWnd);
+  // The window goes once the command that closes it has returned.
+  PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+int CPartBrowserDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+  if (id != kPreview || !item || !(item->itemAction & ODA_DRAWENTIRE)) return 0;
+  FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (!m_preview) m_preview = new CPreviewDevice(item->hwndItem);
+  m_preview->SetDC(item->hDC);
+  if (m_symbol && m_preview->BeginDocument(0, nullptr, nullptr)) {
+    // Zoom 100 with one page unit to a pixel.
+    m_preview->SetBaseExtent(GetDeviceCaps(item->hDC, HORZRES) / 10, GetDeviceCaps(item->hDC, VERTRES) / 10);
+    DrawSymbolPicture(m_preview, m_symbol);
+    m_preview->EndDocument(0, 0);
+  }
+  return 1;
 }
 
 void CPartBrowserDlg::OnDestroy() {
+  delete m_preview;
+  m_preview = nullptr;
   RememberPosition();
   m_hWnd = nullptr;
   CPartBrowser* holder = GetPartBrowser();

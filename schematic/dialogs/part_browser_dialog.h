@@ -14,6 +14,7 @@
 #include "schematic/library/library_list.h"
 #include "schematic/shell/part_browser.h"
 
+class CPreviewDevice;
 class CSymbol;
 
 class CPartBrowserDlg : public CSchDialog, public IPartBrowserDialog {
@@ -53,6 +54,8 @@ class CPartBrowserDlg : public CSchDialog, public IPartBrowserDialog {
   int OnActivate() override;
   int OnCommand(int id, WPARAM wParam) override;
   int OnButton(int id) override;
+  // Draws the selected symbol in the preview button (advanced form).
+  int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
   void OnDestroy() override;
 
   // What the dialog shows, for its callers and tests.
@@ -109,6 +112,7 @@ class CPartBrowserDlg : public CSchDialog, public IPartBrowserDialog {
   bool m_searching = false;
   bool m_switching = false;
   bool m_ownEdit = false;  // the dialog itself is setting the name field
+  CPreviewDevice* m_preview = nullptr;  // owned; made on the first drawing
   int m_left = kDlgNeverPlaced;
   int m_top = kDlgNeverPlaced;
 };

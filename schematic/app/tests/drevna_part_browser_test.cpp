@@ -50,16 +50,15 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
     advanced_ = g_partBrowserAdvanced.m_value;
   }
   void TearDown() override {
-    // The program's libraries stay with the program's run, as in its other
-    // tests; the ones configured here go.
-    const bool ranProgram = app_ != nullptr;
     if (app_) drevna_program::StopProgram(app_);
     app_ = nullptr;
     CPartBrowserDlg::Install(false);
     SetPartBrowser(nullptr);
     delete holder_;
     holder_ = nullptr;
-    if (!ranProgram) DestroySymbolLibraryRegistry();
+    // The libraries configured here go; the registry stays, as the
+    // program's runs in this process expect.
+    for (const std::string& path : configured_) GetSymbolLibraryRegistry()->CloseLibraryByName(path.c_str());
     g_partBrowserAdvanced.m_value = advanced_;
     DialogTest::TearDown();
   }
@@ -68,8 +67,12 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
     for (size_t i = 0; i < libraries.size(); ++i) {
       const std::string name = "libs/lib" + std::to_string(i + 1) + ".slb";
       dir.write(name, LibraryText(libraries[i]));
-      ASSERT_EQ(GetSymbolLibraryRegistry()->AddByName(dir.win(name).c_str(), 0, 1, nullptr), 0) << name;
+      Add(dir.win(name));
     }
+  }
+  void Add(const std::string& path) {
+    ASSERT_EQ(GetSymbolLibraryRegistry()->AddByName(path.c_str(), 0, 1, nullptr), 0) << path;
+    configured_.push_back(path);
   }
   // The holder with the program's dialog, the browser opened.
   HWND OpenBrowser(bool advanced) {
@@ -85,6 +88,7 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
   CPartBrowser* holder_ = nullptr;
   CDrevnaApp* app_ = nullptr;
   int advanced_ = 0;
+  std::vector<std::string> configured_;
 };
 
 const std::vector<std::vector<Part>> kTwoLibraries = {
@@ -116,6 +120,21 @@ TEST_F(DrevnaPartBrowser, ThePatternFiltersTheListAndTheStarShowsTheFullListAgai
   td::RunUntilIdle();
   EXPECT_EQ(CVListItem(h, 401).GetCurSel(), 3);
   EXPECT_EQ(Text(h, 302), "quad nand") << "LS00 is an alias of 7400";
+  // A part chosen in the library browser shows up though filtered out.
+  SetDlgItemText(h, 301, "74*");
+  td::RunUntilIdle();
+  Names libraryLines;
+  td::QueueDialogScript([&](HWND lib) {
+    dialog_test_support::ChooseLine(lib, 402, 1);
+    libraryLines = dialog_test_support::ListLines(lib, 401);
+    dialog_test_support::ChooseLine(lib, 401, 1);
+    Click(lib, IDOK);
+  });
+  Click(h, 104);
+  td::RunUntilIdle();
+  EXPECT_EQ(libraryLines, (Names{"(7400)", "R", "7404"}));
+  EXPECT_EQ(VListLines(h, 401), (Names{"7400", "7402", "7404", "R"}));
+  EXPECT_EQ(Text(h, 302), "resistor");
   // No schematic window: only the library browser may be the default.
   EXPECT_FALSE(IsEnabled(h, 102));
   EXPECT_FALSE(IsEnabled(h, 103));
@@ -178,6 +197,40 @@ TEST_F(DrevnaPartBrowser, SwitchingTheFormKeepsTheFilterThePartAndThePosition) {
   const RECT r = dialog_test_support::WindowRect(a);
   EXPECT_EQ(r.left, 40);
   EXPECT_EQ(r.top, 30);
+}
+
+// The advanced form's preview shows the selected symbol: 7400 of
+// examples/libraries/layout.slb has a body and pins, so the button holds
+// pixels other than its white background; with no part it is all white.
+TEST_F(DrevnaPartBrowser, ThePreviewDrawsTheSelectedSymbolAndIsBlankWithoutOne) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/layout.slb", std::ios::binary);
+  dir.write("libs/layout.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  Add(dir.win("libs/layout.slb"));
+  HWND h = OpenBrowser(true);
+  ASSERT_NE(h, nullptr);
+  HWND preview = GetDlgItem(h, 109);
+  ASSERT_NE(preview, nullptr);
+  auto inked = [&] {
+    InvalidateRect(preview, nullptr, TRUE);
+    UpdateWindow(preview);
+    td::RunUntilIdle();
+    RECT r{};
+    GetClientRect(preview, &r);
+    HDC dc = GetDC(preview);
+    int n = 0;
+    for (int y = 0; y < r.bottom; ++y)
+      for (int x = 0; x < r.right; ++x) n += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    ReleaseDC(preview, dc);
+    return n;
+  };
+  SetDlgItemText(h, 301, "7400");
+  td::RunUntilIdle();
+  EXPECT_EQ(Text(h, 302), "Two-input nand gate, one of four in a package");
+  EXPECT_GT(inked(), 20);
+  SetDlgItemText(h, 301, "ZZ*");
+  td::RunUntilIdle();
+  EXPECT_TRUE(VListLines(h, 401).empty());
+  EXPECT_EQ(inked(), 0);
 }
 
 // ---- in the program ----
@@ -249,6 +302,37 @@ TEST_F(DrevnaPartBrowser, SevenFourHundredIsPlacedFromTheBrowserAndSavedAndAFilt
   const std::string saved = dir.win("work/placed.sch");
   ASSERT_EQ(app_->SaveDesign(window, context->shownSchematic, saved.c_str(), 0), 0);
   EXPECT_EQ(PartLines(dir.read("work/placed.sch"), "7400"), 3);
+}
+
+// Mark Advanced chooses the marker in the library browser over the
+// program's marker library (examples/libraries/marker.slb on LIBPATH).
+TEST_F(DrevnaPartBrowser, MarkAdvancedChoosesTheMarkerInTheLibraryBrowser) {
+  dir.write("work/layout.sch", drevna_program::ExampleDesignText("layout.sch"));
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/marker.slb", std::ios::binary);
+  dir.write("libs/marker.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  UseIni("[KESTRAVA]\nLIBPATH=" + dir.win("libs") + "\n[Tornvik]\n");
+  bool started = false;
+  app_ = drevna_program::StartProgram({"layout.sch"}, &started);
+  ASSERT_TRUE(started);
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  std::string title;
+  Names libraries, parts;
+  td::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    libraries = dialog_test_support::ListLines(h, 402);
+    parts = dialog_test_support::ListLines(h, 401);
+    dialog_test_support::ChooseLine(h, 401, 2);
+    Click(h, IDOK);
+  });
+  ASSERT_TRUE(td::PickMenuItem(app_->mainFrame->m_hWnd, "&Markers/Mark &Advanced..."));
+  td::RunUntilIdle();
+  EXPECT_EQ(title, "Mark Advanced...");
+  EXPECT_EQ(libraries, (Names{dir.win("libs/marker.slb")}));
+  EXPECT_EQ(parts, (Names{"nodeMarker", "vdiffMarker", "iMarker"}));
+  EXPECT_EQ(context->lastMarkerName, "iMarker");
 }
 
 }  // namespace drevna_part_browser_test
