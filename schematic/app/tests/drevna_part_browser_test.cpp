@@ -36,6 +36,7 @@ namespace drevna_part_browser_test {
 namespace td = kstv::testdriver;
 using browser_test_support::LibraryText;
 using browser_test_support::Names;
+using browser_test_support::kTwoLibraries;
 using browser_test_support::Part;
 using browser_test_support::VListLines;
 using dialog_test_support::Click;
@@ -85,16 +86,23 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
     const std::vector<HWND> found = td::FindWindows(nullptr, advanced ? "Part Browser Advanced" : "Part Browser Basic");
     return found.empty() ? nullptr : found.back();
   }
+  // The program over work/layout.sch (examples/designs), with a library of
+  // examples/libraries copied to libraryPath first; its page context.
+  CPageEditContext* StartOnLayout(const std::string& library, const std::string& libraryPath) {
+    dir.write("work/layout.sch", drevna_program::ExampleDesignText("layout.sch"));
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/" + library, std::ios::binary);
+    dir.write(libraryPath, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    bool started = false;
+    app_ = drevna_program::StartProgram({"layout.sch"}, &started);
+    CDrevnaView* view = started ? app_->GetActiveSchematicView() : nullptr;
+    return view ? view->GetPageContext() : nullptr;
+  }
   CPartBrowser* holder_ = nullptr;
   CDrevnaApp* app_ = nullptr;
   int advanced_ = 0;
   std::vector<std::string> configured_;
 };
 
-const std::vector<std::vector<Part>> kTwoLibraries = {
-    {{"7400,LS00", "quad nand"}, {"7402", "quad nor"}, {"HIDDEN1", "block", true}},
-    {{"7400", "another quad nand"}, {"R", "resistor"}, {"7404", "hex inverter"}},
-};
 
 // ---- the part browser ----
 
@@ -248,17 +256,10 @@ int PartLines(const std::string& text, const std::string& name) {
 }
 
 TEST_F(DrevnaPartBrowser, SevenFourHundredIsPlacedFromTheBrowserAndSavedAndAFilteredOutNameAsksFirst) {
-  dir.write("work/layout.sch", drevna_program::ExampleDesignText("layout.sch"));
-  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/layout.slb", std::ios::binary);
-  dir.write("libraries/layout.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  ASSERT_EQ(PartLines(dir.read("work/layout.sch"), "7400"), 2);
-  bool started = false;
-  app_ = drevna_program::StartProgram({"layout.sch"}, &started);
-  ASSERT_TRUE(started);
-  CDrevnaView* view = app_->GetActiveSchematicView();
-  ASSERT_NE(view, nullptr);
-  CPageEditContext* context = view->GetPageContext();
+  CPageEditContext* context = StartOnLayout("layout.slb", "libraries/layout.slb");
   ASSERT_NE(context, nullptr);
+  ASSERT_EQ(PartLines(dir.read("work/layout.sch"), "7400"), 2);
+  CDrevnaView* view = app_->GetActiveSchematicView();
   ASSERT_TRUE(td::PickMenuItem(app_->mainFrame->m_hWnd, "&Draw/&Get New Part..."));
   td::RunUntilIdle();
   const std::vector<HWND> found = td::FindWindows(nullptr, "Part Browser Basic");
@@ -307,16 +308,8 @@ TEST_F(DrevnaPartBrowser, SevenFourHundredIsPlacedFromTheBrowserAndSavedAndAFilt
 // Mark Advanced chooses the marker in the library browser over the
 // program's marker library (examples/libraries/marker.slb on LIBPATH).
 TEST_F(DrevnaPartBrowser, MarkAdvancedChoosesTheMarkerInTheLibraryBrowser) {
-  dir.write("work/layout.sch", drevna_program::ExampleDesignText("layout.sch"));
-  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/marker.slb", std::ios::binary);
-  dir.write("libs/marker.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   UseIni("[KESTRAVA]\nLIBPATH=" + dir.win("libs") + "\n[Tornvik]\n");
-  bool started = false;
-  app_ = drevna_program::StartProgram({"layout.sch"}, &started);
-  ASSERT_TRUE(started);
-  CDrevnaView* view = app_->GetActiveSchematicView();
-  ASSERT_NE(view, nullptr);
-  CPageEditContext* context = view->GetPageContext();
+  CPageEditContext* context = StartOnLayout("marker.slb", "libs/marker.slb");
   ASSERT_NE(context, nullptr);
   std::string title;
   Names libraries, parts;

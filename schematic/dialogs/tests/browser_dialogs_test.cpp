@@ -36,8 +36,10 @@ using dialog_test_support::Notify;
 using dialog_test_support::Text;
 using browser_test_support::LibraryText;
 using browser_test_support::Names;
+using browser_test_support::kTwoLibraries;
 using browser_test_support::Part;
 using browser_test_support::VListLines;
+
 
 class BrowserDialogs : public dialog_test_support::DialogTest {
  protected:
@@ -57,21 +59,22 @@ class BrowserDialogs : public dialog_test_support::DialogTest {
       ASSERT_EQ(GetSymbolLibraryRegistry()->AddByName(dir.win(name).c_str(), 0, 1, nullptr), 0) << name;
     }
   }
+  // The two libraries configured and the list built over them.
+  void BuildTwoLibraries() {
+    Configure(kTwoLibraries);
+    GetSymbolLibraryRegistry()->AppendLibraries(&set_, 0);
+    ASSERT_EQ(list_.Build(set_), 0);
+  }
+  CPartBrowserList list_;
+  CSymbolLibraryList set_;
 };
 
-const std::vector<std::vector<Part>> kTwoLibraries = {
-    {{"7400,LS00", "quad nand"}, {"7402", "quad nor"}, {"HIDDEN1", "block", true}},
-    {{"7400", "another quad nand"}, {"R", "resistor"}, {"7404", "hex inverter"}},
-};
 
 // ---- the name list ----
 
 TEST_F(BrowserDialogs, TheListHoldsEveryNameAndAliasOnceSortedAndFindsThemByBinarySearch) {
-  Configure(kTwoLibraries);
-  CPartBrowserList list;
-  CSymbolLibraryList set;
-  GetSymbolLibraryRegistry()->AppendLibraries(&set, 0);
-  ASSERT_EQ(list.Build(set), 0);
+  ASSERT_NO_FATAL_FAILURE(BuildTwoLibraries());
+  CPartBrowserList& list = list_;
   Names names;
   for (const CPartListEntry& e : list.Entries()) names.push_back(e.name);
   // 7400 of both libraries once; the block entry left out.
@@ -91,11 +94,9 @@ TEST_F(BrowserDialogs, TheListHoldsEveryNameAndAliasOnceSortedAndFindsThemByBina
 }
 
 TEST_F(BrowserDialogs, DescriptionSearchesCreateAddAndSearchWithin) {
-  Configure(kTwoLibraries);
-  CPartBrowserList list;
-  CSymbolLibraryList set;
-  GetSymbolLibraryRegistry()->AppendLibraries(&set, 0);
-  ASSERT_EQ(list.Build(set), 0);
+  ASSERT_NO_FATAL_FAILURE(BuildTwoLibraries());
+  CPartBrowserList& list = list_;
+  CSymbolLibraryList& set = set_;
   auto visible = [&] {
     Names out;
     for (const CPartListEntry& e : list.Entries())

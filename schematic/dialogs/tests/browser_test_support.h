@@ -45,4 +45,11 @@ inline Names VListLines(HWND dlg, int id) {
   return out;
 }
 
+// Two libraries: 7400 in both (with the alias LS00 in the first), a block
+// entry the browser leaves out.
+inline const std::vector<std::vector<Part>> kTwoLibraries = {
+    {{"7400,LS00", "quad nand"}, {"7402", "quad nor"}, {"HIDDEN1", "block", true}},
+    {{"7400", "another quad nand"}, {"R", "resistor"}, {"7404", "hex inverter"}},
+};
+
 }  // namespace browser_test_support
