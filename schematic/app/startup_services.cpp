@@ -26,6 +26,7 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/commands/marker_commands.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/dialogs/text_properties_dialog.h"
 #include "schematic/design/sch_diag_reporter.h"
@@ -33,6 +34,8 @@
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/dialogs/library_browser_dialogs.h"
+#include "schematic/dialogs/part_browser_dialog.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
 #include "schematic/dialogs/toolbars_dialog.h"
 #include "schematic/dialogs/toolbar_box_dialogs.h"
@@ -250,6 +253,12 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The part browser holder with the recently placed parts.
   c.partBrowser = new CPartBrowser;
   SetPartBrowser(c.partBrowser);
+  CPartBrowserDlg::Install(true);
+  // Mark Advanced chooses its marker in the library browser.
+  SetMarkerCommandDialogs(GetMarkerDialogs([]() -> const CLibraryList* {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    return app ? app->GetMarkerLibraries() : nullptr;
+  }));
   // The decoder of the pictures that pages and the Insert Picture command
   // place.
   SetPictureImageLoader(LoadPictureImage);
@@ -352,6 +361,8 @@ void CDrevnaApp::ShutDownServices() {
   c.progress = nullptr;
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
+  SetMarkerCommandDialogs(nullptr);
+  CPartBrowserDlg::Install(false);
   SetImplementationChooser(nullptr);
   CSimToolBar::SetMarkerColorDialog(nullptr);
   CPartToolBar::SetRecentPartDialog(nullptr);

@@ -65,6 +65,8 @@ CPartBrowser::CPartBrowser() {
 CPartBrowser::~CPartBrowser() {
   delete m_dialog;
   m_dialog = nullptr;
+  delete m_retired;
+  m_retired = nullptr;
   Save();
 }
 
@@ -121,7 +123,8 @@ void CPartBrowser::Show(CSymbolLibrary* library, const char* symbolName) {
   } else if (m_dialog->IsAdvanced() != advanced) {
     IPartBrowserDialog* old = m_dialog;
     m_dialog = g_dialogFactory(advanced, g_partBrowserDefaultPlaceButton.m_value, old);
-    delete old;
+    delete m_retired;
+    m_retired = old;
   }
   if (!m_dialog) return;
   if (library) m_dialog->SelectSymbol(library, symbolName);

@@ -25,9 +25,9 @@ extern CBoolSetting g_partBrowserAdvanced;
 extern CStringSetting g_partBrowserDefaultPlaceButton;
 extern CIntSetting g_maxMRPListSize;
 
-// The browser dialog as the holder drives it. The dialog itself comes with
-// the program's browser dialogs; until then no factory is installed and
-// Show opens nothing.
+// The browser dialog as the holder drives it. The program's dialog installs
+// its factory (CPartBrowserDlg::Install); without a factory Show opens
+// nothing.
 class IPartBrowserDialog {
  public:
   virtual ~IPartBrowserDialog() = default;
@@ -104,6 +104,11 @@ class CPartBrowser {
   // alone without an active schematic view), else 0: the dialog reloads
   // its lists when they changed.
   int IsLibraryListCurrent(const CLibraryList& list);
+  // Appends the symbol libraries in use now, in search order (as above).
+  void BuildLibrarySet(CLibraryList* out);
+  // Whether a part may be placed now: a schematic window is active and no
+  // placing is being started.
+  bool CanPlace() const;
 
   // The libraries changed since the dialog last looked (the dialog clears it).
   int refresh = 1;
@@ -118,6 +123,9 @@ class CPartBrowser {
  private:
   std::vector<std::string> m_recent;  // capacity slots, used ones from slot 0, slot 0 the oldest
   IPartBrowserDialog* m_dialog = nullptr;
+  // The dialog of the other form replaced last: it may be the one whose
+  // closing asked for the new form, so it goes at the next change.
+  IPartBrowserDialog* m_retired = nullptr;
   bool m_shown = false;
   bool m_placing = false;  // StartPlacement is running its Place Part command
 };

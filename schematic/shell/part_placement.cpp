@@ -114,11 +114,17 @@ int CPartBrowser::StartPlacement(CSymbol* symbol, const char* name) {
 
 void CPartBrowser::StopTool() { StopToolOf(ActiveSchematicWindow()); }
 
-int CPartBrowser::IsLibraryListCurrent(const CLibraryList& list) {
+void CPartBrowser::BuildLibrarySet(CLibraryList* out) {
   CEditWindow* window = ActiveSchematicWindow();
   CPageEditContext* context = window ? window->GetPageContext() : nullptr;
+  CollectLibrariesInUse(context ? context->shownSchematic : nullptr, out);
+}
+
+bool CPartBrowser::CanPlace() const { return !m_placing && ActiveSchematicWindow() != nullptr; }
+
+int CPartBrowser::IsLibraryListCurrent(const CLibraryList& list) {
   CSymbolLibraryList now;
-  CollectLibrariesInUse(context ? context->shownSchematic : nullptr, &now);
+  BuildLibrarySet(&now);
   const CPtrDListNode* a = now.libraries.GetHead();
   const CPtrDListNode* b = list.libraries.GetHead();
   for (; a && b; a = a->next, b = b->next)

@@ -170,8 +170,10 @@ TEST_F(PartBrowserTest, TheDialogIsMadeOnceOpenedOnceAndMadeAgainForTheOtherLayo
     browser.ToggleAdvanced();
     browser.Show(reinterpret_cast<CSymbolLibrary*>(&record), "R");
   }
+  // The dialog of the other layout goes with the holder (or at the next
+  // change): its own closing may be what asked for the new layout.
   EXPECT_EQ(record.calls, (std::vector<std::string>{"make basic Place", "open", "make advanced Place from old",
-                                                     "delete", "select R", "open", "delete"}));
+                                                     "select R", "open", "delete", "delete"}));
   g_record = nullptr;
 }
 
