@@ -19,7 +19,9 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/textops.h"
+#include "platform/kernel/clock.h"
 #include "schematic/design/schematic.h"
+#include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
 
@@ -134,6 +136,16 @@ std::string FormatXnfParam(const std::string& name, const std::string& value) {
   return ", " + name + "=" + value;
 }
 
+std::string XnfFolder(const std::string& topFile) {
+  return std::string(static_cast<const char*>(PathGetDriveDir(topFile.c_str()))) +
+         static_cast<const char*>(PathGetBaseName(topFile.c_str()));
+}
+
+std::string XnfFilePath(const std::string& file, const std::string& topFile, const char* extension) {
+  return XnfFolder(topFile) + "\\" + static_cast<const char*>(PathGetBaseName(file.c_str())) +
+         (extension ? extension : "");
+}
+
 CXnfNetlistWriter::CXnfNetlistWriter(const CToolOutput* target, CSchematic* topSchematic)
     : CNetlistWriter(target), top(topSchematic), skipNames(1024, 1024) {
   for (const char* name : kSkipNames) skipNames.Check(name, 1);
@@ -146,9 +158,30 @@ bool CXnfNetlistWriter::SkippedParam(const std::string& name) const {
   return false;
 }
 
+std::string CXnfNetlistWriter::NetName(const CNetlistNet* net, bool* bad) const {
+  const auto named = m_portNetNames.find(net);
+  CNetlistConnection probe(const_cast<CNetlistNet*>(net), nullptr);
+  return FormatXnfName(named != m_portNetNames.end() ? named->second : probe.FallbackName(), pathText, bad);
+}
+
 std::string CXnfNetlistWriter::NetName(const CNetlistPin& pin, bool* bad) const {
-  const std::string raw = pin.connection ? pin.connection->FallbackName() : std::string();
-  return FormatXnfName(raw, pathText, bad);
+  if (!pin.connection || !pin.connection->net) return FormatXnfName(pin.connection ? pin.connection->FallbackName() : "", pathText, bad);
+  return NetName(pin.connection->net, bad);
+}
+
+void CXnfNetlistWriter::NamePortNets(const CNetlistPortList* portList) {
+  m_portNetNames.clear();
+  if (!portList) return;
+  for (const auto& port : *portList)
+    for (std::size_t i = 0; i < port->pinGroup.members.size(); ++i) {
+      const CNetlistPin& member = *port->pinGroup.members[i];
+      if (!member.connection || !member.connection->net) continue;
+      char signal[1024] = "";
+      const char* name = port->pinGroup.members.size() == 1
+                             ? port->name.c_str()
+                             : GetSignalInName(port->name.c_str(), static_cast<int>(i), signal, sizeof signal);
+      if (name && *name) m_portNetNames.emplace(member.connection->net, name);
+    }
 }
 
 bool CXnfNetlistWriter::CheckPart(const CNetlistPart& part, const std::string& topFamily) {
@@ -287,15 +320,14 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   if (file.empty() || topFile.empty()) return -1;
 
   // The folder beside the top schematic, named after it.
-  const std::string directory = std::string(static_cast<const char*>(PathGetDriveDir(topFile.c_str()))) +
-                                static_cast<const char*>(PathGetBaseName(topFile.c_str()));
+  const std::string directory = XnfFolder(topFile);
   if (!PathIsDirectory(directory.c_str()) && PathMakeDir(directory.c_str()) != 0) {
     ReportPlain(kNoDirectory, NetlistText(kNoDirectory, {}) + directory);
     return kNoDirectory;
   }
-  const std::string output = directory + "\\" + static_cast<const char*>(PathGetBaseName(file.c_str())) +
-                             (extension ? extension : "");
+  const std::string output = XnfFilePath(file, topFile, extension);
 
+  NamePortNets(portList);
   bool failed = false;
   const std::string topFamily = SchematicAttr(top, "FAMILY");
   const std::string family = SchematicAttr(schematic, "FAMILY");
@@ -351,9 +383,8 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
       bool needsSig = false;
       for (const CNameValue& a : *net->attributes) needsSig = needsSig || !Same(a.name, "LABEL");
       if (!needsSig) continue;
-      CNetlistConnection probe(net.get(), nullptr);
       bool bad = false;
-      const std::string name = FormatXnfName(probe.FallbackName(), pathText, &bad);
+      const std::string name = NetName(net.get(), &bad);
       if (bad || !IsValidXnfName(name)) {
         ReportPlain(kBadSignalName, BadName(name));
         failed = true;
@@ -368,7 +399,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   std::vector<std::string> lines;
   lines.push_back("LCANET,6");
   char stamp[128] = "";
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = static_cast<std::time_t>(KernelTime());
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, "%a %X %x", &local);

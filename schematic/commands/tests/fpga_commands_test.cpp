@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/fpga_commands.h"
+#include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/fpga_models.h"
@@ -39,8 +40,9 @@ struct NetlistDouble : IFpgaTools {
   int StartTranslator(const char*) override { return 0; }
   void AbortTranslator(const char*) override {}
   int TranslatorExitCode() override { return 0; }
-  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int) override {
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int onlyChanged) override {
     netlisted.push_back(static_cast<const char*>(design->GetPathName().GetFullPath()));
+    changedOnly.push_back(onlyChanged);
     const int result = results.empty() ? 0 : results.front();
     if (!results.empty()) results.pop_front();
     return result;
@@ -48,6 +50,7 @@ struct NetlistDouble : IFpgaTools {
   bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return true; }
   int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return IDCANCEL; }
   std::vector<std::string> netlisted;
+  std::vector<int> changedOnly;
   std::deque<int> results;
 };
 
@@ -183,6 +186,33 @@ TEST_F(FpgaCommands, CreateAllXnfNetlistsEverySubdesignWhenTheFirstFails) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
   GetSchematicList()->Release(&none, 0);
+}
+
+// The FPGA netlist of a subdesign opened below its board is looked for in
+// the folder named after the subdesign, where the XNF writer puts it: made
+// whole while it is missing, only for changed schematics once it is there.
+TEST_F(FpgaCommands, NetlistForXilinxLooksInTheSubdesignsFolder) {
+  const std::string f1 = dir.win("work/f1.sch"), board = dir.win("work/board.sch");
+  hier_test::Define(f1, hier_test::FileDef("F1", {}, {{"IMPL", "XILINX"}}));
+  hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", f1, {{"IMPL", "XILINX"}, {"XILINX", f1}}}}));
+  CSchematic* design = hier_test::OpenTop(board);
+  ASSERT_NE(design, nullptr);
+  CPtrDList found;
+  ASSERT_EQ(design->CollectImplementations(&found, 0), 0);
+  ASSERT_EQ(found.GetCount(), 1);
+  auto* entry = static_cast<CImplementationEntry*>(found.GetHead()->data);
+  CSchematic* chip = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(entry->file.GetFullPath(), design, entry->occurrence.c_str(), &entry->path, &chip,
+                                     1),
+            0);
+  CImplementationEntry::FreeList(&found);
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(app.NetlistForXilinx(chip, 0, 0), 0);
+  dir.write("work/f1/f1.xnf", "LCANET,6\n");
+  EXPECT_EQ(app.NetlistForXilinx(chip, 0, 0), 0);
+  EXPECT_EQ(tools.changedOnly, (std::vector<int>{0, 1}));
+  GetSchematicList()->Release(&chip, 0);
+  GetSchematicList()->Release(&design, 0);
 }
 
 // 33021: an empty net name keeps "Find Xilinx Net" open after 13088; a
