@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/abortdlg.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -25,6 +28,7 @@
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
@@ -43,6 +47,13 @@ struct NetlistDouble : IFpgaTools {
   int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int onlyChanged) override {
     netlisted.push_back(static_cast<const char*>(design->GetPathName().GetFullPath()));
     changedOnly.push_back(onlyChanged);
+    if (during) during();
+    if (real) {
+      CToolOutput target("XILINX");
+      target.kind = 5;
+      target.SetExt(".xnf");
+      return design->CreateNetlist(&target, nullptr, 2, nullptr, nullptr, onlyChanged == 0);
+    }
     const int result = results.empty() ? 0 : results.front();
     if (!results.empty()) results.pop_front();
     return result;
@@ -52,6 +63,8 @@ struct NetlistDouble : IFpgaTools {
   std::vector<std::string> netlisted;
   std::vector<int> changedOnly;
   std::deque<int> results;
+  bool real = false;  // the netlist run itself in place of the results
+  std::function<void()> during;  // what happens while the netlist is made
 };
 
 class FpgaCommands : public ::testing::Test {
@@ -161,6 +174,31 @@ TEST_F(FpgaCommands, RunFpgaToolAnswersTheNetlistResult) {
   GetSchematicList()->Release(&design, 0);
 }
 
+// 33019 inside a design flow: the stop button of the flow's progress
+// dialog, pressed while the netlist is made, ends the command with 2431
+// after that step, and CMDLINE is not started.
+TEST_F(FpgaCommands, RunFpgaToolStopsWithTheFlowsProgressDialog) {
+  const std::string chip = dir.win("work/chip.sch");
+  hier_test::Define(chip, hier_test::FileDef("CHIP", {}, {{"IMPL", "XILINX"}}));
+  dir.write("work/chip/keep", "");
+  CSchematic* design = hier_test::OpenTop(chip);
+  ASSERT_NE(design, nullptr);
+  {
+    CAbortDlg progress("Flow", nullptr);
+    ASSERT_EQ(progress.Open("Running the flow", -1, 0), 0);
+    tools.during = [] { SendMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0); };
+    EXPECT_EQ(RunFpgaTool(window.get(), design), 2431);
+    EXPECT_EQ(CAbortDlg::GetStopState(), CAbortDlg::kUserStopped);
+    progress.Close();
+  }
+  tools.during = nullptr;
+  EXPECT_EQ(tools.netlisted, std::vector<std::string>{chip});
+  // Without the flow's dialog the command runs to its end.
+  EXPECT_EQ(RunFpgaTool(window.get(), design), 0);
+  EXPECT_EQ(Ran(1), dir.host("work/chip") + "\n");
+  GetSchematicList()->Release(&design, 0);
+}
+
 // 33020 netlists every FPGA subdesign even when the first fails, and then
 // answers 1; a design without any says so (2670).
 TEST_F(FpgaCommands, CreateAllXnfNetlistsEverySubdesignWhenTheFirstFails) {
@@ -215,6 +253,23 @@ TEST_F(FpgaCommands, NetlistForXilinxLooksInTheSubdesignsFolder) {
   GetSchematicList()->Release(&design, 0);
 }
 
+// 33020 with the real netlist run, twice: both runs make the files.
+TEST_F(FpgaCommands, CreateAllXnfTwice) {
+  const std::string f1 = dir.win("work/f1.sch"), board = dir.win("work/board.sch");
+  hier_test::Define(f1, hier_test::FileDef("F1", {}, {{"IMPL", "XILINX"}}));
+  hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", f1, {{"IMPL", "XILINX"}, {"XILINX", f1}}}}));
+  CSchematic* design = hier_test::OpenTop(board);
+  ASSERT_NE(design, nullptr);
+  tools.real = true;
+  EXPECT_EQ(CreateAllXnf(window.get(), design), 0);
+  EXPECT_TRUE(dir.exists("work/f1/f1.xnf"));
+  std::filesystem::remove(dir.host("work/f1/f1.xnf"));
+  EXPECT_EQ(CreateAllXnf(window.get(), design), 0);
+  EXPECT_TRUE(dir.exists("work/f1/f1.xnf"));
+  EXPECT_EQ(tools.netlisted.size(), 2u);
+  GetSchematicList()->Release(&design, 0);
+}
+
 // 33021: an empty net name keeps "Find Xilinx Net" open after 13088; a
 // cancelled dialog and a net the design lacks answer -1.
 TEST_F(FpgaCommands, FindFpgaNetKeepsTheDialogOpenForAnEmptyName) {
@@ -243,6 +298,24 @@ TEST_F(FpgaCommands, FindFpgaNetKeepsTheDialogOpenForAnEmptyName) {
     SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
   });
   EXPECT_EQ(FindFpgaNet(window.get(), design), -1);
+  GetSchematicList()->Release(&design, 0);
+}
+
+// 33021 finds a net the design holds (the interface port CLK); the name is
+// taken with its white space tidied.
+TEST_F(FpgaCommands, FindFpgaNetFindsANetOfTheDesign) {
+  const std::string chip = dir.win("work/chip.sch");
+  hier_test::FileDef def("CHIP", {}, {{"IMPL", "XILINX"}});
+  def.ports = {{"CLK", 'i'}};
+  hier_test::Define(chip, def);
+  CSchematic* design = hier_test::OpenTop(chip);
+  ASSERT_NE(design, nullptr);
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "  CLK ");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(FindFpgaNet(window.get(), design), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
   GetSchematicList()->Release(&design, 0);
 }
 
