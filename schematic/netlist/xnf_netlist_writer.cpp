@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 
 #include "common/abortdlg.h"
 #include "common/filecodes.h"
@@ -24,6 +25,7 @@
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_run.h"
 
 namespace {
 
@@ -94,6 +96,34 @@ void ReportPlain(int id, const std::string& text) {
 std::string BadName(const std::string& name) { return NetlistText(kBadSignalName, {("\"" + name + "\"").c_str()}); }
 
 bool Stopped() { return CAbortDlg::GetStopState() == CAbortDlg::kUserStopped; }
+
+// The share of a pass's steps done, on the run's progress dialog when one
+// is open (setting it also lets the dialog see its stop button); the
+// share goes again when the pass ends.
+class CStepProgress {
+ public:
+  explicit CStepProgress(std::size_t total) : m_total(total), m_dialog(NetlistProgress()) { Show(0); }
+  ~CStepProgress() {
+    if (m_dialog && CAbortDlg::GetWindow()) m_dialog->SetPercent(-1);
+  }
+  CStepProgress(const CStepProgress&) = delete;
+  CStepProgress& operator=(const CStepProgress&) = delete;
+  void Step() {
+    ++m_done;
+    Show(m_total ? static_cast<int>(m_done * 100 / m_total) : 100);
+  }
+
+ private:
+  void Show(int percent) {
+    if (!m_dialog || !CAbortDlg::GetWindow() || percent == m_shown) return;
+    m_shown = percent;
+    m_dialog->SetPercent(percent);
+  }
+  std::size_t m_total;
+  std::size_t m_done = 0;
+  int m_shown = -1;
+  CAbortDlg* m_dialog;
+};
 
 }  // namespace
 
@@ -342,9 +372,13 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
     failed = true;
   }
 
+  // The checks, one step per part, port and net.
+  auto checks = std::make_unique<CStepProgress>((partList ? partList->size() : 0) + (portList ? portList->size() : 0) +
+                                                (netList ? netList->nets.size() : 0));
   std::vector<const CNetlistPart*> powerParts, padParts, ordinaryParts;
   if (partList)
     for (const auto& part : *partList) {
+      checks->Step();
       if (!CheckPart(*part, topFamily)) {
         failed = true;
         continue;
@@ -358,6 +392,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   const bool atTop = schematic == top;
   if (portList)
     for (const auto& port : *portList) {
+      checks->Step();
       if (!atTop && port->kind != 'g') continue;
       if (port->kind == 'g') {
         NetlistMessages().Report(kGlobalPort, (NetlistText(kGlobalPort, {}) + ", " + port->name).c_str(), port->x,
@@ -379,6 +414,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   std::vector<std::pair<const CNetlistNet*, std::string>> sigNets;
   if (netList)
     for (const auto& net : netList->nets) {
+      checks->Step();
       if (!net->IsLive() || !net->attributes) continue;
       bool needsSig = false;
       for (const CNameValue& a : *net->attributes) needsSig = needsSig || !Same(a.name, "LABEL");
@@ -392,6 +428,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
       }
       sigNets.emplace_back(net.get(), name);
     }
+  checks.reset();
   if (Stopped()) failed = true;
   if (failed) return -1;
 
@@ -429,8 +466,9 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   for (const CNetlistPart* part : padParts) PadExt(*part, &lines);
   for (const auto& [net, name] : sigNets) {
     std::string line = "SIG, " + name;
+    // Protected attributes (shown simulation results) are no parameters.
     for (const CNameValue& a : *net->attributes)
-      if (!Same(a.name, "LABEL")) line += FormatXnfParam(a.name, a.value);
+      if (!Same(a.name, "LABEL") && !a.isProtected) line += FormatXnfParam(a.name, a.value);
     lines.push_back(line);
   }
   lines.emplace_back();
@@ -448,10 +486,15 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   int code = 0;
   CManagedFile out(CPathName(output.c_str()), "wt", &code);
   if (!code && out.m_access == MF_ACCESS_OPEN_FAILED) code = FILE_ERR_CANNOT_OPEN;
-  for (const std::string& line : lines) {
-    if (code) break;
-    code = out.Printf("%s\n", line.c_str());
+  {
+    CStepProgress writing(lines.size());
+    for (const std::string& line : lines) {
+      if (code) break;
+      code = out.Printf("%s\n", line.c_str());
+      writing.Step();
+    }
   }
+  if (!code && Stopped()) code = -1;
   if (!code && out.m_state != MF_STATE_CLOSED) code = out.Flush();
   if (!code && out.m_stream && std::ferror(out.m_stream)) code = FILE_ERR_DISK_FULL;
   out.Close();

@@ -131,6 +131,9 @@ class XnfWriter : public ::testing::Test {
     block->schematicName = dir.win("work/counter.sch");
     Port("A[0..7]", 'h', 'o', {{"LABEL", "A[0..7]"}, {"LOC", "P20"}});
     Net("OUT")->AddAttribute("LOC", "<>issue 34");
+    // A shown simulation result on the wire: protected, no parameter.
+    Net("OUT")->AddAttribute("BIASVALUE", "1.25V");
+    Net("OUT")->attributes->back().isProtected = true;
     Net("D[3]")->AddAttribute("LABEL", "D[3]");
   }
   int Write(CSchematic* schematic) {
@@ -197,8 +200,8 @@ TEST_F(XnfWriter, WritesTheFixtureRecordsInOrder) {
   // Worked out by hand: G1 is a power part (ground list), P1 a pad, U1 a
   // CLB with CFG1 and CFG3 and its pins in natural order of their numbers,
   // H1 a block whose file gets the .XNF extension, the interface port's
-  // LOC after the empty field, the net with LOC <>... a SIG record and the
-  // net with only a label none.
+  // LOC after the empty field, the net with LOC <>... a SIG record without
+  // its protected bias value and the net with only a label none.
   EXPECT_EQ(text,
             "LCANET,6\n"
             "PROG\n"
