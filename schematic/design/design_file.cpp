@@ -439,10 +439,7 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   long position = 0;
   if (in->Tell(&position) != 0) return Fail("@status", line);
   m_design->headerLength = static_cast<std::int32_t>(position);
-  // A design without pages ends after its status records: the writer
-  // stops there, and such a file reads back whole.
-  const bool pageless = m_design->pageIndex.GetCount() == 0;
-  if (!next()) return pageless && code == 0 ? 0 : Fail("@status", line);
+  if (!next()) return Fail("@status", line);
   while (line[0] != '*' && line[0] != '@') {
     // The first page block starts after the last record.
     if (in->Tell(&position) != 0) return Fail("@status", line);
@@ -450,12 +447,11 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     auto* record = new CStatusRecord;
     int status = 0;
     const char* more = record->Read(in, line, sizeof line, &status, m_readPath.c_str(), &code);
-    const bool valid = record->Valid();
-    if (valid)
+    if (record->Valid())
       m_design->statusRecords.AddTail(record);
     else
       delete record;
-    if (more == nullptr) return pageless && code == 0 && valid ? 0 : Fail("@status", line);
+    if (more == nullptr) return Fail("@status", line);
   }
   return 0;
 }

@@ -253,18 +253,24 @@ TEST_F(FpgaCommands, NetlistForXilinxLooksInTheSubdesignsFolder) {
   GetSchematicList()->Release(&design, 0);
 }
 
-// 33020 with the real netlist run, twice: both runs make the files.
+// 33020 with the real netlist run, twice: the first run's save of the
+// subdesign (its netlist status) leaves a file the second run opens, and
+// both runs make the XNF file.
 TEST_F(FpgaCommands, CreateAllXnfTwice) {
   const std::string f1 = dir.win("work/f1.sch"), board = dir.win("work/board.sch");
-  hier_test::Define(f1, hier_test::FileDef("F1", {}, {{"IMPL", "XILINX"}}));
+  hier_test::FileDef chip("F1", {}, {{"IMPL", "XILINX"}});
+  chip.ports = {{"CLK", 'i'}};
+  hier_test::Define(f1, chip);
   hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", f1, {{"IMPL", "XILINX"}, {"XILINX", f1}}}}));
   CSchematic* design = hier_test::OpenTop(board);
   ASSERT_NE(design, nullptr);
   tools.real = true;
-  EXPECT_EQ(CreateAllXnf(window.get(), design), 0);
+  // The port meets nothing: a warning, which the command counts as a
+  // result other than 0.
+  EXPECT_EQ(CreateAllXnf(window.get(), design), 1);
   EXPECT_TRUE(dir.exists("work/f1/f1.xnf"));
   std::filesystem::remove(dir.host("work/f1/f1.xnf"));
-  EXPECT_EQ(CreateAllXnf(window.get(), design), 0);
+  EXPECT_EQ(CreateAllXnf(window.get(), design), 1);
   EXPECT_TRUE(dir.exists("work/f1/f1.xnf"));
   EXPECT_EQ(tools.netlisted.size(), 2u);
   GetSchematicList()->Release(&design, 0);
