@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "common/pathname.h"
-#include "schematic/objects/hierarchy_path.h"
-
 #include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/objects/hierarchy_path.h"
 
 class CAbortDlg;
 class CHierNode;

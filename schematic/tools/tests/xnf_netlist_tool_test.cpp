@@ -42,11 +42,6 @@ constexpr char kClock[] = "869000000";
 std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-schtool"; }
 std::string Source(const std::string& path) { return kstv::testing::SourceDir() + "/" + path; }
 
-void Replace(std::string* text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
-    text->replace(at, from.size(), to);
-}
-
 // The design text with its page's length in the index made right again.
 std::string WithPageLength(const std::string& text) {
   const std::size_t page = text.find("*page");
@@ -65,7 +60,7 @@ std::string EmptyDesign(const std::vector<std::string>& attributes) {
 
 // The example with a block H1 whose schematic is sub.sch.
 std::string WithBlock(std::string text) {
-  Replace(&text, "@conn\n",
+  ReplaceAll(&text, "@conn\n",
           "block 3 blocksym3 200 140 h\n"
           "a 0 a 0:13 0 0 0 hln 100 PKGREF=H1\n"
           "a 0 ap 9 0 0 0 hln 100 REFDES=H1\n"
@@ -116,8 +111,8 @@ TEST_F(XnfNetlistTool, ExampleDesignWritesTheGoldenFile) {
                        &stamp),
             0);
   std::string golden = ReadHostFile(Source("schematic/tools/tests/xnf_golden/fpga.xnf"));
-  Replace(&golden, "@DIR@", dir.win("work/designs") + "\\");
-  Replace(&golden, "@STAMP@", stamp);
+  ReplaceAll(&golden, "@DIR@", dir.win("work/designs") + "\\");
+  ReplaceAll(&golden, "@STAMP@", stamp);
   ASSERT_TRUE(dir.exists("work/designs/fpga/fpga.xnf"));
   EXPECT_EQ(dir.read("work/designs/fpga/fpga.xnf"), golden);
   EXPECT_EQ(XnfCheck("work/designs/fpga/fpga.xnf"), "ok sym=1 pin=3 ext=4 sig=1 pwr=0\n");
@@ -148,7 +143,7 @@ TEST_F(XnfNetlistTool, SchematicsBelowTheTopAndFailedChecks) {
     const char* noFile;
   };
   std::string globalPort = example;
-  Replace(&globalPort, "port 12 IF_BI", "port 12 GLOBAL");
+  ReplaceAll(&globalPort, "port 12 IF_BI", "port 12 GLOBAL");
   const std::vector<Case> cases = {
       {"family mismatch", WithBlock(example), EmptyDesign({"IMPL=XILINX", "FAMILY=XC3000"}),
        "2521 0 -1 -1 Mismatch of families:  This Schematic (", "work/designs/fpga/sub.xnf"},
