@@ -29,6 +29,7 @@
 #include "schematic/flow/package_index.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/netlist_run.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
@@ -64,7 +65,8 @@ class CProgramFpgaTools : public IFpgaTools {
   }
   bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface*) override {
     const CToolOutput* target = XilinxToolOutput();
-    return target && design->TraverseHierarchy(target, nullptr, nullptr, nullptr) > 0;
+    CNetlistBlockList blocks;
+    return target && blocks.Build(design, target) == 0 && blocks.CountOutOfDate() > 0;
   }
   int SelectXilinxDesign(const std::vector<std::string>& designs, std::string* chosen) override {
     CSelectXilinxDesignDlg dialog(designs);

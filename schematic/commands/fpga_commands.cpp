@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/abortdlg.h"
 #include "common/appenv.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
@@ -158,11 +159,20 @@ bool ReadyToNetlist(CDrevnaApp* app, CEditWindow* window, CSchematic* design) {
 }  // namespace
 
 int RunFpgaTool(CEditWindow* window, CSchematic* design) {
+  // Inside a running design flow its progress dialog is open: its stop
+  // button, pressed during any step, ends the command after that step.
+  const bool inFlow = CAbortDlg::GetWindow() != nullptr;
+  auto stopped = [inFlow] { return inFlow && CAbortDlg::GetStopState() == CAbortDlg::kUserStopped; };
   CDrevnaApp* app = CDrevnaApp::Get();
   if (!design || !app || !ReadyToNetlist(app, window, design)) return 1;
+  if (stopped()) return kAborted;
   CSchematic* top = nullptr;
   if (app->FindXilinxSubdesign(&top, design, 1) != 0 || !top) return kAborted;
-  ClearMessages(design);
+  if (stopped()) {
+    GetSchematicList()->Release(&top, 0);
+    return kAborted;
+  }
+  if (!inFlow) ClearMessages(design);
   int result = app->NetlistForXilinx(top, 0, 1);
   // The XNF netlists go into the folder beside the top-level FPGA design,
   // named after it.
@@ -170,6 +180,7 @@ int RunFpgaTool(CEditWindow* window, CSchematic* design) {
   const std::string netlistFolder = std::string(static_cast<const char*>(PathGetDriveDir(topPath))) +
                                     static_cast<const char*>(PathGetBaseName(topPath));
   GetSchematicList()->Release(&top, 0);
+  if (stopped()) return kAborted;
   if (result != 0 && result != kAborted) ShowMessages(window, design);
   if (result == kWarningsOnly) result = 0;
   if (result != 0) return result;

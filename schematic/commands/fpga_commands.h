@@ -11,8 +11,10 @@ class CSchematic;
 // then the vendor's design manager: a top-level window whose title starts
 // with "Duzodu Radovad" other than the suite's hub comes forward; unless
 // another such window exists the [XILINX] CMDLINE (when not empty) starts
-// in the netlist's folder. 1 (not run), 2431 (no FPGA design chosen) or
-// the netlist's result (warnings only count as 0).
+// in the netlist's folder. 1 (not run), 2431 (no FPGA design chosen, or
+// the stop button of a design flow's progress dialog, open when the
+// command began, pressed) or the netlist's result (warnings only count as
+// 0).
 int RunFpgaTool(CEditWindow* window, CSchematic* design);
 
 // The XNF netlist of every FPGA subdesign, each made whatever the others

@@ -335,7 +335,7 @@ class CSchematic {
   int CheckElectricalRules(const CToolOutput* target);
   // The FPGA entry with a block list the caller built: -1 for a null list or
   // one without target.
-  int CreateNetlistForBlocks(const CNetlistBlockList* blockList, bool forceAll);
+  int CreateNetlistForBlocks(CNetlistBlockList* blockList, bool forceAll);
   // The status record of the target's last run (null when none), its letter
   // and the time of this run (also given to the record when it exists).
   CStatusRecord* GetNetlistStatus(const CToolOutput* target, char* letter, std::time_t* timeStamp);

@@ -50,6 +50,7 @@ constexpr int kPartNotFound = 3220;     // "Part not found"
 constexpr int kPageFull = 2900;
 constexpr int kStarting = 29418;        // "Starting back annotation..."
 constexpr int kEnded = 29419;           // "Back annotation ended."
+constexpr int kDeletingPage = 29420;    // "Deleting page %d"
 constexpr int kAdding = 29458;          // "Adding %s as %s"
 
 constexpr int kLineRoom = 1024;
@@ -442,7 +443,9 @@ int CCnlBackAnnotator::Run(int* /*fullyApplied*/) {
   // The new pages stand: the earlier import's pages give way now, from the
   // last one down so that the numbers noted stay right.
   for (auto it = m_earlierPages.rbegin(); it != m_earlierPages.rend(); ++it) {
-    Info(0, "Deleting page " + std::to_string(*it));
+    char text[64] = "";
+    std::snprintf(text, sizeof text, NetlistText(kDeletingPage, {}).c_str(), *it);
+    Info(0, text);
     if (m_design->DeletePage(*it) != 0) {
       Report(kCannotDelete, std::to_string(*it));
       m_outcome = kCannotDelete;

@@ -41,6 +41,7 @@
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/netlist/xnf_netlist_writer.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/shell/editor_settings.h"
@@ -378,9 +379,10 @@ int CDrevnaApp::NetlistForXilinx(CSchematic* design, int force, int ask) {
   }
   if (SaveDesignForNetlist(GetActiveEditWindow(), design->Top(), design, 0) != 0) return 1;
   if (!g_tools) return 1;
-  CPathName netlist;
-  design->GetInterfaceFilePath(&netlist, XilinxToolOutput(), nullptr);
-  const bool exists = PathIsFile(netlist.GetFullPath()) != 0;
+  // The design's own XNF file, where the writer puts it: in the folder
+  // named after the design (the FPGA design's top), not after its parent.
+  const std::string file = static_cast<const char*>(design->GetPathName().GetFullPath());
+  const bool exists = PathIsFile(XnfFilePath(file, file, row->ext.c_str()).c_str()) != 0;
   if (force || !exists) return g_tools->WriteFpgaNetlist(design, row, 0);
   if (!g_tools->FpgaSchematicsChanged(design, row)) return 0;
   if (ask) {

@@ -150,6 +150,7 @@ CNameValue::CNameValue(CAttribute* attribute) {
   if (!attribute) return;
   name = attribute->GetName();
   value = attribute->GetValue() ? attribute->GetValue() : "";
+  isProtected = attribute->IsProtected() != 0;
 }
 
 const char* FindByName(const CNameValueList& table, const char* name) {

@@ -86,6 +86,7 @@ struct CNameValue {
   explicit CNameValue(CAttribute* attribute);
   std::string name;
   std::string value;
+  bool isProtected = false;  // taken from a protected attribute (CAttribute::IsProtected)
 };
 using CNameValueList = std::vector<CNameValue>;
 

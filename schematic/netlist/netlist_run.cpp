@@ -31,7 +31,9 @@
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/netlist/xnf_netlist_writer.h"
+#include "common/fsquery.h"
 #include "schematic/objects/hierarchy_path.h"
+#include "schematic/objects/hierarchy_tree.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {
@@ -44,6 +46,9 @@ constexpr int kWarningsOccurred = 29456;
 constexpr int kErrorsNoNetlist = 29457;
 constexpr int kCreatingNetlist = 29463;  // "Creating %s netlist..."
 constexpr int kCompleted = 29465;
+constexpr int kNoSubschematic = 2500;    // "Cannot find subschematic"
+constexpr int kNoDirectory = 2510;       // "Can't create directory "
+constexpr int kChecking = 29459;         // "Netlisting:\nChecking %s"
 // Progress lines.
 constexpr int kCollectingParts = 29485;
 constexpr int kNetlisting = 29486;
@@ -187,12 +192,11 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
       Merge(&result, writer.Write(schematic, asSubcircuit, parts, &ports, &nets, &markers, opRequest != 0,
                                   &state.fixupPins, changedIndicator, fpgaRequests));
     }
-    // An FPGA block's XNF file (kind 5). The block loop hands over the
-    // schematics that implement an FPGA as a whole: each is the top of its
-    // FPGA design, and its file goes into the folder named after it.
+    // An FPGA block's XNF file (kind 5): the block loop hands over each
+    // schematic of an FPGA design with the design's top as the parent; the
+    // file goes into the folder named after that top.
     if (kind == 5) {
-      (void)parentSchematic;
-      CXnfNetlistWriter writer(target, schematic);
+      CXnfNetlistWriter writer(target, parentSchematic ? parentSchematic : schematic);
       CString pathText;
       hierPath->Format(&pathText);
       writer.pathText = static_cast<const char*>(pathText);
@@ -252,8 +256,141 @@ void ReportNetlistOutcome(int result, CSchematic* schematic) {
   }
 }
 
-int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t timeStamp, bool /*forceAll*/,
-                      const CNetlistBlockList* /*blockList*/) {
+CNetlistBlockList::CNetlistBlockList() = default;
+
+CNetlistBlockList::~CNetlistBlockList() { Clear(); }
+
+int CNetlistBlockList::Build(CSchematic* design, const CToolOutput* forTarget) {
+  Clear();
+  target = forTarget;
+  if (!design || !target) return 1;
+  CPtrDList found;
+  const int collected = design->CollectImplementations(&found, 0);
+  const std::string designFile = static_cast<const char*>(design->GetPathName().GetFullPath());
+  int result = collected != 0 ? 1 : 0;
+  for (CPtrDListNode* n = collected == 0 ? found.GetHead() : nullptr; n && result == 0; n = n->next) {
+    auto* entry = static_cast<CImplementationEntry*>(n->data);
+    const std::string file = static_cast<const char*>(entry->file.GetFullPath());
+    if (!IsXilinxName(entry->name.c_str()) || !IsSchematicFileName(file.c_str())) continue;
+    bool known = false;
+    for (const Block& block : blocks) known = known || PathCompare(block.topFile.c_str(), file.c_str()) == 0;
+    if (known) continue;
+    CSchematic* top = nullptr;
+    if (PathCompare(file.c_str(), designFile.c_str()) == 0) {
+      top = design;
+      GetSchematicList()->AddRef(design);
+    } else if (GetSchematicList()->Open(file.c_str(), design, entry->occurrence.c_str(), &entry->path, &top, 1) != 0) {
+      if (top) GetSchematicList()->Release(&top, 0);
+      top = nullptr;
+    }
+    if (!top) {
+      // The loop reports the failure when it comes to the block.
+      Block& block = blocks.emplace_back();
+      block.file = entry->file;
+      block.occurrence = entry->occurrence;
+      block.path.CopyFrom(&entry->path);
+      block.topFile = file;
+      continue;
+    }
+    m_tops.push_back(top);
+    int err = 0;
+    auto tree = std::make_unique<CHierTree>(top, &err, target, 1);
+    // A missing schematic below is reported when its block is prepared;
+    // a schematic below itself ends the list.
+    if (err == static_cast<int>(HIER_REFERS_TO_PARENT)) result = 1;
+    for (CPtrDListNode* t = tree->GetNodes().GetHead(); t; t = t->next) {
+      auto* node = static_cast<CHierNode*>(t->data);
+      if (!IsSchematicFileName(node->m_file.GetFullPath())) continue;
+      Block& block = blocks.emplace_back();
+      block.file = node->m_file;
+      block.occurrence = node->m_text ? node->m_text : "";
+      block.path.CopyFrom(t == tree->GetNodes().GetHead() ? &entry->path : &node->m_path);
+      block.top = top;
+      block.topFile = file;
+      block.node = node;
+    }
+    m_trees.push_back(std::move(tree));
+  }
+  CImplementationEntry::FreeList(&found);
+  if (result != 0) {
+    Clear();
+    return result;
+  }
+  built = true;
+  return 0;
+}
+
+void CNetlistBlockList::Clear() {
+  blocks.clear();
+  m_trees.clear();
+  for (CSchematic*& top : m_tops) GetSchematicList()->Release(&top, 0);
+  m_tops.clear();
+  built = false;
+}
+
+std::string CNetlistBlockList::NetlistPath(const Block& block) const {
+  return XnfFilePath(static_cast<const char*>(block.file.GetFullPath()), block.topFile,
+                     target && target->EXT ? target->EXT : "");
+}
+
+bool CNetlistBlockList::IsOutOfDate(const Block& block) const {
+  const std::string netlist = NetlistPath(block);
+  if (!PathIsFile(netlist.c_str())) return true;
+  const char* file = block.file.GetFullPath();
+  return PathIsFile(file) && PathGetFileTime(netlist.c_str(), 1) < PathGetFileTime(file, 1);
+}
+
+int CNetlistBlockList::CountOutOfDate() const {
+  int count = 0;
+  for (const Block& block : blocks) count += IsOutOfDate(block) ? 1 : 0;
+  return count;
+}
+
+int CNetlistBlockList::Load(Block& block, CSchematic** out) {
+  *out = nullptr;
+  if (!block.node) {
+    // The FPGA design's top could not be opened when the list was built.
+    CSchematic* opened = nullptr;
+    const int code =
+        GetSchematicList()->Open(block.file.GetFullPath(), nullptr, block.occurrence.c_str(), &block.path, &opened, 1);
+    if (opened) GetSchematicList()->Release(&opened, 0);
+    return code != 0 ? code : kNoSubschematic;
+  }
+  if (block.node->GetTop() == block.node) {
+    GetSchematicList()->AddRef(block.top);
+    *out = block.top;
+    return 0;
+  }
+  const int code = block.node->Load();
+  if (code == 0) {
+    *out = block.node->GetSchematic();
+    GetSchematicList()->AddRef(*out);
+  }
+  return code;
+}
+
+void CNetlistBlockList::Unload(Block& block, CSchematic** schematic) {
+  if (*schematic) GetSchematicList()->Release(schematic, 0);
+  *schematic = nullptr;
+  if (block.node && block.node->GetTop() != block.node) block.node->LetGo();
+}
+
+int CNetlistBlockList::Prepare(const Block& block) {
+  if (!block.node) return kNoSubschematic;
+  int result = 0;
+  for (CPtrDListNode* n = block.node->m_children.GetHead(); n; n = n->next) {
+    const auto* child = static_cast<const CHierNode*>(n->data);
+    const char* file = child->m_file.GetFullPath();
+    if (!IsSchematicFileName(file) || PathIsFile(file)) continue;
+    NetlistMessages().Report(kNoSubschematic, (Text(kNoSubschematic) + " " + file).c_str(), -1, -1, -1, nullptr,
+                             nullptr, 0);
+    result = kNoSubschematic;
+  }
+  return result;
+}
+
+int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t timeStamp, bool forceAll,
+                      CNetlistBlockList* blockList) {
   if (!target || !schematic) return 1;
   CNetlistMessages& messages = NetlistMessages();
   messages.Clear();
@@ -261,47 +398,50 @@ int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::tim
   const std::string path = schematic->GetPathName().GetFullPath().c_str();
   messages.designName = path.empty() ? "???" : path;
 
-  // The FPGA implementations of the design: the design itself when it is
-  // one as a whole, else its blocks implemented for an FPGA family.
-  CPtrDList blocks;
-  if (schematic->CollectImplementations(&blocks, 0) != 0) {
-    CImplementationEntry::FreeList(&blocks);
-    return 1;
+  // The blocks: the caller's list, else one built here.
+  CNetlistBlockList own;
+  CNetlistBlockList* list = blockList && blockList->IsValid() ? blockList : &own;
+  if (list == &own && own.Build(schematic, target) != 0) return 1;
+  for (auto& block : list->blocks) block.done = false;
+
+  // Every FPGA design's folder exists before any block is netlisted.
+  for (const auto& block : list->blocks) {
+    const std::string folder = XnfFolder(block.topFile);
+    if (PathIsDirectory(folder.c_str()) || PathMakeDir(folder.c_str()) == 0) continue;
+    messages.Report(kNoDirectory, (Text(kNoDirectory) + folder).c_str(), -1, -1, -1, nullptr, nullptr, 0);
+    return kNoDirectory;
   }
+
   CAbortDlg* progress = Progress();
   const bool openedProgress = CAbortDlg::GetWindow() == nullptr;
   if (openedProgress) progress->Open(Text(kNetlisting).c_str(), -1, 0);
   else progress->SetMessage(Text(kNetlisting).c_str());
   int result = 0;
-  for (CPtrDListNode* n = blocks.GetHead(); n; n = n->next) {
-    auto* entry = static_cast<CImplementationEntry*>(n->data);
-    if (!IsXilinxName(entry->name.c_str())) continue;
-    const std::string file = static_cast<const char*>(entry->file.GetFullPath());
-    CSchematic* block = schematic;
-    bool opened = false;
-    if (strcasecmp(file.c_str(), path.c_str()) != 0) {
-      const int code = GetSchematicList()->Open(file.c_str(), schematic, schematic->instancePath.c_str(),
-                                                &entry->path, &block, 1);
-      if (code != 0 || !block) {
-        if (block) GetSchematicList()->Release(&block, 0);
-        messages.Report(code, file.c_str(), -1, -1, -1, nullptr, nullptr, 0);
-        Merge(&result, code ? code : 1);
-        continue;
-      }
-      opened = true;
+  for (auto& block : list->blocks) {
+    const char* file = block.file.GetFullPath();
+    if (!IsSchematicFileName(file) || block.done) continue;
+    progress->SetMessage(NetlistText(kChecking, {static_cast<const char*>(PathGetFileName(file))}).c_str());
+    CSchematic* loaded = nullptr;
+    int code = list->Load(block, &loaded);
+    if (code != 0 || !loaded) {
+      messages.Report(code, file, -1, -1, -1, nullptr, nullptr, 0);
+      Merge(&result, code ? code : 1);
+    } else if (forceAll || list->IsOutOfDate(block)) {
+      code = list->Prepare(block);
+      if (code == 0)
+        code = NetlistSchematic(target, loaded, true, true, false, nullptr, 2, nullptr, timeStamp, nullptr, false,
+                                block.top, &block.path);
+      if (code != 0) Merge(&result, code);
+      block.done = code == 0 || code == kWarningsOnly;
     }
-    const int code = NetlistSchematic(target, block, true, true, false, nullptr, 2, nullptr, timeStamp, nullptr,
-                                      false, schematic, &entry->path);
-    if (code != 0) Merge(&result, code);
-    if (opened) GetSchematicList()->Release(&block, 0);
-    if (result == kAborted || CAbortDlg::GetStopState() == CAbortDlg::kUserStopped) {
+    list->Unload(block, &loaded);
+    if (result == kAborted || progress->PumpMessages() == CAbortDlg::kUserStopped) {
       result = kAborted;
       break;
     }
   }
   if (openedProgress) progress->Close();
   if (result != 0) ReportNetlistOutcome(result, schematic);
-  CImplementationEntry::FreeList(&blocks);
   return result;
 }
 
@@ -354,7 +494,7 @@ int CSchematic::CreateNetlist(const CToolOutput* target, CNetlistPartList* partL
   return result;
 }
 
-int CSchematic::CreateNetlistForBlocks(const CNetlistBlockList* blockList, bool forceAll) {
+int CSchematic::CreateNetlistForBlocks(CNetlistBlockList* blockList, bool forceAll) {
   if (!blockList || !blockList->target) return -1;
   const CToolOutput* target = blockList->target;
   char letter = 'u';

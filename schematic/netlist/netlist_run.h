@@ -5,11 +5,18 @@
 #pragma once
 
 #include <ctime>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "common/pathname.h"
 #include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/objects/hierarchy_path.h"
 
 class CAbortDlg;
-class CHierPath;
+class CHierNode;
+class CHierTree;
 class CSchematic;
 class CStatusRecord;
 class CToolOutput;
@@ -29,19 +36,65 @@ int MergeNetlistResult(int current, int step);
 // Tells the user how a run ended.
 void ReportNetlistOutcome(int result, CSchematic* schematic);
 
-// The blocks of an FPGA netlist run and the target they are netlisted for.
-// The blocks themselves come with the FPGA flow; the run reads the target.
+// The blocks of an FPGA netlist run: every schematic of each FPGA design
+// of a hierarchy (the design's top schematic first, then each schematic
+// below it once), and the target they are netlisted for. The list holds a
+// use of each FPGA design's top schematic until it is cleared.
 struct CNetlistBlockList {
+  struct Block {
+    CPathName file;           // the block's schematic file
+    std::string occurrence;   // its occurrence text below the design
+    CHierPath path;           // its hierarchy path
+    CSchematic* top = nullptr;    // the FPGA design's top (null: it could not be opened)
+    std::string topFile;          // that top's file
+    CHierNode* node = nullptr;    // the block in its design's tree (null: the top could not be opened)
+    bool done = false;            // netlisted in this run
+  };
+
+  CNetlistBlockList();
+  ~CNetlistBlockList();
+  CNetlistBlockList(const CNetlistBlockList&) = delete;
+  CNetlistBlockList& operator=(const CNetlistBlockList&) = delete;
+
+  // The blocks of design for forTarget: 0; 1 when the implementations
+  // cannot be collected or a schematic is reached again below itself.
+  int Build(CSchematic* design, const CToolOutput* forTarget);
+  // Lets go of the blocks, their trees and the tops' uses.
+  void Clear();
+  // Built for a target.
+  bool IsValid() const { return target && built; }
+  // The XNF file of a block, in the folder of its FPGA design.
+  std::string NetlistPath(const Block& block) const;
+  // The block's XNF file is missing or older than its schematic file.
+  bool IsOutOfDate(const Block& block) const;
+  int CountOutOfDate() const;
+  // The block's schematic, loaded (a use the caller gives back through
+  // Unload): 0 or the opening's code.
+  int Load(Block& block, CSchematic** out);
+  void Unload(Block& block, CSchematic** schematic);
+  // Every schematic below the block exists: 0, else each missing one is
+  // reported (2500 "Cannot find subschematic") and 2500 answered.
+  int Prepare(const Block& block);
+
   const CToolOutput* target = nullptr;
+  std::deque<Block> blocks;  // a deque: a block's hierarchy path does not move
+  bool built = false;
+
+ private:
+  std::vector<std::unique_ptr<CHierTree>> m_trees;
+  std::vector<CSchematic*> m_tops;
 };
 
-// The FPGA block loop of an XNF target: every FPGA implementation of the
-// design (the design itself when it is one as a whole, else its blocks
-// implemented for an FPGA family) gets its XNF file. 0, 2431 (stopped) or
-// the first failure; 1 without target or schematic. The block list is not
-// read yet: the loop always collects the implementations itself.
+// The FPGA block loop of an XNF target: every schematic of every FPGA
+// design of the hierarchy (the design itself when it is one as a whole,
+// else its blocks implemented for an FPGA family, and the schematics below
+// each) gets its XNF file in the folder of its FPGA design, when forceAll
+// or the file is missing or older than the schematic. blockList: a list
+// built by the caller (else the loop builds its own). 0, 2431 (stopped),
+// 2510 (a folder cannot be made) or the first failure; 1 without target
+// or schematic or when the list cannot be built.
 int NetlistFpgaBlocks(const CToolOutput* target, CSchematic* schematic, std::time_t timeStamp, bool forceAll,
-                      const CNetlistBlockList* blockList);
+                      CNetlistBlockList* blockList);
 
 // The status letter of a target's runs: 'p' packaging, 'n' simulation, 'i'
 // signal-integrity, layout and FPGA netlists, 'u' temporary layout and

@@ -166,6 +166,7 @@ int GatherNetAttributes(CNetlistNetList* nets) {
         const char* kept = net->FindAttribute(a.name.c_str());
         if (!kept) {
           net->AddAttribute(a.name.c_str(), a.value.c_str());
+          net->attributes->back().isProtected = a.isProtected;
           continue;
         }
         if (std::strcmp(kept, a.value.c_str()) == 0) continue;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 
 #include "common/abortdlg.h"
 #include "common/filecodes.h"
@@ -19,9 +20,12 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/textops.h"
+#include "platform/kernel/clock.h"
 #include "schematic/design/schematic.h"
+#include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_run.h"
 
 namespace {
 
@@ -93,6 +97,34 @@ std::string BadName(const std::string& name) { return NetlistText(kBadSignalName
 
 bool Stopped() { return CAbortDlg::GetStopState() == CAbortDlg::kUserStopped; }
 
+// The share of a pass's steps done, on the run's progress dialog when one
+// is open (setting it also lets the dialog see its stop button); the
+// share goes again when the pass ends.
+class CStepProgress {
+ public:
+  explicit CStepProgress(std::size_t total) : m_total(total), m_dialog(NetlistProgress()) { Show(0); }
+  ~CStepProgress() {
+    if (m_dialog && CAbortDlg::GetWindow()) m_dialog->SetPercent(-1);
+  }
+  CStepProgress(const CStepProgress&) = delete;
+  CStepProgress& operator=(const CStepProgress&) = delete;
+  void Step() {
+    ++m_done;
+    Show(m_total ? static_cast<int>(m_done * 100 / m_total) : 100);
+  }
+
+ private:
+  void Show(int percent) {
+    if (!m_dialog || !CAbortDlg::GetWindow() || percent == m_shown) return;
+    m_shown = percent;
+    m_dialog->SetPercent(percent);
+  }
+  std::size_t m_total;
+  std::size_t m_done = 0;
+  int m_shown = -1;
+  CAbortDlg* m_dialog;
+};
+
 }  // namespace
 
 std::string FormatXnfName(const std::string& name, const std::string& pathText, bool* bad) {
@@ -134,6 +166,16 @@ std::string FormatXnfParam(const std::string& name, const std::string& value) {
   return ", " + name + "=" + value;
 }
 
+std::string XnfFolder(const std::string& topFile) {
+  return std::string(static_cast<const char*>(PathGetDriveDir(topFile.c_str()))) +
+         static_cast<const char*>(PathGetBaseName(topFile.c_str()));
+}
+
+std::string XnfFilePath(const std::string& file, const std::string& topFile, const char* extension) {
+  return XnfFolder(topFile) + "\\" + static_cast<const char*>(PathGetBaseName(file.c_str())) +
+         (extension ? extension : "");
+}
+
 CXnfNetlistWriter::CXnfNetlistWriter(const CToolOutput* target, CSchematic* topSchematic)
     : CNetlistWriter(target), top(topSchematic), skipNames(1024, 1024) {
   for (const char* name : kSkipNames) skipNames.Check(name, 1);
@@ -146,9 +188,30 @@ bool CXnfNetlistWriter::SkippedParam(const std::string& name) const {
   return false;
 }
 
+std::string CXnfNetlistWriter::NetName(const CNetlistNet* net, bool* bad) const {
+  const auto named = m_portNetNames.find(net);
+  CNetlistConnection probe(const_cast<CNetlistNet*>(net), nullptr);
+  return FormatXnfName(named != m_portNetNames.end() ? named->second : probe.FallbackName(), pathText, bad);
+}
+
 std::string CXnfNetlistWriter::NetName(const CNetlistPin& pin, bool* bad) const {
-  const std::string raw = pin.connection ? pin.connection->FallbackName() : std::string();
-  return FormatXnfName(raw, pathText, bad);
+  if (!pin.connection || !pin.connection->net) return FormatXnfName(pin.connection ? pin.connection->FallbackName() : "", pathText, bad);
+  return NetName(pin.connection->net, bad);
+}
+
+void CXnfNetlistWriter::NamePortNets(const CNetlistPortList* portList) {
+  m_portNetNames.clear();
+  if (!portList) return;
+  for (const auto& port : *portList)
+    for (std::size_t i = 0; i < port->pinGroup.members.size(); ++i) {
+      const CNetlistPin& member = *port->pinGroup.members[i];
+      if (!member.connection || !member.connection->net) continue;
+      char signal[1024] = "";
+      const char* name = port->pinGroup.members.size() == 1
+                             ? port->name.c_str()
+                             : GetSignalInName(port->name.c_str(), static_cast<int>(i), signal, sizeof signal);
+      if (name && *name) m_portNetNames.emplace(member.connection->net, name);
+    }
 }
 
 bool CXnfNetlistWriter::CheckPart(const CNetlistPart& part, const std::string& topFamily) {
@@ -287,15 +350,14 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   if (file.empty() || topFile.empty()) return -1;
 
   // The folder beside the top schematic, named after it.
-  const std::string directory = std::string(static_cast<const char*>(PathGetDriveDir(topFile.c_str()))) +
-                                static_cast<const char*>(PathGetBaseName(topFile.c_str()));
+  const std::string directory = XnfFolder(topFile);
   if (!PathIsDirectory(directory.c_str()) && PathMakeDir(directory.c_str()) != 0) {
     ReportPlain(kNoDirectory, NetlistText(kNoDirectory, {}) + directory);
     return kNoDirectory;
   }
-  const std::string output = directory + "\\" + static_cast<const char*>(PathGetBaseName(file.c_str())) +
-                             (extension ? extension : "");
+  const std::string output = XnfFilePath(file, topFile, extension);
 
+  NamePortNets(portList);
   bool failed = false;
   const std::string topFamily = SchematicAttr(top, "FAMILY");
   const std::string family = SchematicAttr(schematic, "FAMILY");
@@ -310,9 +372,13 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
     failed = true;
   }
 
+  // The checks, one step per part, port and net.
+  auto checks = std::make_unique<CStepProgress>((partList ? partList->size() : 0) + (portList ? portList->size() : 0) +
+                                                (netList ? netList->nets.size() : 0));
   std::vector<const CNetlistPart*> powerParts, padParts, ordinaryParts;
   if (partList)
     for (const auto& part : *partList) {
+      checks->Step();
       if (!CheckPart(*part, topFamily)) {
         failed = true;
         continue;
@@ -326,6 +392,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   const bool atTop = schematic == top;
   if (portList)
     for (const auto& port : *portList) {
+      checks->Step();
       if (!atTop && port->kind != 'g') continue;
       if (port->kind == 'g') {
         NetlistMessages().Report(kGlobalPort, (NetlistText(kGlobalPort, {}) + ", " + port->name).c_str(), port->x,
@@ -347,13 +414,13 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   std::vector<std::pair<const CNetlistNet*, std::string>> sigNets;
   if (netList)
     for (const auto& net : netList->nets) {
+      checks->Step();
       if (!net->IsLive() || !net->attributes) continue;
       bool needsSig = false;
       for (const CNameValue& a : *net->attributes) needsSig = needsSig || !Same(a.name, "LABEL");
       if (!needsSig) continue;
-      CNetlistConnection probe(net.get(), nullptr);
       bool bad = false;
-      const std::string name = FormatXnfName(probe.FallbackName(), pathText, &bad);
+      const std::string name = NetName(net.get(), &bad);
       if (bad || !IsValidXnfName(name)) {
         ReportPlain(kBadSignalName, BadName(name));
         failed = true;
@@ -361,6 +428,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
       }
       sigNets.emplace_back(net.get(), name);
     }
+  checks.reset();
   if (Stopped()) failed = true;
   if (failed) return -1;
 
@@ -368,7 +436,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   std::vector<std::string> lines;
   lines.push_back("LCANET,6");
   char stamp[128] = "";
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = static_cast<std::time_t>(KernelTime());
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, "%a %X %x", &local);
@@ -398,8 +466,9 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   for (const CNetlistPart* part : padParts) PadExt(*part, &lines);
   for (const auto& [net, name] : sigNets) {
     std::string line = "SIG, " + name;
+    // Protected attributes (shown simulation results) are no parameters.
     for (const CNameValue& a : *net->attributes)
-      if (!Same(a.name, "LABEL")) line += FormatXnfParam(a.name, a.value);
+      if (!Same(a.name, "LABEL") && !a.isProtected) line += FormatXnfParam(a.name, a.value);
     lines.push_back(line);
   }
   lines.emplace_back();
@@ -417,10 +486,15 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   int code = 0;
   CManagedFile out(CPathName(output.c_str()), "wt", &code);
   if (!code && out.m_access == MF_ACCESS_OPEN_FAILED) code = FILE_ERR_CANNOT_OPEN;
-  for (const std::string& line : lines) {
-    if (code) break;
-    code = out.Printf("%s\n", line.c_str());
+  {
+    CStepProgress writing(lines.size());
+    for (const std::string& line : lines) {
+      if (code) break;
+      code = out.Printf("%s\n", line.c_str());
+      writing.Step();
+    }
   }
+  if (!code && Stopped()) code = -1;
   if (!code && out.m_state != MF_STATE_CLOSED) code = out.Flush();
   if (!code && out.m_stream && std::ferror(out.m_stream)) code = FILE_ERR_DISK_FULL;
   out.Close();

@@ -4,12 +4,14 @@
 // a schematic that fails leaves no file behind.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/containers.h"
 #include "schematic/netlist/netlist_writer.h"
 
+class CNetlistNet;
 class CSchematic;
 
 // The XNF form of a netlist name: the schematic's hierarchy path text
@@ -21,6 +23,12 @@ std::string FormatXnfName(const std::string& name, const std::string& pathText, 
 bool IsValidXnfName(const std::string& name);
 // The parameter text of an attribute: ", NAME=VALUE" and the LOC forms.
 std::string FormatXnfParam(const std::string& name, const std::string& value);
+// The folder the XNF files of an FPGA design go into: beside its top
+// schematic (topFile), named after it, without a separator at the end.
+std::string XnfFolder(const std::string& topFile);
+// The XNF file of one schematic (file) of that design: the folder, "\\",
+// the schematic's base name and extension.
+std::string XnfFilePath(const std::string& file, const std::string& topFile, const char* extension);
 
 class CXnfNetlistWriter : public CNetlistWriter {
  public:
@@ -42,12 +50,19 @@ class CXnfNetlistWriter : public CNetlistWriter {
   std::string outputPath;         // the file of the last Write
 
  private:
+  // The nets of the ports and the port member names they take, so that
+  // PIN records name the nets as the EXT records name the ports (the
+  // netlist's own net names have no brackets).
+  std::map<const CNetlistNet*, std::string> m_portNetNames;
+
   struct Pin {
     std::string number;
     std::string net;
     const CNetlistPinGroup* group;
   };
   std::string NetName(const CNetlistPin& pin, bool* bad) const;
+  std::string NetName(const CNetlistNet* net, bool* bad) const;
+  void NamePortNets(const CNetlistPortList* portList);
   bool CheckPart(const CNetlistPart& part, const std::string& topFamily);
   bool SkippedParam(const std::string& name) const;
   void Sym(const CNetlistPart& part, std::vector<std::string>* out, bool* failed);

@@ -1,6 +1,7 @@
-// netlist <design> [sub|erc]: the simulation netlist of a design (the
-// circuit, netlist and alias files beside it), its subcircuit file, or the
-// electrical rule check, run as the editor's commands run them.
+// netlist <design> [sub|erc|xnf]: the simulation netlist of a design (the
+// circuit, netlist and alias files beside it), its subcircuit file, the
+// electrical rule check, or the XNF files of its FPGA designs (every one
+// made afresh), run as the editor's commands run them.
 // netlist <design> <format> <out>: the layout netlist of the format (a
 // layout interface of the suite ini file, or a plain one of that name),
 // written beside the design as the editor writes it and then moved to out.
@@ -31,6 +32,7 @@ namespace {
 constexpr int kWarningsOnly = 2453;
 constexpr char kSimulatorInterface[] = "SORVAN";
 constexpr char kErcTarget[] = "erc";
+constexpr char kFpgaInterface[] = "XILINX";
 
 // The netlist target of a row of the tool interface table.
 std::unique_ptr<CToolOutput> TargetOf(const CToolInterface& row) {
@@ -62,8 +64,8 @@ std::unique_ptr<CToolOutput> LayoutTargetOf(const std::string& format, const std
 int RunNetlist(const SchToolArgs& args) {
   const bool layout = args.size() == 3;
   const std::string mode = args.size() == 2 ? args[1] : "";
-  if (args.empty() || args.size() > 3 || (args.size() == 2 && mode != "sub" && mode != "erc")) {
-    std::fputs("usage: kstv-schtool netlist <design> [sub|erc] | netlist <design> <format> <out>\n", stderr);
+  if (args.empty() || args.size() > 3 || (args.size() == 2 && mode != "sub" && mode != "erc" && mode != "xnf")) {
+    std::fputs("usage: kstv-schtool netlist <design> [sub|erc|xnf] | netlist <design> <format> <out>\n", stderr);
     return 1;
   }
   int status = 0;
@@ -76,7 +78,8 @@ int RunNetlist(const SchToolArgs& args) {
     target = LayoutTargetOf(args[1], args[2]);
   } else if (mode == "erc") {
     target = std::make_unique<CToolOutput>(kErcTarget);
-  } else if (const CToolInterface* row = GetToolInterfaceList()->FindByName(kSimulatorInterface)) {
+  } else if (const CToolInterface* row =
+                 GetToolInterfaceList()->FindByName(mode == "xnf" ? kFpgaInterface : kSimulatorInterface)) {
     target = TargetOf(*row);
   }
 
@@ -90,7 +93,7 @@ int RunNetlist(const SchToolArgs& args) {
   int result = 0;
   if (mode == "erc") result = design->CheckElectricalRules(target.get());
   else if (mode == "sub") result = design->CreateSubcircuitNetlist(target.get());
-  else result = design->CreateNetlist(target.get(), nullptr, 2, nullptr, nullptr, false);
+  else result = design->CreateNetlist(target.get(), nullptr, 2, nullptr, nullptr, mode == "xnf");
 
   NetlistMessages().Clear();
   reporter.SetViewerClient(previousClient);

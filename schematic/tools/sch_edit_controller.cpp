@@ -52,7 +52,7 @@ struct EditToggle {
   int offPrompt;
 };
 const EditToggle kEditToggles[] = {
-    {&g_textStayOnGrid, 29420, 29421},  // F4
+    {&g_textStayOnGrid, 29434, 29421},  // F4
     {&g_orthogonal, 29422, 29423},      // F5
     {&g_stayOnGrid, 29424, 29425},      // F6
     {&g_autoLabel, 29426, 29427},       // F7

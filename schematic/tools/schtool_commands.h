@@ -96,9 +96,10 @@ int RunTranslate(const SchToolArgs& args);
 // errors (2911); 2 when the design or a page cannot be read.
 int RunErc(const SchToolArgs& args);
 
-// netlist <design> [sub|erc]: the simulation netlist (".cir", ".net",
-// ".als" beside the design), the subcircuit file (".sub") or the electrical
-// rule check (no file) through the netlist run; one line per message item
+// netlist <design> [sub|erc|xnf]: the simulation netlist (".cir", ".net",
+// ".als" beside the design), the subcircuit file (".sub"), the electrical
+// rule check (no file) or the XNF files of the FPGA designs (each in the
+// folder named after its design's top) through the netlist run; one line per message item
 // ("code page x y text"), "result <code>" and the run's status record
 // ("status <letter> <number>"; none for a subcircuit). Exit status 0, 3
 // warnings only (2453), 4 errors or aborted; 2 when the design cannot be

@@ -60,7 +60,7 @@ const SubCommand kSubCommands[] = {
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
     {"translate", RunTranslate, "translate <design> <expr>"},
     {"erc", RunErc, "erc <design>"},
-    {"netlist", RunNetlist, "netlist <design> [sub|erc]"},
+    {"netlist", RunNetlist, "netlist <design> [sub|erc|xnf]"},
     {"backannotate", RunBackAnnotate, "backannotate <design> <format> <file> apply|discard|cancel"},
     {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
     {"package", RunPackage, "package <design> <records> <mode>"},

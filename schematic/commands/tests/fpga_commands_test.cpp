@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/abortdlg.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -18,12 +21,14 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/fpga_commands.h"
+#include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
@@ -39,8 +44,16 @@ struct NetlistDouble : IFpgaTools {
   int StartTranslator(const char*) override { return 0; }
   void AbortTranslator(const char*) override {}
   int TranslatorExitCode() override { return 0; }
-  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int) override {
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int onlyChanged) override {
     netlisted.push_back(static_cast<const char*>(design->GetPathName().GetFullPath()));
+    changedOnly.push_back(onlyChanged);
+    if (during) during();
+    if (real) {
+      CToolOutput target("XILINX");
+      target.kind = 5;
+      target.SetExt(".xnf");
+      return design->CreateNetlist(&target, nullptr, 2, nullptr, nullptr, onlyChanged == 0);
+    }
     const int result = results.empty() ? 0 : results.front();
     if (!results.empty()) results.pop_front();
     return result;
@@ -48,7 +61,10 @@ struct NetlistDouble : IFpgaTools {
   bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return true; }
   int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return IDCANCEL; }
   std::vector<std::string> netlisted;
+  std::vector<int> changedOnly;
   std::deque<int> results;
+  bool real = false;  // the netlist run itself in place of the results
+  std::function<void()> during;  // what happens while the netlist is made
 };
 
 class FpgaCommands : public ::testing::Test {
@@ -158,6 +174,31 @@ TEST_F(FpgaCommands, RunFpgaToolAnswersTheNetlistResult) {
   GetSchematicList()->Release(&design, 0);
 }
 
+// 33019 inside a design flow: the stop button of the flow's progress
+// dialog, pressed while the netlist is made, ends the command with 2431
+// after that step, and CMDLINE is not started.
+TEST_F(FpgaCommands, RunFpgaToolStopsWithTheFlowsProgressDialog) {
+  const std::string chip = dir.win("work/chip.sch");
+  hier_test::Define(chip, hier_test::FileDef("CHIP", {}, {{"IMPL", "XILINX"}}));
+  dir.write("work/chip/keep", "");
+  CSchematic* design = hier_test::OpenTop(chip);
+  ASSERT_NE(design, nullptr);
+  {
+    CAbortDlg progress("Flow", nullptr);
+    ASSERT_EQ(progress.Open("Running the flow", -1, 0), 0);
+    tools.during = [] { SendMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0); };
+    EXPECT_EQ(RunFpgaTool(window.get(), design), 2431);
+    EXPECT_EQ(CAbortDlg::GetStopState(), CAbortDlg::kUserStopped);
+    progress.Close();
+  }
+  tools.during = nullptr;
+  EXPECT_EQ(tools.netlisted, std::vector<std::string>{chip});
+  // Without the flow's dialog the command runs to its end.
+  EXPECT_EQ(RunFpgaTool(window.get(), design), 0);
+  EXPECT_EQ(Ran(1), dir.host("work/chip") + "\n");
+  GetSchematicList()->Release(&design, 0);
+}
+
 // 33020 netlists every FPGA subdesign even when the first fails, and then
 // answers 1; a design without any says so (2670).
 TEST_F(FpgaCommands, CreateAllXnfNetlistsEverySubdesignWhenTheFirstFails) {
@@ -183,6 +224,56 @@ TEST_F(FpgaCommands, CreateAllXnfNetlistsEverySubdesignWhenTheFirstFails) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
   GetSchematicList()->Release(&none, 0);
+}
+
+// The FPGA netlist of a subdesign opened below its board is looked for in
+// the folder named after the subdesign, where the XNF writer puts it: made
+// whole while it is missing, only for changed schematics once it is there.
+TEST_F(FpgaCommands, NetlistForXilinxLooksInTheSubdesignsFolder) {
+  const std::string f1 = dir.win("work/f1.sch"), board = dir.win("work/board.sch");
+  hier_test::Define(f1, hier_test::FileDef("F1", {}, {{"IMPL", "XILINX"}}));
+  hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", f1, {{"IMPL", "XILINX"}, {"XILINX", f1}}}}));
+  CSchematic* design = hier_test::OpenTop(board);
+  ASSERT_NE(design, nullptr);
+  CPtrDList found;
+  ASSERT_EQ(design->CollectImplementations(&found, 0), 0);
+  ASSERT_EQ(found.GetCount(), 1);
+  auto* entry = static_cast<CImplementationEntry*>(found.GetHead()->data);
+  CSchematic* chip = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(entry->file.GetFullPath(), design, entry->occurrence.c_str(), &entry->path, &chip,
+                                     1),
+            0);
+  CImplementationEntry::FreeList(&found);
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(app.NetlistForXilinx(chip, 0, 0), 0);
+  dir.write("work/f1/f1.xnf", "LCANET,6\n");
+  EXPECT_EQ(app.NetlistForXilinx(chip, 0, 0), 0);
+  EXPECT_EQ(tools.changedOnly, (std::vector<int>{0, 1}));
+  GetSchematicList()->Release(&chip, 0);
+  GetSchematicList()->Release(&design, 0);
+}
+
+// 33020 with the real netlist run, twice: the first run's save of the
+// subdesign (its netlist status) leaves a file the second run opens, and
+// both runs make the XNF file.
+TEST_F(FpgaCommands, CreateAllXnfTwice) {
+  const std::string f1 = dir.win("work/f1.sch"), board = dir.win("work/board.sch");
+  hier_test::FileDef chip("F1", {}, {{"IMPL", "XILINX"}});
+  chip.ports = {{"CLK", 'i'}};
+  hier_test::Define(f1, chip);
+  hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", f1, {{"IMPL", "XILINX"}, {"XILINX", f1}}}}));
+  CSchematic* design = hier_test::OpenTop(board);
+  ASSERT_NE(design, nullptr);
+  tools.real = true;
+  // The port meets nothing: a warning, which the command counts as a
+  // result other than 0.
+  EXPECT_EQ(CreateAllXnf(window.get(), design), 1);
+  EXPECT_TRUE(dir.exists("work/f1/f1.xnf"));
+  std::filesystem::remove(dir.host("work/f1/f1.xnf"));
+  EXPECT_EQ(CreateAllXnf(window.get(), design), 1);
+  EXPECT_TRUE(dir.exists("work/f1/f1.xnf"));
+  EXPECT_EQ(tools.netlisted.size(), 2u);
+  GetSchematicList()->Release(&design, 0);
 }
 
 // 33021: an empty net name keeps "Find Xilinx Net" open after 13088; a
@@ -213,6 +304,24 @@ TEST_F(FpgaCommands, FindFpgaNetKeepsTheDialogOpenForAnEmptyName) {
     SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
   });
   EXPECT_EQ(FindFpgaNet(window.get(), design), -1);
+  GetSchematicList()->Release(&design, 0);
+}
+
+// 33021 finds a net the design holds (the interface port CLK); the name is
+// taken with its white space tidied.
+TEST_F(FpgaCommands, FindFpgaNetFindsANetOfTheDesign) {
+  const std::string chip = dir.win("work/chip.sch");
+  hier_test::FileDef def("CHIP", {}, {{"IMPL", "XILINX"}});
+  def.ports = {{"CLK", 'i'}};
+  hier_test::Define(chip, def);
+  CSchematic* design = hier_test::OpenTop(chip);
+  ASSERT_NE(design, nullptr);
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "  CLK ");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(FindFpgaNet(window.get(), design), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
   GetSchematicList()->Release(&design, 0);
 }
 

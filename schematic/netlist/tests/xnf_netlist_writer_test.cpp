@@ -4,6 +4,8 @@
 // independent reader xnfcheck.py checks the record order and the names.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
 #include "schematic/netlist/netlist_port.h"
+#include "schematic/netlist/netlist_run.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/netlist/xnf_netlist_writer.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
@@ -128,6 +131,9 @@ class XnfWriter : public ::testing::Test {
     block->schematicName = dir.win("work/counter.sch");
     Port("A[0..7]", 'h', 'o', {{"LABEL", "A[0..7]"}, {"LOC", "P20"}});
     Net("OUT")->AddAttribute("LOC", "<>issue 34");
+    // A shown simulation result on the wire: protected, no parameter.
+    Net("OUT")->AddAttribute("BIASVALUE", "1.25V");
+    Net("OUT")->attributes->back().isProtected = true;
     Net("D[3]")->AddAttribute("LABEL", "D[3]");
   }
   int Write(CSchematic* schematic) {
@@ -194,8 +200,8 @@ TEST_F(XnfWriter, WritesTheFixtureRecordsInOrder) {
   // Worked out by hand: G1 is a power part (ground list), P1 a pad, U1 a
   // CLB with CFG1 and CFG3 and its pins in natural order of their numbers,
   // H1 a block whose file gets the .XNF extension, the interface port's
-  // LOC after the empty field, the net with LOC <>... a SIG record and the
-  // net with only a label none.
+  // LOC after the empty field, the net with LOC <>... a SIG record without
+  // its protected bias value and the net with only a label none.
   EXPECT_EQ(text,
             "LCANET,6\n"
             "PROG\n"
@@ -320,11 +326,12 @@ TEST_F(XnfWriter, FailedChecksLeaveNoFile) {
 }
 
 // The FPGA target's run: the design implemented as a whole is netlisted by
-// the block loop through the builder into fpga\fpga.xnf. The design holds
-// two interface ports (one a bus) and a block below it. Expected records
-// worked out by hand: the block's SYM with its file as .XNF and its pin on
-// the port's net (the pin is the port's bus name), the ports' EXT records
-// with the letters of their ERC values.
+// the block loop through the builder into top\top.xnf, and the schematic
+// below its block H1 into top\counter.xnf. The design holds two interface
+// ports (one a bus) and the block. Expected records worked out by hand:
+// the block's SYM with its file as .XNF, the ports' EXT records with the
+// letters of their ERC values; the schematic below has no ports of its
+// own, and its ports are not external pins.
 TEST_F(XnfWriter, FpgaTargetRunsTheBlockLoop) {
   KeptMessages kept;
   hier_test::FileDef def("fpga", {{"H1", dir.win("work/counter.sch"), {{"COMPONENT", "COUNTER"}}, {}}},
@@ -333,6 +340,13 @@ TEST_F(XnfWriter, FpgaTargetRunsTheBlockLoop) {
   hier_test::Define(dir.win("work/top.sch"), def);
   other = hier_test::OpenTop(dir.win("work/top.sch"));
   ASSERT_NE(other, nullptr);
+  // The schematic below is missing: 2500, and no file for the block that
+  // uses it.
+  EXPECT_EQ(other->CreateNetlist(&target, nullptr, 2, nullptr, nullptr, true), 2500);
+  EXPECT_TRUE(kept.Holds("Cannot find subschematic " + dir.win("work/counter.sch")));
+  EXPECT_FALSE(dir.exists("work/top/top.xnf"));
+
+  Define("counter.sch", {{"IMPL", "XILINX"}, {"FAMILY", "XC4000"}});
   const int result = other->CreateNetlist(&target, nullptr, 2, nullptr, nullptr, true);
   // The ports and the block pin meet nothing on the page: warnings only.
   EXPECT_EQ(result, 2453);
@@ -354,6 +368,30 @@ TEST_F(XnfWriter, FpgaTargetRunsTheBlockLoop) {
             "\n"
             "EOF\n");
   EXPECT_EQ(XnfCheck(dir.host("work/top/top.xnf")), "ok sym=1 pin=0 ext=2 sig=0 pwr=0\n");
+  ASSERT_TRUE(dir.exists("work/top/counter.xnf"));
+  EXPECT_EQ(XnfCheck(dir.host("work/top/counter.xnf")), "ok sym=0 pin=0 ext=0 sig=0 pwr=0\n");
+
+  // Without forcing only what is missing or older than its schematic is
+  // made again: the top's file (newer than its schematic) stays, the
+  // missing one comes back; then the top schematic is made newer.
+  dir.write("work/top/top.xnf", "kept\n");
+  std::filesystem::remove(dir.host("work/top/counter.xnf"));
+  CNetlistBlockList blocks;
+  ASSERT_EQ(blocks.Build(other, &target), 0);
+  ASSERT_EQ(blocks.blocks.size(), 2u);
+  EXPECT_EQ(blocks.CountOutOfDate(), 1);
+  EXPECT_EQ(blocks.NetlistPath(blocks.blocks[1]), dir.win("work/top/counter.xnf"));
+  // The schematic below has nothing to warn about.
+  EXPECT_EQ(other->CreateNetlistForBlocks(&blocks, false), 0);
+  EXPECT_EQ(dir.read("work/top/top.xnf"), "kept\n");
+  EXPECT_TRUE(dir.exists("work/top/counter.xnf"));
+  EXPECT_TRUE(blocks.blocks[1].done);
+  EXPECT_FALSE(blocks.blocks[0].done);
+  const auto later = std::filesystem::last_write_time(dir.host("work/top/top.xnf")) + std::chrono::seconds(100);
+  std::filesystem::last_write_time(dir.host("work/top.sch"), later);
+  EXPECT_EQ(blocks.CountOutOfDate(), 1);
+  EXPECT_EQ(other->CreateNetlistForBlocks(&blocks, false), 2453);
+  EXPECT_NE(dir.read("work/top/top.xnf").find("SYM, H1, COUNTER"), std::string::npos);
 }
 
 }  // namespace xnf_netlist_writer_test

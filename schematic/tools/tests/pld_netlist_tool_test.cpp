@@ -44,11 +44,6 @@ constexpr char kClock[] = "869000000";
 std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-schtool"; }
 std::string Source(const std::string& path) { return kstv::testing::SourceDir() + "/" + path; }
 
-void Replace(std::string* text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
-    text->replace(at, from.size(), to);
-}
-
 void CopyExample(TestDir& dir) {
   dir.write("work/designs/pld.sch", ReadHostFile(Source("examples/designs/pld.sch")));
   dir.write("work/designs/counter.dsl", ReadHostFile(Source("examples/designs/counter.dsl")));
@@ -110,10 +105,10 @@ TEST(PldNetlistTool, ExampleDesignWritesTheLogicFiles) {
                        &stamp),
             0);
   std::string edif = ReadHostFile(Source("schematic/tools/tests/pld_golden/pld.edf"));
-  Replace(&edif, "@STAMP@", stamp);
-  Replace(&edif, "@DIR@", folder);
+  ReplaceAll(&edif, "@STAMP@", stamp);
+  ReplaceAll(&edif, "@DIR@", folder);
   std::string connectivity = ReadHostFile(Source("schematic/tools/tests/pld_golden/pld.cnl"));
-  Replace(&connectivity, "@DIR@", folder);
+  ReplaceAll(&connectivity, "@DIR@", folder);
   EXPECT_EQ(dir.read("work/designs/pld.net"), ReadHostFile(Source("schematic/tools/tests/pld_golden/pld.net")));
   EXPECT_EQ(dir.read("work/designs/pld.cnl"), connectivity);
   EXPECT_EQ(dir.read("work/designs/pld.edf"), edif);

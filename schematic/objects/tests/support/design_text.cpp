@@ -64,6 +64,11 @@ std::string ReadHostFile(const std::string& path) {
   return text.str();
 }
 
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+    text->replace(at, from.size(), to);
+}
+
 std::string LibraryText(const std::vector<std::pair<std::string, std::string>>& bodies) {
   std::string index = "*version 8.0 0\n@index\n";
   std::string text;

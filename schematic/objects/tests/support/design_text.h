@@ -24,6 +24,9 @@ bool WriteDemoDesignWithAnalysis(const std::string& examples, const std::string&
                                  const std::string& section);
 // The whole of a file named by its host path ("" when it cannot be read).
 std::string ReadHostFile(const std::string& path);
+// Every from in *text made to, left to right (what is put in is not
+// searched again).
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to);
 // A page block holding one wire of one segment per pair of ids (wire id,
 // segment id), each wire ten units below the last.
 std::string WirePageBlock(int number, const std::vector<std::pair<unsigned long, unsigned long>>& wires);
