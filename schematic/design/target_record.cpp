@@ -31,6 +31,7 @@ CTarget::CTarget(CPathAttribute* read)
 }
 
 CTarget::~CTarget() {
+  delete shown;
   delete record;
   std::free(path);
   std::free(name);
@@ -41,6 +42,20 @@ void CTarget::SetValue(const char* v) {
   char* copy = Copy(v);
   std::free(value);
   value = copy;
+}
+
+CPathAttribute* CTarget::ShownAttribute() {
+  // Apart from the attribute as read, so that showing the record never
+  // changes how it is written.
+  if (!shown) {
+    if (record)
+      shown = static_cast<CPathAttribute*>(record->CloneAttribute());
+    else
+      shown = index >= 0 ? new CPathAttribute(path, index, value) : new CPathAttribute(path, name, value);
+  }
+  shown->SetValue(value);
+  shown->SetRecord(this);
+  return shown;
 }
 
 bool CTarget::SamePath(const char* p) const { return p && strcasecmp(path, p) == 0; }

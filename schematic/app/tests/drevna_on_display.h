@@ -14,7 +14,9 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 
 namespace drevna_on_display {
 
@@ -57,6 +59,24 @@ struct Capture {
   int width = 0, height = 0;
   std::vector<unsigned> pixels;  // 0xRRGGBB
 };
+
+// The pixels of a window as this (headless) process draws it.
+inline Capture CaptureWindow(HWND window) {
+  Capture c;
+  RECT r{};
+  GetWindowRect(window, &r);
+  c.width = r.right - r.left;
+  c.height = r.bottom - r.top;
+  UpdateWindow(window);
+  HDC dc = GetWindowDC(window);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const COLORREF v = GetPixel(dc, x, y);
+      c.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
+    }
+  ReleaseDC(window, dc);
+  return c;
+}
 
 // Waits (at most waitMs) until the X window shows on the screen pixel for
 // pixel as want: true, with the last screen dump and the window's place;

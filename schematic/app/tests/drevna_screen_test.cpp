@@ -50,6 +50,7 @@ namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
+using drevna_on_display::CaptureWindow;
 using drevna_on_display::FindXWindow;
 using drevna_on_display::Output;
 using drevna_on_display::ShowsAsCaptured;
@@ -354,25 +355,6 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
   unsetenv("DISPLAY");
-}
-
-// The pixels of a window as the program draws it headless: the window
-// with its non-client area, row by row.
-Capture CaptureWindow(HWND window) {
-  Capture c;
-  RECT r{};
-  GetWindowRect(window, &r);
-  c.width = r.right - r.left;
-  c.height = r.bottom - r.top;
-  UpdateWindow(window);
-  HDC dc = GetWindowDC(window);
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
-      const COLORREF v = GetPixel(dc, x, y);
-      c.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
-    }
-  ReleaseDC(window, dc);
-  return c;
 }
 
 // The dialog a menu command opens (the hub of Analysis > Setup by default)
