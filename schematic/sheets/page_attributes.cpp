@@ -163,7 +163,11 @@ bool CSchPage::IsInstanceView() const { return m_schematic && m_schematic->insta
 
 int CSchPage::ApplyTargetRecords(CPtrDList* records) {
   if (!records) return 0;
-  const std::string occurrence = m_schematic ? m_schematic->instancePath : std::string();
+  // The occurrence path the keys of the schematic's objects begin with:
+  // its position in the hierarchy and its own name ("" at the top).
+  char title[CPathAttribute::kMaxPath + 1] = "";
+  if (m_schematic) m_schematic->GetTitleText(title, sizeof title);
+  const std::string occurrence = title;
   for (CPtrDListNode* n = records->GetHead(); n; n = n->next) {
     auto* t = static_cast<CTarget*>(n->data);
     if (t->deleted || !t->path) continue;

@@ -334,8 +334,9 @@ bool CPartInstance::NamesForeignOccurrence(const CPathAttribute* a) const {
   // The key's part after the design's own position: more levels than this
   // part's own page and id name an occurrence below it.
   CPathAttribute probe(a->GetPath(), "", "");
-  CSchematic* design = m_page ? m_page->GetSchematic() : nullptr;
-  if (design) probe.StartsWith(design->instancePath.c_str());
+  char title[CPathAttribute::kMaxPath + 1] = "";
+  if (CSchematic* design = m_page ? m_page->GetSchematic() : nullptr) design->GetTitleText(title, sizeof title);
+  probe.StartsWith(title);
   return probe.HasMoreLevels() != 0;
 }
 
