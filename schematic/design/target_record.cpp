@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/textops.h"
 #include "schematic/objects/attribute.h"
@@ -13,6 +15,12 @@
 
 namespace {
 char* Copy(const char* text) { return StrDup(text ? text : ""); }
+
+// Shown attributes of records deleted while objects may still list them.
+std::vector<std::unique_ptr<CPathAttribute>>& Retired() {
+  static std::vector<std::unique_ptr<CPathAttribute>> retired;
+  return retired;
+}
 }  // namespace
 
 CTarget::CTarget(const char* p, const char* n, const char* v) : path(Copy(p)), name(Copy(n)), value(Copy(v)) {}
@@ -31,7 +39,10 @@ CTarget::CTarget(CPathAttribute* read)
 }
 
 CTarget::~CTarget() {
-  delete shown;
+  if (shown) {
+    shown->SetRecord(nullptr);
+    Retired().emplace_back(shown);
+  }
   delete record;
   std::free(path);
   std::free(name);
@@ -56,6 +67,11 @@ CPathAttribute* CTarget::ShownAttribute() {
   shown->SetValue(value);
   shown->SetRecord(this);
   return shown;
+}
+
+void CTarget::DropShownAttribute() {
+  delete shown;
+  shown = nullptr;
 }
 
 bool CTarget::SamePath(const char* p) const { return p && strcasecmp(path, p) == 0; }

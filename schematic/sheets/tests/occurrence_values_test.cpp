@@ -228,5 +228,24 @@ TEST_F(OccurrenceValues, ANewerValueWithdrawsTheOlderAndAForeignOneIsKeptApart) 
   EXPECT_EQ(Value(a, CAttribute::WK_REFDES), "U1A");
 }
 
+// A record deleted while its object shows it (the save drops withdrawn
+// records of the design) leaves the object an attribute that still reads,
+// no longer linked to the record.
+TEST_F(OccurrenceValues, ARecordDeletedWhileShownLeavesTheObjectAValidAttribute) {
+  CSchPage* page = Open(kRecords);
+  ASSERT_NE(page, nullptr);
+  CTarget* record = CTarget::FindByName(design->targets, "1;1:", "PKGREF");
+  ASSERT_NE(record, nullptr);
+  CPathAttribute* shown = record->ShownAttribute();
+  PtrListRemove(design->targets, record);
+  delete record;
+  CPartInstance* a = Part(page, 1);
+  EXPECT_EQ(FindAttrById(a->GetAttributes(), CAttribute::WK_PKGREF, 0), shown);
+  EXPECT_STREQ(shown->GetValue(), "U3");
+  EXPECT_EQ(shown->GetRecord(), nullptr);
+  EXPECT_EQ(page->RemoveOccurrenceValues(), 0);
+  EXPECT_EQ(Value(a, CAttribute::WK_REFDES), "U1A");
+}
+
 }  // namespace occurrence_values_test
 }  // namespace
