@@ -145,13 +145,20 @@ CSchematic::~CSchematic() {
   }
   designAttributes.Clear();
   const bool top = IsTopLevel();
+  // The pages that showed the records are gone: their shown attributes go
+  // with them.
+  auto drop = [](void* record) {
+    auto* t = static_cast<CTarget*>(record);
+    t->DropShownAttribute();
+    delete t;
+  };
   for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
     CPtrDListNode* found = nullptr;
-    if (!targets || !targets->Find(n->data, found)) delete static_cast<CTarget*>(n->data);
+    if (!targets || !targets->Find(n->data, found)) drop(n->data);
   }
   pendingTargets.RemoveAll();
   if (top && targets) {
-    for (CPtrDListNode* n = targets->GetHead(); n; n = n->next) delete static_cast<CTarget*>(n->data);
+    for (CPtrDListNode* n = targets->GetHead(); n; n = n->next) drop(n->data);
     delete targets;
   } else if (m_ownsTargetList) {
     delete targets;

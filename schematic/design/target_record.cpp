@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/textops.h"
 #include "schematic/objects/attribute.h"
@@ -13,6 +15,12 @@
 
 namespace {
 char* Copy(const char* text) { return StrDup(text ? text : ""); }
+
+// Shown attributes of records deleted while objects may still list them.
+std::vector<std::unique_ptr<CPathAttribute>>& Retired() {
+  static std::vector<std::unique_ptr<CPathAttribute>> retired;
+  return retired;
+}
 }  // namespace
 
 CTarget::CTarget(const char* p, const char* n, const char* v) : path(Copy(p)), name(Copy(n)), value(Copy(v)) {}
@@ -31,6 +39,10 @@ CTarget::CTarget(CPathAttribute* read)
 }
 
 CTarget::~CTarget() {
+  if (shown) {
+    shown->SetRecord(nullptr);
+    Retired().emplace_back(shown);
+  }
   delete record;
   std::free(path);
   std::free(name);
@@ -41,6 +53,25 @@ void CTarget::SetValue(const char* v) {
   char* copy = Copy(v);
   std::free(value);
   value = copy;
+}
+
+CPathAttribute* CTarget::ShownAttribute() {
+  // Apart from the attribute as read, so that showing the record never
+  // changes how it is written.
+  if (!shown) {
+    if (record)
+      shown = static_cast<CPathAttribute*>(record->CloneAttribute());
+    else
+      shown = index >= 0 ? new CPathAttribute(path, index, value) : new CPathAttribute(path, name, value);
+  }
+  shown->SetValue(value);
+  shown->SetRecord(this);
+  return shown;
+}
+
+void CTarget::DropShownAttribute() {
+  delete shown;
+  shown = nullptr;
 }
 
 bool CTarget::SamePath(const char* p) const { return p && strcasecmp(path, p) == 0; }

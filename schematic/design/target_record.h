@@ -38,6 +38,16 @@ class CTarget {
   explicit CTarget(CPathAttribute* read);
 
   void SetValue(const char* value);
+  // The attribute that shows the record on its object (owned by the
+  // record, made on first use with the look of the attribute as read):
+  // the record's current value, linked back to the record.
+  CPathAttribute* ShownAttribute();
+  // Deletes the shown attribute now: for a caller that knows no object
+  // lists it any more (the design's pages are gone). Without this, a
+  // record deleted while shown leaves its shown attribute unlinked from it
+  // and alive until the program ends, since an object of a loaded page, or
+  // a version of one kept for undo, may still list it.
+  void DropShownAttribute();
   // Writes the record's "t" line: 0 or the first write error.
   int Write(CManagedFile* file);
   // Rewrites the path from its form in files before version 7 (unquoted
@@ -59,6 +69,7 @@ class CTarget {
   int deleted = 0;        // the delete mark: withdraws an earlier value
   int update = 0;         // the last value passed by UpdateTargets
   CPathAttribute* record = nullptr;  // owned: the attribute as read, or null
+  CPathAttribute* shown = nullptr;   // owned: what objects show, or null
 };
 
 // Reads the "t" lines from line on into list (new records, attribute flag

@@ -493,7 +493,7 @@ static void RestoreReplaced(CPtrDList* attributes, CPtrDList* replaced, CSchPage
   replaced->SetFrontMark(nullptr);
 }
 
-int CSchObject::RestoreReplacedAttributes() {
+int CSchObject::RemoveOccurrenceAttributes() {
   RestoreReplaced(m_attributes, m_replaced, nullptr);
   return 0;
 }
@@ -503,7 +503,7 @@ int CSchObject::MarkInstanceAttributes(CSchPage* page) {
   return 0;
 }
 
-int CSchObject::CommitReplacedAttributes() {
+int CSchObject::MakeOccurrenceAttributesLocal() {
   if (m_attributes) {
     std::vector<CAttribute*> paths;
     for (CPtrDListNode* n = m_attributes->GetTail(); n; n = n->prev) {

@@ -314,15 +314,20 @@ class CSchPage {
   int HandOverTargetRecords();
   int DropTargetRecords();
   int RemoveOccurrenceValues();
-  // What the object classes do with occurrence records (their own
-  // operations; unset: nothing): give a record to its object, and take an
-  // object's occurrence attributes off (parts also compose their reference
-  // designator again).
+  // The objects' own operations on occurrence records: a record given to
+  // its object (the record's shown attribute through the object's add
+  // operation), and an object's occurrence attributes taken off (a part
+  // also composes its reference designator again).
+  static int GiveTargetRecord(CSchObject* object, CTarget* record, CSchPage* page);
+  static void TakeOccurrenceAttributesOff(CSchObject* object, CSchPage* page);
+  // The operations the page runs for them: the objects' own unless a test
+  // puts a double in their place (SetOccurrenceHooks answers what was in
+  // place; a default-made set puts the objects' own back).
   struct OccurrenceHooks {
-    int (*applyRecord)(CSchObject* object, CTarget* record, CSchPage* page) = nullptr;
-    void (*removeOccurrenceAttributes)(CSchObject* object, CSchPage* page) = nullptr;
+    int (*applyRecord)(CSchObject* object, CTarget* record, CSchPage* page) = &CSchPage::GiveTargetRecord;
+    void (*removeOccurrenceAttributes)(CSchObject* object, CSchPage* page) = &CSchPage::TakeOccurrenceAttributesOff;
   };
-  static void SetOccurrenceHooks(const OccurrenceHooks& hooks);
+  static OccurrenceHooks SetOccurrenceHooks(const OccurrenceHooks& hooks);
 
   // ---- interface ports and default stimuli (interface_ports.cpp) ----
   // Places one port per pin of a block symbol, so that a block's schematic

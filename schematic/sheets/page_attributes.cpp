@@ -15,8 +15,10 @@
 #include "schematic/library/page_index.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/sheet_sizes.h"
 
 namespace {
@@ -79,7 +81,25 @@ bool SamePointAndName(const CTarget* a, const CTarget* b) {
 
 }  // namespace
 
-void CSchPage::SetOccurrenceHooks(const OccurrenceHooks& hooks) { Hooks() = hooks; }
+CSchPage::OccurrenceHooks CSchPage::SetOccurrenceHooks(const OccurrenceHooks& hooks) {
+  const OccurrenceHooks before = Hooks();
+  Hooks() = hooks;
+  return before;
+}
+
+int CSchPage::GiveTargetRecord(CSchObject* object, CTarget* record, CSchPage*) {
+  CPathAttribute* shown = record->ShownAttribute();
+  shown->SetInactive(false);
+  // A record applied again (the view switched back on) is shown once.
+  if (PtrListHolds(object->GetAttributes(), shown)) return 0;
+  if (auto* part = dynamic_cast<CPartInstance*>(object)) return part->AddAttribute(shown);
+  return object->ReplaceAttribute(shown);
+}
+
+void CSchPage::TakeOccurrenceAttributesOff(CSchObject* object, CSchPage*) {
+  object->RemoveOccurrenceAttributes();
+  if (auto* part = dynamic_cast<CPartInstance*>(object)) part->ComposeRefDes(0);
+}
 
 CAttribute* CSchPage::FindPageAttribute(const char* name, const char* value) {
   if (!m_attributes || !name) return nullptr;
@@ -143,7 +163,11 @@ bool CSchPage::IsInstanceView() const { return m_schematic && m_schematic->insta
 
 int CSchPage::ApplyTargetRecords(CPtrDList* records) {
   if (!records) return 0;
-  const std::string occurrence = m_schematic ? m_schematic->instancePath : std::string();
+  // The occurrence path the keys of the schematic's objects begin with:
+  // its position in the hierarchy and its own name ("" at the top).
+  char title[CPathAttribute::kMaxPath + 1] = "";
+  if (m_schematic) m_schematic->GetTitleText(title, sizeof title);
+  const std::string occurrence = title;
   for (CPtrDListNode* n = records->GetHead(); n; n = n->next) {
     auto* t = static_cast<CTarget*>(n->data);
     if (t->deleted || !t->path) continue;
@@ -160,8 +184,7 @@ int CSchPage::ApplyTargetRecords(CPtrDList* records) {
       continue;
     }
     if (page != GetPageNumber()) continue;
-    CSchObject* object = FindObjectById(id);
-    if (object && Hooks().applyRecord) Hooks().applyRecord(object, t, this);
+    if (CSchObject* object = FindObjectById(id)) Hooks().applyRecord(object, t, this);
   }
   return 0;
 }
@@ -219,11 +242,9 @@ int CSchPage::DropTargetRecords() {
 }
 
 int CSchPage::RemoveOccurrenceValues() {
-  if (Hooks().removeOccurrenceAttributes) {
-    for (CPageObjList* list :
-         {&m_parts, &m_graphics, &m_wires, &m_buses, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers})
-      for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
-        Hooks().removeOccurrenceAttributes(static_cast<CSchObject*>(n->data), this);
-  }
+  for (CPageObjList* list :
+       {&m_parts, &m_graphics, &m_wires, &m_buses, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      Hooks().removeOccurrenceAttributes(static_cast<CSchObject*>(n->data), this);
   return DropTargetRecords();
 }

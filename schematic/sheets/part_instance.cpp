@@ -16,6 +16,7 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/target_record.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/name_counters.h"
@@ -26,6 +27,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/hierarchy_interface.h"
 #include "schematic/sheets/page.h"
@@ -328,11 +330,21 @@ int CPartInstance::FindPinConnection(const char* number, CSchObject** out) {
   return kErrNoPinNumber;
 }
 
+bool CPartInstance::NamesForeignOccurrence(const CPathAttribute* a) const {
+  // The key's part after the design's own position: more levels than this
+  // part's own page and id name an occurrence below it.
+  CPathAttribute probe(a->GetPath(), "", "");
+  char title[CPathAttribute::kMaxPath + 1] = "";
+  if (CSchematic* design = m_page ? m_page->GetSchematic() : nullptr) design->GetTitleText(title, sizeof title);
+  probe.StartsWith(title);
+  return probe.HasMoreLevels() != 0;
+}
+
 int CPartInstance::AddAttribute(CAttribute* a) {
   if (!a) return 0;
-  if (a->IsPathAttribute()) {
+  if (a->IsPathAttribute() && NamesForeignOccurrence(static_cast<CPathAttribute*>(a))) {
     if (!m_owned) m_owned = new CPtrDList;
-    m_owned->AddTail(a);
+    if (!PtrListHolds(m_owned, a)) m_owned->AddTail(a);
     return 0;
   }
   CPtrDList* list = EnsureAttributes();
@@ -343,7 +355,15 @@ int CPartInstance::AddAttribute(CAttribute* a) {
     const std::uint32_t keep = CAttribute::kChangeable | CAttribute::kInstance;
     a->SetAttrFlags((a->GetAttrFlags() & ~keep) | (old->GetAttrFlags() & keep));
     RemoveItem(list, old);
-    if (old->GetAttrFlags() & kOwnerBits) {
+    if (old->IsPathAttribute()) {
+      // A newer value of the same occurrence withdraws the older one.
+      auto* older = static_cast<CPathAttribute*>(old);
+      older->SetInactive(true);
+      CTarget* record = older->GetRecord();
+      if (record && (!a->IsPathAttribute() || static_cast<CPathAttribute*>(a)->GetRecord() != record))
+        record->deleted = 1;
+    } else if (a->IsPathAttribute() || (old->GetAttrFlags() & kOwnerBits)) {
+      // Hidden while the occurrence value shows; written with the part.
       if (!m_replaced) m_replaced = new CPtrDList;
       Append(m_replaced, old);
     } else {
@@ -378,18 +398,18 @@ int CPartInstance::CheckAttributeValue(CAttribute* a, int, int* out) {
   return ValidateAttribute(a);
 }
 
-int CPartInstance::RestoreReplacedAttributes() {
+int CPartInstance::RemoveOccurrenceAttributes() {
   if (m_owned) m_owned->RemoveAll();
-  const int result = CPartBase::RestoreReplacedAttributes();
+  const int result = CPartBase::RemoveOccurrenceAttributes();
   UpdatePinNumbers(0);
   return result;
 }
 
-int CPartInstance::CommitReplacedAttributes() {
+int CPartInstance::MakeOccurrenceAttributesLocal() {
   if (m_owned) m_owned->RemoveAll();
   delete m_owned;
   m_owned = nullptr;
-  return CPartBase::CommitReplacedAttributes();
+  return CPartBase::MakeOccurrenceAttributesLocal();
 }
 
 int CPartInstance::GetStimulus(char* name, int size, int* pin, char* type, int typeSize) {

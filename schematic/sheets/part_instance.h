@@ -18,6 +18,7 @@ class CGraphicItem;
 class CHierPath;
 class COutputDevice;
 class CPackageDef;
+class CPathAttribute;
 class CTarget;
 class CPackageLibraryList;
 class CNameCounters;
@@ -96,8 +97,14 @@ class CPartInstance : public CPartBase {
   // Attributes whose key names a foreign occurrence; null until one came.
   CPtrDList* GetOccurrenceAttributes() const { return m_owned; }
   // An attribute naming a foreign occurrence goes to the occurrence list;
-  // any other replaces the one of its index (or name). 0.
+  // any other replaces the one of its index (or name), taking its look: a
+  // replaced occurrence attribute is withdrawn (its record marked deleted
+  // when a's is another); a plain one that an occurrence attribute
+  // replaces, or one shared with the symbol, is kept on the saved list;
+  // any other is deleted. PKGREF and GATE compose REFDES again. 0.
   int AddAttribute(CAttribute* a);
+  // The slot the page gives an occurrence record through: AddAttribute.
+  int ReplaceAttribute(CAttribute* a) override { return AddAttribute(a); }
   // REFDES is never removed: 1; otherwise 0 and a is out of the list.
   int RemoveAttribute(CAttribute* a);
   // 2921 for a well-known PKGREF holding a blank; else 0.
@@ -213,10 +220,10 @@ class CPartInstance : public CPartBase {
   int ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, int keepAttributes, int annotate) override;
   // The occurrence attributes go (not freed), the symbol's come back, the
   // pin numbers follow.
-  int RestoreReplacedAttributes() override;
+  int RemoveOccurrenceAttributes() override;
   // The occurrence-attribute container goes; each occurrence attribute
   // becomes the part's plain own copy.
-  int CommitReplacedAttributes() override;
+  int MakeOccurrenceAttributesLocal() override;
   // The part's end of a junction record: "+ p", "+ i" (hidden pin) or
   // "+ P" with one signal line per entry. 2860 for a bad pin index (nothing
   // written), 2805 when an entry names no signal.
@@ -240,6 +247,9 @@ class CPartInstance : public CPartBase {
  protected:
   // The attribute of well-known index, null when absent.
   CAttribute* Attr(int index) const;
+  // Whether the key of a names an occurrence below the part (more levels
+  // after the design's position and the part's page and id).
+  bool NamesForeignOccurrence(const CPathAttribute* a) const;
   // The part's own copy of the attribute of index (created empty when
   // missing and create is set); null.
   CAttribute* OwnAttr(int index, int create);

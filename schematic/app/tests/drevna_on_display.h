@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 

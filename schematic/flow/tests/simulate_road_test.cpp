@@ -335,10 +335,12 @@ class LabelTraces : public IMarkerTraceSource {
   int ChosenColour(std::string*) override { return 0; }
 };
 
-// A design with a page: one interface port on it.
+// A design with a page: one interface port on it. The markers' symbol
+// outlives the page (the design is released in TearDown).
 class SimulateRoadPage : public SimulateRoad {
  protected:
   SimulateRoadPage() { ports_ = {{"IN", 'i'}}; }
+  std::unique_ptr<CSymbol> symbol_;
 };
 
 TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
@@ -346,12 +348,13 @@ TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
   CSchPage* page = nullptr;
   ASSERT_EQ(design_->GetPage(1, &page, 1), 0);
   ASSERT_NE(page, nullptr);
-  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NODEM", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
-  AddTestPin(symbol.get(), "1", 0, 0);
+  symbol_.reset(MakeTestSymbol("NODEM", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  CSymbol* symbol = symbol_.get();
+  AddTestPin(symbol, "1", 0, 0);
   const std::pair<const char*, const char*> marks[] = {{"IN", nullptr}, {"OUT", "BRIGHTRED"}, {nullptr, nullptr}};
   int x = 100;
   for (const auto& [label, colour] : marks) {
-    auto* marker = new CMarker("NODEM", symbol.get());
+    auto* marker = new CMarker("NODEM", symbol);
     for (const auto& [name, value] : {std::pair<const char*, const char*>{"LABEL", label}, {"COLOR", colour}}) {
       if (!value) continue;
       auto* a = new CAttribute(name, value);

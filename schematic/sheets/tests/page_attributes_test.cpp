@@ -85,15 +85,23 @@ TEST(PageAttributes, RecordsApplyOnlyToTheirPageAndObject) {
   };
   CSchPage::SetOccurrenceHooks(hooks);
 
-  CTarget forPage2("top/U1/2;7:", "REFDES", "U7");
-  CTarget forPage3("top/U1/3;7:", "REFDES", "U8");
-  CTarget otherOccurrence("top/U2/2;7:", "REFDES", "U9");
-  CTarget deleted("top/u1/2;7:", "REFDES", "U10");
+  // The keys begin with the schematic's occurrence path: its position and
+  // its own quoted name.
+  char title[256] = "";
+  design.GetTitleText(title, sizeof title);
+  const std::string at = title;
+  ASSERT_EQ(at.rfind("top/U1/\"", 0), 0u) << at;
+  CTarget forPage2((at + "2;7:").c_str(), "REFDES", "U7");
+  CTarget forPage3((at + "3;7:").c_str(), "REFDES", "U8");
+  CTarget otherOccurrence(("top/U2/" + at.substr(7) + "2;7:").c_str(), "REFDES", "U9");
+  CTarget deleted(("top/u1/" + at.substr(7) + "2;7:").c_str(), "REFDES", "U10");
   deleted.deleted = 1;
-  CTarget noObject("top/U1/2;99:", "REFDES", "U11");
-  CTarget broken("top/U1/2", "REFDES", "U12");
+  CTarget noObject((at + "2;99:").c_str(), "REFDES", "U11");
+  CTarget withoutName("top/U1/2;7:", "REFDES", "U13");
+  CTarget broken((at + "2").c_str(), "REFDES", "U12");
   CPtrDList records;
-  for (CTarget* t : {&forPage2, &forPage3, &otherOccurrence, &deleted, &noObject, &broken}) records.AddTail(t);
+  for (CTarget* t : {&forPage2, &forPage3, &otherOccurrence, &deleted, &noObject, &withoutName, &broken})
+    records.AddTail(t);
   kstv::testdriver::ClearMessageBoxLog();
   EXPECT_EQ(p2.ApplyTargetRecords(&records), 0);
   ASSERT_EQ(applied.size(), 1u);

@@ -269,19 +269,20 @@ TEST_F(PartFixture, AssignPackageTakesTypeFirstGateAndNumbers) {
   DestroyPackageLibraryRegistry();
 }
 
-// Attributes keyed to another occurrence stay apart from the part's list;
-// taking the occurrence values off empties that list without freeing them.
+// Attributes keyed to another occurrence (levels after the part's own
+// page and id) stay apart from the part's list; taking the occurrence
+// values off empties that list without freeing them.
 TEST_F(PartFixture, OccurrenceAttributesStayApart) {
   auto part = NewPart();
-  std::unique_ptr<CPathAttribute> foreign(new CPathAttribute("\"top\";1;5:", CAttribute::WK_PKGREF, "U20"));
+  std::unique_ptr<CPathAttribute> foreign(new CPathAttribute("1;5:\"top\";1;7:", CAttribute::WK_PKGREF, "U20"));
   part->AddAttribute(foreign.get());
   ASSERT_NE(part->GetOccurrenceAttributes(), nullptr);
   EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 1);
   EXPECT_EQ(IndexOf(part->GetAttributes(), foreign.get()), -1);
   EXPECT_STREQ(Value(*part, CAttribute::WK_PKGREF), "U?");
-  part->RestoreReplacedAttributes();
+  part->RemoveOccurrenceAttributes();
   EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 0);
-  part->CommitReplacedAttributes();
+  part->MakeOccurrenceAttributesLocal();
   EXPECT_EQ(part->GetOccurrenceAttributes(), nullptr);
 }
 
