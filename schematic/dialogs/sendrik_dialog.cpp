@@ -18,6 +18,7 @@
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/signal_integrity/layout_package_pins.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
 
 namespace {
@@ -54,7 +55,6 @@ constexpr int kRoutedFileText = 602;
 constexpr int kBySignalName = 201;
 constexpr int kByDevicePin = 202;
 
-LayoutSignalNamesReader g_layoutSignalNames = nullptr;
 
 std::string FileNameOf(const std::string& path) {
   return static_cast<const char*>(PathGetFileName(path.c_str()));
@@ -154,12 +154,6 @@ void StoreRecord(const CSendrikDlgData& data, CSendrikSettings* settings, CSendr
 }
 
 }  // namespace
-
-LayoutSignalNamesReader SetLayoutSignalNamesReader(LayoutSignalNamesReader reader) {
-  LayoutSignalNamesReader previous = g_layoutSignalNames;
-  g_layoutSignalNames = reader;
-  return previous;
-}
 
 void CSendrikDlgData::AssignCrosstalk(const CSendrikDlgData& other) {
   if (&other == this) return;
@@ -301,7 +295,7 @@ void CSendrikDlg::OnExtract() {
     m_signals.clear();
     const CToolInterfaceList* table = GetToolInterfaceList();
     const CToolInterface* layout = table ? table->FindByName(g_layoutFormat.m_value) : nullptr;
-    if (g_layoutSignalNames && layout) g_layoutSignalNames(m_data->pcbFile.c_str(), layout, &m_signals);
+    if (layout) ReadLayoutSignalNames(m_data->pcbFile.c_str(), layout, &m_signals);
   }
   if (Extract(static_cast<int>(m_signals.size()), m_signals) != 1) return;
   if (m_data->design)

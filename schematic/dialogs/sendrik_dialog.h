@@ -116,14 +116,6 @@ class CSendrikModeDlg : public CSchDialog {
   int m_selectByPin;
 };
 
-// The signal names of a routed board read for its layout interface: 0, or
-// -1 for a format without a reader. The reader belongs to the netlisters'
-// signal-integrity hooks; until one is installed a board names no signals.
-using LayoutSignalNamesReader = int (*)(const char* boardFile, const CToolInterface* layoutRow,
-                                        std::vector<std::string>* names);
-// Installs the reader (null: none); answers the one before.
-LayoutSignalNamesReader SetLayoutSignalNamesReader(LayoutSignalNamesReader reader);
-
 // The short (8.3) form of a path that the signal-integrity program needs.
 // Paths here are their own short form; tests install an answer of their own
 // (null: the system's).

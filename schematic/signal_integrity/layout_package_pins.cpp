@@ -264,7 +264,7 @@ std::vector<std::string> ReadExclusions(const char* boardPath) {
   if (!file.ReadLine(line, sizeof line)) return names;
   while (file.ReadLine(line, sizeof line)) {
     if (line[0] == '.') break;
-    const std::vector<std::string> words = Words(line, " \t");
+    const std::vector<std::string> words = LineWords(line, " \t");
     if (!words.empty()) names.push_back(words[0]);
   }
   file.Close();
@@ -273,7 +273,7 @@ std::vector<std::string> ReadExclusions(const char* boardPath) {
 
 bool Excluded(const std::vector<std::string>& exclusions, const std::string& name) {
   for (const std::string& e : exclusions)
-    if (Is(e, name.c_str())) return true;
+    if (SameWord(e, name.c_str())) return true;
   return false;
 }
 
@@ -282,12 +282,12 @@ bool Excluded(const std::vector<std::string>& exclusions, const std::string& nam
 void PadsSignalNames(CManagedFile* file, const std::vector<std::string>& exclusions, std::vector<std::string>* out) {
   char line[kLineSize];
   while (file->ReadLine(line, sizeof line)) {
-    const std::vector<std::string> words = Words(line, " \t");
-    if (words.size() < 2 || !Is(words[0], "*SIGNAL*")) continue;
+    const std::vector<std::string> words = LineWords(line, " \t");
+    if (words.size() < 2 || !SameWord(words[0], "*SIGNAL*")) continue;
     const std::string name = words[1];
     if (Excluded(exclusions, name)) continue;
     if (!file->ReadLine(line, sizeof line)) return;
-    const std::vector<std::string> next = Words(line, " \t");
+    const std::vector<std::string> next = LineWords(line, " \t");
     if (next.size() >= 3 && (next[2][0] == 'R' || next[2][0] == 'r')) out->push_back(name);
   }
 }
@@ -298,10 +298,10 @@ void CadstarSignalNames(CManagedFile* file, std::vector<std::string>* out) {
   char line[kLineSize];
   bool connections = false;
   while (file->ReadLine(line, sizeof line)) {
-    const std::vector<std::string> words = Words(line, " \t");
+    const std::vector<std::string> words = LineWords(line, " \t");
     if (words.empty()) continue;
     if (!connections) {
-      connections = Is(words[0], ".CON");
+      connections = SameWord(words[0], ".CON");
       continue;
     }
     const std::size_t first = words[0].find('"');
@@ -364,8 +364,8 @@ void PcadSignalNames(CManagedFile* file, std::vector<std::string>* out) {
 void TangoSignalNames(CManagedFile* file, std::vector<std::string>* out) {
   char line[kLineSize];
   while (file->ReadLine(line, sizeof line)) {
-    const std::vector<std::string> words = Words(line, " \t");
-    if (words.size() >= 2 && Is(words[0], ".signal")) out->push_back(words[1]);
+    const std::vector<std::string> words = LineWords(line, " \t");
+    if (words.size() >= 2 && SameWord(words[0], ".signal")) out->push_back(words[1]);
   }
 }
 

@@ -61,7 +61,7 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
  protected:
   void SetUp() override {
     simulate_fixture::SimulateFixture::SetUp();
-    dir_.write("windows/kstv.ini", "[INTERFACES]\nPADS=EXT:.asc\nTANGO=EXT:.net PAREX:TANGO REFPINSEP:2\n"
+    dir_.write("windows/kstv.ini", "[INTERFACES]\nPADS=EXT:.asc\nTANGO=EXT:.net PAREX:TANGO REFPINSEP:2\nCADSTAR=EXT:.cad\n"
                                    "[SENDRIK]\nMIN_COUPLED_LEN=50\n");
     ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
     BuildToolTables();
@@ -294,12 +294,12 @@ TEST_F(SendrikTest, DataFileHeldByTheViewerIsReleasedOrStopsTheRun) {
 // ---- the simulations ----
 
 // In the external mode each simulation first translates the board; a
-// translation that reports problems asks whether to go on, and No starts
-// nothing.
+// translation that reports problems (here a board format it does not
+// read, 2445) asks whether to go on, and No starts nothing.
 TEST_F(SendrikTest, TranslationProblemsAskBeforeSimulating) {
   const DWORD simulator = StartListener("SorvanAD");
+  layout_.Set("CADSTAR");
   CSendrikDlgData data = Record();
-  data.pcbFile = dir_.win("work/missing.pcb");
   CSendrikDlg dialog(&data, nullptr);
   td::QueueMessageBoxAnswer(IDNO);
   dialog.SimulateWithoutParasitics();
@@ -314,6 +314,8 @@ TEST_F(SendrikTest, SimulationWithParasiticsRunsTheSignalIntegrityInterface) {
   CSendrikDlgData data = Record();
   data.external = 0;
   data.minDelay = "100mils";
+  // The design's line model (no lines): a run with parasitics needs one.
+  Write("d.tln", "");
   CSendrikDlg dialog(&data, nullptr);
   dialog.SimulateWithParasitics();
   EXPECT_EQ(settings_->mindelay, "100mils");
@@ -390,15 +392,11 @@ TEST_F(SendrikTest, SuccessfulExtractEndsTheDialogAsOk) {
 }
 
 // In the native mode with every net chosen, Extract asks the board for its
-// signals (the reader of the netlisters' hooks, a stand-in here) and
+// signals (a PADS board here: the routed ones are N1, N2 and N4) and
 // writes the native control file beside the design; the native mode keeps
 // no extract-signal list.
 TEST_F(SendrikTest, NativeExtractOfAllNetsTakesTheBoardsSignals) {
-  const LayoutSignalNamesReader previous = SetLayoutSignalNamesReader(
-      [](const char*, const CToolInterface* row, std::vector<std::string>* names) {
-        *names = {"N1", "N2", row->name};
-        return 0;
-      });
+  Write("board.pcb", "*SIGNAL* N1\nU1 1 R\n*SIGNAL* N2\nU1 2 R\n*SIGNAL* N3\nU2 1 x\n*SIGNAL* N4\nU2 2 R\n");
   settings_->pcbfile = board_;
   settings_->boardstack = dir_.win("work/board.stk");
   settings_->sendriksetup = 1;
@@ -408,9 +406,8 @@ TEST_F(SendrikTest, NativeExtractOfAllNetsTakesTheBoardsSignals) {
   settings_->SetExtractSignals(new std::vector<std::string>{"OLD"});
   td::QueueDialogScript([&](HWND h) { Click(h, 501); });
   EXPECT_FALSE(SignalIntegrityCommand(design_));
-  SetLayoutSignalNamesReader(previous);
   // The native output file lies beside the design.
-  EXPECT_EQ(Read("d.pdx"), ExpectedPdx("LIST_NETS", "1.00002 10.0002 0.500012", ".NET NAME\nN1\nN2\nPADS\n",
+  EXPECT_EQ(Read("d.pdx"), ExpectedPdx("LIST_NETS", "1.00002 10.0002 0.500012", ".NET NAME\nN1\nN2\nN4\n",
                                        "sendtran.exe /IEI -cr -inst\n\n", "d.tln"));
   EXPECT_TRUE(settings_->ExtractSignals().empty());
 }
