@@ -127,7 +127,9 @@ int RunCapture(const std::vector<std::string>& args, std::string* out, bool merg
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         pollfd p{fds[0], POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) == 0) {
+        const int ready = left <= 0 ? 0 : poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
           // A tool that hangs (one waiting for a window that never comes)
           // is ended, so the test goes on to report it.
           kill(pid, SIGKILL);
