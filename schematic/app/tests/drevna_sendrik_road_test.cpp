@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -55,11 +53,6 @@ constexpr char kFixtureTln[] =
 // The routed board: both signals routed.
 constexpr char kBoard[] = "*SIGNAL* IN\nI1 1 R\n*SIGNAL* OUT\nR1 2 R\n";
 
-std::string ReadSourceFile(const std::string& rel) {
-  std::ifstream in(kstv::testing::SourceDir() + "/" + rel, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A node's voltage in the simulator's bias listing ("(node)" then the
 // value); NaN when the node is not listed.
 double BiasVolts(const std::string& listing, const std::string& node) {
@@ -79,7 +72,7 @@ class DrevnaSendrikRoad : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
     dir_.write("work/designs/si.sch", drevna_program::ExampleDesignText("si.sch"));
-    dir_.write("work/libraries/si.slb", ReadSourceFile("examples/libraries/si.slb"));
+    dir_.write("work/libraries/si.slb", drevna_program::ExampleDesignText("../libraries/si.slb"));
     dir_.write("work/designs/si_lines.lib", drevna_program::ExampleDesignText("si_lines.lib"));
     dir_.write("work/designs/si.asc", kBoard);
     dir_.write("work/fixture.tln", kFixtureTln);
