@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,17 +69,13 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
     settings_ = design_->Top()->extractionSettings;
     ASSERT_NE(settings_, nullptr);
     board_ = Write("board.pcb", "routed board\n");
-    // The stand-in logs its arguments (after its own two) and writes the
-    // fixture where the test looks for the program's output.
-    std::ofstream(dir_.host("work/sendrik.py")) << "import json, sys\n"
-                                                    "with open(sys.argv[1], 'a') as log:\n"
-                                                    "    log.write(json.dumps(sys.argv[3:]) + '\\n')\n"
-                                                    "with open(sys.argv[2], 'w') as out:\n"
-                                                    "    out.write(" << Quoted(kFixtureTln) << ")\n";
+    // The stand-in logs its arguments and copies the fixture to where the
+    // test looks for the program's output.
+    Write("fixture.tln", kFixtureTln);
     EXPECT_TRUE(std::filesystem::exists(python_)) << "python3 is needed";
     Ini("KESTRAVA", "SENDRIKCMD",
-        python_ + " " + dir_.host("work/sendrik.py") + " " + dir_.host("work/argv.log") + " " +
-            dir_.host("work/result.tln"));
+        python_ + " " + kstv::testing::SourceDir() + "/schematic/dialogs/tests/sendrik_stand_in.py " +
+            dir_.host("work/argv.log") + " " + dir_.host("work/fixture.tln") + " " + dir_.host("work/result.tln"));
     td::ClearMessageBoxLog();
   }
   void TearDown() override {
@@ -90,11 +85,6 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
 
   static void Ini(const char* section, const char* key, const std::string& value) {
     CSettingRegistry::Get().WriteSuiteIniString(section, key, value.c_str(), 0);
-  }
-  static std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return out + "'";
   }
 
   // An external-mode record on the routed board with the criteria of the

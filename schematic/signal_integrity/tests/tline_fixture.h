@@ -2,12 +2,14 @@
 // the calling order of a netlisting step: every signal read under its own
 // name with its devices collected, then the couplings; Prepare combines,
 // merges and names; Sections writes the three netlist sections; DcVolts
-// runs written sections under ngspice.
+// runs written sections under ngspice with the example line models.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -56,21 +58,22 @@ struct Model {
 // of a line whose other end is held at 0 V gives its total resistance in
 // volts. ngspice reads '$' as the start of a comment and no '/' in a
 // subcircuit name, so the test renames "$$P" nodes and "p/" models before
-// the run. The single-line models p/ls and p/ts are not given with the
-// sections; the fixture library defines them as series r x len and l x len
-// with c x len to ground, which makes the DC check of an uncoupled line a
-// check of the written len and r.
-inline double DcVolts(const kstv::testing::TestDir& t, std::string sections, const std::string& drive,
-               const std::string& ground) {
-  for (std::size_t at; (at = sections.find("$$P")) != std::string::npos;) sections.replace(at, 3, "nP");
-  for (std::size_t at; (at = sections.find("p/")) != std::string::npos;) sections.replace(at, 2, "p_");
-  const std::string deck = "line sections\n"
-                           ".subckt p_ls a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
-                           "C1 b 0 {c*len}\n.ends\n"
-                           ".subckt p_ts a b params: len=1 l=1 c=1 r=1 g=1\nR1 a m {r*len}\nL1 m b {l*len}\n"
-                           "C1 b 0 {c*len}\n.ends\n" +
-                           sections + "\nIDRIVE 0 " + drive + " DC 1\nVHOLD " + ground +
-                           " 0 DC 0\n.op\n.control\nrun\nprint v(" + drive + ")\n.endc\n.end\n";
+// the run. The line models p/ls, p/ts, p/l2c and p/t2c are not given with
+// the sections; the example design's library (examples/designs/
+// si_lines.lib) defines each line as series r x len and l x len with
+// c x len to ground, which makes the DC check of a line a check of the
+// written len and r.
+inline std::string LineModelLibrary() {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/si_lines.lib", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline double DcVolts(const kstv::testing::TestDir& t, const std::string& sections, const std::string& drive,
+                      const std::string& ground) {
+  std::string deck = "line sections\n" + LineModelLibrary() + sections + "\nIDRIVE 0 " + drive + " DC 1\nVHOLD " +
+                     ground + " 0 DC 0\n.op\n.control\nrun\nprint v(" + drive + ")\n.endc\n.end\n";
+  for (std::size_t at; (at = deck.find("$$P")) != std::string::npos;) deck.replace(at, 3, "nP");
+  for (std::size_t at; (at = deck.find("p/")) != std::string::npos;) deck.replace(at, 2, "p_");
   t.write("work/dc.cir", deck);
   std::string out;
   EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", t.host("work/dc.cir")}, &out, true), 0) << out;
