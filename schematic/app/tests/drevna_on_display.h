@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -117,6 +118,26 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
         return differ == 0;
       },
       waitMs);
+}
+
+// Opens a menu of the frame with menuKey and chooses an item with itemKey,
+// then answers the X window of the dialog titled dialogTitle (0 when none
+// came). Keys sent before the frame takes them are lost: they are sent
+// again while no dialog shows after a long wait.
+inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
+                                    const char* itemKey, const std::string& dialogTitle) {
+  unsigned long shown = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown == 0 && std::chrono::steady_clock::now() < until) {
+    const unsigned long frame = FindXWindow(xdotool, frameTitle);
+    if (frame != 0) {
+      FocusXWindow(xdotool, frame);
+      Output({xdotool, "key", "--clearmodifiers", menuKey});
+      Output({xdotool, "key", itemKey});
+    }
+    kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
+  }
+  return shown;
 }
 
 // Starts build/bin/drevna with the words after its name on display x
