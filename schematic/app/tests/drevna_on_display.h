@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -138,6 +140,20 @@ inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::strin
     kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
   }
   return shown;
+}
+
+// dir's desktop made current, its suite ini file holding ini and the
+// files of the source tree's examples/ named ("designs/...",
+// "libraries/...") copied into its work folder under the same names.
+inline void PrepareExamples(kstv::testing::TestDir& dir, const std::string& ini,
+                            const std::vector<std::string>& examples) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", ini);
+  const std::string source = kstv::testing::SourceDir() + "/examples/";
+  std::filesystem::create_directories(dir.host("work/designs"));
+  std::filesystem::create_directories(dir.host("work/libraries"));
+  for (const std::string& name : examples) std::filesystem::copy_file(source + name, dir.host("work/" + name));
 }
 
 // Starts build/bin/drevna with the words after its name on display x

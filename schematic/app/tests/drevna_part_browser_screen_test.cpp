@@ -7,7 +7,6 @@
 // files (xwd against the test driver's capture).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@
 namespace {
 namespace drevna_part_browser_screen_test {
 
-namespace fs = std::filesystem;
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
@@ -44,15 +42,9 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
   KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
   // The program's section asks for the advanced form in both runs.
-  dir.write("windows/kstv.ini", "[Tornvik]\npartBrowserAdvanced=ON\n");
-  const std::string source = kstv::testing::SourceDir() + "/examples/";
-  fs::create_directories(dir.host("work/designs"));
-  fs::create_directories(dir.host("work/libraries"));
-  for (const char* name : {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"})
-    fs::copy_file(source + name, dir.host(std::string("work/") + name));
+  drevna_on_display::PrepareExamples(dir, "[Tornvik]\npartBrowserAdvanced=ON\n",
+                                     {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
   const std::string design = dir.win("work/designs/layout.sch");
 
   // Headless: the browser the menu command opens, as it is drawn.
