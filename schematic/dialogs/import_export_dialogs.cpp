@@ -11,7 +11,6 @@
 #include <strings.h>
 #include "common/managedfile.h"
 #include "platform/kernel/namespace.h"
-#include "schematic/dialogs/choice_lists.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/package_def.h"
@@ -54,7 +53,6 @@ constexpr UINT kMsgCannotWrite = 1034;        // "Cannot open file for writing "
 constexpr std::size_t kSymbolNameRoom = 99;
 constexpr std::size_t kPackageNameRoom = 1023;
 
-std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
 }  // namespace
 
@@ -278,38 +276,30 @@ int CImportDlg::OnButton(int id) {
 
 // ---- export ----
 
-CExportEntriesDlg::CExportEntriesDlg(CLibraryFile* library, UINT titleId, std::size_t nameRoom, const char* extension)
-    : m_library(library), m_titleId(titleId), m_nameRoom(nameRoom), m_extension(extension) {
+CExportEntriesDlg::CExportEntriesDlg(CLibraryFile* library, const char* title, std::size_t nameRoom,
+                                     const char* extension)
+    : CGetPartDlg(library, title, nullptr), m_nameRoom(nameRoom), m_extension(extension) {
   SetTemplate("DLGEXPT");
 }
-
-CExportEntriesDlg::~CExportEntriesDlg() { FreeNamePairs(m_lines, m_lineCount); }
 
 int CExportEntriesDlg::OnInitDialog() {
   char here[MAX_PATH] = "";
   GetCurrentDirectory(sizeof here, here);
   SetItemText(kDirectoryId, here);
-  if (m_titleId) SetTitle(DialogText(m_titleId).c_str());
-  FillSymbolNames(this, kEntryListId, m_library, &m_lines, &m_lineCount, 1);
-  SetItemText(kEntryNameId, "");
-  FocusItem(kEntryNameId);
-  return 1;
+  return CGetPartDlg::OnInitDialog();
 }
 
 int CExportEntriesDlg::OnCommand(int id, WPARAM wParam) {
-  const int code = HIWORD(wParam);
-  if (id != kEntryListId || (code != LBN_SELCHANGE && code != LBN_DBLCLK)) return -1;
-  const LRESULT row = GetListCurSel(kEntryListId);
-  if (code == LBN_SELCHANGE && row != LB_ERR && row < m_lineCount && m_lines[row].name) {
-    const std::string name = FirstWord(m_lines[row].name);
-    std::string file = name;
+  // The part choice puts the line's name into 301 (and a double click
+  // exports through OnButton, the first click having proposed the file).
+  const int handled = CGetPartDlg::OnCommand(id, wParam);
+  if (id == kEntryListId && HIWORD(wParam) == LBN_SELCHANGE && GetListCurSel(kEntryListId) != LB_ERR) {
+    std::string file = TypedName(m_nameRoom);
     for (char& c : file)
       if (c == '/' || c == '\\') c = '_';
-    SetItemText(kEntryNameId, name.c_str());
     SetItemText(kExportFileId, (file + m_extension).c_str());
   }
-  if (code == LBN_DBLCLK) Export();
-  return 0;
+  return handled;
 }
 
 int CExportEntriesDlg::OnButton(int id) {
@@ -321,20 +311,16 @@ int CExportEntriesDlg::OnButton(int id) {
 }
 
 void CExportEntriesDlg::Export() {
-  std::vector<char> typed(m_nameRoom + 1);
-  GetItemText(kEntryNameId, typed.data(), static_cast<int>(typed.size()));
-  std::string name = FirstWord(typed.data());
+  std::string name = TypedName(m_nameRoom);
   if (name.empty()) {
     MsgBoxWarningId(kMsgNameNotSpecified, nullptr);
     return;
   }
-  int row = -1;
-  for (int i = 0; i < m_lineCount && row < 0; ++i)
-    if (m_lines[i].name && strcasecmp(FirstWord(m_lines[i].name).c_str(), name.c_str()) == 0) row = i;
-  if (row >= 0 && m_lines[row].flag && name.size() >= 2 && name.front() == '(' && name.back() == ')')
+  const int line = FindLine(name);
+  if (IsMarked(line) && name.size() >= 2 && name.front() == '(' && name.back() == ')')
     name = name.substr(1, name.size() - 2);
-  CLibIndex* index = m_library ? m_library->GetIndex() : nullptr;
-  if (row < 0 || !index || !index->FindEntry(name.c_str())) {
+  CLibIndex* index = GetLibrary() ? GetLibrary()->GetIndex() : nullptr;
+  if (line < 0 || !index || !index->FindEntry(name.c_str())) {
     MsgBoxWarningId(kMsgPartNotFound, nullptr);
     return;
   }
@@ -366,7 +352,7 @@ void CExportEntriesDlg::Export() {
 }
 
 CExportPartsDlg::CExportPartsDlg(CSymbolLibrary* library)
-    : CExportEntriesDlg(library, 0, kSymbolNameRoom, ".sym"), m_symbols(library) {}
+    : CExportEntriesDlg(library, nullptr, kSymbolNameRoom, ".sym"), m_symbols(library) {}
 
 int CExportPartsDlg::Load(const std::string& name) {
   CSymbol* symbol = nullptr;
@@ -392,7 +378,8 @@ int CExportPartsDlg::Write(const std::string& name, const std::string& path) {
 const char* CExportPartsDlg::ReadFailureText() const { return "Symbol read failed"; }
 
 CExportPackagesDlg::CExportPackagesDlg(CPackageLibrary* library, UINT titleId)
-    : CExportEntriesDlg(library, titleId, kPackageNameRoom, ".pkg"), m_packages(library) {}
+    : CExportEntriesDlg(library, titleId ? DialogText(titleId).c_str() : nullptr, kPackageNameRoom, ".pkg"),
+      m_packages(library) {}
 
 int CExportPackagesDlg::OnInitDialog() {
   SetItemText(kEntryLabelId, DialogText(kPackageNameLabel).c_str());

@@ -5,10 +5,12 @@
 // with the contents written for each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/select_page_dialog.h"
 
 class CLibraryFile;
@@ -115,16 +117,13 @@ class CImportDlg : public CSchDialog {
   std::string m_partName;
 };
 
-// "Export Varad" and its package twin: an entry of the open library chosen
-// from the list of its entries (aliases in parentheses, kind-of entries with
-// their base) or typed, written to a file, as often as the user likes;
-// "Close" ends the dialog (2). Each export shows its progress in 601.
-class CExportEntriesDlg : public CSchDialog {
+// "Export Varad" and its package twin: the part choice of the open
+// library's entries in a template of its own, where OK writes the entry
+// chosen or typed to a file, as often as the user likes; "Close" ends the
+// dialog (2). Each export shows its progress in 601.
+class CExportEntriesDlg : public CGetPartDlg {
  public:
-  CExportEntriesDlg(CLibraryFile* library, UINT titleId, std::size_t nameRoom, const char* extension);
-  ~CExportEntriesDlg() override;
-  CExportEntriesDlg(const CExportEntriesDlg&) = delete;
-  CExportEntriesDlg& operator=(const CExportEntriesDlg&) = delete;
+  CExportEntriesDlg(CLibraryFile* library, const char* title, std::size_t nameRoom, const char* extension);
 
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
@@ -141,12 +140,8 @@ class CExportEntriesDlg : public CSchDialog {
  private:
   void Export();
 
-  CLibraryFile* m_library;
-  UINT m_titleId;
   std::size_t m_nameRoom;
   std::string m_extension;
-  CNamePair* m_lines = nullptr;
-  int m_lineCount = 0;
 };
 
 class CExportPartsDlg : public CExportEntriesDlg {

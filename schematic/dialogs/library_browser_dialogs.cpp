@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
@@ -38,13 +39,16 @@ CSymbolLibrary* LibraryAt(const CLibraryList* set, int i) {
 
 // The names of a library as the part lists show them: duplicates in the
 // library marked; with a type letter only the symbols of that type.
-std::vector<CPartLine> LibraryLines(CSymbolLibrary* library, char type, int withBase) {
+std::vector<CPartLine> LibraryLines(CLibraryFile* library, char type, int withBase) {
   std::vector<CPartLine> lines;
   if (!library) return lines;
   CWaitShape wait;
   CNamePair* records = nullptr;
   int count = 0;
-  library->ListNamesOfType(&records, &count, type, withBase);
+  if (type == 0)
+    library->ListNames(&records, &count, withBase, 0);
+  else if (auto* symbols = dynamic_cast<CSymbolLibrary*>(library))
+    symbols->ListNamesOfType(&records, &count, type, withBase);
   for (int i = 0; i < count; ++i) {
     lines.push_back(CPartLine{records[i].name ? records[i].name : "", records[i].text ? records[i].text : "",
                               records[i].flag != 0});
@@ -241,7 +245,7 @@ int CLibBrowserDlg::OnButton(int id) {
 
 // ---- the part choice of one library ----
 
-CGetPartDlg::CGetPartDlg(CSymbolLibrary* library, const char* title, const char* label)
+CGetPartDlg::CGetPartDlg(CLibraryFile* library, const char* title, const char* label)
     : m_library(library),
       m_title(title ? title : ""),
       m_label(label ? label : ""),
@@ -285,30 +289,41 @@ int CGetPartDlg::OnCommand(int id, WPARAM wParam) {
   return 0;
 }
 
-int CGetPartDlg::OnButton(int id) {
-  if (id != IDOK) return 1;
-  char typed[kNameRoom] = "";
-  GetItemText(kNameField, typed, sizeof typed);
-  const std::string name = CutAtBlank(typed);
-  if (name.empty()) {
-    MsgBoxWarningId(kMsgPartNotFound, nullptr);
-    return 0;
-  }
+std::string CGetPartDlg::TypedName(std::size_t room) {
+  std::vector<char> typed(room + 1);
+  GetItemText(kNameField, typed.data(), static_cast<int>(typed.size()));
+  return CutAtBlank(typed.data());
+}
+
+int CGetPartDlg::FindLine(const std::string& name) {
   const int lines = static_cast<int>(GetListCount(kPartList));
   for (int i = 0; i < lines; ++i) {
     char text[2 * kNameRoom + 16] = "";
     GetListText(kPartList, text, i);
-    if (strcasecmp(CutAtBlank(text).c_str(), name.c_str()) != 0) continue;
-    if (i < static_cast<int>(m_lines.size()) && m_lines[static_cast<size_t>(i)].marked) {
-      MsgBoxWarningId(kMsgRepeatedInLibrary, nullptr);
-      return 0;
-    }
-    m_name = name;
-    m_index = i;
-    return 1;
+    if (strcasecmp(CutAtBlank(text).c_str(), name.c_str()) == 0) return i;
   }
-  MsgBoxWarningId(kMsgPartNotFound, nullptr);
-  return 0;
+  return -1;
+}
+
+bool CGetPartDlg::IsMarked(int line) const {
+  return line >= 0 && line < static_cast<int>(m_lines.size()) && m_lines[static_cast<size_t>(line)].marked;
+}
+
+int CGetPartDlg::OnButton(int id) {
+  if (id != IDOK) return 1;
+  const std::string name = TypedName(kNameRoom - 1);
+  const int line = name.empty() ? -1 : FindLine(name);
+  if (line < 0) {
+    MsgBoxWarningId(kMsgPartNotFound, nullptr);
+    return 0;
+  }
+  if (IsMarked(line)) {
+    MsgBoxWarningId(kMsgRepeatedInLibrary, nullptr);
+    return 0;
+  }
+  m_name = name;
+  m_index = line;
+  return 1;
 }
 
 // ---- the pin/port check result ----

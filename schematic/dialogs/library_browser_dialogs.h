@@ -4,6 +4,7 @@
 // shown) and the pin/port check result ("DLGCHKSCH").
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 class CCommandDialogs;
 class CLibEntry;
+class CLibraryFile;
 class CLibraryList;
 class CSymbolLibrary;
 
@@ -61,6 +63,9 @@ class CLibBrowserDlg : public CSchDialog {
   bool m_ownEdit = false;  // the dialog itself is setting the name field
 };
 
+// The part choice of one library's entries (symbols or packages): lines
+// of repeated names shown in parentheses, kind-of entries with their base.
+// The export dialogs build on it with a template of their own.
 class CGetPartDlg : public CSchDialog {
  public:
   static constexpr int kLabel = 601;
@@ -68,7 +73,7 @@ class CGetPartDlg : public CSchDialog {
   static constexpr int kPartList = 401;
 
   // title, label: the caller's texts (null: the template's).
-  CGetPartDlg(CSymbolLibrary* library, const char* title, const char* label);
+  CGetPartDlg(CLibraryFile* library, const char* title, const char* label);
 
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
@@ -78,8 +83,18 @@ class CGetPartDlg : public CSchDialog {
   const std::string& GetName() const { return m_name; }
   int GetIndex() const { return m_index; }
 
+ protected:
+  CLibraryFile* GetLibrary() const { return m_library; }
+  // The name field (at most room characters) up to its first blank.
+  std::string TypedName(std::size_t room);
+  // The first line whose text up to its first blank is name (any case);
+  // -1 when none is.
+  int FindLine(const std::string& name);
+  // Whether the line repeats an earlier name of the library.
+  bool IsMarked(int line) const;
+
  private:
-  CSymbolLibrary* m_library;
+  CLibraryFile* m_library;
   std::string m_title;
   std::string m_label;
   bool m_hasTitle, m_hasLabel;

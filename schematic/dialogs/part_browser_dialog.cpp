@@ -102,6 +102,8 @@ void CPartBrowserDlg::TakeOver(const CPartBrowserDlg& other) {
 
 bool CPartBrowserDlg::OpenModeless() {
   Run(nullptr);
+  // The templates leave the window hidden; opened, the browser shows.
+  if (m_hWnd) ShowWindow(m_hWnd, SW_SHOW);
   return m_hWnd != nullptr;
 }
 

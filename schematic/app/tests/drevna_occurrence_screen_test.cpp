@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +36,6 @@
 namespace {
 namespace drevna_occurrence_screen_test {
 
-namespace fs = std::filesystem;
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
@@ -71,14 +69,9 @@ TEST(DrevnaOnScreen, TheBackAnnotatedLayoutShowsU3AAndU3BAsDrawnHeadless) {
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  DesktopReset();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
-  const std::string source = kstv::testing::SourceDir() + "/examples/";
-  fs::create_directories(dir.host("work/designs"));
-  fs::create_directories(dir.host("work/libraries"));
-  for (const char* name : {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb", "libraries/layout.plb"})
-    fs::copy_file(source + name, dir.host(std::string("work/") + name));
+  drevna_on_display::PrepareExamples(
+      dir, "[Tornvik]\n",
+      {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb", "libraries/layout.plb"});
 
   // The board editor's change file applied and saved by the tool.
   dir.write("work/change.bco", "*Kestrava backwardECO\n*refrename 1\nu1 u2\n*refrename 2\nU2 U3\n");

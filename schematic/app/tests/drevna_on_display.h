@@ -4,12 +4,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -117,6 +120,40 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
         return differ == 0;
       },
       waitMs);
+}
+
+// Opens a menu of the frame with menuKey and chooses an item with itemKey,
+// then answers the X window of the dialog titled dialogTitle (0 when none
+// came). Keys sent before the frame takes them are lost: they are sent
+// again while no dialog shows after a long wait.
+inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
+                                    const char* itemKey, const std::string& dialogTitle) {
+  unsigned long shown = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown == 0 && std::chrono::steady_clock::now() < until) {
+    const unsigned long frame = FindXWindow(xdotool, frameTitle);
+    if (frame != 0) {
+      FocusXWindow(xdotool, frame);
+      Output({xdotool, "key", "--clearmodifiers", menuKey});
+      Output({xdotool, "key", itemKey});
+    }
+    kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
+  }
+  return shown;
+}
+
+// dir's desktop made current, its suite ini file holding ini and the
+// files of the source tree's examples/ named ("designs/...",
+// "libraries/...") copied into its work folder under the same names.
+inline void PrepareExamples(kstv::testing::TestDir& dir, const std::string& ini,
+                            const std::vector<std::string>& examples) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", ini);
+  const std::string source = kstv::testing::SourceDir() + "/examples/";
+  std::filesystem::create_directories(dir.host("work/designs"));
+  std::filesystem::create_directories(dir.host("work/libraries"));
+  for (const std::string& name : examples) std::filesystem::copy_file(source + name, dir.host("work/" + name));
 }
 
 // Starts build/bin/drevna with the words after its name on display x

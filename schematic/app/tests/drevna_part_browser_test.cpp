@@ -84,6 +84,8 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
     holder_->Show(nullptr, nullptr);
     td::RunUntilIdle();
     const std::vector<HWND> found = td::FindWindows(nullptr, advanced ? "Part Browser Advanced" : "Part Browser Basic");
+    // Opened, the browser shows.
+    EXPECT_TRUE(!found.empty() && IsWindowVisible(found.back()));
     return found.empty() ? nullptr : found.back();
   }
   // The program over work/layout.sch (examples/designs), with a library of

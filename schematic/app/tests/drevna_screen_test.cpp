@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -51,6 +50,7 @@ namespace drevna_screen_test {
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
+using drevna_on_display::ChooseFromMenu;
 using drevna_on_display::FindXWindow;
 using drevna_on_display::FrameShowsViewAsCaptured;
 using drevna_on_display::Output;
@@ -376,26 +376,6 @@ Capture HeadlessHub(UINT command = 5636, int closeButton = IDOK) {
   td::ClearDialogScripts();
   drevna_program::StopProgram(app);
   return hub;
-}
-
-// Opens a menu of the frame with menuKey and chooses an item with itemKey,
-// then answers the X window of the dialog titled dialogTitle (0 when none
-// came). Keys sent before the frame takes them are lost: they are sent
-// again while no dialog shows after a long wait.
-unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
-                             const char* itemKey, const std::string& dialogTitle) {
-  unsigned long shown = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shown == 0 && std::chrono::steady_clock::now() < until) {
-    const unsigned long frame = FindXWindow(xdotool, frameTitle);
-    if (frame != 0) {
-      drevna_on_display::FocusXWindow(xdotool, frame);
-      Output({xdotool, "key", "--clearmodifiers", menuKey});
-      Output({xdotool, "key", itemKey});
-    }
-    td::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
-  }
-  return shown;
 }
 
 // The program started on the demo design on a 1024x768 virtual display x,

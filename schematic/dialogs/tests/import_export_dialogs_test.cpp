@@ -217,8 +217,9 @@ TEST_F(ExportEntriesTest, ALineProposesItsFileAndEachExportWritesTheEntry) {
   dir.write("work/symbols.slb", package_test_support::Fixture("symbols.slb"));
   CSymbolLibrary library;
   ASSERT_EQ(library.Read(CPathName(dir.win("work/symbols.slb").c_str())), 0);
-  // An entry whose name holds a "/".
-  library.GetIndex()->FindEntry("FILTER")->SetName("A/B", library.GetNames());
+  // An entry whose name holds a "/" (the kind-of entry RSMD renamed; the
+  // block entry FILTER is not listed, as in every part choice).
+  library.GetIndex()->FindEntry("RSMD")->SetName("A/B", library.GetNames());
   // Files named without a folder go to the current one, shown in 603.
   ASSERT_TRUE(SetCurrentDirectory(dir.win("work").c_str()));
   CExportPartsDlg dlg(&library);
@@ -228,7 +229,7 @@ TEST_F(ExportEntriesTest, ALineProposesItsFileAndEachExportWritesTheEntry) {
   td::QueueDialogScript([&](HWND h) {
     shown = ListLines(h, 401);
     folder = dialog_test_support::Text(h, 603);
-    dialog_test_support::ChooseLine(h, 401, 6);
+    dialog_test_support::ChooseLine(h, 401, 5);
     proposed = dialog_test_support::Text(h, 301) + "|" + dialog_test_support::Text(h, 302);
     // Refusals: no name, a name the library lacks, no file.
     for (const char* name : {"", "NOPE", "CAP"}) {
@@ -252,15 +253,15 @@ TEST_F(ExportEntriesTest, ALineProposesItsFileAndEachExportWritesTheEntry) {
     Click(h, IDCANCEL);
   });
   EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
-  EXPECT_EQ(shown, (std::vector<std::string>{"R1", "(RES)", "(RESISTOR)", "CAP", "(C)", "RSMD  (AKO R1)", "A/B"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"R1", "RES", "RESISTOR", "CAP", "C", "A/B  (AKO R1)"}));
   EXPECT_EQ(folder, std::string(CPathName(dir.win("work").c_str()).GetFullPath()));
   EXPECT_EQ(proposed, "A/B|A_B.sym");
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_NE(boxes[0].find("Symbol name not specified"), std::string::npos);
   EXPECT_NE(boxes[1].find("Part not found"), std::string::npos);
   EXPECT_NE(boxes[2].find("Symbol name not specified"), std::string::npos);
-  EXPECT_EQ(aliasName, "(RES)");
-  EXPECT_EQ(aliasFile, "(RES).sym");
+  EXPECT_EQ(aliasName, "RES");
+  EXPECT_EQ(aliasFile, "RES.sym");
   EXPECT_EQ(progress, "...done");
   EXPECT_EQ(nameAfter, "");
   EXPECT_EQ(fileAfter, "");
@@ -271,6 +272,34 @@ TEST_F(ExportEntriesTest, ALineProposesItsFileAndEachExportWritesTheEntry) {
   EXPECT_NE(written.find("R1,RES,RESISTOR"), std::string::npos) << written;
   // The double click wrote CAP.sym into the current folder.
   EXPECT_TRUE(dir.exists("work/CAP.sym"));
+}
+
+// A line in parentheses repeats an earlier name of the library (RSMD
+// renamed CAP): chosen, it exports the entry of that name, the first CAP,
+// whose header names its alias C.
+TEST_F(ExportEntriesTest, ARepeatedNameLineExportsTheEntryOfThatName) {
+  dir.write("work/symbols.slb", package_test_support::Fixture("symbols.slb"));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir.win("work/symbols.slb").c_str())), 0);
+  library.GetIndex()->FindEntry("RSMD")->SetName("CAP", library.GetNames());
+  CExportPartsDlg dlg(&library);
+  std::vector<std::string> shown;
+  std::string chosen, progress;
+  td::QueueDialogScript([&](HWND h) {
+    shown = ListLines(h, 401);
+    dialog_test_support::ChooseLine(h, 401, 5);
+    chosen = dialog_test_support::Text(h, 301) + "|" + dialog_test_support::Text(h, 302);
+    SetDlgItemText(h, 302, (dir.win("work") + "\\cap.sym").c_str());
+    Click(h, IDOK);
+    progress = dialog_test_support::Text(h, 601);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::string>{"R1", "RES", "RESISTOR", "CAP", "C", "(CAP)"}));
+  EXPECT_EQ(chosen, "(CAP)|(CAP).sym");
+  EXPECT_EQ(progress, "...done");
+  ASSERT_TRUE(dir.exists("work/cap.sym"));
+  EXPECT_NE(dir.read("work/cap.sym").find("CAP,C"), std::string::npos) << dir.read("work/cap.sym");
 }
 
 TEST_F(ExportEntriesTest, ThePackageTwinTakesItsTitleAndLabel) {

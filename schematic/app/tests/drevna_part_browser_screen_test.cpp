@@ -1,0 +1,108 @@
+// The advanced part browser of the program on a virtual X display: drevna
+// over examples/designs/layout.sch with examples/libraries/layout.slb,
+// set up for the advanced form, opens the browser from the keyboard
+// (Alt+D, G: Draw > Get New Part...); the browser on the screen (its list,
+// the name and description of the first part, the preview of its symbol)
+// is pixel for pixel the window the program draws headless on the same
+// files (xwd against the test driver's capture).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_on_display.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/shell/part_browser.h"
+
+namespace {
+namespace drevna_part_browser_screen_test {
+
+namespace td = kstv::testdriver;
+using drevna_on_display::Capture;
+using drevna_on_display::CaptureWindow;
+using drevna_on_display::ChooseFromMenu;
+using drevna_on_display::ShowsAsCaptured;
+
+constexpr const char* kBrowserTitle = "Part Browser Advanced";
+
+TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  kstv::testing::TestDir dir;
+  // The program's section asks for the advanced form in both runs.
+  drevna_on_display::PrepareExamples(dir, "[Tornvik]\npartBrowserAdvanced=ON\n",
+                                     {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
+  const std::string design = dir.win("work/designs/layout.sch");
+
+  // Headless: the browser the menu command opens, as it is drawn.
+  const int advanced = g_partBrowserAdvanced.m_value;
+  Capture want;
+  std::string frameTitle;
+  std::size_t browsers = 0;
+  {
+    bool started = false;
+    CDrevnaApp* app = drevna_program::StartProgram({design}, &started);
+    ASSERT_TRUE(started);
+    CString title;
+    app->mainFrame->GetWindowText(title);
+    frameTitle = static_cast<const char*>(title);
+    if (td::PickMenuItem(app->mainFrame->m_hWnd, "&Draw/&Get New Part...")) {
+      td::RunUntilIdle();
+      const std::vector<HWND> found = td::FindWindows(nullptr, kBrowserTitle);
+      browsers = found.size();
+      if (!found.empty()) want = CaptureWindow(found.back());
+    }
+    drevna_program::StopProgram(app);
+  }
+  g_partBrowserAdvanced.m_value = advanced;
+  ASSERT_EQ(browsers, 1u) << "no \"" << kBrowserTitle << "\" headless";
+  ASSERT_GT(want.width, 100);
+  ASSERT_GT(want.height, 100);
+  // Caption, face, list, fields and the symbol's ink in the preview.
+  const std::set<unsigned> colours(want.pixels.begin(), want.pixels.end());
+  EXPECT_GE(colours.size(), 4u) << "the browser is drawn";
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
+  ASSERT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "no frame \"" << frameTitle << "\" on the screen";
+  unsigned long browser = ChooseFromMenu(xdotool, frameTitle, "alt+d", "g", kBrowserTitle);
+  ASSERT_NE(browser, 0u) << "no window \"" << kBrowserTitle << "\" after Alt+D, G";
+  // The window first found may be one the program made while it opened the
+  // browser and has replaced since: the browser is looked up again until
+  // its place on the screen is known.
+  int left = 0, top = 0;
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        browser = drevna_on_display::FindXWindow(xdotool, kBrowserTitle);
+        return browser != 0 && drevna_on_display::XWindowCorner(xdotool, browser, &left, &top);
+      },
+      30000))
+      << "the browser's place on the screen is not known";
+  std::string dump, problem;
+  EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, browser, want, &dump, &left, &top, &problem)) << problem;
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
+}
+
+}  // namespace drevna_part_browser_screen_test
+}  // namespace
