@@ -60,12 +60,12 @@ const SymCommandRow kSymCommands[] = {
     {kCmdSave, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) {
        if (!c) return;
-       commands.SaveLibrary(c);
+       if (commands.SaveLibrary(c) == 0) commands.OfferLibraryConfiguration(c);
        if (CDrevnaApp* app = CDrevnaApp::Get()) app->RefreshSymbolViews(c->symbolLibrary);
      }},
     {kCmdSaveAs, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) {
-       if (c) commands.SaveLibraryAs(c, 1, nullptr);
+       if (c && commands.SaveLibraryAs(c, 1, nullptr) == 0) commands.OfferLibraryConfiguration(c);
      }},
     {kCmdRepeat, HasLastCommand,
      [](CSymView& view, CSymEditContext* c, CSymEditCommands&) {
