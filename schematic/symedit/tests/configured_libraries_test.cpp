@@ -155,6 +155,22 @@ TEST_F(ConfiguredLibraries, AnOpenedLibraryMovesToTheFrontAndAListedOneStaysAsIt
   EXPECT_EQ(app.rebuilds, 1);
 }
 
+// A package library the package list holds behind another one is moved to
+// the front, not added a second time.
+TEST_F(ConfiguredLibraries, AListedPackageLibraryMovesToTheFrontOnce) {
+  const std::string packageText = "*version 8.0 0\n@index\n";
+  const std::string other = File("other.plb", &packageText);
+  const std::string mine = File("mine.plb", &packageText);
+  CPackageLibraryRegistry* packages = GetPackageLibraryRegistry();
+  ASSERT_EQ(packages->Add(other.c_str(), 0), 0);
+  ASSERT_EQ(packages->Add(mine.c_str(), 0), 0);
+  CLibraryFile* listed = packages->GetAt(1);
+  AddConfiguredLibrary(File("mine.slb").c_str(), mine.c_str());
+  ASSERT_EQ(packages->GetCount(), 2);
+  EXPECT_EQ(packages->GetAt(0), listed);
+  EXPECT_EQ(packages->opened.GetCount(), 2);
+}
+
 // The application's rebuild failing is shown as a warning.
 TEST_F(ConfiguredLibraries, AFailedRebuildIsShownAsAWarning) {
   app.rebuildAnswer = 3008;  // "Unable to open symbol library: "
