@@ -36,6 +36,10 @@ constexpr UINT kCmdViewPrevious = 5125;
 constexpr UINT kCmdViewPan = 5129;
 constexpr UINT kCmdViewFit = 32939;
 constexpr UINT kCmdViewEntireSymbol = 32944;
+constexpr UINT kCmdViewMessages = 32919;
+constexpr UINT kCmdDisplayOptions = 32947;
+constexpr UINT kCmdAutoRepeat = 32948;
+constexpr UINT kCmdPanZoom = 32950;
 constexpr UINT kCmdToolbarZoomIn = 33041;
 constexpr UINT kCmdToolbarZoomOut = 33042;
 // Commands that run inside another tool: they do not cancel it.
@@ -60,12 +64,12 @@ const SymCommandRow kSymCommands[] = {
     {kCmdSave, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) {
        if (!c) return;
-       commands.SaveLibrary(c);
+       if (commands.SaveLibrary(c) == 0) commands.OfferLibraryConfiguration(c);
        if (CDrevnaApp* app = CDrevnaApp::Get()) app->RefreshSymbolViews(c->symbolLibrary);
      }},
     {kCmdSaveAs, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) {
-       if (c) commands.SaveLibraryAs(c, 1, nullptr);
+       if (c && commands.SaveLibraryAs(c, 1, nullptr) == 0) commands.OfferLibraryConfiguration(c);
      }},
     {kCmdRepeat, HasLastCommand,
      [](CSymView& view, CSymEditContext* c, CSymEditCommands&) {
@@ -114,6 +118,15 @@ const SymCommandRow kSymCommands[] = {
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.ZoomFit(c); }},
     {kCmdViewPan, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.PanNewCenter(c); }},
+    // The option dialogs and the message viewer.
+    {kCmdViewMessages, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.ViewMessages(c); }},
+    {kCmdDisplayOptions, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.DisplayOptions(c); }},
+    {kCmdAutoRepeat, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.AutoRepeatOptions(c); }},
+    {kCmdPanZoom, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.PanZoomOptions(c); }},
 };
 
 const SymCommandRow* FindSymCommand(UINT id) {

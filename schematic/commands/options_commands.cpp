@@ -31,16 +31,6 @@ constexpr UINT kLibrariesChanged = 2618;
 
 constexpr int kIdOk = 1;
 
-// Stores value into the setting when it differs, marking it for the ini
-// file: true when it changed.
-template <typename Setting, typename Value>
-bool Store(Setting& setting, Value value) {
-  if (setting.m_value == value) return false;
-  setting.m_value = value;
-  setting.m_changed = 1;
-  return true;
-}
-
 bool Run(const char* templateName, CDialogRecord* record) {
   return g_optionsDialogs && g_optionsDialogs->RunDialog(templateName, record) == kIdOk;
 }
@@ -97,17 +87,17 @@ int CSchematicCommands::OnDisplayOptions(CPageEditContext* context) {
   v[CDisplayOptionsRecord::kSnapToPinGravity] = g_snapToPinGravity.m_value;
   if (!Run("DLGDSPLY", &record)) return 0;
 
-  const bool gridOnChanged = Store(g_gridOn, v[CDisplayOptionsRecord::kGridOn] ? 1 : 0);
-  Store(g_orthogonal, v[CDisplayOptionsRecord::kOrthogonal] ? 1 : 0);
-  Store(g_stayOnGrid, v[CDisplayOptionsRecord::kStayOnGrid] ? 1 : 0);
-  Store(g_rubberband, v[CDisplayOptionsRecord::kRubberband] ? 1 : 0);
-  const bool cursorChanged = Store(g_cursorXYOn, v[CDisplayOptionsRecord::kCursorXY] ? 1 : 0);
-  Store(g_textStayOnGrid, v[CDisplayOptionsRecord::kTextStayOnGrid] ? 1 : 0);
-  const bool gridSizeChanged = Store(g_gridSize, v[CDisplayOptionsRecord::kGridSize]);
-  if (gridSizeChanged) Store(g_schGridSize, v[CDisplayOptionsRecord::kGridSize]);
-  Store(g_textGridSize, v[CDisplayOptionsRecord::kTextGridSize]);
-  Store(g_snapToPin, v[CDisplayOptionsRecord::kSnapToPin] ? 1 : 0);
-  Store(g_snapToPinGravity, v[CDisplayOptionsRecord::kSnapToPinGravity]);
+  const bool gridOnChanged = StoreChangedSetting(g_gridOn, v[CDisplayOptionsRecord::kGridOn] ? 1 : 0);
+  StoreChangedSetting(g_orthogonal, v[CDisplayOptionsRecord::kOrthogonal] ? 1 : 0);
+  StoreChangedSetting(g_stayOnGrid, v[CDisplayOptionsRecord::kStayOnGrid] ? 1 : 0);
+  StoreChangedSetting(g_rubberband, v[CDisplayOptionsRecord::kRubberband] ? 1 : 0);
+  const bool cursorChanged = StoreChangedSetting(g_cursorXYOn, v[CDisplayOptionsRecord::kCursorXY] ? 1 : 0);
+  StoreChangedSetting(g_textStayOnGrid, v[CDisplayOptionsRecord::kTextStayOnGrid] ? 1 : 0);
+  const bool gridSizeChanged = StoreChangedSetting(g_gridSize, v[CDisplayOptionsRecord::kGridSize]);
+  if (gridSizeChanged) StoreChangedSetting(g_schGridSize, v[CDisplayOptionsRecord::kGridSize]);
+  StoreChangedSetting(g_textGridSize, v[CDisplayOptionsRecord::kTextGridSize]);
+  StoreChangedSetting(g_snapToPin, v[CDisplayOptionsRecord::kSnapToPin] ? 1 : 0);
+  StoreChangedSetting(g_snapToPinGravity, v[CDisplayOptionsRecord::kSnapToPinGravity]);
 
   CDrevnaApp* app = CDrevnaApp::Get();
   // The pointer position pane empties while the display is off.
@@ -142,9 +132,9 @@ int CSchematicCommands::OnAutoRepeat(CPageEditContext* context) {
   record.offsetX = g_autoRptX.m_value;
   record.offsetY = g_autoRptY.m_value;
   if (!Run("DLGREP", &record)) return 0;
-  Store(g_autoRpt, record.enabled ? 1 : 0);
-  Store(g_autoRptX, record.offsetX);
-  Store(g_autoRptY, record.offsetY);
+  StoreChangedSetting(g_autoRpt, record.enabled ? 1 : 0);
+  StoreChangedSetting(g_autoRptX, record.offsetX);
+  StoreChangedSetting(g_autoRptY, record.offsetY);
   return 0;
 }
 
@@ -157,8 +147,8 @@ int CSchematicCommands::OnAutoNaming(CPageEditContext* context) {
   if (design) record.nextDesignator = design->nameCounters.GetStartValue();
   const int before = record.nextDesignator;
   if (!Run("DLGLABEL", &record)) return 0;
-  Store(g_autoRefDes, record.autoRefDes ? 1 : 0);
-  Store(g_autoLabel, record.autoLabel ? 1 : 0);
+  StoreChangedSetting(g_autoRefDes, record.autoRefDes ? 1 : 0);
+  StoreChangedSetting(g_autoLabel, record.autoLabel ? 1 : 0);
   if (design && record.nextDesignator != before) design->nameCounters.Reset(record.nextDesignator);
   if (context) {
     record.labelTemplate.resize(
@@ -249,15 +239,15 @@ int CSchematicCommands::OnPanAndZoom(CPageEditContext*) {
   record.fineDelta = g_finePanDelta.m_value;
   const double factor = record.zoomFactor;
   if (!Run("DLGPANZOOM", &record)) return 0;
-  Store(g_autoPan, record.autoPan ? 1 : 0);
+  StoreChangedSetting(g_autoPan, record.autoPan ? 1 : 0);
   CDrevnaApp* app = CDrevnaApp::Get();
   CAutoPan* autoPan = app ? app->GetAutoPan() : nullptr;
-  if (Store(g_autoPanSize, record.hotZone) && autoPan)
+  if (StoreChangedSetting(g_autoPanSize, record.hotZone) && autoPan)
     autoPan->SetHotZonePercent(static_cast<unsigned>(record.hotZone < 0 ? 0 : record.hotZone));
-  if (Store(g_autoPanSensitivity, record.sensitivity) && autoPan) autoPan->SetDelay(record.sensitivity);
-  if (record.zoomFactor != factor) Store(g_zoomDelta, ZoomDeltaFromFactor(record.zoomFactor));
-  Store(g_viewFitPercent, record.fitPercent);
-  Store(g_coarsePanDelta, record.coarseDelta);
-  Store(g_finePanDelta, record.fineDelta);
+  if (StoreChangedSetting(g_autoPanSensitivity, record.sensitivity) && autoPan) autoPan->SetDelay(record.sensitivity);
+  if (record.zoomFactor != factor) StoreChangedSetting(g_zoomDelta, ZoomDeltaFromFactor(record.zoomFactor));
+  StoreChangedSetting(g_viewFitPercent, record.fitPercent);
+  StoreChangedSetting(g_coarsePanDelta, record.coarseDelta);
+  StoreChangedSetting(g_finePanDelta, record.fineDelta);
   return 0;
 }

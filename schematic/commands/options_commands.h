@@ -92,6 +92,16 @@ constexpr const char* kDisplayPrefsDialog = "106";
 void SetOptionsDialogs(CCommandDialogs* dialogs);
 CCommandDialogs* GetOptionsDialogs();
 
+// Stores value into the setting when it differs, marking it for the ini
+// file: true when it changed.
+template <typename Setting, typename Value>
+bool StoreChangedSetting(Setting& setting, Value value) {
+  if (setting.m_value == value) return false;
+  setting.m_value = value;
+  setting.m_changed = 1;
+  return true;
+}
+
 // The zoomdelta setting a zoom scale factor stands for:
 // (factor - 1) * 100 rounded half up.
 int ZoomDeltaFromFactor(double factor);

@@ -373,6 +373,7 @@ constexpr struct {
     {"DLGPANZOOM", RunOn<CPanZoomDlg, CPanZoomRecord>},
     {"DLGREP", RunOn<CAutoRepeatDlg, CAutoRepeatRecord>},
     {"DLGDSPLY", RunOn<CSchDisplayOptionsDlg, CDisplayOptionsRecord>},
+    {"DLGDISP", RunOn<CSymDisplayOptionsDlg, CDisplayOptionsRecord>},
     {"DLGLABEL", RunOn<CAutoNamingDlg, CAutoNamingRecord>},
     {"DLGSIZE", RunPageSizeDialog},
     {"DLGCONFG", RunEditorConfigDialog},

@@ -108,6 +108,17 @@ int CLibraryList::AddByName(const char* name, int atHead, int report, const char
   return 0;
 }
 
+int CLibraryList::MoveToFront(const char* path) {
+  if (path == nullptr) return 0;
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)
+    if (strcasecmp(At(n)->GetPath(), path) == 0) {
+      CPtrDListCursor cursor{n};
+      libraries.MoveToHead(cursor);
+      return 1;
+    }
+  return 0;
+}
+
 CLibraryFile* CLibraryList::FindByPath(const char* path) const {
   if (path == nullptr) return nullptr;
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)

@@ -48,6 +48,9 @@ class CLibraryList {
   // The first library whose full path equals path (ignoring case).
   CLibraryFile* FindByPath(const char* path) const;
   bool ContainsPath(const char* path) const { return FindByPath(path) != nullptr; }
+  // Moves the first library of that path (ignoring case) to the front of
+  // the search order: 1, or 0 when the list holds none.
+  int MoveToFront(const char* path);
   // The first library whose file name and extension equal name.
   CLibraryFile* FindByFileName(const char* name) const;
   // Puts library in the place of every other library of the same path (not

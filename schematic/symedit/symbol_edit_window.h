@@ -7,6 +7,7 @@
 
 #include "schematic/objects/geometry.h"
 
+class CAutoPan;
 class CSymbol;
 class CSymbolLibrary;
 
@@ -77,6 +78,11 @@ class CSymbolEditWindow {
   // Properties for drawings alone, Change for anything else.
   virtual void RunGraphicsProperties() {}
   virtual void RunChange() {}
+  // Whether the window works in metric units (the option dialogs show 'm'
+  // instead of 'i').
+  virtual bool IsMetric() { return false; }
+  // The window's status bar shows the pointer position, or not.
+  virtual void ShowCursorPosition(bool /*on*/) {}
 };
 
 class CSymbolEditorApp {
@@ -102,6 +108,15 @@ class CSymbolEditorApp {
   virtual void MarkLibrariesChanged() {}
   // Brings the message viewer to the top after a reader reported errors.
   virtual void ShowMessageViewer() {}
+  // After the configured library list changed: the application's library
+  // state is built again (0 or a string-table id), and the open views are
+  // told.
+  virtual int RebuildLibraryState() { return 0; }
+  virtual void LibraryListChanged() {}
+  // The handler of every window's auto-pan (null when there is none), and
+  // every document's views drawn again.
+  virtual CAutoPan* GetAutoPan() { return nullptr; }
+  virtual void UpdateAllDocuments() {}
 };
 
 // The application the symbol editor works in; null (the default) when

@@ -56,7 +56,29 @@ class CSymEditCommands {
   // Waits for the point to pan to (mode 29).
   int PanNewCenter(CSymEditContext* context);
 
+  // The option dialogs of the Options menu on the symbol editor's settings
+  // and the grid settings, run through the options dialog seam; after OK
+  // each changed value is stored (symbol_option_commands.cpp). View
+  // Messages brings the message viewer forward while a library is open.
+  // Each answers 0.
+  int DisplayOptions(CSymEditContext* context);
+  int AutoRepeatOptions(CSymEditContext* context);
+  int PanZoomOptions(CSymEditContext* context);
+  int ViewMessages(CSymEditContext* context);
+
+  // After a successful save: asks once per opened library whether the
+  // library should join the configured list, unless the program's library
+  // list holds it already or an open schematic lists it (configured_libraries.cpp).
+  void OfferLibraryConfiguration(CSymEditContext* context);
+
   // The symbol's text as the body of its entry in library (a new entry
   // when it has none yet): 0 or the failing step's code.
   static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);
 };
+
+// Puts the library first in the suite ini file's configured list
+// ([PART LIBS] LIB1, LIB2, ...; the package library with it when its file
+// holds anything), loads both into the program's library lists at the
+// front of their search order and has the application rebuild its library
+// state. Nothing happens for a library the list holds already.
+void AddConfiguredLibrary(const char* symbolLibraryPath, const char* packageLibraryPath);

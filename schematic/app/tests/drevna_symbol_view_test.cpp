@@ -356,5 +356,37 @@ TEST_F(DrevnaSymbolViewTest, FitAndEntireSymbolZoomToTheHandWorkedRectangles) {
   EXPECT_EQ(context->lastCommand, 32944);
 }
 
+// The Options menu of a symbol window runs the program's Auto-Repeat dialog
+// on the symbol editor's settings: the offset typed (in inches, hundredths
+// shown) and the switch are stored; the main-window's dialog seam is the
+// program's own.
+TEST_F(DrevnaSymbolViewTest, TheAutoRepeatCommandStoresTheSymbolEditorsOffsets) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  const int saved[] = {g_symAutoRpt.m_value, g_symAutoRptX.m_value, g_symAutoRptY.m_value};
+  g_symAutoRpt.m_value = 0;
+  g_symAutoRptX.m_value = 0;
+  g_symAutoRptY.m_value = 10;
+  std::string shownY;
+  td::QueueDialogScript([&](HWND h) {
+    char text[32] = "";
+    GetDlgItemText(h, 302, text, sizeof text);
+    shownY = text;
+    SendMessage(GetDlgItem(h, 201), BM_CLICK, 0, 0);
+    SetDlgItemText(h, 301, "0.20");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  app_->mainFrame->SendMessage(WM_COMMAND, 32948, 0);
+  EXPECT_EQ(shownY, "00.10");
+  EXPECT_EQ(g_symAutoRpt.m_value, 1);
+  EXPECT_EQ(g_symAutoRptX.m_value, 20);
+  EXPECT_EQ(g_symAutoRptY.m_value, 10);
+  EXPECT_EQ(g_symAutoRptY.m_changed, 0);
+  g_symAutoRpt.m_value = saved[0];
+  g_symAutoRptX.m_value = saved[1];
+  g_symAutoRptY.m_value = saved[2];
+  g_symAutoRpt.m_changed = g_symAutoRptX.m_changed = 0;
+}
+
 }  // namespace drevna_symbol_view_test
 }  // namespace
