@@ -146,6 +146,9 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
   EXPECT_NE(out.find("result 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\nsaved\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Deleting page 1\n"), std::string::npos) << out;  // the earlier import's page
+  // The message on each part names its designator and its type.
+  EXPECT_NE(out.find("\n0 Adding U"), std::string::npos) << out;
+  EXPECT_NE(out.find(" as GATE\n"), std::string::npos) << out;
 
   // The generated page as the program draws it, at 200 per cent (on the
   // screen the texts are too small for tesseract).
