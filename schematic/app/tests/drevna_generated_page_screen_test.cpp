@@ -13,7 +13,6 @@
 // program runs on the same files (xwd).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -75,12 +74,6 @@ constexpr const char* kEarlierPage =
     "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n"
     "a 0 u 13 0 0 0 hln 100 CreatedBy=Kavro 1.0\na 0 u 13 0 0 0 hln 100 Database=gen\n@graphics\n";
 
-// The schematic view of the program's active window, null when none.
-CDrevnaView* ActiveView(CDrevnaApp* app) {
-  CMDIChildWnd* child = app && app->mainFrame ? app->mainFrame->MDIGetActive() : nullptr;
-  return child ? dynamic_cast<CDrevnaView*>(child->GetActiveView()) : nullptr;
-}
-
 // Each part of the page as its symbol's name and place.
 std::vector<std::string> Parts(CSchPage* page) {
   std::vector<std::string> out;
@@ -101,22 +94,6 @@ std::map<std::string, int> ShownPortLabels(CSchPage* page) {
     if (label && label->GetShownElement() != 0) ++out[std::string(port->GetSymbolName()) + ":" + label->GetValue()];
   }
   return out;
-}
-
-// The words (runs of letters and digits) tesseract reads in a picture.
-std::set<std::string> ReadWords(const std::string& tesseract, const std::string& png, std::string* read) {
-  EXPECT_EQ(kstv::testing::RunCapture({tesseract, png, "stdout", "--psm", "11"}, read), 0) << *read;
-  std::set<std::string> words;
-  std::string word;
-  for (char c : *read + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      word += c;
-    } else if (!word.empty()) {
-      words.insert(word);
-      word.clear();
-    }
-  }
-  return words;
 }
 
 TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless) {
@@ -155,7 +132,8 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
   ASSERT_EQ(kstv::testing::RunCapture({tool, "render", design, "1", "200", dir.win("work/page.png")}, &out), 0)
       << out;
   std::string read;
-  const std::set<std::string> words = ReadWords(tesseract, dir.host("work/page.png"), &read);
+  std::set<std::string> words;
+  ASSERT_TRUE(drevna_on_display::TesseractWords(tesseract, dir.host("work/page.png"), &words, &read)) << read;
   // The local ports' labels; tesseract does not take the short "CLK" for a
   // word, its port is counted headless below.
   for (const char* text : {"DATA", "LOAD"}) EXPECT_EQ(words.count(text), 1u) << text << ": " << read;
@@ -171,7 +149,7 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
     CDrevnaApp* app = drevna_program::StartProgram({design}, &started);
     ASSERT_TRUE(started);
     td::RunUntilIdle();
-    if (CDrevnaView* view = ActiveView(app)) {
+    if (CDrevnaView* view = app->GetActiveSchematicView()) {
       if (CPageEditContext* context = view->GetPageContext())
         if (context->currentPage) {
           parts = Parts(context->currentPage);
@@ -184,7 +162,7 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
       app->mainFrame->GetWindowText(title);
       frameTitle = static_cast<const char*>(title);
     }
-    drevna_program::StopProgram(app);
+    drevna_program::StopProgramFreeingLibraries(app);
   }
   EXPECT_EQ(parts, std::vector<std::string>{"GATE 200 200"});
   EXPECT_EQ(labels, (std::map<std::string, int>{{"global:CLK", 1}, {"offpage:DATA", 1}, {"offpage:LOAD", 1}}));

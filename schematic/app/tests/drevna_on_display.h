@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -117,6 +119,24 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
         return differ == 0;
       },
       waitMs);
+}
+
+// The words (runs of letters and digits) tesseract reads in the picture
+// png into *words, what it wrote in *read: false when it failed.
+inline bool TesseractWords(const std::string& tesseract, const std::string& png, std::set<std::string>* words,
+                           std::string* read) {
+  read->clear();
+  const bool ran = kstv::testing::RunCapture({tesseract, png, "stdout", "--psm", "11"}, read) == 0;
+  std::string word;
+  for (char c : *read + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += c;
+    } else if (!word.empty()) {
+      words->insert(word);
+      word.clear();
+    }
+  }
+  return ran;
 }
 
 // Starts build/bin/drevna with the words after its name on display x
