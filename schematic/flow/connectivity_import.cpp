@@ -241,7 +241,7 @@ char* CCnlBackAnnotator::ReadParts(char* line, int size, int* error) {
       return read;
     }
     const std::string refdes = assigned;
-    Info(0, FillText(NetlistText(kAdding, {}).c_str(), {refdes.c_str(), type.c_str()}));
+    Info(0, NetlistText(kAdding, {refdes.c_str(), type.c_str()}));
     CPartInstance* placed = part.get();
     int placing = page->PlaceInRow(part.get(), &at, g_autoPlaceX.m_value, g_autoPlaceY.m_value);
     if (placing == kPageFull) {

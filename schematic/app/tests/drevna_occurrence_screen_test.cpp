@@ -10,7 +10,6 @@
 // kstv-schtool render.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,17 +93,8 @@ TEST(DrevnaOnScreen, TheBackAnnotatedLayoutShowsU3AAndU3BAsDrawnHeadless) {
             0)
       << out;
   std::string read;
-  ASSERT_EQ(kstv::testing::RunCapture({tesseract, png, "stdout", "--psm", "11"}, &read), 0) << read;
   std::set<std::string> words;
-  std::string word;
-  for (char c : read + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      word += c;
-    } else if (!word.empty()) {
-      words.insert(word);
-      word.clear();
-    }
-  }
+  ASSERT_TRUE(drevna_on_display::TesseractWords(tesseract, png, &words, &read)) << read;
   EXPECT_EQ(words.count("U3A"), 1u) << read;
   EXPECT_EQ(words.count("U3B"), 1u) << read;
   EXPECT_EQ(words.count("U1A") + words.count("U1B"), 0u) << read;
@@ -129,7 +119,7 @@ TEST(DrevnaOnScreen, TheBackAnnotatedLayoutShowsU3AAndU3BAsDrawnHeadless) {
       app->mainFrame->GetWindowText(title);
       frameTitle = static_cast<const char*>(title);
     }
-    drevna_program::StopProgram(app);
+    drevna_program::StopProgramFreeingLibraries(app);
   }
   // Parts 1 and 2 (the gates) before the four resistors.
   EXPECT_EQ(shown, (std::vector<std::string>{"U3A", "U3B", "R1", "R2", "R3", "R4"}));

@@ -4,9 +4,11 @@
 
 #include <sys/types.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -154,6 +156,27 @@ inline void PrepareExamples(kstv::testing::TestDir& dir, const std::string& ini,
   std::filesystem::create_directories(dir.host("work/designs"));
   std::filesystem::create_directories(dir.host("work/libraries"));
   for (const std::string& name : examples) std::filesystem::copy_file(source + name, dir.host("work/" + name));
+}
+
+// The words (runs of letters and digits) tesseract reads in the picture
+// png into *words, what it wrote in *read: false when it failed.
+inline bool TesseractWords(const std::string& tesseract, const std::string& png, std::set<std::string>* words,
+                           std::string* read) {
+  read->clear();
+  // Its worker threads spin while they wait: on a busy machine a reading
+  // with several of them takes minutes.
+  setenv("OMP_THREAD_LIMIT", "1", 1);
+  const bool ran = kstv::testing::RunCapture({tesseract, png, "stdout", "--psm", "11"}, read) == 0;
+  std::string word;
+  for (char c : *read + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += c;
+    } else if (!word.empty()) {
+      words->insert(word);
+      word.clear();
+    }
+  }
+  return ran;
 }
 
 // Starts build/bin/drevna with the words after its name on display x

@@ -19,6 +19,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_shutdown.h"
+#include "schematic/library/library_list.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -39,6 +40,19 @@ inline CDrevnaApp* StartProgram(const std::vector<std::string>& words, bool* sta
 // Closes the main frame, ends the application and drops what is left in
 // the message queue.
 inline void StopProgram(CDrevnaApp* app) { StopDrevnaApp(app); }
+
+// StopProgram for a program that opened designs with libraries: the
+// library sets outlive the application object while their files go with
+// it, so they are freed with the windows (the next program opening the
+// same library starts without them).
+inline void StopProgramFreeingLibraries(CDrevnaApp* app) {
+  if (app && app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
+  kstv::testdriver::RunUntilIdle();
+  if (app) app->UnloadPartLibraries();
+  DestroySymbolLibraryRegistry();
+  DestroyPackageLibraryRegistry();
+  StopProgram(app);
+}
 
 // A file of the source tree's examples/designs/, as it is.
 inline std::string ExampleDesignText(const std::string& name) {
