@@ -117,7 +117,7 @@ class CImportDlg : public CSchDialog {
   std::string m_partName;
 };
 
-// "Export Varad" and its package twin: the part choice of the open
+// "Export Parts" and its package twin: the part choice of the open
 // library's entries in a template of its own, where OK writes the entry
 // chosen or typed to a file, as often as the user likes; "Close" ends the
 // dialog (2). Each export shows its progress in 601.
