@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_command_rows.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
@@ -44,14 +45,6 @@ constexpr UINT kCmdToolbarZoomIn = 33041;
 constexpr UINT kCmdToolbarZoomOut = 33042;
 // Commands that run inside another tool: they do not cancel it.
 constexpr UINT kInsideTool[] = {32904, 32905, 32945, 33041, 33042};
-
-// One command of the view: whether it is enabled and what it does, with
-// the view's editing context (null without one).
-struct SymCommandRow {
-  UINT id;
-  bool (*enabled)(CSymView& view, CSymEditContext* context);
-  void (*run)(CSymView& view, CSymEditContext* context, CSymEditCommands& commands);
-};
 
 bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
 bool HasLastCommand(CSymView&, CSymEditContext* context) { return context && context->lastCommand != 0; }
@@ -129,12 +122,6 @@ const SymCommandRow kSymCommands[] = {
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.PanZoomOptions(c); }},
 };
 
-const SymCommandRow* FindSymCommand(UINT id) {
-  for (const SymCommandRow& row : kSymCommands)
-    if (row.id == id) return &row;
-  return nullptr;
-}
-
 bool RunsInsideTool(UINT id) {
   for (UINT inside : kInsideTool)
     if (inside == id) return true;
@@ -142,6 +129,16 @@ bool RunsInsideTool(UINT id) {
 }
 
 }  // namespace
+
+std::span<const SymCommandRow> SymViewCommandRows() { return kSymCommands; }
+
+const SymCommandRow* FindSymCommand(UINT id) {
+  for (std::span<const SymCommandRow> group :
+       {SymViewCommandRows(), SymLibraryCommandRows(), SymEditingCommandRows(), SymPropertyCommandRows()})
+    for (const SymCommandRow& row : group)
+      if (row.id == id) return &row;
+  return nullptr;
+}
 
 IMPLEMENT_DYNCREATE(CSymDoc, CDocument)
 IMPLEMENT_DYNCREATE(CSymView, CView)

@@ -71,6 +71,18 @@ class CSymEditCommands {
   // list holds it already or an open schematic lists it (configured_libraries.cpp).
   void OfferLibraryConfiguration(CSymEditContext* context);
 
+  // ---- the commands on a library's symbols and the links to the
+  // schematic, model and stimulus editors (symbol_commands_library.cpp,
+  // symbol_schematic_links.cpp, symbol_model_links.cpp) ----
+
+  // ---- export, printing, the placing tools and the selection editing
+  // commands (symbol_export.cpp, symbol_printing.cpp,
+  // symbol_placing_tools.cpp, symbol_selection_commands.cpp) ----
+
+  // ---- the property commands, the package definition commands and
+  // import/export (symbol_property_commands.cpp, symbol_package_commands.cpp,
+  // symbol_import_export.cpp) ----
+
   // The symbol's text as the body of its entry in library (a new entry
   // when it has none yet): 0 or the failing step's code.
   static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);

@@ -1,0 +1,3 @@
+#include "schematic/app/symbol_command_rows.h"
+
+std::span<const SymCommandRow> SymEditingCommandRows() { return {}; }
