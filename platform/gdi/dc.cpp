@@ -205,7 +205,11 @@ bool PrepareTarget(DcObject* dc, DrawTarget* t) {
       t->st.clip = raster::Clip::Everything();
       return true;
     }
-    t->clipRects = dc->winVisible;
+    // The window's visible rectangles as they stand: the DC outlives the
+    // draw, and copying them for every primitive is wasted work.
+    if (dc->winVisible.empty()) return false;
+    t->st.clip = raster::Clip::Rects(dc->winVisible.data(), dc->winVisible.size());
+    return true;
   } else {
     Region r = window ? Region::FromRects(dc->winVisible) : Region(t->bounds);
     if (dc->hasPaintLimit) {
@@ -226,9 +230,15 @@ bool PrepareTarget(DcObject* dc, DrawTarget* t) {
 }
 
 void FinishTarget(DcObject* dc, DrawTarget* t) {
-  (void)dc;
   if (t->bitmap != nullptr) t->bitmap->SyncToDib();
-  if (t->hwnd != nullptr) MarkWindowSurfaceDirty(t->hwnd, t->bounds);
+  if (t->hwnd == nullptr) return;
+  const std::uint64_t generation = WindowLayoutGeneration();
+  if (dc->surfaceTopFor != t->hwnd || dc->surfaceTopGeneration != generation || !dc->surfaceTop) {
+    dc->surfaceTop = SurfaceTopLevelOf(t->hwnd);
+    dc->surfaceTopFor = t->hwnd;
+    dc->surfaceTopGeneration = generation;
+  }
+  MarkTopLevelSurfaceDirty(dc->surfaceTop, t->bounds);
 }
 
 raster::Pen DcPen(DcObject* dc) {

@@ -229,6 +229,12 @@ class DcObject : public GdiObject {
   std::vector<DcAttrs> saved;  // SaveDC stack
   DeviceCaps caps;
   HWND hwnd = nullptr;          // window DCs
+  // The top-level window whose buffer a window DC draws into, found for
+  // hwnd at the window layout generation named (every draw reports its
+  // change there).
+  HWND surfaceTop = nullptr;
+  HWND surfaceTopFor = nullptr;
+  std::uint64_t surfaceTopGeneration = 0;
   bool wholeWindow = false;     // GetWindowDC: the non-client area too
   bool fromBeginPaint = false;
   // Printer DCs (and any DC that owns its pixels): the page surface. The

@@ -394,10 +394,7 @@ void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int r
   if (rop2 == 13) {
     const Pixel value = color;
     for (const Span& sp : spans)
-      ForSpanRuns(st, sp.y, sp.x0, sp.x1, [value](Pixel* row, int a, int b) {
-        const Pixel v = value;
-        for (int x = a; x < b; ++x) row[x] = v;
-      });
+      ForSpanRuns(st, sp.y, sp.x0, sp.x1, [value](Pixel* row, int a, int b) { FillPixels(row + a, b - a, value); });
     return;
   }
   for (const Span& sp : spans)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/raster.h"
@@ -57,6 +58,21 @@ void ForSpanRuns(const DrawState& st, int y, int x0, int x1, F&& f) {
     int a = x0 > r.left ? x0 : r.left;
     int b = x1 < r.right ? x1 : r.right;
     if (a < b) f(row, a, b);
+  }
+}
+
+// Sets n pixels from p on to v. A long run (a window's erase is a whole
+// screen of them) is filled by doubling copies, which go at the memory's
+// speed where a pixel-by-pixel loop does not.
+inline void FillPixels(Pixel* p, int n, Pixel v) {
+  constexpr int kByLoop = 32;
+  const int first = n < kByLoop ? n : kByLoop;
+  for (int i = 0; i < first; ++i) p[i] = v;
+  int filled = first;
+  while (filled < n) {
+    const int step = filled <= n - filled ? filled : n - filled;
+    std::memcpy(p + filled, p, static_cast<std::size_t>(step) * sizeof(Pixel));
+    filled += step;
   }
 }
 

@@ -270,9 +270,16 @@ bool GetTopLevelSurface(HWND topLevel, WindowSurface* surface) {
   return true;
 }
 
+HWND SurfaceTopLevelOf(HWND hwnd) { return OfThisProcess(hwnd) ? TopLevelOf(hwnd) : nullptr; }
+
 void MarkWindowSurfaceDirty(HWND hwnd, const RECT& surfaceRect) {
   if (Empty(surfaceRect) || !OfThisProcess(hwnd)) return;
-  auto it = S().buffers.find(IdFromHwnd(TopLevelOf(hwnd)));
+  MarkTopLevelSurfaceDirty(TopLevelOf(hwnd), surfaceRect);
+}
+
+void MarkTopLevelSurfaceDirty(HWND topLevel, const RECT& surfaceRect) {
+  if (!topLevel || Empty(surfaceRect)) return;
+  auto it = S().buffers.find(IdFromHwnd(topLevel));
   if (it == S().buffers.end()) return;
   Buffer& b = it->second;
   RECT r;

@@ -57,6 +57,12 @@ bool GetTopLevelSurface(HWND topLevel, WindowSurface* surface);
 // Drawing code reports what it changed (surface coordinates of the window's
 // top-level buffer), so the screen backend presents only that.
 void MarkWindowSurfaceDirty(HWND hwnd, const RECT& surfaceRect);
+// The two steps of it, for a caller that keeps the first between draws
+// (while WindowLayoutGeneration stays): the top-level window whose buffer
+// holds hwnd's pixels (null when hwnd is no window of this process), and
+// the marking of that buffer.
+HWND SurfaceTopLevelOf(HWND hwnd);
+void MarkTopLevelSurfaceDirty(HWND topLevel, const RECT& surfaceRect);
 // The screen backend takes the union of the changes since it last asked;
 // FALSE when nothing changed.
 bool TakeWindowSurfaceDirty(HWND topLevel, RECT* surfaceRect);

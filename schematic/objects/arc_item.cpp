@@ -200,6 +200,22 @@ int CArcItem::DragHandle(const CSchPoint& p, int tolerance) {
 }
 
 int CArcItem::GetBounds(int* left, int* top, int* right, int* bottom) {
+  BoundsMemo& memo = m_boundsMemo;
+  if (!memo.valid || memo.start != m_start || memo.middle != m_middle || memo.end != m_end) {
+    memo.box = WorkOutBounds();
+    memo.start = m_start;
+    memo.middle = m_middle;
+    memo.end = m_end;
+    memo.valid = true;
+  }
+  *left = memo.box.left;
+  *top = memo.box.top;
+  *right = memo.box.right;
+  *bottom = memo.box.bottom;
+  return 1;
+}
+
+CSchRect CArcItem::WorkOutBounds() const {
   CSchRect box(m_start, m_start);
   Extend(box, m_end);
   int cx = 0, cy = 0, r = 0;
@@ -215,11 +231,7 @@ int CArcItem::GetBounds(int* left, int* top, int* right, int* bottom) {
     box.top -= 5;
     box.bottom += 5;
   }
-  *left = box.left;
-  *top = box.top;
-  *right = box.right;
-  *bottom = box.bottom;
-  return 1;
+  return box;
 }
 
 CSchRect CArcItem::GetBoundsRect() {

@@ -53,8 +53,20 @@ class CArcItem : public CGraphicItem {
   // Start and end exchanged, which keeps the counter-clockwise sweep but
   // makes it pass the other way round the circle.
   void SwapEnds();
+  // The ends and the axis points the sweep passes, widened to 10 across
+  // where the box would be flat.
+  CSchRect WorkOutBounds() const;
 
   CSchPoint m_start;   // the reference point
   CSchPoint m_middle;  // any point of the arc between the ends; its handle
   CSchPoint m_end;
+  // The box last worked out and the three points it was worked out for:
+  // every repaint asks each arc for its box, and the circle through three
+  // points with the axis tests is dear.
+  struct BoundsMemo {
+    bool valid = false;
+    CSchPoint start, middle, end;
+    CSchRect box;
+  };
+  BoundsMemo m_boundsMemo;
 };

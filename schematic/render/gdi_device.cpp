@@ -43,6 +43,7 @@ CGdiDevice::~CGdiDevice() {
   if (m_fontHandle) DeleteObject(m_fontHandle);
   if (m_pen) DeleteObject(m_pen);
   if (m_brush) DeleteObject(m_brush);
+  DeleteKeptPens();
 }
 
 // ---- mapping ----
@@ -250,7 +251,56 @@ int CGdiDevice::SetDrawMode(int mode) {
 
 void CGdiDevice::SelectPen() {
   if (!m_dc) return;
-  SelectCached(m_dc, &m_pen, &m_penDirty, [this] { return CreatePen(m_lineStyle, m_lineWidth, m_lineColor); });
+  if (!m_penDirty && m_pen) {
+    SelectObject(m_dc, m_pen);
+    return;
+  }
+  HPEN fresh = TakeKeptPen();
+  if (!fresh) fresh = CreatePen(m_lineStyle, m_lineWidth, m_lineColor);
+  m_penDirty = false;
+  SelectObject(m_dc, fresh);
+  if (m_pen) {
+    // Only a pen made here is known by what it draws; one a descendant
+    // put in place is deleted as before.
+    if (m_currentPenMade.pen == m_pen)
+      KeepPen(m_currentPenMade);
+    else
+      DeleteObject(m_pen);
+  }
+  m_pen = fresh;
+  m_currentPenMade = MadePen{m_lineStyle, m_lineWidth, m_lineColor, fresh};
+}
+
+HPEN CGdiDevice::TakeKeptPen() {
+  for (MadePen& kept : m_keptPens) {
+    if (kept.pen && kept.style == m_lineStyle && kept.width == m_lineWidth && kept.color == m_lineColor) {
+      HPEN pen = kept.pen;
+      kept = MadePen{};
+      return pen;
+    }
+  }
+  return nullptr;
+}
+
+void CGdiDevice::KeepPen(const MadePen& made) {
+  for (MadePen& kept : m_keptPens) {
+    if (!kept.pen) {
+      kept = made;
+      return;
+    }
+  }
+  MadePen& oldest = m_keptPens[m_nextKeptSlot];
+  m_nextKeptSlot = (m_nextKeptSlot + 1) % kKeptPens;
+  DeleteObject(oldest.pen);
+  oldest = made;
+}
+
+void CGdiDevice::DeleteKeptPens() {
+  for (MadePen& kept : m_keptPens) {
+    if (kept.pen) DeleteObject(kept.pen);
+    kept = MadePen{};
+  }
+  m_currentPenMade = MadePen{};
 }
 
 void CGdiDevice::SelectBrush() {
@@ -267,6 +317,7 @@ void CGdiDevice::ReleaseDrawingObjects() {
   if (m_pen) DeleteObject(m_pen);
   if (m_brush) DeleteObject(m_brush);
   if (m_fontHandle) DeleteObject(m_fontHandle);
+  DeleteKeptPens();
   m_pen = nullptr;
   m_brush = nullptr;
   m_fontHandle = nullptr;

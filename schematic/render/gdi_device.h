@@ -159,6 +159,10 @@ class CGdiDevice : public COutputDevice {
   void VectorToDevice(int* cx, int* cy);
   void VectorToLogical(int* cx, int* cy);
   void ConvertVector(int* cx, int* cy, bool toDevice);
+  // The extent in pixels GetTextExtent converts to page units: the measured
+  // size of a text of length characters, or for a vertical text the cell
+  // column of a face that cannot rotate, turned for a face that can.
+  POINT PixelTextExtent(const TEXTMETRIC& tm, SIZE size, int length, int angle) const;
   // Several vectors to page units with one change of the origins.
   void VectorsToLogical(POINT* vectors, int count);
   // The stock black pen, null brush and system font go into the context;
@@ -189,6 +193,29 @@ class CGdiDevice : public COutputDevice {
   bool m_penDirty = true;
   bool m_brushDirty = true;
   bool m_fontDirty = true;
+
+ private:
+  // A pen SelectPen made and what it was made for. Drawing goes back and
+  // forth between a few pens (a pin's line, its texts, the next graphic),
+  // so the ones put aside are kept for the next request of the same kind
+  // instead of being deleted and made again.
+  struct MadePen {
+    int style = 0;
+    int width = 0;
+    COLORREF color = 0;
+    HPEN pen = nullptr;  // owned while kept aside
+  };
+  // The kept pen made for the current line settings, taken out of the
+  // store; null when none is kept.
+  HPEN TakeKeptPen();
+  // The pen goes into the store (the oldest kept one is deleted when the
+  // store is full).
+  void KeepPen(const MadePen& made);
+  void DeleteKeptPens();
+  static constexpr int kKeptPens = 4;
+  MadePen m_keptPens[kKeptPens];
+  int m_nextKeptSlot = 0;
+  MadePen m_currentPenMade;  // what m_pen was made for, when SelectPen made it
 };
 
 // Thousandths of an inch to points (the font dialogs offer heights in

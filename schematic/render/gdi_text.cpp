@@ -147,6 +147,20 @@ bool CGdiDevice::IsTextLegible(int) { return m_zoom >= 100 || m_fontCellHeight >
 
 // ---- measuring ----
 
+POINT CGdiDevice::PixelTextExtent(const TEXTMETRIC& tm, SIZE size, int length, int angle) const {
+  int x = size.cx, y = size.cy;
+  if (!m_faceObtained && IsVertical(angle)) {
+    x = tm.tmAveCharWidth;
+    y = length * m_fontCellHeight;
+  }
+  if (IsTrueType(tm) && IsVertical(angle)) {
+    const int along = x;
+    x = y - tm.tmDescent;
+    y = along;
+  }
+  return POINT{x, y};
+}
+
 void CGdiDevice::GetTextExtent(const char* text, int sizePercent, int angle, int* height, int* width, int* ascent,
                                int* charWidth, int* ascent2, int* descent, int* internalLeading,
                                const CFontDesc* font, bool narrowOff) {
@@ -173,21 +187,12 @@ void CGdiDevice::GetTextExtent(const char* text, int sizePercent, int angle, int
   const int n = static_cast<int>(std::strlen(text));
   SIZE size{};
   GetTextExtentPoint32(m_dc, text, n, &size);
-  int x = size.cx, y = size.cy;
-  if (!m_faceObtained && IsVertical(angle)) {
-    x = tm.tmAveCharWidth;
-    y = n * m_fontCellHeight;
-  }
+  const POINT extent = PixelTextExtent(tm, size, n, angle);
   const bool rotated = IsTrueType(tm) && IsVertical(angle);
-  if (rotated) {
-    const int along = x;
-    x = y - tm.tmDescent;
-    y = along;
-  }
   ApplyMapping();
   // The extent, the character cell and the descent and leading, converted
   // together.
-  POINT v[3] = {{x, y},
+  POINT v[3] = {extent,
                 {rotated ? tm.tmAscent : tm.tmAveCharWidth, rotated ? tm.tmAveCharWidth : tm.tmAscent},
                 {tm.tmDescent, tm.tmInternalLeading}};
   VectorsToLogical(v, descent || internalLeading ? 3 : 2);
@@ -264,9 +269,25 @@ int CGdiDevice::DrawText(const char* text, int x, int y, int sizePercent, char h
     SetFont(upright);
   }
   SelectFont(sizePercent, false);
-  int textHeight = 0, textWidth = 0, unusedAscent = 0, unusedCharWidth = 0;
-  GetTextExtent(text, sizePercent, angle == 1800 ? 0 : angle, &textHeight, &textWidth, &unusedAscent,
-                &unusedCharWidth, nullptr, nullptr, nullptr, nullptr, false);
+  // One measurement in pixels serves both the legibility test (in page
+  // units, as GetTextExtent gives them) and the placing below.
+  POINT q{x, y};
+  LPtoDP(m_dc, &q, 1);
+  POINT windowOrg{}, viewportOrg{};
+  GetWindowOrgEx(m_dc, &windowOrg);
+  GetViewportOrgEx(m_dc, &viewportOrg);
+  UsePlainPixels();
+  TEXTMETRIC tm{};
+  GetTextMetrics(m_dc, &tm);
+  const int n = static_cast<int>(std::strlen(text));
+  SIZE extent{};
+  GetTextExtentPoint32(m_dc, text, n, &extent);
+  ApplyMapping();
+  POINT pageExtent = PixelTextExtent(tm, extent, n, angle == 1800 ? 0 : angle);
+  VectorsToLogical(&pageExtent, 1);
+  SetWindowOrgEx(m_dc, windowOrg.x, windowOrg.y, nullptr);
+  SetViewportOrgEx(m_dc, viewportOrg.x, viewportOrg.y, nullptr);
+  const int textWidth = pageExtent.x, textHeight = pageExtent.y;
 
   COutputDevice* judge = GetCurrentOutputDevice() ? GetCurrentOutputDevice() : this;
   if (!judge->IsTextLegible(textHeight)) {
@@ -286,14 +307,7 @@ int CGdiDevice::DrawText(const char* text, int x, int y, int sizePercent, char h
     return 0;
   }
 
-  POINT q{x, y};
-  LPtoDP(m_dc, &q, 1);
   UsePlainPixels();
-  TEXTMETRIC tm{};
-  GetTextMetrics(m_dc, &tm);
-  const int n = static_cast<int>(std::strlen(text));
-  SIZE extent{};
-  GetTextExtentPoint32(m_dc, text, n, &extent);
   const bool swapped = IsTrueType(tm) && IsVertical(angle);
   const int hs = swapped ? extent.cy : extent.cx;
   const int vs = swapped ? extent.cx : extent.cy;

@@ -171,6 +171,29 @@ TEST_F(SurfaceTest, DirtyRectsUniteUntilTaken) {
   EXPECT_FALSE(kg::TakeWindowSurfaceDirty(top, &r));
 }
 
+TEST_F(SurfaceTest, ADcKeptOverAMoveToAnotherParentReportsIntoTheNewBuffer) {
+  HWND first = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND second = Make(nullptr, WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  HWND child = Make(first, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20);
+  RECT r;
+  kg::TakeWindowSurfaceDirty(first, &r);
+  kg::TakeWindowSurfaceDirty(second, &r);
+  HDC dc = GetDC(child);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  RECT box{0, 0, 4, 4};
+  FillRect(dc, &box, brush);
+  ASSERT_TRUE(kg::TakeWindowSurfaceDirty(first, &r));
+  EXPECT_FALSE(kg::TakeWindowSurfaceDirty(second, &r));
+  SetParent(child, second);
+  kg::TakeWindowSurfaceDirty(first, &r);
+  kg::TakeWindowSurfaceDirty(second, &r);
+  FillRect(dc, &box, brush);
+  EXPECT_FALSE(kg::TakeWindowSurfaceDirty(first, &r));
+  EXPECT_TRUE(kg::TakeWindowSurfaceDirty(second, &r));
+  DeleteObject(brush);
+  ReleaseDC(child, dc);
+}
+
 // --- painting through the drawing layer -----------------------------------------------
 
 COLORREF g_fill = RGB(255, 0, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/gditypes.h"
+#include "platform/gdi/raster_impl.h"
 
 namespace r = kstv::raster;
 using r::Pixel;
@@ -877,4 +878,23 @@ TEST(RasterBadInput, NothingCrashesNothingIsDrawn) {
 }
 
 }  // namespace raster_test
+}  // namespace
+
+namespace {
+
+TEST(RasterFill, RunsOfEveryLengthSetExactlyTheirPixels) {
+  // Lengths around the change from the pixel loop to the doubling copies
+  // and around its powers of two, at odd and even starts.
+  for (int start : {0, 1, 3}) {
+    for (int n = 0; n < 300; ++n) {
+      std::vector<kstv::raster::Pixel> row(static_cast<std::size_t>(start + n + 2), 0x111111u);
+      kstv::raster::impl::FillPixels(row.data() + start, n, 0xABCDEFu);
+      for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+        const bool inside = x >= start && x < start + n;
+        ASSERT_EQ(row[static_cast<std::size_t>(x)], inside ? 0xABCDEFu : 0x111111u) << start << " " << n << " " << x;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -244,6 +244,10 @@ TEST(GraphicItemGeometry, ArcSweepHitsBoundsAndContainment) {
   EXPECT_EQ(arc.GetMiddle(), CSchPoint(30, 0));
   EXPECT_EQ(arc.GetEnd(), CSchPoint(40, 10));
   EXPECT_EQ(arc.GetOrientation(), 1800);
+  // The box asked for before the flip is not answered again: the flipped
+  // arc bulges west, to x = 30.
+  arc.GetBounds(&l, &t, &r, &b);
+  EXPECT_EQ(CSchRect(l, t, r, b), CSchRect(30, -10, 40, 10));
   EXPECT_EQ(arc.HitTest(CSchPoint(30, 0), 1, &hit), 1);
   // Mirrored about x = 0 it would reach below the minimum.
   EXPECT_EQ(arc.Flip(CSchPoint(0, 0), nullptr), 1);

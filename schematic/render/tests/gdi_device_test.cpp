@@ -109,11 +109,24 @@ TEST(GdiDevice, ThePenIsMadeAgainOnlyWhenItsAttributesChanged) {
   EXPECT_FALSE(d.IsPenDirty());
   d.DrawLine(0, 2, 5, 2);
   EXPECT_EQ(d.GetPen(), first);
-  d.SetLineWidth(2);
+  const int firstWidth = d.SetLineWidth(2);
   EXPECT_TRUE(d.IsPenDirty());
   d.DrawLine(0, 4, 5, 4);
-  EXPECT_NE(d.GetPen(), first);
-  EXPECT_EQ(GetObjectType(first), 0u);  // the pen it replaced is deleted
+  HPEN second = d.GetPen();
+  EXPECT_NE(second, first);
+  // The pen it replaced is kept aside and comes back with its attributes.
+  EXPECT_EQ(GetObjectType(first), static_cast<DWORD>(OBJ_PEN));
+  d.SetLineWidth(firstWidth);
+  d.DrawLine(0, 6, 5, 6);
+  EXPECT_EQ(d.GetPen(), first);
+  // Only a few are kept: a run of other pens deletes the oldest kept ones.
+  for (int width = 3; width < 10; ++width) {
+    d.SetLineWidth(width);
+    d.DrawLine(0, 8, 5, 8);
+  }
+  EXPECT_EQ(GetObjectType(first), 0u);
+  EXPECT_EQ(GetObjectType(second), 0u);
+  EXPECT_EQ(GetObjectType(d.GetPen()), static_cast<DWORD>(OBJ_PEN));
 }
 
 // The inked pixels of one drawing on a fresh 1:1 device, as "x,y" texts.
