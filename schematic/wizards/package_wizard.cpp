@@ -279,6 +279,7 @@ IWizardPage* CPkgFootprintPage::CreateNextPage() {
 
 int CPkgPinSwapsPage::OnInitDialog() {
   FillLists();
+  SetFinishEnabled(!m_finishNever);
   return CWizardPage::OnInitDialog();
 }
 
@@ -304,7 +305,8 @@ void CPkgPinSwapsPage::FillLists() {
 }
 
 void CPkgPinSwapsPage::UpdateButtons() {
-  if (GetListSelCount(kPinList) > 0) {
+  // A group needs two pins at least.
+  if (GetListSelCount(kPinList) > 1) {
     EnableItem(kAssignId);
   } else {
     DisableItem(kAssignId);

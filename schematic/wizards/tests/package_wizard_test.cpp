@@ -263,6 +263,40 @@ TEST_F(PackageWizard, FootprintsAreRefusedForABlankAndLookedUpOneByOne) {
             (Lines{"Error|Spaces are not allowed in package types.", "Error|Footprint is required.", question, question}));
 }
 
+// The footprint browser's name is added after a comma, or replaces the
+// selected part of the field.
+TEST_F(PackageWizard, BrowseAddsOrReplacesAFootprint) {
+  dir.write("libs/thru.flb", package_test_support::Fixture("footprints_thru.flb"));
+  UseIni("[Tornvik]\n[TRAZELON FOOTPRINTS]\nLIB1=" + dir.win("libs/thru.flb") + "\n");
+  auto package = Read(kOneGate);
+  std::string added, replaced;
+  auto choose = [](const char* name) {
+    const std::string chosen = name;
+    td::QueueDialogScript([chosen](HWND browser) {
+      EXPECT_EQ(Title(browser), "Footprint Browser");
+      SetDlgItemText(browser, 301, chosen.c_str());
+      Click(browser, IDOK);
+    });
+  };
+  td::QueueDialogScript([&](HWND h) { Click(h, kNext); });
+  td::QueueDialogScript([&](HWND h) {
+    // The focused field opens with its text selected: the caret at the end
+    // leaves no selection.
+    SendDlgItemMessage(h, 301, EM_SETSEL, 4, 4);
+    choose("DIP8");
+    Click(h, CPkgFootprintPage::kBrowseId);
+    added = Text(h, 301);
+    SendDlgItemMessage(h, 301, EM_SETSEL, 5, 9);
+    choose("DIP14");
+    Click(h, CPkgFootprintPage::kBrowseId);
+    replaced = Text(h, 301);
+    Click(h, kCancel);
+  });
+  EXPECT_EQ(RunPackageWizard(package.get(), 1, nullptr, 0, 0, 1), kWizardCancel);
+  EXPECT_EQ(added, "TO92,DIP8");
+  EXPECT_EQ(replaced, "TO92,DIP14");
+}
+
 // ---- pin assignment ----
 
 TEST_F(PackageWizard, SingleGateRefusesACommaAndTwoPinsOnOneNumberBlockNext) {
