@@ -145,6 +145,70 @@ void CPkgAssignPage::ShowRow(int row) {
   }
 }
 
+int CPkgAssignPage::NewPin() {
+  const std::string name = Field(kNameField, 99);
+  const std::string numbers = Field(kNumberField, 99);
+  const bool shared = TypedShared();
+  if (const int code = AddPin(shared, name.c_str())) {
+    RefusePin(code, name.c_str());
+    FocusAndSelect(kNameField);
+    return -1;
+  }
+  if (const int code = SetNumbers(shared, name.c_str(), numbers.c_str())) {
+    RefusePin(code, name.c_str());
+    FocusAndSelect(kNumberField);
+    RemovePin(shared, name.c_str());
+    return -1;
+  }
+  return AddRow(RowCells(shared, name, numbers));
+}
+
+int CPkgAssignPage::AssignPins() {
+  const int row = m_rows->GetSingleSel();
+  if (row < 0) return -1;
+  const bool wasShared = RowIsShared(row);
+  const bool shared = TypedShared();
+  const std::string oldName = Cell(row, m_nameColumn);
+  const std::string oldNumbers = Cell(row, m_numberColumn);
+  const std::string name = Field(kNameField, 99);
+  const std::string numbers = Field(kNumberField, 99);
+  if (shared != wasShared) {
+    // The pin changes kind: out of one list into the other, or back as it
+    // was when the new kind refuses the name.
+    RemovePin(wasShared, oldName.c_str());
+    if (const int code = AddPin(shared, name.c_str())) {
+      AddPin(wasShared, oldName.c_str());
+      if (!oldNumbers.empty()) SetNumbers(wasShared, oldName.c_str(), oldNumbers.c_str());
+      RefusePin(code, name.c_str());
+      FocusItem(kNameField);
+      return -1;
+    }
+  } else if (strcasecmp(name.c_str(), oldName.c_str()) != 0) {
+    if (const int code = RenamePin(shared, oldName.c_str(), name.c_str())) {
+      RefusePin(code, name.c_str());
+      FocusItem(kNameField);
+      return -1;
+    }
+  }
+  if (const int code = SetNumbers(shared, name.c_str(), numbers.c_str())) {
+    RefusePin(code, name.c_str());
+    FocusItem(kNumberField);
+    RestorePin(shared, name, wasShared, oldName, oldNumbers);
+    return -1;
+  }
+  const int added = AddRow(RowCells(shared, name, numbers));
+  m_rows->DeleteRow(row);
+  return added > row ? added - 1 : added;
+}
+
+int CPkgAssignPage::DeletePins() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return -1;
+  for (int row : rows) RemovePin(RowIsShared(row), Cell(row, m_nameColumn));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_rows->DeleteRow(*it);
+  return rows.front();
+}
+
 void CPkgAssignPage::AfterNewPin(int row) {
   char name[100] = "";
   std::strncpy(name, Cell(row, m_nameColumn), sizeof name - 1);
@@ -294,56 +358,6 @@ void CPkgAssignPinsPage::AddRows() {
     SelectOnly(AddRow(RowCells(m_shared, names[i], i < numbers.size() ? numbers[i] : std::string())));
 }
 
-int CPkgAssignPinsPage::NewPin() {
-  const std::string name = Field(kNameField, 99);
-  const std::string numbers = Field(kNumberField, 99);
-  if (const int code = AddPin(m_shared, name.c_str())) {
-    RefusePin(code, name.c_str());
-    FocusAndSelect(kNameField);
-    return -1;
-  }
-  if (const int code = SetNumbers(m_shared, name.c_str(), numbers.c_str())) {
-    RefusePin(code, name.c_str());
-    FocusAndSelect(kNumberField);
-    RemovePin(m_shared, name.c_str());
-    return -1;
-  }
-  return AddRow(RowCells(m_shared, name, numbers));
-}
-
-int CPkgAssignPinsPage::AssignPins() {
-  const int row = m_rows->GetSingleSel();
-  if (row < 0) return -1;
-  const std::string oldName = Cell(row, 0);
-  const std::string oldNumbers = Cell(row, 1);
-  const std::string name = Field(kNameField, 99);
-  const std::string numbers = Field(kNumberField, 99);
-  if (strcasecmp(name.c_str(), oldName.c_str()) != 0) {
-    if (const int code = RenamePin(m_shared, oldName.c_str(), name.c_str())) {
-      RefusePin(code, name.c_str());
-      FocusItem(kNameField);
-      return -1;
-    }
-  }
-  if (const int code = SetNumbers(m_shared, name.c_str(), numbers.c_str())) {
-    RefusePin(code, name.c_str());
-    FocusItem(kNumberField);
-    RestorePin(m_shared, name, m_shared, oldName, oldNumbers);
-    return -1;
-  }
-  const int added = AddRow(RowCells(m_shared, name, numbers));
-  m_rows->DeleteRow(row);
-  return added > row ? added - 1 : added;
-}
-
-int CPkgAssignPinsPage::DeletePins() {
-  const std::vector<int> rows = SelectedRows();
-  if (rows.empty()) return -1;
-  for (int row : rows) RemovePin(m_shared, Cell(row, 0));
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_rows->DeleteRow(*it);
-  return rows.front();
-}
-
 void CPkgAssignPinsPage::AfterNewPin(int row) {
   CPkgAssignPage::AfterNewPin(row);
   char number[100] = "";
@@ -409,6 +423,8 @@ std::vector<std::string> CPkgAssignGatePinsPage::RowCells(bool shared, const std
 
 bool CPkgAssignGatePinsPage::RowIsShared(int row) const { return std::strcmp(Cell(row, 0), kSharedMark) == 0; }
 
+bool CPkgAssignGatePinsPage::TypedShared() { return IsItemChecked(kSharedBox) != 0; }
+
 void CPkgAssignGatePinsPage::AddRows() {
   StringList names;
   m_data->PinNames(&names);
@@ -437,70 +453,6 @@ void CPkgAssignGatePinsPage::ShowRow(int row) {
     }
   }
   CPkgAssignPage::ShowRow(row);
-}
-
-int CPkgAssignGatePinsPage::NewPin() {
-  const std::string name = Field(kNameField, 99);
-  const std::string numbers = Field(kNumberField, 99);
-  const bool shared = IsItemChecked(kSharedBox) != 0;
-  if (const int code = AddPin(shared, name.c_str())) {
-    RefusePin(code, name.c_str());
-    FocusAndSelect(kNameField);
-    return -1;
-  }
-  if (const int code = SetNumbers(shared, name.c_str(), numbers.c_str())) {
-    RefusePin(code, name.c_str());
-    FocusAndSelect(kNumberField);
-    RemovePin(shared, name.c_str());
-    return -1;
-  }
-  return AddRow(RowCells(shared, name, numbers));
-}
-
-int CPkgAssignGatePinsPage::AssignPins() {
-  const int row = m_rows->GetSingleSel();
-  if (row < 0) return -1;
-  const bool wasShared = RowIsShared(row);
-  const bool shared = IsItemChecked(kSharedBox) != 0;
-  const std::string oldName = Cell(row, 1);
-  const std::string oldNumbers = Cell(row, 2);
-  const std::string name = Field(kNameField, 99);
-  const std::string numbers = Field(kNumberField, 99);
-  if (shared != wasShared) {
-    // The pin changes kind: out of one list into the other, or back as it
-    // was when the new kind refuses the name.
-    RemovePin(wasShared, oldName.c_str());
-    if (const int code = AddPin(shared, name.c_str())) {
-      AddPin(wasShared, oldName.c_str());
-      if (!oldNumbers.empty()) SetNumbers(wasShared, oldName.c_str(), oldNumbers.c_str());
-      RefusePin(code, name.c_str());
-      FocusItem(kNameField);
-      return -1;
-    }
-  } else if (strcasecmp(name.c_str(), oldName.c_str()) != 0) {
-    if (const int code = RenamePin(shared, oldName.c_str(), name.c_str())) {
-      RefusePin(code, name.c_str());
-      FocusItem(kNameField);
-      return -1;
-    }
-  }
-  if (const int code = SetNumbers(shared, name.c_str(), numbers.c_str())) {
-    RefusePin(code, name.c_str());
-    FocusItem(kNumberField);
-    RestorePin(shared, name, wasShared, oldName, oldNumbers);
-    return -1;
-  }
-  const int added = AddRow(RowCells(shared, name, numbers));
-  m_rows->DeleteRow(row);
-  return added > row ? added - 1 : added;
-}
-
-int CPkgAssignGatePinsPage::DeletePins() {
-  const std::vector<int> rows = SelectedRows();
-  if (rows.empty()) return -1;
-  for (int row : rows) RemovePin(RowIsShared(row), Cell(row, 1));
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_rows->DeleteRow(*it);
-  return rows.front();
 }
 
 void CPkgAssignGatePinsPage::AfterNewPin(int row) {

@@ -191,9 +191,11 @@ class CPkgAssignPage : public CPkgWizardPage {
   IWizardPage* CreateNextPage() override { return MakeClosingStep(true); }
 
   // The row operations: each gives the row concerned, -1 after a refusal.
-  virtual int AssignPins() = 0;
-  virtual int NewPin() = 0;
-  virtual int DeletePins() = 0;
+  // A pin's kind (gate or shared) is the row's and, for the pin the fields
+  // describe, TypedShared's.
+  virtual int AssignPins();
+  virtual int NewPin();
+  virtual int DeletePins();
   virtual void AfterNewPin(int row);
   virtual void ShowRow(int row);
   virtual void OnRowDoubleClick(int row);
@@ -202,6 +204,9 @@ class CPkgAssignPage : public CPkgWizardPage {
  protected:
   // A row without its numbers.
   virtual bool RowIncomplete(int row);
+  // Whether the row's pin, and the pin the fields describe, is shared.
+  virtual bool RowIsShared(int row) const = 0;
+  virtual bool TypedShared() = 0;
   // Adds the rows of the package (each selected after it is added).
   virtual void AddRows() = 0;
   // Adds a row of cells (one per column) after the single selected row.
@@ -239,9 +244,6 @@ class CPkgAssignPage : public CPkgWizardPage {
 class CPkgAssignPinsPage : public CPkgAssignPage {
  public:
   CPkgAssignPinsPage(CPackageWizardData* data, int finishNever, int noClosingPage);
-  int AssignPins() override;
-  int NewPin() override;
-  int DeletePins() override;
   void AfterNewPin(int row) override;
   std::vector<std::string> RowCells(bool shared, const std::string& name, const std::string& numbers) override;
 
@@ -249,6 +251,9 @@ class CPkgAssignPinsPage : public CPkgAssignPage {
   CPkgAssignPinsPage(const char* templateName, int helpId, CPackageWizardData* data, int finishNever,
                      int noClosingPage, const Column* columns, bool shared);
   void AddRows() override;
+  // Every pin of the page is of one kind.
+  bool RowIsShared(int) const override { return m_shared; }
+  bool TypedShared() override { return m_shared; }
 
   // The page's pins are shared pins (the shared page).
   bool m_shared;
@@ -277,9 +282,6 @@ class CPkgAssignGatePinsPage : public CPkgAssignPage {
 
   CPkgAssignGatePinsPage(CPackageWizardData* data, int finishNever, int noClosingPage);
   int OnInitDialog() override;
-  int AssignPins() override;
-  int NewPin() override;
-  int DeletePins() override;
   void AfterNewPin(int row) override;
   void ShowRow(int row) override;
   int CheckNext() override;
@@ -287,9 +289,11 @@ class CPkgAssignGatePinsPage : public CPkgAssignPage {
 
  protected:
   void AddRows() override;
+  // By the row's mark, and by the Shared box.
+  bool RowIsShared(int row) const override;
+  bool TypedShared() override;
 
  private:
-  bool RowIsShared(int row) const;
   // Also a row whose count of numbers is not the gate count (one for a
   // shared pin).
   bool RowIncomplete(int row) override;
