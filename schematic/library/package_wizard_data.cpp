@@ -79,10 +79,12 @@ void CPackageWizardData::SetMultiGate(bool on) {
   if (!valid || on == multiGate) return;
   multiGate = on;
   if (on) {
+    // The numbers must be given per gate; the wizard numbers only the first
+    // package type, so the others keep theirs.
     StringList pins;
     package->AddBlockPinNames(&pins, GateType(), nullptr);
-    for (const auto& type : package->pkgTypes)
-      for (const std::string& pin : pins) package->ClearPinNumbers(pin.c_str(), GateType(), type->name.c_str());
+    const char* first = FirstPkgTypeName();
+    for (const std::string& pin : pins) package->ClearPinNumbers(pin.c_str(), GateType(), first);
     return;
   }
   for (int n = GateCount(); n > 1; --n) package->RemoveGate(GateType(), n - 1);

@@ -81,6 +81,13 @@ void Pick(HWND h, int row) {
   dialog_test_support::Notify(h, 401, LBN_SELCHANGE);
 }
 
+// The pin fields typed, then the button pressed (103 Assign, 104 New).
+void Enter(HWND h, const char* name, const char* numbers, int button) {
+  if (name) SetDlgItemText(h, 302, name);
+  SetDlgItemText(h, 304, numbers);
+  Click(h, button);
+}
+
 std::string Box(const char* text) { return std::string("Package Wizard|") + text; }
 
 class PackageWizard : public dialog_test_support::DialogTest {
@@ -176,8 +183,11 @@ TEST_F(PackageWizard, ThreeGatesByLettersRenameAndDropTheFourthAfterTheQuestion)
                             Box("Reducing the number of gates may discard some pin assignments.")}));
 }
 
+// Only the first package type is numbered by the wizard: the second keeps
+// its numbers.
 TEST_F(PackageWizard, MultiGateOnClearsEveryNumberOfTheGatePins) {
-  auto package = Read(kOneGate);
+  auto package = Read("*package ONE\n@types 1\ng INV A\n@pinout\nt TO92\ng INV\np IN 1\np OUT 2\n"
+                      "t SOT23\ng INV\np IN 3\np OUT 4\n");
   std::string gates;
   td::QueueDialogScript([&](HWND h) {
     EXPECT_TRUE(IsChecked(h, 202));
@@ -193,6 +203,7 @@ TEST_F(PackageWizard, MultiGateOnClearsEveryNumberOfTheGatePins) {
   EXPECT_EQ(gates, "2") << "at least two gates are offered";
   EXPECT_EQ(package->pkgTypes[0]->pinouts[0]->FindPin("IN")->numbers, (StringList{""}));
   EXPECT_EQ(package->pkgTypes[0]->pinouts[0]->FindPin("OUT")->numbers, (StringList{""}));
+  EXPECT_EQ(package->pkgTypes[1]->pinouts[0]->FindPin("OUT")->numbers, (StringList{"4"}));
 }
 
 // The name typed on the first page: its own name passes without a library
@@ -279,7 +290,9 @@ TEST_F(PackageWizard, BrowseAddsOrReplacesAFootprint) {
     });
   };
   td::QueueDialogScript([&](HWND h) { Click(h, kNext); });
+  bool finishOn = false;
   td::QueueDialogScript([&](HWND h) {
+    finishOn = IsEnabled(h, kFinish);
     // The focused field opens with its text selected: the caret at the end
     // leaves no selection.
     SendDlgItemMessage(h, 301, EM_SETSEL, 4, 4);
@@ -293,8 +306,17 @@ TEST_F(PackageWizard, BrowseAddsOrReplacesAFootprint) {
     Click(h, kCancel);
   });
   EXPECT_EQ(RunPackageWizard(package.get(), 1, nullptr, 0, 0, 1), kWizardCancel);
+  EXPECT_TRUE(finishOn) << "the package is complete";
   EXPECT_EQ(added, "TO92,DIP8");
   EXPECT_EQ(replaced, "TO92,DIP14");
+  // A wizard that does not allow Finish never enables it.
+  td::QueueDialogScript([&](HWND h) { Click(h, kNext); });
+  td::QueueDialogScript([&](HWND h) {
+    finishOn = IsEnabled(h, kFinish);
+    Click(h, kCancel);
+  });
+  EXPECT_EQ(RunPackageWizard(package.get(), 1, nullptr, 0, 0, 0), kWizardCancel);
+  EXPECT_FALSE(finishOn);
 }
 
 // ---- pin assignment ----
@@ -313,12 +335,10 @@ TEST_F(PackageWizard, SingleGateRefusesACommaAndTwoPinsOnOneNumberBlockNext) {
     finishWhenComplete = IsEnabled(h, kFinish);
     EXPECT_EQ(DefaultId(h), kNext) << "every pin has its number";
     Pick(h, 0);
-    SetDlgItemText(h, 304, "1,2");
-    Click(h, 103);  // refused
+    Enter(h, nullptr, "1,2", 103);  // refused
     Pick(h, 1);
     EXPECT_EQ(Text(h, 302), "OUT");
-    SetDlgItemText(h, 304, "1");
-    Click(h, 103);
+    Enter(h, nullptr, "1", 103);
     after = ListLines(h, 401);
     finishWithDuplicate = IsEnabled(h, kFinish);
     Click(h, kNext);  // held: number 1 twice
@@ -346,22 +366,16 @@ TEST_F(PackageWizard, NewPinsStepNameAndNumberAndAFailedAssignKeepsThePin) {
   td::QueueDialogScript([&](HWND h) { Click(h, kNext); });
   td::QueueDialogScript([&](HWND h) {
     Pick(h, 1);
-    SetDlgItemText(h, 302, "pin1");
-    SetDlgItemText(h, 304, "5");
-    Click(h, 104);
+    Enter(h, "pin1", "5", 104);
     name = Text(h, 302);
     number = Text(h, 304);
     defaultAfterNew = DefaultId(h);
     Click(h, 104);  // as Enter does: pin2 with 6
     // A rename onto a pin in use is refused; the pin keeps name and number.
     Pick(h, 0);
-    SetDlgItemText(h, 302, "pin2");
-    SetDlgItemText(h, 304, "9");
-    Click(h, 103);
+    Enter(h, "pin2", "9", 103);
     // A new name with a refused number is taken back.
-    SetDlgItemText(h, 302, "INX");
-    SetDlgItemText(h, 304, "");
-    Click(h, 103);
+    Enter(h, "INX", "", 103);
     rows = ListLines(h, 401);
     Click(h, kCancel);
   });
@@ -483,8 +497,7 @@ TEST_F(PackageWizard, BrowseMovesTheChosenPinsToTheSharedPins) {
     sharedRows = ListLines(h, 401);
     EXPECT_EQ(Selected(h), (std::vector<int>{0}));
     EXPECT_EQ(DefaultId(h), 103) << "the new shared pin has no number";
-    SetDlgItemText(h, 304, "8");
-    Click(h, 103);
+    Enter(h, nullptr, "8", 103);
     // Scripts are taken in order: the next page's is queued after the
     // selection dialog's.
     td::QueueDialogScript([&](HWND gates) {
@@ -564,11 +577,8 @@ TEST_F(PackageWizard, ALibraryPackageEditedInTheWizardIsWrittenAndReported) {
   td::QueueDialogScript([&](HWND h) {
     titles.push_back(Title(h));
     Pick(h, 2);
-    SetDlgItemText(h, 304, "7,3");
-    Click(h, 103);
-    SetDlgItemText(h, 302, "EN");
-    SetDlgItemText(h, 304, "9,10");
-    Click(h, 104);
+    Enter(h, nullptr, "7,3", 103);
+    Enter(h, "EN", "9,10", 104);
     assignRows = ListLines(h, 401);
     Click(h, kNext);  // four pins where three were asked: OK
   });
