@@ -169,6 +169,12 @@ TEST_F(PackageEditing, LayoutChangesOfTheContext) {
   pins.clear();
   quadContext.PinNames(&pins);
   EXPECT_EQ(pins, (StringList{"IN1", "IN2"}));
+  // With editable pins, shared pins turned off are deleted.
+  auto editable = Read(kFourGates);
+  CPackageWizardData editableContext(editable.get(), 1, nullptr, nullptr);
+  editableContext.SetSharedPins(false);
+  EXPECT_EQ(editableContext.SharedPinCount(), 0);
+  EXPECT_EQ(editableContext.BlockPinCount(), 3);
   // Several gates again: every number of the block is cleared.
   quadContext.SetMultiGate(true);
   EXPECT_EQ(quad->pkgTypes[0]->pinouts[0]->FindPin("IN1")->numbers, (StringList{""}));

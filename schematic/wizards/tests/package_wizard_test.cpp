@@ -334,6 +334,17 @@ TEST_F(PackageWizard, SingleGateRefusesACommaAndTwoPinsOnOneNumberBlockNext) {
     rows = ListLines(h, 401);
     finishWhenComplete = IsEnabled(h, kFinish);
     EXPECT_EQ(DefaultId(h), kNext) << "every pin has its number";
+    // Another name typed makes New the default; a double-click on a row
+    // makes it Assign.
+    Pick(h, 0);
+    SetDlgItemText(h, 302, "in");
+    dialog_test_support::Notify(h, 302, EN_CHANGE);
+    EXPECT_EQ(DefaultId(h), kNext) << "the row's own name, in another case";
+    SetDlgItemText(h, 302, "INB");
+    dialog_test_support::Notify(h, 302, EN_CHANGE);
+    EXPECT_EQ(DefaultId(h), 104);
+    dialog_test_support::Notify(h, 401, LBN_DBLCLK);
+    EXPECT_EQ(DefaultId(h), 103);
     Pick(h, 0);
     Enter(h, nullptr, "1,2", 103);  // refused
     Pick(h, 1);
