@@ -194,6 +194,25 @@ inline pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv:
   return pid;
 }
 
+// Starts a copy of this test program on display x (through the on-screen
+// backend) running only the disabled case named by filter
+// ("Suite.DISABLED_Case"), with the environment variable flag set to "1"
+// for it alone: its process id, 0 or less when it did not start.
+inline pid_t SpawnTestCaseOnDisplay(kstv::testing::ChildProcesses& programs, const kstv::testing::VirtualDisplay& x,
+                                    const std::string& filter, const char* flag) {
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  setenv("KSTV_DISPLAY", "sdl", 1);
+  setenv(flag, "1", 1);
+  const pid_t pid = programs.Spawn({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
+  unsetenv(flag);
+  if (oldDisplay.empty())
+    unsetenv("KSTV_DISPLAY");
+  else
+    setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  return pid;
+}
+
 // Waits (a minute at most) for the frame titled frameTitle on display x,
 // then until it shows want where the headless run had the view: viewRect
 // inside frameRect (both as the headless run placed them). false with

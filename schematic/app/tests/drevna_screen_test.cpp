@@ -599,17 +599,8 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  setenv("KSTV_DISPLAY", "sdl", 1);
-  setenv("KSTV_ROAD_SYMBOL_ON_SCREEN", "1", 1);
-  const pid_t pid = programs.Spawn({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-                                    "--gtest_filter=DrevnaOnScreen.DISABLED_TheRoadsSymbolWindowOnTheDisplay"});
-  unsetenv("KSTV_ROAD_SYMBOL_ON_SCREEN");
-  if (oldDisplay.empty())
-    unsetenv("KSTV_DISPLAY");
-  else
-    setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  const pid_t pid = drevna_on_display::SpawnTestCaseOnDisplay(
+      programs, x, "DrevnaOnScreen.DISABLED_TheRoadsSymbolWindowOnTheDisplay", "KSTV_ROAD_SYMBOL_ON_SCREEN");
   ASSERT_GT(pid, 0);
   std::string problem;
   EXPECT_TRUE(FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, want, frameRect, viewRect, &problem)) << problem;

@@ -1,6 +1,6 @@
-// Package editing through the edit context and the package's own operations:
-// one table of the codes the dialogs show, then the layout changes, swap
-// groups, package types, the checks and the wizard's refusals.
+// Package editing through the wizard's working state and the package's own
+// operations: one table of the codes the dialogs show, then the layout
+// changes, swap groups, package types, the package name and the checks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +8,7 @@
 
 #include "schematic/library/package_codes.h"
 #include "schematic/library/package_def.h"
-#include "schematic/library/package_edit_context.h"
+#include "schematic/library/package_wizard_data.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
@@ -42,48 +42,49 @@ TEST_F(PackageEditing, CodesOfTheEditingOperations) {
   struct Case {
     const char* what;
     const char* text;
-    std::function<int(CPackageDef&, PackageEditContext&)> run;
+    std::function<int(CPackageDef&, CPackageWizardData&)> run;
     int code;
   } cases[] = {
-      {"numbers 1,2 on two gates", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN1", "1,2"); }, 0},
-      {"numbers 1,1", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN1", "1,1"); }, 1631},
-      {"numbers 1", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN1", "1"); }, 1622},
-      {"numbers 1,,2", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN1", "1,,2"); }, 1622},
-      {"numbers with a blank", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN1", "1, 2"); }, 1623},
-      {"no numbers", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN1", ""); }, 1626},
-      {"numbers 3,4 on one gate", kOneGate, [](CPackageDef&, PackageEditContext& c) { return c.SetPinNumbers("IN", "3,4"); }, 1634},
-      {"shared number 7,8", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetSharedPinNumber("VCC", "7,8"); }, 1621},
-      {"pin name A B", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.AddPin("A B"); }, 1624},
-      {"pin name A,B", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.AddPin("A,B"); }, 1620},
-      {"no pin name", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.AddPin(""); }, 1625},
-      {"existing pin name", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.AddPin("out"); }, 1613},
-      {"shared pin name taken", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.AddSharedPin("IN2"); }, 1613},
-      {"rename onto a shared pin", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.RenamePin("IN1", "GND"); }, 1613},
-      {"package name with a blank", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPackageName("A B"); }, 1628},
-      {"package name taken", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.SetPackageName("dual2"); }, 1618},
-      {"package type rename clash", kTwoTypes, [](CPackageDef& p, PackageEditContext&) { return p.RenamePkgType("SO8", "SOIC8,dip8"); }, 1013},
-      {"package type already there", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.AddPkgType("X,DIP8"); }, 1013},
-      {"rename a missing type", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RenamePkgType("QFN", "X"); }, 1079},
-      {"one-pin swap group", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.AddSwapGroup({"OUT"}, "NAND"); }, 1076},
-      {"pin already swapped", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.AddSwapGroup({"OUT", "IN2"}, "NAND"); }, 1076},
-      {"gate name of another gate", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.AddGate("NAND", "b"); }, 1010},
-      {"numbers one short", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetPinNumbers("IN1", {"1"}, "NAND", ""); }, 1078},
-      {"number of a missing gate", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetPinNumber("IN1", "C", "9", "NAND", ""); }, 1022},
-      {"pin of a missing type", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetPinNumber("IN1", "A", "9", "NAND", "QFN"); }, 1024},
-      {"missing gate type", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.AddPin("X", "NOR"); }, 1023},
-      {"shared pin renamed onto a pin", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.RenameSharedPin("VCC", "IN1"); }, 1613},
-      {"missing shared pin renamed", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RenameSharedPin("NOPE", "X"); }, 1044},
-      {"shared pin without number", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetSharedPinNumber("VCC", "", ""); }, 1078},
-      {"pin renamed to itself", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RenamePin("IN1", "IN1", "NAND"); }, 0},
-      {"gate index out of range", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RemoveGate("NAND", 2); }, 1019},
-      {"remove a missing pin", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RemovePin("X", "NAND"); }, 1044},
+      {"numbers 1,2 on two gates", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", "1,2"); }, 0},
+      {"numbers 1a,1A", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", "1a,1A"); }, 1631},
+      {"numbers 1,1", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", "1,1"); }, 1631},
+      {"numbers 1", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", "1"); }, 1622},
+      {"numbers 1,,2", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", "1,,2"); }, 1622},
+      {"numbers with a blank", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", "1, 2"); }, 1623},
+      {"no numbers", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN1", ""); }, 1626},
+      {"numbers 3,4 on one gate", kOneGate, [](CPackageDef&, CPackageWizardData& c) { return c.SetPinNumbers("IN", "3,4"); }, 1634},
+      {"shared number 7,8", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetSharedPinNumber("VCC", "7,8"); }, 1621},
+      {"pin name A B", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.AddPin("A B"); }, 1624},
+      {"pin name A,B", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.AddPin("A,B"); }, 1620},
+      {"no pin name", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.AddPin(""); }, 1625},
+      {"existing pin name", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.AddPin("out"); }, 1613},
+      {"shared pin name taken", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.AddSharedPin("IN2"); }, 1613},
+      {"rename onto a shared pin", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.RenamePin("IN1", "GND"); }, 1613},
+      {"package name with a blank", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPackageName("A B"); }, 1628},
+      {"package name taken", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.SetPackageName("dual2"); }, 1618},
+      {"package type rename clash", kTwoTypes, [](CPackageDef& p, CPackageWizardData&) { return p.RenamePkgType("SO8", "SOIC8,dip8"); }, 1013},
+      {"package type already there", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.AddPkgType("X,DIP8"); }, 1013},
+      {"rename a missing type", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.RenamePkgType("QFN", "X"); }, 1079},
+      {"one-pin swap group", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.AddSwapGroup({"OUT"}, "NAND"); }, 1076},
+      {"pin already swapped", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.AddSwapGroup({"OUT", "IN2"}, "NAND"); }, 1076},
+      {"gate name of another gate", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.AddGate("NAND", "b"); }, 1010},
+      {"numbers one short", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.SetPinNumbers("IN1", {"1"}, "NAND", ""); }, 1078},
+      {"number of a missing gate", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.SetPinNumber("IN1", "C", "9", "NAND", ""); }, 1022},
+      {"pin of a missing type", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.SetPinNumber("IN1", "A", "9", "NAND", "QFN"); }, 1024},
+      {"missing gate type", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.AddPin("X", "NOR"); }, 1023},
+      {"shared pin renamed onto a pin", kTwoGates, [](CPackageDef&, CPackageWizardData& c) { return c.RenameSharedPin("VCC", "IN1"); }, 1613},
+      {"missing shared pin renamed", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.RenameSharedPin("NOPE", "X"); }, 1044},
+      {"shared pin without number", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.SetSharedPinNumber("VCC", "", ""); }, 1078},
+      {"pin renamed to itself", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.RenamePin("IN1", "IN1", "NAND"); }, 0},
+      {"gate index out of range", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.RemoveGate("NAND", 2); }, 1019},
+      {"remove a missing pin", kTwoGates, [](CPackageDef& p, CPackageWizardData&) { return p.RemovePin("X", "NAND"); }, 1044},
   };
   auto library = std::make_unique<CPackageLibrary>();
   library->index->Add(CLibEntry::FromText(&library->names, "DUAL2", 0, 0));
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto package = Read(c.text);
-    PackageEditContext context(package.get(), 0, library.get(), nullptr);
+    CPackageWizardData context(package.get(), 0, library.get(), nullptr);
     ASSERT_TRUE(context.valid);
     const std::string before = WrittenText(dir, *package);
     const int code = c.run(*package, context);
@@ -103,7 +104,7 @@ TEST_F(PackageEditing, AcceptedChangesReachEveryPackageType) {
   EXPECT_EQ(package->pkgTypes[1]->name, "DIP14");
   EXPECT_EQ(package->pkgTypes[1]->pinouts[0]->FindPin("OUT")->numbers, (StringList{"", ""}));
   EXPECT_EQ(package->pkgTypes[1]->sharedPins->FindPin("GND")->numbers, (StringList{""}));
-  PackageEditContext context(package.get(), 0, nullptr, "NAND");
+  CPackageWizardData context(package.get(), 0, nullptr, "NAND");
   EXPECT_EQ(context.SetPinNumbers("IN1", "11,15"), 0);
   EXPECT_EQ(context.PinNumberLists(), (StringList{"11,15", "2,6", "3,7"}));
   EXPECT_EQ(context.AddPin("EN"), 0);
@@ -140,7 +141,7 @@ TEST_F(PackageEditing, SwapGroupsOfAGateType) {
 
 TEST_F(PackageEditing, LayoutChangesOfTheContext) {
   auto package = Read(kOneGate);
-  PackageEditContext context(package.get(), 0, nullptr, nullptr);
+  CPackageWizardData context(package.get(), 0, nullptr, nullptr);
   ASSERT_TRUE(context.valid);
   EXPECT_FALSE(context.multiGate);
   EXPECT_TRUE(context.sharedPins);
@@ -154,7 +155,7 @@ TEST_F(PackageEditing, LayoutChangesOfTheContext) {
   // Switching several gates off on a four-gate type leaves one gate and no
   // shared pins; the shared pins become ordinary pins.
   auto quad = Read(kFourGates);
-  PackageEditContext quadContext(quad.get(), 0, nullptr, nullptr);
+  CPackageWizardData quadContext(quad.get(), 0, nullptr, nullptr);
   EXPECT_TRUE(quadContext.multiGate);
   quadContext.SetMultiGate(false);
   EXPECT_EQ(quad->gateTypes[0]->gates, (StringList{"A"}));
@@ -168,23 +169,29 @@ TEST_F(PackageEditing, LayoutChangesOfTheContext) {
   pins.clear();
   quadContext.PinNames(&pins);
   EXPECT_EQ(pins, (StringList{"IN1", "IN2"}));
+  // With editable pins, shared pins turned off are deleted.
+  auto editable = Read(kFourGates);
+  CPackageWizardData editableContext(editable.get(), 1, nullptr, nullptr);
+  editableContext.SetSharedPins(false);
+  EXPECT_EQ(editableContext.SharedPinCount(), 0);
+  EXPECT_EQ(editableContext.BlockPinCount(), 3);
   // Several gates again: every number of the block is cleared.
   quadContext.SetMultiGate(true);
   EXPECT_EQ(quad->pkgTypes[0]->pinouts[0]->FindPin("IN1")->numbers, (StringList{""}));
-  EXPECT_FALSE(quadContext.IsComplete());
+  EXPECT_FALSE(quadContext.Complete());
 }
 
 TEST_F(PackageEditing, ChecksOfAFinishedPackage) {
   auto package = Read(kTwoGates);
-  PackageEditContext context(package.get(), 0, nullptr, nullptr);
+  CPackageWizardData context(package.get(), 0, nullptr, nullptr);
   EXPECT_EQ(context.CheckPackage(), 0);
-  EXPECT_TRUE(context.IsComplete());
+  EXPECT_TRUE(context.Complete());
   StringList list;
   EXPECT_EQ(package->CheckIncompletePins("NAND", "", &list), 0);
   ASSERT_EQ(package->SetPinNumber("OUT", "B", "3", "NAND", ""), 0);
-  EXPECT_EQ(context.CheckPinNumbers(&list), pkgcode::kDuplicateAssignment);
+  EXPECT_EQ(context.CheckDuplicates(&list), pkgcode::kDuplicateAssignment);
   EXPECT_EQ(list, (StringList{"3"}));
-  EXPECT_FALSE(context.IsComplete());
+  EXPECT_FALSE(context.Complete());
   // The last gate's number empty: the pin is incomplete.
   ASSERT_EQ(package->ClearPinNumbers("OUT", "NAND", ""), 0);
   ASSERT_EQ(package->SetPinNumber("OUT", "A", "3", "NAND", ""), 0);
@@ -196,41 +203,46 @@ TEST_F(PackageEditing, ChecksOfAFinishedPackage) {
   auto two = Read(kTwoGates);
   ASSERT_EQ(two->AddPkgType("SO8"), 0);
   two->pkgTypes[1]->pinouts[0]->pins.pop_back();
-  PackageEditContext twoContext(two.get(), 0, nullptr, nullptr);
+  CPackageWizardData twoContext(two.get(), 0, nullptr, nullptr);
   EXPECT_EQ(twoContext.CheckPackage(), pkgcode::kPinNamesInconsistent);
   list.clear();
   EXPECT_EQ(two->CheckPinNamesConsistent("NAND", &list), pkgcode::kPinNamesDiffer);
   EXPECT_EQ(list, (StringList{"OUT"}));
   // A gate name used by two gate types.
   auto clash = Read("*package C\n@types 2\ng G1 A\ng G2 A\n@pinout\nt T\ng G1\np X 1\ng G2\np Y 2\n");
-  PackageEditContext clashContext(clash.get(), 0, nullptr, nullptr);
+  CPackageWizardData clashContext(clash.get(), 0, nullptr, nullptr);
   EXPECT_EQ(clashContext.CheckPackage(), pkgcode::kGateNamesNotUnique);
 }
 
-TEST_F(PackageEditing, WizardRefusesAkoAndInconsistentPackages) {
-  auto base = Read(kTwoGates);
-  CPackageDef derived("D", nullptr, nullptr);
-  ASSERT_EQ(derived.ResolveAko("", nullptr, base.get()), 0);
-  int page = -1;
-  CPackagingWizard akoWizard(&derived, 0, nullptr);
-  EXPECT_FALSE(akoWizard.context.valid);
-  EXPECT_EQ(akoWizard.FirstPage(&page), pkgcode::kWizardAko);
+// The package's own name, in any case, and any name without a library
+// pass; the name goes into the entry's name and leaves its base name alone.
+TEST_F(PackageEditing, PackageNameIsUniqueOnlyAgainstOtherEntriesOfItsLibrary) {
+  auto library = std::make_unique<CPackageLibrary>();
+  library->index->Add(CLibEntry::FromText(&library->names, "DUAL2", 0, 0));
+  library->index->Add(CLibEntry::FromText(&library->names, "P", 0, 0));
+  auto package = Read(kTwoGates);
+  package->entry->SetAkoName("BASE");
+  CPackageWizardData inLibrary(package.get(), 1, library.get(), nullptr);
+  EXPECT_EQ(inLibrary.SetPackageName("p"), 0);
+  EXPECT_STREQ(package->GetName(), "p");
+  EXPECT_EQ(inLibrary.SetPackageName("dual2"), pkgcode::kPackageNameTaken);
+  EXPECT_STREQ(package->GetName(), "p");
+  EXPECT_EQ(inLibrary.SetPackageName("NEWNAME"), 0);
+  EXPECT_STREQ(package->GetName(), "NEWNAME");
+  EXPECT_STREQ(package->entry->akoName, "BASE");
+  CPackageWizardData free(package.get(), 1, nullptr, nullptr);
+  EXPECT_EQ(free.SetPackageName("DUAL2"), 0);
+  EXPECT_STREQ(package->GetName(), "DUAL2");
+  EXPECT_EQ(free.SetPackageName(""), pkgcode::kPackageNameRequired);
+  EXPECT_EQ(free.SetPackageName("A,B"), pkgcode::kCommaInPackageName);
+}
 
-  auto two = Read(kTwoGates);
-  ASSERT_EQ(two->AddPkgType("SO8"), 0);
-  ASSERT_EQ(two->RemoveSharedPin("VCC"), 0);
-  two->pkgTypes[0]->Shared()->AddPin("VCC");
-  CPackagingWizard badWizard(two.get(), 0, nullptr);
-  int detail = 0;
-  EXPECT_EQ(badWizard.FirstPage(&page, &detail), pkgcode::kInconsistent);
-  EXPECT_EQ(detail, pkgcode::kSharedNamesInconsistent);
-
-  // A new package: one gate type "1" with one unnamed gate, given the
-  // default package type by its context; the flag picks the first page.
+// A new package: one gate type "1" with one unnamed gate, given the default
+// package type by its working state.
+TEST_F(PackageEditing, NewPackageGetsItsDefaultPackageType) {
   std::unique_ptr<CPackageDef> fresh(MakeNewPackage("NEW", nullptr));
-  CPackagingWizard wizard(fresh.get(), 1, nullptr);
-  ASSERT_EQ(wizard.FirstPage(&page), 0);
-  EXPECT_EQ(page, CPackagingWizard::kPinsPage);
+  CPackageWizardData data(fresh.get(), 1, nullptr, nullptr);
+  EXPECT_TRUE(data.valid);
   EXPECT_EQ(WrittenText(dir, *fresh), "*package NEW\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\n");
 }
 

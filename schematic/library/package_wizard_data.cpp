@@ -1,10 +1,10 @@
-#include "schematic/library/package_edit_context.h"
+#include "schematic/library/package_wizard_data.h"
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
-#include "common/msgbox.h"
+#include <strings.h>
+
 #include "common/textops.h"
 #include "schematic/library/package_codes.h"
 #include "schematic/library/package_library.h"
@@ -28,8 +28,8 @@ int DuplicateToContext(int code) { return code == pkgcode::kDuplicatePinName ? p
 
 }  // namespace
 
-PackageEditContext::PackageEditContext(CPackageDef* pkg, int keep, CPackageLibrary* lib, const char* gateTypeName)
-    : keepPins(keep), package(pkg), library(lib) {
+CPackageWizardData::CPackageWizardData(CPackageDef* pkg, int editable, CPackageLibrary* lib, const char* gateTypeName)
+    : pinsEditable(editable), package(pkg), library(lib) {
   if (!package || package->IsAko()) return;
   if (package->pkgTypes.empty()) package->AddPkgType(nullptr);
   const CGateType* type = Empty(gateTypeName) ? package->FindGateTypeOrFirst(nullptr)
@@ -43,24 +43,24 @@ PackageEditContext::PackageEditContext(CPackageDef* pkg, int keep, CPackageLibra
   sharedPins = SharedPinCount() > 0;
 }
 
-int PackageEditContext::SharedPinCount() const {
+int CPackageWizardData::SharedPinCount() const {
   int count = 0;
   package->SharedPinCount(&count, nullptr);
   return count;
 }
 
-int PackageEditContext::BlockPinCount() const {
+int CPackageWizardData::BlockPinCount() const {
   int count = 0;
   package->BlockPinCount(&count, GateType(), nullptr);
   return count;
 }
 
-std::string PackageEditContext::GateList() const {
+std::string CPackageWizardData::GateList() const {
   const CGateType* type = package->FindGateType(GateType());
   return type ? type->GetGateList() : std::string();
 }
 
-int PackageEditContext::CheckPackage() const {
+int CPackageWizardData::CheckPackage() const {
   if (!valid) return pkgcode::kInconsistent;
   if (package->pkgTypes.empty()) return pkgcode::kNoPkgTypes;
   for (const CGateType* type : package->gateTypes)
@@ -75,21 +75,23 @@ int PackageEditContext::CheckPackage() const {
   return 0;
 }
 
-void PackageEditContext::SetMultiGate(bool on) {
+void CPackageWizardData::SetMultiGate(bool on) {
   if (!valid || on == multiGate) return;
   multiGate = on;
   if (on) {
+    // The numbers must be given per gate; the wizard numbers only the first
+    // package type, so the others keep theirs.
     StringList pins;
     package->AddBlockPinNames(&pins, GateType(), nullptr);
-    for (const auto& type : package->pkgTypes)
-      for (const std::string& pin : pins) package->ClearPinNumbers(pin.c_str(), GateType(), type->name.c_str());
+    const char* first = FirstPkgTypeName();
+    for (const std::string& pin : pins) package->ClearPinNumbers(pin.c_str(), GateType(), first);
     return;
   }
   for (int n = GateCount(); n > 1; --n) package->RemoveGate(GateType(), n - 1);
   SetSharedPins(false);
 }
 
-void PackageEditContext::SetSharedPins(bool on) {
+void CPackageWizardData::SetSharedPins(bool on) {
   if (!valid || on == sharedPins) return;
   sharedPins = on;
   if (on) return;
@@ -97,17 +99,17 @@ void PackageEditContext::SetSharedPins(bool on) {
   package->AddSharedPinNames(&names, nullptr);
   for (const std::string& name : names) {
     package->RemoveSharedPin(name.c_str());
-    if (!keepPins) package->AddPin(name.c_str(), GateType());
+    if (!pinsEditable) package->AddPin(name.c_str(), GateType());
   }
 }
 
-void PackageEditContext::SetSwaps(bool on) {
+void CPackageWizardData::SetSwaps(bool on) {
   if (!valid || on == swaps) return;
   swaps = on;
   if (!on) package->SetSwapGroups(GateType(), StringList());
 }
 
-void PackageEditContext::SetGateCount(int n) {
+void CPackageWizardData::SetGateCount(int n) {
   if (!valid || n < 1) return;
   char name[101];
   std::strcpy(name, numericGates ? "1" : "A");
@@ -123,7 +125,7 @@ void PackageEditContext::SetGateCount(int n) {
   for (int i = GateCount(); i > n; --i) package->RemoveGate(GateType(), i - 1);
 }
 
-void PackageEditContext::SetPinsPerGate(int n) {
+void CPackageWizardData::SetPinsPerGate(int n) {
   if (!valid) return;
   StringList pins;
   package->AddBlockPinNames(&pins, GateType(), nullptr);
@@ -131,38 +133,38 @@ void PackageEditContext::SetPinsPerGate(int n) {
   pinsPerGate = n;
 }
 
-int PackageEditContext::RenameFirstPkgType(const char* name) {
+int CPackageWizardData::SetFootprints(const char* name) {
   if (!valid || package->pkgTypes.empty()) return pkgcode::kNoSuchPkgType;
   const std::string old = package->pkgTypes.front()->name;
   return package->RenamePkgType(old.c_str(), name);
 }
 
-const char* PackageEditContext::FirstPkgTypeName() const {
+const char* CPackageWizardData::FirstPkgTypeName() const {
   if (!package || package->pkgTypes.empty()) return nullptr;
   return package->pkgTypes.front()->name.c_str();
 }
 
-int PackageEditContext::AddPin(const char* name) {
+int CPackageWizardData::AddPin(const char* name) {
   if (const int code = CheckPinName(name)) return code;
   return DuplicateToContext(package->AddPin(name, GateType()));
 }
 
-int PackageEditContext::RenamePin(const char* oldName, const char* newName) {
+int CPackageWizardData::RenamePin(const char* oldName, const char* newName) {
   if (const int code = CheckPinName(newName)) return code;
   return DuplicateToContext(package->RenamePin(oldName, newName, GateType()));
 }
 
-int PackageEditContext::AddSharedPin(const char* name) {
+int CPackageWizardData::AddSharedPin(const char* name) {
   if (const int code = CheckPinName(name)) return code;
   return DuplicateToContext(package->AddSharedPin(name));
 }
 
-int PackageEditContext::RenameSharedPin(const char* oldName, const char* newName) {
+int CPackageWizardData::RenameSharedPin(const char* oldName, const char* newName) {
   if (const int code = CheckPinName(newName)) return code;
   return DuplicateToContext(package->RenameSharedPin(oldName, newName));
 }
 
-int PackageEditContext::SetSharedPinNumber(const char* name, const char* number) {
+int CPackageWizardData::SetSharedPinNumber(const char* name, const char* number) {
   if (Empty(number)) return pkgcode::kPinNumberRequired;
   if (HasBlank(number)) return pkgcode::kBlankInNumber;
   if (HasChar(number, ',')) return pkgcode::kSharedOneNumber;
@@ -170,7 +172,7 @@ int PackageEditContext::SetSharedPinNumber(const char* name, const char* number)
   return 0;
 }
 
-int PackageEditContext::SetPinNumbers(const char* pin, const char* numbers) {
+int CPackageWizardData::SetPinNumbers(const char* pin, const char* numbers) {
   if (Empty(numbers)) return pkgcode::kPinNumberRequired;
   if (HasBlank(numbers)) return pkgcode::kBlankInNumber;
   const int gates = GateCount();
@@ -183,14 +185,16 @@ int PackageEditContext::SetPinNumbers(const char* pin, const char* numbers) {
     if (static_cast<int>(list.size()) != gates) return pkgcode::kOneNumberPerGate;
     for (const std::string& n : list)
       if (n.empty()) return pkgcode::kOneNumberPerGate;
-    std::set<std::string> distinct(list.begin(), list.end());
-    if (static_cast<int>(distinct.size()) < gates) return pkgcode::kDuplicateNumber;
+    // "1a" and "1A" are one pin number.
+    for (size_t i = 1; i < list.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (strcasecmp(list[i].c_str(), list[j].c_str()) == 0) return pkgcode::kDuplicateNumber;
   }
   package->SetPinNumbers(pin, list, GateType(), nullptr);
   return 0;
 }
 
-StringList PackageEditContext::PinNumberLists() const {
+StringList CPackageWizardData::PinNumberLists() const {
   StringList out;
   const CPkgType* first = package->FindPkgTypeOrFirst(nullptr);
   const CGateType* type = package->FindGateType(GateType());
@@ -204,12 +208,12 @@ StringList PackageEditContext::PinNumberLists() const {
   return out;
 }
 
-int PackageEditContext::CheckPinNumbers(StringList* list) const {
+int CPackageWizardData::CheckDuplicates(StringList* list) const {
   const int code = package->CheckPinNumbers(nullptr, list);
   return code == pkgcode::kDuplicatePinNumber ? pkgcode::kDuplicateAssignment : code;
 }
 
-bool PackageEditContext::IsComplete() const {
+bool CPackageWizardData::Complete() const {
   if (!valid || package->pkgTypes.empty()) return false;
   if (multiGate && BlockPinCount() < pinsPerGate) return false;
   if (sharedPins && SharedPinCount() == 0) return false;
@@ -219,34 +223,16 @@ bool PackageEditContext::IsComplete() const {
   StringList missing;
   if (package->CheckIncompletePins(GateType(), nullptr, &missing)) return false;
   if (package->CheckIncompleteSharedPins(nullptr, &missing)) return false;
-  return CheckPinNumbers(nullptr) == 0;
+  return CheckDuplicates(nullptr) == 0;
 }
 
-int PackageEditContext::SetPackageName(const char* name) {
-  if (!library) return pkgcode::kPackageNameTaken;
+int CPackageWizardData::SetPackageName(const char* name) {
   if (Empty(name)) return pkgcode::kPackageNameRequired;
   if (HasBlank(name)) return pkgcode::kBlankInPackageName;
   if (HasChar(name, ',')) return pkgcode::kCommaInPackageName;
-  if (library->index->FindEntry(name)) return pkgcode::kPackageNameTaken;
+  const bool unchanged = package->entry && strcasecmp(package->GetName(), name) == 0;
+  if (library && !unchanged && library->index->FindEntry(name)) return pkgcode::kPackageNameTaken;
   if (package->entry) package->entry->SetName(name);
-  return 0;
-}
-
-// ---- the packaging wizard ----
-
-int CPackagingWizard::FirstPage(int* page, int* detail) {
-  if (detail) *detail = 0;
-  if (m_package && m_package->IsAko()) {
-    MsgBoxWarningId(pkgcode::kWizardAko, nullptr);
-    return pkgcode::kWizardAko;
-  }
-  if (const int check = context.CheckPackage()) {
-    if (detail) *detail = check;
-    const std::string text = FillText(check, {});
-    MsgBoxWarningId(pkgcode::kInconsistent, check == pkgcode::kInconsistent ? nullptr : text.c_str());
-    return pkgcode::kInconsistent;
-  }
-  *page = m_pageFlag ? kPinsPage : kLayoutPage;
   return 0;
 }
 

@@ -1,22 +1,26 @@
-// The editing context of the package dialogs and the packaging wizard: one
-// gate type of a package, the layout choices made for it (several gates or
-// one, shared pins, swap groups, pins per gate, gate naming), the checks of
-// every name and number the user types, and the consistency check of the
-// finished package. Results are string-table codes (0 = accepted).
+// The working state of the package wizard and the package dialogs: one gate
+// type of a package, the layout choices made for it (several gates or one,
+// shared pins, swap groups, pins per gate, gate naming), the checks of every
+// name and number the user types, and the consistency check of the finished
+// package. Every accepted change goes straight into the package. Results are
+// string-table codes (0 = accepted).
 #pragma once
 
 #include <string>
 
+#include "schematic/library/footprint_list.h"
 #include "schematic/library/package_def.h"
 
 class CPackageLibrary;
 
-class PackageEditContext {
+class CPackageWizardData {
  public:
-  // A context for the gate type of that name (or the package's first gate
+  // The state for the gate type of that name (or the package's first gate
   // type); not valid without a package, for an AKO package or without such a
   // gate type. A package without package types first gets the default one.
-  PackageEditContext(CPackageDef* package, int keepPins, CPackageLibrary* library,
+  // pinsEditable: pins may be added, renamed and deleted (0: the pin set
+  // comes from a symbol).
+  CPackageWizardData(CPackageDef* package, int pinsEditable, CPackageLibrary* library,
                      const char* gateTypeName);
 
   int CheckPackage() const;
@@ -27,7 +31,8 @@ class PackageEditContext {
   void SetSwaps(bool on);
   void SetGateCount(int n);
   void SetPinsPerGate(int n);
-  int RenameFirstPkgType(const char* name);
+  // The first package type takes the comma-separated footprint names.
+  int SetFootprints(const char* names);
   // The first package type's name, or null.
   const char* FirstPkgTypeName() const;
 
@@ -39,8 +44,16 @@ class PackageEditContext {
   int SetPinNumbers(const char* pin, const char* numbers);
   // For every pin of the block: its numbers joined with ',' ("" for none).
   StringList PinNumberLists() const;
-  int CheckPinNumbers(StringList* list) const;
-  bool IsComplete() const;
+  // 0, or 1612 with the numbers assigned more than once in the first
+  // package type in *list.
+  int CheckDuplicates(StringList* list) const;
+  // The package has a gate type; with several gates at least the requested
+  // pins per gate; with shared pins at least one; with swaps at least one
+  // group; every pin numbered; no number twice.
+  bool Complete() const;
+  // Renames the package's library entry. The uniqueness check is left out
+  // when the name is the package's own (case ignored) or there is no
+  // library to be unique in.
   int SetPackageName(const char* name);
 
   // Forwarders for the context's gate type.
@@ -58,44 +71,21 @@ class PackageEditContext {
   int RemoveSwapGroup(const char* group) { return package->RemoveSwapGroup(group, GateType()); }
 
   const char* GateType() const { return gateType.c_str(); }
+  // The gate count of the state's gate type.
+  int GateCount() const { return package->GetGateCount(GateType()); }
 
   bool multiGate = false;
   bool swaps = false;
   bool sharedPins = false;
   int pinsPerGate = 1;
   bool valid = false;
-  int keepPins = 0;
+  int pinsEditable = 0;
   bool numericGates = false;
-  StringList workList;
+  // The configured footprints, against which footprint names are checked.
+  CFootprintLibraryList footprints;
   std::string gateType;
   CPackageDef* package = nullptr;
   CPackageLibrary* library = nullptr;
-
- private:
-  // The gate count of the context's gate type.
-  int GateCount() const { return package->GetGateCount(GateType()); }
-};
-
-// The packaging wizard object: made for one package, a page choice and a
-// library; the wizard driver asks it for its first page.
-class CPackagingWizard {
- public:
-  // Which first page the wizard opens.
-  enum FirstPageKind { kLayoutPage = 0, kPinsPage = 1 };
-
-  CPackagingWizard(CPackageDef* package, int pageFlag, CPackageLibrary* library)
-      : context(package, 0, library, nullptr), m_package(package), m_pageFlag(pageFlag) {}
-
-  // 0 and the first page in *page; 1616 for an AKO package, or 1601 when the
-  // package is inconsistent (the check's own code in *detail). The refusal
-  // is shown in a warning box.
-  int FirstPage(int* page, int* detail = nullptr);
-
-  PackageEditContext context;
-
- private:
-  CPackageDef* m_package;
-  int m_pageFlag;
 };
 
 // The package the package editor's "new package" command starts from: one
