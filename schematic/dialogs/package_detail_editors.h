@@ -1,0 +1,148 @@
+// The small editors the package definition dialog opens for one aspect of a
+// package: its gate types ("DLGGTYPE"), its package type entries
+// ("DLGPACK1"), the pin numbers of one gate type in one entry ("DLGPACK2")
+// or the shared pins of one entry ("DLGPACK3"), and the pin swap groups of
+// one gate type ("DLGPSWAP").
+//
+// Each edits a working copy its caller hands it; the caller applies the
+// copy after OK (the pin swap editor alone writes into the package, on OK).
+// The list editors show their entries followed by one empty line that
+// stands for a new entry; Change and Delete act on an entry only; names are
+// unique without regard to case.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schematic/dialogs/sch_dialog.h"
+#include "schematic/library/package_def.h"
+
+// The gate types of a package: three parallel arrays, a new line without an
+// object (null).
+class CGateTypesDlg : public CSchDialog {
+ public:
+  CGateTypesDlg(std::vector<CGateType*>* objects, StringList* names, StringList* gateLists);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kName = 301, kGates = 302, kList = 401, kAdd = 501, kChange = 502, kDelete = 503;
+
+ private:
+  // The selected entry, -1 for the empty line or none.
+  int SelectedEntry();
+  void FillList(int select);
+  void ShowSelection();
+  void EnableButtons();
+  std::string Field(int id);
+  void Add();
+  void Change();
+  void Delete();
+
+  std::vector<CGateType*>* m_objects;
+  StringList* m_names;
+  StringList* m_gateLists;
+};
+
+// The package type entries of a package (names only): the names and the
+// entries, a new line without an entry (null).
+class CPackageTypesDlg : public CSchDialog {
+ public:
+  CPackageTypesDlg(int gateTypeCount, StringList* names, std::vector<CPkgType*>* objects);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kName = 301, kList = 401, kConfigured = 402, kAdd = 501, kChange = 502, kDelete = 503;
+
+ private:
+  int SelectedEntry();
+  void FillList(int select);
+  void EnableButtons();
+  // The name field with every blank and tab taken out.
+  std::string TypedName();
+  // Each answers whether it took the name (false after its warning).
+  bool Add();
+  bool Change();
+  void Delete();
+
+  int m_gateTypeCount;
+  StringList* m_names;
+  std::vector<CPkgType*>* m_objects;
+};
+
+// What the pin assignment editor works on: the pins of one gate type in one
+// package type entry (or the entry's shared pins), the entry's name and the
+// pin names of the symbol that shows the gate type, as hints.
+struct CPinAssignRecord {
+  std::vector<std::unique_ptr<CPackagePin>> pins;
+  std::string pkgTypeName;  // at most 100 characters
+  bool hasSymbolPins = false;
+  StringList symbolPins;
+};
+
+// The pin numbers of a gate type ("DLGPACK2": with gateType) or the shared
+// pins ("DLGPACK3": gateType null) as rows of pin name and number, grouped
+// by gate. After OK the record's pins are rebuilt from the rows and, for a
+// gate type, its name is the name field's.
+class CPinAssignDlg : public CSchDialog {
+ public:
+  CPinAssignDlg(CPinAssignRecord* record, const CGateType* gateType, const char* title);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kPkgName = 301, kGate = 302, kPinName = 303, kPinNumber = 304, kRows = 401;
+  static constexpr int kSave = 501, kDelete = 502;
+
+ private:
+  int GateCount() const;
+  // The gate whose rows hold row.
+  int GateOfRow(int row) const;
+  // The rows of gate g: [first, end).
+  int FirstRow(int g) const { return m_firstRows[static_cast<size_t>(g)]; }
+  int EndRow(int g) const;
+  std::string GateName(int g) const;
+  std::string RowText(int row) const;
+  void BuildRows();
+  void FillList();
+  void ShowRow(int row);
+  std::string Field(int id);
+  // false when nothing was saved.
+  bool SaveAssignment();
+  void DeleteRow();
+  bool AskToSaveCurrent();
+  bool ConfirmDuplicates();
+  void RebuildPins();
+
+  CPinAssignRecord* m_record;
+  const CGateType* m_gateType;
+  std::string m_title;
+  StringList m_rowNames;
+  StringList m_rowNumbers;
+  std::vector<int> m_firstRows;
+};
+
+// The pin swap groups of one gate type of a package, written into the
+// package on OK.
+class CPinSwapDlg : public CSchDialog {
+ public:
+  CPinSwapDlg(CPackageDef* package, const char* gateTypeName);
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+
+  static constexpr int kPackageName = 601, kGates = 602, kPins = 401, kSwaps = 402, kAssign = 501, kClear = 502;
+
+ private:
+  // The gate type's pins in the first package type entry, those already
+  // in a swap group left out when asked.
+  void FillPins(bool leaveOutSwapped);
+  // false after the warning.
+  bool Assign();
+  void Clear();
+  StringList Swaps();
+
+  CPackageDef* m_package;
+  std::string m_gateTypeName;
+};
