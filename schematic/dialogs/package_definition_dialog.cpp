@@ -230,9 +230,12 @@ int CPackageDefDlg::OnCommand(int id, WPARAM wParam) {
   }
   if (id == kPins || id == kSharedPins || id == kSwaps) {
     // A double click stands for the list's editor.
-    if (code == LBN_DBLCLK) OnButton(m_suppressed ? kBusyCommand : id == kPins ? kEditPins : id == kSharedPins ? kEditSharedPins : kEditSwaps);
+    if (code == LBN_DBLCLK)
+      OnButton(m_suppressed ? kBusyCommand : id == kPins ? kEditPins : id == kSharedPins ? kEditSharedPins : kEditSwaps);
     return 0;
   }
+  // Only the buttons act: the name field's notifications are no command.
+  if (code != BN_CLICKED) return 0;
   return -1;
 }
 
