@@ -37,6 +37,7 @@
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/package_definition_dialog.h"
+#include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/dialogs/part_browser_dialog.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
 #include "schematic/dialogs/toolbars_dialog.h"
@@ -272,6 +273,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetImplementationChooser(ChooseViewDialog);
   // View Package Definition shows each package in the view-only dialog.
   SetPackageViewer(GetPackageDefinitionViewer());
+  // Configure Package Types runs the package classes dialog.
+  SetPackageTypesDialog(GetPackageTypesDialog());
   // The Toolbars dialog and the dialogs that stand in for a hidden bar's
   // box.
   CSimToolBar::SetMarkerColorDialog(RunMarkerColorDialog);
@@ -369,6 +372,7 @@ void CDrevnaApp::ShutDownServices() {
   CPartBrowserDlg::Install(false);
   SetImplementationChooser(nullptr);
   SetPackageViewer(nullptr);
+  SetPackageTypesDialog(nullptr);
   CSimToolBar::SetMarkerColorDialog(nullptr);
   CPartToolBar::SetRecentPartDialog(nullptr);
   SetEditCommandDialogs(nullptr);

@@ -690,3 +690,318 @@ int CPinSwapDlg::OnButton(int id) {
       return 0;
   }
 }
+
+// ==== a list of names: the package classes ====
+
+namespace {
+
+constexpr UINT kMsgClassHoldsTypes = 24802;  // "Package types defined for this class will be deleted."
+constexpr UINT kTitleClasses = 24803;        // "Configure Package Classes"
+constexpr UINT kLabelClass = 24804;          // "Package Class"
+
+}  // namespace
+
+CStringListDlg::CStringListDlg(std::vector<const CPackageClassEntry*>* objects, StringList* names, const char* title,
+                               const char* label)
+    : m_objects(objects), m_names(names), m_title(title ? title : ""), m_label(label ? label : "") {
+  SetTemplate("DLGSTRS");
+}
+
+std::string CStringListDlg::Field() {
+  char text[kTextRoom] = "";
+  GetItemText(kName, text, sizeof text);
+  return text;
+}
+
+int CStringListDlg::SelectedEntry() {
+  const int row = static_cast<int>(GetListCurSel(kList));
+  return row >= 0 && row < static_cast<int>(m_names->size()) ? row : -1;
+}
+
+void CStringListDlg::FillList(int select) {
+  SendDlgItemMessage(m_hWnd, kList, LB_RESETCONTENT, 0, 0);
+  for (const std::string& name : *m_names) AddListString(kList, name.c_str());
+  AddListString(kList, "");
+  SetListCurSel(kList, std::clamp(select, 0, static_cast<int>(m_names->size())));
+  const bool entry = SelectedEntry() >= 0;
+  EnableWindow(GetDlgItem(m_hWnd, kChange), entry);
+  EnableWindow(GetDlgItem(m_hWnd, kDelete), entry);
+}
+
+void CStringListDlg::ShowLine(int row) {
+  FillList(row);
+  const int entry = SelectedEntry();
+  SetItemText(kName, entry >= 0 ? (*m_names)[static_cast<size_t>(entry)].c_str() : "");
+}
+
+int CStringListDlg::OnInitDialog() {
+  if (!m_title.empty()) SetTitle(m_title.c_str());
+  SetItemText(kLabel, m_label.c_str());
+  FillList(static_cast<int>(m_names->size()));
+  FocusItem(kName);
+  return 0;
+}
+
+int CStringListDlg::OnCommand(int id, WPARAM wParam) {
+  if (id != kList) return -1;
+  if (HIWORD(wParam) == LBN_SELCHANGE) ShowLine(static_cast<int>(GetListCurSel(kList)));
+  return 0;
+}
+
+void CStringListDlg::Add() {
+  const std::string name = Field();
+  if (name.empty()) return;
+  if (FindName(*m_names, name) >= 0) {
+    MsgBoxWarningId(kMsgInList, nullptr);
+    return;
+  }
+  const int row = static_cast<int>(GetListCurSel(kList));
+  const int at = row >= 0 && row < static_cast<int>(m_names->size()) ? row : static_cast<int>(m_names->size());
+  m_names->insert(m_names->begin() + at, name);
+  m_objects->insert(m_objects->begin() + at, nullptr);
+  ShowLine(at + 1);
+}
+
+void CStringListDlg::Change() {
+  const int entry = SelectedEntry();
+  const std::string name = Field();
+  if (entry < 0 || name.empty() || name == (*m_names)[static_cast<size_t>(entry)]) return;
+  if (FindName(*m_names, name, entry) >= 0) {
+    MsgBoxWarningId(kMsgInList, nullptr);
+    return;
+  }
+  (*m_names)[static_cast<size_t>(entry)] = name;
+  FillList(entry);
+}
+
+void CStringListDlg::Delete() {
+  const int entry = SelectedEntry();
+  if (entry < 0) return;
+  const CPackageClassEntry* object = (*m_objects)[static_cast<size_t>(entry)];
+  if (object && !object->types.empty() &&
+      MsgBoxOkCancelId(kMsgClassHoldsTypes, kTitleClasses, m_hWnd, 1) != MSGBOX_OK)
+    return;
+  m_names->erase(m_names->begin() + entry);
+  m_objects->erase(m_objects->begin() + entry);
+  ShowLine(entry);
+}
+
+int CStringListDlg::OnButton(int id) {
+  switch (id) {
+    case kBusyCommand:
+      WarnNestedDialogOpen(this);
+      return 0;
+    case kAdd:
+      Add();
+      return 0;
+    case kChange:
+      Change();
+      return 0;
+    case kDelete:
+      Delete();
+      return 0;
+    case IDOK:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ==== the package classes and their package types ====
+
+CPackageClassesDlg::CPackageClassesDlg(std::vector<CPackageClassEntry>* classes, bool* changed)
+    : m_classes(classes), m_changed(changed) {
+  SetTemplate("DLGPACKT");
+}
+
+std::string CPackageClassesDlg::Field() {
+  char text[kTextRoom] = "";
+  GetItemText(kName, text, sizeof text);
+  return text;
+}
+
+CPackageClassEntry* CPackageClassesDlg::SelectedClass() {
+  return m_class >= 0 && m_class < static_cast<int>(m_classes->size()) ? &(*m_classes)[static_cast<size_t>(m_class)]
+                                                                        : nullptr;
+}
+
+int CPackageClassesDlg::SelectedType() {
+  const CPackageClassEntry* entry = SelectedClass();
+  const int row = static_cast<int>(GetListCurSel(kTypes));
+  return entry && row >= 0 && row < static_cast<int>(entry->types.size()) ? row : -1;
+}
+
+void CPackageClassesDlg::EnableButtons() {
+  const bool entry = SelectedType() >= 0;
+  EnableWindow(GetDlgItem(m_hWnd, kChange), entry);
+  EnableWindow(GetDlgItem(m_hWnd, kDelete), entry);
+}
+
+void CPackageClassesDlg::FillClasses() {
+  SendDlgItemMessage(m_hWnd, kClasses, CB_RESETCONTENT, 0, 0);
+  for (const CPackageClassEntry& entry : *m_classes) AddComboString(kClasses, entry.className.c_str());
+  SetComboCurSel(kClasses, m_class);
+}
+
+void CPackageClassesDlg::FillTypes(int select) {
+  SendDlgItemMessage(m_hWnd, kTypes, LB_RESETCONTENT, 0, 0);
+  const CPackageClassEntry* entry = SelectedClass();
+  const int count = entry ? static_cast<int>(entry->types.size()) : 0;
+  if (entry)
+    for (const std::string& type : entry->types) AddListString(kTypes, type.c_str());
+  AddListString(kTypes, "");
+  SetListCurSel(kTypes, std::clamp(select, 0, count));
+  EnableButtons();
+}
+
+int CPackageClassesDlg::OnInitDialog() {
+  m_class = 0;
+  FillClasses();
+  const CPackageClassEntry* entry = SelectedClass();
+  FillTypes(entry ? static_cast<int>(entry->types.size()) : 0);
+  FocusItem(kName);
+  return 0;
+}
+
+int CPackageClassesDlg::OnCommand(int id, WPARAM wParam) {
+  const WORD code = HIWORD(wParam);
+  if (id == kClasses) {
+    if (code == CBN_SELCHANGE) {
+      m_class = std::max(static_cast<int>(GetComboCurSel(kClasses)), 0);
+      const CPackageClassEntry* entry = SelectedClass();
+      FillTypes(entry ? static_cast<int>(entry->types.size()) : 0);
+    }
+    return 0;
+  }
+  if (id == kTypes) {
+    if (code == LBN_SELCHANGE) {
+      const int row = SelectedType();
+      SetItemText(kName, row >= 0 ? SelectedClass()->types[static_cast<size_t>(row)].c_str() : "");
+      EnableButtons();
+    }
+    return 0;
+  }
+  if (code != BN_CLICKED) return 0;
+  return -1;
+}
+
+void CPackageClassesDlg::EditClasses() {
+  StringList names;
+  std::vector<const CPackageClassEntry*> objects;
+  for (const CPackageClassEntry& entry : *m_classes) {
+    names.push_back(entry.className);
+    objects.push_back(&entry);
+  }
+  CStringListDlg editor(&objects, &names, DialogText(kTitleClasses).c_str(), DialogText(kLabelClass).c_str());
+  m_suppressed = 1;
+  const int answer = editor.Run(m_hWnd);
+  m_suppressed = 0;
+  BringToFront();
+  if (answer != IDOK) return;
+  std::vector<CPackageClassEntry> result;
+  for (size_t i = 0; i < names.size(); ++i) {
+    CPackageClassEntry entry = objects[i] ? *objects[i] : CPackageClassEntry{};
+    entry.className = names[i];
+    result.push_back(std::move(entry));
+  }
+  *m_classes = std::move(result);
+  if (m_changed) *m_changed = true;
+  m_class = std::clamp(m_class, 0, std::max(static_cast<int>(m_classes->size()) - 1, 0));
+  FillClasses();
+  const CPackageClassEntry* entry = SelectedClass();
+  FillTypes(entry ? static_cast<int>(entry->types.size()) : 0);
+}
+
+void CPackageClassesDlg::Add() {
+  CPackageClassEntry* entry = SelectedClass();
+  const std::string type = Field();
+  if (!entry || type.empty()) return;
+  if (FindName(entry->types, type) >= 0) {
+    MsgBoxWarningId(pkgcode::kPkgTypeInList, nullptr);
+    return;
+  }
+  const int row = SelectedType();
+  const int at = row >= 0 ? row : static_cast<int>(entry->types.size());
+  entry->types.insert(entry->types.begin() + at, type);
+  FillTypes(at);
+  SetItemText(kName, "");
+  FocusItem(kName);
+}
+
+void CPackageClassesDlg::Change() {
+  CPackageClassEntry* entry = SelectedClass();
+  const int row = SelectedType();
+  const std::string type = Field();
+  if (row < 0 || type.empty() || type == entry->types[static_cast<size_t>(row)]) return;
+  if (FindName(entry->types, type, row) >= 0) {
+    MsgBoxWarningId(pkgcode::kPkgTypeInList, nullptr);
+    return;
+  }
+  entry->types[static_cast<size_t>(row)] = type;
+  FillTypes(row);
+}
+
+void CPackageClassesDlg::Delete() {
+  CPackageClassEntry* entry = SelectedClass();
+  const int row = SelectedType();
+  if (row < 0) return;
+  entry->types.erase(entry->types.begin() + row);
+  SetItemText(kName, "");
+  FillTypes(row);
+}
+
+int CPackageClassesDlg::OnButton(int id) {
+  switch (id) {
+    case kBusyCommand:
+      WarnNestedDialogOpen(this);
+      return 0;
+    case kEditClasses:
+      EditClasses();
+      return 0;
+    case kAdd:
+      Add();
+      return 0;
+    case kChange:
+      Change();
+      return 0;
+    case kDelete:
+      Delete();
+      return 0;
+    case IDOK: {
+      const std::string typed = Field();
+      const int row = SelectedType();
+      const std::string shown = row >= 0 ? SelectedClass()->types[static_cast<size_t>(row)] : std::string();
+      if (typed.empty() || Same(typed, shown)) return 1;
+      const int answer = AskYesNoCancelIds(row >= 0 ? kMsgChangePkgType : kMsgAddPkgType, kCaptionSave, m_hWnd);
+      if (answer == MSGBOX_NO) return 1;
+      // Yes saves the type and the dialog stays open to show it.
+      if (answer == MSGBOX_YES) {
+        if (row >= 0) {
+          Change();
+        } else {
+          Add();
+        }
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+class CPackageTypesDialogRunner : public IPackageTypesDialog {
+ public:
+  int Run(std::vector<CPackageClassEntry>* table, bool* changed) override {
+    CPackageClassesDlg dialog(table, changed);
+    return dialog.Run(nullptr);
+  }
+};
+
+}  // namespace
+
+IPackageTypesDialog* GetPackageTypesDialog() {
+  static CPackageTypesDialogRunner runner;
+  return &runner;
+}

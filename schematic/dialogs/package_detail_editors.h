@@ -1,8 +1,9 @@
 // The small editors the package definition dialog opens for one aspect of a
 // package: its gate types ("DLGGTYPE"), its package type entries
 // ("DLGPACK1"), the pin numbers of one gate type in one entry ("DLGPACK2")
-// or the shared pins of one entry ("DLGPACK3"), and the pin swap groups of
-// one gate type ("DLGPSWAP").
+// or the shared pins of one entry ("DLGPACK3"), the pin swap groups of one
+// gate type ("DLGPSWAP"), and the package classes with their package types
+// ("DLGPACKT", whose class names are edited in "DLGSTRS").
 //
 // Each edits a working copy its caller hands it; the caller applies the
 // copy after OK (the pin swap editor alone writes into the package, on OK).
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
 
 // The gate types of a package: three parallel arrays, a new line without an
@@ -146,3 +148,63 @@ class CPinSwapDlg : public CSchDialog {
   CPackageDef* m_package;
   std::string m_gateTypeName;
 };
+
+// A list of names with an object per name (here: the package classes, whose
+// objects are the classes being configured; a new line has none). title
+// and label replace the window title and the field's label.
+class CStringListDlg : public CSchDialog {
+ public:
+  CStringListDlg(std::vector<const CPackageClassEntry*>* objects, StringList* names, const char* title,
+                 const char* label);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kLabel = 601, kName = 301, kList = 401, kAdd = 501, kChange = 502, kDelete = 503;
+
+ private:
+  int SelectedEntry();
+  void FillList(int select);
+  void ShowLine(int row);
+  std::string Field();
+  void Add();
+  void Change();
+  void Delete();
+
+  std::vector<const CPackageClassEntry*>* m_objects;
+  StringList* m_names;
+  std::string m_title;
+  std::string m_label;
+};
+
+// The package classes and the package types of each class, edited in
+// place; *changed is set when the class list itself was edited.
+class CPackageClassesDlg : public CSchDialog {
+ public:
+  CPackageClassesDlg(std::vector<CPackageClassEntry>* classes, bool* changed);
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  static constexpr int kClasses = 401, kTypes = 402, kName = 301;
+  static constexpr int kEditClasses = 501, kAdd = 502, kChange = 503, kDelete = 504;
+
+ private:
+  CPackageClassEntry* SelectedClass();
+  int SelectedType();
+  void FillClasses();
+  void FillTypes(int select);
+  void EnableButtons();
+  std::string Field();
+  void EditClasses();
+  void Add();
+  void Change();
+  void Delete();
+
+  std::vector<CPackageClassEntry>* m_classes;
+  bool* m_changed;
+  int m_class = 0;
+};
+
+// The dialog the package classes run for "Configure Package Types".
+IPackageTypesDialog* GetPackageTypesDialog();

@@ -328,5 +328,74 @@ TEST_F(PackageDetailEditors, PinSwapsAssignClearAndOk) {
   EXPECT_EQ(groups, (StringList{"I1,I3", "I2,O"}));
 }
 
+TEST_F(PackageDetailEditors, PackageClassesAndTheirTypes) {
+  UseIni("[Tornvik]\n");
+  CPackageClasses& classes = GetPackageClasses();
+  const auto savedClasses = classes.classes;
+  const auto savedTypes = classes.typeClasses;
+  classes.classes = {"DIP", "SMT"};
+  classes.typeClasses = {{"DIP14", "DIP"}, {"SO14", "smt"}, {"X", "NONE"}};
+  Lines combo, dipTypes, afterAdd, smtTypes, afterEdit, listed;
+  std::string title, label;
+  td::QueueDialogScript([&](HWND h) {
+    combo = ComboLines(h, 401);
+    dipTypes = ListLines(h, 402);
+    EXPECT_FALSE(IsEnabled(h, 503));
+    SetDlgItemText(h, 301, "dip14");
+    Click(h, 502);
+    SetDlgItemText(h, 301, "DIP8");
+    Click(h, 502);
+    afterAdd = ListLines(h, 402);
+    SendDlgItemMessage(h, 401, CB_SETCURSEL, 1, 0);
+    dialog_test_support::Notify(h, 401, CBN_SELCHANGE);
+    smtTypes = ListLines(h, 402);
+    Click(h, 501);
+    afterEdit = ComboLines(h, 401);
+    // A pending type at OK: Yes adds it and the dialog stays.
+    SetDlgItemText(h, 301, "QFP");
+    td::QueueMessageBoxAnswer(IDYES);
+    Click(h, IDOK);
+    listed = ListLines(h, 402);
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    title = dialog_test_support::Title(h);
+    label = Text(h, 601);
+    ChooseLine(h, 401, 1);  // SMT holds a type: Cancel keeps it
+    td::QueueMessageBoxAnswer(IDCANCEL);
+    Click(h, 503);
+    ChooseLine(h, 401, 2);
+    SetDlgItemText(h, 301, "BGA");
+    Click(h, 501);
+    ChooseLine(h, 401, 0);
+    SetDlgItemText(h, 301, "THT");
+    Click(h, 502);
+    Click(h, IDOK);
+  });
+  IPackageTypesDialog* previous = SetPackageTypesDialog(GetPackageTypesDialog());
+  EXPECT_EQ(classes.Edit(), IDOK);
+  SetPackageTypesDialog(previous);
+  const auto classesAfter = classes.classes;
+  std::vector<std::string> pairs;
+  for (const CPackageTypeClass& pair : classes.typeClasses) pairs.push_back(pair.type + "=" + pair.className);
+  classes.classes = savedClasses;
+  classes.typeClasses = savedTypes;
+  classes.Save();
+  EXPECT_EQ(combo, (Lines{"DIP", "SMT"}));
+  EXPECT_EQ(dipTypes, (Lines{"DIP14", ""}));
+  EXPECT_TRUE(Logged("Package type is already in the list"));
+  EXPECT_EQ(afterAdd, (Lines{"DIP14", "DIP8", ""}));
+  EXPECT_EQ(smtTypes, (Lines{"SO14", ""}));
+  EXPECT_EQ(title, "Configure Package Classes");
+  EXPECT_EQ(label, "Package Class");
+  EXPECT_TRUE(Logged("Configure Package Classes|Package types defined for this class will be deleted."));
+  EXPECT_EQ(afterEdit, (Lines{"THT", "SMT", "BGA"}));
+  EXPECT_TRUE(Logged("Save|Add new package type?"));
+  EXPECT_EQ(listed, (Lines{"SO14", "QFP", ""}));
+  EXPECT_EQ(classesAfter, (StringList{"THT", "SMT", "BGA"}));
+  // A pair of a class that was not configured stays as it was.
+  EXPECT_EQ(pairs, (Lines{"X=NONE", "DIP14=THT", "DIP8=THT", "SO14=SMT", "QFP=SMT"}));
+}
+
 }  // namespace package_detail_editors_test
 }  // namespace
