@@ -86,12 +86,12 @@ void CompleteNewPackage(CPackageDef* package) {
 }
 
 // The block of a package type entry that belongs to the gate type: bound to
-// it, or not bound and naming it.
+// it, or not bound and naming it. Blocks already moved out are passed over.
 std::unique_ptr<CGatePinout>* BlockSlot(CPkgType* pkg, const CGateType* type) {
   for (auto& block : pkg->pinouts)
-    if (block->gateType == type) return &block;
+    if (block && block->gateType == type) return &block;
   for (auto& block : pkg->pinouts)
-    if (!block->gateType && Same(block->gateTypeName, type->name)) return &block;
+    if (block && !block->gateType && Same(block->gateTypeName, type->name)) return &block;
   return nullptr;
 }
 

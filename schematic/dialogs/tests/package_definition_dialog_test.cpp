@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -268,6 +269,76 @@ TEST_F(PackageDefinitionDialog, MoreGatesKeepTheNumbersOfTheFirstAndFewerDropThe
   // Complete again: OK asked nothing.
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(Written(*package), kTwoTypes);
+}
+
+// Gate types G and H in two package types.
+constexpr char kTwoGateTypes[] =
+    "*package P\n@types 2\ng G A\ng H B\n@pinout\nt DIP8\ng G\np IN 1\ng H\np X 2\nt SO8\ng G\np IN 11\ng H\np X "
+    "12\n";
+
+TEST_F(PackageDefinitionDialog, GateTypesDeletedAndAddedRebuildEveryPinout) {
+  auto package = Read(kTwoGateTypes, "P");
+  HWND main = nullptr;
+  Lines gateTypes;
+  std::string selected, gates, gateCount;
+  td::QueueDialogScript([&](HWND h) {
+    main = h;
+    SendDlgItemMessage(h, 402, CB_SETCURSEL, 1, 0);
+    Notify(h, 402, CBN_SELCHANGE);
+    Click(h, CPackageDefDlg::kEditGateTypes);
+    gateTypes = ComboLines(h, 402);
+    char text[100] = "";
+    SendDlgItemMessage(h, 402, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    selected = text;
+    gates = Text(h, 604);
+    gateCount = Text(h, 602);
+    Click(h, IDOK);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    // While the editor runs, the package dialog refuses its commands.
+    SendMessage(main, WM_COMMAND, MAKEWPARAM(CPackageDefDlg::kEditPins, BN_CLICKED), 0);
+    ChooseLine(h, 401, 1);
+    td::QueueMessageBoxAnswer(IDYES);
+    Click(h, 503);
+    SetDlgItemText(h, 301, "K");
+    SetDlgItemText(h, 302, "C, D");
+    Click(h, 501);
+    Click(h, IDOK);
+  });
+  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(Logged("Nested dialog must be closed before you can do this."));
+  EXPECT_EQ(gateTypes, (Lines{"G", "K"}));
+  EXPECT_EQ(selected, "K");  // the same position
+  EXPECT_EQ(gates, "C,D");
+  EXPECT_EQ(gateCount, "3");
+  const std::string written = Written(*package);
+  EXPECT_EQ(written,
+            "*package P\n@types 3\ng G A\ng K C,D\n@pinout\nt DIP8\ng G\np IN 1\ng K\nt SO8\ng G\np IN 11\ng K\n");
+  // The written package read back by the test tool: the new gate type's
+  // gates, and of the deleted one's pins nothing (the report's layout as
+  // the package report writes it: numbers right-aligned in 14 columns).
+  dir.write("work/p.pkg", written);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::BinaryDir() + "/bin/kstv-schtool", "pkg-report", dir.host("work/p.pkg")}, &out),
+            0);
+  const std::string pinout =
+      "        Pinout for Package Types (Footprints):\n"
+      "          %s\n"
+      "\n"
+      "            Pin Number = Pin Name\n"
+      "\n"
+      "                    %2s = IN     gate A\n"
+      "\n";
+  char dip[400], so[400];
+  std::snprintf(dip, sizeof dip, pinout.c_str(), "DIP8", "1");
+  std::snprintf(so, sizeof so, pinout.c_str(), "SO8", "11");
+  EXPECT_EQ(out, std::string("\nPackage:\n  P      from  local copy\n"
+                             "    Number of Gates:\n      3\n    Number of Gate Types:\n      2\n"
+                             "        Gates for Gate Type G:\n          A\n"
+                             "        Gates for Gate Type K:\n          C,D\n") +
+                     dip + so);
 }
 
 TEST_F(PackageDefinitionDialog, PackageTypesAddedCopyTheFirstEntry) {
