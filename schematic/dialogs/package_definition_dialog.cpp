@@ -255,32 +255,22 @@ int CPackageDefDlg::OnButton(int id) {
     return 0;
   }
   if (m_viewOnly) return 0;
-  const bool ako = m_package->IsAko();
-  switch (id) {
-    case kChangeAko:
-      ChangeAko();
-      break;
-    case kEditPkgTypes:
-      if (!ako) EditPkgTypes();
-      break;
-    case kEditGateTypes:
-      if (!ako) EditGateTypes();
-      break;
-    case kEditPins:
-      if (!ako) EditPins();
-      break;
-    case kEditSharedPins:
-      if (!ako) EditSharedPins();
-      break;
-    case kEditSwaps:
-      if (!ako) EditSwaps();
-      break;
-    case kCreateInstance:
-      if (ako) CreateInstance();
-      break;
-    default:
-      break;
-  }
+  // The edit commands and the kind of package each acts on.
+  enum Kind { kAny, kOwn, kAko };
+  struct Command {
+    int id;
+    void (CPackageDefDlg::*run)();
+    Kind kind;
+  };
+  static constexpr Command kCommands[] = {
+      {kChangeAko, &CPackageDefDlg::ChangeAko, kAny},           {kEditPkgTypes, &CPackageDefDlg::EditPkgTypes, kOwn},
+      {kEditGateTypes, &CPackageDefDlg::EditGateTypes, kOwn},   {kEditPins, &CPackageDefDlg::EditPins, kOwn},
+      {kEditSharedPins, &CPackageDefDlg::EditSharedPins, kOwn}, {kEditSwaps, &CPackageDefDlg::EditSwaps, kOwn},
+      {kCreateInstance, &CPackageDefDlg::CreateInstance, kAko},
+  };
+  const Kind kind = m_package->IsAko() ? kAko : kOwn;
+  for (const Command& command : kCommands)
+    if (command.id == id && (command.kind == kAny || command.kind == kind)) (this->*command.run)();
   return 0;
 }
 

@@ -53,10 +53,29 @@ int AskYesNoCancelIds(UINT text, UINT caption, HWND owner) { return MsgBoxYesNoC
 
 }  // namespace
 
+// ==== the list editors' buttons ====
+
+int CNameListDlg::OnButton(int id) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+  } else if (id == IDOK) {
+    return Accept();
+  } else if (id == m_addId) {
+    Add();
+  } else if (id == m_changeId) {
+    Change();
+  } else if (id == m_deleteId) {
+    Delete();
+  } else {
+    OnOtherButton(id);
+  }
+  return 0;
+}
+
 // ==== gate types ====
 
 CGateTypesDlg::CGateTypesDlg(std::vector<CGateType*>* objects, StringList* names, StringList* gateLists)
-    : m_objects(objects), m_names(names), m_gateLists(gateLists) {
+    : CNameListDlg(kAdd, kChange, kDelete), m_objects(objects), m_names(names), m_gateLists(gateLists) {
   SetTemplate("DLGGTYPE");
 }
 
@@ -158,37 +177,20 @@ void CGateTypesDlg::Delete() {
   EnableButtons();
 }
 
-int CGateTypesDlg::OnButton(int id) {
-  switch (id) {
-    case kBusyCommand:
-      WarnNestedDialogOpen(this);
-      return 0;
-    case kAdd:
-      Add();
-      return 0;
-    case kChange:
-      Change();
-      return 0;
-    case kDelete:
-      Delete();
-      return 0;
-    case IDOK:
-      // A package has at least one gate type.
-      if (m_names->empty()) {
-        m_names->push_back("1");
-        m_gateLists->push_back("");
-        m_objects->push_back(nullptr);
-      }
-      return 1;
-    default:
-      return 0;
+int CGateTypesDlg::Accept() {
+  // A package has at least one gate type.
+  if (m_names->empty()) {
+    m_names->push_back("1");
+    m_gateLists->push_back("");
+    m_objects->push_back(nullptr);
   }
+  return 1;
 }
 
 // ==== package type entries ====
 
 CPackageTypesDlg::CPackageTypesDlg(int gateTypeCount, StringList* names, std::vector<CPkgType*>* objects)
-    : m_gateTypeCount(gateTypeCount), m_names(names), m_objects(objects) {
+    : CNameListDlg(kAdd, kChange, kDelete), m_gateTypeCount(gateTypeCount), m_names(names), m_objects(objects) {
   SetTemplate("DLGPACK1");
 }
 
@@ -249,7 +251,7 @@ int CPackageTypesDlg::OnCommand(int id, WPARAM wParam) {
   return -1;
 }
 
-bool CPackageTypesDlg::Add() {
+bool CPackageTypesDlg::AddName() {
   const std::string name = TypedName();
   if (name.empty()) {
     MsgBoxWarningId(kMsgMissingPkgType, nullptr);
@@ -269,7 +271,7 @@ bool CPackageTypesDlg::Add() {
   return true;
 }
 
-bool CPackageTypesDlg::Change() {
+bool CPackageTypesDlg::ChangeName() {
   const int entry = SelectedEntry();
   if (entry < 0) return false;
   const std::string name = TypedName();
@@ -298,32 +300,14 @@ void CPackageTypesDlg::Delete() {
   FillList(entry);
 }
 
-int CPackageTypesDlg::OnButton(int id) {
-  switch (id) {
-    case kBusyCommand:
-      WarnNestedDialogOpen(this);
-      return 0;
-    case kAdd:
-      Add();
-      return 0;
-    case kChange:
-      Change();
-      return 0;
-    case kDelete:
-      Delete();
-      return 0;
-    case IDOK: {
-      const std::string name = TypedName();
-      if (name.empty() || FindName(*m_names, name) >= 0) return 1;
-      const bool entry = SelectedEntry() >= 0;
-      const int answer = AskYesNoCancelIds(entry ? kMsgChangePkgType : kMsgAddPkgType, kCaptionSave, m_hWnd);
-      if (answer == MSGBOX_NO) return 1;
-      if (answer != MSGBOX_YES) return 0;
-      return (entry ? Change() : Add()) ? 1 : 0;
-    }
-    default:
-      return 0;
-  }
+int CPackageTypesDlg::Accept() {
+  const std::string name = TypedName();
+  if (name.empty() || FindName(*m_names, name) >= 0) return 1;
+  const bool entry = SelectedEntry() >= 0;
+  const int answer = AskYesNoCancelIds(entry ? kMsgChangePkgType : kMsgAddPkgType, kCaptionSave, m_hWnd);
+  if (answer == MSGBOX_NO) return 1;
+  if (answer != MSGBOX_YES) return 0;
+  return (entry ? ChangeName() : AddName()) ? 1 : 0;
 }
 
 // ==== pin assignments ====
@@ -703,7 +687,11 @@ constexpr UINT kLabelClass = 24804;          // "Package Class"
 
 CStringListDlg::CStringListDlg(std::vector<const CPackageClassEntry*>* objects, StringList* names, const char* title,
                                const char* label)
-    : m_objects(objects), m_names(names), m_title(title ? title : ""), m_label(label ? label : "") {
+    : CNameListDlg(kAdd, kChange, kDelete),
+      m_objects(objects),
+      m_names(names),
+      m_title(title ? title : ""),
+      m_label(label ? label : "") {
   SetTemplate("DLGSTRS");
 }
 
@@ -786,31 +774,10 @@ void CStringListDlg::Delete() {
   ShowLine(entry);
 }
 
-int CStringListDlg::OnButton(int id) {
-  switch (id) {
-    case kBusyCommand:
-      WarnNestedDialogOpen(this);
-      return 0;
-    case kAdd:
-      Add();
-      return 0;
-    case kChange:
-      Change();
-      return 0;
-    case kDelete:
-      Delete();
-      return 0;
-    case IDOK:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 // ==== the package classes and their package types ====
 
 CPackageClassesDlg::CPackageClassesDlg(std::vector<CPackageClassEntry>* classes, bool* changed)
-    : m_classes(classes), m_changed(changed) {
+    : CNameListDlg(kAdd, kChange, kDelete), m_classes(classes), m_changed(changed) {
   SetTemplate("DLGPACKT");
 }
 
@@ -950,43 +917,26 @@ void CPackageClassesDlg::Delete() {
   FillTypes(row);
 }
 
-int CPackageClassesDlg::OnButton(int id) {
-  switch (id) {
-    case kBusyCommand:
-      WarnNestedDialogOpen(this);
-      return 0;
-    case kEditClasses:
-      EditClasses();
-      return 0;
-    case kAdd:
-      Add();
-      return 0;
-    case kChange:
+void CPackageClassesDlg::OnOtherButton(int id) {
+  if (id == kEditClasses) EditClasses();
+}
+
+int CPackageClassesDlg::Accept() {
+  const std::string typed = Field();
+  const int row = SelectedType();
+  const std::string shown = row >= 0 ? SelectedClass()->types[static_cast<size_t>(row)] : std::string();
+  if (typed.empty() || Same(typed, shown)) return 1;
+  const int answer = AskYesNoCancelIds(row >= 0 ? kMsgChangePkgType : kMsgAddPkgType, kCaptionSave, m_hWnd);
+  if (answer == MSGBOX_NO) return 1;
+  // Yes saves the type and the dialog stays open to show it.
+  if (answer == MSGBOX_YES) {
+    if (row >= 0) {
       Change();
-      return 0;
-    case kDelete:
-      Delete();
-      return 0;
-    case IDOK: {
-      const std::string typed = Field();
-      const int row = SelectedType();
-      const std::string shown = row >= 0 ? SelectedClass()->types[static_cast<size_t>(row)] : std::string();
-      if (typed.empty() || Same(typed, shown)) return 1;
-      const int answer = AskYesNoCancelIds(row >= 0 ? kMsgChangePkgType : kMsgAddPkgType, kCaptionSave, m_hWnd);
-      if (answer == MSGBOX_NO) return 1;
-      // Yes saves the type and the dialog stays open to show it.
-      if (answer == MSGBOX_YES) {
-        if (row >= 0) {
-          Change();
-        } else {
-          Add();
-        }
-      }
-      return 0;
+    } else {
+      Add();
     }
-    default:
-      return 0;
   }
+  return 0;
 }
 
 namespace {

@@ -20,14 +20,34 @@
 #include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
 
+// The list editors' buttons: Add, Change and Delete by their ids, OK
+// through Accept, and the refusal of every command while a nested dialog
+// runs.
+class CNameListDlg : public CSchDialog {
+ public:
+  int OnButton(int id) override;
+
+ protected:
+  CNameListDlg(int addId, int changeId, int deleteId) : m_addId(addId), m_changeId(changeId), m_deleteId(deleteId) {}
+  virtual void Add() = 0;
+  virtual void Change() = 0;
+  virtual void Delete() = 0;
+  // OK: 1 closes the dialog, 0 keeps it open.
+  virtual int Accept() { return 1; }
+  // A button other than the three and OK.
+  virtual void OnOtherButton(int /*id*/) {}
+
+ private:
+  int m_addId, m_changeId, m_deleteId;
+};
+
 // The gate types of a package: three parallel arrays, a new line without an
 // object (null).
-class CGateTypesDlg : public CSchDialog {
+class CGateTypesDlg : public CNameListDlg {
  public:
   CGateTypesDlg(std::vector<CGateType*>* objects, StringList* names, StringList* gateLists);
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
-  int OnButton(int id) override;
 
   static constexpr int kName = 301, kGates = 302, kList = 401, kAdd = 501, kChange = 502, kDelete = 503;
 
@@ -38,9 +58,10 @@ class CGateTypesDlg : public CSchDialog {
   void ShowSelection();
   void EnableButtons();
   std::string Field(int id);
-  void Add();
-  void Change();
-  void Delete();
+  void Add() override;
+  void Change() override;
+  void Delete() override;
+  int Accept() override;
 
   std::vector<CGateType*>* m_objects;
   StringList* m_names;
@@ -49,12 +70,11 @@ class CGateTypesDlg : public CSchDialog {
 
 // The package type entries of a package (names only): the names and the
 // entries, a new line without an entry (null).
-class CPackageTypesDlg : public CSchDialog {
+class CPackageTypesDlg : public CNameListDlg {
  public:
   CPackageTypesDlg(int gateTypeCount, StringList* names, std::vector<CPkgType*>* objects);
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
-  int OnButton(int id) override;
 
   static constexpr int kName = 301, kList = 401, kConfigured = 402, kAdd = 501, kChange = 502, kDelete = 503;
 
@@ -65,9 +85,12 @@ class CPackageTypesDlg : public CSchDialog {
   // The name field with every blank and tab taken out.
   std::string TypedName();
   // Each answers whether it took the name (false after its warning).
-  bool Add();
-  bool Change();
-  void Delete();
+  bool AddName();
+  bool ChangeName();
+  void Add() override { AddName(); }
+  void Change() override { ChangeName(); }
+  void Delete() override;
+  int Accept() override;
 
   int m_gateTypeCount;
   StringList* m_names;
@@ -152,13 +175,12 @@ class CPinSwapDlg : public CSchDialog {
 // A list of names with an object per name (here: the package classes, whose
 // objects are the classes being configured; a new line has none). title
 // and label replace the window title and the field's label.
-class CStringListDlg : public CSchDialog {
+class CStringListDlg : public CNameListDlg {
  public:
   CStringListDlg(std::vector<const CPackageClassEntry*>* objects, StringList* names, const char* title,
                  const char* label);
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
-  int OnButton(int id) override;
 
   static constexpr int kLabel = 601, kName = 301, kList = 401, kAdd = 501, kChange = 502, kDelete = 503;
 
@@ -167,9 +189,9 @@ class CStringListDlg : public CSchDialog {
   void FillList(int select);
   void ShowLine(int row);
   std::string Field();
-  void Add();
-  void Change();
-  void Delete();
+  void Add() override;
+  void Change() override;
+  void Delete() override;
 
   std::vector<const CPackageClassEntry*>* m_objects;
   StringList* m_names;
@@ -179,12 +201,11 @@ class CStringListDlg : public CSchDialog {
 
 // The package classes and the package types of each class, edited in
 // place; *changed is set when the class list itself was edited.
-class CPackageClassesDlg : public CSchDialog {
+class CPackageClassesDlg : public CNameListDlg {
  public:
   CPackageClassesDlg(std::vector<CPackageClassEntry>* classes, bool* changed);
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
-  int OnButton(int id) override;
 
   static constexpr int kClasses = 401, kTypes = 402, kName = 301;
   static constexpr int kEditClasses = 501, kAdd = 502, kChange = 503, kDelete = 504;
@@ -197,9 +218,11 @@ class CPackageClassesDlg : public CSchDialog {
   void EnableButtons();
   std::string Field();
   void EditClasses();
-  void Add();
-  void Change();
-  void Delete();
+  void Add() override;
+  void Change() override;
+  void Delete() override;
+  int Accept() override;
+  void OnOtherButton(int id) override;
 
   std::vector<CPackageClassEntry>* m_classes;
   bool* m_changed;
