@@ -49,6 +49,13 @@ int FindName(const StringList& names, const std::string& name, int except = -1) 
   return -1;
 }
 
+// A control's text.
+std::string ItemText(CDlgBase& dialog, int id) {
+  char text[kTextRoom] = "";
+  dialog.GetItemText(id, text, sizeof text);
+  return text;
+}
+
 int AskYesNoCancelIds(UINT text, UINT caption, HWND owner) { return MsgBoxYesNoCancelId(text, caption, owner, 1); }
 
 }  // namespace
@@ -72,22 +79,16 @@ int CNameListDlg::OnButton(int id) {
   return 0;
 }
 
+int CNameListDlg::SelectedEntry(int listId, size_t count) {
+  const int row = static_cast<int>(GetListCurSel(listId));
+  return row >= 0 && row < static_cast<int>(count) ? row : -1;
+}
+
 // ==== gate types ====
 
 CGateTypesDlg::CGateTypesDlg(std::vector<CGateType*>* objects, StringList* names, StringList* gateLists)
     : CNameListDlg(kAdd, kChange, kDelete), m_objects(objects), m_names(names), m_gateLists(gateLists) {
   SetTemplate("DLGGTYPE");
-}
-
-std::string CGateTypesDlg::Field(int id) {
-  char text[kTextRoom] = "";
-  GetItemText(id, text, sizeof text);
-  return text;
-}
-
-int CGateTypesDlg::SelectedEntry() {
-  const int row = static_cast<int>(GetListCurSel(kList));
-  return row >= 0 && row < static_cast<int>(m_names->size()) ? row : -1;
 }
 
 void CGateTypesDlg::FillList(int select) {
@@ -101,14 +102,14 @@ void CGateTypesDlg::FillList(int select) {
 }
 
 void CGateTypesDlg::ShowSelection() {
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   SetItemText(kName, entry >= 0 ? (*m_names)[static_cast<size_t>(entry)].c_str() : "");
   SetItemText(kGates, entry >= 0 ? (*m_gateLists)[static_cast<size_t>(entry)].c_str() : "");
   EnableButtons();
 }
 
 void CGateTypesDlg::EnableButtons() {
-  const bool entry = SelectedEntry() >= 0;
+  const bool entry = SelectedEntry(kList, m_names->size()) >= 0;
   EnableWindow(GetDlgItem(m_hWnd, kChange), entry);
   // The last gate type cannot go: a package always has one.
   EnableWindow(GetDlgItem(m_hWnd, kDelete), entry && m_names->size() > 1);
@@ -128,7 +129,7 @@ int CGateTypesDlg::OnCommand(int id, WPARAM wParam) {
 }
 
 void CGateTypesDlg::Add() {
-  const std::string name = Field(kName);
+  const std::string name = ItemText(*this, kName);
   if (name.empty()) return;
   if (FindName(*m_names, name) >= 0) {
     MsgBoxWarningId(kMsgInList, nullptr);
@@ -137,7 +138,7 @@ void CGateTypesDlg::Add() {
   const int row = static_cast<int>(GetListCurSel(kList));
   const int at = row >= 0 && row < static_cast<int>(m_names->size()) ? row : static_cast<int>(m_names->size());
   m_names->insert(m_names->begin() + at, name);
-  m_gateLists->insert(m_gateLists->begin() + at, Field(kGates));
+  m_gateLists->insert(m_gateLists->begin() + at, ItemText(*this, kGates));
   m_objects->insert(m_objects->begin() + at, nullptr);
   FillList(at + 1);
   SetItemText(kName, "");
@@ -146,9 +147,9 @@ void CGateTypesDlg::Add() {
 }
 
 void CGateTypesDlg::Change() {
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   if (entry < 0) return;
-  const std::string name = Field(kName);
+  const std::string name = ItemText(*this, kName);
   if (name.empty()) return;
   if (FindName(*m_names, name, entry) >= 0) {
     MsgBoxWarningId(kMsgInList, nullptr);
@@ -157,7 +158,7 @@ void CGateTypesDlg::Change() {
   // A change of letter case alone is not taken.
   std::string& oldName = (*m_names)[static_cast<size_t>(entry)];
   if (!Same(oldName, name)) oldName = name;
-  const std::string gates = Field(kGates);
+  const std::string gates = ItemText(*this, kGates);
   std::string& oldGates = (*m_gateLists)[static_cast<size_t>(entry)];
   if (!Same(oldGates, gates)) oldGates = gates;
   FillList(entry);
@@ -165,7 +166,7 @@ void CGateTypesDlg::Change() {
 }
 
 void CGateTypesDlg::Delete() {
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   if (entry < 0 || m_names->size() < 2) return;
   if (AskYesNoCancelIds(kMsgDeleteGateType, kCaptionGateTypes, m_hWnd) != MSGBOX_YES) return;
   m_names->erase(m_names->begin() + entry);
@@ -194,11 +195,6 @@ CPackageTypesDlg::CPackageTypesDlg(int gateTypeCount, StringList* names, std::ve
   SetTemplate("DLGPACK1");
 }
 
-int CPackageTypesDlg::SelectedEntry() {
-  const int row = static_cast<int>(GetListCurSel(kList));
-  return row >= 0 && row < static_cast<int>(m_names->size()) ? row : -1;
-}
-
 void CPackageTypesDlg::FillList(int select) {
   SendDlgItemMessage(m_hWnd, kList, LB_RESETCONTENT, 0, 0);
   for (const std::string& name : *m_names) AddListString(kList, ("  " + name).c_str());
@@ -208,7 +204,7 @@ void CPackageTypesDlg::FillList(int select) {
 }
 
 void CPackageTypesDlg::EnableButtons() {
-  const bool entry = SelectedEntry() >= 0;
+  const bool entry = SelectedEntry(kList, m_names->size()) >= 0;
   EnableWindow(GetDlgItem(m_hWnd, kChange), entry);
   EnableWindow(GetDlgItem(m_hWnd, kDelete), entry);
 }
@@ -234,7 +230,7 @@ int CPackageTypesDlg::OnCommand(int id, WPARAM wParam) {
   const WORD code = HIWORD(wParam);
   if (id == kList) {
     if (code == LBN_SELCHANGE) {
-      const int entry = SelectedEntry();
+      const int entry = SelectedEntry(kList, m_names->size());
       SetItemText(kName, entry >= 0 ? (*m_names)[static_cast<size_t>(entry)].c_str() : "");
       EnableButtons();
     }
@@ -272,7 +268,7 @@ bool CPackageTypesDlg::AddName() {
 }
 
 bool CPackageTypesDlg::ChangeName() {
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   if (entry < 0) return false;
   const std::string name = TypedName();
   if (name.empty()) {
@@ -291,7 +287,7 @@ bool CPackageTypesDlg::ChangeName() {
 }
 
 void CPackageTypesDlg::Delete() {
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   if (entry < 0) return;
   if (AskYesNoCancelIds(kMsgDeletePkgType, kCaptionPkgTypes, m_hWnd) != MSGBOX_YES) return;
   m_names->erase(m_names->begin() + entry);
@@ -303,7 +299,7 @@ void CPackageTypesDlg::Delete() {
 int CPackageTypesDlg::Accept() {
   const std::string name = TypedName();
   if (name.empty() || FindName(*m_names, name) >= 0) return 1;
-  const bool entry = SelectedEntry() >= 0;
+  const bool entry = SelectedEntry(kList, m_names->size()) >= 0;
   const int answer = AskYesNoCancelIds(entry ? kMsgChangePkgType : kMsgAddPkgType, kCaptionSave, m_hWnd);
   if (answer == MSGBOX_NO) return 1;
   if (answer != MSGBOX_YES) return 0;
@@ -391,12 +387,6 @@ void CPinAssignDlg::ShowRow(int row) {
   SetItemText(kPinNumber, m_rowNumbers[static_cast<size_t>(row)].c_str());
 }
 
-std::string CPinAssignDlg::Field(int id) {
-  char text[kTextRoom] = "";
-  GetItemText(id, text, sizeof text);
-  return text;
-}
-
 int CPinAssignDlg::OnInitDialog() {
   SetTitle(m_title.c_str());
   if (m_gateType) {
@@ -425,7 +415,7 @@ int CPinAssignDlg::OnCommand(int id, WPARAM wParam) {
 bool CPinAssignDlg::SaveAssignment() {
   int gate = 0;
   if (m_gateType) {
-    const std::string typed = Field(kGate);
+    const std::string typed = ItemText(*this, kGate);
     if (m_gateType->FindGate(typed.c_str(), &gate) != 0) {
       const std::string list = m_gateType->GetGateList();
       if (list.empty()) {
@@ -436,12 +426,12 @@ bool CPinAssignDlg::SaveAssignment() {
       return false;
     }
   }
-  const std::string number = Field(kPinNumber);
+  const std::string number = ItemText(*this, kPinNumber);
   if (number.find(',') != std::string::npos) {
     MsgBoxWarningId(kMsgCommaInNumber, nullptr);
     return false;
   }
-  const std::string name = Field(kPinName);
+  const std::string name = ItemText(*this, kPinName);
   if (name.empty()) {
     MsgBoxWarningId(kMsgPinNameRequired, nullptr);
     return false;
@@ -499,16 +489,16 @@ void CPinAssignDlg::DeleteRow() {
 
 // false: the dialog stays open.
 bool CPinAssignDlg::AskToSaveCurrent() {
-  const std::string name = Field(kPinName);
+  const std::string name = ItemText(*this, kPinName);
   if (name.empty()) return true;
   const int row = static_cast<int>(GetListCurSel(kRows));
   bool differs = row < 0 || row >= static_cast<int>(m_rowNames.size());
   if (!differs) {
     differs = !Same(name, m_rowNames[static_cast<size_t>(row)]) ||
-              Field(kPinNumber) != m_rowNumbers[static_cast<size_t>(row)];
+              ItemText(*this, kPinNumber) != m_rowNumbers[static_cast<size_t>(row)];
     if (!differs && m_gateType) {
       int gate = -1;
-      differs = m_gateType->FindGate(Field(kGate).c_str(), &gate) != 0 || gate != GateOfRow(row);
+      differs = m_gateType->FindGate(ItemText(*this, kGate).c_str(), &gate) != 0 || gate != GateOfRow(row);
     }
   }
   if (!differs) return true;
@@ -695,30 +685,19 @@ CStringListDlg::CStringListDlg(std::vector<const CPackageClassEntry*>* objects, 
   SetTemplate("DLGSTRS");
 }
 
-std::string CStringListDlg::Field() {
-  char text[kTextRoom] = "";
-  GetItemText(kName, text, sizeof text);
-  return text;
-}
-
-int CStringListDlg::SelectedEntry() {
-  const int row = static_cast<int>(GetListCurSel(kList));
-  return row >= 0 && row < static_cast<int>(m_names->size()) ? row : -1;
-}
-
 void CStringListDlg::FillList(int select) {
   SendDlgItemMessage(m_hWnd, kList, LB_RESETCONTENT, 0, 0);
   for (const std::string& name : *m_names) AddListString(kList, name.c_str());
   AddListString(kList, "");
   SetListCurSel(kList, std::clamp(select, 0, static_cast<int>(m_names->size())));
-  const bool entry = SelectedEntry() >= 0;
+  const bool entry = SelectedEntry(kList, m_names->size()) >= 0;
   EnableWindow(GetDlgItem(m_hWnd, kChange), entry);
   EnableWindow(GetDlgItem(m_hWnd, kDelete), entry);
 }
 
 void CStringListDlg::ShowLine(int row) {
   FillList(row);
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   SetItemText(kName, entry >= 0 ? (*m_names)[static_cast<size_t>(entry)].c_str() : "");
 }
 
@@ -737,7 +716,7 @@ int CStringListDlg::OnCommand(int id, WPARAM wParam) {
 }
 
 void CStringListDlg::Add() {
-  const std::string name = Field();
+  const std::string name = ItemText(*this, kName);
   if (name.empty()) return;
   if (FindName(*m_names, name) >= 0) {
     MsgBoxWarningId(kMsgInList, nullptr);
@@ -751,8 +730,8 @@ void CStringListDlg::Add() {
 }
 
 void CStringListDlg::Change() {
-  const int entry = SelectedEntry();
-  const std::string name = Field();
+  const int entry = SelectedEntry(kList, m_names->size());
+  const std::string name = ItemText(*this, kName);
   if (entry < 0 || name.empty() || name == (*m_names)[static_cast<size_t>(entry)]) return;
   if (FindName(*m_names, name, entry) >= 0) {
     MsgBoxWarningId(kMsgInList, nullptr);
@@ -763,7 +742,7 @@ void CStringListDlg::Change() {
 }
 
 void CStringListDlg::Delete() {
-  const int entry = SelectedEntry();
+  const int entry = SelectedEntry(kList, m_names->size());
   if (entry < 0) return;
   const CPackageClassEntry* object = (*m_objects)[static_cast<size_t>(entry)];
   if (object && !object->types.empty() &&
@@ -779,12 +758,6 @@ void CStringListDlg::Delete() {
 CPackageClassesDlg::CPackageClassesDlg(std::vector<CPackageClassEntry>* classes, bool* changed)
     : CNameListDlg(kAdd, kChange, kDelete), m_classes(classes), m_changed(changed) {
   SetTemplate("DLGPACKT");
-}
-
-std::string CPackageClassesDlg::Field() {
-  char text[kTextRoom] = "";
-  GetItemText(kName, text, sizeof text);
-  return text;
 }
 
 CPackageClassEntry* CPackageClassesDlg::SelectedClass() {
@@ -881,7 +854,7 @@ void CPackageClassesDlg::EditClasses() {
 
 void CPackageClassesDlg::Add() {
   CPackageClassEntry* entry = SelectedClass();
-  const std::string type = Field();
+  const std::string type = ItemText(*this, kName);
   if (!entry || type.empty()) return;
   if (FindName(entry->types, type) >= 0) {
     MsgBoxWarningId(pkgcode::kPkgTypeInList, nullptr);
@@ -898,7 +871,7 @@ void CPackageClassesDlg::Add() {
 void CPackageClassesDlg::Change() {
   CPackageClassEntry* entry = SelectedClass();
   const int row = SelectedType();
-  const std::string type = Field();
+  const std::string type = ItemText(*this, kName);
   if (row < 0 || type.empty() || type == entry->types[static_cast<size_t>(row)]) return;
   if (FindName(entry->types, type, row) >= 0) {
     MsgBoxWarningId(pkgcode::kPkgTypeInList, nullptr);
@@ -922,7 +895,7 @@ void CPackageClassesDlg::OnOtherButton(int id) {
 }
 
 int CPackageClassesDlg::Accept() {
-  const std::string typed = Field();
+  const std::string typed = ItemText(*this, kName);
   const int row = SelectedType();
   const std::string shown = row >= 0 ? SelectedClass()->types[static_cast<size_t>(row)] : std::string();
   if (typed.empty() || Same(typed, shown)) return 1;

@@ -36,6 +36,9 @@ class CNameListDlg : public CSchDialog {
   virtual int Accept() { return 1; }
   // A button other than the three and OK.
   virtual void OnOtherButton(int /*id*/) {}
+  // The selected line of a list of count entries and the empty line: the
+  // entry, -1 for the empty line or none.
+  int SelectedEntry(int listId, size_t count);
 
  private:
   int m_addId, m_changeId, m_deleteId;
@@ -52,12 +55,9 @@ class CGateTypesDlg : public CNameListDlg {
   static constexpr int kName = 301, kGates = 302, kList = 401, kAdd = 501, kChange = 502, kDelete = 503;
 
  private:
-  // The selected entry, -1 for the empty line or none.
-  int SelectedEntry();
   void FillList(int select);
   void ShowSelection();
   void EnableButtons();
-  std::string Field(int id);
   void Add() override;
   void Change() override;
   void Delete() override;
@@ -79,7 +79,6 @@ class CPackageTypesDlg : public CNameListDlg {
   static constexpr int kName = 301, kList = 401, kConfigured = 402, kAdd = 501, kChange = 502, kDelete = 503;
 
  private:
-  int SelectedEntry();
   void FillList(int select);
   void EnableButtons();
   // The name field with every blank and tab taken out.
@@ -133,7 +132,6 @@ class CPinAssignDlg : public CSchDialog {
   void BuildRows();
   void FillList();
   void ShowRow(int row);
-  std::string Field(int id);
   // false when nothing was saved.
   bool SaveAssignment();
   void DeleteRow();
@@ -185,10 +183,8 @@ class CStringListDlg : public CNameListDlg {
   static constexpr int kLabel = 601, kName = 301, kList = 401, kAdd = 501, kChange = 502, kDelete = 503;
 
  private:
-  int SelectedEntry();
   void FillList(int select);
   void ShowLine(int row);
-  std::string Field();
   void Add() override;
   void Change() override;
   void Delete() override;
@@ -216,7 +212,6 @@ class CPackageClassesDlg : public CNameListDlg {
   void FillClasses();
   void FillTypes(int select);
   void EnableButtons();
-  std::string Field();
   void EditClasses();
   void Add() override;
   void Change() override;
