@@ -84,6 +84,18 @@ int CNameListDlg::SelectedEntry(int listId, size_t count) {
   return row >= 0 && row < static_cast<int>(count) ? row : -1;
 }
 
+int CNameListDlg::InsertPosition(int listId, size_t count) {
+  const int row = SelectedEntry(listId, count);
+  return row >= 0 ? row : static_cast<int>(count);
+}
+
+bool CNameListDlg::IsNewName(const std::string& name, const StringList& names) {
+  if (name.empty()) return false;
+  if (FindName(names, name) < 0) return true;
+  MsgBoxWarningId(kMsgInList, nullptr);
+  return false;
+}
+
 // ==== gate types ====
 
 CGateTypesDlg::CGateTypesDlg(std::vector<CGateType*>* objects, StringList* names, StringList* gateLists)
@@ -130,13 +142,8 @@ int CGateTypesDlg::OnCommand(int id, WPARAM wParam) {
 
 void CGateTypesDlg::Add() {
   const std::string name = ItemText(*this, kName);
-  if (name.empty()) return;
-  if (FindName(*m_names, name) >= 0) {
-    MsgBoxWarningId(kMsgInList, nullptr);
-    return;
-  }
-  const int row = static_cast<int>(GetListCurSel(kList));
-  const int at = row >= 0 && row < static_cast<int>(m_names->size()) ? row : static_cast<int>(m_names->size());
+  if (!IsNewName(name, *m_names)) return;
+  const int at = InsertPosition(kList, m_names->size());
   m_names->insert(m_names->begin() + at, name);
   m_gateLists->insert(m_gateLists->begin() + at, ItemText(*this, kGates));
   m_objects->insert(m_objects->begin() + at, nullptr);
@@ -257,8 +264,7 @@ bool CPackageTypesDlg::AddName() {
     MsgBoxWarningId(kMsgInList, nullptr);
     return false;
   }
-  const int row = static_cast<int>(GetListCurSel(kList));
-  const int at = row >= 0 && row < static_cast<int>(m_names->size()) ? row : static_cast<int>(m_names->size());
+  const int at = InsertPosition(kList, m_names->size());
   m_names->insert(m_names->begin() + at, name);
   m_objects->insert(m_objects->begin() + at, nullptr);
   FillList(at + 1);
@@ -717,13 +723,8 @@ int CStringListDlg::OnCommand(int id, WPARAM wParam) {
 
 void CStringListDlg::Add() {
   const std::string name = ItemText(*this, kName);
-  if (name.empty()) return;
-  if (FindName(*m_names, name) >= 0) {
-    MsgBoxWarningId(kMsgInList, nullptr);
-    return;
-  }
-  const int row = static_cast<int>(GetListCurSel(kList));
-  const int at = row >= 0 && row < static_cast<int>(m_names->size()) ? row : static_cast<int>(m_names->size());
+  if (!IsNewName(name, *m_names)) return;
+  const int at = InsertPosition(kList, m_names->size());
   m_names->insert(m_names->begin() + at, name);
   m_objects->insert(m_objects->begin() + at, nullptr);
   ShowLine(at + 1);

@@ -39,6 +39,12 @@ class CNameListDlg : public CSchDialog {
   // The selected line of a list of count entries and the empty line: the
   // entry, -1 for the empty line or none.
   int SelectedEntry(int listId, size_t count);
+  // Where Add inserts: before the selected entry, at the end for the empty
+  // line or none.
+  int InsertPosition(int listId, size_t count);
+  // Whether Add takes name: not empty and not listed in any case (else
+  // after the warning).
+  bool IsNewName(const std::string& name, const StringList& names);
 
  private:
   int m_addId, m_changeId, m_deleteId;

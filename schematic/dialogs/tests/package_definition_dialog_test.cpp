@@ -118,6 +118,16 @@ TEST_F(PackageDefinitionDialog, ANewPackageOpensWithGateTypeOneAndDip14) {
   EXPECT_TRUE(editShown);
   EXPECT_FALSE(akoShown);
   EXPECT_EQ(Written(package), "*package NEW\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\n");
+
+  // OK with another name renames the library entry.
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 301, "NEW2");
+    Click(h, IDOK);
+  });
+  CPackageDefDlg rename(&package, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(rename.Run(nullptr), IDOK);
+  EXPECT_STREQ(package.GetName(), "NEW2");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 // The base's one pin lacks gate B's number: a package of its own with it
