@@ -26,6 +26,7 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/commands/layout_commands.h"
 #include "schematic/commands/marker_commands.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/dialogs/text_properties_dialog.h"
@@ -35,6 +36,8 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
+#include "schematic/dialogs/package_definition_dialog.h"
+#include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/dialogs/part_browser_dialog.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
 #include "schematic/dialogs/toolbars_dialog.h"
@@ -268,6 +271,10 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetFindCommandDialogs(GetFindDialogs());
   // Descending into a symbol with several views asks which one.
   SetImplementationChooser(ChooseViewDialog);
+  // View Package Definition shows each package in the view-only dialog.
+  SetPackageViewer(GetPackageDefinitionViewer());
+  // Configure Package Types runs the package classes dialog.
+  SetPackageTypesDialog(GetPackageTypesDialog());
   // The Toolbars dialog and the dialogs that stand in for a hidden bar's
   // box.
   CSimToolBar::SetMarkerColorDialog(RunMarkerColorDialog);
@@ -364,6 +371,8 @@ void CDrevnaApp::ShutDownServices() {
   SetMarkerCommandDialogs(nullptr);
   CPartBrowserDlg::Install(false);
   SetImplementationChooser(nullptr);
+  SetPackageViewer(nullptr);
+  SetPackageTypesDialog(nullptr);
   CSimToolBar::SetMarkerColorDialog(nullptr);
   CPartToolBar::SetRecentPartDialog(nullptr);
   SetEditCommandDialogs(nullptr);

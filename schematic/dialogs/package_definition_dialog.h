@@ -4,12 +4,14 @@
 // caller hands it a working copy when Cancel must leave the original.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/library/package_def.h"
 
-class CPackageDef;
 class CPackageLibrary;
+class IPackageViewer;
 
 class CPackageDefDlg : public CSchDialog {
  public:
@@ -18,12 +20,76 @@ class CPackageDefDlg : public CSchDialog {
 
   // title null: "Package Definition". pinSources: the package-shaped views
   // of the symbols that use the package (not owned; null or empty: none).
+  // A package of its own without package types is completed at once: a
+  // gate type "1" of one unnamed gate when it has none, and the package
+  // type "DIP14" without pins.
   CPackageDefDlg(CPackageDef* package, const char* title, int viewOnly, CPackageLibrary* library,
                  const std::vector<CPackageDef*>* pinSources);
 
+  int OnInitDialog() override;
+  int OnCommand(int id, WPARAM wParam) override;
+  int OnButton(int id) override;
+
+  // Runs the consistency check, reporting every problem to the message
+  // viewer: whether there was any.
+  bool CheckPackage();
+
+  static constexpr int kName = 301, kAkoName = 601, kGateCount = 602, kGateTypeCount = 603, kGates = 604;
+  static constexpr int kPkgTypes = 401, kGateTypes = 402, kPins = 403, kSharedPins = 404, kSwaps = 405;
+  static constexpr int kChangeAko = 501, kEditPkgTypes = 502, kEditGateTypes = 503, kEditPins = 504;
+  static constexpr int kEditSharedPins = 505, kEditSwaps = 506, kPrint = 507, kCreateInstance = 509;
+
  private:
+  // The window title and the caption of the dialog's questions.
+  std::string Title() const;
+  std::string Field(int id);
+  CGateType* SelectedGateType() const;
+  CPkgType* SelectedPkgType() const;
+  // Everything the dialog shows, from the package.
+  void ShowPackage();
+  void SetAkoMode();
+  void FillPkgTypes();
+  void FillGateTypes();
+  void FillPins();
+  void FillSharedPins();
+  void FillSwaps();
+  void ShowGates();
+  // The symbol view designated for the gate type, null when none.
+  const CPackageDef* DesignatedSymbol(const char* gateTypeName) const;
+  // The pin name hints for a gate type's pins (shared: the hidden pins);
+  // false when there is none.
+  bool SymbolPins(const CGateType* type, bool shared, StringList* pins) const;
+
+  // The editors, each run with the dialog busy.
+  int RunNested(CSchDialog* editor);
+  void EditPkgTypes();
+  void EditGateTypes();
+  void EditPins();
+  void EditSharedPins();
+  void EditSwaps();
+  void ChangeAko();
+  void CreateInstance();
+  void Print();
+  // The checks of OK and Edit AKO: false keeps the dialog open.
+  bool AcceptEdits();
+
+  // One record of the check to the message viewer (level 0 the package,
+  // 1 a problem, 2 a pin of it).
+  void Report(int level, UINT id, const std::string& name, const std::string& gateType, const std::string& pkgType);
+
   CPackageDef* m_package;
   CPackageLibrary* m_library;
   const std::vector<CPackageDef*>* m_pinSources;
   int m_viewOnly;
+  std::string m_title;
+  bool m_hasTitle = false;
+  int m_pkgTypeIndex = 0;
+  int m_gateTypeIndex = 0;
+  // Problems reported by the running check.
+  int m_problems = 0;
 };
+
+// The view behind the schematic editor's View Package Definition command:
+// the view-only form over a copy of each package (the command's packages
+// belong to their libraries).
+IPackageViewer* GetPackageDefinitionViewer();
