@@ -5,6 +5,7 @@
 #include "schematic/app/symbol_command_rows.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
@@ -12,12 +13,12 @@
 namespace {
 
 using Commands = CSymEditCommands;
+using symbol_command_steps::IsDerived;
 
 // ---- enable rules ----
 
 bool Always(CSymView&, CSymEditContext*) { return true; }
 bool HasContext(CSymView&, CSymEditContext* c) { return c != nullptr; }
-bool IsDerived(const CSymbol* symbol) { return symbol->GetAkoBase() || *symbol->GetAkoName(); }
 // The context has a symbol that is not derived from an ako base.
 bool Editable(CSymView&, CSymEditContext* c) { return c && c->symbol && !IsDerived(c->symbol); }
 // The drawing tools: unless the symbol is derived.

@@ -11,6 +11,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/picture_item.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using Ctx = CSymEditContext;
+using namespace symbol_command_steps;
 
 constexpr int kModePolyline = 2;
 constexpr int kModePin = 4;
@@ -33,22 +35,8 @@ constexpr int kModePlaceText = 20;
 // Where a floating text or picture hangs from the pointer.
 constexpr int kTextHold = 20;
 
-CSchPoint Minus(const CSchPoint& a, const CSchPoint& b) { return CSchPoint(a.x - b.x, a.y - b.y); }
-CSchPoint Plus(const CSchPoint& a, const CSchPoint& b) { return CSchPoint(a.x + b.x, a.y + b.y); }
 CSchPoint RepeatOffset() { return CSchPoint(g_symAutoRptX.m_value, g_symAutoRptY.m_value); }
 bool Repeats(int repeat) { return repeat && g_symAutoRpt.m_value; }
-
-// Every tool starts with the selection drawn plainly and emptied.
-void DropSelection(CSymEditContext* context) {
-  context->selection.Draw(context->window, DE_SYMBOLS);
-  context->selection.ClearSelection(1);
-}
-
-void MarkChanged(CSymEditContext* context) {
-  if (context->symbol) context->symbol->SetModified();
-  if (context->window)
-    if (CSymbolDocument* document = context->window->GetSymbolDocument()) document->RefreshModifiedMark();
-}
 
 // The pointer as a page point snapped to the grid ((0, 0) when the window
 // cannot tell).

@@ -11,6 +11,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_editor_settings.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using Ctx = CSymEditContext;
+using namespace symbol_command_steps;
 
 constexpr int kWarnAko = 3005;  // "Cannot modify pins or graphics - ... (AKO): "
 
@@ -36,25 +38,9 @@ constexpr TurnTexts kFlipTexts{2703, 2692, 2690, 2691};
 constexpr int kModePin = 4;
 bool IsPlacingMode(int mode) { return mode == kModePin || mode == 20 || mode == 22 || mode == 24; }
 
-CSchPoint Minus(const CSchPoint& a, const CSchPoint& b) { return CSchPoint(a.x - b.x, a.y - b.y); }
-CSchPoint Plus(const CSchPoint& a, const CSchPoint& b) { return CSchPoint(a.x + b.x, a.y + b.y); }
-
-bool IsAko(const CSymbol* symbol) { return symbol && (symbol->GetAkoBase() || *symbol->GetAkoName()); }
-
-void MarkChanged(CSymEditContext* context) {
-  if (context->symbol) context->symbol->SetModified();
-  if (context->window)
-    if (CSymbolDocument* document = context->window->GetSymbolDocument()) document->RefreshModifiedMark();
-}
 
 void Repaint(CSymEditContext* context) {
   if (context->window) context->window->RepaintWindow();
-}
-
-// The selection drawn plainly and emptied, its frame taken off.
-void DropSelection(CSymEditContext* context) {
-  context->selection.Draw(context->window, DE_SYMBOLS);
-  context->selection.ClearSelection(1);
 }
 
 template <class T>
@@ -242,7 +228,7 @@ int CSymEditCommands::DeleteSelection(CSymEditContext* context) {
   if (!selection.ItemCount()) return 0;
   CSymbol* symbol = context->symbol;
   CSymbolEditWindow* window = context->window;
-  if (IsAko(symbol)) {
+  if (IsDerived(symbol)) {
     // Only the symbol's own attributes may go.
     bool dropped = false;
     for (CGraphicItem* g : ItemsOf<CGraphicItem>(selection.GetGraphics())) {
