@@ -16,10 +16,12 @@
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/polyline_item.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/picture_item.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_editor_settings.h"
 #include "schematic/symedit/symbol_library_commands.h"
@@ -246,6 +248,53 @@ TEST_F(SymbolEditingCommands, PictureNamesAreClassifiedOnceByTheirLastFourCharac
   EXPECT_NE(dynamic_cast<CBitmapPicture*>(static_cast<CGraphicItem*>(context->selection.GetGraphics().GetHead()->data)),
             nullptr);
   context->selection.DeleteItems(&window);
+}
+
+// The "Add Text" dialog answered by the test: each answer in turn.
+class TextUi : public CSymCommandUi {
+ public:
+  int AskText(std::string* text) override {
+    offered.push_back(*text);
+    if (answers.empty()) return 2;
+    *text = answers.front();
+    answers.erase(answers.begin());
+    return 1;
+  }
+  std::vector<std::string> answers, offered;
+};
+
+TEST_F(SymbolEditingCommands, ATextFloatsFromThePointerAndRepeatPlacesItAgainOneOffsetOn) {
+  TextUi ui;
+  CSymCommandUi* previous = SetSymCommandUi(&ui);
+  ui.answers = {"VCC"};
+  commands.PlaceText(context, 0);
+  EXPECT_EQ(context->mode, 20);
+  ASSERT_EQ(context->selection.GetGraphics().GetCount(), 1);
+  auto* text = static_cast<CTextItem*>(static_cast<CGraphicItem*>(context->selection.GetGraphics().GetHead()->data));
+  EXPECT_STREQ(text->GetText(), "VCC");
+  EXPECT_EQ(text->GetDisplayElement(), DE_SYMTEXT);
+  // Held 20, 20 above and left of the pointer (70, 50).
+  EXPECT_EQ(context->selection.GetAnchor(), CSchPoint(20, 20));
+  EXPECT_EQ(context->selection.GetDragOffset(), CSchPoint(50, 30));
+  EXPECT_EQ(context->lastText, "VCC");
+  context->selection.DeleteItems(&window);
+  context->drawing[CSymEditContext::kLastGraphic] = nullptr;
+  // Repeated, the last text goes one offset beyond the last placement
+  // (40, 60) at once, without asking: (40, 70) less the margin.
+  context->mode = 1;
+  context->lastPlaced.SetAnchor(CSchPoint(40, 60));
+  commands.PlaceText(context, 1);
+  EXPECT_EQ(ui.offered, std::vector<std::string>{""});
+  ASSERT_EQ(symbol->GetGraphicCount(), 1);
+  EXPECT_STREQ(symbol->GetGraphic(0)->GetText(), "VCC");
+  EXPECT_EQ(symbol->GetGraphic(0)->GetPositionCopy(), CSchPoint(20, 50));
+  EXPECT_EQ(context->lastPlaced.GetAnchor(), CSchPoint(40, 70));
+  EXPECT_EQ(context->mode, 1);
+  // A cancelled dialog places nothing.
+  commands.PlaceText(context, 0);
+  EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(symbol->GetGraphicCount(), 1);
+  SetSymCommandUi(previous);
 }
 
 // ---- selection ----
