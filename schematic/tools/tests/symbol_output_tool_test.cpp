@@ -58,6 +58,10 @@ TEST_F(SymbolOutputTool, PrintFitsEachSymbolOnASheetAndRefusesZoomsTheDialogRefu
   std::string err;
   ASSERT_EQ(Tool("symbol-print", {dir.win("work/fit.pdf"), "fit", "A", "B", "D"}, &err), 0) << err;
   EXPECT_EQ(kstv::testing::PdfPageCount(dir.host("work/fit.pdf")), 3);
+  // The default orientation setting (1) prints landscape letter sheets.
+  std::string info;
+  RunCapture({kstv::testing::FindTool("pdfinfo"), dir.host("work/fit.pdf")}, &info, true);
+  EXPECT_NE(info.find("792 x 612"), std::string::npos) << info;
   // Without names every symbol; at 10 % even B (3000 wide, about 300
   // hundredths of an inch printed) lies within one sheet: four sheets.
   ASSERT_EQ(Tool("symbol-print", {dir.win("work/ten.pdf"), "10"}, &err), 0) << err;
