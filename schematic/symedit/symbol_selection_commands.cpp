@@ -95,6 +95,18 @@ int Turn(CSymEditContext* context, bool flip) {
   CSymbolSelection& selection = context->selection;
   CSymbolEditWindow* window = context->window;
   if (window) window->ClearPrompt();
+  // The centre: the frame's, snapped to the grid, else the set's anchor.
+  CSchPoint centre = selection.GetAnchor();
+  if (selection.IsBoxShown()) {
+    const CSchRect box = selection.GetBox();
+    centre = CSchPoint(box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2);
+    if (window) window->SnapToGrid(&centre);
+  }
+  if (selection.TurnLeavesPage(centre, flip)) {
+    MessageBeep(0);
+    if (window) window->ShowPromptId(texts.offPage);
+    return 1;
+  }
   if (!selection.ItemCount()) return 0;
   const bool placing = IsPlacingMode(context->mode);
   CSymbolPin* placed = nullptr;
@@ -125,11 +137,8 @@ int Turn(CSymEditContext* context, bool flip) {
     }
   };
   const CSchPoint* about = nullptr;
-  CSchPoint centre;
   if (selection.IsBoxShown()) {
     const CSchRect box = selection.GetBox();
-    centre = CSchPoint(box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2);
-    if (window) window->SnapToGrid(&centre);
     CSchPoint first(box.left, box.top), second(box.right, box.bottom);
     first.Transform(&centre, 0, 0, flip ? 0 : 900, flip ? 1 : 0);
     second.Transform(&centre, 0, 0, flip ? 0 : 900, flip ? 1 : 0);

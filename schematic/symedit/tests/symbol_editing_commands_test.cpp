@@ -38,7 +38,9 @@ class PointerWindow : public symbol_test_window::Window {
     *point = pointer;
     return true;
   }
+  void ShowPromptId(int id) override { prompts.push_back(id); }
   CSchPoint pointer{70, 50};
+  std::vector<int> prompts;
 };
 
 class SymbolEditingCommands : public ::testing::Test {
@@ -365,17 +367,29 @@ TEST_F(SymbolEditingCommands, OnADerivedSymbolOnlyItsOwnAttributesAreDeleted) {
 }
 
 TEST_F(SymbolEditingCommands, ARotationWhoseFrameWouldReachANegativeCornerMovesNothing) {
-  auto* box = new CBoxItem(0, 0, 40, 10, DE_SYMBOLS);
+  // A box about the centre (30, 5) of its frame (0, 0)-(60, 10) turns to
+  // x 28..32, y 0..10; the frame itself would reach y = 5 - 30 = -25.
+  auto* box = new CBoxItem(25, 3, 35, 7, DE_SYMBOLS);
   symbol->AddGraphic(box);
   context->selection.SelectGraphic(box, &window, nullptr);
-  const CSchRect frame(0, 0, 40, 10);
+  const CSchRect frame(0, 0, 60, 10);
   context->selection.SetBox(&frame);
-  // About the frame's centre (20, 5) the frame turns to y from -15 to 25.
   EXPECT_EQ(commands.RotateSelection(context), 1);
   EXPECT_EQ(Warnings("Rotation not done:\nselected area would be outside of drawing origin."), 1);
-  EXPECT_EQ(box->GetNormalizedRect(), CSchRect(0, 0, 40, 10));
+  EXPECT_EQ(box->GetNormalizedRect(), CSchRect(25, 3, 35, 7));
   EXPECT_EQ(context->selection.GetBox(), frame);
   EXPECT_NE(symbol->GetState(), CSymbol::kChanged);
+  // An item that would itself leave the page is refused before anything
+  // else, with the prompt: the box (0, 0)-(40, 10) about (20, 5).
+  td::ClearMessageBoxLog();
+  box->SetPosition(CSchPoint(0, 0));
+  box->SetCorner2(CSchPoint(40, 10));
+  const CSchRect tight(0, 0, 40, 10);
+  context->selection.SetBox(&tight);
+  EXPECT_EQ(commands.RotateSelection(context), 1);
+  EXPECT_EQ(window.prompts, std::vector<int>{2702});
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(box->GetNormalizedRect(), CSchRect(0, 0, 40, 10));
   // A square frame turns in place: the box becomes 10 wide, 40 high.
   auto* square = new CBoxItem(40, 40, 80, 50, DE_SYMBOLS);
   symbol->AddGraphic(square);
