@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/dialogs/print_dialogs.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/render/printer_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_command_ui.h"
@@ -87,6 +91,35 @@ class NotingPrinter : public CPrinterDevice {
   }
   std::vector<CSchPoint> origins;
 };
+
+// The dark columns and rows of a greyscale page image (pdftoppm -gray; the lines are a light colour):
+// the x (y) positions, as fractions of the width (height), of the columns
+// (rows) in which more than a quarter of the pixels are dark.
+struct PageInk {
+  std::vector<double> columns, rows;
+};
+bool ReadInk(const std::string& pgm, PageInk* ink) {
+  std::ifstream in(pgm, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  if (magic != "P5" || width <= 0 || height <= 0) return false;
+  std::vector<unsigned char> pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (pixels.size() < static_cast<std::size_t>(width) * height) return false;
+  auto dark = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x] < 245; };
+  for (int x = 0; x < width; ++x) {
+    int n = 0;
+    for (int y = 0; y < height; ++y) n += dark(x, y);
+    if (n * 4 > height) ink->columns.push_back(static_cast<double>(x) / width);
+  }
+  for (int y = 0; y < height; ++y) {
+    int n = 0;
+    for (int x = 0; x < width; ++x) n += dark(x, y);
+    if (n * 4 > width) ink->rows.push_back(static_cast<double>(y) / height);
+  }
+  return true;
+}
 
 class SymbolOutput : public ::testing::Test {
  protected:
@@ -200,6 +233,60 @@ TEST_F(SymbolOutput, ASymbolWiderThanASheetIsTiledColumnByColumn) {
   EXPECT_EQ(device.origins, expected);
   ASSERT_NE(kstv::testing::FindTool("pdfinfo"), "") << "poppler-utils";
   EXPECT_EQ(kstv::testing::PdfPageCount(dir.host("work/tiles.pdf")), 6);
+}
+
+// A box symbol 2.5 sheets wide and 1 2/3 sheets high printed at 100 %: a
+// sheet holds 40 % of its width and 60 % of its height, so three columns
+// of two sheets. Column by column, the sheets show: the left edge near the
+// sheet's left side (1, 2), no upright edge (3, 4), the right edge half
+// way across (0.8 + 0.4 / 2 of the width: 5, 6); each shows the top or the
+// bottom edge.
+TEST_F(SymbolOutput, TheSheetsOfATiledSymbolShowItColumnByColumn) {
+  const std::string pdftoppm = kstv::testing::FindTool("pdftoppm");
+  ASSERT_NE(pdftoppm, "") << "poppler-utils";
+  const CPrinterFigures figures = DefaultPrinterFigures(2);
+  // A sheet in hundredths of an inch.
+  const int sheetWidth = (figures.paperWidthMm * 1000 + 128) / 254;
+  const int sheetHeight = (figures.paperHeightMm * 1000 + 128) / 254;
+  const int printedWidth = sheetWidth * 5 / 2, printedHeight = sheetHeight * 5 / 3;
+  CSymbol* a = nullptr;
+  ASSERT_EQ(library.FindEntry("A", &a), 0);
+  // Printed size = laid-out size + (20, 30); laid out = the box + 10 below.
+  a->SetSize(printedWidth - 20, printedHeight - 40);
+  a->DeleteGraphics();
+  a->AddGraphic(new CBoxItem(0, 0, printedWidth - 20, printedHeight - 40, DE_SYMBOLS));
+  CPrintSymbolsRecord record;
+  record.scaling = 2;
+  record.zoomText = "100";
+  record.image = 1;
+  NotingPrinter device(figures);
+  device.SetOutputFile(dir.host("work/columns.pdf").c_str());
+  COutputDevice* before = SetCurrentOutputDevice(&device);
+  ASSERT_TRUE(device.BeginDocument(0, nullptr, nullptr));
+  EXPECT_EQ(commands.PrintSymbol(&context, &device, a, &record), 1);
+  device.EndDocument(0, 0);
+  SetCurrentOutputDevice(before);
+  ASSERT_EQ(kstv::testing::PdfPageCount(dir.host("work/columns.pdf")), 6);
+  std::string out;
+  ASSERT_EQ(RunCapture({pdftoppm, "-r", "20", "-gray", dir.host("work/columns.pdf"), dir.host("work/sheet")}, &out,
+                       true),
+            0)
+      << out;
+  for (int page = 1; page <= 6; ++page) {
+    SCOPED_TRACE(page);
+    PageInk ink;
+    ASSERT_TRUE(ReadInk(dir.host("work/sheet-" + std::to_string(page) + ".pgm"), &ink));
+    EXPECT_FALSE(ink.rows.empty());
+    if (page <= 2) {
+      ASSERT_FALSE(ink.columns.empty());
+      EXPECT_LT(ink.columns.front(), 0.15);
+    } else if (page <= 4) {
+      EXPECT_TRUE(ink.columns.empty());
+    } else {
+      ASSERT_FALSE(ink.columns.empty());
+      EXPECT_NEAR(ink.columns.front(), 0.5, 0.08);
+    }
+  }
 }
 
 // The fit on a printer of 254 by 203 mm printable (1000 by 799 hundredths
