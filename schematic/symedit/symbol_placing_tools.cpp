@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/text_item.h"
@@ -17,7 +18,6 @@
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_editor_settings.h"
 #include "schematic/symedit/symbol_library_commands.h"
-#include "schematic/objects/attribute.h"
 
 namespace {
 
