@@ -263,9 +263,7 @@ int CSchematicCommands::OnText(CPageEditContext* context, int repeat) {
   EndSelectionWork(context);
   const bool repeats = CommandRepeats(repeat);
   if (!repeats || context->longText.empty()) {
-    CAddTextDlg dialog(context->longText);
-    if (dialog.Run(nullptr) != IDOK) return 0;
-    context->longText = dialog.Text();
+    if (RunAddTextDialog(&context->longText) != IDOK) return 0;
   }
   if (context->longText.empty()) return 0;
   // A free text of the page: one line, its box fitted to the text.
@@ -299,6 +297,13 @@ int CSchematicCommands::InsertPicture(CPageEditContext* context, const char* pat
   if (picture->IsLoaded()) AttachToCursor(context, new CPlacedGraphic(picture), false, true, kModePlace);
   delete picture;
   return 0;
+}
+
+int RunAddTextDialog(std::string* text) {
+  CAddTextDlg dialog(*text);
+  if (dialog.Run(nullptr) != IDOK) return IDCANCEL;
+  *text = dialog.Text();
+  return IDOK;
 }
 
 int CSchematicCommands::OnGetNewPart(CPageEditContext* context) {

@@ -4,6 +4,8 @@
 // makes.
 #pragma once
 
+#include <string>
+
 class CPackageLibraryList;
 class CPageEditContext;
 class CSchematic;
@@ -38,3 +40,7 @@ void AttachToCursor(CPageEditContext* context, CSchObject* object, bool repeats,
 // and the copy becomes the floating object and the selection. Nothing
 // without one. 0.
 int RepeatLastGraphic(CPageEditContext* context);
+
+// The "Add Text" dialog starting with *text: IDOK with the text typed (at
+// most 1023 characters) in *text, else IDCANCEL.
+int RunAddTextDialog(std::string* text);

@@ -7,6 +7,8 @@
 // the library commands and the edit actions work on it.
 #pragma once
 
+#include <string>
+
 #include "schematic/objects/geometry.h"
 #include "schematic/symedit/symbol_selection.h"
 #include "schematic/view/edit_context.h"
@@ -83,6 +85,8 @@ class CSymEditContext : public CEditContext {
   // again.
   int lastCommand = 0;
   int configurationOffered = 0;
+  // The text the Text tool asked for last (placed again by Repeat).
+  std::string lastText;
   int defaultPinType = 'n';
   int hiddenPinsShown = 0;
   int hiddenPinsPrinted = 0;

@@ -457,6 +457,18 @@ int CSymbolSelection::Turn(const CSchPoint* about, CSymbolEditWindow* window, bo
   return refused;
 }
 
+int CSymbolSelection::TurnLeavesPage(const CSchPoint& about, bool mirror) const {
+  int i = 0;
+  for (CPtrDListNode* n = m_graphics.GetHead(); n; n = n->next, ++i) {
+    CGraphicItem* g = ItemAt(n);
+    if (m_graphicOwners[static_cast<std::size_t>(i)]) continue;
+    if (mirror ? !g->CanFlip() : !g->CanRotate()) continue;
+    const int fits = mirror ? g->FitsAfterFlip(&about, nullptr, nullptr) : g->FitsAfterRotate(&about, nullptr, nullptr);
+    if (!fits) return 1;
+  }
+  return 0;
+}
+
 int CSymbolSelection::Rotate(const CSchPoint* about, CSymbolEditWindow* window) { return Turn(about, window, false); }
 
 int CSymbolSelection::Mirror(const CSchPoint* about, CSymbolEditWindow* window) { return Turn(about, window, true); }

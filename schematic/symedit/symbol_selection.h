@@ -99,6 +99,10 @@ class CSymbolSelection {
   // Nothing for an AKO symbol.
   int Rotate(const CSchPoint* about, CSymbolEditWindow* window);
   int Mirror(const CSchPoint* about, CSymbolEditWindow* window);
+  // The check before a turn: 1 when a selected graphic item of the symbol's
+  // own that can turn would reach a negative coordinate turned a quarter
+  // (or mirrored) about about, else 0.
+  int TurnLeavesPage(const CSchPoint& about, bool mirror) const;
   // Hands the leftmost ('h': its y) or topmost ('v': its x) item's
   // position to the document's alignment.
   void Align(char letter, CSymbolEditWindow* window);

@@ -180,6 +180,16 @@ int RunSymbol(const SchToolArgs& args);
 // paints it, one pixel per unit, at a margin of 20.
 int RunSymbolPng(const SchToolArgs& args);
 
+// symbol-dxf <library> <out.dxf> [names]: the symbol editor's DXF export of
+// the named symbols (every symbol without names), their images laid out
+// one page each.
+int RunSymbolDxf(const SchToolArgs& args);
+// symbol-print <library> <out.pdf> fit|<zoom> [names]: the symbol editor's
+// print of the named symbols (every symbol without names) with their data
+// sheets, each fitted on one sheet or at the zoom (10 to 1000 percent, as
+// the print dialog takes it) and tiled, into the PDF file.
+int RunSymbolPrint(const SchToolArgs& args);
+
 // print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
 // joined by commas) printed on the platform's printer, at the zoom
 // (percent) or each fitted onto one sheet, into the PDF file.

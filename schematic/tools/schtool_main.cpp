@@ -74,6 +74,8 @@ const SubCommand kSubCommands[] = {
     {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
     {"symbol", RunSymbol, "symbol <library> <name> [<x> <y> <rotation> <mirror>]"},
     {"symbol-png", RunSymbolPng, "symbol-png <library> <name> <out.png>"},
+    {"symbol-dxf", RunSymbolDxf, "symbol-dxf <library> <out.dxf> [names]"},
+    {"symbol-print", RunSymbolPrint, "symbol-print <library> <out.pdf> fit|<zoom> [names]"},
 };
 
 int Usage() {
