@@ -25,7 +25,6 @@
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/design/annotation_context.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
@@ -57,7 +56,6 @@ struct Import {
 class ConnectivityImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_fileDesignAnnotation = &annotation;
     dir.write("work/cnl.slb", Library());
     dir.write("work/pld.sch",
               DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"}, 100,
@@ -69,7 +67,6 @@ class ConnectivityImport : public ::testing::Test {
     if (design) GetSchematicList()->Release(&design, 1);
     DestroySchematicList();
     DestroySymbolLibraryRegistry();
-    g_fileDesignAnnotation = nullptr;
   }
   int Run(const std::string& netlist) {
     dir.write("work/in.txt", netlist);
@@ -105,7 +102,6 @@ class ConnectivityImport : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir;
-  AnnotationContext annotation;
   CSchematic* design = nullptr;
 };
 
