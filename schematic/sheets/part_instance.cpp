@@ -617,6 +617,11 @@ void CPartInstance::SetId(unsigned long id, CSchematic* design) {
   Renumber(id, design ? design->GetAnnotationContext() : nullptr);
 }
 
+int CPartInstance::SetRefDes(const char* text) {
+  CPartBase::SetRefDes(text);
+  return SetPackageReference(text);
+}
+
 int CPartInstance::AttachToPage(CSchPage* page, int mode) {
   UpdatePinNumbers(0);
   m_page = page;

@@ -169,6 +169,9 @@ class CPartInstance : public CPartBase {
 
   // ---- overrides ----
   void SetId(unsigned long id, CSchematic* design) override;
+  // The designator given also becomes the package reference, which REFDES
+  // is made from again whenever the part is read back.
+  int SetRefDes(const char* text) override;
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;

@@ -206,6 +206,24 @@ TEST_F(ConnectivityImport, GeneratedPagesAreStoredWithTheDesignsPageCount) {
   EXPECT_STREQ(GetAttrValueById(Page(2)->GetAttributes(), CAttribute::WK_PAGECOUNT), "2");
 }
 
+// The designator pass over imported parts (mode 2, from 10) numbers them
+// U10 to U12 in list order (counted by hand), and the numbers outlive the
+// page's trip through the page store: a part's REFDES is made again from
+// its package reference when it is read back.
+TEST_F(ConnectivityImport, DesignatorsGivenToImportedPartsOutliveAReload) {
+  ASSERT_EQ(Run(Netlist(3)), 0);
+  ASSERT_EQ(design->AssignRefDes(2, 10), 0);
+  design->UnloadPage(2);
+  std::vector<std::string> read;
+  for (CPtrDListNode* n = Page(2)->GetPartList()->GetHead(); n; n = n->next) {
+    auto* part = static_cast<CPartInstance*>(n->data);
+    const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
+    const char* pkgref = GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGREF);
+    read.push_back(std::string(refdes ? refdes : "-") + "/" + (pkgref ? pkgref : "-"));
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"U10/U10", "U11/U11", "U12/U12"}));
+}
+
 // Faults of the input: reported, and the import undone (no page added).
 TEST_F(ConnectivityImport, BadInputUndoesTheImport) {
   const std::string head = "*HEADER*\nCreatedBy Kavro\nDatabase pld\n*END HEADER*\n";
