@@ -13,13 +13,11 @@
 #include "bench/support/work_folder.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "schematic/design/annotation_context.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
 
@@ -57,8 +55,6 @@ void BM_ImportConnectivityNetlist(benchmark::State& state) {
   int pages = 0, result = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    AnnotationContext annotation;
-    g_fileDesignAnnotation = &annotation;
     CSchematic* design = nullptr;
     GetSchematicList()->Open((dir / "big.sch").c_str(), nullptr, nullptr, nullptr, &design, 0);
     if (!design) {
@@ -73,7 +69,6 @@ void BM_ImportConnectivityNetlist(benchmark::State& state) {
     pages = design->GetPageCount();
     GetSchematicList()->Release(&design, 1);
     DestroySchematicList();
-    g_fileDesignAnnotation = nullptr;
     state.ResumeTiming();
   }
   if (result != 0) state.SkipWithError("the import failed");

@@ -1,14 +1,18 @@
-// Counters of reference designator templates: one per schematic, a start
-// number and a counter per template (templates compared without regard to
-// case).
+// The annotation context of a schematic: the counters reference designator
+// templates take their numbers from, as the placed objects and the
+// designator pass use them. One per schematic, kept by the schematic over
+// its own name counters (a start number and a counter per template,
+// templates compared without regard to case), so that numbers run on
+// across pages and are saved with the design.
 #pragma once
 
 #include <string>
 
+class CNameCounters;
+
 class AnnotationContext {
  public:
-  AnnotationContext();
-  ~AnnotationContext();
+  explicit AnnotationContext(CNameCounters* counters);
   AnnotationContext(const AnnotationContext&) = delete;
   AnnotationContext& operator=(const AnnotationContext&) = delete;
 
@@ -18,8 +22,6 @@ class AnnotationContext {
   // number when new), which then goes up by one. Answers out.
   const char* NextDesignator(const char* designatorTemplate, std::string& out);
 
-  struct Contents;
-
  private:
-  Contents* m_contents;
+  CNameCounters* m_counters;  // the schematic's; not owned
 };

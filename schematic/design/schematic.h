@@ -21,12 +21,12 @@
 
 #include "common/pathname.h"
 #include "common/ptrlist.h"
+#include "schematic/design/annotation_context.h"
 #include "schematic/design/design_status.h"
 #include "schematic/library/name_counters.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/hierarchy_path.h"
 
-class AnnotationContext;
 class CAliasTable;
 class CAnalysisSet;
 class CBiasPointFile;
@@ -430,6 +430,8 @@ class CSchematic {
   void FreeMessageClient();
 
   // ---- neighbours the objects call (defined with their owners) ----
+  // The counters new reference designators are numbered from: the
+  // schematic's own name counters.
   AnnotationContext* GetAnnotationContext();
   // This design's status records.
   CPtrDList* GetStatusList() { return &statusRecords; }
@@ -544,6 +546,7 @@ class CSchematic {
   // The target list was made here (not taken over from a parent): a child
   // frees the list, never the records.
   bool m_ownsTargetList = false;
+  AnnotationContext m_annotation{&nameCounters};
 };
 
 // BiasBackAnnotate: pages loaded for display show the bias solution;

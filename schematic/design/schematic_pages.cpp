@@ -212,7 +212,8 @@ int CSchematic::InsertPage(int number, CSchPage* page, const char* title) {
   entry->page = page;
   pageIndex.Renumber(number, 1);
   CTargetList::ShiftPages(targets, number, GetPageCount() + 1, 1);
-  ForEachObject(page, [this](CSchObject* object) { object->SetId(NextObjectId(), this); });
+  // New ids only: the parts of the page keep their designators.
+  ForEachObject(page, [this](CSchObject* object) { object->SetId(NextObjectId(), nullptr); });
   pageIndex.AddTail(entry);
   return 0;
 }

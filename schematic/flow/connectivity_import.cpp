@@ -31,6 +31,7 @@
 #include "schematic/flow/back_annotator.h"
 #include "schematic/library/library_list.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/sheets/page.h"
@@ -112,6 +113,9 @@ class CCnlBackAnnotator : public CBackAnnotator {
   }
   CMessageViewerClient* Client() const { return m_design ? m_design->Top()->diagRecord : nullptr; }
   CSchPage* AddPage();
+  // Writes each page from first on to the design's page store and unloads
+  // it; a page that fails is reported and its code kept as the outcome.
+  void StorePages(int first);
   void SupplyNets();
   std::string Supply(const std::string& value) const {
     if (strcasecmp(value.c_str(), "(POWER)") == 0) return m_power;
@@ -451,9 +455,35 @@ int CCnlBackAnnotator::Run(int* /*fullyApplied*/) {
       m_outcome = kCannotDelete;
     }
   }
+  StorePages(firstNew - static_cast<int>(m_earlierPages.size()));
   Info(kEnded, "");
+  m_design->SetModified(1);
   m_design->MarkNeedsSave();
   return m_outcome;
+}
+
+void CCnlBackAnnotator::StorePages(int first) {
+  const int count = m_design->GetPageCount();
+  const std::string pages = std::to_string(count);
+  for (int i = first; i <= count; ++i) {
+    CSchPage* page = nullptr;
+    int code = m_design->GetPage(i, &page, 0);
+    if (code == 0 && page) {
+      // The pages were made while the earlier import's pages still stood:
+      // they, and their title blocks, show the count the design has now.
+      page->SetAttrById(CAttribute::WK_PAGECOUNT, pages.c_str());
+      CObjFilterIter blocks(page->GetTitleBlockList(), 1);
+      for (CSchObject* o = blocks.First(); o; o = blocks.Next()) {
+        auto* block = dynamic_cast<CAnnotationInstance*>(o);
+        if (block) block->SetAttributeValue(CAttribute::WK_PAGECOUNT, pages.c_str());
+      }
+      code = page->Write(nullptr, nullptr);
+    }
+    m_design->UnloadPage(i);
+    if (code == 0) continue;
+    Report(code, "page " + std::to_string(i));
+    if (!m_outcome) m_outcome = code;
+  }
 }
 
 }  // namespace

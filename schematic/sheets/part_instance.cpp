@@ -19,7 +19,6 @@
 #include "schematic/design/target_record.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
-#include "schematic/library/name_counters.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
@@ -279,18 +278,18 @@ int CPartInstance::GetAttributeChoices(const char* name, std::vector<std::string
   return static_cast<int>(out->size());
 }
 
-void CPartInstance::Renumber(unsigned long id, CNameCounters* counters) {
+void CPartInstance::Renumber(unsigned long id, AnnotationContext* context) {
   m_id = id;
   CAttribute* pkgref = Attr(CAttribute::WK_PKGREF);
-  if (!counters || (pkgref && (pkgref->GetAttrFlags() & CAttribute::kUserValue))) return;
+  if (!context || (pkgref && (pkgref->GetAttrFlags() & CAttribute::kUserValue))) return;
   std::string pattern;
   if (pkgref && (pkgref->GetAttrFlags() & kOwnerBits))
     pattern = ValueOf(pkgref);
   else if (m_symbol)
     pattern = ValueOf(FindAttrById(m_symbol->GetAttributes(), CAttribute::WK_REFDES, 0));
-  char name[128] = "";
-  counters->MakeName(pattern.c_str(), name, sizeof name);
-  SetPackageReference(name);
+  std::string name;
+  context->NextDesignator(pattern.c_str(), name);
+  SetPackageReference(name.c_str());
 }
 
 int CPartInstance::UsesPinNumber(const char* text) {
@@ -613,7 +612,15 @@ void CPartInstance::MarkParamsToWrite(CSchPage* page) {
   if (design) design->Top()->SetFlags(design->Top()->GetFlags() | DESIGN_FILE_WRITE_PARAMS);
 }
 
-void CPartInstance::SetId(unsigned long id, CSchematic* design) { CPartBase::SetId(id, design); }
+// A part is numbered through its package reference; its REFDES follows.
+void CPartInstance::SetId(unsigned long id, CSchematic* design) {
+  Renumber(id, design ? design->GetAnnotationContext() : nullptr);
+}
+
+int CPartInstance::SetRefDes(const char* text) {
+  CPartBase::SetRefDes(text);
+  return SetPackageReference(text);
+}
 
 int CPartInstance::AttachToPage(CSchPage* page, int mode) {
   UpdatePinNumbers(0);

@@ -21,7 +21,7 @@ class CPackageDef;
 class CPathAttribute;
 class CTarget;
 class CPackageLibraryList;
-class CNameCounters;
+class AnnotationContext;
 class CPathName;
 class COptParamList;
 
@@ -125,10 +125,11 @@ class CPartInstance : public CPartBase {
   // part's GATETYPE, "PKGTYPE" its package type names; the count (0 for any
   // other name or without a package).
   int GetAttributeChoices(const char* name, std::vector<std::string>* out);
-  // Takes id; with counters and unless PKGREF is user-assigned, PKGREF
-  // becomes the counters' next name for the template (PKGREF's value while
-  // it is the symbol's, else the symbol's REFDES), program-assigned.
-  void Renumber(unsigned long id, CNameCounters* counters);
+  // Takes id; with an annotation context and unless PKGREF is
+  // user-assigned, PKGREF becomes the context's next designator for the
+  // template (PKGREF's value while it is the symbol's, else the symbol's
+  // REFDES), program-assigned, and REFDES is made from it.
+  void Renumber(unsigned long id, AnnotationContext* context);
 
   // ---- drawing ----
   // Implemented by programmable logic: no implementations and IMPL "KAVRO",
@@ -168,6 +169,9 @@ class CPartInstance : public CPartBase {
 
   // ---- overrides ----
   void SetId(unsigned long id, CSchematic* design) override;
+  // The designator given also becomes the package reference, which REFDES
+  // is made from again whenever the part is read back.
+  int SetRefDes(const char* text) override;
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;

@@ -1,16 +1,18 @@
 // A page generated from the synthesis tool's connectivity netlist, shown by
 // the program: kstv-schtool backannotate (format "KAVRO") imports a netlist
-// of one gate into a design whose only page an earlier import from the
+// of three gates into a design whose only page an earlier import from the
 // same source made, and saves it; the new page takes that page's place, so
 // it is the design's page 1, the one drevna opens. Worked out from the
-// netlist and the design's ".cnl" signatures by hand: the gate P1 is
-// placed at (AUTOPLACEX, AUTOPLACEY) = (200, 200) and a port sits on each
-// of its listed pins: global "CLK" on A (the signature "CLK**"), local
-// "LOAD" on B and local "DATA" on Y. Headless, the page holds that part
-// and those port labels as shown texts; tesseract reads the local labels in the
-// page rendered at 200 per cent by kstv-schtool render; the view's pixels
-// as drawn headless are then looked for on a virtual X display, where the
-// program runs on the same files (xwd).
+// netlist and the design's ".cnl" signatures by hand: the gates P1, P2, P3
+// are numbered U1, U2, U3 in netlist order and placed in a row from
+// (AUTOPLACEX, AUTOPLACEY) = (200, 200), each 200 wide with AUTOPLACEX
+// between (x 200, 600, 1000); a port sits on each listed pin: global "CLK"
+// on the three A pins (the signature "CLK**"), local "LOAD" on P1's B,
+// "DATA" on P1's Y and P2's B, "NEXT" on P2's Y and P3's B. Headless, the
+// page holds those parts and port labels as shown texts; tesseract reads
+// the local labels in the page rendered at 200 per cent by kstv-schtool
+// render; the view's pixels as drawn headless are then looked for on a
+// virtual X display, where the program runs on the same files (xwd).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,8 +67,8 @@ std::string Library() {
 
 constexpr const char* kNetlist =
     "*HEADER*\nCreatedBy Kavro 1.0\nDatabase gen\n*END HEADER*\n"
-    "*PARTS*\nP1 GATE DIP14 ;\n*END PARTS*\n"
-    "*CONNECTIONS*\nCLK P1:A ;\nLOAD P1:B ;\nDATA P1:Y ;\n*END CONNECTIONS*\n";
+    "*PARTS*\nP1 GATE DIP14 ;\nP2 GATE DIP14 ;\nP3 GATE DIP14 ;\n*END PARTS*\n"
+    "*CONNECTIONS*\nCLK P1:A P2:A P3:A ;\nLOAD P1:B ;\nDATA P1:Y P2:B ;\nNEXT P2:Y P3:B ;\n*END CONNECTIONS*\n";
 
 // The page an earlier import from the same source left: empty but for the
 // page attributes that name the source.
@@ -74,13 +76,15 @@ constexpr const char* kEarlierPage =
     "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n"
     "a 0 u 13 0 0 0 hln 100 CreatedBy=Kavro 1.0\na 0 u 13 0 0 0 hln 100 Database=gen\n@graphics\n";
 
-// Each part of the page as its symbol's name and place.
+// Each part of the page as its designator, its symbol's name and place.
 std::vector<std::string> Parts(CSchPage* page) {
   std::vector<std::string> out;
   for (CPtrDListNode* n = page->GetPartList()->GetHead(); n; n = n->next) {
     auto* part = static_cast<CPartInstance*>(n->data);
     const CSchPoint* at = part->GetPosition();
-    out.push_back(std::string(part->GetSymbolName()) + " " + std::to_string(at->x) + " " + std::to_string(at->y));
+    const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
+    out.push_back(std::string(refdes ? refdes : "") + " " + part->GetSymbolName() + " " + std::to_string(at->x) +
+                  " " + std::to_string(at->y));
   }
   return out;
 }
@@ -124,8 +128,8 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
   EXPECT_NE(out.find("\nsaved\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Deleting page 1\n"), std::string::npos) << out;  // the earlier import's page
   // The message on each part names its designator and its type.
-  EXPECT_NE(out.find("\n0 Adding U"), std::string::npos) << out;
-  EXPECT_NE(out.find(" as GATE\n"), std::string::npos) << out;
+  for (const char* added : {"\n0 Adding U1 as GATE\n", "\n0 Adding U2 as GATE\n", "\n0 Adding U3 as GATE\n"})
+    EXPECT_NE(out.find(added), std::string::npos) << added << out;
 
   // The generated page as the program draws it, at 200 per cent (on the
   // screen the texts are too small for tesseract).
@@ -135,7 +139,7 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
   std::set<std::string> words;
   ASSERT_TRUE(drevna_on_display::TesseractWords(tesseract, dir.host("work/page.png"), &words, &read)) << read;
   // The local ports' labels; tesseract does not take the short "CLK" for a
-  // word, its port is counted headless below.
+  // word and reads "NEXT" as "MEXT": their ports are counted headless below.
   for (const char* text : {"DATA", "LOAD"}) EXPECT_EQ(words.count(text), 1u) << text << ": " << read;
 
   // Headless: the page's parts and ports, the view's pixels and place.
@@ -164,8 +168,9 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
     }
     drevna_program::StopProgramFreeingLibraries(app);
   }
-  EXPECT_EQ(parts, std::vector<std::string>{"GATE 200 200"});
-  EXPECT_EQ(labels, (std::map<std::string, int>{{"global:CLK", 1}, {"offpage:DATA", 1}, {"offpage:LOAD", 1}}));
+  EXPECT_EQ(parts, (std::vector<std::string>{"U1 GATE 200 200", "U2 GATE 600 200", "U3 GATE 1000 200"}));
+  EXPECT_EQ(labels, (std::map<std::string, int>{
+                        {"global:CLK", 3}, {"offpage:DATA", 2}, {"offpage:LOAD", 1}, {"offpage:NEXT", 2}}));
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);
   std::set<unsigned> colours(want.pixels.begin(), want.pixels.end());

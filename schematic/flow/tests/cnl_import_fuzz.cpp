@@ -10,13 +10,11 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/design/annotation_context.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/objects/tests/support/test_objects.h"
 
 int CnlImportFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 16384) return 0;
@@ -31,8 +29,6 @@ int CnlImportFuzzOne(const std::uint8_t* data, std::size_t size) {
                                        100, {"\"cnl\" [.slb]"}));
   t.write("work/d.cnl", "@signatures\nCLK** x\nRST* RESET\n");
   t.write("work/in.txt", std::string(reinterpret_cast<const char*>(data), size));
-  AnnotationContext annotation;
-  g_fileDesignAnnotation = &annotation;
   CSchematic* design = nullptr;
   int broken = 0;
   if (GetSchematicList()->Open(t.win("work/d.sch").c_str(), nullptr, nullptr, nullptr, &design, 0) == 0 && design) {
@@ -46,7 +42,6 @@ int CnlImportFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (design) GetSchematicList()->Release(&design, 1);
   DestroySchematicList();
   DestroySymbolLibraryRegistry();
-  g_fileDesignAnnotation = nullptr;
   return broken;
 }
 

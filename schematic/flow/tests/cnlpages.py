@@ -18,8 +18,8 @@ Reads, each from its own format:
 The pages' connectivity: a port joins the pin lying on its point, ports of
 one label join each other. The connected components (networkx) as sets of
 netlist part:pin, the parts mapped in placement order to the netlist's part
-order, must equal the netlist's nets. Prints "ok <nets>" or the differences
-(exit status 1).
+order, must equal the netlist's nets; every part has a designator of its
+own. Prints "ok <nets>" or the differences (exit status 1).
 """
 import sys
 
@@ -147,6 +147,10 @@ def main(design, library, cnl, first_page=1):
                 graph.add_edge(node, pin)
     if len(placed) != len(names):
         print('placed %d parts, netlist has %d' % (len(placed), len(names)))
+        return 1
+    twice = sorted(set(r for r in placed if placed.count(r) > 1))
+    if twice:
+        print('designators given twice:', ' '.join(twice))
         return 1
     to_name = {refdes: names[i].upper() for i, refdes in enumerate(placed)}
     found = set()

@@ -25,7 +25,6 @@
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/design/annotation_context.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
@@ -57,7 +56,6 @@ struct Import {
 class ConnectivityImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_fileDesignAnnotation = &annotation;
     dir.write("work/cnl.slb", Library());
     dir.write("work/pld.sch",
               DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"}, 100,
@@ -69,7 +67,6 @@ class ConnectivityImport : public ::testing::Test {
     if (design) GetSchematicList()->Release(&design, 1);
     DestroySchematicList();
     DestroySymbolLibraryRegistry();
-    g_fileDesignAnnotation = nullptr;
   }
   int Run(const std::string& netlist) {
     dir.write("work/in.txt", netlist);
@@ -105,7 +102,6 @@ class ConnectivityImport : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir;
-  AnnotationContext annotation;
   CSchematic* design = nullptr;
 };
 
@@ -184,6 +180,50 @@ TEST_F(ConnectivityImport, ASecondImportReplacesTheFirstPagesOnlyOnceItStands) {
   EXPECT_EQ(design->GetPageCount(), 3);
 }
 
+// The generated pages go to the design's page store and are let go; the
+// page that takes an earlier import's place counts the pages the design
+// has once that import's pages are gone (worked out: the design's own page
+// and the one new page make 2), in the page and in the saved block.
+TEST_F(ConnectivityImport, GeneratedPagesAreStoredWithTheDesignsPageCount) {
+  ASSERT_EQ(Run(Netlist(30)), 0);
+  const int pages = design->GetPageCount();
+  ASSERT_GE(pages, 3);
+  for (int i = 2; i <= pages; ++i) {
+    CSchPage* loaded = nullptr;
+    EXPECT_EQ(design->FindLoadedPage(i, &loaded), 0);
+    EXPECT_EQ(loaded, nullptr) << "page " << i << " stays loaded";
+  }
+  ASSERT_EQ(Run(Netlist(4)), 0);
+  ASSERT_EQ(design->GetPageCount(), 2);
+  CDesignFile* file = GetSchematicList()->GetDesignFile(design);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Save(CPathName(dir.win("work/saved.sch").c_str())), 0);
+  const std::string saved = dir.read("work/saved.sch");
+  const std::size_t block = saved.rfind("*page 2 ");
+  ASSERT_NE(block, std::string::npos) << saved;
+  EXPECT_NE(saved.find("PAGECOUNT=2\n", block), std::string::npos) << saved.substr(block);
+  EXPECT_EQ(saved.find("PAGECOUNT=" + std::to_string(pages + 1), block), std::string::npos) << saved.substr(block);
+  EXPECT_STREQ(GetAttrValueById(Page(2)->GetAttributes(), CAttribute::WK_PAGECOUNT), "2");
+}
+
+// The designator pass over imported parts (mode 2, from 10) numbers them
+// U10 to U12 in list order (counted by hand), and the numbers outlive the
+// page's trip through the page store: a part's REFDES is made again from
+// its package reference when it is read back.
+TEST_F(ConnectivityImport, DesignatorsGivenToImportedPartsOutliveAReload) {
+  ASSERT_EQ(Run(Netlist(3)), 0);
+  ASSERT_EQ(design->AssignRefDes(2, 10), 0);
+  design->UnloadPage(2);
+  std::vector<std::string> read;
+  for (CPtrDListNode* n = Page(2)->GetPartList()->GetHead(); n; n = n->next) {
+    auto* part = static_cast<CPartInstance*>(n->data);
+    const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
+    const char* pkgref = GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGREF);
+    read.push_back(std::string(refdes ? refdes : "-") + "/" + (pkgref ? pkgref : "-"));
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"U10/U10", "U11/U11", "U12/U12"}));
+}
+
 // Faults of the input: reported, and the import undone (no page added).
 TEST_F(ConnectivityImport, BadInputUndoesTheImport) {
   const std::string head = "*HEADER*\nCreatedBy Kavro\nDatabase pld\n*END HEADER*\n";
@@ -211,6 +251,45 @@ TEST_F(ConnectivityImport, WithoutTheDesignsCnlFileNothingIsDone) {
   std::remove(dir.host("work/pld.cnl").c_str());
   EXPECT_EQ(Run(Netlist(4)), 2007);
   EXPECT_EQ(design->GetPageCount(), 1);
+}
+
+// The real tool on a file design: kstv-schtool backannotate imports five
+// gates and saves the design. cnlpages.py, reading the saved file, the
+// library and the netlist each from its own format, finds every part with
+// a designator of its own and every net's ports on the pins the netlist
+// lists (the components equal the nets). The design's header already
+// counts "U?" up to 7 (an earlier designator pass), so the gates are U7 to
+// U11, and the saved header counts on from 12.
+TEST(ConnectivityImportTool, ThePartsOfAFileDesignGetDesignatorsOfTheirOwnAndPortsAtTheirPins) {
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  kstv::testing::TestDir dir;
+  dir.write("work/cnl.slb", Library());
+  std::string text = DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"},
+                                    100, {"\"cnl\" [.slb]"});
+  ReplaceAll(&text, "u 100\n", "u 100\nU? 7\n");
+  dir.write("work/pld.sch", text);
+  dir.write("work/pld.cnl", "(edif pld)\n@signatures\nCLK** clock\nRST* RESET,other\n");
+  dir.write("work/in.txt", Netlist(5));
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {tool, "backannotate", dir.win("work/pld.sch"), "KAVRO", dir.win("work/in.txt"), "apply"}, &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("result 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nsaved\n"), std::string::npos) << out;
+  for (int i = 7; i <= 11; ++i)
+    EXPECT_NE(out.find("Adding U" + std::to_string(i) + " as GATE\n"), std::string::npos) << out;
+  const std::string saved = dir.read("work/pld.sch");
+  EXPECT_NE(saved.find("\nU? 12\n"), std::string::npos) << saved.substr(0, 200);
+  EXPECT_EQ(kstv::testing::RunCapture({python, std::string(KSTV_SCH_TEST_DIR) + "/flow/tests/cnlpages.py",
+                                       dir.host("work/pld.sch"), dir.host("work/cnl.slb"), dir.host("work/in.txt"),
+                                       "2"},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out, "ok 7\n");  // CLK, RST, ground and 4 chain nets
 }
 
 TEST(CnlImportFuzz, SeedCorpusRunsThrough) {

@@ -17,7 +17,6 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/design/annotation_context.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -271,9 +270,7 @@ using part_base_test::Pin;
 TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"REFDES", "R?"}}));
   TestSchematic design;
-  AnnotationContext context;
-  context.Reset(1);
-  design.context = &context;
+  design.GetAnnotationContext()->Reset(1);
   CTestPart first("R", symbol.get());
   first.SetId(10, &design);
   EXPECT_EQ(first.GetId(), 10u);
@@ -289,7 +286,6 @@ TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
   refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kUserValue);
   first.SetId(12, &design);
   EXPECT_EQ(first.RefDes(), "R2");
-  design.context = nullptr;
 }
 
 TEST(PartPins, SignalsBeyondThePinNameAreReported) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "schematic/design/annotation_context.h"
 #include "schematic/design/design_status.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -117,6 +118,24 @@ TEST(AssignRefDes, CountersRunAcrossPagesAndIgnoreLetterCase) {
   EXPECT_EQ(d.schematic.unloads, 2);
   EXPECT_TRUE(d.schematic.GetFlags() & 0x2);
   EXPECT_EQ(d.schematic.autosaveDirty, 1);
+}
+
+// Each schematic counts for itself, and its counters are the name counters
+// it saves with its file: after the pass from 10 gave R10, the design's
+// next "R?" is R11 and its start value 10, while another schematic's first
+// "r?" is r1 (counted by hand).
+TEST(AssignRefDes, EachSchematicKeepsItsOwnCountersWithItsNameCounters) {
+  Design d;
+  CSymbol* r = d.Symbol("RES", "R?");
+  CTestPart* a = d.Part(d.Page(), r, "R?");
+  EXPECT_EQ(d.schematic.AssignRefDes(0, 10), 0);
+  EXPECT_EQ(a->RefDes(), "R10");
+  Design other;
+  std::string next;
+  EXPECT_STREQ(other.schematic.GetAnnotationContext()->NextDesignator("r?", next), "r1");
+  char name[32] = "";
+  EXPECT_STREQ(d.schematic.nameCounters.MakeName("r?", name, sizeof name), "r11");
+  EXPECT_EQ(d.schematic.nameCounters.GetStartValue(), 10);
 }
 
 TEST(AssignRefDes, NoChangeWritesNoPageButStampsTheStatus) {

@@ -13,6 +13,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
+#include "schematic/design/annotation_context.h"
 #include "schematic/library/name_counters.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
@@ -290,18 +291,19 @@ TEST_F(PartFixture, OccurrenceAttributesStayApart) {
 // unless the user chose the package reference.
 TEST_F(PartFixture, RenumberCountsFromTheSymbolsDesignator) {
   CNameCounters counters;
-  counters.Reset(1);
+  AnnotationContext context(&counters);
+  context.Reset(1);
   auto first = NewPart(1);
   auto second = NewPart(2);
-  first->Renumber(21, &counters);
-  second->Renumber(22, &counters);
+  first->Renumber(21, &context);
+  second->Renumber(22, &context);
   EXPECT_EQ(first->GetId(), 21u);
   EXPECT_STREQ(Value(*first, CAttribute::WK_PKGREF), "U1");
   EXPECT_STREQ(Value(*second, CAttribute::WK_PKGREF), "U2");
   EXPECT_STREQ(Value(*second, CAttribute::WK_REFDES), "U2");
   auto chosen = NewPart(3);
   chosen->AddAttribute(Own(CAttribute::WK_PKGREF, "U77", CAttribute::kUserValue));
-  chosen->Renumber(23, &counters);
+  chosen->Renumber(23, &context);
   EXPECT_STREQ(Value(*chosen, CAttribute::WK_PKGREF), "U77");
   EXPECT_EQ(chosen->GetId(), 23u);
 }

@@ -1,18 +1,9 @@
-// The test design's pages and symbols, and test definitions of the design
-// operations whose owners come later: the annotation counters.
-#include <cctype>
-#include <map>
+// The test design's pages and symbols.
 #include <string>
 
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
-#include "schematic/design/annotation_context.h"
-#include "schematic/library/name_counters.h"
 #include "schematic/objects/tests/support/test_objects.h"
-
-namespace {
-TestSchematic* AsTest(CSchematic* s) { return dynamic_cast<TestSchematic*>(s); }
-}  // namespace
 
 void AddTestPage(TestSchematic* schematic, CSchPage* page) {
   schematic->stored.push_back(page);
@@ -67,31 +58,4 @@ void TestSchematic::FreeLoadedPage(CPageLoc* entry) {
   }
   ++unloads;
   entry->page = nullptr;
-}
-AnnotationContext* g_fileDesignAnnotation = nullptr;
-
-AnnotationContext* CSchematic::GetAnnotationContext() {
-  TestSchematic* t = AsTest(this);
-  return t ? t->context : g_fileDesignAnnotation;
-}
-
-// ---- annotation counters ----
-
-struct AnnotationContext::Contents {
-  int start = 1;
-  std::map<std::string, int> counters;  // by upper-case template
-};
-AnnotationContext::AnnotationContext() : m_contents(new Contents) {}
-AnnotationContext::~AnnotationContext() { delete m_contents; }
-void AnnotationContext::Reset(int start) {
-  m_contents->start = start;
-  for (auto& [k, v] : m_contents->counters) v = start;
-}
-const char* AnnotationContext::NextDesignator(const char* pattern, std::string& out) {
-  std::string key = pattern;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto it = m_contents->counters.find(key);
-  if (it == m_contents->counters.end()) it = m_contents->counters.emplace(key, m_contents->start).first;
-  out = FillDesignatorTemplate(pattern, it->second++, false);
-  return out.c_str();
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/ptrlist.h"
-#include "schematic/design/annotation_context.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/part_base.h"
@@ -77,8 +76,6 @@ struct TestSchematic : CSchematic {
   int loadError = 0;
   int loads = 0;
   int unloads = 0;
-  AnnotationContext ownContext;
-  AnnotationContext* context = &ownContext;
 
  protected:
   int MakeLoadedPage(CPageLoc* entry, CSchPage** page) override;
@@ -106,10 +103,6 @@ class CTestPart : public CPartBase {
   // The REFDES value, "" when none.
   std::string RefDes();
 };
-
-// The annotation counters of every design that is not a TestSchematic (the
-// designs opened from files); unset: such designs have none.
-extern AnnotationContext* g_fileDesignAnnotation;
 
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
