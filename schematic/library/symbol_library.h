@@ -27,6 +27,9 @@ class CSymbolLibrary : public CLibraryFile {
   int LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow = nullptr);
   // The symbol of entry when it is loaded; else null.
   CSymbol* LoadedSymbol(const CLibEntry* entry) const;
+  // Deletes the loaded symbol of entry (nothing when it is not loaded);
+  // the symbols derived from it must have been released first.
+  void UnloadEntry(const CLibEntry* entry);
 
   // ---- listings ----
   // The names of every entry without the block marker and their aliases,

@@ -70,6 +70,15 @@ CSymbol* CSymbolLibrary::LoadedSymbol(const CLibEntry* entry) const {
   return nullptr;
 }
 
+void CSymbolLibrary::UnloadEntry(const CLibEntry* entry) {
+  for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it)
+    if (it->entry == entry) {
+      delete it->symbol;
+      m_loaded.erase(it);
+      return;
+    }
+}
+
 int CSymbolLibrary::LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow) {
   *symbol = nullptr;
   if (loadedNow != nullptr) *loadedNow = 0;
