@@ -13,6 +13,7 @@
 #include "common/pathname.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/package_codes.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
@@ -48,7 +49,8 @@ Answer AskReplace(bool derived) {
 // A reader's failure: the details went to the message viewer, which comes
 // to the top; any other code is shown with the name.
 void ReportReadFailure(int code, const char* name) {
-  if (code == CSymbol::kErrInvalidFormat || code == CSymbol::kErrReadIn || code == CSymbol::kErrPinsSection) {
+  if (code == CSymbol::kErrInvalidFormat || code == CSymbol::kErrReadIn || code == CSymbol::kErrPinsSection ||
+      code == pkgcode::kReadError) {
     if (CSymbolEditorApp* app = GetSymbolEditorApp()) app->ShowMessageViewer();
   } else {
     MsgBoxWarningId(static_cast<UINT>(code), name);
