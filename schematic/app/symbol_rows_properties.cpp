@@ -1,3 +1,61 @@
+// The symbol view's rows of the property commands, the package definition
+// commands and the import and export of single symbols and packages.
 #include "schematic/app/symbol_command_rows.h"
+#include "schematic/app/symbol_documents.h"
+#include "schematic/symedit/symbol_edit_context.h"
 
-std::span<const SymCommandRow> SymPropertyCommandRows() { return {}; }
+namespace {
+
+constexpr UINT kCmdExportSymbols = 32929;
+constexpr UINT kCmdImportSymbol = 32930;
+constexpr UINT kCmdNewPackage = 32931;
+constexpr UINT kCmdCopyPackage = 32932;
+constexpr UINT kCmdGetPackage = 32933;
+constexpr UINT kCmdRemovePackages = 32934;
+constexpr UINT kCmdEditPackage = 32935;
+constexpr UINT kCmdPackageTypes = 32936;
+constexpr UINT kCmdExportPackages = 32937;
+constexpr UINT kCmdImportPackage = 32938;
+
+bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
+
+const SymCommandRow kRows[] = {
+    // Packaging.
+    {kCmdNewPackage, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.NewPackage(c, 1); }},
+    {kCmdCopyPackage, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.CopyPackage(c); }},
+    {kCmdGetPackage, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.GetPackage(c); }},
+    {kCmdRemovePackages, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.RemovePackages(c); }},
+    {kCmdEditPackage, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.EditPackage(c, nullptr); }},
+    {kCmdPackageTypes, HasContext,
+     [](CSymView&, CSymEditContext*, CSymEditCommands& commands) { commands.ConfigurePackageClasses(); }},
+    // Single symbols and packages in files of their own.
+    {kCmdExportSymbols, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ExportSymbols(c);
+       view.repeatable = 1;
+     }},
+    {kCmdImportSymbol, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ImportSymbol(c);
+       view.repeatable = 1;
+     }},
+    {kCmdExportPackages, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ExportPackages(c);
+       view.repeatable = 1;
+     }},
+    {kCmdImportPackage, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ImportPackage(c);
+       view.repeatable = 1;
+     }},
+};
+
+}  // namespace
+
+std::span<const SymCommandRow> SymPropertyCommandRows() { return kRows; }
