@@ -57,38 +57,6 @@ void ReportReadFailure(int code, const char* name) {
   }
 }
 
-// What the symbol reader asks while a symbol file is read into library: AKO
-// bases from the library, the header's aliases kept for the new entry.
-class ImportLink : public CSymbolLibraryLink {
- public:
-  ImportLink(CSymbolLibrary* library, const std::string& path) : m_library(library), m_path(path) {}
-  CSymbol* FindSymbol(const char* name) override {
-    CSymbol* found = nullptr;
-    return m_library->FindEntry(name, &found) == 0 ? found : nullptr;
-  }
-  int SetAliases(CSymbol*, const char* list) override {
-    aliases.clear();
-    std::string alias;
-    for (const char* p = list ? list : "";; ++p) {
-      if (*p == ',' || *p == '\0') {
-        if (!alias.empty()) aliases.push_back(alias);
-        alias.clear();
-        if (*p == '\0') break;
-      } else {
-        alias += *p;
-      }
-    }
-    return 0;
-  }
-  const char* GetPath() const override { return m_path.c_str(); }
-
-  std::vector<std::string> aliases;
-
- private:
-  CSymbolLibrary* m_library;
-  std::string m_path;
-};
-
 // The symbol of the file at path, named name: 0 and *out, or the code.
 int ReadSymbolFile(const std::string& path, const std::string& name, CSymbolLibrary* library,
                    std::unique_ptr<CSymbol>* out, std::vector<std::string>* aliases) {
@@ -99,14 +67,24 @@ int ReadSymbolFile(const std::string& path, const std::string& name, CSymbolLibr
   if (!file.ReadLine(line, sizeof line, &code)) return CSymbol::kErrEndOfFile;
   auto symbol = std::make_unique<CSymbol>(name.c_str());
   symbol->SetEntryName(name.c_str());
-  ImportLink link(library, path);
-  symbol->ReadText(&file, line, sizeof line, &code, &link);
+  symbol->ReadText(&file, line, sizeof line, &code, library->CreateLink(nullptr).get());
   file.Close();
   if (code) return code;
   symbol->SetName(name.c_str());
   symbol->SetEntryName(name.c_str());
   symbol->UpdateTextExtents();
-  *aliases = link.aliases;
+  // The header's aliases come along into the new entry.
+  aliases->clear();
+  std::string alias;
+  for (const char* p = symbol->GetAliases();; ++p) {
+    if (*p == ',' || *p == '\0') {
+      if (!alias.empty()) aliases->push_back(alias);
+      alias.clear();
+      if (*p == '\0') break;
+    } else {
+      alias += *p;
+    }
+  }
   *out = std::move(symbol);
   return 0;
 }
