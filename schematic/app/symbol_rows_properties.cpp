@@ -6,6 +6,11 @@
 
 namespace {
 
+constexpr UINT kCmdPinType = 32898;
+constexpr UINT kCmdAttributes = 32925;
+constexpr UINT kCmdDefinition = 32926;
+constexpr UINT kCmdPinList = 32927;
+constexpr UINT kCmdSymbolGraphics = 32928;
 constexpr UINT kCmdExportSymbols = 32929;
 constexpr UINT kCmdImportSymbol = 32930;
 constexpr UINT kCmdNewPackage = 32931;
@@ -20,6 +25,21 @@ constexpr UINT kCmdImportPackage = 32938;
 bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
 
 const SymCommandRow kRows[] = {
+    // The selection's pin type.
+    {kCmdPinType, HasContext,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.PinType(c);
+       view.repeatable = 1;
+     }},
+    // The current symbol as a whole.
+    {kCmdAttributes, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.EditAttributes(c); }},
+    {kCmdDefinition, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.EditDefinition(c); }},
+    {kCmdPinList, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.EditPinList(c); }},
+    {kCmdSymbolGraphics, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.GetSymbolGraphics(c); }},
     // Packaging.
     {kCmdNewPackage, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.NewPackage(c, 1); }},

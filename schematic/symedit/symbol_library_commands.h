@@ -88,6 +88,27 @@ class CSymEditCommands {
   // import/export (symbol_property_commands.cpp, symbol_package_commands.cpp,
   // symbol_import_export.cpp) ----
 
+  // The current symbol's properties as a whole (symbol_property_commands.cpp).
+  // Each first empties the selection and does nothing without a symbol.
+  // The symbol's attributes in the attributes dialog on a working copy,
+  // which replaces them after OK (then 1, else 0).
+  int EditAttributes(CSymEditContext* context);
+  // Name, aliases, description, AKO base, type and the part browser switch
+  // in the Definition dialog; a renamed symbol takes along or gives up the
+  // entries derived from its names. 0.
+  int EditDefinition(CSymEditContext* context);
+  // Every pin in the pin list dialog on copies, which become the symbol's
+  // pins after OK (not for a derived symbol). 0.
+  int EditPinList(CSymEditContext* context);
+  // Copies of another symbol's graphics (of this library or another one)
+  // added to the symbol and selected. 0.
+  int GetSymbolGraphics(CSymEditContext* context);
+
+  // The pin type of the selection: in the placing modes the default type
+  // steps to the next of the twelve and goes to the selected pins; else
+  // the pin type dialog chooses it. Nothing on a derived symbol. 0.
+  int PinType(CSymEditContext* context);
+
   // Package definitions (symbol_package_commands.cpp). Each does nothing
   // without a package library.
   // A new package with one gate type "1"; with show the package editor

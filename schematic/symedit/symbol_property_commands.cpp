@@ -1,0 +1,265 @@
+// The symbol editor's property commands: the pin type of the selection and
+// the current symbol's attributes, definition, pin list and graphics taken
+// from another symbol.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/containers.h"
+#include "common/fsquery.h"
+#include "common/ipcclient.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/textops.h"
+#include "platform/framework/commondlg.h"
+#include "schematic/dialogs/attribute_display_dialogs.h"
+#include "schematic/dialogs/copy_part_dialogs.h"
+#include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/dialogs/pin_dialogs.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/graphic_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_edit_window.h"
+#include "schematic/symedit/symbol_library_commands.h"
+
+namespace {
+
+constexpr UINT kErrSameSymbol = 3021;  // "The symbol you are copying from is the same as ..."
+constexpr UINT kErrAkoNotFound = 3225;  // "AKO definition not found: "
+constexpr UINT kLibraryExtension = 29302;  // ".slb"
+constexpr UINT kLibraryFilter = 29303;
+constexpr int kHoldMode = 3;  // the application manager's mode for files held open
+
+// The placing modes, in which the selection follows the mouse.
+bool IsPlacingMode(int mode) { return mode == 4 || mode == 20 || mode == 22 || mode == 24; }
+
+// What every symbol command does first: the selection drawn plain and
+// emptied, its frame taken off.
+void Prelude(CSymEditContext* context) {
+  context->selection.Draw(context->window, DE_SYMBOLS);
+  context->selection.ClearSelection(1);
+}
+
+void Repaint() {
+  if (CSymbolEditorApp* app = GetSymbolEditorApp()) app->RefreshSymbolWindow();
+}
+
+void DeleteAttributes(CPtrDList* list) {
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+  list->RemoveAll();
+}
+
+// The entries derived from name bound to symbol (null: released).
+void RelinkDerived(CSymbolLibrary* library, const char* name, CSymbol* symbol) {
+  if (library && name && *name && library->HasDerivedEntry(name)) library->RebindAko(name, symbol);
+}
+
+// The display the attributes dialog starts with: what it was left at.
+CSymbolAttributeRecord& LastAttributeDisplay() {
+  static CSymbolAttributeRecord record;
+  return record;
+}
+
+std::string Text(UINT id, const char* fallback) {
+  bool found = false;
+  std::string text = DialogText(id, &found);
+  return found ? text : fallback;
+}
+
+// A symbol library chosen in the file dialog and opened beside the
+// context's: null when none was chosen or it could not be opened.
+CSymbolLibrary* AskSymbolLibrary(CSymEditCommands* commands, CSymEditContext* context) {
+  const std::string extension = Text(kLibraryExtension, ".slb");
+  const std::string filter = DialogText(kLibraryFilter);
+  CFileDialog dialog(TRUE, extension.c_str(), "*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.c_str());
+  if (dialog.DoModal() != IDOK) return nullptr;
+  CSymbolLibrary* library = nullptr;
+  const std::string path = static_cast<const char*>(dialog.GetPathName());
+  if (commands->OpenSymbolLibraryForEdit(context, &library, path.c_str()) != 0) return nullptr;
+  return library;
+}
+
+// A library opened beside the context's: its files given back (unless they
+// are the context's own) and the library deleted.
+void ReleaseLibrary(CSymEditContext* context, CSymbolLibrary* library) {
+  if (!library || library == context->symbolLibrary) return;
+  const std::string path = static_cast<const char*>(library->GetPath());
+  if (!path.empty() && PathCompare(path.c_str(), context->symbolLibraryPath) != 0) {
+    IpcReleaseFile(path.c_str(), kHoldMode);
+    CString packages(path.c_str());
+    PathChangeExt(packages, ".plb");
+    if (PathIsFile(packages)) IpcReleaseFile(packages, kHoldMode);
+  }
+  delete library;
+}
+
+}  // namespace
+
+int CSymEditCommands::PinType(CSymEditContext* context) {
+  if (!context || !context->symbol || context->symbol->GetAkoBase()) return 0;
+  const char* letters = CPinTypeDlg::kLetters;
+  if (IsPlacingMode(context->mode)) {
+    const void* at = std::memchr(letters, context->defaultPinType, sizeof CPinTypeDlg::kLetters);
+    const int index = at ? static_cast<int>(static_cast<const char*>(at) - letters) : -1;
+    context->defaultPinType = index < 0 ? 'n' : letters[(index + 1) % sizeof CPinTypeDlg::kLetters];
+  } else {
+    CPinTypeDlg dialog(context->selection.CommonPinType(context->window));
+    if (dialog.Run(nullptr) != IDOK) return 0;
+    context->defaultPinType = dialog.Letter();
+  }
+  if (!context->selection.GetPins().empty()) context->selection.ChangePinType(context->window);
+  return 0;
+}
+
+int CSymEditCommands::EditAttributes(CSymEditContext* context) {
+  if (!context || !context->symbol) return 0;
+  Prelude(context);
+  CSymbol* symbol = context->symbol;
+  CPtrDList working;
+  symbol->CopyAttributesTo(&working, nullptr);
+  CSymbolAttributeRecord& record = LastAttributeDisplay();
+  record.list = &working;
+  CSymbolAttributeDlg dialog(&record, symbol->GetAkoBase());
+  const int answer = dialog.Run(nullptr);
+  record.list = nullptr;
+  if (answer != IDOK) {
+    DeleteAttributes(&working);
+    return 0;
+  }
+  symbol->SetModified();
+  symbol->SetAttributes(&working);
+  RelinkDerived(context->symbolLibrary, symbol->GetName(), symbol);
+  symbol->UpdateTextExtents();
+  Repaint();
+  return 1;
+}
+
+int CSymEditCommands::EditDefinition(CSymEditContext* context) {
+  if (!context || !context->symbol) return 0;
+  Prelude(context);
+  CSymbol* symbol = context->symbol;
+  CSymbolLibrary* library = context->symbolLibrary;
+  CLibEntry* entry = library && symbol->GetName()[0] ? library->GetIndex()->FindEntry(symbol->GetName()) : nullptr;
+  CSymbolDefinition record;
+  record.name = entry && entry->name ? entry->name : symbol->GetName();
+  for (int i = 0; entry && i < entry->GetAliasCount(); ++i) {
+    if (!record.aliases) record.aliases = new scalarStringArray();
+    record.aliases->Add(StrDup(entry->GetAlias(i)), nullptr);
+  }
+  record.description = symbol->GetDescription();
+  record.akoName = symbol->GetAkoName();
+  record.type = symbol->GetType();
+  record.hidden = symbol->IsBlock() ? 1 : 0;
+  CSymbolDefinitionDlg dialog(&record);
+  const std::string oldName = record.name;
+  const std::string oldAko = record.akoName;
+  if (dialog.Run(nullptr) != IDOK) {
+    if (record.aliases) record.aliases->DeleteAll();
+    delete record.aliases;
+    return 0;
+  }
+  // A new name: the entries derived from the old one are released, those
+  // derived from the new one are bound to this symbol.
+  if (strcasecmp(oldName.c_str(), record.name.c_str()) != 0) {
+    RelinkDerived(library, oldName.c_str(), nullptr);
+    RelinkDerived(library, record.name.c_str(), symbol);
+  }
+  symbol->SetName(record.name.c_str());
+  if (entry) {
+    entry->SetName(record.name.c_str(), library->names);
+    std::vector<const char*> aliases;
+    for (int i = 0; record.aliases && i < record.aliases->GetCount(); ++i)
+      aliases.push_back(static_cast<const char*>(record.aliases->ElementAt(i)->first));
+    entry->SetAliases(aliases.data(), static_cast<int>(aliases.size()), library->names);
+    symbol->SetEntryName(record.name.c_str());
+  }
+  if (record.aliases) record.aliases->DeleteAll();
+  delete record.aliases;
+  symbol->SetDescription(record.description.c_str());
+  if (record.akoName.empty()) {
+    symbol->ReleaseAkoBase(true);
+  } else if (strcasecmp(record.akoName.c_str(), oldAko.c_str()) != 0) {
+    std::unique_ptr<CSymbolLibraryLink> link = library ? library->CreateLink(nullptr) : nullptr;
+    if (symbol->SetAkoBase(record.akoName.c_str(), link.get(), nullptr) == CSymbol::kErrBaseUnreadable)
+      MsgBoxWarningId(kErrAkoNotFound, record.akoName.c_str());
+  }
+  symbol->SetType(record.type);
+  symbol->EnsureTypeAttributes();
+  if (strcasecmp(record.akoName.c_str(), oldAko.c_str()) != 0) Repaint();
+  symbol->SetBlock(record.hidden != 0);
+  symbol->SetModified();
+  return 0;
+}
+
+int CSymEditCommands::EditPinList(CSymEditContext* context) {
+  if (!context || !context->symbol) return 0;
+  Prelude(context);
+  CSymbol* symbol = context->symbol;
+  if (symbol->GetPinCount() == 0) return 0;
+  std::vector<CSymbolPin*> copies;
+  for (int i = 0; i < symbol->GetPinCount(); ++i) copies.push_back(symbol->GetPin(i)->Clone());
+  CPinListDlg dialog(copies, symbol);
+  const int answer = dialog.Run(nullptr);
+  if (symbol->GetAkoBase() || answer != IDOK) {
+    for (CSymbolPin* pin : copies) delete pin;
+    return 0;
+  }
+  symbol->SetPins(&copies, context->symbolLibrary);
+  symbol->UpdateTextExtents();
+  symbol->SetModified();
+  context->drawing[CSymEditContext::kLastPin] = nullptr;
+  Repaint();
+  return 0;
+}
+
+int CSymEditCommands::GetSymbolGraphics(CSymEditContext* context) {
+  if (!context || !context->symbol || context->symbol->GetAkoBase()) return 0;
+  Prelude(context);
+  CSymbol* symbol = context->symbol;
+  CSymbolLibrary* own = context->symbolLibrary;
+  CSymbolLibrary* other = nullptr;
+  std::string chosen;
+  for (;;) {
+    CGetGraphicsDlg dialog(own, other ? other : own);
+    const int answer = dialog.Run(nullptr);
+    if (answer == kSelectLibraryId) {
+      if (CSymbolLibrary* opened = AskSymbolLibrary(this, context)) {
+        ReleaseLibrary(context, other);
+        other = opened;
+      }
+      continue;
+    }
+    if (answer != IDOK) {
+      ReleaseLibrary(context, other);
+      return 0;
+    }
+    chosen = dialog.GetChosenName();
+    if (!other && strcasecmp(chosen.c_str(), symbol->GetName()) == 0) {
+      MsgBoxWarningId(kErrSameSymbol, nullptr);
+      continue;
+    }
+    break;
+  }
+  CSymbolLibrary* source = other ? other : own;
+  CSymbol* from = nullptr;
+  if (source && source->FindEntry(chosen.c_str(), &from) == 0 && from) {
+    std::vector<CGraphicItem*> added;
+    symbol->AddGraphicsOf(*from, &added);
+    for (CGraphicItem* item : added) context->selection.SelectGraphic(item, context->window, nullptr);
+    context->drawing[CSymEditContext::kLastGraphic] = nullptr;
+    symbol->SetModified();
+    symbol->UpdateTextExtents();
+    context->selection.Draw(context->window, DE_SELECTION);
+    context->mode = CSymEditContext::kModeSelect;
+  }
+  ReleaseLibrary(context, other);
+  return 0;
+}
