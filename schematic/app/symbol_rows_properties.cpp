@@ -2,10 +2,13 @@
 // commands and the import and export of single symbols and packages.
 #include "schematic/app/symbol_command_rows.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/objects/graphic_item.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/symedit/symbol_edit_context.h"
 
 namespace {
 
+constexpr UINT kCmdChange = 32897;
 constexpr UINT kCmdPinType = 32898;
 constexpr UINT kCmdAttributes = 32925;
 constexpr UINT kCmdDefinition = 32926;
@@ -24,8 +27,25 @@ constexpr UINT kCmdImportPackage = 32938;
 
 bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
 
+// Change applies to selected pins, pin parts, texts and attributes.
+bool HasChangeableItems(CSymView&, CSymEditContext* context) {
+  if (!context) return false;
+  const CSymbolSelection& selection = context->selection;
+  if (!selection.GetPins().empty() || selection.GetAttributes().GetCount() > 0) return true;
+  int index = 0;
+  for (CPtrDListNode* n = selection.GetGraphics().GetHead(); n; n = n->next, ++index)
+    if (selection.GetGraphicOwner(index) || dynamic_cast<CTextItem*>(static_cast<CGraphicItem*>(n->data)))
+      return true;
+  return false;
+}
+
 const SymCommandRow kRows[] = {
-    // The selection's pin type.
+    // The selection's properties.
+    {kCmdChange, HasChangeableItems,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.ChangeSelection(c);
+       view.repeatable = 1;
+     }},
     {kCmdPinType, HasContext,
      [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
        commands.PinType(c);

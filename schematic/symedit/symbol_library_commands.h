@@ -104,6 +104,10 @@ class CSymEditCommands {
   // added to the symbol and selected. 0.
   int GetSymbolGraphics(CSymEditContext* context);
 
+  // One dialog per selected pin, text and attribute (a pin once for its
+  // texts), each on a copy applied after OK; on a derived symbol nothing
+  // is applied. 0.
+  int ChangeSelection(CSymEditContext* context);
   // The pin type of the selection: in the placing modes the default type
   // steps to the next of the twelve and goes to the selected pins; else
   // the pin type dialog chooses it. Nothing on a derived symbol. 0.

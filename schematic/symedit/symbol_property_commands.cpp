@@ -87,6 +87,52 @@ CSymbolLibrary* AskSymbolLibrary(CSymEditCommands* commands, CSymEditContext* co
   return library;
 }
 
+// An attribute shows its name or its value.
+bool IsDisplayed(CAttribute* attr) {
+  int shown = 0, nameElement = 0;
+  char orientation = 0, hAlign = 0, vAlign = 0;
+  int size = 0;
+  attr->GetDisplayProps(&shown, &nameElement, &orientation, &hAlign, &vAlign, &size);
+  return shown != 0 || nameElement != 0;
+}
+
+// A change applied to items of the selection: erased before (the drag's
+// rubber band in a placing mode), drawn after.
+class ChangeScope {
+ public:
+  explicit ChangeScope(CSymEditContext* context)
+      : m_context(context), m_placing(IsPlacingMode(context->mode)) {
+    if (m_placing)
+      m_context->selection.DrawDrag(m_context->window);
+    else
+      m_context->selection.Erase(m_context->window);
+  }
+  ~ChangeScope() {
+    m_context->symbol->SetModified();
+    if (m_placing)
+      m_context->selection.DrawDrag(m_context->window);
+    else
+      m_context->selection.Draw(m_context->window, DE_SELECTION);
+  }
+  ChangeScope(const ChangeScope&) = delete;
+  ChangeScope& operator=(const ChangeScope&) = delete;
+
+ private:
+  CSymEditContext* m_context;
+  bool m_placing;
+};
+
+// The Change Pin dialog on a copy of pin: true when it was applied (OK, not
+// on a derived symbol).
+bool ChangePin(CSymEditContext* context, CSymbolPin* pin) {
+  std::unique_ptr<CSymbolPin> copy(pin->Clone());
+  CChangePinDlg dialog(copy.get(), context->symbol, 1);
+  if (dialog.Run(nullptr) != IDOK || context->symbol->GetAkoBase()) return false;
+  ChangeScope scope(context);
+  pin->AssignFrom(*copy);
+  return true;
+}
+
 // A library opened beside the context's: its files given back (unless they
 // are the context's own) and the library deleted.
 void ReleaseLibrary(CSymEditContext* context, CSymbolLibrary* library) {
@@ -116,6 +162,94 @@ int CSymEditCommands::PinType(CSymEditContext* context) {
     context->defaultPinType = dialog.Letter();
   }
   if (!context->selection.GetPins().empty()) context->selection.ChangePinType(context->window);
+  return 0;
+}
+
+int CSymEditCommands::ChangeSelection(CSymEditContext* context) {
+  if (!context || !context->symbol) return 0;
+  CSymbol* symbol = context->symbol;
+  CSymbolSelection& selection = context->selection;
+  // Pins: those whose name text or attributes are not selected on their
+  // own (those come with their own pass).
+  const std::vector<CSymbolPin*> pins = selection.GetPins();
+  for (CSymbolPin* pin : pins) {
+    if (selection.HoldsGraphic(pin->GetNameText())) continue;
+    bool ownsAttribute = false;
+    for (int i = 0; i < selection.GetAttributes().GetCount() && !ownsAttribute; ++i)
+      ownsAttribute = selection.GetAttributeOwner(i) == pin;
+    if (!ownsAttribute) ChangePin(context, pin);
+  }
+  // Graphics: a pin's name text opens its pin, a text its text dialog.
+  std::vector<std::pair<CGraphicItem*, CSymbolPin*>> graphics;
+  int index = 0;
+  for (CPtrDListNode* n = selection.GetGraphics().GetHead(); n; n = n->next, ++index)
+    graphics.emplace_back(static_cast<CGraphicItem*>(n->data), selection.GetGraphicOwner(index));
+  for (const auto& [item, owner] : graphics) {
+    if (owner) {
+      if (ChangePin(context, owner) && !owner->NameInBox(nullptr)) selection.DeselectGraphic(item, context->window);
+      continue;
+    }
+    auto* text = dynamic_cast<CTextItem*>(item);
+    if (!text || dynamic_cast<CAttribute*>(item)) continue;
+    CTextItem copy(*text);
+    CChangeTextDlg dialog(&copy, 0);
+    if (dialog.Run(nullptr) != IDOK || symbol->GetAkoBase()) continue;
+    ChangeScope scope(context);
+    text->CopyFrom(copy);
+  }
+  // Attribute texts: a pin's run of texts opens the pin once; a symbol
+  // attribute its attribute dialog.
+  std::vector<std::pair<CAttribute*, CSymbolPin*>> attributes;
+  index = 0;
+  for (CPtrDListNode* n = selection.GetAttributes().GetHead(); n; n = n->next, ++index)
+    attributes.emplace_back(static_cast<CAttribute*>(n->data), selection.GetAttributeOwner(index));
+  for (size_t i = 0; i < attributes.size();) {
+    auto [attr, owner] = attributes[i];
+    if (owner) {
+      // The run of this pin's texts: taken out first, since the pin's
+      // attributes are replaced by the dialog's.
+      std::vector<std::string> names;
+      std::vector<CAttribute*> run;
+      for (; i < attributes.size() && attributes[i].second == owner; ++i) {
+        run.push_back(attributes[i].first);
+        names.emplace_back(attributes[i].first->GetName());
+      }
+      std::unique_ptr<CSymbolPin> copy(owner->Clone());
+      CChangePinDlg dialog(copy.get(), symbol, 1);
+      if (dialog.Run(nullptr) != IDOK || symbol->GetAkoBase()) continue;
+      for (CAttribute* old : run) selection.RemoveAttribute(old);
+      {
+        ChangeScope scope(context);
+        owner->AssignFrom(*copy);
+      }
+      for (const std::string& name : names) {
+        for (CPtrDListNode* n = owner->GetAttributes()->GetHead(); n; n = n->next) {
+          auto* now = static_cast<CAttribute*>(n->data);
+          if (strcasecmp(now->GetName(), name.c_str()) != 0) continue;
+          if (IsDisplayed(now)) selection.SelectAttribute(now, context->window, owner);
+          break;
+        }
+      }
+      Repaint();
+      continue;
+    }
+    ++i;
+    CAttribute copy(*attr);
+    copy.SetAttrFlags(copy.GetAttrFlags() & ~CAttribute::kNotWritten);
+    CChangeAttributeDlg dialog(&copy, nullptr, nullptr, 0);
+    if (dialog.Run(nullptr) != IDOK || symbol->GetAkoBase()) continue;
+    {
+      ChangeScope scope(context);
+      attr->CopyFrom(&copy, 1);
+    }
+    if (!IsDisplayed(attr)) {
+      // Shown no more: off the screen and out of the selection, kept in
+      // the symbol.
+      selection.DeselectAttribute(attr, context->window);
+      selection.RemoveAttribute(attr);
+      Repaint();
+    }
+  }
   return 0;
 }
 

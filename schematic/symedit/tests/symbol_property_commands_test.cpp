@@ -231,5 +231,56 @@ TEST_F(PropertyCommandsTest, SymbolGraphicsRefuseTheSymbolItselfAndCopyAnother) 
   EXPECT_EQ(context_->mode, 1);
 }
 
+TEST_F(PropertyCommandsTest, ChangeAppliesPinAndAttributeDialogsExceptOnADerivedSymbol) {
+  auto* pin = new CSymbolPin("A", 'n', "1");
+  context_->symbol->AddPin(pin);
+  context_->selection.SelectPin(pin, &window_);
+  int shown = 0;
+  auto rename = [&shown](const char* name) {
+    td::QueueDialogScript([&shown, name](HWND h) {
+      ++shown;
+      SetWindowText(GetDlgItem(h, 301), name);
+      SendMessage(h, WM_COMMAND, IDOK, 0);
+    });
+  };
+  rename("CLK");
+  EXPECT_EQ(commands_.ChangeSelection(context_.get()), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_STREQ(pin->GetName(), "CLK");
+  EXPECT_EQ(context_->symbol->GetState(), CSymbol::kChanged);
+
+  // A symbol attribute set to show nothing leaves the selection and stays
+  // in the symbol.
+  context_->selection.ClearSelection(0);
+  auto* attr = new CAttribute("VALUE", "10k");
+  attr->SetDisplayProps(DE_ATTRIBUTES, 0, 'h', 'l', 'n', 100);
+  context_->symbol->GetAttributes()->AddTail(attr);
+  context_->selection.SelectAttribute(attr, &window_, nullptr);
+  td::QueueDialogScript([](HWND h) {
+    CheckRadioButton(h, 101, 105, 105);
+    SendMessage(h, WM_COMMAND, 105, 0);
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(commands_.ChangeSelection(context_.get()), 0);
+  EXPECT_FALSE(context_->selection.HoldsAttribute(attr));
+  EXPECT_EQ(context_->symbol->GetAttributes()->GetCount(), 1);
+
+  // On a derived symbol the dialog opens but nothing is applied.
+  Store("BASE", nullptr);
+  context_->selection.ClearSelection(0);
+  auto derived = std::make_unique<CSymbol>("MINE");
+  ASSERT_EQ(derived->SetAkoBase("BASE", nullptr, Loaded("BASE")), 0);
+  CSymbol* own = context_->symbol;
+  context_->symbol = derived.get();
+  CSymbolPin* inherited = derived->GetPin(0);
+  context_->selection.SelectPin(inherited, &window_);
+  rename("NOPE");
+  EXPECT_EQ(commands_.ChangeSelection(context_.get()), 0);
+  EXPECT_EQ(shown, 2);
+  EXPECT_STREQ(inherited->GetName(), "A");
+  context_->selection.ClearSelection(0);
+  context_->symbol = own;
+}
+
 }  // namespace symbol_property_commands_test
 }  // namespace
