@@ -4,12 +4,14 @@
 #include "schematic/app/symbol_documents.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/text_item.h"
+#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 
 namespace {
 
 constexpr UINT kCmdChange = 32897;
 constexpr UINT kCmdPinType = 32898;
+constexpr UINT kCmdGraphicsProperties = 33048;
 constexpr UINT kCmdAttributes = 32925;
 constexpr UINT kCmdDefinition = 32926;
 constexpr UINT kCmdPinList = 32927;
@@ -26,6 +28,13 @@ constexpr UINT kCmdExportPackages = 32937;
 constexpr UINT kCmdImportPackage = 32938;
 
 bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
+
+// Graphics Properties: selected items of one properties kind on a symbol
+// of its own.
+bool HasGraphicsToChange(CSymView&, CSymEditContext* context) {
+  return context && context->symbol && !context->symbol->GetAkoBase() && context->selection.ItemCount() > 0 &&
+         context->selection.CommonItemKind() != 0;
+}
 
 // Change applies to selected pins, pin parts, texts and attributes.
 bool HasChangeableItems(CSymView&, CSymEditContext* context) {
@@ -49,6 +58,11 @@ const SymCommandRow kRows[] = {
     {kCmdPinType, HasContext,
      [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
        commands.PinType(c);
+       view.repeatable = 1;
+     }},
+    {kCmdGraphicsProperties, HasGraphicsToChange,
+     [](CSymView& view, CSymEditContext* c, CSymEditCommands& commands) {
+       commands.GraphicsProperties(c);
        view.repeatable = 1;
      }},
     // The current symbol as a whole.

@@ -108,6 +108,10 @@ class CSymEditCommands {
   // texts), each on a copy applied after OK; on a derived symbol nothing
   // is applied. 0.
   int ChangeSelection(CSymEditContext* context);
+  // The line and fill (or text) properties of the selected graphics in the
+  // properties dialog; warnings 3031 without graphics, 3032 for kinds that
+  // share no dialog. Nothing on a derived symbol. 0.
+  int GraphicsProperties(CSymEditContext* context);
   // The pin type of the selection: in the placing modes the default type
   // steps to the next of the twelve and goes to the selected pins; else
   // the pin type dialog chooses it. Nothing on a derived symbol. 0.

@@ -16,6 +16,7 @@
 #include "common/pathname.h"
 #include "common/textops.h"
 #include "platform/framework/commondlg.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/attribute_display_dialogs.h"
 #include "schematic/dialogs/copy_part_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+constexpr UINT kErrNoGraphics = 3031;      // "You have to select some graphics to perform this operation."
+constexpr UINT kErrNoSharedDialog = 3032;  // "Selected items cannot share the same properties dialog."
 constexpr UINT kErrSameSymbol = 3021;  // "The symbol you are copying from is the same as ..."
 constexpr UINT kErrAkoNotFound = 3225;  // "AKO definition not found: "
 constexpr UINT kLibraryExtension = 29302;  // ".slb"
@@ -250,6 +253,34 @@ int CSymEditCommands::ChangeSelection(CSymEditContext* context) {
       Repaint();
     }
   }
+  return 0;
+}
+
+int CSymEditCommands::GraphicsProperties(CSymEditContext* context) {
+  if (!context || !context->symbol || context->symbol->GetAkoBase()) return 0;
+  CSymbolSelection& selection = context->selection;
+  std::vector<CGraphicItem*> items;
+  for (CPtrDListNode* n = selection.GetGraphics().GetHead(); n; n = n->next)
+    items.push_back(static_cast<CGraphicItem*>(n->data));
+  if (items.empty()) {
+    MsgBoxWarningId(kErrNoGraphics, nullptr);
+    return 0;
+  }
+  const int kind = selection.CommonItemKind();
+  if (kind == 0) {
+    MsgBoxWarningId(kErrNoSharedDialog, nullptr);
+    return 0;
+  }
+  const bool texts = kind == 2;
+  CGraphicsPropertiesRecord record;
+  FillGraphicsPropertiesRecord(items, texts, &record);
+  if (RunPropertiesDialog(&record, texts) != IDOK) return 0;
+  {
+    ChangeScope scope(context);
+    for (CGraphicItem* item : items)
+      item->ApplyDisplayAttrs(record.attrs, record.mask & ~record.defaultMask, record.defaultMask);
+  }
+  WarnIfWhite(record, texts);
   return 0;
 }
 

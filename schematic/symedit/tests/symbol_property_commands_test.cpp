@@ -13,12 +13,15 @@
 #include "common/msgbox.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/graphic_item.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
@@ -280,6 +283,54 @@ TEST_F(PropertyCommandsTest, ChangeAppliesPinAndAttributeDialogsExceptOnADerived
   EXPECT_STREQ(inherited->GetName(), "A");
   context_->selection.ClearSelection(0);
   context_->symbol = own;
+}
+
+// The properties dialog answers a white outline.
+class WhiteLines : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    templates.push_back(templateName);
+    auto* r = static_cast<CGraphicsPropertiesRecord*>(record);
+    r->attrs.m_lineOn = 1;
+    r->attrs.m_lineColor = 0xFFFFFF;
+    r->mask = kAttrLineOn | kAttrLineColor;
+    return IDOK;
+  }
+  std::vector<std::string> templates;
+};
+
+TEST_F(PropertyCommandsTest, GraphicsPropertiesWarningsAndTheWhiteOutline) {
+  WhiteLines dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  auto* box = new CBoxItem(0, 0, 40, 20, DE_SYMBOLS);
+  auto* text = new CTextItem("label");
+  context_->symbol->AddGraphic(box);
+  context_->symbol->AddGraphic(text);
+  // Nothing selected: 3031.
+  EXPECT_EQ(commands_.GraphicsProperties(context_.get()), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("You have to select some graphics to perform this operation."),
+            std::string::npos);
+  // A box and a text: 3032, the selection as it was.
+  context_->selection.SelectGraphic(box, &window_, nullptr);
+  context_->selection.SelectGraphic(text, &window_, nullptr);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(commands_.GraphicsProperties(context_.get()), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Selected items cannot share the same properties dialog."), std::string::npos);
+  EXPECT_EQ(context_->selection.ItemCount(), 2);
+  EXPECT_TRUE(dialogs.templates.empty());
+  // The box alone: the graphics dialog, the white line applied and warned.
+  context_->selection.DeselectGraphic(text, &window_);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(commands_.GraphicsProperties(context_.get()), 0);
+  EXPECT_EQ(dialogs.templates, std::vector<std::string>{kGraphicsPropertiesDialog});
+  EXPECT_EQ(box->GetEffectiveAttrs().m_lineColor, 0xFFFFFFu);
+  EXPECT_EQ(context_->symbol->GetState(), CSymbol::kChanged);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Objects with white outline color will not \nshow when printed"),
+            std::string::npos);
+  SetEditCommandDialogs(previous);
 }
 
 }  // namespace symbol_property_commands_test
