@@ -12,6 +12,7 @@ namespace {
 constexpr UINT kCmdChange = 32897;
 constexpr UINT kCmdPinType = 32898;
 constexpr UINT kCmdGraphicsProperties = 33048;
+constexpr UINT kCmdSaveToLibrary = 32924;
 constexpr UINT kCmdAttributes = 32925;
 constexpr UINT kCmdDefinition = 32926;
 constexpr UINT kCmdPinList = 32927;
@@ -66,6 +67,8 @@ const SymCommandRow kRows[] = {
        view.repeatable = 1;
      }},
     // The current symbol as a whole.
+    {kCmdSaveToLibrary, HasContext,
+     [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.SaveToLibrary(c); }},
     {kCmdAttributes, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.EditAttributes(c); }},
     {kCmdDefinition, HasContext,

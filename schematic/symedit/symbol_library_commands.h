@@ -112,6 +112,10 @@ class CSymEditCommands {
   // properties dialog; warnings 3031 without graphics, 3032 for kinds that
   // share no dialog. Nothing on a derived symbol. 0.
   int GraphicsProperties(CSymEditContext* context);
+  // A copy of the current symbol (named first when it has none) stored into
+  // another library chosen in the file dialog, which is written; the
+  // symbol's own library chosen is simply saved. 0, or that save's result.
+  int SaveToLibrary(CSymEditContext* context);
   // The pin type of the selection: in the placing modes the default type
   // steps to the next of the twelve and goes to the selected pins; else
   // the pin type dialog chooses it. Nothing on a derived symbol. 0.

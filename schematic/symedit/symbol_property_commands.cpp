@@ -22,6 +22,7 @@
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/graphic_item.h"
@@ -426,5 +427,33 @@ int CSymEditCommands::GetSymbolGraphics(CSymEditContext* context) {
     context->mode = CSymEditContext::kModeSelect;
   }
   ReleaseLibrary(context, other);
+  return 0;
+}
+
+int CSymEditCommands::SaveToLibrary(CSymEditContext* context) {
+  if (!context || !context->symbol) return 0;
+  Prelude(context);
+  CSymbol* symbol = context->symbol;
+  // A symbol without a name is named and stored first.
+  if (!symbol->GetName()[0] && (StoreSymbol(context) != 0 || !symbol->GetName()[0])) return 0;
+  CSymbolLibrary* other = AskSymbolLibrary(this, context);
+  if (!other) return 0;
+  const std::string path = static_cast<const char*>(other->GetPath());
+  if (context->symbolLibraryPath[0] && PathCompare(path.c_str(), context->symbolLibraryPath) == 0) {
+    // The symbol's own library: simply saved.
+    delete other;
+    return SaveLibrary(context);
+  }
+  CSymbol copy(symbol->GetName());
+  int rc = copy.AssignResolved(*symbol, 0, nullptr);
+  if (!rc) rc = StoreSymbolInLibrary(other, &copy);
+  if (!rc) {
+    // The program's loaded copy of that library gives its file up before
+    // the file is written anew.
+    if (CLibraryFile* loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str())) loaded->CloseFile();
+    rc = other->Write(nullptr);
+  }
+  ReleaseLibrary(context, other);
+  if (rc) MsgBoxWarningId(static_cast<UINT>(rc), path.c_str());
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/commands/edit_commands.h"
@@ -331,6 +332,37 @@ TEST_F(PropertyCommandsTest, GraphicsPropertiesWarningsAndTheWhiteOutline) {
   EXPECT_NE(td::MessageBoxLog()[0].find("Objects with white outline color will not \nshow when printed"),
             std::string::npos);
   SetEditCommandDialogs(previous);
+}
+
+TEST_F(PropertyCommandsTest, SaveToLibraryStoresACopyElsewhereOrSavesTheOwnLibrary) {
+  kstv::testing::TestDir dir;
+  constexpr char kEmpty[] = "*version 8.0 0\n@index\n";
+  dir.write("work/own.slb", kEmpty);
+  dir.write("work/other.slb", kEmpty);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(context_.get(), nullptr, dir.win("work/own.slb").c_str()), 0);
+  context_->symbol->SetName("RES");
+  context_->symbol->AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+  context_->symbol->SetModified();
+  auto choose = [&dir](const char* file) {
+    td::CommonDialogAnswer answer;
+    answer.files = {dir.win(std::string("work/") + file)};
+    td::QueueCommonDialogAnswer(answer);
+  };
+  auto holds = [&dir](const char* file) {
+    CSymbolLibrary reread;
+    EXPECT_EQ(reread.Read(CPathName(dir.win(std::string("work/") + file).c_str())), 0);
+    CSymbol* found = nullptr;
+    return reread.FindEntry("RES", &found) == 0 && found && found->GetGraphicCount() == 1;
+  };
+  choose("other.slb");
+  EXPECT_EQ(commands_.SaveToLibrary(context_.get()), 0);
+  EXPECT_TRUE(holds("other.slb"));
+  EXPECT_EQ(dir.read("work/own.slb"), kEmpty) << "the symbol's own library is not changed";
+  EXPECT_EQ(context_->symbol->GetState(), CSymbol::kChanged);
+  // The own library chosen: that library is saved.
+  choose("own.slb");
+  EXPECT_EQ(commands_.SaveToLibrary(context_.get()), 0);
+  EXPECT_TRUE(holds("own.slb"));
 }
 
 }  // namespace symbol_property_commands_test
