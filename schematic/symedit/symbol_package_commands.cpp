@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,6 +297,10 @@ int CSymEditCommands::RunPackageDialog(CSymEditContext* context, CPackageDef* pa
   DeleteAllPackages(&sources);
   if (answer == IDOK || answer == CPackageDefDlg::kEditAko) {
     Warn(package->CopyFrom(*working, nullptr), package->GetName());
+    // A name the dialog gave the copy goes to the package's entry.
+    if (package->entry && std::strcmp(working->GetName(), package->GetName()) != 0)
+      package->entry->SetName(working->GetName(),
+                              package->library ? package->library->names : nullptr);
     package->SetModified();
   }
   return answer;

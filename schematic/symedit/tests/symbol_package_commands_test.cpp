@@ -191,6 +191,18 @@ TEST_F(PackageCommandsTest, DialogOnAWorkingCopyWithCaptionAndPinSources) {
   EXPECT_NE(context_.packageLibrary->state & CLibraryFile::kOwnBodies, 0);
 }
 
+TEST_F(PackageCommandsTest, RenamedInTheDialogTheDerivedPackagesAreReadAgain) {
+  StorePackage("*package BASE\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\n", "BASE");
+  CPackageDef* derived = StorePackage("*package DER ako BASE\n", "DER");
+  CPackageDef* base = Package("BASE");
+  ASSERT_EQ(derived->base, base);
+  doubles_.edit = [](CPackageDef* working) { working->entry->SetName("NEWBASE"); };
+  EXPECT_EQ(commands_.EditPackage(&context_, base), 0);
+  EXPECT_STREQ(base->GetName(), "NEWBASE");
+  EXPECT_EQ(Package("NEWBASE"), base);
+  EXPECT_EQ(derived->base, nullptr) << "DER no longer finds its base under the old name";
+}
+
 TEST_F(PackageCommandsTest, EditAkoOpensTheBaseOrWarns) {
   StorePackage("*package BASE\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\n", "BASE");
   CPackageDef* derived = StorePackage("*package DER ako BASE\n", "DER");
