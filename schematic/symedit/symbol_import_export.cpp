@@ -176,6 +176,12 @@ int CSymEditCommands::ImportSymbol(CSymEditContext* context) {
       imported->SetEntryName(name.c_str());
       aliases.clear();
     }
+    // A current symbol derived from the entry being replaced lets go of
+    // it before the library's copy goes.
+    if (CSymbol* current = context->symbol; current && current->GetAkoBase())
+      if (CLibEntry* old = library->GetIndex()->FindEntry(name.c_str());
+          old && current->GetAkoBase() == library->LoadedSymbol(old))
+        current->ReleaseAkoBase(false);
     if (const int stored = ReplaceLibrarySymbol(library, imported.get(), aliases)) {
       MsgBoxWarningId(static_cast<UINT>(stored), name.c_str());
       if (!result) result = stored;
