@@ -711,6 +711,45 @@ int CSchematicCommands::OnEditViews(CPageEditContext* context) {
   return 0;
 }
 
+void FillGraphicsPropertiesRecord(const std::vector<CGraphicItem*>& items, bool texts,
+                                  CGraphicsPropertiesRecord* record) {
+  if (items.empty()) return;
+  // The dialog starts from the properties the selection shares: those of
+  // the first graphic.
+  record->textBoxes = texts ? 1 : 0;
+  record->attrs = items.front()->GetEffectiveAttrs();
+  const CDisplayAttrs* firstDefaults = items.front()->GetAttrRef().GetDefaults();
+  if (firstDefaults) record->layerDefaults = *firstDefaults;
+  std::vector<int> layers;
+  for (CGraphicItem* item : items) {
+    record->commonMask &= SharedAttrBits(record->attrs, item->GetEffectiveAttrs());
+    const CDisplayAttrs* defaults = item->GetAttrRef().GetDefaults();
+    if (defaults) record->layerMask &= SharedAttrBits(record->layerDefaults, *defaults);
+    if (!dynamic_cast<CPolylineItem*>(item)) record->arrows = 0;
+    if (!item->CanFill()) record->fillable = 0;
+    const int layer = item->GetDisplayElement();
+    if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
+      layers.push_back(layer);
+      // The text dialog lists its layers with commas, the graphics one
+      // without a separator.
+      if (texts && !record->layerNames.empty()) record->layerNames += ",";
+      record->layerNames += static_cast<const char*>(GetDisplayMap().GetItem(layer).m_name);
+    }
+  }
+}
+
+int RunPropertiesDialog(CGraphicsPropertiesRecord* record, bool texts) {
+  const char* dialog = texts ? kTextPropertiesDialog : kGraphicsPropertiesDialog;
+  return g_dialogs && g_dialogs->RunDialog(dialog, record) == IDOK ? IDOK : IDCANCEL;
+}
+
+void WarnIfWhite(const CGraphicsPropertiesRecord& record, bool texts) {
+  // White does not print on a monochrome printer.
+  const bool whiteLines = record.attrs.m_lineOn && record.attrs.m_lineColor == kWhite && !texts;
+  const bool whiteFill = record.attrs.m_fill && record.attrs.m_fillColor == kWhite;
+  if (whiteLines || whiteFill) MsgBoxWarningId(kWhiteOutline, nullptr);
+}
+
 int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
   if (!context || !context->currentPage) return 1;
   CSelection& selection = context->selection;
@@ -734,32 +773,11 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
   // A mix of text boxes and other graphics has no dialog.
   if (texts != 0 && texts != static_cast<int>(graphics.size())) return 1;
 
-  // The dialog starts from the properties the selection shares: those of
-  // the first graphic.
+  std::vector<CGraphicItem*> items;
+  for (CSchObject* o : graphics) items.push_back(o->GetShapeItem());
   CGraphicsPropertiesRecord record;
-  record.textBoxes = texts != 0;
-  record.attrs = graphics.front()->GetShapeItem()->GetEffectiveAttrs();
-  const CDisplayAttrs* firstDefaults = graphics.front()->GetShapeItem()->GetAttrRef().GetDefaults();
-  if (firstDefaults) record.layerDefaults = *firstDefaults;
-  std::vector<int> layers;
-  for (CSchObject* o : graphics) {
-    CGraphicItem* item = o->GetShapeItem();
-    record.commonMask &= SharedAttrBits(record.attrs, item->GetEffectiveAttrs());
-    const CDisplayAttrs* defaults = item->GetAttrRef().GetDefaults();
-    if (defaults) record.layerMask &= SharedAttrBits(record.layerDefaults, *defaults);
-    if (!dynamic_cast<CPolylineItem*>(item)) record.arrows = 0;
-    if (!item->CanFill()) record.fillable = 0;
-    const int layer = item->GetDisplayElement();
-    if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
-      layers.push_back(layer);
-      // The text dialog lists its layers with commas, the graphics one
-      // without a separator.
-      if (texts && !record.layerNames.empty()) record.layerNames += ",";
-      record.layerNames += static_cast<const char*>(GetDisplayMap().GetItem(layer).m_name);
-    }
-  }
-  const char* dialog = texts ? kTextPropertiesDialog : kGraphicsPropertiesDialog;
-  if (!g_dialogs || g_dialogs->RunDialog(dialog, &record) != IDOK) return 1;
+  FillGraphicsPropertiesRecord(items, texts != 0, &record);
+  if (RunPropertiesDialog(&record, texts != 0) != IDOK) return 1;
 
   {
     CPageEditScope step(page);
@@ -782,10 +800,7 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
   selection.Revalidate(page);
   selection.HighlightAll();
 
-  // White does not print on a monochrome printer.
-  const bool whiteLines = record.attrs.m_lineOn && record.attrs.m_lineColor == kWhite && !texts;
-  const bool whiteFill = record.attrs.m_fill && record.attrs.m_fillColor == kWhite;
-  if (whiteLines || whiteFill) MsgBoxWarningId(kWhiteOutline, nullptr);
+  WarnIfWhite(record, texts != 0);
   return 0;
 }
 

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "schematic/commands/command_dialogs.h"
 #include "schematic/render/display_attrs.h"
+
+class CGraphicItem;
 
 // The templates of the two property dialogs.
 constexpr const char* kGraphicsPropertiesDialog = "158";
@@ -35,6 +38,18 @@ struct CGraphicsPropertiesRecord : CDialogRecord {
   int fillable = 1;
   std::uint32_t defaultMask = 0;
 };
+
+// The record of the properties dialog for items (text boxes all of them
+// when texts): the first item's properties, which of them every item
+// shares, the layers' defaults and names, arrowheads and fill.
+void FillGraphicsPropertiesRecord(const std::vector<CGraphicItem*>& items, bool texts,
+                                  CGraphicsPropertiesRecord* record);
+// The Graphics (texts: Text) Properties dialog of the installed dialogs on
+// record: IDOK, else IDCANCEL.
+int RunPropertiesDialog(CGraphicsPropertiesRecord* record, bool texts);
+// The warning that white lines (not of texts) or a white fill do not print
+// on monochrome printers, when the record chose them.
+void WarnIfWhite(const CGraphicsPropertiesRecord& record, bool texts);
 
 // The dialogs the selection commands open (not owned; null: each dialog is
 // answered Cancel). Answers the ones before.

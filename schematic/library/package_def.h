@@ -298,7 +298,10 @@ class CPackageDef : public CLibraryObject {
 // named as its header line names it, or null with the code in *code (1033
 // when the file cannot be opened, else the reader's code, already reported).
 // A package whose base could not be bound (1041) is returned with the code.
-CPackageDef* ReadPackageFile(const char* path, int* code);
+// With a library its AKO base is looked up there; with a name the package
+// is named so instead.
+CPackageDef* ReadPackageFile(const char* path, int* code, CPackageLibrary* library = nullptr,
+                             const char* name = nullptr);
 
 // Deletes every package of a list and empties it.
 void DeleteAllPackages(std::vector<CPackageDef*>* list);

@@ -443,7 +443,7 @@ void CPackageDef::MergeTypes(const CPackageDef& other) {
 
 // ---- stand-alone package files ----
 
-CPackageDef* ReadPackageFile(const char* path, int* code) {
+CPackageDef* ReadPackageFile(const char* path, int* code, CPackageLibrary* library, const char* givenName) {
   *code = 0;
   auto file = std::make_unique<CManagedFile>(CPathName(path), "rb");
   char line[kLineSize];
@@ -457,10 +457,11 @@ CPackageDef* ReadPackageFile(const char* path, int* code) {
     std::sscanf(line, "%*s %1023s", name);
     if (char* comma = std::strchr(name, ',')) *comma = '\0';
   }
+  if (givenName) std::snprintf(name, sizeof name, "%s", givenName);
   auto package = std::make_unique<CPackageDef>(name, nullptr, nullptr);
   package->entry->stream = file.get();
   package->entry->position = 0;
-  *code = package->LoadText(nullptr);
+  *code = package->LoadText(library);
   // The body is read: the package no longer needs the file.
   package->entry->stream = nullptr;
   package->DetachFromEntry();

@@ -2,6 +2,7 @@
 // their bodies on demand.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "schematic/library/library_file.h"
@@ -9,6 +10,7 @@
 class CLibEntry;
 class CNameFilterSet;
 class CSymbol;
+class CSymbolLibraryLink;
 struct CNamePair;
 
 class CSymbolLibrary : public CLibraryFile {
@@ -27,6 +29,13 @@ class CSymbolLibrary : public CLibraryFile {
   int LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow = nullptr);
   // The symbol of entry when it is loaded; else null.
   CSymbol* LoadedSymbol(const CLibEntry* entry) const;
+  // What a symbol read or derived outside the library's own loading asks
+  // of it: its symbols as AKO bases, its path; header aliases go to entry
+  // (none without one).
+  std::unique_ptr<CSymbolLibraryLink> CreateLink(CLibEntry* entry);
+  // Deletes the loaded symbol of entry (nothing when it is not loaded);
+  // the symbols derived from it must have been released first.
+  void UnloadEntry(const CLibEntry* entry);
 
   // ---- listings ----
   // The names of every entry without the block marker and their aliases,

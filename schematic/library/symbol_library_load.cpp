@@ -32,6 +32,7 @@ class LibraryLink : public CSymbolLibraryLink {
     return m_library->FindEntry(name, &found) == 0 ? found : nullptr;
   }
   int SetAliases(CSymbol*, const char* list) override {
+    if (m_entry == nullptr) return 0;
     std::vector<std::string> names(1);
     for (const char* p = list != nullptr ? list : ""; *p != '\0'; ++p) {
       if (*p == ',')
@@ -68,6 +69,19 @@ CSymbol* CSymbolLibrary::LoadedSymbol(const CLibEntry* entry) const {
   for (const Loaded& l : m_loaded)
     if (l.entry == entry) return l.symbol;
   return nullptr;
+}
+
+std::unique_ptr<CSymbolLibraryLink> CSymbolLibrary::CreateLink(CLibEntry* entry) {
+  return std::make_unique<LibraryLink>(this, entry);
+}
+
+void CSymbolLibrary::UnloadEntry(const CLibEntry* entry) {
+  for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it)
+    if (it->entry == entry) {
+      delete it->symbol;
+      m_loaded.erase(it);
+      return;
+    }
 }
 
 int CSymbolLibrary::LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow) {

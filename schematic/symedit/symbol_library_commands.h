@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CPackageDef;
+class CPackageLibrary;
 class CSymbol;
 class CSymEditContext;
 class CSymbolLibrary;
@@ -159,6 +162,94 @@ class CSymEditCommands {
   // import/export (symbol_property_commands.cpp, symbol_package_commands.cpp,
   // symbol_import_export.cpp) ----
 
+  // The current symbol's properties as a whole (symbol_property_commands.cpp).
+  // Each first empties the selection and does nothing without a symbol.
+  // The symbol's attributes in the attributes dialog on a working copy,
+  // which replaces them after OK (then 1, else 0).
+  int EditAttributes(CSymEditContext* context);
+  // Name, aliases, description, AKO base, type and the part browser switch
+  // in the Definition dialog; a renamed symbol takes along or gives up the
+  // entries derived from its names. 0.
+  int EditDefinition(CSymEditContext* context);
+  // Every pin in the pin list dialog on copies, which become the symbol's
+  // pins after OK (not for a derived symbol). 0.
+  int EditPinList(CSymEditContext* context);
+  // Copies of another symbol's graphics (of this library or another one)
+  // added to the symbol and selected. 0.
+  int GetSymbolGraphics(CSymEditContext* context);
+
+  // One dialog per selected pin, text and attribute (a pin once for its
+  // texts), each on a copy applied after OK; on a derived symbol nothing
+  // is applied. 0.
+  int ChangeSelection(CSymEditContext* context);
+  // The line and fill (or text) properties of the selected graphics in the
+  // properties dialog; warnings 3031 without graphics, 3032 for kinds that
+  // share no dialog. Nothing on a derived symbol. 0.
+  int GraphicsProperties(CSymEditContext* context);
+  // A copy of the current symbol (named first when it has none) stored into
+  // another library chosen in the file dialog, which is written; the
+  // symbol's own library chosen is simply saved. 0, or that save's result.
+  int SaveToLibrary(CSymEditContext* context);
+  // The pin type of the selection: in the placing modes the default type
+  // steps to the next of the twelve and goes to the selected pins; else
+  // the pin type dialog chooses it. Nothing on a derived symbol. 0.
+  int PinType(CSymEditContext* context);
+
+  // Package definitions (symbol_package_commands.cpp). Each does nothing
+  // without a package library.
+  // A new package with one gate type "1"; with show the package editor
+  // window runs on it and its Finish stores it. The context's current
+  // package becomes it (none when it was not kept). 0 or the store's code
+  // (shown).
+  int NewPackage(CSymEditContext* context, int show);
+  // A package of a library (the context's, or another one chosen with
+  // Select Lib) copied under a new name into the context's package library.
+  int CopyPackage(CSymEditContext* context);
+  // A package chosen from the library, then edited (EditPackage).
+  int GetPackage(CSymEditContext* context);
+  // The package dialog on package (from Get), or without one on the package
+  // the current symbol names (made from its pins when the library lacks
+  // it); the result stored.
+  int EditPackage(CSymEditContext* context, CPackageDef* package);
+  // The removal dialog on the package library; the current package is
+  // forgotten when it went.
+  int RemovePackages(CSymEditContext* context);
+  // The package class configuration on the program's package classes.
+  int ConfigurePackageClasses();
+  // A package named name from symbol's pins: gate type "1" with one
+  // assignment per pin (its PIN number first), under a package type "DIP14".
+  // With ask and pins the user chooses first: Yes as described, No the
+  // same package with an empty assignment list, Cancel nothing. False when
+  // *out received a package, true when not.
+  static bool MakeDefaultPackage(const char* name, CSymbol* symbol, CPackageDef** out, int ask);
+  // Stores package into the context's package library (errors shown) and
+  // refreshes the loaded packages derived from its name, or from startName
+  // when it was renamed. The store's code.
+  int StorePackage(CPackageDef* package, const char* startName, CSymEditContext* context);
+  // The package definition dialog on a working copy of package, which takes
+  // the copy's content after OK or Edit AKO (508). The dialog's result.
+  int RunPackageDialog(CSymEditContext* context, CPackageDef* package, int fromSymbol);
+  // Package-shaped views of the symbols of library whose package name is
+  // package's (the current symbol in place of its library copy, and also
+  // when includeCurrent is set). The caller deletes them.
+  static std::vector<CPackageDef*> CollectPinSources(CPackageDef* package, CSymbolLibrary* library,
+                                                     CSymbol* current, int includeCurrent);
+  // The value of the symbol's COMPONENT attribute, else its name.
+  static std::string PackageNameOf(const CSymbol& symbol);
+
+  // Single symbols and packages in files of their own
+  // (symbol_import_export.cpp).
+  // The export dialog on the symbol library.
+  int ExportSymbols(CSymEditContext* context);
+  // A ".sym" file read into a library entry of the name chosen, which
+  // becomes the current symbol: 0, or the reader's or file's code (shown).
+  int ImportSymbol(CSymEditContext* context);
+  // The export dialog on the package library (".pkg").
+  int ExportPackages(CSymEditContext* context);
+  // A ".pkg" file read into a package library entry of the name chosen: 0,
+  // or the code (shown).
+  int ImportPackage(CSymEditContext* context);
+
   // The symbol's text as the body of its entry in library (a new entry
   // when it has none yet): 0 or the failing step's code.
   static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);
@@ -182,3 +273,15 @@ int ExportSymbolsToDevice(CSymbolLibrary* library, COutputDevice* device, const 
 // front of their search order and has the application rebuild its library
 // state. Nothing happens for a library the list holds already.
 void AddConfiguredLibrary(const char* symbolLibraryPath, const char* packageLibraryPath);
+
+// The package editor window the package commands run (by default the
+// package wizard, pins editable for a new package): its end code, 13 for
+// Finish. Tests install their own; null puts the default back. Answers the
+// previous one.
+using PackageEditorRun = int (*)(CPackageDef* package, int isNew, CPackageLibrary* library);
+PackageEditorRun SetPackageEditorRun(PackageEditorRun run);
+// The package definition dialog the package commands run on a working copy
+// (by default CPackageDefDlg): its end code (1 OK, 2 Cancel, 508 Edit AKO).
+using PackageDialogRun = int (*)(CPackageDef* package, const char* caption, CPackageLibrary* library,
+                                 const std::vector<CPackageDef*>* pinSources);
+PackageDialogRun SetPackageDialogRun(PackageDialogRun run);
