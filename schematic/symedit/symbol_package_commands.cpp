@@ -51,7 +51,6 @@ constexpr UINT kPackageFilter = 29305;      // "Package Library Files (*.plb)|*.
 
 constexpr const char* kGateType = "1";
 constexpr const char* kPackageType = "DIP14";
-constexpr int kWizardFinish = 13;
 
 // The package editor window: the package wizard on a package, pins
 // editable for a new one.
