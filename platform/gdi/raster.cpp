@@ -226,9 +226,9 @@ RECT UnboundedRect() {
 }
 
 void Normalize(Spans& s) {
-  std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+  // Figures mostly make their spans row by row, already in order.
+  if (!std::is_sorted(s.begin(), s.end(), before)) std::sort(s.begin(), s.end(), before);
   std::size_t out = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i].x0 >= s[i].x1) continue;
@@ -476,6 +476,13 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
   for (const Edge& e : edges) rowMax = std::max(rowMax, e.r1);
   rowMin = std::max<std::int64_t>(rowMin, bounds.top);
   rowMax = std::min<std::int64_t>(rowMax, bounds.bottom);
+  // With every coordinate below 2^30 (in 1/kFix pixels) and the rows
+  // scanned within +-2^22, each crossing's products stay below 2^63, so the
+  // division needs no 128 bits.
+  constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+  bool small = rowMin > -(kSmall / kFix) && rowMax < kSmall / kFix;
+  for (const Edge& e : edges)
+    small = small && std::max({std::llabs(e.x0), std::llabs(e.x1), std::llabs(e.y0), std::llabs(e.y1)}) < kSmall;
   struct Crossing {
     std::int64_t x;
     int dir;
@@ -490,6 +497,12 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     xs.clear();
     for (const Edge* e : active) {
       if (e->r0 > y) continue;
+      if (small) {
+        const std::int64_t dy64 = e->y1 - e->y0;
+        const std::int64_t num64 = e->x0 * dy64 + (y * kFix - e->y0) * (e->x1 - e->x0);
+        xs.push_back(Crossing{CeilDiv(num64, dy64 * kFix), e->dir});
+        continue;
+      }
       __int128 dyE = e->y1 - e->y0;
       __int128 num = static_cast<__int128>(e->x0) * dyE + static_cast<__int128>(y * kFix - e->y0) * (e->x1 - e->x0);
       xs.push_back(Crossing{CeilDiv128(num, dyE * kFix), e->dir});
@@ -739,6 +752,15 @@ void DrawFigure(const DrawState& st, const Pen& pen, const Brush& brush, Spans f
   if (!stroke.empty()) {
     if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, SubtractSpans(fill, stroke), brush, st.rop2);
     PaintSpansColor(st, stroke, color, st.rop2);
+    return;
+  }
+  // Copied ink with a pen that has no gaps: whatever the brush leaves under
+  // the outline is painted over by the pen, and a pixel the outline visits
+  // twice gets the same colour again, so the fill needs no cut-out and the
+  // outline no sorting.
+  if (st.rop2 == 13 && !IsStyled(pen.style)) {
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, fill, brush, st.rop2);
+    PaintOutline(st, outline, color);
     return;
   }
   // Sorting keeps the first visit of a pixel, so a dashed outline keeps the
