@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/raster_impl.h"
 
@@ -390,14 +391,19 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
   }
 }
 
+// Sets n pixels to v, eight at a time where it can.
+void FillPixels(Pixel* p, int n, Pixel v) {
+  const Pixel block[8] = {v, v, v, v, v, v, v, v};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+  for (; i < n; ++i) p[i] = v;
+}
+
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
   if (rop2 == 13) {
     const Pixel value = color;
     for (const Span& sp : spans)
-      ForSpanRuns(st, sp.y, sp.x0, sp.x1, [value](Pixel* row, int a, int b) {
-        const Pixel v = value;
-        for (int x = a; x < b; ++x) row[x] = v;
-      });
+      ForSpanRuns(st, sp.y, sp.x0, sp.x1, [value](Pixel* row, int a, int b) { FillPixels(row + a, b - a, value); });
     return;
   }
   for (const Span& sp : spans)
@@ -451,6 +457,11 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     std::int64_t x0, y0, x1, y1;
     int dir;
     std::int64_t r0, r1;  // rows y with y0 <= y*kFix < y1
+    // In 64 bits the crossing of the next row is stepped from this one's:
+    // q = ceil(num / den) with rem = q * den - num in [0, den), and each
+    // row adds kFix * (x1 - x0) = stepQ * den + stepRem to num.
+    bool started = false;
+    std::int64_t q = 0, rem = 0, den = 0, stepQ = 0, stepRem = 0;
   };
   std::vector<Edge> edges;
   for (const auto& c : contours) {
@@ -487,7 +498,7 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     std::int64_t x;
     int dir;
   };
-  std::vector<const Edge*> active;
+  std::vector<Edge*> active;
   std::vector<Crossing> xs;
   std::size_t next = 0;
   for (std::int64_t y = rowMin; y < rowMax; ++y) {
@@ -495,12 +506,27 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->r1 <= y; }),
                  active.end());
     xs.clear();
-    for (const Edge* e : active) {
+    for (Edge* e : active) {
       if (e->r0 > y) continue;
       if (small) {
-        const std::int64_t dy64 = e->y1 - e->y0;
-        const std::int64_t num64 = e->x0 * dy64 + (y * kFix - e->y0) * (e->x1 - e->x0);
-        xs.push_back(Crossing{CeilDiv(num64, dy64 * kFix), e->dir});
+        if (!e->started) {
+          const std::int64_t dy64 = e->y1 - e->y0;
+          const std::int64_t num = e->x0 * dy64 + (y * kFix - e->y0) * (e->x1 - e->x0);
+          e->den = dy64 * kFix;
+          e->q = CeilDiv(num, e->den);
+          e->rem = e->q * e->den - num;
+          const std::int64_t step = kFix * (e->x1 - e->x0);
+          e->stepQ = -CeilDiv(-step, e->den);  // floor
+          e->stepRem = step - e->stepQ * e->den;
+          e->started = true;
+        }
+        xs.push_back(Crossing{e->q, e->dir});
+        e->q += e->stepQ;
+        e->rem -= e->stepRem;
+        if (e->rem < 0) {
+          ++e->q;
+          e->rem += e->den;
+        }
         continue;
       }
       __int128 dyE = e->y1 - e->y0;

@@ -428,6 +428,39 @@ TEST(RasterPolygon, InclusionRule) {
 // pixels): ALTERNATE leaves the overlap empty (36+36-2*9 = 54 pixels),
 // WINDING fills it when both run the same way (63) and not when they run
 // opposite ways (winding numbers +1 and -1 cancel).
+// Crossings are stepped from row to row in 64 bits when every coordinate is
+// small, and divided out in 128 bits otherwise. A far contour (off every
+// row's columns, so it adds no pixels) sends the same polygon down the
+// 128-bit road: both roads must give the same rectangles, for polygons of
+// every slope, both fill modes, and negative coordinates.
+TEST(RasterPolygon, SteppedCrossingsEqualDividedOnes) {
+  std::uint32_t seed = 7;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  int filled = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<POINT> pts;
+    const int count = 3 + (round % 6);
+    for (int k = 0; k < count; ++k) pts.push_back(POINT{next(600), next(round % 2 ? 40 : 600)});
+    std::vector<POINT> withFar = pts;
+    for (POINT far : {POINT{5000000, -30}, POINT{5000100, -30}, POINT{5000050, 30}}) withFar.push_back(far);
+    const int counts[2] = {count, 3};
+    auto flat = [](const std::vector<RECT>& rects) {
+      std::vector<long> out;
+      for (const RECT& rc : rects) out.insert(out.end(), {rc.left, rc.top, rc.right, rc.bottom});
+      return out;
+    };
+    for (int mode : {ALTERNATE, WINDING}) {
+      const std::vector<long> stepped = flat(r::PolygonRects(pts.data(), counts, 1, mode));
+      filled += stepped.empty() ? 0 : 1;
+      EXPECT_EQ(stepped, flat(r::PolygonRects(withFar.data(), counts, 2, mode))) << "round " << round << " mode " << mode;
+    }
+  }
+  EXPECT_GT(filled, 300) << "the polygons cover pixels";
+}
+
 TEST(RasterPolygon, FillModes) {
   struct Case {
     int mode;
