@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -115,6 +114,39 @@ class DrevnaSendrikRoad : public ::testing::Test {
     unsetenv("KSTV_DESKTOP");
   }
 
+  // Simulate w/ Parasitics from the dialog with both signals chosen (as the
+  // signal selection leaves them) and every line short: the button is
+  // enabled and nothing asks or warns.
+  void SimulateWithParasitics() {
+    g_waitForApp.m_value = programWait_;
+    settings_->mindelay = "1";
+    const CSendrikSettings::SignalChoice chosen[] = {{"IN", 1}, {"OUT", 1}};
+    settings_->SetSimulateSignals(2, chosen);
+    bool withEnabled = false;
+    td::QueueDialogScript([&](HWND h) {
+      withEnabled = IsEnabled(h, 502);
+      Click(h, 502);
+      Click(h, IDOK);
+    });
+    app_->PostCommand(kRunSendrikCommand);
+    td::RunUntilIdle();
+    for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+    EXPECT_TRUE(withEnabled);
+  }
+
+  // The simulator's listing once it says the job concluded (two minutes at
+  // most), else what there is of it.
+  std::string Listing(const std::string& path) {
+    std::string listing;
+    td::WaitUntil(
+        [&] {
+          listing = dir_.exists(path) ? dir_.read(path) : "";
+          return listing.find("JOB CONCLUDED") != std::string::npos;
+        },
+        120000);
+    return listing;
+  }
+
   // The files of the external mode's road (another design's; nothing
   // reads them in the native mode).
   virtual void WriteExternalFiles() {}
@@ -193,21 +225,7 @@ TEST_F(DrevnaSendrikRoad, SimulationWithParasiticsRunsTheLineSectionsInBothSimul
   ASSERT_NO_FATAL_FAILURE(RunSetUpAndExtract());
   ASSERT_TRUE(td::WaitUntil([&] { return dir_.read("work/designs/si.tln") == kFixtureTln; }, 20000));
   td::ClearMessageBoxLog();
-  g_waitForApp.m_value = programWait_;
-  settings_->mindelay = "1";  // every line short
-  // Both signals chosen, as the signal selection leaves them.
-  const CSendrikSettings::SignalChoice chosen[] = {{"IN", 1}, {"OUT", 1}};
-  settings_->SetSimulateSignals(2, chosen);
-  bool withEnabled = false;
-  td::QueueDialogScript([&](HWND h) {
-    withEnabled = IsEnabled(h, 502);
-    Click(h, 502);
-    Click(h, IDOK);
-  });
-  app_->PostCommand(kRunSendrikCommand);
-  td::RunUntilIdle();
-  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
-  EXPECT_TRUE(withEnabled);
+  SimulateWithParasitics();
 
   const std::string netlist = dir_.read("work/designs/si.pnt");
   const std::size_t banner = netlist.find("\n** Sendrik Parasitics **\n");
@@ -222,14 +240,9 @@ TEST_F(DrevnaSendrikRoad, SimulationWithParasiticsRunsTheLineSectionsInBothSimul
             std::string::npos)
       << sections;
 
-  std::string listing;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        listing = dir_.exists("work/designs/si.pot") ? dir_.read("work/designs/si.pot") : "";
-        return listing.find("JOB CONCLUDED") != std::string::npos;
-      },
-      120000))
-      << "the simulator did not run the circuit through:\n" << listing;
+  const std::string listing = Listing("work/designs/si.pot");
+  ASSERT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << "the simulator did not run the circuit through:\n"
+                                                               << listing;
   EXPECT_NEAR(std::fabs(BiasVolts(listing, "$$P001") - BiasVolts(listing, "$$P002")), 0.05, 1e-4) << listing;
   EXPECT_NEAR(tline_fixture::DcVolts(dir_, sections, "nP001", "nP002"), 0.05, 1e-6);
 }
@@ -330,23 +343,10 @@ std::string DeviceNode(const std::string& netlist, const std::string& device, in
 // I1's node and R1's. ngspice, given the same translated netlist with the
 // example's line models, reads the same values.
 TEST_F(DrevnaSendrikExternalRoad, SimulationWithParasiticsRunsTheTranslatedBoardInBothSimulators) {
-  g_waitForApp.m_value = programWait_;
   settings_->opmode = 1;
   settings_->SetPcbFile(CPathName(dir_.win("work/designs/si_board.asc").c_str()));
   settings_->sendriksetup = 1;
-  settings_->mindelay = "1";  // every line short
-  const CSendrikSettings::SignalChoice chosen[] = {{"IN", 1}, {"OUT", 1}};
-  settings_->SetSimulateSignals(2, chosen);
-  bool withEnabled = false;
-  td::QueueDialogScript([&](HWND h) {
-    withEnabled = IsEnabled(h, 502);
-    Click(h, 502);
-    Click(h, IDOK);
-  });
-  app_->PostCommand(kRunSendrikCommand);
-  td::RunUntilIdle();
-  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
-  EXPECT_TRUE(withEnabled);
+  SimulateWithParasitics();
 
   const std::string board = dir_.read("work/designs/si_board.pnt");
   const std::string in = DeviceNode(board, "I_I1", 0);
@@ -376,37 +376,25 @@ TEST_F(DrevnaSendrikExternalRoad, SimulationWithParasiticsRunsTheTranslatedBoard
   EXPECT_EQ(dir_.read("work/designs/bench.pas").rfind("* Tornvik Aliases *\n\n.ALIASES\n" + copied, 0), 0u)
       << dir_.read("work/designs/bench.pas");
 
-  std::string listing;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        listing = dir_.exists("work/designs/bench.pot") ? dir_.read("work/designs/bench.pot") : "";
-        return listing.find("JOB CONCLUDED") != std::string::npos;
-      },
-      120000))
-      << "the simulator did not run the circuit through:\n" << listing;
+  const std::string listing = Listing("work/designs/bench.pot");
+  ASSERT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << "the simulator did not run the circuit through:\n"
+                                                               << listing;
   EXPECT_NEAR(std::fabs(BiasVolts(listing, in)), 2.1, 1e-4) << listing;
   EXPECT_NEAR(std::fabs(BiasVolts(listing, in) - BiasVolts(listing, nearR1)), 0.05, 1e-4) << listing;
 
   // ngspice on the translated board: '$' starts a comment there and '/'
   // is no subcircuit name, so line nodes and models are renamed first;
   // GMIN is the simulators' default 1e-12 S.
-  std::string deck = "translated board\n.param gmin=1e-12\n" + tline_fixture::LineModelLibrary() + board +
-                     "\n.op\n.control\nrun\nprint v(" + in + ") v(" + nearR1 + ")\n.endc\n.end\n";
-  for (std::size_t at; (at = deck.find("$$P")) != std::string::npos;) deck.replace(at, 3, "nP");
-  for (std::size_t at; (at = deck.find("p/")) != std::string::npos;) deck.replace(at, 2, "p_");
-  dir_.write("work/board_dc.cir", deck);
+  dir_.write("work/board_dc.cir", tline_fixture::ForNgspice("translated board\n.param gmin=1e-12\n" +
+                                                            tline_fixture::LineModelLibrary() + board +
+                                                            "\n.op\n.control\nrun\nprint v(" + in + ") v(" +
+                                                            nearR1 + ")\n.endc\n.end\n"));
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", dir_.host("work/board_dc.cir")}, &out, true), 0)
       << out;
-  auto printed = [&](std::string node) {
-    if (node.rfind("$$P", 0) == 0) node = "nP" + node.substr(3);
-    std::string key = "v(" + node + ") = ";
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t at = out.find(key);
-    return at == std::string::npos ? std::nan("") : std::stod(out.substr(at + key.size()));
-  };
-  EXPECT_NEAR(std::fabs(printed(in)), 2.1, 1e-4) << out;
-  EXPECT_NEAR(std::fabs(printed(in) - printed(nearR1)), 0.05, 1e-4) << out;
+  const double inVolts = tline_fixture::PrintedVolts(out, in);
+  EXPECT_NEAR(std::fabs(inVolts), 2.1, 1e-4) << out;
+  EXPECT_NEAR(std::fabs(inVolts - tline_fixture::PrintedVolts(out, nearR1)), 0.05, 1e-4) << out;
 }
 
 }  // namespace drevna_sendrik_road_test
