@@ -415,9 +415,14 @@ void PaintOutline(const DrawState& st, const std::vector<OutlinePixel>& px, Pixe
   bool opaque = st.bkMode != 1;
   if (st.rop2 == 13) {  // R2_COPYPEN: the ink itself
     const Pixel on = penColor & kRgbMask, off = bk & kRgbMask;
+    // A clip of at most one rectangle is the drawable box itself.
+    const bool boxClip = st.clip.all || st.clip.count == 1;
+    const RECT box = DrawBounds(st);
     for (const OutlinePixel& p : px) {
       if (!p.on && !opaque) continue;
-      if (!InClip(st, p.x, p.y)) continue;
+      if (boxClip ? p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom
+                  : !InClip(st, p.x, p.y))
+        continue;
       st.surface.Row(p.y)[p.x] = p.on ? on : off;
     }
     return;
@@ -854,6 +859,20 @@ void PolyPolygon(const DrawState& st, const Pen& pen, const Brush& brush, const 
   std::vector<OutlinePixel> outline;
   Spans stroke;
   if ((pen.style & 0xF) != 5) {
+    if (!IsWide(pen)) {
+      // Room for every step of the edges that lie on the drawable rows.
+      std::size_t steps = 0;
+      const POINT* q = pts;
+      for (int i = 0; i < polys; q += counts[i], ++i)
+        for (int k = 0; k < counts[i]; ++k) {
+          const POINT& a = q[k];
+          const POINT& b = q[(k + 1) % counts[i]];
+          steps += static_cast<std::size_t>(std::min<long long>(
+              std::max(std::llabs(static_cast<long long>(b.x) - a.x), std::llabs(static_cast<long long>(b.y) - a.y)),
+              static_cast<long long>(bounds.right - bounds.left) + (bounds.bottom - bounds.top)));
+        }
+      outline.reserve(steps);
+    }
     const POINT* p = pts;
     for (int i = 0; i < polys; ++i) {
       if (IsWide(pen)) {
