@@ -468,7 +468,10 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     bool started = false;
     std::int64_t q = 0, rem = 0, den = 0, stepQ = 0, stepRem = 0;
   };
-  std::vector<Edge> edges;
+  // Kept from call to call (the engine draws on one thread at a time), so
+  // that a small figure asks for no memory.
+  static thread_local std::vector<Edge> edges;
+  edges.clear();
   for (const auto& c : contours) {
     std::size_t n = c.size();
     if (n < 2) continue;
@@ -503,8 +506,9 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     std::int64_t x;
     int dir;
   };
-  std::vector<Edge*> active;
-  std::vector<Crossing> xs;
+  static thread_local std::vector<Edge*> active;
+  static thread_local std::vector<Crossing> xs;
+  active.clear();
   std::size_t next = 0;
   for (std::int64_t y = rowMin; y < rowMax; ++y) {
     while (next < edges.size() && edges[next].r0 <= y) active.push_back(&edges[next++]);
