@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/raster_impl.h"
 
@@ -226,9 +227,9 @@ RECT UnboundedRect() {
 }
 
 void Normalize(Spans& s) {
-  std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+  // Figures mostly make their spans row by row, already in order.
+  if (!std::is_sorted(s.begin(), s.end(), before)) std::sort(s.begin(), s.end(), before);
   std::size_t out = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i].x0 >= s[i].x1) continue;
@@ -390,6 +391,14 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
   }
 }
 
+// Sets n pixels to v, eight at a time where it can.
+void FillPixels(Pixel* p, int n, Pixel v) {
+  const Pixel block[8] = {v, v, v, v, v, v, v, v};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+  for (; i < n; ++i) p[i] = v;
+}
+
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
   if (rop2 == 13) {
     const Pixel value = color;
@@ -406,9 +415,14 @@ void PaintOutline(const DrawState& st, const std::vector<OutlinePixel>& px, Pixe
   bool opaque = st.bkMode != 1;
   if (st.rop2 == 13) {  // R2_COPYPEN: the ink itself
     const Pixel on = penColor & kRgbMask, off = bk & kRgbMask;
+    // A clip of at most one rectangle is the drawable box itself.
+    const bool boxClip = st.clip.all || st.clip.count == 1;
+    const RECT box = DrawBounds(st);
     for (const OutlinePixel& p : px) {
       if (!p.on && !opaque) continue;
-      if (!InClip(st, p.x, p.y)) continue;
+      if (boxClip ? p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom
+                  : !InClip(st, p.x, p.y))
+        continue;
       st.surface.Row(p.y)[p.x] = p.on ? on : off;
     }
     return;
@@ -448,8 +462,16 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
     std::int64_t x0, y0, x1, y1;
     int dir;
     std::int64_t r0, r1;  // rows y with y0 <= y*kFix < y1
+    // In 64 bits the crossing of the next row is stepped from this one's:
+    // q = ceil(num / den) with rem = q * den - num in [0, den), and each
+    // row adds kFix * (x1 - x0) = stepQ * den + stepRem to num.
+    bool started = false;
+    std::int64_t q = 0, rem = 0, den = 0, stepQ = 0, stepRem = 0;
   };
-  std::vector<Edge> edges;
+  // Kept from call to call (the engine draws on one thread at a time), so
+  // that a small figure asks for no memory.
+  static thread_local std::vector<Edge> edges;
+  edges.clear();
   for (const auto& c : contours) {
     std::size_t n = c.size();
     if (n < 2) continue;
@@ -473,20 +495,49 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
   for (const Edge& e : edges) rowMax = std::max(rowMax, e.r1);
   rowMin = std::max<std::int64_t>(rowMin, bounds.top);
   rowMax = std::min<std::int64_t>(rowMax, bounds.bottom);
+  // With every coordinate below 2^30 (in 1/kFix pixels) and the rows
+  // scanned within +-2^22, each crossing's products stay below 2^63, so the
+  // division needs no 128 bits.
+  constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+  bool small = rowMin > -(kSmall / kFix) && rowMax < kSmall / kFix;
+  for (const Edge& e : edges)
+    small = small && std::max({std::llabs(e.x0), std::llabs(e.x1), std::llabs(e.y0), std::llabs(e.y1)}) < kSmall;
   struct Crossing {
     std::int64_t x;
     int dir;
   };
-  std::vector<const Edge*> active;
-  std::vector<Crossing> xs;
+  static thread_local std::vector<Edge*> active;
+  static thread_local std::vector<Crossing> xs;
+  active.clear();
   std::size_t next = 0;
   for (std::int64_t y = rowMin; y < rowMax; ++y) {
     while (next < edges.size() && edges[next].r0 <= y) active.push_back(&edges[next++]);
     active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->r1 <= y; }),
                  active.end());
     xs.clear();
-    for (const Edge* e : active) {
+    for (Edge* e : active) {
       if (e->r0 > y) continue;
+      if (small) {
+        if (!e->started) {
+          const std::int64_t dy64 = e->y1 - e->y0;
+          const std::int64_t num = e->x0 * dy64 + (y * kFix - e->y0) * (e->x1 - e->x0);
+          e->den = dy64 * kFix;
+          e->q = CeilDiv(num, e->den);
+          e->rem = e->q * e->den - num;
+          const std::int64_t step = kFix * (e->x1 - e->x0);
+          e->stepQ = -CeilDiv(-step, e->den);  // floor
+          e->stepRem = step - e->stepQ * e->den;
+          e->started = true;
+        }
+        xs.push_back(Crossing{e->q, e->dir});
+        e->q += e->stepQ;
+        e->rem -= e->stepRem;
+        if (e->rem < 0) {
+          ++e->q;
+          e->rem += e->den;
+        }
+        continue;
+      }
       __int128 dyE = e->y1 - e->y0;
       __int128 num = static_cast<__int128>(e->x0) * dyE + static_cast<__int128>(y * kFix - e->y0) * (e->x1 - e->x0);
       xs.push_back(Crossing{CeilDiv128(num, dyE * kFix), e->dir});
@@ -738,6 +789,15 @@ void DrawFigure(const DrawState& st, const Pen& pen, const Brush& brush, Spans f
     PaintSpansColor(st, stroke, color, st.rop2);
     return;
   }
+  // Copied ink with a pen that has no gaps: whatever the brush leaves under
+  // the outline is painted over by the pen, and a pixel the outline visits
+  // twice gets the same colour again, so the fill needs no cut-out and the
+  // outline no sorting.
+  if (st.rop2 == 13 && !IsStyled(pen.style)) {
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, fill, brush, st.rop2);
+    PaintOutline(st, outline, color);
+    return;
+  }
   // Sorting keeps the first visit of a pixel, so a dashed outline keeps the
   // dash phase of the order it was drawn in.
   DedupeOutline(outline);
@@ -803,6 +863,20 @@ void PolyPolygon(const DrawState& st, const Pen& pen, const Brush& brush, const 
   std::vector<OutlinePixel> outline;
   Spans stroke;
   if ((pen.style & 0xF) != 5) {
+    if (!IsWide(pen)) {
+      // Room for every step of the edges that lie on the drawable rows.
+      std::size_t steps = 0;
+      const POINT* q = pts;
+      for (int i = 0; i < polys; q += counts[i], ++i)
+        for (int k = 0; k < counts[i]; ++k) {
+          const POINT& a = q[k];
+          const POINT& b = q[(k + 1) % counts[i]];
+          steps += static_cast<std::size_t>(std::min<long long>(
+              std::max(std::llabs(static_cast<long long>(b.x) - a.x), std::llabs(static_cast<long long>(b.y) - a.y)),
+              static_cast<long long>(bounds.right - bounds.left) + (bounds.bottom - bounds.top)));
+        }
+      outline.reserve(steps);
+    }
     const POINT* p = pts;
     for (int i = 0; i < polys; ++i) {
       if (IsWide(pen)) {

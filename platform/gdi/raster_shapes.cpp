@@ -18,14 +18,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::int64_t ISqrt(std::int64_t v) {  // floor(sqrt(v)), v >= 0
-  if (v <= 0) return 0;
-  auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
-  while (r > 0 && r * r > v) --r;
-  while ((r + 1) * (r + 1) <= v) ++r;
-  return r;
-}
-
 std::int64_t ISqrt(__int128 v) {  // floor(sqrt(v)), v >= 0
   if (v <= 0) return 0;
   auto r = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(v)));
@@ -72,8 +64,12 @@ RowRange RoundRectShape::At(int y) const {
         // The same sums in 64 bits: every term stays below 2^62.
         std::int64_t rhs = ew * ew * (eh * eh - y2 * y2);
         if (rhs < 0) return RowRange{1, 0};
-        std::int64_t m = ISqrt(rhs / (eh * eh));
-        while (m > 0 && m * m * eh * eh > rhs) --m;
+        // The largest m with m^2 * eh^2 <= rhs: estimated in floating point,
+        // then made exact (m stays below 2^15).
+        const std::int64_t eh2 = eh * eh;
+        auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(eh));
+        while (m > 0 && m * m * eh2 > rhs) --m;
+        while ((m + 1) * (m + 1) * eh2 <= rhs) ++m;
         if (((m - (ew - 1)) & 1) != 0) --m;
         if (m < 0) return RowRange{1, 0};
         inset = static_cast<int>(((ew - 1) - m) / 2);

@@ -464,24 +464,42 @@ void MouseReleased(POINT pt) {
 
 // --- the keyboard ---
 
-int MnemonicIndex(const std::vector<MenuItemView>& items, char key) {
+// Whether the item's text marks key as its mnemonic (the letter after the
+// first single '&' before a tab) and it can be chosen.
+bool HasMnemonic(const MenuItemView& item, char key) {
   const int want = std::tolower(static_cast<unsigned char>(key));
-  for (size_t i = 0; i < items.size(); ++i) {
-    const std::string& t = items[i].text;
-    for (size_t k = 0; k + 1 < t.size() && t[k] != '\t'; ++k) {
-      if (t[k] != '&') continue;
-      if (t[k + 1] == '&') {
-        ++k;
-        continue;
-      }
-      if (std::tolower(static_cast<unsigned char>(t[k + 1])) == want && Selectable(items[i].state))
-        return static_cast<int>(i);
-      break;
+  const std::string& t = item.text;
+  for (size_t k = 0; k + 1 < t.size() && t[k] != '\t'; ++k) {
+    if (t[k] != '&') continue;
+    if (t[k + 1] == '&') {
+      ++k;
+      continue;
     }
+    return std::tolower(static_cast<unsigned char>(t[k + 1])) == want && Selectable(item.state);
+  }
+  return false;
+}
+
+// The first item after index `after` (wrapping round) whose mnemonic is
+// key; -1 when none has it.
+int MnemonicIndex(const std::vector<MenuItemView>& items, char key, int after = -1) {
+  const int count = static_cast<int>(items.size());
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((after + step) % count + count) % count;
+    if (HasMnemonic(items[static_cast<size_t>(i)], key)) return i;
   }
   return -1;
 }
 
+int MnemonicCount(const std::vector<MenuItemView>& items, char key) {
+  int count = 0;
+  for (const MenuItemView& item : items) count += HasMnemonic(item, key) ? 1 : 0;
+  return count;
+}
+
+// In a drop-down, the one item with the mnemonic is chosen (or opened);
+// when several share it, each press highlights the next of them and Enter
+// chooses, so that every one of them can be reached.
 void Mnemonic(char key) {
   Loop& l = L();
   if (l.levels.empty()) {
@@ -491,6 +509,10 @@ void Mnemonic(char key) {
   }
   size_t depth = l.levels.size() - 1;
   Level& level = l.levels[depth];
+  if (MnemonicCount(level.items, key) > 1) {
+    HiliteIn(depth, MnemonicIndex(level.items, key, level.hilite));
+    return;
+  }
   int i = MnemonicIndex(level.items, key);
   if (i < 0) return;
   HiliteIn(depth, i);

@@ -47,6 +47,8 @@ constexpr int kLogicConnectivityExt = 29461;  // ".cnl"
 constexpr int kErcErrors = 2402;              // "ERC:"
 constexpr int kNoLineFile = 2651;             // "Transmission line file (.tln) missing"
 constexpr int kProcessingParasitics = 2969;   // "Processing Parasitics..."
+constexpr int kSameLayoutName = 2458;  // "In Sendrik external mode, schematic and layout file names ..."
+constexpr int kLayoutAliasLine = 100;  // a line of the layout's alias file and its terminator
 
 constexpr int kFoldColumn = 78;       // a word that would pass this column starts a "+ " line
 constexpr int kTemplateRoom = 4096;   // the template stage's output
@@ -192,6 +194,43 @@ int WriteCircuitBody(OutputFiles& files, CAnalysisSet* analyses, CAliasTable* al
   return result;
 }
 
+// In the external mode the board's own translated netlist stands in for the
+// line models: the layout path with another extension.
+std::string LayoutFile(const CSendrikSettings& settings, const char* extension) {
+  CString path(settings.pcbfile.c_str());
+  PathChangeExt(path, extension);
+  return path.c_str();
+}
+
+bool SameFileIgnoringExtension(const char* a, const char* b) {
+  return strcasecmp(PathRemoveExt(a).c_str(), PathRemoveExt(b).c_str()) == 0;
+}
+
+bool StartsWithWord(const char* line, const char* prefix) {
+  return strncasecmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+// Copies the alias lines of the layout's alias file (between its
+// ".ALIASES" and ".ENDALIASES" lines) into the design's alias file: 0, or
+// 2808 when the layout's file cannot be read.
+int CopyLayoutAliases(const std::string& layoutAliases, OutputFile& alias) {
+  if (layoutAliases.empty() || !PathIsFile(layoutAliases.c_str())) return kCannotOpenFile;
+  CManagedFile file(CPathName(layoutAliases.c_str()), "rt");
+  if (file.m_state == MF_STATE_FAILED) return kCannotOpenFile;
+  char line[kLayoutAliasLine];
+  bool inside = false;
+  while (file.ReadLine(line, sizeof line)) {
+    if (!inside) {
+      inside = StartsWithWord(line, ".ALIASES");
+      continue;
+    }
+    if (StartsWithWord(line, ".ENDALIASES")) break;
+    alias.Note(alias->Printf("%s\n", line));
+  }
+  file.Close();
+  return 0;
+}
+
 }  // namespace
 
 CSimNetlistWriter::CSimNetlistWriter(const CToolOutput* t, const char* layout)
@@ -289,7 +328,14 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // native mode) go into a side file that ends the netlist. A run whose
   // models cannot be made fails rather than simulating without them.
   const CSendrikSettings* extraction = top->Top()->extractionSettings;
-  const bool withLineModels = kind == 2 && !(extraction && extraction->opmode == 1);
+  const bool external = extraction && extraction->opmode == 1;
+  const bool withLayout = external && !extraction->pcbfile.empty();
+  // The design's own output files would overwrite the translated board's.
+  if (withLayout && SameFileIgnoringExtension(extraction->pcbfile.c_str(), designPath.c_str())) {
+    NetlistMessages().ReportId(kSameLayoutName, nullptr, -1, -1, -1, nullptr, nullptr, 0);
+    take(kSameLayoutName);
+  }
+  const bool withLineModels = kind == 2 && !external;
   std::string modelPath;
   if (withLineModels) {
     if (CAbortDlg* progress = NetlistProgress()) progress->SetMessage(LoadText(kProcessingParasitics).c_str());
@@ -308,6 +354,11 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
                                  nullptr, nullptr, 0);
     }
     if (models) result = MergeNetlistResult(result, kErcErrors);
+  } else if (kind == 2 && external) {
+    if (CAbortDlg* progress = NetlistProgress()) progress->SetMessage(LoadText(kProcessingParasitics).c_str());
+    circuit.Note(circuit->Printf(".INC \"%s\"\n", LayoutFile(*extraction, ".pnt").c_str()));
+  } else if (kind == 1 && withLayout) {
+    circuit.Note(circuit->Printf(".INC \"%s\"\n\n", LayoutFile(*extraction, ".net").c_str()));
   }
 
   // 4. Netlist head.
@@ -322,6 +373,7 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   // 5. Alias head.
   alias.Note(alias->Printf("* Tornvik Aliases *\n\n"));
   alias.Note(alias->Printf(zovad && zovad->textFormat ? ".ALIASES/CSDF\n" : ".ALIASES\n"));
+  if (external) take(CopyLayoutAliases(withLayout ? LayoutFile(*extraction, kind == 2 ? ".pas" : ".als") : "", alias));
 
   // 6. External ports and, for a top design, the generated stimuli.
   if (!asSubcircuit && ports) {

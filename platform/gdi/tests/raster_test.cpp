@@ -182,6 +182,59 @@ TEST(RasterRop, XorTwiceRestoresEveryFigure) {
   }
 }
 
+// Copied ink takes a shorter road than the other modes (the fill is not
+// cut round the outline, the outline is not sorted). On a black surface
+// XOR writes each pixel's ink as it is, once, by the general road, so both
+// modes must give the same picture, for every figure, pen and brush, with
+// and without a clip, and with a vertex far off the surface.
+TEST(RasterRop, CopiedFiguresEqualTheOncePerPixelRoad) {
+  POINT star[] = {{10, 1}, {16, 19}, {1, 7}, {19, 7}, {4, 19}};
+  POINT far[] = {{2, 3}, {5000000, 9}, {17, 18}};
+  const r::Brush brushes[] = {Solid(0x654321), {BS_HATCHED, RGB(0, 0, 255), HS_DIAGCROSS, nullptr}, Hollow()};
+  const r::Pen pens[] = {MakePen(0x123456), MakePen(0x123456, PS_NULL), MakePen(0x123456, PS_DOT),
+                         MakePen(0x123456, PS_SOLID, 3)};
+  using Draw = std::function<void(const r::DrawState&, const r::Pen&, const r::Brush&)>;
+  const std::pair<const char*, Draw> figures[] = {
+      {"rectangle", [](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::Rectangle(st, p, b, 2, 3, 15, 17); }},
+      {"ellipse", [](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::Ellipse(st, p, b, 1, 2, 19, 15); }},
+      {"round rect",
+       [](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::RoundRect(st, p, b, 1, 2, 19, 15, 8, 6); }},
+      {"star", [&](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::Polygon(st, p, b, star, 5); }},
+      {"winding star",
+       [&](const r::DrawState& st, const r::Pen& p, const r::Brush& b) {
+         r::DrawState w = st;
+         w.polyFillMode = WINDING;
+         r::Polygon(w, p, b, star, 5);
+       }},
+      {"far vertex", [&](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::Polygon(st, p, b, far, 3); }},
+      {"pie",
+       [](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::Pie(st, p, b, 0, 0, 20, 20, 20, 10, 0, 0); }},
+      {"chord",
+       [](const r::DrawState& st, const r::Pen& p, const r::Brush& b) { r::Chord(st, p, b, 0, 0, 20, 20, 20, 10, 0, 0); }},
+  };
+  RECT clip[] = {{0, 0, 20, 6}, {0, 6, 9, 20}};
+  for (bool clipped : {false, true})
+    for (int bkMode : {TRANSPARENT, OPAQUE})
+      for (const auto& [name, draw] : figures)
+        for (const r::Pen& pen : pens)
+          for (const r::Brush& brush : brushes) {
+            Canvas copied(20, 20, kBlack), xored(20, 20, kBlack);
+            for (Canvas* c : {&copied, &xored}) {
+              c->st.bkMode = bkMode;
+              c->st.bkColor = RGB(0, 200, 0);
+              if (clipped) c->st.clip = r::Clip::Rects(clip, 2);
+            }
+            copied.st.rop2 = R2_COPYPEN;
+            xored.st.rop2 = R2_XORPEN;
+            draw(copied.st, pen, brush);
+            draw(xored.st, pen, brush);
+            EXPECT_EQ(copied.art(), xored.art()) << name << " pen style " << pen.style << " width " << pen.width
+                                                 << " brush " << brush.style << " bk mode " << bkMode
+                                                 << (clipped ? " clipped" : "");
+            EXPECT_EQ(copied.px, xored.px) << name;
+          }
+}
+
 // --- pixels and clipping ---------------------------------------------------------------
 
 TEST(RasterPixel, SetAndGetHonourTheClip) {
@@ -376,6 +429,39 @@ TEST(RasterPolygon, InclusionRule) {
 // pixels): ALTERNATE leaves the overlap empty (36+36-2*9 = 54 pixels),
 // WINDING fills it when both run the same way (63) and not when they run
 // opposite ways (winding numbers +1 and -1 cancel).
+// Crossings are stepped from row to row in 64 bits when every coordinate is
+// small, and divided out in 128 bits otherwise. A far contour (off every
+// row's columns, so it adds no pixels) sends the same polygon down the
+// 128-bit road: both roads must give the same rectangles, for polygons of
+// every slope, both fill modes, and negative coordinates.
+TEST(RasterPolygon, SteppedCrossingsEqualDividedOnes) {
+  std::uint32_t seed = 7;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  int filled = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<POINT> pts;
+    const int count = 3 + (round % 6);
+    for (int k = 0; k < count; ++k) pts.push_back(POINT{next(600), next(round % 2 ? 40 : 600)});
+    std::vector<POINT> withFar = pts;
+    for (POINT far : {POINT{5000000, -30}, POINT{5000100, -30}, POINT{5000050, 30}}) withFar.push_back(far);
+    const int counts[2] = {count, 3};
+    auto flat = [](const std::vector<RECT>& rects) {
+      std::vector<long> out;
+      for (const RECT& rc : rects) out.insert(out.end(), {rc.left, rc.top, rc.right, rc.bottom});
+      return out;
+    };
+    for (int mode : {ALTERNATE, WINDING}) {
+      const std::vector<long> stepped = flat(r::PolygonRects(pts.data(), counts, 1, mode));
+      filled += stepped.empty() ? 0 : 1;
+      EXPECT_EQ(stepped, flat(r::PolygonRects(withFar.data(), counts, 2, mode))) << "round " << round << " mode " << mode;
+    }
+  }
+  EXPECT_GT(filled, 300) << "the polygons cover pixels";
+}
+
 TEST(RasterPolygon, FillModes) {
   struct Case {
     int mode;

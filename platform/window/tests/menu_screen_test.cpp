@@ -196,6 +196,45 @@ TEST_F(MenuScreenTest, TheTestDriverTheMouseAndAMnemonicSendTheSameSequence) {
   EXPECT_EQ(g_log, kFileNew) << "keyboard";
 }
 
+// Items of one drop-down that share a mnemonic: each press of the key
+// highlights the next of them after the highlighted item (round to the
+// first again; the drop-down opens on its first item, Run) and Enter
+// chooses it; a mnemonic of one item alone still chooses at once.
+TEST_F(MenuScreenTest, AMnemonicSharedByItemsMovesToEachInTurn) {
+  constexpr UINT kSubcircuit = 401, kSearch = 402, kRun = 403;
+  HMENU tools = CreatePopupMenu();
+  AppendMenu(tools, MF_STRING, kRun, "&Run");
+  AppendMenu(tools, MF_STRING, kSubcircuit, "Create &Subcircuit");
+  AppendMenu(tools, MF_STRING, kSearch, "Run &Sendrik...");
+  AppendMenu(bar_, MF_POPUP, reinterpret_cast<std::uintptr_t>(tools), "&Tools");
+  DrawMenuBar(frame_);
+  td::RunUntilIdle();
+  struct Case {
+    int presses;  // of S after Alt+T
+    UINT chosen;
+  };
+  for (const Case c : {Case{1, kSubcircuit}, Case{2, kSearch}, Case{3, kSubcircuit}}) {
+    g_log.clear();
+    td::SendKeyChord(frame_, 'T', 't', FALT);
+    for (int k = 0; k < c.presses; ++k) td::SendKey(frame_, 'S', 's');
+    td::SendKey(frame_, VK_RETURN, '\r');
+    td::RunUntilIdle();
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "command:" + std::to_string(c.chosen)) << c.presses << " presses";
+    // Only the chosen item's command came.
+    int commands = 0;
+    for (const std::string& entry : g_log) commands += entry.rfind("command:", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(commands, 1) << c.presses << " presses";
+  }
+  g_log.clear();
+  td::SendKeyChord(frame_, 'T', 't', FALT);
+  td::SendKey(frame_, 'R', 'r');
+  td::RunUntilIdle();
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.back(), "command:" + std::to_string(kRun));
+  EXPECT_TRUE(td::FindWindows(kstv::window::kMenuPopupClass, nullptr).empty());
+}
+
 TEST_F(MenuScreenTest, F10ArrowsEnterAndEscape) {
   // F10 highlights File; Down opens it on New; Down goes to Open; Enter.
   td::SendKey(frame_, VK_F10, 0);

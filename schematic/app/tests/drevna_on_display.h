@@ -128,8 +128,10 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
 // then answers the X window of the dialog titled dialogTitle (0 when none
 // came). Keys sent before the frame takes them are lost: they are sent
 // again while no dialog shows after a long wait.
+// itemKeys are pressed in turn (an item that shares its mnemonic with one
+// above it is reached by pressing the letter again, then Return).
 inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
-                                    const char* itemKey, const std::string& dialogTitle) {
+                                    const std::vector<std::string>& itemKeys, const std::string& dialogTitle) {
   unsigned long shown = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (shown == 0 && std::chrono::steady_clock::now() < until) {
@@ -137,11 +139,18 @@ inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::strin
     if (frame != 0) {
       FocusXWindow(xdotool, frame);
       Output({xdotool, "key", "--clearmodifiers", menuKey});
-      Output({xdotool, "key", itemKey});
+      std::vector<std::string> keys{xdotool, "key"};
+      keys.insert(keys.end(), itemKeys.begin(), itemKeys.end());
+      Output(keys);
     }
     kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
   }
   return shown;
+}
+
+inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
+                                    const char* itemKey, const std::string& dialogTitle) {
+  return ChooseFromMenu(xdotool, frameTitle, menuKey, std::vector<std::string>{itemKey}, dialogTitle);
 }
 
 // dir's desktop made current, its suite ini file holding ini and the

@@ -15,6 +15,7 @@
 
 #include "common/managedfile.h"
 #include "common/settings.h"
+#include "common/timestamp.h"
 #include "common/textops.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
@@ -27,6 +28,7 @@
 #include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/netlist/tests/rc_step_check.h"
 #include "schematic/objects/tool_output.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 
 namespace {
 namespace sim_netlist_writer_test {
@@ -236,6 +238,63 @@ TEST(SimNetlistWriter, PinFixupsAndParasiticsTitle) {
   bench.dir.write("work/fix.tln", "");
   ASSERT_EQ(bench.Write(), 0);
   EXPECT_EQ(bench.Read(".cir").rfind("* " + bench.designPath + " - with Parasitics\n\n* Tornvik", 0), 0u);
+}
+
+// In the external mode the routed board's translated netlist takes the
+// place of the line models: the circuit file includes the board's netlist
+// (".pnt" with parasitics, ".net" and an empty line without) right after
+// the date, and the board's alias lines (those between its ".aliases" and
+// ".endaliases" lines, any case, comments and empty lines left out) lead
+// the design's alias file. A board alias file that is missing gives 2808
+// without a message; a board named like the design gives 2458 with its
+// message, and the files are still written. Expected texts: the file
+// layouts filled in by hand.
+TEST(SimNetlistWriter, ExternalModeIncludesTheTranslatedBoard) {
+  struct Case {
+    int kind;
+    const char* board;       // the routed board, in work/
+    bool aliasFile;          // the board's alias file exists
+    int result;
+    const char* include;     // the circuit file's include after the date
+    const char* message;     // the one message, or none
+  };
+  const Case cases[] = {
+      {2, "board.asc", true, 0, "board.pnt", nullptr},
+      {1, "board.asc", true, 0, "board.net", nullptr},
+      {2, "board.asc", false, 2808, "board.pnt", nullptr},
+      {2, "EXT.asc", true, 2458, "EXT.pnt",
+       "In Sendrik external mode, schematic and layout file names cannot be the same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.board) + " kind " + std::to_string(c.kind));
+    WriterBench bench("ext");
+    KeptMessages kept;
+    bench.target.kind = c.kind;
+    CSendrikSettings* settings = bench.design.extractionSettings;
+    ASSERT_NE(settings, nullptr);
+    settings->opmode = 1;
+    settings->pcbfile = bench.dir.win(std::string("work/") + c.board);
+    const std::string boardAliases = std::string("work/") + PathGetBaseName(c.board).c_str() +
+                                     (c.kind == 2 ? ".pas" : ".als");
+    if (c.aliasFile)
+      bench.dir.write(boardAliases, "\n.aliases\r\nX_U1  U1(A=IN)\r\n# a comment\n\nD_U2  U2(1=OUT)\n"
+                                    ".ENDALIASES\nX_LATE  LATE(1=N)\n");
+    // The design's own line file is never read in the external mode.
+    EXPECT_EQ(bench.Write(), c.result);
+    EXPECT_EQ(kept.texts, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    // The bench's target keeps the simulator's extensions for both kinds.
+    const std::string circuit = bench.Read(".cir");
+    const std::string include = ".INC \"" + bench.dir.win(std::string("work/") + c.include) + "\"\n";
+    const std::string date = std::string("* ") + CurrentTimeText() + "\n\n";  // the text ends with a line break
+    EXPECT_NE(circuit.find(date + include + (c.kind == 1 ? "\n" : "") + "\n** Analysis setup **\n"),
+              std::string::npos)
+        << circuit;
+    EXPECT_EQ(bench.Read(".als").rfind(
+                  c.aliasFile ? "* Tornvik Aliases *\n\n.ALIASES\nX_U1  U1(A=IN)\nD_U2  U2(1=OUT)\n.ENDALIASES\n"
+                              : "* Tornvik Aliases *\n\n.ALIASES\n.ENDALIASES\n",
+                  0),
+              0u);
+  }
 }
 
 // my-amp.sch as a subcircuit: my-amp.sub, the header with the interface

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -68,24 +69,37 @@ inline std::string LineModelLibrary() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A deck or name as ngspice reads it: "$$P" nodes become "nP", "p/"
+// models "p_".
+inline std::string ForNgspice(std::string deck) {
+  for (std::size_t at; (at = deck.find("$$P")) != std::string::npos;) deck.replace(at, 3, "nP");
+  for (std::size_t at; (at = deck.find("p/")) != std::string::npos;) deck.replace(at, 2, "p_");
+  return deck;
+}
+
+// The voltage ngspice printed for node (as the test named it) in its
+// output out; NaN when it printed none.
+inline double PrintedVolts(const std::string& out, const std::string& node) {
+  // ngspice prints names in lower case.
+  std::string printed = ForNgspice("v(" + node + ") = ");
+  for (char& c : printed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t at = out.find(printed);
+  return at == std::string::npos ? std::nan("") : std::stod(out.substr(at + printed.size()));
+}
+
 inline double DcVolts(const kstv::testing::TestDir& t, const std::string& sections, const std::string& drive,
                       const std::string& ground) {
   std::string deck = "line sections\n" + LineModelLibrary() + sections + "\nIDRIVE 0 " + drive + " DC 1\nVHOLD " +
                      ground + " 0 DC 0\n.op\n.control\nrun\nprint v(" + drive + ")\n.endc\n.end\n";
-  for (std::size_t at; (at = deck.find("$$P")) != std::string::npos;) deck.replace(at, 3, "nP");
-  for (std::size_t at; (at = deck.find("p/")) != std::string::npos;) deck.replace(at, 2, "p_");
-  t.write("work/dc.cir", deck);
+  t.write("work/dc.cir", ForNgspice(deck));
   std::string out;
   EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", t.host("work/dc.cir")}, &out, true), 0) << out;
-  // ngspice prints names in lower case.
-  std::string printed = "v(" + drive + ") = ";
-  for (char& c : printed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::size_t at = out.find(printed);
-  if (at == std::string::npos) {
+  const double volts = PrintedVolts(out, drive);
+  if (std::isnan(volts)) {
     ADD_FAILURE() << "ngspice printed no voltage:\n" << out;
     return -1;
   }
-  return std::stod(out.substr(at + printed.size()));
+  return volts;
 }
 
 }  // namespace tline_fixture
