@@ -27,6 +27,10 @@ class CSymbolLibrary : public CLibraryFile {
   int LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow = nullptr);
   // The symbol of entry when it is loaded; else null.
   CSymbol* LoadedSymbol(const CLibEntry* entry) const;
+  // The loaded symbol of name (when there is one) deleted and read again
+  // from its body, and the loaded symbols derived from it bound to the new
+  // one: the library holds the saved state again. As FindEntry.
+  int ReloadEntry(const char* name, CSymbol** symbol);
 
   // ---- listings ----
   // The names of every entry without the block marker and their aliases,

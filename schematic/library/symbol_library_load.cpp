@@ -70,6 +70,24 @@ CSymbol* CSymbolLibrary::LoadedSymbol(const CLibEntry* entry) const {
   return nullptr;
 }
 
+int CSymbolLibrary::ReloadEntry(const char* name, CSymbol** symbol) {
+  *symbol = nullptr;
+  CLibEntry* entry = index->FindEntry(name);
+  if (entry == nullptr) return kErrPartNotFound;
+  for (auto l = m_loaded.begin(); l != m_loaded.end(); ++l)
+    if (l->entry == entry) {
+      CSymbol* old = l->symbol;
+      m_loaded.erase(l);
+      // The derived symbols must not keep the old one while it goes.
+      RebindAko(entry->name, nullptr);
+      delete old;
+      break;
+    }
+  const int rc = LoadEntry(entry, symbol);
+  if (rc == 0) RebindAko(entry->name, *symbol);
+  return rc;
+}
+
 int CSymbolLibrary::LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow) {
   *symbol = nullptr;
   if (loadedNow != nullptr) *loadedNow = 0;
