@@ -413,9 +413,13 @@ void CSymView::RunCommand(UINT id) {
   repeatable = 0;
   CSymEditCommands& commands = m_commands;
   row->run(*this, context, commands);
+  // Cleared here: Repeat runs its command inside its own bracket, and must
+  // not become the last command itself.
+  const bool becomesLast = repeatable != 0;
+  repeatable = 0;
   repeat = 0;
   if (m_mode) m_mode->UpdateCaption();
-  if (repeatable) SetLastCommand(static_cast<int>(id));
+  if (becomesLast) SetLastCommand(static_cast<int>(id));
   if (window) window->EndDrawing();
   CEditWindow::MakeCurrent(previous);
 }

@@ -1,0 +1,201 @@
+// The symbol view's command rules and Repeat in the running program, and
+// the program's answers to the symbol editor: the shared enable rules on a
+// symbol derived from a kind-of base and on one or two selected items, Zoom
+// In repeated by Space after Fit (Fit is not repeatable), and a library
+// joining the configured list reloading the program's part libraries.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/desktop/desktop.h"
+#include "platform/framework/frame.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_command_rows.h"
+#include "schematic/app/symbol_command_rules.h"
+#include "schematic/app/symbol_documents.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/library_list.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/render/output_device.h"
+#include "schematic/shell/part_browser.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_edit_window.h"
+#include "schematic/symedit/symbol_library_commands.h"
+
+namespace {
+namespace drevna_symbol_commands_test {
+
+namespace td = kstv::testdriver;
+
+class DrevnaSymbolCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    const std::string port = "*symbol P\nd port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
+    dir_.write("libs/parts.slb", LibraryText({{"P", port}}));
+    dir_.write("libs/marker.slb", LibraryText({{"M", port}}));
+    dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
+                                       "\r\n[Tornvik]\r\nmarkerlib=marker.slb\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
+    td::RunUntilIdle();
+    if (app_) app_->UnloadPartLibraries();
+    DestroySymbolLibraryRegistry();
+    DestroyPackageLibraryRegistry();
+    drevna_program::StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  // The program with a new symbol library window active; its view.
+  CSymView* StartWithSymbolWindow() {
+    bool started = false;
+    app_ = drevna_program::StartProgram({"demo.sch"}, &started);
+    if (!started || !app_->mainFrame) return nullptr;
+    app_->mainFrame->SendMessage(WM_COMMAND, 32873, 0);
+    td::RunUntilIdle();
+    CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
+    return child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
+  }
+  void Command(UINT id) {
+    app_->mainFrame->SendMessage(WM_COMMAND, id, 0);
+    td::RunUntilIdle();
+  }
+  static int ZoomOf(CSymView* view) {
+    CEditWindow* window = view->GetEditWindow();
+    window->BeginDrawing();
+    const int zoom = window->GetOutputDevice()->GetZoom();
+    window->EndDrawing();
+    return zoom;
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+};
+
+TEST_F(DrevnaSymbolCommandsTest, EnableRulesOfDerivedSymbolsAndSelections) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* c = view->GetContext();
+  ASSERT_NE(c, nullptr);
+  using namespace symbol_rules;
+  CSymbol* own = c->symbol;
+  auto* box = new CBoxItem(0, 0, 40, 20, DE_SYMBOLS);
+  auto* second = new CBoxItem(5, 5, 10, 10, DE_SYMBOLS);
+  own->AddGraphic(box);
+  own->AddGraphic(second);
+  c->selection.SelectGraphic(box, view->GetSymbolEditWindow(), nullptr);
+  EXPECT_TRUE(SymbolEditable(*view, c));
+  EXPECT_TRUE(NotDerived(*view, c));
+  EXPECT_TRUE(SelectionEditable(*view, c));
+  // One selected item greys both Aligns; two enable them.
+  EXPECT_FALSE(SeveralSelected(*view, c));
+  c->selection.SelectGraphic(second, view->GetSymbolEditWindow(), nullptr);
+  EXPECT_TRUE(SeveralSelected(*view, c));
+
+  // A symbol of a kind-of base: drawing and the selection's editing grey,
+  // what needs only a symbol stays.
+  CSymbol base("B");
+  CSymbol derived("D");
+  ASSERT_EQ(derived.SetAkoBase("B", nullptr, &base), 0);
+  c->symbol = &derived;
+  EXPECT_FALSE(SymbolEditable(*view, c));
+  EXPECT_FALSE(NotDerived(*view, c));
+  EXPECT_FALSE(SelectionEditable(*view, c));
+  EXPECT_TRUE(HasSymbol(*view, c));
+  EXPECT_TRUE(HasContext(*view, c));
+  // The rows of this family read the same rules: Model needs a symbol,
+  // Check Schematic an implementation.
+  EXPECT_TRUE(FindSymCommand(32899)->enabled(*view, c));
+  EXPECT_FALSE(FindSymCommand(32917)->enabled(*view, c));
+  derived.SetDefaultImplementation("d.sch");
+  EXPECT_TRUE(FindSymCommand(32917)->enabled(*view, c));
+  EXPECT_TRUE(FindSymCommand(32922)->enabled(*view, c)) << "Get";
+  c->symbol = own;
+  c->selection.ClearSelection(0);
+  // Without a context only the always-enabled ones are.
+  EXPECT_FALSE(FindSymCommand(32922)->enabled(*view, nullptr));
+  EXPECT_TRUE(FindSymCommand(33060)->enabled(*view, nullptr)) << "Display Preferences";
+  EXPECT_TRUE(FindSymCommand(32951)->enabled(*view, nullptr)) << "New Schematic Window";
+}
+
+TEST_F(DrevnaSymbolCommandsTest, SpaceAfterFitRepeatsTheCommandBeforeIt) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* c = view->GetContext();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(FindSymCommand(32916)->enabled(*view, c)) << "no last command yet";
+  // Zoom In waits for its point; it is the last repeatable command.
+  Command(5122);
+  EXPECT_EQ(c->mode, 25);
+  EXPECT_EQ(c->lastCommand, 5122);
+  // Fit is not repeatable: the last command stays.
+  Command(32939);
+  EXPECT_EQ(c->mode, CSymEditContext::kModeSelect);
+  EXPECT_EQ(c->lastCommand, 5122);
+  const int fitted = ZoomOf(view);
+  // Space (Repeat): Zoom In again, repeated, which zooms at once; Repeat
+  // itself never becomes the last command.
+  Command(32916);
+  EXPECT_EQ(c->mode, CSymEditContext::kModeSelect) << "a repeated zoom does not wait";
+  EXPECT_NE(ZoomOf(view), fitted);
+  EXPECT_EQ(c->lastCommand, 5122);
+  Command(32916);
+  EXPECT_EQ(c->lastCommand, 5122);
+  EXPECT_NE(ZoomOf(view), fitted);
+}
+
+TEST_F(DrevnaSymbolCommandsTest, AConfiguredLibraryReloadsTheProgramsPartLibraries) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  // The program answers the symbol editor: its active window is the view's.
+  ASSERT_NE(GetSymbolEditorApp(), nullptr);
+  EXPECT_EQ(GetSymbolEditorApp()->GetActiveEditWindow(), view->GetSymbolEditWindow());
+  EXPECT_EQ(GetSymbolEditorApp()->GetAutoPan(), app_->GetAutoPan());
+  CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
+  const std::string parts = dir_.win("libs/parts.slb");
+  ASSERT_TRUE(registry->ContainsPath(parts.c_str())) << "the configured library was loaded at start-up";
+  // A library in the program's list that the ini file does not configure:
+  // a rebuild from the configuration drops it.
+  dir_.write("libs/stale.slb", LibraryText({{"S", "*symbol S\nd stale\n@type p 8.0\n@graphics 20 10 0 0 10\n"}}));
+  const std::string stale = dir_.win("libs/stale.slb");
+  CLibraryFile* extra = nullptr;
+  ASSERT_EQ(registry->OpenLibrary(stale.c_str(), &extra), 0);
+  registry->libraries.AddTail(extra);
+  ASSERT_TRUE(registry->ContainsPath(stale.c_str()));
+  GetPartBrowser()->refresh = 0;
+
+  dir_.write("libs/mine.slb", LibraryText({{"Q", "*symbol Q\nd mine\n@type p 8.0\n@graphics 20 10 0 0 10\n"}}));
+  const std::string mine = dir_.win("libs/mine.slb");
+  AddConfiguredLibrary(mine.c_str(), "");
+  td::RunUntilIdle();
+  // The list in the ini file, then the program's libraries read again from
+  // it.
+  char value[256] = "";
+  CSettingRegistry::Get().GetSuiteIniString("PART LIBS", "LIB1", value, sizeof value, 0);
+  EXPECT_NE(std::string(value).find("mine"), std::string::npos) << value;
+  EXPECT_TRUE(registry->ContainsPath(mine.c_str()));
+  EXPECT_TRUE(registry->ContainsPath(parts.c_str()));
+  EXPECT_FALSE(registry->ContainsPath(stale.c_str())) << "the part libraries were loaded again from the ini file";
+  EXPECT_EQ(GetPartBrowser()->refresh, 1) << "the views were told";
+}
+
+}  // namespace drevna_symbol_commands_test
+}  // namespace
