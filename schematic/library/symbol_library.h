@@ -53,10 +53,13 @@ class CSymbolLibrary : public CLibraryFile {
 
  protected:
   void UnloadObjects() override;
+  // A removed entry's symbol stays loaded (it may still be shown) without
+  // its entry, and goes with the library.
+  void OnEntryRemoved(CLibEntry* entry) override;
 
  private:
   struct Loaded {
-    CLibEntry* entry;
+    CLibEntry* entry;  // null once the entry was removed
     CSymbol* symbol;
   };
   // Symbols read so far, with their entries.

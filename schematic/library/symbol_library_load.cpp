@@ -65,9 +65,15 @@ int CSymbolLibrary::FindEntry(const char* name, CSymbol** symbol, int* loadedNow
 }
 
 CSymbol* CSymbolLibrary::LoadedSymbol(const CLibEntry* entry) const {
+  if (entry == nullptr) return nullptr;
   for (const Loaded& l : m_loaded)
     if (l.entry == entry) return l.symbol;
   return nullptr;
+}
+
+void CSymbolLibrary::OnEntryRemoved(CLibEntry* entry) {
+  for (Loaded& l : m_loaded)
+    if (l.entry == entry) l.entry = nullptr;
 }
 
 int CSymbolLibrary::ReloadEntry(const char* name, CSymbol** symbol) {
@@ -214,7 +220,7 @@ int CSymbolLibrary::ListByDescription(const char*** names, int* count, const CNa
 int CSymbolLibrary::RebindAko(const char* baseName, CSymbol* newBase) {
   if (baseName == nullptr || *baseName == '\0') return 1;
   for (const Loaded& l : m_loaded) {
-    if (l.entry->akoName == nullptr || strcasecmp(l.entry->akoName, baseName) != 0) continue;
+    if (l.entry == nullptr || l.entry->akoName == nullptr || strcasecmp(l.entry->akoName, baseName) != 0) continue;
     if (newBase != nullptr)
       l.symbol->SetAkoBase(l.entry->akoName, nullptr, newBase);
     else

@@ -171,6 +171,7 @@ TEST_F(SymbolCommandsLibraryTest, RemovingTheCurrentSymbolLeavesAFreshOne) {
   Session s(dir);
   CSymEditContext& c = s.context;
   ASSERT_EQ(s.commands.GetSymbol(&c, "CAP"), 0);
+  CSymbol* removed = c.symbol;
   std::snprintf(c.nextPinName, sizeof c.nextPinName, "pin7");
   td::QueueDialogScript([](HWND h) {
     SetDlgItemText(h, 301, "CAP");
@@ -186,6 +187,15 @@ TEST_F(SymbolCommandsLibraryTest, RemovingTheCurrentSymbolLeavesAFreshOne) {
   EXPECT_STREQ(c.nextPinName, "pin0");
   EXPECT_EQ(c.symbolLibrary->state, 2);
   EXPECT_EQ(c.mode, CSymEditContext::kModeSelect);
+  // A new CAP stored afterwards is the one the library gives out, never
+  // the removed one (which the library still frees).
+  CSymbol fresh("CAP");
+  fresh.SetSize(70, 30);
+  ASSERT_EQ(CSymEditCommands::StoreSymbolInLibrary(c.symbolLibrary, &fresh), 0);
+  CSymbol* again = nullptr;
+  ASSERT_EQ(c.symbolLibrary->FindEntry("CAP", &again), 0);
+  EXPECT_NE(again, removed);
+  EXPECT_EQ(again->GetWidth(), 70);
 
   // Removing another symbol keeps the current one.
   ASSERT_EQ(s.commands.GetSymbol(&c, "FILTER"), 0);

@@ -2,7 +2,8 @@
 // registered through the real hub as the model editor ("Varad") and the
 // stimulus editor ("Tivak"): the texts each receives, written out by hand
 // from the script formats; a model found in a configured library, one
-// created in the default library after Yes, the missing MODEL warning; a
+// created in the default library after Yes, the missing MODEL warning, a
+// MODEL inherited from a kind-of base made the symbol's own; a
 // stimulus found nowhere made in user.stl ("New", then "Open" once the
 // file exists), and an empty STIMULUS asked for first.
 #include <gtest/gtest.h>
@@ -127,10 +128,27 @@ TEST_F(SymbolModelLinksTest, TheModelEditorOpensTheLibraryThenGetsOrCreatesTheMo
   symbol_.SetState(CSymbol::kRead);
   td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(commands_.EditModel(&context_), 0);
+  // A MODEL inherited from the kind-of base becomes the symbol's own.
+  CSymbol base("B");
+  base.ReplaceAttribute(new CAttribute("MODEL", "QX"), 0);
+  CSymbol derived("D");
+  ASSERT_EQ(derived.SetAkoBase("B", nullptr, &base), 0);
+  ASSERT_NE(derived.FindAttributeNamedLike("MODEL"), nullptr);
+  ASSERT_NE(derived.FindAttributeNamedLike("MODEL")->GetAttrFlags() & CAttribute::kNotWritten, 0u);
+  context_.symbol = &derived;
+  td::QueueDialogScript([](HWND h) { Click(h, kEditModelProgramId); });
+  EXPECT_EQ(commands_.EditModel(&context_), 0);
+  context_.symbol = &symbol_;
+  CAttribute* own = derived.FindAttributeNamedLike("MODEL");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetAttrFlags() & CAttribute::kNotWritten, 0u);
+  EXPECT_STREQ(own->GetValue(), "QX");
+  EXPECT_STREQ(base.FindAttributeNamedLike("MODEL")->GetValue(), "QX") << "the base keeps its own";
   EXPECT_EQ(Texts(AllBefore("Varad", listener_)),
             (std::vector<std::string>{"File OpenLib\n" + dir_.win("lib/models.lib") + "\nOK", "PART GET_PART\nQX\nOK",
                                       "File OpenLib\n" + dir_.win("work/parts.lib") + "\nOK",
-                                      "PART CREATE_PART\nQNEW\nOK"}));
+                                      "PART CREATE_PART\nQNEW\nOK",
+                                      "File OpenLib\n" + dir_.win("lib/models.lib") + "\nOK", "PART GET_PART\nQX\nOK"}));
   // The symbol keeps its own MODEL with the name edited.
   CAttribute* model = symbol_.FindAttributeNamedLike("MODEL");
   ASSERT_NE(model, nullptr);
