@@ -228,15 +228,7 @@ TEST_F(SymbolCommandsLibraryTest, TheWizardGetsANewSymbolAndAPackageWithGateOne)
 
 // Copy from another library: its two files are held while the dialog
 // shows it and given back however the dialog ends.
-class SymbolCopyHubTest : public hub_peer::HubPeerTest {
- protected:
-  static bool Held(const std::string& path) {
-    BOOL isFree = TRUE;
-    DWORD holder = 0;
-    IpcQueryFileHolder(path.c_str(), 3, &isFree, &holder);
-    return !isFree;
-  }
-};
+class SymbolCopyHubTest : public hub_peer::HubPeerTest {};
 
 TEST_F(SymbolCopyHubTest, TheOtherLibrarysFilesAreReleasedWhateverTheAnswer) {
   kstv::testing::Watchdog dog(120);
@@ -262,7 +254,7 @@ TEST_F(SymbolCopyHubTest, TheOtherLibrarysFilesAreReleasedWhateverTheAnswer) {
     answer.files = {other};
     td::QueueCommonDialogAnswer(answer);
     td::QueueDialogScript([&](HWND h) {
-      heldWhileShown = Held(other) && Held(otherPackages);
+      heldWhileShown = hub_peer::IsHeld(other) && hub_peer::IsHeld(otherPackages);
       shown = dialog_test_support::ListLines(h, 401);
       if (ok) {
         ChooseLine(h, 401, 0);
@@ -276,9 +268,9 @@ TEST_F(SymbolCopyHubTest, TheOtherLibrarysFilesAreReleasedWhateverTheAnswer) {
     EXPECT_TRUE(heldWhileShown);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "R1") << "the other library's symbols";
-    EXPECT_FALSE(Held(other));
-    EXPECT_FALSE(Held(otherPackages));
-    EXPECT_TRUE(Held(own)) << "the context's own library stays held";
+    EXPECT_FALSE(hub_peer::IsHeld(other));
+    EXPECT_FALSE(hub_peer::IsHeld(otherPackages));
+    EXPECT_TRUE(hub_peer::IsHeld(own)) << "the context's own library stays held";
     ASSERT_NE(context.symbol, nullptr);
     EXPECT_STREQ(context.symbol->GetName(), ok ? "MYRES" : "");
     if (ok) {
