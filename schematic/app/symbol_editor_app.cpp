@@ -8,7 +8,12 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/design/hier_node.h"
+#include "schematic/objects/hierarchy_path.h"
 #include "common/mvrecord.h"
+#include "common/pathname.h"
+#include "common/ptrlist.h"
+#include "platform/kernel/kernel.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/view/page_edit_context.h"
@@ -60,9 +65,23 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
   void UpdateAllDocuments() override {
     if (CDrevnaApp* app = CDrevnaApp::Get()) app->UpdateAllDocuments();
   }
-  CSchPage* OpenPushedSchematic(const char* path, const char*) override {
+  // The schematic in a new window, which gets a level node of its own (the
+  // symbol window has no design above it): the level's name as its
+  // one-level path and the current directory.
+  CSchPage* OpenPushedSchematic(const char* path, const char* level) override {
     CDrevnaApp* app = CDrevnaApp::Get();
-    CEditWindow* window = app ? app->OpenDesignInNewWindow(path) : nullptr;
+    CPtrDList* roots = app ? app->GetHierRoots() : nullptr;
+    if (!roots) return nullptr;
+    auto* node = new navigation::CHierNode(nullptr);
+    CHierPath levels;
+    levels.Append(level);
+    node->SetPath(&levels);
+    char directory[MAX_PATH] = "";
+    GetCurrentDirectory(sizeof directory, directory);
+    node->SetDirectory(directory);
+    roots->AddTail(node);
+    CEditWindow* window = app->OpenDesignInNewWindow(path);
+    if (window) window->SetHierNode(node);
     CPageEditContext* context = window ? window->GetPageContext() : nullptr;
     return context ? context->currentPage : nullptr;
   }

@@ -1,8 +1,10 @@
 // The symbol view's command rules and Repeat in the running program, and
 // the program's answers to the symbol editor: the shared enable rules on a
 // symbol derived from a kind-of base and on one or two selected items, Zoom
-// In repeated by Space after Fit (Fit is not repeatable), and a library
-// joining the configured list reloading the program's part libraries.
+// In repeated by Space after Fit (Fit is not repeatable), a library
+// joining the configured list reloading the program's part libraries, and
+// Push of a symbol without a schematic opening a new one with a port per
+// pin on level "?".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/kernel.h"
 #include "platform/framework/frame.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -23,6 +26,10 @@
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/hier_node.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
@@ -47,7 +54,7 @@ class DrevnaSymbolCommandsTest : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
     const std::string port = "*symbol P\nd port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
-    dir_.write("libs/parts.slb", LibraryText({{"P", port}}));
+    dir_.write("libs/parts.slb", LibraryText({{"P", port}, {"IF_IN", PortSymbol("IF_IN", 'i')}}));
     dir_.write("libs/marker.slb", LibraryText({{"M", port}}));
     dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
                                        "\r\n[Tornvik]\r\nmarkerlib=marker.slb\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
@@ -195,6 +202,38 @@ TEST_F(DrevnaSymbolCommandsTest, AConfiguredLibraryReloadsTheProgramsPartLibrari
   EXPECT_TRUE(registry->ContainsPath(parts.c_str()));
   EXPECT_FALSE(registry->ContainsPath(stale.c_str())) << "the part libraries were loaded again from the ini file";
   EXPECT_EQ(GetPartBrowser()->refresh, 1) << "the views were told";
+}
+
+TEST_F(DrevnaSymbolCommandsTest, PushOpensANewSchematicWithAPortPerPin) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* c = view->GetContext();
+  ASSERT_NE(c, nullptr);
+  for (const char* name : {"IN1", "IN2"}) {
+    auto* pin = new CSymbolPin(name, 'n', nullptr);
+    pin->SetErc('i');
+    c->symbol->AddPin(pin);
+  }
+  SetCurrentDirectory(dir_.win("work").c_str());
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 301, "newblock.sch");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(32901);
+  ASSERT_NE(c->symbol->GetDefaultImplementation(), nullptr);
+  EXPECT_STREQ(c->symbol->GetDefaultImplementation(), "newblock.sch");
+  // The new window: a schematic of that name, one port per pin, its level
+  // named "?" (the symbol has no REFDES).
+  CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
+  auto* schematic = child ? dynamic_cast<CDrevnaView*>(child->GetActiveView()) : nullptr;
+  ASSERT_NE(schematic, nullptr) << "no schematic window came up";
+  CEditWindow* window = schematic->GetEditWindow();
+  CPageEditContext* page = window ? window->GetPageContext() : nullptr;
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->currentPage, nullptr);
+  EXPECT_EQ(page->currentPage->GetPortList()->GetCount(), 2);
+  ASSERT_NE(window->GetHierNode(), nullptr);
+  EXPECT_STREQ(static_cast<const char*>(window->GetHierNode()->path.GetTopName()), "?");
 }
 
 }  // namespace drevna_symbol_commands_test
