@@ -70,8 +70,10 @@ void MakeFreshCurrent(CSymEditContext* c, const char* name) {
   MakeCurrent(c, symbol, true);
 }
 
-// The current symbol object goes (the library's own stays with it).
+// The current symbol object goes (the library's own stays with it), and
+// with it what the drawing words point to.
 void DropCurrent(CSymEditContext* c) {
+  c->DropDrawingItems();
   if (c->ownsSymbol) delete c->symbol;
   c->symbol = nullptr;
   c->ownsSymbol = false;
@@ -118,7 +120,10 @@ int SettleChangedSymbol(CSymEditCommands* commands, CSymEditContext* c, bool als
   const std::string name = symbol->GetName();
   const bool inLibrary = !name.empty() && library->GetIndex() && library->GetIndex()->FindEntry(name.c_str());
   if (symbol->GetState() == CSymbol::kChanged) {
-    // The library's own loaded symbol is deleted by the reload.
+    // Nothing may point into the symbol that goes: the items being drawn
+    // and the last placed ones are forgotten. The library's own loaded
+    // symbol is deleted by the reload.
+    c->DropDrawingItems();
     if (c->ownsSymbol) delete symbol;
     MakeCurrent(c, nullptr, false);
     if (inLibrary) {

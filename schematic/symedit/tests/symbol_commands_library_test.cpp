@@ -104,8 +104,10 @@ TEST_F(SymbolCommandsLibraryTest, GetAfterNoRestoresTheSavedSymbolAndCancelKeeps
   EXPECT_STREQ(c.symbol->GetName(), "R1");
   EXPECT_FALSE(c.ownsSymbol) << "the library's loaded symbol";
   const int graphics = c.symbol->GetGraphicCount();
-  // A change that is not kept.
-  c.symbol->AddGraphic(new CBoxItem(0, 0, 5, 5, DE_SYMBOLS));
+  // A change that is not kept: a box, the last placed graphic.
+  auto* added = new CBoxItem(0, 0, 5, 5, DE_SYMBOLS);
+  c.symbol->AddGraphic(added);
+  c.drawing[CSymEditContext::kLastGraphic] = added;
   c.symbol->SetModified();
   std::vector<std::string> listed;
   td::QueueMessageBoxAnswer(IDNO);
@@ -119,6 +121,7 @@ TEST_F(SymbolCommandsLibraryTest, GetAfterNoRestoresTheSavedSymbolAndCancelKeeps
   EXPECT_STREQ(c.symbol->GetName(), "R1");
   EXPECT_EQ(c.symbol->GetGraphicCount(), graphics) << "the library's copy, not the changed one";
   EXPECT_NE(c.symbol->GetState(), CSymbol::kChanged);
+  EXPECT_EQ(c.drawing[CSymEditContext::kLastGraphic], nullptr) << "it went with the changed symbol";
   CSymbol* inLibrary = nullptr;
   ASSERT_EQ(c.symbolLibrary->FindEntry("R1", &inLibrary), 0);
   EXPECT_EQ(inLibrary, c.symbol);
