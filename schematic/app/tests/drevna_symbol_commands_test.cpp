@@ -4,7 +4,8 @@
 // In repeated by Space after Fit (Fit is not repeatable), a library
 // joining the configured list reloading the program's part libraries, and
 // Push of a symbol without a schematic opening a new one with a port per
-// pin on level "?".
+// pin on level "?", and Display Preferences writing the hidden-pin layer's
+// switches into the symbol editor's settings.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/render/output_device.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
@@ -234,6 +236,38 @@ TEST_F(DrevnaSymbolCommandsTest, PushOpensANewSchematicWithAPortPerPin) {
   EXPECT_EQ(page->currentPage->GetPortList()->GetCount(), 2);
   ASSERT_NE(window->GetHierNode(), nullptr);
   EXPECT_STREQ(static_cast<const char*>(window->GetHierNode()->path.GetTopName()), "?");
+}
+
+TEST_F(DrevnaSymbolCommandsTest, DisplayPreferencesStoresTheHiddenPinSwitches) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  const int display = g_symedHiddenPinDisplay.m_value, print = g_symedHiddenPinPrint.m_value;
+  const int displayChanged = g_symedHiddenPinDisplay.m_changed, printChanged = g_symedHiddenPinPrint.m_changed;
+  CDisplayElement& pins = GetDisplayMap().GetItem(DE_HIDDENPINS);
+  const CDisplayElement kept = pins;
+  // The layer shown but not printed; the dialog closed as it is.
+  pins.m_display = 1;
+  pins.m_print = 0;
+  g_symedHiddenPinDisplay.m_value = 1;
+  g_symedHiddenPinDisplay.m_changed = 0;
+  g_symedHiddenPinPrint.m_value = 1;
+  g_symedHiddenPinPrint.m_changed = 0;
+  bool shown = false;
+  td::QueueDialogScript([&](HWND h) {
+    shown = true;
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(33060);
+  EXPECT_TRUE(shown) << "the display-layers dialog ran";
+  EXPECT_EQ(g_symedHiddenPinDisplay.m_value, 1);
+  EXPECT_EQ(g_symedHiddenPinDisplay.m_changed, 0) << "unchanged: not marked";
+  EXPECT_EQ(g_symedHiddenPinPrint.m_value, 0);
+  EXPECT_NE(g_symedHiddenPinPrint.m_changed, 0);
+  GetDisplayMap().GetItem(DE_HIDDENPINS) = kept;
+  g_symedHiddenPinDisplay.m_value = display;
+  g_symedHiddenPinDisplay.m_changed = displayChanged;
+  g_symedHiddenPinPrint.m_value = print;
+  g_symedHiddenPinPrint.m_changed = printChanged;
 }
 
 }  // namespace drevna_symbol_commands_test
