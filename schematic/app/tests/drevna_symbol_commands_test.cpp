@@ -64,12 +64,7 @@ class DrevnaSymbolCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
-    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
-    td::RunUntilIdle();
-    if (app_) app_->UnloadPartLibraries();
-    DestroySymbolLibraryRegistry();
-    DestroyPackageLibraryRegistry();
-    drevna_program::StopProgram(app_);
+    drevna_program::StopProgramFreeingLibraries(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }
