@@ -20,6 +20,8 @@
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/symbol_editor_app.h"
+#include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/combo_toolbars.h"
 #include "schematic/app/main_frame.h"
@@ -284,6 +286,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   InstallEditorConfigServices(true);
   CSchematic::SetTranslatorDialog(RunTranslatorsDialog);
   CMainFrame::SetToolbarsDialog(RunToolbarsDialog);
+  // What the symbol editor asks of the program.
+  SetSymbolEditorApp(&ProgramSymbolEditorApp());
   return true;
 }
 
@@ -366,6 +370,7 @@ void CDrevnaApp::ShutDownServices() {
   c.help = nullptr;
   delete c.progress;
   c.progress = nullptr;
+  SetSymbolEditorApp(nullptr);
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
   SetMarkerCommandDialogs(nullptr);

@@ -1,7 +1,9 @@
 // The symbol view's command table, kept in groups: each group is a table of
 // its own (one file per command family), and the view looks a command up in
 // every group. A row says whether the command is enabled and what it does,
-// given the view and its editing context (null without one).
+// given the view and its editing context (null without one); a row whose
+// run is null only gives the enable rule of a command the frame carries
+// out.
 #pragma once
 
 #include <span>

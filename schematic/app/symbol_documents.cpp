@@ -10,6 +10,9 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_command_rows.h"
+#include "schematic/app/symbol_command_rules.h"
+#include "schematic/commands/options_commands.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
@@ -43,14 +46,30 @@ constexpr UINT kCmdAutoRepeat = 32948;
 constexpr UINT kCmdPanZoom = 32950;
 constexpr UINT kCmdToolbarZoomIn = 33041;
 constexpr UINT kCmdToolbarZoomOut = 33042;
+constexpr UINT kCmdDisplayPreferences = 33060;
+constexpr UINT kCmdNewSchematicWindow = 32951;
+constexpr UINT kCmdCloseWindow = 32952;
+constexpr UINT kCmdPush = 32901;
 // Commands that run inside another tool: they do not cancel it.
 constexpr UINT kInsideTool[] = {32904, 32905, 32945, 33041, 33042};
 
-bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
-bool HasLastCommand(CSymView&, CSymEditContext* context) { return context && context->lastCommand != 0; }
-bool Always(CSymView&, CSymEditContext*) { return true; }
+using namespace symbol_rules;
+
 bool HasViewHistory(CSymView&, CSymEditContext* context) {
   return context && !context->GetViewHistory().empty();
+}
+
+// Display Preferences: the display-layers dialog; then the hidden-pin
+// layer's two switches become the symbol editor's settings.
+void RunDisplayPreferences(CSymView& view) {
+  CDisplayPrefsRecord record;
+  record.redrawView = [&view] {
+    if (CEditWindow* window = view.GetEditWindow()) window->Redraw();
+  };
+  if (CCommandDialogs* dialogs = GetOptionsDialogs()) dialogs->RunDialog(kDisplayPrefsDialog, &record);
+  const CDisplayElement& pins = GetDisplayMap().GetItem(DE_HIDDENPINS);
+  StoreChangedSetting(g_symedHiddenPinDisplay, static_cast<int>(pins.m_display));
+  StoreChangedSetting(g_symedHiddenPinPrint, static_cast<int>(pins.m_print));
 }
 
 const SymCommandRow kSymCommands[] = {
@@ -120,6 +139,14 @@ const SymCommandRow kSymCommands[] = {
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.AutoRepeatOptions(c); }},
     {kCmdPanZoom, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) { commands.PanZoomOptions(c); }},
+    {kCmdDisplayPreferences, Always,
+     [](CSymView& view, CSymEditContext*, CSymEditCommands&) { RunDisplayPreferences(view); }},
+    {kCmdNewSchematicWindow, Always,
+     [](CSymView&, CSymEditContext*, CSymEditCommands&) {
+       if (CDrevnaApp* app = CDrevnaApp::Get()) app->OnNewSchematic();
+     }},
+    // Close the active window: enabled, carried out by the frame.
+    {kCmdCloseWindow, HasContext, nullptr},
 };
 
 bool RunsInsideTool(UINT id) {
@@ -353,14 +380,17 @@ BOOL CSymView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handl
     static_cast<CCmdUI*>(pExtra)->Enable(row->enabled(*this, GetContext()) ? TRUE : FALSE);
     return TRUE;
   }
-  if (nCode != CN_COMMAND) return CView::OnCmdMsg(nID, nCode, pExtra, handlerInfo);
+  // A row without a handler is only the view's enable rule: the command
+  // goes on to the frame.
+  if (nCode != CN_COMMAND || !row->run) return CView::OnCmdMsg(nID, nCode, pExtra, handlerInfo);
   if (handlerInfo) {
     // Only asked whether a handler exists: nothing runs, no tool ends.
     handlerInfo->target = this;
     return TRUE;
   }
-  // Close takes the view away: it runs outside the bracket.
-  if (nID == kCmdClose) {
+  // Close takes the view away and Push opens another window: both run
+  // outside the bracket.
+  if (nID == kCmdClose || nID == kCmdPush) {
     row->run(*this, GetContext(), m_commands);
     return TRUE;
   }
@@ -383,9 +413,13 @@ void CSymView::RunCommand(UINT id) {
   repeatable = 0;
   CSymEditCommands& commands = m_commands;
   row->run(*this, context, commands);
+  // Cleared here: Repeat runs its command inside its own bracket, and must
+  // not become the last command itself.
+  const bool becomesLast = repeatable != 0;
+  repeatable = 0;
   repeat = 0;
   if (m_mode) m_mode->UpdateCaption();
-  if (repeatable) SetLastCommand(static_cast<int>(id));
+  if (becomesLast) SetLastCommand(static_cast<int>(id));
   if (window) window->EndDrawing();
   CEditWindow::MakeCurrent(previous);
 }

@@ -70,6 +70,8 @@ class CSymView : public CView, public CEditView {
   // close.
   bool AskToClose();
   CSymEditMode* GetMode() const { return m_mode; }
+  // What the symbol editor's code asks of this view's window.
+  CSymbolEditWindow* GetSymbolEditWindow() { return &m_symbolWindow; }
   CEditWindow* GetEditWindow() const { return m_editWindow; }
   // The context's last repeatable command becomes id; its name is shown
   // in the status bar.

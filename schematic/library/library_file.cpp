@@ -387,6 +387,7 @@ void CLibraryFile::RemoveEntry(const char* name) {
   if (entry == nullptr) return;
   CLibEntry* gone = index->Remove(entry);
   if (gone == nullptr) return;
+  OnEntryRemoved(gone);
   if (gone->loadedObject != nullptr) {
     // The object still in use keeps the entry alive and frees it with itself.
     gone->loadedObject->flags |= CLibraryObject::kOwnsEntry;

@@ -117,6 +117,9 @@ class CLibraryFile {
   // Deletes every loaded object of the index (the symbol library also frees
   // its symbols).
   virtual void UnloadObjects();
+  // The entry leaves the index and is deleted next: a subclass forgets
+  // what it keeps of it.
+  virtual void OnEntryRemoved(CLibEntry* /*entry*/) {}
   // ListNames of the entries accept takes (every entry when empty); the
   // duplicate flags still count every entry.
   void ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,

@@ -36,6 +36,10 @@ class CSymbolLibrary : public CLibraryFile {
   // Deletes the loaded symbol of entry (nothing when it is not loaded);
   // the symbols derived from it must have been released first.
   void UnloadEntry(const CLibEntry* entry);
+  // The loaded symbol of name (when there is one) deleted and read again
+  // from its body, and the loaded symbols derived from it bound to the new
+  // one: the library holds the saved state again. As FindEntry.
+  int ReloadEntry(const char* name, CSymbol** symbol);
 
   // ---- listings ----
   // The names of every entry without the block marker and their aliases,
@@ -58,10 +62,13 @@ class CSymbolLibrary : public CLibraryFile {
 
  protected:
   void UnloadObjects() override;
+  // A removed entry's symbol stays loaded (it may still be shown) without
+  // its entry, and goes with the library.
+  void OnEntryRemoved(CLibEntry* entry) override;
 
  private:
   struct Loaded {
-    CLibEntry* entry;
+    CLibEntry* entry;  // null once the entry was removed
     CSymbol* symbol;
   };
   // Symbols read so far, with their entries.

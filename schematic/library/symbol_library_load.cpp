@@ -66,6 +66,7 @@ int CSymbolLibrary::FindEntry(const char* name, CSymbol** symbol, int* loadedNow
 }
 
 CSymbol* CSymbolLibrary::LoadedSymbol(const CLibEntry* entry) const {
+  if (entry == nullptr) return nullptr;
   for (const Loaded& l : m_loaded)
     if (l.entry == entry) return l.symbol;
   return nullptr;
@@ -82,6 +83,29 @@ void CSymbolLibrary::UnloadEntry(const CLibEntry* entry) {
       m_loaded.erase(it);
       return;
     }
+}
+
+void CSymbolLibrary::OnEntryRemoved(CLibEntry* entry) {
+  for (Loaded& l : m_loaded)
+    if (l.entry == entry) l.entry = nullptr;
+}
+
+int CSymbolLibrary::ReloadEntry(const char* name, CSymbol** symbol) {
+  *symbol = nullptr;
+  CLibEntry* entry = index->FindEntry(name);
+  if (entry == nullptr) return kErrPartNotFound;
+  for (auto l = m_loaded.begin(); l != m_loaded.end(); ++l)
+    if (l->entry == entry) {
+      CSymbol* old = l->symbol;
+      m_loaded.erase(l);
+      // The derived symbols must not keep the old one while it goes.
+      RebindAko(entry->name, nullptr);
+      delete old;
+      break;
+    }
+  const int rc = LoadEntry(entry, symbol);
+  if (rc == 0) RebindAko(entry->name, *symbol);
+  return rc;
 }
 
 int CSymbolLibrary::LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow) {
@@ -210,7 +234,7 @@ int CSymbolLibrary::ListByDescription(const char*** names, int* count, const CNa
 int CSymbolLibrary::RebindAko(const char* baseName, CSymbol* newBase) {
   if (baseName == nullptr || *baseName == '\0') return 1;
   for (const Loaded& l : m_loaded) {
-    if (l.entry->akoName == nullptr || strcasecmp(l.entry->akoName, baseName) != 0) continue;
+    if (l.entry == nullptr || l.entry->akoName == nullptr || strcasecmp(l.entry->akoName, baseName) != 0) continue;
     if (newBase != nullptr)
       l.symbol->SetAkoBase(l.entry->akoName, nullptr, newBase);
     else

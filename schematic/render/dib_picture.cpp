@@ -284,3 +284,14 @@ void CPictureFileDialog::SetTitle(unsigned id) {
   g_pictureDialogTitle = text;
   m_ofn.lpstrTitle = g_pictureDialogTitle.c_str();
 }
+
+bool ChoosePictureFile(std::string* path) {
+  char filter[512] = "";
+  LoadString(nullptr, kPictureFilterText, filter, sizeof filter);
+  CPictureFileDialog dialog(filter);
+  dialog.SetTitle(kPictureTitleText);
+  dialog.m_ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (dialog.DoModal() != IDOK) return false;
+  *path = static_cast<const char*>(dialog.GetPathName());
+  return true;
+}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/framework/commondlg.h"
@@ -98,3 +99,7 @@ class CPictureFileDialog : public CFileDialog {
 // The insert command's filter and title strings.
 constexpr unsigned kPictureFilterText = 61448;
 constexpr unsigned kPictureTitleText = 61449;
+
+// The insert commands' file dialog ("Insert a Picture", bitmaps and
+// metafiles): true and *path once a file was chosen, false for Cancel.
+bool ChoosePictureFile(std::string* path);

@@ -8,6 +8,8 @@
 #include "schematic/objects/geometry.h"
 
 class CAutoPan;
+class CLaunchTools;
+class CSchPage;
 class CSymbol;
 class CSymbolLibrary;
 
@@ -117,6 +119,13 @@ class CSymbolEditorApp {
   // every document's views drawn again.
   virtual CAutoPan* GetAutoPan() { return nullptr; }
   virtual void UpdateAllDocuments() {}
+  // Push: a new schematic window on the schematic at path, one hierarchy
+  // level named level below the current design; its first page, null when
+  // no window was opened.
+  virtual CSchPage* OpenPushedSchematic(const char* /*path*/, const char* /*level*/) { return nullptr; }
+  // The program's links to the other suite programs (model and stimulus
+  // editors); null when it has none.
+  virtual CLaunchTools* GetLaunchTools() { return nullptr; }
 };
 
 // The application the symbol editor works in; null (the default) when

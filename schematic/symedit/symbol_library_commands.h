@@ -86,6 +86,46 @@ class CSymEditCommands {
   // schematic, model and stimulus editors (symbol_commands_library.cpp,
   // symbol_schematic_links.cpp, symbol_model_links.cpp) ----
 
+  // A fresh empty symbol becomes current once the changed one was settled
+  // (the save question; No puts the library's saved state back). 1
+  // started, 0 cancelled. The menu's New runs the Definition command on it
+  // afterwards; the wizard does not.
+  int NewSymbol(CSymEditContext* context);
+  // The symbol of name (null: the one the "Get" dialog picks) loaded from
+  // the library for editing; Cancel keeps the current one. 0.
+  int GetSymbol(CSymEditContext* context, const char* name);
+  // A new symbol copied from one of this or another library ("Copy Part",
+  // "Select Lib" opening the other one, whose files are released at the
+  // application manager whatever the answer). 0.
+  int CopySymbol(CSymEditContext* context);
+  // Symbols removed from the library in the "Remove" dialog; a removed
+  // current symbol gives way to a fresh one. 0.
+  int RemoveSymbols(CSymEditContext* context);
+  // The library question, a new symbol, a package definition with one
+  // gate "1", then the symbol wizard on them. 0.
+  int RunSymbolWizard(CSymEditContext* context);
+  // What the wizard command runs; tests put a double in its place. Answers
+  // the previous.
+  using WizardRunner = int (*)(CSymEditCommands* commands, CSymEditContext* context, CSymbol* symbol,
+                               CPackageDef* package);
+  static WizardRunner SetWizardRunner(WizardRunner runner);
+
+  // The implementation list edited ("Set Schematic"); OK marks the symbol
+  // changed. 0.
+  int SetSchematic(CSymEditContext* context);
+  // Opens the schematic the symbol stands for in a new schematic window (a
+  // symbol without one is asked for it first, stored as "DEFAULT"); a
+  // schematic that does not exist yet gets one port per pin. 0.
+  int PushIntoSchematic(CSymEditContext* context);
+  // The pins against the interface and global ports of each schematic of
+  // the symbol: "Schematic OK - ..." or the check dialog. 0.
+  int CheckSchematic(CSymEditContext* context);
+
+  // The symbol's MODEL handed to the text dialog or the model editor
+  // program; STIMULUS to the stimulus editor program. 0.
+  int EditModel(CSymEditContext* context);
+  int EditStimulus(CSymEditContext* context);
+
   // ---- export, printing, the placing tools and the selection editing
   // commands (symbol_export.cpp, symbol_printing.cpp,
   // symbol_placing_tools.cpp, symbol_selection_commands.cpp) ----

@@ -120,15 +120,7 @@ int InsertPictureRow(CDrevnaView& v, CPageEditContext* c) {
   // The picture chosen last in this run, offered again to a repeat.
   static std::string chosen;
   const int repeat = TakeRepeat(v);
-  if (!repeat || chosen.empty()) {
-    char filter[512] = "";
-    LoadString(nullptr, kPictureFilterText, filter, sizeof filter);
-    CPictureFileDialog dialog(filter);
-    dialog.SetTitle(kPictureTitleText);
-    dialog.m_ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (dialog.DoModal() != IDOK) return 0;
-    chosen = static_cast<const char*>(dialog.GetPathName());
-  }
+  if ((!repeat || chosen.empty()) && !ChoosePictureFile(&chosen)) return 0;
   return v.GetCommands() ? v.GetCommands()->InsertPicture(c, chosen.c_str(), repeat) : 0;
 }
 

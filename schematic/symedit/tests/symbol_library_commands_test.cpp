@@ -250,12 +250,6 @@ TEST_F(SymbolLibraryCommandsTest, MissingLibraryAndTheSaveQuestions) {
 // The files of the open library are held at the application manager.
 class SymbolLibraryHubTest : public hub_peer::HubPeerTest {
  protected:
-  static bool Held(const std::string& path) {
-    BOOL isFree = TRUE;
-    DWORD holder = 0;
-    IpcQueryFileHolder(path.c_str(), 3, &isFree, &holder);
-    return !isFree;
-  }
   CSymEditCommands commands_;
 };
 
@@ -268,14 +262,14 @@ TEST_F(SymbolLibraryHubTest, OpeningHoldsTheFilesReopeningAsksAgain) {
   {
     CSymEditContext context(nullptr);
     ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
-    EXPECT_TRUE(Held(path));
-    EXPECT_FALSE(Held(packages)) << "no package library file: nothing asked";
+    EXPECT_TRUE(hub_peer::IsHeld(path));
+    EXPECT_FALSE(hub_peer::IsHeld(packages)) << "no package library file: nothing asked";
     // The same library again: closing gave the file back, the open asks
     // for it again.
     ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
-    EXPECT_TRUE(Held(path));
+    EXPECT_TRUE(hub_peer::IsHeld(path));
   }
-  EXPECT_FALSE(Held(path)) << "the closed context gave it back";
+  EXPECT_FALSE(hub_peer::IsHeld(path)) << "the closed context gave it back";
 
   // A library another program holds is refused with 2610.
   const DWORD peer = StartPeer();

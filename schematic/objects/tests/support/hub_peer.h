@@ -48,6 +48,15 @@ inline LRESULT ClientWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 inline std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 
+// Whether some program holds path at the hub (mode 3, the editors' mode
+// for files they have open).
+inline bool IsHeld(const std::string& path) {
+  BOOL isFree = TRUE;
+  DWORD holder = 0;
+  IpcQueryFileHolder(path.c_str(), 3, &isFree, &holder);
+  return !isFree;
+}
+
 class HubPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
