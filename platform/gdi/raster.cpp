@@ -391,14 +391,6 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
   }
 }
 
-// Sets n pixels to v, eight at a time where it can.
-void FillPixels(Pixel* p, int n, Pixel v) {
-  const Pixel block[8] = {v, v, v, v, v, v, v, v};
-  int i = 0;
-  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
-  for (; i < n; ++i) p[i] = v;
-}
-
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
   if (rop2 == 13) {
     const Pixel value = color;
