@@ -96,6 +96,8 @@ int MergeInto(const char* temporaryPath, const char* symbolLibraryPath) {
     return 0;
   }
   const bool exists = PathIsFile(symbolLibraryPath) == 1;
+  // No symbols made: a library is not made for nothing (the page asks).
+  if (!exists && temporary.GetIndex()->GetLiveCount() + temporary.GetIndex()->GetOverflowCount() == 0) return 0;
   CSymbolLibrary library;
   if (exists) {
     if (int rc = library.Read(CPathName(symbolLibraryPath))) {

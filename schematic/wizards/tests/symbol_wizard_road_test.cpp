@@ -6,9 +6,6 @@
 // file written is read back with crudini, an independent ini reader.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -36,16 +34,7 @@ namespace symbol_wizard_road_test {
 namespace td = kstv::testdriver;
 using kstv::testing::TestDir;
 
-// What crudini reads for a key of the ini file ("" when absent).
-std::string Crudini(const std::string& file, const std::string& section, const std::string& key) {
-  const std::string command = "crudini --get '" + file + "' '" + section + "' '" + key + "' 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[512];
-  while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+using dialog_test_support::CrudiniValue;
 
 TEST(SymbolWizardPaths, TypedNamesTakeTheirExtension) {
   struct Case {
@@ -88,11 +77,10 @@ TEST(NetlistLibraryLines, TheIniKeysAreRewrittenInPlace) {
             "[TORNVIK NETLIST]\r\nLINE1=.lib \"a.lib\"\r\nLINE2=.inc \"x.inc\"\r\nLINE3=.lib\r\n");
   ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
   ConfigureModelLibraryForNetlist("C:\\models\\c.lib");
-  const std::string ini = dir.host("windows/kstv.ini");
-  EXPECT_EQ(Crudini(ini, "TORNVIK NETLIST", "LINE1"), ".lib \"C:\\models\\c.lib\"");
-  EXPECT_EQ(Crudini(ini, "TORNVIK NETLIST", "LINE2"), ".inc \"x.inc\"");
-  EXPECT_EQ(Crudini(ini, "TORNVIK NETLIST", "LINE3"), ".lib \"a.lib\"");
-  EXPECT_EQ(Crudini(ini, "TORNVIK NETLIST", "LINE4"), "");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".lib \"C:\\models\\c.lib\"");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE2"), ".inc \"x.inc\"");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE3"), ".lib \"a.lib\"");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE4"), "<none>");
 }
 
 // A model library of five subcircuits: A and B share terminals 1 2 3, C has
@@ -276,7 +264,7 @@ TEST_F(SaveWizardSymbolsTest, NewSymbolsReplaceTheirNamesAndTheLibraryIsConfigur
   EXPECT_EQ(Description(library, "X"), "new x");
   EXPECT_EQ(Description(library, "Y"), "old y");
   EXPECT_EQ(Description(library, "Z"), "new z");
-  const std::string lib1 = Crudini(dir_.host("windows/kstv.ini"), "PART LIBS", "LIB1");
+  const std::string lib1 = CrudiniValue(dir_, "PART LIBS", "LIB1");
   EXPECT_EQ(lib1, "\"" + std::string(PathRemoveExt(dir_.win("lib.slb").c_str())) + "\"  [.slb]");
 }
 
@@ -296,7 +284,7 @@ TEST_F(SaveWizardSymbolsTest, AnUnreadableLibraryStopsTheSaveWithoutWriting) {
   EXPECT_EQ(dir_.read("lib.slb"), old);
   ASSERT_FALSE(td::MessageBoxLog().empty());
   EXPECT_NE(td::MessageBoxLog().back().find(dir_.win("tmp.slb")), std::string::npos) << td::MessageBoxLog().back();
-  EXPECT_EQ(Crudini(dir_.host("windows/kstv.ini"), "PART LIBS", "LIB1"), "");
+  EXPECT_EQ(CrudiniValue(dir_, "PART LIBS", "LIB1"), "<none>");
 
   // A symbol library that cannot be read is not overwritten either.
   td::ClearMessageBoxLog();

@@ -1,0 +1,227 @@
+// The symbol wizard's model-library road run headless through its pages, as
+// a user clicks them: entry page, model and symbol library pages, the
+// new-library or replace page, the subcircuit page with its sub-wizards and
+// the save page. Afterwards the symbol library is read back through the
+// library reader, the ini file through crudini.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/fsquery.h"
+#include "common/pathname.h"
+#include "platform/testing/watchdog.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/library_list.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/wizards/model_library_pages.h"
+#include "schematic/wizards/subcircuit_pages.h"
+#include "schematic/wizards/wizard_page.h"
+
+namespace {
+namespace model_library_pages_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::Click;
+using dialog_test_support::CrudiniValue;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::ListLines;
+using dialog_test_support::Notify;
+using dialog_test_support::Text;
+using dialog_test_support::Title;
+
+// The acceptance library: a diode model, DIV (two 1k resistors from IN to
+// OUT to GND) and AMP with an optional supply pin and a gain parameter.
+const char kModels[] =
+    "* fixture models\n"
+    ".model D1N4148 D(IS=2.52n RS=.568)\n"
+    "*$\n"
+    ".subckt DIV IN OUT GND\n"
+    "R1 IN OUT 1k\n"
+    "R2 OUT GND 1k\n"
+    ".ends\n"
+    "*$\n"
+    ".subckt AMP IN OUT OPTIONAL: VCC=$G_VCC PARAMS: GAIN=10\n"
+    "E1 OUT 0 IN 0 {GAIN}\n"
+    ".ends\n";
+
+// The symbol wizard's first page over no symbol editor.
+class TestHost : public CWizard {
+ public:
+  TestHost() : CWizard(nullptr, 0, 0, 0) {}
+  IWizardPage* CreateFirstPage() override { return MakeSymbolWizardEntryPage(nullptr); }
+  int OnFinish() override { return 1; }
+  int OnCancel() override { return 1; }
+};
+
+// A click on a line of a multiple-selection list (it toggles).
+void ClickLine(HWND dlg, int id, int row) {
+  const LRESULT now = SendDlgItemMessage(dlg, id, LB_GETSEL, static_cast<WPARAM>(row), 0);
+  SendDlgItemMessage(dlg, id, LB_SETSEL, now > 0 ? FALSE : TRUE, static_cast<LPARAM>(row));
+  SendDlgItemMessage(dlg, id, LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
+  Notify(dlg, id, LBN_SELCHANGE);
+}
+
+int LineOf(HWND dlg, int id, const std::string& text) {
+  const std::vector<std::string> lines = ListLines(dlg, id);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == text) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Value(CSymbol* symbol, const char* name) {
+  CAttribute* a = symbol ? symbol->FindAttributeNamedLike(name) : nullptr;
+  return a && a->GetValue() ? a->GetValue() : "<none>";
+}
+
+// Whether a symbol library is left in the test's temporary directory.
+bool TemporaryLibrariesLeft(const kstv::testing::TestDir& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("tmp"), error))
+    if (entry.path().extension() == ".slb" || entry.path().extension() == ".SLB") {
+      ADD_FAILURE() << "left: " << entry.path();
+      return true;
+    }
+  return false;
+}
+
+class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    CWizardPage::ResetSharedPosition();
+    UseIni("[PART LIBS]\r\n[TORNVIK NETLIST]\r\nLINE1=.inc \"x.inc\"\r\n");
+    dir.write("work/models.lib", kModels);
+    dir.write("tmp/.keep", "");
+    setenv("TMPDIR", dir.host("tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    DestroySymbolLibraryRegistry();
+    DialogTest::TearDown();
+    CWizardPage::ResetSharedPosition();
+  }
+  std::string Win(const std::string& rel) const { return dir.win(rel); }
+  // The scripts of the pages up to the subcircuit page, which runs
+  // subcircuits (it is given the page).
+  void QueueRoadTo(const std::function<void(HWND)>& subcircuits) {
+    td::QueueDialogScript([&](HWND h) {
+      entryTitle = Title(h);
+      scratchFirst = IsChecked(h, 202);
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(Win("work/missing").c_str()));
+      Click(h, 1);  // no such model library: the page stays
+      SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      symbolField = Text(h, 301);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      newLibraryTitle = Title(h);
+      Click(h, 202);
+      noDisablesNext = !IsEnabled(h, 1);
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([=](HWND h) { subcircuits(h); });
+  }
+  std::string entryTitle, symbolField, newLibraryTitle;
+  bool scratchFirst = false, noDisablesNext = false;
+};
+
+TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndTheIniFile) {
+  kstv::testing::Watchdog dog(120);
+  std::vector<std::string> before, after;
+  QueueRoadTo([&](HWND h) {
+    before = ListLines(h, 401);
+    ClickLine(h, 401, LineOf(h, 401, "AMP"));
+    EXPECT_TRUE(IsEnabled(h, 104));
+    Click(h, 104);  // the description page runs (script below)
+    after = ListLines(h, 401);
+    ClickLine(h, 401, LineOf(h, 401, ">> 3 Nodes: IN OUT GND"));
+    Click(h, 104);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    EXPECT_EQ(Title(h), "Symbol Wizard: Describe the symbol");
+    EXPECT_FALSE(IsEnabled(h, 101));  // the first page of its wizard
+    SetDlgItemText(h, 301, "an amplifier");
+    Click(h, 102);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // DIV's description: Finish
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // the save page
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }  // the pages go with their wizard, the temporary library with them
+
+  EXPECT_EQ(entryTitle, "Symbol Wizard");
+  EXPECT_TRUE(scratchFirst);
+  EXPECT_EQ(symbolField, std::string(PathRemoveExt(Win("work/models.slb").c_str())));
+  EXPECT_EQ(newLibraryTitle, "Symbol Wizard: Create a new symbol library?");
+  EXPECT_TRUE(noDisablesNext);
+  EXPECT_EQ(before, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV", "", ">> 3 Nodes: IN OUT VCC=$G_VCC",
+                                              "AMP"}));
+  EXPECT_EQ(after, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().front().find("You must specify a valid model library name."), std::string::npos);
+
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/models.slb").c_str())), 0);
+  CSymbol* diode = nullptr;
+  CSymbol* amp = nullptr;
+  CSymbol* div = nullptr;
+  EXPECT_EQ(library.FindEntry("D1N4148", &diode), 0);
+  ASSERT_EQ(library.FindEntry("AMP", &amp), 0);
+  ASSERT_EQ(library.FindEntry("DIV", &div), 0);
+  EXPECT_STREQ(amp->GetDescription(), "an amplifier");
+  EXPECT_EQ(Value(amp, "PART"), "AMP");
+  EXPECT_EQ(Value(amp, "MODEL"), "AMP");
+  EXPECT_EQ(Value(amp, "REFDES"), "U?");  // the box symbol's own
+  EXPECT_EQ(Value(amp, "ipin(VCC)"), "$G_VCC");
+  EXPECT_EQ(Value(amp, "GAIN"), "10");
+  const std::string templ = Value(amp, "TEMPLATE");
+  EXPECT_NE(templ.find("@MODEL PARAMS: ?GAIN|GAIN=@GAIN||GAIN=10|"), std::string::npos) << templ;
+  EXPECT_EQ(Value(div, "PART"), "DIV");
+
+  EXPECT_EQ(CrudiniValue(dir, "PART LIBS", "LIB1"),
+            "\"" + std::string(PathRemoveExt(Win("work/models.slb").c_str())) + "\"  [.slb]");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE2"), ".lib \"" + Win("work/models.lib") + "\"");
+  EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+}
+
+TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
+  kstv::testing::Watchdog dog(120);
+  std::string temporaryBefore, temporaryAfter;
+  bool askedBack = false;
+  QueueRoadTo([&](HWND h) {
+    ClickLine(h, 401, 0);  // DIV's group
+    Click(h, 104);         // its description page: Cancel (below)
+    EXPECT_EQ(ListLines(h, 401).size(), 5u);
+    Click(h, 101);  // Back asks; Cancel keeps the page
+    askedBack = dialog_test_support::DialogTest::LastBox().find("Really go back?") != std::string::npos;
+    Click(h, 2);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 2); });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_TRUE(askedBack);
+  EXPECT_FALSE(PathIsFile(Win("work/models.slb").c_str()));
+  EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
+}
+
+}  // namespace model_library_pages_test
+}  // namespace
