@@ -16,6 +16,8 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/wizards/model_library_pages.h"
@@ -90,6 +92,20 @@ bool TemporaryLibrariesLeft(const kstv::testing::TestDir& dir) {
   return false;
 }
 
+// A configured library with a three-pin body DIV can take and a four-pin
+// one it cannot.
+std::string BodyLibrary() {
+  auto body = [](const std::string& name, const std::vector<std::string>& pins) {
+    std::string text = "*symbol " + name + "\nd body " + name + "\n@type p\n@attributes\n" +
+                       "a 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n";
+    int y = 0;
+    for (const std::string& pin : pins) text += "p 2 2 22 hln 100 " + pin + " l 0 " + std::to_string(y += 10) + " h\n";
+    return text + "@graphics 40 40 0 0 10\n";
+  };
+  return LibraryText({{"BOX3", body("BOX3", {"A", "B", "C"})},
+                      {"BOX4", body("BOX4", {"A", "B", "C", "D"})}});
+}
+
 class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
  protected:
   void SetUp() override {
@@ -97,6 +113,8 @@ class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
     CWizardPage::ResetSharedPosition();
     UseIni("[PART LIBS]\r\n[TORNVIK NETLIST]\r\nLINE1=.inc \"x.inc\"\r\n");
     dir.write("work/models.lib", kModels);
+    dir.write("work/parts.slb", BodyLibrary());
+    AddConfiguredLibrary(Win("work/parts.slb").c_str(), nullptr);
     dir.write("tmp/.keep", "");
     setenv("TMPDIR", dir.host("tmp").c_str(), 1);
   }
@@ -136,6 +154,9 @@ class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
   }
   std::string entryTitle, symbolField, newLibraryTitle;
   bool scratchFirst = false, noDisablesNext = false;
+  std::string browserTitle, fourPins, requirement;
+  bool nextWithFour = true, nextWithThree = false;
+  std::vector<std::string> matched, block;
 };
 
 TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndTheIniFile) {
@@ -148,7 +169,7 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
     Click(h, 104);  // the description page runs (script below)
     after = ListLines(h, 401);
     ClickLine(h, 401, LineOf(h, 401, ">> 3 Nodes: IN OUT GND"));
-    Click(h, 104);
+    Click(h, 103);  // Existing Symbol: browser, matching, description
     Click(h, 1);
   });
   td::QueueDialogScript([&](HWND h) {
@@ -156,6 +177,23 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
     EXPECT_FALSE(IsEnabled(h, 101));  // the first page of its wizard
     SetDlgItemText(h, 301, "an amplifier");
     Click(h, 102);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    browserTitle = Title(h);
+    SetDlgItemText(h, 301, "BOX4");
+    fourPins = Text(h, 611);
+    nextWithFour = IsEnabled(h, 1);
+    SetDlgItemText(h, 301, "BOX3");
+    requirement = Text(h, 610);
+    nextWithThree = IsEnabled(h, 1);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 1);  // nothing matched: the page stays
+    Click(h, 104);
+    matched = ListLines(h, 401);
+    block = ListLines(h, 403);
+    Click(h, 1);
   });
   td::QueueDialogScript([](HWND h) { Click(h, 102); });  // DIV's description: Finish
   td::QueueDialogScript([](HWND h) { Click(h, 102); });  // the save page
@@ -192,9 +230,24 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
   const std::string templ = Value(amp, "TEMPLATE");
   EXPECT_NE(templ.find("@MODEL PARAMS: ?GAIN|GAIN=@GAIN||GAIN=10|"), std::string::npos) << templ;
   EXPECT_EQ(Value(div, "PART"), "DIV");
+  EXPECT_EQ(Value(div, "TEMPLATE"), "X^@REFDES %A %B %C @MODEL");
+  EXPECT_STREQ(div->GetDescription(), "body BOX3");
+  EXPECT_EQ(browserTitle, "Symbol Wizard: Select an existing symbol");
+  EXPECT_EQ(requirement, "Make sure it has 3 pins and 0 hidden pins.");
+  EXPECT_EQ(fourPins, "The selected symbol is invalid. It has\n  4 pins and\n  0 hidden pins.");
+  EXPECT_FALSE(nextWithFour);
+  EXPECT_TRUE(nextWithThree);
+  EXPECT_EQ(matched, (std::vector<std::string>{"IN\tA", "OUT\tB", "GND\tC"}));
+  EXPECT_EQ(block, (std::vector<std::string>{".subckt DIV IN OUT GND", "R1 IN OUT 1k", "R2 OUT GND 1k", ".ends"}));
+  bool warned = false;
+  for (const std::string& box : td::MessageBoxLog())
+    warned = warned || box.find("Not all of the subcircuits terminals are matched") != std::string::npos;
+  EXPECT_TRUE(warned);
 
   EXPECT_EQ(CrudiniValue(dir, "PART LIBS", "LIB1"),
             "\"" + std::string(PathRemoveExt(Win("work/models.slb").c_str())) + "\"  [.slb]");
+  EXPECT_EQ(CrudiniValue(dir, "PART LIBS", "LIB2"),
+            "\"" + std::string(PathRemoveExt(Win("work/parts.slb").c_str())) + "\"  [.slb]");
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE2"), ".lib \"" + Win("work/models.lib") + "\"");
   EXPECT_FALSE(TemporaryLibrariesLeft(dir));
