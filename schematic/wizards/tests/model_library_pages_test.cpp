@@ -251,6 +251,15 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE2"), ".lib \"" + Win("work/models.lib") + "\"");
   EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+
+  // The library as the schematic tool lists it.
+  std::string listed;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::BinaryDir() + "/bin/kstv-schtool", "lib-list", Win("work/models.slb")}, &listed,
+                true),
+            0)
+      << listed;
+  for (const char* name : {"D1N4148", "DIV", "AMP"}) EXPECT_NE(listed.find(name), std::string::npos) << listed;
 }
 
 TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
