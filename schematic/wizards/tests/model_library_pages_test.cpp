@@ -285,5 +285,67 @@ TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
 }
 
+TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySymbols) {
+  kstv::testing::Watchdog dog(120);
+  dir.write("work/models.lib", ".model D1N4148 D(IS=2.52n)\n.model D2 D(IS=1n)\n");
+  dir.write("work/models.slb",
+            LibraryText({{"D1N4148", "*symbol D1N4148\nd the old one\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}}));
+  std::string counts;
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 201);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
+    Click(h, 1);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });
+  td::QueueDialogScript([&](HWND h) {
+    counts = Text(h, 601);
+    EXPECT_TRUE(IsChecked(h, 202));
+    Click(h, 1);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // save
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }
+  EXPECT_EQ(counts,
+            "The symbol wizard can automatically create symbols for 2 of the models in this library.  Of these models, "
+            "the number that has symbols with identical names is 1.  Do you want to replace these symbols?");
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/models.slb").c_str())), 0);
+  CSymbol* old = nullptr;
+  CSymbol* added = nullptr;
+  ASSERT_EQ(library.FindEntry("D1N4148", &old), 0);
+  EXPECT_STREQ(old->GetDescription(), "the old one");
+  EXPECT_EQ(library.FindEntry("D2", &added), 0);
+}
+
+// The from-scratch road's pages belong to the new-symbol wizard: the entry
+// page hands it the record in new-symbol mode.
+CNewSymbolWizardData* g_handed = nullptr;
+IWizardPage* RecordingFactory(CNewSymbolWizardData* data) {
+  g_handed = data;
+  return nullptr;
+}
+
+TEST_F(ModelLibraryRoadTest, FromScratchAsksTheNewSymbolPageFactory) {
+  kstv::testing::Watchdog dog(120);
+  NewSymbolPageFactory previous = SetNewSymbolPageFactory(RecordingFactory);
+  int mode = -1;
+  td::QueueDialogScript([&](HWND h) { Click(h, 1); });  // "From scratch" is chosen at first
+  // No page follows yet: the entry page shows again.
+  td::QueueDialogScript([&](HWND h) { Click(h, 2); });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+    mode = g_handed ? g_handed->newSymbolMode : -1;
+  }
+  SetNewSymbolPageFactory(previous);
+  EXPECT_EQ(mode, 1);
+}
+
 }  // namespace model_library_pages_test
 }  // namespace
