@@ -144,7 +144,7 @@ CSymbolBrowserPage::~CSymbolBrowserPage() {
   m_set.libraries.RemoveAll();
 }
 
-void CSymbolBrowserPage::BuildSet() {
+void CSymbolBrowserPage::BuildList() {
   CWaitShape wait;
   m_loaded = nullptr;
   m_set.libraries.RemoveAll();
@@ -155,6 +155,7 @@ void CSymbolBrowserPage::BuildSet() {
   if (!m_temporaryPath.empty() && m_temporary->Read(CPathName(m_temporaryPath.c_str())) == 0)
     m_set.libraries.AddTail(m_temporary.get());
   if (m_list.Build(m_set) != 0) MsgBoxWarningId(51, nullptr);  // "Out of memory"
+  m_list.ApplyFilter("*");
   m_built = true;
 }
 
@@ -179,8 +180,7 @@ int CSymbolBrowserPage::OnInitDialog() {
   if (m_built) {
     ClearPicture();
   } else {
-    BuildSet();
-    m_list.ApplyFilter("*");
+    BuildList();
   }
   RefillList();
   DisableItem(kNextId);

@@ -39,6 +39,9 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   int OnButton(int id) override;
   IWizardPage* CreateNextPage() override;
 
+  // The page's library set (the configured libraries and the temporary
+  // one) and its list, every name visible: what the page opens with.
+  void BuildList();
   // Leaves visible only the entries whose symbols fit the subcircuit; false
   // when the user declined the search of a long list.
   bool SearchValidSymbols();
@@ -46,7 +49,6 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   const CPartBrowserList& GetList() const { return m_list; }
 
  private:
-  void BuildSet();
   void RefillList();
   bool Load(const std::string& name);
   void ShowValidity();
