@@ -20,6 +20,9 @@
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/symedit/symbol.h"
+#include "common/msgbox.h"
+#include "schematic/library/subcircuit_headers.h"
+#include "schematic/wizards/existing_symbol_pages.h"
 #include "schematic/wizards/model_library_pages.h"
 #include "schematic/wizards/subcircuit_pages.h"
 #include "schematic/wizards/wizard_page.h"
@@ -104,6 +107,14 @@ std::string BodyLibrary() {
   };
   return LibraryText({{"BOX3", body("BOX3", {"A", "B", "C"})},
                       {"BOX4", body("BOX4", {"A", "B", "C", "D"})}});
+}
+
+// The bytes of the one symbol library in the test's temporary directory.
+std::string TemporaryLibraryBytes(const kstv::testing::TestDir& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("tmp"), error))
+    if (entry.path().extension() == ".slb") return dir.read("tmp/" + entry.path().filename().string());
+  return "";
 }
 
 class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
@@ -268,7 +279,9 @@ TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
   bool askedBack = false;
   QueueRoadTo([&](HWND h) {
     ClickLine(h, 401, 0);  // DIV's group
-    Click(h, 104);         // its description page: Cancel (below)
+    temporaryBefore = TemporaryLibraryBytes(dir);
+    Click(h, 104);  // its description page: Cancel (below)
+    temporaryAfter = TemporaryLibraryBytes(dir);
     EXPECT_EQ(ListLines(h, 401).size(), 5u);
     Click(h, 101);  // Back asks; Cancel keeps the page
     askedBack = dialog_test_support::DialogTest::LastBox().find("Really go back?") != std::string::npos;
@@ -280,6 +293,8 @@ TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
     EXPECT_EQ(host.Run(), kWizardCancel);
   }
   EXPECT_TRUE(askedBack);
+  EXPECT_FALSE(temporaryBefore.empty());
+  EXPECT_EQ(temporaryAfter, temporaryBefore);
   EXPECT_FALSE(PathIsFile(Win("work/models.slb").c_str()));
   EXPECT_FALSE(TemporaryLibrariesLeft(dir));
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
@@ -321,6 +336,38 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   ASSERT_EQ(library.FindEntry("D1N4148", &old), 0);
   EXPECT_STREQ(old->GetDescription(), "the old one");
   EXPECT_EQ(library.FindEntry("D2", &added), 0);
+}
+
+// More than 1000 visible symbols: the Valid Symbols search asks first, and
+// Cancel leaves the list as it was; OK leaves the fitting ones.
+TEST_F(ModelLibraryRoadTest, ALongListIsSearchedOnlyAfterAsking) {
+  std::vector<std::pair<std::string, std::string>> bodies;
+  for (int i = 0; i < 1001; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    std::string body = "*symbol " + name + "\nd s\n@type p\n@attributes\n@pins\n";
+    for (int p = 0; p < (i % 2 ? 3 : 2); ++p)
+      body += "p 2 2 22 hln 100 P" + std::to_string(p) + " l 0 " + std::to_string(10 * (p + 1)) + " h\n";
+    bodies.emplace_back(name, body + "@graphics 40 40 0 0 10\n");
+  }
+  dir.write("work/many.slb", LibraryText(bodies));
+  AddConfiguredLibrary(Win("work/many.slb").c_str(), nullptr);
+  dir.write("work/one.lib", ".subckt REF A B C\n.ends\n");
+  subcktLib models{CPathName(Win("work/one.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"REF"}, &models, &built, "");
+  page.BuildList();
+  const int all = page.GetList().VisibleCount();
+  EXPECT_GE(all, 1001);
+  td::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+  EXPECT_FALSE(page.SearchValidSymbols());
+  EXPECT_EQ(page.GetList().VisibleCount(), all);
+  EXPECT_NE(LastBox().find("Do you really want to search thru all " + std::to_string(all) + " symbols"),
+            std::string::npos)
+      << LastBox();
+  td::QueueMessageBoxAnswer(MSGBOX_OK);
+  EXPECT_TRUE(page.SearchValidSymbols());
+  // The odd ones have three pins; BOX3 of the parts library fits as well.
+  EXPECT_EQ(page.GetList().VisibleCount(), 500 + 1);
 }
 
 // The from-scratch road's pages belong to the new-symbol wizard: the entry
