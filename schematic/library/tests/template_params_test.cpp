@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "schematic/design/sch_diag_reporter.h"
@@ -15,19 +14,10 @@
 #include "schematic/library/tests/template_params_fuzz.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/tools/viewer_records.h"
 
 namespace {
 namespace template_params_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "t.hlp", nullptr) {}
-  int SendRecord(const char* record) override {
-    records.push_back(record ? record : "");
-    return 1;
-  }
-  std::vector<std::string> records;
-};
 
 struct Hidden {
   std::string name;
@@ -83,7 +73,7 @@ TEST(TemplateParams, DefinitionLinesGiveTemplateAndHiddenAttributes) {
       {"tabs and line ends separate words", "X @MODEL", ".subckt\tSUB 1\r\n+ params:\tR=5\r\n",
        "X @MODEL PARAMS: ?R|R=@R||R=5|", {{"R", "5"}}, 0},
   };
-  KeepingClient client;
+  SchToolRecordingClient client("t.sch");
   CMessageViewerClient* previous = SchDiagReporter().SetViewerClient(&client);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
