@@ -15,7 +15,9 @@
 #include "platform/testing/watchdog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_list.h"
+#include "platform/testing/tools.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/objects/attribute.h"
@@ -271,6 +273,35 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
             0)
       << listed;
   for (const char* name : {"D1N4148", "DIV", "AMP"}) EXPECT_NE(listed.find(name), std::string::npos) << listed;
+
+  // DIV placed, its device line made by the netlister's template
+  // expansion, run by ngspice with the model library: 10 V at IN gives 5 V
+  // at OUT through the two 1k resistors. (ngspice's ".lib" wants a section
+  // name: the library is included.) AMP placed with GAIN=3 passes its own
+  // value, as the template's conditional term says; ngspice does not read
+  // the suite's "OPTIONAL:" pins, so its line is compared as text.
+  const std::string ngspice = kstv::testing::FindTool("ngspice");
+  KSTV_REQUIRE_TOOL(!ngspice.empty(), "ngspice");
+  netlist_test_support::PartBench bench;
+  CNetlistPart* x1 = bench.Record(bench.Place(div, {{"REFDES", "X1"}}));
+  bench.Name(x1, "A", "IN");
+  bench.Name(x1, "B", "OUT");
+  bench.Name(x1, "C", "0");
+  std::string divLine, ampLine, alias;
+  ASSERT_EQ(bench.Expand(x1, Value(div, "TEMPLATE").c_str(), &divLine, &alias), 0);
+  CNetlistPart* x2 = bench.Record(bench.Place(amp, {{"REFDES", "X2"}, {"GAIN", "3"}}));
+  bench.Name(x2, "IN", "OUT");
+  bench.Name(x2, "OUT", "AOUT");
+  bench.Name(x2, "VCC", "0");  // the supply the subcircuit does not use
+  ASSERT_EQ(bench.Expand(x2, templ.c_str(), &ampLine, &alias), 0) << templ;
+  const std::string deck = "wizard symbols\nV1 IN 0 DC 10\n" + divLine + "\n.include \"" +
+                           dir.host("work/models.lib") +
+                           "\"\n.op\n.control\nrun\nprint v(out)\n.endc\n.end\n";
+  dir.write("work/placed.cir", deck);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({ngspice, "-b", dir.host("work/placed.cir")}, &out, true), 0) << deck << out;
+  EXPECT_NE(out.find("v(out) = 5.000000e+00"), std::string::npos) << deck << out;
+  EXPECT_EQ(ampLine, "X_X2    OUT AOUT 0 AMP PARAMS: GAIN=3");
 }
 
 TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
