@@ -369,6 +369,43 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   EXPECT_EQ(library.FindEntry("D2", &added), 0);
 }
 
+// The symbol library page's advanced options: the base library field is
+// disabled until "existing symbol library" is chosen, and what is typed
+// there is kept in the setting for the next run.
+TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
+  kstv::testing::Watchdog dog(120);
+  bool compactHidesChoice = false, defaultChosen = false, baseDisabled = false, baseEnabled = false;
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 201);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    compactHidesChoice = !IsWindowVisible(GetDlgItem(h, 201)) && IsWindowVisible(GetDlgItem(h, 104));
+    Click(h, 104);
+    defaultChosen = IsChecked(h, 201) && IsWindowVisible(GetDlgItem(h, 201)) && !IsWindowVisible(GetDlgItem(h, 104));
+    baseDisabled = !IsEnabled(h, 302);
+    Click(h, 202);
+    baseEnabled = IsEnabled(h, 302);
+    SetDlgItemText(h, 302, PathRemoveExt(Win("work/parts.slb").c_str()));
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_TRUE(compactHidesChoice);
+  EXPECT_TRUE(defaultChosen);
+  EXPECT_TRUE(baseDisabled);
+  EXPECT_TRUE(baseEnabled);
+  // String settings are written quoted (the profile reader takes the quotes
+  // off again).
+  EXPECT_EQ(CrudiniValue(dir, "Tornvik", "SymWizardBaseSymbolFile"), "\"" + Win("work/parts.slb") + "\"");
+}
+
 // More than 1000 visible symbols: the Valid Symbols search asks first, and
 // Cancel leaves the list as it was; OK leaves the fitting ones.
 TEST_F(ModelLibraryRoadTest, ALongListIsSearchedOnlyAfterAsking) {
