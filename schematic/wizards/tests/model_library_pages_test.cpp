@@ -21,6 +21,7 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/symedit/symbol.h"
 #include "common/msgbox.h"
 #include "schematic/library/subcircuit_headers.h"
@@ -124,7 +125,9 @@ class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     CWizardPage::ResetSharedPosition();
-    UseIni("[PART LIBS]\r\n[TORNVIK NETLIST]\r\nLINE1=.inc \"x.inc\"\r\n");
+    argv.Make(dir);
+    UseIni("[PART LIBS]\r\n[TORNVIK NETLIST]\r\nLINE1=.inc \"x.inc\"\r\n[KESTRAVA]\r\nINKVARETCMD=" +
+           argv.Command("") + "\r\n");
     dir.write("work/models.lib", kModels);
     dir.write("work/parts.slb", BodyLibrary());
     AddConfiguredLibrary(Win("work/parts.slb").c_str(), nullptr);
@@ -170,6 +173,7 @@ class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
   std::string browserTitle, fourPins, requirement;
   bool nextWithFour = true, nextWithThree = false;
   std::vector<std::string> matched, block;
+  ArgvLogger argv;
 };
 
 TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndTheIniFile) {
@@ -206,6 +210,7 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
     Click(h, 104);
     matched = ListLines(h, 401);
     block = ListLines(h, 403);
+    Click(h, 103);  // View Library File
     Click(h, 1);
   });
   td::QueueDialogScript([](HWND h) { Click(h, 102); });  // DIV's description: Finish
@@ -252,6 +257,12 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
   EXPECT_TRUE(nextWithThree);
   EXPECT_EQ(matched, (std::vector<std::string>{"IN\tA", "OUT\tB", "GND\tC"}));
   EXPECT_EQ(block, (std::vector<std::string>{".subckt DIV IN OUT GND", "R1 IN OUT 1k", "R2 OUT GND 1k", ".ends"}));
+  // The text editor got the line option (DIV's block begins on line 4) and
+  // the model library as arguments of their own.
+  const std::vector<std::string> runs = argv.WaitForRuns(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].rfind("[\"/g4\", \"", 0), 0u) << runs[0];
+  EXPECT_NE(runs[0].find("models.lib\"]"), std::string::npos) << runs[0];
   bool warned = false;
   for (const std::string& box : td::MessageBoxLog())
     warned = warned || box.find("Not all of the subcircuits terminals are matched") != std::string::npos;
