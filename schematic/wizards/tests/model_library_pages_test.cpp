@@ -5,6 +5,7 @@
 // library reader, the ini file through crudini.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -174,6 +175,7 @@ class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
   bool nextWithFour = true, nextWithThree = false;
   std::vector<std::string> matched, block;
   ArgvLogger argv;
+  std::vector<std::string> browserList;
 };
 
 TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndTheIniFile) {
@@ -197,6 +199,7 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
   });
   td::QueueDialogScript([&](HWND h) {
     browserTitle = Title(h);
+    browserList = ListLines(h, 401);
     SetDlgItemText(h, 301, "BOX4");
     fourPins = Text(h, 611);
     nextWithFour = IsEnabled(h, 1);
@@ -251,6 +254,9 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
   EXPECT_EQ(Value(div, "TEMPLATE"), "X^@REFDES %A %B %C @MODEL");
   EXPECT_STREQ(div->GetDescription(), "body BOX3");
   EXPECT_EQ(browserTitle, "Symbol Wizard: Select an existing symbol");
+  // The configured library's symbols and those made earlier in this run.
+  for (const char* name : {"BOX3", "BOX4", "AMP", "D1N4148"})
+    EXPECT_NE(std::find(browserList.begin(), browserList.end(), name), browserList.end()) << name;
   EXPECT_EQ(requirement, "Make sure it has 3 pins and 0 hidden pins.");
   EXPECT_EQ(fourPins, "The selected symbol is invalid. It has\n  4 pins and\n  0 hidden pins.");
   EXPECT_FALSE(nextWithFour);
