@@ -331,7 +331,10 @@ IWizardPage* CSymbolBrowserPage::CreateNextPage() {
 
 CTerminalMatchPage::CTerminalMatchPage(const std::vector<std::string>& names, subcktLib* models, CSymbol** symbol)
     : CSymbolPicturePage("DLGWIZ_TEMPLATE_GEN", kMatchHelp, kPicture), m_names(names), m_models(models), m_symbol(symbol) {
-  m_match.SetTerminals(TerminalsOf(models, names.empty() ? std::string() : names.front()));
+  const std::string reference = names.empty() ? std::string() : names.front();
+  // The symbol shows already what a finished subcircuit symbol holds.
+  if (*m_symbol && !reference.empty()) CModelSymbolJob::SetModelAttributes(*m_symbol, reference.c_str());
+  m_match.SetTerminals(TerminalsOf(models, reference));
   if (*m_symbol) m_match.FillPins(**m_symbol);
 }
 
