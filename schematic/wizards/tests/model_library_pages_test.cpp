@@ -141,6 +141,18 @@ class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
     CWizardPage::ResetSharedPosition();
   }
   std::string Win(const std::string& rel) const { return dir.win(rel); }
+  // The entry page (model-library road) and the model library page on
+  // work/models.lib.
+  void QueueToSymbolLibraryPage() {
+    td::QueueDialogScript([](HWND h) {
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([this](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
+      Click(h, 1);
+    });
+  }
   // The scripts of the pages up to the subcircuit page, which runs
   // subcircuits (it is given the page).
   void QueueRoadTo(const std::function<void(HWND)>& subcircuits) {
@@ -354,14 +366,7 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   dir.write("work/models.slb",
             LibraryText({{"D1N4148", "*symbol D1N4148\nd the old one\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}}));
   std::string counts;
-  td::QueueDialogScript([](HWND h) {
-    Click(h, 201);
-    Click(h, 1);
-  });
-  td::QueueDialogScript([&](HWND h) {
-    SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
-    Click(h, 1);
-  });
+  QueueToSymbolLibraryPage();
   td::QueueDialogScript([](HWND h) { Click(h, 1); });
   td::QueueDialogScript([&](HWND h) {
     counts = Text(h, 601);
@@ -392,14 +397,7 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
 TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
   kstv::testing::Watchdog dog(120);
   bool compactHidesChoice = false, defaultChosen = false, baseDisabled = false, baseEnabled = false;
-  td::QueueDialogScript([](HWND h) {
-    Click(h, 201);
-    Click(h, 1);
-  });
-  td::QueueDialogScript([&](HWND h) {
-    SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
-    Click(h, 1);
-  });
+  QueueToSymbolLibraryPage();
   td::QueueDialogScript([&](HWND h) {
     compactHidesChoice = !IsWindowVisible(GetDlgItem(h, 201)) && IsWindowVisible(GetDlgItem(h, 104));
     Click(h, 104);
