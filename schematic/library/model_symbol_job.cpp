@@ -7,7 +7,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
-#include "schematic/flow/template_params.h"
+#include "schematic/library/template_params.h"
 #include "schematic/library/library_object.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
@@ -107,6 +107,17 @@ void CModelSymbolJob::AddSymbolFor(const char* modelName, CSymbolLibrary* librar
   if (!modelName || !library || !m_template) return;
   auto* symbol = new CSymbol(modelName);
   symbol->AssignFrom(*m_template);
+  SetModelAttributes(symbol, modelName);
+  ExtendTemplateWithParams(symbol, modelName, m_modelDefinitions);
+
+  auto* stored = new CStoredSymbol(symbol);
+  stored->Store(nullptr, library, nullptr, ".sym");
+  // A name the library held already keeps its entry, which takes the new
+  // body: the object stays ours then.
+  if (stored->flags & CLibraryObject::kOwnsEntry) delete stored;
+}
+
+void CModelSymbolJob::SetModelAttributes(CSymbol* symbol, const char* modelName) {
   SetOrAdd(symbol, CAttribute::WK_PART, modelName);
   CAttribute* model = SetOrAdd(symbol, CAttribute::WK_MODEL, modelName);
   int shown = 0, element = 0, size = 0;
@@ -119,11 +130,4 @@ void CModelSymbolJob::AddSymbolFor(const char* modelName, CSymbolLibrary* librar
     symbol->ReplaceAttribute(refdes, 0);
   }
   refdes->SetAttrFlags(refdes->GetAttrFlags() & ~CAttribute::kNotWritten);
-  ExtendTemplateWithParams(symbol, modelName, m_modelDefinitions);
-
-  auto* stored = new CStoredSymbol(symbol);
-  stored->Store(nullptr, library, nullptr, ".sym");
-  // A name the library held already keeps its entry, which takes the new
-  // body: the object stays ours then.
-  if (stored->flags & CLibraryObject::kOwnsEntry) delete stored;
 }

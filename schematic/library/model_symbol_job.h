@@ -31,6 +31,10 @@ class CModelSymbolJob : public CWizard {
   // has none) and the model's parameters in its TEMPLATE, stored into the
   // library. Nothing without a name, a library or a template.
   void AddSymbolFor(const char* modelName, CSymbolLibrary* library);
+  // PART and MODEL set to the model's name (MODEL hidden), REFDES kept and
+  // marked to be written ("X?" when there is none): what every symbol made
+  // for a model gets.
+  static void SetModelAttributes(CSymbol* symbol, const char* modelName);
 
   const CString& GetLibraryPath() const { return m_libraryPath; }
   const CString& GetSecondText() const { return m_secondText; }

@@ -210,11 +210,7 @@ const char* subcktIter::current() const {
   return node ? static_cast<const char*>(node->data) : nullptr;
 }
 
-void subcktIter::moveTo(CPtrDListNode* node) {
-  int index = 0;
-  for (CPtrDListNode* n = m_list->GetHead(); n && n != node; n = n->next) ++index;
-  GetAt(node ? index : -1);
-}
+void subcktIter::moveTo(CPtrDListNode* node) { GetAt(node ? rowIndex(node) : -1); }
 
 const char* subcktIter::findByName(const char* name) {
   for (const char* h = static_cast<const char*>(First()); h; h = static_cast<const char*>(Next())) {
@@ -244,13 +240,35 @@ CString subcktIter::pinList(int markOptional) const {
   return CString(JoinPins(SplitHeader(current()), markOptional != 0).c_str());
 }
 
+const std::vector<subcktIter::Row>& subcktIter::rows() {
+  const bool same = static_cast<int>(m_rows.size()) == m_list->GetCount() &&
+                    (m_rows.empty() || (m_rows.front().node == m_list->GetHead() && m_rows.back().node == m_list->GetTail()));
+  if (same) return m_rows;
+  m_rows.clear();
+  m_rowOf.clear();
+  std::unordered_map<std::string, int> firstOfPins;
+  for (CPtrDListNode* h = m_list->GetHead(); h; h = h->next) {
+    const HeaderParts parts = SplitHeader(static_cast<const char*>(h->data));
+    Row row{h, static_cast<int>(parts.pins.size()), JoinPins(parts, false), 0};
+    const int index = static_cast<int>(m_rows.size());
+    row.firstOfPins = firstOfPins.emplace(row.pins, index).first->second;
+    m_rowOf.emplace(h, index);
+    m_rows.push_back(std::move(row));
+  }
+  return m_rows;
+}
+
+int subcktIter::rowIndex(CPtrDListNode* node) {
+  rows();
+  const auto found = m_rowOf.find(node);
+  return found == m_rowOf.end() ? -1 : found->second;
+}
+
 int subcktIter::smallestPinCountFrom(int n) {
   if (n < 1) n = 1;
   int smallest = 0;
-  for (CPtrDListNode* h = m_list->GetHead(); h; h = h->next) {
-    const int count = static_cast<int>(SplitHeader(static_cast<const char*>(h->data)).pins.size());
-    if (count >= n && (smallest == 0 || count < smallest)) smallest = count;
-  }
+  for (const Row& row : rows())
+    if (row.count >= n && (smallest == 0 || row.count < smallest)) smallest = row.count;
   return smallest;
 }
 
@@ -259,9 +277,9 @@ int subcktIter::firstGroup() {
   if (m == 0) return 0;
   // m is the smallest count of a header with pins: the first header of that
   // count begins the first group (headers without pins belong to none).
-  for (CPtrDListNode* h = m_list->GetHead(); h; h = h->next) {
-    if (static_cast<int>(SplitHeader(static_cast<const char*>(h->data)).pins.size()) == m) {
-      moveTo(h);
+  for (const Row& row : rows()) {
+    if (row.count == m) {
+      moveTo(row.node);
       return m;
     }
   }
@@ -269,16 +287,14 @@ int subcktIter::firstGroup() {
 }
 
 int subcktIter::nextSamePins() {
-  CPtrDListNode* here = GetCurrent();
-  if (!here) return 0;
-  const HeaderParts parts = SplitHeader(current());
-  if (parts.pins.empty()) return 0;
-  const std::string pins = JoinPins(parts, false);
-  for (CPtrDListNode* h = here->next; h; h = h->next) {
-    const HeaderParts other = SplitHeader(static_cast<const char*>(h->data));
-    if (JoinPins(other, false) == pins) {
-      moveTo(h);
-      return static_cast<int>(other.pins.size());
+  const int here = rowIndex(GetCurrent());
+  if (here < 0) return 0;
+  const std::vector<Row>& all = rows();
+  if (all[here].count == 0) return 0;
+  for (std::size_t j = static_cast<std::size_t>(here) + 1; j < all.size(); ++j) {
+    if (all[j].pins == all[here].pins) {
+      moveTo(all[j].node);
+      return all[j].count;
     }
   }
   return 0;
@@ -287,29 +303,33 @@ int subcktIter::nextSamePins() {
 int subcktIter::nextGroup(int n) {
   const int m = smallestPinCountFrom(n);
   if (m == 0) return 0;
-  if (pinCount() < m) {
-    for (CPtrDListNode* h = m_list->GetHead(); h; h = h->next) {
-      if (static_cast<int>(SplitHeader(static_cast<const char*>(h->data)).pins.size()) == m) {
-        moveTo(h);
+  const std::vector<Row>& all = rows();
+  const int here = rowIndex(GetCurrent());
+  if ((here < 0 ? 0 : all[here].count) < m) {
+    for (const Row& row : all) {
+      if (row.count == m) {
+        moveTo(row.node);
         return m;
       }
     }
   }
   CPtrDListNode* remembered = GetCurrent();
-  const std::string pins = JoinPins(SplitHeader(current()), false);
-  CPtrDListNode* start = m_list->GetHead();
-  while (start && JoinPins(SplitHeader(static_cast<const char*>(start->data)), false) != pins) start = start->next;
-  if (!start) return 0;
-  for (CPtrDListNode* h = start->next; h; h = h->next) {
-    const HeaderParts other = SplitHeader(static_cast<const char*>(h->data));
-    if (static_cast<int>(other.pins.size()) != m) continue;
-    const std::string q = JoinPins(other, false);
-    if (q == pins) continue;
-    bool seenBefore = false;
-    for (CPtrDListNode* b = h->prev; b && !seenBefore; b = b->prev)
-      seenBefore = JoinPins(SplitHeader(static_cast<const char*>(b->data)), false) == q;
-    if (!seenBefore) {
-      moveTo(h);
+  // The group of the cursor's pin list begins at the first header with it
+  // (with the cursor nowhere: the first header without pins).
+  int start = -1;
+  if (here >= 0) {
+    start = all[here].firstOfPins;
+  } else {
+    for (std::size_t j = 0; j < all.size() && start < 0; ++j)
+      if (all[j].pins.empty()) start = static_cast<int>(j);
+  }
+  if (start < 0) return 0;
+  const std::string& pins = all[start].pins;
+  for (std::size_t j = static_cast<std::size_t>(start) + 1; j < all.size(); ++j) {
+    if (all[j].count != m || all[j].pins == pins) continue;
+    // The first header of its pin list begins a group.
+    if (all[j].firstOfPins == static_cast<int>(j)) {
+      moveTo(all[j].node);
       return m;
     }
   }

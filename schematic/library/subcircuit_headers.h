@@ -10,6 +10,10 @@
 // "OPTIONAL:" among them separates the required pins from the optional ones.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 
@@ -84,8 +88,23 @@ class subcktIter : public CPtrDListIter {
   int nextGroup(int n);
 
  private:
+  // One header of the list as the group walk reads it: its pin count, its
+  // pins joined by blanks, and the index of the first header of the list
+  // with the same pins. Parsed once for a walk (again when the list
+  // changed its length or ends), so that a walk over many headers stays
+  // linear per step.
+  struct Row {
+    CPtrDListNode* node;
+    int count;
+    std::string pins;
+    int firstOfPins;
+  };
+  const std::vector<Row>& rows();
+  int rowIndex(CPtrDListNode* node);
   const char* current() const;
   // Places the cursor on node (null: not positioned).
   void moveTo(CPtrDListNode* node);
   CPtrDList* m_list;
+  std::vector<Row> m_rows;
+  std::unordered_map<const CPtrDListNode*, int> m_rowOf;
 };

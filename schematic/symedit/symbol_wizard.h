@@ -43,6 +43,9 @@ class CSymbolWizard : public CWizard {
   bool IsSpacerPin(const CSymbolPin* pin) const;
 
   CSymbol* GetSymbol() const { return m_symbol; }
+  // The commands and the editing context the wizard was started with.
+  CSymEditCommands* GetCommands() const { return m_commands; }
+  CSymEditContext* GetContext() const { return m_context; }
   CPackageDef* GetPackage() const { return m_package; }
   void SetPackage(CPackageDef* package);
   void SetCommit(int commit) { m_commit = commit; }

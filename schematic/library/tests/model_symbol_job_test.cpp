@@ -1,8 +1,7 @@
 // Symbols for a list of models: a wizard of the test's own sets the template
 // and holds a page; Finish makes one copy per model and writes the symbol
 // library, which is read back through the library reader.
-// The TEMPLATE parameters are the test definition of
-// objects/tests/support/template_params.h, which records its calls; a
+// The TEMPLATE takes the parameters of the model's definition line; a
 // library held by another program is held by a peer program through the
 // real hub (objects/tests/support/hub_peer.h).
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@
 #include "platform/testing/watchdog.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/tests/support/hub_peer.h"
-#include "schematic/objects/tests/support/template_params.h"
 #include "schematic/symedit/symbol.h"
 
 namespace {
@@ -78,7 +76,7 @@ class ModelSymbolJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
     td::ClearMessageBoxLog();
-    TemplateParamsCalls().clear();
+    definitions_.AddTail(ampLine_);
     names_.AddTail(amp_);
     names_.AddTail(buf_);
   }
@@ -88,6 +86,7 @@ class ModelSymbolJobTest : public ::testing::Test {
   CPtrDList definitions_;
   char amp_[4] = "AMP";
   char buf_[4] = "buf";
+  char ampLine_[40] = ".subckt amp in out params: G=10";
 };
 
 TEST_F(ModelSymbolJobTest, NewSymbolsJoinTheEntriesOfAnExistingLibrary) {
@@ -99,10 +98,6 @@ TEST_F(ModelSymbolJobTest, NewSymbolsJoinTheEntriesOfAnExistingLibrary) {
   EXPECT_EQ(job.OnFinish(), 1);
   EXPECT_EQ(g_workAlive, 0);
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
-  ASSERT_EQ(TemplateParamsCalls().size(), 2u);
-  EXPECT_EQ(TemplateParamsCalls()[0].modelName, "AMP");
-  EXPECT_EQ(TemplateParamsCalls()[1].modelName, "buf");
-  EXPECT_EQ(TemplateParamsCalls()[1].definitions, &definitions_);
 
   CSymbolLibrary library;
   ASSERT_EQ(library.Read(CPathName(Path("parts.slb").c_str())), 0);
@@ -116,7 +111,12 @@ TEST_F(ModelSymbolJobTest, NewSymbolsJoinTheEntriesOfAnExistingLibrary) {
   EXPECT_EQ(Value(amp, "MODEL"), "AMP");
   EXPECT_EQ(amp->FindAttributeNamedLike("MODEL")->GetShownElement(), 0);  // hidden
   EXPECT_EQ(Value(amp, "REFDES"), "X?");
-  EXPECT_EQ(Value(amp, "TEMPLATE"), "X^@REFDES %A @MODEL");
+  // Its definition line (any case) gives the parameter; buf has none.
+  EXPECT_EQ(Value(amp, "TEMPLATE"), "X^@REFDES %A @MODEL PARAMS: ?G|G=@G||G=10|");
+  EXPECT_EQ(Value(amp, "G"), "10");
+  CSymbol* buf = nullptr;
+  ASSERT_EQ(library.FindEntry("buf", &buf), 0);
+  EXPECT_EQ(Value(buf, "TEMPLATE"), "X^@REFDES %A @MODEL");
   EXPECT_EQ(Value(amp, "NOTE"), "<none>");  // not a well-known attribute
 }
 
@@ -147,7 +147,6 @@ TEST_F(ModelSymbolJobTest, WithoutATemplateOrAfterAnAbortNothingIsWritten) {
   EXPECT_EQ(aborted.OnCancel(), 1);
   EXPECT_EQ(aborted.OnFinish(), 1);
   EXPECT_FALSE(dir_.exists("work/none.slb"));
-  EXPECT_TRUE(TemplateParamsCalls().empty());
   EXPECT_EQ(aborted.GetSecondText(), CString("second"));
 }
 

@@ -1,0 +1,418 @@
+// The "Existing Symbol" sub-wizard of the subcircuit page: the symbol
+// browser page and the terminal matching page, then the description page.
+#include "schematic/wizards/existing_symbol_pages.h"
+
+#include <strings.h>
+
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/window/window.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/library/subcircuit_headers.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/file_tool_launch.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/shell/part_browser.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/wizards/model_library_pages.h"
+#include "schematic/wizards/subcircuit_lists.h"
+#include "schematic/wizards/subcircuit_pages.h"
+
+namespace {
+
+constexpr int kBrowserHelp = 53780;
+constexpr int kMatchHelp = 53781;
+constexpr UINT kPromptBrowser = 27719;
+constexpr UINT kPromptMatch = 27720;
+constexpr UINT kUnmatchedTerminals = 27721;
+constexpr UINT kAskSearchAll = 28584;
+constexpr UINT kCaptionSearchAll = 28585;
+constexpr UINT kPartNotFound = 3220;
+constexpr int kAskAbove = 1000;  // visible entries above which the search asks first
+
+class CExistingSymbolWizard : public CSubcircuitSymbolWizard {
+ public:
+  CExistingSymbolWizard(HWND owner, const std::vector<std::string>& names, const std::string& temporaryPath,
+                        const std::string& symbolPath, subcktLib* models)
+      : CSubcircuitSymbolWizard(owner, names, temporaryPath, symbolPath, models), m_temporaryPath(temporaryPath) {}
+  IWizardPage* CreateFirstPage() override {
+    return new CSymbolBrowserPage(m_names, m_models, GetBuiltSymbolPlace(), m_temporaryPath);
+  }
+
+ private:
+  std::string m_temporaryPath;
+};
+
+// "Make sure it has %d pins ..." with both numbers.
+std::string FormatCounts(const std::string& format, int first, int second) {
+  std::vector<char> out(format.size() + 64);
+  std::snprintf(out.data(), out.size(), format.c_str(), first, second);
+  return out.data();
+}
+
+// A format of the page's own template holding exactly two "%d" and nothing
+// else of printf's: the numbers go in, anything else leaves the text as is.
+bool TwoNumbers(const std::string& format) {
+  int count = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (i + 1 < format.size() && format[i + 1] == 'd') {
+      ++count;
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return count == 2;
+}
+
+// The reference subcircuit's terminals, optional ones marked with ">".
+std::vector<std::string> TerminalsOf(subcktLib* models, const std::string& name) {
+  std::vector<std::string> terminals;
+  if (!models) return terminals;
+  subcktIter it(models->headers);
+  for (it.First(); it.GetCurrent(); it.Next()) {
+    const char* text = static_cast<const char*>(it.GetCurrent()->data);
+    std::vector<char> buffer(std::char_traits<char>::length(text) + 2);
+    if (strcasecmp(it.getName(buffer.data(), static_cast<int>(buffer.size())), name.c_str()) != 0) continue;
+    const std::string list = static_cast<const char*>(it.pinList(1));
+    std::size_t start = 0;
+    while (start < list.size()) {
+      const std::size_t end = list.find(' ', start);
+      const std::string word = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!word.empty()) terminals.push_back(word);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    break;
+  }
+  return terminals;
+}
+
+// The lines of a text file, carriage returns and line feeds removed; none
+// when it cannot be read.
+std::vector<std::string> FileLines(const char* path) {
+  std::vector<std::string> lines;
+  CManagedFile file{CPathName(path), "rb"};
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while (file.Read(chunk, 1, sizeof chunk, &got) == 0 && got > 0) text.append(chunk, got);
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string TextEditorCommand() {
+  char value[CStringSetting::kMaxLength + 1] = "";
+  CSettingRegistry::Get().GetSuiteIniString(DialogText(IDS_DREVNA_REGISTRY_KEY).c_str(),
+                                            DialogText(IDS_DREVNA_TEXT_EDITOR_KEY).c_str(), value, sizeof value, 0);
+  return value;
+}
+
+}  // namespace
+
+std::unique_ptr<CSubcircuitSymbolWizard> MakeExistingSymbolWizard(HWND owner, const std::vector<std::string>& names,
+                                                                  const std::string& temporaryPath,
+                                                                  const std::string& symbolPath, subcktLib* models) {
+  return std::make_unique<CExistingSymbolWizard>(owner, names, temporaryPath, symbolPath, models);
+}
+
+// ---------------------------------------------------------------------------
+
+CSymbolBrowserPage::CSymbolBrowserPage(const std::vector<std::string>& names, subcktLib* models, CSymbol** symbol,
+                                       const std::string& temporaryPath)
+    : CSymbolPicturePage("DLGWIZ_SYMBOL_BROWSER", kBrowserHelp, kPicture),
+      m_names(names),
+      m_models(models),
+      m_symbol(symbol),
+      m_temporaryPath(temporaryPath) {}
+
+CSymbolBrowserPage::~CSymbolBrowserPage() {
+  ClearPicture();
+  m_set.libraries.RemoveAll();
+}
+
+void CSymbolBrowserPage::BuildList() {
+  CWaitShape wait;
+  m_loaded = nullptr;
+  m_set.libraries.RemoveAll();
+  CollectLibrariesInUse(nullptr, &m_set);
+  // The symbols this wizard made so far are offered too; the library is
+  // read afresh for every build, as the sub-wizards rewrite its file.
+  m_temporary = std::make_unique<CSymbolLibrary>();
+  if (!m_temporaryPath.empty() && m_temporary->Read(CPathName(m_temporaryPath.c_str())) == 0)
+    m_set.libraries.AddTail(m_temporary.get());
+  if (m_list.Build(m_set) != 0) MsgBoxWarningId(51, nullptr);  // "Out of memory"
+  m_list.ApplyFilter("*");
+  m_built = true;
+}
+
+void CSymbolBrowserPage::RefillList() {
+  m_shown.clear();
+  SendDlgItemMessage(m_hWnd, kList, LB_RESETCONTENT, 0, 0);
+  for (const CPartListEntry& entry : m_list.Entries())
+    if (entry.visible) {
+      m_shown.emplace_back(entry.name);
+      AddListString(kList, entry.name);
+    }
+}
+
+int CSymbolBrowserPage::OnInitDialog() {
+  CSymbolPicturePage::OnInitDialog();
+  ShowWizardPrompt(kPromptBrowser);
+  if (m_requirement.empty()) {
+    m_requirement = PageItemText(this, kRequirement);
+    m_invalid = PageItemText(this, kVerdict);
+    m_valid = PageItemText(this, kValidText);
+  }
+  if (m_built) {
+    ClearPicture();
+  } else {
+    BuildList();
+  }
+  RefillList();
+  DisableItem(kNextId);
+  DisableItem(kBackId);
+  m_ownEdit = true;
+  SetItemText(kName, !m_current.empty() ? m_current.c_str() : m_names.empty() ? "" : m_names.front().c_str());
+  m_ownEdit = false;
+  SelectAllText(kName);
+  if (m_loaded) SetSymbol(m_loaded);
+  ShowValidity();
+  return 1;
+}
+
+bool CSymbolBrowserPage::Load(const std::string& name) {
+  m_loaded = nullptr;
+  ClearPicture();
+  CLibEntry* entry = nullptr;
+  CSymbolLibrary* library = CPartBrowserList::FindLibrary(m_set, name.c_str(), &entry);
+  CSymbol* symbol = nullptr;
+  if (!library || library->LoadEntry(entry, &symbol) != 0 || !symbol) {
+    SetItemText(kDescription, "");
+    SetItemText(kLibraryName, "");
+    return false;
+  }
+  m_loaded = symbol;
+  m_current = name;
+  SetSymbol(symbol);
+  SetItemText(kDescription, symbol->GetDescription());
+  SetItemText(kLibraryName, library->GetPath());
+  return true;
+}
+
+void CSymbolBrowserPage::ShowValidity() {
+  if (!m_models || m_names.empty()) {
+    DisableItem(kNextId);
+    SetItemText(kRequirement, "");
+    SetItemText(kVerdict, "");
+    return;
+  }
+  const CPinNeeds needs = SubcircuitPinNeeds(*m_models, m_names.front());
+  if (!needs.found) {
+    SetItemText(kRequirement, "");
+    SetItemText(kVerdict, "");
+    return;
+  }
+  SetItemText(kRequirement, TwoNumbers(m_requirement)
+                                ? FormatCounts(m_requirement, needs.terminals - needs.optional, needs.optional).c_str()
+                                : m_requirement.c_str());
+  if (m_loaded && SymbolFitsSubcircuit(*m_loaded, needs)) {
+    EnableItem(kNextId);
+    SetItemText(kVerdict, m_valid.c_str());
+    return;
+  }
+  DisableItem(kNextId);
+  int pins = 0, hidden = 0;
+  if (m_loaded) CountSymbolPins(*m_loaded, &pins, &hidden);
+  SetItemText(kVerdict, TwoNumbers(m_invalid) ? FormatCounts(m_invalid, pins - hidden, hidden).c_str() : m_invalid.c_str());
+}
+
+int CSymbolBrowserPage::OnControl(int id, int code, LPARAM lParam) {
+  if (id == kName) {
+    if (code == EN_UPDATE || code == EN_CHANGE) {
+      if (!m_ownEdit) {
+        // Typing jumps to the name in the list, as in the part browser.
+        const std::string typed = PageItemText(this, kName);
+        for (std::size_t i = 0; i < m_shown.size(); ++i)
+          if (strcasecmp(m_shown[i].c_str(), typed.c_str()) == 0) {
+            SetListCurSel(kList, static_cast<int>(i));
+            Load(m_shown[i]);
+            break;
+          }
+      }
+      ShowValidity();
+    }
+    return 0;
+  }
+  if (id == kList) {
+    if (code == LBN_SELCHANGE) {
+      const int row = static_cast<int>(GetListCurSel(kList));
+      if (row >= 0 && row < static_cast<int>(m_shown.size())) {
+        if (!Load(m_shown[static_cast<std::size_t>(row)])) MsgBoxWarningId(kPartNotFound, m_shown[row].c_str());
+        m_ownEdit = true;
+        SetItemText(kName, m_shown[static_cast<std::size_t>(row)].c_str());
+        m_ownEdit = false;
+      }
+      ShowValidity();
+    }
+    return 0;
+  }
+  return CSymbolPicturePage::OnControl(id, code, lParam);
+}
+
+int CSymbolBrowserPage::OnButton(int id) {
+  if (id == kValidSymbols) {
+    SearchValidSymbols();
+    return 1;
+  }
+  return CSymbolPicturePage::OnButton(id);
+}
+
+bool CSymbolBrowserPage::SearchValidSymbols() {
+  const int visible = m_list.VisibleCount();
+  if (visible > kAskAbove) {
+    std::string question = DialogText(kAskSearchAll);
+    const std::size_t at = question.find("%d");
+    if (at != std::string::npos) question.replace(at, 2, std::to_string(visible));
+    const std::string caption = DialogText(kCaptionSearchAll);
+    if (MsgBoxOkCancel(caption.c_str(), question.c_str(), m_hWnd, 1) != MSGBOX_OK) return false;
+  }
+  if (!m_models || m_names.empty()) return false;
+  const CPinNeeds needs = SubcircuitPinNeeds(*m_models, m_names.front());
+  CWaitShape wait;
+  if (m_hWnd) EnableWindow(m_hWnd, FALSE);
+  for (CPartListEntry& entry : m_list.Entries()) {
+    if (!entry.visible) continue;
+    CLibEntry* libEntry = nullptr;
+    CSymbolLibrary* library = CPartBrowserList::FindLibrary(m_set, entry.name, &libEntry);
+    CSymbol* symbol = nullptr;
+    const bool loads = library && library->LoadEntry(libEntry, &symbol) == 0 && symbol;
+    entry.visible = loads && SymbolFitsSubcircuit(*symbol, needs) ? 1 : 0;
+  }
+  if (m_hWnd) EnableWindow(m_hWnd, TRUE);
+  if (!m_hWnd) return true;
+  RefillList();
+  if (!m_shown.empty()) {
+    SetListCurSel(kList, 0);
+    Load(m_shown.front());
+    m_ownEdit = true;
+    SetItemText(kName, m_shown.front().c_str());
+    m_ownEdit = false;
+  } else {
+    m_loaded = nullptr;
+    ClearPicture();
+  }
+  ShowValidity();
+  return true;
+}
+
+IWizardPage* CSymbolBrowserPage::CreateNextPage() {
+  if (!m_loaded || m_names.empty()) return nullptr;
+  delete *m_symbol;
+  *m_symbol = new CSymbol(m_names.front().c_str());
+  (*m_symbol)->AssignFrom(*m_loaded);
+  return new CTerminalMatchPage(m_names, m_models, m_symbol);
+}
+
+// ---------------------------------------------------------------------------
+
+CTerminalMatchPage::CTerminalMatchPage(const std::vector<std::string>& names, subcktLib* models, CSymbol** symbol)
+    : CSymbolPicturePage("DLGWIZ_TEMPLATE_GEN", kMatchHelp, kPicture), m_names(names), m_models(models), m_symbol(symbol) {
+  const std::string reference = names.empty() ? std::string() : names.front();
+  // The symbol shows already what a finished subcircuit symbol holds.
+  if (*m_symbol && !reference.empty()) CModelSymbolJob::SetModelAttributes(*m_symbol, reference.c_str());
+  m_match.SetTerminals(TerminalsOf(models, reference));
+  if (*m_symbol) m_match.FillPins(**m_symbol);
+}
+
+CTerminalMatchPage::~CTerminalMatchPage() { ClearPicture(); }
+
+int CTerminalMatchPage::OnInitDialog() {
+  CSymbolPicturePage::OnInitDialog();
+  ShowWizardPrompt(kPromptMatch);
+  ClearPicture();
+  if (!m_read && m_models) {
+    m_fileLines = FileLines(m_models->path.GetFullPath());
+    m_read = true;
+  }
+  const std::string reference = m_names.empty() ? std::string() : m_names.front();
+  m_blockFirst = FindSubcircuitBlock(m_fileLines, reference);
+  SendDlgItemMessage(m_hWnd, kLibraryText, LB_RESETCONTENT, 0, 0);
+  int longest = 0;
+  for (const std::string& line : SubcircuitBlockLines(m_fileLines, reference))
+    AddListStringWiden(kLibraryText, line.c_str(), &longest);
+  if (*m_symbol) SetSymbol(*m_symbol);
+  // The pin column starts where its header does.
+  RECT terminal{}, pin{};
+  GetWindowRect(GetDlgItem(m_hWnd, 1201), &terminal);
+  GetWindowRect(GetDlgItem(m_hWnd, 1202), &pin);
+  const int base = LOWORD(GetDialogBaseUnits());
+  const int stop = base > 0 ? ((pin.left - terminal.left - 2) * 4) / base : 0;
+  if (stop > 0) SetListTabStops(kTerminals, 1, &stop);
+  SendDlgItemMessage(m_hWnd, kPins, LB_RESETCONTENT, 0, 0);
+  for (const std::string& name : m_match.GetPins()) AddListString(kPins, name.c_str());
+  FillTerminals(0);
+  return 1;
+}
+
+void CTerminalMatchPage::FillTerminals(int select) {
+  SendDlgItemMessage(m_hWnd, kTerminals, LB_RESETCONTENT, 0, 0);
+  for (const std::string& line : m_match.GetLines()) AddListString(kTerminals, line.c_str());
+  if (select >= 0 && select < static_cast<int>(m_match.GetLines().size())) SetListCurSel(kTerminals, select);
+}
+
+int CTerminalMatchPage::OnControl(int id, int code, LPARAM lParam) {
+  if (id == kPins) {
+    if (code == LBN_SELCHANGE) {
+      const int terminal = static_cast<int>(GetListCurSel(kTerminals));
+      const int pin = static_cast<int>(GetListCurSel(kPins));
+      if (m_match.Match(terminal, pin)) {
+        const int next = terminal + 1 < static_cast<int>(m_match.GetLines().size()) ? terminal + 1 : terminal;
+        FillTerminals(next);
+        SetListCurSel(kPins, -1);
+      }
+    }
+    return 0;
+  }
+  return CSymbolPicturePage::OnControl(id, code, lParam);
+}
+
+int CTerminalMatchPage::OnButton(int id) {
+  if (id == kDefaultPins) {
+    if (*m_symbol) m_match.SetDefaultPinNames(**m_symbol);
+    FillTerminals(0);
+    return 1;
+  }
+  if (id == kViewFile) {
+    if (m_models) {
+      // The line option is an argument of its own; the file goes after it,
+      // quoted by the launcher.
+      const std::string command = TextEditorCommand() + " /g" + std::to_string(BlockLine());
+      RunCommandOnFile(command.c_str(), m_models->path.GetFullPath());
+    }
+    return 1;
+  }
+  return CSymbolPicturePage::OnButton(id);
+}
+
+int CTerminalMatchPage::CheckNext() {
+  if (!*m_symbol) return 1;
+  if (m_match.WriteTemplate(*m_symbol)) return 0;
+  MsgBoxWarning(DialogText(kUnmatchedTerminals).c_str(), m_hWnd);
+  return 1;
+}
+
+IWizardPage* CTerminalMatchPage::CreateNextPage() { return new CSymbolDescriptionPage(m_symbol, 1); }

@@ -1,0 +1,481 @@
+// The symbol wizard's model-library road run headless through its pages, as
+// a user clicks them: entry page, model and symbol library pages, the
+// new-library or replace page, the subcircuit page with its sub-wizards and
+// the save page. Afterwards the symbol library is read back through the
+// library reader, the ini file through crudini.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/fsquery.h"
+#include "common/pathname.h"
+#include "platform/testing/watchdog.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/library_list.h"
+#include "platform/testing/tools.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/netlist/tests/netlist_test_support.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/symedit/symbol_library_commands.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/argv_logger.h"
+#include "schematic/symedit/symbol.h"
+#include "common/msgbox.h"
+#include "schematic/library/subcircuit_headers.h"
+#include "schematic/wizards/existing_symbol_pages.h"
+#include "schematic/wizards/model_library_pages.h"
+#include "schematic/wizards/subcircuit_pages.h"
+#include "schematic/wizards/wizard_page.h"
+
+namespace {
+namespace model_library_pages_test {
+
+namespace td = kstv::testdriver;
+using dialog_test_support::Click;
+using dialog_test_support::CrudiniValue;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
+using dialog_test_support::ListLines;
+using dialog_test_support::Notify;
+using dialog_test_support::Text;
+using dialog_test_support::Title;
+
+// The acceptance library: a diode model, DIV (two 1k resistors from IN to
+// OUT to GND) and AMP with an optional supply pin and a gain parameter.
+const char kModels[] =
+    "* fixture models\n"
+    ".model D1N4148 D(IS=2.52n RS=.568)\n"
+    "*$\n"
+    ".subckt DIV IN OUT GND\n"
+    "R1 IN OUT 1k\n"
+    "R2 OUT GND 1k\n"
+    ".ends\n"
+    "*$\n"
+    ".subckt AMP IN OUT OPTIONAL: VCC=$G_VCC PARAMS: GAIN=10\n"
+    "E1 OUT 0 IN 0 {GAIN}\n"
+    ".ends\n";
+
+// The symbol wizard's first page over no symbol editor.
+class TestHost : public CWizard {
+ public:
+  TestHost() : CWizard(nullptr, 0, 0, 0) {}
+  IWizardPage* CreateFirstPage() override { return MakeSymbolWizardEntryPage(nullptr); }
+  int OnFinish() override { return 1; }
+  int OnCancel() override { return 1; }
+};
+
+// A click on a line of a multiple-selection list (it toggles).
+void ClickLine(HWND dlg, int id, int row) {
+  const LRESULT now = SendDlgItemMessage(dlg, id, LB_GETSEL, static_cast<WPARAM>(row), 0);
+  SendDlgItemMessage(dlg, id, LB_SETSEL, now > 0 ? FALSE : TRUE, static_cast<LPARAM>(row));
+  SendDlgItemMessage(dlg, id, LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
+  Notify(dlg, id, LBN_SELCHANGE);
+}
+
+int LineOf(HWND dlg, int id, const std::string& text) {
+  const std::vector<std::string> lines = ListLines(dlg, id);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == text) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Value(CSymbol* symbol, const char* name) {
+  CAttribute* a = symbol ? symbol->FindAttributeNamedLike(name) : nullptr;
+  return a && a->GetValue() ? a->GetValue() : "<none>";
+}
+
+// Whether a symbol library is left in the test's temporary directory.
+bool TemporaryLibrariesLeft(const kstv::testing::TestDir& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("tmp"), error))
+    if (entry.path().extension() == ".slb" || entry.path().extension() == ".SLB") {
+      ADD_FAILURE() << "left: " << entry.path();
+      return true;
+    }
+  return false;
+}
+
+// A configured library with a three-pin body DIV can take and a four-pin
+// one it cannot.
+std::string BodyLibrary() {
+  auto body = [](const std::string& name, const std::vector<std::string>& pins) {
+    std::string text = "*symbol " + name + "\nd body " + name + "\n@type p\n@attributes\n" +
+                       "a 0 u 13 0 0 0 hln 100 REFDES=U?\n@pins\n";
+    int y = 0;
+    for (const std::string& pin : pins) text += "p 2 2 22 hln 100 " + pin + " l 0 " + std::to_string(y += 10) + " h\n";
+    return text + "@graphics 40 40 0 0 10\n";
+  };
+  return LibraryText({{"BOX3", body("BOX3", {"A", "B", "C"})},
+                      {"BOX4", body("BOX4", {"A", "B", "C", "D"})}});
+}
+
+// The bytes of the one symbol library in the test's temporary directory.
+std::string TemporaryLibraryBytes(const kstv::testing::TestDir& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("tmp"), error))
+    if (entry.path().extension() == ".slb") return dir.read("tmp/" + entry.path().filename().string());
+  return "";
+}
+
+class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    CWizardPage::ResetSharedPosition();
+    argv.Make(dir);
+    UseIni("[PART LIBS]\r\n[TORNVIK NETLIST]\r\nLINE1=.inc \"x.inc\"\r\n[KESTRAVA]\r\nINKVARETCMD=" +
+           argv.Command("") + "\r\n");
+    dir.write("work/models.lib", kModels);
+    dir.write("work/parts.slb", BodyLibrary());
+    AddConfiguredLibrary(Win("work/parts.slb").c_str(), nullptr);
+    dir.write("tmp/.keep", "");
+    setenv("TMPDIR", dir.host("tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    DestroySymbolLibraryRegistry();
+    DialogTest::TearDown();
+    CWizardPage::ResetSharedPosition();
+  }
+  std::string Win(const std::string& rel) const { return dir.win(rel); }
+  // The entry page (model-library road) and the model library page on
+  // work/models.lib.
+  void QueueToSymbolLibraryPage() {
+    td::QueueDialogScript([](HWND h) {
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([this](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
+      Click(h, 1);
+    });
+  }
+  // The scripts of the pages up to the subcircuit page, which runs
+  // subcircuits (it is given the page).
+  void QueueRoadTo(const std::function<void(HWND)>& subcircuits) {
+    td::QueueDialogScript([&](HWND h) {
+      entryTitle = Title(h);
+      scratchFirst = IsChecked(h, 202);
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(Win("work/missing").c_str()));
+      Click(h, 1);  // no such model library: the page stays
+      SetDlgItemText(h, 301, PathRemoveExt(Win("work/models.lib").c_str()));
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      symbolField = Text(h, 301);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      newLibraryTitle = Title(h);
+      Click(h, 202);
+      noDisablesNext = !IsEnabled(h, 1);
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([=](HWND h) { subcircuits(h); });
+  }
+  std::string entryTitle, symbolField, newLibraryTitle;
+  bool scratchFirst = false, noDisablesNext = false;
+  std::string browserTitle, fourPins, requirement;
+  bool nextWithFour = true, nextWithThree = false;
+  std::vector<std::string> matched, block;
+  ArgvLogger argv;
+  std::vector<std::string> browserList;
+};
+
+TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndTheIniFile) {
+  kstv::testing::Watchdog dog(120);
+  std::vector<std::string> before, after;
+  QueueRoadTo([&](HWND h) {
+    before = ListLines(h, 401);
+    ClickLine(h, 401, LineOf(h, 401, "AMP"));
+    EXPECT_TRUE(IsEnabled(h, 104));
+    Click(h, 104);  // the description page runs (script below)
+    after = ListLines(h, 401);
+    ClickLine(h, 401, LineOf(h, 401, ">> 3 Nodes: IN OUT GND"));
+    Click(h, 103);  // Existing Symbol: browser, matching, description
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    EXPECT_EQ(Title(h), "Symbol Wizard: Describe the symbol");
+    EXPECT_FALSE(IsEnabled(h, 101));  // the first page of its wizard
+    SetDlgItemText(h, 301, "an amplifier");
+    Click(h, 102);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    browserTitle = Title(h);
+    browserList = ListLines(h, 401);
+    SetDlgItemText(h, 301, "BOX4");
+    fourPins = Text(h, 611);
+    nextWithFour = IsEnabled(h, 1);
+    SetDlgItemText(h, 301, "BOX3");
+    requirement = Text(h, 610);
+    nextWithThree = IsEnabled(h, 1);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 1);  // nothing matched: the page stays
+    Click(h, 104);
+    matched = ListLines(h, 401);
+    block = ListLines(h, 403);
+    Click(h, 103);  // View Library File
+    Click(h, 1);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // DIV's description: Finish
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // the save page
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }  // the pages go with their wizard, the temporary library with them
+
+  EXPECT_EQ(entryTitle, "Symbol Wizard");
+  EXPECT_TRUE(scratchFirst);
+  EXPECT_EQ(symbolField, std::string(PathRemoveExt(Win("work/models.slb").c_str())));
+  EXPECT_EQ(newLibraryTitle, "Symbol Wizard: Create a new symbol library?");
+  EXPECT_TRUE(noDisablesNext);
+  EXPECT_EQ(before, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV", "", ">> 3 Nodes: IN OUT VCC=$G_VCC",
+                                              "AMP"}));
+  EXPECT_EQ(after, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().front().find("You must specify a valid model library name."), std::string::npos);
+
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/models.slb").c_str())), 0);
+  CSymbol* diode = nullptr;
+  CSymbol* amp = nullptr;
+  CSymbol* div = nullptr;
+  EXPECT_EQ(library.FindEntry("D1N4148", &diode), 0);
+  ASSERT_EQ(library.FindEntry("AMP", &amp), 0);
+  ASSERT_EQ(library.FindEntry("DIV", &div), 0);
+  EXPECT_STREQ(amp->GetDescription(), "an amplifier");
+  EXPECT_EQ(Value(amp, "PART"), "AMP");
+  EXPECT_EQ(Value(amp, "MODEL"), "AMP");
+  EXPECT_EQ(Value(amp, "REFDES"), "U?");  // the box symbol's own
+  EXPECT_EQ(Value(amp, "ipin(VCC)"), "$G_VCC");
+  EXPECT_EQ(Value(amp, "GAIN"), "10");
+  const std::string templ = Value(amp, "TEMPLATE");
+  EXPECT_NE(templ.find("@MODEL PARAMS: ?GAIN|GAIN=@GAIN||GAIN=10|"), std::string::npos) << templ;
+  EXPECT_EQ(Value(div, "PART"), "DIV");
+  EXPECT_EQ(Value(div, "TEMPLATE"), "X^@REFDES %A %B %C @MODEL");
+  EXPECT_STREQ(div->GetDescription(), "body BOX3");
+  EXPECT_EQ(browserTitle, "Symbol Wizard: Select an existing symbol");
+  // The configured library's symbols and those made earlier in this run.
+  for (const char* name : {"BOX3", "BOX4", "AMP", "D1N4148"})
+    EXPECT_NE(std::find(browserList.begin(), browserList.end(), name), browserList.end()) << name;
+  EXPECT_EQ(requirement, "Make sure it has 3 pins and 0 hidden pins.");
+  EXPECT_EQ(fourPins, "The selected symbol is invalid. It has\n  4 pins and\n  0 hidden pins.");
+  EXPECT_FALSE(nextWithFour);
+  EXPECT_TRUE(nextWithThree);
+  EXPECT_EQ(matched, (std::vector<std::string>{"IN\tA", "OUT\tB", "GND\tC"}));
+  EXPECT_EQ(block, (std::vector<std::string>{".subckt DIV IN OUT GND", "R1 IN OUT 1k", "R2 OUT GND 1k", ".ends"}));
+  // The text editor got the line option (DIV's block begins on line 4) and
+  // the model library as arguments of their own.
+  const std::vector<std::string> runs = argv.WaitForRuns(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].rfind("[\"/g4\", \"", 0), 0u) << runs[0];
+  EXPECT_NE(runs[0].find("models.lib\"]"), std::string::npos) << runs[0];
+  bool warned = false;
+  for (const std::string& box : td::MessageBoxLog())
+    warned = warned || box.find("Not all of the subcircuits terminals are matched") != std::string::npos;
+  EXPECT_TRUE(warned);
+
+  EXPECT_EQ(CrudiniValue(dir, "PART LIBS", "LIB1"),
+            "\"" + std::string(PathRemoveExt(Win("work/models.slb").c_str())) + "\"  [.slb]");
+  EXPECT_EQ(CrudiniValue(dir, "PART LIBS", "LIB2"),
+            "\"" + std::string(PathRemoveExt(Win("work/parts.slb").c_str())) + "\"  [.slb]");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE2"), ".lib \"" + Win("work/models.lib") + "\"");
+  EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+
+  // The library as the schematic tool lists it.
+  std::string listed;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::BinaryDir() + "/bin/kstv-schtool", "lib-list", Win("work/models.slb")}, &listed,
+                true),
+            0)
+      << listed;
+  for (const char* name : {"D1N4148", "DIV", "AMP"}) EXPECT_NE(listed.find(name), std::string::npos) << listed;
+
+  // DIV placed, its device line made by the netlister's template
+  // expansion, run by ngspice with the model library: 10 V at IN gives 5 V
+  // at OUT through the two 1k resistors. (ngspice's ".lib" wants a section
+  // name: the library is included.) AMP placed with GAIN=3 passes its own
+  // value, as the template's conditional term says; ngspice does not read
+  // the suite's "OPTIONAL:" pins, so its line is compared as text.
+  const std::string ngspice = kstv::testing::FindTool("ngspice");
+  KSTV_REQUIRE_TOOL(!ngspice.empty(), "ngspice");
+  netlist_test_support::PartBench bench;
+  CNetlistPart* x1 = bench.Record(bench.Place(div, {{"REFDES", "X1"}}));
+  bench.Name(x1, "A", "IN");
+  bench.Name(x1, "B", "OUT");
+  bench.Name(x1, "C", "0");
+  std::string divLine, ampLine, alias;
+  ASSERT_EQ(bench.Expand(x1, Value(div, "TEMPLATE").c_str(), &divLine, &alias), 0);
+  CNetlistPart* x2 = bench.Record(bench.Place(amp, {{"REFDES", "X2"}, {"GAIN", "3"}}));
+  bench.Name(x2, "IN", "OUT");
+  bench.Name(x2, "OUT", "AOUT");
+  bench.Name(x2, "VCC", "0");  // the supply the subcircuit does not use
+  ASSERT_EQ(bench.Expand(x2, templ.c_str(), &ampLine, &alias), 0) << templ;
+  const std::string deck = "wizard symbols\nV1 IN 0 DC 10\n" + divLine + "\n.include \"" +
+                           dir.host("work/models.lib") +
+                           "\"\n.op\n.control\nrun\nprint v(out)\n.endc\n.end\n";
+  dir.write("work/placed.cir", deck);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({ngspice, "-b", dir.host("work/placed.cir")}, &out, true), 0) << deck << out;
+  EXPECT_NE(out.find("v(out) = 5.000000e+00"), std::string::npos) << deck << out;
+  EXPECT_EQ(ampLine, "X_X2    OUT AOUT 0 AMP PARAMS: GAIN=3");
+}
+
+TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
+  kstv::testing::Watchdog dog(120);
+  std::string temporaryBefore, temporaryAfter;
+  bool askedBack = false;
+  QueueRoadTo([&](HWND h) {
+    ClickLine(h, 401, 0);  // DIV's group
+    temporaryBefore = TemporaryLibraryBytes(dir);
+    Click(h, 104);  // its description page: Cancel (below)
+    temporaryAfter = TemporaryLibraryBytes(dir);
+    EXPECT_EQ(ListLines(h, 401).size(), 5u);
+    Click(h, 101);  // Back asks; Cancel keeps the page
+    askedBack = dialog_test_support::DialogTest::LastBox().find("Really go back?") != std::string::npos;
+    Click(h, 2);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 2); });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_TRUE(askedBack);
+  EXPECT_FALSE(temporaryBefore.empty());
+  EXPECT_EQ(temporaryAfter, temporaryBefore);
+  EXPECT_FALSE(PathIsFile(Win("work/models.slb").c_str()));
+  EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+  EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
+}
+
+TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySymbols) {
+  kstv::testing::Watchdog dog(120);
+  dir.write("work/models.lib", ".model D1N4148 D(IS=2.52n)\n.model D2 D(IS=1n)\n");
+  dir.write("work/models.slb",
+            LibraryText({{"D1N4148", "*symbol D1N4148\nd the old one\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}}));
+  std::string counts;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });
+  td::QueueDialogScript([&](HWND h) {
+    counts = Text(h, 601);
+    EXPECT_TRUE(IsChecked(h, 202));
+    Click(h, 1);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // save
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }
+  EXPECT_EQ(counts,
+            "The symbol wizard can automatically create symbols for 2 of the models in this library.  Of these models, "
+            "the number that has symbols with identical names is 1.  Do you want to replace these symbols?");
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/models.slb").c_str())), 0);
+  CSymbol* old = nullptr;
+  CSymbol* added = nullptr;
+  ASSERT_EQ(library.FindEntry("D1N4148", &old), 0);
+  EXPECT_STREQ(old->GetDescription(), "the old one");
+  EXPECT_EQ(library.FindEntry("D2", &added), 0);
+}
+
+// The symbol library page's advanced options: the base library field is
+// disabled until "existing symbol library" is chosen, and what is typed
+// there is kept in the setting for the next run.
+TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
+  kstv::testing::Watchdog dog(120);
+  bool compactHidesChoice = false, defaultChosen = false, baseDisabled = false, baseEnabled = false;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([&](HWND h) {
+    compactHidesChoice = !IsWindowVisible(GetDlgItem(h, 201)) && IsWindowVisible(GetDlgItem(h, 104));
+    Click(h, 104);
+    defaultChosen = IsChecked(h, 201) && IsWindowVisible(GetDlgItem(h, 201)) && !IsWindowVisible(GetDlgItem(h, 104));
+    baseDisabled = !IsEnabled(h, 302);
+    Click(h, 202);
+    baseEnabled = IsEnabled(h, 302);
+    SetDlgItemText(h, 302, PathRemoveExt(Win("work/parts.slb").c_str()));
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_TRUE(compactHidesChoice);
+  EXPECT_TRUE(defaultChosen);
+  EXPECT_TRUE(baseDisabled);
+  EXPECT_TRUE(baseEnabled);
+  // String settings are written quoted (the profile reader takes the quotes
+  // off again).
+  EXPECT_EQ(CrudiniValue(dir, "Tornvik", "SymWizardBaseSymbolFile"), "\"" + Win("work/parts.slb") + "\"");
+}
+
+// More than 1000 visible symbols: the Valid Symbols search asks first, and
+// Cancel leaves the list as it was; OK leaves the fitting ones.
+TEST_F(ModelLibraryRoadTest, ALongListIsSearchedOnlyAfterAsking) {
+  std::vector<std::pair<std::string, std::string>> bodies;
+  for (int i = 0; i < 1001; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    std::string body = "*symbol " + name + "\nd s\n@type p\n@attributes\n@pins\n";
+    for (int p = 0; p < (i % 2 ? 3 : 2); ++p)
+      body += "p 2 2 22 hln 100 P" + std::to_string(p) + " l 0 " + std::to_string(10 * (p + 1)) + " h\n";
+    bodies.emplace_back(name, body + "@graphics 40 40 0 0 10\n");
+  }
+  dir.write("work/many.slb", LibraryText(bodies));
+  AddConfiguredLibrary(Win("work/many.slb").c_str(), nullptr);
+  dir.write("work/one.lib", ".subckt REF A B C\n.ends\n");
+  subcktLib models{CPathName(Win("work/one.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"REF"}, &models, &built, "");
+  page.BuildList();
+  const int all = page.GetList().VisibleCount();
+  EXPECT_GE(all, 1001);
+  td::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+  EXPECT_FALSE(page.SearchValidSymbols());
+  EXPECT_EQ(page.GetList().VisibleCount(), all);
+  EXPECT_NE(LastBox().find("Do you really want to search thru all " + std::to_string(all) + " symbols"),
+            std::string::npos)
+      << LastBox();
+  td::QueueMessageBoxAnswer(MSGBOX_OK);
+  EXPECT_TRUE(page.SearchValidSymbols());
+  // The odd ones have three pins; BOX3 of the parts library fits as well.
+  EXPECT_EQ(page.GetList().VisibleCount(), 500 + 1);
+}
+
+// The from-scratch road's pages belong to the new-symbol wizard: the entry
+// page hands it the record in new-symbol mode.
+CNewSymbolWizardData* g_handed = nullptr;
+IWizardPage* RecordingFactory(CNewSymbolWizardData* data) {
+  g_handed = data;
+  return nullptr;
+}
+
+TEST_F(ModelLibraryRoadTest, FromScratchAsksTheNewSymbolPageFactory) {
+  kstv::testing::Watchdog dog(120);
+  NewSymbolPageFactory previous = SetNewSymbolPageFactory(RecordingFactory);
+  int mode = -1;
+  td::QueueDialogScript([&](HWND h) { Click(h, 1); });  // "From scratch" is chosen at first
+  // No page follows yet: the entry page shows again.
+  td::QueueDialogScript([&](HWND h) { Click(h, 2); });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+    mode = g_handed ? g_handed->newSymbolMode : -1;
+  }
+  SetNewSymbolPageFactory(previous);
+  EXPECT_EQ(mode, 1);
+}
+
+}  // namespace model_library_pages_test
+}  // namespace
