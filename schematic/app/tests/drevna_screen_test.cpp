@@ -299,7 +299,27 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
   ASSERT_TRUE(td::WaitUntil([&] { return XWindowCorner(xdotool, FindXWindow(xdotool, title), &left, &top); }, 60000))
       << "the frame's place on the screen is not known";
 
-  // Every button's image on the screen (painting may lag on a loaded machine).
+  // Each combo's closed box in its slot: its field is mostly the window
+  // colour, which the bars' face never is. The pixels of box i in that
+  // colour, and all it has, in one shot.
+  const unsigned white = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+  auto comboField = [&](const std::string& shot, int i, int* total) {
+    const RECT box = combos[i];
+    const int rows = std::min<int>(box.bottom - box.top, slots[i].bottom - box.top);
+    int fielded = 0;
+    *total = 0;
+    for (int py = box.top + 3; py < box.top + rows - 3; ++py)
+      for (int px = box.left + 3; px < box.right - 3; ++px) {
+        unsigned rgb = 0;
+        ++*total;
+        if (kstv::testing::XwdPixel(shot, left + px, top + py, &rgb) && rgb == white) ++fielded;
+      }
+    return fielded;
+  };
+
+  // Every button's image and both combos on one shot of the screen
+  // (painting may lag on a loaded machine: the bars can show before the
+  // combos in them are painted).
   std::string dump;
   POINT at[std::size(kBarButtons)] = {};
   bool found[std::size(kBarButtons)] = {};
@@ -311,6 +331,10 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
         for (std::size_t i = 0; i < std::size(kBarButtons); ++i) {
           if (!found[i]) found[i] = ScreenShows(dump, images[i], 16, &at[i]);
           all = all && found[i];
+        }
+        for (int i = 0; all && i < 2; ++i) {
+          int total = 0;
+          all = comboField(dump, i, &total) * 2 > total;
         }
         return all;
       },
@@ -335,19 +359,9 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
   EXPECT_LT(graphics.x, part.x);
   EXPECT_LE(graphics.x, standard.x + 16);
 
-  // Each combo's closed box shows on the screen in its slot: its field is
-  // mostly the window colour, which the bars' face never is.
-  const unsigned white = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
   for (int i = 0; i < 2; ++i) {
-    const RECT box = combos[i];
-    const int rows = std::min<int>(box.bottom - box.top, slots[i].bottom - box.top);
-    int fielded = 0, total = 0;
-    for (int py = box.top + 3; py < box.top + rows - 3; ++py)
-      for (int px = box.left + 3; px < box.right - 3; ++px) {
-        unsigned rgb = 0;
-        ++total;
-        if (kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) && rgb == white) ++fielded;
-      }
+    int total = 0;
+    const int fielded = comboField(dump, i, &total);
     EXPECT_GT(total, 0);
     EXPECT_GT(fielded * 2, total) << (i == 0 ? "the recent-part box" : "the marker colour box") << ": " << fielded
                                   << " of " << total << " pixels in the window colour";
