@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_shutdown.h"
 #include "schematic/library/library_list.h"
 #include "schematic/view/drevna_view.h"
@@ -35,6 +36,16 @@ inline CDrevnaApp* StartProgram(const std::vector<std::string>& words, bool* sta
   *started = app->InitInstance() != FALSE;
   kstv::testdriver::RunUntilIdle();
   return app;
+}
+
+// The symbol view of a new symbol library window (File > New Symbol
+// Library) opened in the program; null when none came.
+inline CSymView* OpenNewSymbolWindow(CDrevnaApp* app) {
+  if (!app || !app->mainFrame) return nullptr;
+  app->mainFrame->SendMessage(WM_COMMAND, 32873, 0);
+  kstv::testdriver::RunUntilIdle();
+  CMDIChildWnd* child = app->mainFrame->MDIGetActive();
+  return child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
 }
 
 // Closes the main frame, ends the application and drops what is left in

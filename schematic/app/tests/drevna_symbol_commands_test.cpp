@@ -73,10 +73,7 @@ class DrevnaSymbolCommandsTest : public ::testing::Test {
     bool started = false;
     app_ = drevna_program::StartProgram({"demo.sch"}, &started);
     if (!started || !app_->mainFrame) return nullptr;
-    app_->mainFrame->SendMessage(WM_COMMAND, 32873, 0);
-    td::RunUntilIdle();
-    CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
-    return child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
+    return drevna_program::OpenNewSymbolWindow(app_);
   }
   void Command(UINT id) {
     app_->mainFrame->SendMessage(WM_COMMAND, id, 0);

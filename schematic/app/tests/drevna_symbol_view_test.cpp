@@ -57,10 +57,7 @@ class DrevnaSymbolViewTest : public ::testing::Test {
     if (!started || !app_->mainFrame) return nullptr;
     savedStayOnGrid_ = g_symStayOnGrid.m_value;
     g_symStayOnGrid.m_value = 0;
-    app_->mainFrame->SendMessage(WM_COMMAND, 32873, 0);
-    td::RunUntilIdle();
-    CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
-    return child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
+    return drevna_program::OpenNewSymbolWindow(app_);
   }
   // The page point of a client point of the view's window.
   static CSchPoint PagePoint(CSymView* view, int x, int y) {
