@@ -123,16 +123,20 @@ TEST_F(SubcircuitHeadersTest, SelectionsCompareNamesWithoutCaseAndSelectedLinesE
   CPtrDList nothing;
   EXPECT_EQ(Texts(lib.selectWithout(nothing)).size(), 3u);
 
-  // A selected line whose name differs only in case does not count as
-  // already selected; one of exactly that name does.
+  // A selected line of the same name in another letter case counts as
+  // already selected (the model would otherwise be added, and its symbol
+  // made, twice); a second call adds nothing more.
   CPtrDList selection;
   char other[] = ".SUBCKT amp x\n";
   selection.AddTail(other);
   lib.selectWith(names, selection);
-  EXPECT_EQ(Texts(selection),
-            (std::vector<std::string>{".SUBCKT amp x\n", ".SUBCKT AMP a b\n", ".SUBCKT INV a\n"}));
+  EXPECT_EQ(Texts(selection), (std::vector<std::string>{".SUBCKT amp x\n", ".SUBCKT INV a\n"}));
   lib.selectWith(names, selection);
-  EXPECT_EQ(Texts(selection).size(), 3u);
+  EXPECT_EQ(Texts(selection).size(), 2u);
+  // Into an empty selection every named model goes, in file order.
+  CPtrDList fresh;
+  lib.selectWith(names, fresh);
+  EXPECT_EQ(Texts(fresh), (std::vector<std::string>{".SUBCKT AMP a b\n", ".SUBCKT INV a\n"}));
 }
 
 TEST_F(SubcircuitHeadersTest, AnUnreadableLibraryLeavesTheListsEmpty) {
