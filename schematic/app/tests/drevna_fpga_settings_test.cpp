@@ -182,5 +182,23 @@ TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledGivesImplAndTheModifie
   EXPECT_TRUE(design->NeedsSave());
 }
 
+// The program's own family libraries: no family names libraries yet, so no
+// symbol is specific to one; the change sets FAMILY through the design
+// file's family change without a message.
+TEST_F(DrevnaFpgaSettings, TheProgramsOwnReconfigurationSetsTheFamily) {
+  ASSERT_TRUE(started_);
+  SetFpgaFamilyServices(nullptr);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  design->designAttributes.Set("IMPL", "XILINX");
+  design->designAttributes.Set("FAMILY", "XC3000");
+  Answer("XC4000");
+  Choose();
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
+  EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_TRUE(design->NeedsSave());
+}
+
 }  // namespace drevna_fpga_settings_test
 }  // namespace
