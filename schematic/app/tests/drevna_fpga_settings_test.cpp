@@ -23,6 +23,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/fpga_commands.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -82,11 +83,9 @@ class DrevnaFpgaSettings : public ::testing::Test {
   // into shownFamily.
   void Answer(const char* family) {
     td::QueueDialogScript([this, family](HWND dlg) {
-      char text[64] = "";
-      GetDlgItemText(dlg, kFamily, text, sizeof text);
-      shownFamily_ = text;
-      if (SendDlgItemMessage(dlg, kFpgaBox, BM_GETCHECK, 0, 0) != BST_CHECKED)
-        SendMessage(GetDlgItem(dlg, kFpgaBox), BM_CLICK, 0, 0);
+      shownFamily_ = dialog_test_support::Text(dlg, kFamily);
+      if (!dialog_test_support::IsChecked(dlg, kFpgaBox))
+        dialog_test_support::Click(dlg, kFpgaBox);
       SendDlgItemMessage(dlg, kTarget, CB_SETCURSEL, 0, 0);
       SendDlgItemMessage(dlg, kFamily, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(family));
       SendMessage(dlg, WM_COMMAND, IDOK, 0);

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/commctrl.h"
-#include "platform/controls/controls.h"
-#include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/propsheet.h"
 #include "platform/testing/testdir.h"
@@ -17,6 +14,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/shell/zovad_setup.h"
 
 namespace {
@@ -24,12 +22,10 @@ namespace drevna_viewer_setup_pages_test {
 
 namespace td = kstv::testdriver;
 
-void ClickTab(HWND sheet, int i) {
-  HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
-  RECT r{};
-  SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-  td::Click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
+using dialog_test_support::Click;
+using dialog_test_support::ClickTab;
+using dialog_test_support::IsChecked;
+using dialog_test_support::IsEnabled;
 
 // The page the sheet shows.
 HWND Shown(HWND sheet) {
@@ -37,10 +33,6 @@ HWND Shown(HWND sheet) {
   CPropertyPage* page = object ? object->GetActivePage() : nullptr;
   return page ? page->m_hWnd : nullptr;
 }
-
-void Click(HWND page, int id) { SendMessage(GetDlgItem(page, id), BM_CLICK, 0, 0); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 
 class DrevnaViewerSetupPages : public ::testing::Test {
  protected:
@@ -85,17 +77,17 @@ TEST_F(DrevnaViewerSetupPages, MonitoringAndAutomaticLoadingOpenAsTheyWereSet) {
   std::vector<bool> start, collection, checkpoint;
   td::QueueDialogScript([&](HWND sheet) {
     HWND shown = Shown(sheet);
-    start = {Checked(shown, 106), Enabled(shown, 106)};
+    start = {IsChecked(shown, 106), IsEnabled(shown, 106)};
     ClickTab(sheet, 1);
   });
   td::QueueDialogScript([&](HWND sheet) {
     HWND shown = Shown(sheet);
-    collection = {Checked(shown, 201), Enabled(shown, 201), Checked(shown, 102)};
+    collection = {IsChecked(shown, 201), IsEnabled(shown, 201), IsChecked(shown, 102)};
     ClickTab(sheet, 2);
   });
   td::QueueDialogScript([&](HWND sheet) {
     HWND shown = Shown(sheet);
-    checkpoint = {Checked(shown, 1077), Enabled(shown, 1079), Checked(shown, 1079), Checked(shown, 1080)};
+    checkpoint = {IsChecked(shown, 1077), IsEnabled(shown, 1079), IsChecked(shown, 1079), IsChecked(shown, 1080)};
     SendMessage(sheet, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(sheet_.DoModal(), IDOK);
@@ -125,12 +117,12 @@ TEST_F(DrevnaViewerSetupPages, MonitoringChosenBeforeTheDataCollectionPageIsShow
   });
   td::QueueDialogScript([&](HWND sheet) {
     HWND shown = Shown(sheet);
-    collection = {Checked(shown, 201), Enabled(shown, 201)};
+    collection = {IsChecked(shown, 201), IsEnabled(shown, 201)};
     ClickTab(sheet, 2);
   });
   td::QueueDialogScript([&](HWND sheet) {
     HWND shown = Shown(sheet);
-    checkpoint = {Checked(shown, 1077), Enabled(shown, 1079), Checked(shown, 1079), Checked(shown, 1080)};
+    checkpoint = {IsChecked(shown, 1077), IsEnabled(shown, 1079), IsChecked(shown, 1079), IsChecked(shown, 1080)};
     SendMessage(sheet, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(sheet_.DoModal(), IDOK);
