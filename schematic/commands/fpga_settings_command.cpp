@@ -11,6 +11,7 @@
 
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
+#include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/analysis/analysis_set.h"
@@ -175,7 +176,8 @@ int OnFpgaSettings(CPageEditContext* context) {
 
   std::vector<std::string> families;
   ProgramFpgaSettings().GetFamilyNames(&families);
-  const std::string fileName = static_cast<const char*>(settingsDesign->GetPathName().GetFullPath());
+  // The dialog names the design the settings are for by its file name.
+  const std::string fileName = static_cast<const char*>(PathGetFileName(settingsDesign->GetPathName().GetFullPath()));
   CFpgaSettingsDlg dialog(record, families, fileName.c_str());
   HWND owner = context->window ? context->window->hwnd : nullptr;
   if (dialog.Run(owner) == IDOK) {

@@ -35,7 +35,7 @@ namespace td = kstv::testdriver;
 
 constexpr UINT kFpgaSettings = 33049;
 // The dialog's FPGA box, implementation and family lists.
-constexpr int kFpgaBox = 201, kTarget = 401, kFamily = 402;
+constexpr int kFpgaBox = 201, kTarget = 401, kFamily = 402, kSettingsFor = 302;
 
 // Records the calls; collects `familyParts` parts.
 class RecordingFamilies : public IFpgaFamilyServices {
@@ -79,11 +79,12 @@ class DrevnaFpgaSettings : public ::testing::Test {
     return context ? context->shownSchematic : nullptr;
   }
   // The dialog answered: the FPGA box ticked when it is not, the vendor's
-  // implementation and the family chosen, OK. What it showed first goes
-  // into shownFamily.
+  // implementation and the family chosen, OK. The family and the name it
+  // showed first go into shownFamily_ and shownFor_.
   void Answer(const char* family) {
     td::QueueDialogScript([this, family](HWND dlg) {
       shownFamily_ = dialog_test_support::Text(dlg, kFamily);
+      shownFor_ = dialog_test_support::Text(dlg, kSettingsFor);
       if (!dialog_test_support::IsChecked(dlg, kFpgaBox))
         dialog_test_support::Click(dlg, kFpgaBox);
       SendDlgItemMessage(dlg, kTarget, CB_SETCURSEL, 0, 0);
@@ -105,7 +106,7 @@ class DrevnaFpgaSettings : public ::testing::Test {
   bool started_ = false;
   RecordingFamilies families_;
   IFpgaFamilyServices* previous_ = nullptr;
-  std::string shownFamily_;
+  std::string shownFamily_, shownFor_;
 };
 
 TEST_F(DrevnaFpgaSettings, AFamilyDifferingOnlyInLetterCaseChangesNothing) {
@@ -119,6 +120,7 @@ TEST_F(DrevnaFpgaSettings, AFamilyDifferingOnlyInLetterCaseChangesNothing) {
   Answer("XC4000");
   Choose();
   EXPECT_EQ(shownFamily_, "XC4000");
+  EXPECT_EQ(shownFor_, "demo.sch");
   EXPECT_TRUE(families_.calls.empty());
   EXPECT_EQ(Attr(design, "IMPL"), "xilinx");
   EXPECT_EQ(Attr(design, "FAMILY"), "xc4000");
