@@ -112,7 +112,7 @@ TEST_F(SubcircuitHeadersTest, GroupsAreWalkedByRisingPinCountInOrderOfFirstOccur
   EXPECT_EQ(none.GetCurrent(), nullptr);
 }
 
-TEST_F(SubcircuitHeadersTest, SelectionsCompareNamesWithoutCaseAndSelectedLinesExactly) {
+TEST_F(SubcircuitHeadersTest, SelectionsCompareModelNamesWithoutCase) {
   subcktLib lib(Put(".SUBCKT AMP a b\n.ENDS\n.SUBCKT BUF a\n.ENDS\n.SUBCKT INV a\n.ENDS\n"));
   CPtrDList names;
   char amp[] = "amp";
