@@ -26,3 +26,34 @@ int CreateAllXnf(CEditWindow* window, CSchematic* design);
 // searches that design for the net; the outcome in the status bar. 0 when
 // found, else -1.
 int FindFpgaNet(CEditWindow* window, CSchematic* design);
+
+// ---- FPGA Settings (fpga_settings_command.cpp) ----
+
+class CPageEditContext;
+class CPtrDList;
+
+// What the FPGA settings command asks of the design's family libraries.
+// The program's services are the ones below; a test puts a double in their
+// place with SetFpgaFamilyServices.
+class IFpgaFamilyServices {
+ public:
+  virtual ~IFpgaFamilyServices() = default;
+  // Appends to list the parts of design whose symbols are specific to the
+  // implementation (nothing when there are none).
+  virtual void CollectFamilySymbols(CSchematic* design, const char* implementation, CPtrDList* list) = 0;
+  // Re-configures the design's libraries for the implementation and
+  // family; tolerateMissing: missing symbols are not errors. Nonzero when
+  // problems were reported (-1 when a name is missing).
+  virtual int ReconfigureLibraries(CSchematic* design, const char* implementation, const char* family,
+                                   int tolerateMissing) = 0;
+};
+// Makes services the ones used (null: the program's own); answers the
+// previous ones (null for the program's own).
+IFpgaFamilyServices* SetFpgaFamilyServices(IFpgaFamilyServices* services);
+
+// FP&GA Settings...: edits the implementation and family of the context's
+// design in the FPGA record of the design carrying the hierarchy's
+// settings; a changed choice sets IMPL and re-configures the libraries.
+// Cancel in the re-configuration warning gives IMPL and the modified state
+// back. 0 when nothing was done, else the status of the settings lookup.
+int OnFpgaSettings(CPageEditContext* context);

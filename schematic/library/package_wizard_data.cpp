@@ -236,6 +236,8 @@ int CPackageWizardData::SetPackageName(const char* name) {
   return 0;
 }
 
+const char* CPackageWizardData::GetPackageName() const { return package ? package->GetName() : ""; }
+
 CPackageDef* MakeNewPackage(const char* name, CPackageLibrary* library) {
   auto* package = new CPackageDef(name, library, nullptr);
   package->AddGateType("1");

@@ -55,6 +55,10 @@ class CPackageWizardData {
   // when the name is the package's own (case ignored) or there is no
   // library to be unique in.
   int SetPackageName(const char* name);
+  // The name of the package being defined: its library entry's name, where
+  // SetPackageName stores it ("" without a package). The text belongs to
+  // the entry.
+  const char* GetPackageName() const;
 
   // Forwarders for the context's gate type.
   int RemovePin(const char* name) { return package->RemovePin(name, GateType()); }

@@ -100,6 +100,15 @@ bool ListHoldsName(CPtrDList& list, const char* name) {
   return false;
 }
 
+// A selection (header texts) already holds a header of that name, compared
+// without regard to case: a model picked under another letter case must not
+// be added (and its symbol made) a second time.
+bool SelectionHoldsName(CPtrDList& selection, const char* name) {
+  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next)
+    if (strcasecmp(SplitHeader(static_cast<const char*>(n->data)).name.c_str(), name) == 0) return true;
+  return false;
+}
+
 void FreeTexts(CPtrDList& list) {
   for (CPtrDListNode* n = list.GetHead(); n; n = n->next) std::free(n->data);
   list.RemoveAll();
@@ -189,8 +198,7 @@ void subcktLib::selectWith(CPtrDList& names, CPtrDList& out) {
   for (CPtrDListNode* h = headers.GetHead(); h; h = h->next) {
     const HeaderParts parts = SplitHeader(static_cast<const char*>(h->data));
     if (parts.name.empty() || !ListHoldsName(names, parts.name.c_str())) continue;
-    subcktIter chosen(out);
-    if (!chosen.findByName(parts.name.c_str())) out.AddTail(h->data);
+    if (!SelectionHoldsName(out, parts.name.c_str())) out.AddTail(h->data);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/drevna_doc.h"
+#include "schematic/commands/fpga_commands.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/hier_node.h"
@@ -262,7 +263,13 @@ int LibraryIncludeFilesCommand(CDrevnaView& v, CPageEditContext*) {
 
 int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return ZovadSetupCommand(AnalysisDesignOf(SetupWindow(v))); }
 
-int FpgaSettingsRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kXilinx); }
+int FpgaSettingsRow(CDrevnaView& v, CPageEditContext* context) {
+  if (!context) {
+    CEditWindow* w = SetupWindow(v);
+    context = w ? w->GetPageContext() : nullptr;
+  }
+  return OnFpgaSettings(context);
+}
 
 // Restricted Operations on the view's design. A changed label flag changes
 // which wires are one net: the root design's time stamp is renewed, so the

@@ -128,7 +128,7 @@ IWizardPage* CPkgSetupPage::CreateNextPage() {
 }
 
 int CPkgSetupFullPage::OnInitDialog() {
-  SetItemText(kFirstEdit, m_data->package->GetName());
+  SetItemText(kFirstEdit, m_data->GetPackageName());
   return CPkgSetupPage::OnInitDialog();
 }
 

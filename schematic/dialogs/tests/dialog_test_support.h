@@ -10,7 +10,9 @@
 
 #include "common/dlgbase.h"
 #include "common/settings.h"
+#include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
+#include "platform/framework/propsheet.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -64,6 +66,14 @@ inline void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK,
 // A control's notification, as the control itself sends it.
 inline void Notify(HWND dlg, int id, WORD code) {
   SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+// A click on tab i of a property sheet's tab control, as the user makes it.
+inline void ClickTab(HWND sheet, int i) {
+  HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
+  RECT r{};
+  SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+  kstv::testdriver::Click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 inline bool IsChecked(HWND dlg, int id) { return SendDlgItemMessage(dlg, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }

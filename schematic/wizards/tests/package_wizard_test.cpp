@@ -230,6 +230,25 @@ TEST_F(PackageWizard, ThePackageNameIsCheckedOnTheFirstPage) {
                             "Error|The current package library already contains a package with this name."}));
 }
 
+// The set-up page opens with the name of the package being defined, as the
+// wizard's data gives it; a rename through the data is what it gives next.
+TEST_F(PackageWizard, TheSetUpPageOpensWithThePackagesName) {
+  auto package = Read(kOneGate);
+  std::string shown;
+  td::QueueDialogScript([&](HWND h) {
+    shown = Text(h, 301);
+    Click(h, kCancel);
+  });
+  CPackageWizard wizard(package.get(), 1, nullptr, 0, 0, 1);
+  EXPECT_EQ(wizard.Run(), kWizardCancel);
+  EXPECT_EQ(shown, package->GetName());
+  EXPECT_EQ(shown, wizard.data.GetPackageName());
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(wizard.data.SetPackageName("RENAMED"), 0);
+  EXPECT_STREQ(wizard.data.GetPackageName(), "RENAMED");
+  EXPECT_STREQ(package->GetName(), "RENAMED");
+}
+
 // ---- footprints ----
 
 TEST_F(PackageWizard, FootprintsAreRefusedForABlankAndLookedUpOneByOne) {

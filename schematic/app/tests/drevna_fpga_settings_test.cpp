@@ -1,0 +1,205 @@
+// Analysis > FPGA Settings... in the running application: the dialog opens
+// with the design's IMPL and FAMILY, a choice that differs only in letter
+// case changes nothing, a new family re-configures the libraries (silently
+// when no symbol is specific to the old family), and Cancel in the warning
+// about family-specific symbols gives IMPL and the modified state back.
+// The family libraries are a recording double, so the calls the command
+// makes are what is compared.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/analysis/analysis_set.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/commands/fpga_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/flow/fpga_settings.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_fpga_settings_test {
+
+namespace td = kstv::testdriver;
+
+constexpr UINT kFpgaSettings = 33049;
+// The dialog's FPGA box, implementation and family lists.
+constexpr int kFpgaBox = 201, kTarget = 401, kFamily = 402, kSettingsFor = 302;
+
+// Records the calls; collects `familyParts` parts.
+class RecordingFamilies : public IFpgaFamilyServices {
+ public:
+  void CollectFamilySymbols(CSchematic*, const char* implementation, CPtrDList* list) override {
+    calls.push_back(std::string("collect ") + implementation);
+    for (int i = 0; i < familyParts; ++i) list->AddTail(&calls);
+  }
+  int ReconfigureLibraries(CSchematic*, const char* implementation, const char* family, int tolerate) override {
+    calls.push_back(std::string("reconfigure ") + implementation + " " + family + " " + std::to_string(tolerate));
+    return 0;
+  }
+  int familyParts = 0;
+  std::vector<std::string> calls;
+};
+
+class DrevnaFpgaSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    dir_.write("windows/kstv.ini", "[Tornvik]\n[XILINX]\nXC3000=xc3k\nXC4000=xc4k\n");
+    dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/demo.sch")}, &started_);
+    // The settings are read once per process: read this test's.
+    ProgramFpgaSettings().Load();
+    previous_ = SetFpgaFamilyServices(&families_);
+  }
+  void TearDown() override {
+    SetFpgaFamilyServices(previous_);
+    td::ClearDialogScripts();
+    drevna_program::StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  CSchematic* Design() {
+    CDrevnaView* view = app_->GetActiveSchematicView();
+    CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+    return context ? context->shownSchematic : nullptr;
+  }
+  // The dialog answered: the FPGA box ticked when it is not, the vendor's
+  // implementation and the family chosen, OK. The family and the name it
+  // showed first go into shownFamily_ and shownFor_.
+  void Answer(const char* family) {
+    td::QueueDialogScript([this, family](HWND dlg) {
+      shownFamily_ = dialog_test_support::Text(dlg, kFamily);
+      shownFor_ = dialog_test_support::Text(dlg, kSettingsFor);
+      if (!dialog_test_support::IsChecked(dlg, kFpgaBox))
+        dialog_test_support::Click(dlg, kFpgaBox);
+      SendDlgItemMessage(dlg, kTarget, CB_SETCURSEL, 0, 0);
+      SendDlgItemMessage(dlg, kFamily, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(family));
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+  }
+  void Choose() {
+    app_->mainFrame->SendMessage(WM_COMMAND, kFpgaSettings, 0);
+    td::RunUntilIdle();
+  }
+  static std::string Attr(CSchematic* design, const char* name) {
+    const char* value = design->GetAttrValue(name);
+    return value ? value : "(none)";
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  bool started_ = false;
+  RecordingFamilies families_;
+  IFpgaFamilyServices* previous_ = nullptr;
+  std::string shownFamily_, shownFor_;
+};
+
+TEST_F(DrevnaFpgaSettings, AFamilyDifferingOnlyInLetterCaseChangesNothing) {
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  design->designAttributes.Set("IMPL", "xilinx");
+  design->designAttributes.Set("FAMILY", "xc4000");
+  design->fileState = 0;
+  const std::time_t stamp = design->Top()->changeTime;
+  Answer("XC4000");
+  Choose();
+  EXPECT_EQ(shownFamily_, "XC4000");
+  EXPECT_EQ(shownFor_, "demo.sch");
+  EXPECT_TRUE(families_.calls.empty());
+  EXPECT_EQ(Attr(design, "IMPL"), "xilinx");
+  EXPECT_EQ(Attr(design, "FAMILY"), "xc4000");
+  EXPECT_EQ(design->fileState, 0u);
+  EXPECT_EQ(design->Top()->changeTime, stamp);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+TEST_F(DrevnaFpgaSettings, WithoutFamilySymbolsTheLibrariesAreReconfiguredSilently) {
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  design->designAttributes.Set("IMPL", "XILINX");
+  design->designAttributes.Set("FAMILY", "XC3000");
+  Answer("XC4000");
+  Choose();
+  EXPECT_EQ(shownFamily_, "XC3000");
+  EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect XILINX", "reconfigure XILINX XC4000 0"}));
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_EQ(design->analyses->GetXilinxSetup().family, "XC4000");
+  EXPECT_TRUE(design->NeedsSave());
+}
+
+// A design without IMPL gets the vendor's implementation; with symbols of
+// the old family the user is warned first. Cancel leaves the design as it
+// was (IMPL gone again, not modified); OK re-configures tolerating
+// missing symbols and keeps the new IMPL.
+TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledGivesImplAndTheModifiedStateBack) {
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  design->designAttributes.Set("FAMILY", "XC3000");
+  design->fileState = 0;
+  design->autosaveDirty = 0;
+  const std::time_t stamp = design->Top()->changeTime;
+  families_.familyParts = 2;
+  const std::string warning =
+      "Tornvik|Warning:  libraries will be re-configured.  If you have used symbols specific to family XC3000, you "
+      "will get 'Symbol Not Found' errors and have to fix up the schematic.";
+
+  Answer("XC4000");
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  Choose();
+  EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect "}));
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning}));
+  EXPECT_EQ(Attr(design, "IMPL"), "(none)");
+  EXPECT_EQ(design->GetImplName(), nullptr);
+  EXPECT_EQ(design->fileState, 0u);
+  EXPECT_EQ(design->autosaveDirty, 0);
+  EXPECT_EQ(design->Top()->changeTime, stamp);
+
+  families_.calls.clear();
+  td::ClearMessageBoxLog();
+  Answer("XC4000");
+  td::QueueMessageBoxAnswer(IDOK);
+  Choose();
+  EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect ", "reconfigure XILINX XC4000 1"}));
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning}));
+  EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
+  EXPECT_TRUE(design->NeedsSave());
+}
+
+// The program's own family libraries: no family names libraries yet, so no
+// symbol is specific to one; the change sets FAMILY through the design
+// file's family change without a message.
+TEST_F(DrevnaFpgaSettings, TheProgramsOwnReconfigurationSetsTheFamily) {
+  ASSERT_TRUE(started_);
+  SetFpgaFamilyServices(nullptr);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  design->designAttributes.Set("IMPL", "XILINX");
+  design->designAttributes.Set("FAMILY", "XC3000");
+  Answer("XC4000");
+  Choose();
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
+  EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_TRUE(design->NeedsSave());
+}
+
+}  // namespace drevna_fpga_settings_test
+}  // namespace
