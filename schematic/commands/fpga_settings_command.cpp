@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr UINT kReconfigureWarning = 29299;  // "Warning:  libraries will be re-configured. ..."
+constexpr UINT kReconfigureWarning = 29200;  // "Warning:  libraries will be re-configured. ..."
 constexpr UINT kCaption = 29055;             // "Tornvik"
 constexpr UINT kHierarchyClosed = 29140;     // "Warning: this whole hierarchy of schematics will be closed. ..."
 

@@ -29,16 +29,16 @@ namespace {
 enum : int {
   kErrJunctionDropped = 2809,
   kErrConversionNotDone = 2896,
-  kTextQuestion = 29200,
+  kTextQuestion = 29260,
   kTextCaption = 29201,
-  kTextChecking = 29202,
-  kTextCheckingPage = 29203,
-  kTextCheckWarnings = 29204,
-  kTextSkipping = 29205,
-  kTextRelocated = 29206,
-  kTextUnloading = 29207,
-  kTextAborted = 29208,
-  kTextComplete = 29209,
+  kTextChecking = 29262,
+  kTextCheckingPage = 29263,
+  kTextCheckWarnings = 29264,
+  kTextSkipping = 29265,
+  kTextRelocated = 29266,
+  kTextUnloading = 29267,
+  kTextAborted = 29268,
+  kTextComplete = 29269,
 };
 
 std::string Text(int id) {

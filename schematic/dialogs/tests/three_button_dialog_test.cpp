@@ -61,8 +61,8 @@ TEST_F(ThreeButtonDialogTest, AnyDefaultButOneOfTheLastTwoMakesTheFirstTheDefaul
 // A string-table text longer than the room of a button is cut at 99
 // characters; an unknown id leaves the button blank.
 TEST_F(ThreeButtonDialogTest, LongTextsAreCutAndMissingOnesLeftBlank) {
-  // 29200 is a 139-character question of the program.
-  CThreeButtonDlg dlg(0, nullptr, 1, 29200, 65000, kCancel);
+  // 29260 is a 139-character question of the program.
+  CThreeButtonDlg dlg(0, nullptr, 1, 29260, 65000, kCancel);
   std::string title = "x", message = "x", first, second = "x";
   td::QueueDialogScript([&](HWND h) {
     title = Title(h);
@@ -74,7 +74,7 @@ TEST_F(ThreeButtonDialogTest, LongTextsAreCutAndMissingOnesLeftBlank) {
   EXPECT_EQ(dlg.Run(nullptr), 103);
   EXPECT_EQ(title, "");
   EXPECT_EQ(message, "");
-  EXPECT_EQ(first, DialogText(29200).substr(0, 99));
+  EXPECT_EQ(first, DialogText(29260).substr(0, 99));
   EXPECT_EQ(first.size(), 99u);
   EXPECT_EQ(second, "");
 }
