@@ -15,3 +15,4 @@
 #include "platform/kernel/system.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/libraries.h"
