@@ -15,4 +15,3 @@
 #include "platform/kernel/system.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/process.h"
-#include "platform/kernel/libraries.h"

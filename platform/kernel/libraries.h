@@ -3,12 +3,18 @@
 // form or host form): a bare name would be looked for in directories the
 // user's files can reach, and a library placed there must never run. Each
 // path is loaded once; further loads count up, and the library leaves the
-// process when its last load is freed.
+// process when its last load is freed. Included on its own (not through
+// kernel.h): only the few programs that load libraries need it.
 #pragma once
 
 #include "platform/kernel/wintypes.h"
 
 using FARPROC = void (*)();
+
+// The last errors of the library functions beyond those of every file
+// function.
+constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 // The library at path, loaded or counted once more: its handle, or null
 // with the last error ERROR_MOD_NOT_FOUND (not an absolute path, or no such

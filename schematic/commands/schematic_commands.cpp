@@ -72,7 +72,6 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
 #define KSTV_LATER_REPEAT(name) \
   int CSchematicCommands::name(CPageEditContext*, int) { return 0; }
 
-KSTV_LATER(OnImport)
 KSTV_LATER(OnExport)
 KSTV_LATER(OnEditLibrary)
 KSTV_LATER(OnSymbolize)

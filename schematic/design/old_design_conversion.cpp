@@ -34,7 +34,7 @@ enum : int {
   kTextChecking = 29202,
   kTextCheckingPage = 29203,
   kTextCheckWarnings = 29204,
-  kTextSkipping = 29205,
+  kTextSkipping = 29219,
   kTextRelocated = 29206,
   kTextUnloading = 29207,
   kTextAborted = 29208,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/libraries.h"
 #include "platform/testing/testdir.h"
 
 namespace {
