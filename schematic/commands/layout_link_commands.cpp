@@ -310,8 +310,10 @@ int UseOptimizedParams(CSchematic* design) {
   if (!design) return 1;
   CSchematic* holder = design->GetParent() ? design->GetParent() : design;
   if (holder->analyses) holder->analyses->optParam.on = !holder->analyses->optParam.on;
+  // The netlists change with the values: stale, and both designs unsaved.
   design->SetModified(1);
-  design->Top()->SetModified(1);
+  design->MarkNeedsSave();
+  design->Top()->MarkNeedsSave();
   return 0;
 }
 
