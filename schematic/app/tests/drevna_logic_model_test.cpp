@@ -19,6 +19,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/dsl_file.h"
 #include "schematic/library/library_list.h"
