@@ -53,23 +53,17 @@ std::string FileBytes(const std::string& hostPath) {
   return out;
 }
 
-class DrevnaImport : public ::testing::Test {
+class DrevnaImport : public drevna_program::ThreePagesProgram {
  protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
-    drevna_program::WriteThreePagesExample(dir_);
-    // The native design of the foreign file, for the tests that start on it.
+  // The native design of the foreign file, for the tests that start on it.
+  DrevnaImport() {
     dir_.write("work/foreign.sch", drevna_program::ExampleDesignText("three_pages.sch"));
-    bool started = false;
-    app_ = drevna_program::StartProgram({startFile_}, &started);
-    ASSERT_TRUE(started);
-    view_ = app_->GetActiveSchematicView();
-    ASSERT_NE(view_, nullptr);
-    ASSERT_NE(Context(), nullptr);
+    freeLibraries_ = true;
+  }
+  std::vector<std::string> StartWords() const override { return {startFile_}; }
+  void SetUp() override {
+    ThreePagesProgram::SetUp();
+    if (HasFatalFailure()) return;
     CEditWindow::MakeCurrent(view_->GetEditWindow());
     // The program's folder is the test's bin/: the translator is looked
     // for there only.
@@ -86,12 +80,8 @@ class DrevnaImport : public ::testing::Test {
     g_inkvaretCmd.Set(savedEditor_.c_str());
     for (const char* name : kStubVariables) unsetenv(name);
     KernelSetModuleFileName(nullptr);
-    td::ClearDialogScripts();
-    drevna_program::StopProgramFreeingLibraries(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
+    ThreePagesProgram::TearDown();
   }
-  CPageEditContext* Context() { return view_->GetPageContext(); }
   void PlaceStub(const char* built) { dir_.write(std::string("bin/") + kTranslatorLibraryName, FileBytes(built)); }
   int Import() { return app_->schematicCommands->OnImport(Context()); }
   std::string Events() { return dir_.exists("work/events.txt") ? dir_.read("work/events.txt") : ""; }
@@ -110,10 +100,7 @@ class DrevnaImport : public ::testing::Test {
     setenv("KSTV_STUB_TRANSLATOR_DESIGN", dir_.host("work/translated.sch").c_str(), 1);
   }
 
-  kstv::testing::TestDir dir_;
   std::string startFile_ = "three_pages.sch";
-  CDrevnaApp* app_ = nullptr;
-  CDrevnaView* view_ = nullptr;
   std::string savedEditor_;
 };
 

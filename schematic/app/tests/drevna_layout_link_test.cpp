@@ -24,6 +24,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/layout_link_commands.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"
@@ -35,21 +36,15 @@ namespace drevna_layout_link_test {
 
 namespace td = kstv::testdriver;
 
-class DrevnaLayoutLink : public ::testing::Test {
+class DrevnaLayoutLink : public drevna_program::ThreePagesProgram {
  protected:
+  DrevnaLayoutLink() { freeLibraries_ = true; }
+  std::string IniText() const override {
+    return "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\nTANGO=EXT:.net ECOEXT:.was\n";
+  }
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\nTANGO=EXT:.net ECOEXT:.was\n");
-    drevna_program::WriteThreePagesExample(dir_);
-    bool started = false;
-    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-    ASSERT_TRUE(started);
-    view_ = app_->GetActiveSchematicView();
-    ASSERT_NE(view_, nullptr);
-    ASSERT_NE(Context(), nullptr);
+    ThreePagesProgram::SetUp();
+    if (HasFatalFailure()) return;
     CEditWindow::MakeCurrent(view_->GetEditWindow());
     savedFormat_ = g_layoutFormat.m_value;
     savedCommand_ = g_layoutCmd.m_value;
@@ -57,18 +52,11 @@ class DrevnaLayoutLink : public ::testing::Test {
   void TearDown() override {
     g_layoutFormat.Set(savedFormat_.c_str());
     g_layoutCmd.Set(savedCommand_.c_str());
-    td::ClearDialogScripts();
-    drevna_program::StopProgramFreeingLibraries(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
+    ThreePagesProgram::TearDown();
   }
-  CPageEditContext* Context() { return view_->GetPageContext(); }
   CSchematicCommands* Commands() { return app_->schematicCommands; }
   std::string LastBox() const { return td::MessageBoxLog().empty() ? "" : td::MessageBoxLog().back(); }
 
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
-  CDrevnaView* view_ = nullptr;
   std::string savedFormat_, savedCommand_;
 };
 
@@ -114,6 +102,33 @@ TEST_F(DrevnaLayoutLink, CreateLayoutNetlistWithoutPackaging) {
   td::ClearMessageBoxLog();
   EXPECT_EQ(CreateLayoutNetlist(Context(), "NOSUCH"), 0);
   EXPECT_NE(LastBox().find("Undefined layout format chosen: NOSUCH"), std::string::npos) << LastBox();
+}
+
+// Package: Cancel in the dialog ends with 1 and leaves the settings; OK
+// with "&Undo Packaging" takes the packaging data off, stores the changed
+// settings and says so in the prompt line.
+TEST_F(DrevnaLayoutLink, PackageDialogCancelAndUndoPackaging) {
+  const int savedFunction = g_annoFunction.m_value, savedStart = g_refStart.m_value;
+  td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
+  EXPECT_EQ(Commands()->OnPackage(Context()), 1);
+  EXPECT_EQ(g_annoFunction.m_value, savedFunction);
+
+  g_warnUndoRedoLoseUndo.m_value = 0;
+  g_warnUndoRedo.m_value = 0;
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, 103), BM_CLICK, 0, 0);
+    SetDlgItemText(h, 301, "7");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  const int result = Commands()->OnPackage(Context());
+  EXPECT_EQ(result, 0) << LastBox();
+  EXPECT_EQ(g_annoFunction.m_value, 2);
+  EXPECT_EQ(g_refStart.m_value, 7);
+  EXPECT_EQ(g_refStart.m_changed, 1);
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "Unannotation complete.");
+  EXPECT_FALSE(Context()->shownSchematic->Top()->HasPackagingData());
+  g_annoFunction.m_value = savedFunction;
+  g_refStart.m_value = savedStart;
 }
 
 // Nothing selected: the page waits for a pick in cross-probe mode 18 with

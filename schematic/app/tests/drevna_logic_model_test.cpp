@@ -35,31 +35,13 @@ namespace drevna_logic_model_test {
 
 namespace td = kstv::testdriver;
 
-class DrevnaLogicModel : public ::testing::Test {
+class DrevnaLogicModel : public drevna_program::ThreePagesProgram {
  protected:
+  DrevnaLogicModel() { freeLibraries_ = true; }
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
-    drevna_program::WriteThreePagesExample(dir_);
-    bool started = false;
-    app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
-    ASSERT_TRUE(started);
-    view_ = app_->GetActiveSchematicView();
-    ASSERT_NE(view_, nullptr);
-    ASSERT_NE(Context(), nullptr);
-    ASSERT_NE(Context()->currentPage, nullptr);
-    CEditWindow::MakeCurrent(view_->GetEditWindow());
+    ThreePagesProgram::SetUp();
+    if (!HasFatalFailure()) CEditWindow::MakeCurrent(view_->GetEditWindow());
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgramFreeingLibraries(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
-  CPageEditContext* Context() { return view_->GetPageContext(); }
   // A block with an input A and an output Y, selected alone, pushed into
   // implementation: OnPush's result.
   int PushIntoModel(CBlockInstance* block, const std::string& implementation) {
@@ -84,10 +66,6 @@ class DrevnaLogicModel : public ::testing::Test {
     for (const auto& port : ports) out += std::string(port->GetName()) + ":" + static_cast<char>(port->GetType()) + " ";
     return out;
   }
-
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
-  CDrevnaView* view_ = nullptr;
 };
 
 // A block without PLMODEL and MODEL: its model is "my_alu" (the file's base
