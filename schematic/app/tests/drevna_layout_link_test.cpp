@@ -160,5 +160,24 @@ TEST_F(DrevnaLayoutLink, UseOptimizedParamsFlipsTheSwitch) {
   EXPECT_EQ(UseOptimizedParams(nullptr), 1);
 }
 
+// The program started on the untitled start-up schematic.
+class DrevnaLayoutLinkUntitled : public DrevnaLayoutLink {
+ protected:
+  std::vector<std::string> StartWords() const override { return {}; }
+};
+
+// The synthesis tool and the optimizer want a saved design: the
+// information 29134 and Save As (cancelled by the test driver) end each
+// with 1, nothing started.
+TEST_F(DrevnaLayoutLinkUntitled, NeverSavedDesignIsSavedFirst) {
+  ASSERT_FALSE(CDrevnaApp::DesignHasFileName(Context()->shownSchematic));
+  EXPECT_EQ(Commands()->OnRunKavro(Context()), 1);
+  EXPECT_TRUE(drevna_program::MessageBoxShown("New schematics must first be saved."));
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(Commands()->OnRunDevuzerev(Context()), 1);
+  EXPECT_TRUE(drevna_program::MessageBoxShown("New schematics must first be saved."));
+  EXPECT_FALSE(CDrevnaApp::DesignHasFileName(Context()->shownSchematic));
+}
+
 }  // namespace drevna_layout_link_test
 }  // namespace
