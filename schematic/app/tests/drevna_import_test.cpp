@@ -197,6 +197,24 @@ TEST_F(DrevnaImportOverShownDesign, ShownDesignOpensAgainInTheCommandsWindow) {
   EXPECT_EQ(app_->CountViews(Context()->shownSchematic), 1);
 }
 
+// A symbol library (kind 1) is translated with nothing opened: the
+// libraries are written beside the chosen file, the library released once.
+TEST_F(DrevnaImport, SymbolLibraryIsTranslatedWithoutAWindow) {
+  PlaceStub(KSTV_TRANSLATOR_STUB);
+  ChooseForeignSchematic();
+  setenv("KSTV_STUB_TRANSLATOR_KIND", "1", 1);
+  unsetenv("KSTV_STUB_TRANSLATOR_DESIGN");
+  dir_.write("work/symbols.source", dir_.read("libraries/symbols.slb"));
+  setenv("KSTV_STUB_TRANSLATOR_SYMBOLS", dir_.host("work/symbols.source").c_str(), 1);
+  CSchematic* before = Context()->shownSchematic;
+  EXPECT_EQ(Import(), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << LastBox();
+  EXPECT_EQ(Events(), "load\ngetVennorfile\ntranslateVennorin kstv.ini\nrelease\n");
+  EXPECT_EQ(dir_.read("work/foreign.slb"), dir_.read("libraries/symbols.slb"));
+  EXPECT_EQ(app_->FindEditWindowForFile(dir_.win("work/foreign.sch").c_str(), 0), nullptr);
+  EXPECT_EQ(Context()->shownSchematic, before);
+}
+
 // A failed translation: the warning, the log in the text editor, the
 // library released once.
 TEST_F(DrevnaImport, FailedTranslationShowsTheLog) {
