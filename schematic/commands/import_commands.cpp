@@ -197,7 +197,7 @@ int ImportForeignCommand(CEditWindow* window, CPageEditContext* context) {
   }
 
   int result = 0;
-  if (HasContents(path) || (kind == kSchematicKind && HasContents(designPath))) {
+  if (HasContents(path)) {
     if (symbolLibrary || packageLibrary) {
       result = app->ReloadLibrariesAndUpdate(symbolLibrary, packageLibrary);
       app->ReleaseLibraryFiles();
