@@ -27,6 +27,7 @@
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -144,6 +145,22 @@ TEST_F(DrevnaLayoutLink, CrossZovadWithoutSelectionWaitsForAPick) {
   EXPECT_EQ(app_->GetStatusBar()->prompt, "Select a component or net to hilite in Trazelon");
   EXPECT_TRUE(td::MessageBoxLog().empty()) << LastBox();
   g_prompt.m_value = savedPrompt;
+}
+
+// A selection that holds nothing the board editor knows (a graphic box)
+// sends nothing and says which objects can be cross-probed; the mode
+// stays.
+TEST_F(DrevnaLayoutLink, CrossZovadOfAGraphicIsRefused) {
+  CPtrDListNode* graphic = Context()->currentPage->GetGraphicList()->GetHead();
+  ASSERT_NE(graphic, nullptr);
+  Context()->selection.Clear();
+  Context()->selection.Add(static_cast<CSchObject*>(graphic->data), 0);
+  const int mode = Context()->mode;
+  EXPECT_EQ(Commands()->OnCrossZovad(Context()), 0);
+  EXPECT_NE(LastBox().find("Only parts and wires connected to parts can be cross-probed."), std::string::npos)
+      << LastBox();
+  EXPECT_EQ(Context()->mode, mode);
+  Context()->selection.Clear();
 }
 
 // The switch of the design's analysis settings flips and the design is
