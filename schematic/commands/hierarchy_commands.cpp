@@ -18,6 +18,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/save_questions.h"
+#include "schematic/commands/logic_model_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
@@ -144,14 +145,15 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
 
   // A netlist or a logic description below the object is no schematic:
   // it is never opened as one (a save would overwrite it). The netlist can
-  // be read in the text editor instead.
+  // be read in the text editor instead; a logic description opens there at
+  // the part's procedure.
   if (IsXnfFileName(fullPath.c_str())) {
     CLaunchTools* tools = app->GetContents() ? app->GetContents()->ipcClient : nullptr;
     if (MsgBoxYesNoId(kViewXnfNetlist, IDS_DREVNA_CAPTION, nullptr, 0) == MSGBOX_YES && tools)
       tools->ShowFileAtLine(fullPath.c_str(), 1);
     return 1;
   }
-  if (HasDslExtension(fullPath.c_str())) return 1;
+  if (HasDslExtension(fullPath.c_str())) return EditDslModel(context->window, context, pushed, target);
 
   const std::string refdes = AttrValue(pushed, CAttribute::WK_REFDES);
   const std::string instance = refdes.empty() ? std::string(1, '?') : refdes;

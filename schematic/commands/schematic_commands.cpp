@@ -72,7 +72,6 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
 #define KSTV_LATER_REPEAT(name) \
   int CSchematicCommands::name(CPageEditContext*, int) { return 0; }
 
-KSTV_LATER(OnImport)
 KSTV_LATER(OnExport)
 KSTV_LATER(OnEditLibrary)
 KSTV_LATER(OnSymbolize)
@@ -81,13 +80,6 @@ KSTV_LATER(OnEditStimulus)
 KSTV_LATER(OnEditSymbol)
 KSTV_LATER(OnConvertBlock)
 KSTV_LATER(OnEditStimuli)
-KSTV_LATER(OnPackage)
-KSTV_LATER(OnCreateLayoutNetlist)
-KSTV_LATER(OnRunLayoutEditor)
-KSTV_LATER(OnCrossZovad)
-KSTV_LATER(OnRunKavro)
-KSTV_LATER(OnRunDevuzerev)
-KSTV_LATER(OnUseOptimizedParams)
 KSTV_LATER(OnToolbarEditSymbol)
 
 #undef KSTV_LATER

@@ -250,7 +250,9 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   EXPECT_TRUE(BoxShown(offer));
   EXPECT_TRUE(BoxShown("No command line is configured for "));
   td::ClearMessageBoxLog();
-  EXPECT_EQ(PushThroughBlock("logic.dsl"), 1);
+  // A logic description opens in the text editor (none is configured
+  // here: its start fails), never as a schematic.
+  EXPECT_EQ(PushThroughBlock("logic.dsl"), 2641);
   EXPECT_FALSE(BoxShown(offer));
   EXPECT_EQ(Documents(), 1);
 

@@ -103,8 +103,9 @@ inline bool MessageBoxShown(const std::string& fragment) {
   return false;
 }
 
-// The program run on the three-page example with an empty suite ini file,
-// in a desktop of the test's own; each test starts it afresh on page 1.
+// The program run on the three-page example with a suite ini file of the
+// test's choosing (empty by default), in a desktop of the test's own; each
+// test starts it afresh on page 1.
 class ThreePagesProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,10 +113,10 @@ class ThreePagesProgram : public ::testing::Test {
     DesktopReset();
     kstv::testdriver::ClearDialogScripts();
     kstv::testdriver::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    dir_.write("windows/kstv.ini", IniText());
     WriteThreePagesExample(dir_);
     bool started = false;
-    app_ = StartProgram({"three_pages.sch"}, &started);
+    app_ = StartProgram(StartWords(), &started);
     ASSERT_TRUE(started);
     view_ = app_->GetActiveSchematicView();
     ASSERT_NE(view_, nullptr);
@@ -124,12 +125,22 @@ class ThreePagesProgram : public ::testing::Test {
   }
   void TearDown() override {
     kstv::testdriver::ClearDialogScripts();
-    StopProgram(app_);
+    if (freeLibraries_)
+      StopProgramFreeingLibraries(app_);
+    else
+      StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }
   CPageEditContext* Context() { return view_->GetPageContext(); }
+  // What a test's program starts with: the suite ini file's text and the
+  // words of its command line.
+  virtual std::string IniText() const { return "[Tornvik]\n"; }
+  virtual std::vector<std::string> StartWords() const { return {"three_pages.sch"}; }
 
+  // Set by tests whose commands read libraries again or open more designs
+  // with libraries: the library sets go with the program.
+  bool freeLibraries_ = false;
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
   CDrevnaView* view_ = nullptr;
