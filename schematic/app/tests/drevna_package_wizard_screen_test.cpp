@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/managedfile.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/testing/processes.h"
