@@ -74,11 +74,8 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
 
 KSTV_LATER(OnImport)
 KSTV_LATER(OnExport)
-KSTV_LATER(OnEditLibrary)
-KSTV_LATER(OnSymbolize)
 KSTV_LATER(OnEditModel)
 KSTV_LATER(OnEditStimulus)
-KSTV_LATER(OnEditSymbol)
 KSTV_LATER(OnConvertBlock)
 KSTV_LATER(OnEditStimuli)
 KSTV_LATER(OnPackage)
@@ -88,7 +85,6 @@ KSTV_LATER(OnCrossZovad)
 KSTV_LATER(OnRunKavro)
 KSTV_LATER(OnRunDevuzerev)
 KSTV_LATER(OnUseOptimizedParams)
-KSTV_LATER(OnToolbarEditSymbol)
 
 #undef KSTV_LATER
 #undef KSTV_LATER_REPEAT
