@@ -36,7 +36,7 @@ void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   if (context->ownsSymbol) delete context->symbol;
   context->symbol = copy.release();
   context->ownsSymbol = true;
-  context->selection.Clear();
+  context->selection.ForgetItems();
   view->Invalidate();
 }
 
