@@ -273,6 +273,18 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
   return 0;
 }
 
+int AddSymbolToLibraryFile(CSymbol* symbol, const char* path, bool exists, bool* writing) {
+  if (writing) *writing = false;
+  CSymbolLibrary library;
+  int rc = exists ? library.Read(CPathName(path)) : library.CreateNew(path);
+  if (!rc) rc = CSymEditCommands::StoreSymbolInLibrary(&library, symbol);
+  if (rc) return rc;
+  if (writing) *writing = true;
+  rc = library.Write(nullptr);
+  library.CloseFile();
+  return rc;
+}
+
 namespace {
 
 // The first entry of the library search path ("" when it is empty).
@@ -357,29 +369,17 @@ int Symbolize(CPageEditContext* context) {
   }
   std::unique_ptr<CSymbol> symbol(made);
   if (facts.templateCut) MsgBoxWarningId(kTemplateCut, nullptr);
-  // 20 to 23. Stored in the library, which is read first when it exists.
-  CSymbolLibrary library;
-  int rc = exists ? library.Read(CPathName(libraryPath.c_str())) : library.CreateNew(libraryPath.c_str());
-  if (rc) {
-    MsgBoxWarningId(static_cast<UINT>(rc), libraryPath.c_str());
-    return rc;
-  }
+  // 20 to 23. Stored in the library, which is read first when it exists;
+  // a loaded copy lets go of its file meanwhile and is read again after.
   CLibraryFile* loaded = app->FindOpenLibrary(libraryPath.c_str(), 0);
   if (loaded) {
     GetSymbolLibraryRegistry()->SuspendAllFiles();
     loaded->CloseFile();
   }
-  rc = CSymEditCommands::StoreSymbolInLibrary(&library, symbol.get());
-  if (rc) {
-    MsgBoxWarningId(static_cast<UINT>(rc), name.c_str());
-    return rc;
-  }
-  rc = library.Write(nullptr);
-  if (rc) {
+  if (const int rc = AddSymbolToLibraryFile(symbol.get(), libraryPath.c_str(), exists != 0, nullptr)) {
     MsgBoxWarningId(static_cast<UINT>(rc), libraryPath.c_str());
     return rc;
   }
-  library.CloseFile();
   if (loaded) app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }

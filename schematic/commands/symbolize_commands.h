@@ -43,6 +43,11 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
 // path.
 std::string DesignImplementationFor(const char* designPath, const char* libraryPath);
 
+// Adds symbol to the symbol library file at path (read first when it
+// exists, else made new there) and writes the library: 0, or the failing
+// step's code (*writing, when given, tells whether the write failed).
+int AddSymbolToLibraryFile(CSymbol* symbol, const char* path, bool exists, bool* writing);
+
 // The command "S&ymbolize...": the name and library asked for, the symbol
 // made and stored. 0, or the id of the refusal it showed.
 int Symbolize(CPageEditContext* context);

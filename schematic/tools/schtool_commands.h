@@ -179,6 +179,10 @@ int RunSymbol(const SchToolArgs& args);
 // symbol-png <library> <name> <out.png>: the symbol as the symbol editor
 // paints it, one pixel per unit, at a margin of 20.
 int RunSymbolPng(const SchToolArgs& args);
+// symbolize <design> <library> <name>: the design's block symbol, as the
+// editor's Symbolize makes it, added to the library file (made when
+// missing); prints "symbol <name> pins <count>".
+int RunSymbolize(const SchToolArgs& args);
 
 // print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
 // joined by commas) printed on the platform's printer, at the zoom

@@ -74,6 +74,7 @@ const SubCommand kSubCommands[] = {
     {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
     {"symbol", RunSymbol, "symbol <library> <name> [<x> <y> <rotation> <mirror>]"},
     {"symbol-png", RunSymbolPng, "symbol-png <library> <name> <out.png>"},
+    {"symbolize", RunSymbolize, "symbolize <design> <library> <name>"},
 };
 
 int Usage() {
