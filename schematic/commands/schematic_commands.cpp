@@ -74,7 +74,6 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
 
 KSTV_LATER(OnImport)
 KSTV_LATER(OnExport)
-KSTV_LATER(OnEditModel)
 KSTV_LATER(OnEditStimulus)
 KSTV_LATER(OnConvertBlock)
 KSTV_LATER(OnEditStimuli)

@@ -33,6 +33,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_library_commands.h"
