@@ -119,6 +119,17 @@ class Symbolize : public ::testing::Test {
     dir.write("libraries/sim.slb", SourceFile("examples/libraries/sim.slb"));
     return Open(dir.win("work/gate2.sch"));
   }
+  // work/hidden.sch: one part whose hidden pin's "ipin(1)" names no net.
+  CSchematic* HiddenPinDesign() {
+    dir.write("work/parts.slb",
+              LibraryText({{"RES", "*symbol RES\nd resistor\n@type p 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n"
+                                   "a 0 u 0 0 0 10 hln 100 ERC=p\n@graphics 40 10 0 0 10\n"}}));
+    dir.write("work/hidden.sch",
+              DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\npart 1 RES 100 60 h\n"
+                              "a 0 u 13 0 0 0 hln 100 REFDES=R1\na 0 u 0 0 0 0 hln 100 ipin(1)=\n"},
+                             100, {"\"parts\" [.slb]"}, {}));
+    return Open(dir.win("work/hidden.sch"));
+  }
   std::unique_ptr<CSymbol> Make(CSchematic* design, CDesignSymbolFacts* facts = nullptr) {
     CSymbol* made = nullptr;
     EXPECT_EQ(MakeDesignSymbol(design, "SYM", 10, "d.sch", &made, facts), 0);
@@ -280,14 +291,7 @@ TEST_F(Symbolize, LongTemplateIsCutAfterTheLastWholeName) {
 // A part whose hidden pin names no net makes the collection fail: no
 // symbol.
 TEST_F(Symbolize, HiddenPinWithoutNetFails) {
-  dir.write("work/parts.slb",
-            LibraryText({{"RES", "*symbol RES\nd resistor\n@type p 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n"
-                                 "a 0 u 0 0 0 10 hln 100 ERC=p\n@graphics 40 10 0 0 10\n"}}));
-  dir.write("work/hidden.sch",
-            DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\npart 1 RES 100 60 h\n"
-                            "a 0 u 13 0 0 0 hln 100 REFDES=R1\na 0 u 0 0 0 0 hln 100 ipin(1)=\n"},
-                           100, {"\"parts\" [.slb]"}, {}));
-  CSchematic* design = Open(dir.win("work/hidden.sch"));
+  CSchematic* design = HiddenPinDesign();
   ASSERT_NE(design, nullptr);
   CSymbol* made = nullptr;
   EXPECT_EQ(MakeDesignSymbol(design, "SYM", 10, "d.sch", &made, nullptr), 2938);
@@ -354,14 +358,7 @@ TEST_F(Symbolize, CommandStoresTheSymbolInTheChosenLibrary) {
 
 // A hidden pin without a net: 2938 and no library written.
 TEST_F(Symbolize, CommandRefusesAFailedCollection) {
-  dir.write("work/parts.slb",
-            LibraryText({{"RES", "*symbol RES\nd resistor\n@type p 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n"
-                                 "a 0 u 0 0 0 10 hln 100 ERC=p\n@graphics 40 10 0 0 10\n"}}));
-  dir.write("work/hidden.sch",
-            DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\npart 1 RES 100 60 h\n"
-                            "a 0 u 13 0 0 0 hln 100 REFDES=R1\na 0 u 0 0 0 0 hln 100 ipin(1)=\n"},
-                           100, {"\"parts\" [.slb]"}, {}));
-  context.shownSchematic = Open(dir.win("work/hidden.sch"));
+  context.shownSchematic = HiddenPinDesign();
   ASSERT_NE(context.shownSchematic, nullptr);
   AnswerName("HID");
   AnswerLibrary(dir.win("work/hidden.slb"));
