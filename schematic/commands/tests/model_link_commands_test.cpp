@@ -165,5 +165,24 @@ TEST_F(EditModel, PartWithoutModelIsReported) {
   EXPECT_EQ(Block(), before);
 }
 
+// A design that was never saved: a warning (29134, whose text is the
+// program's own table's, not linked here), then the Save As dialog; its
+// Cancel ends the command and nothing changes.
+TEST_F(EditModel, NeverSavedDesignIsSavedFirst) {
+  CSchematic untitled;
+  context.shownSchematic = &untitled;
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  const std::string before = Block();
+  EXPECT_EQ(commands.OnEditModel(&context), 1);
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog().front().rfind("Error|", 0), 0u) << td::MessageBoxLog().front();
+  EXPECT_EQ(Block(), before);
+  EXPECT_EQ(Model(), "Q1");
+  context.shownSchematic = design;
+}
+
 }  // namespace model_link_commands_test
 }  // namespace
