@@ -73,14 +73,9 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
   int CSchematicCommands::name(CPageEditContext*, int) { return 0; }
 
 KSTV_LATER(OnExport)
-KSTV_LATER(OnEditLibrary)
-KSTV_LATER(OnSymbolize)
-KSTV_LATER(OnEditModel)
 KSTV_LATER(OnEditStimulus)
-KSTV_LATER(OnEditSymbol)
 KSTV_LATER(OnConvertBlock)
 KSTV_LATER(OnEditStimuli)
-KSTV_LATER(OnToolbarEditSymbol)
 
 #undef KSTV_LATER
 #undef KSTV_LATER_REPEAT

@@ -179,6 +179,10 @@ int RunSymbol(const SchToolArgs& args);
 // symbol-png <library> <name> <out.png>: the symbol as the symbol editor
 // paints it, one pixel per unit, at a margin of 20.
 int RunSymbolPng(const SchToolArgs& args);
+// symbolize <design> <library> <name>: the design's block symbol, as the
+// editor's Symbolize makes it, added to the library file (made when
+// missing); prints "symbol <name> pins <count>".
+int RunSymbolize(const SchToolArgs& args);
 
 // symbol-dxf <library> <out.dxf> [names]: the symbol editor's DXF export of
 // the named symbols (every symbol without names), their images laid out

@@ -76,6 +76,7 @@ const SubCommand kSubCommands[] = {
     {"symbol-png", RunSymbolPng, "symbol-png <library> <name> <out.png>"},
     {"symbol-dxf", RunSymbolDxf, "symbol-dxf <library> <out.dxf> [names]"},
     {"symbol-print", RunSymbolPrint, "symbol-print <library> <out.pdf> fit|<zoom> [names]"},
+    {"symbolize", RunSymbolize, "symbolize <design> <library> <name>"},
 };
 
 int Usage() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/pathname.h"
+#include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -152,6 +153,21 @@ int CDrevnaApp::ClearSelectionsOfDesign(CSchematic*, CSchPage*) {
 int CDrevnaApp::ConfirmIrreversible(CPageEditContext*) {
   m_contents->calls.push_back("confirm irreversible");
   return m_contents->irreversibleAnswer;
+}
+int CDrevnaApp::ConfirmLibraryChange() {
+  m_contents->calls.push_back("confirm library change");
+  return m_contents->libraryChangeAnswer;
+}
+int CDrevnaApp::IsCurrentSymbolLibrary(const char* path) {
+  return path && !m_contents->editedLibrary.empty() && PathCompare(m_contents->editedLibrary.c_str(), path) == 0;
+}
+CLibraryFile* CDrevnaApp::FindOpenLibrary(const char*, int) { return nullptr; }
+int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile*, CLibraryFile*) { return 0; }
+void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (app)
+    app->GetContents()->symbolEditorOpenings.push_back(std::string(libraryPath ? libraryPath : "") + "|" +
+                                                       (symbolName ? symbolName : ""));
 }
 CMainStatusBar* CDrevnaApp::GetStatusBar() { return m_contents->hasStatusBar ? &m_contents->statusBar : nullptr; }
 

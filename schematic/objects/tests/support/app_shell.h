@@ -60,6 +60,13 @@ struct CDrevnaApp::Contents {
   // (not owned; null: none).
   CLaunchTools* launchTools = nullptr;
   CAbortDlg* progress = nullptr;
+  // The symbol editor: the answer to the question before a library change
+  // (calls records "confirm library change"), the path of the library it
+  // edits ("" none), and each opening asked of it as "<library>|<symbol>"
+  // ("|" alone for none).
+  int libraryChangeAnswer = 1;
+  std::string editedLibrary;
+  std::vector<std::string> symbolEditorOpenings;
 };
 
 // What the main status bar was asked to show, in order: "prompt id <id>",

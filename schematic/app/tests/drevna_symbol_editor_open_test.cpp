@@ -1,0 +1,108 @@
+// Edit Symbol (the toolbar's command 33008) in the real program on the
+// example top design: with the gate's part HS1 selected, the symbol editor
+// opens on gate2.slb showing GATE2 (its three pins from the gate's ports);
+// with nothing selected it opens on a new library, as Edit Library does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/pathname.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_symbol_editor_open_test {
+
+namespace td = kstv::testdriver;
+
+constexpr int kToolbarEditSymbol = 33008;
+
+class DrevnaSymbolEditorOpen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    dir_.write("windows/kstv.ini", "[Tornvik]\nWarnUndoRedoSymlib=0\n");
+    for (const char* name : {"top.sch", "gate2.sch", "gate2.slb"})
+      dir_.write(std::string("work/") + name, drevna_program::ExampleDesignText(name));
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/sim.slb", std::ios::binary);
+    dir_.write("libraries/sim.slb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    bool started = false;
+    app_ = drevna_program::StartProgram({"top.sch"}, &started);
+    ASSERT_TRUE(started);
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    ASSERT_NE(view_->GetPageContext(), nullptr);
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    drevna_program::StopProgramFreeingLibraries(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  void Command(int id) {
+    app_->mainFrame->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+    td::RunUntilIdle();
+  }
+  CSymEditContext* SymbolContext() {
+    auto* view = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+    return view ? view->GetContext() : nullptr;
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+};
+
+TEST_F(DrevnaSymbolEditorOpen, TheSelectedPartsSymbolOpensInTheSymbolEditor) {
+  CPageEditContext* context = view_->GetPageContext();
+  CSchPage* page = context->currentPage;
+  ASSERT_NE(page, nullptr);
+  CSchObject* gate = nullptr;
+  for (CPtrDListNode* n = page->GetPartList()->GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    const char* refdes = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES);
+    if (refdes && std::string(refdes) == "HS1") gate = o;
+  }
+  ASSERT_NE(gate, nullptr);
+  context->selection.Add(gate, 0);
+  Command(kToolbarEditSymbol);
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NE(symbols->symbolLibrary, nullptr);
+  EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("work/gate2.slb").c_str()), 0)
+      << static_cast<const char*>(symbols->symbolLibrary->GetPath());
+  ASSERT_NE(symbols->symbol, nullptr);
+  EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
+  EXPECT_EQ(symbols->symbol->GetPinCount(), 3);
+}
+
+TEST_F(DrevnaSymbolEditorOpen, NothingSelectedOpensANewLibrary) {
+  Command(kToolbarEditSymbol);
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NE(symbols->symbolLibrary, nullptr);
+  EXPECT_TRUE(symbols->symbolLibrary->GetPath().IsEmpty());
+}
+
+}  // namespace drevna_symbol_editor_open_test
+}  // namespace
