@@ -1,6 +1,7 @@
 // The symbol view's rows of the property commands, the package definition
 // commands and the import and export of single symbols and packages.
 #include "schematic/app/symbol_command_rows.h"
+#include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/text_item.h"
@@ -28,13 +29,12 @@ constexpr UINT kCmdPackageTypes = 32936;
 constexpr UINT kCmdExportPackages = 32937;
 constexpr UINT kCmdImportPackage = 32938;
 
-bool HasContext(CSymView&, CSymEditContext* context) { return context != nullptr; }
+using symbol_rules::HasContext;
 
 // Graphics Properties: selected items of one properties kind on a symbol
 // of its own.
-bool HasGraphicsToChange(CSymView&, CSymEditContext* context) {
-  return context && context->symbol && !context->symbol->GetAkoBase() && context->selection.ItemCount() > 0 &&
-         context->selection.CommonItemKind() != 0;
+bool HasGraphicsToChange(CSymView& view, CSymEditContext* context) {
+  return symbol_rules::SelectionEditable(view, context) && context->selection.CommonItemKind() != 0;
 }
 
 // Change applies to selected pins, pin parts, texts and attributes.

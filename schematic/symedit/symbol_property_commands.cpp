@@ -378,7 +378,8 @@ int CSymEditCommands::EditPinList(CSymEditContext* context) {
     for (CSymbolPin* pin : copies) delete pin;
     return 0;
   }
-  symbol->SetPins(&copies, context->symbolLibrary);
+  // The symbol adopts the array: a new one, not this function's own.
+  symbol->SetPins(new std::vector<CSymbolPin*>(copies), context->symbolLibrary);
   symbol->UpdateTextExtents();
   symbol->SetModified();
   context->drawing[CSymEditContext::kLastPin] = nullptr;
