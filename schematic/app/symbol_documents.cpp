@@ -379,7 +379,10 @@ BOOL CSymView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handl
   const SymCommandRow* row = FindSymCommand(nID);
   if (!row) return CView::OnCmdMsg(nID, nCode, pExtra, handlerInfo);
   if (nCode == CN_UPDATE_COMMAND_UI) {
-    static_cast<CCmdUI*>(pExtra)->Enable(row->enabled(*this, GetContext()) ? TRUE : FALSE);
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    ui->Enable(row->enabled(*this, GetContext()) ? TRUE : FALSE);
+    // The item names what the selection's properties are.
+    if (nID == kCmdGraphicsProperties) ui->SetText(CSymEditCommands::GraphicsPropertiesItemText(GetContext()).c_str());
     return TRUE;
   }
   // A row without a handler is only the view's enable rule: the command

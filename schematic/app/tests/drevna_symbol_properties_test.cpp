@@ -22,6 +22,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 
@@ -160,6 +161,38 @@ TEST_F(DrevnaSymbolPropertiesTest, ADoubleClickOnTheSelectionRunsItsPropertyComm
   context->selection.ClearSelection(1);
   EXPECT_FALSE(doubleClick(100, 100).empty()) << "the pin's Change dialog";
   EXPECT_EQ(context->lastCommand, 32897);
+}
+
+// The Graphics Properties item's update names what the selection's
+// properties are: graphics for a box, texts for a text.
+TEST_F(DrevnaSymbolPropertiesTest, TheGraphicsPropertiesItemNamesTheSelectionsKind) {
+  struct ItemState : CCmdUI {
+    BOOL on = FALSE;
+    std::string text;
+    void Enable(BOOL enable) override { on = enable; }
+    void SetText(const char* t) override { text = t; }
+  };
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  auto* box = new CBoxItem(0, 0, 40, 20, DE_SYMBOLS);
+  auto* text = new CTextItem("note");
+  context->symbol->AddGraphic(box);
+  context->symbol->AddGraphic(text);
+  struct Case {
+    CGraphicItem* selected;
+    const char* itemText;
+  };
+  for (const Case& k : {Case{box, "Graphics Propert&ies..."}, Case{text, "Text Propert&ies..."}}) {
+    context->selection.ClearSelection(1);
+    context->selection.SelectGraphic(k.selected, context->window, nullptr);
+    ItemState ui;
+    ui.m_nID = 33048;
+    EXPECT_TRUE(view->OnCmdMsg(33048, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.on) << k.itemText;
+    EXPECT_EQ(ui.text, k.itemText);
+  }
 }
 
 }  // namespace drevna_symbol_properties_test
