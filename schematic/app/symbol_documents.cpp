@@ -50,6 +50,8 @@ constexpr UINT kCmdDisplayPreferences = 33060;
 constexpr UINT kCmdNewSchematicWindow = 32951;
 constexpr UINT kCmdCloseWindow = 32952;
 constexpr UINT kCmdPush = 32901;
+constexpr UINT kCmdChange = 32897;
+constexpr UINT kCmdGraphicsProperties = 33048;
 // Commands that run inside another tool: they do not cancel it.
 constexpr UINT kInsideTool[] = {32904, 32905, 32945, 33041, 33042};
 
@@ -377,7 +379,10 @@ BOOL CSymView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handl
   const SymCommandRow* row = FindSymCommand(nID);
   if (!row) return CView::OnCmdMsg(nID, nCode, pExtra, handlerInfo);
   if (nCode == CN_UPDATE_COMMAND_UI) {
-    static_cast<CCmdUI*>(pExtra)->Enable(row->enabled(*this, GetContext()) ? TRUE : FALSE);
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    ui->Enable(row->enabled(*this, GetContext()) ? TRUE : FALSE);
+    // The item names what the selection's properties are.
+    if (nID == kCmdGraphicsProperties) ui->SetText(CSymEditCommands::GraphicsPropertiesItemText(GetContext()).c_str());
     return TRUE;
   }
   // A row without a handler is only the view's enable rule: the command
@@ -451,6 +456,10 @@ void CSymView::SymbolWindow::ForgetItem(const void* item) {
 void CSymView::SymbolWindow::SetFrameTitle(const char* title) {
   if (CFrameWnd* frame = m_view->m_hWnd ? m_view->GetParentFrame() : nullptr) frame->SetWindowText(title);
 }
+
+void CSymView::SymbolWindow::RunGraphicsProperties() { m_view->PostMessage(WM_COMMAND, kCmdGraphicsProperties, 0); }
+
+void CSymView::SymbolWindow::RunChange() { m_view->PostMessage(WM_COMMAND, kCmdChange, 0); }
 
 void CSymView::SymbolWindow::CancelAtPointer() {
   CSymEditContext* context = m_view->GetContext();

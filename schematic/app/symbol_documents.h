@@ -130,6 +130,10 @@ class CSymView : public CView, public CEditView {
     void RedrawOriginMark() override {}
     void MoveOriginMark(const CSchPoint&) override {}
     void SetMode(int mode) override;
+    // A double click on the selection: the Graphics Properties (Change)
+    // command, posted so that it runs once the mouse event is done.
+    void RunGraphicsProperties() override;
+    void RunChange() override;
 
    private:
     CSymView* m_view;

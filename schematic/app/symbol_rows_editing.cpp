@@ -3,9 +3,9 @@
 #include <string>
 
 #include "schematic/app/symbol_command_rows.h"
+#include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/symedit/symbol.h"
-#include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
@@ -13,30 +13,20 @@
 namespace {
 
 using Commands = CSymEditCommands;
-using symbol_command_steps::IsDerived;
+using namespace symbol_rules;
 
-// ---- enable rules ----
+// ---- enable rules beyond the shared ones ----
 
-bool Always(CSymView&, CSymEditContext*) { return true; }
-bool HasContext(CSymView&, CSymEditContext* c) { return c != nullptr; }
-// The context has a symbol that is not derived from an ako base.
-bool Editable(CSymView&, CSymEditContext* c) { return c && c->symbol && !IsDerived(c->symbol); }
-// The drawing tools: unless the symbol is derived.
-bool NotDerived(CSymView&, CSymEditContext* c) { return c && (!c->symbol || !IsDerived(c->symbol)); }
 bool HasDeleted(CSymView&, CSymEditContext* c) { return c && c->deletedItems.ItemCount() > 0; }
-bool SelectionEditable(CSymView& v, CSymEditContext* c) { return Editable(v, c) && c->selection.ItemCount() > 0; }
-bool PasteEditable(CSymView& v, CSymEditContext* c) {
-  return Editable(v, c) && Commands::PasteBuffer().ItemCount() > 0;
+bool PasteEditable(CSymView&, CSymEditContext* c) { return IsEditable(c) && Commands::PasteBuffer().ItemCount() > 0; }
+bool CanRotate(CSymView&, CSymEditContext* c) {
+  return IsEditable(c) && c->selection.CanApply(&CGraphicItem::CanRotate, c->window) != 0;
 }
-bool CanRotate(CSymView& v, CSymEditContext* c) {
-  return Editable(v, c) && c->selection.CanApply(&CGraphicItem::CanRotate, c->window) != 0;
+bool CanFlip(CSymView&, CSymEditContext* c) {
+  return IsEditable(c) && c->selection.CanApply(&CGraphicItem::CanFlip, c->window) != 0;
 }
-bool CanFlip(CSymView& v, CSymEditContext* c) {
-  return Editable(v, c) && c->selection.CanApply(&CGraphicItem::CanFlip, c->window) != 0;
-}
-bool SeveralSelected(CSymView&, CSymEditContext* c) { return c && c->selection.ItemCount() >= 2; }
-bool GraphicsEditable(CSymView& v, CSymEditContext* c) {
-  return Editable(v, c) && c->selection.GetGraphics().GetCount() > 0;
+bool GraphicsEditable(CSymView&, CSymEditContext* c) {
+  return IsEditable(c) && c->selection.GetGraphics().GetCount() > 0;
 }
 
 // ---- handlers ----

@@ -74,8 +74,7 @@ void MakeFreshCurrent(CSymEditContext* c, const char* name) {
 // with it what the drawing words point to.
 void DropCurrent(CSymEditContext* c) {
   c->DropDrawingItems();
-  if (c->ownsSymbol) delete c->symbol;
-  c->symbol = nullptr;
+  c->DeleteOwnedSymbol();
   c->ownsSymbol = false;
 }
 
@@ -124,7 +123,7 @@ int SettleChangedSymbol(CSymEditCommands* commands, CSymEditContext* c, bool als
     // and the last placed ones are forgotten. The library's own loaded
     // symbol is deleted by the reload.
     c->DropDrawingItems();
-    if (c->ownsSymbol) delete symbol;
+    c->DeleteOwnedSymbol();
     MakeCurrent(c, nullptr, false);
     if (inLibrary) {
       CSymbol* reread = nullptr;
@@ -297,11 +296,10 @@ int CSymEditCommands::RunSymbolWizard(CSymEditContext* c) {
   if (!c) return 0;
   if (AskSaveLibrary(c, 0) == 1) return 0;
   if (!NewSymbol(c)) return 0;
-  // The wizard's package: one gate "1", in place of the context's.
-  auto* package = new CPackageDef("", nullptr, nullptr);
-  if (package->AddGateType("")) package->SetGateName("", "1", 0);
-  if (c->package && (!c->package->GetPackageLibrary() || c->package->GetPackageLibrary() != c->packageLibrary))
-    delete c->package;
+  // The wizard's package: a new one with gate type "1", in place of the
+  // context's; the wizard holds it until its Finish or Cancel.
+  NewPackage(c, 0);
+  CPackageDef* package = c->package;
   c->package = nullptr;
   // The wizard owns the symbol and package until its Finish hands them
   // over; the context shows the symbol meanwhile.

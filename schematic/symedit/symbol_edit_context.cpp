@@ -72,7 +72,7 @@ void CSymEditContext::CloseLibraries() {
   if (symbolLibrary) {
     if (symbolLibraryPath[0]) IpcReleaseFile(symbolLibraryPath, kHoldMode);
     if (packageLibraryPath[0]) IpcReleaseFile(packageLibraryPath, kHoldMode);
-    if (ownsSymbol) delete symbol;
+    DeleteOwnedSymbol();
     // A package stored into the package library is the library's.
     if (package && package->GetPackageLibrary() != packageLibrary) delete package;
     if (ownsLibraries) {
@@ -125,6 +125,19 @@ int CSymEditContext::SetModeByCode(int code) {
     default: mode = kModeSelect; break;
   }
   return previous;
+}
+
+void CSymEditContext::DeleteOwnedSymbol() {
+  if (ownsSymbol && symbol) {
+    const char* name = symbol->GetName();
+    if (symbolLibrary && *name && symbolLibrary->HasDerivedEntry(name)) {
+      CSymbol* own = nullptr;
+      if (symbolLibrary->GetIndex()->FindEntry(name)) symbolLibrary->FindEntry(name, &own);
+      symbolLibrary->RebindAko(name, own != symbol ? own : nullptr);
+    }
+    delete symbol;
+  }
+  symbol = nullptr;
 }
 
 void CSymEditContext::DropDrawingItems() {

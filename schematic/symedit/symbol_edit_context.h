@@ -112,6 +112,12 @@ class CSymEditContext : public CEditContext {
   static constexpr int kLastPin = 11;
   // Deletes the owned drawing words' items and clears every word.
   void DropDrawingItems();
+  // Deletes the current symbol when the context owns it (symbol becomes
+  // null either way). The library's loaded symbols that its attribute,
+  // definition or pin edits made derive from it are first bound to the
+  // library's own symbol of that name (released without one): none may
+  // keep the deleted one as its base.
+  void DeleteOwnedSymbol();
 
   // While the whole symbol is dragged to a new page position (the origin
   // drag of a press on the symbol's origin).

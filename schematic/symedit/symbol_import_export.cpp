@@ -187,7 +187,7 @@ int CSymEditCommands::ImportSymbol(CSymEditContext* context) {
       if (!result) result = stored;
       break;
     }
-    if (context->ownsSymbol) delete context->symbol;
+    context->DeleteOwnedSymbol();
     context->symbol = imported.release();
     context->ownsSymbol = true;
     context->symbol->SetModified();

@@ -226,6 +226,10 @@ class CSymEditCommands {
   // properties dialog; warnings 3031 without graphics, 3032 for kinds that
   // share no dialog. Nothing on a derived symbol. 0.
   int GraphicsProperties(CSymEditContext* context);
+  // The Graphics Properties menu item's text for the selection: the text
+  // properties' when only texts of the symbol are selected, else the
+  // graphics properties'.
+  static std::string GraphicsPropertiesItemText(const CSymEditContext* context);
   // A copy of the current symbol (named first when it has none) stored into
   // another library chosen in the file dialog, which is written; the
   // symbol's own library chosen is simply saved. 0, or that save's result.

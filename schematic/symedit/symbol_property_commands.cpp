@@ -39,6 +39,8 @@ constexpr UINT kErrNoSharedDialog = 3032;  // "Selected items cannot share the s
 constexpr UINT kErrSameSymbol = 3021;  // "The symbol you are copying from is the same as ..."
 constexpr UINT kErrAkoNotFound = 3225;  // "AKO definition not found: "
 constexpr UINT kLibraryExtension = 29302;  // ".slb"
+constexpr UINT kGraphicsPropertiesItem = 28460;
+constexpr UINT kTextPropertiesItem = 28461;
 constexpr UINT kLibraryFilter = 29303;
 constexpr int kHoldMode = 3;  // the application manager's mode for files held open
 
@@ -378,12 +380,18 @@ int CSymEditCommands::EditPinList(CSymEditContext* context) {
     for (CSymbolPin* pin : copies) delete pin;
     return 0;
   }
-  symbol->SetPins(&copies, context->symbolLibrary);
+  // The symbol adopts the array: a new one, not this function's own.
+  symbol->SetPins(new std::vector<CSymbolPin*>(copies), context->symbolLibrary);
   symbol->UpdateTextExtents();
   symbol->SetModified();
   context->drawing[CSymEditContext::kLastPin] = nullptr;
   Repaint();
   return 0;
+}
+
+std::string CSymEditCommands::GraphicsPropertiesItemText(const CSymEditContext* context) {
+  const bool texts = context && context->selection.CommonItemKind() == 2;
+  return DialogText(texts ? kTextPropertiesItem : kGraphicsPropertiesItem);
 }
 
 int CSymEditCommands::GetSymbolGraphics(CSymEditContext* context) {

@@ -129,14 +129,14 @@ int CSymbolWizard::Finish() {
       std::snprintf(c->symbolLibraryPath, sizeof c->symbolLibraryPath, "%s", target.c_str());
     }
     // What the context showed before goes.
-    if (c->symbol && c->symbol != m_symbol && c->ownsSymbol) delete c->symbol;
+    if (c->symbol != m_symbol) c->DeleteOwnedSymbol();
     c->symbol = nullptr;
     if (c->package && c->package != m_package && c->package->GetPackageLibrary() != c->packageLibrary)
       delete c->package;
     c->package = nullptr;
     if (CSymbolEditorApp* app = GetSymbolEditorApp()) app->AddToRecentFiles(target.c_str());
   }
-  if (c->symbol && c->symbol != m_symbol && c->ownsSymbol) delete c->symbol;
+  if (c->symbol != m_symbol) c->DeleteOwnedSymbol();
   c->symbol = m_symbol;
   c->ownsSymbol = true;
   m_symbol = nullptr;
@@ -166,8 +166,8 @@ int CSymbolWizard::Cancel() {
   if (c->symbol == m_symbol) {
     c->mode = CSymEditContext::kModeSelect;
     c->selection.ClearSelection(0);
-  } else if (c->ownsSymbol) {
-    delete c->symbol;
+  } else {
+    c->DeleteOwnedSymbol();
   }
   delete m_symbol;
   m_symbol = nullptr;

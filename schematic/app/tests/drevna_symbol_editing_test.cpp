@@ -24,6 +24,7 @@
 #include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_editor_settings.h"
 #include "schematic/symedit/symbol_library_commands.h"
@@ -153,6 +154,54 @@ TEST_F(DrevnaSymbolEditing, ADerivedSymbolGreysTheDrawingToolsAndTheEditingOfThe
   context->selection.ClearSelection(0);
   symbol->ReleaseAkoBase(true);
   CSymEditCommands::PasteBuffer().DeleteItems(nullptr);
+}
+
+// Graphics > Insert Picture: the picture the file dialog chose (here a
+// one-pixel 24-bit bitmap written field by field from the bitmap file
+// layout) floats in mode 20, and the command is Repeat's.
+TEST_F(DrevnaSymbolEditing, InsertPictureFloatsTheChosenBitmap) {
+  struct PictureUi : CSymCommandUi {
+    std::string path;
+    int ChoosePicture(std::string* chosen) override {
+      *chosen = path;
+      return 1;
+    }
+  };
+  std::string bmp;
+  auto put = [&bmp](unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  bmp += "BM";
+  put(14 + 40 + 4, 4);  // file size
+  put(0, 4);            // reserved
+  put(14 + 40, 4);      // pixel offset
+  put(40, 4);           // info header size
+  put(1, 4);            // width
+  put(1, 4);            // height
+  put(1, 2);            // planes
+  put(24, 2);           // bits per pixel
+  put(0, 4);            // no compression
+  put(4, 4);            // image size: one row padded to four bytes
+  put(2835, 4);         // 72 dpi
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  put(0x0000FF, 3);     // one red pixel (blue, green, red)
+  put(0, 1);            // padding
+  dir_.write("work/dot.bmp", bmp);
+  PictureUi ui;
+  ui.path = dir_.win("work/dot.bmp");
+  CSymCommandUi* previous = SetSymCommandUi(&ui);
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  Command(33062);
+  EXPECT_EQ(context->mode, 20);
+  EXPECT_EQ(context->selection.GetGraphics().GetCount(), 1) << "the picture floats as the selection";
+  EXPECT_EQ(context->lastCommand, 33062);
+  Command(32768);
+  SetSymCommandUi(previous);
 }
 
 }  // namespace drevna_symbol_editing_test

@@ -22,6 +22,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 
@@ -103,6 +104,92 @@ TEST_F(DrevnaSymbolPropertiesTest, ImportThenDefinitionThroughTheMenuCommands) {
   td::RunUntilIdle();
   EXPECT_STREQ(context->symbol->GetName(), "RES2");
   EXPECT_EQ(Title(view), "*<new>: RES2");
+}
+
+// A double click on the selection runs its property command once the
+// mouse event is done: Graphics Properties for a box, Change for a pin.
+// Each dialog is seen (its title recorded) and cancelled.
+TEST_F(DrevnaSymbolPropertiesTest, ADoubleClickOnTheSelectionRunsItsPropertyCommand) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  auto at = [](int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); };
+  auto click = [&](int x, int y) {
+    view->SendMessage(WM_MOUSEMOVE, 0, at(x, y));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
+    view->SendMessage(WM_LBUTTONUP, 0, at(x, y));
+    td::RunUntilIdle();
+  };
+  auto doubleClick = [&](int x, int y) -> std::string {
+    std::string seen;
+    td::QueueDialogScript([&seen](HWND h) {
+      char title[128] = "";
+      GetWindowText(h, title, sizeof title);
+      seen = title;
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    view->SendMessage(WM_MOUSEMOVE, 0, at(x, y));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
+    view->SendMessage(WM_LBUTTONUP, 0, at(x, y));
+    view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(x, y));
+    view->SendMessage(WM_LBUTTONUP, 0, at(x, y));
+    td::RunUntilIdle();
+    td::ClearDialogScripts();
+    return seen;
+  };
+  // A box drawn with the box tool: it is selected when it is done.
+  app_->mainFrame->SendMessage(WM_COMMAND, 32909, 0);
+  td::RunUntilIdle();
+  click(200, 150);
+  click(320, 230);
+  ASSERT_EQ(context->mode, 1);
+  ASSERT_EQ(context->selection.GetGraphics().GetCount(), 1);
+  EXPECT_EQ(doubleClick(200, 190), "Graphics Properties");
+  EXPECT_EQ(context->lastCommand, 33048);
+
+  // A pin placed, the placement ended, the pin picked, then double clicked.
+  app_->mainFrame->SendMessage(WM_COMMAND, 32912, 0);
+  td::RunUntilIdle();
+  click(100, 100);
+  app_->mainFrame->SendMessage(WM_COMMAND, 32768, 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(context->symbol->GetPinCount(), 1);
+  context->selection.ClearSelection(1);
+  EXPECT_FALSE(doubleClick(100, 100).empty()) << "the pin's Change dialog";
+  EXPECT_EQ(context->lastCommand, 32897);
+}
+
+// The Graphics Properties item's update names what the selection's
+// properties are: graphics for a box, texts for a text.
+TEST_F(DrevnaSymbolPropertiesTest, TheGraphicsPropertiesItemNamesTheSelectionsKind) {
+  struct ItemState : CCmdUI {
+    BOOL on = FALSE;
+    std::string text;
+    void Enable(BOOL enable) override { on = enable; }
+    void SetText(const char* t) override { text = t; }
+  };
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  auto* box = new CBoxItem(0, 0, 40, 20, DE_SYMBOLS);
+  auto* text = new CTextItem("note");
+  context->symbol->AddGraphic(box);
+  context->symbol->AddGraphic(text);
+  struct Case {
+    CGraphicItem* selected;
+    const char* itemText;
+  };
+  for (const Case& k : {Case{box, "Graphics Propert&ies..."}, Case{text, "Text Propert&ies..."}}) {
+    context->selection.ClearSelection(1);
+    context->selection.SelectGraphic(k.selected, context->window, nullptr);
+    ItemState ui;
+    ui.m_nID = 33048;
+    EXPECT_TRUE(view->OnCmdMsg(33048, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.on) << k.itemText;
+    EXPECT_EQ(ui.text, k.itemText);
+  }
 }
 
 }  // namespace drevna_symbol_properties_test

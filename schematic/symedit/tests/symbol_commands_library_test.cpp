@@ -59,7 +59,7 @@ int RecordWizard(CSymEditCommands*, CSymEditContext*, CSymbol* symbol, CPackageD
   ++g_wizard.calls;
   g_wizard.symbol = symbol;
   StringList gates;
-  if (package) package->GetGates("", &gates);
+  if (package) package->AddGateTypeNamesTo(&gates);
   for (const std::string& g : gates) g_wizard.gates += g + ";";
   delete package;
   return 12;

@@ -148,6 +148,45 @@ TEST_F(PropertyCommandsTest, DefinitionRenamesAndRebasesDerivedEntries) {
   EXPECT_STREQ(d1->GetPin(0)->GetName(), "Q");
 }
 
+// Attributes, Definition and Pin List bind the library's symbols derived
+// from the current symbol's name to the current symbol. When the context
+// lets go of a symbol of its own (here Get after a save), they must go
+// back to the library's base: before, they kept the deleted one (seen
+// here as the base's pin, "A" in the library, "Q" in the context's copy).
+TEST_F(PropertyCommandsTest, DerivedEntriesLeaveTheCurrentSymbolWhenTheContextDeletesIt) {
+  Store("BASE", nullptr);
+  Store("D", "BASE");
+  struct Binder {
+    const char* what;
+    const char* startName;
+    void (*queue)();
+    int (CSymEditCommands::*run)(CSymEditContext*);
+  };
+  const Binder binders[] = {
+      {"Attributes", "BASE", [] { QueueEnd(IDOK); }, &CSymEditCommands::EditAttributes},
+      {"Definition", "OTHER", [] { QueueDefinition("BASE", ""); }, &CSymEditCommands::EditDefinition},
+      {"Pin List", "BASE", [] { QueueEnd(IDOK); }, &CSymEditCommands::EditPinList},
+  };
+  for (const Binder& b : binders) {
+    CSymbol* derived = Loaded("D");
+    ASSERT_NE(derived, nullptr);
+    auto* own = new CSymbol(b.startName);
+    own->AddPin(new CSymbolPin("Q", 'n', "9"));
+    context_->symbol = own;
+    context_->ownsSymbol = true;
+    b.queue();
+    (commands_.*b.run)(context_.get());
+    ASSERT_EQ(derived->GetAkoBase(), own) << b.what << " binds the derived entry to the current symbol";
+    own->SetState(CSymbol::kStored);  // as a save leaves it
+    ASSERT_EQ(commands_.GetSymbol(context_.get(), "D"), 0);
+    ASSERT_EQ(context_->symbol, derived) << b.what;
+    ASSERT_NE(derived->GetAkoBase(), nullptr) << b.what;
+    EXPECT_STREQ(derived->GetAkoBase()->GetName(), "BASE") << b.what;
+    ASSERT_EQ(derived->GetPinCount(), 1) << b.what;
+    EXPECT_STREQ(derived->GetPin(0)->GetName(), "A") << b.what << ": the library's base, not the deleted copy";
+  }
+}
+
 TEST_F(PropertyCommandsTest, DefinitionAkoNameSetKeptClearedOrMissing) {
   Store("BASE", nullptr);
   context_->symbol->SetName("MINE");
