@@ -4,13 +4,19 @@
 
 #include <strings.h>
 
+#include <ctime>
+
+#include "common/abortdlg.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/kernel/clock.h"
 #include "platform/window/window.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/dialogs/library_browser_dialogs.h"
+#include "schematic/dialogs/part_browser_search.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/file_tool_launch.h"
@@ -31,6 +37,13 @@ constexpr UINT kUnmatchedTerminals = 27721;
 constexpr UINT kAskSearchAll = 28584;
 constexpr UINT kCaptionSearchAll = 28585;
 constexpr UINT kPartNotFound = 3220;
+constexpr UINT kNoSuchString = 13030;   // "No such string in resource."
+constexpr UINT kModeTexts = 28450;      // 28450 to 28452: the three search modes
+constexpr UINT kMatchesSoFar = 23942;   // "%d matches so far"
+constexpr UINT kElapsedTime = 28582;    // ". Elapsed time: %M:%S\n"
+constexpr UINT kReduceTheList = 28583;  // "Reduce the list first to speed this up."
+constexpr int kSearchRoom = 99;         // characters of the search text kept
+constexpr int kProgressEveryAtMost = 100;
 constexpr int kAskAbove = 1000;  // visible entries above which the search asks first
 
 class CExistingSymbolWizard : public CSubcircuitSymbolWizard {
@@ -51,6 +64,25 @@ std::string FormatCounts(const std::string& format, int first, int second) {
   std::vector<char> out(format.size() + 64);
   std::snprintf(out.data(), out.size(), format.c_str(), first, second);
   return out.data();
+}
+
+// The page's caption, the progress dialog's title.
+std::string WindowTitle(HWND window) {
+  char text[256] = "";
+  if (window) GetWindowText(window, text, sizeof text);
+  return text;
+}
+
+// The elapsed time since start (a tick count) in the minutes and seconds
+// of the elapsed-time text.
+std::string ElapsedText(DWORD start) {
+  const DWORD seconds = (GetTickCount() - start) / 1000;
+  std::tm time{};
+  time.tm_min = static_cast<int>(seconds / 60 % 60);
+  time.tm_sec = static_cast<int>(seconds % 60);
+  char text[128] = "";
+  std::strftime(text, sizeof text, DialogText(kElapsedTime).c_str(), &time);
+  return text;
 }
 
 // A format of the page's own template holding exactly two "%d" and nothing
@@ -189,9 +221,34 @@ int CSymbolBrowserPage::OnInitDialog() {
   SetItemText(kName, !m_current.empty() ? m_current.c_str() : m_names.empty() ? "" : m_names.front().c_str());
   m_ownEdit = false;
   SelectAllText(kName);
+  SendDlgItemMessage(m_hWnd, kModeBox, CB_RESETCONTENT, 0, 0);
+  for (UINT i = 0; i < 3; ++i) {
+    bool found = false;
+    const std::string mode = DialogText(kModeTexts + i, &found);
+    if (!found) MsgBoxWarningId(kNoSuchString, nullptr);
+    AddComboString(kModeBox, found ? mode.c_str() : "");
+  }
+  SetComboCurSel(kModeBox, m_mode);
+  SetItemText(kSearchText, m_searchText.c_str());
   if (m_loaded) SetSymbol(m_loaded);
   ShowValidity();
   return 1;
+}
+
+void CSymbolBrowserPage::ShowName(const std::string& name) {
+  m_ownEdit = true;
+  SetItemText(kName, name.c_str());
+  m_ownEdit = false;
+}
+
+void CSymbolBrowserPage::EnableControls(bool on) {
+  static constexpr int kControls[] = {kName,      kDescription, kList,   kLibraries,   kSearchText, kModeBox,
+                                      kSearch,    kLibraryName, kPicture, kValidSymbols, kNextId,     kCancelId,
+                                      kDlgHelpButtonId};
+  if (!m_hWnd) return;
+  for (int id : kControls)
+    if (HWND control = GetDlgItem(m_hWnd, id)) EnableWindow(control, on ? TRUE : FALSE);
+  if (on && !m_loaded) DisableItem(kNextId);
 }
 
 bool CSymbolBrowserPage::Load(const std::string& name) {
@@ -257,6 +314,13 @@ int CSymbolBrowserPage::OnControl(int id, int code, LPARAM lParam) {
     }
     return 0;
   }
+  if (id == kSearchText) {
+    // While the search text has the focus, Enter searches.
+    if (code == EN_SETFOCUS) SendMessage(m_hWnd, DM_SETDEFID, kSearch, 0);
+    if (code == EN_KILLFOCUS) SendMessage(m_hWnd, DM_SETDEFID, kNextId, 0);
+    ShowValidity();
+    return 0;
+  }
   if (id == kList) {
     if (code == LBN_SELCHANGE) {
       const int row = static_cast<int>(GetListCurSel(kList));
@@ -278,6 +342,14 @@ int CSymbolBrowserPage::OnButton(int id) {
     SearchValidSymbols();
     return 1;
   }
+  if (id == kSearch) {
+    RunSearch();
+    return 1;
+  }
+  if (id == kLibraries) {
+    RunLibraryBrowser();
+    return 1;
+  }
   return CSymbolPicturePage::OnButton(id);
 }
 
@@ -294,29 +366,93 @@ bool CSymbolBrowserPage::SearchValidSymbols() {
   const CPinNeeds needs = SubcircuitPinNeeds(*m_models, m_names.front());
   CWaitShape wait;
   if (m_hWnd) EnableWindow(m_hWnd, FALSE);
-  for (CPartListEntry& entry : m_list.Entries()) {
-    if (!entry.visible) continue;
-    CLibEntry* libEntry = nullptr;
-    CSymbolLibrary* library = CPartBrowserList::FindLibrary(m_set, entry.name, &libEntry);
-    CSymbol* symbol = nullptr;
-    const bool loads = library && library->LoadEntry(libEntry, &symbol) == 0 && symbol;
-    entry.visible = loads && SymbolFitsSubcircuit(*symbol, needs) ? 1 : 0;
-  }
+  const std::string title = WindowTitle(m_hWnd);
+  CAbortDlg progress(title.c_str(), m_hWnd);
+  const DWORD start = GetTickCount();
+  const std::string reduce = DialogText(kReduceTheList);
+  std::vector<char> first(DialogText(kMatchesSoFar).size() + 16);
+  std::snprintf(first.data(), first.size(), DialogText(kMatchesSoFar).c_str(), 0);
+  progress.Open((first.data() + ElapsedText(start) + reduce).c_str(), 0, 0);
+  bool stopped = false;
+  m_list.KeepWithin(
+      m_set,
+      [&](CSymbolLibrary* library, CLibEntry* entry) {
+        CSymbol* symbol = nullptr;
+        return library->LoadEntry(entry, &symbol) == 0 && symbol && SymbolFitsSubcircuit(*symbol, needs);
+      },
+      kProgressEveryAtMost,
+      [&](int percent, const char* matches) {
+        progress.SetMessage((matches + ElapsedText(start) + reduce).c_str());
+        return progress.SetPercent(percent) == CAbortDlg::kRunning;
+      },
+      &stopped);
+  progress.SetPercent(100);
+  progress.Close();
   if (m_hWnd) EnableWindow(m_hWnd, TRUE);
   if (!m_hWnd) return true;
   RefillList();
   if (!m_shown.empty()) {
     SetListCurSel(kList, 0);
     Load(m_shown.front());
-    m_ownEdit = true;
-    SetItemText(kName, m_shown.front().c_str());
-    m_ownEdit = false;
+    ShowName(m_shown.front());
   } else {
     m_loaded = nullptr;
     ClearPicture();
   }
   ShowValidity();
   return true;
+}
+
+void CSymbolBrowserPage::RunSearch() {
+  std::string text = PageItemText(this, kSearchText);
+  if (text.size() > static_cast<std::size_t>(kSearchRoom)) text.resize(static_cast<std::size_t>(kSearchRoom));
+  m_searchText = text;
+  if (text.empty()) return;
+  const int mode = static_cast<int>(GetComboCurSel(kModeBox));
+  m_mode = mode >= kDescriptionSearchCreate && mode <= kDescriptionSearchWithin ? mode : kDescriptionSearchCreate;
+  const std::string previous = m_loaded ? m_current : std::string();
+  if (text == "*") {
+    // The whole list again; within the list there is nothing to do.
+    if (m_mode == kDescriptionSearchWithin) return;
+    m_list.ApplyFilter("*");
+  } else {
+    m_loaded = nullptr;
+    ClearPicture();
+    EnableControls(false);
+    RunDescriptionSearch(m_hWnd, WindowTitle(m_hWnd).c_str(), &m_list, m_set, m_mode, text.c_str(), nullptr);
+    EnableControls(true);
+  }
+  RefillList();
+  for (std::size_t row = 0; row < m_shown.size() && !previous.empty(); ++row)
+    if (strcasecmp(m_shown[row].c_str(), previous.c_str()) == 0) {
+      SetListCurSel(kList, static_cast<int>(row));
+      Load(m_shown[row]);
+      break;
+    }
+  if (!m_loaded) ClearPicture();
+  ShowValidity();
+}
+
+void CSymbolBrowserPage::RunLibraryBrowser() {
+  LibBrowseRequest request;
+  request.set = &m_set;
+  request.partName = m_loaded ? m_current : "";
+  CLibBrowserDlg browser(&request, nullptr, 0);
+  if (browser.DoModalOver(this) != IDOK) return;
+  const std::string chosen = request.partName;
+  const int index = m_list.Find(chosen.c_str());
+  if (index >= 0 && !m_list.Entries()[static_cast<std::size_t>(index)].visible) {
+    m_list.Entries()[static_cast<std::size_t>(index)].visible = 1;
+    RefillList();
+  }
+  for (std::size_t row = 0; row < m_shown.size(); ++row)
+    if (strcasecmp(m_shown[row].c_str(), chosen.c_str()) == 0) {
+      SetListCurSel(kList, static_cast<int>(row));
+      if (!Load(m_shown[row])) MsgBoxWarningId(kPartNotFound, m_shown[row].c_str());
+      ShowName(m_shown[row]);
+      break;
+    }
+  ShowValidity();
 }
 
 IWizardPage* CSymbolBrowserPage::CreateNextPage() {

@@ -30,6 +30,10 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   static constexpr int kRequirement = 610;
   static constexpr int kVerdict = 611;
   static constexpr int kValidText = 612;
+  static constexpr int kSearchText = 303;
+  static constexpr int kModeBox = 801;
+  static constexpr int kSearch = 103;
+  static constexpr int kLibraries = 104;
 
   CSymbolBrowserPage(const std::vector<std::string>& names, subcktLib* models, CSymbol** symbol,
                      const std::string& temporaryPath);
@@ -45,6 +49,11 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   // Leaves visible only the entries whose symbols fit the subcircuit; false
   // when the user declined the search of a long list.
   bool SearchValidSymbols();
+  // The description search of the text in 303 in the mode of 801.
+  void RunSearch();
+  // The library browser over the page's set; its choice is shown and
+  // loaded.
+  void RunLibraryBrowser();
   CSymbol* GetLoaded() const { return m_loaded; }
   const CPartBrowserList& GetList() const { return m_list; }
 
@@ -52,6 +61,8 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   void RefillList();
   bool Load(const std::string& name);
   void ShowValidity();
+  void ShowName(const std::string& name);
+  void EnableControls(bool on);
 
   std::vector<std::string> m_names;
   subcktLib* m_models;
@@ -64,6 +75,8 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   CSymbol* m_loaded = nullptr;  // the library's
   std::string m_current;
   std::string m_requirement, m_invalid, m_valid;
+  int m_mode = 0;
+  std::string m_searchText;
   bool m_built = false;
   bool m_ownEdit = false;
 };
