@@ -12,6 +12,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/window.h"
 #include "schematic/app/resource_ids.h"
@@ -19,7 +20,9 @@
 #include "schematic/dialogs/part_browser_search.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/file_tool_launch.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
@@ -474,7 +477,11 @@ CTerminalMatchPage::CTerminalMatchPage(const std::vector<std::string>& names, su
   if (*m_symbol) m_match.FillPins(**m_symbol);
 }
 
-CTerminalMatchPage::~CTerminalMatchPage() { ClearPicture(); }
+CTerminalMatchPage::~CTerminalMatchPage() {
+  ClearPicture();
+  delete m_picture;
+  if (m_fixedFont) DeleteObject(m_fixedFont);
+}
 
 int CTerminalMatchPage::OnInitDialog() {
   CSymbolPicturePage::OnInitDialog();
@@ -484,30 +491,117 @@ int CTerminalMatchPage::OnInitDialog() {
     m_fileLines = FileLines(m_models->path.GetFullPath());
     m_read = true;
   }
+  // The library text in a fixed-pitch font of the list's own size.
+  if (!m_fixedFont) {
+    LOGFONT font{};
+    const HFONT listFont = reinterpret_cast<HFONT>(SendDlgItemMessage(m_hWnd, kLibraryText, WM_GETFONT, 0, 0));
+    if (listFont) GetObject(listFont, sizeof font, &font);
+    font.lfPitchAndFamily = FIXED_PITCH;
+    font.lfFaceName[0] = '\0';
+    m_fixedFont = CreateFontIndirect(&font);
+  }
+  if (m_fixedFont) SendDlgItemMessage(m_hWnd, kLibraryText, WM_SETFONT, reinterpret_cast<WPARAM>(m_fixedFont), 0);
   const std::string reference = m_names.empty() ? std::string() : m_names.front();
   m_blockFirst = FindSubcircuitBlock(m_fileLines, reference);
   SendDlgItemMessage(m_hWnd, kLibraryText, LB_RESETCONTENT, 0, 0);
-  int longest = 0;
-  for (const std::string& line : SubcircuitBlockLines(m_fileLines, reference))
-    AddListStringWiden(kLibraryText, line.c_str(), &longest);
-  if (*m_symbol) SetSymbol(*m_symbol);
-  // The pin column starts where its header does.
-  RECT terminal{}, pin{};
-  GetWindowRect(GetDlgItem(m_hWnd, 1201), &terminal);
-  GetWindowRect(GetDlgItem(m_hWnd, 1202), &pin);
-  const int base = LOWORD(GetDialogBaseUnits());
-  const int stop = base > 0 ? ((pin.left - terminal.left - 2) * 4) / base : 0;
-  if (stop > 0) SetListTabStops(kTerminals, 1, &stop);
+  for (const std::string& line : SubcircuitBlockLines(m_fileLines, reference)) AddListString(kLibraryText, line.c_str());
+  // Room for a line of 151 characters and one more.
+  if (HWND list = GetDlgItem(m_hWnd, kLibraryText)) {
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, m_fixedFont ? m_fixedFont : GetStockObject(ANSI_FIXED_FONT));
+    SIZE line{};
+    GetTextExtentPoint32(dc, std::string(151, '*').c_str(), 151, &line);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(line.cx + metrics.tmAveCharWidth), 0);
+  }
+  // The first opening shows the symbol with its pin names; later ones the
+  // sub-wizard's symbol itself.
+  if (!m_picture && *m_symbol) {
+    m_picture = new CSymbol("modSym");
+    m_picture->AssignFrom(**m_symbol);
+    m_picture->SetName("modSym");
+    for (int i = 0; i < m_picture->GetPinCount(); ++i)
+      if (CSymbolPin* pin = m_picture->GetPin(i)) {
+        CTextItem* name = pin->GetNameText();
+        name->SetTextProps(DE_PINNAME, name->GetPosition()->x, name->GetPosition()->y, name->GetOrientationLetter(),
+                           name->GetHAlign(), name->GetVAlign(), name->GetSize(), nullptr);
+      }
+    SetSymbol(m_picture);
+  } else if (*m_symbol) {
+    SetSymbol(*m_symbol);
+  }
+  MeasureColumns();
   SendDlgItemMessage(m_hWnd, kPins, LB_RESETCONTENT, 0, 0);
   for (const std::string& name : m_match.GetPins()) AddListString(kPins, name.c_str());
   FillTerminals(0);
   return 1;
 }
 
+void CTerminalMatchPage::MeasureColumns() {
+  // The pin column starts where its header does.
+  RECT terminal{}, pin{};
+  GetWindowRect(GetDlgItem(m_hWnd, 1201), &terminal);
+  GetWindowRect(GetDlgItem(m_hWnd, 1202), &pin);
+  m_tabStop = pin.left - terminal.left - 2;
+  TEXTMETRIC metrics{};
+  HDC dc = GetDC(m_hWnd);
+  const HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old = dialogFont ? SelectObject(dc, dialogFont) : nullptr;
+  GetTextMetrics(dc, &metrics);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(m_hWnd, dc);
+  m_terminalColumn = metrics.tmAveCharWidth > 0 ? (terminal.right - terminal.left) / metrics.tmAveCharWidth : 0;
+}
+
 void CTerminalMatchPage::FillTerminals(int select) {
   SendDlgItemMessage(m_hWnd, kTerminals, LB_RESETCONTENT, 0, 0);
-  for (const std::string& line : m_match.GetLines()) AddListString(kTerminals, line.c_str());
+  for (const std::string& line : m_match.GetLines()) {
+    // Only the list cuts a long terminal to its column; the match keeps the
+    // whole text, whose default node goes into the symbol.
+    const std::size_t tab = line.find('\t');
+    std::string terminal = line.substr(0, tab);
+    if (m_terminalColumn > 0 && terminal.size() > static_cast<std::size_t>(m_terminalColumn))
+      terminal.resize(static_cast<std::size_t>(m_terminalColumn));
+    AddListString(kTerminals, (terminal + (tab == std::string::npos ? "" : line.substr(tab))).c_str());
+  }
   if (select >= 0 && select < static_cast<int>(m_match.GetLines().size())) SetListCurSel(kTerminals, select);
+}
+
+int CTerminalMatchPage::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+  if ((id != kTerminals && id != kPins) || !item) return CSymbolPicturePage::OnDrawItem(id, item);
+  DrawListItem(*item);
+  return 1;
+}
+
+void CTerminalMatchPage::DrawListItem(const DRAWITEMSTRUCT& item) {
+  HDC dc = static_cast<HDC>(item.hDC);
+  const RECT& box = item.rcItem;
+  if (item.itemAction & ODA_DRAWENTIRE) {
+    FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+    if (item.itemID != static_cast<UINT>(-1)) {
+      const LRESULT length = SendMessage(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
+      std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1);
+      SendMessage(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+      const std::string line = text.data();
+      const std::size_t tab = line.find('\t');
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      const std::string first = line.substr(0, tab);
+      TextOut(dc, box.left + 2, box.top, first.c_str(), static_cast<int>(first.size()));
+      if (tab != std::string::npos) {
+        const std::string second = line.substr(tab + 1);
+        TextOut(dc, box.left + 2 + m_tabStop, box.top, second.c_str(), static_cast<int>(second.size()));
+      }
+    }
+    if (item.itemState & ODS_SELECTED) InvertRect(dc, &box);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &box);
+    return;
+  }
+  if (item.itemAction & ODA_SELECT) InvertRect(dc, &box);
+  if (item.itemAction & ODA_FOCUS) DrawFocusRect(dc, &box);
 }
 
 int CTerminalMatchPage::OnControl(int id, int code, LPARAM lParam) {

@@ -98,12 +98,24 @@ class CTerminalMatchPage : public CSymbolPicturePage {
   int CheckNext() override;
   IWizardPage* CreateNextPage() override;
 
+  // Draws the terminal and pin lists' items; the picture's go to the base.
+  int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+
   const CTerminalMatch& GetMatch() const { return m_match; }
   // The model library's line the subcircuit's block starts on, from 1.
   int BlockLine() const { return m_blockFirst + 1; }
+  // The measured column layout: the pin column's start in pixels and the
+  // characters of a terminal the terminal column shows.
+  int GetTabStop() const { return m_tabStop; }
+  int GetTerminalColumn() const { return m_terminalColumn; }
+  // The picture's symbol of the first opening: its pins show their names.
+  const CSymbol* GetPictureCopy() const { return m_picture; }
+  HFONT GetFixedFont() const { return m_fixedFont; }
 
  private:
   void FillTerminals(int select);
+  void MeasureColumns();
+  void DrawListItem(const DRAWITEMSTRUCT& item);
 
   std::vector<std::string> m_names;
   subcktLib* m_models;
@@ -113,4 +125,7 @@ class CTerminalMatchPage : public CSymbolPicturePage {
   bool m_read = false;
   int m_blockFirst = 0;
   CSymbol* m_picture = nullptr;  // owned: the symbol with its pin names shown
+  HFONT m_fixedFont = nullptr;   // owned: the fixed-pitch font of the library text
+  int m_tabStop = 0;             // pixels from the item's left edge to the pin column
+  int m_terminalColumn = 0;      // characters of a terminal shown, 0: all
 };
