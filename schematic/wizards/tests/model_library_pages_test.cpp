@@ -27,6 +27,9 @@
 #include "schematic/symedit/symbol.h"
 #include "common/msgbox.h"
 #include "schematic/library/subcircuit_headers.h"
+#include "schematic/objects/display_map.h"
+#include "platform/gdi/gdi.h"
+#include "platform/controls/controls.h"
 #include "schematic/wizards/existing_symbol_pages.h"
 #include "schematic/wizards/model_library_pages.h"
 #include "schematic/wizards/subcircuit_pages.h"
@@ -576,6 +579,101 @@ TEST_F(ModelLibraryRoadTest, TheSymbolBrowserSearchesDescriptionsAndTakesTheLibr
   // DIV's three terminals: of the two only BOX3 fits.
   EXPECT_EQ(validOnly, (std::vector<std::string>{"BOX3"}));
   delete built;
+}
+
+// Whether the pixel is the window background's white.
+bool IsWhite(COLORREF pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+TEST_F(ModelLibraryRoadTest, TheTerminalPageDrawsItsListsInColumnsAndShowsThePinNames) {
+  kstv::testing::Watchdog dog(120);
+  const std::string longTerminal(60, 'T');
+  dir.write("work/long.lib", "*$\n.subckt LONG " + longTerminal + " B C\nR1 B C 1k\n.ends\n");
+  // A three-pin body whose pin names are not shown (element 0).
+  std::string body = "*symbol HID3\nd hidden names\n@type p\n@attributes\n@pins\n";
+  for (int i = 0; i < 3; ++i)
+    body += std::string("p 0 2 22 hln 100 ") + static_cast<char>('A' + i) + " l 0 " + std::to_string(10 * i + 10) +
+            " h\n";
+  dir.write("work/hidden.slb", LibraryText({{"HID3", body + "@graphics 40 40 0 0 10\n"}}));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/hidden.slb").c_str())), 0);
+  CSymbol* loaded = nullptr;
+  ASSERT_EQ(library.FindEntry("HID3", &loaded), 0);
+  CSymbol* symbol = new CSymbol("LONG");
+  symbol->AssignFrom(*loaded);
+  subcktLib models{CPathName(Win("work/long.lib").c_str())};
+  CTerminalMatchPage page({"LONG"}, &models, &symbol);
+  std::vector<std::string> shown;
+  int headerStop = -1;
+  HFONT libraryFont = nullptr;
+  COLORREF plain = 0, selected = 0, deselected = 0;
+  int inked = 0;
+  td::QueueDialogScript([&](HWND h) {
+    shown = ListLines(h, 401);
+    headerStop = WindowRect(GetDlgItem(h, 1202)).left - WindowRect(GetDlgItem(h, 1201)).left - 2;
+    libraryFont = reinterpret_cast<HFONT>(SendDlgItemMessage(h, 403, WM_GETFONT, 0, 0));
+    // The first terminal's item drawn into a bitmap: the background
+    // white, inverted when selected and back on a selection change.
+    HDC screen = GetDC(h);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 16);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlID = 401;
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(h, 401);
+    item.hDC = memory;
+    item.rcItem = RECT{0, 0, 300, 16};
+    page.OnDrawItem(401, &item);
+    plain = GetPixel(memory, 299, 8);
+    for (int x = 0; x < 300; ++x)
+      for (int y = 0; y < 16; ++y) inked += IsWhite(GetPixel(memory, x, y)) ? 0 : 1;
+    item.itemState = ODS_SELECTED;
+    page.OnDrawItem(401, &item);
+    selected = GetPixel(memory, 299, 8);
+    item.itemAction = ODA_SELECT;
+    item.itemState = 0;
+    page.OnDrawItem(401, &item);
+    deselected = GetPixel(memory, 299, 8);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(h, screen);
+    Click(h, 104);
+    Click(h, 1);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardNext);
+  // The pin column starts 2 pixels before its header does; the list cuts
+  // the long terminal to its column, the match keeps it whole.
+  EXPECT_EQ(page.GetTabStop(), headerStop);
+  const int column = page.GetTerminalColumn();
+  EXPECT_GT(column, 0);
+  EXPECT_LT(column, 60);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], std::string(static_cast<std::size_t>(column), 'T'));
+  EXPECT_EQ(page.GetMatch().GetLines()[0], longTerminal + "\tA");
+  EXPECT_EQ(Value(symbol, "TEMPLATE"), "X^@REFDES %A %B %C @MODEL");
+  EXPECT_TRUE(IsWhite(plain));
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(selected & 0xFFFFFF, 0u);
+  EXPECT_TRUE(IsWhite(deselected));
+  // The library text in a fixed-pitch font without a face name.
+  ASSERT_NE(libraryFont, nullptr);
+  EXPECT_EQ(libraryFont, page.GetFixedFont());
+  LOGFONT font{};
+  ASSERT_GT(GetObject(libraryFont, sizeof font, &font), 0);
+  EXPECT_EQ(font.lfPitchAndFamily & 3, FIXED_PITCH);
+  EXPECT_EQ(font.lfFaceName[0], '\0');
+  // The picture's copy shows the pin names; the symbol keeps its own.
+  const CSymbol* picture = page.GetPictureCopy();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_STREQ(picture->GetName(), "modSym");
+  ASSERT_EQ(picture->GetPinCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(picture->GetPin(i)->GetNameText()->GetElement(), DE_PINNAME) << i;
+    EXPECT_EQ(symbol->GetPin(i)->GetNameText()->GetElement(), 0) << i;
+  }
+  delete symbol;
 }
 
 TEST_F(ModelLibraryRoadTest, ALongListIsSearchedOnlyAfterAsking) {
