@@ -158,6 +158,10 @@ std::string TextEditorCommand() {
 
 }  // namespace
 
+std::string ValidSymbolsProgressText(const char* matches, DWORD start) {
+  return std::string(matches) + ElapsedText(start) + DialogText(kReduceTheList);
+}
+
 std::unique_ptr<CSubcircuitSymbolWizard> MakeExistingSymbolWizard(HWND owner, const std::vector<std::string>& names,
                                                                   const std::string& temporaryPath,
                                                                   const std::string& symbolPath, subcktLib* models) {
@@ -372,10 +376,9 @@ bool CSymbolBrowserPage::SearchValidSymbols() {
   const std::string title = WindowTitle(m_hWnd);
   CAbortDlg progress(title.c_str(), m_hWnd);
   const DWORD start = GetTickCount();
-  const std::string reduce = DialogText(kReduceTheList);
   std::vector<char> first(DialogText(kMatchesSoFar).size() + 16);
   std::snprintf(first.data(), first.size(), DialogText(kMatchesSoFar).c_str(), 0);
-  progress.Open((first.data() + ElapsedText(start) + reduce).c_str(), 0, 0);
+  progress.Open(ValidSymbolsProgressText(first.data(), start).c_str(), 0, 0);
   bool stopped = false;
   m_list.KeepWithin(
       m_set,
@@ -385,7 +388,7 @@ bool CSymbolBrowserPage::SearchValidSymbols() {
       },
       kProgressEveryAtMost,
       [&](int percent, const char* matches) {
-        progress.SetMessage((matches + ElapsedText(start) + reduce).c_str());
+        progress.SetMessage(ValidSymbolsProgressText(matches, start).c_str());
         return progress.SetPercent(percent) == CAbortDlg::kRunning;
       },
       &stopped);

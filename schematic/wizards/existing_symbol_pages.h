@@ -19,6 +19,11 @@ class CSymbol;
 class CSymbolLibrary;
 class subcktLib;
 
+// The Valid Symbols search's progress text: the matches so far, the time
+// since start (a tick count) in minutes and seconds, and the advice to
+// reduce the list.
+std::string ValidSymbolsProgressText(const char* matches, DWORD start);
+
 class CSymbolBrowserPage : public CSymbolPicturePage {
  public:
   static constexpr int kName = 301;

@@ -29,6 +29,7 @@
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/objects/display_map.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
 #include "platform/controls/controls.h"
 #include "schematic/wizards/existing_symbol_pages.h"
 #include "schematic/wizards/model_library_pages.h"
@@ -579,6 +580,15 @@ TEST_F(ModelLibraryRoadTest, TheSymbolBrowserSearchesDescriptionsAndTakesTheLibr
   // DIV's three terminals: of the two only BOX3 fits.
   EXPECT_EQ(validOnly, (std::vector<std::string>{"BOX3"}));
   delete built;
+}
+
+TEST(ValidSymbolsProgress, TheTextGivesTheMatchesTheElapsedMinutesAndSecondsAndTheAdvice) {
+  KernelSetFakeTime(1000000);
+  const DWORD start = GetTickCount();
+  KernelAdvanceFakeTime(75000);
+  const std::string text = ValidSymbolsProgressText("3 matches so far", start);
+  KernelClearFakeTime();
+  EXPECT_EQ(text, "3 matches so far. Elapsed time: 01:15\nReduce the list first to speed this up.");
 }
 
 // Whether the pixel is the window background's white.
