@@ -16,8 +16,8 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
+#include "schematic/dialogs/part_browser_search.h"
 #include "schematic/library/lib_index.h"
-#include "schematic/library/name_filter.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/window_device.h"
@@ -36,13 +36,10 @@ constexpr UINT kMsgFound = 23936;          // "Found %d items"
 constexpr UINT kMsgBuilding = 23937;       // "Building new part list"
 constexpr UINT kMsgFullList = 23938;       // "Full List"
 constexpr UINT kMsgPartialList = 23939;    // "Partial List - %s"
-constexpr UINT kMsgStartingSearch = 23940; // "Starting Search"
-constexpr UINT kMsgRestoreList = 23947;    // "There were %d matches\nDo you want to restore ..."
 // The name texts keep at most this many characters.
 constexpr int kNameRoom = 100;
-constexpr int kModeCreate = 0;
-constexpr int kModeAdd = 1;
-constexpr int kModeWithin = 2;
+constexpr int kModeCreate = kDescriptionSearchCreate;
+constexpr int kModeWithin = kDescriptionSearchWithin;
 constexpr char kProgressTitle[] = "Part Browser";
 
 std::string FormatText(UINT id, const char* text) {
@@ -478,37 +475,10 @@ void CPartBrowserDlg::RunSearch() {
   }
   EnableControls(false);
   m_searching = true;
-  const std::vector<CPartListEntry> kept = m_list.Entries();
-  SetItemText(kStatus, DialogText(kMsgStartingSearch).c_str());
-  CAbortDlg progress(kProgressTitle, m_hWnd);
-  progress.Open(DialogText(kMsgStartingSearch).c_str(), 0, 0);
-  CNameFilterSet filter;
-  filter.filter.Parse(text);
-  auto report = [&](int percent, const char* message) {
-    if (m_hWnd) SetItemText(kStatus, message);
-    progress.SetMessage(message);
-    return progress.SetPercent(percent) == CAbortDlg::kRunning;
-  };
-  bool stopped = false;
-  int matches = 0;
-  switch (m_mode) {
-    case kModeAdd:
-      matches = m_list.SearchAdd(m_set, filter, report, &stopped);
-      break;
-    case kModeWithin:
-      matches = m_list.SearchWithin(m_set, filter, report, &stopped);
-      break;
-    default:
-      matches = m_list.SearchCreate(m_set, filter, report, &stopped);
-      break;
-  }
-  progress.SetPercent(100);
-  progress.Close();
-  if (stopped || matches == 0) {
-    // No is the default answer.
-    if (MsgBoxYesNoText(FormatNumber(kMsgRestoreList, matches).c_str(), 0, m_hWnd, 2) == MSGBOX_YES)
-      m_list.Entries() = kept;
-  }
+  const int matches = RunDescriptionSearch(m_hWnd, kProgressTitle, &m_list, m_set, m_mode, text,
+                                           [this](const char* message) {
+                                             if (m_hWnd) SetItemText(kStatus, message);
+                                           });
   RefillList();
   SetItemText(kStatus, FormatNumber(kMsgFound, matches).c_str());
   m_pattern = m_list.AllVisible() ? "*" : "";

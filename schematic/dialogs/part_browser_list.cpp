@@ -176,12 +176,23 @@ int CPartBrowserList::SearchAdd(const CLibraryList& set, const CNameFilterSet& f
 
 int CPartBrowserList::SearchWithin(const CLibraryList& set, const CNameFilterSet& filter, const Progress& progress,
                                    bool* stopped) {
+  char description[kDescriptionRoom];
+  return KeepWithin(
+      set,
+      [&](CSymbolLibrary* library, CLibEntry* entry) {
+        return library->GetDescription(entry, description, sizeof description) == 0 && filter.Matches(0, description);
+      },
+      0, progress, stopped);
+}
+
+int CPartBrowserList::KeepWithin(const CLibraryList& set, const EntryTest& keep, int maxEvery,
+                                 const Progress& progress, bool* stopped) {
   *stopped = false;
   for (CPartListEntry& e : m_entries) e.processed = 0;
   const int visible = VisibleCount();
-  const int every = visible / 100 + 1;
+  int every = visible / 100 + 1;
+  if (maxEvery > 0 && every > maxEvery) every = maxEvery;
   int done = 0, matches = 0;
-  char description[kDescriptionRoom];
   auto report = [&]() {
     if (!progress || done % every != 0) return true;
     return progress(visible > 0 ? done * 100 / visible : 100, Format(kMsgMatchesSoFar, nullptr, matches).c_str());
@@ -209,9 +220,7 @@ int CPartBrowserList::SearchWithin(const CLibraryList& set, const CNameFilterSet
       if (!entry || FindLibrary(set, e.name, nullptr) != library) continue;
       e.processed = 1;
       ++done;
-      const bool match = library->GetDescription(entry, description, sizeof description) == 0 &&
-                         filter.Matches(0, description);
-      if (match)
+      if (keep(library, entry))
         ++matches;
       else
         e.visible = 0;

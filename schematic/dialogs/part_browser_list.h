@@ -56,6 +56,13 @@ class CPartBrowserList {
   // description matches stay visible (an entry no library holds stays and
   // does not count).
   int SearchWithin(const CLibraryList& set, const CNameFilterSet& filter, const Progress& progress, bool* stopped);
+  // The walk of Search within with another test: of the visible entries,
+  // library by library, those keep(library, entry) accepts stay visible
+  // and count. Progress every (visible count / 100 + 1) entries, at most
+  // every maxEvery (0: no bound).
+  using EntryTest = std::function<bool(CSymbolLibrary* library, CLibEntry* entry)>;
+  int KeepWithin(const CLibraryList& set, const EntryTest& keep, int maxEvery, const Progress& progress,
+                 bool* stopped);
 
   // The first library of set that holds name (name or alias), with the
   // entry; null when none does.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
@@ -64,6 +65,10 @@ ImplementationChooser g_chooser = nullptr;
 bool IsNoImplementation(const char* value) { return !value || !*value || lstrcmpi(value, "*") == 0; }
 
 constexpr int kErrNoViews = 3240;  // "No views "
+
+// The name of the attribute that holds a hidden pin's net, as long as the
+// pin's name asks.
+std::string IpinAttributeName(const char* pinName) { return std::string("ipin(") + pinName + ")"; }
 
 }  // namespace
 
@@ -254,9 +259,7 @@ void CSymbol::ReplaceAttribute(CAttribute* attr, int) {
 
 CAttribute* CSymbol::FindIpinAttribute(const char* pinName) const {
   if (!pinName) return nullptr;
-  char name[160];
-  std::snprintf(name, sizeof name, "ipin(%s)", pinName);
-  return FindAttrByName(&m_attributes, name, 0);
+  return FindAttrByName(&m_attributes, IpinAttributeName(pinName).c_str(), 0);
 }
 
 const char* CSymbol::GetImplementation(const char* view) const {
@@ -576,9 +579,8 @@ void CSymbol::EnsureTypeAttributes() {
 
 void CSymbol::SetIpinAttribute(const char* pinName, const char* value, bool remove) {
   if (!pinName) return;
-  char name[160];
-  std::snprintf(name, sizeof name, "ipin(%s)", pinName);
-  if (CAttribute* a = FindAttrByName(&m_attributes, name, 0)) {
+  const std::string name = IpinAttributeName(pinName);
+  if (CAttribute* a = FindAttrByName(&m_attributes, name.c_str(), 0)) {
     if (remove) {
       RemoveItem(&m_attributes, a);
       delete a;
@@ -588,7 +590,7 @@ void CSymbol::SetIpinAttribute(const char* pinName, const char* value, bool remo
     return;
   }
   if (remove) return;
-  CAttribute* a = new CAttribute(name, value ? value : "");
+  CAttribute* a = new CAttribute(name.c_str(), value ? value : "");
   a->SetElementPair(0, a->GetLastElement());
   a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kFromSymbol);
   a->GetAttrRef().SetDefaults(&GetDisplayMap().GetItem(0).m_attrs);

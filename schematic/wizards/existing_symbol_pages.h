@@ -19,6 +19,11 @@ class CSymbol;
 class CSymbolLibrary;
 class subcktLib;
 
+// The Valid Symbols search's progress text: the matches so far, the time
+// since start (a tick count) in minutes and seconds, and the advice to
+// reduce the list.
+std::string ValidSymbolsProgressText(const char* matches, DWORD start);
+
 class CSymbolBrowserPage : public CSymbolPicturePage {
  public:
   static constexpr int kName = 301;
@@ -30,6 +35,10 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   static constexpr int kRequirement = 610;
   static constexpr int kVerdict = 611;
   static constexpr int kValidText = 612;
+  static constexpr int kSearchText = 303;
+  static constexpr int kModeBox = 801;
+  static constexpr int kSearch = 103;
+  static constexpr int kLibraries = 104;
 
   CSymbolBrowserPage(const std::vector<std::string>& names, subcktLib* models, CSymbol** symbol,
                      const std::string& temporaryPath);
@@ -45,6 +54,11 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   // Leaves visible only the entries whose symbols fit the subcircuit; false
   // when the user declined the search of a long list.
   bool SearchValidSymbols();
+  // The description search of the text in 303 in the mode of 801.
+  void RunSearch();
+  // The library browser over the page's set; its choice is shown and
+  // loaded.
+  void RunLibraryBrowser();
   CSymbol* GetLoaded() const { return m_loaded; }
   const CPartBrowserList& GetList() const { return m_list; }
 
@@ -52,6 +66,8 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   void RefillList();
   bool Load(const std::string& name);
   void ShowValidity();
+  void ShowName(const std::string& name);
+  void EnableControls(bool on);
 
   std::vector<std::string> m_names;
   subcktLib* m_models;
@@ -64,6 +80,8 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   CSymbol* m_loaded = nullptr;  // the library's
   std::string m_current;
   std::string m_requirement, m_invalid, m_valid;
+  int m_mode = 0;
+  std::string m_searchText;
   bool m_built = false;
   bool m_ownEdit = false;
 };
@@ -85,12 +103,24 @@ class CTerminalMatchPage : public CSymbolPicturePage {
   int CheckNext() override;
   IWizardPage* CreateNextPage() override;
 
+  // Draws the terminal and pin lists' items; the picture's go to the base.
+  int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+
   const CTerminalMatch& GetMatch() const { return m_match; }
   // The model library's line the subcircuit's block starts on, from 1.
   int BlockLine() const { return m_blockFirst + 1; }
+  // The measured column layout: the pin column's start in pixels and the
+  // characters of a terminal the terminal column shows.
+  int GetTabStop() const { return m_tabStop; }
+  int GetTerminalColumn() const { return m_terminalColumn; }
+  // The picture's symbol of the first opening: its pins show their names.
+  const CSymbol* GetPictureCopy() const { return m_picture; }
+  HFONT GetFixedFont() const { return m_fixedFont; }
 
  private:
   void FillTerminals(int select);
+  void MeasureColumns();
+  void DrawListItem(const DRAWITEMSTRUCT& item);
 
   std::vector<std::string> m_names;
   subcktLib* m_models;
@@ -100,4 +130,7 @@ class CTerminalMatchPage : public CSymbolPicturePage {
   bool m_read = false;
   int m_blockFirst = 0;
   CSymbol* m_picture = nullptr;  // owned: the symbol with its pin names shown
+  HFONT m_fixedFont = nullptr;   // owned: the fixed-pitch font of the library text
+  int m_tabStop = 0;             // pixels from the item's left edge to the pin column
+  int m_terminalColumn = 0;      // characters of a terminal shown, 0: all
 };

@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "common/fsquery.h"
@@ -65,6 +67,12 @@ constexpr int kNo = 202;
 constexpr int kText = 601;
 constexpr int kTextModelLibraryChoice = 605;
 constexpr int kExpandedControls[] = {606, kYes, kNo, kBaseField, kBrowseBase, 614};
+constexpr int kHeightFactor = 609;  // hidden text: the expanded height over the compact one
+// The buttons of the compact form and, in the same order, those of the
+// expanded form's own row, which act as they do.
+constexpr int kCompactButtons[] = {CWizardPage::kNextId, CWizardPage::kBackId, CWizardPage::kCancelId,
+                                   kDlgHelpButtonId, CWizardPage::kFinishId};
+constexpr int kExpandedButtons[] = {107, 108, 109, 110, 111};
 
 NewSymbolPageFactory g_newSymbolPage = nullptr;
 
@@ -258,6 +266,21 @@ int CSymbolLibraryChoicePage::OnInitDialog() {
 
 void CSymbolLibraryChoicePage::ShowExpanded(bool expanded) {
   m_expanded = expanded;
+  if (m_hWnd) {
+    RECT box{};
+    GetWindowRect(m_hWnd, &box);
+    if (m_compactHeight == 0) m_compactHeight = box.bottom - box.top;
+    const double factor = std::strtod(PageItemText(this, kHeightFactor).c_str(), nullptr);
+    const int height = expanded && factor > 0 ? static_cast<int>(m_compactHeight * factor + 0.5) : m_compactHeight;
+    SetWindowPos(m_hWnd, nullptr, 0, 0, box.right - box.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (std::size_t i = 0; i < std::size(kCompactButtons); ++i) {
+      const int shown = expanded ? kExpandedButtons[i] : kCompactButtons[i];
+      const int hidden = expanded ? kCompactButtons[i] : kExpandedButtons[i];
+      IsWindowEnabled(GetDlgItem(m_hWnd, hidden)) ? EnableItem(shown) : DisableItem(shown);
+      ShowItem(shown);
+      HideItem(hidden);
+    }
+  }
   for (int id : kExpandedControls) expanded ? ShowItem(id) : HideItem(id);
   expanded ? HideItem(kAdvanced) : ShowItem(kAdvanced);
   if (!expanded) return;
@@ -282,6 +305,8 @@ int CSymbolLibraryChoicePage::OnControl(int id, int code, LPARAM lParam) {
     m_symbolPath = WizardPathFromText(PageItemText(this, kPathField), "slb");
     return 0;
   }
+  for (std::size_t i = 0; i + 1 < std::size(kExpandedButtons); ++i)
+    if (id == kExpandedButtons[i]) return CWizardPage::OnControl(kCompactButtons[i], code, lParam);
   if (id == kBaseField) {
     m_basePath = WizardPathFromText(PageItemText(this, kBaseField), "slb");
     g_baseSymbolFile.Set(m_basePath.c_str());

@@ -92,6 +92,7 @@ class CSymbolLibraryChoicePage : public CWizardPage {
   std::unique_ptr<subcktLib> m_models;
   int m_choice = 201;
   bool m_expanded = false;
+  int m_compactHeight = 0;  // pixels, the window's height when it first opened
 };
 
 // What the new-library and replace pages share: the model list, the three

@@ -289,6 +289,18 @@ TEST(SymbolModel, HiddenPinValues) {
   EXPECT_EQ(s.GetAttributes()->GetCount(), 1);
   s.SetIpinAttribute("VCC", nullptr, true);
   EXPECT_EQ(s.FindIpinAttribute("VCC"), nullptr);
+
+  // A long pin name keeps its whole name in the attribute's: two names
+  // alike in their first 200 characters stay two attributes.
+  const std::string longName(200, 'P');
+  s.SetIpinAttribute((longName + "A").c_str(), "NA", false);
+  s.SetIpinAttribute((longName + "B").c_str(), "NB", false);
+  EXPECT_EQ(s.GetAttributes()->GetCount(), 2);
+  CAttribute* b = s.FindIpinAttribute((longName + "B").c_str());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(std::string(b->GetName()), "ipin(" + longName + "B)");
+  EXPECT_STREQ(b->GetValue(), "NB");
+  EXPECT_STREQ(s.FindIpinAttribute((longName + "A").c_str())->GetValue(), "NA");
 }
 
 int PickSecond(const CPtrDList&) { return 1; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@
 #include "schematic/symedit/symbol.h"
 #include "common/msgbox.h"
 #include "schematic/library/subcircuit_headers.h"
+#include "schematic/objects/display_map.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
+#include "platform/controls/controls.h"
 #include "schematic/wizards/existing_symbol_pages.h"
 #include "schematic/wizards/model_library_pages.h"
 #include "schematic/wizards/subcircuit_pages.h"
@@ -43,6 +48,7 @@ using dialog_test_support::ListLines;
 using dialog_test_support::Notify;
 using dialog_test_support::Text;
 using dialog_test_support::Title;
+using dialog_test_support::WindowRect;
 
 // The acceptance library: a diode model, DIV (two 1k resistors from IN to
 // OUT to GND) and AMP with an optional supply pin and a gain parameter.
@@ -119,6 +125,33 @@ std::string TemporaryLibraryBytes(const kstv::testing::TestDir& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.host("tmp"), error))
     if (entry.path().extension() == ".slb") return dir.read("tmp/" + entry.path().filename().string());
   return "";
+}
+
+// A page placing DIV (its pins A, B, C 10 apart down its left edge, as
+// BOX3 has them) at (200, 90) and the example library's VDC V1 (+ at its
+// origin, - 40 below) at (100, 100): IN from V1's + to A, OUT from B to
+// the example library's capacitor C1 (1 at its origin, 2 40 below; open
+// at the operating point, it only keeps B from floating), V1's -, C and
+// C1's 2 each wired to a ground port.
+std::string DividerPage() {
+  return "*page 1 0 0 0 iA\n@ports\nport 10 GND 100 160 h\nport 11 GND 200 160 h\nport 15 GND 180 160 h\n@parts\n"
+         "part 1 VDC 100 100 h\na 0 s 13 0 14 12 hln 100 REFDES=V1\na 0 u 13 0 14 24 hln 100 DC=10V\n"
+         "a 0 s 0:13 0 0 0 hln 100 PKGREF=V1\n"
+         "part 2 DIV 200 90 h\na 0 s 13 0 0 0 hln 100 REFDES=X1\na 0 s 0:13 0 0 0 hln 100 PKGREF=X1\n"
+         "part 3 C 180 110 h\na 0 s 13 0 14 12 hln 100 REFDES=C1\na 0 u 13 0 14 24 hln 100 VALUE=1n\n"
+         "a 0 s 0:13 0 0 0 hln 100 PKGREF=C1\n"
+         "@conn\n"
+         "w 4\na 0 s 3 0 150 96 hln 100 LABEL=IN\ns 100 100 200 100 5\na 0 s 3 0 150 96 hln 100 LABEL=IN\n"
+         "w 6\na 0 s 3 0 180 106 hln 100 LABEL=OUT\ns 200 110 180 110 7\na 0 s 3 0 180 106 hln 100 LABEL=OUT\n"
+         "w 8\ns 100 140 100 160 9\n"
+         "w 12\ns 200 120 200 160 13\n"
+         "w 16\ns 180 150 180 160 17\n"
+         "@junction\n"
+         "j 100 100\n+ p 1 +\n+ w 4\nj 200 100\n+ w 4\n+ p 2 A\nj 200 110\n+ p 2 B\n+ w 6\n"
+         "j 100 140\n+ p 1 -\n+ w 8\nj 100 160\n+ w 8\n+ s 10\n"
+         "j 200 120\n+ p 2 C\n+ w 12\nj 200 160\n+ w 12\n+ s 11\n"
+         "j 180 110\n+ w 6\n+ p 3 1\nj 180 150\n+ p 3 2\n+ w 16\nj 180 160\n+ w 16\n+ s 15\n"
+         "@attributes\n@graphics\n";
 }
 
 class ModelLibraryRoadTest : public dialog_test_support::DialogTest {
@@ -331,6 +364,41 @@ TEST_F(ModelLibraryRoadTest, SymbolsForModelsAndSubcircuitsReachTheLibraryAndThe
   EXPECT_EQ(kstv::testing::RunCapture({ngspice, "-b", dir.host("work/placed.cir")}, &out, true), 0) << deck << out;
   EXPECT_NE(out.find("v(out) = 5.000000e+00"), std::string::npos) << deck << out;
   EXPECT_EQ(ampLine, "X_X2    OUT AOUT 0 AMP PARAMS: GAIN=3");
+
+  // The same through the schematic tool: a design placing DIV from the
+  // made library, fed 10 V at IN by a source of the example library,
+  // netlisted by kstv-schtool; the deck keeps the circuit file's lines
+  // but those ngspice cannot read (the alias file, the suite's viewer
+  // request, the ini's library lines in the suite's path form and its
+  // include of a file that is not there), and includes the model library.
+  dir.write("work/sim.slb", ReadHostFile(kstv::testing::SourceDir() + "/examples/libraries/sim.slb"));
+  dir.write("work/divider.sch", DesignFileText({DividerPage()}, 30, {"\"models\" [.slb]", "\"sim\" [.slb]"}));
+  std::string netlisted;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::BinaryDir() + "/bin/kstv-schtool", "netlist", Win("work/divider.sch")}, &netlisted,
+                true),
+            0)
+      << netlisted;
+  // The device lines the templates give: the source's, DIV's pins A B C
+  // on IN, OUT and the ground's net 0, the capacitor's.
+  const std::string devices = dir.read("work/divider.net");
+  EXPECT_NE(devices.find("V_V1    IN 0 DC 10V\n"), std::string::npos) << devices;
+  EXPECT_NE(devices.find("X_X1    IN OUT 0 DIV\n"), std::string::npos) << devices;
+  EXPECT_NE(devices.find("C_C1    OUT 0 1n\n"), std::string::npos) << devices;
+  std::string toolDeck;
+  std::istringstream circuit(dir.read("work/divider.cir"));
+  for (std::string line; std::getline(circuit, line);) {
+    if (line == ".END") break;
+    const bool suiteOnly = line == ".zovad" || line == ".INC \"divider.als\"" || line.rfind(".lib ", 0) == 0 ||
+                           line.rfind(".inc \"x.inc\"", 0) == 0;
+    if (!suiteOnly) toolDeck += line + "\n";
+  }
+  ASSERT_NE(toolDeck.find(".INC \"divider.net\""), std::string::npos) << toolDeck;
+  toolDeck += ".include \"" + dir.host("work/models.lib") + "\"\n.op\n.control\nrun\nprint v(out)\n.endc\n.end\n";
+  dir.write("work/divider_run.cir", toolDeck);
+  ASSERT_EQ(kstv::testing::RunCapture({ngspice, "-b", dir.host("work/divider_run.cir")}, &out, true), 0)
+      << toolDeck << out;
+  EXPECT_NE(out.find("v(out) = 5.000000e+00"), std::string::npos) << toolDeck << out;
 }
 
 TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
@@ -397,15 +465,44 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
 TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
   kstv::testing::Watchdog dog(120);
   bool compactHidesChoice = false, defaultChosen = false, baseDisabled = false, baseEnabled = false;
+  bool secondRow = false, secondRowKept = false;
+  std::string rowStates, compactStates;
+  long compact = 0, expanded = 0, reopened = 0;
+  std::string nextTo, backTo;
   QueueToSymbolLibraryPage();
   td::QueueDialogScript([&](HWND h) {
-    compactHidesChoice = !IsWindowVisible(GetDlgItem(h, 201)) && IsWindowVisible(GetDlgItem(h, 104));
+    compactHidesChoice = !IsWindowVisible(GetDlgItem(h, 201)) && IsWindowVisible(GetDlgItem(h, 104)) &&
+                         !IsWindowVisible(GetDlgItem(h, 107));
+    compact = WindowRect(h).bottom - WindowRect(h).top;
+    compactStates = std::to_string(IsEnabled(h, 1)) + std::to_string(IsEnabled(h, 101)) +
+                    std::to_string(IsEnabled(h, 102));
     Click(h, 104);
+    expanded = WindowRect(h).bottom - WindowRect(h).top;
     defaultChosen = IsChecked(h, 201) && IsWindowVisible(GetDlgItem(h, 201)) && !IsWindowVisible(GetDlgItem(h, 104));
+    // The expanded form's own button row stands for the compact one.
+    secondRow = IsWindowVisible(GetDlgItem(h, 107)) && IsWindowVisible(GetDlgItem(h, 111)) &&
+                !IsWindowVisible(GetDlgItem(h, 1)) && !IsWindowVisible(GetDlgItem(h, 102));
+    rowStates = std::to_string(IsEnabled(h, 1)) + std::to_string(IsEnabled(h, 101)) +
+                std::to_string(IsEnabled(h, 102)) + " " + std::to_string(IsEnabled(h, 107)) +
+                std::to_string(IsEnabled(h, 108)) + std::to_string(IsEnabled(h, 111));
     baseDisabled = !IsEnabled(h, 302);
     Click(h, 202);
     baseEnabled = IsEnabled(h, 302);
     SetDlgItemText(h, 302, PathRemoveExt(Win("work/parts.slb").c_str()));
+    Click(h, 107);  // acts as Next
+  });
+  td::QueueDialogScript([&](HWND h) {
+    nextTo = Title(h);
+    Click(h, 101);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    // Reopened by Back, the page keeps its expanded form.
+    reopened = WindowRect(h).bottom - WindowRect(h).top;
+    secondRowKept = IsWindowVisible(GetDlgItem(h, 107)) && IsChecked(h, 202);
+    Click(h, 108);  // acts as Back
+  });
+  td::QueueDialogScript([&](HWND h) {
+    backTo = Title(h);
     Click(h, 2);
   });
   {
@@ -414,15 +511,181 @@ TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
   }
   EXPECT_TRUE(compactHidesChoice);
   EXPECT_TRUE(defaultChosen);
+  EXPECT_TRUE(secondRow);
+  // Next, Back and Finish of the second row as enabled as the first's were.
+  EXPECT_EQ(rowStates, compactStates + " " + compactStates) << rowStates;
   EXPECT_TRUE(baseDisabled);
   EXPECT_TRUE(baseEnabled);
+  EXPECT_EQ(nextTo, "Symbol Wizard: Create a new symbol library?");
+  EXPECT_EQ(backTo, "Symbol Wizard: Select a model library");
+  EXPECT_TRUE(secondRowKept);
+  // The expanded height is the compact one times the template's 1.76.
+  ASSERT_GT(compact, 0);
+  EXPECT_NEAR(static_cast<double>(expanded), compact * 1.76, 1.0) << compact << " " << expanded;
+  EXPECT_EQ(reopened, expanded);
   // String settings are written quoted (the profile reader takes the quotes
   // off again).
   EXPECT_EQ(CrudiniValue(dir, "Tornvik", "SymWizardBaseSymbolFile"), "\"" + Win("work/parts.slb") + "\"");
 }
 
-// More than 1000 visible symbols: the Valid Symbols search asks first, and
-// Cancel leaves the list as it was; OK leaves the fitting ones.
+TEST_F(ModelLibraryRoadTest, TheSymbolBrowserSearchesDescriptionsAndTakesTheLibraryBrowsersChoice) {
+  kstv::testing::Watchdog dog(120);
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"DIV"}, &models, &built, "");
+  std::vector<std::string> modes, created, added, within, restored, validOnly;
+  std::string chosenName, chosenVerdict, restoreBox;
+  bool searchDefault = false;
+  td::QueueDialogScript([&](HWND h) {
+    modes = dialog_test_support::ComboLines(h, 801);
+    Notify(h, 303, EN_SETFOCUS);
+    searchDefault = LOWORD(SendMessage(h, DM_GETDEFID, 0, 0)) == 103;
+    Notify(h, 303, EN_KILLFOCUS);
+    // The bodies' descriptions are "body BOX3" and "body BOX4".
+    auto search = [&](int mode, const char* text) {
+      SendDlgItemMessage(h, 801, CB_SETCURSEL, static_cast<WPARAM>(mode), 0);
+      SetDlgItemText(h, 303, text);
+      Click(h, 103);
+      return ListLines(h, 401);
+    };
+    created = search(0, "BOX4");
+    added = search(1, "BOX3");
+    within = search(2, "BOX3");
+    td::QueueMessageBoxAnswer(MSGBOX_YES);  // nothing found: the former list back
+    restored = search(0, "nothing");
+    restoreBox = LastBox();
+    // The library browser's choice is made visible, shown and loaded.
+    td::QueueDialogScript([](HWND b) {
+      SetDlgItemText(b, 301, "BOX4");
+      Click(b, IDOK);
+    });
+    Click(h, 104);
+    chosenName = Text(h, 301);
+    chosenVerdict = Text(h, 611);
+    Click(h, 1000);
+    validOnly = ListLines(h, 401);
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  EXPECT_EQ(modes, (std::vector<std::string>{"Create New Symbol List", "Add to Symbol List",
+                                             "Search within Symbol List"}));
+  EXPECT_TRUE(searchDefault);
+  EXPECT_EQ(created, (std::vector<std::string>{"BOX4"}));
+  EXPECT_EQ(added, (std::vector<std::string>{"BOX3", "BOX4"}));
+  EXPECT_EQ(within, (std::vector<std::string>{"BOX3"}));
+  EXPECT_EQ(restored, (std::vector<std::string>{"BOX3"}));
+  EXPECT_NE(restoreBox.find("There were 0 matches"), std::string::npos) << restoreBox;
+  EXPECT_EQ(chosenName, "BOX4");
+  EXPECT_EQ(chosenVerdict, "The selected symbol is invalid. It has\n  4 pins and\n  0 hidden pins.");
+  // DIV's three terminals: of the two only BOX3 fits.
+  EXPECT_EQ(validOnly, (std::vector<std::string>{"BOX3"}));
+  delete built;
+}
+
+TEST(ValidSymbolsProgress, TheTextGivesTheMatchesTheElapsedMinutesAndSecondsAndTheAdvice) {
+  KernelSetFakeTime(1000000);
+  const DWORD start = GetTickCount();
+  KernelAdvanceFakeTime(75000);
+  const std::string text = ValidSymbolsProgressText("3 matches so far", start);
+  KernelClearFakeTime();
+  EXPECT_EQ(text, "3 matches so far. Elapsed time: 01:15\nReduce the list first to speed this up.");
+}
+
+// Whether the pixel is the window background's white.
+bool IsWhite(COLORREF pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+TEST_F(ModelLibraryRoadTest, TheTerminalPageDrawsItsListsInColumnsAndShowsThePinNames) {
+  kstv::testing::Watchdog dog(120);
+  const std::string longTerminal(60, 'T');
+  dir.write("work/long.lib", "*$\n.subckt LONG " + longTerminal + " B C\nR1 B C 1k\n.ends\n");
+  // A three-pin body whose pin names are not shown (element 0).
+  std::string body = "*symbol HID3\nd hidden names\n@type p\n@attributes\n@pins\n";
+  for (int i = 0; i < 3; ++i)
+    body += std::string("p 0 2 22 hln 100 ") + static_cast<char>('A' + i) + " l 0 " + std::to_string(10 * i + 10) +
+            " h\n";
+  dir.write("work/hidden.slb", LibraryText({{"HID3", body + "@graphics 40 40 0 0 10\n"}}));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/hidden.slb").c_str())), 0);
+  CSymbol* loaded = nullptr;
+  ASSERT_EQ(library.FindEntry("HID3", &loaded), 0);
+  CSymbol* symbol = new CSymbol("LONG");
+  symbol->AssignFrom(*loaded);
+  subcktLib models{CPathName(Win("work/long.lib").c_str())};
+  CTerminalMatchPage page({"LONG"}, &models, &symbol);
+  std::vector<std::string> shown;
+  int headerStop = -1;
+  HFONT libraryFont = nullptr;
+  COLORREF plain = 0, selected = 0, deselected = 0;
+  int inked = 0;
+  td::QueueDialogScript([&](HWND h) {
+    shown = ListLines(h, 401);
+    headerStop = WindowRect(GetDlgItem(h, 1202)).left - WindowRect(GetDlgItem(h, 1201)).left - 2;
+    libraryFont = reinterpret_cast<HFONT>(SendDlgItemMessage(h, 403, WM_GETFONT, 0, 0));
+    // The first terminal's item drawn into a bitmap: the background
+    // white, inverted when selected and back on a selection change.
+    HDC screen = GetDC(h);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 16);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlID = 401;
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(h, 401);
+    item.hDC = memory;
+    item.rcItem = RECT{0, 0, 300, 16};
+    page.OnDrawItem(401, &item);
+    plain = GetPixel(memory, 299, 8);
+    for (int x = 0; x < 300; ++x)
+      for (int y = 0; y < 16; ++y) inked += IsWhite(GetPixel(memory, x, y)) ? 0 : 1;
+    item.itemState = ODS_SELECTED;
+    page.OnDrawItem(401, &item);
+    selected = GetPixel(memory, 299, 8);
+    item.itemAction = ODA_SELECT;
+    item.itemState = 0;
+    page.OnDrawItem(401, &item);
+    deselected = GetPixel(memory, 299, 8);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(h, screen);
+    Click(h, 104);
+    Click(h, 1);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardNext);
+  // The pin column starts 2 pixels before its header does; the list cuts
+  // the long terminal to its column, the match keeps it whole.
+  EXPECT_EQ(page.GetTabStop(), headerStop);
+  const int column = page.GetTerminalColumn();
+  EXPECT_GT(column, 0);
+  EXPECT_LT(column, 60);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], std::string(static_cast<std::size_t>(column), 'T'));
+  EXPECT_EQ(page.GetMatch().GetLines()[0], longTerminal + "\tA");
+  EXPECT_EQ(Value(symbol, "TEMPLATE"), "X^@REFDES %A %B %C @MODEL");
+  EXPECT_TRUE(IsWhite(plain));
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(selected & 0xFFFFFF, 0u);
+  EXPECT_TRUE(IsWhite(deselected));
+  // The library text in a fixed-pitch font without a face name.
+  ASSERT_NE(libraryFont, nullptr);
+  EXPECT_EQ(libraryFont, page.GetFixedFont());
+  LOGFONT font{};
+  ASSERT_GT(GetObject(libraryFont, sizeof font, &font), 0);
+  EXPECT_EQ(font.lfPitchAndFamily & 3, FIXED_PITCH);
+  EXPECT_EQ(font.lfFaceName[0], '\0');
+  // The picture's copy shows the pin names; the symbol keeps its own.
+  const CSymbol* picture = page.GetPictureCopy();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_STREQ(picture->GetName(), "modSym");
+  ASSERT_EQ(picture->GetPinCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(picture->GetPin(i)->GetNameText()->GetElement(), DE_PINNAME) << i;
+    EXPECT_EQ(symbol->GetPin(i)->GetNameText()->GetElement(), 0) << i;
+  }
+  delete symbol;
+}
+
 TEST_F(ModelLibraryRoadTest, ALongListIsSearchedOnlyAfterAsking) {
   std::vector<std::pair<std::string, std::string>> bodies;
   for (int i = 0; i < 1001; ++i) {
