@@ -22,6 +22,10 @@ struct CNewSymbolWizardData {
   CSymEditCommands* commands = nullptr;  // the editor's commands and context, both or none
   CSymEditContext* context = nullptr;
   int newSymbolMode = 1;  // 1 from scratch, 0 from a model library
+  // The new-symbol road: the body's shape (0 Rectangular, 1 Square, 2 a
+  // shape symbol of "wizard.slb") and that symbol's name.
+  int shapeChoice = 0;
+  std::string otherShapeName;
 };
 
 // The first page of the symbol wizard: the wizard's page factory
