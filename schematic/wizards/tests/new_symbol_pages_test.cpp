@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
@@ -397,10 +398,21 @@ TEST_F(NewSymbolRoadTest, FinishStoresSymbolAndPackageAndBackRestoresSpacers) {
   ASSERT_EQ(library.FindEntry("AMP", &stored), 0);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetPinCount(), 2);
-  // The package library holds the same-named package on DIP14.
+  // The package library holds the same-named package on DIP14, each pin
+  // on its number: its entry, cut out of the library text, read back by
+  // the tool's package report.
   const std::string packages = dir.read("work/new.plb");
-  EXPECT_NE(packages.find("AMP"), std::string::npos) << packages;
-  EXPECT_NE(packages.find("DIP14"), std::string::npos) << packages;
+  const std::size_t entry = packages.find("*package AMP");
+  ASSERT_NE(entry, std::string::npos) << packages;
+  dir.write("work/amp.pkg", packages.substr(entry));
+  std::string report;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {kstv::testing::BinaryDir() + "/bin/kstv-schtool", "pkg-report", dir.host("work/amp.pkg")}, &report),
+            0);
+  EXPECT_NE(report.find("AMP"), std::string::npos) << report;
+  EXPECT_NE(report.find("DIP14"), std::string::npos) << report;
+  EXPECT_NE(report.find("1 = IN\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("2 = OUT\n"), std::string::npos) << report;
 }
 
 }  // namespace new_symbol_pages_test
