@@ -6,6 +6,8 @@
 // are read back through the library readers.
 #include <gtest/gtest.h>
 
+#include "common/fsquery.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
@@ -413,6 +416,81 @@ TEST_F(NewSymbolRoadTest, FinishStoresSymbolAndPackageAndBackRestoresSpacers) {
   EXPECT_NE(report.find("DIP14"), std::string::npos) << report;
   EXPECT_NE(report.find("1 = IN\n"), std::string::npos) << report;
   EXPECT_NE(report.find("2 = OUT\n"), std::string::npos) << report;
+}
+
+TEST_F(NewSymbolRoadTest, OtherShapeComesFromTheShapeLibraryAndFallsBackWithoutIt) {
+  kstv::testing::Watchdog dog(120);
+  dir.write("shapes/wizard.slb",
+            LibraryText({{"TRI", "*symbol TRI\nd triangle\n@type p\n@attributes\n@pins\n"
+                                 "@graphics 50 40 0 20 10\nr 0 10 0 40 40\n"}}));
+  UseIni("[KESTRAVA]\r\nLIBPATH=" + dir.win("shapes") + "\r\n");
+  std::vector<std::string> shapes;
+  bool otherOffAtLast = false, rectangularAtLast = false;
+  int graphics = -1, width = 0, height = 0;
+  CSchPoint origin;
+  On("Symbol Wizard", [](HWND h, int) { Click(h, 1); });
+  On("Create New Symbol", [&](HWND h, int visit) {
+    if (visit == 1) PathDeleteFile(dir.win("shapes/wizard.slb").c_str());
+    SetDlgItemText(h, 301, "TRI1");
+    Click(h, visit < 2 ? 1 : 2);
+  });
+  On("Select Symbol Shape", [&](HWND h, int visit) {
+    if (visit == 0) {
+      Click(h, 203);
+      shapes = ListLines(h, 401);
+      Click(h, 1);
+    } else if (visit == 1) {
+      Click(h, 101);  // the page goes; a new one is made next time
+    } else {
+      otherOffAtLast = !IsEnabled(h, 203);
+      rectangularAtLast = IsChecked(h, 201) && !IsChecked(h, 203);
+      Click(h, 101);
+    }
+  });
+  On("Add Pins", [&](HWND h, int) {
+    graphics = Symbol()->GetGraphicCount();
+    width = Symbol()->GetWidth();
+    height = Symbol()->GetHeight();
+    origin = *Symbol()->GetOrigin();
+    Click(h, 101);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_EQ(shapes, (std::vector<std::string>{"TRI"}));
+  EXPECT_EQ(graphics, 1);
+  EXPECT_EQ(width, 50);
+  EXPECT_EQ(height, 40);
+  EXPECT_EQ(origin.y, 20);
+  EXPECT_TRUE(otherOffAtLast);
+  EXPECT_TRUE(rectangularAtLast);
+}
+
+TEST_F(NewSymbolRoadTest, LinesMoveWithinASideAndPinsAreDeleted) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  std::vector<std::string> afterUp, afterDelete;
+  int pinsLeft = -1;
+  std::string spacerLine;
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "pin1", "1");
+    AddPin(h, "pin2", "2");
+    AddPin(h, "pin3", "3");
+    SelectLines(h, 401, {0});
+    Click(h, 109);  // the first line up: to the bottom
+    for (const std::string& line : ListLines(h, 401)) afterUp.push_back(line.substr(0, line.find('\t')));
+    SelectLines(h, 401, {1});
+    Click(h, 106);  // a gap before pin3
+    spacerLine = ListLines(h, 401)[1];
+    SelectLines(h, 401, {0, 2});
+    Click(h, 105);
+    for (const std::string& line : ListLines(h, 401)) afterDelete.push_back(line.substr(0, line.find('\t')));
+    pinsLeft = Symbol()->GetPinCount();
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_EQ(afterUp, (std::vector<std::string>{"pin2", "pin3", "pin1"}));
+  EXPECT_EQ(spacerLine, "<space>\t \t<space0>");
+  EXPECT_EQ(afterDelete, (std::vector<std::string>{"<space>", "pin1"}));
+  EXPECT_EQ(pinsLeft, 2);
 }
 
 }  // namespace new_symbol_pages_test
