@@ -24,7 +24,10 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/render/output_device.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/view/control_device.h"
+#include "schematic/view/symbol_picture.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_wizard.h"
@@ -161,6 +164,7 @@ CSymbolShapePage::CSymbolShapePage(CNewSymbolWizardData* data)
     : CNewSymbolStepPage("DLGWIZSELSHAPE", kShapeHelp, data) {}
 
 CSymbolShapePage::~CSymbolShapePage() {
+  delete m_device;
   if (m_shapes) {
     IpcReleaseFile(m_shapesPath.c_str(), 0);
     delete m_shapes;
@@ -297,6 +301,34 @@ void CSymbolShapePage::ApplyShape() {
       s->SetSize(shape->GetWidth(), shape->GetHeight());
     }
   }
+}
+
+int CSymbolShapePage::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+  if (id == kPicture && item && (item->itemAction & ODA_DRAWENTIRE)) DrawPicture();
+  return 0;
+}
+
+void CSymbolShapePage::DrawPicture() {
+  if (!m_device) m_device = CreateControlDevice(GetDlgItem(m_hWnd, kPicture));
+  const int choice = Choice();
+  CSymbol picture("");
+  if (choice == 2) {
+    const LRESULT line = GetListCurSel(kShapeList);
+    char text[260] = "";
+    if (line >= 0) GetListText(kShapeList, text, static_cast<int>(line));
+    CSymbol* shape = nullptr;
+    if (!text[0] || !m_shapes || m_shapes->FindEntry(text, &shape) != 0 || !shape) return;
+    picture.AddGraphicsOf(*shape, nullptr);
+    picture.SetOrigin(*shape->GetOrigin());
+    picture.SetSize(shape->GetWidth(), shape->GetHeight());
+    DrawSymbolPicture(m_device, &picture);
+    return;
+  }
+  // A tall box for the rectangle, a square one for the square.
+  const bool square = choice == 1;
+  picture.AddGraphic(new CBoxItem(20, 20, square ? 160 : 100, square ? 160 : 180, kBodyElement));
+  DrawSymbolInWindow(m_device, &picture, CSchPoint(0, 0), CSchPoint(square ? 180 : 120, square ? 180 : 200),
+                     CSchPoint(0, 0));
 }
 
 IWizardPage* CSymbolShapePage::CreateNextPage() { return new CAddPinsPage(m_data, 0); }

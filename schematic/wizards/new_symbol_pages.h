@@ -14,6 +14,7 @@
 #include "schematic/wizards/model_library_pages.h"
 #include "schematic/wizards/wizard_page.h"
 
+class COutputDevice;
 class CPackageDef;
 class CSymbol;
 class CSymbolLibrary;
@@ -68,10 +69,14 @@ class CSymbolShapePage : public CNewSymbolStepPage {
   bool LoadShapes();
   // The body of the choice given to the symbol.
   void ApplyShape();
+  // The picture of the choice in control 104; 0.
+  int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+  void DrawPicture();
 
  private:
   int Choice() const;
   CSymbolLibrary* m_shapes = nullptr;  // owned
+  COutputDevice* m_device = nullptr;   // owned, made at the first picture
   std::string m_shapesPath;
 };
 
