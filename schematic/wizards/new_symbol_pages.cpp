@@ -64,6 +64,7 @@ constexpr int kPicture = 104;
 constexpr int kPathField = 301;
 constexpr int kBrowse = 103;
 constexpr int kBodyElement = 10;
+constexpr int kReadMode = 1;  // the application manager's mode for reading a file
 
 }  // namespace
 
@@ -166,7 +167,7 @@ CSymbolShapePage::CSymbolShapePage(CNewSymbolWizardData* data)
 CSymbolShapePage::~CSymbolShapePage() {
   delete m_device;
   if (m_shapes) {
-    IpcReleaseFile(m_shapesPath.c_str(), 0);
+    IpcReleaseFile(m_shapesPath.c_str(), kReadMode);
     delete m_shapes;
   }
 }
@@ -184,6 +185,11 @@ int CSymbolShapePage::OnInitDialog() {
   CheckItem(choice == 1 ? kSquare : choice == 2 ? kOther : kRectangular);
   if (choice == 2) EnableItem(kShapeList);
   if (m_shapes || LoadShapes()) {
+    // The list is filled on every showing (the page's window is new each
+    // time); the library stays loaded.
+    CLibIndexPos pos;
+    for (CLibEntry* e = m_shapes->GetIndex()->GetFirst(&pos); e; e = m_shapes->GetIndex()->GetNext(&pos))
+      if (e->name) AddListString(kShapeList, e->name);
     const int count = static_cast<int>(GetListCount(kShapeList));
     char line[260];
     for (int i = 0; i < count; ++i) {
@@ -215,14 +221,14 @@ bool CSymbolShapePage::LoadShapes() {
   const std::string path = static_cast<const char*>(found.GetFullPath());
   BOOL granted = TRUE;
   DWORD holder = 0;
-  IpcRequestFile(path.c_str(), 0, &granted, &holder);
+  IpcRequestFile(path.c_str(), kReadMode, &granted, &holder);
   if (!granted) {
     MsgBoxWarningId(kFileHeld, path.c_str());
     return false;
   }
   auto* library = new (std::nothrow) CSymbolLibrary();
   if (!library) {
-    IpcReleaseFile(path.c_str(), 0);
+    IpcReleaseFile(path.c_str(), kReadMode);
     MsgBoxWarningId(kLibraryInitError, nullptr);
     return false;
   }
@@ -233,15 +239,12 @@ bool CSymbolShapePage::LoadShapes() {
   }
   if (rc) {
     MsgBoxWarningId(static_cast<UINT>(rc), path.c_str());
-    IpcReleaseFile(path.c_str(), 0);
+    IpcReleaseFile(path.c_str(), kReadMode);
     delete library;
     return false;
   }
   m_shapes = library;
   m_shapesPath = path;
-  CLibIndexPos pos;
-  for (CLibEntry* e = library->GetIndex()->GetFirst(&pos); e; e = library->GetIndex()->GetNext(&pos))
-    if (e->name) AddListString(kShapeList, e->name);
   return true;
 }
 

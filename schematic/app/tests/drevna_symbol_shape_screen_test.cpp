@@ -34,7 +34,6 @@ namespace drevna_symbol_shape_screen_test {
 namespace td = kstv::testdriver;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
-using drevna_on_display::ShowsAsCaptured;
 
 constexpr const char* kPageTitle = "Select Symbol Shape";
 
@@ -119,36 +118,15 @@ TEST(DrevnaOnScreen, TheSymbolShapePageShowsAsItIsDrawnHeadless) {
   EXPECT_GE(colours.size(), 4u) << "the page is drawn";
   DesktopReset();
 
-  kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_on_display::SpawnTestCaseOnDisplay(
-      programs, x, "DrevnaOnScreen.DISABLED_TheSymbolShapePageOnTheDisplay", "KSTV_SYMBOL_SHAPE_ON_SCREEN");
-  ASSERT_GT(pid, 0);
-  unsigned long page = 0;
-  int left = 0, top = 0;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        page = drevna_on_display::FindXWindow(xdotool, kPageTitle);
-        return page != 0 && drevna_on_display::XWindowCorner(xdotool, page, &left, &top);
-      },
-      60000))
-      << "no window \"" << kPageTitle << "\" on the screen";
   // The page is shown twice on the way (Square is chosen on the first
-  // showing): the window to compare is the one there at last.
-  std::string dump, problem;
-  EXPECT_TRUE(td::WaitUntil(
-      [&] {
-        page = drevna_on_display::FindXWindow(xdotool, kPageTitle);
-        return page != 0 && ShowsAsCaptured(xdotool, xwd, x, page, want, &dump, &left, &top, &problem, 0, 0, 3000);
-      },
-      60000))
+  // showing): the window compared is the one there at last.
+  std::string problem;
+  EXPECT_TRUE(drevna_on_display::CaseShowsAsCaptured(xvfb, xwd, xdotool,
+                                                     "DrevnaOnScreen.DISABLED_TheSymbolShapePageOnTheDisplay",
+                                                     "KSTV_SYMBOL_SHAPE_ON_SCREEN", kPageTitle, want, &problem))
       << problem;
-  programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
-  unsetenv("DISPLAY");
 }
 
 }  // namespace drevna_symbol_shape_screen_test

@@ -424,7 +424,8 @@ TEST_F(NewSymbolRoadTest, OtherShapeComesFromTheShapeLibraryAndFallsBackWithoutI
             LibraryText({{"TRI", "*symbol TRI\nd triangle\n@type p\n@attributes\n@pins\n"
                                  "@graphics 50 40 0 20 10\nr 0 10 0 40 40\n"}}));
   UseIni("[KESTRAVA]\r\nLIBPATH=" + dir.win("shapes") + "\r\n");
-  std::vector<std::string> shapes;
+  std::vector<std::string> shapes, shapesAgain;
+  bool otherKept = false;
   bool otherOffAtLast = false, rectangularAtLast = false;
   int graphics = -1, width = 0, height = 0;
   CSchPoint origin;
@@ -440,6 +441,9 @@ TEST_F(NewSymbolRoadTest, OtherShapeComesFromTheShapeLibraryAndFallsBackWithoutI
       shapes = ListLines(h, 401);
       Click(h, 1);
     } else if (visit == 1) {
+      // Shown again: the list anew, the shape chosen before selected.
+      shapesAgain = ListLines(h, 401);
+      otherKept = IsChecked(h, 203) && SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0) == 0;
       Click(h, 101);  // the page goes; a new one is made next time
     } else {
       otherOffAtLast = !IsEnabled(h, 203);
@@ -456,6 +460,8 @@ TEST_F(NewSymbolRoadTest, OtherShapeComesFromTheShapeLibraryAndFallsBackWithoutI
   });
   EXPECT_EQ(Run(), kWizardCancel);
   EXPECT_EQ(shapes, (std::vector<std::string>{"TRI"}));
+  EXPECT_EQ(shapesAgain, shapes);
+  EXPECT_TRUE(otherKept);
   EXPECT_EQ(graphics, 1);
   EXPECT_EQ(width, 50);
   EXPECT_EQ(height, 40);
