@@ -25,6 +25,7 @@
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_wizard.h"
+#include "schematic/wizards/new_symbol_pages.h"
 #include "schematic/wizards/subcircuit_pages.h"
 #include "schematic/wizards/symbol_wizard_files.h"
 
@@ -66,7 +67,8 @@ constexpr int kText = 601;
 constexpr int kTextModelLibraryChoice = 605;
 constexpr int kExpandedControls[] = {606, kYes, kNo, kBaseField, kBrowseBase, 614};
 
-NewSymbolPageFactory g_newSymbolPage = nullptr;
+// The from-scratch road starts at the new-symbol pages.
+NewSymbolPageFactory g_newSymbolPage = MakeNewSymbolPage;
 
 CStringSetting g_baseSymbolFile("SymWizardBaseSymbolFile", "", nullptr, 0);
 

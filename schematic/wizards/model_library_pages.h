@@ -32,8 +32,8 @@ struct CNewSymbolWizardData {
 // (CSymbolWizard::SetFirstPageFactory).
 IWizardPage* MakeSymbolWizardEntryPage(CSymbolWizard* wizard);
 
-// What makes the first page of the new-symbol road, which other code owns;
-// without one the road has no page yet. Answers the previous.
+// What makes the first page of the new-symbol road (by default the
+// new-symbol pages' MakeNewSymbolPage). Answers the previous.
 using NewSymbolPageFactory = IWizardPage* (*)(CNewSymbolWizardData* data);
 NewSymbolPageFactory SetNewSymbolPageFactory(NewSymbolPageFactory factory);
 
