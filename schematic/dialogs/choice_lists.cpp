@@ -107,6 +107,31 @@ char CChoiceLists::LetterAt(Kind kind, int position) {
   return kTables[kind].rows[position].letter;
 }
 
+std::string CChoiceLists::CaptionOf(Kind kind, char letter) {
+  if (kind < 0 || kind >= kKindCount) return "";
+  for (int i = 0; i < kTables[kind].count; ++i)
+    if (kTables[kind].rows[i].letter == letter) return DialogText(kTables[kind].rows[i].textId);
+  return "";
+}
+
+std::string CChoiceLists::GraphicCaption(const CSymbolPin* pin) {
+  return pin ? CaptionOf(kPinGraphic, pin->GetShape()) : "";
+}
+
+std::string CChoiceLists::ErcCaption(CSymbolPin* pin) {
+  CAttribute* erc = pin ? pin->FindAttr(CAttribute::WK_ERC) : nullptr;
+  if (!erc) return CaptionOf(kPinType, LetterAt(kPinType, 0));
+  if (!erc->GetValue() || !erc->GetValue()[0]) pin->SetErc(LetterAt(kPinType, 0));
+  return CaptionOf(kPinType, erc->GetValue() ? erc->GetValue()[0] : '\0');
+}
+
+std::string CChoiceLists::FloatCaption(const CSymbolPin* pin) {
+  CAttribute* mode = pin ? pin->FindAttr(CAttribute::WK_FLOAT) : nullptr;
+  if (!mode) return CaptionOf(kUnconnected, LetterAt(kUnconnected, 0));
+  if (!mode->GetValue() || !mode->GetValue()[0]) return "";
+  return CaptionOf(kUnconnected, mode->GetValue()[0]);
+}
+
 void CChoiceLists::FillLetters(Kind kind, CSchDialog* dlg, char current, int id) {
   CChoiceList& list = lists[kind];
   FreeList(&list);

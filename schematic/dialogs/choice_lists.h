@@ -62,6 +62,15 @@ class CChoiceLists {
   void FillUnconnected(CSchDialog* dlg, char current, int id) { FillLetters(kUnconnected, dlg, current, id); }
   // The letter of row position of a table; 0 outside it.
   static char LetterAt(Kind kind, int position);
+  // The caption of a letter of a table; empty for a letter of no row.
+  static std::string CaptionOf(Kind kind, char letter);
+  // A pin's captions: its graphic; its ERC letter (an empty ERC value is
+  // first set to the first row's letter; no attribute: the first row's
+  // caption); its float letter (no attribute: the first row's caption, an
+  // empty value: none).
+  static std::string GraphicCaption(const CSymbolPin* pin);
+  static std::string ErcCaption(CSymbolPin* pin);
+  static std::string FloatCaption(const CSymbolPin* pin);
 
   // The layers always listed and the current one, in table order, shown by
   // their display names; the current one selected (else the first). With

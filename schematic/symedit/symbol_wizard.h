@@ -49,6 +49,9 @@ class CSymbolWizard : public CWizard {
   CPackageDef* GetPackage() const { return m_package; }
   void SetPackage(CPackageDef* package);
   void SetCommit(int commit) { m_commit = commit; }
+  // The symbol library Finish puts the symbol into (empty: the context's).
+  const std::string& GetTargetPath() const { return m_targetPath; }
+  void SetTargetPath(const std::string& path) { m_targetPath = path; }
 
   // What makes the first page (the part wizard's page); answers the
   // previous.

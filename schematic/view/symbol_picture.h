@@ -5,8 +5,14 @@
 
 class COutputDevice;
 class CSymbol;
+struct CSchPoint;
 
 // Draws symbol (nothing for none) through device, which becomes the
 // current output device meanwhile; the grid settings and the current
 // device are put back afterwards.
 void DrawSymbolPicture(COutputDevice* device, CSymbol* symbol);
+
+// Draws symbol (nothing for none) placed at at in the window from topLeft
+// to bottomRight of device, under the same borrowed settings.
+void DrawSymbolInWindow(COutputDevice* device, CSymbol* symbol, const CSchPoint& topLeft,
+                        const CSchPoint& bottomRight, const CSchPoint& at);

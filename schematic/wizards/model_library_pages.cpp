@@ -27,6 +27,7 @@
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_wizard.h"
+#include "schematic/wizards/new_symbol_pages.h"
 #include "schematic/wizards/subcircuit_pages.h"
 #include "schematic/wizards/symbol_wizard_files.h"
 
@@ -74,7 +75,8 @@ constexpr int kCompactButtons[] = {CWizardPage::kNextId, CWizardPage::kBackId, C
                                    kDlgHelpButtonId, CWizardPage::kFinishId};
 constexpr int kExpandedButtons[] = {107, 108, 109, 110, 111};
 
-NewSymbolPageFactory g_newSymbolPage = nullptr;
+// The from-scratch road starts at the new-symbol pages.
+NewSymbolPageFactory g_newSymbolPage = MakeNewSymbolPage;
 
 CStringSetting g_baseSymbolFile("SymWizardBaseSymbolFile", "", nullptr, 0);
 

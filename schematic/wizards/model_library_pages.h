@@ -22,14 +22,18 @@ struct CNewSymbolWizardData {
   CSymEditCommands* commands = nullptr;  // the editor's commands and context, both or none
   CSymEditContext* context = nullptr;
   int newSymbolMode = 1;  // 1 from scratch, 0 from a model library
+  // The new-symbol road: the body's shape (0 Rectangular, 1 Square, 2 a
+  // shape symbol of "wizard.slb") and that symbol's name.
+  int shapeChoice = 0;
+  std::string otherShapeName;
 };
 
 // The first page of the symbol wizard: the wizard's page factory
 // (CSymbolWizard::SetFirstPageFactory).
 IWizardPage* MakeSymbolWizardEntryPage(CSymbolWizard* wizard);
 
-// What makes the first page of the new-symbol road, which other code owns;
-// without one the road has no page yet. Answers the previous.
+// What makes the first page of the new-symbol road (by default the
+// new-symbol pages' MakeNewSymbolPage). Answers the previous.
 using NewSymbolPageFactory = IWizardPage* (*)(CNewSymbolWizardData* data);
 NewSymbolPageFactory SetNewSymbolPageFactory(NewSymbolPageFactory factory);
 

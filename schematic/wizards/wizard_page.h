@@ -57,7 +57,9 @@ class CWizardPage : public CSchDialog, public IWizardPage {
   int m_nextEnabled = 1;
   int m_backEnabled = 1;
 
- private:
+ protected:
+  // Ends the page with code, its top-left corner kept as the shared
+  // position.
   void EndPage(int code);
 };
 

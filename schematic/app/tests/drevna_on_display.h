@@ -241,4 +241,34 @@ inline bool FrameShowsViewAsCaptured(const std::string& xdotool, const std::stri
                          viewRect.top - frameRect.top);
 }
 
+// Starts a virtual display, on it a copy of this test program running the
+// disabled case filter (flag set for it alone, see SpawnTestCaseOnDisplay),
+// and waits (a minute at most) until the last window titled title shows
+// want, the same window title may come and go on the way. true, else
+// *problem says what did not come. The copy is ended before it answers.
+inline bool CaseShowsAsCaptured(const std::string& xvfb, const std::string& xwd, const std::string& xdotool,
+                                const std::string& filter, const char* flag, const std::string& title,
+                                const Capture& want, std::string* problem) {
+  kstv::testing::VirtualDisplay x;
+  if (!x.Start(xvfb, problem, "1024x768x24")) return false;
+  kstv::testing::ChildProcesses programs;
+  if (SpawnTestCaseOnDisplay(programs, x, filter, flag) <= 0) {
+    *problem = "the test program did not start on the display";
+    return false;
+  }
+  *problem = "no window \"" + title + "\" on the screen";
+  std::string dump;
+  int left = 0, top = 0;
+  const bool shown = kstv::testdriver::WaitUntil(
+      [&] {
+        const unsigned long window = FindXWindow(xdotool, title);
+        return window != 0 && XWindowCorner(xdotool, window, &left, &top) &&
+               ShowsAsCaptured(xdotool, xwd, x, window, want, &dump, &left, &top, problem, 0, 0, 3000);
+      },
+      60000);
+  programs.EndAll();
+  unsetenv("DISPLAY");
+  return shown;
+}
+
 }  // namespace drevna_on_display
