@@ -71,6 +71,11 @@ void CLibraryList::ForgetLibrary(CLibraryFile* library) {
     list->CLibraryList::Remove(library);
 }
 
+void CLibraryList::ReplaceInEveryList(CLibraryFile* library) {
+  for (CLibraryList* list = g_firstList; list != nullptr; list = list->m_nextList)
+    list->CLibraryList::ReplaceLibrary(library);
+}
+
 int CLibraryList::AppendTo(CLibraryList* other) {
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) other->libraries.AddTail(n->data);
   return 0;

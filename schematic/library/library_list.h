@@ -69,6 +69,9 @@ class CLibraryList {
   // Every list of the program drops each occurrence of library: called by
   // the library's destructor.
   static void ForgetLibrary(CLibraryFile* library);
+  // Every list of the program puts library in the place of each other
+  // library of its path (a library read again): the replaced ones stay.
+  static void ReplaceInEveryList(CLibraryFile* library);
   // Suspends the file of every library of the list.
   void SuspendFiles();
 
