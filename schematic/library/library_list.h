@@ -109,8 +109,8 @@ class CLibraryRegistry : public CLibraryList {
   // library it replaced (the one the caller may now delete), or null.
   CLibraryFile* ReplaceLibrary(CLibraryFile* library) override;
   // The library of that path (ignoring case) leaves the configured list
-  // and, when it is in either list, the opened one, and is deleted: design
-  // lists must no longer hold it. An unknown path changes nothing.
+  // and, when it is in either list, the opened one, and is deleted (and so
+  // leaves every other list). An unknown path changes nothing.
   void CloseLibraryByName(const char* path);
   // Suspends the file of every opened library, so that other programs may
   // open the files: 0.
