@@ -110,21 +110,17 @@ class DrevnaSecondRun : public ::testing::Test {
 TEST_F(DrevnaSecondRun, TheSecondRunReadsItsLibrariesAfreshAndReachesNothingTheFirstFreed) {
   // Expected values from the fixture files: layout.sch places two 7400
   // gates and four resistors on its one page; its own libraries hold 7400.
-  const RunSeen first = Run("desktop1", "first run");
-  ASSERT_TRUE(first.started);
-  EXPECT_EQ(first.configuredCount, 1);
-  EXPECT_EQ(first.configuredDescription, "first run");
-  EXPECT_EQ(first.designParts, 6);
-  EXPECT_TRUE(first.designSymbolFound);
-  EXPECT_TRUE(first.designPackageFound);
-
-  const RunSeen second = Run("desktop2", "second run");
-  ASSERT_TRUE(second.started);
-  EXPECT_EQ(second.configuredCount, 1);
-  EXPECT_EQ(second.configuredDescription, "second run");
-  EXPECT_EQ(second.designParts, 6);
-  EXPECT_TRUE(second.designSymbolFound);
-  EXPECT_TRUE(second.designPackageFound);
+  int run = 0;
+  for (const char* description : {"first run", "second run"}) {
+    SCOPED_TRACE(description);
+    const RunSeen seen = Run("desktop" + std::to_string(++run), description);
+    ASSERT_TRUE(seen.started);
+    EXPECT_EQ(seen.configuredCount, 1);
+    EXPECT_EQ(seen.configuredDescription, description);
+    EXPECT_EQ(seen.designParts, 6);
+    EXPECT_TRUE(seen.designSymbolFound);
+    EXPECT_TRUE(seen.designPackageFound);
+  }
 }
 
 }  // namespace drevna_second_run_test
