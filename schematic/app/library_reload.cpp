@@ -72,16 +72,6 @@ int ReadAgain(CLibraryFile* library, CLibraryFile** out) {
   return 0;
 }
 
-// Puts fresh in the place of every library of its path: the registry's
-// lists and every open design's own lists.
-void ReplaceEverywhere(CLibraryRegistry* registry, CLibraryFile* fresh) {
-  registry->ReplaceLibrary(fresh);
-  for (CSchematic* design : GetSchematicList()->GetDesigns()) {
-    if (design->symbolLibraries) design->symbolLibraries->ReplaceLibrary(fresh);
-    if (design->packageLibraries) design->packageLibraries->ReplaceLibrary(fresh);
-  }
-}
-
 // The library of path in the registry's configured list (*configured 1),
 // else in its list of opened libraries (*configured 0); null.
 CLibraryFile* FindInRegistry(CLibraryRegistry* registry, const char* path, int* configured) {
@@ -155,10 +145,12 @@ int CDrevnaApp::ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* pac
       delete freshSymbols;
       return rc;
     }
-  // The replaced objects now belong to the caller, who frees them once the
-  // designs are bound to the new ones.
-  if (freshSymbols) ReplaceEverywhere(GetSymbolLibraryRegistry(), freshSymbols);
-  if (freshPackages) ReplaceEverywhere(GetPackageLibraryRegistry(), freshPackages);
+  // Every list of the program takes the new ones (the registries', the open
+  // designs', the marker list, the lists the dialogs keep); the replaced
+  // objects now belong to the caller, who frees them once the designs are
+  // bound to the new ones.
+  if (freshSymbols) CLibraryList::ReplaceInEveryList(freshSymbols);
+  if (freshPackages) CLibraryList::ReplaceInEveryList(freshPackages);
   if (changed) *changed = freshSymbols || freshPackages;
   return 0;
 }

@@ -392,9 +392,12 @@ void CDrevnaApp::ShutDownServices() {
   delete c.autoPan;
   c.autoPan = nullptr;
   UnloadPartLibraries();
-  GetSymbolLibraryRegistry()->libraries.RemoveAll();
-  GetPackageLibraryRegistry()->libraries.RemoveAll();
-  GetMarkerLibraries()->libraries.RemoveAll();
+  // Every library the program opened goes with its registry, before the
+  // file table that closes the files they read from; each leaves every list
+  // that still names it (the marker list among them), so the next run of
+  // the program opens its libraries afresh.
+  DestroySymbolLibraryRegistry();
+  DestroyPackageLibraryRegistry();
   SetCurrentOutputDevice(nullptr);
   InstallReporter(nullptr);
   delete c.cursorSet;

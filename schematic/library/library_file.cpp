@@ -18,6 +18,7 @@
 #include "common/tempfile.h"
 #include "common/textops.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/library_object.h"
 #include "schematic/library/name_pair.h"
 
@@ -54,6 +55,7 @@ std::string BareExt(const char* ext) {
 CLibraryFile::CLibraryFile(CLibIndex* givenIndex) : index(givenIndex ? givenIndex : new CSymbolIndex) {}
 
 CLibraryFile::~CLibraryFile() {
+  CLibraryList::ForgetLibrary(this);
   UnloadObjects();
   delete index;
   delete names;

@@ -29,6 +29,8 @@ constexpr int kErrReadin = 1050;           // "Error during symbol readin. See C
 
 CPackageLibraryRegistry* g_packageRegistry = nullptr;
 CSymbolLibraryRegistry* g_symbolRegistry = nullptr;
+// The first of the program's library lists.
+CLibraryList* g_firstList = nullptr;
 
 CLibraryFile* At(const CPtrDListNode* node) { return static_cast<CLibraryFile*>(node->data); }
 
@@ -50,9 +52,29 @@ int OpenInto(CLibraryRegistry* registry, CLibraryFile* library, const char* path
 // ---------------------------------------------------------------------------
 // CLibraryList
 
-CLibraryList::CLibraryList() = default;
+CLibraryList::CLibraryList() : m_nextList(g_firstList) {
+  if (g_firstList != nullptr) g_firstList->m_previousList = this;
+  g_firstList = this;
+}
 
-CLibraryList::~CLibraryList() { libraries.RemoveAll(); }
+CLibraryList::~CLibraryList() {
+  libraries.RemoveAll();
+  if (m_previousList != nullptr)
+    m_previousList->m_nextList = m_nextList;
+  else
+    g_firstList = m_nextList;
+  if (m_nextList != nullptr) m_nextList->m_previousList = m_previousList;
+}
+
+void CLibraryList::ForgetLibrary(CLibraryFile* library) {
+  for (CLibraryList* list = g_firstList; list != nullptr; list = list->m_nextList)
+    list->CLibraryList::Remove(library);
+}
+
+void CLibraryList::ReplaceInEveryList(CLibraryFile* library) {
+  for (CLibraryList* list = g_firstList; list != nullptr; list = list->m_nextList)
+    list->CLibraryList::ReplaceLibrary(library);
+}
 
 int CLibraryList::AppendTo(CLibraryList* other) {
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) other->libraries.AddTail(n->data);
@@ -162,8 +184,8 @@ int CLibraryList::WriteLibRecords(CManagedFile* file) const {
 }
 
 void CLibraryList::DeleteAll() {
-  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) delete At(n);
-  libraries.RemoveAll();
+  // Each library leaves this list (and every other) as it is deleted.
+  while (CPtrDListNode* head = libraries.GetHead()) delete At(head);
 }
 
 void CLibraryList::SuspendFiles() {

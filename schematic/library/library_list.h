@@ -2,7 +2,9 @@
 // that own every library file opened in the program, so that a library used
 // by several designs is read once and shared. A design keeps one list of
 // symbol libraries and one of package libraries; the lists only refer to
-// their libraries.
+// their libraries. Every list of the program is known to the others: a
+// library that is deleted leaves every list at once (its destructor calls
+// ForgetLibrary), so no list, registry or design ever refers to a freed one.
 #pragma once
 
 #include "common/ptrlist.h"
@@ -18,8 +20,9 @@ class CSymbolLibrary;
 
 class CLibraryList {
  public:
+  // The list joins the program's lists.
   CLibraryList();
-  // Empties the list; the libraries stay.
+  // Empties the list and leaves the program's lists; the libraries stay.
   virtual ~CLibraryList();
   CLibraryList(const CLibraryList&) = delete;
   CLibraryList& operator=(const CLibraryList&) = delete;
@@ -63,6 +66,12 @@ class CLibraryList {
   int WriteLibRecords(CManagedFile* file) const;
   // Deletes every library of the list and empties it (lists that own them).
   void DeleteAll();
+  // Every list of the program drops each occurrence of library: called by
+  // the library's destructor.
+  static void ForgetLibrary(CLibraryFile* library);
+  // Every list of the program puts library in the place of each other
+  // library of its path (a library read again): the replaced ones stay.
+  static void ReplaceInEveryList(CLibraryFile* library);
   // Suspends the file of every library of the list.
   void SuspendFiles();
 
@@ -74,6 +83,12 @@ class CLibraryList {
  protected:
   // The registry of the list's kind (its configured libraries), or null.
   virtual CLibraryList* GetRegistry() { return nullptr; }
+
+ private:
+  // The program's lists, linked by their constructors and destructors
+  // (plain pointers: lists living in statics may end in any order).
+  CLibraryList* m_previousList = nullptr;
+  CLibraryList* m_nextList = nullptr;
 };
 
 // A registry: its own libraries are the configured ones; opened holds every
@@ -94,8 +109,8 @@ class CLibraryRegistry : public CLibraryList {
   // library it replaced (the one the caller may now delete), or null.
   CLibraryFile* ReplaceLibrary(CLibraryFile* library) override;
   // The library of that path (ignoring case) leaves the configured list
-  // and, when it is in either list, the opened one, and is deleted: design
-  // lists must no longer hold it. An unknown path changes nothing.
+  // and, when it is in either list, the opened one, and is deleted (and so
+  // leaves every other list). An unknown path changes nothing.
   void CloseLibraryByName(const char* path);
   // Suspends the file of every opened library, so that other programs may
   // open the files: 0.

@@ -305,7 +305,10 @@ int CSchObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void*, CSch
     std::vector<CGraphicItem*> front;
     for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
       CGraphicItem* item = static_cast<CGraphicItem*>(n->data);
-      bool wasFront = false;
+      // The edited list's own front group is shared too: a symbol's
+      // attribute the dialog brought back in place of a deleted one stays
+      // the symbol's.
+      bool wasFront = InFrontGroup(list, item);
       for (void* f : oldFront) wasFront = wasFront || f == item;
       if (wasFront) {
         front.push_back(item);

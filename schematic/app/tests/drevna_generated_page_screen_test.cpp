@@ -166,7 +166,7 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
       app->mainFrame->GetWindowText(title);
       frameTitle = static_cast<const char*>(title);
     }
-    drevna_program::StopProgramFreeingLibraries(app);
+    drevna_program::StopProgram(app);
   }
   EXPECT_EQ(parts, (std::vector<std::string>{"U1 GATE 200 200", "U2 GATE 600 200", "U3 GATE 1000 200"}));
   EXPECT_EQ(labels, (std::map<std::string, int>{

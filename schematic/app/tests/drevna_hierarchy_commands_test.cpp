@@ -52,14 +52,6 @@ class DrevnaHierarchyCommands : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
-    // The library sets outlive the application object while their files
-    // go with it: they are freed with the windows, so that the next test
-    // opening the same library starts without them.
-    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
-    td::RunUntilIdle();
-    if (app_) app_->UnloadPartLibraries();
-    DestroySymbolLibraryRegistry();
-    DestroyPackageLibraryRegistry();
     drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");

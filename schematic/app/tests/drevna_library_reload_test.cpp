@@ -30,6 +30,7 @@
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
@@ -69,14 +70,6 @@ class DrevnaLibraryReload : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
-    // The library sets outlive the application object while their files
-    // go with it: they are freed once the windows are closed and before the
-    // application ends, so that the next test starts without them.
-    if (app_ && app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
-    td::RunUntilIdle();
-    if (app_) app_->UnloadPartLibraries();
-    DestroySymbolLibraryRegistry();
-    DestroyPackageLibraryRegistry();
     drevna_program::StopProgram(app_);
     app_ = nullptr;
     g_warnUndoRedo.m_value = saved_[0];
@@ -154,6 +147,42 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   // The placing tool follows the new symbol (the old one went with its
   // library).
   EXPECT_EQ(placing->foundSymbol, port->GetSymbol());
+}
+
+TEST_F(DrevnaLibraryReload, TheMarkerLibraryReadAgainIsTheMarkerListsAndTheOldOneLeavesEveryList) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/marker.slb");
+  CSymbolLibraryList* markers = app_->GetMarkerLibraries();
+  ASSERT_EQ(markers->GetCount(), 1);
+  CLibraryFile* before = markers->GetAt(0);
+  ASSERT_EQ(GetSymbolLibraryRegistry()->opened.FindByPath(path.c_str()), before);
+
+  dir_.write("libs/marker.slb", LibraryText({{"M", PortBody("changed marker", 20)}}));
+  int changed = 0;
+  CPtrDList collected;
+  ASSERT_EQ(app_->ReloadLibraryByPath(path.c_str(), &changed, &collected), 0);
+  EXPECT_EQ(changed, 1);
+  collected.RemoveAll();
+  CLibraryFile* after = GetSymbolLibraryRegistry()->opened.FindByPath(path.c_str());
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  // The marker list follows the new library as the registry does ...
+  ASSERT_EQ(markers->GetCount(), 1);
+  EXPECT_EQ(markers->GetAt(0), after);
+  // ... and a list still naming the old one (a dialog's, say) loses it
+  // when it is freed.
+  CSymbolLibraryList stale;
+  stale.libraries.AddTail(before);
+  EXPECT_EQ(app_->UpdateDesignsWithPrompt(before), 0);
+  EXPECT_EQ(stale.GetCount(), 0);
+  ASSERT_EQ(markers->GetCount(), 1);
+  auto* library = dynamic_cast<CSymbolLibrary*>(markers->GetAt(0));
+  ASSERT_NE(library, nullptr);
+  char description[40] = "";
+  CLibEntry* entry = library->index->FindEntry("M");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(library->GetDescription(entry, description, sizeof description), 0);
+  EXPECT_STREQ(description, "changed marker");
 }
 
 TEST_F(DrevnaLibraryReload, ANewerRecoveryCopyOfAnOpenLibraryTakesItsPlaceAndTheDesignFollows) {

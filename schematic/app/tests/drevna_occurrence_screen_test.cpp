@@ -119,7 +119,7 @@ TEST(DrevnaOnScreen, TheBackAnnotatedLayoutShowsU3AAndU3BAsDrawnHeadless) {
       app->mainFrame->GetWindowText(title);
       frameTitle = static_cast<const char*>(title);
     }
-    drevna_program::StopProgramFreeingLibraries(app);
+    drevna_program::StopProgram(app);
   }
   // Parts 1 and 2 (the gates) before the four resistors.
   EXPECT_EQ(shown, (std::vector<std::string>{"U3A", "U3B", "R1", "R2", "R3", "R4"}));

@@ -57,9 +57,9 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
     SetPartBrowser(nullptr);
     delete holder_;
     holder_ = nullptr;
-    // The libraries configured here go; the registry stays, as the
-    // program's runs in this process expect.
-    for (const std::string& path : configured_) GetSymbolLibraryRegistry()->CloseLibraryByName(path.c_str());
+    // The libraries configured here go with the registry (made anew on
+    // first use).
+    DestroySymbolLibraryRegistry();
     g_partBrowserAdvanced.m_value = advanced_;
     DialogTest::TearDown();
   }
@@ -73,7 +73,6 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
   }
   void Add(const std::string& path) {
     ASSERT_EQ(GetSymbolLibraryRegistry()->AddByName(path.c_str(), 0, 1, nullptr), 0) << path;
-    configured_.push_back(path);
   }
   // The holder with the program's dialog, the browser opened.
   HWND OpenBrowser(bool advanced) {
@@ -102,7 +101,6 @@ class DrevnaPartBrowser : public dialog_test_support::DialogTest {
   CPartBrowser* holder_ = nullptr;
   CDrevnaApp* app_ = nullptr;
   int advanced_ = 0;
-  std::vector<std::string> configured_;
 };
 
 

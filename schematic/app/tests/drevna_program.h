@@ -52,19 +52,6 @@ inline CSymView* OpenNewSymbolWindow(CDrevnaApp* app) {
 // the message queue.
 inline void StopProgram(CDrevnaApp* app) { StopDrevnaApp(app); }
 
-// StopProgram for a program that opened designs with libraries: the
-// library sets outlive the application object while their files go with
-// it, so they are freed with the windows (the next program opening the
-// same library starts without them).
-inline void StopProgramFreeingLibraries(CDrevnaApp* app) {
-  if (app && app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
-  kstv::testdriver::RunUntilIdle();
-  if (app) app->UnloadPartLibraries();
-  DestroySymbolLibraryRegistry();
-  DestroyPackageLibraryRegistry();
-  StopProgram(app);
-}
-
 // A file of the source tree's examples/designs/, as it is.
 inline std::string ExampleDesignText(const std::string& name) {
   std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/" + name, std::ios::binary);

@@ -64,7 +64,7 @@ class DrevnaSymbolCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
-    drevna_program::StopProgramFreeingLibraries(app_);
+    drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }

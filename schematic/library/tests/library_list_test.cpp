@@ -239,6 +239,50 @@ TEST_F(LibraryListTest, ClosingByNameDeletesTheLibraryAndLeavesTheOthers) {
   EXPECT_EQ(registry->opened.GetCount(), 0);
 }
 
+TEST_F(LibraryListTest, AFreedLibraryLeavesEveryListAndALibraryReadAgainTakesItsPlaceInEach) {
+  CSymbolLibraryList design, other;
+  CPackageLibraryList packages;
+  ASSERT_EQ(design.Add(Path("symbols.slb").c_str(), 0), 0);
+  ASSERT_EQ(design.Add(Put("a.slb", "RA", "*symbol RA\n@type p\n").c_str(), 0), 0);
+  ASSERT_EQ(other.Add("symbols.slb", 0), 0);
+  ASSERT_EQ(packages.Add("packages.plb", 0), 0);
+  CLibraryFile* symbols = design.GetAt(0);
+  CLibraryFile* a = design.GetAt(1);
+  other.libraries.AddTail(symbols);  // listed twice
+
+  // Read again: the new object stands in every list of the program for
+  // the old one, which stays for its owner to free.
+  auto* fresh = new CSymbolLibrary;
+  ASSERT_EQ(fresh->Read(CPathName(Path("symbols.slb").c_str())), 0);
+  CLibraryList::ReplaceInEveryList(fresh);
+  EXPECT_EQ(design.GetAt(0), fresh);
+  EXPECT_EQ(design.GetAt(1), a);
+  EXPECT_EQ(other.GetCount(), 2);
+  EXPECT_EQ(other.GetAt(1), fresh);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->opened.FindByPath(Path("symbols.slb").c_str()), fresh);
+  delete symbols;
+  EXPECT_EQ(design.GetCount(), 2);
+
+  // Closed by name: gone from the registry and from both design lists.
+  GetSymbolLibraryRegistry()->CloseLibraryByName(Path("symbols.slb").c_str());
+  ASSERT_EQ(design.GetCount(), 1);
+  EXPECT_EQ(design.GetAt(0), a);
+  EXPECT_EQ(other.GetCount(), 0);
+
+  // The registries freed (as the program does when it ends): no list names
+  // any of their libraries, and a list opening the file again gets a new
+  // library that reads the file as it is now.
+  DestroySymbolLibraryRegistry();
+  DestroyPackageLibraryRegistry();
+  EXPECT_EQ(design.GetCount(), 0);
+  EXPECT_EQ(packages.GetCount(), 0);
+  Put("a.slb", "RB", "*symbol RB\n@type p\n");
+  ASSERT_EQ(design.Add("a.slb", 0), 0);
+  ASSERT_EQ(design.GetCount(), 1);
+  EXPECT_NE(design.GetAt(0)->index->FindEntry("RB"), nullptr);
+  EXPECT_EQ(design.GetAt(0)->index->FindEntry("RA"), nullptr);
+}
+
 TEST_F(LibraryListTest, ReplacingHandsBackTheOpenedLibraryOfThatPath) {
   CSymbolLibraryList list;
   ASSERT_EQ(list.Add("symbols.slb", 0), 0);
