@@ -58,7 +58,6 @@ class DrevnaImport : public drevna_program::ThreePagesProgram {
   // The native design of the foreign file, for the tests that start on it.
   DrevnaImport() {
     dir_.write("work/foreign.sch", drevna_program::ExampleDesignText("three_pages.sch"));
-    freeLibraries_ = true;
   }
   std::vector<std::string> StartWords() const override { return {startFile_}; }
   void SetUp() override {

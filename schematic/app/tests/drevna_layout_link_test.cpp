@@ -39,7 +39,6 @@ namespace td = kstv::testdriver;
 
 class DrevnaLayoutLink : public drevna_program::ThreePagesProgram {
  protected:
-  DrevnaLayoutLink() { freeLibraries_ = true; }
   std::string IniText() const override {
     return "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\nTANGO=EXT:.net ECOEXT:.was\n";
   }

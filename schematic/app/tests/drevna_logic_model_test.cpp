@@ -37,7 +37,6 @@ namespace td = kstv::testdriver;
 
 class DrevnaLogicModel : public drevna_program::ThreePagesProgram {
  protected:
-  DrevnaLogicModel() { freeLibraries_ = true; }
   void SetUp() override {
     ThreePagesProgram::SetUp();
     if (!HasFatalFailure()) CEditWindow::MakeCurrent(view_->GetEditWindow());

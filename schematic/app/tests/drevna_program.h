@@ -112,10 +112,7 @@ class ThreePagesProgram : public ::testing::Test {
   }
   void TearDown() override {
     kstv::testdriver::ClearDialogScripts();
-    if (freeLibraries_)
-      StopProgramFreeingLibraries(app_);
-    else
-      StopProgram(app_);
+    StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }
@@ -125,9 +122,6 @@ class ThreePagesProgram : public ::testing::Test {
   virtual std::string IniText() const { return "[Tornvik]\n"; }
   virtual std::vector<std::string> StartWords() const { return {"three_pages.sch"}; }
 
-  // Set by tests whose commands read libraries again or open more designs
-  // with libraries: the library sets go with the program.
-  bool freeLibraries_ = false;
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
   CDrevnaView* view_ = nullptr;

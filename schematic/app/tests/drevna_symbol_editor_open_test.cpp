@@ -55,7 +55,7 @@ class DrevnaSymbolEditorOpen : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
-    drevna_program::StopProgramFreeingLibraries(app_);
+    drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }

@@ -68,7 +68,7 @@ class DrevnaToolHub : public ::testing::Test {
     g_inkvaretCmd.Set(savedEditor_.c_str());
     g_waitForApp.m_value = savedWait_;
     td::ClearDialogScripts();
-    drevna_program::StopProgramFreeingLibraries(app_);
+    drevna_program::StopProgram(app_);
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
