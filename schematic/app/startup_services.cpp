@@ -22,6 +22,8 @@
 #include "schematic/app/app.h"
 #include "schematic/app/symbol_editor_app.h"
 #include "schematic/symedit/symbol_edit_window.h"
+#include "schematic/symedit/symbol_wizard.h"
+#include "schematic/wizards/model_library_pages.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/combo_toolbars.h"
 #include "schematic/app/main_frame.h"
@@ -288,6 +290,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   CMainFrame::SetToolbarsDialog(RunToolbarsDialog);
   // What the symbol editor asks of the program.
   SetSymbolEditorApp(&ProgramSymbolEditorApp());
+  // Part > Symbol Wizard opens on the wizard's entry page.
+  CSymbolWizard::SetFirstPageFactory(MakeSymbolWizardEntryPage);
   return true;
 }
 
@@ -371,6 +375,7 @@ void CDrevnaApp::ShutDownServices() {
   delete c.progress;
   c.progress = nullptr;
   SetSymbolEditorApp(nullptr);
+  CSymbolWizard::SetFirstPageFactory(nullptr);
   SetOptionsDialogs(nullptr);
   SetFindCommandDialogs(nullptr);
   SetMarkerCommandDialogs(nullptr);

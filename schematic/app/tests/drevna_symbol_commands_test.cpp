@@ -163,6 +163,25 @@ TEST_F(DrevnaSymbolCommandsTest, SpaceAfterFitRepeatsTheCommandBeforeIt) {
   EXPECT_NE(ZoomOf(view), fitted);
 }
 
+// Part > Symbol Wizard in the program opens the wizard on its entry page
+// (the two roads: from a model library, from scratch).
+TEST_F(DrevnaSymbolCommandsTest, TheSymbolWizardOpensOnItsEntryPage) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  std::string title;
+  bool roads = false;
+  td::QueueDialogScript([&](HWND h) {
+    char text[128] = "";
+    GetWindowText(h, text, sizeof text);
+    title = text;
+    roads = GetDlgItem(h, 201) != nullptr && GetDlgItem(h, 202) != nullptr;
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(33035);
+  EXPECT_EQ(title, "Symbol Wizard");
+  EXPECT_TRUE(roads);
+}
+
 TEST_F(DrevnaSymbolCommandsTest, AConfiguredLibraryReloadsTheProgramsPartLibraries) {
   CSymView* view = StartWithSymbolWindow();
   ASSERT_NE(view, nullptr);
