@@ -131,6 +131,26 @@ TEST_F(DrevnaLayoutLink, PackageDialogCancelAndUndoPackaging) {
   g_refStart.m_value = savedStart;
 }
 
+// Assign Reference Designators Only numbers the design's parts through the
+// design's own annotation counters (a file design had none, and the pass
+// read a null context).
+TEST_F(DrevnaLayoutLink, AssignReferenceDesignatorsOnlyNumbersTheParts) {
+  const int savedFunction = g_annoFunction.m_value, savedStart = g_refStart.m_value;
+  g_warnUndoRedoLoseUndo.m_value = 0;
+  g_warnUndoRedo.m_value = 0;
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, 102), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, 106), BM_CLICK, 0, 0);
+    SetDlgItemText(h, 301, "1");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(Commands()->OnPackage(Context()), 0) << LastBox();
+  EXPECT_EQ(g_annoFunction.m_value, 1);
+  EXPECT_NE(Context()->shownSchematic->Top()->GetAnnotationContext(), nullptr);
+  g_annoFunction.m_value = savedFunction;
+  g_refStart.m_value = savedStart;
+}
+
 // Nothing selected: the page waits for a pick in cross-probe mode 18 with
 // the crosshair and the prompt.
 TEST_F(DrevnaLayoutLink, CrossZovadWithoutSelectionWaitsForAPick) {
