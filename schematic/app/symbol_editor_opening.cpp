@@ -33,7 +33,7 @@ void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   auto copy = std::make_unique<CSymbol>(stored->GetName());
   if (copy->AssignResolved(*stored, 0, nullptr) != 0) return;
   copy->SetState(CSymbol::kStored);
-  if (context->ownsSymbol) delete context->symbol;
+  context->DeleteOwnedSymbol();
   context->symbol = copy.release();
   context->ownsSymbol = true;
   context->selection.ForgetItems();

@@ -36,6 +36,7 @@ constexpr UINT kMsgFound = 23936;          // "Found %d items"
 constexpr UINT kMsgBuilding = 23937;       // "Building new part list"
 constexpr UINT kMsgFullList = 23938;       // "Full List"
 constexpr UINT kMsgPartialList = 23939;    // "Partial List - %s"
+constexpr UINT kMsgEditAkoBase = 23948;    // "%s is an AKO part.\nDo you want to edit the part it references (%s)?"
 // The name texts keep at most this many characters.
 constexpr int kNameRoom = 100;
 constexpr int kModeCreate = kDescriptionSearchCreate;
@@ -201,6 +202,10 @@ void CPartBrowserDlg::ShowFields() {
     SetItemText(kLibraryField, m_symbol ? m_libraryName.c_str() : "");
     InvalidateRect(GetDlgItem(m_hWnd, kPreview), nullptr, TRUE);
   }
+  if (m_symbol && !m_searching)
+    EnableItem(kEditSymbol);
+  else
+    DisableItem(kEditSymbol);
   ShowStatus();
 }
 
@@ -241,9 +246,8 @@ void CPartBrowserDlg::EnableControls(bool on) {
   for (int id : kControls)
     if (HWND control = GetDlgItem(m_hWnd, id)) EnableWindow(control, on ? TRUE : FALSE);
   if (!on) return;
-  // Editing symbols needs the symbol editor, which this program does not
-  // open from here.
-  DisableItem(kEditSymbol);
+  // Edit Symbol needs a part loaded.
+  if (!m_symbol) DisableItem(kEditSymbol);
   CPartBrowser* holder = GetPartBrowser();
   if (!holder || !holder->CanPlace()) {
     DisableItem(kPlace);
@@ -406,6 +410,9 @@ int CPartBrowserDlg::OnButton(int id) {
     case kSearch:
       if (m_advanced) RunSearch();
       return 0;
+    case kEditSymbol:
+      EditSymbol();
+      return 0;
     default:
       return 0;
   }
@@ -449,6 +456,23 @@ void CPartBrowserDlg::Place(bool close) {
   }
   if (MsgBoxYesNoText(FormatText(kMsgNotInList, typed.c_str()).c_str(), 0, m_hWnd, 0) != MSGBOX_YES) return;
   if (LoadPart(typed.c_str())) PlaceLoaded(close);
+}
+
+// The loaded part's symbol (or, asked, the part its kind-of reference
+// names) opened in the symbol editor; the browser closes.
+void CPartBrowserDlg::EditSymbol() {
+  CPartBrowser* holder = GetPartBrowser();
+  if (!holder || !m_symbol) return;
+  std::string name = m_name;
+  const std::string base = m_symbol->GetAkoName();
+  if (!base.empty()) {
+    char question[1200] = "";
+    std::snprintf(question, sizeof question, DialogText(kMsgEditAkoBase).c_str(), m_name.c_str(), base.c_str());
+    if (MsgBoxYesNoText(question, 0, m_hWnd, 0) == MSGBOX_YES) name = base;
+  }
+  const std::string library = m_libraryName;
+  holder->EditSymbol(library.c_str(), name.c_str());
+  Close();
 }
 
 // ---- the description search ----

@@ -88,6 +88,7 @@ class CPartBrowserDlg : public CSchDialog, public IPartBrowserDialog {
   void PlaceLoaded(bool close);
   void RunSearch();
   void RunLibraryBrowser();
+  void EditSymbol();
   void Close();
   void RememberPosition();
   std::string NameFieldText();

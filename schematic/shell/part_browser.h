@@ -90,6 +90,9 @@ class CPartBrowser {
   // (up its hierarchy) and adds the name to the recent list; warning 3220
   // when there is none. Nothing without an active schematic view. 1.
   int PlacePart(const char* name);
+  // Opens the symbol editor on the symbol of that name of the library at
+  // libraryPath (the browser's Edit Symbol).
+  void EditSymbol(const char* libraryPath, const char* name);
   // Stops the active window's tool, asks before a base part symbol is
   // used, then hands the part name to the window's controller, makes the
   // symbol the page's current part, has the part hang on the cursor and

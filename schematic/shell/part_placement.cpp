@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/msgbox.h"
+#include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
@@ -119,6 +120,8 @@ void CPartBrowser::BuildLibrarySet(CLibraryList* out) {
   CPageEditContext* context = window ? window->GetPageContext() : nullptr;
   CollectLibrariesInUse(context ? context->shownSchematic : nullptr, out);
 }
+
+void CPartBrowser::EditSymbol(const char* libraryPath, const char* name) { OpenSymbolEditorOn(libraryPath, name); }
 
 bool CPartBrowser::CanPlace() const { return !m_placing && ActiveSchematicWindow() != nullptr; }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/pathname.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -22,6 +23,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
@@ -102,6 +104,37 @@ TEST_F(DrevnaSymbolEditorOpen, NothingSelectedOpensANewLibrary) {
   ASSERT_NE(symbols, nullptr);
   ASSERT_NE(symbols->symbolLibrary, nullptr);
   EXPECT_TRUE(symbols->symbolLibrary->GetPath().IsEmpty());
+}
+
+// The advanced part browser's Edit Symbol opens the chosen part's symbol in
+// the symbol editor and closes the browser; it waits for a part.
+TEST_F(DrevnaSymbolEditorOpen, ThePartBrowsersEditSymbolOpensTheChosenPart) {
+  const int advanced = g_partBrowserAdvanced.m_value;
+  g_partBrowserAdvanced.m_value = 1;
+  CPartBrowser* holder = GetPartBrowser();
+  ASSERT_NE(holder, nullptr);
+  holder->Show(nullptr, nullptr);
+  td::RunUntilIdle();
+  std::vector<HWND> shown = td::FindWindows(nullptr, "Part Browser Advanced");
+  ASSERT_FALSE(shown.empty());
+  HWND browser = shown.back();
+  SetDlgItemText(browser, 301, "ZZZ");
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(browser, 107)));
+  SetDlgItemText(browser, 301, "GATE2");
+  td::RunUntilIdle();
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(browser, 107)));
+  SendMessage(GetDlgItem(browser, 107), BM_CLICK, 0, 0);
+  td::RunUntilIdle();
+  g_partBrowserAdvanced.m_value = advanced;
+  EXPECT_TRUE(td::FindWindows(nullptr, "Part Browser Advanced").empty());
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NE(symbols->symbolLibrary, nullptr);
+  EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("work/gate2.slb").c_str()), 0)
+      << static_cast<const char*>(symbols->symbolLibrary->GetPath());
+  ASSERT_NE(symbols->symbol, nullptr);
+  EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
 }
 
 }  // namespace drevna_symbol_editor_open_test
