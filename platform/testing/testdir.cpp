@@ -44,6 +44,35 @@ void RestoreEnv(const char* name, const std::string& old, bool had) {
   else
     unsetenv(name);
 }
+// Ends every program still running with windowsDir as its windows
+// folder: programs a test's programs started (the hub's simulator and
+// viewer) outlive the test when they miss its close request, and would run
+// on, orphaned, through the rest of the test run.
+void EndProgramsOfWindowsDir(const std::string& windowsDir) {
+  const std::string mark = "KSTV_WINDIR=" + windowsDir;
+  const pid_t self = getpid();
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (pid == self) continue;
+    std::ifstream in(e.path() / "environ", std::ios::binary);
+    if (!in) continue;
+    bool ours = false;
+    for (std::string entry; std::getline(in, entry, '\0');)
+      if (entry == mark) {
+        ours = true;
+        break;
+      }
+    if (!ours) continue;
+    kill(pid, SIGKILL);
+    // A child of this process is reaped; any other is reaped by its parent
+    // or by init.
+    waitpid(pid, nullptr, WNOHANG);
+  }
+}
+
 }  // namespace
 
 TestDir::TestDir() {
@@ -64,6 +93,7 @@ TestDir::TestDir() {
 }
 
 TestDir::~TestDir() {
+  EndProgramsOfWindowsDir(root_ + "/windows");
   std::error_code ec;
   fs::current_path(oldCwd_, ec);
   RestoreEnv("KSTV_WINDIR", oldWindir_, hadWindir_);
