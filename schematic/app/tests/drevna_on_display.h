@@ -67,6 +67,21 @@ inline bool XWindowCorner(const std::string& xdotool, unsigned long id, int* lef
   return x && y;
 }
 
+// The last X window titled title once xdotool tells its place (a window
+// first found may be one the program replaced since), its corner in *left,
+// *top; 0 when none is placed within waitMs.
+inline unsigned long PlacedXWindow(const std::string& xdotool, const std::string& title, int* left, int* top,
+                                   int waitMs) {
+  unsigned long window = 0;
+  const bool placed = kstv::testdriver::WaitUntil(
+      [&] {
+        window = FindXWindow(xdotool, title);
+        return window != 0 && XWindowCorner(xdotool, window, left, top);
+      },
+      waitMs);
+  return placed ? window : 0;
+}
+
 // The pixels of a window as a program draws it headless: the window with
 // its non-client area, row by row.
 struct Capture {

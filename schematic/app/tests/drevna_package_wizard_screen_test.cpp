@@ -107,25 +107,11 @@ TEST(DrevnaOnScreen, APackageWizardPageShowsAsItIsDrawnHeadless) {
   EXPECT_GE(colours.size(), 4u) << "the page is drawn";
   DesktopReset();
 
-  kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_on_display::SpawnTestCaseOnDisplay(
-      programs, x, "DrevnaOnScreen.DISABLED_ThePackageWizardOnTheDisplay", "KSTV_PACKAGE_WIZARD_ON_SCREEN");
-  ASSERT_GT(pid, 0);
-  unsigned long page = 0;
-  int left = 0, top = 0;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        page = drevna_on_display::FindXWindow(xdotool, kPageTitle);
-        return page != 0 && drevna_on_display::XWindowCorner(xdotool, page, &left, &top);
-      },
-      60000))
-      << "no window \"" << kPageTitle << "\" on the screen";
-  std::string dump, problem;
-  EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, page, want, &dump, &left, &top, &problem)) << problem;
-  programs.EndAll();
+  std::string problem;
+  EXPECT_TRUE(drevna_on_display::CaseShowsAsCaptured(xvfb, xwd, xdotool,
+                                                     "DrevnaOnScreen.DISABLED_ThePackageWizardOnTheDisplay",
+                                                     "KSTV_PACKAGE_WIZARD_ON_SCREEN", kPageTitle, want, &problem))
+      << problem;
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
   unsetenv("DISPLAY");

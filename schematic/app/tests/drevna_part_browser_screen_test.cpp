@@ -89,13 +89,8 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
   // browser and has replaced since: the browser is looked up again until
   // its place on the screen is known.
   int left = 0, top = 0;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        browser = drevna_on_display::FindXWindow(xdotool, kBrowserTitle);
-        return browser != 0 && drevna_on_display::XWindowCorner(xdotool, browser, &left, &top);
-      },
-      30000))
-      << "the browser's place on the screen is not known";
+  browser = drevna_on_display::PlacedXWindow(xdotool, kBrowserTitle, &left, &top, 30000);
+  ASSERT_NE(browser, 0u) << "the browser's place on the screen is not known";
   std::string dump, problem;
   EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, browser, want, &dump, &left, &top, &problem)) << problem;
   programs.EndAll();

@@ -88,13 +88,8 @@ TEST(DrevnaOnScreen, TheSignalIntegrityDialogShowsAsItIsDrawnHeadless) {
   unsigned long dialog = ChooseFromMenu(xdotool, frameTitle, "alt+t", {"s", "s", "Return"}, kDialogTitle);
   ASSERT_NE(dialog, 0u) << "no window \"" << kDialogTitle << "\" after Alt+T, S, S, Return";
   int left = 0, top = 0;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        dialog = drevna_on_display::FindXWindow(xdotool, kDialogTitle);
-        return dialog != 0 && drevna_on_display::XWindowCorner(xdotool, dialog, &left, &top);
-      },
-      30000))
-      << "the dialog's place on the screen is not known";
+  dialog = drevna_on_display::PlacedXWindow(xdotool, kDialogTitle, &left, &top, 30000);
+  ASSERT_NE(dialog, 0u) << "the dialog's place on the screen is not known";
   std::string dump, problem;
   EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, dialog, want, &dump, &left, &top, &problem)) << problem;
   programs.EndAll();
