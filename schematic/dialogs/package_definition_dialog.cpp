@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kHelpPackageDefinition = 57601;
 
-constexpr UINT kTitlePackageDefinition = 24760;  // "Package Definition"
+constexpr UINT kTitlePackageDefinition = 28435;  // "Package Definition"
 constexpr UINT kMsgNameRequired = 24761;         // "Please specify a package name"
 constexpr UINT kMsgAkoIsName = 24762;            // "The AKO name cannot be the same as the package name"
 constexpr UINT kMsgWarningsInPackage = 24763;    // "Warning(s) encountered in package: "

@@ -39,8 +39,9 @@ constexpr UINT kErrNoSharedDialog = 3032;  // "Selected items cannot share the s
 constexpr UINT kErrSameSymbol = 3021;  // "The symbol you are copying from is the same as ..."
 constexpr UINT kErrAkoNotFound = 3225;  // "AKO definition not found: "
 constexpr UINT kLibraryExtension = 29302;  // ".slb"
-constexpr UINT kGraphicsPropertiesItem = 28460;
-constexpr UINT kTextPropertiesItem = 28461;
+// The program's menu texts of the properties item (as the schematic view's).
+constexpr UINT kGraphicsPropertiesItem = 61456;
+constexpr UINT kTextPropertiesItem = 61457;
 constexpr UINT kLibraryFilter = 29303;
 constexpr int kHoldMode = 3;  // the application manager's mode for files held open
 

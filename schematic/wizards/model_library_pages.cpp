@@ -53,9 +53,9 @@ constexpr UINT kAskNoSymbols = 27707;
 constexpr UINT kCaptionNoSymbols = 27708;
 constexpr UINT kConfiguring = 27709;
 constexpr UINT kConfigured = 27710;
-constexpr UINT kTitleModelLibrary = 27716;
-constexpr UINT kTitleSymbolLibrary = 27717;
-constexpr UINT kTitleTemplateLibrary = 27718;
+constexpr UINT kTitleModelLibrary = 32261;
+constexpr UINT kTitleSymbolLibrary = 32262;
+constexpr UINT kTitleTemplateLibrary = 32263;
 constexpr UINT kFileHeldByAnotherProgram = 2610;  // "The file is being used by another application "
 
 constexpr int kPathField = 301;

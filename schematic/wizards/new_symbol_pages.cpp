@@ -43,16 +43,13 @@ constexpr int kLibraryHelp = 53767;
 constexpr int kFinishedHelp = 53768;
 
 // Texts.
-constexpr UINT kSpacesInName = 27740;
-constexpr UINT kFileHeld = 27741;
+constexpr UINT kFileHeld = 2610;
 constexpr UINT kNoDirectory = 27742;
-constexpr UINT kLibraryFilter = 27762;
+constexpr UINT kLibraryFilter = 29308;
 constexpr UINT kBrowseTitle = 27763;
 constexpr UINT kNoFileName = 1036;          // "No file name "
 constexpr UINT kLibraryInitError = 3002;    // "Library initialization error: restart"
 constexpr UINT kCannotOpenLibrary = 3008;   // "Unable to open symbol library: "
-constexpr UINT kNoNameGiven = 1213;         // CheckSymbolName: empty
-constexpr UINT kBlankInName = 1212;         // CheckSymbolName: white space
 
 constexpr int kNameField = 301;
 constexpr int kDescriptionField = 302;
@@ -136,7 +133,8 @@ int CNewSymbolPage::CheckName() {
   if (!s) return kWizardNext;
   const std::string name = PageItemText(this, kNameField).substr(0, 99);
   if (const int error = CheckSymbolName(name.c_str())) {
-    MsgBoxWarningId(error == static_cast<int>(kBlankInName) ? kSpacesInName : kNoNameGiven, nullptr);
+    // The check's answer is its message: 1213 empty, 1212 a blank.
+    MsgBoxWarningId(static_cast<UINT>(error), nullptr);
     const std::size_t blank = name.find_first_of(" \t\r\n");
     if (blank == std::string::npos) {
       SelectAllText(kNameField);

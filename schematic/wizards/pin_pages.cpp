@@ -26,7 +26,7 @@ constexpr int kAddPinsHelp = 53765;
 constexpr int kReviewHelp = 53766;
 constexpr int kChangeHelp = 53769;
 
-constexpr UINT kNameRequired = 27743;
+constexpr UINT kNameRequired = 24730;
 constexpr UINT kNoCommas = 27744;
 constexpr UINT kNumberRequired = 27745;
 constexpr UINT kTooMany = 27746;
@@ -40,7 +40,7 @@ constexpr UINT kFixDuplicateName = 27753;
 constexpr UINT kFixDuplicateNumber = 27754;
 constexpr UINT kWarnDuplicateName = 27755;
 constexpr UINT kWarnDuplicateNumber = 27756;
-constexpr UINT kStepFailed = 27757;
+constexpr UINT kStepFailed = 1;
 constexpr UINT kStartNameLabel = 27758;
 constexpr UINT kStartNumberLabel = 27759;
 constexpr UINT kNameLabel = 27760;
