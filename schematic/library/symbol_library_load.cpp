@@ -94,15 +94,11 @@ int CSymbolLibrary::ReloadEntry(const char* name, CSymbol** symbol) {
   *symbol = nullptr;
   CLibEntry* entry = index->FindEntry(name);
   if (entry == nullptr) return kErrPartNotFound;
-  for (auto l = m_loaded.begin(); l != m_loaded.end(); ++l)
-    if (l->entry == entry) {
-      CSymbol* old = l->symbol;
-      m_loaded.erase(l);
-      // The derived symbols must not keep the old one while it goes.
-      RebindAko(entry->name, nullptr);
-      delete old;
-      break;
-    }
+  if (LoadedSymbol(entry)) {
+    // The derived symbols must not keep the old one while it goes.
+    RebindAko(entry->name, nullptr);
+    UnloadEntry(entry);
+  }
   const int rc = LoadEntry(entry, symbol);
   if (rc == 0) RebindAko(entry->name, *symbol);
   return rc;
