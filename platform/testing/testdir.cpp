@@ -44,12 +44,15 @@ void RestoreEnv(const char* name, const std::string& old, bool had) {
   else
     unsetenv(name);
 }
-// Ends every program still running with windowsDir as its windows
-// folder: programs a test's programs started (the hub's simulator and
-// viewer) outlive the test when they miss its close request, and would run
-// on, orphaned, through the rest of the test run.
-void EndProgramsOfWindowsDir(const std::string& windowsDir) {
-  const std::string mark = "KSTV_WINDIR=" + windowsDir;
+// Ends every program still running on this test's windows folder and on a
+// desktop of the test's own (root/...): programs a test's programs started
+// (the hub's simulator and viewer) outlive the test when they miss its
+// close request, and would run on, orphaned, through the rest of the test
+// run. Programs on the shared desktop are left alone: the hub there may
+// serve other tests that run at the same time.
+void EndProgramsOfTestDir(const std::string& root) {
+  const std::string windows = "KSTV_WINDIR=" + root + "/windows";
+  const std::string desktop = "KSTV_DESKTOP=" + root + "/";
   const pid_t self = getpid();
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
@@ -59,13 +62,12 @@ void EndProgramsOfWindowsDir(const std::string& windowsDir) {
     if (pid == self) continue;
     std::ifstream in(e.path() / "environ", std::ios::binary);
     if (!in) continue;
-    bool ours = false;
-    for (std::string entry; std::getline(in, entry, '\0');)
-      if (entry == mark) {
-        ours = true;
-        break;
-      }
-    if (!ours) continue;
+    bool onWindows = false, onDesktop = false;
+    for (std::string entry; std::getline(in, entry, '\0');) {
+      if (entry == windows) onWindows = true;
+      if (entry.compare(0, desktop.size(), desktop) == 0) onDesktop = true;
+    }
+    if (!onWindows || !onDesktop) continue;
     kill(pid, SIGKILL);
     // A child of this process is reaped; any other is reaped by its parent
     // or by init.
@@ -93,7 +95,7 @@ TestDir::TestDir() {
 }
 
 TestDir::~TestDir() {
-  EndProgramsOfWindowsDir(root_ + "/windows");
+  EndProgramsOfTestDir(root_);
   std::error_code ec;
   fs::current_path(oldCwd_, ec);
   RestoreEnv("KSTV_WINDIR", oldWindir_, hadWindir_);
