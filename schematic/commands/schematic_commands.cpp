@@ -64,22 +64,6 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
   return result;
 }
 
-// The operations the command families fill in. Until then each one does
-// nothing and answers 0, so its menu row runs through the bracket and
-// leaves the page as it was.
-#define KSTV_LATER(name) \
-  int CSchematicCommands::name(CPageEditContext*) { return 0; }
-#define KSTV_LATER_REPEAT(name) \
-  int CSchematicCommands::name(CPageEditContext*, int) { return 0; }
-
-KSTV_LATER(OnExport)
-KSTV_LATER(OnEditStimulus)
-KSTV_LATER(OnConvertBlock)
-KSTV_LATER(OnEditStimuli)
-
-#undef KSTV_LATER
-#undef KSTV_LATER_REPEAT
-
 // The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
 // point unless the command repeats.
 int CSchematicCommands::OnZoomIn(CPageEditContext* context, int mode, int repeat) {
