@@ -1,8 +1,8 @@
 // Edit > Model... on the selected parts: a new model reference (the symbol's
 // default again when the new name is empty or the default's own), or the
-// part's own instance model edited as text into the design's instance model
-// library under a name of its own ("<model>-X", numbered past the names the
-// library holds already).
+// part's own instance model edited into the design's instance model library
+// under a name of its own ("<model>-X", numbered past the names the library
+// holds already), as text or in the model editor program.
 #include <strings.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/abortdlg.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/textops.h"
@@ -21,11 +22,13 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/model_dialogs.h"
+#include "schematic/links/launch_tools.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -38,6 +41,9 @@ constexpr UINT kNoModelAttribute = 2889;     // "This part does not have a MODEL
 constexpr UINT kNoPartName = 2892;           // "(No part name or label)"
 constexpr UINT kModelNotFound = 2888;        // "Can't find this model/subcircuit name in any lib or include file:  "
 constexpr UINT kSearching = 29083;           // "Searching libraries, please wait..."
+constexpr UINT kSearchingUniqueName = 29148; // "Searching for a unique instance model name."
+constexpr UINT kSearchingFor = 29149;        // "Searching for model: %s."
+constexpr int kStartingModelEditor = 29147;  // "Starting Varad..."
 constexpr int kModelNameRoom = 80;
 constexpr int kIndexedNameRoom = 100;
 // The kind of the design's library files that holds model libraries.
@@ -78,7 +84,13 @@ bool SaveFirst(CPageEditContext* context, CSchematic* design) {
 // ".lib".
 std::string InstanceLibraryOf(CSchematic* design) {
   CString path = static_cast<const char*>(design->GetPathName().GetFullPath());
-  return static_cast<const char*>(PathChangeExt(path, ".lib"));
+  PathChangeExt(path, ".lib");  // answers the old extension
+  return static_cast<const char*>(path);
+}
+
+// The library and include files of a design: its root's.
+CAnalysisSet* LibrariesOf(CSchematic* design) {
+  return design->Top() ? design->Top()->analyses : design->analyses;
 }
 
 // The name of a part for the missing-model warning.
@@ -122,6 +134,80 @@ std::string UniqueInstanceName(const std::string& model, const std::vector<std::
   return name;
 }
 
+// Where the search for a part's model ended: the library that holds it
+// ("" none) and its line, the instance model name to give the part, and
+// whether the user stopped the search.
+struct ModelSearch {
+  std::string found;
+  int line = 0;
+  std::string proposed;
+  bool stopped = false;
+};
+
+// The model of a part looked up in the design's libraries under the
+// progress dialog, from the design's directory. A model from the symbol
+// gets a new instance name: the search gathers the names that start with
+// the model's, the instance models made from it among them.
+ModelSearch SearchModel(CSchematic* design, CAttribute* model, const std::string& current) {
+  ModelSearch result;
+  result.proposed = current;
+  Prompt(kSearching);
+  const std::string folder = static_cast<const char*>(PathGetDirPath(design->GetPathName().GetFullPath()).GetFullPath());
+  SetCurrentDirectory(folder.c_str());
+  CAnalysisSet* libraries = LibrariesOf(design);
+  const bool fromSymbol = (model->GetAttrFlags() & CAttribute::kFromSymbol) != 0;
+  std::string message = DialogText(kSearchingUniqueName);
+  if (!fromSymbol) {
+    char text[kIndexedNameRoom + 200];
+    std::snprintf(text, sizeof text, DialogText(kSearchingFor).c_str(), current.c_str());
+    message = text;
+  }
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CAbortDlg* progress = app ? app->GetProgressDialog() : nullptr;
+  if (progress) {
+    progress->Open(message.c_str(), -1, 0);
+    // A Cancel already on its way stops the search before it starts.
+    progress->PumpMessages();
+  }
+  if (libraries) {
+    std::vector<std::string> collected;
+    libraries->FindModelInDesignLibraries(&result.found, current.c_str(), &result.line, nullptr,
+                                          fromSymbol ? &collected : nullptr, 0);
+    if (fromSymbol && !result.found.empty()) result.proposed = UniqueInstanceName(current, collected);
+  }
+  if (progress) {
+    result.stopped = CAbortDlg::GetStopState() == CAbortDlg::kUserStopped;
+    progress->Close();
+  }
+  ClearPrompt();
+  return result;
+}
+
+// The model editor on the instance model, in the instance library target:
+// copied there from the library where it was found under its instance
+// name, or, when it is there already under that name, edited by its name.
+// False when the model editor could not be started (the launcher has shown
+// why).
+bool EditInModelEditor(const std::string& model, const ModelSearch& search, const std::string& target) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CLaunchTools* tools = app ? app->GetLaunchTools() : nullptr;
+  if (!tools) {
+    MsgBoxWarningId(CLaunchTools::kCannotStart, nullptr);
+    return false;
+  }
+  if (tools->Launch(g_modelEditorCmd.m_value, CLaunchTools::kModelEditor, kStartingModelEditor, nullptr) != 0)
+    return false;
+  // The copy lands in the library the model editor has open: that must be
+  // the instance library, which the design lists.
+  if (!tools->IsLibraryOpenInModelEditor(target.c_str()))
+    tools->OpenLibInTool(target.c_str(), CLaunchTools::kModelEditor);
+  if (strcasecmp(search.found.c_str(), target.c_str()) != 0 || strcasecmp(search.proposed.c_str(), model.c_str()) != 0)
+    tools->CopyPart(search.proposed.c_str(), search.found.c_str(), model.c_str(), CLaunchTools::kModelEditor);
+  else
+    tools->GetPart(model.c_str(), CLaunchTools::kModelEditor);
+  return true;
+}
+
 }  // namespace
 
 int CSchematicCommands::OnEditModel(CPageEditContext* context) {
@@ -152,36 +238,25 @@ int CSchematicCommands::OnEditModel(CPageEditContext* context) {
       CAttribute* fallback = symbol ? symbol->FindAttributeOfKind(CAttribute::WK_MODEL) : nullptr;
       const char* defaultName = fallback && fallback->GetValue() ? fallback->GetValue() : nullptr;
       backToDefault = defaultName && (newName.empty() || strcasecmp(newName.c_str(), defaultName) == 0);
-    } else if (answer == kEditModelTextId) {
-      Prompt(kSearching);
-      const std::string folder = static_cast<const char*>(PathGetDirPath(design->GetPathName().GetFullPath()).GetFullPath());
-      SetCurrentDirectory(folder.c_str());
-      CAnalysisSet* libraries = design->Top() ? design->Top()->analyses : design->analyses;
-      std::string found;
-      int line = 0;
-      std::string proposed = current;
-      if (libraries) {
-        const bool fromSymbol = (model->GetAttrFlags() & CAttribute::kFromSymbol) != 0;
-        std::vector<std::string> collected;
-        if (fromSymbol) {
-          // The search gathers the names that start with the model's, the
-          // instance models made from it among them.
-          libraries->FindModelInDesignLibraries(&found, current.c_str(), &line, nullptr, &collected, 0);
-          if (!found.empty()) proposed = UniqueInstanceName(current, collected);
-        } else {
-          libraries->FindModelInDesignLibraries(&found, current.c_str(), &line, nullptr, nullptr, 0);
-        }
-      }
-      ClearPrompt();
-      if (found.empty()) {
+    } else if (answer == kEditModelTextId || answer == kEditModelProgramId) {
+      const ModelSearch search = SearchModel(design, model, current);
+      if (search.stopped) continue;
+      if (search.found.empty()) {
         MsgBoxWarningId(kModelNotFound, current.c_str());
         continue;
       }
       const std::string target = InstanceLibraryOf(design);
-      CModelEditorDlg editor(proposed.c_str(), found.c_str(), line, proposed != current ? 1 : 0, target.c_str(),
-                             proposed == current ? 1 : 0, libraries);
-      if (editor.Run(nullptr) != IDOK) continue;
-      newName = editor.GetParsedName().empty() ? proposed : editor.GetParsedName();
+      CAnalysisSet* libraries = LibrariesOf(design);
+      if (answer == kEditModelTextId) {
+        CModelEditorDlg editor(search.proposed.c_str(), search.found.c_str(), search.line,
+                               search.proposed != current ? 1 : 0, target.c_str(), search.proposed == current ? 1 : 0,
+                               libraries);
+        if (editor.Run(nullptr) != IDOK) continue;
+        newName = editor.GetParsedName().empty() ? search.proposed : editor.GetParsedName();
+      } else {
+        if (!EditInModelEditor(current, search, target)) continue;
+        newName = search.proposed;
+      }
       if (libraries) libraries->AddLibraryFile(target.c_str(), kModelLibraryKind);
     } else {
       continue;

@@ -125,6 +125,11 @@ class CLaunchTools : public CIpcClient {
   int GetPart(const char* part, int bit);
   int CopyPart(const char* part, const char* second, const char* third, int bit);
   int CreatePart(const char* part, int bit);
+  // 1 when the running model editor has libraryFile open as its library,
+  // else 0 (also when it does not run). The model editor tells the hub of
+  // the library it opens (mode 1), so the hub's holder of the file is
+  // asked; paths compare as the system compares them, case ignored.
+  int IsLibraryOpenInModelEditor(const char* libraryFile);
   int SaveAsLib(const char* libraryFile, DWORD target);
   int QueueBackAnnotation(const char* design, const char* kind, const char* file);
   int BeginBoardSelection(const char* design);

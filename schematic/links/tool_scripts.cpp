@@ -22,6 +22,8 @@ constexpr int kStartingStimulusEditor = 29113;  // "Starting Stimulus Editor..."
 constexpr int kStartingTextEditor = 29167;      // "Starting the text editor..."
 // The stimulus editor's lock bit of a file it has changed.
 constexpr int kChangedLock = 1;
+// The mode in which the model editor holds the library it has open.
+constexpr int kModelLibraryHold = 1;
 
 std::string Str(const char* s) { return s ? s : ""; }
 
@@ -179,6 +181,15 @@ int CLaunchTools::CopyPart(const char* part, const char* second, const char* thi
 int CLaunchTools::CreatePart(const char* part, int bit) {
   const DWORD tool = bit == kModelEditor ? GetTool(bit) : 0;
   return tool ? Notify(tool, ("PART CREATE_PART\n" + Str(part) + "\nOK").c_str()) : 1;
+}
+
+int CLaunchTools::IsLibraryOpenInModelEditor(const char* libraryFile) {
+  const DWORD editor = GetTool(kModelEditor);
+  if (!editor || !libraryFile || !*libraryFile) return 0;
+  BOOL isFree = TRUE;
+  DWORD holder = 0;
+  IpcQueryFileHolder(libraryFile, kModelLibraryHold, &isFree, &holder);
+  return !isFree && holder == editor ? 1 : 0;
 }
 
 int CLaunchTools::SaveAsLib(const char* libraryFile, DWORD target) {

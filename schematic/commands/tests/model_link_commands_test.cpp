@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "common/abortdlg.h"
 #include "common/managedfile.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/analysis/analysis_records.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/schematic_commands.h"
@@ -33,6 +35,26 @@ namespace model_link_commands_test {
 
 namespace td = kstv::testdriver;
 using kstv::testing::TestDir;
+
+// The progress dialog's stand-in user: a request posted to a window of
+// this class reaches it at the first pump after the dialog opened, reads
+// its text and presses its Cancel button (id 1).
+constexpr UINT kCancelProgress = WM_APP + 75;
+std::string g_progressText;
+
+LRESULT CancelProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != kCancelProgress) return DefWindowProc(hwnd, msg, wParam, lParam);
+  HWND progress = CAbortDlg::GetWindow();
+  if (!progress) {
+    g_progressText = "<no progress dialog>";
+    return 0;
+  }
+  char text[256] = "";
+  GetDlgItemText(progress, kAbortTextId, text, sizeof text);
+  g_progressText = text;
+  SendMessage(GetDlgItem(progress, 1), BM_CLICK, 0, 0);
+  return 0;
+}
 
 class EditModel : public ::testing::Test {
  protected:
@@ -151,6 +173,24 @@ TEST_F(EditModel, InstanceModelFromTheSymbolProposesTheNextFreeName) {
   EXPECT_EQ(commands.OnEditModel(&context), 0);
   EXPECT_EQ(proposed, "Q1-X1");
   EXPECT_EQ(Model(), "Q1");
+
+  // OK saves into the instance library beside the design, which the
+  // design then lists, and the part takes the new name.
+  std::string target;
+  Press(kEditModelTextId);
+  td::QueueDialogScript([&target](HWND h) {
+    char text[512] = "";
+    GetDlgItemText(h, 301, text, sizeof text);  // the library saved to
+    target = text;
+    SendMessage(GetDlgItem(h, 502), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(commands.OnEditModel(&context), 0);
+  EXPECT_EQ(target, dir.win("work/d.lib"));
+  EXPECT_EQ(Model(), "Q1-X1");
+  EXPECT_NE(dir.read("work/d.lib").find("Q1-X1"), std::string::npos) << dir.read("work/d.lib");
+  std::string includes, libraries, stimuli;
+  design->analyses->library.GetLists(&includes, &libraries, &stimuli);
+  EXPECT_NE(libraries.find("\"" + dir.win("work/d.lib") + "\""), std::string::npos) << libraries;
 }
 
 // A part without MODEL: 2889 with its PART value, nothing changed.
@@ -182,6 +222,65 @@ TEST_F(EditModel, NeverSavedDesignIsSavedFirst) {
   EXPECT_EQ(Block(), before);
   EXPECT_EQ(Model(), "Q1");
   context.shownSchematic = design;
+}
+
+// The search for the model runs under the progress dialog, with 29148 for
+// a MODEL from the symbol and 29149 with the name for the part's own. Its
+// Cancel stops the search: the model is in no library, yet no 2888 comes,
+// and nothing changes (the undo level stays where it was). Without the
+// Cancel the same search ends in 2888.
+TEST_F(EditModel, CancelOfTheSearchShowsNoMissingModelWarning) {
+  CAbortDlg progress("Tornvik", hwnd);
+  app.GetContents()->progress = &progress;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CancelProgressProc;
+  wc.lpszClassName = "EditModelCancelProgress";
+  RegisterClass(&wc);
+  HWND user = CreateWindow("EditModelCancelProgress", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(user, nullptr);
+  const struct {
+    int button;
+    const char* own;  // the part's own MODEL first (null: the symbol's)
+    const char* text;
+  } cases[] = {
+      {kEditModelTextId, nullptr, "Searching for a unique instance model name."},
+      {kEditModelProgramId, nullptr, "Searching for a unique instance model name."},
+      {kEditModelTextId, "Q2", "Searching for model: Q2."},
+      {kEditModelProgramId, "Q2", "Searching for model: Q2."},
+  };
+  for (const auto& c : cases) {
+    if (c.own) {
+      Press(kChangeModelReferenceId);
+      NewName(c.own);
+      ASSERT_EQ(commands.OnEditModel(&context), 0);
+    }
+    const int level = page->GetEditLevel();
+    const std::string before = Block();
+    td::ClearMessageBoxLog();
+    g_progressText.clear();
+    td::QueueDialogScript([&c, user](HWND h) {
+      SendMessage(GetDlgItem(h, c.button), BM_CLICK, 0, 0);
+      PostMessage(user, kCancelProgress, 0, 0);
+    });
+    EXPECT_EQ(commands.OnEditModel(&context), 0);
+    EXPECT_EQ(g_progressText, c.text) << c.button;
+    EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+    EXPECT_EQ(CAbortDlg::GetWindow(), nullptr) << "closed";
+    EXPECT_EQ(page->GetEditLevel(), level);
+    EXPECT_EQ(Block(), before);
+
+    Press(c.button);
+    EXPECT_EQ(commands.OnEditModel(&context), 0);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u) << c.button;
+    EXPECT_NE(td::MessageBoxLog()[0].find("Can't find this model/subcircuit name in any lib or include file:  " +
+                                          std::string(c.own ? c.own : "Q1")),
+              std::string::npos)
+        << td::MessageBoxLog()[0];
+    EXPECT_EQ(page->GetEditLevel(), level);
+    EXPECT_EQ(Block(), before);
+  }
+  DestroyWindow(user);
+  app.GetContents()->progress = nullptr;
 }
 
 }  // namespace model_link_commands_test
