@@ -30,6 +30,7 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
+#include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -209,6 +210,28 @@ TEST_F(EditStimulus, AGivenObjectIsEditedAlone) {
   const std::string stl = dir_.win("work/c.stl");
   EXPECT_EQ(Since(), (std::vector<std::string>{Script("New", stl),
                                                Script("New", stl) + "\nStimulus New\nB1-0[2] bus\nOK\n"}));
+  GetSchematicList()->Release(&child, 0);
+}
+
+// A double click with one stimulus object selected edits that object's
+// stimulus (its label asked for); the page's working copies are released.
+TEST_F(EditStimulus, ADoubleClickOnOneStimulusObjectEditsItsStimulus) {
+  CSchematic* child = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), design_, nullptr, nullptr, &child, 0), 0);
+  Show(child, &CSchPage::GetPortList);
+  CSchObject* second = Selected(1);
+  context_.selection.objects.RemoveAll();
+  context_.selection.objects.AddTail(second);
+  app_.schematicCommands = &commands_;
+  CSchEditController controller(nullptr);
+  dialog_test_support::QueueAttributeValue("EN");
+  const CSchPoint at(100, 40);
+  EXPECT_EQ(controller.EditAt(&context_, &at), 0);
+  app_.schematicCommands = nullptr;
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_LABEL), "EN");
+  const std::string stl = dir_.win("work/c.stl");
+  EXPECT_EQ(Since(), (std::vector<std::string>{Script("New", stl),
+                                               Script("New", stl) + "\nStimulus New\nEN DIGITAL\nOK"}));
   GetSchematicList()->Release(&child, 0);
 }
 
