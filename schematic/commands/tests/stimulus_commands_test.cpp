@@ -72,6 +72,7 @@ class EditStimulus : public links_hub::LinksHubTest {
     context_.selection.objects.RemoveAll();
     context_.shownSchematic = nullptr;
     context_.currentPage = nullptr;
+    if (child_) GetSchematicList()->Release(&child_, 0);
     DestroySchematicList();
     DestroySymbolLibraryRegistry();
     links_hub::LinksHubTest::TearDown();
@@ -85,6 +86,11 @@ class EditStimulus : public links_hub::LinksHubTest {
     context_.selection.objects.RemoveAll();
     CObjFilterIter it((page_->*list)(), 1);
     for (CSchObject* o = it.First(); o; o = it.Next()) context_.selection.objects.AddTail(o);
+  }
+  // c.sch opened under d.sch, its ports shown and selected.
+  void ShowChild() {
+    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), design_, nullptr, nullptr, &child_, 0), 0);
+    Show(child_, &CSchPage::GetPortList);
   }
   CSchObject* Selected(int i) {
     CPtrDListNode* n = context_.selection.objects.GetHead();
@@ -114,6 +120,7 @@ class EditStimulus : public links_hub::LinksHubTest {
   CPageEditContext context_;
   CLaunchTools* tools_ = nullptr;
   CSchematic* design_ = nullptr;
+  CSchematic* child_ = nullptr;
   CSchPage* page_ = nullptr;
   DWORD editor_ = 0;
 };
@@ -160,10 +167,8 @@ TEST_F(EditStimulus, APartIsNamedByItsDesignatorAndEachStimulusGoesToTheEditor) 
 // name (a new one in the placed schematic's c.stl); a cancel on the
 // second port answered OK goes on without it.
 TEST_F(EditStimulus, AnUnlabelledPortAsksForALabelAndACancelAsksWhetherToGoOn) {
-  CSchematic* child = nullptr;
-  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), design_, nullptr, nullptr, &child, 0), 0);
-  ASSERT_FALSE(child->IsTopLevel());
-  Show(child, &CSchPage::GetPortList);
+  ShowChild();
+  ASSERT_FALSE(child_->IsTopLevel());
   ASSERT_EQ(context_.selection.objects.GetCount(), 2);
   const int level = page_->GetEditLevel();
 
@@ -189,15 +194,12 @@ TEST_F(EditStimulus, AnUnlabelledPortAsksForALabelAndACancelAsksWhetherToGoOn) {
   const std::string stl = dir_.win("work/c.stl");
   EXPECT_EQ(Since(), (std::vector<std::string>{Script("New", stl),
                                                Script("New", stl) + "\nStimulus New\nIN1 DIGITAL\nOK"}));
-  GetSchematicList()->Release(&child, 0);
 }
 
 // One object given (the double click) is worked on alone, selected or
 // not, and with no question after a cancel.
 TEST_F(EditStimulus, AGivenObjectIsEditedAlone) {
-  CSchematic* child = nullptr;
-  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), design_, nullptr, nullptr, &child, 0), 0);
-  Show(child, &CSchPage::GetPortList);
+  ShowChild();
   dialog_test_support::QueueAttributeCancel();
   EXPECT_EQ(commands_.OnEditStimulus(&context_, Selected(1)), 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
@@ -210,15 +212,12 @@ TEST_F(EditStimulus, AGivenObjectIsEditedAlone) {
   const std::string stl = dir_.win("work/c.stl");
   EXPECT_EQ(Since(), (std::vector<std::string>{Script("New", stl),
                                                Script("New", stl) + "\nStimulus New\nB1-0[2] bus\nOK\n"}));
-  GetSchematicList()->Release(&child, 0);
 }
 
 // A double click with one stimulus object selected edits that object's
 // stimulus (its label asked for); the page's working copies are released.
 TEST_F(EditStimulus, ADoubleClickOnOneStimulusObjectEditsItsStimulus) {
-  CSchematic* child = nullptr;
-  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), design_, nullptr, nullptr, &child, 0), 0);
-  Show(child, &CSchPage::GetPortList);
+  ShowChild();
   CSchObject* second = Selected(1);
   context_.selection.objects.RemoveAll();
   context_.selection.objects.AddTail(second);
@@ -232,7 +231,6 @@ TEST_F(EditStimulus, ADoubleClickOnOneStimulusObjectEditsItsStimulus) {
   const std::string stl = dir_.win("work/c.stl");
   EXPECT_EQ(Since(), (std::vector<std::string>{Script("New", stl),
                                                Script("New", stl) + "\nStimulus New\nEN DIGITAL\nOK"}));
-  GetSchematicList()->Release(&child, 0);
 }
 
 // A design that was never saved: 29124 titled "Edit Stimulus"; Cancel
