@@ -21,6 +21,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/library/library_list.h"
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/attribute.h"
@@ -30,6 +31,7 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -63,6 +65,7 @@ class EditStimulus : public links_hub::LinksHubTest {
     design_->analyses->AddLibraryFile(dir_.win("work/lib.stl").c_str(), 1);
     tools_ = &StartHubAndTools();
     app_.GetContents()->launchTools = tools_;
+    if (!WithEditor()) return;
     editor_ = StartListener("Tivak");
     ASSERT_NE(editor_, 0u);
     td::ClearMessageBoxLog();
@@ -77,6 +80,8 @@ class EditStimulus : public links_hub::LinksHubTest {
     DestroySymbolLibraryRegistry();
     links_hub::LinksHubTest::TearDown();
   }
+  // Whether a stimulus editor listener runs.
+  virtual bool WithEditor() const { return true; }
   // The design's page 1 shown, the objects of the list that the page
   // shows selected.
   void Show(CSchematic* design, CPageObjList* (CSchPage::*list)()) {
@@ -253,6 +258,25 @@ TEST_F(EditStimulus, ANeverSavedDesignAsksAndARefusalEnds) {
   context_.shownSchematic = design_;
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
   EXPECT_TRUE(Since().empty());
+}
+
+// No stimulus editor runs and none is configured: the launcher's warning
+// (2695 with the tool's name); the part is still named, nothing is sent.
+class EditStimulusWithoutEditor : public EditStimulus {
+ protected:
+  bool WithEditor() const override { return false; }
+};
+
+TEST_F(EditStimulusWithoutEditor, AStimulusEditorThatCannotStartIsReported) {
+  Show(design_, &CSchPage::GetPartList);
+  simulate_fixture::KeptText command(g_tivakCmd);
+  command.Set("");
+  EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("No command line is configured for Tivak"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "V1");
+  EXPECT_FALSE(tools_->HasBatch());
 }
 
 }  // namespace stimulus_commands_test
