@@ -16,6 +16,8 @@
 
 class CEditWindow;
 class CPageEditContext;
+class CSchematic;
+class CSchObject;
 class CToolInterface;
 
 class CSchematicCommands {
@@ -189,6 +191,17 @@ class CSchematicCommands {
 
   // ---- Window and toolbar ----
   int OnToolbarEditSymbol(CPageEditContext* context);
+
+  // ---- Edit > Stimulus ----
+  // Stimulus on one object (double click), or on the selection with none.
+  int OnEditStimulus(CPageEditContext* context, CSchObject* object);
+  // The stimulus of one object to the running stimulus editor: the library
+  // that defines it, else the design's ".stl" library (entered in the
+  // design's stimulus libraries, the stimulus new), registered with the
+  // editor unless it holds it already. width is the signal count of a
+  // bus stimulus (0 otherwise), kind the stimulus kind text. 0.
+  int RunStimulusEditor(CPageEditContext* context, CSchObject* object, const char* name, int width,
+                        const char* kind, CSchematic* design);
 
  private:
   HMENU m_menu;

@@ -117,6 +117,9 @@ class CLaunchTools : public CIpcClient {
   // changes; the wait for the save is bounded (10 s).
   int SaveStimulusFile(const char* stimulusFile);
   int CloseStimulusFile(const char* stimulusFile);
+  // 1 when the running stimulus editor holds the file (the hub's holder
+  // of it, in any mode), else 0.
+  int StimulusEditorHolds(const char* stimulusFile);
   int CompileAndMakeDatabase(const std::vector<std::string>& sources, const char* database, int option);
   int AbortSynthesis(const char* name);
   int OpenInSynthesis(const char* file);

@@ -136,6 +136,15 @@ int CLaunchTools::CloseStimulusFile(const char* stimulusFile) {
   return Notify(editor, ("File Close\n" + file + "\nOK").c_str());
 }
 
+int CLaunchTools::StimulusEditorHolds(const char* stimulusFile) {
+  const DWORD editor = GetTool(kStimulusEditor);
+  if (!editor) return 0;
+  BOOL isFree = TRUE;
+  DWORD holder = 0;
+  IpcQueryFileHolder(Str(stimulusFile).c_str(), 3, &isFree, &holder);
+  return !isFree && holder == editor ? 1 : 0;
+}
+
 // ---- logic synthesis ----
 
 int CLaunchTools::CompileAndMakeDatabase(const std::vector<std::string>& sources, const char* database, int option) {

@@ -412,8 +412,10 @@ int CPartInstance::MakeOccurrenceAttributesLocal() {
 }
 
 int CPartInstance::GetStimulus(char* name, int size, int* pin, char* type, int typeSize) {
-  const char* stimulus = ValueOf(Attr(CAttribute::WK_STIMULUS));
-  if (!*stimulus) return 0;
+  // An empty STIMULUS still makes a stimulus part: one still to be named.
+  const CAttribute* attr = Attr(CAttribute::WK_STIMULUS);
+  if (!attr) return 0;
+  const char* stimulus = ValueOf(attr);
   if (name && size > 0) std::snprintf(name, static_cast<std::size_t>(size), "%s", stimulus);
   const char* stimType = ValueOf(Attr(CAttribute::WK_STIMTYPE));
   if (type && typeSize > 0) std::snprintf(type, static_cast<std::size_t>(typeSize), "%s", *stimType ? stimType : "ANALOG");

@@ -109,7 +109,7 @@ class CPartInstance : public CPartBase {
   int RemoveAttribute(CAttribute* a);
   // 2921 for a well-known PKGREF holding a blank; else 0.
   int ValidateAttribute(CAttribute* a);
-  // 0 without a STIMULUS value; else 1, the value, STIMTYPE (else
+  // 0 without a STIMULUS attribute; else 1, its value, STIMTYPE (else
   // "ANALOG") and the first pin that is not hidden.
   int GetStimulus(char* name, int size, int* pin, char* type, int typeSize);
   // The page's title path, then the id and ':'; 0, or 1 when it did not fit.

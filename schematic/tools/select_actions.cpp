@@ -299,7 +299,7 @@ int CSchEditController::EditAt(CPageEditContext* context, const CSchPoint*) {
     if (commands) commands->OnPush(context);
     UpdateCaption();
   } else if (only && selection.CanEditStimulus()) {
-    if (commands) commands->OnEditStimulus(context);
+    if (commands) commands->OnEditStimulus(context, only);
     UpdateCaption();
   } else if (selection.EditEachItem(context)) {
     UpdateCaption();
