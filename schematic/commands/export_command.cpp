@@ -54,12 +54,7 @@ class CEditorExportUi : public CDxfExportUi {
 int CSchematicCommands::OnExport(CPageEditContext* context) {
   if (!context || !context->shownSchematic) return 0;
   CEditorExportUi ui(context);
-  CDxfExportContext exportContext;
-  exportContext.design = context->shownSchematic;
-  exportContext.page = context->currentPage;
-  exportContext.pageNumber = context->pageNumber;
-  exportContext.hasArea = context->selection.boxShown != 0;
-  exportContext.area = context->selection.box;
+  const CDxfExportContext exportContext = PageCommandContextOf(context);
   ExportDxf(&ui, &exportContext);
   return 0;
 }

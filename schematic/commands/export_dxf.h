@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "schematic/commands/command_dialogs.h"
+#include "schematic/commands/page_command_context.h"
 #include "schematic/objects/geometry.h"
 
 class CSchematic;
@@ -19,13 +20,7 @@ class CSchPage;
 class CDxfDevice;
 
 // What the command needs of the view's page edit context.
-struct CDxfExportContext {
-  CSchematic* design = nullptr;
-  CSchPage* page = nullptr;  // the context's current page
-  int pageNumber = 1;
-  bool hasArea = false;      // the selection holds a selected area
-  CSchRect area;
-};
+using CDxfExportContext = CPageCommandContext;
 
 // The record of the export dialog ("DLGSCHEXPORT"). In: the design (the
 // dialog lists its pages), the current page and whether a selected area
