@@ -55,7 +55,29 @@ void PageExtent(const CSchPage* page, int* width, int* height, int* units) {
   *units = page->GetUnits();
 }
 
+// Page read errors after which the page is there all the same: placeholder
+// symbols (2839) and a dropped junction (2809).
+bool PageUsable(int code) { return code == 0 || code == 2839 || code == 2809; }
+
 }  // namespace
+
+int CDxfExportUi::GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow) {
+  *page = nullptr;
+  *loadedNow = 0;
+  CSchPage* before = nullptr;
+  if (int rc = design->FindLoadedPage(number, &before)) return rc;
+  CSchPage* got = nullptr;
+  const int rc = design->GetPage(number, &got, 0);
+  if (!PageUsable(rc) || got == nullptr) {
+    if (before == nullptr) design->UnloadPage(number);
+    return rc != 0 ? rc : kDxfPageLoadFailed;
+  }
+  *loadedNow = before == nullptr ? 1 : 0;
+  *page = got;
+  return 0;
+}
+
+void CDxfExportUi::UnloadPage(CSchematic* design, int number) { design->UnloadPage(number); }
 
 int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevice* device,
                    const std::vector<int>& pageFlags, int pageCount) {
@@ -172,7 +194,7 @@ int ExportDxf(CDxfExportUi* ui, const CDxfExportContext* context) {
   std::string extension = Text(kDxfExtension);
   if (extension.empty()) extension = ".dxf";
   std::string path;
-  if (!ui->ChooseFile("Export File Specification", Text(kDxfFilter).c_str(), extension.c_str(),
+  if (!ui->ChooseFile("Export File Specification", kDxfFilter, extension.c_str(),
                       proposed.empty() ? nullptr : proposed.c_str(), 0x20, &path)) {
     ui->Prompt(complete.c_str());
     return 0;

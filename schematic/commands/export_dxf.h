@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "schematic/commands/command_dialogs.h"
+#include "schematic/commands/page_command_context.h"
 #include "schematic/objects/geometry.h"
 
 class CSchematic;
@@ -19,13 +20,7 @@ class CSchPage;
 class CDxfDevice;
 
 // What the command needs of the view's page edit context.
-struct CDxfExportContext {
-  CSchematic* design = nullptr;
-  CSchPage* page = nullptr;  // the context's current page
-  int pageNumber = 1;
-  bool hasArea = false;      // the selection holds a selected area
-  CSchRect area;
-};
+using CDxfExportContext = CPageCommandContext;
 
 // The record of the export dialog ("DLGSCHEXPORT"). In: the design (the
 // dialog lists its pages), the current page and whether a selected area
@@ -42,8 +37,9 @@ struct CDxfExportRecord : CDialogRecord {
 
 class CDxfExportUi : public CCommandDialogs {
  public:
-  // The file selection dialog; 1 with the chosen path, 0 when cancelled.
-  virtual int ChooseFile(const char* title, const char* filter, const char* defaultExtension,
+  // The file selection dialog with the filter of string filterId and the
+  // dialog's flags word: 1 with the chosen path, 0 when cancelled.
+  virtual int ChooseFile(const char* title, unsigned filterId, const char* defaultExtension,
                          const char* proposedName, unsigned flags, std::string* path) = 0;
   // A warning box with the string id's text followed by more.
   virtual void Warn(int id, const char* text) = 0;
@@ -52,10 +48,13 @@ class CDxfExportUi : public CCommandDialogs {
   // The cursor shape by index; answers the previous one.
   virtual int SetCursorShape(int shape) = 0;
   // Page number of the design: 0 and the page, loaded now when it was not
-  // (*loadedNow then 1), or the loading error.
-  virtual int GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow) = 0;
+  // (*loadedNow then 1), or the loading error. By default the design's own
+  // loading, after which a page with placeholder symbols (2839) or a
+  // dropped junction (2809) is there all the same; a page that failed is
+  // not left loaded.
+  virtual int GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow);
   // Unloads a page GetPage loaded.
-  virtual void UnloadPage(CSchematic* design, int number) = 0;
+  virtual void UnloadPage(CSchematic* design, int number);
 };
 
 // Message ids of the export.

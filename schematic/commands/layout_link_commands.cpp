@@ -23,6 +23,7 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tool_interfaces.h"
+#include "schematic/library/package_classes.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_part.h"
 #include "schematic/objects/file_tool_launch.h"
@@ -138,6 +139,11 @@ int PackageCommand(CPageEditContext* context) {
   options.pageIncrement = g_refPageStartInc.m_value;
   options.levelIncrement = g_refSchStartInc.m_value;
   options.function = g_annoFunction.m_value;
+  // The dialog works on a copy of the program's class order; a cancelled
+  // run drops it.
+  CPackageClasses& packageClasses = GetPackageClasses();
+  options.classes = packageClasses.classes;
+  options.priorities = packageClasses.classOrder;
   CPackageOptionsDlg dialog(&options);
   if (dialog.Run(app->GetMainWindowHandle()) != IDOK) return 1;
   if (!app->ConfirmIrreversible(context)) return 1;
@@ -149,6 +155,11 @@ int PackageCommand(CPageEditContext* context) {
   StoreIfChanged(g_refPageStartInc, options.pageIncrement);
   StoreIfChanged(g_refSchStartInc, options.levelIncrement);
   StoreIfChanged(g_annoFunction, options.function);
+  if (options.prioritiesChanged) {
+    packageClasses.classOrder = options.priorities;
+    packageClasses.MarkOrderChanged();
+    packageClasses.Save();
+  }
   ClearMessages(root);
 
   int result = 0;

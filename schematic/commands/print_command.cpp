@@ -26,22 +26,12 @@ class CEditorPrintUi : public CPrintUi {
   CPageEditContext* m_context;
 };
 
-CPrintContext PrintContextOf(CPageEditContext* context) {
-  CPrintContext print;
-  print.design = context->shownSchematic;
-  print.page = context->currentPage;
-  print.pageNumber = context->pageNumber;
-  print.hasArea = context->selection.boxShown != 0;
-  print.area = context->selection.box;
-  return print;
-}
-
 }  // namespace
 
 int CSchematicCommands::OnPrint(CPageEditContext* context) {
   if (!context || !context->shownSchematic) return 0;
   CEditorPrintUi ui(context);
-  const CPrintContext print = PrintContextOf(context);
+  const CPrintContext print = PageCommandContextOf(context);
   ::OnPrint(&ui, &print);
   return 0;
 }
@@ -49,7 +39,7 @@ int CSchematicCommands::OnPrint(CPageEditContext* context) {
 int CSchematicCommands::OnQuickPrint(CPageEditContext* context) {
   if (!context || !context->shownSchematic) return 0;
   CEditorPrintUi ui(context);
-  const CPrintContext print = PrintContextOf(context);
+  const CPrintContext print = PageCommandContextOf(context);
   ::OnQuickPrint(&ui, &print);
   return 0;
 }

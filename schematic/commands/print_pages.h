@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "schematic/commands/command_dialogs.h"
+#include "schematic/commands/page_command_context.h"
 #include "schematic/objects/geometry.h"
 
 class CSchematic;
@@ -47,13 +48,7 @@ struct CPrintDialogRecord : CDialogRecord {
 };
 
 // What the commands need of the view's page edit context.
-struct CPrintContext {
-  CSchematic* design = nullptr;
-  CSchPage* page = nullptr;  // the current page
-  int pageNumber = 1;
-  bool hasArea = false;      // the selection has a box
-  CSchRect area;
-};
+using CPrintContext = CPageCommandContext;
 
 // The dialogs (DLGPRINT with a CPrintDialogRecord) through the commands'
 // dialog seam, and the rest of the editor the commands need.

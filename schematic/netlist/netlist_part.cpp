@@ -36,7 +36,7 @@ constexpr int kSignalRoom = 1024;
 const char* const kPackagingFieldNames[CNetlistPart::kPackagingFieldCount] = {
     "COMPONENT", "PKGREF", "GATE", "PKGTYPE", "GATETYPE", "SYMREF", "REFDES"};
 
-PackagingPass g_packagingPass = nullptr;
+PackagingPass g_packagingPass = LayoutPackagingPass;
 
 bool NonBlank(const char* value) {
   if (!value) return false;

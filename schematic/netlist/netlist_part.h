@@ -206,10 +206,14 @@ struct CLayoutFormatEntry {
 // The layout netlist pass in packaging mode: appends the packaging-run
 // record of every part occurrence of design to parts, in the order of the
 // pass; answers 0, 2453 (the pass ended with "ERC Warning:") or an error.
-// The layout netlister installs it; the packaging tool and the tests
-// install passes that hand over records made beforehand. Answers the
-// previous pass.
+// The layout netlister's own pass (LayoutPackagingPass) is installed from
+// the start; the packaging tool and the tests install passes that hand
+// over records made beforehand. Answers the previous pass.
 using PackagingPass = int (*)(CSchematic* design, const CLayoutFormatEntry& format, CNetlistPartList* parts,
                               int mode);
 PackagingPass SetPackagingPass(PackagingPass pass);
+// The layout netlister's packaging pass: a netlist run of kind 0 (no file
+// written) for the format's name, with mode as the part collection's mode
+// (netlist_run.cpp).
+int LayoutPackagingPass(CSchematic* design, const CLayoutFormatEntry& format, CNetlistPartList* parts, int mode);
 PackagingPass GetPackagingPass();

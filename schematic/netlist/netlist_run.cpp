@@ -494,6 +494,13 @@ int CSchematic::CreateNetlist(const CToolOutput* target, CNetlistPartList* partL
   return result;
 }
 
+int LayoutPackagingPass(CSchematic* design, const CLayoutFormatEntry& format, CNetlistPartList* parts, int mode) {
+  if (!design) return kAborted;
+  CToolOutput target(format.name.c_str());
+  target.kind = 0;
+  return design->CreateNetlist(&target, parts, mode, nullptr, nullptr, false);
+}
+
 int CSchematic::CreateNetlistForBlocks(CNetlistBlockList* blockList, bool forceAll) {
   if (!blockList || !blockList->target) return -1;
   const CToolOutput* target = blockList->target;

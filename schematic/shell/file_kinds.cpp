@@ -46,6 +46,20 @@ int ChooseModeFlags(int mode) {
   return kOpenModeBit | kFileSelectNoReadOnly;
 }
 
+int ChooseFilePath(const char* title, unsigned filterId, const char* defaultExtension, const char* proposedName,
+                   int flags, HWND owner, std::string* path) {
+  FileSelectState start;
+  start.flags = flags;
+  Fill(start.defaultExtension, defaultExtension);
+  Fill(start.baseName, proposedName);
+  CFileSelectDialog dialog(defaultExtension, &start, title, filterId, 1);
+  if (dialog.DoModal(owner) != 1) return 0;
+  const CPathName chosen = dialog.GetPathName();
+  if (chosen.IsEmpty()) return 0;
+  *path = static_cast<const char*>(chosen.GetFullPath());
+  return 1;
+}
+
 CFileRef::CFileRef(const char* path, HWND owner) : m_owner(owner) {
   if (path && *path) m_path = CPathName(path);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/pathname.h"
 #include "platform/window/wintypes_ui.h"
@@ -38,6 +39,13 @@ int ChooseModeFlags(int mode);
 constexpr int kTitleModelLibraryToConvert = 32261;
 constexpr int kTitleSymbolLibraryForNewSymbols = 32262;
 constexpr int kTitleSymbolTemplateLibrary = 32263;
+
+// The file selection dialog titled title with the filter of string filterId,
+// the default extension (with its dot), the name it proposes and the flags
+// word (kFileSelect* of the file selection dialog): 1 with the chosen path,
+// 0 when nothing was chosen.
+int ChooseFilePath(const char* title, unsigned filterId, const char* defaultExtension, const char* proposedName,
+                   int flags, HWND owner, std::string* path);
 
 class CFileRef {
  public:

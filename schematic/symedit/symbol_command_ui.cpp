@@ -11,6 +11,7 @@
 #include "schematic/dialogs/print_dialogs.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/printer_device.h"
+#include "schematic/shell/file_kinds.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "zovad/dialogs/file_select_dialog.h"
 
@@ -45,29 +46,13 @@ int CSymCommandUi::ChooseSymbols(CSymbolLibrary* library, CSymExportContents* co
 
 int CSymCommandUi::ChooseFile(const char* title, unsigned filterId, const char* defaultExtension,
                               const char* proposedName, std::string* path) {
-  FileSelectState start;
-  start.flags = kFileSelectSave | kFileSelectNoReadOnly;
-  std::strncpy(start.defaultExtension, defaultExtension ? defaultExtension : "", sizeof start.defaultExtension - 1);
-  std::strncpy(start.baseName, proposedName ? proposedName : "", sizeof start.baseName - 1);
-  CFileSelectDialog dialog(defaultExtension, &start, title, filterId, 1);
-  if (dialog.DoModal(nullptr) != 1) return 0;
-  const CPathName chosen = dialog.GetPathName();
-  if (chosen.IsEmpty()) return 0;
-  *path = static_cast<const char*>(chosen.GetFullPath());
-  return 1;
+  return ChooseFilePath(title, filterId, defaultExtension, proposedName, kFileSelectSave | kFileSelectNoReadOnly,
+                        nullptr, path);
 }
 
 int CSymCommandUi::ChoosePicture(std::string* path) {
-  FileSelectState start;
-  start.flags = kFileSelectMustExist | kFileSelectNoReadOnly;
-  std::strncpy(start.defaultExtension, ".bmp", sizeof start.defaultExtension - 1);
-  std::strncpy(start.baseName, "*", sizeof start.baseName - 1);
-  CFileSelectDialog dialog(".bmp", &start, "Insert a Picture", kPictureFilter, 1);
-  if (dialog.DoModal(nullptr) != 1) return 0;
-  const CPathName chosen = dialog.GetPathName();
-  if (chosen.IsEmpty()) return 0;
-  *path = static_cast<const char*>(chosen.GetFullPath());
-  return 1;
+  return ChooseFilePath("Insert a Picture", kPictureFilter, ".bmp", "*", kFileSelectMustExist | kFileSelectNoReadOnly,
+                        nullptr, path);
 }
 
 int CSymCommandUi::ChoosePrint(CSymbolLibrary* library, CPrintSymbolsRecord* record) {

@@ -13,6 +13,8 @@
 //                                host files copied into those outputs
 //   KSTV_STUB_TRANSLATOR_LOG     the log's text (unset: no log written)
 //   KSTV_STUB_TRANSLATOR_RESULT  what translateVennorin answers (default 0)
+// A test that loads the library itself can also hand stubDuringTranslation
+// a function that translateVennorin calls while it runs.
 // Built a second time without translateVennorin (KSTV_STUB_WITHOUT_TRANSLATE).
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,6 +78,8 @@ extern "C" int getVennorfile(const char** fileName, char* logPath) {
 #ifndef KSTV_STUB_WITHOUT_TRANSLATE
 namespace {
 
+void (*g_duringTranslation)() = nullptr;
+
 // Writes target anew with the bytes of source (nothing when source is unset).
 void CopyInto(const char* sourceVariable, const char* host, const char* extension) {
   const char* source = std::getenv(sourceVariable);
@@ -93,10 +97,13 @@ void CopyInto(const char* sourceVariable, const char* host, const char* extensio
 
 }  // namespace
 
+extern "C" void stubDuringTranslation(void (*hook)()) { g_duringTranslation = hook; }
+
 extern "C" int translateVennorin(const char* iniFile) {
   char word[300];
   std::snprintf(word, sizeof word, "translateVennorin %s", iniFile ? iniFile : "(null)");
   Event(word);
+  if (g_duringTranslation) g_duringTranslation();
   const char* host = std::getenv("KSTV_STUB_TRANSLATOR_HOST");
   CopyInto("KSTV_STUB_TRANSLATOR_DESIGN", host, ".sch");
   CopyInto("KSTV_STUB_TRANSLATOR_SYMBOLS", host, ".slb");

@@ -18,10 +18,6 @@
 
 namespace {
 
-// Page read errors after which the page is there all the same: placeholder
-// symbols (2839) and a dropped junction (2809).
-bool PageUsable(int code) { return code == 0 || code == 2839 || code == 2809; }
-
 // The export's editor: the dialog answers what the command line chose, the
 // file chooser the output path; warnings go to standard error.
 class ToolExportUi : public CDxfExportUi {
@@ -40,7 +36,7 @@ class ToolExportUi : public CDxfExportUi {
     }
     return IDOK;
   }
-  int ChooseFile(const char*, const char*, const char*, const char*, unsigned, std::string* path) override {
+  int ChooseFile(const char*, unsigned, const char*, const char*, unsigned, std::string* path) override {
     *path = out;
     return 1;
   }
@@ -48,22 +44,10 @@ class ToolExportUi : public CDxfExportUi {
   void Prompt(const char*) override {}
   int SetCursorShape(int) override { return 0; }
   int GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow) override {
-    *page = nullptr;
-    *loadedNow = 0;
-    CSchPage* before = nullptr;
-    if (int rc = design->FindLoadedPage(number, &before)) return rc;
-    CSchPage* got = nullptr;
-    const int rc = design->GetPage(number, &got, 0);
-    if (!PageUsable(rc)) {
-      if (before == nullptr) design->UnloadPage(number);
-      failedLoad = rc;
-      return rc;
-    }
-    *loadedNow = before == nullptr ? 1 : 0;
-    *page = got;
-    return 0;
+    const int rc = CDxfExportUi::GetPage(design, number, page, loadedNow);
+    if (rc != 0) failedLoad = rc;
+    return rc;
   }
-  void UnloadPage(CSchematic* design, int number) override { design->UnloadPage(number); }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,18 @@
 #include "platform/window/window.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
+#include "schematic/app/drevna_doc.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/fpga_commands.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -199,6 +206,48 @@ TEST_F(DrevnaFpgaSettings, TheProgramsOwnReconfigurationSetsTheFamily) {
   EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
   EXPECT_TRUE(design->NeedsSave());
+}
+
+// A window opened below the design's window (a push into a block's new
+// sub-design), no family symbols: the information 29140, the window closes,
+// then the libraries are re-configured without the tolerance.
+TEST_F(DrevnaFpgaSettings, WindowsOpenedBelowTheDesignAreAnnouncedAndClosedFirst) {
+  ASSERT_TRUE(started_);
+  CDrevnaView* rootView = app_->GetActiveSchematicView();
+  ASSERT_NE(rootView, nullptr);
+  CPageEditContext* context = rootView->GetPageContext();
+  CSchematic* design = context->shownSchematic;
+  CEditWindow::MakeCurrent(rootView->GetEditWindow());
+  auto documents = [this] {
+    int count = 0;
+    for (POSITION p = app_->schematicTemplate->GetFirstDocPosition(); p; app_->schematicTemplate->GetNextDoc(p))
+      ++count;
+    return count;
+  };
+  auto block = std::make_unique<CBlockInstance>();
+  context->selection.Add(block.get(), 0);
+  g_implementationScript = [](CImplementationRecord* record, CPtrDList*) {
+    record->name = "sub.sch";
+    return 1;
+  };
+  EXPECT_EQ(app_->schematicCommands->OnPush(context), 1);
+  g_implementationScript = nullptr;
+  context->selection.Clear();
+  td::RunUntilIdle();
+  ASSERT_EQ(documents(), 2);
+  ASSERT_EQ(app_->CollectChildDesigns(design, nullptr), 1);
+
+  design->designAttributes.Set("IMPL", "XILINX");
+  design->designAttributes.Set("FAMILY", "XC3000");
+  td::ClearMessageBoxLog();
+  Answer("XC4000");
+  OnFpgaSettings(context);
+  td::RunUntilIdle();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{
+                                     "Tornvik|Warning: this whole hierarchy of schematics will be closed. Continue ?    "}));
+  EXPECT_EQ(documents(), 1);
+  EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect XILINX", "reconfigure XILINX XC4000 0"}));
+  EXPECT_EQ(design->analyses->GetXilinxSetup().family, "XC4000");
 }
 
 }  // namespace drevna_fpga_settings_test

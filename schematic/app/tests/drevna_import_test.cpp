@@ -3,14 +3,18 @@
 // program under the library's name: the library missing or incomplete,
 // the answers that import nothing, a translated schematic opening in the
 // command's own window, a failed translation with its log in the text
-// editor (a script that records its arguments), and a native design that
-// is part of a displayed hierarchy. The stand-in writes every load,
+// editor (a script that records its arguments), a native design that is
+// part of a displayed hierarchy, a target library open in the symbol
+// editor, and a second Import while the translator runs (the stand-in
+// calls back into the test from its translation). The stand-in writes every load,
 // release and call into an events file: each run loads it once and
 // releases it once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +27,14 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/import_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -51,6 +58,12 @@ std::string FileBytes(const std::string& hostPath) {
     std::fclose(f);
   }
   return out;
+}
+
+// What the stand-in's translation calls back while it runs.
+std::function<void()> g_duringTranslation;
+void DuringTranslation() {
+  if (g_duringTranslation) g_duringTranslation();
 }
 
 class DrevnaImport : public drevna_program::ThreePagesProgram {
@@ -247,6 +260,71 @@ TEST_F(DrevnaImport, SubDesignOfADisplayedHierarchyIsRefused) {
       << LastBox();
   EXPECT_EQ(Events(), "load\ngetVennorfile\nrelease\n");
   GetSchematicList()->Release(&child, 0);
+}
+
+// A second Import while the translator translates only says so in the
+// prompt line (29205): no box, no second load or call. The run itself goes
+// on and ends as usual, and the next Import runs again.
+TEST_F(DrevnaImport, ASecondImportWhileTheTranslatorRunsIsTurnedAway) {
+  PlaceStub(KSTV_TRANSLATOR_STUB);
+  ChooseForeignSchematic();
+  const std::string stub = dir_.win(std::string("bin/") + kTranslatorLibraryName);
+  // The test holds the library too, to reach its hook; the command's load
+  // and release then only count.
+  HMODULE held = LoadLibrary(stub.c_str());
+  ASSERT_NE(held, nullptr);
+  auto setHook = reinterpret_cast<void (*)(void (*)())>(GetProcAddress(held, "stubDuringTranslation"));
+  ASSERT_NE(setHook, nullptr);
+  int nested = -1;
+  std::string nestedPrompt;
+  std::size_t nestedBoxes = 0;
+  g_duringTranslation = [&] {
+    app_->GetStatusBar()->SetPrompt(nullptr);
+    nested = Import();
+    nestedPrompt = app_->GetStatusBar()->prompt;
+    nestedBoxes = td::MessageBoxLog().size();
+  };
+  setHook(DuringTranslation);
+  EXPECT_EQ(Import(), 0);
+  setHook(nullptr);
+  g_duringTranslation = nullptr;
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(nestedPrompt, "The Vennor translator is already running.");
+  EXPECT_EQ(nestedBoxes, 0u);
+  EXPECT_EQ(Events(), "load\ngetVennorfile\ntranslateVennorin kstv.ini\n");
+  EXPECT_EQ(KernelLibraryLoadCount(stub.c_str()), 1u);
+  ASSERT_NE(app_->FindEditWindowForFile(dir_.win("work/foreign.sch").c_str(), 0), nullptr);
+
+  dir_.write("work/events.txt", "");
+  setenv("KSTV_STUB_TRANSLATOR_KIND", "0", 1);
+  EXPECT_EQ(Import(), 0);
+  EXPECT_EQ(Events(), "getVennorfile\n");
+  FreeLibrary(held);
+  EXPECT_EQ(Events(), "getVennorfile\nrelease\n");
+}
+
+// The target symbol library (the chosen file with ".slb") open in the
+// symbol editor: 2650 with the library's name, nothing translated, the
+// translator released once.
+TEST_F(DrevnaImport, ATargetLibraryOpenInTheSymbolEditorIsRefused) {
+  PlaceStub(KSTV_TRANSLATOR_STUB);
+  ChooseForeignSchematic();
+  dir_.write("work/foreign.slb", dir_.read("libraries/symbols.slb"));
+  auto library = std::make_unique<CSymbolLibrary>();
+  ASSERT_EQ(library->Read(CPathName(dir_.win("work/foreign.slb").c_str())), 0);
+  app_->OnNewSymbolLibrary();
+  CView* view = app_->GetSymbolView(1);
+  auto* doc = view ? dynamic_cast<CSymDoc*>(view->GetDocument()) : nullptr;
+  ASSERT_NE(doc, nullptr);
+  doc->SetSymbolLibrary(library.get());
+  const std::string before = dir_.read("work/foreign.slb");
+  EXPECT_EQ(Import(), 2650);
+  doc->SetSymbolLibrary(nullptr);
+  EXPECT_NE(LastBox().find("This library is currently being edited in the Symbol Editor"), std::string::npos)
+      << LastBox();
+  EXPECT_NE(LastBox().find(dir_.win("work/foreign.slb")), std::string::npos) << LastBox();
+  EXPECT_EQ(Events(), "load\ngetVennorfile\nrelease\n");
+  EXPECT_EQ(dir_.read("work/foreign.slb"), before);
 }
 
 }  // namespace drevna_import_test

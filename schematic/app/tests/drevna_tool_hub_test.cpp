@@ -1,9 +1,12 @@
 // The layout editor and the text editor reached through the real hub
 // (quenta, a child of the test): Run Layout Editor for the board editor's
 // own format makes the missing netlist and tells a listener registered as
-// the board editor (kstv-ipc-peer) to open the design; pushing into a
-// logic description starts the text editor (a script that records its
-// arguments) on the file at the line after the procedure's.
+// the board editor (kstv-ipc-peer) to open the design; the logic-synthesis
+// tool and the optimizer, found running as listeners, are told to open the
+// design and its optimizer file (the optimizer after the simulation netlist
+// is written); pushing into a logic description starts the text editor (a
+// script that records its arguments) on the file at the line after the
+// procedure's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,6 +42,21 @@ namespace drevna_tool_hub_test {
 namespace td = kstv::testdriver;
 
 std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+// Whether the listener's log holds text within 20 s; the whole log in
+// *whole.
+bool LogHolds(const std::string& log, const std::string& text, std::string* whole) {
+  const bool found = td::WaitUntil(
+      [&] {
+        std::string all;
+        for (const std::string& line : kstv::testing::ReadLines(log)) all += line + "\n";
+        return all.find(text) != std::string::npos;
+      },
+      20000);
+  whole->clear();
+  for (const std::string& line : kstv::testing::ReadLines(log)) *whole += line + "\n";
+  return found;
+}
 
 class DrevnaToolHub : public ::testing::Test {
  protected:
@@ -106,17 +124,32 @@ TEST_F(DrevnaToolHub, BoardEditorOpensTheDesignAfterTheNetlistIsMade) {
   td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(app_->schematicCommands->OnRunLayoutEditor(Context()), 0) << td::MessageBoxLog().size();
   EXPECT_TRUE(dir_.exists("work/three_pages.pcb"));
-  const std::string expected = "File Open\n" + dir_.win("work/three_pages.sch") + "\nOK";
-  EXPECT_TRUE(td::WaitUntil(
-      [&] {
-        for (const std::string& line : kstv::testing::ReadLines(log))
-          if (line.find("File Open") != std::string::npos) return true;
-        return false;
-      },
-      20000));
   std::string whole;
-  for (const std::string& line : kstv::testing::ReadLines(log)) whole += line + "\n";
-  EXPECT_NE(whole.find(expected), std::string::npos) << whole;
+  EXPECT_TRUE(LogHolds(log, "File Open\n" + dir_.win("work/three_pages.sch") + "\nOK", &whole)) << whole;
+}
+
+// The logic-synthesis tool, found running, is told to open the root
+// design's schematic file; nothing is asked of the user for a saved design.
+TEST_F(DrevnaToolHub, LogicSynthesisOpensTheDesign) {
+  const std::string log = dir_.host("work/synthesis.log");
+  ASSERT_TRUE(StartListener("Kavro", log));
+  EXPECT_EQ(app_->schematicCommands->OnRunKavro(Context()), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  std::string whole;
+  EXPECT_TRUE(LogHolds(log, "File Open\n" + dir_.win("work/three_pages.sch") + "\nOK", &whole)) << whole;
+}
+
+// The optimizer: the simulation netlist is missing, so it is written (the
+// simulator interface's file beside the design), then the optimizer, found
+// running, is told to open the root design's ".opt" file.
+TEST_F(DrevnaToolHub, OptimizerOpensTheOptimizerFileAfterTheNetlist) {
+  const std::string log = dir_.host("work/optimizer.log");
+  ASSERT_TRUE(StartListener("Devuzerev", log));
+  ASSERT_FALSE(dir_.exists("work/three_pages.cir"));
+  EXPECT_EQ(app_->schematicCommands->OnRunDevuzerev(Context()), 0);
+  EXPECT_TRUE(dir_.exists("work/three_pages.cir"));
+  std::string whole;
+  EXPECT_TRUE(LogHolds(log, "File Open\n" + dir_.win("work/three_pages.opt") + "\nOK", &whole)) << whole;
 }
 
 // The skeleton's edit line plus one reaches the text editor as "/G<n>"

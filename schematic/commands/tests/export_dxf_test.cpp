@@ -45,7 +45,7 @@ class ScriptedUi : public CDxfExportUi {
     record->areaOnly = areaOnly;
     return dialogAnswer;
   }
-  int ChooseFile(const char*, const char*, const char*, const char*, unsigned, std::string* out) override {
+  int ChooseFile(const char*, unsigned, const char*, const char*, unsigned, std::string* out) override {
     *out = path;
     return fileAnswer;
   }
@@ -63,7 +63,6 @@ class ScriptedUi : public CDxfExportUi {
     *loadedNow = 1;
     return design->GetPage(number, page, 0);
   }
-  void UnloadPage(CSchematic* design, int number) override { design->UnloadPage(number); }
   // The pages drawn, in order, as their prompts tell.
   std::vector<std::string> Drawn() const {
     std::vector<std::string> out;

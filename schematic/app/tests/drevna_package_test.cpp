@@ -1,0 +1,213 @@
+// Tools > Package... in the running application on a never-packaged copy of
+// examples/designs/layout.sch (two 7400 nand gates, four resistors; the
+// designators, package references and gates taken out): "Package and
+// Assign Reference Designators" packages the design for the board editor's
+// format and saves it, the assignments read back from the saved file; the
+// class priorities the Package dialog hands to "Setup Package Class
+// Priorities" are the program's order, and a changed order replaces it in
+// the suite ini file (read back with crudini, an ini reader of its own).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/app/tests/drevna_program.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/packaging.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/package_classes.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace drevna_package_test {
+
+namespace td = kstv::testdriver;
+namespace dts = dialog_test_support;
+
+// The Package dialog's controls, and those of the priorities dialog.
+constexpr int kPackageAndAssign = 101, kOnlyUnpackaged = 105, kPriorityCombo = 401, kSetupPriorities = 501;
+constexpr int kClassList = 401, kPriorityList = 402, kAdd = 501;
+
+// layout.sch without its packaging: the parts' REFDES, PKGREF and GATE
+// lines and the designator counters go, and the page's length in the index
+// follows.
+std::string UnpackagedLayout() {
+  std::istringstream in(drevna_program::ExampleDesignText("layout.sch"));
+  std::string head, page, line;
+  bool inPage = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("*page 1", 0) == 0) inPage = true;
+    if (line == "U? 2" || line == "R? 5") continue;
+    if (inPage && line.rfind("a 0 s ", 0) == 0 &&
+        (line.find("REFDES=") != std::string::npos || line.find("PKGREF=") != std::string::npos ||
+         line.find("GATE=") != std::string::npos))
+      continue;
+    (inPage ? page : head) += line + "\n";
+  }
+  const std::string index = "pageloc 1 0 2644 Layout";
+  const std::size_t at = head.find(index);
+  if (at == std::string::npos) return "";
+  head.replace(at, index.size(), "pageloc 1 0 " + std::to_string(page.size()) + " Layout");
+  return head + page;
+}
+
+class DrevnaPackage : public drevna_program::ThreePagesProgram {
+ protected:
+  void SetUp() override {
+    dir_.write("work/layout.sch", UnpackagedLayout());
+    dir_.write("work/layout.xrf", "");
+    dir_.write("libraries/layout.slb", ExampleLibrary("layout.slb"));
+    dir_.write("libraries/layout.plb", ExampleLibrary("layout.plb"));
+    ThreePagesProgram::SetUp();
+    if (HasFatalFailure()) return;
+    CEditWindow::MakeCurrent(view_->GetEditWindow());
+    saved_ = {g_annoFunction.m_value, g_annoAssign.m_value, g_refStart.m_value, g_warnUndoRedoLoseUndo.m_value};
+    g_warnUndoRedoLoseUndo.m_value = 0;
+  }
+  void TearDown() override {
+    if (saved_.size() == 4) {
+      g_annoFunction.m_value = saved_[0];
+      g_annoAssign.m_value = saved_[1];
+      g_refStart.m_value = saved_[2];
+      g_warnUndoRedoLoseUndo.m_value = saved_[3];
+    }
+    ThreePagesProgram::TearDown();
+  }
+  std::string IniText() const override {
+    return "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\n"
+           "[PACKAGE CLASSES]\nDIP=\nSMD=\nTH=\n[PACKAGE CLASS ORDER]\nSMD=\nDIP=\n";
+  }
+  std::vector<std::string> StartWords() const override { return {dir_.win("work/layout.sch")}; }
+  static std::string ExampleLibrary(const std::string& name) {
+    return drevna_program::ExampleDesignText("../libraries/" + name);
+  }
+  int Package() { return app_->schematicCommands->OnPackage(Context()); }
+  // The occurrence assignments of the saved design file's @targets
+  // section: "page;id:" -> "NAME=value" in their order.
+  std::map<std::string, std::vector<std::string>> SavedTargets() {
+    std::map<std::string, std::vector<std::string>> out;
+    std::istringstream in(dir_.read("work/layout.sch"));
+    std::string line;
+    bool inTargets = false;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("@", 0) == 0) {
+        inTargets = line == "@targets";
+        continue;
+      }
+      if (!inTargets) continue;
+      // "t <key> <attribute record>": the record's last word is NAME=value.
+      std::istringstream words(line);
+      std::string letter, key, word, assignment;
+      words >> letter >> key;
+      while (words >> word) assignment = word;
+      if (letter == "t") out[key].push_back(assignment);
+    }
+    return out;
+  }
+  std::string LastBox() const { return td::MessageBoxLog().empty() ? "" : td::MessageBoxLog().back(); }
+
+  std::vector<int> saved_;
+};
+
+// Function 0 on the unpackaged design, only unpackaged parts: the two nand
+// gates share package U1 as its gates A and B, the resistors are R1 to R4,
+// in the order of the parts on the page (the packager numbers each prefix
+// from 1 and fills a package's free gates before opening the next). The
+// design is saved with the assignments.
+TEST_F(DrevnaPackage, PackageAndAssignNumbersThePartsAndSavesThem) {
+  td::QueueDialogScript([](HWND dlg) {
+    dts::Click(dlg, kPackageAndAssign);
+    dts::Click(dlg, kOnlyUnpackaged);
+    SetDlgItemText(dlg, 301, "1");
+    dts::Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Package(), 0) << LastBox();
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "Packaging complete.");
+  EXPECT_EQ(g_annoFunction.m_value, 0);
+  EXPECT_EQ(g_annoAssign.m_value, 0);
+  const auto targets = SavedTargets();
+  ASSERT_FALSE(targets.empty()) << dir_.read("work/layout.sch");
+  auto has = [&](const std::string& key, const std::string& assignment) {
+    auto it = targets.find(key);
+    if (it == targets.end()) return false;
+    for (const std::string& a : it->second)
+      if (a == assignment) return true;
+    return false;
+  };
+  const struct {
+    const char* key;
+    const char* pkgref;
+    const char* gate;
+  } expected[] = {{"1;1:", "U1", "A"}, {"1;2:", "U1", "B"}, {"1;3:", "R1", nullptr},
+                  {"1;4:", "R2", nullptr}, {"1;5:", "R3", nullptr}, {"1;6:", "R4", nullptr}};
+  for (const auto& e : expected) {
+    EXPECT_TRUE(has(e.key, std::string("PKGREF=") + e.pkgref)) << e.key << "\n" << dir_.read("work/layout.sch");
+    if (e.gate) {
+      EXPECT_TRUE(has(e.key, std::string("GATE=") + e.gate)) << e.key;
+    }
+  }
+}
+
+// The priorities: the Package dialog's list is the program's order; the
+// priorities dialog adds TH at the end; after OK (function 1, so nothing
+// is packaged) the program's order is SMD, DIP, TH and the ini file says
+// so. Cancel in the Package dialog after a changed list keeps the old
+// order.
+TEST_F(DrevnaPackage, AChangedPriorityListReplacesTheProgramsOrder) {
+  ASSERT_EQ(GetPackageClasses().classOrder, (std::vector<std::string>{"SMD", "DIP"}));
+  std::vector<std::string> shown, offeredClasses, offeredPriorities, after;
+  td::QueueDialogScript([&](HWND dlg) {
+    shown = dts::ComboLines(dlg, kPriorityCombo);
+    dts::Click(dlg, kSetupPriorities);  // runs the next script
+    after = dts::ComboLines(dlg, kPriorityCombo);
+    dts::Click(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    offeredClasses = dts::ListLines(dlg, kClassList);
+    offeredPriorities = dts::ListLines(dlg, kPriorityList);
+    dts::ChooseLine(dlg, kClassList, 2);
+    dts::Click(dlg, kAdd);
+    dts::Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Package(), 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"SMD", "DIP"}));
+  EXPECT_EQ(offeredClasses, (std::vector<std::string>{"DIP", "SMD", "TH"}));
+  EXPECT_EQ(offeredPriorities, (std::vector<std::string>{"SMD", "DIP"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"SMD", "DIP", "TH"}));
+  // Cancelled: the copy is dropped.
+  EXPECT_EQ(GetPackageClasses().classOrder, (std::vector<std::string>{"SMD", "DIP"}));
+  EXPECT_EQ(dts::CrudiniValue(dir_, "PACKAGE CLASS ORDER", "TH"), "<none>");
+
+  td::QueueDialogScript([&](HWND dlg) {
+    dts::Click(dlg, 102);  // assign reference designators only
+    dts::Click(dlg, kSetupPriorities);
+    dts::Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    dts::ChooseLine(dlg, kClassList, 2);
+    dts::Click(dlg, kAdd);
+    dts::Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Package(), 0) << LastBox();
+  EXPECT_EQ(GetPackageClasses().classOrder, (std::vector<std::string>{"SMD", "DIP", "TH"}));
+  // crudini lists the section's keys in the file's order.
+  const std::string crudini = kstv::testing::FindTool("crudini");
+  KSTV_REQUIRE_TOOL(!crudini.empty(), "crudini");
+  std::string keys;
+  ASSERT_EQ(kstv::testing::RunCapture({crudini, "--get", dir_.host("windows/kstv.ini"), "PACKAGE CLASS ORDER"}, &keys),
+            0);
+  EXPECT_EQ(keys, "SMD\nDIP\nTH\n");
+}
+
+}  // namespace drevna_package_test
+}  // namespace
