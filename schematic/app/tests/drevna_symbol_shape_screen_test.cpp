@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/testing/processes.h"
