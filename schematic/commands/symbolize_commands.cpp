@@ -337,13 +337,16 @@ int FindChosenLibrary(const char* designDir, const char* chosen, std::string* pa
 
 int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists) {
   CDrevnaApp* app = CDrevnaApp::Get();
-  CLibraryFile* loaded = app ? app->FindOpenLibrary(path, 0) : nullptr;
-  if (loaded) {
-    GetSymbolLibraryRegistry()->SuspendAllFiles();
-    loaded->CloseFile();
-  }
-  if (const int rc = AddSymbolToLibraryFile(symbol, path, exists, nullptr)) return rc;
-  if (loaded) app->ReloadLibrariesAndUpdate(loaded, nullptr);
+  auto* loaded = app ? dynamic_cast<CSymbolLibrary*>(app->FindOpenLibrary(path, 0)) : nullptr;
+  if (!loaded) return AddSymbolToLibraryFile(symbol, path, exists, nullptr);
+  // The program's own copy holds the file: a second reader of it could not
+  // write it. The symbol goes into that copy, which writes itself; a fresh
+  // copy read from the file then takes its place everywhere.
+  GetSymbolLibraryRegistry()->SuspendAllFiles();
+  int rc = CSymEditCommands::StoreSymbolInLibrary(loaded, symbol);
+  if (!rc) rc = loaded->Write(nullptr);
+  if (rc) return rc;
+  app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }
 
