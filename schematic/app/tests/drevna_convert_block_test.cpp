@@ -86,8 +86,30 @@ std::vector<PartRow> Parts(CSchPage* page) {
   return rows;
 }
 
+// Block 3: the record of BlockRecord, turned a quarter and mirrored
+// (orientation letter 'V').
+std::string Turned(int id, int x, int y) {
+  std::string record = BlockRecord(id, x, y, "HB" + std::to_string(id), "sub.sch", {}, {{"A", 'i'}, {"B", 'o'}});
+  ReplaceAll(&record, std::to_string(x) + " " + std::to_string(y) + " h\n", std::to_string(x) + " " +
+                                                                             std::to_string(y) + " V\n");
+  return record;
+}
+
+// The page positions of an instance's symbol pins, in pin order.
+std::vector<CSchPoint> PinPlaces(CSchObject* o) {
+  std::vector<CSchPoint> out;
+  CSymbol* symbol = o->GetSymbol();
+  for (int i = 0; symbol && i < symbol->GetPinCount(); ++i) {
+    CSchPoint p;
+    o->GetPinPosition(&p, symbol->GetPin(i));
+    out.push_back(p);
+  }
+  return out;
+}
+
 const PartRow kBlock1{"block", 100, 50, 'h', "", "HB1", "HB1", "10k"};
 const PartRow kBlock2{"block", 300, 50, 'h', "", "HB2", "HB2", "<none>"};
+const PartRow kBlock3{"block", 500, 300, 'V', "", "HB3", "HB3", "<none>"};
 
 class DrevnaConvertBlock : public ::testing::Test {
  protected:
@@ -107,7 +129,7 @@ class DrevnaConvertBlock : public ::testing::Test {
     dir.write("work/top.sch",
               DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n" +
                               BlockRecord(1, 100, 50, "HB1", "sub.sch", {{"VALUE", "10k"}}, pins) +
-                              BlockRecord(2, 300, 50, "HB2", "sub.sch", {}, pins)},
+                              BlockRecord(2, 300, 50, "HB2", "sub.sch", {}, pins) + Turned(3, 500, 300)},
                              100, {"\"blocks\" [.slb]"}, {}));
     app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), dir.win("work/top.sch")}, &started);
     CDrevnaView* view = app->GetActiveSchematicView();
@@ -214,9 +236,9 @@ TEST_F(DrevnaConvertBlock, BlockBecomesAPartOfTheNewSymbol) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Spaces are not allowed in symbol or package names"), std::string::npos)
       << td::MessageBoxLog()[0];
-  const std::vector<PartRow> expected = {{"BLK", 100, 50, 'h', "BLK", "HB1", "HB1", "10k"}, kBlock2};
+  const std::vector<PartRow> expected = {{"BLK", 100, 50, 'h', "BLK", "HB1", "HB1", "10k"}, kBlock2, kBlock3};
   EXPECT_EQ(Parts(context->currentPage), expected) << "in memory";
-  ASSERT_EQ(context->selection.objects.GetCount(), 2);
+  ASSERT_EQ(context->selection.objects.GetCount(), 3);
   EXPECT_FALSE(static_cast<CSchObject*>(context->selection.objects.GetTail()->data)->IsBlock())
       << "the part is selected in the block's place";
 
@@ -247,7 +269,7 @@ TEST_F(DrevnaConvertBlock, LibraryElsewhereAndUndo) {
   Choose(kConvertBlock);
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
   EXPECT_EQ(Parts(context->currentPage),
-            (std::vector<PartRow>{{"BLK", 100, 50, 'h', "BLK", "HB1", "HB1", "10k"}, kBlock2}));
+            (std::vector<PartRow>{{"BLK", 100, 50, 'h', "BLK", "HB1", "HB1", "10k"}, kBlock2, kBlock3}));
   {
     std::unique_ptr<CSymbolLibrary> library = ReadLibrary(dir.win("lib/other.slb"));
     CSymbol* symbol = nullptr;
@@ -258,8 +280,8 @@ TEST_F(DrevnaConvertBlock, LibraryElsewhereAndUndo) {
   }
 
   Choose(kUndo);
-  EXPECT_EQ(Parts(context->currentPage), (std::vector<PartRow>{kBlock1, kBlock2}));
-  EXPECT_EQ(SavedParts(), (std::vector<PartRow>{kBlock1, kBlock2})) << "read back";
+  EXPECT_EQ(Parts(context->currentPage), (std::vector<PartRow>{kBlock1, kBlock2, kBlock3}));
+  EXPECT_EQ(SavedParts(), (std::vector<PartRow>{kBlock1, kBlock2, kBlock3})) << "read back";
 }
 
 // A library file that cannot be read leaves the block as it was; the
@@ -278,8 +300,32 @@ TEST_F(DrevnaConvertBlock, LibraryErrorLeavesTheBlock) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("broken.slb"), std::string::npos) << td::MessageBoxLog()[0];
   EXPECT_EQ(dir.read("work/broken.slb"), "this is no library\n");
-  EXPECT_EQ(Parts(context->currentPage), (std::vector<PartRow>{kBlock1, kBlock2}));
+  EXPECT_EQ(Parts(context->currentPage), (std::vector<PartRow>{kBlock1, kBlock2, kBlock3}));
   EXPECT_EQ(context->currentPage->GetEditLevel(), level);
+}
+
+// A turned and mirrored block: the part takes its orientation, and its
+// pins lie on the page where the block's did.
+TEST_F(DrevnaConvertBlock, TurnedBlockKeepsItsOrientationAndPinPlaces) {
+  ASSERT_TRUE(started);
+  ASSERT_NE(context, nullptr);
+  CObjFilterIter it(context->currentPage->GetPartList(), 1);
+  CSchObject* turned = nullptr;
+  for (CSchObject* o = it.First(); o; o = it.Next())
+    if (o->GetPosition()->x == 500) turned = o;
+  ASSERT_NE(turned, nullptr);
+  const std::vector<CSchPoint> places = PinPlaces(turned);
+  ASSERT_EQ(places.size(), 2u);
+  context->selection.Add(turned, 0);
+  AnswerName("TURNED");
+  AnswerLibrary(dir.win("work/blocks.slb"));
+  Choose(kConvertBlock);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* part = static_cast<CSchObject*>(context->selection.objects.GetHead()->data);
+  EXPECT_FALSE(part->IsBlock());
+  EXPECT_EQ(PinPlaces(part), places);
+  EXPECT_EQ(SavedParts(), (std::vector<PartRow>{kBlock1, kBlock2, {"TURNED", 500, 300, 'V', "TURNED", "HB3", "HB3", "<none>"}}));
 }
 
 }  // namespace drevna_convert_block_test
