@@ -180,6 +180,9 @@ int CSchematicCommands::OnConvertBlock(CPageEditContext* context) {
   }
   if (converted) step.Accept();
   step.Close();
+  // Other windows on the page let go of the blocks, as after Delete.
+  if (CDrevnaApp* app = CDrevnaApp::Get(); app && converted)
+    app->RemoveDeletedFromSelections(context->shownSchematic, page);
   if (error.code) {
     MsgBoxWarningId(static_cast<UINT>(error.code), error.path.c_str());
     return error.code;
