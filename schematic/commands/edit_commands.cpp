@@ -134,11 +134,13 @@ void EmptySelection(CPageEditContext* context) {
   context->selection.Clear();
 }
 
+}  // namespace
+
 // Takes object off the page in the open edit: a segment leaves its net's
 // edit copy (a net left empty leaves the page, a snapshot standing for its
 // removal), any other object is superseded by a snapshot that gets its
 // connections. False when the page could not keep the change.
-bool RemoveFromPage(CSchPage* page, CSchObject* object) {
+bool TakeOffPageInEdit(CSchPage* page, CSchObject* object) {
   if (IsNetSegment(object)) {
     // The net's edit copy first; the segment's is the copy's segment.
     if (!object->GetOwnerNet()->BeginEdit(page)) return false;
@@ -178,6 +180,8 @@ bool RemoveFromPage(CSchPage* page, CSchObject* object) {
   if (object->Disconnect(page, 0) == 0) object->TakeOverConnections(page, snapshot);
   return true;
 }
+
+namespace {
 
 // A moved or turned object joins what it now touches: a segment taken off
 // its net joins as a net of its own, any other object reconnects its pins.
@@ -484,7 +488,7 @@ int CSchematicCommands::DeleteSelection(CPageEditContext* context) {
     o->Erase(nullptr);
     if (controller) controller->ZovadItem(o);
     step.BeginLevel();
-    if (!RemoveFromPage(page, o)) {
+    if (!TakeOffPageInEdit(page, o)) {
       // Without an edit version the connections could not be repaired.
       failed = o->GetConnectionList() != nullptr;
       continue;

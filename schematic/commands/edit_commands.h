@@ -12,6 +12,8 @@
 #include "schematic/render/display_attrs.h"
 
 class CGraphicItem;
+class CSchObject;
+class CSchPage;
 
 // The templates of the two property dialogs.
 constexpr const char* kGraphicsPropertiesDialog = "158";
@@ -54,3 +56,8 @@ void WarnIfWhite(const CGraphicsPropertiesRecord& record, bool texts);
 // The dialogs the selection commands open (not owned; null: each dialog is
 // answered Cancel). Answers the ones before.
 CCommandDialogs* SetEditCommandDialogs(CCommandDialogs* dialogs);
+
+// Takes object off page in the page's open edit, as Delete does: a segment
+// leaves its net's edit copy, any other object is superseded by a snapshot
+// that gets its connections. False when the page could not keep the change.
+bool TakeOffPageInEdit(CSchPage* page, CSchObject* object);

@@ -67,14 +67,14 @@ struct CPortEntry {
 
 std::string Text(UINT id) { return DialogText(id); }
 
-CMessageViewerClient* ViewerOf(CSchematic* design) {
+}  // namespace
+
+CMessageViewerClient* MessageViewerOf(CSchematic* design) {
   CSchematic* root = design ? design->Top() : nullptr;
   if (root && root->diagRecord) return root->diagRecord;
   CDrevnaApp* app = CDrevnaApp::Get();
   return app ? app->GetViewerClient() : nullptr;
 }
-
-}  // namespace
 
 int AppendTemplatePins(char* buffer, int size, const char* name, int* used) {
   if (!buffer || !used || size <= 0 || *used < 0) return 1;
@@ -145,7 +145,7 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
   }
   copies.RemoveAll();
   if (collected) {
-    if (CMessageViewerClient* viewer = ViewerOf(design)) viewer->BringToTop();
+    if (CMessageViewerClient* viewer = MessageViewerOf(design)) viewer->BringToTop();
     return kSymbolizeFailed;
   }
 
@@ -285,19 +285,16 @@ int AddSymbolToLibraryFile(CSymbol* symbol, const char* path, bool exists, bool*
   return rc;
 }
 
-namespace {
-
-// The first entry of the library search path ("" when it is empty).
 std::string FirstLibraryDirectory() {
   CDrevnaApp* app = CDrevnaApp::Get();
   const char* list = app ? app->GetLibrarySearchPath() : "";
   if (!list || !*list) return "";
   CTokenizer tok(list, ";", 1, "\"");
-  return tok.GetCount() > 0 ? std::string(static_cast<const char*>(tok.GetTokenText(0))) : std::string();
+  std::string first = tok.GetCount() > 0 ? std::string(static_cast<const char*>(tok.GetTokenText(0))) : std::string();
+  if (!first.empty() && first.back() != '\\' && first.back() != '/') first += '\\';
+  return first;
 }
 
-// The symbol's name: 1 and *name, or 0 when the dialog was cancelled.
-// Names that fail the symbol-name check are refused and asked again.
 int AskSymbolName(std::string* name) {
   for (;;) {
     CEditTextDlg dialog(Text(kSymbolNamePrompt).c_str(), Text(kSaveAsTitle).c_str(), "", kNameRoom + 1, 1);
@@ -312,7 +309,6 @@ int AskSymbolName(std::string* name) {
   }
 }
 
-// The library file chosen: 1 and *path, or 0 when cancelled.
 int ChooseLibrary(UINT titleId, std::string* path) {
   FileSelectState state;
   state.flags = kFileSelectKeepDirectory;
@@ -330,7 +326,29 @@ int ChooseLibrary(UINT titleId, std::string* path) {
   return 1;
 }
 
-}  // namespace
+int FindChosenLibrary(const char* designDir, const char* chosen, std::string* path) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  SetCurrentDirectory(designDir);
+  CPathName found;
+  const int exists = FindFileOnPath(designDir, app ? app->GetLibrarySearchPath() : "", chosen, ".slb", found);
+  *path = static_cast<const char*>(PathResolveFull(found.GetFullPath()));
+  return exists;
+}
+
+int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  auto* loaded = app ? dynamic_cast<CSymbolLibrary*>(app->FindOpenLibrary(path, 0)) : nullptr;
+  if (!loaded) return AddSymbolToLibraryFile(symbol, path, exists, nullptr);
+  // The program's own copy holds the file: a second reader of it could not
+  // write it. The symbol goes into that copy, which writes itself; a fresh
+  // copy read from the file then takes its place everywhere.
+  GetSymbolLibraryRegistry()->SuspendAllFiles();
+  int rc = CSymEditCommands::StoreSymbolInLibrary(loaded, symbol);
+  if (!rc) rc = loaded->Write(nullptr);
+  if (rc) return rc;
+  app->ReloadLibrariesAndUpdate(loaded, nullptr);
+  return 0;
+}
 
 int Symbolize(CPageEditContext* context) {
   CSchematic* design = context ? context->shownSchematic : nullptr;
@@ -342,7 +360,7 @@ int Symbolize(CPageEditContext* context) {
     if (!CDrevnaApp::DesignHasFileName(design)) return 0;
   }
   // 2. The design's messages start afresh.
-  if (CMessageViewerClient* viewer = ViewerOf(design)) viewer->Clear();
+  if (CMessageViewerClient* viewer = MessageViewerOf(design)) viewer->Clear();
   // 3, 4. The name and the library.
   std::string name;
   if (!AskSymbolName(&name)) return 0;
@@ -351,10 +369,8 @@ int Symbolize(CPageEditContext* context) {
   // 5. The library is looked for beside the design, then along LIBPATH.
   const std::string designPath = CDrevnaApp::DesignFileName(design);
   const std::string designDir = static_cast<const char*>(PathGetDirPath(designPath.c_str()).GetFullPath());
-  SetCurrentDirectory(designDir.c_str());
-  CPathName found;
-  const int exists = FindFileOnPath(designDir.c_str(), app->GetLibrarySearchPath(), chosen.c_str(), ".slb", found);
-  const std::string libraryPath = static_cast<const char*>(PathResolveFull(found.GetFullPath()));
+  std::string libraryPath;
+  const int exists = FindChosenLibrary(designDir.c_str(), chosen.c_str(), &libraryPath);
   if (exists && app->IsCurrentSymbolLibrary(libraryPath.c_str())) {
     MsgBoxWarningId(kLibraryInEditor, nullptr);
     return kLibraryInEditor;
@@ -371,15 +387,9 @@ int Symbolize(CPageEditContext* context) {
   if (facts.templateCut) MsgBoxWarningId(kTemplateCut, nullptr);
   // 20 to 23. Stored in the library, which is read first when it exists;
   // a loaded copy lets go of its file meanwhile and is read again after.
-  CLibraryFile* loaded = app->FindOpenLibrary(libraryPath.c_str(), 0);
-  if (loaded) {
-    GetSymbolLibraryRegistry()->SuspendAllFiles();
-    loaded->CloseFile();
-  }
-  if (const int rc = AddSymbolToLibraryFile(symbol.get(), libraryPath.c_str(), exists != 0, nullptr)) {
+  if (const int rc = StoreSymbolInProgramLibrary(symbol.get(), libraryPath.c_str(), exists != 0)) {
     MsgBoxWarningId(static_cast<UINT>(rc), libraryPath.c_str());
     return rc;
   }
-  if (loaded) app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }

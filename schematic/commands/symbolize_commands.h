@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include "platform/window/wintypes_ui.h"
+
+class CMessageViewerClient;
 class CPageEditContext;
 class CSchematic;
 class CSymbol;
@@ -47,6 +50,32 @@ std::string DesignImplementationFor(const char* designPath, const char* libraryP
 // exists, else made new there) and writes the library: 0, or the failing
 // step's code (*writing, when given, tells whether the write failed).
 int AddSymbolToLibraryFile(CSymbol* symbol, const char* path, bool exists, bool* writing);
+
+// What the commands that store a symbol in a library of the user's choice
+// share with Symbolize.
+//
+// The message viewer of design's hierarchy (its root's, else the
+// program's); null without one.
+CMessageViewerClient* MessageViewerOf(CSchematic* design);
+// The first directory of the library search path with a backslash at its
+// end ("" when the path is empty).
+std::string FirstLibraryDirectory();
+// The symbol's name asked for ("Save As", "Enter name for current
+// symbol:") until it passes the symbol-name check, each refusal shown with
+// the name: 1 and *name, or 0 when the dialog was cancelled.
+int AskSymbolName(std::string* name);
+// The symbol library file chosen in the file dialog titled by titleId,
+// starting in FirstLibraryDirectory: 1 and *path, or 0 when cancelled.
+int ChooseLibrary(UINT titleId, std::string* path);
+// The chosen library looked for in designDir (made current) and then
+// along the library search path, ".slb" added when the name has none:
+// 1 when found; *path is the full path either way.
+int FindChosenLibrary(const char* designDir, const char* chosen, std::string* path);
+// Adds symbol to the library file at path (see AddSymbolToLibraryFile); a
+// copy of that library the program has loaded lets go of its file
+// meanwhile and is read again afterwards, the open designs bound to the
+// new copy. 0, or the failing step's code (not shown).
+int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists);
 
 // The command "S&ymbolize...": the name and library asked for, the symbol
 // made and stored. 0, or the id of the refusal it showed.
