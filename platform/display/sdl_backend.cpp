@@ -192,6 +192,10 @@ class SdlBackend : public DisplayBackend {
     if (!gSdl) return false;
     Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The windows' pixels go to the screen as they are, through the video
+    // driver's own framebuffer: no OpenGL library is loaded for them, whose
+    // own connection to the server crashes the program when the server ends.
+    Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (why) *why = Sdl().GetError();
       return false;
