@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "common/ipcclient.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -109,11 +110,9 @@ class HubGoneTest : public ::testing::Test {
         << "the hub window did not appear within 10 s";
     simulator_ = children_.Spawn({BinDir() + "sorvanad"});
     viewer_ = children_.Spawn({BinDir() + "zovad"});
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "HubGoneTestWnd";
-    RegisterClass(&wc);
-    wnd_ = CreateWindow("HubGoneTestWnd", "HubGoneTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    // Any window will do to register with: it is only asked who else did.
+    ASSERT_TRUE(InitStandardControls());
+    wnd_ = CreateWindow("Static", "HubGoneTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(wnd_, nullptr);
     observer_ = std::make_unique<Observer>(wnd_);
     ASSERT_GT(IpcOwnId(), 0) << "the test process could not register with the hub";
