@@ -11,8 +11,12 @@
 
 #include "common/tests/fakehub.h"
 #include "platform/window/testdriver.h"
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -646,6 +650,92 @@ TEST_F(IpcClientTest, RegistrationFailsWhenTheHubCannotBeStarted) {
   EXPECT_NE(err.find("Cannot start Kestrava Application Manager."), std::string::npos) << err;
   EXPECT_NE(err.find("Error 2"), std::string::npos) << err;  // ERROR_FILE_NOT_FOUND
   EXPECT_EQ(IpcRegisteredMessage(), 0u);
+}
+
+// The fake hub in a process of its own (a forked copy of this one), so that
+// its end closes real connections: it answers until it is killed.
+class HubProcess {
+ public:
+  HubProcess() {
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ != 0) return;
+    IpcMapPool();
+    MakeTestWindow(kIpcHubClass, HubProc, kIpcHubTitle);
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    _exit(0);
+  }
+  ~HubProcess() { Crash(); }
+  pid_t pid() const { return pid_; }
+  // Ends it as a crash does: no unregistration, no goodbye on the sockets.
+  void Crash() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A hub that ends (here: is killed) leaves the program working on its own:
+// sends and notices give 0 at once, the hub is not started again, and the
+// program's message loop still blocks between its events instead of
+// turning round on the closed connections. The loop runs for a bounded
+// number of timer ticks; a waiting loop takes only those and uses a small
+// share of the time on the processor, a spinning one all of it (so the
+// bound of a quarter leaves a wide margin on a loaded machine).
+TEST_F(IpcClientTest, AfterTheHubsEndTheProgramsLoopWaitsAndNothingIsSentOrRestarted) {
+  KernelClearFakeTime();  // the loop's timer runs on the real clock
+  ASSERT_TRUE(PlaceStandInHub());  // a hub started again would leave args.txt
+  HubProcess hub;
+  ASSERT_GT(hub.pid(), 0) << "cannot fork the hub";
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
+      << "the hub process's window did not appear within 10 s";
+  HWND self = MakeProgram();
+  ASSERT_EQ(Register(self), 0x1a2bu);
+  // A notice to itself through the hub: the hub then holds a connection to
+  // this program too, and both ends close when it dies.
+  ASSERT_EQ(IpcNotify(kIpcCmdAppText, "through the hub", self), 1);
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([this] { return world_.prog.calls == 1; }, 10000))
+      << "the notice did not come back through the hub";
+
+  hub.Crash();
+  ASSERT_EQ(IpcFindHubWindow(), nullptr);
+  char reply[10] = "";
+  int size = sizeof reply;
+  EXPECT_EQ(IpcSend(kIpcCmdAppText, "hello", nullptr, reply, &size), 0);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(IpcNotify(kIpcCmdAppText, "hello", self), 0);
+  EXPECT_EQ(IpcFindProgram("Tornvik"), 0u);
+
+  constexpr int kTicks = 8;
+  constexpr UINT kTickMs = 50;
+  ASSERT_NE(SetTimer(self, 1, kTickMs, nullptr), 0u);
+  int ticks = 0, others = 0;
+  const double wall0 = Seconds(CLOCK_MONOTONIC), cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+  MSG m;
+  while (ticks < kTicks && GetMessage(&m, nullptr, 0, 0) > 0) {
+    if (m.message == WM_TIMER) ++ticks;
+    else ++others;
+    DispatchMessage(&m);
+  }
+  const double wall = Seconds(CLOCK_MONOTONIC) - wall0, cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+  KillTimer(self, 1);
+  EXPECT_EQ(ticks, kTicks);
+  EXPECT_LE(others, 2) << "the loop took messages nobody sent";
+  EXPECT_GE(wall, (kTicks - 1) * kTickMs / 1000.0) << "the timer ticks came early";
+  EXPECT_LT(cpu, wall / 4) << "the loop used " << cpu << " s of processor time in " << wall << " s";
+  EXPECT_EQ(world_.prog.calls, 1) << "nothing more reached the program";
+  EXPECT_FALSE(dir_.exists("work/suite/args.txt")) << "the hub was started again";
 }
 
 }  // namespace ipcclient_test

@@ -1,6 +1,7 @@
 // The screen backend over SDL2: one SDL window per visible top-level window,
 // presenting its back buffer; SDL's events become window messages. SDL is
 // reached through the table LoadSdl fills when the backend starts.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/display/sdl_library.h"
 #include "platform/gdi/winsurface.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/profile.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 #include "platform/window/dropfiles.h"
@@ -30,6 +32,33 @@ const SdlLibrary* gSdl = nullptr;
 const SdlLibrary& Sdl() {
   assert(gSdl && "SDL used before the screen backend started");
   return *gSdl;
+}
+
+// The screen's X connection broke (the server ended). Xlib's own handler
+// would call exit() from inside the call that found it, and the exit
+// handlers would tear the windows down through the dead connection: SDL
+// then waits for the server's answer for ever, spinning. The program ends
+// here instead, at once, with Xlib's exit code: only the settings it still
+// holds back are written first.
+constexpr char kX11Library[] = "libX11.so.6";
+constexpr int kScreenLostExitCode = 1;
+constexpr char kScreenLostText[] = "display: the connection to the screen broke; the program ends\n";
+
+int OnScreenLost(void*) {
+  FlushProfileWrites();
+  (void)!::write(STDERR_FILENO, kScreenLostText, sizeof kScreenLostText - 1);
+  ::_exit(kScreenLostExitCode);
+}
+
+// Only when SDL runs on X (it loaded Xlib): the handler is Xlib's, set once
+// SDL has set up its own.
+void HandleScreenLoss() {
+  void* x11 = dlopen(kX11Library, RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(&OnScreenLost);
+  dlclose(x11);  // only drops the reference taken here: SDL keeps the library
 }
 
 // A window drawn by code that does not report its changes is still brought
@@ -163,11 +192,16 @@ class SdlBackend : public DisplayBackend {
     if (!gSdl) return false;
     Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The windows' pixels go to the screen as they are, through the video
+    // driver's own framebuffer: no OpenGL library is loaded for them, whose
+    // own connection to the server crashes the program when the server ends.
+    Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (why) *why = Sdl().GetError();
       return false;
     }
     started_ = true;
+    HandleScreenLoss();
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
     kstv::window::SetPointerObserver(ShowPointer);
     kstv::window::SetPointerWarp(WarpPointer);
