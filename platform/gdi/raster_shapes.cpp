@@ -138,9 +138,10 @@ PenInset WideReach(const Pen& pen) {
 }
 
 // One row of a shape's outline and interior, from the row's pixels and
-// those of the rows above and below it.
+// those of the rows above and below it. The outline is the row's pixels
+// less the interior: at most a run on each side of it.
 void ShapeOutlineRow(int y, const RowRange& row, const RowRange& up, const RowRange& down, const RECT& bounds,
-                     std::vector<OutlinePixel>& outline, Spans& interior) {
+                     Spans& outline, Spans& interior) {
   int in0 = row.x0 + 1, in1 = row.x1 - 1;
   if (up.Empty() || down.Empty()) {
     in0 = 1;
@@ -149,27 +150,24 @@ void ShapeOutlineRow(int y, const RowRange& row, const RowRange& up, const RowRa
     in0 = std::max({in0, up.x0, down.x0});
     in1 = std::min({in1, up.x1, down.x1});
   }
-  int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
-  for (int x = lo; x <= hi; ++x) {
-    if (x >= in0 && x <= in1) {
-      x = in1;
-      continue;
-    }
-    outline.push_back(OutlinePixel{x, y, true});
+  const int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
+  if (in0 > in1) {
+    if (lo <= hi) outline.push_back(Span{y, lo, hi + 1});
+    return;
   }
-  if (in0 <= in1) interior.push_back(Span{y, in0, in1 + 1});
+  const int leftEnd = std::min(hi, in0 - 1), rightStart = std::max(lo, in1 + 1);
+  if (lo <= leftEnd) outline.push_back(Span{y, lo, leftEnd + 1});
+  if (rightStart <= hi) outline.push_back(Span{y, rightStart, hi + 1});
+  interior.push_back(Span{y, in0, in1 + 1});
 }
 
-// The pixels of a shape between rows [y0, y1): outline (cosmetic) and the
-// interior inside it.
-void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, std::vector<OutlinePixel>& outline,
-                  Spans& interior) {
+// The pixels of a shape between rows [y0, y1): the cosmetic outline as
+// runs and the interior inside it, both row by row, left to right, one
+// interior span a row (so already normalized).
+void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, Spans& outline, Spans& interior) {
   if (y0 >= y1) return;
-  // Room for the usual outline: both ends of every row and the top and
-  // bottom rows across the drawable columns.
   const std::size_t rows = static_cast<std::size_t>(y1 - y0);
-  const std::size_t columns = static_cast<std::size_t>(std::max<LONG>(0, bounds.right - bounds.left + 1));
-  outline.reserve(outline.size() + 2 * rows + 2 * std::min(columns, static_cast<std::size_t>(s.Width())) + 4);
+  outline.reserve(outline.size() + 2 * rows);
   interior.reserve(interior.size() + rows);
   // Each row is worked out once: it is the row below one row and above the
   // next.
@@ -180,6 +178,17 @@ void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, s
     up = row;
     row = down;
   }
+}
+
+// The pixels of outline runs, in order.
+std::vector<OutlinePixel> RunPixels(const Spans& runs) {
+  std::vector<OutlinePixel> px;
+  std::size_t n = 0;
+  for (const Span& r : runs) n += static_cast<std::size_t>(r.x1 - r.x0);
+  px.reserve(n);
+  for (const Span& r : runs)
+    for (int x = r.x0; x < r.x1; ++x) px.push_back(OutlinePixel{x, r.y, true});
+  return px;
 }
 
 // The shape's rows [y0, y1) as spans, cut to the columns of `bounds`.
@@ -250,9 +259,17 @@ void DrawBoxFigure(const DrawState& st, const Pen& pen, const Brush& brush, int 
     return;
   }
   RoundRectShape s(l, t, r, b, cornerW(l, r), cornerH(t, b));
-  std::vector<OutlinePixel> outline;
-  Spans interior;
-  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, outline, interior);
+  Spans runs, interior;
+  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, runs, interior);
+  if (st.rop2 == 13 && !IsStyled(pen.style)) {
+    // DrawFigure's road for copied ink and a pen without gaps, with the
+    // outline painted run by run rather than pixel by pixel: the interior
+    // and the outline share no pixel, so the order is free.
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, interior, brush, st.rop2);
+    PaintSpansColor(st, runs, TargetPixel(st, pen.color), st.rop2);
+    return;
+  }
+  std::vector<OutlinePixel> outline = RunPixels(runs);
   ApplyDashByAngle(outline, pen.style, l + r - 1, t + b - 1, 0.0, true);
   DrawFigure(st, pen, brush, std::move(interior), std::move(outline), {});
 }
@@ -407,11 +424,10 @@ void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int 
   }
 
   RoundRectShape s(l, t, r, b, r - l, b - t);
-  std::vector<OutlinePixel> ring;
-  Spans unused;
-  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, ring, unused);
+  Spans runs, unused;
+  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, runs, unused);
   std::vector<OutlinePixel> outline;
-  for (const OutlinePixel& p : ring)
+  for (const OutlinePixel& p : RunPixels(runs))
     if (g.Contains(2.0 * p.x, 2.0 * p.y)) outline.push_back(p);
   ApplyDashByAngle(outline, pen.style, g.cx2, g.cy2, g.startA, g.ccw);
   if (kind == ArcKind::kChord) {
