@@ -501,14 +501,19 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
   static thread_local std::vector<Edge*> active;
   static thread_local std::vector<Crossing> xs;
   active.clear();
+  // Mostly one span a row: room for a small figure's at once (a caller
+  // that gathers several polygons' spans lets the vector grow as usual).
+  if (out.empty() && rowMax > rowMin)
+    out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rowMax - rowMin, 4096)));
   std::size_t next = 0;
   for (std::int64_t y = rowMin; y < rowMax; ++y) {
     while (next < edges.size() && edges[next].r0 <= y) active.push_back(&edges[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->r1 <= y; }),
-                 active.end());
     xs.clear();
+    // Edges that ended above this row leave the active list on the way.
+    std::size_t kept = 0;
     for (Edge* e : active) {
-      if (e->r0 > y) continue;
+      if (e->r1 <= y) continue;
+      active[kept++] = e;
       if (small) {
         if (!e->started) {
           const std::int64_t dy64 = e->y1 - e->y0;
@@ -534,7 +539,20 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
       __int128 num = static_cast<__int128>(e->x0) * dyE + static_cast<__int128>(y * kFix - e->y0) * (e->x1 - e->x0);
       xs.push_back(Crossing{CeilDiv128(num, dyE * kFix), e->dir});
     }
-    std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    active.resize(kept);
+    // A row mostly has two or four crossings: sorted by insertion, which
+    // keeps crossings at the same column in the order std::sort's own
+    // small-range pass leaves them, without its call.
+    if (xs.size() <= 16) {
+      for (std::size_t i = 1; i < xs.size(); ++i) {
+        const Crossing c = xs[i];
+        std::size_t k = i;
+        for (; k > 0 && c.x < xs[k - 1].x; --k) xs[k] = xs[k - 1];
+        xs[k] = c;
+      }
+    } else {
+      std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    }
     auto emit = [&](std::int64_t a, std::int64_t b) {
       a = std::max<std::int64_t>(a, bounds.left);
       b = std::min<std::int64_t>(b, bounds.right);
@@ -799,8 +817,10 @@ void DrawFigure(const DrawState& st, const Pen& pen, const Brush& brush, Spans f
 
 std::vector<std::vector<FixPoint>> FixContours(const POINT* pts, const int* counts, int polys) {
   std::vector<std::vector<FixPoint>> c;
+  c.reserve(static_cast<std::size_t>(polys));
   for (int i = 0; i < polys; ++i) {
     std::vector<FixPoint> one;
+    one.reserve(static_cast<std::size_t>(counts[i]));
     for (int k = 0; k < counts[i]; ++k) one.push_back(FixPoint{pts[k].x * kFix, pts[k].y * kFix});
     pts += counts[i];
     c.push_back(std::move(one));
