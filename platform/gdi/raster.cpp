@@ -726,9 +726,14 @@ void Line(const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1, L
   const Surface& s = st.surface;
   int rop2 = st.rop2;
   if (dash == nullptr && rop2 == 13 && simpleClip) {
-    // The common case: a solid line copied onto an unclipped surface.
-    WalkLine(x0, y0, x1, y1, bounds, [&](std::int64_t, int x, int y) {
-      if (y >= bounds.top && y < bounds.bottom && x >= bounds.left && x < bounds.right) s.Row(y)[x] = color;
+    // The common case: a solid line copied onto an unclipped surface. The
+    // box and the rows are copied out, as a pixel store might otherwise
+    // alias them and have them read again for every pixel.
+    const int left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
+    Pixel* const pixels = s.pixels;
+    const std::ptrdiff_t stride = s.stride;
+    WalkLine(x0, y0, x1, y1, bounds, [=](std::int64_t, int x, int y) {
+      if (y >= top && y < bottom && x >= left && x < right) pixels[y * stride + x] = color;
     });
     return;
   }
@@ -872,6 +877,20 @@ void PolyPolygon(const DrawState& st, const Pen& pen, const Brush& brush, const 
   Spans fill;
   if (!BrushInk(st, brush).Null())
     ScanPolygons(FixContours(pts, counts, polys), st.polyFillMode == 2, bounds, fill);
+  if (st.rop2 == 13 && (pen.style & 0xF) != 5 && !IsWide(pen) && !IsStyled(pen.style)) {
+    // DrawFigure's road for copied ink and a pen without gaps, with the
+    // edges drawn as lines straight onto the fill rather than gathered
+    // into outline pixels first.
+    Normalize(fill);
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, fill, brush, st.rop2);
+    for (int i = 0; i < polys; pts += counts[i], ++i)
+      for (int k = 0; k < counts[i]; ++k) {
+        const POINT& a = pts[k];
+        const POINT& b = pts[(k + 1) % counts[i]];
+        Line(st, pen, a.x, a.y, b.x, b.y);
+      }
+    return;
+  }
   std::vector<OutlinePixel> outline;
   Spans stroke;
   if ((pen.style & 0xF) != 5) {
