@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gdi/raster_impl.h"
 
@@ -113,23 +114,31 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
     q = CeilDiv128(n0, den);
     r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
   }
-  std::int64_t stepN = 2 * dMinor;
-  for (std::int64_t i = iFirst; i <= iLast; ++i) {
-    std::int64_t minor = minor0 + q;
-    std::int64_t major = major0 + step * i;
-    if (xMajor)
-      f(i, static_cast<int>(major), static_cast<int>(minor));
-    else
-      f(i, static_cast<int>(minor), static_cast<int>(major));
-    r -= stepN;
-    if (r < 0) {
-      ++q;
-      r += den;
-    } else if (r >= den) {
-      --q;
-      r -= den;
+  const std::int64_t stepN = 2 * dMinor;
+  // One loop for each major axis, so that the axis is not asked again at
+  // every pixel.
+  auto walk = [&](auto xMajorAxis) {
+    std::int64_t major = major0 + step * iFirst;
+    for (std::int64_t i = iFirst; i <= iLast; ++i, major += step) {
+      const std::int64_t minor = minor0 + q;
+      if constexpr (decltype(xMajorAxis)::value)
+        f(i, static_cast<int>(major), static_cast<int>(minor));
+      else
+        f(i, static_cast<int>(minor), static_cast<int>(major));
+      r -= stepN;
+      if (r < 0) {
+        ++q;
+        r += den;
+      } else if (r >= den) {
+        --q;
+        r -= den;
+      }
     }
-  }
+  };
+  if (xMajor)
+    walk(std::true_type{});
+  else
+    walk(std::false_type{});
 }
 
 bool HatchOn(int hatch, int px, int py) {
@@ -699,6 +708,23 @@ Spans WideStroke(const POINT* pts, int count, bool closed, const Pen& pen, const
 
 using namespace impl;
 
+namespace {
+
+// The common case of a line: solid, copied onto a surface that the box
+// alone clips. Kept apart from the general walk so that its loop has the
+// registers to itself; the box and the rows are copied out, as a pixel
+// store might otherwise alias them and have them read again for every pixel.
+void CopySolidLine(const Surface& s, const RECT& bounds, Pixel color, int x0, int y0, int x1, int y1) {
+  const int left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
+  Pixel* const pixels = s.pixels;
+  const std::ptrdiff_t stride = s.stride;
+  WalkLine(x0, y0, x1, y1, bounds, [=](std::int64_t, int x, int y) {
+    if (y >= top && y < bottom && x >= left && x < right) pixels[y * stride + x] = color;
+  });
+}
+
+}  // namespace
+
 // --- lines --------------------------------------------------------------------
 
 void Line(const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1, LineStyleState* style) {
@@ -726,15 +752,7 @@ void Line(const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1, L
   const Surface& s = st.surface;
   int rop2 = st.rop2;
   if (dash == nullptr && rop2 == 13 && simpleClip) {
-    // The common case: a solid line copied onto an unclipped surface. The
-    // box and the rows are copied out, as a pixel store might otherwise
-    // alias them and have them read again for every pixel.
-    const int left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
-    Pixel* const pixels = s.pixels;
-    const std::ptrdiff_t stride = s.stride;
-    WalkLine(x0, y0, x1, y1, bounds, [=](std::int64_t, int x, int y) {
-      if (y >= top && y < bottom && x >= left && x < right) pixels[y * stride + x] = color;
-    });
+    CopySolidLine(s, bounds, color, x0, y0, x1, y1);
     return;
   }
   const RECT* lastClip = nullptr;
