@@ -509,20 +509,29 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
   };
   static thread_local std::vector<Edge*> active;
   static thread_local std::vector<Crossing> xs;
-  active.clear();
+  // Every edge may be active, and cross a row, at once: with room for all
+  // of them made up front the row loop works on plain arrays, and keeps
+  // its counts and pointers in registers.
+  active.resize(edges.size());
+  xs.resize(edges.size());
+  Edge* const edge = edges.data();
+  Edge** const act = active.data();
+  Crossing* const cross = xs.data();
+  const std::size_t edgeCount = edges.size();
+  const std::int64_t left = bounds.left, right = bounds.right;
   // Mostly one span a row: room for a small figure's at once (a caller
   // that gathers several polygons' spans lets the vector grow as usual).
   if (out.empty() && rowMax > rowMin)
     out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rowMax - rowMin, 4096)));
-  std::size_t next = 0;
+  std::size_t next = 0, activeCount = 0;
   for (std::int64_t y = rowMin; y < rowMax; ++y) {
-    while (next < edges.size() && edges[next].r0 <= y) active.push_back(&edges[next++]);
-    xs.clear();
+    while (next < edgeCount && edge[next].r0 <= y) act[activeCount++] = &edge[next++];
     // Edges that ended above this row leave the active list on the way.
-    std::size_t kept = 0;
-    for (Edge* e : active) {
+    std::size_t kept = 0, crossings = 0;
+    for (std::size_t i = 0; i < activeCount; ++i) {
+      Edge* e = act[i];
       if (e->r1 <= y) continue;
-      active[kept++] = e;
+      act[kept++] = e;
       if (small) {
         if (!e->started) {
           const std::int64_t dy64 = e->y1 - e->y0;
@@ -535,7 +544,7 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
           e->stepRem = step - e->stepQ * e->den;
           e->started = true;
         }
-        xs.push_back(Crossing{e->q, e->dir});
+        cross[crossings++] = Crossing{e->q, e->dir};
         e->q += e->stepQ;
         e->rem -= e->stepRem;
         if (e->rem < 0) {
@@ -546,33 +555,34 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
       }
       __int128 dyE = e->y1 - e->y0;
       __int128 num = static_cast<__int128>(e->x0) * dyE + static_cast<__int128>(y * kFix - e->y0) * (e->x1 - e->x0);
-      xs.push_back(Crossing{CeilDiv128(num, dyE * kFix), e->dir});
+      cross[crossings++] = Crossing{CeilDiv128(num, dyE * kFix), e->dir};
     }
-    active.resize(kept);
+    activeCount = kept;
     // A row mostly has two or four crossings: sorted by insertion, which
     // keeps crossings at the same column in the order std::sort's own
     // small-range pass leaves them, without its call.
-    if (xs.size() <= 16) {
-      for (std::size_t i = 1; i < xs.size(); ++i) {
-        const Crossing c = xs[i];
+    if (crossings <= 16) {
+      for (std::size_t i = 1; i < crossings; ++i) {
+        const Crossing c = cross[i];
         std::size_t k = i;
-        for (; k > 0 && c.x < xs[k - 1].x; --k) xs[k] = xs[k - 1];
-        xs[k] = c;
+        for (; k > 0 && c.x < cross[k - 1].x; --k) cross[k] = cross[k - 1];
+        cross[k] = c;
       }
     } else {
-      std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+      std::sort(cross, cross + crossings, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     }
     auto emit = [&](std::int64_t a, std::int64_t b) {
-      a = std::max<std::int64_t>(a, bounds.left);
-      b = std::min<std::int64_t>(b, bounds.right);
+      a = std::max(a, left);
+      b = std::min(b, right);
       if (a < b) out.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(b)});
     };
     if (!winding) {
-      for (std::size_t i = 0; i + 1 < xs.size(); i += 2) emit(xs[i].x, xs[i + 1].x);
+      for (std::size_t i = 0; i + 1 < crossings; i += 2) emit(cross[i].x, cross[i + 1].x);
     } else {
       int wind = 0;
       std::int64_t start = 0;
-      for (const Crossing& c : xs) {
+      for (std::size_t i = 0; i < crossings; ++i) {
+        const Crossing& c = cross[i];
         int before = wind;
         wind += c.dir;
         if (before == 0 && wind != 0) start = c.x;
