@@ -50,39 +50,51 @@ RoundRectShape::RoundRectShape(int l, int t, int r, int b, int ew, int eh) : l_(
   if (ew_ == 0 || eh_ == 0) ew_ = eh_ = 0;
 }
 
+namespace {
+
+// How far the corner ellipse (ew x eh) pulls a row in, on the row whose
+// doubled offset from the ellipse's centre is y2, or -1 when the row is
+// outside it. In doubled offsets X2 has the parity of ew-1, and a pixel is
+// in when (X2/ew)^2 + (Y2/eh)^2 <= 1: the inset comes from the largest such
+// X2. Corners below kSmallCorner are worked out in 64 bits (every term stays
+// below 2^62) and m is estimated in floating point, then made exact (it
+// stays below 2^15).
+int SmallCornerInset(std::int64_t ew, std::int64_t eh, std::int64_t y2) {
+  const std::int64_t rhs = ew * ew * (eh * eh - y2 * y2);
+  if (rhs < 0) return -1;
+  const std::int64_t eh2 = eh * eh;
+  auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(eh));
+  while (m > 0 && m * m * eh2 > rhs) --m;
+  while ((m + 1) * (m + 1) * eh2 <= rhs) ++m;
+  if (((m - (ew - 1)) & 1) != 0) --m;
+  if (m < 0) return -1;
+  return static_cast<int>(((ew - 1) - m) / 2);
+}
+
+// The same in 128 bits for larger corners; out of line, so that the
+// common rows need not make room for its registers.
+[[gnu::noinline]] int LargeCornerInset(std::int64_t ew, std::int64_t eh, std::int64_t y2) {
+  const __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - y2 * y2);
+  if (rhs < 0) return -1;
+  std::int64_t m = ISqrt(rhs / (eh * eh));
+  // Keep X2 = m with X2^2*eh^2 <= rhs exactly, then fix the parity.
+  while (m > 0 && static_cast<__int128>(m) * m * eh * eh > rhs) --m;
+  if (((m - (ew - 1)) & 1) != 0) --m;
+  if (m < 0) return -1;
+  return static_cast<int>(((ew - 1) - m) / 2);
+}
+
+}  // namespace
+
 RowRange RoundRectShape::At(int y) const {
   if (y < t_ || y >= b_ || l_ >= r_) return RowRange{1, 0};
   int inset = 0;
   if (eh_ > 0) {
-    int k = std::min(y - t_, (b_ - 1) - y);  // row of the corner ellipse, mirrored below
+    const int k = std::min(y - t_, (b_ - 1) - y);  // row of the corner ellipse, mirrored below
     if (k < (eh_ + 1) / 2) {
-      // Doubled offsets from the corner ellipse's centre: X2 has the parity
-      // of ew-1; a pixel is in when (X2/ew)^2 + (Y2/eh)^2 <= 1.
-      std::int64_t ew = ew_, eh = eh_;
-      std::int64_t y2 = 2 * k - (eh - 1);
-      if (ew < kSmallCorner && eh < kSmallCorner) {
-        // The same sums in 64 bits: every term stays below 2^62.
-        std::int64_t rhs = ew * ew * (eh * eh - y2 * y2);
-        if (rhs < 0) return RowRange{1, 0};
-        // The largest m with m^2 * eh^2 <= rhs: estimated in floating point,
-        // then made exact (m stays below 2^15).
-        const std::int64_t eh2 = eh * eh;
-        auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(eh));
-        while (m > 0 && m * m * eh2 > rhs) --m;
-        while ((m + 1) * (m + 1) * eh2 <= rhs) ++m;
-        if (((m - (ew - 1)) & 1) != 0) --m;
-        if (m < 0) return RowRange{1, 0};
-        inset = static_cast<int>(((ew - 1) - m) / 2);
-        return RowRange{l_ + inset, (r_ - 1) - inset};
-      }
-      __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - y2 * y2);
-      if (rhs < 0) return RowRange{1, 0};
-      std::int64_t m = ISqrt(rhs / (eh * eh));
-      // Keep X2 = m with X2^2*eh^2 <= rhs exactly, then fix the parity.
-      while (m > 0 && static_cast<__int128>(m) * m * eh * eh > rhs) --m;
-      if (((m - (ew - 1)) & 1) != 0) --m;
-      if (m < 0) return RowRange{1, 0};
-      inset = static_cast<int>(((ew - 1) - m) / 2);
+      const std::int64_t ew = ew_, eh = eh_, y2 = 2 * k - (eh - 1);
+      inset = ew < kSmallCorner && eh < kSmallCorner ? SmallCornerInset(ew, eh, y2) : LargeCornerInset(ew, eh, y2);
+      if (inset < 0) return RowRange{1, 0};
     }
   }
   return RowRange{l_ + inset, (r_ - 1) - inset};
