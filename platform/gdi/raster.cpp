@@ -401,6 +401,19 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
 }
 
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
+  if (rop2 == 13 && (st.clip.all || st.clip.count == 1)) {
+    // A clip of at most one rectangle is the drawable box itself: each span
+    // is cut to it and filled, with no walk over the clip's rectangles.
+    const RECT box = DrawBounds(st);
+    Pixel* const pixels = st.surface.pixels;
+    const std::ptrdiff_t stride = st.surface.stride;
+    for (const Span& sp : spans) {
+      if (sp.y < box.top || sp.y >= box.bottom) continue;
+      const int a = std::max<int>(sp.x0, box.left), b = std::min<int>(sp.x1, box.right);
+      if (a < b) FillPixels(pixels + static_cast<std::ptrdiff_t>(sp.y) * stride + a, b - a, color);
+    }
+    return;
+  }
   if (rop2 == 13) {
     const Pixel value = color;
     for (const Span& sp : spans)
