@@ -149,47 +149,53 @@ PenInset WideReach(const Pen& pen) {
   return PenInset{w / 2, (w - 1) / 2};
 }
 
-// One row of a shape's outline and interior, from the row's pixels and
-// those of the rows above and below it. The outline is the row's pixels
-// less the interior: at most a run on each side of it.
-void ShapeOutlineRow(int y, const RowRange& row, const RowRange& up, const RowRange& down, const RECT& bounds,
-                     Spans& outline, Spans& interior) {
-  int in0 = row.x0 + 1, in1 = row.x1 - 1;
-  if (up.Empty() || down.Empty()) {
-    in0 = 1;
-    in1 = 0;
-  } else {
-    in0 = std::max({in0, up.x0, down.x0});
-    in1 = std::min({in1, up.x1, down.x1});
+// Calls f(y, lo, in0, in1, hi) for each row y of a shape between rows
+// [y0, y1): the row's pixels [lo, hi), cut to one pixel beyond the columns
+// of `bounds`, hold the interior [in0, in1), which the rows above and below
+// cover too (none when in0 >= in1), and the cosmetic outline around it.
+// Each row is worked out once: it is the row below one row and above the
+// next.
+template <class F>
+void ForShapeRows(const RoundRectShape& s, int y0, int y1, const RECT& bounds, F&& f) {
+  if (y0 >= y1) return;
+  RowRange up = s.At(y0 - 1), row = s.At(y0);
+  for (int y = y0; y < y1; ++y) {
+    const RowRange down = s.At(y + 1);
+    if (!row.Empty()) {
+      const int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right) + 1;
+      if (up.Empty() || down.Empty()) {
+        f(y, lo, 0, 0, hi);
+      } else {
+        // Inclusive, as rows are.
+        const int in0 = std::max(std::max(row.x0 + 1, up.x0), down.x0);
+        const int in1 = std::min(std::min(row.x1 - 1, up.x1), down.x1);
+        f(y, lo, in0, in1 + 1, hi);
+      }
+    }
+    up = row;
+    row = down;
   }
-  const int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
-  if (in0 > in1) {
-    if (lo <= hi) outline.push_back(Span{y, lo, hi + 1});
-    return;
-  }
-  const int leftEnd = std::min(hi, in0 - 1), rightStart = std::max(lo, in1 + 1);
-  if (lo <= leftEnd) outline.push_back(Span{y, lo, leftEnd + 1});
-  if (rightStart <= hi) outline.push_back(Span{y, rightStart, hi + 1});
-  interior.push_back(Span{y, in0, in1 + 1});
 }
 
 // The pixels of a shape between rows [y0, y1): the cosmetic outline as
-// runs and the interior inside it, both row by row, left to right, one
-// interior span a row (so already normalized).
+// runs (at most one each side of the interior) and the interior inside it,
+// both row by row, left to right, one interior span a row (so already
+// normalized).
 void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, Spans& outline, Spans& interior) {
   if (y0 >= y1) return;
   const std::size_t rows = static_cast<std::size_t>(y1 - y0);
   outline.reserve(outline.size() + 2 * rows);
   interior.reserve(interior.size() + rows);
-  // Each row is worked out once: it is the row below one row and above the
-  // next.
-  RowRange up = s.At(y0 - 1), row = s.At(y0);
-  for (int y = y0; y < y1; ++y) {
-    const RowRange down = s.At(y + 1);
-    if (!row.Empty()) ShapeOutlineRow(y, row, up, down, bounds, outline, interior);
-    up = row;
-    row = down;
-  }
+  ForShapeRows(s, y0, y1, bounds, [&](int y, int lo, int in0, int in1, int hi) {
+    if (in0 >= in1) {
+      if (lo < hi) outline.push_back(Span{y, lo, hi});
+      return;
+    }
+    const int leftEnd = std::min(hi, in0), rightStart = std::max(lo, in1);
+    if (lo < leftEnd) outline.push_back(Span{y, lo, leftEnd});
+    if (rightStart < hi) outline.push_back(Span{y, rightStart, hi});
+    interior.push_back(Span{y, in0, in1});
+  });
 }
 
 // The pixels of outline runs, in order.
@@ -271,9 +277,37 @@ void DrawBoxFigure(const DrawState& st, const Pen& pen, const Brush& brush, int 
     return;
   }
   RoundRectShape s(l, t, r, b, cornerW(l, r), cornerH(t, b));
+  const bool copied = st.rop2 == 13 && !IsStyled(pen.style);
+  if (copied && (brush.style == 0 || BrushInk(st, brush).Null()) && (st.clip.all || st.clip.count == 1)) {
+    // The commonest figure of all: copied ink, a pen without gaps, a solid
+    // brush or none, and a clip of at most one rectangle, which is then the
+    // drawable box. Each row's outline runs and interior are painted as
+    // the row is worked out; they share no pixel, so the order is free.
+    const bool fill = !BrushInk(st, brush).Null();
+    const Pixel penColor = TargetPixel(st, pen.color), brushColor = TargetPixel(st, brush.color);
+    Pixel* const pixels = st.surface.pixels;
+    const std::ptrdiff_t stride = st.surface.stride;
+    const int boxLeft = bounds.left, boxRight = bounds.right;
+    ForShapeRows(s, std::max(y0, t), std::min(y1, b), bounds, [&](int y, int lo, int in0, int in1, int hi) {
+      Pixel* const row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      auto paint = [&](int a, int e, Pixel v) {
+        a = std::max(a, boxLeft);
+        e = std::min(e, boxRight);
+        if (a < e) FillPixels(row + a, e - a, v);
+      };
+      if (in0 >= in1) {
+        paint(lo, hi, penColor);
+        return;
+      }
+      paint(lo, in0, penColor);
+      if (fill) paint(in0, in1, brushColor);
+      paint(in1, hi, penColor);
+    });
+    return;
+  }
   Spans runs, interior;
   ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, runs, interior);
-  if (st.rop2 == 13 && !IsStyled(pen.style)) {
+  if (copied) {
     // DrawFigure's road for copied ink and a pen without gaps, with the
     // outline painted run by run rather than pixel by pixel: the interior
     // and the outline share no pixel, so the order is free.
