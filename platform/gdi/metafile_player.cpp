@@ -39,10 +39,20 @@ Affine Compose(const Affine& first, const Affine& second) {
 
 // Device coordinates stay well inside what the raster engine's arithmetic
 // takes; a picture scaled past them is clipped away anyway.
+// Halves round away from zero. Every point of every record comes through
+// here, so the rounding is done in line rather than by a library call:
+// taking a double's integer part off leaves its fraction exactly.
 int ToPixel(double v) {
   if (!(v == v)) return 0;  // NaN
   constexpr double kLimit = 1 << 26;
-  return static_cast<int>(std::lround(std::clamp(v, -kLimit, kLimit)));
+  const double c = std::clamp(v, -kLimit, kLimit);
+  int i = static_cast<int>(c);  // towards zero
+  const double fraction = c - i;
+  if (fraction >= 0.5)
+    ++i;
+  else if (fraction <= -0.5)
+    --i;
+  return i;
 }
 
 // An object of the metafile's object table.

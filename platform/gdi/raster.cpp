@@ -921,8 +921,8 @@ void PolyPolygon(const DrawState& st, const Pen& pen, const Brush& brush, const 
   if (st.rop2 == 13 && (pen.style & 0xF) != 5 && !IsWide(pen) && !IsStyled(pen.style)) {
     // DrawFigure's road for copied ink and a pen without gaps, with the
     // edges drawn as lines straight onto the fill rather than gathered
-    // into outline pixels first.
-    Normalize(fill);
+    // into outline pixels first. Copied ink lands the same however the
+    // spans overlap or are ordered, so they need no normalizing.
     if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, fill, brush, st.rop2);
     for (int i = 0; i < polys; pts += counts[i], ++i)
       for (int k = 0; k < counts[i]; ++k) {

@@ -278,12 +278,12 @@ void DrawBoxFigure(const DrawState& st, const Pen& pen, const Brush& brush, int 
   }
   RoundRectShape s(l, t, r, b, cornerW(l, r), cornerH(t, b));
   const bool copied = st.rop2 == 13 && !IsStyled(pen.style);
-  if (copied && (brush.style == 0 || BrushInk(st, brush).Null()) && (st.clip.all || st.clip.count == 1)) {
-    // The commonest figure of all: copied ink, a pen without gaps, a solid
-    // brush or none, and a clip of at most one rectangle, which is then the
-    // drawable box. Each row's outline runs and interior are painted as
-    // the row is worked out; they share no pixel, so the order is free.
-    const bool fill = !BrushInk(st, brush).Null();
+  const bool fill = !BrushInk(st, brush).Null();
+  if (copied && (brush.style == 0 || !fill) && (st.clip.all || st.clip.count == 1)) {
+    // The common case: copied ink, a pen without gaps, a solid brush or
+    // none, and a clip of at most one rectangle, which is then the drawable
+    // box. Each row's outline runs and interior are painted as the row is
+    // worked out; they share no pixel, so the order is free.
     const Pixel penColor = TargetPixel(st, pen.color), brushColor = TargetPixel(st, brush.color);
     Pixel* const pixels = st.surface.pixels;
     const std::ptrdiff_t stride = st.surface.stride;
@@ -311,7 +311,7 @@ void DrawBoxFigure(const DrawState& st, const Pen& pen, const Brush& brush, int 
     // DrawFigure's road for copied ink and a pen without gaps, with the
     // outline painted run by run rather than pixel by pixel: the interior
     // and the outline share no pixel, so the order is free.
-    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, interior, brush, st.rop2);
+    if (fill) PaintSpansBrush(st, interior, brush, st.rop2);
     PaintSpansColor(st, runs, TargetPixel(st, pen.color), st.rop2);
     return;
   }
