@@ -64,25 +64,38 @@ bool DashOn(const DashPattern& p, int pos) {
   return true;
 }
 
-// Walks the pixels of a one-pixel line from (x0,y0) towards (x1,y1): the
-// first pixel is drawn, the last is not. On an x-major line the pixel of a
-// column is the nearest to the exact line with ties going to the upper one;
-// on a y-major line ties go to the left one. Only the steps whose major
-// coordinate lies in [lo, hi) are visited; f(i, x, y) gets the step number
-// so a dash pattern can count along the whole line.
-template <class F>
-void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
+// Where the walk of a one-pixel line from (x0,y0) towards (x1,y1) starts
+// and how it steps: the first pixel is drawn, the last is not. On an
+// x-major line the pixel of a column is the nearest to the exact line with
+// ties going to the upper one; on a y-major line ties go to the left one.
+// Only the steps i in [iFirst, iLast] are walked, those whose major
+// coordinate major0 + step*i lies in the bounds; the minor coordinate of
+// step iFirst is minor0 + q.
+//
+// The minor offset is ceil((2*i*dMinor - n) / (2n)): the exact offset
+// i*dMinor/n rounded to nearest with halves going to the smaller
+// coordinate. It is kept incrementally as q = ceil(N / den) with
+// N = 2*i*dMinor - n and the remainder r = q*den - N in [0, den); each step
+// adds stepN = 2*dMinor to N, which is at most den in size, so q moves by
+// at most one.
+struct LineWalk {
+  bool xMajor;
+  int step;
+  std::int64_t iFirst, iLast, major0, minor0, q, r, den, stepN;
+};
+
+// False when no step of the line lies in the bounds.
+bool PlanLine(int x0, int y0, int x1, int y1, const RECT& bounds, LineWalk* w) {
   std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
   std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
   std::int64_t adx = dx < 0 ? -dx : dx;
   std::int64_t ady = dy < 0 ? -dy : dy;
   bool xMajor = adx >= ady;
   std::int64_t n = xMajor ? adx : ady;
-  if (n == 0) return;
+  if (n == 0) return false;
   std::int64_t dMajor = xMajor ? dx : dy;
   std::int64_t dMinor = xMajor ? dy : dx;
   std::int64_t major0 = xMajor ? x0 : y0;
-  std::int64_t minor0 = xMajor ? y0 : x0;
   std::int64_t lo = xMajor ? bounds.left : bounds.top;
   std::int64_t hi = xMajor ? bounds.right : bounds.bottom;
   int step = dMajor > 0 ? 1 : -1;
@@ -95,12 +108,7 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
     iFirst = std::max<std::int64_t>(iFirst, major0 - (hi - 1));
     iLast = std::min<std::int64_t>(iLast, major0 - lo);
   }
-  // minor offset = ceil((2*i*dMinor - n) / (2n)): the exact offset i*dMinor/n
-  // rounded to nearest with halves going to the smaller coordinate.
-  // Kept incrementally as q = ceil(N / den) with N = 2*i*dMinor - n and the
-  // remainder r = q*den - N in [0, den); each step adds 2*dMinor to N, which
-  // is at most den in size, so q moves by at most one.
-  if (iFirst > iLast) return;
+  if (iFirst > iLast) return false;
   std::int64_t den = 2 * n;
   std::int64_t q = 0, r = 0;
   constexpr std::int64_t kSmall = std::int64_t{1} << 30;
@@ -114,13 +122,24 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
     q = CeilDiv128(n0, den);
     r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
   }
-  const std::int64_t stepN = 2 * dMinor;
+  *w = LineWalk{xMajor, step, iFirst, iLast, major0, xMajor ? y0 : x0, q, r, den, 2 * dMinor};
+  return true;
+}
+
+// Walks the pixels of a one-pixel line (see LineWalk); f(i, x, y) gets the
+// step number so a dash pattern can count along the whole line.
+template <class F>
+void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
+  LineWalk w;
+  if (!PlanLine(x0, y0, x1, y1, bounds, &w)) return;
+  std::int64_t q = w.q, r = w.r;
+  const std::int64_t den = w.den, stepN = w.stepN;
   // One loop for each major axis, so that the axis is not asked again at
   // every pixel.
   auto walk = [&](auto xMajorAxis) {
-    std::int64_t major = major0 + step * iFirst;
-    for (std::int64_t i = iFirst; i <= iLast; ++i, major += step) {
-      const std::int64_t minor = minor0 + q;
+    std::int64_t major = w.major0 + w.step * w.iFirst;
+    for (std::int64_t i = w.iFirst; i <= w.iLast; ++i, major += w.step) {
+      const std::int64_t minor = w.minor0 + q;
       if constexpr (decltype(xMajorAxis)::value)
         f(i, static_cast<int>(major), static_cast<int>(minor));
       else
@@ -135,7 +154,7 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
       }
     }
   };
-  if (xMajor)
+  if (w.xMajor)
     walk(std::true_type{});
   else
     walk(std::false_type{});
@@ -734,16 +753,35 @@ using namespace impl;
 namespace {
 
 // The common case of a line: solid, copied onto a surface that the box
-// alone clips. Kept apart from the general walk so that its loop has the
-// registers to itself; the box and the rows are copied out, as a pixel
-// store might otherwise alias them and have them read again for every pixel.
+// alone clips. It walks as WalkLine does, with the pixel's offset stepped
+// along instead of worked out from its coordinates; the walk keeps the major
+// coordinate inside the box, so only the minor one is checked.
 void CopySolidLine(const Surface& s, const RECT& bounds, Pixel color, int x0, int y0, int x1, int y1) {
-  const int left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
+  LineWalk w;
+  if (!PlanLine(x0, y0, x1, y1, bounds, &w)) return;
   Pixel* const pixels = s.pixels;
   const std::ptrdiff_t stride = s.stride;
-  WalkLine(x0, y0, x1, y1, bounds, [=](std::int64_t, int x, int y) {
-    if (y >= top && y < bottom && x >= left && x < right) pixels[y * stride + x] = color;
-  });
+  const std::int64_t lo = w.xMajor ? bounds.top : bounds.left, hi = w.xMajor ? bounds.bottom : bounds.right;
+  const std::ptrdiff_t majorStep = w.xMajor ? w.step : w.step * stride, minorStep = w.xMajor ? stride : 1;
+  std::int64_t minor = w.minor0 + w.q, r = w.r;
+  const std::int64_t major = w.major0 + w.step * w.iFirst, den = w.den, stepN = w.stepN;
+  // An offset, not a pointer: it may lie off the surface while the minor
+  // coordinate is outside the box, and is only used inside it.
+  std::ptrdiff_t at = w.xMajor ? minor * stride + major : major * stride + minor;
+  for (std::int64_t i = w.iFirst; i <= w.iLast; ++i) {
+    if (minor >= lo && minor < hi) pixels[at] = color;
+    at += majorStep;
+    r -= stepN;
+    if (r < 0) {
+      ++minor;
+      at += minorStep;
+      r += den;
+    } else if (r >= den) {
+      --minor;
+      at -= minorStep;
+      r -= den;
+    }
+  }
 }
 
 }  // namespace

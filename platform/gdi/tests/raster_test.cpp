@@ -280,7 +280,14 @@ TEST(RasterRop, RandomCopiedFiguresEqualTheGeneralRoad) {
         // A dashed polyline that crosses itself may give a pixel the pen
         // and the gap colour, which OR does not keep apart: solid ones only.
         case 4: r::Polyline(c->st, MakePen(0x123456), pts.data(), static_cast<int>(pts.size())); break;
-        default: r::Line(c->st, pen, pts[0].x, pts[0].y, pts[1].x, pts[1].y); break;
+        // Every other line reaches far off the surface, where its walk
+        // starts on the 128-bit road.
+        default:
+          if (round % 12 < 6)
+            r::Line(c->st, pen, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+          else
+            r::Line(c->st, pen, pts[0].x, pts[0].y, pts[1].x * 40000000 - 500000000, pts[1].y * 50000000 - 500000000);
+          break;
       }
     }
     drawn += copied.where(kBlack).size() < 40u * 30u ? 1 : 0;
