@@ -158,9 +158,22 @@ PenInset WideReach(const Pen& pen) {
 template <class F>
 void ForShapeRows(const RoundRectShape& s, int y0, int y1, const RECT& bounds, F&& f) {
   if (y0 >= y1) return;
-  RowRange up = s.At(y0 - 1), row = s.At(y0);
+  // A shape's rows mirror about its middle: row y is row t + b-1 - y. The
+  // first kKept rows from the top are kept as they are worked out and read
+  // back for their mirrors, which the walk down reaches later.
+  constexpr int kKept = 256;
+  RowRange kept[kKept];
+  const int top = s.Top(), mirror = s.Top() + s.Bottom() - 1, first = y0 - 1;
+  auto rowAt = [&](int y) {
+    const int m = mirror - y;
+    if (m < y && m >= first && m >= top && m - top < kKept) return kept[m - top];
+    const RowRange r = s.At(y);
+    if (y >= top && y - top < kKept) kept[y - top] = r;
+    return r;
+  };
+  RowRange up = rowAt(y0 - 1), row = rowAt(y0);
   for (int y = y0; y < y1; ++y) {
-    const RowRange down = s.At(y + 1);
+    const RowRange down = rowAt(y + 1);
     if (!row.Empty()) {
       const int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right) + 1;
       if (up.Empty() || down.Empty()) {
