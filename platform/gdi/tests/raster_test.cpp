@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -290,7 +291,7 @@ TEST(RasterRop, RandomCopiedFiguresEqualTheGeneralRoad) {
           break;
       }
     }
-    drawn += copied.where(kBlack).size() < 40u * 30u ? 1 : 0;
+    drawn += std::count(copied.px.begin(), copied.px.end(), kBlack) < 40 * 30 ? 1 : 0;
     if (copied.px != merged.px) {
       ASSERT_EQ(copied.art(), merged.art()) << "round " << round << " kind " << kind << " pen style " << pen.style
                                             << " width " << pen.width << " brush " << brush.style;
