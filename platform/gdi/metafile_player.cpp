@@ -39,10 +39,20 @@ Affine Compose(const Affine& first, const Affine& second) {
 
 // Device coordinates stay well inside what the raster engine's arithmetic
 // takes; a picture scaled past them is clipped away anyway.
+// Halves round away from zero. Every point of every record comes through
+// here, so the rounding is done in line rather than by a library call:
+// taking a double's integer part off leaves its fraction exactly.
 int ToPixel(double v) {
   if (!(v == v)) return 0;  // NaN
   constexpr double kLimit = 1 << 26;
-  return static_cast<int>(std::lround(std::clamp(v, -kLimit, kLimit)));
+  const double c = std::clamp(v, -kLimit, kLimit);
+  int i = static_cast<int>(c);  // towards zero
+  const double fraction = c - i;
+  if (fraction >= 0.5)
+    ++i;
+  else if (fraction <= -0.5)
+    --i;
+  return i;
 }
 
 // An object of the metafile's object table.
@@ -133,6 +143,9 @@ class Player {
   std::vector<std::vector<POINT>> figures_;
   std::vector<bool> closed_;
   bool failed_ = false;
+  // PolyRecord's points, logical and on the device.
+  std::vector<std::pair<double, double>> logicalPoints_;
+  std::vector<POINT> devicePoints_;
 };
 
 Player::~Player() {
@@ -428,6 +441,8 @@ bool Player::Points(Bytes& r, std::size_t countAt, std::size_t pointsAt, bool sm
     Bad();
     return false;
   }
+  if (out) out->reserve(out->size() + count);
+  if (logical) logical->reserve(logical->size() + count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t at = pointsAt + i * each;
     const double x = small ? r.S16(at) : r.S32(at);
@@ -439,11 +454,15 @@ bool Player::Points(Bytes& r, std::size_t countAt, std::size_t pointsAt, bool sm
 }
 
 void Player::PolyRecord(std::uint32_t type, Bytes& r, bool small) {
-  // Bounds (16 bytes), a count, the points.
-  std::vector<std::pair<double, double>> pts;
+  // Bounds (16 bytes), a count, the points. The point lists are the
+  // player's own, kept from record to record so that a picture of many
+  // small figures asks for memory once.
+  std::vector<std::pair<double, double>>& pts = logicalPoints_;
+  std::vector<POINT>& device = devicePoints_;
+  pts.clear();
+  device.clear();
   if (!Points(r, 24, 28, small, nullptr, &pts)) return;
   const std::uint32_t kind = small ? type - (EMR_POLYBEZIER16 - EMR_POLYBEZIER) : type;
-  std::vector<POINT> device;
   if (kind == EMR_POLYBEZIER || kind == EMR_POLYBEZIERTO) {
     if (pts.empty()) return;
     double x0 = st_.curX, y0 = st_.curY;

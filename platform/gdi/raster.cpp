@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gdi/raster_impl.h"
 
@@ -63,25 +64,38 @@ bool DashOn(const DashPattern& p, int pos) {
   return true;
 }
 
-// Walks the pixels of a one-pixel line from (x0,y0) towards (x1,y1): the
-// first pixel is drawn, the last is not. On an x-major line the pixel of a
-// column is the nearest to the exact line with ties going to the upper one;
-// on a y-major line ties go to the left one. Only the steps whose major
-// coordinate lies in [lo, hi) are visited; f(i, x, y) gets the step number
-// so a dash pattern can count along the whole line.
-template <class F>
-void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
+// Where the walk of a one-pixel line from (x0,y0) towards (x1,y1) starts
+// and how it steps: the first pixel is drawn, the last is not. On an
+// x-major line the pixel of a column is the nearest to the exact line with
+// ties going to the upper one; on a y-major line ties go to the left one.
+// Only the steps i in [iFirst, iLast] are walked, those whose major
+// coordinate major0 + step*i lies in the bounds; the minor coordinate of
+// step iFirst is minor0 + q.
+//
+// The minor offset is ceil((2*i*dMinor - n) / (2n)): the exact offset
+// i*dMinor/n rounded to nearest with halves going to the smaller
+// coordinate. It is kept incrementally as q = ceil(N / den) with
+// N = 2*i*dMinor - n and the remainder r = q*den - N in [0, den); each step
+// adds stepN = 2*dMinor to N, which is at most den in size, so q moves by
+// at most one.
+struct LineWalk {
+  bool xMajor;
+  int step;
+  std::int64_t iFirst, iLast, major0, minor0, q, r, den, stepN;
+};
+
+// False when no step of the line lies in the bounds.
+bool PlanLine(int x0, int y0, int x1, int y1, const RECT& bounds, LineWalk* w) {
   std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
   std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
   std::int64_t adx = dx < 0 ? -dx : dx;
   std::int64_t ady = dy < 0 ? -dy : dy;
   bool xMajor = adx >= ady;
   std::int64_t n = xMajor ? adx : ady;
-  if (n == 0) return;
+  if (n == 0) return false;
   std::int64_t dMajor = xMajor ? dx : dy;
   std::int64_t dMinor = xMajor ? dy : dx;
   std::int64_t major0 = xMajor ? x0 : y0;
-  std::int64_t minor0 = xMajor ? y0 : x0;
   std::int64_t lo = xMajor ? bounds.left : bounds.top;
   std::int64_t hi = xMajor ? bounds.right : bounds.bottom;
   int step = dMajor > 0 ? 1 : -1;
@@ -94,12 +108,7 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
     iFirst = std::max<std::int64_t>(iFirst, major0 - (hi - 1));
     iLast = std::min<std::int64_t>(iLast, major0 - lo);
   }
-  // minor offset = ceil((2*i*dMinor - n) / (2n)): the exact offset i*dMinor/n
-  // rounded to nearest with halves going to the smaller coordinate.
-  // Kept incrementally as q = ceil(N / den) with N = 2*i*dMinor - n and the
-  // remainder r = q*den - N in [0, den); each step adds 2*dMinor to N, which
-  // is at most den in size, so q moves by at most one.
-  if (iFirst > iLast) return;
+  if (iFirst > iLast) return false;
   std::int64_t den = 2 * n;
   std::int64_t q = 0, r = 0;
   constexpr std::int64_t kSmall = std::int64_t{1} << 30;
@@ -113,23 +122,42 @@ void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
     q = CeilDiv128(n0, den);
     r = static_cast<std::int64_t>(static_cast<__int128>(q) * den - n0);
   }
-  std::int64_t stepN = 2 * dMinor;
-  for (std::int64_t i = iFirst; i <= iLast; ++i) {
-    std::int64_t minor = minor0 + q;
-    std::int64_t major = major0 + step * i;
-    if (xMajor)
-      f(i, static_cast<int>(major), static_cast<int>(minor));
-    else
-      f(i, static_cast<int>(minor), static_cast<int>(major));
-    r -= stepN;
-    if (r < 0) {
-      ++q;
-      r += den;
-    } else if (r >= den) {
-      --q;
-      r -= den;
+  *w = LineWalk{xMajor, step, iFirst, iLast, major0, xMajor ? y0 : x0, q, r, den, 2 * dMinor};
+  return true;
+}
+
+// Walks the pixels of a one-pixel line (see LineWalk); f(i, x, y) gets the
+// step number so a dash pattern can count along the whole line.
+template <class F>
+void WalkLine(int x0, int y0, int x1, int y1, const RECT& bounds, F&& f) {
+  LineWalk w;
+  if (!PlanLine(x0, y0, x1, y1, bounds, &w)) return;
+  std::int64_t q = w.q, r = w.r;
+  const std::int64_t den = w.den, stepN = w.stepN;
+  // One loop for each major axis, so that the axis is not asked again at
+  // every pixel.
+  auto walk = [&](auto xMajorAxis) {
+    std::int64_t major = w.major0 + w.step * w.iFirst;
+    for (std::int64_t i = w.iFirst; i <= w.iLast; ++i, major += w.step) {
+      const std::int64_t minor = w.minor0 + q;
+      if constexpr (decltype(xMajorAxis)::value)
+        f(i, static_cast<int>(major), static_cast<int>(minor));
+      else
+        f(i, static_cast<int>(minor), static_cast<int>(major));
+      r -= stepN;
+      if (r < 0) {
+        ++q;
+        r += den;
+      } else if (r >= den) {
+        --q;
+        r -= den;
+      }
     }
-  }
+  };
+  if (w.xMajor)
+    walk(std::true_type{});
+  else
+    walk(std::false_type{});
 }
 
 bool HatchOn(int hatch, int px, int py) {
@@ -392,6 +420,19 @@ void PaintSpansBrush(const DrawState& st, const Spans& spans, const Brush& brush
 }
 
 void PaintSpansColor(const DrawState& st, const Spans& spans, Pixel color, int rop2) {
+  if (rop2 == 13 && (st.clip.all || st.clip.count == 1)) {
+    // A clip of at most one rectangle is the drawable box itself: each span
+    // is cut to it and filled, with no walk over the clip's rectangles.
+    const RECT box = DrawBounds(st);
+    Pixel* const pixels = st.surface.pixels;
+    const std::ptrdiff_t stride = st.surface.stride;
+    for (const Span& sp : spans) {
+      if (sp.y < box.top || sp.y >= box.bottom) continue;
+      const int a = std::max<int>(sp.x0, box.left), b = std::min<int>(sp.x1, box.right);
+      if (a < b) FillPixels(pixels + static_cast<std::ptrdiff_t>(sp.y) * stride + a, b - a, color);
+    }
+    return;
+  }
   if (rop2 == 13) {
     const Pixel value = color;
     for (const Span& sp : spans)
@@ -500,15 +541,29 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
   };
   static thread_local std::vector<Edge*> active;
   static thread_local std::vector<Crossing> xs;
-  active.clear();
-  std::size_t next = 0;
+  // Every edge may be active, and cross a row, at once: with room for all
+  // of them made up front the row loop works on plain arrays, and keeps
+  // its counts and pointers in registers.
+  active.resize(edges.size());
+  xs.resize(edges.size());
+  Edge* const edge = edges.data();
+  Edge** const act = active.data();
+  Crossing* const cross = xs.data();
+  const std::size_t edgeCount = edges.size();
+  const std::int64_t left = bounds.left, right = bounds.right;
+  // Mostly one span a row: room for a small figure's at once (a caller
+  // that gathers several polygons' spans lets the vector grow as usual).
+  if (out.empty() && rowMax > rowMin)
+    out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rowMax - rowMin, 4096)));
+  std::size_t next = 0, activeCount = 0;
   for (std::int64_t y = rowMin; y < rowMax; ++y) {
-    while (next < edges.size() && edges[next].r0 <= y) active.push_back(&edges[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->r1 <= y; }),
-                 active.end());
-    xs.clear();
-    for (Edge* e : active) {
-      if (e->r0 > y) continue;
+    while (next < edgeCount && edge[next].r0 <= y) act[activeCount++] = &edge[next++];
+    // Edges that ended above this row leave the active list on the way.
+    std::size_t kept = 0, crossings = 0;
+    for (std::size_t i = 0; i < activeCount; ++i) {
+      Edge* e = act[i];
+      if (e->r1 <= y) continue;
+      act[kept++] = e;
       if (small) {
         if (!e->started) {
           const std::int64_t dy64 = e->y1 - e->y0;
@@ -521,7 +576,7 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
           e->stepRem = step - e->stepQ * e->den;
           e->started = true;
         }
-        xs.push_back(Crossing{e->q, e->dir});
+        cross[crossings++] = Crossing{e->q, e->dir};
         e->q += e->stepQ;
         e->rem -= e->stepRem;
         if (e->rem < 0) {
@@ -532,20 +587,34 @@ void ScanPolygons(const std::vector<std::vector<FixPoint>>& contours, bool windi
       }
       __int128 dyE = e->y1 - e->y0;
       __int128 num = static_cast<__int128>(e->x0) * dyE + static_cast<__int128>(y * kFix - e->y0) * (e->x1 - e->x0);
-      xs.push_back(Crossing{CeilDiv128(num, dyE * kFix), e->dir});
+      cross[crossings++] = Crossing{CeilDiv128(num, dyE * kFix), e->dir};
     }
-    std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    activeCount = kept;
+    // A row mostly has two or four crossings: sorted by insertion, which
+    // keeps crossings at the same column in the order std::sort's own
+    // small-range pass leaves them, without its call.
+    if (crossings <= 16) {
+      for (std::size_t i = 1; i < crossings; ++i) {
+        const Crossing c = cross[i];
+        std::size_t k = i;
+        for (; k > 0 && c.x < cross[k - 1].x; --k) cross[k] = cross[k - 1];
+        cross[k] = c;
+      }
+    } else {
+      std::sort(cross, cross + crossings, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    }
     auto emit = [&](std::int64_t a, std::int64_t b) {
-      a = std::max<std::int64_t>(a, bounds.left);
-      b = std::min<std::int64_t>(b, bounds.right);
+      a = std::max(a, left);
+      b = std::min(b, right);
       if (a < b) out.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(b)});
     };
     if (!winding) {
-      for (std::size_t i = 0; i + 1 < xs.size(); i += 2) emit(xs[i].x, xs[i + 1].x);
+      for (std::size_t i = 0; i + 1 < crossings; i += 2) emit(cross[i].x, cross[i + 1].x);
     } else {
       int wind = 0;
       std::int64_t start = 0;
-      for (const Crossing& c : xs) {
+      for (std::size_t i = 0; i < crossings; ++i) {
+        const Crossing& c = cross[i];
         int before = wind;
         wind += c.dir;
         if (before == 0 && wind != 0) start = c.x;
@@ -681,6 +750,42 @@ Spans WideStroke(const POINT* pts, int count, bool closed, const Pen& pen, const
 
 using namespace impl;
 
+namespace {
+
+// The common case of a line: solid, copied onto a surface that the box
+// alone clips. It walks as WalkLine does, with the pixel's offset stepped
+// along instead of worked out from its coordinates; the walk keeps the major
+// coordinate inside the box, so only the minor one is checked.
+void CopySolidLine(const Surface& s, const RECT& bounds, Pixel color, int x0, int y0, int x1, int y1) {
+  LineWalk w;
+  if (!PlanLine(x0, y0, x1, y1, bounds, &w)) return;
+  Pixel* const pixels = s.pixels;
+  const std::ptrdiff_t stride = s.stride;
+  const std::int64_t lo = w.xMajor ? bounds.top : bounds.left, hi = w.xMajor ? bounds.bottom : bounds.right;
+  const std::ptrdiff_t majorStep = w.xMajor ? w.step : w.step * stride, minorStep = w.xMajor ? stride : 1;
+  std::int64_t minor = w.minor0 + w.q, r = w.r;
+  const std::int64_t major = w.major0 + w.step * w.iFirst, den = w.den, stepN = w.stepN;
+  // An offset, not a pointer: it may lie off the surface while the minor
+  // coordinate is outside the box, and is only used inside it.
+  std::ptrdiff_t at = w.xMajor ? minor * stride + major : major * stride + minor;
+  for (std::int64_t i = w.iFirst; i <= w.iLast; ++i) {
+    if (minor >= lo && minor < hi) pixels[at] = color;
+    at += majorStep;
+    r -= stepN;
+    if (r < 0) {
+      ++minor;
+      at += minorStep;
+      r += den;
+    } else if (r >= den) {
+      --minor;
+      at -= minorStep;
+      r -= den;
+    }
+  }
+}
+
+}  // namespace
+
 // --- lines --------------------------------------------------------------------
 
 void Line(const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1, LineStyleState* style) {
@@ -708,10 +813,7 @@ void Line(const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1, L
   const Surface& s = st.surface;
   int rop2 = st.rop2;
   if (dash == nullptr && rop2 == 13 && simpleClip) {
-    // The common case: a solid line copied onto an unclipped surface.
-    WalkLine(x0, y0, x1, y1, bounds, [&](std::int64_t, int x, int y) {
-      if (y >= bounds.top && y < bounds.bottom && x >= bounds.left && x < bounds.right) s.Row(y)[x] = color;
-    });
+    CopySolidLine(s, bounds, color, x0, y0, x1, y1);
     return;
   }
   const RECT* lastClip = nullptr;
@@ -799,8 +901,10 @@ void DrawFigure(const DrawState& st, const Pen& pen, const Brush& brush, Spans f
 
 std::vector<std::vector<FixPoint>> FixContours(const POINT* pts, const int* counts, int polys) {
   std::vector<std::vector<FixPoint>> c;
+  c.reserve(static_cast<std::size_t>(polys));
   for (int i = 0; i < polys; ++i) {
     std::vector<FixPoint> one;
+    one.reserve(static_cast<std::size_t>(counts[i]));
     for (int k = 0; k < counts[i]; ++k) one.push_back(FixPoint{pts[k].x * kFix, pts[k].y * kFix});
     pts += counts[i];
     c.push_back(std::move(one));
@@ -852,6 +956,20 @@ void PolyPolygon(const DrawState& st, const Pen& pen, const Brush& brush, const 
   Spans fill;
   if (!BrushInk(st, brush).Null())
     ScanPolygons(FixContours(pts, counts, polys), st.polyFillMode == 2, bounds, fill);
+  if (st.rop2 == 13 && (pen.style & 0xF) != 5 && !IsWide(pen) && !IsStyled(pen.style)) {
+    // DrawFigure's road for copied ink and a pen without gaps, with the
+    // edges drawn as lines straight onto the fill rather than gathered
+    // into outline pixels first. Copied ink lands the same however the
+    // spans overlap or are ordered, so they need no normalizing.
+    if (!BrushInk(st, brush).Null()) PaintSpansBrush(st, fill, brush, st.rop2);
+    for (int i = 0; i < polys; pts += counts[i], ++i)
+      for (int k = 0; k < counts[i]; ++k) {
+        const POINT& a = pts[k];
+        const POINT& b = pts[(k + 1) % counts[i]];
+        Line(st, pen, a.x, a.y, b.x, b.y);
+      }
+    return;
+  }
   std::vector<OutlinePixel> outline;
   Spans stroke;
   if ((pen.style & 0xF) != 5) {

@@ -61,13 +61,21 @@ void ForSpanRuns(const DrawState& st, int y, int x0, int x1, F&& f) {
   }
 }
 
-// Sets n pixels from p on to v. A long run (a window's erase is a whole
-// screen of them) is filled by doubling copies, which go at the memory's
-// speed where a pixel-by-pixel loop does not.
+// Sets n pixels from p on to v. A figure's rows are short: they are stored
+// four pixels at a time, the last four overlapping the ones before when n
+// is not a multiple of four. A long run (a window's erase is a whole screen
+// of them) is filled by doubling copies, which go at the memory's speed.
 inline void FillPixels(Pixel* p, int n, Pixel v) {
-  constexpr int kByLoop = 32;
-  const int first = n < kByLoop ? n : kByLoop;
-  for (int i = 0; i < first; ++i) p[i] = v;
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) p[i] = v;
+    return;
+  }
+  using Four = Pixel __attribute__((vector_size(16)));
+  const Four four = {v, v, v, v};
+  constexpr int kByStores = 64;
+  const int first = n < kByStores ? n : kByStores;
+  for (int i = 0; i + 4 <= first; i += 4) std::memcpy(p + i, &four, sizeof four);
+  std::memcpy(p + first - 4, &four, sizeof four);
   int filled = first;
   while (filled < n) {
     const int step = filled <= n - filled ? filled : n - filled;

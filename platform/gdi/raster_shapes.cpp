@@ -50,39 +50,51 @@ RoundRectShape::RoundRectShape(int l, int t, int r, int b, int ew, int eh) : l_(
   if (ew_ == 0 || eh_ == 0) ew_ = eh_ = 0;
 }
 
+namespace {
+
+// How far the corner ellipse (ew x eh) pulls a row in, on the row whose
+// doubled offset from the ellipse's centre is y2, or -1 when the row is
+// outside it. In doubled offsets X2 has the parity of ew-1, and a pixel is
+// in when (X2/ew)^2 + (Y2/eh)^2 <= 1: the inset comes from the largest such
+// X2. Corners below kSmallCorner are worked out in 64 bits (every term stays
+// below 2^62) and m is estimated in floating point, then made exact (it
+// stays below 2^15).
+int SmallCornerInset(std::int64_t ew, std::int64_t eh, std::int64_t y2) {
+  const std::int64_t rhs = ew * ew * (eh * eh - y2 * y2);
+  if (rhs < 0) return -1;
+  const std::int64_t eh2 = eh * eh;
+  auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(eh));
+  while (m > 0 && m * m * eh2 > rhs) --m;
+  while ((m + 1) * (m + 1) * eh2 <= rhs) ++m;
+  if (((m - (ew - 1)) & 1) != 0) --m;
+  if (m < 0) return -1;
+  return static_cast<int>(((ew - 1) - m) / 2);
+}
+
+// The same in 128 bits for larger corners; out of line, so that the
+// common rows need not make room for its registers.
+[[gnu::noinline]] int LargeCornerInset(std::int64_t ew, std::int64_t eh, std::int64_t y2) {
+  const __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - y2 * y2);
+  if (rhs < 0) return -1;
+  std::int64_t m = ISqrt(rhs / (eh * eh));
+  // Keep X2 = m with X2^2*eh^2 <= rhs exactly, then fix the parity.
+  while (m > 0 && static_cast<__int128>(m) * m * eh * eh > rhs) --m;
+  if (((m - (ew - 1)) & 1) != 0) --m;
+  if (m < 0) return -1;
+  return static_cast<int>(((ew - 1) - m) / 2);
+}
+
+}  // namespace
+
 RowRange RoundRectShape::At(int y) const {
   if (y < t_ || y >= b_ || l_ >= r_) return RowRange{1, 0};
   int inset = 0;
   if (eh_ > 0) {
-    int k = std::min(y - t_, (b_ - 1) - y);  // row of the corner ellipse, mirrored below
+    const int k = std::min(y - t_, (b_ - 1) - y);  // row of the corner ellipse, mirrored below
     if (k < (eh_ + 1) / 2) {
-      // Doubled offsets from the corner ellipse's centre: X2 has the parity
-      // of ew-1; a pixel is in when (X2/ew)^2 + (Y2/eh)^2 <= 1.
-      std::int64_t ew = ew_, eh = eh_;
-      std::int64_t y2 = 2 * k - (eh - 1);
-      if (ew < kSmallCorner && eh < kSmallCorner) {
-        // The same sums in 64 bits: every term stays below 2^62.
-        std::int64_t rhs = ew * ew * (eh * eh - y2 * y2);
-        if (rhs < 0) return RowRange{1, 0};
-        // The largest m with m^2 * eh^2 <= rhs: estimated in floating point,
-        // then made exact (m stays below 2^15).
-        const std::int64_t eh2 = eh * eh;
-        auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(eh));
-        while (m > 0 && m * m * eh2 > rhs) --m;
-        while ((m + 1) * (m + 1) * eh2 <= rhs) ++m;
-        if (((m - (ew - 1)) & 1) != 0) --m;
-        if (m < 0) return RowRange{1, 0};
-        inset = static_cast<int>(((ew - 1) - m) / 2);
-        return RowRange{l_ + inset, (r_ - 1) - inset};
-      }
-      __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - y2 * y2);
-      if (rhs < 0) return RowRange{1, 0};
-      std::int64_t m = ISqrt(rhs / (eh * eh));
-      // Keep X2 = m with X2^2*eh^2 <= rhs exactly, then fix the parity.
-      while (m > 0 && static_cast<__int128>(m) * m * eh * eh > rhs) --m;
-      if (((m - (ew - 1)) & 1) != 0) --m;
-      if (m < 0) return RowRange{1, 0};
-      inset = static_cast<int>(((ew - 1) - m) / 2);
+      const std::int64_t ew = ew_, eh = eh_, y2 = 2 * k - (eh - 1);
+      inset = ew < kSmallCorner && eh < kSmallCorner ? SmallCornerInset(ew, eh, y2) : LargeCornerInset(ew, eh, y2);
+      if (inset < 0) return RowRange{1, 0};
     }
   }
   return RowRange{l_ + inset, (r_ - 1) - inset};
@@ -137,49 +149,77 @@ PenInset WideReach(const Pen& pen) {
   return PenInset{w / 2, (w - 1) / 2};
 }
 
-// One row of a shape's outline and interior, from the row's pixels and
-// those of the rows above and below it.
-void ShapeOutlineRow(int y, const RowRange& row, const RowRange& up, const RowRange& down, const RECT& bounds,
-                     std::vector<OutlinePixel>& outline, Spans& interior) {
-  int in0 = row.x0 + 1, in1 = row.x1 - 1;
-  if (up.Empty() || down.Empty()) {
-    in0 = 1;
-    in1 = 0;
-  } else {
-    in0 = std::max({in0, up.x0, down.x0});
-    in1 = std::min({in1, up.x1, down.x1});
-  }
-  int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
-  for (int x = lo; x <= hi; ++x) {
-    if (x >= in0 && x <= in1) {
-      x = in1;
-      continue;
-    }
-    outline.push_back(OutlinePixel{x, y, true});
-  }
-  if (in0 <= in1) interior.push_back(Span{y, in0, in1 + 1});
-}
-
-// The pixels of a shape between rows [y0, y1): outline (cosmetic) and the
-// interior inside it.
-void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, std::vector<OutlinePixel>& outline,
-                  Spans& interior) {
+// Calls f(y, lo, in0, in1, hi) for each row y of a shape between rows
+// [y0, y1): the row's pixels [lo, hi), cut to one pixel beyond the columns
+// of `bounds`, hold the interior [in0, in1), which the rows above and below
+// cover too (none when in0 >= in1), and the cosmetic outline around it.
+// Each row is worked out once: it is the row below one row and above the
+// next.
+template <class F>
+void ForShapeRows(const RoundRectShape& s, int y0, int y1, const RECT& bounds, F&& f) {
   if (y0 >= y1) return;
-  // Room for the usual outline: both ends of every row and the top and
-  // bottom rows across the drawable columns.
-  const std::size_t rows = static_cast<std::size_t>(y1 - y0);
-  const std::size_t columns = static_cast<std::size_t>(std::max<LONG>(0, bounds.right - bounds.left + 1));
-  outline.reserve(outline.size() + 2 * rows + 2 * std::min(columns, static_cast<std::size_t>(s.Width())) + 4);
-  interior.reserve(interior.size() + rows);
-  // Each row is worked out once: it is the row below one row and above the
-  // next.
-  RowRange up = s.At(y0 - 1), row = s.At(y0);
+  // A shape's rows mirror about its middle: row y is row t + b-1 - y. The
+  // first kKept rows from the top are kept as they are worked out and read
+  // back for their mirrors, which the walk down reaches later.
+  constexpr int kKept = 256;
+  RowRange kept[kKept];
+  const int top = s.Top(), mirror = s.Top() + s.Bottom() - 1, first = y0 - 1;
+  auto rowAt = [&](int y) {
+    const int m = mirror - y;
+    if (m < y && m >= first && m >= top && m - top < kKept) return kept[m - top];
+    const RowRange r = s.At(y);
+    if (y >= top && y - top < kKept) kept[y - top] = r;
+    return r;
+  };
+  RowRange up = rowAt(y0 - 1), row = rowAt(y0);
   for (int y = y0; y < y1; ++y) {
-    const RowRange down = s.At(y + 1);
-    if (!row.Empty()) ShapeOutlineRow(y, row, up, down, bounds, outline, interior);
+    const RowRange down = rowAt(y + 1);
+    if (!row.Empty()) {
+      const int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right) + 1;
+      if (up.Empty() || down.Empty()) {
+        f(y, lo, 0, 0, hi);
+      } else {
+        // Inclusive, as rows are.
+        const int in0 = std::max(std::max(row.x0 + 1, up.x0), down.x0);
+        const int in1 = std::min(std::min(row.x1 - 1, up.x1), down.x1);
+        f(y, lo, in0, in1 + 1, hi);
+      }
+    }
     up = row;
     row = down;
   }
+}
+
+// The pixels of a shape between rows [y0, y1): the cosmetic outline as
+// runs (at most one each side of the interior) and the interior inside it,
+// both row by row, left to right, one interior span a row (so already
+// normalized).
+void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, Spans& outline, Spans& interior) {
+  if (y0 >= y1) return;
+  const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+  outline.reserve(outline.size() + 2 * rows);
+  interior.reserve(interior.size() + rows);
+  ForShapeRows(s, y0, y1, bounds, [&](int y, int lo, int in0, int in1, int hi) {
+    if (in0 >= in1) {
+      if (lo < hi) outline.push_back(Span{y, lo, hi});
+      return;
+    }
+    const int leftEnd = std::min(hi, in0), rightStart = std::max(lo, in1);
+    if (lo < leftEnd) outline.push_back(Span{y, lo, leftEnd});
+    if (rightStart < hi) outline.push_back(Span{y, rightStart, hi});
+    interior.push_back(Span{y, in0, in1});
+  });
+}
+
+// The pixels of outline runs, in order.
+std::vector<OutlinePixel> RunPixels(const Spans& runs) {
+  std::vector<OutlinePixel> px;
+  std::size_t n = 0;
+  for (const Span& r : runs) n += static_cast<std::size_t>(r.x1 - r.x0);
+  px.reserve(n);
+  for (const Span& r : runs)
+    for (int x = r.x0; x < r.x1; ++x) px.push_back(OutlinePixel{x, r.y, true});
+  return px;
 }
 
 // The shape's rows [y0, y1) as spans, cut to the columns of `bounds`.
@@ -250,9 +290,45 @@ void DrawBoxFigure(const DrawState& st, const Pen& pen, const Brush& brush, int 
     return;
   }
   RoundRectShape s(l, t, r, b, cornerW(l, r), cornerH(t, b));
-  std::vector<OutlinePixel> outline;
-  Spans interior;
-  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, outline, interior);
+  const bool copied = st.rop2 == 13 && !IsStyled(pen.style);
+  const bool fill = !BrushInk(st, brush).Null();
+  if (copied && (brush.style == 0 || !fill) && (st.clip.all || st.clip.count == 1)) {
+    // The common case: copied ink, a pen without gaps, a solid brush or
+    // none, and a clip of at most one rectangle, which is then the drawable
+    // box. Each row's outline runs and interior are painted as the row is
+    // worked out; they share no pixel, so the order is free.
+    const Pixel penColor = TargetPixel(st, pen.color), brushColor = TargetPixel(st, brush.color);
+    Pixel* const pixels = st.surface.pixels;
+    const std::ptrdiff_t stride = st.surface.stride;
+    const int boxLeft = bounds.left, boxRight = bounds.right;
+    ForShapeRows(s, std::max(y0, t), std::min(y1, b), bounds, [&](int y, int lo, int in0, int in1, int hi) {
+      Pixel* const row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      auto paint = [&](int a, int e, Pixel v) {
+        a = std::max(a, boxLeft);
+        e = std::min(e, boxRight);
+        if (a < e) FillPixels(row + a, e - a, v);
+      };
+      if (in0 >= in1) {
+        paint(lo, hi, penColor);
+        return;
+      }
+      paint(lo, in0, penColor);
+      if (fill) paint(in0, in1, brushColor);
+      paint(in1, hi, penColor);
+    });
+    return;
+  }
+  Spans runs, interior;
+  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, runs, interior);
+  if (copied) {
+    // DrawFigure's road for copied ink and a pen without gaps, with the
+    // outline painted run by run rather than pixel by pixel: the interior
+    // and the outline share no pixel, so the order is free.
+    if (fill) PaintSpansBrush(st, interior, brush, st.rop2);
+    PaintSpansColor(st, runs, TargetPixel(st, pen.color), st.rop2);
+    return;
+  }
+  std::vector<OutlinePixel> outline = RunPixels(runs);
   ApplyDashByAngle(outline, pen.style, l + r - 1, t + b - 1, 0.0, true);
   DrawFigure(st, pen, brush, std::move(interior), std::move(outline), {});
 }
@@ -407,11 +483,10 @@ void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int 
   }
 
   RoundRectShape s(l, t, r, b, r - l, b - t);
-  std::vector<OutlinePixel> ring;
-  Spans unused;
-  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, ring, unused);
+  Spans runs, unused;
+  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, runs, unused);
   std::vector<OutlinePixel> outline;
-  for (const OutlinePixel& p : ring)
+  for (const OutlinePixel& p : RunPixels(runs))
     if (g.Contains(2.0 * p.x, 2.0 * p.y)) outline.push_back(p);
   ApplyDashByAngle(outline, pen.style, g.cx2, g.cy2, g.startA, g.ccw);
   if (kind == ArcKind::kChord) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -233,6 +234,73 @@ TEST(RasterRop, CopiedFiguresEqualTheOncePerPixelRoad) {
                                                  << (clipped ? " clipped" : "");
             EXPECT_EQ(copied.px, xored.px) << name;
           }
+}
+
+// The same comparison over random figures that hang off the surface's
+// edges and cross the clip's: boxes, polygons and lines. The general road
+// here is R2_MERGEPEN on black, which also writes each pixel's ink as it
+// is (a line that crosses itself gives a pixel the same ink twice, and OR
+// keeps it).
+TEST(RasterRop, RandomCopiedFiguresEqualTheGeneralRoad) {
+  std::uint32_t seed = 68;
+  auto next = [&](int lo, int hi) {  // [lo, hi)
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo));
+  };
+  const r::Brush brushes[] = {Solid(0x654321), {BS_HATCHED, RGB(0, 0, 255), HS_CROSS, nullptr}, Hollow()};
+  const r::Pen pens[] = {MakePen(0x123456), MakePen(0x123456, PS_NULL), MakePen(0x123456, PS_DASH),
+                         MakePen(0x123456, PS_SOLID, 3)};
+  RECT twoRects[] = {{0, 0, 40, 9}, {5, 9, 23, 30}};
+  RECT oneRect[] = {{3, 4, 31, 25}};
+  const r::Clip clips[] = {r::Clip::Everything(), r::Clip::Rects(twoRects, 2), r::Clip::Rects(oneRect, 1)};
+  int drawn = 0;
+  for (int round = 0; round < 600; ++round) {
+    const int kind = round % 6;
+    const r::Pen pen = pens[next(0, 4)];
+    const r::Brush brush = brushes[next(0, 3)];
+    const r::Clip clip = clips[next(0, 3)];
+    const int bkMode = next(0, 2) ? OPAQUE : TRANSPARENT;
+    std::vector<POINT> pts;
+    for (int k = next(3, 7); k > 0; --k) pts.push_back(POINT{next(-10, 50), next(-10, 40)});
+    const int l = next(-10, 45), t = next(-10, 35), w = next(0, 30), h = next(0, 25);
+    Canvas copied(40, 30, kBlack), merged(40, 30, kBlack);
+    for (Canvas* c : {&copied, &merged}) {
+      c->st.bkMode = bkMode;
+      c->st.bkColor = RGB(0, 200, 0);
+      c->st.clip = clip;
+      c->st.polyFillMode = round % 12 < 6 ? ALTERNATE : WINDING;
+    }
+    copied.st.rop2 = R2_COPYPEN;
+    merged.st.rop2 = R2_MERGEPEN;
+    for (Canvas* c : {&copied, &merged}) {
+      switch (kind) {
+        case 0: r::Rectangle(c->st, pen, brush, l, t, l + w, t + h); break;
+        case 1: r::Ellipse(c->st, pen, brush, l, t, l + w, t + h); break;
+        case 2: r::RoundRect(c->st, pen, brush, l, t, l + w, t + h, w / 2, h / 3); break;
+        case 3: r::Polygon(c->st, pen, brush, pts.data(), static_cast<int>(pts.size())); break;
+        // A dashed polyline that crosses itself may give a pixel the pen
+        // and the gap colour, which OR does not keep apart: solid ones only.
+        case 4: r::Polyline(c->st, MakePen(0x123456), pts.data(), static_cast<int>(pts.size())); break;
+        // Every other line reaches far off the surface, where its walk
+        // starts on the 128-bit road.
+        default:
+          if (round % 12 < 6)
+            r::Line(c->st, pen, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+          else
+            r::Line(c->st, pen, pts[0].x, pts[0].y, pts[1].x * 40000000 - 500000000, pts[1].y * 50000000 - 500000000);
+          break;
+      }
+    }
+    drawn += std::count(copied.px.begin(), copied.px.end(), kBlack) < 40 * 30 ? 1 : 0;
+    if (copied.px != merged.px) {
+      ASSERT_EQ(copied.art(), merged.art()) << "round " << round << " kind " << kind << " pen style " << pen.style
+                                            << " width " << pen.width << " brush " << brush.style;
+    }
+    ASSERT_EQ(copied.px, merged.px) << "round " << round;
+  }
+  // A null pen with a hollow brush draws nothing, and some figures miss
+  // the surface or are empty.
+  EXPECT_GT(drawn, 350) << "most figures land on the surface";
 }
 
 // --- pixels and clipping ---------------------------------------------------------------
@@ -969,7 +1037,7 @@ TEST(RasterBadInput, NothingCrashesNothingIsDrawn) {
 namespace {
 
 TEST(RasterFill, RunsOfEveryLengthSetExactlyTheirPixels) {
-  // Lengths around the change from the pixel loop to the doubling copies
+  // Lengths around the change from the four-pixel stores to the doubling copies
   // and around its powers of two, at odd and even starts.
   for (int start : {0, 1, 3}) {
     for (int n = 0; n < 300; ++n) {
