@@ -382,11 +382,16 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
   }
   ASSERT_TRUE(selected) << "GATE2 not selected: " << problem;
 
-  // The part bar's Edit Symbol, then Return in the question.
-  Output({xdotool, "mousemove", "--sync", std::to_string(left + road.editSymbolButton.x),
-          std::to_string(top + road.editSymbolButton.y)});
-  Output({xdotool, "click", "1"});
-  const unsigned long question = Awaited(xdotool, kQuestionTitle);
+  // The part bar's Edit Symbol (again while no question shows), then
+  // Return in the question.
+  unsigned long question = 0;
+  const auto pressing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (question == 0 && std::chrono::steady_clock::now() < pressing) {
+    Output({xdotool, "mousemove", "--sync", std::to_string(left + road.editSymbolButton.x),
+            std::to_string(top + road.editSymbolButton.y)});
+    Output({xdotool, "click", "1"});
+    td::WaitUntil([&] { return (question = FindXWindow(xdotool, kQuestionTitle)) != 0; }, 10000);
+  }
   ASSERT_NE(question, 0u) << "no library-change question after Edit Symbol";
   KeysTo(xdotool, question, {"Return"});
   const unsigned long editor = Awaited(xdotool, kEditorTitle);
