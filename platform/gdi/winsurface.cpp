@@ -247,9 +247,12 @@ bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area, bool wholeWindow) {
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
       if (StyleOf(c) & WS_VISIBLE) Cut(&rects, ToSurface(c, top));
   }
-  if ((style & WS_CLIPSIBLINGS) && IsChildStyle(hwnd)) {
-    // Siblings made earlier lie above this one.
-    for (HWND s = GetWindow(hwnd, GW_HWNDFIRST); s && s != hwnd; s = GetWindow(s, GW_HWNDNEXT))
+  // Siblings earlier in the list lie above: they hide the window when it
+  // clips its siblings, and they hide every window inside an ancestor
+  // that does (a view in a document window behind another one).
+  for (HWND a = hwnd; a && IsChildStyle(a); a = GetParent(a)) {
+    if (!(StyleOf(a) & WS_CLIPSIBLINGS)) continue;
+    for (HWND s = GetWindow(a, GW_HWNDFIRST); s && s != a; s = GetWindow(s, GW_HWNDNEXT))
       if (StyleOf(s) & WS_VISIBLE) Cut(&rects, ToSurface(s, top));
   }
   area->visible = std::move(rects);

@@ -206,6 +206,9 @@ void Activate(HWND client, MdiClient* mc, HWND child) {
   if (child) {
     int at = IndexOf(mc->stack, child);
     if (at > 0) std::rotate(mc->stack.begin(), mc->stack.begin() + at, mc->stack.begin() + at + 1);
+    // The active child lies above its siblings, so that where children
+    // overlap the pointer and the painting reach the one in front.
+    SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (old && IsWindow(old))
     SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
@@ -234,6 +237,7 @@ void Next(HWND client, MdiClient* mc, HWND from, bool previous) {
   at = IndexOf(mc->stack, from);
   mc->stack.erase(mc->stack.begin() + at);
   mc->stack.push_back(from);
+  SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // --- arranging ---

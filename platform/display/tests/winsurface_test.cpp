@@ -119,6 +119,39 @@ TEST_F(SurfaceTest, ClipChildrenAndSiblings) {
   (void)first;
 }
 
+// A window inside a sibling that clips its siblings is hidden where a
+// sibling above that one lies (the view of a document window behind the
+// one in front), and it draws nothing there.
+TEST_F(SurfaceTest, ASiblingAboveAnAncestorHidesTheWindowsInsideIt) {
+  HWND top = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND front = Make(top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 50, 50);
+  HWND back = Make(top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 25, 25, 60, 60);
+  HWND inBack = Make(back, WS_CHILD | WS_VISIBLE, 0, 0, 60, 60);
+  HWND loose = Make(top, WS_CHILD | WS_VISIBLE, 25, 25, 60, 60);  // does not clip
+  HWND inLoose = Make(loose, WS_CHILD | WS_VISIBLE, 0, 0, 60, 60);
+  kg::WindowDrawArea area;
+  ASSERT_TRUE(kg::GetWindowDrawArea(inBack, &area));
+  // The front sibling covers (25,25)-(50,50) of the back one's 60 x 60.
+  EXPECT_EQ(Area(area.visible), 60 * 60 - 25 * 25);
+  EXPECT_FALSE(Covers(area.visible, 30, 30));
+  EXPECT_TRUE(Covers(area.visible, 60, 60));
+  ASSERT_TRUE(kg::GetWindowDrawArea(inLoose, &area));
+  EXPECT_EQ(Area(area.visible), 60 * 60);
+  // What the inner window paints stays off the front sibling.
+  HDC dc = GetDC(front);
+  RECT all{0, 0, 50, 50};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(front, dc);
+  dc = GetDC(inBack);
+  RECT inner{0, 0, 60, 60};
+  FillRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(inBack, dc);
+  dc = GetWindowDC(top);
+  EXPECT_EQ(GetPixel(dc, 30, 30), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 60, 60), RGB(0, 0, 0));
+  ReleaseDC(top, dc);
+}
+
 TEST_F(SurfaceTest, BufferFollowsTheWindowSizeAndKeepsItsPixels) {
   HWND top = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 4, 3);
   kg::WindowSurface s;

@@ -322,6 +322,39 @@ TEST_F(MdiTest, ControlReleasedInAnotherLoopLeavesF4Alone) {
   EXPECT_EQ(Active(), a);
 }
 
+// The client's children in z-order, front first, by title.
+std::vector<std::string> ZOrder() {
+  std::vector<std::string> out;
+  for (HWND c = GetWindow(g_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(Title(c));
+  return out;
+}
+
+// The active child lies in front of its siblings (a newer child, one
+// activated, one brought forward by WM_MDINEXT, whose former active child
+// goes to the back), so that where two children overlap, a point, as the
+// screen's pointer finds it, belongs to the active one.
+TEST_F(MdiTest, TheActiveChildLiesInFrontOfItsSiblings) {
+  NewChild("A", 0, 0, 200, 150);
+  HWND b = NewChild("B", 20, 20, 200, 150);
+  EXPECT_EQ(ZOrder(), (std::vector<std::string>{"B", "A"}));
+  HWND c = NewChild("C", 40, 40, 200, 150);
+  EXPECT_EQ(ZOrder(), (std::vector<std::string>{"C", "B", "A"}));
+  SendMessage(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b), 0);
+  EXPECT_EQ(ZOrder(), (std::vector<std::string>{"B", "C", "A"}));
+  SendMessage(g_client, WM_MDINEXT, 0, 0);
+  EXPECT_EQ(Title(Active()), "C");
+  EXPECT_EQ(ZOrder(), (std::vector<std::string>{"C", "A", "B"}));
+  // A new child opened over a maximised one: the new one is maximised in
+  // front, the one it replaced is restored behind it.
+  SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c), 0);
+  HWND d = NewChild("D", 60, 60, 200, 150);
+  BOOL maximized = FALSE;
+  EXPECT_EQ(Active(&maximized), d);
+  EXPECT_TRUE(maximized);
+  EXPECT_EQ(ZOrder().front(), "D");
+  EXPECT_FALSE(GetWindowLong(c, GWL_STYLE) & WS_MAXIMIZE);
+}
+
 TEST_F(MdiTest, MaximisedChildFillsTheClientAndTheStateGoesToTheNextActive) {
   HWND a = NewChild("A", 10, 20, 100, 80);
   HWND b = NewChild("B", 30, 40, 100, 80);
