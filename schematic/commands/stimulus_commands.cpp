@@ -25,6 +25,7 @@
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -178,6 +179,7 @@ int CSchematicCommands::OnEditStimulus(CPageEditContext* context, CSchObject* ob
     if (!copy) continue;
     if (fromRefDes) {
       if (!StimulusFromRefDes(copy, page, design, &stimulus.name)) {
+        WithdrawCopy(page, copy, o);
         page->RestoreState(saved);
         continue;
       }
@@ -187,6 +189,7 @@ int CSchematicCommands::OnEditStimulus(CPageEditContext* context, CSchObject* ob
         int applied = 0, done = 0;
         CSchObject* labelled = copy->EditLabel(page, 0, nullptr, &applied, &done);
         if (!labelled) {
+          WithdrawCopy(page, copy, o);
           page->RestoreState(saved);
           if (stimulusObjects >= 2 &&
               MsgBoxOkCancelId(kContinueEditing, kContinueEditingTitle, nullptr, 1) != MSGBOX_OK)
@@ -197,6 +200,7 @@ int CSchematicCommands::OnEditStimulus(CPageEditContext* context, CSchObject* ob
       }
       stimulus.name = NameFromLabel(copy, &stimulus.width);
       if (stimulus.name.empty()) {
+        WithdrawCopy(page, copy, o);
         page->RestoreState(saved);
         continue;
       }

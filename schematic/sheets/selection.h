@@ -191,3 +191,9 @@ class CSelection {
   CSchPoint TextOffset() const;    // the drag offset snapped to the text grid
   int EditItems(CPageEditContext* view, bool doubleClick);
 };
+
+// Takes an unchanged edit copy back (a command that made the copy and then
+// changed nothing): original, the version it replaced, gets its
+// connections and visibility again and the copy leaves the page's lists
+// (the open edit destroys it when it ends).
+void WithdrawCopy(CSchPage* page, CSchObject* copy, CSchObject* original);

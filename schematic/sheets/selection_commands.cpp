@@ -48,25 +48,6 @@ bool ContinueEditing() {
   return MsgBoxOkCancelId(kContinueEditingQuestion, kContinueEditingTitle, nullptr, 1) == MSGBOX_OK;
 }
 
-// Takes an unchanged edit copy back: the replaced version gets its
-// connections and visibility again and the copy leaves the page's lists
-// (the open edit destroys it when it ends).
-void WithdrawCopy(CSchPage* page, CSchObject* copy, CSchObject* original) {
-  if (!copy || copy == original) return;
-  if (!(copy->GetFlags() & SCHOBJ_COPY_DISCARDED)) copy->DiscardEditCopy(page);
-  if (original) {
-    original->TakeOverConnections(page, copy);
-    original->ClearFlags(SCHOBJ_SUPERSEDED);
-  }
-  copy->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
-  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPartList()), static_cast<CPtrDList*>(page->GetPortList()),
-                          static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetGraphicList()),
-                          static_cast<CPtrDList*>(page->GetBusList()), static_cast<CPtrDList*>(page->GetViewpointList()),
-                          static_cast<CPtrDList*>(page->GetTitleBlockList()),
-                          static_cast<CPtrDList*>(page->GetMarkerList())})
-    PtrListRemove(list, copy);
-}
-
 // The edit level a command started is taken back when it changed nothing.
 void EndChange(CSchPage* page, bool started, int changes) {
   if (changes) {
@@ -92,6 +73,22 @@ void InvalidateAllAttributes(CSchObject* o) {
 }
 
 }  // namespace
+
+void WithdrawCopy(CSchPage* page, CSchObject* copy, CSchObject* original) {
+  if (!copy || copy == original) return;
+  if (!(copy->GetFlags() & SCHOBJ_COPY_DISCARDED)) copy->DiscardEditCopy(page);
+  if (original) {
+    original->TakeOverConnections(page, copy);
+    original->ClearFlags(SCHOBJ_SUPERSEDED);
+  }
+  copy->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPartList()), static_cast<CPtrDList*>(page->GetPortList()),
+                          static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetGraphicList()),
+                          static_cast<CPtrDList*>(page->GetBusList()), static_cast<CPtrDList*>(page->GetViewpointList()),
+                          static_cast<CPtrDList*>(page->GetTitleBlockList()),
+                          static_cast<CPtrDList*>(page->GetMarkerList())})
+    PtrListRemove(list, copy);
+}
 
 CEditWindow* CSelection::EditWindow() const {
   if (window) return window;

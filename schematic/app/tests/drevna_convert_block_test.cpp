@@ -255,6 +255,33 @@ TEST_F(DrevnaConvertBlock, BlockBecomesAPartOfTheNewSymbol) {
   EXPECT_EQ(library->FindEntry("RES", &symbol), 0) << "what the library held stays";
 }
 
+// Two blocks stored in turn into the library the design lists (loaded by
+// the program, read again after each store): the part made first keeps a
+// symbol that the design finds, and the library ends up with both.
+TEST_F(DrevnaConvertBlock, TwoBlocksIntoTheLoadedLibrary) {
+  ASSERT_TRUE(started);
+  ASSERT_NE(context, nullptr);
+  SelectAllBlocks();
+  AnswerName("BLK1");
+  AnswerLibrary(dir.win("work/blocks.slb"));
+  AnswerName("BLK2");
+  AnswerLibrary(dir.win("work/blocks.slb"));
+  CancelName();
+  Choose(kConvertBlock);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  const std::vector<PartRow> expected = {{"BLK1", 100, 50, 'h', "BLK1", "HB1", "HB1", "10k"},
+                                         {"BLK2", 300, 50, 'h', "BLK2", "HB2", "HB2", "<none>"}, kBlock3};
+  EXPECT_EQ(Parts(context->currentPage), expected) << "in memory";
+  bool found = false;
+  EXPECT_EQ(SavedParts(&found), expected) << "read back";
+  EXPECT_TRUE(found);
+  std::unique_ptr<CSymbolLibrary> library = ReadLibrary(dir.win("work/blocks.slb"));
+  CSymbol* symbol = nullptr;
+  EXPECT_EQ(library->FindEntry("BLK1", &symbol), 0);
+  EXPECT_EQ(library->FindEntry("BLK2", &symbol), 0);
+  EXPECT_EQ(library->FindEntry("RES", &symbol), 0);
+}
+
 // The library chosen in another folder: it is made there and the block's
 // subschematic is named by its full path. Cancelling the library question
 // for the second block ends the command; undo brings the first block back.

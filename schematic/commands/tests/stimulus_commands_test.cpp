@@ -201,6 +201,25 @@ TEST_F(EditStimulus, AnUnlabelledPortAsksForALabelAndACancelAsksWhetherToGoOn) {
                                                Script("New", stl) + "\nStimulus New\nIN1 DIGITAL\nOK"}));
 }
 
+// A port whose label question is cancelled while another port of the same
+// command gets its label stays as it was: its working copy is dropped, so
+// the page and the selection keep the port itself and the undo step holds
+// only the labelled port.
+TEST_F(EditStimulus, ACancelledPortKeepsItselfWhileAnotherIsNamed) {
+  ShowChild();
+  CSchObject* first = Selected(0);
+  CSchObject* second = Selected(1);
+  dialog_test_support::QueueAttributeValue("IN1");
+  dialog_test_support::QueueAttributeCancel();
+  td::QueueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  EXPECT_NE(Selected(0), first) << "the labelled port's copy replaced it";
+  EXPECT_EQ(Selected(1), second) << "the cancelled port is still the one selected";
+  EXPECT_EQ(second->GetFlags() & SCHOBJ_SUPERSEDED, 0u) << "no copy stands for the cancelled port";
+  EXPECT_EQ(page_->FindObjectById(second->GetId()), second);
+  EXPECT_EQ(Value(second, CAttribute::WK_LABEL), "<none>");
+}
+
 // One object given (the double click) is worked on alone, selected or
 // not, and with no question after a cancel.
 TEST_F(EditStimulus, AGivenObjectIsEditedAlone) {
