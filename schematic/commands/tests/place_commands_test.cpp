@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/managedfile.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -318,6 +319,56 @@ TEST_F(PlaceCommands, EachSymbolTypeMakesItsKindOfObject) {
     Event(EDIT_EVENT_CANCEL, CSchPoint(0, 0));
     EXPECT_TRUE(Selected().empty()) << "the floating object is dropped";
   }
+}
+
+// A port placed by the user and labelled with the Label command is saved
+// with its label's position relative to the port, not in page coordinates.
+// A new LABEL takes the default text placement (0, 0), orientation h,
+// alignments l and n, size 100, display element 3 (WIRELABEL) and the
+// LABEL row's default flags 0x103 (record letters "s" and "r"), so the line
+// after the port record is "a 0 sr 3 0 0 0 hln 100 LABEL=A" wherever the
+// port stands. Moving the label text 4 right and 8 up (as dragging it does)
+// saves (4, -8), not the page point (44, 52): the form of the example
+// designs' port labels.
+TEST_F(PlaceCommands, APlacedPortIsSavedWithItsLabelRelativeToThePort) {
+  std::unique_ptr<CSymbol> port(MakeTestSymbol("IF_IN", 'h', {}));
+  AddTestPin(port.get(), "1", 0, 0);
+  context->partName = "IF_IN";
+  context->foundSymbol = port.get();
+  ASSERT_EQ(commands.PlacePart(context, 0), 0);
+  // (41, 62) rounds to (40, 60).
+  PlaceAt(CSchPoint(41, 62));
+  Event(EDIT_EVENT_CANCEL, CSchPoint(41, 62));
+  std::vector<CSchObject*> ports = Shown(page->GetPortList());
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(*ports[0]->GetPosition(), CSchPoint(40, 60));
+  EXPECT_EQ(Selected(), ports);
+
+  const int autoLabel = g_autoLabel.m_value;
+  g_autoLabel.m_value = 1;
+  context->shortText1 = "A";
+  EXPECT_EQ(commands.OnLabel(context), 0);
+  g_autoLabel.m_value = autoLabel;
+  // The port record and the line after it, as the page block writes them.
+  auto saved = [&]() -> std::string {
+    CManagedFile out(CPathName(dir.win("page.blk").c_str()), "wb");
+    if (page->WriteBlock(&out, nullptr) != 0) return "(write failed)";
+    out.Close();
+    const std::string block = dir.read("page.blk");
+    const std::size_t at = block.find("\nport ");
+    if (at == std::string::npos) return block;
+    const std::size_t end = block.find('\n', block.find('\n', at + 1) + 1);
+    return block.substr(at + 1, end - at - 1);
+  };
+  ports = Shown(page->GetPortList());
+  ASSERT_EQ(ports.size(), 1u);
+  const std::string record = "port " + std::to_string(ports[0]->GetId()) + " IF_IN 40 60 h\n";
+  EXPECT_EQ(saved(), record + "a 0 sr 3 0 0 0 hln 100 LABEL=A");
+
+  CAttribute* label = FindAttrById(ports[0]->GetAttributes(), CAttribute::WK_LABEL, 0);
+  ASSERT_NE(label, nullptr);
+  ports[0]->MoveAttribute(label, 4, -8);
+  EXPECT_EQ(saved(), record + "a 0 sr 3 0 4 -8 hln 100 LABEL=A");
 }
 
 TEST_F(PlaceCommands, AutomaticRepeatPlacesAtTheRepeatOffsetAtOnce) {
