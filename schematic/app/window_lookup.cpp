@@ -250,12 +250,16 @@ void ReleaseEmptyDesign(CDrevnaApp* app, CDrevnaView* view) {
 }
 
 // Loads the window from source (its state and design), the file and the
-// instance: the error id, shown in a warning box when not 0.
+// instance: the error id, shown in a warning box when not 0. A code
+// without a text of its own (an autosave offer cancelled, no page to
+// show) is only answered: a box would hold nothing but the path.
 int LoadWindow(CEditWindow* window, CPageEditContext* source, const std::string& path, const char* instance,
                const CHierPath* hierarchyPath) {
   const int code =
       window->OpenSchematicView(source, path.empty() ? nullptr : path.c_str(), instance, hierarchyPath);
-  if (code != 0) MsgBoxWarningId(static_cast<UINT>(code), path.empty() ? nullptr : path.c_str());
+  char text[8];
+  if (code != 0 && LoadString(nullptr, static_cast<UINT>(code), text, sizeof text) > 0)
+    MsgBoxWarningId(static_cast<UINT>(code), path.empty() ? nullptr : path.c_str());
   return code;
 }
 

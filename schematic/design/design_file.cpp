@@ -843,13 +843,16 @@ int CDesignFile::CreateFile(const CPathName& target) {
     BindFile(probe);
     return DESIGN_ERR_OPEN;
   }
-  delete probe;
-  auto* created = new CManagedFile(newPath, "w+b");
-  if (created->m_state == MF_STATE_FAILED) {
-    delete created;
+  // The file is made by the first save, never by the open: an empty file
+  // left on disk would make the next open of its path fail (2803). The
+  // design keeps the unopened path as its name; a path that could never
+  // be written (no such folder) is refused now.
+  const CString folder = PathGetDriveDir(newPath);
+  if (!folder.IsEmpty() && !PathIsDirectory(folder)) {
+    delete probe;
     return DESIGN_ERR_WRITE_OPEN;
   }
-  BindFile(created);
+  BindFile(probe);
   return KeepsXref() ? m_services->ReadXref(WithExt(newPath, "xrf"), 0) : 0;
 }
 

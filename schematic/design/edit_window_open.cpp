@@ -214,7 +214,10 @@ int CEditWindow::AttachDesign(CPageEditContext* context, CPageEditContext* other
   if (design) EnterDirectoryOf(static_cast<const char*>(design->GetPathName().GetFullPath()));
   if (design && !context->currentPage) {
     CEditDocument* document = GetDocument();
-    if (context->pageNumber <= 0 && document) context->pageNumber = document->ChoosePage(context);
+    // A design without pages (a file that does not exist yet) has no page
+    // to load whatever number was asked for: the document gives it one.
+    if ((context->pageNumber <= 0 || design->GetPageCount() == 0) && document)
+      context->pageNumber = document->ChoosePage(context);
     if (context->pageNumber > 0) {
       ShowPromptId(static_cast<int>(kMsgLoadingSchematic));
       CSchPage* page = nullptr;

@@ -302,13 +302,17 @@ TEST_F(DrevnaHierarchyCommands, ThreeLevelsPushedIntoNestUnderEachOtherAndTopAsk
   EXPECT_EQ(where.levels, (std::vector<std::string>{"deep.sch", "sub.sch", "three_pages.sch"}));
   EXPECT_EQ(where.path, "HB?.HB?.");
 
-  // Top from the deepest level asks; No closes the deepest window only.
+  // Top from the deepest level (a new design, its page in no file yet:
+  // not saved) asks; No closes the deepest window only.
   CEditWindow::MakeCurrent(deep->GetEditWindow());
   td::ClearMessageBoxLog();
   td::QueueMessageBoxAnswer(IDNO);
+  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(Commands()->OnTop(deep->GetPageContext()), 0);
   td::RunUntilIdle();
+  EXPECT_TRUE(BoxShown("deep.sch"));
   EXPECT_TRUE(BoxShown("Close all intermediate schematics in hierarchy?"));
+  EXPECT_FALSE(dir_.exists("work/deep.sch"));
   EXPECT_EQ(Documents(), 2);
   // Pop from the middle level (its changes not kept: the push gave its
   // block a lower level) comes back to the root's window.
@@ -353,15 +357,61 @@ TEST_F(DrevnaHierarchyCommands, APushThroughABlockOfItsOwnImplementationChecksTh
 TEST_F(DrevnaHierarchyCommands, PushIntoANewSubDesignOpensItEmptyAndPopComesBackToTheRootsWindow) {
   Start({"three_pages.sch"});
   Commands()->GoToPage(Context(), 2);
-  // A lower level whose file does not exist yet: a new, empty design.
+  td::ClearMessageBoxLog();
+  // A lower level whose file does not exist yet: a new, empty design on
+  // its first page, opened without any box and without a file on disk
+  // until it is saved.
   CDrevnaView* sub = PushInto("newsub.sch");
   ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
   CPageEditContext* subContext = sub->GetPageContext();
+  EXPECT_EQ(subContext->shownSchematic->GetPageCount(), 1);
+  EXPECT_EQ(subContext->pageNumber, 1);
+  ASSERT_NE(subContext->currentPage, nullptr);
+  EXPECT_EQ(subContext->currentPage->GetGraphicList()->GetCount(), 0);
+  EXPECT_EQ(subContext->currentPage->GetPartList()->GetCount(), 0);
+  EXPECT_FALSE(dir_.exists("work/newsub.sch"));
+  // Its page is not in any file yet: Pop offers to save it; No closes the
+  // level and still leaves no file.
   CEditWindow::MakeCurrent(sub->GetEditWindow());
+  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(Commands()->OnPop(subContext), 0);
   td::RunUntilIdle();
+  EXPECT_TRUE(BoxShown("newsub.sch"));
   EXPECT_EQ(Documents(), 1);
   EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+  EXPECT_FALSE(dir_.exists("work/newsub.sch"));
+  // Pushed into again and saved at Pop: the file is written then.
+  td::ClearMessageBoxLog();
+  sub = PushInto("newsub.sch");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Commands()->OnPop(sub->GetPageContext()), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Documents(), 1);
+  ASSERT_TRUE(dir_.exists("work/newsub.sch"));
+  EXPECT_EQ(dir_.read("work/newsub.sch").rfind("*version", 0), 0u);
+}
+
+TEST_F(DrevnaHierarchyCommands, UntitledDesignsWriteNothingUntilSaved) {
+  // The program's first window and one more from File > New: both on a
+  // page of their own, no box, and no file in the working folder.
+  Start({});
+  ASSERT_NE(Context()->currentPage, nullptr);
+  td::ClearMessageBoxLog();
+  app_->OnNewSchematic();
+  td::RunUntilIdle();
+  EXPECT_EQ(Documents(), 2);
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, view_);
+  ASSERT_NE(second->GetPageContext(), nullptr);
+  EXPECT_NE(second->GetPageContext()->currentPage, nullptr);
+  EXPECT_NE(second->GetPageContext()->shownSchematic, Design());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_FALSE(dir_.exists("work/.sch"));
 }
 
 }  // namespace drevna_hierarchy_commands_test

@@ -85,6 +85,9 @@ class PrintPagesTest : public ::testing::Test {
     setenv("KSTV_DISPLAY", "headless", 1);
     setenv("KSTV_PRINT_DIR", dir_.host("work").c_str(), 1);
     DesktopReset();
+    // The program's printer information outlives a test: a device mode
+    // kept by an earlier one names a printer of another desktop.
+    AppPrinterInfo().FreeDevMode();
     ASSERT_TRUE(InitStandardControls());
     td::ClearMessageBoxLog();
     dir_.write("work/devices.sch", ReadFixture());
@@ -99,6 +102,7 @@ class PrintPagesTest : public ::testing::Test {
     RestoreSettings();
     GetSchematicList()->Release(&design_, 1);
     DestroySchematicList();
+    AppPrinterInfo().FreeDevMode();
     unsetenv("KSTV_PRINT_DIR");
     DesktopReset();
   }

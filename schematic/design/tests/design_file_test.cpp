@@ -681,6 +681,8 @@ TEST(DesignSpool, PagesWithoutABlock) {
   CDesignFile design;
   design.SetServices(&services);
   ASSERT_EQ(design.CreateFile(f.Path("n")), 0);
+  // Bound to its path; the save makes the file.
+  EXPECT_FALSE(f.dir.exists("work/n.sch"));
   EXPECT_EQ(design.Design().fileState, 4);
   EXPECT_EQ(design.Design().setupFlags, 24U);  // a new design
   design.Design().pageIndex.AddTail(new CPageLoc(1, 0, 0, ""));

@@ -179,20 +179,21 @@ TEST_F(EditWindowOpen, AnOpenDesignIsNotOfferedItsAutosaveAgain) {
   registry.Release(&held, 0);
 }
 
-TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPage) {
+TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPageAndTheDocumentGivesItItsFirst) {
   const std::string path = dir.win("work/new.sch");
   CPageEditContext* context = Context();
   EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 0);
   ASSERT_NE(context->shownSchematic, nullptr);
-  EXPECT_TRUE(dir.exists("work/new.sch"));
+  EXPECT_FALSE(dir.exists("work/new.sch"));
   EXPECT_EQ(context->currentPage, nullptr);
   EXPECT_EQ(PromptIds(), std::vector<int>{});
-  // Page 1 is asked for and the new design has none yet: 2812; once it
-  // has one the view attaches it.
-  EXPECT_EQ(window.AttachDesign(context, nullptr), 2812);
-  ASSERT_NE(context->shownSchematic->NewPage(1, nullptr), nullptr);
+  // Page 1 is asked for and the new design has none: the document chooses
+  // (and makes) its page instead of the open failing with 2812.
+  EXPECT_EQ(context->pageNumber, 1);
   EXPECT_EQ(window.AttachDesign(context, nullptr), 0);
+  EXPECT_EQ(context->shownSchematic->GetPageCount(), 1);
   EXPECT_NE(context->currentPage, nullptr);
+  EXPECT_FALSE(dir.exists("work/new.sch"));
 }
 
 TEST_F(EditWindowOpen, OpeningAViewOfADesign) {

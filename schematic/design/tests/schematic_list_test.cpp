@@ -135,21 +135,30 @@ TEST_F(SchematicList, AFailedReadStillRegistersAndAMissingFileIsMadeNew) {
   EXPECT_EQ(list.Contains(bad), 1);
   CSchematic* fresh = nullptr;
   EXPECT_EQ(list.Open(W("new").c_str(), nullptr, nullptr, nullptr, &fresh, 0), 0);
-  EXPECT_TRUE(dir.exists("work/new.sch"));
+  // Named by its path; the file is made by the first save, not here.
+  EXPECT_EQ(std::string(fresh->GetPathName().GetFullPath()), W("new.sch"));
+  EXPECT_FALSE(dir.exists("work/new.sch"));
   EXPECT_EQ(fresh->fileState, static_cast<std::uint32_t>(DESIGN_FILE_NEW));
   list.Release(&bad, 1);
   list.Release(&fresh, 1);
 }
 
-TEST_F(SchematicList, AnUntitledDesignIsANewFileInTheCurrentFolder) {
+TEST_F(SchematicList, AnUntitledDesignIsNamedInTheCurrentFolderAndWritesNothing) {
   // The test runs in its work folder.
   CSchematic* untitled = nullptr;
   EXPECT_EQ(list.CreateUntitled(&untitled), 0);
   ASSERT_NE(untitled, nullptr);
   EXPECT_EQ(untitled->useCount, 1);
   EXPECT_EQ(list.Contains(untitled), 1);
-  EXPECT_TRUE(dir.exists("work/.sch"));
+  EXPECT_FALSE(dir.exists("work/.sch"));
   EXPECT_EQ(list.FindByFileName(W(".sch").c_str()), untitled);
+  // A second one beside it is just as new (no file of the first in its
+  // way).
+  CSchematic* second = nullptr;
+  EXPECT_EQ(list.CreateUntitled(&second), 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, untitled);
+  list.Release(&second, 1);
   // No design, no library to take off; otherwise the count of those given.
   CPathName library(W("lib.slb").c_str());
   EXPECT_EQ(list.DetachLibrariesFromAll(&library, nullptr), 1);

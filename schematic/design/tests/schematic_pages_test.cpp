@@ -97,6 +97,11 @@ TEST(DesignPages, ANewPageGetsTheDefaultTitleBlockAtItsLowerRightCorner) {
   CStringSetting& setting = DefaultTitleSymbolSetting();
   const std::string kept = setting.m_value;
   setting.Set("frame");
+  // New pages take the configured size: B here, whatever an earlier test
+  // of the program configured.
+  CIntSetting& size = DefaultPageSizeSetting();
+  const int keptSize = size.m_value;
+  size.m_value = 'B';
   CSchPage* page = design.NewPage(1, nullptr);
   ASSERT_EQ(page->GetTitleBlockList()->GetCount(), 1);
   CSchObject* block = static_cast<CSchObject*>(page->GetTitleBlockList()->GetHead()->data);
@@ -116,6 +121,7 @@ TEST(DesignPages, ANewPageGetsTheDefaultTitleBlockAtItsLowerRightCorner) {
   setting.Set("nowhere");
   EXPECT_EQ(design.NewPage(2, nullptr)->GetTitleBlockList()->GetCount(), 0);
   setting.Set(kept.c_str());
+  size.m_value = keptSize;
 }
 
 TEST(DesignPages, DeletingAPageMovesTheLaterPagesDown) {

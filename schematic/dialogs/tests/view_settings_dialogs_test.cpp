@@ -425,6 +425,13 @@ TEST_F(ViewSettingsTest, OnlyTheChangedSwitchIsRewrittenInTheIniFile) {
     reg.LoadSetting(s);
     s->m_changed = 0;
   }
+  // The save writes every changed setting: marks left by earlier tests of
+  // the program are put aside for the time of this one.
+  std::vector<int> marks;
+  for (int i = 0; i < reg.Count(); ++i) {
+    marks.push_back(reg.At(i)->m_changed);
+    reg.At(i)->m_changed = 0;
+  }
   const auto original = ReadIniSection(dir.host("windows/kstv.ini"), "Tornvik");
 
   COptionsCommandDialogs runner;
@@ -442,6 +449,7 @@ TEST_F(ViewSettingsTest, OnlyTheChangedSwitchIsRewrittenInTheIniFile) {
   expected["rubberband"] = "OFF";  // switches are written as ON and OFF
   EXPECT_EQ(ReadIniSection(dir.host("windows/kstv.ini"), "Tornvik"), expected);
 
+  for (int i = 0; i < reg.Count(); ++i) reg.At(i)->m_changed = marks[static_cast<size_t>(i)];
   for (size_t i = 0; i < std::size(touched); ++i) {
     if (auto* b = dynamic_cast<CBoolSetting*>(touched[i])) b->m_value = saved[i].first;
     else static_cast<CIntSetting*>(touched[i])->m_value = saved[i].first;

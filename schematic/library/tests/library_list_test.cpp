@@ -34,6 +34,9 @@ using package_test_support::KeepingReporter;
 class LibraryListTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test counts the libraries it opens: the registries start empty.
+    DestroyPackageLibraryRegistry();
+    DestroySymbolLibraryRegistry();
     for (const char* name : {"symbols.slb", "packages.plb", "footprints_thru.flb", "footprints_smt.flb"})
       dir_.write(std::string("work/") + name, Fixture(name));
   }

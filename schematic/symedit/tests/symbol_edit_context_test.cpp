@@ -78,9 +78,13 @@ TEST(SymbolEditorSettings, DefaultsAndIniValues) {
   second.CopyFrom(first);
   EXPECT_EQ(g_viewFitPercent.m_value, 50);
 
-  // Defaults back for the tests that follow.
+  // Defaults back for the tests that follow (a key missing from the file
+  // keeps its value, so the ones changed here are set again).
   dir.write("windows/kstv.ini", "[KESTRAVA]\r\n");
   ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  g_symSnapToGrid.m_value = 1;
+  g_viewFitPercent.m_value = 95;
+  g_symSnapToGrid.m_changed = g_viewFitPercent.m_changed = g_symStatusOn.m_changed = 0;
 }
 
 TEST(SymbolEditContext, DefaultsSwitchesAndArea) {

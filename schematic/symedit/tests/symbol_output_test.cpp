@@ -133,10 +133,16 @@ class SymbolOutput : public ::testing::Test {
     ASSERT_EQ(library.FindEntry("A", &context.symbol), 0);
     previous = SetSymCommandUi(&ui);
     td::ClearMessageBoxLog();
+    // Kept as ParseValue takes them back: a string setting's own text (its
+    // ini form is quoted, and would come back with the quotes).
     for (CSettingKey* s : Settings()) {
       char text[256] = "";
-      s->FormatValue(text, sizeof text);
-      kept.push_back(text);
+      if (auto* string = dynamic_cast<CStringSetting*>(s))
+        kept.push_back(string->m_value);
+      else {
+        s->FormatValue(text, sizeof text);
+        kept.push_back(text);
+      }
     }
   }
   void TearDown() override {
