@@ -54,7 +54,10 @@ std::string FindItemText(HMENU menu, UINT id) {
 }  // namespace
 
 UINT TornvikMessage() {
-  if (!g_tornvikMessage) g_tornvikMessage = RegisterWindowMessage("WM_TORNVIK");
+  // The number is the desktop's: asked every time (the same name gets the
+  // same number there), so a frame made on another desktop answers that
+  // desktop's probe.
+  g_tornvikMessage = RegisterWindowMessage("WM_TORNVIK");
   return g_tornvikMessage;
 }
 
