@@ -35,9 +35,10 @@ inline std::string Output(const std::vector<std::string>& command, bool withErro
 }
 
 // Gives the X window the keyboard focus, waiting for it at most ten
-// seconds (the caller sends its keys again when they were lost).
-inline void FocusXWindow(const std::string& xdotool, unsigned long id) {
-  kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", std::to_string(id)}, nullptr, false, 10000);
+// seconds: true once the window has it.
+inline bool FocusXWindow(const std::string& xdotool, unsigned long id) {
+  return kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", std::to_string(id)}, nullptr, false, 10000) ==
+         0;
 }
 
 // The X window of title (the whole title, as it is) on the display DISPLAY
@@ -141,25 +142,24 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
 
 // Opens a menu of the frame with menuKey and chooses an item with itemKey,
 // then answers the X window of the dialog titled dialogTitle (0 when none
-// came). Keys sent before the frame takes them are lost: they are sent
-// again while no dialog shows after a long wait.
+// came within two minutes). The keys are sent once, and only after the
+// frame holds the keyboard focus: keys sent before that are lost, and keys
+// sent again to a program that was only slow to take the first ones would
+// reach the dialog they opened.
 // itemKeys are pressed in turn (an item that shares its mnemonic with one
 // above it is reached by pressing the letter again, then Return).
 inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
                                     const std::vector<std::string>& itemKeys, const std::string& dialogTitle) {
+  unsigned long frame = 0;
+  if (!kstv::testdriver::WaitUntil(
+          [&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0 && FocusXWindow(xdotool, frame); }, 60000))
+    return 0;
+  Output({xdotool, "key", "--clearmodifiers", menuKey});
+  std::vector<std::string> keys{xdotool, "key"};
+  keys.insert(keys.end(), itemKeys.begin(), itemKeys.end());
+  Output(keys);
   unsigned long shown = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shown == 0 && std::chrono::steady_clock::now() < until) {
-    const unsigned long frame = FindXWindow(xdotool, frameTitle);
-    if (frame != 0) {
-      FocusXWindow(xdotool, frame);
-      Output({xdotool, "key", "--clearmodifiers", menuKey});
-      std::vector<std::string> keys{xdotool, "key"};
-      keys.insert(keys.end(), itemKeys.begin(), itemKeys.end());
-      Output(keys);
-    }
-    kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
-  }
+  kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 120000);
   return shown;
 }
 
