@@ -142,24 +142,44 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
 
 // Opens a menu of the frame with menuKey and chooses an item with itemKey,
 // then answers the X window of the dialog titled dialogTitle (0 when none
-// came within two minutes). The keys are sent once, and only after the
-// frame holds the keyboard focus: keys sent before that are lost, and keys
-// sent again to a program that was only slow to take the first ones would
-// reach the dialog they opened.
+// came within three minutes). Keys go to the frame once it holds the
+// keyboard focus, and the item keys only while the program shows the menu
+// (its popup window is on the desktop), so that no item letter reaches
+// the dialog it opens. Keys are sent again only when they were not taken:
+// no menu ten seconds after the menu key, or the menu still open ten
+// seconds after the item keys; once the menu has closed on the item keys
+// the dialog is given a minute before the menu key goes again.
 // itemKeys are pressed in turn (an item that shares its mnemonic with one
 // above it is reached by pressing the letter again, then Return).
 inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
                                     const std::vector<std::string>& itemKeys, const std::string& dialogTitle) {
-  unsigned long frame = 0;
-  if (!kstv::testdriver::WaitUntil(
-          [&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0 && FocusXWindow(xdotool, frame); }, 60000))
-    return 0;
-  Output({xdotool, "key", "--clearmodifiers", menuKey});
-  std::vector<std::string> keys{xdotool, "key"};
-  keys.insert(keys.end(), itemKeys.begin(), itemKeys.end());
-  Output(keys);
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::minutes(3);
+  auto menuShows = [] { return !kstv::testdriver::FindWindows("#32768", nullptr).empty(); };
+  bool itemsSent = false;
+  auto sent = Clock::now() - std::chrono::minutes(1);  // nothing sent yet
   unsigned long shown = 0;
-  kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 120000);
+  while ((shown = FindXWindow(xdotool, dialogTitle)) == 0 && Clock::now() < until) {
+    const bool menu = menuShows();
+    const auto waited = Clock::now() - sent;
+    if (menu && !itemsSent) {
+      std::vector<std::string> keys{xdotool, "key"};
+      keys.insert(keys.end(), itemKeys.begin(), itemKeys.end());
+      Output(keys);
+      itemsSent = true;
+      sent = Clock::now();
+    } else if ((!itemsSent && !menu && waited >= std::chrono::seconds(10)) ||
+               (itemsSent && menu && waited >= std::chrono::seconds(10)) ||
+               (itemsSent && !menu && waited >= std::chrono::minutes(1))) {
+      const unsigned long frame = FindXWindow(xdotool, frameTitle);
+      if (frame != 0 && FocusXWindow(xdotool, frame)) {
+        Output({xdotool, "key", "--clearmodifiers", menuKey});
+        itemsSent = false;
+        sent = Clock::now();
+      }
+    }
+    kstv::testdriver::WaitUntil([&] { return FindXWindow(xdotool, dialogTitle) != 0 || menuShows() != menu; }, 1000);
+  }
   return shown;
 }
 

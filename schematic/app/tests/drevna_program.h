@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -24,72 +21,11 @@
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_shutdown.h"
 #include "schematic/library/library_list.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace drevna_program {
-
-// The value and changed mark of every setting of the program's registry.
-// The settings are static objects that outlive a program run in a test's
-// process, and a run only reads the keys its ini file has: what one test's
-// run set would reach the next test's run.
-class SettingValues {
- public:
-  void Take() {
-    kept_.clear();
-    CSettingRegistry& registry = CSettingRegistry::Get();
-    for (int i = 0; i < registry.Count(); ++i) {
-      CSettingKey* setting = registry.At(i);
-      Kept k{setting->m_keyName ? setting->m_keyName : "", setting->m_changed, 0, false, ""};
-      if (auto* text = dynamic_cast<CStringSetting*>(setting)) {
-        k.text = text->m_value;
-      } else if (auto* number = dynamic_cast<CIntSetting*>(setting)) {
-        k.number = number->m_value;
-        if (auto* present = dynamic_cast<CPresentIntSetting*>(setting)) k.present = present->m_present;
-      } else if (auto* flag = dynamic_cast<CBoolSetting*>(setting)) {
-        k.number = flag->m_value;
-      } else if (auto* choice = dynamic_cast<CEnumSetting*>(setting)) {
-        k.number = choice->m_value;
-      } else {
-        ADD_FAILURE() << "a setting of a kind the test program cannot keep: " << k.key;
-        continue;
-      }
-      kept_[setting] = k;
-    }
-  }
-  // Settings made since Take (an options object's keys) are left alone.
-  void PutBack() const {
-    CSettingRegistry& registry = CSettingRegistry::Get();
-    for (int i = 0; i < registry.Count(); ++i) {
-      CSettingKey* setting = registry.At(i);
-      auto it = kept_.find(setting);
-      if (it == kept_.end() || it->second.key != (setting->m_keyName ? setting->m_keyName : "")) continue;
-      const Kept& k = it->second;
-      setting->m_changed = k.changed;
-      if (auto* text = dynamic_cast<CStringSetting*>(setting)) {
-        std::snprintf(text->m_value, sizeof text->m_value, "%s", k.text.c_str());
-      } else if (auto* number = dynamic_cast<CIntSetting*>(setting)) {
-        number->m_value = k.number;
-        if (auto* present = dynamic_cast<CPresentIntSetting*>(setting)) present->m_present = k.present;
-      } else if (auto* flag = dynamic_cast<CBoolSetting*>(setting)) {
-        flag->m_value = k.number;
-      } else if (auto* choice = dynamic_cast<CEnumSetting*>(setting)) {
-        choice->m_value = k.number;
-      }
-    }
-  }
-
- private:
-  struct Kept {
-    std::string key;
-    int changed;
-    int number;
-    bool present;
-    std::string text;
-  };
-  std::map<CSettingKey*, Kept> kept_;
-};
 
 // Every test of the test program leaves the settings and the environment
 // variables that name the desktop and the display as it found them, also
@@ -116,7 +52,7 @@ class TestStateKeeper : public ::testing::EmptyTestEventListener {
 
  private:
   static constexpr const char* kVariables[] = {"KSTV_DESKTOP", "KSTV_DISPLAY", "DISPLAY"};
-  SettingValues settings_;
+  KeptRegistrySettings settings_;
   bool set_[std::size(kVariables)] = {};
   std::string values_[std::size(kVariables)];
 };
