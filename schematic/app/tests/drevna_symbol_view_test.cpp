@@ -143,6 +143,14 @@ TEST_F(DrevnaSymbolViewTest, TheDocumentFollowsTheLibraryItsWindowsContextReplac
   ASSERT_EQ(commands.NewLibrary(context, 0), 0);
   EXPECT_EQ(doc->GetSymbolLibrary(), context->symbolLibrary);
   EXPECT_EQ(app_->IsCurrentSymbolLibrary(second.c_str()), 0);
+  // A file that cannot be read: the context has closed its library and
+  // holds none, and so does the document.
+  ASSERT_EQ(view->OpenLibrary(first.c_str()), 0);
+  dir_.write("work/bad.slb", "no library\n");
+  EXPECT_NE(commands.OpenSymbolLibraryForEdit(context, nullptr, dir_.win("work/bad.slb").c_str()), 0);
+  EXPECT_EQ(context->symbolLibrary, nullptr);
+  EXPECT_EQ(doc->GetSymbolLibrary(), nullptr);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(first.c_str()), 0);
 }
 
 TEST_F(DrevnaSymbolViewTest, MouseMessagesDrawABoxIntoTheNewLibrarysSymbol) {
