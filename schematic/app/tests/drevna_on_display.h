@@ -146,9 +146,9 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
 // keyboard focus, and the item keys only while the program shows the menu
 // (its popup window is on the desktop), so that no item letter reaches
 // the dialog it opens. Keys are sent again only when they were not taken:
-// no menu ten seconds after the menu key, or the menu still open ten
-// seconds after the item keys; once the menu has closed on the item keys
-// the dialog is given a minute before the menu key goes again.
+// no menu ten seconds after the menu key, or after the item keys a minute
+// with the menu still open or with neither the menu nor the dialog (a menu
+// key sent again to a dialog that was only slow would press its button).
 // itemKeys are pressed in turn (an item that shares its mnemonic with one
 // above it is reached by pressing the letter again, then Return).
 inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
@@ -169,7 +169,7 @@ inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::strin
       itemsSent = true;
       sent = Clock::now();
     } else if ((!itemsSent && !menu && waited >= std::chrono::seconds(10)) ||
-               (itemsSent && menu && waited >= std::chrono::seconds(10)) ||
+               (itemsSent && menu && waited >= std::chrono::minutes(1)) ||
                (itemsSent && !menu && waited >= std::chrono::minutes(1))) {
       const unsigned long frame = FindXWindow(xdotool, frameTitle);
       if (frame != 0 && FocusXWindow(xdotool, frame)) {
