@@ -43,6 +43,7 @@
 #include "schematic/objects/auto_pan.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/zovad_setup.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
 
@@ -191,6 +192,7 @@ int CDrevnaAppBase::ExitInstance() {
   delete schematicCommands;
   schematicCommands = nullptr;
   CDrevnaApp::Get()->DeleteProgramEnvironment();
+  ForgetZovadCheckpointOptions();
   return CWinApp::ExitInstance();
 }
 

@@ -54,7 +54,10 @@ std::string FindItemText(HMENU menu, UINT id) {
 }  // namespace
 
 UINT TornvikMessage() {
-  if (!g_tornvikMessage) g_tornvikMessage = RegisterWindowMessage("WM_TORNVIK");
+  // The number is the desktop's: asked every time (the same name gets the
+  // same number there), so a frame made on another desktop answers that
+  // desktop's probe.
+  g_tornvikMessage = RegisterWindowMessage("WM_TORNVIK");
   return g_tornvikMessage;
 }
 
@@ -167,6 +170,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_COMMAND_RANGE(ID_HELP_FINDER, ID_HELP_FINDER, OnHelpTopic)
   ON_COMMAND_RANGE(ID_DEFAULT_HELP, ID_DEFAULT_HELP, OnHelpTopic)
   ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
+  // F1 and Shift+F1 of the symbol editor's keys.
+  ON_COMMAND_RANGE(ID_HELP, ID_HELP, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_CONTEXT_HELP, ID_CONTEXT_HELP, OnHelpTopic)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_COMMAND(ID_DREVNA_RECENT_PART, OnRecentPart)

@@ -177,6 +177,12 @@ CSymView* CSymDoc::GetSymbolView() const {
   return p ? dynamic_cast<CSymView*>(GetNextView(p)) : nullptr;
 }
 
+CSymbolLibrary* CSymDoc::GetSymbolLibrary() const {
+  CSymView* view = GetSymbolView();
+  CSymEditContext* context = view ? view->GetContext() : nullptr;
+  return context ? context->symbolLibrary : nullptr;
+}
+
 BOOL CSymDoc::OnOpenDocument(const char* path) {
   DeleteContents();
   SetModifiedFlag(FALSE);
@@ -229,10 +235,7 @@ BOOL CSymView::Create(const char* className, const char* windowName, DWORD style
 int CSymView::OpenLibrary(const char* path) {
   CSymEditContext* context = GetContext();
   if (!context) return 1;
-  const int rc = m_commands.OpenSymbolLibraryForEdit(context, nullptr, path);
-  if (rc == 0)
-    if (auto* doc = dynamic_cast<CSymDoc*>(GetDocument())) doc->SetSymbolLibrary(context->symbolLibrary);
-  return rc;
+  return m_commands.OpenSymbolLibraryForEdit(context, nullptr, path);
 }
 
 bool CSymView::AskToClose() {
@@ -248,7 +251,6 @@ void CSymView::OnInitialUpdate() {
   if (!doc || !context) return;
   // A new document starts a new library with a new symbol.
   if (!context->symbolLibrary) m_commands.NewLibrary(context, 0);
-  doc->SetSymbolLibrary(context->symbolLibrary);
   // The window shows the editing area from the page's top left corner.
   if (m_editWindow) {
     CEditWindow* previous = m_editWindow->MakeCurrent();
@@ -356,9 +358,6 @@ LRESULT CSymView::OnActivateByMouse(WPARAM, LPARAM) {
 }
 
 LRESULT CSymView::OnDestroyView(WPARAM, LPARAM) {
-  if (auto* doc = dynamic_cast<CSymDoc*>(GetDocument()); doc && GetContext() &&
-                                                         doc->GetSymbolLibrary() == GetContext()->symbolLibrary)
-    doc->SetSymbolLibrary(nullptr);
   CView::OnDestroy();
   CEditWindow* window = m_editWindow;
   m_editWindow = nullptr;

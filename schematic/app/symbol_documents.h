@@ -21,10 +21,10 @@ class CSymView;
 class CSymDoc : public CDocument {
   DECLARE_DYNCREATE(CSymDoc)
  public:
-  // The symbol library the document edits; null while it edits none.
-  CSymbolLibrary* GetSymbolLibrary() const { return m_library; }
-  // The symbol editor hands the document the library it edits (borrowed).
-  void SetSymbolLibrary(CSymbolLibrary* library) { m_library = library; }
+  // The symbol library the document edits: the one its symbol view's
+  // context holds now (the context closes, replaces and deletes its
+  // library itself, as the symbol wizard does); null while it edits none.
+  CSymbolLibrary* GetSymbolLibrary() const;
   // The document's symbol view opens the library at path (with its package
   // library) into its editing context: FALSE when that failed.
   BOOL OnOpenDocument(const char* path) override;
@@ -34,9 +34,6 @@ class CSymDoc : public CDocument {
   BOOL SaveModified() override;
   // The document's first view when it is a symbol view; null otherwise.
   CSymView* GetSymbolView() const;
-
- private:
-  CSymbolLibrary* m_library = nullptr;
 };
 
 class CSymView : public CView, public CEditView {
@@ -53,7 +50,7 @@ class CSymView : public CView, public CEditView {
   BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
               UINT id, CCreateContext* context = nullptr) override;
   // The context opens the document's library file (a new document: a new
-  // empty library with a new symbol); the document is given the library.
+  // empty library with a new symbol).
   void OnInitialUpdate() override;
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   void OnDraw(CDC* dc) override;
@@ -63,8 +60,8 @@ class CSymView : public CView, public CEditView {
 
   // The edit window's symbol editing context; null without one.
   CSymEditContext* GetContext();
-  // Opens the library at path into the context and hands it to the
-  // document: 0, or the code of the failure (shown).
+  // Opens the library at path into the context (the document's library
+  // from then on): 0, or the code of the failure (shown).
   int OpenLibrary(const char* path);
   // Asks the two save questions (Cancel allowed): true when the window may
   // close.

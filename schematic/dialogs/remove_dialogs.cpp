@@ -20,7 +20,7 @@ constexpr int kListId = 401;
 constexpr int kNameRoom = 100;
 
 constexpr UINT kPartNotFound = 3220;       // "Part not found"
-constexpr UINT kAkoBasePart = 24606;       // "This is an AKO base part.  Press Delete in dialog to continue"
+constexpr UINT kAkoBasePart = 13027;       // "This is an AKO base part.  Press Delete in dialog to continue"
 constexpr UINT kRemovePackageTitle = 24607;  // "Remove Package Definition"
 constexpr UINT kPackageNameLabel = 24608;  // "Pkg Name:"
 

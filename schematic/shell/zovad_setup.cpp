@@ -80,14 +80,15 @@ struct CheckpointSettings {
   int plotOption = 3;  // 1 .. 3
 };
 
+CheckpointSettings g_checkpoint;
+bool g_checkpointRead = false;
+
 CheckpointSettings& Checkpoint() {
-  static CheckpointSettings settings;
-  static bool read = false;
-  if (!read) {
-    read = true;
-    ReadZovadCheckpointOptions(&settings.autoLoad, &settings.plotOption);
+  if (!g_checkpointRead) {
+    g_checkpointRead = true;
+    ReadZovadCheckpointOptions(&g_checkpoint.autoLoad, &g_checkpoint.plotOption);
   }
-  return settings;
+  return g_checkpoint;
 }
 
 // The key's value as a decimal number (at most 80 characters read): 0 when
@@ -110,6 +111,8 @@ class CZovadSetupSheet : public CHelpPropSheet {
 };
 
 }  // namespace
+
+void ForgetZovadCheckpointOptions() { g_checkpointRead = false; }
 
 void GetZovadCheckpointOptions(int* autoLoad, int* plotOption) {
   const CheckpointSettings& settings = Checkpoint();

@@ -80,3 +80,5 @@ int ZovadSetupCommand(CSchematic* design);
 // AutoLoad (0 or 1) and PlotOption (1 to 3; another value reads 3): read on
 // the first call and kept for the rest of the run.
 void GetZovadCheckpointOptions(int* autoLoad, int* plotOption);
+// The run is over: the next call above reads the suite ini file again.
+void ForgetZovadCheckpointOptions();

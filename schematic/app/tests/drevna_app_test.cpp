@@ -220,6 +220,48 @@ TEST_F(DrevnaAppTest, TheMainFrameAnswersTheStartUpProbeWithTheMessagesNumber) {
   EXPECT_EQ(SchematicDocuments().size(), 1u);
 }
 
+// A frame made on another desktop than the program's first one (as every
+// test of this process makes its own) answers that desktop's number for
+// the probe, where the same name has another number.
+TEST_F(DrevnaAppTest, AFrameOnAnotherDesktopAnswersThatDesktopsProbeNumber) {
+  ASSERT_TRUE(Start({}));
+  const UINT first = RegisterWindowMessage("WM_TORNVIK");
+  Stop();
+  kstv::testing::TestDir other;
+  setenv("KSTV_DESKTOP", other.host("desktop").c_str(), 1);
+  DesktopReset();
+  // The name comes later on this desktop: it gets another number.
+  RegisterWindowMessage("an earlier name");
+  RegisterWindowMessage("another earlier name");
+  const UINT second = RegisterWindowMessage("WM_TORNVIK");
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(static_cast<UINT>(app_->mainFrame->SendMessage(second, 0, 0)), second);
+  Stop();
+}
+
+// The test program's keeper of the state between tests: a setting and the
+// desktop variable a test changed are back at the test's end.
+TEST_F(DrevnaAppTest, TheStateAChangedTestLeavesIsPutBackAtItsEnd) {
+  drevna_program::TestStateKeeper keeper;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string desktop = std::getenv("KSTV_DESKTOP");
+  const char* display = std::getenv("DISPLAY");
+  const std::string displayBefore = display ? display : "<unset>";
+  const int autoSave = g_autoSaveMinutes.m_value, changed = g_autoSaveMinutes.m_changed;
+  keeper.OnTestStart(*info);
+  g_autoSaveMinutes.m_value = autoSave + 5;
+  g_autoSaveMinutes.m_changed = !changed;
+  setenv("KSTV_DESKTOP", "/nowhere", 1);
+  setenv("DISPLAY", ":99", 1);
+  keeper.OnTestEnd(*info);
+  EXPECT_EQ(g_autoSaveMinutes.m_value, autoSave);
+  EXPECT_EQ(g_autoSaveMinutes.m_changed, changed);
+  EXPECT_EQ(std::string(std::getenv("KSTV_DESKTOP")), desktop);
+  display = std::getenv("DISPLAY");
+  EXPECT_EQ(display ? display : "<unset>", displayBefore);
+}
+
 // The program itself with the real hub on a desktop of the test's own: the
 // first copy shows the design, a second copy given the same file ends at
 // once and adds no window.

@@ -224,7 +224,10 @@ TEST_F(DrevnaLibraryReload, TheCurrentSymbolLibraryIsTheOneTheSymbolDocumentEdit
   auto* doc = dynamic_cast<CSymDoc*>(view->GetDocument());
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(app_->IsCurrentSymbolLibrary(path.c_str()), 0) << "the new document edits no library";
-  doc->SetSymbolLibrary(library);
+  // The window opens the file: its own copy, not the registry's object.
+  ASSERT_EQ(dynamic_cast<CSymView*>(view)->OpenLibrary(path.c_str()), 0);
+  ASSERT_NE(doc->GetSymbolLibrary(), nullptr);
+  EXPECT_NE(doc->GetSymbolLibrary(), library);
   // Paths compare as the system compares them: case and '/' alike.
   std::string other = path;
   for (char& c : other) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -234,7 +237,6 @@ TEST_F(DrevnaLibraryReload, TheCurrentSymbolLibraryIsTheOneTheSymbolDocumentEdit
   } cases[] = {{path, 1}, {other, 1}, {dir_.win("libs/marker.slb"), 0}};
   for (const auto& c : cases) EXPECT_EQ(app_->IsCurrentSymbolLibrary(c.path.c_str()), c.expected) << c.path;
   EXPECT_EQ(app_->IsCurrentSymbolLibrary(nullptr), 0);
-  doc->SetSymbolLibrary(nullptr);
 }
 
 TEST_F(DrevnaLibraryReload, ReloadAndUpdateInOneStepAndAnUnreadableFileKeepsTheOldLibrary) {

@@ -35,9 +35,10 @@ inline std::string Output(const std::vector<std::string>& command, bool withErro
 }
 
 // Gives the X window the keyboard focus, waiting for it at most ten
-// seconds (the caller sends its keys again when they were lost).
-inline void FocusXWindow(const std::string& xdotool, unsigned long id) {
-  kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", std::to_string(id)}, nullptr, false, 10000);
+// seconds: true once the window has it.
+inline bool FocusXWindow(const std::string& xdotool, unsigned long id) {
+  return kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", std::to_string(id)}, nullptr, false, 10000) ==
+         0;
 }
 
 // The X window of title (the whole title, as it is) on the display DISPLAY
@@ -141,24 +142,43 @@ inline bool ShowsAsCaptured(const std::string& xdotool, const std::string& xwd,
 
 // Opens a menu of the frame with menuKey and chooses an item with itemKey,
 // then answers the X window of the dialog titled dialogTitle (0 when none
-// came). Keys sent before the frame takes them are lost: they are sent
-// again while no dialog shows after a long wait.
+// came within three minutes). Keys go to the frame once it holds the
+// keyboard focus, and the item keys only while the program shows the menu
+// (its popup window is on the desktop), so that no item letter reaches
+// the dialog it opens. Keys are sent again only when they were not taken:
+// no menu ten seconds after the menu key, or after the item keys a minute
+// with the menu still open or with neither the menu nor the dialog (a menu
+// key sent again to a dialog that was only slow would press its button).
 // itemKeys are pressed in turn (an item that shares its mnemonic with one
 // above it is reached by pressing the letter again, then Return).
 inline unsigned long ChooseFromMenu(const std::string& xdotool, const std::string& frameTitle, const char* menuKey,
                                     const std::vector<std::string>& itemKeys, const std::string& dialogTitle) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::minutes(3);
+  auto menuShows = [] { return !kstv::testdriver::FindWindows("#32768", nullptr).empty(); };
+  bool itemsSent = false;
+  auto sent = Clock::now() - std::chrono::minutes(1);  // nothing sent yet
   unsigned long shown = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shown == 0 && std::chrono::steady_clock::now() < until) {
-    const unsigned long frame = FindXWindow(xdotool, frameTitle);
-    if (frame != 0) {
-      FocusXWindow(xdotool, frame);
-      Output({xdotool, "key", "--clearmodifiers", menuKey});
+  while ((shown = FindXWindow(xdotool, dialogTitle)) == 0 && Clock::now() < until) {
+    const bool menu = menuShows();
+    const auto waited = Clock::now() - sent;
+    if (menu && !itemsSent) {
       std::vector<std::string> keys{xdotool, "key"};
       keys.insert(keys.end(), itemKeys.begin(), itemKeys.end());
       Output(keys);
+      itemsSent = true;
+      sent = Clock::now();
+    } else if ((!itemsSent && !menu && waited >= std::chrono::seconds(10)) ||
+               (itemsSent && menu && waited >= std::chrono::minutes(1)) ||
+               (itemsSent && !menu && waited >= std::chrono::minutes(1))) {
+      const unsigned long frame = FindXWindow(xdotool, frameTitle);
+      if (frame != 0 && FocusXWindow(xdotool, frame)) {
+        Output({xdotool, "key", "--clearmodifiers", menuKey});
+        itemsSent = false;
+        sent = Clock::now();
+      }
     }
-    kstv::testdriver::WaitUntil([&] { return (shown = FindXWindow(xdotool, dialogTitle)) != 0; }, 10000);
+    kstv::testdriver::WaitUntil([&] { return FindXWindow(xdotool, dialogTitle) != 0 || menuShows() != menu; }, 1000);
   }
   return shown;
 }

@@ -21,10 +21,46 @@
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_shutdown.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace drevna_program {
+
+// Every test of the test program leaves the settings and the environment
+// variables that name the desktop and the display as it found them, also
+// when it stopped at a failed assertion before its own clean-up.
+class TestStateKeeper : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    settings_.Take();
+    for (size_t i = 0; i < std::size(kVariables); ++i) {
+      const char* value = std::getenv(kVariables[i]);
+      set_[i] = value != nullptr;
+      values_[i] = value ? value : "";
+    }
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    settings_.PutBack();
+    for (size_t i = 0; i < std::size(kVariables); ++i) {
+      if (set_[i])
+        setenv(kVariables[i], values_[i].c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kVariables[] = {"KSTV_DESKTOP", "KSTV_DISPLAY", "DISPLAY"};
+  KeptRegistrySettings settings_;
+  bool set_[std::size(kVariables)] = {};
+  std::string values_[std::size(kVariables)];
+};
+
+inline const bool g_testStateKept = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TestStateKeeper);
+  return true;
+}();
 
 // The application started with the words after the program's name;
 // *started tells whether InitInstance succeeded. End it with StopProgram.

@@ -186,21 +186,22 @@ TEST_F(DrevnaServices, ASymbolLibrarysDocumentTakesTheLibrarysPathAfterASave) {
   ASSERT_TRUE(Start({"/sym"}));
   auto* doc = dynamic_cast<CSymDoc*>(FirstDocument(app_->symbolTemplate));
   ASSERT_NE(doc, nullptr);
-  CSymbolLibrary edited, other;
-  ASSERT_EQ(edited.CreateNew(dir_.win("work/parts.slb").c_str()), 0);
+  // The library the document's window edits, given a name as Save As does.
+  CSymbolLibrary* edited = doc->GetSymbolLibrary();
+  ASSERT_NE(edited, nullptr);
+  CSymbolLibrary other;
+  ASSERT_EQ(edited->CreateNew(dir_.win("work/parts.slb").c_str()), 0);
   ASSERT_EQ(other.CreateNew(dir_.win("work/other.slb").c_str()), 0);
-  doc->SetSymbolLibrary(&edited);
-  app_->SetSymbolLibraryDocumentPath(&edited);
-  EXPECT_EQ(std::string(doc->GetPathName()), std::string(edited.GetPath()));
+  app_->SetSymbolLibraryDocumentPath(edited);
+  EXPECT_EQ(std::string(doc->GetPathName()), std::string(edited->GetPath()));
   // A library no document edits only goes into the recent-file list.
   app_->SetSymbolLibraryDocumentPath(&other);
-  EXPECT_EQ(std::string(doc->GetPathName()), std::string(edited.GetPath()));
+  EXPECT_EQ(std::string(doc->GetPathName()), std::string(edited->GetPath()));
   CRecentFileList* recent = app_->GetRecentFileList();
   ASSERT_NE(recent, nullptr);
   ASSERT_GE(recent->GetCount(), 2);
   EXPECT_EQ(std::string((*recent)[0]), std::string(other.GetPath()));
-  EXPECT_EQ(std::string((*recent)[1]), std::string(edited.GetPath()));
-  doc->SetSymbolLibrary(nullptr);
+  EXPECT_EQ(std::string((*recent)[1]), std::string(edited->GetPath()));
 }
 
 TEST_F(DrevnaServices, AWindowOnASubDesignHangsUnderItsTopDesignsWindowAndClosesWithIt) {

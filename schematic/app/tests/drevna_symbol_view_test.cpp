@@ -10,10 +10,12 @@
 #include <iterator>
 #include <string>
 
+#include "common/appenv.h"
 #include "common/pathname.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/frame.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -75,10 +77,81 @@ class DrevnaSymbolViewTest : public ::testing::Test {
     view->SendMessage(WM_LBUTTONUP, 0, At(x, y));
   }
 
+  // A key with modifiers (accelerator flags), queued as the keyboard queues
+  // it and taken by the program's own loop (its accelerators first).
+  void Key(HWND window, UINT vk, BYTE modifiers) {
+    td::SendKeyChord(window, vk, 0, modifiers);
+    MSG peek;
+    for (int i = 0; i < 100000 && PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && app_->PumpMessage(); ++i) {
+    }
+  }
+  // A copy of the source tree's example symbol library as work/name.
+  std::string ExampleLibrary(const std::string& name) {
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+    dir_.write("work/" + name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return dir_.win("work/" + name);
+  }
+
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
   int savedStayOnGrid_ = 1;
 };
+
+// F1 and Shift+F1 are the symbol editor's help keys (its key table opens
+// the help file's search); F6 and Shift+F6 reach the editing window, which
+// sets and clears its stay-on-grid switch.
+TEST_F(DrevnaSymbolViewTest, FOneAsksForHelpAndFSixSwitchesStayOnGrid) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(app_->GetHelpObject(), nullptr);
+  const std::string search = "Help: " + std::string(app_->GetHelpObject()->GetPath()) + " keyword \"\"\n";
+  for (BYTE modifiers : {BYTE{0}, BYTE{FSHIFT}}) {
+    ::testing::internal::CaptureStderr();
+    Key(view->m_hWnd, VK_F1, modifiers);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), search) << "modifiers " << int{modifiers};
+  }
+  const int changed = g_symStayOnGrid.m_changed;
+  Key(view->m_hWnd, VK_F6, 0);
+  EXPECT_EQ(g_symStayOnGrid.m_value, 1);
+  // The editing window reads Shift as the keyboard holds it now: Shift is
+  // let go only after F6 was taken.
+  kstv::window::PostKeyInput(view->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0, 0);
+  Key(view->m_hWnd, VK_F6, 0);
+  kstv::window::PostKeyInput(view->m_hWnd, WM_KEYUP, VK_SHIFT, 0, LPARAM{3} << 30);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_symStayOnGrid.m_value, 0);
+  EXPECT_EQ(g_symStayOnGrid.m_changed, changed) << "flipped twice";
+}
+
+// The symbol wizard's Finish moves the window's context to another library
+// file (read anew) or to a new library, and the context deletes the one it
+// edited: the document edits what the context edits, never the freed one.
+TEST_F(DrevnaSymbolViewTest, TheDocumentFollowsTheLibraryItsWindowsContextReplaces) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  auto* doc = static_cast<CSymDoc*>(view->GetDocument());
+  CSymEditContext* context = view->GetContext();
+  const std::string first = ExampleLibrary("lib1.slb"), second = ExampleLibrary("lib2.slb");
+  ASSERT_EQ(view->OpenLibrary(first.c_str()), 0);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(first.c_str()), 1);
+  // The steps the wizard's Finish runs on the window's context.
+  CSymEditCommands commands;
+  ASSERT_EQ(commands.OpenSymbolLibraryForEdit(context, nullptr, second.c_str()), 0);
+  EXPECT_EQ(doc->GetSymbolLibrary(), context->symbolLibrary);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(second.c_str()), 1);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(first.c_str()), 0);
+  ASSERT_EQ(commands.NewLibrary(context, 0), 0);
+  EXPECT_EQ(doc->GetSymbolLibrary(), context->symbolLibrary);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(second.c_str()), 0);
+  // A file that cannot be read: the context has closed its library and
+  // holds none, and so does the document.
+  ASSERT_EQ(view->OpenLibrary(first.c_str()), 0);
+  dir_.write("work/bad.slb", "no library\n");
+  EXPECT_NE(commands.OpenSymbolLibraryForEdit(context, nullptr, dir_.win("work/bad.slb").c_str()), 0);
+  EXPECT_EQ(context->symbolLibrary, nullptr);
+  EXPECT_EQ(doc->GetSymbolLibrary(), nullptr);
+  EXPECT_EQ(app_->IsCurrentSymbolLibrary(first.c_str()), 0);
+}
 
 TEST_F(DrevnaSymbolViewTest, MouseMessagesDrawABoxIntoTheNewLibrarysSymbol) {
   CSymView* view = StartWithSymbolWindow();

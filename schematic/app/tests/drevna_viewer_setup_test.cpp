@@ -20,6 +20,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
+#include "schematic/shell/zovad_setup.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -168,6 +169,27 @@ TEST_F(DrevnaViewerSetup, TheSheetShowsTheRecordKeepsItsRulesAndWritesBackWhatCh
   std::string out;
   ASSERT_EQ(drevna_program::ReadIniSections(dir_, "windows/kstv.ini", {"ZOVAD CHECKPOINT"}, &out), 0) << out;
   EXPECT_EQ(out, "[('AutoLoad', '1'), ('PlotOption', '2')]\n");
+}
+
+// The checkpoint options are kept for one run of the program: the next run
+// reads its own suite ini file again.
+TEST_F(DrevnaViewerSetup, TheNextRunReadsTheCheckpointOptionsAfresh) {
+  const std::vector<std::string> words{"/i", dir_.win("windows/kstv.ini"), dir_.win("work/demo.sch")};
+  bool started = false;
+  app_ = drevna_program::StartProgram(words, &started);
+  ASSERT_TRUE(started);
+  SetZovadCheckpointOptions(1, 2);
+  int autoLoad = 0, plotOption = 0;
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
+  EXPECT_EQ(std::vector<int>({autoLoad, plotOption}), std::vector<int>({1, 2}));
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  // The next run's ini file has no checkpoint options.
+  dir_.write("windows/kstv.ini", "[Tornvik]\nAUTOSAVE=10\n");
+  app_ = drevna_program::StartProgram(words, &started);
+  ASSERT_TRUE(started);
+  GetZovadCheckpointOptions(&autoLoad, &plotOption);
+  EXPECT_EQ(std::vector<int>({autoLoad, plotOption}), std::vector<int>({0, 3}));
 }
 
 }  // namespace drevna_viewer_setup_test

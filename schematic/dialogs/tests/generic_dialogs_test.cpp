@@ -17,6 +17,7 @@
 #include "platform/controls/dlgids.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -264,9 +265,11 @@ TEST_F(RemoveTest, ABasePartGoesOnlyOnTheSecondDeleteInARow) {
   EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
   EXPECT_EQ(before, (std::vector<std::string>{"R1", "(RES)", "(RESISTOR)", "CAP", "(C)", "RSMD  (AKO R1)", "FILTER"}));
   ASSERT_EQ(warnings, 2u);
-  EXPECT_NE(td::MessageBoxLog()[0].find("This is an AKO base part.  Press Delete in dialog to continue"),
-            std::string::npos)
-      << td::MessageBoxLog()[0];
+  // The warning is text 13027 of the string tables.
+  char base[128] = "";
+  ASSERT_GT(LoadString(nullptr, 13027, base, sizeof base), 0);
+  EXPECT_STREQ(base, "This is an AKO base part.  Press Delete in dialog to continue");
+  EXPECT_NE(td::MessageBoxLog()[0].find(base), std::string::npos) << td::MessageBoxLog()[0];
   EXPECT_EQ(td::MessageBoxLog().size(), 2u) << "the third Delete went on";
   EXPECT_EQ(after, (std::vector<std::string>{"CAP", "(C)", "RSMD  (AKO R1)", "FILTER"}));
   EXPECT_EQ(shownAfter, "CAP") << "the line now at the deleted one's place";
