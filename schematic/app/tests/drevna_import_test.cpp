@@ -310,16 +310,12 @@ TEST_F(DrevnaImport, ATargetLibraryOpenInTheSymbolEditorIsRefused) {
   PlaceStub(KSTV_TRANSLATOR_STUB);
   ChooseForeignSchematic();
   dir_.write("work/foreign.slb", dir_.read("libraries/symbols.slb"));
-  auto library = std::make_unique<CSymbolLibrary>();
-  ASSERT_EQ(library->Read(CPathName(dir_.win("work/foreign.slb").c_str())), 0);
   app_->OnNewSymbolLibrary();
-  CView* view = app_->GetSymbolView(1);
-  auto* doc = view ? dynamic_cast<CSymDoc*>(view->GetDocument()) : nullptr;
-  ASSERT_NE(doc, nullptr);
-  doc->SetSymbolLibrary(library.get());
+  auto* view = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->OpenLibrary(dir_.win("work/foreign.slb").c_str()), 0);
   const std::string before = dir_.read("work/foreign.slb");
   EXPECT_EQ(Import(), 2650);
-  doc->SetSymbolLibrary(nullptr);
   EXPECT_NE(LastBox().find("This library is currently being edited in the Symbol Editor"), std::string::npos)
       << LastBox();
   EXPECT_NE(LastBox().find(dir_.win("work/foreign.slb")), std::string::npos) << LastBox();
