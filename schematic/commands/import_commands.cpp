@@ -17,12 +17,12 @@
 #include "platform/kernel/libraries.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/app/main_status_bar.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/flow/simulate_road.h"
 #include "schematic/library/library_file.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/view/drevna_view.h"
@@ -75,11 +75,6 @@ class CTranslatorRun {
   HMODULE m_library = nullptr;
 };
 
-void ShowPrompt(UINT id) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPromptId(id);
-}
-
 // The message viewer of the design's root design (null: none).
 CMessageViewerClient* RootViewer(CSchematic* design) { return design ? design->Top()->diagRecord : nullptr; }
 
@@ -101,7 +96,7 @@ int ImportForeignCommand(CEditWindow* window, CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   if (!app) return 0;
   if (g_running) {
-    ShowPrompt(kAlreadyRunning);
+    ShowMainPrompt(kAlreadyRunning);
     return 0;
   }
   CTranslatorRun run;
@@ -184,9 +179,9 @@ int ImportForeignCommand(CEditWindow* window, CPageEditContext* context) {
   if (symbolLibrary) symbolLibrary->CloseFile();
   if (packageLibrary) packageLibrary->CloseFile();
 
-  ShowPrompt(translatingPrompt);
+  ShowMainPrompt(translatingPrompt);
   const int translated = translate(kTranslatorIni);
-  ShowPrompt(kTranslationComplete);
+  ShowMainPrompt(kTranslationComplete);
   run.Release();
 
   if (translated == -1) {

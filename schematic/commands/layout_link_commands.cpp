@@ -13,7 +13,6 @@
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/app/main_status_bar.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/packaging.h"
@@ -60,15 +59,6 @@ CSchematic* DesignOf(CPageEditContext* context) { return context ? context->show
 CSchematic* RootOf(CPageEditContext* context) {
   CSchematic* design = DesignOf(context);
   return design ? design->Top() : nullptr;
-}
-
-void Prompt(UINT id) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPromptId(id);
-}
-void ClearPrompt() {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPrompt(nullptr);
 }
 
 CMessageViewerClient* RootViewer(CSchematic* design) { return design ? design->Top()->diagRecord : nullptr; }
@@ -167,7 +157,7 @@ int PackageCommand(CPageEditContext* context) {
   CSchematicList* designs = GetSchematicList();
   switch (options.function) {
     case 0: {
-      Prompt(kPackaging);
+      ShowMainPrompt(kPackaging);
       context->selection.Clear();
       CToolInterface* row = LayoutInterface(nullptr);
       if (!row) return 1;
@@ -193,7 +183,7 @@ int PackageCommand(CPageEditContext* context) {
         }
       }
       if (go) {
-        Prompt(kAnnotating);
+        ShowMainPrompt(kAnnotating);
         result = design->AssignRefDes(options.scope, options.start);
         app->RefreshDesignViews(root);
       }
@@ -201,7 +191,7 @@ int PackageCommand(CPageEditContext* context) {
       break;
     }
     default:
-      Prompt(kUnannotating);
+      ShowMainPrompt(kUnannotating);
       if (options.scope != 0) {
         context->selection.Clear();
         result = root->DropTargets(options.scope, context->currentPage);
@@ -214,12 +204,12 @@ int PackageCommand(CPageEditContext* context) {
   const int saved = app->SaveDesign(context->window, root, nullptr, 0);
   if (result == 0) result = saved;
   if (result == kNetlistAborted) {
-    ClearPrompt();
+    ClearMainPrompt();
   } else if (result != 0 && result != kErcWarnings) {
-    ClearPrompt();
+    ClearMainPrompt();
     MessagesToTop(root);
   } else {
-    Prompt(success);
+    ShowMainPrompt(success);
   }
   return result;
 }

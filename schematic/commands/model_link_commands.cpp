@@ -17,11 +17,11 @@
 #include "platform/kernel/namespace.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
-#include "schematic/app/main_status_bar.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/model_dialogs.h"
+#include "schematic/flow/simulate_road.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -48,15 +48,6 @@ constexpr int kModelNameRoom = 80;
 constexpr int kIndexedNameRoom = 100;
 // The kind of the design's library files that holds model libraries.
 constexpr int kModelLibraryKind = 0;
-
-void Prompt(UINT id) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPromptId(id);
-}
-void ClearPrompt() {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPrompt(nullptr);
-}
 
 // Model and Stimulus work on designs with a file name (and a root with
 // one): false when the user's save did not give one.
@@ -151,7 +142,7 @@ struct ModelSearch {
 ModelSearch SearchModel(CSchematic* design, CAttribute* model, const std::string& current) {
   ModelSearch result;
   result.proposed = current;
-  Prompt(kSearching);
+  ShowMainPrompt(kSearching);
   const std::string folder = static_cast<const char*>(PathGetDirPath(design->GetPathName().GetFullPath()).GetFullPath());
   SetCurrentDirectory(folder.c_str());
   CAnalysisSet* libraries = LibrariesOf(design);
@@ -179,7 +170,7 @@ ModelSearch SearchModel(CSchematic* design, CAttribute* model, const std::string
     result.stopped = CAbortDlg::GetStopState() == CAbortDlg::kUserStopped;
     progress->Close();
   }
-  ClearPrompt();
+  ClearMainPrompt();
   return result;
 }
 

@@ -10,11 +10,11 @@
 #include "common/pathname.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/report_dialogs.h"
+#include "schematic/flow/simulate_road.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/page_edit_context.h"
@@ -58,11 +58,6 @@ int SaveContextDesign(CPageEditContext* context) {
   return rc;
 }
 
-void ShowPrompt(UINT id) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPromptId(id);
-}
-
 }  // namespace
 
 int AskSaveDesign(CView*, CPageEditContext* context, int twoWay) {
@@ -99,11 +94,11 @@ int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
   result = box.Ask(nullptr);
   if (result == MSGBOX_YES) {
     CWaitShape wait;
-    ShowPrompt(kDrevnaSavingPage);
+    ShowMainPrompt(kDrevnaSavingPage);
     const int rc = page->Write(nullptr, nullptr);
     if (rc != 0) return rc;
     page->FlattenHistory();
-    ShowPrompt(kDrevnaPageSaved);
+    ShowMainPrompt(kDrevnaPageSaved);
     return 0;
   }
   if (result == MSGBOX_NO && (page->GetFlags() & PAGE_NEW) != 0 && design) {

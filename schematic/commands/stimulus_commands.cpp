@@ -13,7 +13,6 @@
 #include "common/pathname.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
-#include "schematic/app/main_status_bar.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/sch_dialog.h"
@@ -63,16 +62,6 @@ bool QueryStimulus(CSchObject* o, StimulusOf* out) {
   out->width = o->IsPortOrSegment() ? number : 0;
   out->kind = kind;
   return true;
-}
-
-void Prompt(UINT id) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr;
-  if (!bar) return;
-  if (id)
-    bar->SetPromptId(id);
-  else
-    bar->SetPrompt(nullptr);
 }
 
 // The root design's library lists (the design's own without a root).
@@ -240,13 +229,13 @@ int CSchematicCommands::RunStimulusEditor(CPageEditContext*, CSchObject*, const 
   std::string library;
   bool isNew = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Prompt(kSearching);
+    ShowMainPrompt(kSearching);
     std::string found;
     int line = 0;
     CAnalysisSet* libraries = LibrariesOf(design);
     isNew = !libraries || !libraries->FindModel(&found, name, &line, kind && *kind ? kind : "ANALOG");
     library = isNew ? EnterStimulusLibrary(design) : found;
-    Prompt(0);
+    ClearMainPrompt();
     if (tools->StimulusEditorHolds(library.c_str())) break;
     if (attempt == 0) tools->OpenStimulusFile(library.c_str());
   }

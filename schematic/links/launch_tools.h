@@ -134,6 +134,9 @@ class CLaunchTools : public CIpcClient {
   // asked; paths compare as the system compares them, case ignored.
   int IsLibraryOpenInModelEditor(const char* libraryFile);
   int SaveAsLib(const char* libraryFile, DWORD target);
+  // 1 when the running tool of bit is the hub's holder of file, asked in
+  // mode, else 0 (also when the tool does not run).
+  int ToolHoldsFile(int bit, const char* file, int mode);
   int QueueBackAnnotation(const char* design, const char* kind, const char* file);
   int BeginBoardSelection(const char* design);
   int AddBoardSelection(const char* name);

@@ -24,6 +24,8 @@ constexpr int kStartingTextEditor = 29167;      // "Starting the text editor..."
 constexpr int kChangedLock = 1;
 // The mode in which the model editor holds the library it has open.
 constexpr int kModelLibraryHold = 1;
+// The query mode that finds a file's holder whatever mode it holds it in.
+constexpr int kAnyHold = 3;
 
 std::string Str(const char* s) { return s ? s : ""; }
 
@@ -136,13 +138,17 @@ int CLaunchTools::CloseStimulusFile(const char* stimulusFile) {
   return Notify(editor, ("File Close\n" + file + "\nOK").c_str());
 }
 
-int CLaunchTools::StimulusEditorHolds(const char* stimulusFile) {
-  const DWORD editor = GetTool(kStimulusEditor);
-  if (!editor) return 0;
+int CLaunchTools::ToolHoldsFile(int bit, const char* file, int mode) {
+  const DWORD tool = GetTool(bit);
+  if (!tool || !file || !*file) return 0;
   BOOL isFree = TRUE;
   DWORD holder = 0;
-  IpcQueryFileHolder(Str(stimulusFile).c_str(), 3, &isFree, &holder);
-  return !isFree && holder == editor ? 1 : 0;
+  IpcQueryFileHolder(file, mode, &isFree, &holder);
+  return !isFree && holder == tool ? 1 : 0;
+}
+
+int CLaunchTools::StimulusEditorHolds(const char* stimulusFile) {
+  return ToolHoldsFile(kStimulusEditor, stimulusFile, kAnyHold);
 }
 
 // ---- logic synthesis ----
@@ -193,12 +199,7 @@ int CLaunchTools::CreatePart(const char* part, int bit) {
 }
 
 int CLaunchTools::IsLibraryOpenInModelEditor(const char* libraryFile) {
-  const DWORD editor = GetTool(kModelEditor);
-  if (!editor || !libraryFile || !*libraryFile) return 0;
-  BOOL isFree = TRUE;
-  DWORD holder = 0;
-  IpcQueryFileHolder(libraryFile, kModelLibraryHold, &isFree, &holder);
-  return !isFree && holder == editor ? 1 : 0;
+  return ToolHoldsFile(kModelEditor, libraryFile, kModelLibraryHold);
 }
 
 int CLaunchTools::SaveAsLib(const char* libraryFile, DWORD target) {
