@@ -333,6 +333,11 @@ TEST_F(DrevnaConvertBlock, LibraryErrorLeavesTheBlock) {
 
 // A turned and mirrored block: the part takes its orientation, and its
 // pins lie on the page where the block's did.
+// The expected pin places are the turned block's own, read from the page
+// before the command: whatever the turn does to them, the part that takes
+// the block's place must have its pins exactly there, or the wires on
+// them would come loose. The saved row: the block's position and 'V', as
+// written in the page records above, PKGREF HB3 kept.
 TEST_F(DrevnaConvertBlock, TurnedBlockKeepsItsOrientationAndPinPlaces) {
   ASSERT_TRUE(started);
   ASSERT_NE(context, nullptr);
