@@ -79,6 +79,9 @@ class ZovadProgram : public simulatedfiles::SimulatedSuite<ZovadProgram> {
     return kstv::testing::RunCapture(argv, out, true);
   }
   static HWND MainWindow() { return FindWindow(nullptr, kTitle); }
+  // The longest one run of the program may take in the tests that close it
+  // from another thread.
+  static constexpr int kRunLimitMs = 120000;
 
   kstv::testing::ChildProcesses children_;
   std::string data_;
@@ -287,7 +290,8 @@ TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
       PostMessage(main, WM_CLOSE, 0, 0);
     });
     std::string out;
-    Run({"-c", "open"}, &out);
+    // Bounded: a run the closer never reached ends as a failure, not a hang.
+    kstv::testing::RunCapture({Zovad(), "-c", "open"}, &out, true, kRunLimitMs);
     closer.join();
     ImagePixels image;
     if (!ReadPng(png, &image)) return 0xFFFFFFFFu;
