@@ -21,6 +21,8 @@ function(kstv_resources target)
     get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND files ${abs})
   endforeach()
+  # The files are sources of the target as well (the test code check reads them).
+  set_property(TARGET ${target} APPEND PROPERTY KSTV_RESOURCE_FILES ${files})
   add_custom_command(
     OUTPUT ${out}
     COMMAND kstv-rc --module ${target} --tag ${count} --output ${out} --depfile ${out}.d ${files}
