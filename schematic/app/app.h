@@ -132,8 +132,8 @@ class CDrevnaApp : public CDrevnaAppBase {
   int SetAutoSave(int minutes);
   // The auto-save interval in use, in minutes (0: off).
   int GetAutoSaveInterval() const;
-  // Every open schematic shown in a window writes its recovery copy
-  // (auto_save_window.cpp).
+  // Every open schematic shown in a window and every symbol window's
+  // changed libraries write their recovery copies (auto_save_window.cpp).
   void AutoSaveAll();
   // The ini file in use and the "-i" argument handed to the programs this
   // one starts ("" when no ini file was named).

@@ -5,6 +5,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -102,6 +103,15 @@ void CDrevnaApp::AutoSaveAll() {
         window->GetController()->AutoSave();
     }
   }
-  // The symbol editor's views have no edit window of their own yet, so
-  // there is no symbol library controller to ask.
+  // Every symbol window's library pair: a window that is not the active
+  // one may hold changes too.
+  if (symbolTemplate) {
+    for (POSITION d = symbolTemplate->GetFirstDocPosition(); d;) {
+      auto* doc = dynamic_cast<CSymDoc*>(symbolTemplate->GetNextDoc(d));
+      CSymView* view = doc ? doc->GetSymbolView() : nullptr;
+      CEditWindow* window = view ? view->GetEditWindow() : nullptr;
+      if (window && window->GetMode() == kEditWindowSymbol && window->GetController())
+        window->GetController()->AutoSave();
+    }
+  }
 }

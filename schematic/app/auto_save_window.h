@@ -1,6 +1,6 @@
 // The auto-save clock of the schematic editor: a hidden window that gets a
 // one-minute timer message and counts the minutes; when the count reaches
-// the interval, every open schematic and the symbol library being edited
+// the interval, every open schematic and the symbol libraries being edited
 // write their recovery copies (CDrevnaApp::AutoSaveAll). The main frame
 // makes one and keeps it; the application starts it with the AUTOSAVE
 // interval.

@@ -3,8 +3,10 @@
 #include "schematic/app/symbol_editor_app.h"
 
 #include "platform/framework/control_bars.h"
+#include "platform/framework/doctemplate.h"
 #include "platform/framework/frame.h"
 #include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_documents.h"
@@ -31,6 +33,15 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
     if (CDrevnaApp* app = CDrevnaApp::Get(); app && app->mainFrame) SendIdleUpdate(app->mainFrame);
   }
   void SetMode(int) override { RefreshSelectionState(); }
+  // The offer of the newer recovery copies (".slv", ".plv") comes from the
+  // edit window of the symbol window that opens the pair; a library the
+  // program has loaded is read again from what was recovered.
+  int CheckLibraryRecovery(CSymbolEditWindow* window, const char* symbolLibrary,
+                           const char* packageLibrary) override {
+    CEditWindow* edit = EditWindowOf(window);
+    if (!edit) edit = CEditWindow::GetCurrent();
+    return edit ? edit->CheckLibraryAutosave(symbolLibrary, ".slv", packageLibrary, ".plv") : 0;
+  }
   void AddToRecentFiles(const char* path) override {
     if (CDrevnaApp* app = CDrevnaApp::Get()) app->AddToRecentFiles(path);
   }
@@ -91,6 +102,18 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
   }
 
  private:
+  // The edit window of the symbol view whose window this is; null for
+  // none.
+  static CEditWindow* EditWindowOf(CSymbolEditWindow* window) {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    if (!window || !app || !app->symbolTemplate) return nullptr;
+    for (POSITION d = app->symbolTemplate->GetFirstDocPosition(); d;) {
+      auto* doc = dynamic_cast<CSymDoc*>(app->symbolTemplate->GetNextDoc(d));
+      CSymView* view = doc ? doc->GetSymbolView() : nullptr;
+      if (view && view->GetSymbolEditWindow() == window) return view->GetEditWindow();
+    }
+    return nullptr;
+  }
   static CSymView* ActiveSymbolView() {
     CDrevnaApp* app = CDrevnaApp::Get();
     CMDIChildWnd* child = app && app->mainFrame ? app->mainFrame->MDIGetActive() : nullptr;

@@ -1,14 +1,23 @@
-// The symbol edit mode: dispatch over the mode table, the keys, the title
-// and the close question.
+// The symbol edit mode: dispatch over the mode table, the keys, the title,
+// the libraries' recovery copies and the close question.
 #include "schematic/symedit/symbol_edit_mode.h"
 
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <utility>
 
+#include "common/fsquery.h"
+#include "common/ipcclient.h"
+#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/window/window.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_object.h"
+#include "schematic/library/package_def.h"
+#include "schematic/library/package_library.h"
 #include "schematic/library/package_text_helpers.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/display_map.h"
@@ -26,6 +35,18 @@ namespace {
 constexpr int kLibraryChanged = 2;
 
 constexpr int kMsgNewName = 28401;  // "<new>"
+
+// The recovery copies' prompts, the refusal of the copy's name and the
+// application manager's mode for reading and writing.
+constexpr int kMsgAutosaving = 29088;      // "Autosaving..."
+constexpr int kMsgAutosaveDone = 29089;    // "Autosaving complete."
+constexpr int kMsgAutosaveFailed = 29090;  // "Errors occured during autosaving."
+constexpr int kErrFileInUse = 2610;        // "The file is being used by another application "
+constexpr int kHoldMode = 3;
+
+// Set while the libraries' copies are written: a second auto-save (from a
+// dialog's message loop, say) returns at once.
+bool g_symbolAutoSaving = false;
 
 // The function keys, counted from F1.
 constexpr int FunctionKey(int n) { return static_cast<int>(VK_F1) + n - 1; }
@@ -103,6 +124,94 @@ bool LibraryChanged(const CSymEditContext* context) {
 }
 bool SymbolChanged(const CSymEditContext* context) {
   return context->symbol && context->symbol->GetState() == CSymbol::kChanged;
+}
+
+// A library holds what its file does not: bodies of its own (stored,
+// removed) or objects changed since it was last written or copied.
+bool LibraryHoldsChanges(const CLibraryFile* library) {
+  return library && (library->state == kLibraryChanged || library->modified);
+}
+
+// The symbol being edited as the library's copy writer takes an object:
+// its text under the entry's name.
+class CEditedSymbolText : public CLibraryObject {
+ public:
+  CEditedSymbolText(CSymbol* symbol, CLibEntry* entry) : CLibraryObject(symbol->GetName(), entry), m_symbol(symbol) {
+    state = kChanged;
+  }
+  int WriteText(CManagedFile* file, const char* nameLine) override { return m_symbol->WriteText(file, nameLine); }
+
+ private:
+  CSymbol* m_symbol;
+};
+
+// The symbol library's copy with the changed symbol in it: in place of
+// the entry of its name, or as an entry of its own (named as a store
+// would name it) when the library has none.
+int WriteSymbolCopy(CSymbolLibrary* library, CSymbol* symbol) {
+  if (!symbol || symbol->GetState() != CSymbol::kChanged) return library->SaveAutoCopy(".slv", nullptr);
+  const char* name = symbol->GetName();
+  CLibEntry* listed = *name && library->GetIndex() ? library->GetIndex()->FindEntry(name) : nullptr;
+  if (listed) {
+    CLibraryObject* kept = listed->loadedObject;
+    CEditedSymbolText text(symbol, listed);
+    listed->loadedObject = &text;
+    const int rc = library->SaveAutoCopy(".slv", nullptr);
+    listed->loadedObject = kept;
+    return rc;
+  }
+  std::string location = name;
+  if (symbol->GetAkoBase() && symbol->GetAkoName()[0]) location += std::string(":") + symbol->GetAkoName();
+  CLibEntry* entry = CLibEntry::FromText(nullptr, location.c_str(), 0, 0);
+  int rc = 0;
+  {
+    CEditedSymbolText text(symbol, entry);
+    rc = library->SaveAutoCopy(".slv", &text);
+  }
+  delete entry;
+  return rc;
+}
+
+// One library's recovery copy, the library's path with extension: the
+// prompts, the wait cursor and the hold on the copy's name while it is
+// written. 0 or the code (shown).
+int AutoSaveLibrary(CSymbolEditWindow* window, CLibraryFile* library, const char* extension,
+                    const std::function<int()>& write) {
+  if (window) window->ShowPromptId(kMsgAutosaving);
+  std::string copy;
+  const CString path = library->GetPath();
+  if (!path.IsEmpty()) {
+    CString name(path);
+    PathChangeExt(name, extension);
+    copy = static_cast<const char*>(name);
+    // Saved under another name since its last copy: that copy goes, and
+    // the next one lies beside the new name, where opening it looks.
+    if (!library->autoCopyPath.IsEmpty() && PathCompare(library->autoCopyPath, copy.c_str()) != 0) {
+      PathDeleteFile(library->autoCopyPath);
+      library->autoCopyPath = "";
+    }
+  }
+  int rc = 0;
+  {
+    CWaitShape wait;
+    BOOL granted = TRUE;
+    DWORD holder = 0;
+    if (!copy.empty()) IpcRequestFile(copy.c_str(), kHoldMode, &granted, &holder);
+    if (!granted) {
+      rc = kErrFileInUse;
+    } else {
+      rc = write();
+      if (!copy.empty()) IpcReleaseFile(copy.c_str(), kHoldMode);
+    }
+  }
+  if (rc != 0) {
+    if (window) window->ShowPromptId(kMsgAutosaveFailed);
+    const CString written = library->autoCopyPath;
+    MsgBoxWarningId(static_cast<UINT>(rc), !copy.empty() ? copy.c_str() : static_cast<const char*>(written));
+  } else if (window) {
+    window->ShowPromptId(kMsgAutosaveDone);
+  }
+  return rc;
 }
 
 }  // namespace
@@ -197,5 +306,23 @@ int CSymEditMode::UpdateCaption() {
   return 0;
 }
 
-// The libraries' recovery copies are not written yet.
-int CSymEditMode::AutoSave() { return 0; }
+int CSymEditMode::AutoSave() {
+  if (g_symbolAutoSaving) return 0;
+  g_symbolAutoSaving = true;
+  int result = 0;
+  CSymbolLibrary* symbols = m_context->symbolLibrary;
+  if (symbols && (LibraryHoldsChanges(symbols) || SymbolChanged(m_context)))
+    result = AutoSaveLibrary(m_window, symbols, ".slv",
+                             [symbols, this] { return WriteSymbolCopy(symbols, m_context->symbol); });
+  CPackageLibrary* packages = m_context->packageLibrary;
+  CPackageDef* package = m_context->package;
+  const bool packageChanged = package && package->state == CLibraryObject::kChanged;
+  if (packages && (LibraryHoldsChanges(packages) || packageChanged)) {
+    const int rc = AutoSaveLibrary(m_window, packages, ".plv", [packages, package] {
+      return packages->SaveAutoCopy(".plv", package);
+    });
+    if (!result) result = rc;
+  }
+  g_symbolAutoSaving = false;
+  return result;
+}

@@ -98,9 +98,14 @@ class CSymbolEditorApp {
 
   // What the library commands ask of the application; an application that
   // has no such part answers as the defaults do.
-  // The recovery check of the auto-save copies of a library pair before it
-  // is opened: nonzero when the user cancelled.
-  virtual int CheckLibraryRecovery(const char* /*symbolLibrary*/, const char* /*packageLibrary*/) { return 0; }
+  // The recovery offer of the auto-save copies of a library pair before
+  // window opens it: nonzero when the user cancelled. The program's
+  // application asks through the edit window; the default (no program
+  // around the editor) finds nothing to offer.
+  virtual int CheckLibraryRecovery(CSymbolEditWindow* /*window*/, const char* /*symbolLibrary*/,
+                                   const char* /*packageLibrary*/) {
+    return 0;
+  }
   virtual void AddToRecentFiles(const char* /*path*/) {}
   // A text in the main status bar.
   virtual void ShowStatusText(const char* /*text*/) {}

@@ -196,7 +196,7 @@ int CSymEditCommands::OpenSymbolLibraryForEdit(CSymEditContext* context, CSymbol
     if (int rc = RequestLibraryFiles(library, packages, &packageHeld)) return rc;
   if (!same)
     if (CSymbolEditorApp* app = App())
-      if (app->CheckLibraryRecovery(library.c_str(), packages.c_str())) {
+      if (app->CheckLibraryRecovery(context->window, library.c_str(), packages.c_str())) {
         if (request) ReleaseLibraryFiles(library, packages, packageHeld);
         return 1;
       }

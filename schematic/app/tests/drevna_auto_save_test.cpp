@@ -14,6 +14,7 @@
 #include "platform/framework/doctemplate.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -21,9 +22,17 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/package_def.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -278,6 +287,281 @@ TEST_F(DrevnaRecovery, NewerLibraryCopiesAreOfferedTogetherYesTakesBothAndNoDrop
   td::QueueMessageBoxAnswer(IDCANCEL);
   EXPECT_EQ(window->CheckLibraryAutosave(symbols.c_str(), ".slv", packages.c_str(), ".plv"), 1);
   EXPECT_TRUE(Exists("work/parts.slv"));
+}
+
+// A library file of the examples, as it is.
+std::string ExampleLibraryText(const std::string& name) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Symbol windows on libraries of the examples. Their recovery copies are
+// read back by a reader of this test's own (Python, from the layout the
+// library files have: a header line, "@index", one "symloc <location>
+// <offset> <length>[ b]" line per entry, then the bodies, offsets counted
+// from the first): each entry of the copy is compared with the entry of
+// the same location in the library file.
+class DrevnaSymbolAutoSave : public DrevnaAutoSave {
+ protected:
+  CSymView* OpenLibrary(const std::string& rel) {
+    CDocument* doc = app_->OpenDocumentFile(dir_.win(rel).c_str());
+    td::RunUntilIdle();
+    auto* symbols = dynamic_cast<CSymDoc*>(doc);
+    return symbols ? symbols->GetSymbolView() : nullptr;
+  }
+  // One line per entry of the copy, in its order: "<location> <b or ->
+  // SAME" when the library has the same entry with the same body, else
+  // "<location> <b or -> CHANGED <body, line ends as \n>". *ok false when
+  // the reader failed (its output in *lines).
+  std::vector<std::string> CompareCopy(const std::string& library, const std::string& copy, bool* ok) {
+    const std::string python = kstv::testing::FindTool("python3");
+    dir_.write("work/compare_copy.py",
+               "import sys\n"
+               "def entries(path):\n"
+               "    data = open(path, 'rb').read().decode('latin-1')\n"
+               "    lines = data.split('\\n')\n"
+               "    assert lines[0].startswith('*version '), lines[0]\n"
+               "    assert lines[1] == '@index', lines[1]\n"
+               "    index = []\n"
+               "    at = len(lines[0]) + 1 + len(lines[1]) + 1\n"
+               "    for line in lines[2:]:\n"
+               "        if not line.startswith('symloc '):\n"
+               "            break\n"
+               "        words = line.split()\n"
+               "        index.append((words[1], int(words[2]), int(words[3]), 'b' if words[4:] == ['b'] else '-'))\n"
+               "        at += len(line) + 1\n"
+               "    bodies = data[at:]\n"
+               "    assert len(bodies) == sum(e[2] for e in index), (len(bodies), index)\n"
+               "    return [(loc, flag, bodies[off:off + n]) for loc, off, n, flag in index]\n"
+               "old = {(loc, flag): body for loc, flag, body in entries(sys.argv[1])}\n"
+               "for loc, flag, body in entries(sys.argv[2]):\n"
+               "    if old.get((loc, flag)) == body:\n"
+               "        print(loc, flag, 'SAME')\n"
+               "    else:\n"
+               "        print(loc, flag, 'CHANGED', body.replace('\\n', '\\\\n'))\n");
+    std::string out;
+    *ok = !python.empty() && kstv::testing::RunCapture({python, dir_.host("work/compare_copy.py"), dir_.host(library),
+                                                         dir_.host(copy)},
+                                                        &out, true) == 0;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(out.substr(start, end - start));
+    if (start < out.size()) lines.push_back(out.substr(start));
+    return lines;
+  }
+};
+
+// The symbol editor holds one library at a time: a library opened and
+// left alone writes no copy; one whose symbol is edited in place writes
+// its copy at the third minute; one with a new symbol drawn and a package
+// changed writes the copies of both its libraries. The library files stay
+// as they were and the changes still wait for a save; a library closed
+// without saving takes its copy along.
+TEST_F(DrevnaSymbolAutoSave, AChangedLibraryWritesItsCopiesAtTheIntervalAndAnUnchangedOneDoesNot) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+  const std::string symbols = ExampleLibraryText("symbols.slb");
+  const std::string layoutSymbols = ExampleLibraryText("layout.slb");
+  const std::string layoutPackages = ExampleLibraryText("layout.plb");
+  ASSERT_FALSE(symbols.empty() || layoutSymbols.empty() || layoutPackages.empty());
+  dir_.write("work/edited.slb", symbols);
+  dir_.write("work/untouched.slb", symbols);
+  dir_.write("work/layout.slb", layoutSymbols);
+  dir_.write("work/layout.plb", layoutPackages);
+  ASSERT_TRUE(Start());
+
+  ASSERT_NE(OpenLibrary("work/untouched.slb"), nullptr);
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_FALSE(Exists("work/untouched.slv"));
+  EXPECT_FALSE(Exists("work/untouched.plv"));
+
+  // R1 of edited.slb, edited where the library holds it.
+  CSymView* edited = OpenLibrary("work/edited.slb");
+  ASSERT_NE(edited, nullptr);
+  CSymEditContext* context = edited->GetContext();
+  CSymbol* resistor = nullptr;
+  ASSERT_EQ(context->symbolLibrary->FindEntry("R1", &resistor), 0);
+  context->DeleteOwnedSymbol();
+  context->symbol = resistor;
+  context->ownsSymbol = false;
+  resistor->SetDescription("Resistor edited in place");
+  resistor->SetModified();
+  Tick();
+  Tick();
+  EXPECT_FALSE(Exists("work/edited.slv"));
+  Tick();  // the third minute
+  ASSERT_TRUE(Exists("work/edited.slv"));
+  EXPECT_FALSE(Exists("work/edited.plv"));
+  EXPECT_EQ(Read("work/edited.slb"), symbols);
+  EXPECT_EQ(resistor->GetState(), CSymbol::kChanged);
+  // Every entry of the library (the aliases, RSMD's base and FILTER's
+  // block mark kept), R1 with its new description, the others byte for
+  // byte.
+  bool ok = false;
+  std::vector<std::string> copy = CompareCopy("work/edited.slb", "work/edited.slv", &ok);
+  ASSERT_TRUE(ok) << (copy.empty() ? "" : copy.back());
+  ASSERT_EQ(copy.size(), 4u);
+  EXPECT_EQ(copy[0].rfind("R1,RES,RESISTOR - CHANGED *symbol R1\\nd Resistor edited in place\\n", 0), 0u)
+      << copy[0];
+  EXPECT_EQ(copy[1], "CAP,C - SAME");
+  EXPECT_EQ(copy[2], "RSMD:R1 - SAME");
+  EXPECT_EQ(copy[3], "FILTER b SAME");
+
+  // The next library: R1's changes are not saved, and the copy goes with
+  // the library it was made of.
+  td::QueueMessageBoxAnswer(IDNO);
+  CSymView* layout = OpenLibrary("work/layout.slb");
+  ASSERT_NE(layout, nullptr);
+  EXPECT_FALSE(Exists("work/edited.slv"));
+  EXPECT_EQ(Read("work/edited.slb"), symbols);
+
+  // The new symbol NEWPART drawn in layout.slb, and its package 7400
+  // changed.
+  CSymEditContext* drawn = layout->GetContext();
+  ASSERT_NE(drawn->symbol, nullptr);
+  drawn->symbol->SetName("NEWPART");
+  drawn->symbol->SetDescription("Drawn in the window");
+  drawn->symbol->SetModified();
+  ASSERT_NE(drawn->packageLibrary, nullptr);
+  CPackageDef* package = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(drawn->packageLibrary->GetPackage("7400", &package, &loadedNow), 0);
+  package->SetModified();
+  for (int i = 0; i < 3; ++i) Tick();
+  ASSERT_TRUE(Exists("work/layout.slv"));
+  ASSERT_TRUE(Exists("work/layout.plv"));
+  EXPECT_EQ(Read("work/layout.slb"), layoutSymbols);
+  EXPECT_EQ(Read("work/layout.plb"), layoutPackages);
+  // The drawn symbol after the library's own; both packages, 7400 written
+  // from the changed package (its text, not the file's bytes).
+  copy = CompareCopy("work/layout.slb", "work/layout.slv", &ok);
+  ASSERT_TRUE(ok) << (copy.empty() ? "" : copy.back());
+  ASSERT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy[0], "7400 - SAME");
+  EXPECT_EQ(copy[1], "RES - SAME");
+  EXPECT_EQ(copy[2].rfind("NEWPART - CHANGED *symbol NEWPART\\nd Drawn in the window\\n", 0), 0u) << copy[2];
+  copy = CompareCopy("work/layout.plb", "work/layout.plv", &ok);
+  ASSERT_TRUE(ok) << (copy.empty() ? "" : copy.back());
+  ASSERT_EQ(copy.size(), 2u);
+  EXPECT_EQ(copy[0].rfind("7400 - ", 0), 0u) << copy[0];
+  EXPECT_NE(copy[0].find("*package 7400"), std::string::npos) << copy[0];
+  EXPECT_EQ(copy[1], "RES - SAME");
+  drawn->symbol->SetState(CSymbol::kRead);
+  package->state = CLibraryObject::kRead;
+  drawn->packageLibrary->modified = 0;
+}
+
+// A copy that cannot be written (an old read-only one is in the way): the
+// user is told, the old copy and the library stay as they were.
+TEST_F(DrevnaSymbolAutoSave, ACopyThatCannotBeWrittenIsReportedAndNothingIsReplaced) {
+  const std::string symbols = ExampleLibraryText("symbols.slb");
+  dir_.write("work/edited.slb", symbols);
+  dir_.write("work/edited.slv", "kept\n");
+  const long now = PathGetFileTime(dir_.win("work/edited.slb").c_str(), 1);
+  ASSERT_EQ(PathSetFileTime(dir_.win("work/edited.slv").c_str(), 1, now - 600), 0);
+  ASSERT_TRUE(SetFileAttributes(dir_.win("work/edited.slv").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(Start());
+  CSymView* view = OpenLibrary("work/edited.slb");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "an older copy is not offered: " << td::MessageBoxLog().front();
+  CSymbol* symbol = view->GetContext()->symbol;
+  ASSERT_NE(symbol, nullptr);
+  symbol->SetName("NEWPART");
+  symbol->SetModified();
+  for (int i = 0; i < 3; ++i) Tick();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Cannot open file: " + dir_.win("work/edited.slv")), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(Read("work/edited.slv"), "kept\n");
+  EXPECT_EQ(Read("work/edited.slb"), symbols);
+  EXPECT_EQ(symbol->GetState(), CSymbol::kChanged);
+  symbol->SetState(CSymbol::kRead);
+}
+
+// A library saved under another name writes its next copy beside the new
+// name, where opening that library looks for it; the copy beside the old
+// name goes.
+TEST_F(DrevnaSymbolAutoSave, AfterSaveAsTheCopyLiesBesideTheNewName) {
+  const std::string symbols = ExampleLibraryText("symbols.slb");
+  dir_.write("work/edited.slb", symbols);
+  ASSERT_TRUE(Start());
+  CSymView* view = OpenLibrary("work/edited.slb");
+  ASSERT_NE(view, nullptr);
+  CSymbol* symbol = view->GetContext()->symbol;
+  ASSERT_NE(symbol, nullptr);
+  symbol->SetName("NEWPART");
+  symbol->SetModified();
+  for (int i = 0; i < 3; ++i) Tick();
+  ASSERT_TRUE(Exists("work/edited.slv"));
+
+  td::CommonDialogAnswer renamed;
+  renamed.files = {dir_.win("work/renamed.slb")};
+  td::QueueCommonDialogAnswer(renamed);
+  td::QueueMessageBoxAnswer(IDNO);  // not added to the configured libraries
+  app_->mainFrame->SendMessage(WM_COMMAND, 32880, 0);  // Save As
+  td::RunUntilIdle();
+  ASSERT_TRUE(Exists("work/renamed.slb"));
+  EXPECT_EQ(Read("work/edited.slb"), symbols);
+
+  symbol = view->GetContext()->symbol;
+  ASSERT_NE(symbol, nullptr);
+  symbol->SetDescription("changed after the save");
+  symbol->SetModified();
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_TRUE(Exists("work/renamed.slv"));
+  EXPECT_FALSE(Exists("work/edited.slv"));
+  symbol->SetState(CSymbol::kRead);
+}
+
+// Opening a library whose recovery copy is newer in the symbol editor:
+// the offer, with the library as its caption; Yes backs the library up and
+// opens what was recovered, No drops the copy and opens the file, Cancel
+// opens nothing and leaves both. Each answer on a library of its own.
+TEST_F(DrevnaRecovery, TheSymbolEditorOffersANewerCopyOfTheLibraryItOpens) {
+  const std::string file = LibraryText({{"OLD", PortSymbol("OLD", 'i')}});
+  const std::string recovered = LibraryText({{"NEW", PortSymbol("NEW", 'o')}});
+  ASSERT_TRUE(Start());
+  const struct {
+    const char* name;
+    int answer;
+    bool opened;
+    const char* entry;           // the entry the opened library has
+    const std::string* onDisk;   // the library file afterwards
+    bool copyKept, backedUp;
+  } cases[] = {
+      {"yes", IDYES, true, "NEW", &recovered, false, true},
+      {"no", IDNO, true, "OLD", &file, false, false},
+      {"cancel", IDCANCEL, false, nullptr, &file, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string library = std::string("work/") + c.name + ".slb";
+    const std::string copy = std::string("work/") + c.name + ".slv";
+    dir_.write(library, file);
+    dir_.write(copy, recovered);
+    const long now = PathGetFileTime(dir_.win(copy).c_str(), 1);
+    ASSERT_EQ(PathSetFileTime(dir_.win(library).c_str(), 1, now - 600), 0);
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(c.answer);
+    auto* doc = dynamic_cast<CSymDoc*>(app_->OpenDocumentFile(dir_.win(library).c_str()));
+    td::RunUntilIdle();
+    ASSERT_FALSE(td::MessageBoxLog().empty());
+    EXPECT_EQ(td::MessageBoxLog().front(), dir_.win(library) + "|" + kLaterAutosave);
+    EXPECT_EQ(doc != nullptr, c.opened);
+    if (c.opened) {
+      ASSERT_NE(doc, nullptr);
+      CSymbolLibrary* open = doc->GetSymbolLibrary();
+      ASSERT_NE(open, nullptr);
+      EXPECT_NE(open->GetIndex()->FindEntry(c.entry), nullptr);
+      EXPECT_EQ(open->GetIndex()->GetTotal(), 1);
+    }
+    EXPECT_EQ(Read(library), *c.onDisk);
+    EXPECT_EQ(Exists(copy), c.copyKept);
+    EXPECT_EQ(Exists(std::string("backup/") + c.name + ".slb"), c.backedUp);
+    if (c.backedUp) {
+      EXPECT_EQ(Read(std::string("backup/") + c.name + ".slb"), file);
+    }
+  }
 }
 
 }  // namespace drevna_auto_save_test
