@@ -178,7 +178,7 @@ void InstallReporter(CDiagReporter* reporter) {
 
 // The decoder of placed pictures: bitmaps are read by the program's bitmap
 // reader, metafiles by its metafile reader, and their size in pixels is the
-// picture's natural size; a metafile's picture stays with the item, which
+// picture's natural size; the decoded picture stays with the item, which
 // draws it.
 void LoadPictureImage(int kind, const std::string& path, CPictureImage* image) {
   if (kind == PICTURE_METAFILE) {
@@ -193,13 +193,15 @@ void LoadPictureImage(int kind, const std::string& path, CPictureImage* image) {
     return;
   }
   if (kind != PICTURE_BITMAP) return;
-  CDibPicture bitmap;
-  const int status = bitmap.Load(path.c_str());
+  auto bitmap = std::make_shared<CDibPicture>();
+  const int status = bitmap->Load(path.c_str());
   image->status = status == DIB_LOADED ? 0 : status;
   image->error = status;
   if (status != DIB_LOADED) return;
-  image->width = bitmap.GetWidth();
-  image->height = bitmap.GetHeight();
+  image->width = bitmap->GetWidth();
+  // A top-down bitmap gives its height negative.
+  image->height = bitmap->GetHeight() < 0 ? -bitmap->GetHeight() : bitmap->GetHeight();
+  image->bitmap = std::move(bitmap);
 }
 
 }  // namespace

@@ -24,6 +24,12 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/library_list.h"
+#include "schematic/sheets/page_lists.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -33,20 +39,85 @@ constexpr UINT kReconfigureWarning = 29200;  // "Warning:  libraries will be re-
 constexpr UINT kCaption = 29055;             // "Tornvik"
 constexpr UINT kHierarchyClosed = 29140;     // "Warning: this whole hierarchy of schematics will be closed. ..."
 
-// The program's own family services. The family's libraries come from the
-// family library table of the design file; no table in the program names
-// a family's libraries yet, so no symbol is specific to a family and the
-// collection stays empty.
+// The library a part's symbol is taken from: the first of the design's
+// own libraries, in search order, whose index holds the symbol's name;
+// null when none does (the symbol comes from a parent's or a configured
+// library, or from none).
+CLibraryFile* SymbolLibraryOf(CSchematic* design, const char* symbolName) {
+  if (!design->symbolLibraries || !symbolName) return nullptr;
+  for (CPtrDListNode* n = design->symbolLibraries->libraries.GetHead(); n; n = n->next) {
+    auto* library = static_cast<CLibraryFile*>(n->data);
+    if (library && library->index && library->index->FindEntry(symbolName)) return library;
+  }
+  return nullptr;
+}
+
+// A library name of the family table ("xc4k", or with an extension) names
+// the library file of that base name.
+bool NamesLibrary(const std::string& item, CLibraryFile* library) {
+  const std::string base = static_cast<const char*>(PathGetBaseName(item.c_str()));
+  const std::string file = static_cast<const char*>(PathGetBaseName(library->GetPath()));
+  return !base.empty() && strcasecmp(base.c_str(), file.c_str()) == 0;
+}
+
+// The program's own family services. A symbol is specific to the design's
+// FPGA choice when it comes from a library of the design's family: those
+// are the libraries the family library table gives for the family (the
+// device families of the FPGA tool settings), which the family change takes
+// off the design. The table names libraries per family only, so the
+// design's FAMILY (not changed yet when the parts are collected) decides,
+// whatever the implementation is named.
 class CProgramFamilyServices : public IFpgaFamilyServices {
  public:
-  void CollectFamilySymbols(CSchematic*, const char*, CPtrDList*) override {}
+  void CollectFamilySymbols(CSchematic* design, const char*, CPtrDList* list) override {
+    const char* family = design ? design->GetAttrValue("FAMILY") : nullptr;
+    std::vector<std::string> libraries;
+    if (!family || !*family || FamilyLibraries(family, &libraries) != 0 || libraries.empty()) return;
+    const int pages = design->GetPageCount();
+    for (int i = 1; i <= pages; ++i) {
+      CSchPage* page = nullptr;
+      bool loadedHere = false;
+      if (design->FindLoadedPage(i, &page) != 0 || !page) {
+        page = nullptr;
+        if (design->GetPage(i, &page, 0) != 0 || !page) continue;
+        loadedHere = true;
+      }
+      const int before = list->GetCount();
+      CObjFilterIter it(page->GetPartList(), 1);
+      for (CSchObject* o = it.First(); o; o = it.Next()) {
+        auto* part = dynamic_cast<CPartInstance*>(o);
+        CLibraryFile* library = part ? SymbolLibraryOf(design, part->GetSymbolName()) : nullptr;
+        if (!library) continue;
+        for (const std::string& item : libraries) {
+          if (!NamesLibrary(item, library)) continue;
+          list->AddTail(part);
+          break;
+        }
+      }
+      // A page read for the walk goes again unless it holds parts the list
+      // names.
+      if (loadedHere && list->GetCount() == before) design->UnloadPage(i);
+    }
+  }
   // The family change of the design file: the old family's libraries go,
   // the new family's come, FAMILY follows and every page relinks. The
   // change reports a missing symbol as a relinked page, so the tolerance
-  // needs no switch of its own.
+  // needs no switch of its own. A family the table does not know is
+  // reported to the root design's messages.
   int ReconfigureLibraries(CSchematic* design, const char* implementation, const char* family, int) override {
+    const char* before = design->GetAttrValue("FAMILY");
+    const std::string oldFamily = before ? before : "";
     CDesignFile file(design);
-    return file.ChangeFamily(implementation, family, nullptr, 0);
+    const int result = file.ChangeFamily(implementation, family, nullptr, 0);
+    if (result == kMsgFamilyNotConfigured) {
+      // The new family when the table does not know it (nothing changed),
+      // else the old one (its libraries could not be taken off).
+      std::vector<std::string> libraries;
+      const std::string unknown = FamilyLibraries(family, &libraries) != 0 ? (family ? family : "") : oldFamily;
+      SchDiagReporter().ReportId(kMsgFamilyNotConfigured, 0, unknown.c_str(), nullptr, -1, 0, 0, 0, 0,
+                                 design->Top()->diagRecord, 0, nullptr);
+    }
+    return result;
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
+#include "schematic/flow/fpga_settings.h"
 #include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
 
@@ -17,11 +18,6 @@ FamilyPageUpdate g_familyPageUpdate = nullptr;
 // "Symbol definition changed.": the page follows the new libraries.
 constexpr int kSymbolChanged = 2907;
 
-int FamilyLibraries(const char* family, std::vector<std::string>* libraries) {
-  libraries->clear();
-  return g_familyTable != nullptr ? g_familyTable(family, libraries) : 0;
-}
-
 int UpdatePage(CSchPage* page, const char* view, int relink) {
   if (g_familyPageUpdate == nullptr) return 0;
   const int rc = g_familyPageUpdate(page, view, relink);
@@ -31,6 +27,12 @@ int UpdatePage(CSchPage* page, const char* view, int relink) {
 }  // namespace
 
 void SetFamilyLibraryTable(FamilyLibraryTable table) { g_familyTable = table; }
+
+int FamilyLibraries(const char* family, std::vector<std::string>* libraries) {
+  libraries->clear();
+  return g_familyTable != nullptr ? g_familyTable(family, libraries)
+                                  : ProgramFpgaSettings().GetFamilyItems(family, libraries);
+}
 void SetFamilyPageUpdate(FamilyPageUpdate update) { g_familyPageUpdate = update; }
 
 int CDesignFile::SetFamily(const char*, const char* family) {

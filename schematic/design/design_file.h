@@ -209,10 +209,15 @@ class CDesignFile {
 };
 
 // The family library table: the library names of a programmable-logic
-// family, 0 or an error code. Set by the tool-link code; without one a
-// family has no libraries.
+// family, 0 or an error code. The program's table is the device families
+// of the FPGA tool settings (CFpgaSettings::GetFamilyItems: 1215 "Family is
+// not configured" for a family they do not name); a test may put another
+// in its place (null: the program's again).
 using FamilyLibraryTable = int (*)(const char* family, std::vector<std::string>* libraries);
 void SetFamilyLibraryTable(FamilyLibraryTable table);
+// The libraries of family through the table in use (libraries emptied
+// first): 0 or the table's error.
+int FamilyLibraries(const char* family, std::vector<std::string>* libraries);
 // What a family change asks of each page: relink its symbols and packages
 // to the libraries (relink) and let its parts answer for their
 // implementation in view (when given). Set by the page code; without one

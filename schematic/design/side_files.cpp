@@ -15,6 +15,7 @@
 #include "schematic/flow/opt_params.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/strings.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/stimulus_names.h"
@@ -248,9 +249,11 @@ int CSchematic::WriteParamFile(const CToolOutput* tool) {
 
   CManagedFile out{CPathName(path.c_str()), "wt"};
   if (out.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
+  // The analysis settings' optimizer switch chooses the values: on, the
+  // current (optimized) ones; off, the initial ones.
+  const int useCurrent = top->analyses ? top->analyses->IsOptParamOn() : 0;
   int code = out.Printf("* Devuzerev Parameters *\n\n");
-  for (int i = 0; i < list.Count() && code == 0; ++i)
-    code = out.Printf(".param %s = %s\n", list.At(i)->name.c_str(), list.At(i)->currentValue.c_str());
+  if (code == 0) code = COptParamList::WriteParamStatements(list, &out, useCurrent);
   if (code == 0) code = out.Flush();
   out.Close();
   return code;

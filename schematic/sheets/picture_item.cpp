@@ -104,14 +104,31 @@ int CPictureItem::Draw(const CSchPoint* origin, const CSchPoint* anchor, int rot
                        int keepColour, int allowFill, const CSchRect* clip) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device || !IsLoaded() || !IsVisibleIn(origin, clip)) return 1;
-  if (m_image.metafile && allowFill) {
+  if (allowFill && (m_image.bitmap || m_image.metafile)) {
     if (copyMode) device->SetDrawMode(DRAWMODE_COPY);
     CScopedLineWidth width(device, 1);
-    device->DrawMetafile(m_image.metafile.get(), PlacedRect(origin, anchor, rotation, mirror));
+    const CSchRect placed = PlacedRect(origin, anchor, rotation, mirror);
+    if (m_image.bitmap)
+      device->DrawPicture(m_image.bitmap.get(), placed);
+    else
+      device->DrawMetafile(m_image.metafile.get(), placed);
     return 0;
   }
   // The frame shows where the image goes.
   return CBoxItem::Draw(origin, anchor, rotation, mirror, copyMode, keepColour, allowFill, clip);
+}
+
+int CPictureItem::DrawSelected(const CSchPoint* origin, const CSchRect* clip) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  Draw(origin, nullptr, 0, 0, 1, 0, 1, clip);
+  // The frame in the selection colour: a picture's own pixels would hide a
+  // selection drawn only in its colours.
+  CScopedDrawMode mode(device, DRAWMODE_COPY);
+  CScopedLineWidth width(device, 1);
+  CScopedLineColor colour(device, GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor);
+  device->DrawRect(PlacedRect(origin, nullptr, 0, 0));
+  return 0;
 }
 
 void CPictureItem::SetFile(const char*) {}

@@ -3,9 +3,10 @@
 // the box. CBitmapPicture holds a bitmap (".bmp", ".dib"), CMetafilePicture a
 // metafile (".emf", ".wmf").
 //
-// The image decoders are a seam (SetPictureImageLoader). Without a loader a
-// picture keeps the box stored in its record and shows no image; its record
-// is written back unchanged. A picture is never rotated or mirrored.
+// The image decoders are a seam (SetPictureImageLoader; the program installs
+// its bitmap and metafile readers). Without a loader a picture keeps the box
+// stored in its record and shows no image; its record is written back
+// unchanged. A picture is never rotated or mirrored.
 //
 // Record: "i <kind> x1 y1 x2 y2 \"file\"" with kind 'b' (bitmap), 'm'
 // (metafile) or '-' (no kind known).
@@ -27,20 +28,22 @@ enum : int {
 // Picture kinds of a file name.
 enum PictureKind : int { PICTURE_METAFILE = 0, PICTURE_BITMAP = 1, PICTURE_UNSUPPORTED = 2 };
 
+class CDibPicture;
 namespace render {
 class CMetafilePicture;
 }
 
 // A loaded (or failed) image: status 0 when loaded, else the loader's error
 // (4 the file could not be read, 5 the format is not supported, other: bad
-// data); the natural size in drawing units when known (0 otherwise); a
-// metafile's picture, which the item draws into its box (shared by the
-// item's copies: it is not changed once loaded).
+// data); the natural size in drawing units when known (0 otherwise); the
+// bitmap's or the metafile's picture, which the item draws into its box
+// (shared by the item's copies: it is not changed once loaded).
 struct CPictureImage {
   int status = -1;
   int error = 0;
   int width = 0;
   int height = 0;
+  std::shared_ptr<const CDibPicture> bitmap;
   std::shared_ptr<const render::CMetafilePicture> metafile;
 };
 
@@ -71,12 +74,15 @@ class CPictureItem : public CBoxItem {
   CGraphicItem* Clone() override;
   int Rotate(const CSchPoint& centre, const CSchPoint* minimum) override;
   int Flip(const CSchPoint& centre, const CSchPoint* minimum) override;
-  // Nothing (1) when no image is loaded or the item lies outside clip. A
-  // metafile's picture is drawn stretched into the box when allowFill is
-  // set; otherwise (and for other images) the box frame shows where the
-  // image goes.
+  // Nothing (1) when no image is loaded or the item lies outside clip. The
+  // image is drawn stretched into the box (placed by origin, anchor,
+  // rotation and mirror) with a line width of 1 when allowFill is set;
+  // otherwise the box frame shows where the image goes.
   int Draw(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror, int copyMode, int keepColour,
            int allowFill, const CSchRect* clip) override;
+  // The image, then the box in the selection colour, line width 1, copy
+  // mode.
+  int DrawSelected(const CSchPoint* origin, const CSchRect* clip) override;
   char* Read(CManagedFile* file, char* line, int size, int* err) override;
   int Write(CManagedFile* file) override;
   char GetKindLetter() override { return 'i'; }

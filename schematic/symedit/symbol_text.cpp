@@ -17,6 +17,7 @@
 #include "schematic/objects/polyline_item.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/text_item.h"
+#include "schematic/sheets/picture_item.h"
 #include "schematic/symedit/symbol.h"
 
 int ReportSymbolFailure(int code, const char* detail, const char* path);
@@ -28,57 +29,9 @@ constexpr int kFilledCircles = 3215;
 constexpr int kFilledPolygons = 3216;
 constexpr int kPolygons = 3213;
 constexpr int kUnknownGraphic = 3217;
-constexpr int kInvalidFormat = 2213;
 // The program's own version, stamped on symbols changed in memory.
 constexpr int kVersionMajor = 8;
 constexpr int kVersionMinor = 0;
-
-// A picture record of a symbol's drawing. Pictures are not drawn here yet:
-// the record is kept as read (its box for the extents) and written back
-// unchanged, whether or not its image was loaded when it was saved.
-class CSymbolPictureRecord : public CGraphicItem {
- public:
-  explicit CSymbolPictureRecord(int element) : CGraphicItem(element) {}
-  CGraphicItem* Clone() override {
-    auto* copy = new CSymbolPictureRecord(GetDisplayElement());
-    copy->CopyBase(*this);
-    copy->m_record = m_record;
-    copy->m_box[0] = m_box[0];
-    copy->m_box[1] = m_box[1];
-    return copy;
-  }
-  CSchPoint* GetPosition() override { return &m_box[0]; }
-  void SetPosition(const CSchPoint& p) override { m_box[0] = p; }
-  char GetKindLetter() override { return 'i'; }
-  int GetBounds(int* left, int* top, int* right, int* bottom) override {
-    CSchRect r(m_box[0], m_box[1]);
-    r.Normalize();
-    if (left) *left = r.left;
-    if (top) *top = r.top;
-    if (right) *right = r.right;
-    if (bottom) *bottom = r.bottom;
-    return 1;
-  }
-  char* Read(CManagedFile* file, char* line, int size, int* err) override {
-    m_record = line;
-    char letter = 0, kind = 0;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    char name[1024] = "";
-    const char* p = line + std::strspn(line, " \t");
-    if (std::sscanf(p, "%c %c %d %d %d %d %1023[^\r\n]", &letter, &kind, &x1, &y1, &x2, &y2, name) < 7) {
-      if (err) *err = kInvalidFormat;
-    } else {
-      m_box[0] = CSchPoint(x1, y1);
-      m_box[1] = CSchPoint(x2, y2);
-    }
-    return NextRecordLine(file, line, size);
-  }
-  int Write(CManagedFile* file) override { return file->Printf("%s\n", m_record.c_str()); }
-
- private:
-  std::string m_record;
-  CSchPoint m_box[2];
-};
 
 bool StartsWithNoCase(const char* line, const char* word) { return strncasecmp(line, word, std::strlen(word)) == 0; }
 
@@ -231,7 +184,10 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
           case 'c': item = new CCircleItem(m_displayElement); break;
           case 'r': item = new CBoxItem(m_displayElement); break;
           case 'v': item = new CPolylineItem(m_displayElement); break;
-          case 'i': item = new CSymbolPictureRecord(m_displayElement); break;
+          // A picture's class follows its kind letter, or its file name when
+          // the image was never loaded (kind '-'): such a record is read
+          // and written back as it came, never refused.
+          case 'i': item = NewPictureForRecord(next, m_displayElement); break;
           case 'z': item = new CTextItem(static_cast<const char*>(nullptr)); break;
           case 's': item = new CTextItem(static_cast<const char*>(nullptr)); break;
           default: break;

@@ -1,15 +1,14 @@
-// The viewer's side of the plot engine.
-//
-// Data files and the viewer's document and views come with their own parts
-// of the viewer: until then no trace comes from a data file (number 0), and
-// the view being opened is the window the program names. Histograms are
-// copied, freed and drawn by the histogram code.
+// The viewer's side of the plot engine: messages, values and ranges of the
+// current document's traces, the data file a trace's variables come from
+// (the FILE trace colours), the view being opened (the window the program
+// names). Histograms are copied, freed and drawn by the histogram code.
 #include "zovad/app/viewer_host.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 #include "common/msgbox.h"
@@ -23,11 +22,14 @@
 #include "zovad/app/section_set_release.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/data/data_file_entry.h"
 #include "zovad/data/data_file_loading.h"
+#include "zovad/data/data_file_names.h"
 #include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
 #include "zovad/dialogs/small_dialogs.h"
+#include "zovad/expression/function_table.h"
 #include "zovad/expression/trace_compile.h"
 #include "zovad/view/message_text_window.h"
 
@@ -67,9 +69,55 @@ int ViewerPlotHost::PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recomp
   return ::PlotAxisGetDataRange(plot, yAxis, recompute, min, max);
 }
 
-int ViewerPlotHost::TraceDataFileNumber(const PlotTrace*) { return 0; }
+namespace {
 
-int ViewerPlotHost::PlotMaxTracesPerDataFile(const Plot*) { return 0; }
+// The document's number (1-based, FindDataFileIndex) of the data file that
+// holds column c, found by the name of its section's file; -1 when none.
+int ColumnDataFile(const DUzavuZer& doc, std::int32_t c) {
+  if (c < 0 || c >= static_cast<std::int32_t>(doc.analogTable.size())) return -1;
+  const int section = doc.analogTable[static_cast<std::size_t>(c)].section;
+  if (section < 0 || section >= static_cast<int>(doc.sections.size())) return -1;
+  const DataFileEntry* entry = doc.sections[static_cast<std::size_t>(section)]->entry;
+  return entry ? FindDataFileIndex(doc, entry->name.c_str()) : -1;
+}
+
+}  // namespace
+
+int ViewerPlotHost::TraceDataFileNumber(const PlotTrace* trace) {
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || !trace) return 0;
+  int file = -1;
+  // Columns whose data file is not found name none; a second file makes
+  // the trace one of several files.
+  auto take = [&](std::int32_t c) {
+    const int n = ColumnDataFile(*doc, c);
+    if (n < 0) return true;
+    if (file >= 0 && n != file) return false;
+    file = n;
+    return true;
+  };
+  for (int k = 0; k < trace->codeListCount; ++k) {
+    const std::int32_t* code = trace->codeLists ? trace->codeLists[k] : nullptr;
+    for (std::size_t i = 0; code && code[i] != kCodeEnd; i += 1 + static_cast<std::size_t>(CodeOperandWords(code, i))) {
+      if (code[i] >= 0 && !take(code[i])) return 0;
+      if (code[i] == kOpSectionGroup)
+        for (std::int32_t j = 0; j < code[i + 1]; ++j)
+          if (!take(code[i + 2 + static_cast<std::size_t>(j)])) return 0;
+    }
+  }
+  return file < 0 ? 0 : file + 1;
+}
+
+int ViewerPlotHost::PlotMaxTracesPerDataFile(const Plot* plot) {
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || !plot) return 0;
+  std::vector<int> counts(doc->dataFiles.size() + 2, 0);
+  for (int i = 0; i < PlotTraceTotal(plot); ++i) {
+    const int n = TraceDataFileNumber(PlotTraceAt(plot, i));
+    if (n > 0 && n < static_cast<int>(counts.size())) ++counts[static_cast<std::size_t>(n)];
+  }
+  return *std::max_element(counts.begin(), counts.end());
+}
 
 int ViewerPlotHost::DataRowsLimited() {
   const DUzavuZer* doc = CurrentDocument();

@@ -20,7 +20,13 @@ class ViewerPlotHost : public PlotHost {
   int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
                     PlotTrace* xVariable) override;
   int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) override;
+  // Over the trace's code lists, each column's data file is found by the
+  // name of its section's file (FindDataFileIndex, 1-based): 1 + that
+  // number when exactly one file occurs (so the first file gives 2), 0
+  // when none or several do.
   int TraceDataFileNumber(const PlotTrace* trace) override;
+  // Per data file of the current document, the plot's traces whose number
+  // names it: the largest count.
   int PlotMaxTracesPerDataFile(const Plot* plot) override;
   // The current document's data files and sections.
   int DataRowsLimited() override;

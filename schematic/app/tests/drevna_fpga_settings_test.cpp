@@ -4,7 +4,9 @@
 // when no symbol is specific to the old family), and Cancel in the warning
 // about family-specific symbols gives IMPL and the modified state back.
 // The family libraries are a recording double, so the calls the command
-// makes are what is compared.
+// makes are what is compared; the program's own services then find the
+// parts whose symbols come from the old family's libraries (the FPGA tool
+// settings' families, in the ini file) on every page.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
@@ -26,11 +29,13 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/fpga_commands.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/block_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -61,14 +66,17 @@ class RecordingFamilies : public IFpgaFamilyServices {
 
 class DrevnaFpgaSettings : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start("demo.sch", drevna_program::ExampleDesignText("demo.sch")); }
+  // The program on work/<name> holding text, with the families XC3000
+  // (library xc3k) and XC4000 (xc4k) configured and the recording double.
+  void Start(const std::string& name, const std::string& text) {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
     dir_.write("windows/kstv.ini", "[Tornvik]\n[XILINX]\nXC3000=xc3k\nXC4000=xc4k\n");
-    dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
-    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/demo.sch")}, &started_);
+    dir_.write("work/" + name, text);
+    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/" + name)}, &started_);
     // The settings are read once per process: read this test's.
     ProgramFpgaSettings().Load();
     previous_ = SetFpgaFamilyServices(&families_);
@@ -190,9 +198,9 @@ TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledGivesImplAndTheModifie
   EXPECT_TRUE(design->NeedsSave());
 }
 
-// The program's own family libraries: no family names libraries yet, so no
-// symbol is specific to one; the change sets FAMILY through the design
-// file's family change without a message.
+// The program's own family services on the example design: none of its
+// parts comes from a library of XC3000 (xc3k); the change sets FAMILY
+// through the design file's family change without a message.
 TEST_F(DrevnaFpgaSettings, TheProgramsOwnReconfigurationSetsTheFamily) {
   ASSERT_TRUE(started_);
   SetFpgaFamilyServices(nullptr);
@@ -248,6 +256,111 @@ TEST_F(DrevnaFpgaSettings, WindowsOpenedBelowTheDesignAreAnnouncedAndClosedFirst
   EXPECT_EQ(documents(), 1);
   EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect XILINX", "reconfigure XILINX XC4000 0"}));
   EXPECT_EQ(design->analyses->GetXilinxSetup().family, "XC4000");
+}
+
+// The program's own family services on a design of two pages whose
+// libraries are xc3k (the XC3000 family's, holding GATE3K), plain (PLAIN)
+// and xc4k's library file beside them: a part is specific to the family
+// when its symbol comes from one of the family's libraries.
+class DrevnaFpgaFamilySymbols : public DrevnaFpgaSettings {
+ protected:
+  void SetUp() override {
+    dir_.write("work/xc3k.slb", LibraryText({{"GATE3K", "*symbol GATE3K\nd family gate\n@type p\n@graphics 40 20 0 0 10\n"
+                                                         "r 0 0 0 40 20\n"}}));
+    dir_.write("work/xc4k.slb", LibraryText({{"GATE4K", "*symbol GATE4K\nd family gate\n@type p\n@graphics 40 20 0 0 10\n"
+                                                         "r 0 0 0 40 20\n"}}));
+    dir_.write("work/plain.slb", LibraryText({{"PLAIN", "*symbol PLAIN\nd plain\n@type p\n@graphics 40 20 0 0 10\n"
+                                                        "r 0 0 0 40 20\n"}}));
+  }
+  // Page 1 holds a PLAIN part, page 2 (not loaded when the design opens)
+  // the part named on it.
+  void StartWith(const char* pageTwoSymbol) {
+    const std::string one = "*page 1 0 0 0 iA\n@parts\npart 1 PLAIN 100 100 h\n";
+    const std::string two = std::string("*page 2 0 0 0 iA\n@parts\npart 2 ") + pageTwoSymbol + " 100 100 h\n";
+    Start("fam.sch", DesignFileText({one, two}, 50, {"\"xc3k\" [.slb]", "\"plain\" [.slb]"},
+                                    {{"IMPL", "XILINX"}, {"FAMILY", "XC3000"}}));
+    SetFpgaFamilyServices(nullptr);
+  }
+  std::string Libraries(CSchematic* design) {
+    std::vector<std::string> names;
+    CDesignFile(design).CopyLibraryNames(&names);
+    std::string out;
+    for (const std::string& n : names) out += n + ";";
+    return out;
+  }
+  const std::string warning_ =
+      "Tornvik|Warning:  libraries will be re-configured.  If you have used symbols specific to family XC3000, you "
+      "will get 'Symbol Not Found' errors and have to fix up the schematic.";
+};
+
+// GATE3K on page 2 comes from xc3k: the warning names XC3000. Cancel keeps
+// the family and its libraries; OK takes xc3k off, puts xc4k on and sets
+// the family.
+TEST_F(DrevnaFpgaFamilySymbols, APartOfTheFamilysLibraryOnAnyPageBringsTheWarning) {
+  StartWith("GATE3K");
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  ASSERT_EQ(Libraries(design), "\"xc3k\" [.slb];\"plain\" [.slb];");
+  Answer("XC4000");
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  Choose();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning_}));
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC3000");
+  EXPECT_EQ(Libraries(design), "\"xc3k\" [.slb];\"plain\" [.slb];");
+
+  td::ClearMessageBoxLog();
+  Answer("XC4000");
+  td::QueueMessageBoxAnswer(IDOK);
+  Choose();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning_}));
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
+  EXPECT_EQ(Libraries(design), "\"plain\" [.slb];xc4k [.slb];");
+}
+
+// With only parts of other libraries the family changes without a word.
+TEST_F(DrevnaFpgaFamilySymbols, PartsOfOtherLibrariesAreNotTheFamilys) {
+  StartWith("PLAIN");
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  Answer("XC4000");
+  Choose();
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
+  EXPECT_EQ(Libraries(design), "\"plain\" [.slb];xc4k [.slb];");
+}
+
+// A family that the FPGA tool settings do not configure names no
+// libraries: no part is specific to it, and its libraries cannot be taken
+// off; the change goes on (the new family's libraries come) and the root
+// design's messages get "Family is not configured" with its name.
+TEST_F(DrevnaFpgaFamilySymbols, AnOldFamilyTheSettingsDoNotKnowIsReported) {
+  StartWith("GATE3K");
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  design->designAttributes.Set("FAMILY", "XC9999");
+  struct KeepingClient : CMessageViewerClient {
+    KeepingClient() : CMessageViewerClient(nullptr, "t.hlp", nullptr) {}
+    int SendRecord(const char* record) override {
+      records.push_back(record ? record : "");
+      return 1;
+    }
+    std::vector<std::string> records;
+  } client;
+  CMessageViewerClient* own = design->Top()->diagRecord;
+  design->Top()->diagRecord = &client;
+  Answer("XC4000");
+  Choose();
+  design->Top()->diagRecord = own;
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
+  EXPECT_EQ(Libraries(design), "\"xc3k\" [.slb];\"plain\" [.slb];xc4k [.slb];");
+  bool reported = false;
+  for (const std::string& r : client.records)
+    reported = reported || r.find("Family is not configured XC9999") != std::string::npos;
+  EXPECT_TRUE(reported) << (client.records.empty() ? "nothing sent" : client.records.back());
 }
 
 }  // namespace drevna_fpga_settings_test

@@ -17,6 +17,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/watchdog.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
@@ -210,6 +211,14 @@ TEST_F(SideFiles, ParameterFileIsRewrittenOnlyWhenItExists) {
   EXPECT_EQ(design.WriteParamFile(nullptr), 0);
   EXPECT_FALSE(dir.exists("work/d.par"));
   dir.write("work/d.par", "old\n");
+  // The analysis settings' optimizer switch starts off: the initial values
+  // (VIN has none: "0").
+  ASSERT_NE(design.analyses, nullptr);
+  ASSERT_EQ(design.analyses->IsOptParamOn(), 0);
+  EXPECT_EQ(design.WriteParamFile(nullptr), 0);
+  EXPECT_EQ(dir.read("work/d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 1k\n.param VIN = 0\n");
+  // On, the current values.
+  design.analyses->ToggleOptParam();
   EXPECT_EQ(design.WriteParamFile(nullptr), 0);
   EXPECT_EQ(dir.read("work/d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 2k\n.param VIN = 5\n");
 
@@ -407,21 +416,44 @@ TEST_F(DesignSideFiles, AnUnlabelledPortFailsTheStimulusToolAfterTheOthers) {
   EXPECT_EQ(Tool({"stl", dir.win("work/none.sch")}, &out), 2);
 }
 
-// par end to end: the optimizer parameter part's rows RVAL = 2k and
-// VIN = 5 (current values) become ".param" lines under the file's title
-// line, which both simulators take.
-TEST_F(DesignSideFiles, TheParameterToolRewritesTheFileBothSimulatorsTake) {
-  Write({"*page 1 0 0 0 iA\n@ports\n@parts\npart 5 PARAM 0 0 h\n"
-         "a 0 u 13 0 0 0 hln 100 name1=RVAL\na 0 u 13 0 0 0 hln 100 curval1=2k\n"
-         "a 0 u 13 0 0 0 hln 100 initval1=1k\na 0 u 13 0 0 0 hln 100 name2=VIN\n"
-         "a 0 u 13 0 0 0 hln 100 curval2=5\n"});
+// par end to end: the optimizer parameter part's rows RVAL (current 2k,
+// initial 1k) and VIN (current 5, initial 4) become ".param" lines under
+// the file's title line. The design's analysis settings choose the values:
+// without their optimizer switch (".opt_param", off by default) and with
+// it off, the initial ones; with it on (-1), the current ones, which both
+// simulators take.
+TEST_F(DesignSideFiles, TheParameterToolRewritesTheFileWithTheValuesTheSettingsChoose) {
+  const std::string page =
+      "*page 1 0 0 0 iA\n@ports\n@parts\npart 5 PARAM 0 0 h\n"
+      "a 0 u 13 0 0 0 hln 100 name1=RVAL\na 0 u 13 0 0 0 hln 100 curval1=2k\n"
+      "a 0 u 13 0 0 0 hln 100 initval1=1k\na 0 u 13 0 0 0 hln 100 name2=VIN\n"
+      "a 0 u 13 0 0 0 hln 100 curval2=5\na 0 u 13 0 0 0 hln 100 initval2=4\n";
+  // The design with an "@analysis" section holding the switch line (none
+  // when empty).
+  auto write = [&](const std::string& optParam) {
+    Write({page});
+    std::string text = dir.read("work/d.sch");
+    if (!optParam.empty()) text.insert(text.find("@attributes"), "@analysis\n" + optParam + "\n");
+    dir.write("work/d.sch", text);
+  };
+  const std::string initial = "* Devuzerev Parameters *\n\n.param RVAL = 1k\n.param VIN = 4\n";
+  const std::string current = "* Devuzerev Parameters *\n\n.param RVAL = 2k\n.param VIN = 5\n";
   std::string out;
   // Without a parameter file none is made.
+  write("");
   EXPECT_EQ(Tool({"par", dir.win("work/d.sch")}, &out), 0);
   EXPECT_FALSE(dir.exists("work/d.par"));
-  dir.write("work/d.par", "old\n");
-  EXPECT_EQ(Tool({"par", dir.win("work/d.sch")}, &out), 0);
-  EXPECT_EQ(dir.read("work/d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 2k\n.param VIN = 5\n");
+  struct Case {
+    const char* optParam;
+    const std::string& expected;
+  } cases[] = {{"", initial}, {".opt_param 0", initial}, {".opt_param -1", current}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.optParam);
+    write(c.optParam);
+    dir.write("work/d.par", "old\n");
+    EXPECT_EQ(Tool({"par", dir.win("work/d.sch")}, &out, true), 0) << out;
+    EXPECT_EQ(dir.read("work/d.par"), c.expected);
+  }
   ExpectBothSimulatorsTakeTheParameters(dir);
 }
 

@@ -219,6 +219,11 @@ int CRecordingDevice::DrawRect(const CSchRect& r) {
   return 1;
 }
 
+int CRecordingDevice::DrawPicture(const CDibPicture*, const CSchRect& r) {
+  Record("DrawPicture", {r.left, r.top, r.right, r.bottom});
+  return 0;
+}
+
 int CRecordingDevice::DrawCircle(const CSchPoint& c, int radius) {
   Record("DrawCircle", {c.x, c.y, radius});
   return 1;

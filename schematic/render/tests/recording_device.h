@@ -94,6 +94,8 @@ class CRecordingDevice : public COutputDevice {
   int DrawGappedLine(int x1, int y1, int x2, int y2) override;
   int DrawArc(const CSchPoint& start, const CSchPoint& middle, const CSchPoint& end) override;
   int DrawRect(const CSchRect& rect) override;
+  // "DrawPicture l t r b": the rectangle a bitmap is stretched into.
+  int DrawPicture(const CDibPicture* picture, const CSchRect& rect) override;
   int DrawCircle(const CSchPoint& centre, int radius) override;
   int DrawText(const char* text, int x, int y, int sizePercent, char hAlign, char vAlign, int angle, bool mirrored,
                const COLORREF* background) override;

@@ -1,7 +1,8 @@
 // Picture items and the placed graphic object: kinds by file name, the "i"
 // record both ways (the stored box wins, an image that cannot be loaded is
-// written back as read), load warnings through the decoder seam, and the
-// page graphic record around an item. Expected texts are reasoned by hand
+// written back as read), load warnings through the decoder seam, the
+// drawing of a loaded bitmap into its box, and the page graphic record
+// around an item. Expected texts are reasoned by hand
 // from the record layouts.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/render/dib_picture.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/picture_item.h"
@@ -168,6 +170,62 @@ TEST_F(Pictures, StoredBoxWinsAndLoadFailuresWarn) {
   CBitmapPicture none(nullptr, DE_ANN_GRAPHICS);
   none.SetFile("");
   EXPECT_EQ(loads, 0);
+}
+
+// A loaded bitmap is stretched into its box placed at the origin, with a
+// line width of 1; without the fill flag only the frame shows; selected,
+// the image comes first and the frame in the selection colour over it. A
+// picture whose image failed to load draws nothing, and selected only its
+// frame. Copies share the image. The rectangles are the record's box
+// (10, 20)-(50, 40) moved by the origin (100, 200).
+TEST_F(Pictures, ALoadedBitmapIsDrawnIntoItsBoxAndSelectedWithAFrame) {
+  int status = 0;
+  SetPictureImageLoader([&](int, const std::string&, CPictureImage* image) {
+    image->status = status;
+    image->error = status ? 4 : 0;
+    if (status) return;
+    image->width = 8;
+    image->height = 4;
+    image->bitmap = std::make_shared<CDibPicture>();
+  });
+  TestDir t;
+  ReadResult r = ReadGraphic(t, "i 5 i b 10 20 50 40 \"q.bmp\"\n");
+  auto* picture = dynamic_cast<CPictureItem*>(static_cast<CPlacedGraphic*>(r.object.get())->GetItem());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->IsLoaded(), 1);
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  const unsigned long selection = GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor;
+  const CSchPoint origin(100, 200);
+  auto drawn = [&device] {
+    std::string out;
+    for (const RecordedCall& c : device.Calls())
+      if (c.name == "DrawPicture" || c.name == "DrawRect")
+        out += c.Describe() + " w=" + std::to_string(c.lineWidth) + " c=" + std::to_string(c.lineColor) + "\n";
+    device.Clear();
+    return out;
+  };
+  device.SetLineWidth(3);
+  const std::string plain = "DrawPicture 110 220 150 240 w=1 c=" + std::to_string(device.GetLineColorValue()) + "\n";
+  EXPECT_EQ(picture->Draw(&origin, nullptr, 0, 0, 1, 0, 1, nullptr), 0);
+  EXPECT_EQ(drawn(), plain);
+  EXPECT_EQ(device.GetLineWidthValue(), 3) << "the pen is restored";
+  picture->Draw(&origin, nullptr, 0, 0, 1, 0, 0, nullptr);
+  EXPECT_EQ(drawn().rfind("DrawRect 110 220 150 240", 0), 0u);
+  picture->DrawSelected(&origin, nullptr);
+  EXPECT_EQ(drawn(), plain + "DrawRect 110 220 150 240 w=1 c=" + std::to_string(selection) + "\n");
+  std::unique_ptr<CGraphicItem> copy(picture->Clone());
+  copy->Draw(&origin, nullptr, 0, 0, 1, 0, 1, nullptr);
+  EXPECT_EQ(drawn(), plain);
+
+  status = 1;
+  CBitmapPicture failed(nullptr, DE_ANN_GRAPHICS);
+  failed.SetFile("gone.bmp");
+  EXPECT_EQ(Warnings("Error Reading in Graphics File"), 1);
+  EXPECT_EQ(failed.Draw(&origin, nullptr, 0, 0, 1, 0, 1, nullptr), 1);
+  EXPECT_EQ(drawn(), "");
+  failed.DrawSelected(&origin, nullptr);
+  EXPECT_EQ(drawn(), "DrawRect 100 200 100 200 w=1 c=" + std::to_string(selection) + "\n");
 }
 
 TEST_F(Pictures, PicturesNeverTurnAndHitInsideTheBox) {

@@ -14,7 +14,9 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
+#include "schematic/render/dib_picture.h"
 #include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/picture_item.h"
 #include "schematic/symedit/symbol.h"
 
 namespace symbol_text_test {
@@ -246,16 +248,53 @@ TEST_F(SymbolText, IpinAttributeHidesItsPin) {
 }
 
 // A picture saved while its image was not loaded is kept and written back
-// as it came.
+// as it came; a kind letter '-' before a bitmap's name reads as the bitmap
+// it names (as on pages), so no record a symbol was saved with is refused.
 TEST_F(SymbolText, PictureRecordsAreKeptAsTheyCame) {
-  const std::string text =
-      "*symbol S\nd pictures\n@type p 8.0\n@attributes\n@pins\n@graphics 40 20 0 0 10\n"
-      "i - 0 0 10 10 \"missing.bmp\"\ni b 5 5 20 20 \"logo.bmp\"\n";
-  ReadResult r = ReadSymbol(dir_, text);
+  const std::string head = "*symbol S\nd pictures\n@type p 8.0\n@attributes\n@pins\n@graphics 40 20 0 0 10\n";
+  const std::string kept = "i - 0 0 10 10 \"photo.gif\"\ni b 5 5 20 20 \"logo.bmp\"\n";
+  ReadResult r = ReadSymbol(dir_, head + kept + "i - 1 2 3 4 \"missing.bmp\"\n");
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(reporter_.texts.empty());
-  EXPECT_EQ(r.symbol->GetGraphicCount(), 2);
-  EXPECT_EQ(WriteSymbol(dir_, *r.symbol, "S"), text);
+  EXPECT_EQ(r.symbol->GetGraphicCount(), 3);
+  EXPECT_EQ(WriteSymbol(dir_, *r.symbol, "S"), head + kept + "i b 1 2 3 4 \"missing.bmp\"\n");
+}
+
+// A symbol's bitmap picture is loaded as the symbol is read and drawn with
+// the part: stretched into its box placed at the part's position, the
+// corners turned and mirrored with the part (the image itself never is).
+// Worked by hand with the symbol origin (0, 0) at (100, 50): the box
+// (5, 5)-(20, 20) lies at (105, 55)-(120, 70); a quarter turn about
+// (100, 50) takes (x, y) to (100 + (y - 50), 50 + (100 - x)), so the
+// corners go to (105, 45) and (120, 30); mirrored, x becomes 200 - x:
+// (95, 55) and (80, 70).
+TEST_F(SymbolText, ASymbolsBitmapPictureIsDrawnWhereThePartPlacesIt) {
+  std::vector<std::string> loaded;
+  SetPictureImageLoader([&](int kind, const std::string& path, CPictureImage* image) {
+    loaded.push_back(std::to_string(kind) + " " + path);
+    image->status = 0;
+    image->width = 15;
+    image->height = 15;
+    image->bitmap = std::make_shared<CDibPicture>();
+  });
+  ReadResult r = ReadSymbol(dir_,
+                            "*symbol S\nd\n@type p 8.0\n@graphics 40 20 0 0 10\ni b 5 5 20 20 \"logo.bmp\"\n"
+                            "r 0 0 0 40 20\n");
+  SetPictureImageLoader(nullptr);
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(loaded, (std::vector<std::string>{std::to_string(PICTURE_BITMAP) + " logo.bmp"}));
+  CRecordingDevice device;
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  const CSchPoint at(100, 50);
+  std::vector<std::string> pictures;
+  for (auto [rotation, mirror] : {std::pair{0, 0}, {900, 0}, {0, 1}}) {
+    device.Clear();
+    r.symbol->Draw(&at, rotation, mirror, nullptr, 1);
+    for (const RecordedCall& c : device.CallsNamed("DrawPicture")) pictures.push_back(c.Describe());
+  }
+  SetCurrentOutputDevice(previous);
+  EXPECT_EQ(pictures, (std::vector<std::string>{"DrawPicture 105 55 120 70", "DrawPicture 105 45 120 30",
+                                                "DrawPicture 95 55 80 70"}));
 }
 
 // A symbol with a record of every kind written as it was read. The
