@@ -1,7 +1,8 @@
 // The walks of a design that follow its hierarchical parts: the files the
 // parts implement a view with, the check of every part against its
-// implementing schematic, the programmable-logic implementations of a
-// hierarchy and the out-of-date outputs of its hierarchy tree.
+// implementing schematic, the view operation its blocks pass down, the
+// programmable-logic implementations of a hierarchy and the out-of-date
+// outputs of its hierarchy tree.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -41,6 +42,22 @@ int CSchematic::ResolvePartImplementations(const char* view, int temporary) {
     const int read = temporary ? WalkPageCopy(this, i, &page, &copy) : GetPage(i, &page, 0);
     const int code = page ? page->ResolvePartImplementations(view) : 0;
     if (code || read) result = code ? code : read;
+  }
+  return result;
+}
+
+int CSchematic::ProcessView(const char* view, char* buffer, int size, int mode) {
+  if (!view || !buffer) return -1;
+  int result = 0;
+  const int pages = GetPageCount();
+  for (int i = 1; i <= pages; ++i) {
+    CSchPage* page = nullptr;
+    std::unique_ptr<CSchPage> copy;
+    const int read = mode ? WalkPageCopy(this, i, &page, &copy) : GetPage(i, &page, 0);
+    // Every page is asked even after a nonzero answer, as every part of a
+    // page is.
+    const int code = page ? page->QueryPartImplementations(view, buffer, size) : read;
+    if (!result) result = code ? code : read;
   }
   return result;
 }

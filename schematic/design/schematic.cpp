@@ -270,6 +270,18 @@ bool CSchematic::NeedsSave() const {
 
 int CSchematic::GetStatusValue() const { return Top()->simState; }
 
+// The design file is the one thing here that can be read-only: the editor
+// keeps no lock of its own on a design and no check-in state, and a file
+// another program holds is refused when the design is opened (the
+// registry's RequestFile), so an open design is never locked that way.
+// The attribute is asked each time, so that a file made read-only (or
+// writable) while the design is open counts from the next command on.
+int CSchematic::IsReadOnly() const {
+  const CPathName& path = GetPathName();
+  if (path.IsEmpty()) return 0;
+  return PathIsReadOnly(path.GetFullPath().c_str()) > 0 ? 1 : 0;
+}
+
 // ---- names ----
 
 const CPathName& CSchematic::GetPathName() const {
@@ -316,6 +328,12 @@ void MakeInterfaceFilePath(CPathName* out, const char* designPath, const CToolOu
   if (*ext && *ext != '.') name += ".";
   name += ext;
   *out = CPathName(name.c_str(), nullptr);
+}
+
+CPathName ToolOutputFileName(const CPathName& file, const CToolOutput* tool, CSchematic* top) {
+  CPathName out;
+  MakeInterfaceFilePath(&out, file.GetFullPath().c_str(), tool, top);
+  return out;
 }
 
 void CSchematic::GetInterfaceFilePath(CPathName* out, const CToolOutput* tool, CSchematic* reference) {

@@ -293,7 +293,9 @@ class CSchematic {
   // True when fileState bit 2 is set, the analysis or extraction settings
   // are marked changed, or a loaded page is modified.
   bool NeedsSave() const;
-  // 1 when read-only, locked by its document or checked in.
+  // 1 when read-only, locked by its document or checked in: here, when
+  // the design's file exists with its read-only attribute set (the only
+  // one of the three states this editor has); 0 without a file.
   int IsReadOnly() const;
   // The simulation state of the top-level design (0..4).
   int GetStatusValue() const;
@@ -435,6 +437,15 @@ class CSchematic {
   AnnotationContext* GetAnnotationContext();
   // This design's status records.
   CPtrDList* GetStatusList() { return &statusRecords; }
+  // The view operation a hierarchical block passes on to the schematic
+  // below it: every page answers it through its parts
+  // (CSchPage::QueryPartImplementations), so that it reaches every block
+  // of the hierarchy below. mode nonzero: pages not in memory are read as
+  // copies of their parts and ports and dropped again; 0: they are loaded
+  // and stay loaded. The first nonzero answer (a page that could not be
+  // had answers its code); -1 without view or buffer. A schematic reached
+  // again below itself is refused by the registry (2910: open already),
+  // which ends the walk there.
   int ProcessView(const char* view, char* buffer, int size, int mode);
   // Gives every part a reference designator (schematic/objects/
   // refdes_assignment.cpp): 0, or the first page error.
@@ -571,5 +582,7 @@ CPtrDList* GetDesignToolInterfaces();
 void MakeInterfaceFilePath(CPathName* out, const char* designPath, const CToolOutput* tool,
                            CSchematic* reference);
 
-// The output file name of a schematic for a tool interface.
+// The output file name of the schematic file for a tool interface, as
+// MakeInterfaceFilePath makes it (top is the reference design: the folder
+// of the programmable-logic interfaces); empty without file or tool.
 CPathName ToolOutputFileName(const CPathName& file, const CToolOutput* tool, CSchematic* top);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/textops.h"
@@ -20,6 +21,15 @@ char* Copy(const char* text) { return StrDup(text ? text : ""); }
 std::vector<std::unique_ptr<CPathAttribute>>& Retired() {
   static std::vector<std::unique_ptr<CPathAttribute>> retired;
   return retired;
+}
+
+// Every shown attribute the records own, live or retired: asked by
+// address alone, since a copy of a shown attribute names a record that may
+// be gone. Never destroyed, so that a page freed late at exit can still
+// ask.
+std::unordered_set<const CPathAttribute*>& Owned() {
+  static auto* owned = new std::unordered_set<const CPathAttribute*>;
+  return *owned;
 }
 }  // namespace
 
@@ -63,6 +73,7 @@ CPathAttribute* CTarget::ShownAttribute() {
       shown = static_cast<CPathAttribute*>(record->CloneAttribute());
     else
       shown = index >= 0 ? new CPathAttribute(path, index, value) : new CPathAttribute(path, name, value);
+    Owned().insert(shown);
   }
   shown->SetValue(value);
   shown->SetRecord(this);
@@ -70,9 +81,12 @@ CPathAttribute* CTarget::ShownAttribute() {
 }
 
 void CTarget::DropShownAttribute() {
+  Owned().erase(shown);
   delete shown;
   shown = nullptr;
 }
+
+bool TargetRecordOwns(const CPathAttribute* attribute) { return attribute && Owned().count(attribute) > 0; }
 
 bool CTarget::SamePath(const char* p) const { return p && strcasecmp(path, p) == 0; }
 

@@ -80,6 +80,11 @@ char* ReadTargetRecords(CPtrDList* list, CManagedFile* file, char* line, int siz
 // the first write error.
 int WriteTargetRecords(CPtrDList* list, CManagedFile* file);
 
+// Whether a target record owns attribute: the attribute a record shows on
+// its objects, or one a deleted record showed (kept until the program
+// ends). Any other path attribute belongs to whoever holds it.
+bool TargetRecordOwns(const CPathAttribute* attribute);
+
 // Operations on lists of target records (CTarget*).
 struct CTargetList {
   // Every record whose key names a page from first to last (inclusive) at

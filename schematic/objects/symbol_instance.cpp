@@ -101,6 +101,13 @@ CSymbolInstance::CSymbolInstance(const char* name, CSymbol* symbol, const char* 
 
 CSymbolInstance::~CSymbolInstance() { std::free(m_symbolName); }
 
+void CSymbolInstance::SetPlacement(const CSchPoint& position, int rotation, int mirror) {
+  m_position = position;
+  m_rotation = rotation;
+  m_mirror = mirror ? 1 : 0;
+  RecomputeBounds();
+}
+
 void CSymbolInstance::SetSymbolName(const char* name) {
   if (name == m_symbolName) return;
   char* copy = StrDup(name);

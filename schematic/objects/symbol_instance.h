@@ -30,6 +30,10 @@ class CSymbolInstance : public CSchObject {
   static char OrientationLetter(int rotation, int mirror);
   static void ParseOrientation(const char* letter, int* rotation, int* mirror);
 
+  // Puts the instance at position, turned by rotation (tenths of a degree)
+  // and mirrored when mirror is set, as the page factory places a new one.
+  void SetPlacement(const CSchPoint& position, int rotation, int mirror);
+
   const char* GetSymbolName() const { return m_symbolName; }
   void SetSymbolPointer(CSymbol* symbol) { m_symbol = symbol; }
 

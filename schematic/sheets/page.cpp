@@ -2,18 +2,21 @@
 
 #include <strings.h>
 
+#include <cassert>
 #include <cstring>
 #include <vector>
 
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/net_box_index.h"
@@ -115,6 +118,7 @@ CSchPage::~CSchPage() {
   delete m_pendingTargetsAux;
   delete m_withdrawnTargets;
   delete m_auxList;
+  FreeTakenOverAttributes();
   delete m_hitIndex;
   delete m_wireBoxes;
   delete m_busBoxes;
@@ -130,6 +134,27 @@ void CSchPage::Clear() {
                              &m_viewpoints, &m_markers, &m_removedJunctions})
     DeleteObjects(list);
   ContentsChanged();
+}
+
+int CSchPage::TakeOverPathAttribute(CAttribute* a) {
+  if (!a) return 0;
+  assert(a->IsPathAttribute());
+  if (!PtrListHolds(&m_takenOver, a)) m_takenOver.AddTail(a);
+  return 0;
+}
+
+void CSchPage::FreeTakenOverAttributes() {
+  for (CPtrDListNode* n = m_takenOver.GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    if (!TargetRecordOwns(static_cast<CPathAttribute*>(a))) delete a;
+  }
+  m_takenOver.RemoveAll();
+}
+
+void CSchPage::GetDesignPath(CPathName* out) {
+  if (!out) return;
+  *out = CPathName("");
+  if (m_schematic) *out = m_schematic->Top()->GetPathName();
 }
 
 int CSchPage::GetPageNumber() const { return m_pageLoc ? m_pageLoc->pageNumber : 0; }

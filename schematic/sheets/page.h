@@ -423,11 +423,16 @@ class CSchPage {
   CSchObject* GetEditCopy(CSchObject* object);
   // The snapshot of object, made when there is none.
   CSchObject* GetSnapshot(CSchObject* object);
-  // Keeps a path attribute that an instance gave up.
+  // Keeps a path attribute that an instance gave up (marked inactive) for
+  // as long as the page lives, each once: one a target record owns stays
+  // the record's, any other is freed with the page. 0.
   int TakeOverPathAttribute(CAttribute* a);
-  // The file path of the design at the top of the page's schematic.
+  // The file path of the design at the top of the page's schematic; empty
+  // when the page has no schematic or that design no file.
   void GetDesignPath(CPathName* out);
-  // Builds the instance class a symbol type requires, placed and numbered.
+  // The instance class a symbol type requires (CreateInstance), with id,
+  // rotation (tenths of a degree), mirror and position; not on any page
+  // yet. Null for a type letter no class takes.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);
 
@@ -686,6 +691,8 @@ class CSchPage {
   // is open or the work set holds objects (edit copies change in place), while
   // a search walks it already, or when its use is switched off.
   CPageHitIndex* UsableHitIndex();
+  // Frees the taken-over path attributes no target record owns.
+  void FreeTakenOverAttributes();
 
   CPageObjList m_junctions;
   CPageObjList m_parts;
@@ -713,6 +720,7 @@ class CSchPage {
   CPageObjList m_removedJunctions;  // no owner
   CPtrDList* m_withdrawnTargets;    // owned list, records not deleted
   CPtrDList* m_auxList;             // owned list, objects not deleted
+  CPtrDList m_takenOver;            // CAttribute*: path attributes instances gave up
   int m_editOpen = 0;
   int m_levelStarted = 0;
   int m_editDepth = 0;  // nested edit scopes open on the page

@@ -528,6 +528,19 @@ CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchemat
   }
 }
 
+CSchObject* CSchPage::NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation,
+                                         int mirror, const CSchPoint& position) {
+  auto* instance = static_cast<CSymbolInstance*>(CreateInstance(name, symbol, m_schematic));
+  if (!instance) return nullptr;
+  instance->SetId(id, nullptr);
+  instance->SetPlacement(position, rotation, mirror);
+  // The classes that keep placed geometry of their own (the pins of a
+  // part) bring it to the new place.
+  const int none[2] = {0, 0};
+  instance->Move(none);
+  return instance;
+}
+
 // ---------------------------------------------------------------- junctions
 
 namespace {

@@ -1,13 +1,14 @@
 // The editing tools' own edit of an object, which a double-click offers an
 // object before its attribute dialogs.
 //
-// Only what the selection's editing commands call is declared here; the
-// tools define it.
+// Only what the selection's editing commands call is declared here.
 #pragma once
 
 class CSchematic;
 class CSchObject;
 class CSchPage;
 
-// 1 when the tools edited object (the page's edit copy), else 0.
+// 1 when the tools edited object (the page's edit copy), else 0: always
+// 0, the controller having taken every object the tools edit themselves
+// (edit_tools.cpp).
 int EditObjectWithTools(CSchObject* object, CSchematic* design, CSchPage* page);

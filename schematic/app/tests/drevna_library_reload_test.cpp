@@ -1,8 +1,9 @@
 // The running application's library reload and its irreversible-operation
 // questions. A configured symbol library is rewritten on disk and read
 // again: the open design's placed port follows the new definition (its
-// description and width are those of the new file), a library that cannot
-// be read leaves the old one in place. The questions are answered by
+// description and width are those of the new file), an instance whose
+// symbol changed its type becomes the class the new type wants, a library
+// that cannot be read leaves the old one in place. The questions are answered by
 // dialog scripts; which question comes up and what the "Don't show this
 // dialog again." box does to the settings follows the rules of the
 // questions (the box ticked turns the controlling setting off and inverts
@@ -37,6 +38,9 @@
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
@@ -147,6 +151,81 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   // The placing tool follows the new symbol (the old one went with its
   // library).
   EXPECT_EQ(placing->foundSymbol, port->GetSymbol());
+}
+
+// A symbol "name" of the type letter with one pin "1" at its origin.
+std::string PinnedBody(const std::string& name, char type) {
+  return "*symbol " + name + "\nd one pin\n@type " + std::string(1, type) +
+         " 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
+}
+
+// The library's symbols change their type letters: SW from a component
+// (p) to a No Connect (c), still a part; P from one port kind (h) to
+// another (g); Q from a port (h) to a component (p). After the program's
+// reload SW is still a part, joined to its wire, P still a port and Q is a
+// part now, each with its id and place; the saved design holds them so.
+// The expected records are the page block's layouts: "part" and "port"
+// records "id symbol x y orientation", and the junction of SW's pin 1
+// with wire 2 ("j 100 100", "+ p 1 1", "+ w 2").
+TEST_F(DrevnaLibraryReload, ASymbolOfAnotherTypeMakesTheInstanceItsTypeWantsAndIsSavedSo) {
+  dir_.write("libs/parts.slb",
+             LibraryText({{"SW", PinnedBody("SW", 'p')}, {"P", PinnedBody("P", 'h')}, {"Q", PinnedBody("Q", 'h')}}));
+  const std::string block =
+      "*page 1 0 0 0 iA\n@ports\nport 4 P 300 100 h\nport 5 Q 300 200 h\n@parts\npart 1 SW 100 100 h\n"
+      "@conn\nw 2\ns 100 100 200 100 3\n@junction\nj 100 100\n+ p 1 1\n+ w 2\n";
+  dir_.write("work/switch.sch", DesignFileText({block}, 6));
+  ASSERT_TRUE(Start({dir_.win("work/switch.sch")}));
+  CSchPage* page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetPartList()->GetCount(), 1);
+  ASSERT_EQ(page->GetPortList()->GetCount(), 2);
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* library = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(library, nullptr);
+
+  dir_.write("libs/parts.slb",
+             LibraryText({{"SW", PinnedBody("SW", 'c')}, {"P", PinnedBody("P", 'g')}, {"Q", PinnedBody("Q", 'p')}}));
+  // 2941 "Symbol type(s) have changed.  Fixup was done": the answer of a
+  // replacement by another class.
+  EXPECT_EQ(app_->ReloadLibrariesAndUpdate(library, nullptr), 2941);
+  page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  // The instance of an id in a page list.
+  auto find = [](CPtrDList* list, unsigned long id) -> CSchObject* {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      if (static_cast<CSchObject*>(n->data)->GetId() == id) return static_cast<CSchObject*>(n->data);
+    return nullptr;
+  };
+  CSchObject* sw = find(page->GetPartList(), 1);
+  CSchObject* p = find(page->GetPortList(), 4);
+  CSchObject* q = find(page->GetPartList(), 5);
+  ASSERT_NE(sw, nullptr);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(q, nullptr);
+  EXPECT_NE(dynamic_cast<CPartInstance*>(sw), nullptr);
+  EXPECT_EQ(sw->GetSymbol()->GetType(), 'c');
+  EXPECT_EQ(*sw->GetPosition(), CSchPoint(100, 100));
+  EXPECT_NE(dynamic_cast<CPortInstance*>(p), nullptr);
+  EXPECT_EQ(p->GetSymbol()->GetType(), 'g');
+  EXPECT_NE(dynamic_cast<CPartInstance*>(q), nullptr);
+  EXPECT_EQ(*q->GetPosition(), CSchPoint(300, 200));
+  EXPECT_EQ(page->GetPortList()->GetCount(), 1);
+  EXPECT_EQ(page->GetTitleBlockList()->GetCount(), 0) << "nothing became an annotation object";
+
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(app_->schematicCommands->OnSave(context), 0);
+  const std::string saved = dir_.read("work/switch.sch");
+  const std::size_t at = saved.find("*page 1");
+  ASSERT_NE(at, std::string::npos) << saved;
+  const std::string written = saved.substr(at);
+  for (const char* line : {"\nport 4 P 300 100 h\n", "\npart 1 SW 100 100 h\n", "\npart 5 Q 300 200 h\n",
+                           "\nj 100 100\n+ p 1 1\n+ w 2\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+  const std::size_t parts = written.find("@parts");
+  ASSERT_NE(parts, std::string::npos);
+  EXPECT_LT(written.find("port 4 P"), parts) << "P stays in the port section";
+  EXPECT_GT(written.find("part 5 Q"), parts) << "Q moved to the part section";
 }
 
 TEST_F(DrevnaLibraryReload, TheMarkerLibraryReadAgainIsTheMarkerListsAndTheOldOneLeavesEveryList) {

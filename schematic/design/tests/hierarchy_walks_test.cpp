@@ -1,9 +1,9 @@
 // The design walks that follow hierarchical blocks, over real design files
 // opened through the program's registry: the pins a block symbol takes from
 // a schematic's interface ports, the files of a view, the check of every
-// block against its schematic, the search into child schematics, the
-// programmable-logic implementations and the out-of-date outputs of a
-// hierarchy. Pages that are not in memory are read as copies or loaded for
+// block against its schematic, the search into child schematics, the view
+// operation the blocks pass down, the programmable-logic implementations
+// and the out-of-date outputs of a hierarchy. Pages that are not in memory are read as copies or loaded for
 // the walk, and the walks leave the loaded pages as they found them unless
 // they are meant to keep them.
 #include <gtest/gtest.h>
@@ -260,6 +260,55 @@ TEST_F(HierarchyWalks, ASchematicBelowItselfIsNotSearchedAgain) {
     EXPECT_EQ(c.design->useCount, 1);
   }
   query.RemoveAll();
+}
+
+// The view operation: top.sch has a block of a.sch on page 1 and one of
+// b.sch on page 2; b.sch has a block of c.sch. While c.sch is open for
+// editing on its own, its block's opening is refused (2910) two levels
+// down, and that answer comes back; once it is closed nothing answers.
+// The pages of top.sch are read as copies (mode 1) or loaded and kept
+// (mode 0); every child is released again.
+TEST_F(HierarchyWalks, TheViewOperationGoesThroughEveryPageAndLevel) {
+  Write("a.sch", {Page(1, "", "")});
+  Write("c.sch", {Page(1, "", "")});
+  Write("b.sch", {Page(1, "", BlockRecord(1, 300, 0, "HC", "c.sch"))});
+  const std::string top = Write("top.sch", {Page(1, "", BlockRecord(1, 300, 0, "HA", "a.sch")),
+                                            Page(2, "", BlockRecord(2, 300, 0, "HB", "b.sch"))});
+  char buffer[64] = "";
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "pages read as copies" : "pages loaded");
+    CSchematic* design = Open(top);
+    ASSERT_NE(design, nullptr);
+    CSchematic* editing = Open(dir.win("work/c.sch"));
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(design->ProcessView("PCB", buffer, sizeof buffer, mode), 2910);
+    EXPECT_EQ(Loaded(design), (std::vector<bool>(2, !mode)));
+    for (const char* child : {"a.sch", "b.sch"})
+      EXPECT_EQ(GetSchematicList()->CountByName(dir.win(std::string("work/") + child).c_str(), nullptr), 0) << child;
+    EXPECT_EQ(editing->useCount, 1);
+    GetSchematicList()->Release(&editing, 1);
+    EXPECT_EQ(design->ProcessView("PCB", buffer, sizeof buffer, mode), 0);
+    EXPECT_EQ(GetSchematicList()->CountByName(dir.win("work/c.sch").c_str(), nullptr), 0);
+    EXPECT_EQ(design->ProcessView(nullptr, buffer, sizeof buffer, mode), -1);
+    EXPECT_EQ(design->ProcessView("PCB", nullptr, 0, mode), -1);
+    GetSchematicList()->Release(&design, 1);
+  }
+}
+
+// x.sch holds a block of a.sch, which holds one of b.sch, which holds one
+// of a.sch again: the operation does not go round for ever. a.sch is open
+// (as x's child) when b's block asks for it, so the registry refuses it
+// with 2910 and that is the answer.
+TEST_F(HierarchyWalks, TheViewOperationDoesNotEnterASchematicBelowItself) {
+  Write("b.sch", {Page(1, "", BlockRecord(1, 300, 0, "B1", "a.sch"))});
+  Write("a.sch", {Page(1, "", BlockRecord(1, 300, 0, "A1", "b.sch"))});
+  CSchematic* x = Open(Write("x.sch", {Page(1, "", BlockRecord(1, 300, 0, "X1", "a.sch"))}));
+  ASSERT_NE(x, nullptr);
+  char buffer[64] = "";
+  EXPECT_EQ(x->ProcessView("PCB", buffer, sizeof buffer, 1), 2910);
+  for (const char* child : {"a.sch", "b.sch"})
+    EXPECT_EQ(GetSchematicList()->CountByName(dir.win(std::string("work/") + child).c_str(), nullptr), 0) << child;
+  EXPECT_EQ(x->useCount, 1);
 }
 
 // A design whose IMPL names a programmable-logic implementation is one

@@ -162,7 +162,6 @@ class PageCopies : public ::testing::Test {
     CManagedFile in(CPathName(dir.win("in.blk").c_str()), "rb");
     ASSERT_EQ(original->ReadBlockFrom(&in), 0);
   }
-  void TearDown() override { ClearPageTestHooks(); }
 
   TestDir dir;
   std::unique_ptr<CSymbol> resistor;

@@ -11,6 +11,7 @@
 
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
+#include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
@@ -407,6 +408,61 @@ TEST(DesignNames, InterfaceFileOfAProgrammableLogicTool) {
   EXPECT_EQ(std::string(path.GetFullPath().c_str()), dir.win("work/board/logic.xnf"));
   MakeInterfaceFilePath(&path, child.GetPathName().GetFullPath().c_str(), &tool, nullptr);
   EXPECT_TRUE(path.IsEmpty());
+}
+
+// The hierarchy tree's output name of a schematic file is the interface
+// file of that file with the top design as reference: the folder of the top
+// design for category 5, else the file's own folder; the base name with the
+// interface's extension (none without one).
+TEST(DesignNames, ToolOutputFileNameIsTheInterfaceFile) {
+  TestDir dir;
+  CSchematic top;
+  Bind(top, dir, "board.sch");
+  const CPathName logic(dir.win("work/sub/logic.sch").c_str());
+  CToolOutput fpga("FPGA");
+  fpga.EXT = strdup(".xnf");
+  fpga.kind = 5;
+  CToolOutput layout("LAYOUT");
+  layout.EXT = strdup(".net");
+  CToolOutput bare("BARE");
+  const struct {
+    const CToolOutput* tool;
+    CSchematic* top;
+    std::string expected;
+  } cases[] = {
+      {&fpga, &top, dir.win("work/board/logic.xnf")},
+      {&fpga, nullptr, ""},  // category 5 without a reference design
+      {&layout, &top, dir.win("work/sub/logic.net")},
+      {&layout, nullptr, dir.win("work/sub/logic.net")},
+      {&bare, &top, dir.win("work/sub/logic")},
+      {nullptr, &top, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool ? c.tool->name : "no tool");
+    EXPECT_EQ(std::string(ToolOutputFileName(logic, c.tool, c.top).GetFullPath().c_str()), c.expected);
+  }
+  EXPECT_TRUE(ToolOutputFileName(CPathName(), &layout, &top).IsEmpty());
+}
+
+// A design is read-only while its file carries the read-only attribute; a
+// design without a file, or whose file has gone, is not.
+TEST(DesignNames, ReadOnlyFollowsTheDesignFile) {
+  TestDir dir;
+  CSchematic top;
+  EXPECT_EQ(top.IsReadOnly(), 0);
+  Bind(top, dir, "top.sch");
+  CSchematic child(top.targets, &top);
+  Bind(child, dir, "child.sch");
+  EXPECT_EQ(top.IsReadOnly(), 0);
+  ASSERT_TRUE(SetFileAttributes(dir.win("work/top.sch").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(top.IsReadOnly(), 1);
+  EXPECT_EQ(child.IsReadOnly(), 0) << "a child answers for its own file";
+  ASSERT_TRUE(SetFileAttributes(dir.win("work/top.sch").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(top.IsReadOnly(), 0);
+  ASSERT_TRUE(SetFileAttributes(dir.win("work/child.sch").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(child.IsReadOnly(), 1);
+  ASSERT_EQ(std::remove(dir.host("work/child.sch").c_str()), 0);
+  EXPECT_EQ(child.IsReadOnly(), 0);
 }
 
 TEST(SimulationStatus, MarkerOutputs) {

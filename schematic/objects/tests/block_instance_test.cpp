@@ -689,7 +689,6 @@ class ImplementationTest : public BlockTest {
     t.write("work/chip.xnf", "chip");  // no pins
     hier_test::FileDef def("Child");
     def.ports = {{"B", 'i'}, {"Y", 'o'}, {"A", 'i'}};
-    def.checkCode = 5;
     hier_test::Define(child, def);
     hier_test::Define(top, hier_test::FileDef("Top", {}, {{"FAMILY", "XC4000"}, {"IMPL", "XILINX"}}));
     page.AttachToSchematic(hier_test::OpenTop(top), nullptr);
@@ -741,11 +740,15 @@ TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
   EXPECT_EQ(hier_test::Uses(child), 0) << "the child is released again";
 
   // The block's view operation goes to the child, opened below the
-  // schematic of the block's page.
+  // schematic of the block's page; the child's page holds no block, so
+  // nothing below answers.
   char buffer[64];
   EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 1) << "off the page: no schematic to open it below";
   ASSERT_EQ(b.ReattachToPage(&page, 0), 0);
-  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 5);
+  hier_test::OpenLog().clear();
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 0);
+  EXPECT_EQ(hier_test::OpenLog(), std::vector<std::string>{"child.sch"});
+  EXPECT_EQ(hier_test::Uses(child), 0) << "the child is released again";
   EXPECT_EQ(b.ProcessChildView(nullptr, buffer, sizeof buffer), -1);
   // While the child is open for editing on its own, the block's opening
   // is refused with the definition, which is let go again.
@@ -756,6 +759,28 @@ TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
   GetSchematicList()->Release(&definition, 1);
   b.GetSymbol()->SetDefaultImplementation("*none");
   EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 0);
+}
+
+// The view operation goes down through every level: the block opens
+// mid.sch, whose block names a file the design does not hold, so the
+// open error of that level comes back up through both blocks.
+TEST_F(ImplementationTest, TheViewOperationReachesTheLevelsBelowTheChild) {
+  const std::string mid = t.win("work/mid.sch");
+  hier_test::Define(mid, hier_test::FileDef("Mid", {{"DEEP", t.win("work/gone.sch")}}));
+  CBlockInstance b;
+  b.GetSymbol()->SetDefaultImplementation(mid.c_str());
+  ASSERT_EQ(b.ReattachToPage(&page, 0), 0);
+  hier_test::OpenLog().clear();
+  char buffer[64];
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), hier_test::kMissingFile);
+  EXPECT_EQ(hier_test::OpenLog(), std::vector<std::string>{"mid.sch"});
+  EXPECT_EQ(hier_test::Uses(mid), 0);
+
+  // Once the file is there, nothing fails below.
+  hier_test::Define(t.win("work/gone.sch"), hier_test::FileDef("Gone"));
+  hier_test::OpenLog().clear();
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 0);
+  EXPECT_EQ(hier_test::OpenLog(), (std::vector<std::string>{"mid.sch", "gone.sch"}));
 }
 
 TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {

@@ -1,7 +1,9 @@
 // The command bracket and the active edit window accessors, with the test
 // application shell of tests/support/app_shell.h, recording controllers and
-// the schematic and page state of tests/support/design_state.h. Edge auto-pan runs on a headless
-// focused window so that there is panning to stop.
+// the schematic and page state setters of tests/support/design_state.h. The
+// designs are bound to files of their own, so that a design is read-only
+// when its file is. Edge auto-pan runs on a headless focused window so that
+// there is panning to stop.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "schematic/design/schematic.h"
@@ -47,7 +50,8 @@ class CommandBracketTest : public ::testing::Test {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
     KernelSetFakeTime(1700000000);
-    ResetDesignState();
+    Bind(&root_, "root.sch");
+    Bind(&child_, "child.sch");
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "BracketTestWnd";
@@ -71,9 +75,19 @@ class CommandBracketTest : public ::testing::Test {
     CEditWindow::MakeCurrent(nullptr);
     delete window_;
     DestroyWindow(hwnd_);
-    ResetDesignState();
     KernelClearFakeTime();
     DesktopReset();
+  }
+  // The design's file, made and bound to it.
+  void Bind(CSchematic* design, const char* name) {
+    dir_.write(std::string("work/") + name, "");
+    ASSERT_EQ(design->BindFile(dir_.win(std::string("work/") + name).c_str(), "rb"), 0);
+  }
+  // Sets or clears the read-only attribute of the design's file.
+  static void SetReadOnly(CSchematic* design, bool on) {
+    ASSERT_TRUE(SetFileAttributes(design->GetPathName().GetFullPath().c_str(),
+                                  on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+    ASSERT_EQ(design->IsReadOnly(), on ? 1 : 0);
   }
   // Edge auto-pan in the top band of the edit window, its timer running.
   void StartPanning() {
@@ -134,14 +148,14 @@ TEST_F(CommandBracketTest, EndRefreshesOnlyWhatTheCommandChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetTestReadOnly(&child_, 0);
+    SetReadOnly(&child_, false);
     SetTestPageFlags(&page_, 0x0);
     SetTestStatusValue(&root_, 1);
     app_.GetContents()->refreshedViews.clear();
     holder_->log.clear();
     CCommandBracket bracket;
     bracket.Begin(window_, &context_, 0);
-    SetTestReadOnly(&child_, c.readOnly);
+    SetReadOnly(&child_, c.readOnly != 0);
     SetTestPageFlags(&page_, c.pageFlags);
     SetTestStatusValue(&root_, c.rootStatus);
     bracket.End(window_, &context_, 0, 0);
@@ -158,7 +172,7 @@ TEST_F(CommandBracketTest, StateWithoutAPageAndATopSchematic) {
   context_.currentPage = nullptr;
   CCommandBracket bracket;
   bracket.Begin(window_, &context_, 0);
-  SetTestReadOnly(&root_, 1);  // counts only with a current page
+  SetReadOnly(&root_, true);  // counts only with a current page
   bracket.End(window_, &context_, 0, 0);
   EXPECT_EQ(holder_->Captions(), 0);
   bracket.Begin(window_, &context_, 0);
@@ -186,7 +200,7 @@ TEST_F(CommandBracketTest, RememberedCommandsAndWindowsThatAreNoPageWindows) {
   auto* otherController = new CRecordingController(&other);
   other.SetController(otherController);
   bracket.Begin(&other, &context_, 1);
-  SetTestReadOnly(&child_, 1);
+  SetReadOnly(&child_, true);
   bracket.End(&other, &context_, 0, 0);
   EXPECT_TRUE(otherController->log.empty());
   EXPECT_EQ(app_.GetContents()->refreshedViews.size(), 1u);
@@ -224,7 +238,6 @@ TEST(CommandBracketNoApp, WorksWithoutAnApplication) {
   EXPECT_EQ(context.lastCommand, 5);
   EXPECT_EQ(holder->Events(), std::vector<int>{2});
   CEditWindow::MakeCurrent(nullptr);
-  ResetDesignState();
 }
 
 }  // namespace command_bracket_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/objects/attribute.h"
@@ -25,6 +26,13 @@ namespace {
 namespace interface_ports_test {
 
 using kstv::testing::TestDir;
+
+// A message-viewer client that sends nothing.
+class SilentClient : public CMessageViewerClient {
+ public:
+  SilentClient() : CMessageViewerClient(nullptr, "", nullptr) {}
+  int SendRecord(const char*) override { return 1; }
+};
 
 // The port symbols a design's libraries offer, each with one pin of its
 // ERC letter and a LABEL attribute of its own (shared with instances).
@@ -236,6 +244,23 @@ TEST_F(DefaultStimuli, UnlabelledPortsAreReportedAndTheOthersWritten) {
   EXPECT_EQ(result, 2932);
   ASSERT_EQ(reporter.texts.size(), 1u);
   EXPECT_EQ(reporter.texts[0], "Unabled to generate digital stimulus for unlabeled port.");
+}
+
+// The report names the file of the top design, also for a page of a
+// schematic below it.
+TEST_F(DefaultStimuli, TheReportOfAnUnlabelledPortNamesTheTopDesignsFile) {
+  CSchematic top;
+  top.diagRecord = new SilentClient;
+  dir.write("work/top.sch", "");
+  ASSERT_EQ(top.BindFile(dir.win("work/top.sch").c_str(), "rb"), 0);
+  design.parent = &top;
+  Port("IF_IN", nullptr, 30, 40);
+  int result = -2;
+  Write({}, nullptr, &result);
+  design.parent = nullptr;
+  EXPECT_EQ(result, 2932);
+  ASSERT_EQ(reporter.objects.size(), 1u);
+  EXPECT_EQ(reporter.objects[0], dir.win("work/top.sch"));
 }
 
 TEST_F(DefaultStimuli, OnePortAloneAndMissingArguments) {

@@ -1,7 +1,8 @@
 // The page object: construction, the add and remove operations with their
 // connection passes and message results, ids, page attributes and the list
-// check; the sheet size table and settings; the level-aware lists and their
-// iterator. Expected sizes come from the published paper standards (ISO 216
+// check, the design path, the path attributes instances give up; the sheet
+// size table and settings; the level-aware lists and their iterator.
+// Expected sizes come from the published paper standards (ISO 216
 // in millimetres, ASME Y14.1 in inches) and from hand arithmetic.
 #include <gtest/gtest.h>
 
@@ -10,13 +11,19 @@
 #include <memory>
 #include <string>
 
+#include "common/mvrecord.h"
+#include "common/pathname.h"
 #include "common/settings.h"
+#include "platform/testing/testdir.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -25,15 +32,14 @@
 namespace {
 namespace page_test {
 
-// The test hooks of a page are per test: a page of the next test may reuse
-// an address.
-class ClearHooksAfterEachTest : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override { ClearPageTestHooks(); }
+using kstv::testing::TestDir;
+
+// A message-viewer client that sends nothing.
+class SilentClient : public CMessageViewerClient {
+ public:
+  SilentClient() : CMessageViewerClient(nullptr, "", nullptr) {}
+  int SendRecord(const char*) override { return 1; }
 };
-const bool g_hooksCleared = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ClearHooksAfterEachTest);
-  return true;
-}();
 
 // Restores the sheet settings a test changes.
 class SheetSettings : public ::testing::Test {
@@ -399,6 +405,86 @@ TEST(Page, PageAttributesReachTheTitleBlocks) {
   EXPECT_STREQ(GetAttrValueById(block->GetAttributes(), CAttribute::WK_PAGETITLE), "Outputs");
   EXPECT_EQ(page.SetAttrById(CAttribute::WK_PAGECOUNT, "5"), 0);  // no block carries it
   EXPECT_STREQ(GetAttrValueById(page.GetAttributes(), CAttribute::WK_PAGECOUNT), "5");
+}
+
+// The design path of a page is the file of the top design of its
+// schematic, whatever level the page's own schematic is.
+TEST(Page, TheDesignPathIsThatOfTheTopDesign) {
+  TestDir dir;
+  CSchematic top, unbound;
+  top.diagRecord = new SilentClient;
+  dir.write("work/top.sch", "");
+  ASSERT_EQ(top.BindFile(dir.win("work/top.sch").c_str(), "rb"), 0);
+  CSchematic child(top.targets, &top);
+  dir.write("work/child.sch", "");
+  ASSERT_EQ(child.BindFile(dir.win("work/child.sch").c_str(), "rb"), 0);
+  const struct {
+    const char* what;
+    CSchematic* schematic;
+    std::string expected;
+  } cases[] = {{"no schematic", nullptr, ""},
+               {"top without file", &unbound, ""},
+               {"top", &top, dir.win("work/top.sch")},
+               {"child", &child, dir.win("work/top.sch")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSchPage page(c.schematic, nullptr);
+    CPathName path("stale");
+    page.GetDesignPath(&path);
+    EXPECT_EQ(std::string(path.GetFullPath().c_str()), c.expected);
+  }
+}
+
+// A path attribute that counts its deletion.
+class CountedPathAttribute : public CPathAttribute {
+ public:
+  CountedPathAttribute(const char* path, int* deleted) : CPathAttribute(path, "TOL", "1%"), m_deleted(deleted) {}
+  ~CountedPathAttribute() override { ++*m_deleted; }
+
+ private:
+  int* m_deleted;
+};
+
+// The path attributes an instance gives up go to its page, marked
+// inactive: one nobody else holds is freed with the page (once, however
+// often it was handed over); the one a target record shows stays the
+// record's.
+TEST(Page, PathAttributesGivenUpAreFreedWithThePageUnlessARecordOwnsThem) {
+  int deleted = 0;
+  auto* own = new CountedPathAttribute("1;5:", &deleted);
+  CTarget record("1;5:", "VALUE", "2k");
+  CPathAttribute* shown = record.ShownAttribute();
+  {
+    CSchPage page;
+    CAnnotationInstance instance("TITLE", nullptr);
+    instance.ReplaceAttribute(own);
+    instance.ReplaceAttribute(shown);
+    instance.MarkInstanceAttributes(&page);
+    EXPECT_EQ(instance.GetAttributes()->GetCount(), 0);
+    EXPECT_TRUE(own->IsInactive());
+    EXPECT_TRUE(shown->IsInactive());
+    page.TakeOverPathAttribute(own);  // handed over again: still one entry
+    EXPECT_EQ(deleted, 0);
+  }
+  EXPECT_EQ(deleted, 1);
+  // The record still shows its attribute.
+  EXPECT_EQ(record.ShownAttribute(), shown);
+  EXPECT_STREQ(shown->GetValue(), "2k");
+}
+
+// Which path attributes the target records own: those they show, also
+// after the record is gone (objects may still list them); not copies.
+TEST(Page, TheRecordsOwnTheAttributesTheyShow) {
+  auto* record = new CTarget("1;5:", "VALUE", "2k");
+  CPathAttribute* shown = record->ShownAttribute();
+  std::unique_ptr<CAttribute> copy(shown->CloneAttribute());
+  CPathAttribute fresh("1;5:", "VALUE", "3k");
+  EXPECT_TRUE(TargetRecordOwns(shown));
+  EXPECT_FALSE(TargetRecordOwns(static_cast<CPathAttribute*>(copy.get())));
+  EXPECT_FALSE(TargetRecordOwns(&fresh));
+  EXPECT_FALSE(TargetRecordOwns(nullptr));
+  delete record;
+  EXPECT_TRUE(TargetRecordOwns(shown));
 }
 
 TEST(Page, IdsAndFindingObjects) {

@@ -15,11 +15,15 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "schematic/netlist/marker.h"
+#include "schematic/objects/annotation_instance.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/viewpoint.h"
 
 namespace {
 namespace symbol_replacement_test {
@@ -206,6 +210,79 @@ TEST_F(Replacement, AnInstanceWhoseSymbolChangedKindLeavesItsListForTheMovedList
     }
   }
   page.Clear();
+}
+
+// A symbol whose type letter changed makes the instance of the class the
+// new letter selects (the page block's table: p and c parts, g ports, a
+// annotation, v viewpoints, e markers), in that class's list, with the
+// old one's id, place, turn and mirror.
+TEST_F(Replacement, AChangedTypeMakesTheInstanceOfTheNewClass) {
+  const struct {
+    char from, to;
+    CPageObjList* (CSchPage::*list)();
+    bool (*isClass)(CSchObject*);
+  } cases[] = {
+      {'p', 'c', &CSchPage::GetPartList, [](CSchObject* o) { return dynamic_cast<CPartInstance*>(o) != nullptr; }},
+      {'p', 'g', &CSchPage::GetPortList, [](CSchObject* o) { return dynamic_cast<CPortInstance*>(o) != nullptr; }},
+      {'g', 'p', &CSchPage::GetPartList, [](CSchObject* o) { return dynamic_cast<CPartInstance*>(o) != nullptr; }},
+      {'p', 'a', &CSchPage::GetTitleBlockList,
+       [](CSchObject* o) { return dynamic_cast<CAnnotationInstance*>(o) != nullptr; }},
+      {'p', 'v', &CSchPage::GetViewpointList, [](CSchObject* o) { return dynamic_cast<CViewpoint*>(o) != nullptr; }},
+      {'p', 'e', &CSchPage::GetMarkerList,
+       [](CSchObject* o) { return dynamic_cast<CMarker*>(o) != nullptr && dynamic_cast<CViewpoint*>(o) == nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.from) + " to " + c.to);
+    std::unique_ptr<CSymbol> before(MakeTestSymbol("SW", c.from, {}));
+    std::unique_ptr<CSymbol> after(MakeTestSymbol("SW", c.to, {}));
+    AddTestPin(before.get(), "1", 0, 0);
+    AddTestPin(after.get(), "1", 0, 0);
+    design.symbols.push_back(after.get());
+    // Turned by 900 and mirrored ("V"), at (50, 60).
+    CSchObject* old = nullptr;
+    if (c.from == 'g')
+      old = new CPortInstance("SW", before.get(), "V", 50, 60, 77, &page);
+    else
+      old = new CPartInstance("SW", before.get(), "V", 50, 60, 77, &page);
+    (c.from == 'g' ? page.GetPortList() : page.GetPartList())->AddTail(old);
+    CPtrDList moved;
+    EXPECT_EQ(page.RelinkSymbols(&moved, 0), 2941);
+    ASSERT_EQ(moved.GetCount(), 1);
+    EXPECT_EQ(moved.GetHead()->data, old);
+    CSchObject* made = nullptr;
+    for (CPtrDListNode* n = (page.*c.list)()->GetHead(); n; n = n->next)
+      if (n->data != old && static_cast<CSchObject*>(n->data)->GetId() == 77) made = static_cast<CSchObject*>(n->data);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(c.isClass(made));
+    EXPECT_EQ(made->GetSymbol(), after.get());
+    EXPECT_EQ(*made->GetPosition(), CSchPoint(50, 60));
+    EXPECT_EQ(made->GetRotation(), 900);
+    EXPECT_EQ(made->IsMirrored(), 1);
+    delete old;
+    page.Clear();
+    design.symbols.pop_back();
+  }
+}
+
+// The page factory by itself: the class, id and placement of a new
+// instance; nothing for a letter no class takes.
+TEST_F(Replacement, TheFactoryPlacesANewInstance) {
+  std::unique_ptr<CSymbol> part(MakeTestSymbol("R", 'p', {{"REFDES", "R?"}}));
+  AddTestPin(part.get(), "1", 0, 0);
+  std::unique_ptr<CSchObject> made(page.NewInstanceForType(part.get(), "R", 9, 2700, 0, CSchPoint(20, 30)));
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(dynamic_cast<CPartInstance*>(made.get()), nullptr);
+  EXPECT_EQ(made->GetId(), 9u);
+  EXPECT_EQ(*made->GetPosition(), CSchPoint(20, 30));
+  EXPECT_EQ(made->GetRotation(), 2700);
+  EXPECT_EQ(made->IsMirrored(), 0);
+  // The symbol's attributes come with it, as for a part placed anew.
+  EXPECT_STREQ(GetAttrValueById(made->GetAttributes(), CAttribute::WK_REFDES), "R?");
+  // 't' is a symbol type of the symbol files that no placed class takes.
+  std::unique_ptr<CSymbol> odd(MakeTestSymbol("Q", 't', {}));
+  ASSERT_EQ(odd->GetType(), 't');
+  EXPECT_EQ(page.NewInstanceForType(odd.get(), "Q", 10, 0, 0, CSchPoint()), nullptr);
+  EXPECT_EQ(page.NewInstanceForType(nullptr, "Q", 10, 0, 0, CSchPoint()), nullptr);
 }
 
 }  // namespace symbol_replacement_test

@@ -1,5 +1,6 @@
 // A diagnostic reporter for tests: keeps the text of every report (the
-// code's text, a blank and the detail) and sends nothing to the message
+// code's text, a blank and the detail) and the object it names (for the
+// schematic's objects, the design file), and sends nothing to the message
 // viewer. While it lives it is the reporter the setter installs (setter:
 // a function that installs a reporter and answers the one before).
 #pragma once
@@ -21,12 +22,14 @@ class CKeepingReporter : public CDiagReporter {
   CKeepingReporter(const CKeepingReporter&) = delete;
   CKeepingReporter& operator=(const CKeepingReporter&) = delete;
 
-  const char* DecorateText(const char* text, const char*, const char*, int, double, double, double, double,
+  const char* DecorateText(const char* text, const char*, const char* object, int, double, double, double, double,
                            char*, int) override {
     texts.push_back(text);
+    objects.push_back(object ? object : "");
     return text;
   }
   std::vector<std::string> texts;
+  std::vector<std::string> objects;  // the object each report names ("" for none)
 
  private:
   class DroppingClient : public CMessageViewerClient {

@@ -1,6 +1,5 @@
 // The test design of the hierarchy (hier_test): real design files opened
-// through a registry of the test's own, and the test definitions of the
-// schematic members whose owners are not built yet.
+// through a registry of the test's own.
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 
 #include <cstring>
@@ -9,13 +8,11 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
-#include "common/textops.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/objects/tool_output.h"
 
 namespace hier_test_detail {
 
@@ -45,7 +42,6 @@ struct World {
   std::unique_ptr<Registry> registry;
   int opened = 0;
   std::vector<std::string> granted;
-  std::vector<std::string> checks;
 };
 
 World& W() {
@@ -74,11 +70,6 @@ int Registry::RequestFile(const char* path) {
   return 0;
 }
 
-const hier_test::FileDef* Def(const CSchematic* s) {
-  auto it = W().files.find(Key(s->GetPathName().GetFullPath()));
-  return it == W().files.end() ? nullptr : &it->second;
-}
-
 }  // namespace hier_test_detail
 
 
@@ -93,7 +84,6 @@ void Reset() {
   hier_test_detail::W().files.clear();
   hier_test_detail::W().opened = 0;
   hier_test_detail::W().granted.clear();
-  hier_test_detail::W().checks.clear();
 }
 
 void Define(const std::string& path, const FileDef& def) {
@@ -153,21 +143,4 @@ int OpenCount() { return hier_test_detail::W().opened; }
 
 std::vector<std::string>& OpenLog() { return hier_test_detail::W().granted; }
 
-std::vector<std::string>& CheckLog() { return hier_test_detail::W().checks; }
-
 }  // namespace hier_test
-
-int CSchematic::ProcessView(const char* view, char*, int, int) {
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  hier_test_detail::W().checks.push_back(std::string(def ? def->title : "") + " process " + (view ? view : ""));
-  return def ? def->checkCode : 0;
-}
-
-// The schematic's file with the tool's netlist extension (".out" without one).
-CPathName ToolOutputFileName(const CPathName& file, const CToolOutput* tool, CSchematic*) {
-  CString path = file.GetFullPath();
-  PathChangeExt(path, tool && tool->EXT ? tool->EXT : ".out");
-  CPathName out;
-  out = path.c_str();
-  return out;
-}

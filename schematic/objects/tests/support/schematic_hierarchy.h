@@ -2,8 +2,7 @@
 // hierarchical blocks and interface ports, written as real design files
 // (one page holding them, the port symbols in a library beside the file)
 // and opened and released through a registry that grants only them, with
-// counts and a log of the files it granted and a log of the view
-// operations the blocks pass on.
+// counts and a log of the files it granted.
 #pragma once
 
 #include <map>
@@ -36,7 +35,6 @@ struct FileDef {
   // Interface ports on the page: label and ERC letter (i, o, b or h).
   std::vector<std::pair<std::string, int>> ports;
   int openError = 0;
-  int checkCode = 0;  // the answer of the view operation
 };
 
 // Forgets every file and every open schematic; the program's registry is
@@ -53,7 +51,5 @@ int Uses(const std::string& path);
 int OpenCount();
 // The base names of the files granted since Reset, in order.
 std::vector<std::string>& OpenLog();
-// "title process view" for every view operation, in order.
-std::vector<std::string>& CheckLog();
 
 }  // namespace hier_test

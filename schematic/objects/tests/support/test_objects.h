@@ -50,14 +50,6 @@ class CTestPage : public CSchPage {
   }
 };
 
-// What the page operations owned by the part code do for a page in a test
-// (the page itself is real). The table is emptied after every test.
-struct PageTestHooks {
-  CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute
-};
-PageTestHooks& TestHooksOf(const CSchPage* page);
-void ClearPageTestHooks();
-
 // A design of the tests: pages are made by the test and kept in stored
 // (page i at index i-1, with an index entry each: AddTestPage); loading
 // page i hands out stored[i-1] (loadError, when set, instead) and
@@ -107,9 +99,6 @@ class CTestPart : public CPartBase {
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
-// What the tools' own edit of an object does in tests: 1 when it edited
-// the object (unset: no edit).
-extern std::function<int(CSchObject*)> g_toolEditScript;
 // What the analysis set-up dialogs do in tests (unset: the dialogs
 // themselves run): the answer for the template, with any change to the record copy (and, for
 // the digital set-up, the implementation record copy).
