@@ -110,7 +110,3 @@ extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implement
 // What the tools' own edit of an object does in tests: 1 when it edited
 // the object (unset: no edit).
 extern std::function<int(CSchObject*)> g_toolEditScript;
-// What the analysis set-up dialogs do in tests (unset: the dialogs
-// themselves run): the answer for the template, with any change to the record copy (and, for
-// the digital set-up, the implementation record copy).
-extern std::function<int(const char*, class CAnalysis*, class CAnalysis*)> g_analysisDialogScript;
