@@ -59,12 +59,15 @@ LayoutNetlistRunner SetLayoutNetlistRunner(LayoutNetlistRunner runner) {
 
 int RunReportNetlister(CSchematic* design, const CToolInterface* target, const char* path) {
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (!app || !design || !target || !path) return kBomBadFile;
   // The report reads path: a netlist written anywhere else would leave it
   // reading an old file.
   char written[1024] = "";
-  if (!design->MakePath(target->ext.c_str(), written, sizeof written) || strcasecmp(written, path) != 0)
+  if (!app || !design || !target || !path || !design->MakePath(target->ext.c_str(), written, sizeof written) ||
+      strcasecmp(written, path) != 0) {
+    // Like the netlister, the runner tells its own failure.
+    MsgBoxWarningId(kBomBadFile, nullptr);
     return kBomBadFile;
+  }
   return app->RunNetlister(design, 1, target, nullptr);
 }
 
