@@ -569,7 +569,7 @@ int CPartBrowserDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   if (!m_preview) m_preview = new CPreviewDevice(item->hwndItem);
   m_preview->SetDC(item->hDC);
   if (m_symbol && m_preview->BeginDocument(0, nullptr, nullptr)) {
-    // Zoom 100 with one page unit to a pixel.
+    // Zoom 100; the picture's window then fills the preview.
     m_preview->SetBaseExtent(GetDeviceCaps(item->hDC, HORZRES) / 10, GetDeviceCaps(item->hDC, VERTRES) / 10);
     DrawSymbolPicture(m_preview, m_symbol);
     m_preview->EndDocument(0, 0);

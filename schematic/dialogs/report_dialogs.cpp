@@ -37,7 +37,7 @@ constexpr int kListBox = 401;
 constexpr int kListSaveAs = 501;
 constexpr int kListPrint = 502;
 
-LayoutNetlistRunner g_netlistRunner = nullptr;
+LayoutNetlistRunner g_netlistRunner = RunReportNetlister;
 
 // The location list's scale and unit of the commands that show the viewer.
 constexpr int kLocationScale = 10;
@@ -53,8 +53,22 @@ void ShowMessageViewer() {
 
 LayoutNetlistRunner SetLayoutNetlistRunner(LayoutNetlistRunner runner) {
   LayoutNetlistRunner previous = g_netlistRunner;
-  g_netlistRunner = runner;
+  g_netlistRunner = runner ? runner : RunReportNetlister;
   return previous;
+}
+
+int RunReportNetlister(CSchematic* design, const CToolInterface* target, const char* path) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  // The report reads path: a netlist written anywhere else would leave it
+  // reading an old file.
+  char written[1024] = "";
+  if (!app || !design || !target || !path || !design->MakePath(target->ext.c_str(), written, sizeof written) ||
+      strcasecmp(written, path) != 0) {
+    // Like the netlister, the runner tells its own failure.
+    MsgBoxWarningId(kBomBadFile, nullptr);
+    return kBomBadFile;
+  }
+  return app->RunNetlister(design, 1, target, nullptr);
 }
 
 // ---- the reports dialog ----
@@ -83,16 +97,14 @@ int CReportsDlg::MakeReport() {
     return -1;
   char path[1024] = "";
   if (!m_design->MakePath(kNetlistExtension, path, sizeof path)) return kBomBadFile;
-  const int netlisted = g_netlistRunner ? g_netlistRunner(m_design, &target, path) : kBomBadFile;
+  const int netlisted = g_netlistRunner(m_design, &target, path);
   // The netlister's own windows give the main window back; the reports
   // dialog is still modal over it.
   if (HWND main = GetProgramMainWindow()) EnableWindow(main, FALSE);
-  if (netlisted == kNetlistErcWarnings) {
-    ShowMessageViewer();
-  } else if (netlisted != 0) {
-    MsgBoxWarningId(static_cast<UINT>(netlisted), nullptr);
-    return netlisted;
-  }
+  // The netlister has told its errors itself (its message and the message
+  // viewer's list): its code is not shown a second time.
+  if (netlisted == kNetlistErcWarnings) ShowMessageViewer();
+  else if (netlisted != 0) return netlisted;
   if (!m_report) m_report = std::make_unique<CBomReport>();
   const int built = m_report->Build(path, CDrevnaApp::DesignFileName(root).c_str());
   if (built != 0) {

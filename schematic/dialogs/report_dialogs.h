@@ -16,13 +16,19 @@ class CToolInterface;
 
 // Writes the layout netlist of design for target (the board editor's
 // interface, "TRAZELON", as a layout netlist with the extension ".tmp")
-// into path: 0, 2453 when ERC warnings were reported (the netlist is still
-// written), or an error's string-table id. The design flow's netlister
-// installs it; the tests install a writer of their own. Until one is
-// installed, making the report fails with kBomBadFile. Answers the
-// previous writer.
+// into path, the design's path with that extension: 0, 2453 when ERC
+// warnings were reported (the netlist is still written), or an error's
+// string-table id (no netlist is left then), which the runner has told
+// the user itself. The report's own runner, RunReportNetlister, is in
+// place from the start; a test may put a writer of its own there (null
+// puts the report's own back). Answers the previous runner.
 using LayoutNetlistRunner = int (*)(CSchematic* design, const CToolInterface* target, const char* path);
 LayoutNetlistRunner SetLayoutNetlistRunner(LayoutNetlistRunner runner);
+// The report's own runner: the program's netlister run for the layout
+// target (CDrevnaApp::RunNetlister), which writes beside the design with
+// the target's extension and tells its own errors; kBomBadFile, with its
+// warning, without an application object or when that place is not path.
+int RunReportNetlister(CSchematic* design, const CToolInterface* target, const char* path);
 
 // The reports dialog's own buttons, and its result when making the report
 // failed.
@@ -53,7 +59,7 @@ class CReportsDlg : public CSchDialog, public CBomReportUi {
 
  private:
   // Makes the report: 0, -1 when the user declined to go on, else the
-  // error (shown).
+  // error (the report's own shown; the netlister's shown by the netlister).
   int MakeReport();
 
   CSchematic* m_design;

@@ -605,3 +605,17 @@ void CPreviewDevice::Zoom(int step, const CSchPoint* centre) {
     ApplyMapping();
   }
 }
+
+int CPreviewDevice::SetPageRect(const CSchPoint* origin, const CSchPoint* corner) {
+  if (!m_dc || !origin || !corner) return 0;
+  const CSchPoint extent(corner->x - origin->x, corner->y - origin->y);
+  if (extent.x <= 0 || extent.y <= 0) return 0;
+  int cx = 0, cy = 0;
+  GetClientSize(&cx, &cy);
+  m_origin = *origin;
+  m_extent = extent;
+  m_viewportExtent = CSchPoint(cx > 0 ? cx : 1, cy > 0 ? cy : 1);
+  m_viewportOrigin = CSchPoint(0, 0);
+  ApplyMapping();
+  return 1;
+}

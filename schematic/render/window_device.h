@@ -6,7 +6,7 @@
 // instead), pans near the edges, draws the grid through two one-pixel
 // strips, copies a part of the window to the clipboard as a bitmap and
 // draws selection handles. CPreviewDevice draws into a context its owner
-// (a dialog preview) hands it.
+// (a dialog's picture control, at each of its drawing requests) hands it.
 //
 // On displays with a palette all window devices share one palette that
 // grows by every new colour; this platform's display has none (it reports
@@ -131,4 +131,10 @@ class CPreviewDevice : public CWindowDevice {
   int EndDocument(int release, int invalidate) override;
   // The zoom step without overscroll; a centre centres the view.
   void Zoom(int step, const CSchPoint* centre) override;
+  // The page rectangle from origin to corner becomes the window and fills
+  // the client area (isotropic: the whole rectangle shows, from the
+  // top-left corner): a dialog's picture shows all of what it draws,
+  // whatever the control's size. 1; 0 without a context or for an empty
+  // rectangle, which change nothing.
+  int SetPageRect(const CSchPoint* origin, const CSchPoint* corner) override;
 };

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/output_device.h"
+#include "schematic/render/window_device.h"
 #include "schematic/symedit/symbol.h"
 
 void DrawSymbolInWindow(COutputDevice* device, CSymbol* symbol, const CSchPoint& topLeft,
@@ -36,4 +38,13 @@ void DrawSymbolPicture(COutputDevice* device, CSymbol* symbol) {
   const CSchPoint bottomRight(box.right - box.left + 2 * margin, box.bottom - box.top + 2 * margin);
   const CSchPoint at(origin.x - box.left + margin, origin.y - box.top + margin);
   DrawSymbolInWindow(device, symbol, topLeft, bottomRight, at);
+}
+
+bool BeginControlPicture(CPreviewDevice* device, HDC dc, const RECT& area) {
+  if (!device || !dc) return false;
+  HBRUSH background = CreateSolidBrush(device->GetBackgroundColor());
+  FillRect(dc, &area, background);
+  DeleteObject(background);
+  device->SetDC(dc);
+  return device->BeginDocument(0, nullptr, nullptr);
 }

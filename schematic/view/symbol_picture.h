@@ -3,9 +3,19 @@
 // the grid off while it draws.
 #pragma once
 
+#include "platform/gdi/gditypes.h"
+
 class COutputDevice;
+class CPreviewDevice;
 class CSymbol;
 struct CSchPoint;
+
+// One drawing request of a dialog's owner-drawn picture control: area (in
+// the control's pixels) is cleared to the device's background colour, so
+// that no earlier picture shows through, and a drawing pass of device
+// into dc, the request's context, is begun; the caller ends it with
+// EndDocument(0, 0). False, with nothing begun, without a context.
+bool BeginControlPicture(CPreviewDevice* device, HDC dc, const RECT& area);
 
 // Draws symbol (nothing for none) through device, which becomes the
 // current output device meanwhile; the grid settings and the current

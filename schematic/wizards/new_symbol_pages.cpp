@@ -25,8 +25,8 @@
 #include "schematic/objects/graphic_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
+#include "schematic/render/window_device.h"
 #include "schematic/symedit/symbol.h"
-#include "schematic/view/control_device.h"
 #include "schematic/view/symbol_picture.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
@@ -305,12 +305,18 @@ void CSymbolShapePage::ApplyShape() {
 }
 
 int CSymbolShapePage::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-  if (id == kPicture && item && (item->itemAction & ODA_DRAWENTIRE)) DrawPicture();
+  if (id == kPicture && item && (item->itemAction & ODA_DRAWENTIRE)) DrawPicture(*item);
   return 0;
 }
 
-void CSymbolShapePage::DrawPicture() {
-  if (!m_device) m_device = CreateControlDevice(GetDlgItem(m_hWnd, kPicture));
+void CSymbolShapePage::DrawPicture(const DRAWITEMSTRUCT& request) {
+  if (!m_device) m_device = new CPreviewDevice(GetDlgItem(m_hWnd, kPicture));
+  if (!BeginControlPicture(m_device, request.hDC, request.rcItem)) return;
+  DrawChoice();
+  m_device->EndDocument(0, 0);
+}
+
+void CSymbolShapePage::DrawChoice() {
   const int choice = Choice();
   CSymbol picture("");
   if (choice == 2) {

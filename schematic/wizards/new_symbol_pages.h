@@ -14,7 +14,7 @@
 #include "schematic/wizards/model_library_pages.h"
 #include "schematic/wizards/wizard_page.h"
 
-class COutputDevice;
+class CPreviewDevice;
 class CPackageDef;
 class CSymbol;
 class CSymbolLibrary;
@@ -69,14 +69,17 @@ class CSymbolShapePage : public CNewSymbolStepPage {
   bool LoadShapes();
   // The body of the choice given to the symbol.
   void ApplyShape();
-  // The picture of the choice in control 104; 0.
+  // The picture of the choice, drawn into the request's context when
+  // control 104 asks for a full redraw; 0.
   int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
-  void DrawPicture();
+  void DrawPicture(const DRAWITEMSTRUCT& request);
 
  private:
   int Choice() const;
+  // The choice's picture through the device, inside its drawing pass.
+  void DrawChoice();
   CSymbolLibrary* m_shapes = nullptr;  // owned
-  COutputDevice* m_device = nullptr;   // owned, made at the first picture
+  CPreviewDevice* m_device = nullptr;  // owned, made at the first picture
   std::string m_shapesPath;
 };
 

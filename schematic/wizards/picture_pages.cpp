@@ -9,8 +9,8 @@
 #include "platform/window/window.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/output_device.h"
+#include "schematic/render/window_device.h"
 #include "schematic/symedit/symbol.h"
-#include "schematic/view/control_device.h"
 #include "schematic/view/symbol_picture.h"
 
 CSymbolPicturePage::CSymbolPicturePage(const char* templateName, int helpId, int pictureId)
@@ -30,13 +30,15 @@ void CSymbolPicturePage::ClearPicture() {
 }
 
 int CSymbolPicturePage::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-  if (id == m_pictureId && item && (item->itemAction & ODA_DRAWENTIRE)) DrawPicture();
+  if (id == m_pictureId && item && (item->itemAction & ODA_DRAWENTIRE)) DrawPicture(*item);
   return 0;
 }
 
-void CSymbolPicturePage::DrawPicture() {
-  if (!m_device) m_device = CreateControlDevice(GetDlgItem(m_hWnd, m_pictureId));
+void CSymbolPicturePage::DrawPicture(const DRAWITEMSTRUCT& request) {
+  if (!m_device) m_device = new CPreviewDevice(GetDlgItem(m_hWnd, m_pictureId));
+  if (!BeginControlPicture(m_device, request.hDC, request.rcItem)) return;
   DrawSymbolPicture(m_device, m_symbol);
+  m_device->EndDocument(0, 0);
 }
 
 CWizardFinalPage::CWizardFinalPage(const char* templateName, int helpId)

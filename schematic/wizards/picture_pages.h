@@ -6,7 +6,7 @@
 #include "platform/gdi/gditypes.h"
 #include "schematic/wizards/wizard_page.h"
 
-class COutputDevice;
+class CPreviewDevice;
 class CSymbol;
 
 class CSymbolPicturePage : public CWizardPage {
@@ -20,17 +20,18 @@ class CSymbolPicturePage : public CWizardPage {
   // No symbol; the picture's device is deleted.
   void ClearPicture();
   CSymbol* GetSymbol() const { return m_symbol; }
-  COutputDevice* GetPictureDevice() const { return m_device; }
+  CPreviewDevice* GetPictureDevice() const { return m_device; }
 
-  // Draws the picture when its control asks for a full redraw; 0.
+  // Draws the picture into the request's context when its control asks
+  // for a full redraw; 0.
   int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
  private:
-  void DrawPicture();
+  void DrawPicture(const DRAWITEMSTRUCT& request);
 
   int m_pictureId;
   CSymbol* m_symbol = nullptr;
-  COutputDevice* m_device = nullptr;  // owned; made on the first drawing
+  CPreviewDevice* m_device = nullptr;  // owned; made on the first drawing
 };
 
 class CWizardFinalPage : public CWizardPage {

@@ -16,6 +16,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/analysis_dialogs.h"
+#include "schematic/dialogs/tests/analysis_dialog_script.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
@@ -36,26 +37,26 @@ struct DialogStep {
 // fails the test and cancels.
 class ScriptedDialogs {
  public:
-  explicit ScriptedDialogs(std::vector<DialogStep> steps) : m_steps(steps.begin(), steps.end()) {
-    g_analysisDialogScript = [this](const char* name, CAnalysis* record, CAnalysis* second) {
-      if (m_steps.empty()) {
-        ADD_FAILURE() << "unexpected dialog " << name;
-        return 2;
-      }
-      DialogStep step = m_steps.front();
-      m_steps.pop_front();
-      EXPECT_EQ(step.templateName, name);
-      if (step.edit) step.edit(record, second);
-      return step.answer;
-    };
-  }
+  explicit ScriptedDialogs(std::vector<DialogStep> steps)
+      : m_steps(steps.begin(), steps.end()),
+        m_script([this](const char* name, CAnalysis* record, CAnalysis* second) {
+          if (m_steps.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << name;
+            return 2;
+          }
+          DialogStep step = m_steps.front();
+          m_steps.pop_front();
+          EXPECT_EQ(step.templateName, name);
+          if (step.edit) step.edit(record, second);
+          return step.answer;
+        }) {}
   ~ScriptedDialogs() {
-    g_analysisDialogScript = nullptr;
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " dialogs did not come";
   }
 
  private:
   std::deque<DialogStep> m_steps;
+  ScopedAnalysisDialogScript m_script;
 };
 
 template <class Record>

@@ -2,11 +2,17 @@
 // the bill of materials from the layout netlist written for the design,
 // displays it in the list dialog, takes set-up changes without netlisting
 // again, asks before reporting on a design that is not packaged, and saves
-// a new design before it reports on it.
+// a new design before it reports on it. The dialog's cases run on a layout
+// netlist the test writes (through the report's runner seam); the report
+// on an example design runs the program's own netlister and is checked
+// against the parts an independent reader counts in the design file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/report_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
@@ -203,9 +210,11 @@ TEST_F(DrevnaReports, ADesignThatIsNotPackagedIsReportedOnlyWhenTheUserGoesOn) {
   EXPECT_EQ(displayed, 5);
 }
 
-TEST_F(DrevnaReports, AFailedNetlistEndsTheDialogWithItsMessage) {
+TEST_F(DrevnaReports, AFailedNetlistEndsTheDialogWithoutAMessageOfItsOwn) {
   ASSERT_TRUE(Start("packaged.sch"));
-  // 2669 is a text the program has: "Operation canceled by user".
+  // 2669 is a text the program has: "Operation canceled by user". The
+  // netlister tells its own errors (the case on the program's netlister
+  // below): the dialog does not repeat the code.
   g_netlistResult = 2669;
   int scripts = 0;
   td::QueueDialogScript([&](HWND dlg) {
@@ -214,7 +223,8 @@ TEST_F(DrevnaReports, AFailedNetlistEndsTheDialogWithItsMessage) {
   });
   RunReports();
   EXPECT_EQ(scripts, 1);
-  EXPECT_TRUE(BoxShown("Operation canceled by user"));
+  EXPECT_FALSE(BoxShown("Operation canceled by user"));
+  EXPECT_TRUE(td::MessageBoxLog().empty());
   // The dialog ended by itself: nothing of it is left open.
   EXPECT_TRUE(td::FindWindows(nullptr, "Reports").empty());
 }
@@ -303,6 +313,148 @@ TEST_F(DrevnaReports, ANewDesignIsSavedFirstAndAnUnnamedOneIsNotReported) {
   EXPECT_TRUE(std::ifstream(dir_.host("work/fresh.sch")).good());
   ASSERT_EQ(g_netlistPaths.size(), 1u);
   EXPECT_EQ(g_netlistPaths[0], dir_.win("work/fresh.tmp"));
+}
+
+// ---- the program's own netlister ----
+
+// The report's rows as "<Mfg ID>|<count>|<attribute words>|<designators>"
+// (designators joined by ","), read from the text report: after the
+// headings, every item starts with its number in the first field of 8 and
+// runs to the empty line after it; the count, Mfg ID, attributes and
+// designators stand in fields of 8, 16, 32 and 16 characters, the later
+// lines of an item continuing the attributes and the designators.
+std::vector<std::string> ReportRows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line) && line.rfind("Item", 0) != 0) {
+  }
+  auto field = [](const std::string& l, std::size_t at, std::size_t width) {
+    std::string f = at < l.size() ? l.substr(at, width) : "";
+    while (!f.empty() && f.back() == ' ') f.pop_back();
+    while (!f.empty() && f.front() == ' ') f.erase(0, 1);
+    return f;
+  };
+  std::string count, id, words, designators;
+  auto flush = [&] {
+    if (id.empty()) return;
+    std::string joined;
+    for (std::size_t at = 0; at < designators.size();) {
+      const std::size_t comma = designators.find(", ", at);
+      joined += (joined.empty() ? "" : ",") + designators.substr(at, comma - at);
+      at = comma == std::string::npos ? designators.size() : comma + 2;
+    }
+    rows.push_back(id + "|" + count + "|" + words + "|" + joined);
+    id.clear();
+  };
+  while (std::getline(lines, line)) {
+    if (line.find_first_not_of(' ') == std::string::npos) {
+      flush();
+      continue;
+    }
+    if (!field(line, 0, 8).empty()) {
+      flush();
+      count = field(line, 8, 8);
+      id = field(line, 16, 16);
+      words.clear();
+      designators.clear();
+    }
+    const std::string w = field(line, 32, 32);
+    if (!w.empty()) words += (words.empty() ? "" : " ") + w;
+    // A designator field that ends in ", " goes on on the next line.
+    designators += line.size() > 64 ? line.substr(64) : "";
+    while (!designators.empty() && designators.back() == ' ' && designators.substr(designators.size() - 2) != ", ")
+      designators.pop_back();
+  }
+  flush();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The program on a copy of examples/designs/layout.sch (four 10k resistors
+// and a 7400 whose two gates share U1) with its libraries, making the
+// report with its own netlister: no runner of the test's.
+class DrevnaReportsOnTheNetlist : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drevna_on_display::PrepareExamples(dir_, "[Tornvik]\n",
+                                       {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb",
+                                        "libraries/layout.plb"});
+    td::ClearMessageBoxLog();
+    td::ClearDialogScripts();
+  }
+  void TearDown() override {
+    td::ClearDialogScripts();
+    drevna_program::StopProgram(app_);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  // Reports on the design, Save As into report; the design is not
+  // packaged, which the user goes on with.
+  void SaveReport(const std::string& design, const std::string& report) {
+    bool started = false;
+    app_ = drevna_program::StartProgram({dir_.win("work/designs/" + design)}, &started);
+    ASSERT_TRUE(started);
+    td::QueueDialogScript([&](HWND dlg) {
+      td::QueueMessageBoxAnswer(IDYES);
+      td::CommonDialogAnswer answer;
+      answer.files = {dir_.win("work/designs/" + report)};
+      td::QueueCommonDialogAnswer(answer);
+      Press(dlg, kReportsSaveAs);
+    });
+    td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+    app_->PostCommand(kReportsCommand);
+    td::RunUntilIdle();
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+};
+
+TEST_F(DrevnaReportsOnTheNetlist, TheReportsRowsAreThePartsAnIndependentReaderCountsInTheDesignFile) {
+  ASSERT_NO_FATAL_FAILURE(SaveReport("layout.sch", "bom.txt"));
+  // The netlist the report was made from: the board editor's layout
+  // netlist, beside the design.
+  const std::string netlist = dir_.read("work/designs/layout.tmp");
+  EXPECT_EQ(netlist.rfind("*Trazelon Netlist", 0), 0u) << netlist;
+  const std::string report = dir_.read("work/designs/bom.txt");
+  ASSERT_FALSE(report.empty()) << "no report written";
+  EXPECT_EQ(report.rfind("Bill of Materials\n", 0), 0u) << report;
+  // The expected rows come from the design file and its symbol library
+  // alone, read by count_design_parts.py (the symbol RES gives the value
+  // 10k that the resistors do not carry themselves).
+  std::string counted;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3",
+                                       kstv::testing::SourceDir() + "/schematic/app/tests/count_design_parts.py",
+                                       dir_.host("work/designs/layout.sch")},
+                                      &counted, true),
+            0)
+      << counted;
+  std::vector<std::string> expected;
+  std::istringstream lines(counted);
+  for (std::string line; std::getline(lines, line);) expected.push_back(line);
+  EXPECT_EQ(expected, (std::vector<std::string>{"7400|1|DIP14|U1", "RES|4|AXIAL 10k|R1,R2,R3,R4"}));
+  EXPECT_EQ(ReportRows(report), expected) << report;
+}
+
+// R4 renamed 4R: a designator that begins with a digit, which the layout
+// netlist refuses. The netlister's message shows, the reports dialog ends,
+// and neither a report nor a netlist is left.
+TEST_F(DrevnaReportsOnTheNetlist, ADesignThatCannotBeNetlistedGivesTheNetlistersMessageAndNoReport) {
+  std::string design = dir_.read("work/designs/layout.sch");
+  for (const char* field : {"REFDES=R4", "PKGREF=R4"}) {
+    const std::size_t at = design.find(field);
+    ASSERT_NE(at, std::string::npos);
+    design.replace(at + 7, 2, "4R");
+  }
+  dir_.write("work/designs/bad.sch", design);
+  ASSERT_NO_FATAL_FAILURE(SaveReport("bad.sch", "bom.txt"));
+  // The question, then the netlister's message, once.
+  EXPECT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_TRUE(drevna_program::MessageBoxShown("Netlist/ERC errors - netlist not created."));
+  EXPECT_FALSE(std::filesystem::exists(dir_.host("work/designs/bom.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.host("work/designs/bad.tmp")));
+  EXPECT_TRUE(td::FindWindows(nullptr, "Reports").empty());
 }
 
 }  // namespace drevna_reports_test

@@ -11,6 +11,7 @@
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/setup_dialogs.h"
+#include "schematic/dialogs/tests/analysis_dialog_script.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
@@ -43,9 +44,9 @@ TEST_F(SetupRunsTest, TheDigitalSetUpWritesBothRecordsBackOnOkOnly) {
 // Through the analysis set: the records' edits copy the dialogs' values
 // back and mark the set changed.
 TEST_F(SetupRunsTest, TheAnalysisSetsRecordsTakeTheDialogsValues) {
-  g_analysisDialogScript = [](const char* name, CAnalysis* record, CAnalysis* second) {
+  const ScopedAnalysisDialogScript script([](const char* name, CAnalysis* record, CAnalysis* second) {
     return RunSimulationSetupDialog(name, record, second, nullptr);
-  };
+  });
   CAnalysisSet set;
   auto* options = static_cast<COptionsAnalysis*>(set.Record(CAnalysisSet::kOptions));
   const int timing = COptionsDlg::FindOptionIndex("DIGMNTYMX", 0);
@@ -75,7 +76,6 @@ TEST_F(SetupRunsTest, TheAnalysisSetsRecordsTakeTheDialogsValues) {
   EXPECT_EQ(viewer->startupShow, 3);
   td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });  // nothing changed: not confirmed
   EXPECT_EQ(set.Edit(CAnalysisSet::kZovad, nullptr), 0);
-  g_analysisDialogScript = nullptr;
 }
 
 TEST_F(SetupRunsTest, TemplatesAndRecordsThatDoNotMatch) {

@@ -395,5 +395,29 @@ TEST_F(WindowDeviceTest, APreviewDrawsIntoTheContextItsOwnerHandsIt) {
   DeleteDC(memory);
 }
 
+// A picture's page rectangle fills the preview's client area (300 x 200):
+// 60 x 20 units scale by the smaller ratio, 300 / 60 = 5 across (200 / 20
+// = 10 down is larger), from the top-left corner; a rectangle without area
+// or without a context changes nothing.
+TEST_F(WindowDeviceTest, APicturesPageRectangleFillsThePreview) {
+  CPreviewDevice d(window_);
+  const CSchPoint origin(10, 10), corner(70, 30);
+  EXPECT_EQ(d.SetPageRect(&origin, &corner), 0);  // no context yet
+  HDC dc = GetDC(window_);
+  d.SetDC(dc);
+  ASSERT_TRUE(d.BeginDocument(0, nullptr, nullptr));
+  EXPECT_EQ(d.SetPageRect(&origin, &origin), 0);
+  ASSERT_EQ(d.SetPageRect(&origin, &corner), 1);
+  for (const auto& [page, pixel] : {std::pair{CSchPoint(10, 10), CSchPoint(0, 0)},
+                                    std::pair{CSchPoint(70, 30), CSchPoint(300, 100)},
+                                    std::pair{CSchPoint(40, 20), CSchPoint(150, 50)}}) {
+    CSchPoint p = page;
+    d.LogicalToDevice(&p);
+    EXPECT_EQ(p, pixel) << page.x << "," << page.y;
+  }
+  d.EndDocument(0, 0);
+  ReleaseDC(window_, dc);
+}
+
 }  // namespace window_device_test
 }  // namespace

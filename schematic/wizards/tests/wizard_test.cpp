@@ -4,6 +4,7 @@
 // that runs a nested wizard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,11 +17,10 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/objects/tests/support/control_device.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/output_device.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/render/window_device.h"
 #include "schematic/wizards/picture_pages.h"
 #include "schematic/wizards/wizard.h"
 #include "schematic/wizards/wizard_page.h"
@@ -375,66 +375,94 @@ TEST_F(WizardPageTest, TheClosingPageIsLastAndDrawsTheFinishFlag) {
   EXPECT_FALSE(next);
 }
 
-// A recording device that also keeps the window the picture asked for.
-class PictureDevice : public CRecordingDevice {
- public:
-  int SetPageRect(const CSchPoint* a, const CSchPoint* b) override {
-    window = CSchRect(*a, *b);
-    gridOn = g_gridOn.m_value;
-    gridSize = g_gridSize.m_value;
-    current = GetCurrentOutputDevice() == this;
-    return 0;
-  }
-  CSchRect window;
-  int gridOn = -1, gridSize = -1;
-  bool current = false;
-};
-
 class PicturePage : public CSymbolPicturePage {
  public:
   PicturePage() : CSymbolPicturePage("WIZTESTPICTURE", 0, 401) {}
   IWizardPage* CreateNextPage() override { return nullptr; }
 };
 
+// What a control shows: the smallest rectangle that holds every pixel
+// unlike the background, and how many there are.
+struct Ink {
+  RECT box{1 << 20, 1 << 20, -1, -1};
+  int pixels = 0;
+};
+
+Ink InkOf(HWND control, COLORREF background) {
+  Ink ink;
+  RECT client{};
+  GetClientRect(control, &client);
+  HDC dc = GetDC(control);
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      if ((GetPixel(dc, x, y) & 0xFFFFFF) == (background & 0xFFFFFF)) continue;
+      ++ink.pixels;
+      ink.box = RECT{std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y),
+                     std::max<LONG>(ink.box.right, x + 1), std::max<LONG>(ink.box.bottom, y + 1)};
+    }
+  ReleaseDC(control, dc);
+  return ink;
+}
+
+// The control repainted now, as the page shows it.
+void Repaint(HWND control) {
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
+  td::RunUntilIdle();
+}
+
 TEST_F(WizardPageTest, ThePicturePageDrawsItsSymbolWithAMarginOnADeviceOfItsOwn) {
-  int made = 0;
-  PictureDevice* device = nullptr;
-  ControlDeviceMaker() = [&](HWND control) -> COutputDevice* {
-    ++made;
-    EXPECT_EQ(GetDlgCtrlID(control), 401);
-    return device = new PictureDevice;
-  };
-  // A 40 x 20 box: the margin is the larger tenth, 4.
+  // A 40 x 20 box: the margin is the larger tenth, 4, so the picture's
+  // window is 48 x 28 with the box from (4, 4) to (44, 24).
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("BOX", 'p', {}, CSchRect(0, 0, 40, 20)));
   PicturePage page;
   g_gridOn.m_value = 1;
   g_gridSize.m_value = 10;
+  Ink empty, drawn, again, cleared;
+  RECT client{};
+  CPreviewDevice* first = nullptr;
+  CPreviewDevice* second = nullptr;
+  COLORREF background = 0;
   td::QueueDialogScript([&](HWND h) {
+    HWND control = GetDlgItem(h, 401);
+    GetClientRect(control, &client);
+    Repaint(control);
+    HDC dc = GetDC(control);
+    background = GetPixel(dc, 0, 0);
+    ReleaseDC(control, dc);
+    empty = InkOf(control, background);
     page.SetSymbol(symbol.get());
-    DRAWITEMSTRUCT item{};
-    item.CtlID = 401;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = GetDlgItem(h, 401);
-    EXPECT_EQ(page.OnDrawItem(401, &item), 0);
-    EXPECT_EQ(page.OnDrawItem(401, &item), 0);
+    Repaint(control);
+    drawn = InkOf(control, background);
+    first = page.GetPictureDevice();
+    Repaint(control);
+    again = InkOf(control, background);
+    second = page.GetPictureDevice();
+    // Without a symbol the picture is cleared: the last one does not stay.
+    page.SetSymbol(nullptr);
+    Repaint(control);
+    cleared = InkOf(control, background);
     Click(h, 2);
   });
   page.Run(nullptr);
-  ControlDeviceMaker() = nullptr;
-  ASSERT_NE(device, nullptr);
-  EXPECT_EQ(made, 1) << "one device for every drawing";
-  EXPECT_EQ(page.GetPictureDevice(), device);
-  EXPECT_EQ(device->window.left, 0);
-  EXPECT_EQ(device->window.top, 0);
-  EXPECT_EQ(device->window.right, 48);
-  EXPECT_EQ(device->window.bottom, 28);
-  const std::vector<RecordedCall> boxes = device->CallsNamed("DrawRect");
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0].Describe(), "DrawRect 4 4 44 24");
-  // Drawn on its own device without the grid, which the views get back.
-  EXPECT_TRUE(device->current);
-  EXPECT_EQ(device->gridOn, 0);
-  EXPECT_EQ(device->gridSize, 1);
+  EXPECT_EQ(empty.pixels, 0) << "nothing is drawn without a symbol";
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, first) << "one device for every drawing";
+  // The window fills the control as far as its shape lets it: the scale
+  // is the smaller of the two ratios, and the box lies at its place scaled
+  // by it (a pixel either way for the rounding and the pen).
+  ASSERT_GT(client.right, 48);
+  ASSERT_GT(client.bottom, 28);
+  const double scale = std::min(client.right / 48.0, client.bottom / 28.0);
+  ASSERT_GT(drawn.pixels, 0) << "the symbol is not drawn";
+  EXPECT_NEAR(drawn.box.left, 4 * scale, 1.5);
+  EXPECT_NEAR(drawn.box.top, 4 * scale, 1.5);
+  EXPECT_NEAR(drawn.box.right, 44 * scale, 1.5);
+  EXPECT_NEAR(drawn.box.bottom, 24 * scale, 1.5);
+  EXPECT_EQ(again.pixels, drawn.pixels);
+  EXPECT_EQ(cleared.pixels, 0);
+  // Drawn without the grid on a device of its own: the views get theirs
+  // back.
   EXPECT_EQ(g_gridOn.m_value, 1);
   EXPECT_EQ(g_gridSize.m_value, 10);
   EXPECT_EQ(GetCurrentOutputDevice(), nullptr);

@@ -99,7 +99,3 @@ class CTestPart : public CPartBase {
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
-// What the analysis set-up dialogs do in tests (unset: the dialogs
-// themselves run): the answer for the template, with any change to the record copy (and, for
-// the digital set-up, the implementation record copy).
-extern std::function<int(const char*, class CAnalysis*, class CAnalysis*)> g_analysisDialogScript;
