@@ -104,9 +104,6 @@ class CTestPart : public CPartBase {
   std::string RefDes();
 };
 
-// What the block dialogs do in tests (unset: cancel).
-extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
-extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
 // What the tools' own edit of an object does in tests: 1 when it edited
 // the object (unset: no edit).
 extern std::function<int(CSchObject*)> g_toolEditScript;
