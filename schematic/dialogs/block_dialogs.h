@@ -1,8 +1,9 @@
-// The dialogs a hierarchical block runs: the block pin dialog and the
-// implementation dialog.
+// The dialogs a hierarchical block runs on itself: Change Pin on one of its
+// pins and Set Up Block on its lower level (block_dialogs.cpp).
 //
-// Only what the drawable objects call is declared here so far; the dialogs
-// come with the editor's dialog code.
+// Both dialogs take care of their own second button (Change Pin's "Edit
+// &Attributes" edits the pin's attributes over it, Set Up Block's
+// "&Browse..." chooses the file), so each ends with OK or Cancel only.
 #pragma once
 
 #include <string>
@@ -12,7 +13,9 @@ class CSymbol;
 class CSymbolPin;
 
 // What the implementation dialog shows and answers: the implementation's
-// name, its path in full and as given, the family and the view.
+// file name, the path of the design that holds the block in full and as
+// given (the dialog does not use the second), the device family and the
+// view (the dialog's target).
 struct CImplementationRecord {
   std::string name;
   std::string fullPath;
@@ -21,12 +24,15 @@ struct CImplementationRecord {
   std::string view;
 };
 
-// The block pin dialog ("DLGCHGP") on pin of symbol: the user may rename
-// the pin and change its type. 1 OK, 501 the attributes button, another
-// value cancel.
+// Change Pin ("DLGCHGP") on pin of symbol, the block's own symbol: the
+// user renames the pin and changes its electrical type, text placement and
+// attributes; its shape and hidden net stay the symbol editor's. The pin
+// is changed in place on OK. 1 OK, 2 Cancel (the caller puts the pin
+// back).
 int RunBlockPinDialog(CSymbolPin* pin, CSymbol* symbol);
-// The implementation dialog ("DLGBLKST"; "DLGBLKSTFPGA" when a view list
-// is given and the program setting selects it) on record; views: null or a
-// list of char* view names. 1 OK, 501 the second button (the
-// implementation list), another value cancel.
+// Set Up Block on record: "DLGBLKSTFPGA" with the configured device
+// families when views is given (a list of char* view names, the block is
+// being descended into) and the FPGA tool settings configure a family,
+// else "DLGBLKST". 1 OK (record holds the answer), 2 Cancel (record
+// untouched).
 int RunImplementationDialog(CImplementationRecord* record, CPtrDList* views);

@@ -22,7 +22,6 @@
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/snapshots.h"
-#include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/dialogs/block_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -394,13 +393,11 @@ int CBlockInstance::SetBlockImplementation(CSchPage* page) {
   CImplementationRecord record;
   const char* current = m_symbol->GetDefaultImplementation();
   record.name = current ? current : "";
-  const int answer = RunImplementationDialog(&record, nullptr);
-  if (answer == 1) {
-    m_symbol->SetDefaultImplementation(record.name.c_str());
-    if (page) page->SetModified(1);
-    return 0;
-  }
-  if (answer == 501) return EditSymbolViews(page);
+  // The dialog chooses its file itself (its second button): it ends with
+  // OK or Cancel.
+  if (RunImplementationDialog(&record, nullptr) != 1) return 0;
+  m_symbol->SetDefaultImplementation(record.name.c_str());
+  if (page) page->SetModified(1);
   return 0;
 }
 
@@ -519,21 +516,8 @@ int CBlockInstance::EditBlockPin(void* blockPin, int* cancelled) {
       MsgBoxWarningId(kWarnDuplicatePin, pin->GetName());
       continue;
     }
-    if (answer == 501) {
-      CPtrDList copies;
-      for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next)
-        copies.AddTail(new CAttribute(*static_cast<CAttribute*>(n->data)));
-      if (RunAttributeEditDialog(this, m_page, &copies, pin->GetName()) == 1) {
-        CPtrDList* own = pin->GetAttributes();
-        for (CPtrDListNode* n = own->GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
-        own->RemoveAll();
-        for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) own->AddTail(n->data);
-      } else {
-        for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
-      }
-      copies.RemoveAll();
-      continue;
-    }
+    // Cancel (the dialog edits the pin's attributes over itself, so that
+    // is the only other answer): the pin as it was, attributes and all.
     pin->AssignFrom(kept);
     return 0;
   }

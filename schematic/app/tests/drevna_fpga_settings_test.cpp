@@ -31,7 +31,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/block_dialogs.h"
+#include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/objects/block_instance.h"
@@ -234,12 +234,9 @@ TEST_F(DrevnaFpgaSettings, WindowsOpenedBelowTheDesignAreAnnouncedAndClosedFirst
   };
   auto block = std::make_unique<CBlockInstance>();
   context->selection.Add(block.get(), 0);
-  g_implementationScript = [](CImplementationRecord* record, CPtrDList*) {
-    record->name = "sub.sch";
-    return 1;
-  };
+  const auto seen = block_dialog_answers::QueueSetUpBlockAnswer("sub.sch");
   EXPECT_EQ(app_->schematicCommands->OnPush(context), 1);
-  g_implementationScript = nullptr;
+  EXPECT_TRUE(seen->shown) << "no Set Up Block on the push";
   context->selection.Clear();
   td::RunUntilIdle();
   ASSERT_EQ(documents(), 2);

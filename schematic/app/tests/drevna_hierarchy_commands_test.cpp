@@ -25,7 +25,7 @@
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/dialogs/block_dialogs.h"
+#include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -83,12 +83,9 @@ class DrevnaHierarchyCommands : public ::testing::Test {
     auto block = std::make_unique<CBlockInstance>();
     if (prepare) prepare(block.get());
     context->selection.Add(block.get(), 0);
-    g_implementationScript = [name](CImplementationRecord* record, CPtrDList*) {
-      record->name = name;
-      return 1;
-    };
+    const auto seen = block_dialog_answers::QueueSetUpBlockAnswer(name);
     const int result = Commands()->OnPush(context);
-    g_implementationScript = nullptr;
+    EXPECT_TRUE(seen->shown) << "no Set Up Block on the push into " << name;
     context->selection.Clear();
     return result;
   }

@@ -19,7 +19,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/schematic_commands.h"
-#include "schematic/dialogs/block_dialogs.h"
+#include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/dsl_file.h"
 #include "schematic/library/library_list.h"
@@ -47,12 +47,9 @@ class DrevnaLogicModel : public drevna_program::ThreePagesProgram {
     block->AddBlockPin(0, 10, "A", 'i');
     block->AddBlockPin(50, 10, "Y", 'o');
     Context()->selection.Add(block, 0);
-    g_implementationScript = [implementation](CImplementationRecord* record, CPtrDList*) {
-      record->name = implementation;
-      return 1;
-    };
+    const auto seen = block_dialog_answers::QueueSetUpBlockAnswer(implementation);
     const int result = app_->schematicCommands->OnPush(Context());
-    g_implementationScript = nullptr;
+    EXPECT_TRUE(seen->shown) << "no Set Up Block on the push into " << implementation;
     Context()->selection.Clear();
     return result;
   }

@@ -27,7 +27,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/schematic_commands.h"
-#include "schematic/dialogs/block_dialogs.h"
+#include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/flow/dsl_file.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/block_instance.h"
@@ -164,12 +164,9 @@ TEST_F(DrevnaToolHub, TextEditorOpensTheModelAtItsProcedure) {
   block->AddBlockPin(0, 10, "A", 'i');
   block->AddBlockPin(50, 10, "Y", 'o');
   Context()->selection.Add(block.get(), 0);
-  g_implementationScript = [](CImplementationRecord* record, CPtrDList*) {
-    record->name = "alu.dsl";
-    return 1;
-  };
+  const auto seen = block_dialog_answers::QueueSetUpBlockAnswer("alu.dsl");
   app_->schematicCommands->OnPush(Context());
-  g_implementationScript = nullptr;
+  EXPECT_TRUE(seen->shown) << "no Set Up Block on the push";
   Context()->selection.Clear();
   ASSERT_TRUE(td::WaitUntil([&] { return dir_.exists("work/editor.txt") && !dir_.read("work/editor.txt").empty(); },
                             20000));

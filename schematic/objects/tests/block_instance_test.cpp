@@ -20,7 +20,6 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
-#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/snapshots.h"
@@ -28,7 +27,9 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/flow/fpga_settings.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
@@ -613,74 +614,115 @@ TEST_F(BlockTest, PinLookupWeighsThePinAgainstTheOutline) {
   EXPECT_EQ(hit.hitDistance, SchHitRecord::kFar);
 }
 
-// The pin dialog does not let two pins share a name; cancelling puts the
-// pin back as it was; the attributes button edits copies of its attributes.
-TEST_F(BlockTest, PinEditsKeepNamesUnique) {
+// The block's dialogs run for real, answered through the test driver; no
+// answer or box is left over for the next case.
+class BlockDialogTest : public BlockTest {
+ protected:
+  void SetUp() override {
+    kstv::testdriver::ClearDialogScripts();
+    kstv::testdriver::ClearMessageBoxLog();
+  }
+  void TearDown() override { kstv::testdriver::ClearDialogScripts(); }
+  static bool BoxShown(const std::string& fragment) {
+    for (const std::string& box : kstv::testdriver::MessageBoxLog())
+      if (box.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Change Pin on a block pin: the name of another pin of the block is
+// refused with 2903 and the dialog comes back; the electrical type chosen
+// there reaches the pin while its shape and its FLOAT (the block pin's "n")
+// stay; the attributes edited over the dialog reach the pin on OK; Cancel
+// puts the pin back as it was when the dialog opened, attributes and all.
+TEST_F(BlockDialogTest, PinEditsKeepNamesUnique) {
+  using block_dialog_answers::QueueChangePinAnswer;
   CBlockInstance b;
   b.AddBlockPinAt(0, 20);
   b.AddBlockPinAt(0, 40);
   CSymbolPin* pin = b.GetSymbol()->GetPin(0);
-  std::vector<std::string> script = {"P2", "CLK"};
-  std::size_t calls = 0;
-  g_blockPinScript = [&](CSymbolPin* p, CSymbol*) {
-    p->SetName(script[calls++].c_str());
-    return 1;
-  };
+  ASSERT_EQ(pin->GetErc(), 'i');
+  const auto first = QueueChangePinAnswer("P2");
+  const auto second = QueueChangePinAnswer("CLK", "output");
   int cancelled = -1;
   EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 1);
   EXPECT_EQ(cancelled, 0);
-  EXPECT_EQ(calls, 2u) << "the name P2 of the later pin sends the user back to the dialog";
+  EXPECT_EQ(*first, "P1");
+  EXPECT_EQ(*second, "P2") << "the refused name is shown again";
+  EXPECT_TRUE(BoxShown("Duplicate pin name P2"));
   EXPECT_STREQ(pin->GetName(), "CLK");
+  EXPECT_EQ(pin->GetErc(), 'o');
+  EXPECT_EQ(pin->GetShape(), 'l');
+  EXPECT_EQ(pin->GetFloat(), 'n');
+  EXPECT_STREQ(b.GetSymbol()->GetPin(1)->GetName(), "P2");
 
-  // The attributes button, then OK: the pin holds the edited attributes.
-  calls = 0;
-  g_blockPinScript = [&](CSymbolPin*, CSymbol*) { return ++calls == 1 ? 501 : 1; };
+  // Edit Attributes, a NOTE saved in the attribute list over the dialog,
+  // then OK in both: the pin holds it.
+  kstv::testdriver::QueueDialogScript([](HWND h) { dialog_test_support::Click(h, 501); });
   kstv::testdriver::QueueDialogScript([](HWND h) {
     dialog_test_support::SaveAttr(h, "NOTE", "kept");
     dialog_test_support::Click(h, IDOK);
   });
+  QueueChangePinAnswer("CLK");
   EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 1);
   EXPECT_STREQ(GetAttrValueByName(pin->GetAttributes(), "NOTE", 0), "kept");
 
-  // Cancel puts back the pin as it was when the dialog opened.
-  g_blockPinScript = [&](CSymbolPin* p, CSymbol*) {
-    p->SetName("XX");
-    return 2;
-  };
+  // A new name and type and a changed NOTE, then Cancel: all as before.
+  kstv::testdriver::QueueDialogScript([](HWND h) { dialog_test_support::Click(h, 501); });
+  kstv::testdriver::QueueDialogScript([](HWND h) {
+    dialog_test_support::SaveAttr(h, "NOTE", "lost");
+    dialog_test_support::Click(h, IDOK);
+  });
+  QueueChangePinAnswer("XX", "bidir", false);
   EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 0);
+  EXPECT_EQ(cancelled, 0);
   EXPECT_STREQ(pin->GetName(), "CLK");
+  EXPECT_EQ(pin->GetErc(), 'o');
   EXPECT_STREQ(GetAttrValueByName(pin->GetAttributes(), "NOTE", 0), "kept");
-  g_blockPinScript = nullptr;
+
+  // An empty name is refused by the dialog itself; Cancel then.
+  kstv::testdriver::ClearMessageBoxLog();
+  QueueChangePinAnswer("");
+  QueueChangePinAnswer("YY", "", false);
+  EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 0);
+  EXPECT_TRUE(BoxShown("Pin name is required"));
+  EXPECT_STREQ(pin->GetName(), "CLK");
 }
 
-TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
+// Set Implementation: Set Up Block without the implementation group, on
+// the DEFAULT implementation; OK makes the typed name (".sch" added) the
+// DEFAULT and marks the page modified. An empty name is refused in the
+// dialog; Cancel changes nothing.
+TEST_F(BlockDialogTest, ImplementationCommandSetsTheDefaultImplementation) {
+  using namespace block_dialog_answers;
   CBlockInstance b;
-  g_implementationScript = [](CImplementationRecord* r, CPtrDList* views) {
-    EXPECT_EQ(views, nullptr);
-    EXPECT_EQ(r->name, "");
-    r->name = "child.sch";
-    return 1;
-  };
+  auto seen = QueueSetUpBlockAnswer("child");
   EXPECT_EQ(b.SetBlockImplementation(&page), 0);
+  EXPECT_TRUE(seen->shown);
+  EXPECT_EQ(seen->title, "Set Up Block");
+  EXPECT_FALSE(seen->fpga);
+  EXPECT_EQ(seen->fileName, "");
+  EXPECT_EQ(seen->types, (std::vector<std::string>{"Schematic", "DSL", "XNF Netlist"}));
   EXPECT_STREQ(b.GetSymbol()->GetDefaultImplementation(), "child.sch");
   EXPECT_EQ(page.IsModified(), 1);
-  // The second button opens the implementation list instead.
-  g_implementationScript = [](CImplementationRecord* r, CPtrDList*) {
-    EXPECT_EQ(r->name, "child.sch");
-    return 501;
-  };
-  // The list editor answers 1 when it was cancelled.
-  kstv::testdriver::QueueDialogScript([](HWND h) { dialog_test_support::Click(h, IDCANCEL); });
-  EXPECT_EQ(b.SetBlockImplementation(&page), 1);
-  g_implementationScript = nullptr;
+
+  CTestPage other;
+  seen = QueueSetUpBlockAnswer("");
+  QueueSetUpBlockCancel();
+  EXPECT_EQ(b.SetBlockImplementation(&other), 0);
+  EXPECT_EQ(seen->fileName, "child.sch") << "the dialog opens on the DEFAULT implementation";
+  EXPECT_TRUE(BoxShown("Please specify a valid file name"));
+  EXPECT_STREQ(b.GetSymbol()->GetDefaultImplementation(), "child.sch");
+  EXPECT_EQ(other.IsModified(), 0);
 }
 
 // Descending into a block without a lower level asks for one; the ports of
 // the chosen schematic (or netlist file) become the pins of a block that
 // has none.
-class ImplementationTest : public BlockTest {
+class ImplementationTest : public BlockDialogTest {
  protected:
   void SetUp() override {
+    BlockDialogTest::SetUp();
     hier_test::Reset();
     top = t.win("work/top.sch");
     child = t.win("work/child.sch");
@@ -692,39 +734,49 @@ class ImplementationTest : public BlockTest {
     hier_test::Define(child, def);
     hier_test::Define(top, hier_test::FileDef("Top", {}, {{"FAMILY", "XC4000"}, {"IMPL", "XILINX"}}));
     page.AttachToSchematic(hier_test::OpenTop(top), nullptr);
+    families = ProgramFpgaSettings().families;
   }
   void TearDown() override {
+    ProgramFpgaSettings().families = families;
     CSchematic* s = page.GetSchematic();
     if (s) GetSchematicList()->Release(&s, 1);
     page.AttachToSchematic(nullptr, nullptr);
-    g_implementationScript = nullptr;
     hier_test::Reset();
+    BlockDialogTest::TearDown();
   }
-  // Runs the descent with the dialog answering name and dialogView (cancel
-  // when name is empty).
+  // The FPGA tool settings configure these device families.
+  static void Configure(const std::vector<std::string>& names) {
+    ProgramFpgaSettings().families.clear();
+    for (const std::string& name : names) ProgramFpgaSettings().families.emplace_back(name, "");
+  }
+  // Runs the descent with Set Up Block answered name (Cancel when name is
+  // empty); seen gets what the dialog showed.
   int Descend(CBlockInstance& b, const std::string& name, CString* text, char* view,
-              const std::string& dialogView = "") {
-    g_implementationScript = [name, dialogView](CImplementationRecord* r, CPtrDList* views) {
-      EXPECT_NE(views, nullptr);
-      EXPECT_EQ(r->family, "XC4000");
-      EXPECT_EQ(r->view, "XILINX");
-      if (name.empty()) return 2;
-      r->name = name;
-      r->view = dialogView;
-      return 1;
-    };
-    return b.EditImplementation(text, &page, nullptr, view);
+              block_dialog_answers::SetUpBlockSeen* seen = nullptr) {
+    const auto shown = name.empty() ? block_dialog_answers::QueueSetUpBlockCancel()
+                                    : block_dialog_answers::QueueSetUpBlockAnswer(name);
+    const int answer = b.EditImplementation(text, &page, nullptr, view);
+    if (seen) *seen = *shown;
+    return answer;
   }
   TestDir t;
   std::string top, child, netlist;
+  std::vector<std::pair<std::string, std::string>> families;
 };
 
 TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
   CBlockInstance b;
   CString text;
   char view[100] = "";
-  EXPECT_EQ(Descend(b, "", &text, view), 3240) << "cancelled: the block still has no views";
+  // No device family configured: Set Up Block without the implementation
+  // group, on an empty name.
+  block_dialog_answers::SetUpBlockSeen seen;
+  EXPECT_EQ(Descend(b, "", &text, view, &seen), 3240) << "cancelled: the block still has no views";
+  EXPECT_TRUE(seen.shown);
+  EXPECT_FALSE(seen.fpga);
+  EXPECT_EQ(seen.fileName, "");
   EXPECT_EQ(b.GetSymbol()->GetDefaultImplementation(), nullptr);
+  EXPECT_EQ(page.IsModified(), 0);
 
   EXPECT_EQ(Descend(b, child, &text, view), 0);
   EXPECT_STREQ(view, "DEFAULT");
@@ -791,11 +843,27 @@ TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {
   EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
 }
 
+// With device families configured the dialog shows the implementation
+// group, the target and family of the page's schematic fixed in it; a
+// netlist file (its path too long for the vendor's tools: asked, Yes)
+// becomes the block's XILINX view.
 TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
+  Configure({"XC3000", "XC4000"});
   t.write("work/chip.xnf", "LCANET, 4\nEXT, CLK, I, , LOC=P13\nEXT, Q, O\nEND\n");
   CBlockInstance b;
   char view[100] = "";
-  EXPECT_EQ(Descend(b, netlist, nullptr, view), 0);
+  block_dialog_answers::SetUpBlockSeen seen;
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Descend(b, netlist, nullptr, view, &seen), 0);
+  EXPECT_TRUE(seen.fpga);
+  EXPECT_EQ(seen.targets, (std::vector<std::string>{"XILINX"}));
+  EXPECT_EQ(seen.target, "XILINX");
+  EXPECT_EQ(seen.families, (std::vector<std::string>{"XC3000", "XC4000"}));
+  EXPECT_EQ(seen.family, "XC4000") << "the schematic's family, not the first";
+  EXPECT_TRUE(seen.boxChecked);
+  EXPECT_FALSE(seen.boxEnabled);
+  EXPECT_FALSE(seen.familyEnabled);
+  EXPECT_TRUE(BoxShown("You are using a long filename."));
   EXPECT_STREQ(view, "XILINX");
   EXPECT_STREQ(b.GetSymbol()->GetImplementation("XILINX"), "chip.xnf") << "beside the schematic: the name alone";
   EXPECT_EQ(b.GetSymbol()->GetPinCount(), 2);
@@ -810,13 +878,23 @@ TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
   // kept.
   CBlockInstance c;
   const std::string missing = t.win("other/none.xnf");
-  EXPECT_EQ(Descend(c, missing, nullptr, view, "XILINX"), 0);
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Descend(c, missing, nullptr, view), 0);
   EXPECT_STREQ(view, "XILINX");
   EXPECT_STREQ(c.GetSymbol()->GetImplementation("XILINX"), missing.c_str()) << "elsewhere: the full path";
   EXPECT_EQ(c.GetSymbol()->GetPinCount(), 0);
   CAttribute* family = FindAttrById(c.GetAttributes(), CAttribute::WK_FAMILY, 0);
   ASSERT_NE(family, nullptr);
   EXPECT_STREQ(family->GetValue(), "XC4000");
+
+  // No to the long name: the dialog stays open; Cancel then leaves the
+  // block without a lower level.
+  CBlockInstance d;
+  kstv::testdriver::QueueMessageBoxAnswer(IDNO);
+  block_dialog_answers::QueueSetUpBlockAnswer(missing);
+  EXPECT_EQ(Descend(d, "", nullptr, view), 3240);
+  EXPECT_EQ(d.GetSymbol()->GetImplementation("XILINX"), nullptr);
+  EXPECT_EQ(FindAttrById(d.GetAttributes(), CAttribute::WK_IMPL, 0), nullptr);
 }
 
 // A part whose pin lands on the outline gets a block pin there and one

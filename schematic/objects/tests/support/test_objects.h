@@ -96,6 +96,3 @@ class CTestPart : public CPartBase {
   std::string RefDes();
 };
 
-// What the block dialogs do in tests (unset: cancel).
-extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
-extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
