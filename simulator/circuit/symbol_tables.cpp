@@ -76,9 +76,6 @@ void SymSeamTokenAgain() { gTok.state = kStmtRepeat; }
 bool SymSeamTokenFollowedBy(char c) {
   return gTok.pos >= 0 && gTok.pos < kLineBufSize && gTok.line[gTok.pos] == c;
 }
-// The statement rebuild of the listing takes tokens as NextToken delivers
-// them; it has no way yet to take the prefixed form instead.
-void SymSeamRebuildToken(const char*) {}
 
 // Reporting modules of the messages (the help-id pairing names them).
 constexpr const char* kModSTMISC = "STMISC";
@@ -685,8 +682,14 @@ int IsDigitalSupplyName(const char* name) {
 
 // ---------------------------------------------------------------- prefixing
 
-int PrefixName(const char* token) {
+namespace {
+
+// Maps token into gSymtab.prefixedToken (the rules of PrefixName); *mapped
+// tells whether the name changed by the expansion's rules (an interface node
+// or a prefixed name), the forms the listing's statement rebuild shows.
+int PrefixInto(const char* token, bool* mapped) {
   std::string& out = gSymtab.prefixedToken;
+  *mapped = false;
   if (gSymtab.prefix.empty() || gSymtab.prefixOff) {
     out = token;
     return 0;
@@ -725,7 +728,7 @@ int PrefixName(const char* token) {
       call->AddLocation(static_cast<int>(k), loc.c_str());
       gSymtab.curPin = -1;
     }
-    SymSeamRebuildToken(out.c_str());
+    *mapped = true;
     return 1;
   }
   if (STNameCmp(token, "0") == 0 || IsGlobalNodeName(token) || IsDigitalSupplyName(token)) {
@@ -735,11 +738,27 @@ int PrefixName(const char* token) {
   // The whole prefixed name is kept (no cut): two deep names that differ
   // only far to the right must stay two nodes.
   out = gSymtab.prefix + token;
-  SymSeamRebuildToken(out.c_str());
+  *mapped = true;
   return 0;
 }
 
-int PrefixToken() { return PrefixName(SymSeamTokenText()); }
+}  // namespace
+
+int PrefixName(const char* token) {
+  bool mapped = false;
+  return PrefixInto(token, &mapped);
+}
+
+int PrefixStatementToken(const char* token, int index) {
+  // The copy: the mapping may report, and a report may move the reader on.
+  const std::string read = token;
+  bool mapped = false;
+  int r = PrefixInto(read.c_str(), &mapped);
+  if (mapped) TokenRebuildName(index, read.c_str(), gSymtab.prefixedToken.c_str());
+  return r;
+}
+
+int PrefixToken() { return PrefixStatementToken(SymSeamTokenText(), kRebuildLastToken); }
 
 int ReadNodeList(int count, long* numbers) {
   for (int i = 0; i < count; ++i) {

@@ -155,9 +155,14 @@ int IsDigitalSupplyName(const char* name);
 
 // Maps `token` to the name to use in the current subcircuit expansion and
 // leaves it in gSymtab.prefixedToken. 1 when the token was a numbered
-// interface node, else 0. `PrefixToken` does this on the reader's current token.
+// interface node, else 0. `PrefixToken` does this on the reader's current
+// token and has the listing's statement rebuild show the token as mapped;
+// `PrefixStatementToken` does the same for token `index` of the statement
+// (0 its first), kept while the statement was read on. PrefixName alone
+// leaves the listing as it is: its names are not tokens of the statement.
 int PrefixName(const char* token);
 int PrefixToken();
+int PrefixStatementToken(const char* token, int index);
 // Reads `count` node tokens of the current device line into `numbers`
 // (analog entry numbers). For a current device of letter Q (`SetCurDevice`)
 // one more node, the substrate, may be taken: the caller gives room for

@@ -62,8 +62,8 @@ void RunFlagsClear() { g_runFlags = SimRunFlags{}; }
 void SimError(unsigned flags, const char* format, ...) {
   if (IsLibIndexRun()) return;
 
-  // The message follows the input line it refers to.
-  if (gTok.echoLen > 0) EchoFlush();
+  // The message follows the input line (or rebuilt statement) it refers to.
+  if (gTok.echoLen > 0 || gTok.echoMode == kEchoRebuild) EchoBeforeMessage();
 
   if (flags & SE_ABORT) {
     flags &= ~static_cast<unsigned>(SE_DIALOG);

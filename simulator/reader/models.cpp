@@ -596,7 +596,9 @@ void ReadDotModel(int /*variant*/) {
     }
     return;
   }
-  if (gTok.echoMode != kEchoHold) EchoFlush();
+  // The statement is echoed here; a statement rebuilt for the listing is
+  // written whole when it ends (or with a message about it).
+  if (gTok.echoMode != kEchoHold && gTok.echoMode != kEchoRebuild) EchoFlush();
 
   const std::size_t size = type->recordSize * (type->letter == 'M' ? 2 : 1);
   auto* model = static_cast<ModelRec*>(DevAlloc(type->letter, size));

@@ -719,12 +719,13 @@ bool ExpandCall(XCallRec* call, FILE* file) {
   CallView view(call, def, given);
   gSymtab.curCall = &view;
   gSubxcut.current = call;
-  bool rebuild = gOptionSettings.expand != 0;
-  if (rebuild) {
-    EchoFlush();
-    ToOutFile("\n\n**** EXPANSION OF SUBCIRCUIT %s ****\n", call->head.name);
-    TokenRebuildStart(gSymtab.prefix.c_str());
-  }
+  // The body's statements are shown rebuilt, with the names as this
+  // instance has them; without EXPAND (NOECHO) only a statement that a
+  // message is written about.
+  const bool listed = gOptionSettings.expand != 0;
+  EchoFlush();
+  if (listed) ToOutFile("\n\n**** EXPANSION OF SUBCIRCUIT %s ****\n", call->head.name);
+  TokenRebuildStart(gSymtab.prefix.c_str(), listed ? 1 : 0);
   // Only the body text gets '#' as a name character (not a library read
   // in between); the scope puts the class back after an abort.
   unsigned char& hashClass = gTok.classOf[static_cast<unsigned char>('#')];
@@ -736,7 +737,7 @@ bool ExpandCall(XCallRec* call, FILE* file) {
     ReadStatement();
   }
   hashClass = savedHash;
-  if (rebuild) TokenRebuildStop();
+  TokenRebuildStop();
   gSymtab.curCall = nullptr;
   gSubxcut.current = nullptr;
   MarkExpanded(call);
@@ -1031,7 +1032,8 @@ void ReadSubcktCall() {
   call->parent = gSubxcut.current;
   call->depth = static_cast<std::int16_t>(call->parent ? call->parent->depth + 1 : 1);
   for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-    PrefixName(tokens[k].c_str());
+    // Node k is token k + 1 of the statement (behind the call's name).
+    PrefixStatementToken(tokens[k].c_str(), static_cast<int>(k) + 1);
     call->nodes[k].mark = 0;
     call->nodes[k].node = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED,
                                      kNodeRefClass, ST_FIND_OR_ADD);

@@ -142,52 +142,69 @@ void EchoAppend(const char* text) {
     gTok.echo[gTok.echoLen] = 0;
 }
 
-void RebuildAppend(const char* text, int n) {
-    if (gTok.rebuildLen + n + 1 > gTok.rebuildCap) {
-        int cap = gTok.rebuildCap + (n + 256 > 1024 ? n + 256 : 1024);
-        gTok.rebuild = static_cast<char*>(MemRealloc(gTok.rebuild, static_cast<std::size_t>(cap)));
-        gTok.rebuildCap = cap;
+// Lays the rebuilt tokens not yet written out into listing lines: the
+// first token of the statement stands at the line start, every further one
+// behind a blank, and a line that a token would carry to column 70 is broken
+// before it and continued with "+"; a braced or barred token is broken after
+// a blank, '(' or ',' once past column 70 and continued with "+ ". Tokens
+// written after a message carry the statement on as a continuation line.
+std::string RebuildLayout() {
+    std::string out;
+    int col = 0;
+    auto put = [&](const char* text, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) col = text[i] == '\n' ? 0 : col + 1;
+        out.append(text, n);
+    };
+    for (std::size_t i = gTok.rebuiltWritten; i < gTok.rebuilt.size(); ++i) {
+        const std::string& t = gTok.rebuilt[i].listed;
+        const int cls = gTok.rebuilt[i].tokenClass;
+        if (i == 0) {
+            put(t.data(), t.size());
+            continue;
+        }
+        const bool lineStart = i == gTok.rebuiltWritten;
+        if (lineStart) put("+", 1);
+        if (cls == kClassBraceOpen || cls == kClassBar) {
+            put(" ", 1);
+            for (std::size_t k = 0; k < t.size(); ++k) {
+                put(&t[k], 1);
+                if (col > kRebuildWrap && (t[k] == ' ' || t[k] == '(' || t[k] == ',') && k + 1 < t.size())
+                    put("\n+ ", 3);
+            }
+        } else {
+            if (!lineStart && col + 1 + static_cast<int>(t.size()) >= kRebuildWrap) put("\n+", 2);
+            put(" ", 1);
+            put(t.data(), t.size());
+        }
     }
-    std::memcpy(gTok.rebuild + gTok.rebuildLen, text, static_cast<std::size_t>(n));
-    gTok.rebuildLen += n;
-    gTok.rebuild[gTok.rebuildLen] = 0;
-    for (int i = 0; i < n; ++i) gTok.rebuildCol = text[i] == '\n' ? 0 : gTok.rebuildCol + 1;
+    if (!out.empty()) out += '\n';
+    return out;
 }
 
-// Writes the rebuilt statement, if any, into the listing.
-void RebuildComplete() {
-    if (gTok.rebuildLen > 0) {
-        RebuildAppend("\n", 1);
-        ListingWrite(gTok.rebuild);
-        if (gTok.console) wPrintf("%s", gTok.rebuild);
-    }
-    gTok.rebuildLen = 0;
-    gTok.rebuildCol = 0;
-    gTok.rebuildTokens = 0;
-    if (gTok.rebuild) gTok.rebuild[0] = 0;
+// Writes the rebuilt statement's tokens not yet in the listing.
+void RebuildWrite() {
+    const std::string text = RebuildLayout();
+    gTok.rebuiltWritten = gTok.rebuilt.size();
+    if (text.empty()) return;
+    ListingWrite(text.c_str());
+    if (gTok.console) wPrintf("%s", text.c_str());
+}
+
+// The statement being rebuilt is done: a listed one is written, a held one
+// dropped (what a message showed of it stays written).
+void RebuildEnd() {
+    if (gTok.rebuildListed) RebuildWrite();
+    gTok.rebuilt.clear();
+    gTok.rebuiltWritten = 0;
 }
 
 // Adds the delivered token to the statement being rebuilt for the listing.
 void RebuildToken() {
-    const char* t = gTok.token ? gTok.token : "";
-    int n = gTok.tokenLen;
-    if (gTok.rebuildTokens == 0) {
-        const char* p = gTok.rebuildPrefix ? gTok.rebuildPrefix : "";
-        RebuildAppend(p, static_cast<int>(std::strlen(p)));
-        RebuildAppend(t, n);
-    } else if (gTok.tokenClass == kClassBraceOpen || gTok.tokenClass == kClassBar) {
-        RebuildAppend(" ", 1);
-        for (int i = 0; i < n; ++i) {
-            RebuildAppend(t + i, 1);
-            if (gTok.rebuildCol > kRebuildWrap && (t[i] == ' ' || t[i] == '(' || t[i] == ',') && i + 1 < n)
-                RebuildAppend("\n+ ", 3);
-        }
-    } else {
-        if (gTok.rebuildCol + 1 + n >= kRebuildWrap) RebuildAppend("\n+", 2);
-        RebuildAppend(" ", 1);
-        RebuildAppend(t, n);
-    }
-    ++gTok.rebuildTokens;
+    TokenReader::RebuiltToken t;
+    t.read.assign(gTok.token ? gTok.token : "", static_cast<std::size_t>(gTok.tokenLen));
+    t.listed = gTok.rebuilt.empty() && gTok.rebuildPrefix ? gTok.rebuildPrefix + t.read : t.read;
+    t.tokenClass = gTok.tokenClass;
+    gTok.rebuilt.push_back(std::move(t));
 }
 
 // Passes one line read to the echo; 'comment' marks a comment line read ahead.
@@ -363,7 +380,7 @@ NextLineResult ReadOn(bool inStatement) {
                 return kStatementEnded;
             }
             gEchoAheadStart = -1;
-            if (gTok.echoMode == kEchoRebuild) RebuildComplete();
+            if (gTok.echoMode == kEchoRebuild) RebuildEnd();
             EchoInput(gTok.line, false);
             gTok.readAhead = 0;
             return kGoOn;
@@ -731,6 +748,7 @@ void TokenMark(TokenBookmark* mark) {
     mark->column = gTok.column;
     mark->pos = gTok.pos;
     mark->tokenColumn = gTok.tokenColumn;
+    mark->rebuilt = gTok.rebuilt.size();
     std::memcpy(mark->line, gTok.line, sizeof mark->line);
 }
 
@@ -743,6 +761,9 @@ void TokenRestore(const TokenBookmark* mark) {
     gTok.column = mark->column;
     gTok.pos = mark->pos;
     gTok.tokenColumn = mark->tokenColumn;
+    // Tokens read ahead are read again: the rebuild takes them once.
+    if (mark->rebuilt < gTok.rebuilt.size() && mark->rebuilt >= gTok.rebuiltWritten)
+        gTok.rebuilt.resize(mark->rebuilt);
     std::memcpy(gTok.line, mark->line, sizeof gTok.line);
 }
 
@@ -760,8 +781,7 @@ namespace {
 void ReportForm(const char* message, bool warning) {
     // Column of the offending token; the '$' (or '^') stands under it.
     int column = gTok.tokenColumn > 0 ? gTok.tokenColumn : 1;
-    if (gTok.echoMode == kEchoRebuild) RebuildComplete();
-    EchoFlush();
+    EchoBeforeMessage();
     std::string dashes(static_cast<std::size_t>(column - 1), '-');
     if (gTok.console) {
         const char* path = JobFilePath(kJobCircuitFile);
@@ -1034,9 +1054,8 @@ void TokenWrite(int kind, FILE* stream) {
 void EchoLine(const char* text) { EchoInput(text, false); }
 
 void EchoFlush() {
-    if (gTok.echoMode == kEchoRebuild) {
-        RebuildComplete();
-    }
+    // A held rebuild waits for a message (EchoBeforeMessage).
+    if (gTok.echoMode == kEchoRebuild && gTok.rebuildListed) RebuildWrite();
     if (gTok.echoLen > 0) {
         ListingWrite(gTok.echo);
         if (gTok.console) wPrintf("%s", gTok.echo);
@@ -1048,31 +1067,43 @@ void EchoFlush() {
 
 void EchoFinish() { EchoFlush(); }
 
+void EchoBeforeMessage() {
+    if (gTok.echoMode == kEchoRebuild) RebuildWrite();
+    EchoFlush();
+}
+
 int EchoSetMode(int mode) {
     int old = gTok.echoMode;
-    if (old == kEchoRebuild && mode != kEchoRebuild) RebuildComplete();
+    if (old == kEchoRebuild && mode != kEchoRebuild) RebuildEnd();
     gTok.echoMode = mode;
     return old;
 }
 
-void TokenRebuildStart(const char* prefix) {
+void TokenRebuildStart(const char* prefix, int listed) {
     EchoFlush();
     gTok.rebuildPrefix = prefix;
-    gTok.rebuildTokens = 0;
+    gTok.rebuildListed = listed;
+    gTok.rebuilt.clear();
+    gTok.rebuiltWritten = 0;
     gTok.echoMode = kEchoRebuild;
 }
 
 void TokenRebuildStop() {
-    RebuildComplete();
+    RebuildEnd();
     gTok.rebuildPrefix = nullptr;
     gTok.echoMode = kEchoWrite;
 }
 
 void TokenRebuildFree() {
-    MemFree(gTok.rebuild);
-    gTok.rebuild = nullptr;
-    gTok.rebuildLen = 0;
-    gTok.rebuildCap = 0;
-    gTok.rebuildCol = 0;
-    gTok.rebuildTokens = 0;
+    gTok.rebuilt.clear();
+    gTok.rebuilt.shrink_to_fit();
+    gTok.rebuiltWritten = 0;
+}
+
+void TokenRebuildName(int index, const char* read, const char* name) {
+    if (gTok.echoMode != kEchoRebuild || gTok.rebuilt.empty()) return;
+    const std::size_t at = index == kRebuildLastToken ? gTok.rebuilt.size() - 1 : static_cast<std::size_t>(index);
+    if (index < kRebuildLastToken || at >= gTok.rebuilt.size() || at < gTok.rebuiltWritten) return;
+    TokenReader::RebuiltToken& t = gTok.rebuilt[at];
+    if (t.read == read) t.listed = name;
 }

@@ -10,7 +10,10 @@
 // (TokenBufferFree); the listing echo's rebuild buffer is freed by
 // CircuitFree too (TokenRebuildFree).
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct ExpRecord; // encoded expression (expression encoder module)
 class UtlPath;    // simulator/util/file_path.h
@@ -75,6 +78,7 @@ struct TokenBookmark {
     int column = 0;
     int pos = 0;
     int tokenColumn = 0;
+    std::size_t rebuilt = 0;  // tokens of the statement rebuild at the mark
     char line[kLineBufSize] = {};
 };
 
@@ -111,12 +115,20 @@ struct TokenReader {
     char echo[kEchoChars + 1] = {}; // pending echo text
     int echoLen = 0;
     int echoMode = kEchoWrite;
-    char* rebuild = nullptr;      // statement rebuild text (kEchoRebuild)
-    int rebuildLen = 0;
-    int rebuildCap = 0;
-    int rebuildCol = 0;           // column of the rebuilt line being built
-    const char* rebuildPrefix = nullptr; // instance prefix of the rebuilt statement
-    int rebuildTokens = 0;        // tokens added to the current rebuilt statement
+    // Statement rebuild (kEchoRebuild): the tokens of the statement being
+    // read, each as read and as the listing shows it (a name in its
+    // prefixed form once the prefixing has mapped it), laid out into lines
+    // only when written, and how many of them the listing already has (a
+    // message written in mid-statement shows the statement so far).
+    struct RebuiltToken {
+        std::string read;   // the token as read
+        std::string listed; // the token as the listing shows it
+        int tokenClass = 0;
+    };
+    std::vector<RebuiltToken> rebuilt;
+    std::size_t rebuiltWritten = 0;
+    const char* rebuildPrefix = nullptr; // instance prefix of the rebuilt statements
+    int rebuildListed = 0;        // 0: a statement is written only with a message about it
 
     int writeColumn = 0;          // TokenWrite's output column
 
@@ -182,8 +194,21 @@ void EchoLine(const char* text);  // passes one line read to the echo
 void EchoFlush();                 // writes the pending text and empties it
 void EchoFinish();                // end of reading: flush (drops read-ahead comments of libraries)
 int EchoSetMode(int mode);        // returns the previous mode
-// Statement rebuild while subcircuit text is read: prefix is the instance
-// prefix ("X1."); NextToken hands every token it delivers to the rebuild.
-void TokenRebuildStart(const char* prefix);
+// Writes what the listing holds back for the message that follows: the
+// pending echo text and the statement being rebuilt so far (held or not).
+void EchoBeforeMessage();
+// Statement rebuild while the text of a subcircuit instance is read: prefix
+// is the instance prefix ("X1."), kept by the caller while the rebuild
+// runs; NextToken hands every token it delivers to the rebuild, the first
+// of a statement listed behind the prefix. With listed 0 (the NOECHO of an
+// expansion that is not listed) a statement reaches the listing only when a
+// message is written about it.
+void TokenRebuildStart(const char* prefix, int listed);
 void TokenRebuildStop();
 void TokenRebuildFree();
+// The listing shows token `index` of the statement being rebuilt (0 its
+// first; kRebuildLastToken: the one delivered last) as `name`, provided that
+// token was read as `read`: the prefixing hands over a name's prefixed form
+// this way. Nothing happens outside a rebuild or for a token already written.
+constexpr int kRebuildLastToken = -1;
+void TokenRebuildName(int index, const char* read, const char* name);

@@ -430,6 +430,111 @@ TEST_F(SorvanadE2E, ModelUsageListingNamesTheLibraryStatementsLoaded) {
   EXPECT_EQ(mif.find("offset=" + std::to_string(lib.find(".MODEL DZ"))), std::string::npos) << mif;
 }
 
+// The listing of subcircuit expansions. A definition's body is stored with
+// its interface nodes as their positions (the first node "0#", the second
+// "1#"); an expansion reads it back under the call's name. With the option
+// EXPAND every body statement is listed rebuilt from its tokens under the
+// heading of its call: the first token behind the instance path (the call's
+// name and "."), each name the expansion maps in the form it takes (an
+// interface node as the call's node, a local node behind the instance path;
+// "0" and "$G_" names as written), every other token (values, model and
+// subcircuit names) as written. Without EXPAND the body statements are not
+// listed, except one that a message is about. Each expected line below is
+// worked out by these rules from the circuit beside it.
+TEST_F(SorvanadE2E, ExpandedStatementsAreListedWithTheirInstanceNames) {
+  StartHub();
+  const std::string divider =
+      ".SUBCKT DIV 1 2\n"
+      "R1 2 MID 1k\n"
+      "R2 MID 1 1k\n"
+      ".ENDS\n"
+      "V1 IN 0 DC 10\n"
+      "X1 IN 0 DIV\n";
+  // OUTER's IN reaches INNER's A: X1 connects TOP to it, X1.X2 takes it on.
+  // OUTER's local MID is INNER's B. INNER's local LOC is X1.X2.LOC.
+  const std::string nested =
+      ".SUBCKT INNER A B\n"
+      "R1 A LOC 2k\n"
+      "D1 LOC B DMOD\n"
+      "R3 LOC 0 5k\n"
+      ".ENDS\n"
+      ".SUBCKT OUTER IN OUT\n"
+      "X2 IN MID INNER\n"
+      "R2 MID OUT {2*1k}\n"
+      "C1 OUT $G_REF 1n\n"
+      ".ENDS\n"
+      ".MODEL DMOD D(IS=1e-14)\n"
+      "V1 TOP 0 DC 5\n"
+      "VREF $G_REF 0 1\n"
+      "X1 TOP 0 OUTER\n";
+  const std::string heading = "\n\n**** EXPANSION OF SUBCIRCUIT ";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string listed;  // what the listing holds between ".END" and the next page
+  } cases[] = {
+      // R1 2 MID: node 2 is the second interface node, X1's "0"; MID is local.
+      // R2 MID 1: node 1 is the first, X1's IN.
+      {"divider", divider + ".OPTIONS EXPAND\n",
+       heading + "X1 ****\nX1.R1 0 X1.MID 1k\nX1.R2 X1.MID IN 1k\n"},
+      {"divider without EXPAND", divider, ""},
+      // The call inside OUTER is expanded in the pass after X1's, under its
+      // own heading.
+      {"nested", nested + ".OPTIONS EXPAND\n",
+       heading + "X1 ****\n"
+                 "X1.X2 TOP X1.MID INNER\n"
+                 "X1.R2 X1.MID 0 {2*1k}\n"
+                 "X1.C1 0 $G_REF 1n\n" +
+           heading + "X1.X2 ****\n"
+                     "X1.X2.R1 TOP X1.X2.LOC 2k\n"
+                     "X1.X2.D1 X1.X2.LOC X1.MID DMOD\n"
+                     "X1.X2.R3 X1.X2.LOC 0 5k\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("work/x.cir", "Expansion listing\n" + c.text + ".OP\n.END\n");
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", "x.cir"});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    const std::string out = dir_.read("work/x.out");
+    EXPECT_NE(out.find("\n.END\n" + c.listed + kFixedBanner), std::string::npos) << out;
+  }
+
+  // A statement of a body that a message is about is listed rebuilt above
+  // it, also without EXPAND; with EXPAND the rest of the statement, read
+  // after the message, follows it as a continuation line.
+  const std::string bad =
+      ".SUBCKT BAD P Q\n"
+      "R1 P Q 1k\n"
+      "R3 P MID {1k*} TC=1\n"
+      "R4 MID Q 2k\n"
+      ".ENDS\n"
+      "V1 A 0 1\n"
+      "X1 A 0 BAD\n";
+  const std::string message = "$\nERROR -- Missing or invalid expression\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string before, after;  // the listing around the message
+  } errors[] = {
+      {"without EXPAND", bad, "\n.END\nX1.R3 A X1.MID {1k*}\n", ""},
+      {"EXPAND", bad + ".OPTIONS EXPAND\n",
+       "\n.END\n" + heading + "X1 ****\nX1.R1 A 0 1k\nX1.R3 A X1.MID {1k*}\n",
+       "+ TC 1\nX1.R4 X1.MID 0 2k\n"},
+  };
+  for (const auto& c : errors) {
+    SCOPED_TRACE(c.name);
+    dir_.write("work/x.cir", "Expansion error\n" + c.text + ".OP\n.END\n");
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", "x.cir"});
+    EXPECT_EQ(1, r.exitCode) << r.err;
+    const std::string out = dir_.read("work/x.out");
+    // The caret line's dashes count columns of the stored body text.
+    const size_t at = out.find(c.before);
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t caret = out.find_first_not_of('-', at + c.before.size());
+    EXPECT_EQ(out.substr(caret), message + c.after) << out;
+  }
+}
+
 // The waveform data files the program writes, read by the independent
 // reader (datread.py, written from the file layout alone): the binary form
 // with selected variables and with all values, and the text form. RC charge

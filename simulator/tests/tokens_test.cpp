@@ -462,10 +462,63 @@ TEST_F(TokenRun, TokenWriteWrapsPastColumnFifty) {
 
 TEST_F(TokenRun, RebuiltStatementCarriesTheInstancePrefix) {
   Open("t\nR1 1 2 10K\nC1 2 0 1u\n");
-  TokenRebuildStart("X1.");
+  TokenRebuildStart("X1.", 1);
   ReadAll();
   TokenRebuildStop();
   EXPECT_EQ(listing_, "X1.R1 1 2 10K\nX1.C1 2 0 1u\n");
+}
+
+// The prefixing hands a name's mapped form over by the token's place in the
+// statement; a token read otherwise than the text handed over keeps its
+// text (the reader had set the token buffer to some other text).
+TEST_F(TokenRun, RebuiltStatementShowsTheNamesHandedOver) {
+  Open("t\nR1 5 IN 5\n");
+  TokenRebuildStart("X1.", 1);
+  FirstToken();
+  NextToken();
+  TokenRebuildName(kRebuildLastToken, "5", "X1.5");  // the node just read
+  NextToken();
+  TokenRebuildName(kRebuildLastToken, "OTHER", "X1.OTHER");  // not the token read
+  NextToken();                                                // the value 5 stays
+  TokenRebuildName(2, "IN", "TOP");  // a kept token, by its place
+  TokenRebuildStop();
+  EXPECT_EQ(listing_, "X1.R1 X1.5 TOP 5\n");
+}
+
+// A message in mid-statement shows the statement so far above it; the rest
+// follows it as a continuation. A held rebuild (an expansion not listed)
+// writes a statement only with a message, and only what came before it;
+// tokens read ahead and given back are listed once.
+TEST_F(TokenRun, RebuiltStatementsAroundAMessage) {
+  const struct {
+    int listed;
+    const char* want;
+  } cases[] = {
+      {1, "X1.R1 1 2\n$\nERROR -- bad\n+ 3 4\nX1.C1 1 0 1\n"},
+      {0, "X1.R1 1 2\n$\nERROR -- bad\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    listing_.clear();
+    Open("t\nR1 1 2 3 4\nC1 1 0 1\n");
+    TokenRebuildStart("X1.", c.listed);
+    FirstToken();
+    NextToken();
+    TokenBookmark mark;
+    TokenMark(&mark);
+    NextToken();  // read ahead, given back
+    TokenRestore(&mark);
+    NextToken();
+    gTok.tokenColumn = 1;
+    gTok.noSkip = 1;
+    ReadinError("bad");
+    gTok.noSkip = 0;
+    ReadAll();
+    TokenRebuildStop();
+    EXPECT_EQ(listing_, c.want);
+    TearDown();
+    running_ = false;
+  }
 }
 
 TEST_F(TokenRun, HoldModeListsLinesOnlyWithAReport) {
@@ -497,7 +550,7 @@ TEST_F(TokenRun, HeldTextKeepsTheNewestLinesWithinItsLimit) {
 
 TEST_F(TokenRun, RebuiltStatementBreaksBeforeColumnSeventy) {
   Open("t\nR1 " + std::string(30, 'a') + " " + std::string(30, 'b') + " 3\n");
-  TokenRebuildStart("X1.X2.");
+  TokenRebuildStart("X1.X2.", 1);
   ReadAll();
   TokenRebuildStop();
   // "X1.X2.R1 " + 30 a ends in column 39; " " + 30 b would reach column 70.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -78,10 +79,45 @@ class ZovadProgram : public simulatedfiles::SimulatedSuite<ZovadProgram> {
     argv.insert(argv.end(), args.begin(), args.end());
     return kstv::testing::RunCapture(argv, out, true);
   }
-  static HWND MainWindow() { return FindWindow(nullptr, kTitle); }
-  // The longest one run of the program may take in the tests that close it
+  // The viewer's main window: its title begins with the program's name and
+  // holds part. Once a file is open the title names it too, and a busy
+  // machine may get there before a lookup by the bare name ever runs: the
+  // window is found by what its title begins with.
+  static HWND MainWindow(const std::string& part = "") {
+    for (HWND w : kstv::testdriver::FindWindows(nullptr, nullptr)) {
+      char title[512] = "";
+      GetWindowText(w, title, sizeof title);
+      const std::string text = title;
+      if (text.rfind(kTitle, 0) == 0 && text.find(part) != std::string::npos) return w;
+    }
+    return nullptr;
+  }
+  // How long a test waits for the program's window (a loaded machine starts
+  // it late), and the longest one run may take in the tests that close it
   // from another thread.
+  static constexpr int kWaitMs = 60000;
   static constexpr int kRunLimitMs = 120000;
+  // Runs zovad to its end while closer, on a thread of its own, waits for
+  // what it needs and then ends the program; the closer answers what it
+  // waited for in vain ("" when it closed the program). The run is bounded,
+  // so one the closer never ended ends too; both are test failures.
+  int RunClosedBy(const std::vector<std::string>& args, std::string* out,
+                  const std::function<std::string()>& closer) {
+    std::string missing;
+    std::thread thread([&] { missing = closer(); });
+    std::vector<std::string> argv{Zovad()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int code = kstv::testing::RunCapture(argv, out, true, kRunLimitMs);
+    thread.join();
+    EXPECT_EQ(missing, "") << *out;
+    EXPECT_NE(code, -1) << "zovad did not end within " << kRunLimitMs / 1000 << " s\n" << *out;
+    return code;
+  }
+  // What a closer answers when the window it waits for did not come.
+  static std::string NoWindow(const std::string& part) {
+    return "no window titled \"" + std::string(kTitle) + "..." + part + "\" within " +
+           std::to_string(kWaitMs / 1000) + " s";
+  }
 
   kstv::testing::ChildProcesses children_;
   std::string data_;
@@ -225,13 +261,13 @@ TEST_F(ZovadProgram, DataFilesThatCannotBeReadAreReportedAndTheProgramEnds) {
 
 TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
   std::string out;
-  std::thread closer([] {
+  RunClosedBy({"-c", "nothere.txt"}, &out, [] {
     // The main window comes up after the two boxes: close it then.
-    if (kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
-      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    HWND main = nullptr;
+    if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, kWaitMs)) return NoWindow("");
+    PostMessage(main, WM_CLOSE, 0, 0);
+    return std::string();
   });
-  Run({"-c", "nothere.txt"}, &out);
-  closer.join();
   EXPECT_TRUE(Contains(out, "Unable to open the command file: '")) << out;
   EXPECT_TRUE(Contains(out, "nothere.txt'")) << out;
   EXPECT_TRUE(Contains(out, "  2) the file doesn't exist, or")) << out;
@@ -241,15 +277,15 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
   // The suite names the plain simulator: its help file is sorvan.hlp.
   std::ofstream(dir_.host("windows/kstv.ini")) << "[TORNVIK]\nsimulator=Sorvan\n";
   std::string out;
-  std::thread asker([] {
-    if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
-    for (WPARAM id : {32780, 32782, 32783, 32781, 57668}) PostMessage(MainWindow(), WM_COMMAND, id, 0);
+  RunClosedBy({}, &out, [] {
+    HWND main = nullptr;
+    if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, kWaitMs)) return NoWindow("");
+    for (WPARAM id : {32780, 32782, 32783, 32781, 57668}) PostMessage(main, WM_COMMAND, id, 0);
     // F1 through the main window's accelerators.
-    PostMessage(MainWindow(), WM_KEYDOWN, VK_F1, 0);
-    PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    PostMessage(main, WM_KEYDOWN, VK_F1, 0);
+    PostMessage(main, WM_CLOSE, 0, 0);
+    return std::string();
   });
-  Run({}, &out);
-  asker.join();
   // The help stand-in names the file beside the program and the topic.
   EXPECT_TRUE(Contains(out, "zovad.hlp context 49177")) << out;
   EXPECT_TRUE(Contains(out, "zovad.hlp context 49479")) << out;
@@ -270,29 +306,22 @@ TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
   // window opened by the command file). The file's two sections are both
   // taken: its open is in a command file that answers the section question.
   // The window is closed only once the open is done (its title names the
-  // file), so that the close never meets the open half-way, and through the
-  // handle found first: the title changes under a lookup by name.
+  // file), so that the close never meets the open half-way. The title the
+  // window had before the open may be gone before the closer ever looks.
   Write("open.cmd", "file open\n" + data_ + "\nOK\nAll Sections\nOK\n");
   auto corner = [&](const std::string& name, bool hide) {
+    SCOPED_TRACE(name);
     const std::string png = dir_.host("work/" + name + ".png");
     setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
-    std::thread closer([hide] {
+    std::string out;
+    RunClosedBy({"-c", "open"}, &out, [hide] {
       HWND main = nullptr;
-      if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, 30000)) return;
-      kstv::testdriver::WaitUntil(
-          [&] {
-            char title[200] = "";
-            GetWindowText(main, title, sizeof title);
-            return std::string(title).find("temp_divider") != std::string::npos || !IsWindow(main);
-          },
-          30000);
+      if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow("temp_divider")) != nullptr; }, kWaitMs))
+        return NoWindow("temp_divider");
       if (hide) PostMessage(main, WM_COMMAND, 59392, 0);
       PostMessage(main, WM_CLOSE, 0, 0);
+      return std::string();
     });
-    std::string out;
-    // Bounded: a run the closer never reached ends as a failure, not a hang.
-    kstv::testing::RunCapture({Zovad(), "-c", "open"}, &out, true, kRunLimitMs);
-    closer.join();
     ImagePixels image;
     if (!ReadPng(png, &image)) return 0xFFFFFFFFu;
     return image.pixels[static_cast<std::size_t>(5) * image.width + 5] & 0xFFFFFF;
@@ -308,7 +337,7 @@ TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
 
 TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
   ASSERT_GT(children_.Spawn({Zovad()}), 0);
-  ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, kWaitMs))
       << "the first viewer's window did not appear";
   HWND first = MainWindow();
   std::string out;
@@ -388,8 +417,12 @@ TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
     if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_TRUE(same) << "the screen does not show the headless capture (" << differing << " pixels differ at best)";
-  if (HWND main = MainWindow()) PostMessage(main, WM_CLOSE, 0, 0);
-  kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 10000);
+  // The title names the open file by now: the window is found as it is.
+  if (HWND main = MainWindow()) {
+    PostMessage(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return !IsWindow(main); }, kWaitMs))
+        << "the viewer's window did not close";
+  }
   unsetenv("DISPLAY");
 }
 
@@ -445,9 +478,11 @@ TEST_F(ZovadProgram, OnAScreenThePrintPreviewShowsThePrintedPageScaledOntoItsShe
   setenv("KSTV_DISPLAY", "sdl", 1);
   ASSERT_GT(children_.Spawn({Zovad(), "-c", "open"}), 0);
   setenv("KSTV_DISPLAY", "headless", 1);
-  // Found by its title before a maximised plot window adds its own to it.
+  // Found by the start of its title (the open file and a maximised plot
+  // window add theirs to it).
   HWND main = nullptr;
-  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, 30000));
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, kWaitMs))
+      << NoWindow("");
   constexpr char kPreview[] = "Print Preview - Page 1";
   // The command file has opened the plot window once the preview comes.
   for (int tries = 0; tries < 60 && !FindWindow(nullptr, kPreview); ++tries) {

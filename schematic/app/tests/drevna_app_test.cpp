@@ -4,6 +4,7 @@
 // rules of the command table and the settings written at exit.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -205,15 +206,21 @@ TEST_F(DrevnaAppTest, TheMainFrameAnswersTheStartUpProbeWithTheMessagesNumber) {
   // A second copy on the same desktop finds it and ends at once without a
   // window of its own.
   const std::vector<HWND> windowsBefore = td::FindWindows(nullptr, nullptr);
+  // Its probe is answered here, by this process's frame, while it runs. The
+  // run is bounded (a loaded machine may start it late), so the thread that
+  // runs it always ends and is joined before anything is checked.
+  constexpr int kRunLimitMs = 120000;
   int exitCode = -1;
   std::string out;
-  bool done = false;
+  std::atomic<bool> done{false};
   std::thread second([&] {
-    exitCode = kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"}, &out, true);
+    exitCode =
+        kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"}, &out, true, kRunLimitMs);
     done = true;
   });
-  ASSERT_TRUE(td::WaitUntil([&] { return done; }, 60000));
+  td::WaitUntil([&] { return done.load(); }, kRunLimitMs + 10000);
   second.join();
+  ASSERT_NE(exitCode, -1) << "the second copy did not end within " << kRunLimitMs / 1000 << " s\n" << out;
   EXPECT_EQ(exitCode, 0) << out;
   EXPECT_EQ(out, "");
   EXPECT_EQ(td::FindWindows(nullptr, nullptr), windowsBefore);

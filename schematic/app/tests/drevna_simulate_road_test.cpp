@@ -415,6 +415,17 @@ TEST_F(DrevnaSimulateRoad, TheViewerOpensTheDataAndShowsTheMarkersTraces) {
 // saved it headless (the headless road runs first, on the same desktop and
 // profile, so the viewer's window gets the same place and size), trace
 // colours in its plot.
+// The viewer's X window, 0 while none shows. Its title is the program's
+// name only until the data file opens, then names the file too, and a busy
+// machine may get there before a search for the bare name ever runs: the
+// window is found by what its title begins with.
+unsigned long ViewerXWindow(const std::string& xdotool) {
+  std::istringstream ids(drevna_on_display::Output({xdotool, "search", "--name", "^Kestrava Zovad"}));
+  unsigned long id = 0;
+  ids >> id;
+  return id;
+}
+
 TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
   const std::string xdotool = kstv::testing::FindTool("xdotool");
@@ -479,9 +490,9 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
         pressed = true;
       }
     }
-    td::WaitUntil([&] { return (viewer = drevna_on_display::FindXWindow(xdotool, "Kestrava Zovad")) != 0; }, 20000);
+    td::WaitUntil([&] { return (viewer = ViewerXWindow(xdotool)) != 0; }, 20000);
   }
-  ASSERT_NE(viewer, 0u) << "no window \"Kestrava Zovad\" after F11";
+  ASSERT_NE(viewer, 0u) << "no window titled \"Kestrava Zovad...\" after F11";
 
   // The viewer's client area (what the headless run saved) inside its
   // window, which the profile puts in the screen's top-left corner, as the
