@@ -278,6 +278,14 @@ class CDrevnaApp : public CDrevnaAppBase {
   // package libraries): the configured one, else an opened one; null.
   CLibraryFile* FindOpenLibrary(const char* path, int package);
   int DetachLibraryByPath(const char* path, int* changed, CPtrDList* collected);
+  // A library object the program replaced or dropped (null: none) leaves
+  // every list at once and lets go of its file; it is freed by
+  // FreeRetiredLibraries once nothing of the program holds one of its
+  // symbols or packages (with all: every one, at program end).
+  // UpdateDesignsWithPrompt retires the library it is given and then frees
+  // what nothing holds any more.
+  void RetireLibrary(CLibraryFile* library);
+  void FreeRetiredLibraries(bool all);
   int ReleaseLibraryFiles();
   int OnLibrariesChanged();
   // 1 to go on with an operation that cannot be undone, 0 to stop; the

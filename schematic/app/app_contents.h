@@ -46,4 +46,5 @@ struct CDrevnaApp::Contents {
   CAbortDlg* progress = nullptr;         // the progress dialog over the main window
   CMessageViewerClient* viewerClient = nullptr;  // the reporter's default client
   CPartBrowser* partBrowser = nullptr;   // the recent parts and the part browser
+  CPtrDList retiredLibraries;            // CLibraryFile*, owned: replaced or dropped, still held
 };

@@ -124,8 +124,10 @@ int CEditWindow::CheckLibraryAutosave(const char* symbolLibrary, const char* sym
   const bool packageCopy = havePackages && PathIsFile(packageRecovery.c_str());
   if (!symbolCopy && !packageCopy) return 0;
 
-  const bool newer = symbolCopy ? RecoveryIsNewer(symbolLibrary, symbolRecovery)
-                                : RecoveryIsNewer(packageLibrary, packageRecovery);
+  // Either copy newer than its library is reason to ask: a symbol copy
+  // left older than a later save does not hide a newer package copy.
+  const bool newer = (symbolCopy && RecoveryIsNewer(symbolLibrary, symbolRecovery)) ||
+                     (packageCopy && RecoveryIsNewer(packageLibrary, packageRecovery));
   if (!newer) return 0;
   const char* caption = haveSymbols ? symbolLibrary : packageLibrary;
   const int answer = AskYesNoCancel(caption, Message(kMsgLaterAutosave).c_str(), hwnd, 0);

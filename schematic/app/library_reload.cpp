@@ -1,8 +1,10 @@
 // Library reload: a library file that changed on disk is read again, the
 // new object takes the old one's place in the application's lists and in
 // the open designs' own lists, and every open design binds its symbol
-// instances again, after which the old object goes. Also the questions
-// that guard operations which cannot be undone.
+// instances again, after which the old object goes as soon as nothing of
+// the program holds one of its symbols. Also the questions that guard
+// operations which cannot be undone.
+#include <unordered_set>
 #include <vector>
 
 #include "common/msgbox.h"
@@ -11,7 +13,9 @@
 #include "common/ptrlist.h"
 #include "common/timestamp.h"
 #include "platform/framework/cstring.h"
+#include "platform/framework/doctemplate.h"
 #include "schematic/app/app.h"
+#include "schematic/app/app_contents.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
@@ -20,15 +24,19 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/page_index.h"
+#include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -81,7 +89,79 @@ CLibraryFile* FindInRegistry(CLibraryRegistry* registry, const char* path, int* 
   return registry->opened.FindByPath(path);
 }
 
+// Whether an object of the program still holds a symbol of library (a
+// symbol library) or a package of it (a package library): on a loaded page
+// of an open design, on the clipboard, or made by a tool of a schematic
+// window and not placed yet. The update rebinds the pages' instances, but
+// one whose symbol no library has any more (and no "UNKNOWN" symbol to
+// stand in) keeps the one it has, and the copies are not rebound at all.
+bool IsStillUsed(CDrevnaApp& app, CLibraryFile* library) {
+  std::unordered_set<const CSymbol*> symbols;
+  if (auto* symbolLibrary = dynamic_cast<CSymbolLibrary*>(library)) {
+    CLibIndexPos pos;
+    CLibIndex* index = symbolLibrary->GetIndex();
+    for (CLibEntry* e = index ? index->GetFirst(&pos) : nullptr; e; e = index->GetNext(&pos))
+      if (const CSymbol* symbol = symbolLibrary->LoadedSymbol(e)) symbols.insert(symbol);
+  }
+  auto holds = [&](CSchObject* object) {
+    if (!object) return false;
+    if (symbols.count(object->GetSymbol())) return true;
+    auto* part = dynamic_cast<CPartInstance*>(object);
+    return part && part->GetPackage() && part->GetPackage()->library == library;
+  };
+  auto listHolds = [&](const CPtrDList* list) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      if (holds(static_cast<CSchObject*>(n->data))) return true;
+    return false;
+  };
+  if (CSchematicList* designs = GetSchematicList()) {
+    for (CSchematic* design : designs->GetDesigns()) {
+      for (CPtrDListNode* n = design->pageIndex.GetHead(); n; n = n->next) {
+        CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
+        if (!page) continue;
+        for (const CPtrDList* list : {page->GetPartList(), page->GetPortList(), page->GetTitleBlockList(),
+                                      page->GetViewpointList(), page->GetMarkerList()})
+          if (listHolds(list)) return true;
+      }
+    }
+  }
+  for (const auto& object : GetProgramClipboard().Objects())
+    if (holds(object.get())) return true;
+  if (app.schematicTemplate) {
+    for (POSITION d = app.schematicTemplate->GetFirstDocPosition(); d;) {
+      CDocument* doc = app.schematicTemplate->GetNextDoc(d);
+      for (POSITION v = doc ? doc->GetFirstViewPosition() : nullptr; v;) {
+        auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(v));
+        CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+        if (context && listHolds(&context->toolObjects.objects)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void CDrevnaApp::RetireLibrary(CLibraryFile* library) {
+  if (!library) return;
+  CLibraryList::ForgetLibrary(library);
+  library->CloseFile();
+  m_contents->retiredLibraries.AddTail(library);
+}
+
+void CDrevnaApp::FreeRetiredLibraries(bool all) {
+  CPtrDList kept;
+  CPtrDList& retired = m_contents->retiredLibraries;
+  for (CPtrDListNode* n = retired.GetHead(); n; n = n->next) {
+    auto* library = static_cast<CLibraryFile*>(n->data);
+    if (!all && IsStillUsed(*this, library))
+      kept.AddTail(library);
+    else
+      delete library;
+  }
+  retired.RemoveAll();
+  for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) retired.AddTail(n->data);
+}
 
 int CDrevnaApp::UpdateDesignsForNewSymbols() {
   GetPartBrowser()->refresh = 1;
@@ -130,7 +210,8 @@ int CDrevnaApp::UpdateDesignsWithPrompt(CLibraryFile* release) {
   ReleaseLibraryFiles();
   const int result = UpdateDesignsForNewSymbols();
   if (bar) bar->SetPrompt(nullptr);
-  delete release;
+  RetireLibrary(release);
+  FreeRetiredLibraries(false);
   return result;
 }
 
@@ -159,8 +240,8 @@ int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFi
   int changed = 0;
   int result = ReloadLibraryPair(symbolLibrary, packageLibrary, &changed);
   if (result == 0 && changed) {
+    RetireLibrary(packageLibrary);
     result = UpdateDesignsWithPrompt(symbolLibrary);
-    delete packageLibrary;
   }
   GetPartBrowser()->refresh = 1;
   return result;

@@ -398,6 +398,8 @@ void CDrevnaApp::ShutDownServices() {
   c.partBrowser = nullptr;
   delete c.autoPan;
   c.autoPan = nullptr;
+  // The designs are gone: what waited for them goes too.
+  FreeRetiredLibraries(true);
   UnloadPartLibraries();
   // Every library the program opened goes with its registry, before the
   // file table that closes the files they read from; each leaves every list

@@ -11,7 +11,6 @@
 // the application's library reload (library_reload.cpp).
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "common/abortdlg.h"
@@ -19,10 +18,8 @@
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
-#include "platform/framework/doctemplate.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
-#include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
@@ -32,23 +29,13 @@
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/layout_back_annotation.h"
 #include "schematic/flow/package_index.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/page_index.h"
-#include "schematic/library/symbol_library.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/objects/tool_output.h"
-#include "schematic/objects/sch_object.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/sheets/page.h"
-#include "schematic/sheets/part_instance.h"
-#include "schematic/shell/editor_settings.h"
 #include "schematic/shell/zovad_setup.h"
-#include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 #include "schematic/view/zoom_commands.h"
 
@@ -98,64 +85,9 @@ class CProgramFpgaTools : public IFpgaTools {
   int m_exitCode = 0;
 };
 
-// Whether an object of the program still holds a symbol of library (a
-// symbol library) or a package of it (a package library): on a loaded page
-// of an open design, on the clipboard, or made by a tool of a schematic
-// window and not placed yet.
-bool IsStillUsed(CDrevnaApp& app, CLibraryFile* library) {
-  std::unordered_set<const CSymbol*> symbols;
-  if (auto* symbolLibrary = dynamic_cast<CSymbolLibrary*>(library)) {
-    CLibIndexPos pos;
-    CLibIndex* index = symbolLibrary->GetIndex();
-    for (CLibEntry* e = index ? index->GetFirst(&pos) : nullptr; e; e = index->GetNext(&pos))
-      if (const CSymbol* symbol = symbolLibrary->LoadedSymbol(e)) symbols.insert(symbol);
-  }
-  auto holds = [&](CSchObject* object) {
-    if (!object) return false;
-    if (symbols.count(object->GetSymbol())) return true;
-    auto* part = dynamic_cast<CPartInstance*>(object);
-    return part && part->GetPackage() && part->GetPackage()->library == library;
-  };
-  auto listHolds = [&](const CPtrDList* list) {
-    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
-      if (holds(static_cast<CSchObject*>(n->data))) return true;
-    return false;
-  };
-  if (CSchematicList* designs = GetSchematicList()) {
-    for (CSchematic* design : designs->GetDesigns()) {
-      for (CPtrDListNode* n = design->pageIndex.GetHead(); n; n = n->next) {
-        CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
-        if (!page) continue;
-        for (const CPtrDList* list : {page->GetPartList(), page->GetPortList(), page->GetTitleBlockList(),
-                                      page->GetViewpointList(), page->GetMarkerList()})
-          if (listHolds(list)) return true;
-      }
-    }
-  }
-  for (const auto& object : GetProgramClipboard().Objects())
-    if (holds(object.get())) return true;
-  if (app.schematicTemplate) {
-    for (POSITION d = app.schematicTemplate->GetFirstDocPosition(); d;) {
-      CDocument* doc = app.schematicTemplate->GetNextDoc(d);
-      for (POSITION v = doc ? doc->GetFirstViewPosition() : nullptr; v;) {
-        auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(v));
-        CPageEditContext* context = view ? view->GetPageContext() : nullptr;
-        if (context && listHolds(&context->toolObjects.objects)) return true;
-      }
-    }
-  }
-  return false;
-}
-
 class CProgramDesignFlow : public IDesignFlow {
  public:
   explicit CProgramDesignFlow(CDrevnaApp& app) : m_app(app), m_fpga(app) {}
-  // The designs are gone by now: what waited for them goes too.
-  ~CProgramDesignFlow() override {
-    for (CPtrDListNode* n = m_updateList.GetHead(); n; n = n->next) delete static_cast<CLibraryFile*>(n->data);
-  }
-  CProgramDesignFlow(const CProgramDesignFlow&) = delete;
-  CProgramDesignFlow& operator=(const CProgramDesignFlow&) = delete;
 
   void BeginLaunchStatus(int textId) override {
     m_launchWindow = m_app.GetActiveEditWindow();
@@ -232,8 +164,8 @@ class CProgramDesignFlow : public IDesignFlow {
     return m_app.OnSignalIntegrityDone(file, code);
   }
   // A library another program deleted leaves the program's lists, one it
-  // rewrote is read again. The objects they replace wait in the update
-  // list until the designs are bound anew.
+  // rewrote is read again. The objects they replace are retired: they go
+  // once the designs are bound anew and nothing holds their symbols.
   bool DropLibrary(const char* file) override {
     int changed = 0;
     CPtrDList collected;
@@ -251,10 +183,7 @@ class CProgramDesignFlow : public IDesignFlow {
     }
     return Collect(&collected, changed != 0);
   }
-  void UpdateDesignsForLibraries() override {
-    m_app.UpdateDesignsWithPrompt(nullptr);
-    FreeUnusedLibraries();
-  }
+  void UpdateDesignsForLibraries() override { m_app.UpdateDesignsWithPrompt(nullptr); }
   // Another program is about to write a library: every library file is
   // let go (reopened on the next use).
   void ReleaseLibraryCache(const char*) override { m_app.ReleaseLibraryFiles(); }
@@ -316,33 +245,16 @@ class CProgramDesignFlow : public IDesignFlow {
   CPackageRefIndex m_packageIndex;
   CProgramFpgaTools m_fpga;
   CLayoutBackAnnotationTools m_backAnnotation;
-  // Library objects the library texts replaced or dropped, freed once
-  // nothing of the program holds anything of theirs.
-  CPtrDList m_updateList;
 
-  // The objects a drop or reload handed back join the update list; when
-  // the designs were not affected they may go at once. Answers affected.
+  // The objects a drop or reload handed back are retired; when the designs
+  // were not affected, those nothing holds go at once (otherwise after the
+  // update). Answers affected.
   bool Collect(CPtrDList* collected, bool affected) {
-    for (CPtrDListNode* n = collected->GetHead(); n; n = n->next) m_updateList.AddTail(n->data);
+    for (CPtrDListNode* n = collected->GetHead(); n; n = n->next)
+      m_app.RetireLibrary(static_cast<CLibraryFile*>(n->data));
     collected->RemoveAll();
-    if (!affected) FreeUnusedLibraries();
+    if (!affected) m_app.FreeRetiredLibraries(false);
     return affected;
-  }
-  // An instance whose symbol the update found nowhere (and no "UNKNOWN"
-  // symbol to stand in) keeps drawing with the old one, and the update
-  // binds no copy on the clipboard or in a tool: such a library stays
-  // until a later update or the end of the program.
-  void FreeUnusedLibraries() {
-    CPtrDList kept;
-    for (CPtrDListNode* n = m_updateList.GetHead(); n; n = n->next) {
-      auto* library = static_cast<CLibraryFile*>(n->data);
-      if (IsStillUsed(m_app, library))
-        kept.AddTail(library);
-      else
-        delete library;
-    }
-    m_updateList.RemoveAll();
-    for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) m_updateList.AddTail(n->data);
   }
 };
 

@@ -174,7 +174,8 @@ int WriteSymbolCopy(CSymbolLibrary* library, CSymbol* symbol) {
 
 // One library's recovery copy, the library's path with extension: the
 // prompts, the wait cursor and the hold on the copy's name while it is
-// written. 0 or the code (shown).
+// written. 0 or the code (shown with its own text, as the schematics'
+// copies show theirs).
 int AutoSaveLibrary(CSymbolEditWindow* window, CLibraryFile* library, const char* extension,
                     const std::function<int()>& write) {
   if (window) window->ShowPromptId(kMsgAutosaving);
@@ -206,8 +207,7 @@ int AutoSaveLibrary(CSymbolEditWindow* window, CLibraryFile* library, const char
   }
   if (rc != 0) {
     if (window) window->ShowPromptId(kMsgAutosaveFailed);
-    const CString written = library->autoCopyPath;
-    MsgBoxWarningId(static_cast<UINT>(rc), !copy.empty() ? copy.c_str() : static_cast<const char*>(written));
+    MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
   } else if (window) {
     window->ShowPromptId(kMsgAutosaveDone);
   }

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -30,6 +32,8 @@
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
@@ -121,6 +125,7 @@ class DrevnaLibraryTexts : public ::testing::Test {
     return port && port->GetSymbol() ? port->GetSymbol()->GetDescription() : "";
   }
   std::string Quoted(const std::string& rel) { return "\"" + dir_.win(rel) + "\""; }
+  bool Exists(const std::string& rel) { return PathIsFile(dir_.win(rel).c_str()) == 1; }
 
   kstv::testing::TestDir dir_;
   kstv::testing::ChildProcesses children_;
@@ -131,12 +136,15 @@ class DrevnaLibraryTexts : public ::testing::Test {
 // Two libraries named, one of them not loaded here: the loaded one is read
 // again and the placed port takes the new definition; the other is passed
 // over. A copy of the port on the clipboard keeps the old definition until
-// it is pasted, and the old library with it.
+// it is pasted, and the old library object with it: the auto-copy name the
+// test gives that object is a file its deletion removes.
 TEST_F(DrevnaLibraryTexts, LibraryChangeReadsTheLibraryAgainAndThePlacedPortFollows) {
   const std::string path = dir_.win("libs/parts.slb");
   ASSERT_EQ(PortDescription(), "interface port");
-  const CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  CLibraryFile* before = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
   ASSERT_NE(before, nullptr);
+  dir_.write("work/old-parts.slv", "witness\n");
+  before->autoCopyPath = dir_.win("work/old-parts.slv").c_str();
   CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
   ASSERT_NE(context, nullptr);
   context->selection.Add(Port(), 0);
@@ -152,6 +160,7 @@ TEST_F(DrevnaLibraryTexts, LibraryChangeReadsTheLibraryAgainAndThePlacedPortFoll
   ASSERT_NE(after, nullptr);
   EXPECT_NE(after, before);
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  ASSERT_TRUE(Exists("work/old-parts.slv")) << "the old library went while the clipboard holds its symbol";
   CSymbol* copied = GetProgramClipboard().Objects().front()->GetSymbol();
   ASSERT_NE(copied, nullptr);
   EXPECT_STREQ(copied->GetDescription(), "interface port");
@@ -163,8 +172,12 @@ TEST_F(DrevnaLibraryTexts, LibraryChangeReadsTheLibraryAgainAndThePlacedPortFoll
   EXPECT_NE(td::MessageBoxLog().front().find(path), std::string::npos) << td::MessageBoxLog().front();
   EXPECT_EQ(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), after);
   EXPECT_EQ(PortDescription(), "changed port");
-  // The clipboard outlives the program in this process.
+  // The clipboard outlives the program in this process. Without the copy
+  // nothing holds the old library: it goes at the latest with the program.
   GetProgramClipboard().Clear();
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_FALSE(Exists("work/old-parts.slv"));
 }
 
 // The port's library deleted: the port takes the standing-in "UNKNOWN"
@@ -190,14 +203,29 @@ TEST_F(DrevnaLibraryTexts, LibraryDeleteLetsTheLibraryGoAndThePortTakesTheStandI
   InvalidateRect(app_->GetActiveSchematicView()->m_hWnd, nullptr, TRUE);
   td::RunUntilIdle();
 
-  // The marker library, which nothing placed uses, goes too.
+  // The marker library goes too, from the Markers menu's list as well,
+  // although a marker of its on the clipboard still holds one of its
+  // symbols (so the object itself stays until the marker goes: the test's
+  // auto-copy name for it is a file its deletion removes).
   const std::string marker = dir_.win("libs/marker.slb");
-  ASSERT_NE(GetSymbolLibraryRegistry()->opened.FindByPath(marker.c_str()), nullptr);
+  auto* markers = dynamic_cast<CSymbolLibrary*>(GetSymbolLibraryRegistry()->opened.FindByPath(marker.c_str()));
+  ASSERT_NE(markers, nullptr);
+  ASSERT_EQ(app_->GetMarkerLibraries()->GetCount(), 1);
+  CSymbol* symbol = nullptr;
+  ASSERT_EQ(markers->FindEntry("M", &symbol), 0);
+  GetProgramClipboard().Add(std::make_unique<CMarker>("M", symbol, 0));
+  dir_.write("work/old-marker.slv", "witness\n");
+  markers->autoCopyPath = dir_.win("work/old-marker.slv").c_str();
   SendFromModelEditor("LibraryDelete " + Quoted("libs/marker.slb"));
   ASSERT_TRUE(td::WaitUntil(
       [&] { return GetSymbolLibraryRegistry()->opened.FindByPath(marker.c_str()) == nullptr; }, 20000))
       << "the marker library is still open";
   EXPECT_EQ(app_->GetMarkerLibraries()->GetCount(), 0);
+  EXPECT_TRUE(Exists("work/old-marker.slv")) << "the library went while the clipboard holds its symbol";
+  GetProgramClipboard().Clear();
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_FALSE(Exists("work/old-marker.slv"));
 }
 
 TEST_F(DrevnaLibraryTexts, CloseFileLetsGoOfTheLibraryFiles) {
