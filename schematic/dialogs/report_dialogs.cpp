@@ -86,11 +86,14 @@ int CReportsDlg::MakeReport() {
   CSchematic* root = m_design ? m_design->Top() : nullptr;
   if (!root) return kBomBadFile;
   // The board editor's interface (a new one of its name when the table
-  // has none), as a layout netlist into the report's own file.
+  // has none), as a temporary layout netlist into the report's own file:
+  // a run recorded as the board editor's netlist would leave the layout
+  // commands taking the board editor's netlist file, which this run did
+  // not write, for current.
   const CToolInterfaceList* table = GetToolInterfaceList();
   const CToolInterface* row = table ? table->FindByName(kLayoutToolName) : nullptr;
-  CToolInterface target = row ? *row : CToolInterface(kLayoutToolName, kToolLayoutFormat);
-  target.kind = kToolLayoutFormat;
+  CToolInterface target = row ? *row : CToolInterface(kLayoutToolName, kToolTemporaryLayout);
+  target.kind = kToolTemporaryLayout;
   target.ext = kNetlistExtension;
   target.netlistExt = kNetlistExtension;
   if (!root->HasPackagingData() && MsgBoxYesNoId(kNotPackagedText, kCaptionText, m_hWnd, 1) != MSGBOX_YES)

@@ -15,7 +15,8 @@ class CSchematic;
 class CToolInterface;
 
 // Writes the layout netlist of design for target (the board editor's
-// interface, "TRAZELON", as a layout netlist with the extension ".tmp")
+// interface, "TRAZELON", as a temporary layout netlist with the
+// extension ".tmp", whose run is recorded apart from the board editor's own)
 // into path, the design's path with that extension: 0, 2453 when ERC
 // warnings were reported (the netlist is still written), or an error's
 // string-table id (no netlist is left then), which the runner has told

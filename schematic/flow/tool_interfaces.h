@@ -15,6 +15,9 @@ enum ToolInterfaceKind : std::int32_t {
   kToolSimulator = 1,
   kToolSignalIntegrity = 2,
   kToolLayoutFormat = 3,  // every row read from the ini file
+  // A copy of a layout row writing a temporary file (".tmp"): its runs are
+  // recorded apart from the row's own netlist and write no cross reference.
+  kToolTemporaryLayout = 4,
   kToolFpga = 5,
 };
 

@@ -68,6 +68,10 @@ int RunNetlist(const SchToolArgs& args) {
     std::fputs("usage: kstv-schtool netlist <design> [sub|erc|xnf] | netlist <design> <format> <out>\n", stderr);
     return 1;
   }
+  // out as the caller names it: the run works in the design's folder,
+  // where a relative name would mean another file.
+  const CPathName out(layout ? args[2].c_str() : "");
+
   int status = 0;
   CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
@@ -112,7 +116,6 @@ int RunNetlist(const SchToolArgs& args) {
   // The layout netlist goes where it was asked for.
   char written[1024] = "";
   if (layout && design->MakePath(target->EXT, written, sizeof written) && PathIsFile(written)) {
-    const CPathName out(args[2].c_str());
     if (PathCompare(written, out.GetFullPath()) != 0) {
       if (PathIsFile(out.GetFullPath())) PathDeleteFile(out.GetFullPath());
       if (!MoveFile(written, out.GetFullPath())) std::fprintf(stderr, "kstv-schtool: cannot move %s\n", written);

@@ -310,7 +310,15 @@ int CSymbolShapePage::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 }
 
 void CSymbolShapePage::DrawPicture(const DRAWITEMSTRUCT& request) {
-  if (!m_device) m_device = new CPreviewDevice(GetDlgItem(m_hWnd, kPicture));
+  // The page's window, and so its picture control, is made anew each time
+  // the page shows: a device over an earlier showing's control would size
+  // the picture by a window that is gone.
+  HWND control = GetDlgItem(m_hWnd, kPicture);
+  if (m_device && m_device->GetWindow() != control) {
+    delete m_device;
+    m_device = nullptr;
+  }
+  if (!m_device) m_device = new CPreviewDevice(control);
   if (!BeginControlPicture(m_device, request.hDC, request.rcItem)) return;
   DrawChoice();
   m_device->EndDocument(0, 0);

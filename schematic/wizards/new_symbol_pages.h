@@ -79,7 +79,7 @@ class CSymbolShapePage : public CNewSymbolStepPage {
   // The choice's picture through the device, inside its drawing pass.
   void DrawChoice();
   CSymbolLibrary* m_shapes = nullptr;  // owned
-  CPreviewDevice* m_device = nullptr;  // owned, made at the first picture
+  CPreviewDevice* m_device = nullptr;  // owned, made at the first picture of each showing
   std::string m_shapesPath;
 };
 

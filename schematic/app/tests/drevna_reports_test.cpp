@@ -26,8 +26,11 @@
 #include "schematic/app/app.h"
 #include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/report_dialogs.h"
 #include "schematic/flow/tool_interfaces.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {
@@ -167,9 +170,9 @@ TEST_F(DrevnaReports, DisplayShowsTheBillOfMaterialsAndSetupTakesEffectWithoutNe
   // One netlist, beside the design with the extension ".tmp".
   ASSERT_EQ(g_netlistPaths.size(), 1u);
   EXPECT_EQ(g_netlistPaths[0], dir_.win("work/packaged.tmp"));
-  // For the board editor's row of [INTERFACES], as a layout netlist with
-  // the report's extension.
-  EXPECT_EQ(g_netlistTargets, (std::vector<std::string>{"TRAZELON 3 .tmp C:\\m.xnt"}));
+  // For the board editor's row of [INTERFACES], as a temporary layout
+  // netlist with the report's extension.
+  EXPECT_EQ(g_netlistTargets, (std::vector<std::string>{"TRAZELON 4 .tmp C:\\m.xnt"}));
   // Worked out from the report's rules: the items sorted by part name (no
   // description file, so the Mfg ID is the part name), CAP before RES; R2
   // and R1 group into one item with the designators in natural order; the
@@ -435,6 +438,28 @@ TEST_F(DrevnaReportsOnTheNetlist, TheReportsRowsAreThePartsAnIndependentReaderCo
   for (std::string line; std::getline(lines, line);) expected.push_back(line);
   EXPECT_EQ(expected, (std::vector<std::string>{"7400|1|DIP14|U1", "RES|4|AXIAL 10k|R1,R2,R3,R4"}));
   EXPECT_EQ(ReportRows(report), expected) << report;
+}
+
+// The report's netlist is a temporary one: its run is recorded apart from
+// the board editor's netlist, which a design never netlisted for the board
+// editor still lacks afterwards (the layout commands would otherwise take
+// a netlist file that no run wrote for this state of the design as
+// current). The run's record is the temporary layout netlist's, with the
+// interface's name and the result 0.
+TEST_F(DrevnaReportsOnTheNetlist, TheReportsNetlistLeavesTheBoardEditorsNetlistOutOfDate) {
+  ASSERT_NO_FATAL_FAILURE(SaveReport("layout.sch", "bom.txt"));
+  ASSERT_FALSE(dir_.read("work/designs/bom.txt").empty()) << "no report written";
+  CSchematic* design = GetSchematicList()->FindByFileName(dir_.win("work/designs/layout.sch").c_str());
+  ASSERT_NE(design, nullptr);
+  // The board editor's interface as the layout commands take it from the
+  // interface table: a layout format of that name.
+  CToolOutput layout("TRAZELON");
+  layout.kind = kToolLayoutFormat;
+  EXPECT_FALSE(design->IsNetlistCurrent(&layout));
+  EXPECT_EQ(design->statusRecords.Find('i', "TRAZELON"), nullptr);
+  CStatusRecord* temporary = design->statusRecords.Find('u', "TRAZELON");
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(temporary->number, 0);
 }
 
 // R4 renamed 4R: a designator that begins with a digit, which the layout

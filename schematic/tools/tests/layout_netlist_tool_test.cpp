@@ -184,6 +184,31 @@ TEST(LayoutNetlistTool, TheExampleOpensCleanInTheWritersForm) {
   EXPECT_EQ(out, text.substr(text.find("*page 1 ")));
 }
 
+// out names a file as the caller names it: a relative name is taken in
+// the caller's folder, although the run works in the design's. The netlist
+// there is the hand-checked trazelon file (its extension, for a format
+// without an interface row, is out's), and nothing is left beside the
+// design.
+TEST(LayoutNetlistTool, ARelativeOutIsTheCallersFileNotOneBesideTheDesign) {
+  TestDir dir;
+  CopyExample(dir);
+  std::filesystem::create_directories(dir.host("work/out"));
+  setenv("KSTV_FAKE_TIME", kClock, 1);
+  setenv("TZ", "UTC", 1);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.host("work/out"));
+  std::string out;
+  const int status = RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "trazelon", "x.trazelon"}, &out);
+  std::filesystem::current_path(was);
+  unsetenv("KSTV_FAKE_TIME");
+  unsetenv("TZ");
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_TRUE(dir.exists("work/out/x.trazelon")) << "no netlist in the caller's folder";
+  EXPECT_EQ(dir.read("work/out/x.trazelon"), ReadHostFile(Source("schematic/netlist/tests/layout_netlists/layout.trazelon")));
+  EXPECT_FALSE(dir.exists("work/designs/x.trazelon"));
+  EXPECT_FALSE(dir.exists("work/designs/layout.trazelon"));
+}
+
 TEST(LayoutNetlistTool, AFormatWithoutWriterWritesNothingAndBadUsageIsRefused) {
   TestDir dir;
   CopyExample(dir);

@@ -8,6 +8,7 @@
 
 #include "common/fsquery.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
@@ -211,6 +213,65 @@ TEST_F(NewSymbolRoadTest, RectangularBodyAndBackFromTheFirstPage) {
   EXPECT_EQ(height, 30);
   // Back from Create New Symbol led to the wizard's first page again.
   EXPECT_EQ(visitsOfEntry, 2);
+}
+
+// The smallest rectangle of the picture control 104, repainted now, that
+// holds every pixel unlike its top-left one (the background the picture is
+// cleared to), and the control's client size.
+struct PictureInk {
+  RECT box{1 << 20, 1 << 20, -1, -1};
+  RECT client{};
+  int pixels = 0;
+};
+
+PictureInk ShapePicture(HWND page) {
+  PictureInk ink;
+  HWND control = GetDlgItem(page, 104);
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
+  td::RunUntilIdle();
+  GetClientRect(control, &ink.client);
+  HDC dc = GetDC(control);
+  const COLORREF background = GetPixel(dc, 0, 0) & 0xFFFFFF;
+  for (int y = 0; y < ink.client.bottom; ++y)
+    for (int x = 0; x < ink.client.right; ++x) {
+      if ((GetPixel(dc, x, y) & 0xFFFFFF) == background) continue;
+      ++ink.pixels;
+      ink.box = RECT{std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y),
+                     std::max<LONG>(ink.box.right, x + 1), std::max<LONG>(ink.box.bottom, y + 1)};
+    }
+  ReleaseDC(control, dc);
+  return ink;
+}
+
+// The page's window is made anew each time it shows: its picture, shown
+// again after Back from Add Pins, still fills the control. Square: the
+// window from (0, 0) to (180, 180) with the box from (20, 20) to
+// (160, 160), scaled by the smaller of the control's two ratios to 180
+// (a pixel either way for the rounding and the pen's last pixel).
+TEST_F(NewSymbolRoadTest, TheShapePictureFillsItsControlOnEveryShowing) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(202);
+  PictureInk shown[2];
+  On("Select Symbol Shape", [&](HWND h, int visit) {
+    Click(h, 202);
+    if (visit < 2) shown[visit] = ShapePicture(h);
+    Click(h, 1);
+  });
+  On("Add Pins", [](HWND h, int visit) { Click(h, visit == 0 ? 101 : 2); });
+  EXPECT_EQ(Run(), kWizardCancel);
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit == 0 ? "first showing" : "after Back");
+    const PictureInk& ink = shown[visit];
+    ASSERT_GT(ink.client.right, 40);
+    ASSERT_GT(ink.client.bottom, 40);
+    ASSERT_GT(ink.pixels, 0) << "the picture shows nothing";
+    const double scale = std::min(ink.client.right / 180.0, ink.client.bottom / 180.0);
+    EXPECT_NEAR(ink.box.left, 20 * scale, 1.5);
+    EXPECT_NEAR(ink.box.top, 20 * scale, 1.5);
+    EXPECT_NEAR(ink.box.right, 160 * scale, 1.5);
+    EXPECT_NEAR(ink.box.bottom, 160 * scale, 1.5);
+  }
 }
 
 TEST_F(NewSymbolRoadTest, AddPinsStepsNamesAndNumbersAndMovesPins) {
