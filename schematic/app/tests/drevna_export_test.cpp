@@ -18,6 +18,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
