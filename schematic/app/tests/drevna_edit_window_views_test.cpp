@@ -52,7 +52,6 @@ using drevna_on_display::XWindowCorner;
 constexpr UINT kPageSizeCommand = 5378;
 constexpr UINT kEditorConfigurationCommand = 5384;
 constexpr UINT kDisplayPreferencesCommand = 33060;
-constexpr UINT kZoomFitCommand = 5121;
 
 // The whole client area of window waits to be painted.
 bool WholeClientInvalid(HWND window) {
@@ -295,7 +294,6 @@ HeadlessApply ApplyHeadless(const std::string& design) {
     drevna_program::StopProgram(app);
     return h;
   }
-  app->mainFrame->SendMessage(WM_COMMAND, kZoomFitCommand, 0);
   td::RunUntilIdle();
   HWND shown = view->GetSafeHwnd();
   GetWindowRect(app->mainFrame->GetSafeHwnd(), &h.frame);
@@ -410,12 +408,8 @@ TEST(DrevnaDisplayPreferencesOnScreen, ApplyRepaintsTheWiresInTheColourChosen) {
   ASSERT_TRUE(td::WaitUntil(
       [&] { return XWindowCorner(xdotool, FindXWindow(xdotool, frameTitle), &frameLeft, &frameTop); }, 60000))
       << "the frame's place on the screen is not known";
-  // The view where the headless frame has it, fitted to the drawing
-  // (Ctrl+N) as it is there.
+  // The view where the headless frame has it.
   const int viewLeft = frameLeft + h.view.left - h.frame.left, viewTop = frameTop + h.view.top - h.frame.top;
-  const unsigned long frame = FindXWindow(xdotool, frameTitle);
-  ASSERT_TRUE(frame != 0 && FocusXWindow(xdotool, frame));
-  Output({xdotool, "key", "--clearmodifiers", "ctrl+n"});
 
   const unsigned long dialog = ChooseFromMenu(xdotool, frameTitle, "alt+o", "i", "Display Preferences");
   ASSERT_NE(dialog, 0u) << "no window \"Display Preferences\" after Alt+O, I";
