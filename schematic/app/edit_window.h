@@ -16,8 +16,10 @@
 // Also here: what an edit window asks of its view's document and of its
 // view, the symbol editing context of a symbol window and the symbol state
 // kept in navigation nodes. The opening of designs and symbol libraries is in
-// design/edit_window_open.cpp; activation, hierarchy levels, autosave
-// recovery and the view resets come with the shell's later parts.
+// design/edit_window_open.cpp; repainting, the view reset, deactivation, the
+// message viewer, the hierarchy display and the view's design in
+// view/edit_window_display.cpp; activation, hierarchy levels and autosave
+// recovery are the program's (app/).
 #pragma once
 
 #include <cstdint>
@@ -72,6 +74,9 @@ class CEditDocument {
   virtual void TakeBackContext(CPageEditContext* context) = 0;
   virtual const char* GetSymbolName() const = 0;
   virtual CSymbolLibrary* GetSymbolLibrary() const = 0;
+  // A design just opened for the window (its only use) becomes the design
+  // the document stands for.
+  virtual void TakeDesign(CSchematic* design) = 0;
 };
 
 // The view that owns an edit window (the schematic and symbol views
@@ -145,6 +150,9 @@ class CEditWindow : public CDeviceWindow {
   // The controller's page context in a schematic window; null in a symbol
   // window or without a controller.
   CPageEditContext* GetPageContext() const;
+  // The page context the window's tools run on, in either mode (a symbol
+  // window's tools run on one too); null without a controller.
+  CPageEditContext* GetToolContext() const;
   // The window's symbol context (owned); null when none.
   CSymEditContext* GetSymbolContext() const { return m_symbolContext; }
   void SetSymbolContext(CSymEditContext* context);
@@ -239,14 +247,13 @@ class CEditWindow : public CDeviceWindow {
   // The key-state flags of the last mouse message of any edit window.
   static unsigned GetMouseFlags();
 
-  // ---- what the shell's later parts define (activation, view resets,
-  // the message window, autosave recovery) ----
+  // ---- activation, the hierarchy and autosave recovery (the program's,
+  // app/) ----
   // This window becomes the active one (page_window_activation.cpp): the
-  // window current before ends its tool and draws its selection
-  // unselected; this one becomes current, enters its context's folder,
-  // draws its selection selected and gives the auto-pan object the
-  // AutoPanSize and AutoPanSensitivity settings. Answers the window
-  // current before.
+  // window current before is deactivated; this one becomes current, enters
+  // its context's folder, draws its selection selected and gives the
+  // auto-pan object the AutoPanSize and AutoPanSensitivity settings.
+  // Answers the window current before.
   CWndHandler* Activate() override;
   // 1 when the window's page context edits design (as its design or its
   // hierarchy's top); with a page, when it shows that page of the design.
@@ -298,14 +305,6 @@ class CEditWindow : public CDeviceWindow {
   // 1 when a sibling window (after this one, then before it) has the title
   // (case ignored, first 100 characters).
   int SiblingWindowHasTitle(const char* title);
-  void Deactivate();
-  void Redraw();
-  void ResetView();
-  void ShowMessageWindow();
-  // The window's hierarchy display.
-  void SetHierarchyDisplay(const CHierPath* path);
-  // The design the window's schematic view shows.
-  void SetViewDesign(CSchematic* design);
   // Offers the autosave copy of path (its extension replaced by extension)
   // when it is newer than the file: 1 when the user cancelled (or the copy
   // failed), else 0.
@@ -314,6 +313,33 @@ class CEditWindow : public CDeviceWindow {
   // cancelled.
   int CheckLibraryAutosave(const char* symbolLibrary, const char* symbolExtension, const char* packageLibrary,
                            const char* packageExtension);
+
+  // ---- what the window shows (view/edit_window_display.cpp) ----
+  // Another window becomes the active one: this window's tool ends unless
+  // it is the select tool and, in a schematic window, its selection stays
+  // recorded but is drawn unselected (the records resolved against the
+  // page once). The window current before is current again afterwards.
+  // 0 when a schematic window has no context, or no device to draw with,
+  // and nothing was drawn; else 1.
+  int Deactivate();
+  // Repaints the whole window (erased first) at the next paint; nothing
+  // for a window without a handle.
+  void Redraw();
+  // The device's view goes back to the page's top-left corner (no
+  // overscroll) at the context's zoom (a page context's zoom, a symbol
+  // context's zoom factor; without a context the zoom a new context of the
+  // window's mode takes).
+  void ResetView();
+  // Brings the message viewer of the window's design forward: its root
+  // design's, else the program's (a symbol window's too). Nothing when
+  // neither has one.
+  void ShowMessageWindow();
+  // The window's hierarchy display, the path of its schematic level, takes
+  // path; nothing without a node or for a symbol level.
+  void SetHierarchyDisplay(const CHierPath* path);
+  // The document of the window's schematic view takes design as the
+  // design it stands for.
+  void SetViewDesign(CSchematic* design);
 
   // ---- opening designs and libraries (design/edit_window_open.cpp) ----
   // Gives the window a new empty page context (with a new controller) in
@@ -365,6 +391,10 @@ class CEditWindow : public CDeviceWindow {
   int ScrollShift(int code, int position, int origin, int size, int extent, int margin) const;
   void Snap(CSchPoint* point, const CSchPoint* reference, int grid) const;
   void ShowCursorPosition(int x, int y);
+  // Every selected object of the page context gets selection state (its
+  // other state bits cleared), drawn in one pass; the selection records are
+  // resolved against the page once.
+  void DrawSelectionAs(int state);
 
   CView* m_view;                      // not owned
   CEditDocument* m_document = nullptr;  // not owned

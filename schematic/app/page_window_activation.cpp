@@ -1,8 +1,8 @@
 // Which edit window is the active one: when a window's view is activated
-// the window before it ends its tool and draws its selection unhighlighted,
-// and the new one becomes current, takes its context's directory, draws its
-// selection highlighted and hands the auto-pan settings to the program's
-// auto-pan object. Also here: which design and page a window shows, and
+// the window before it is deactivated (it ends its tool and draws its
+// selection unhighlighted), and the new one becomes current, takes its
+// context's directory, draws its selection highlighted and hands the
+// auto-pan settings to the program's auto-pan object. Also here: which design and page a window shows, and
 // the selection's state after the page's objects were rebuilt.
 #include "common/appenv.h"
 #include "common/pathname.h"
@@ -11,30 +11,10 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
-
-// The page context of a window of either mode (the symbol windows' tools
-// run on a page context as well); null without a controller.
-CPageEditContext* ToolContext(CEditWindow* window) {
-  CEditController* controller = window ? window->GetController() : nullptr;
-  return controller ? dynamic_cast<CPageEditContext*>(controller->GetContext()) : nullptr;
-}
-
-// A window's tool ends unless it is the select tool.
-void CancelTool(CEditWindow* window) {
-  CPageEditContext* context = ToolContext(window);
-  if (context && context->mode != kEditModeSelect) window->GetController()->HandleEvent(EDIT_EVENT_CANCEL, nullptr);
-}
-
-// Each selection record finds its owner on the page again.
-void ResolveRecords(CPageEditContext* context) {
-  for (CPtrDListNode* n = context->selection.records.GetHead(); n; n = n->next)
-    static_cast<CSelRecord*>(n->data)->FindOwner(context->currentPage);
-}
 
 void EnterFolder(CPageEditContext* context) {
   CPathName folder;
@@ -47,35 +27,14 @@ void EnterFolder(CPageEditContext* context) {
 
 CWndHandler* CEditWindow::Activate() {
   CEditWindow* previous = GetCurrent();
-  if (previous && previous != this) {
-    if (previous->GetMode() == kEditWindowSchematicPage) {
-      CPageEditContext* context = previous->GetPageContext();
-      if (!context) return MakeCurrent();
-      CancelTool(previous);
-      previous->MakeCurrent();
-      if (!GetCurrentOutputDevice()) return MakeCurrent();
-      // The selection stays recorded but is drawn unselected while the
-      // window is in the background.
-      previous->BeginDrawing();
-      for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
-        static_cast<CSchObject*>(n->data)->SetSelectionState(0);
-      ResolveRecords(context);
-      previous->EndDrawing();
-    } else {
-      CancelTool(previous);
-    }
-  }
+  // A schematic window that could not be drawn in the background leaves
+  // this one current and nothing more.
+  if (previous && previous != this && !previous->Deactivate()) return MakeCurrent();
   CEditWindow* result = MakeCurrent();
-  CPageEditContext* context = ToolContext(this);
+  CPageEditContext* context = GetToolContext();
   if (context) {
     EnterFolder(context);
-    if (m_mode == kEditWindowSchematicPage) {
-      BeginDrawing();
-      for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next)
-        static_cast<CSchObject*>(n->data)->SetSelectionState(1);
-      ResolveRecords(context);
-      EndDrawing();
-    }
+    if (m_mode == kEditWindowSchematicPage) DrawSelectionAs(1);
     if (CDrevnaApp* app = CDrevnaApp::Get()) {
       if (CAutoPan* pan = app->GetAutoPan()) {
         pan->SetHotZonePercent(static_cast<unsigned>(g_autoPanSize.m_value < 0 ? 0 : g_autoPanSize.m_value));

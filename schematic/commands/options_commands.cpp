@@ -12,6 +12,7 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/sch_object.h"
@@ -28,6 +29,8 @@ namespace {
 CCommandDialogs* g_optionsDialogs = nullptr;
 
 constexpr UINT kLibrariesChanged = 2618;
+constexpr int kErrReadProblems = 2801;        // "Invalid format "
+constexpr int kErrInvalidConnections = 2809;  // "Invalid connection(s) occured during readin. ..."
 
 constexpr int kIdOk = 1;
 
@@ -169,6 +172,8 @@ bool ReloadForNewLibraries(CSchematicCommands* commands, CPageEditContext* conte
   CSchematic* design = context->shownSchematic;
   CSchPage* page = context->currentPage;
   const int number = context->pageNumber;
+  // What the libraries reported before is no longer true.
+  SchDiagReporter().Clear(nullptr);
   if (page && page->IsModified()) {
     MsgBoxWarningId(kLibrariesChanged, nullptr);
     for (;;) {
@@ -186,10 +191,15 @@ bool ReloadForNewLibraries(CSchematicCommands* commands, CPageEditContext* conte
   if (app && number > 0) app->UnloadPageIfUnused(design, number);
   context->currentPage = nullptr;
   context->currentObject = nullptr;
+  int problems = 0;
   if (app) {
     app->UnloadPartLibraries();
-    app->LoadPartLibraries();
-    app->UpdateDesignsForNewSymbols();
+    // The reports of the reload go to the root design's viewer, emptied
+    // first.
+    CSchematic* root = design ? design->Top() : nullptr;
+    SchDiagReporter().Clear(root ? root->diagRecord : nullptr);
+    problems = app->LoadPartLibraries();
+    if (app->UpdateDesignsForNewSymbols() != 0) problems = 1;
   }
   if (!design) return true;
   int result = 0;
@@ -201,6 +211,9 @@ bool ReloadForNewLibraries(CSchematicCommands* commands, CPageEditContext* conte
     context->pageNumber = again ? number : 0;
   }
   commands->ShowPageAfterChange(context, result, 0, 0);
+  // A page read with problems has brought the viewer forward already.
+  if (problems && result != kErrReadProblems && result != kErrInvalidConnections && context->window)
+    context->window->ShowMessageWindow();
   return true;
 }
 

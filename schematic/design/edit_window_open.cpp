@@ -21,6 +21,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -261,10 +262,20 @@ int CEditWindow::OpenSchematicView(CPageEditContext* source, const char* path, c
     if (context->shownSchematic) GetSchematicList()->AddRef(context->shownSchematic);
   }
   ResetView();
+  const bool opensFile = path && *path;
   int result = 0;
-  if (path && *path) result = OpenDesign(context, path, instancePath, hierarchyPath, sourceHadDesign ? 1 : 0, 1);
+  if (opensFile) result = OpenDesign(context, path, instancePath, hierarchyPath, sourceHadDesign ? 1 : 0, 1);
   const int attached = AttachDesign(context, source);
   if (result == 0) result = attached;
+  // Without a file the window shows the place the source showed (once its
+  // page has given the device its extent).
+  if (!opensFile && source && GetOutputDevice()) {
+    const CSchPoint centre = context->viewCentre;
+    BeginDrawing();
+    GetOutputDevice()->Zoom(0, &centre);
+    UpdateScrollBars();
+    EndDrawing();
+  }
   if (context->shownSchematic && !context->partName.empty())
     context->foundSymbol = context->shownSchematic->FindSymbol(context->partName.c_str());
   if (context->shownSchematic) SetHierarchyDisplay(context->shownSchematic->GetHierPath());

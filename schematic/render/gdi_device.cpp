@@ -166,6 +166,21 @@ void CGdiDevice::Zoom(int step, const CSchPoint*) {
   ApplyMapping();
 }
 
+void CGdiDevice::ResetView(int zoom) {
+  const int previous = m_zoom;
+  COutputDevice::ResetView(zoom);
+  if (m_baseExtent.x != 0 || m_baseExtent.y != 0) {
+    const CSchPoint extent = ExtentAtZoom(m_zoom);
+    if (extent.x <= 9 || extent.y <= 9)
+      m_zoom = previous;
+    else
+      m_extent = extent;
+  }
+  if (!m_dc) return;
+  m_viewportExtent = CSchPoint(GetDeviceCaps(m_dc, HORZRES), GetDeviceCaps(m_dc, VERTRES));
+  ApplyMapping();
+}
+
 void CGdiDevice::ZoomToRect(const CSchRect* rect) {
   if (!m_dc || !rect) return;
   const int g = g_gridSize.m_value > 0 ? g_gridSize.m_value : 1;

@@ -38,6 +38,10 @@ class CGdiDevice : public COutputDevice {
   // Viewport = the device size; base extent (cx, cy), or the device size
   // when both are 0; extents, font and mapping made ready. 1.
   int SetBaseExtent(int cx, int cy) override;
+  // Origin 0 and the window extent of the zoom; as with a zoom step, a
+  // zoom that would leave 9 units or less of the base extent keeps the
+  // zoom before.
+  void ResetView(int zoom) override;
 
   // The colour, style and width setters store the value and mark the pen
   // (fill colour: the brush) to be made again when it changed.

@@ -78,6 +78,11 @@ void COutputDevice::Zoom(int, const CSchPoint*) {}
 bool COutputDevice::AutoPan(const CSchPoint*) { return false; }
 void COutputDevice::Scroll(int, int) {}
 
+void COutputDevice::ResetView(int zoom) {
+  m_zoom = zoom < 10 ? 10 : zoom;
+  m_origin = CSchPoint();
+}
+
 int COutputDevice::SetBaseExtent(int cx, int cy) {
   m_baseExtent = CSchPoint(cx, cy);
   return 0;

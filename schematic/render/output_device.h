@@ -154,6 +154,10 @@ class COutputDevice {
   virtual bool PaintBackgroundOnDC(HDC dc, const CSchRect& rect);
   // A handle square of width x height device pixels centred at point.
   virtual int DrawHandle(const CSchPoint& point, int width, int height);
+  // The view a new window starts with: the page's top-left corner at the
+  // device's top-left corner, at zoom percent (never below 10). The base
+  // sets the origin and the zoom; devices that map recompute their extent.
+  virtual void ResetView(int zoom);
 
   // --- state read by drawing code ---
   COLORREF GetLineColorValue() const { return m_lineColor; }

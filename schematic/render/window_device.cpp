@@ -262,6 +262,12 @@ void CWindowDevice::Zoom(int step, const CSchPoint* centre) {
   ShiftForOverscroll();
 }
 
+void CWindowDevice::ResetView(int zoom) {
+  m_overscroll = CSchPoint();
+  m_viewportOrigin = CSchPoint();
+  CGdiDevice::ResetView(zoom);
+}
+
 void CWindowDevice::Scroll(int dx, int dy) {
   if (!m_dc) return;
   CSchPoint visible;

@@ -49,6 +49,8 @@ class CWindowDevice : public CGdiDevice {
   // Scrolls by (dx, dy); the left and top stop at the overscroll margin,
   // the right and bottom at 32700.
   void Scroll(int dx, int dy) override;
+  // No overscroll either: nothing of the page is shifted.
+  void ResetView(int zoom) override;
   // Fills rect (null: the client area) with the background colour and
   // draws the grid on it.
   int EraseBackground(const CSchRect* rect) override;

@@ -309,3 +309,7 @@ int CDrevnaView::EditDocument::ChoosePage(CPageEditContext* context) {
 }
 
 void CDrevnaView::EditDocument::TakeBackContext(CPageEditContext*) { m_view->m_pageContext = nullptr; }
+
+void CDrevnaView::EditDocument::TakeDesign(CSchematic* design) {
+  if (CDrevnaDoc* doc = m_view->GetDrevnaDocument()) doc->design = design;
+}

@@ -92,6 +92,7 @@ class CDrevnaView : public CView, public CEditView {
     void TakeBackContext(CPageEditContext* context) override;
     const char* GetSymbolName() const override { return nullptr; }
     CSymbolLibrary* GetSymbolLibrary() const override { return nullptr; }
+    void TakeDesign(CSchematic* design) override;
 
    private:
     CDrevnaView* m_view;

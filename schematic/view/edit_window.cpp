@@ -172,6 +172,10 @@ CPageEditContext* CEditWindow::GetPageContext() const {
   return dynamic_cast<CPageEditContext*>(m_controller->GetContext());
 }
 
+CPageEditContext* CEditWindow::GetToolContext() const {
+  return m_controller ? dynamic_cast<CPageEditContext*>(m_controller->GetContext()) : nullptr;
+}
+
 void CEditWindow::SetSymbolContext(CSymEditContext* context) {
   if (context != m_symbolContext) delete m_symbolContext;
   m_symbolContext = context;

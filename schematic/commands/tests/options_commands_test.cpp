@@ -9,6 +9,7 @@
 // is placed), and Cancel changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/ini_reader.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
@@ -140,6 +142,18 @@ class OptionsCommandsTest : public ::testing::Test {
     return block;
   }
   std::vector<std::string>& Calls() { return app.GetContents()->calls; }
+  // The window is painted (nothing waits to be painted).
+  void Paint() { ValidateRect(hwnd, nullptr); }
+  // The whole window waits to be painted again.
+  bool Repainted() {
+    RECT update{}, client{};
+    GetClientRect(hwnd, &client);
+    return GetUpdateRect(hwnd, &update, FALSE) && EqualRect(&update, &client);
+  }
+  bool WaitsForPaint() {
+    RECT update{};
+    return GetUpdateRect(hwnd, &update, FALSE) != FALSE;
+  }
 
   kstv::testing::TestDir dir;
   HWND hwnd = nullptr;
@@ -217,6 +231,7 @@ TEST_F(OptionsCommandsTest, CancelChangesNoSettingAndNoPage) {
     dialogs.answers[name] = [](CDialogRecord*) { return kCancel; };
   const int gridSize = g_gridSize.m_value;
   context->labelTemplate = "N?";
+  Paint();
   commands.OnDisplayOptions(context);
   commands.OnPageSize(context);
   commands.OnAutoRepeat(context);
@@ -231,7 +246,7 @@ TEST_F(OptionsCommandsTest, CancelChangesNoSettingAndNoPage) {
   EXPECT_EQ(page->IsModified(), 0);
   EXPECT_EQ(context->labelTemplate, "N?");
   EXPECT_TRUE(Calls().empty());
-  EXPECT_TRUE(CallsOf(window).empty());
+  EXPECT_FALSE(WaitsForPaint());
 }
 
 TEST_F(OptionsCommandsTest, LargerPageSizeKeepsTitleBlockInTheCorner) {
@@ -248,6 +263,7 @@ TEST_F(OptionsCommandsTest, LargerPageSizeKeepsTitleBlockInTheCorner) {
     return kOk;
   };
   const size_t views = context->GetViewHistory().size();
+  Paint();
   commands.OnPageSize(context);
   EXPECT_EQ(shown.sizeLetter, 'A');
   EXPECT_EQ(shown.unitLetter, 'i');
@@ -257,7 +273,7 @@ TEST_F(OptionsCommandsTest, LargerPageSizeKeepsTitleBlockInTheCorner) {
   EXPECT_EQ(block->GetPosition()->y, cornerC.y);
   EXPECT_EQ(window->IsMetric(), 0);
   EXPECT_GE(context->GetViewHistory().size(), views);
-  EXPECT_EQ(CallsOf(window), (std::vector<std::string>{"redraw"}));
+  EXPECT_TRUE(Repainted());
 }
 
 TEST_F(OptionsCommandsTest, MetricPageSizeMakesTheWindowMetricAndMovesTheTitleBlock) {
@@ -359,20 +375,26 @@ TEST_F(OptionsCommandsTest, EditorConfigurationPageSettingsMoveTheTitleBlockAndM
     static_cast<CEditorConfigRecord*>(r)->pageSettingsChanged = 1;
     return kOk;
   };
+  Paint();
   commands.OnEditorConfiguration(context);
   const CSchPoint corner = CornerOf('B');
   EXPECT_EQ(block->GetPosition()->x, corner.x);
   EXPECT_EQ(block->GetPosition()->y, corner.y);
-  EXPECT_EQ(CallsOf(window), (std::vector<std::string>{"redraw"}));
+  EXPECT_TRUE(Repainted());
 
-  ResetEditWindowCalls();
+  // Nothing changed: nothing to paint.
+  dialogs.answers["DLGCONFG"] = [](CDialogRecord*) { return kOk; };
+  Paint();
+  commands.OnEditorConfiguration(context);
+  EXPECT_FALSE(WaitsForPaint());
+
   const int mono = g_forceMono.m_value;
   dialogs.answers["DLGCONFG"] = [mono](CDialogRecord*) {
     g_forceMono.m_value = !mono;
     return kOk;
   };
   commands.OnEditorConfiguration(context);
-  EXPECT_EQ(CallsOf(window), (std::vector<std::string>{"redraw"}));
+  EXPECT_TRUE(Repainted());
 }
 
 TEST_F(OptionsCommandsTest, AChangedLibraryListReloadsTheLibrariesAndThePageAfterItsQuestion) {
@@ -407,6 +429,24 @@ TEST_F(OptionsCommandsTest, AChangedLibraryListReloadsTheLibrariesAndThePageAfte
   EXPECT_EQ(Calls(), (std::vector<std::string>{"unload 1", "update designs"}));
   EXPECT_EQ(context->currentPage, page);
   EXPECT_EQ(context->pageNumber, 1);
+}
+
+TEST_F(OptionsCommandsTest, AChangedLibraryListClearsTheDesignsViewerAndShowsItWhenTheLoadReportsProblems) {
+  auto* viewer = new CRecordingViewer;
+  design.diagRecord = viewer;  // the design's own, freed with it
+  // Without a marker library the load of the part libraries reports a
+  // problem (to the message viewer).
+  const std::string markers = g_markerLib.m_value;
+  g_markerLib.m_value[0] = '\0';
+  dialogs.answers["DLGCONFG"] = [](CDialogRecord* r) {
+    static_cast<CEditorConfigRecord*>(r)->librariesChanged = 1;
+    return kOk;
+  };
+  commands.OnEditorConfiguration(context);
+  std::snprintf(g_markerLib.m_value, sizeof g_markerLib.m_value, "%s", markers.c_str());
+  // Emptied before the libraries are read again, brought forward after.
+  EXPECT_EQ(viewer->words, (std::vector<std::string>{"MW_CLEAR", "MW_ON_TOP"}));
+  EXPECT_EQ(context->currentPage, page);
 }
 
 TEST_F(OptionsCommandsTest, TranslatorsReplaceTheListOnOkOnly) {

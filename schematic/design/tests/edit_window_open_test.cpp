@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "common/msgbox.h"
@@ -23,8 +26,11 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/window_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_editor_settings.h"
 
 namespace {
 namespace edit_window_open_test {
@@ -62,9 +68,11 @@ class Document : public CEditDocument {
   void TakeBackContext(CPageEditContext*) override { ++takenBack; }
   const char* GetSymbolName() const override { return symbolName.c_str(); }
   CSymbolLibrary* GetSymbolLibrary() const override { return nullptr; }
+  void TakeDesign(CSchematic* design) override { taken.push_back(design); }
   std::vector<int> shown;
   int takenBack = 0;
   std::string symbolName;
+  std::vector<CSchematic*> taken;  // the designs the document was given to stand for
 };
 
 class EditWindowOpen : public ::testing::Test {
@@ -129,6 +137,8 @@ TEST_F(EditWindowOpen, APathWithoutExtensionOpensTheDesignFile) {
   EXPECT_NE(context->currentPage, nullptr);
   EXPECT_EQ(PromptIds(), (std::vector<int>{29032, 29034}));  // loading, loaded
   EXPECT_EQ(document.shown, (std::vector<int>{0}));
+  // Opened for this window alone: the document stands for it.
+  EXPECT_EQ(document.taken, std::vector<CSchematic*>{context->shownSchematic});
 }
 
 TEST_F(EditWindowOpen, APageNumberPastTheLastPageShowsPageOne) {
@@ -176,6 +186,8 @@ TEST_F(EditWindowOpen, AnOpenDesignIsNotOfferedItsAutosaveAgain) {
   EXPECT_EQ(context->shownSchematic, held);
   EXPECT_EQ(Uses(path), 2);
   EXPECT_FALSE(Called("autosave " + path + " .scv"));
+  // Another view's design stays that view's: the document is not given it.
+  EXPECT_TRUE(document.taken.empty());
   registry.Release(&held, 0);
 }
 
@@ -196,14 +208,107 @@ TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPageAndTheDocumentGivesItItsFirst) {
   EXPECT_FALSE(dir.exists("work/new.sch"));
 }
 
-TEST_F(EditWindowOpen, OpeningAViewOfADesign) {
+// Windows of a headless desktop of the test's own: the window being opened
+// on a window of its own, drawing on it.
+class EditWindowViews : public EditWindowOpen {
+ protected:
+  void SetUp() override {
+    host = MakeHeadlessHostWindow(dir.host("desktop"), "EditWindowViews", WS_POPUP | WS_VISIBLE, 400, 300);
+    ASSERT_NE(host, nullptr);
+    shown = std::make_unique<CEditWindow>(kEditWindowSchematicPage, host, nullptr, nullptr);
+    shown->SetDocument(&document);
+  }
+  void TearDown() override {
+    shown.reset();
+    CEditWindow::MakeCurrent(nullptr);
+    if (host) DestroyWindow(host);
+    DesktopReset();
+  }
+  CWindowDevice* Device() { return static_cast<CWindowDevice*>(shown->GetOutputDevice()); }
+  // The whole client area is waiting to be painted.
+  bool WholeWindowInvalid() {
+    RECT update{}, client{};
+    GetClientRect(host, &client);
+    return GetUpdateRect(host, &update, FALSE) && EqualRect(&update, &client);
+  }
+  HWND host = nullptr;
+  std::unique_ptr<CEditWindow> shown;
+};
+
+TEST_F(EditWindowViews, OpeningAViewDeactivatesTheOtherWindowResetsTheViewAndRepaints) {
   const std::string path = Design("d.sch");
+  // The window current before draws a wire (any mode but select) and has
+  // an object selected.
   CEditWindow other(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  ASSERT_EQ(other.NewContext(), 0);
+  CPageEditContext* busy = other.GetPageContext();
+  busy->mode = kEditModeSelect + 1;
+  CTestPart selected("U1", nullptr);
+  selected.SetSelectionState(1);
+  busy->selection.objects.AddTail(&selected);
+  // This window's device was zoomed and scrolled before (to a place left
+  // of and above the page, so that it overscrolls).
+  shown->MakeCurrent();
+  shown->BeginDrawing();
+  shown->SetUnits(0, 10);
+  const CSchPoint away(-500, -500);
+  Device()->Zoom(50, &away);
+  shown->EndDrawing();
+  ASSERT_NE(Device()->GetZoom(), g_zoomFactor.m_value);
+  ASSERT_NE(Device()->GetOverscroll().x, 0);
   other.MakeCurrent();
-  EXPECT_EQ(window.OpenSchematicView(nullptr, path.c_str(), nullptr, nullptr), 0);
-  EXPECT_EQ(CallsOf(&other), (std::vector<std::string>{"deactivate", "activate"}));
-  ASSERT_NE(window.GetPageContext()->currentPage, nullptr);
-  EXPECT_TRUE(Called("redraw"));
+  ValidateRect(host, nullptr);
+
+  EXPECT_EQ(shown->OpenSchematicView(nullptr, path.c_str(), nullptr, nullptr), 0);
+  CPageEditContext* context = shown->GetPageContext();
+  ASSERT_NE(context->currentPage, nullptr);
+  // The other window's tool was cancelled (event 2, no point), its
+  // selection kept but drawn unselected; it was made active again.
+  EXPECT_EQ(static_cast<CRecordingController*>(other.GetController())->Events(), std::vector<int>{2});
+  EXPECT_EQ(busy->selection.objects.GetCount(), 1);
+  EXPECT_EQ(selected.GetSelectionState(), 0);
+  EXPECT_EQ(CallsOf(&other), std::vector<std::string>{"activate"});
+  // A new context takes the zoomfactor setting: the view is the page's
+  // top-left corner at that zoom, nothing overscrolled.
+  EXPECT_EQ(context->zoom, g_zoomFactor.m_value);
+  EXPECT_EQ(Device()->GetZoom(), context->zoom);
+  EXPECT_EQ(Device()->GetOrigin().x, 0);
+  EXPECT_EQ(Device()->GetOrigin().y, 0);
+  EXPECT_EQ(Device()->GetOverscroll().x, 0);
+  EXPECT_EQ(Device()->GetOverscroll().y, 0);
+  EXPECT_TRUE(WholeWindowInvalid());
+  EXPECT_EQ(document.taken, std::vector<CSchematic*>{context->shownSchematic});
+  busy->selection.objects.RemoveAll();
+}
+
+TEST_F(EditWindowViews, ANewViewOfAWindowShowsItsPlaceAtItsZoom) {
+  const std::string path = Design("d.sch");
+  ASSERT_EQ(shown->OpenSchematicView(nullptr, path.c_str(), nullptr, nullptr), 0);
+  CPageEditContext* source = shown->GetPageContext();
+  source->zoom = 150;
+  source->viewCentre = CSchPoint(2000, 1500);
+  // A second window on the same desktop, as Window > New makes it.
+  HWND second = CreateWindow("EditWindowViews", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  {
+    CEditWindow copy(kEditWindowSchematicPage, second, nullptr, nullptr);
+    Document own;
+    copy.SetDocument(&own);
+    EXPECT_EQ(copy.OpenSchematicView(source, nullptr, nullptr, nullptr), 0);
+    CPageEditContext* context = copy.GetPageContext();
+    EXPECT_EQ(context->shownSchematic, source->shownSchematic);
+    EXPECT_EQ(Uses(path), 2);
+    auto* device = static_cast<CWindowDevice*>(copy.GetOutputDevice());
+    EXPECT_EQ(device->GetZoom(), 150);
+    // The scroll bars brought the centre of what the device shows into the
+    // context: the source's centre, to a unit of rounding.
+    EXPECT_NEAR(context->viewCentre.x, 2000, 1);
+    EXPECT_NEAR(context->viewCentre.y, 1500, 1);
+    // A design shown elsewhere already is not the new document's.
+    EXPECT_TRUE(own.taken.empty());
+  }
+  DestroyWindow(second);
 }
 
 // ---- designs of older versions ----
@@ -392,7 +497,23 @@ TEST_F(SymbolLibraryOpen, TheDocumentsSymbolIsShownFromTheLibrary) {
   ASSERT_NE(context->symbol, nullptr);
   EXPECT_FALSE(context->ownsSymbol);
   EXPECT_STREQ(context->symbol->GetName(), "R1");
-  EXPECT_EQ(CallsOf(&symbolWindow).back(), "redraw");
+}
+
+TEST_F(SymbolLibraryOpen, AShownSymbolStartsAtThePagesCornerAtTheSymbolZoom) {
+  std::filesystem::copy_file(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", dir.host("work/lib.slb"));
+  const int setting = g_symZoomFactor.m_value;
+  g_symZoomFactor.m_value = 150;  // a new symbol context's zoom
+  ASSERT_EQ(symbolWindow.GetOutputDevice()->GetZoom(), 100);
+  int result = -1;
+  CSymEditContext* context = Open("lib", &result);
+  g_symZoomFactor.m_value = setting;
+  EXPECT_EQ(result, 0);
+  ASSERT_NE(context->symbol, nullptr);
+  EXPECT_EQ(context->zoomFactor, 150);
+  auto* device = static_cast<CWindowDevice*>(symbolWindow.GetOutputDevice());
+  EXPECT_EQ(device->GetZoom(), 150);
+  EXPECT_EQ(device->GetOrigin().x, 0);
+  EXPECT_EQ(device->GetOrigin().y, 0);
 }
 
 TEST_F(SymbolLibraryOpen, CancellingTheLibraryAutosaveOfferReadsNothing) {

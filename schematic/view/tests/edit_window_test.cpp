@@ -19,9 +19,12 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/shell/editor_settings.h"
@@ -627,6 +630,111 @@ TEST_F(EditWindowTest, NewContextsComeWithTheControllerThePageControllerMakerMak
   EXPECT_EQ(first->mode, 1);
   EXPECT_EQ(fresh.NewContext(), 0);
   EXPECT_NE(fresh.GetPageContext(), nullptr);
+}
+
+// ---- what the window shows ----
+
+TEST_F(EditWindowTest, RedrawRepaintsTheWholeWindowAndAWindowWithoutAHandleNothing) {
+  ValidateRect(hwnd, nullptr);
+  window->Redraw();
+  RECT update{}, client{};
+  GetClientRect(hwnd, &client);
+  ASSERT_TRUE(GetUpdateRect(hwnd, &update, FALSE));
+  EXPECT_TRUE(EqualRect(&update, &client));
+  // No handle: no window of the program is asked to repaint.
+  ValidateRect(hwnd, nullptr);
+  CScriptedEditWindow unshown(kEditWindowSchematicPage, new ViewDevice);
+  unshown.Redraw();
+  EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
+}
+
+TEST_F(EditWindowTest, TheViewResetGoesToThePageCornerAtTheContextsZoom) {
+  device->SetView(CSchPoint(300, 200), CSchPoint(100, 80));
+  context->zoom = 175;
+  window->ResetView();
+  EXPECT_EQ(device->GetZoom(), 175);
+  CSchPoint origin, size;
+  device->GetView(&origin, &size);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 0);
+  // Without a context: the zoom a new context takes.
+  CScriptedEditWindow bare(kEditWindowSchematicPage, new ViewDevice);
+  bare.ResetView();
+  EXPECT_EQ(bare.GetOutputDevice()->GetZoom(), g_zoomFactor.m_value);
+}
+
+TEST_F(EditWindowTest, DeactivationEndsAToolAndDrawsTheSelectionUnselected) {
+  CTestPart part("U1", nullptr);
+  part.SetSelectionState(1);
+  context->selection.objects.AddTail(&part);
+  // In the select tool nothing is cancelled.
+  EXPECT_EQ(window->Deactivate(), 1);
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(part.GetSelectionState(), 0);
+  part.SetSelectionState(1);
+  context->mode = kEditModeSelect + 1;
+  // The window current before stays current.
+  CScriptedEditWindow other(kEditWindowSchematicPage, new ViewDevice);
+  other.MakeCurrent();
+  EXPECT_EQ(window->Deactivate(), 1);
+  EXPECT_EQ(Events(), std::vector<int>{EDIT_EVENT_CANCEL});
+  EXPECT_EQ(part.GetSelectionState(), 0);
+  EXPECT_EQ(context->selection.objects.GetCount(), 1);
+  EXPECT_EQ(CEditWindow::GetCurrent(), &other);
+  context->selection.objects.RemoveAll();
+  // A symbol window's tool ends too; a schematic window without a context
+  // has nothing to draw.
+  CScriptedEditWindow symbol(kEditWindowSymbol, new ViewDevice);
+  auto* tools = new CRecordingController(&symbol);
+  symbol.SetController(tools);
+  symbol.GetToolContext()->mode = kEditModeSelect + 1;
+  EXPECT_EQ(symbol.Deactivate(), 1);
+  EXPECT_EQ(tools->Events(), std::vector<int>{EDIT_EVENT_CANCEL});
+  CScriptedEditWindow bare(kEditWindowSchematicPage, new ViewDevice);
+  EXPECT_EQ(bare.Deactivate(), 0);
+}
+
+TEST_F(EditWindowTest, TheMessageWindowIsTheRootDesignsViewer) {
+  TestSchematic root, child;
+  child.parent = &root;
+  auto* viewer = new CRecordingViewer;
+  root.diagRecord = viewer;  // freed with the design
+  context->shownSchematic = &child;
+  window->ShowMessageWindow();
+  EXPECT_EQ(viewer->words, std::vector<std::string>{"MW_ON_TOP"});
+  // Without a viewer of the design's nor of the program's nothing is sent.
+  root.diagRecord = nullptr;
+  delete viewer;
+  window->ShowMessageWindow();
+  CScriptedEditWindow symbol(kEditWindowSymbol, new ViewDevice);
+  symbol.ShowMessageWindow();
+  context->shownSchematic = nullptr;
+}
+
+TEST_F(EditWindowTest, TheHierarchyDisplayIsThePathOfTheWindowsSchematicLevel) {
+  CHierPath path;
+  path.Append("top");
+  path.Append("U7");
+  navigation::CHierNode level(nullptr);
+  window->SetHierNode(&level);
+  window->SetHierarchyDisplay(&path);
+  CString text;
+  level.path.Format(&text);
+  CString want;
+  path.Format(&want);
+  EXPECT_EQ(level.path.GetLevelCount(), 2);
+  EXPECT_STREQ(static_cast<const char*>(text), static_cast<const char*>(want));
+  // A symbol level keeps its own path.
+  navigation::CHierNode symbolLevel(nullptr);
+  symbolLevel.isSchematic = 0;
+  window->SetHierNode(&symbolLevel);
+  window->SetHierarchyDisplay(&path);
+  EXPECT_EQ(symbolLevel.path.GetLevelCount(), 0);
+  window->SetHierNode(nullptr);
+  level.window = nullptr;
+  symbolLevel.window = nullptr;
+  CScriptedEditWindow bare(kEditWindowSchematicPage, new ViewDevice);
+  bare.SetHierarchyDisplay(&path);
 }
 
 }  // namespace edit_window_test

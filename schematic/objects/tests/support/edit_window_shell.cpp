@@ -9,14 +9,6 @@
 std::function<int(const char* path, const char* extension)> g_autosaveAnswer;
 std::function<int(const char* symbols, const char* packages)> g_libraryAutosaveAnswer;
 
-namespace {
-std::vector<std::pair<const CEditWindow*, CSchematic*>>& ViewDesigns() {
-  static std::vector<std::pair<const CEditWindow*, CSchematic*>> designs;
-  return designs;
-}
-void Record(const CEditWindow* window, std::string what) { EditWindowCalls().push_back({window, std::move(what)}); }
-}  // namespace
-
 std::vector<EditWindowCall>& EditWindowCalls() {
   static std::vector<EditWindowCall> calls;
   return calls;
@@ -29,28 +21,10 @@ std::vector<std::string> CallsOf(const CEditWindow* window) {
   return out;
 }
 
-CSchematic* ViewDesignOf(const CEditWindow* window) {
-  CSchematic* design = nullptr;
-  for (const auto& [w, d] : ViewDesigns())
-    if (w == window) design = d;
-  return design;
-}
-
 void ResetEditWindowCalls() {
   EditWindowCalls().clear();
-  ViewDesigns().clear();
   g_autosaveAnswer = nullptr;
   g_libraryAutosaveAnswer = nullptr;
-}
-
-void CEditWindow::Deactivate() { Record(this, "deactivate"); }
-void CEditWindow::Redraw() { Record(this, "redraw"); }
-void CEditWindow::ResetView() { Record(this, "reset"); }
-void CEditWindow::ShowMessageWindow() { Record(this, "messages"); }
-void CEditWindow::SetHierarchyDisplay(const CHierPath*) { Record(this, "hierarchy"); }
-void CEditWindow::SetViewDesign(CSchematic* design) {
-  Record(this, "view design");
-  ViewDesigns().push_back({this, design});
 }
 
 CRecordingController::CRecordingController(CEditWindow* window)

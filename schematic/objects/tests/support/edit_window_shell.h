@@ -1,9 +1,9 @@
-// Test definitions around the edit window: what the shell's later parts
-// give it (activation, view resets, the message window, the view's design,
-// autosave recovery) writes each call down with its window, and the
-// autosave offers take the answers a test sets; a controller that records
-// what its window hands it; an edit window drawing on a device the test
-// gives, with the switches the tools set.
+// Test helpers around the edit window: the log of the calls of the
+// program's own edit-window operations as the tests' stand-ins of them
+// (edit_window_program_parts.cpp) write it, and the answers of their
+// autosave offers; a controller that records what its window hands it; an
+// edit window drawing on a device the test gives, with the switches the
+// tools set.
 #pragma once
 
 #include <functional>
@@ -13,9 +13,8 @@
 
 #include "schematic/app/edit_window.h"
 
-// Every call of the later parts' operations, in order, with its window:
-// "activate", "deactivate", "redraw", "reset", "messages", "hierarchy",
-// "view design", "autosave <path> <ext>", "library autosave <path> <path>".
+// Every call of those stand-ins, in order, with its window: "activate",
+// "autosave <path> <ext>", "library autosave <path> <path>".
 struct EditWindowCall {
   const CEditWindow* window;
   std::string what;
@@ -23,8 +22,6 @@ struct EditWindowCall {
 std::vector<EditWindowCall>& EditWindowCalls();
 // The calls of one window.
 std::vector<std::string> CallsOf(const CEditWindow* window);
-// The design the window's view was last given; null.
-CSchematic* ViewDesignOf(const CEditWindow* window);
 // Forgets every call and answer (each test starts with none).
 void ResetEditWindowCalls();
 // The answers of the autosave offers (unset: 0, nothing to recover).
