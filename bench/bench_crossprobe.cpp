@@ -9,7 +9,7 @@
 // the same message in a fresh
 // program, whose 49 other page windows it opens. Each run checks that
 // every page's window holds its 40 parts. Target: under 1 s.
-// bench-libs: kstv_bench_support kstv_drevna_program kstv_drevna_window kstv_drevna_standins kstv_display
+// bench-libs: kstv_bench_support kstv_drevna_program kstv_drevna_window kstv_drevna_test_support kstv_display
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

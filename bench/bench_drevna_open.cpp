@@ -4,7 +4,7 @@
 // and painted, then its main window closed and the program ended. The case
 // "start" runs the same without a design file. Target: the open run under
 // 1 s.
-// bench-libs: kstv_bench_support kstv_drevna_program kstv_drevna_window kstv_drevna_standins kstv_display
+// bench-libs: kstv_bench_support kstv_drevna_program kstv_drevna_window kstv_drevna_test_support kstv_display
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

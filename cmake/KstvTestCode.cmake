@@ -23,13 +23,6 @@ function(kstv_test_target kind)
   set_property(TARGET ${ARGN} PROPERTY KSTV_TEST_CODE ${kind})
 endfunction()
 
-# kstv_test_code_exception(<library> <target>...)
-# Lets the shipped targets link the SUPPORT library <library> all the same:
-# only for a known, temporary case, next to the option that turns it off.
-function(kstv_test_code_exception library)
-  set_property(TARGET ${library} APPEND PROPERTY KSTV_TEST_CODE_EXCUSED ${ARGN})
-endfunction()
-
 # The path of a file as the tree names it ("schematic/tools/x.cpp"), or
 # empty for a file outside the source and build trees.
 function(_kstv_tree_path path out)
@@ -175,11 +168,6 @@ function(_kstv_shipped_test_code target out)
     get_target_property(kind ${library} KSTV_TEST_CODE)
     get_target_property(type ${library} TYPE)
     if(kind)
-      get_target_property(excused ${library} KSTV_TEST_CODE_EXCUSED)
-      if(excused AND target IN_LIST excused)
-        set_property(GLOBAL APPEND PROPERTY _KSTV_TEST_CODE_EXCUSED "${target} links ${library}")
-        continue()
-      endif()
       _kstv_own_test_source(${library} source)
       if(NOT source)
         # A helper library outside tests/ (platform/testing): its folder.
@@ -239,20 +227,6 @@ function(kstv_check_test_code)
         list(APPEND problems "${target}: ${source} (a library not marked as test support)")
       endif()
     endif()
-  endforeach()
-  get_property(excused GLOBAL PROPERTY _KSTV_TEST_CODE_EXCUSED)
-  foreach(line IN LISTS excused)
-    message(STATUS "Test code allowed for now: ${line}")
-  endforeach()
-  # An exception nothing needs any more is said, so that it is removed.
-  foreach(target IN LISTS targets)
-    get_property(allowed TARGET ${target} PROPERTY KSTV_TEST_CODE_EXCUSED)
-    foreach(user IN LISTS allowed)
-      if(NOT "${user} links ${target}" IN_LIST excused)
-        message(WARNING "${user} may link ${target} (kstv_test_code_exception) but no longer does: "
-                        "remove the exception")
-      endif()
-    endforeach()
   endforeach()
   if(problems)
     list(JOIN problems "\n  " text)

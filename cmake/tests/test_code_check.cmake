@@ -6,8 +6,7 @@
 # takes test code; the expected lines follow from the fixture's
 # CMakeLists.txt files (each target's own tests/ file, or the tests/ file of
 # the library it reaches, or the folder of a helper library with none). The
-# test targets there must not be named. The clean case must pass and say
-# which exception it used.
+# test targets there must not be named. The clean case must pass.
 set(fixture ${KSTV_SOURCE_DIR}/cmake/tests/test_code_fixture)
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -49,10 +48,6 @@ endforeach()
 configure_fixture(clean rc clean_text)
 if(NOT rc EQUAL 0)
   list(APPEND failures "the clean tree failed")
-endif()
-string(FIND "${clean_text}" "Test code allowed for now: doubled links fixture_support" at)
-if(at LESS 0)
-  list(APPEND failures "the clean tree did not say which exception it used")
 endif()
 
 if(failures)
