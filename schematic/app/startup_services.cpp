@@ -2,9 +2,7 @@
 // main window (in their fixed order), those that need the main window, and
 // their release in the reverse order at exit.
 #include <cstring>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "common/abortdlg.h"
 #include "common/appenv.h"
@@ -65,11 +63,8 @@
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/dib_picture.h"
-#include "schematic/render/metafile_picture.h"
 #include "schematic/render/gdi_device.h"
 #include "schematic/render/output_device.h"
-#include "schematic/sheets/picture_item.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/shell/printer_info.h"
@@ -176,34 +171,6 @@ void InstallReporter(CDiagReporter* reporter) {
   CNetlistMessages::SetReporter(reporter);
 }
 
-// The decoder of placed pictures: bitmaps are read by the program's bitmap
-// reader, metafiles by its metafile reader, and their size in pixels is the
-// picture's natural size; the decoded picture stays with the item, which
-// draws it.
-void LoadPictureImage(int kind, const std::string& path, CPictureImage* image) {
-  if (kind == PICTURE_METAFILE) {
-    auto metafile = std::make_shared<render::CMetafilePicture>();
-    const int state = metafile->Load(path.c_str());
-    image->status = state == render::METAFILE_LOADED ? 0 : state;
-    image->error = state;
-    if (state != render::METAFILE_LOADED) return;
-    image->width = metafile->GetWidth();
-    image->height = metafile->GetHeight();
-    image->metafile = std::move(metafile);
-    return;
-  }
-  if (kind != PICTURE_BITMAP) return;
-  auto bitmap = std::make_shared<CDibPicture>();
-  const int status = bitmap->Load(path.c_str());
-  image->status = status == DIB_LOADED ? 0 : status;
-  image->error = status;
-  if (status != DIB_LOADED) return;
-  image->width = bitmap->GetWidth();
-  // A top-down bitmap gives its height negative.
-  image->height = bitmap->GetHeight() < 0 ? -bitmap->GetHeight() : bitmap->GetHeight();
-  image->bitmap = std::move(bitmap);
-}
-
 }  // namespace
 
 // The program's answers to the links (tool_links_host.cpp).
@@ -268,9 +235,6 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
     CDrevnaApp* app = CDrevnaApp::Get();
     return app ? app->GetMarkerLibraries() : nullptr;
   }));
-  // The decoder of the pictures that pages and the Insert Picture command
-  // place.
-  SetPictureImageLoader(LoadPictureImage);
   // The Options menu's dialogs.
   SetOptionsDialogs(&ProgramOptionsDialogs());
   // Find and Global Edit Attributes run the editor's own dialogs.
@@ -392,7 +356,6 @@ void CDrevnaApp::ShutDownServices() {
   InstallEditorConfigServices(false);
   CSchematic::SetTranslatorDialog(nullptr);
   CMainFrame::SetToolbarsDialog(nullptr);
-  SetPictureImageLoader(nullptr);
   SetPartBrowser(nullptr);
   delete c.partBrowser;
   c.partBrowser = nullptr;

@@ -247,16 +247,11 @@ int CSchematic::WriteParamFile(const CToolOutput* tool) {
       &pageError);
   if (!optimizer) return 0;
 
-  CManagedFile out{CPathName(path.c_str()), "wt"};
-  if (out.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
   // The analysis settings' optimizer switch chooses the values: on, the
-  // current (optimized) ones; off, the initial ones.
+  // current (optimized) ones; off, the initial ones. A write that fails
+  // leaves no file, as the netlister's does, and the failure is answered.
   const int useCurrent = top->analyses ? top->analyses->IsOptParamOn() : 0;
-  int code = out.Printf("* Devuzerev Parameters *\n\n");
-  if (code == 0) code = COptParamList::WriteParamStatements(list, &out, useCurrent);
-  if (code == 0) code = out.Flush();
-  out.Close();
-  return code;
+  return COptParamList::WriteParamFile(path.c_str(), list, useCurrent);
 }
 
 int CSchematic::ReadLogicSources(std::vector<std::string>* list) {

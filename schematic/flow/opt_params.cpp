@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
@@ -180,6 +181,20 @@ int COptParamList::WriteParamStatements(const COptParamList& list, CManagedFile*
     if (int rc = file->Printf(".param %s = %s\n", p->name.c_str(), value.c_str())) return rc;
   }
   return 0;
+}
+
+int COptParamList::WriteParamFile(const char* path, const COptParamList& list, int useCurrent) {
+  int code = 0;
+  {
+    CManagedFile file(CPathName(path), "wt");
+    if (file.m_state == MF_STATE_FAILED || !file.m_stream) return FILE_ERR_CANNOT_OPEN;
+    code = file.Printf("* Devuzerev Parameters *\n\n");
+    if (!code) code = WriteParamStatements(list, &file, useCurrent);
+    if (!code) code = file.Flush();
+    file.Close();
+  }
+  if (code) PathDeleteFile(path);
+  return code;
 }
 
 COptParam* COptParamIter::First() {

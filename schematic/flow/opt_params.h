@@ -55,6 +55,12 @@ class COptParamList {
   // current values when useCurrent is set, else the initial values: 0 or
   // the file error.
   static int WriteParamStatements(const COptParamList& list, CManagedFile* file, int useCurrent);
+  // The optimizer parameter file the simulator includes (".par"): the title
+  // line "* Devuzerev Parameters *", an empty line and the statements above.
+  // 0; FILE_ERR_CANNOT_OPEN when path does not open for writing; else the
+  // write failure, and the file cut short is deleted, so that no simulator
+  // reads a part of the parameters.
+  static int WriteParamFile(const char* path, const COptParamList& list, int useCurrent);
   // Cuts line into at most count fields (blanks, tabs, CR, LF separate; a
   // field in double quotes may hold blanks); the number found.
   static int SplitFields(char* line, char** fields, int count);

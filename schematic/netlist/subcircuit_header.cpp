@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
@@ -184,23 +185,18 @@ int CSimNetlistWriter::WriteOptimizerParameters(CSchematic* design, CNetlistPart
   m_optParamsWritten = true;
   char path[1024] = "";
   if (!design->MakePath(".par", path, sizeof path)) return 0;
-  CManagedFile file(CPathName(path), "wt");
-  if (file.m_state == MF_STATE_FAILED || !file.m_stream) {
+  COptParamList list;
+  design->CollectOptParams(part->object, &list);
+  const CAnalysisSet* analyses = design->Top()->analyses;
+  const int code = COptParamList::WriteParamFile(path, list, analyses ? analyses->IsOptParamOn() : 0);
+  if (code == FILE_ERR_CANNOT_OPEN) {
     NetlistMessages().ReportId(kCannotOpenFile, path, part->x, part->y, part->page, nullptr,
                                part->identifier.c_str(), 0);
     return kCannotOpenFile;
   }
-  COptParamList list;
-  design->CollectOptParams(part->object, &list);
-  const CAnalysisSet* analyses = design->Top()->analyses;
-  int code = file.Printf("* Devuzerev Parameters *\n\n");
-  if (!code) code = COptParamList::WriteParamStatements(list, &file, analyses ? analyses->IsOptParamOn() : 0);
-  if (!code) code = file.Flush();
-  file.Close();
   if (code) {
     // A parameter file cut short would change the optimizer's starting
-    // point without a word: it goes, and the run reports why.
-    PathDeleteFile(path);
+    // point without a word: it is gone, and the run reports why.
     std::string text = path;
     NetlistMessages().ReportId(code, text.c_str(), part->x, part->y, part->page, nullptr, part->identifier.c_str(),
                                0);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "common/fsquery.h"
@@ -14,6 +15,8 @@
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
+#include "schematic/render/dib_picture.h"
+#include "schematic/render/metafile_picture.h"
 #include "schematic/render/output_device.h"
 
 namespace {
@@ -21,8 +24,35 @@ namespace {
 // "Invalid format"
 constexpr int kInvalidPictureRecord = 2213;
 
+// The program's decoder: bitmaps are read by the bitmap reader, metafiles
+// by the metafile reader, and their size in pixels is the picture's
+// natural size; the decoded picture stays with the item, which draws it.
+void LoadPictureImage(int kind, const std::string& path, CPictureImage* image) {
+  if (kind == PICTURE_METAFILE) {
+    auto metafile = std::make_shared<render::CMetafilePicture>();
+    const int state = metafile->Load(path.c_str());
+    image->status = state == render::METAFILE_LOADED ? 0 : state;
+    image->error = state;
+    if (state != render::METAFILE_LOADED) return;
+    image->width = metafile->GetWidth();
+    image->height = metafile->GetHeight();
+    image->metafile = std::move(metafile);
+    return;
+  }
+  if (kind != PICTURE_BITMAP) return;
+  auto bitmap = std::make_shared<CDibPicture>();
+  const int status = bitmap->Load(path.c_str());
+  image->status = status == DIB_LOADED ? 0 : status;
+  image->error = status;
+  if (status != DIB_LOADED) return;
+  image->width = bitmap->GetWidth();
+  // A top-down bitmap gives its height negative.
+  image->height = bitmap->GetHeight() < 0 ? -bitmap->GetHeight() : bitmap->GetHeight();
+  image->bitmap = std::move(bitmap);
+}
+
 PictureImageLoader& Loader() {
-  static PictureImageLoader loader;
+  static PictureImageLoader loader = LoadPictureImage;
   return loader;
 }
 
@@ -39,9 +69,34 @@ int KindOfName(const char* name) {
   return PICTURE_UNSUPPORTED;
 }
 
+// The file name in the rest of a picture record (what follows the box): a
+// rest that begins with a double quote holds the name up to its last quote,
+// and *tail is set to what follows (the item's display token); any other
+// rest with a quote in it loses its first and last characters; a rest
+// without quotes is the name, every character kept.
+std::string RecordFileName(const std::string& rest, const char** tail) {
+  const size_t lastQuote = rest.rfind('"');
+  if (!rest.empty() && rest[0] == '"' && lastQuote > 0 && lastQuote != std::string::npos) {
+    if (tail) *tail = rest.c_str() + lastQuote + 1;
+    return rest.substr(1, lastQuote - 1);
+  }
+  if (lastQuote != std::string::npos) return rest.size() >= 2 ? rest.substr(1, rest.size() - 2) : std::string();
+  return rest;
+}
+
+// The fields of a picture record line (leading blanks skipped): their
+// count.
+int ScanRecord(const char* line, char* item, char* kind, int box[4], char (&rest)[1024]) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  return std::sscanf(p, "%c %c %d %d %d %d %1023[^\r\n]", item, kind, &box[0], &box[1], &box[2], &box[3], rest);
+}
+
 }  // namespace
 
-void SetPictureImageLoader(PictureImageLoader loader) { Loader() = std::move(loader); }
+void SetPictureImageLoader(PictureImageLoader loader) {
+  Loader() = loader ? std::move(loader) : PictureImageLoader(LoadPictureImage);
+}
 
 int PictureKindOf(const char* name) {
   const int kind = KindOfName(name);
@@ -64,15 +119,13 @@ bool ResolvePictureFile(std::string* name) {
 
 CPictureItem* NewPictureForRecord(const char* line, int displayElement) {
   char item = 0, kind = 0;
-  if (line) std::sscanf(line, " %c %c", &item, &kind);
+  int box[4] = {};
+  char rest[1024] = {};
+  const int fields = line ? ScanRecord(line, &item, &kind, box, rest) : 0;
   if (kind != 'b' && kind != 'm') {
     // The kind letter of a picture whose image was never loaded: the file
-    // name decides.
-    const char* quote = line ? std::strchr(line, '"') : nullptr;
-    std::string name = quote ? std::string(quote + 1) : std::string();
-    const size_t end = name.find('"');
-    if (end != std::string::npos) name.resize(end);
-    const int byName = KindOfName(name.c_str());
+    // name, taken as the reader takes it, decides.
+    const int byName = fields < 7 ? PICTURE_UNSUPPORTED : KindOfName(RecordFileName(rest, nullptr).c_str());
     kind = byName == PICTURE_BITMAP ? 'b' : byName == PICTURE_METAFILE ? 'm' : 0;
   }
   if (kind == 'b') return new CBitmapPicture(nullptr, displayElement);
@@ -114,8 +167,11 @@ int CPictureItem::Draw(const CSchPoint* origin, const CSchPoint* anchor, int rot
       device->DrawMetafile(m_image.metafile.get(), placed);
     return 0;
   }
-  // The frame shows where the image goes.
-  return CBoxItem::Draw(origin, anchor, rotation, mirror, copyMode, keepColour, allowFill, clip);
+  // The frame shows where the image goes, with a pen one unit wide as
+  // the image has.
+  CDisplayAttrs attrs = GetEffectiveAttrs();
+  attrs.m_lineWidth = 1;
+  return DrawWith(attrs, origin, anchor, rotation, mirror, copyMode, keepColour, allowFill, clip);
 }
 
 int CPictureItem::DrawSelected(const CSchPoint* origin, const CSchRect* clip) {
@@ -137,17 +193,15 @@ void CPictureItem::LoadAs(int kind, char letter, const char* name) {
   if (!name || !*name) return;
   m_fileName = name;
   CPictureImage image;
-  if (Loader()) {
-    std::string path = name;
-    ResolvePictureFile(&path);
-    Loader()(kind, path, &image);
-  }
+  std::string path = name;
+  ResolvePictureFile(&path);
+  Loader()(kind, path, &image);
   m_image = image;
   if (image.status != 0) {
     // Without a decoder for the kind (the loader left the image untried)
     // there is nothing to report: the picture keeps its stored box and
     // shows no image.
-    if (!Loader() || image.status < 0) return;
+    if (image.status < 0) return;
     const int code = image.error == 4   ? PICTURE_READ_ERROR
                      : image.error == 5 ? PICTURE_FORMAT_NOT_SUPPORTED
                                         : PICTURE_DATA_ERROR;
@@ -162,26 +216,19 @@ void CPictureItem::LoadAs(int kind, char letter, const char* name) {
 }
 
 char* CPictureItem::Read(CManagedFile* file, char* line, int size, int* err) {
-  const char* p = line;
-  while (*p == ' ' || *p == '\t') ++p;
   char item = 0, kind = 0;
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int box[4] = {};
   char rest[1024] = {};
-  const int fields = std::sscanf(p, "%c %c %d %d %d %d %1023[^\r\n]", &item, &kind, &x1, &y1, &x2, &y2, rest);
-  if (fields < 7) {
+  if (ScanRecord(line, &item, &kind, box, rest) < 7) {
     if (err) *err = kInvalidPictureRecord;
     m_fileName.clear();
     return NextRecordLine(file, line, size);
   }
-  std::string name = rest;
-  const size_t lastQuote = name.rfind('"');
-  if (name[0] == '"' && lastQuote > 0 && lastQuote != std::string::npos) {
-    // "file" followed by the item's display token.
-    ParseTrailingDInfo(m_attrs, name.c_str() + lastQuote + 1);
-    name = name.substr(1, lastQuote - 1);
-  } else if (lastQuote != std::string::npos) {
-    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
-  }
+  const std::string whole = rest;
+  const char* tail = nullptr;
+  const std::string name = RecordFileName(whole, &tail);
+  // "file" followed by the item's display token.
+  if (tail) ParseTrailingDInfo(m_attrs, tail);
   // The kind letter read is kept (a picture whose image cannot be loaded is
   // written back as it was read); a '-' takes the kind of the file name.
   if (kind == 'b' || kind == 'm') {
@@ -193,8 +240,8 @@ char* CPictureItem::Read(CManagedFile* file, char* line, int size, int* err) {
   SetFile(name.c_str());
   if (m_fileName.empty()) m_fileName = name;
   // The stored box wins over the image's natural size.
-  m_corner1 = CSchPoint(x1, y1);
-  m_corner2 = CSchPoint(x2, y2);
+  m_corner1 = CSchPoint(box[0], box[1]);
+  m_corner2 = CSchPoint(box[2], box[3]);
   return NextRecordLine(file, line, size);
 }
 

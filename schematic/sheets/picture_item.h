@@ -3,10 +3,12 @@
 // the box. CBitmapPicture holds a bitmap (".bmp", ".dib"), CMetafilePicture a
 // metafile (".emf", ".wmf").
 //
-// The image decoders are a seam (SetPictureImageLoader; the program installs
-// its bitmap and metafile readers). Without a loader a picture keeps the box
-// stored in its record and shows no image; its record is written back
-// unchanged. A picture is never rotated or mirrored.
+// The image decoder is a seam (SetPictureImageLoader) whose default is the
+// real one: the bitmap reader (CDibPicture) and the metafile reader
+// (render::CMetafilePicture), so the editor and kstv-schtool draw the same
+// pictures. A picture whose image does not load keeps the box stored in its
+// record and shows no image; its record is written back unchanged. A
+// picture is never rotated or mirrored.
 //
 // Record: "i <kind> x1 y1 x2 y2 \"file\"" with kind 'b' (bitmap), 'm'
 // (metafile) or '-' (no kind known).
@@ -49,7 +51,8 @@ struct CPictureImage {
 
 // The decoder seam: loads path as kind (PICTURE_BITMAP or
 // PICTURE_METAFILE) into image; a loader that leaves the status below 0
-// has no decoder for the kind. Unset: nothing is loaded.
+// has no decoder for the kind. A test may put a double in its place; null
+// puts the bitmap and metafile readers back.
 using PictureImageLoader = std::function<void(int kind, const std::string& path, CPictureImage* image)>;
 void SetPictureImageLoader(PictureImageLoader loader);
 

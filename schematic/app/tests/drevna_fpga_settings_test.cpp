@@ -360,5 +360,41 @@ TEST_F(DrevnaFpgaFamilySymbols, AnOldFamilyTheSettingsDoNotKnowIsReported) {
   EXPECT_TRUE(reported) << (client.records.empty() ? "nothing sent" : client.records.back());
 }
 
+// The FPGA choice cleared (the FPGA box unticked: no implementation, no
+// family): IMPL goes, but the family change asks the family library table
+// for the libraries of the empty family first, and the table (the FPGA
+// tool settings) configures no family of that name: "Family is not
+// configured" (1215) is reported and nothing of the family changes, so
+// FAMILY and the libraries still agree.
+TEST_F(DrevnaFpgaFamilySymbols, ClearingTheChoiceKeepsTheFamilyTheTableCannotReplace) {
+  StartWith("PLAIN");
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  struct KeepingClient : CMessageViewerClient {
+    KeepingClient() : CMessageViewerClient(nullptr, "t.hlp", nullptr) {}
+    int SendRecord(const char* record) override {
+      records.push_back(record ? record : "");
+      return 1;
+    }
+    std::vector<std::string> records;
+  } client;
+  CMessageViewerClient* own = design->Top()->diagRecord;
+  design->Top()->diagRecord = &client;
+  td::QueueDialogScript([](HWND dlg) {
+    if (dialog_test_support::IsChecked(dlg, kFpgaBox)) dialog_test_support::Click(dlg, kFpgaBox);
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  Choose();
+  design->Top()->diagRecord = own;
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_EQ(Attr(design, "IMPL"), "(none)");
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC3000");
+  EXPECT_EQ(Libraries(design), "\"xc3k\" [.slb];\"plain\" [.slb];");
+  bool reported = false;
+  for (const std::string& r : client.records) reported = reported || r.find("Family is not configured") != std::string::npos;
+  EXPECT_TRUE(reported) << (client.records.empty() ? "nothing sent" : client.records.back());
+}
+
 }  // namespace drevna_fpga_settings_test
 }  // namespace

@@ -5,8 +5,10 @@
 // hand: a 5 V source across two 2k resistors puts 2.5 V at their middle.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -224,6 +226,21 @@ TEST_F(SideFiles, ParameterFileIsRewrittenOnlyWhenItExists) {
 
   // Both simulators take it.
   ExpectBothSimulatorsTakeTheParameters(dir);
+
+  // A write the disk does not take (the process's file size limit of 30
+  // bytes stops it after the 26-byte title line) answers the file layer's
+  // 801 and leaves no file cut short.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 30;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int failed = design.WriteParamFile(nullptr);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(failed, 801);
+  EXPECT_FALSE(dir.exists("work/d.par"));
 
   // Without a design path there is nothing to write.
   TestSchematic unbound;

@@ -6,8 +6,10 @@
 // and the viewer would get are written by the test. Each expected text is
 // the layout the road's Parts fix, filled in with the test's own paths.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -29,6 +31,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/tools/zovad_traces.h"
 #include "schematic/objects/tests/support/argv_logger.h"
@@ -342,6 +345,58 @@ class SimulateRoadPage : public SimulateRoad {
   SimulateRoadPage() { ports_ = {{"IN", 'i'}}; }
   std::unique_ptr<CSymbol> symbol_;
 };
+
+// With the netlist current the road does not netlist: it writes the
+// design's parameter file again from its optimizer part (a part of symbol
+// type 'r'), here with the initial values, as the analysis settings'
+// optimizer switch is off, and the simulator gets its job. A write that
+// fails (the process's file size limit of 30 bytes stops it after the
+// file's 26-byte title line) leaves no file cut short, the file code's
+// warning names the file, and the run ends before any simulator is
+// started.
+TEST_F(SimulateRoadPage, TheParameterFileIsWrittenAgainAndAFailedWriteEndsTheRun) {
+  const DWORD simulator = StartListener("SorvanAD");
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design_->GetPage(1, &page, 1), 0);
+  ASSERT_NE(page, nullptr);
+  symbol_.reset(MakeTestSymbol("PARAM", 'r', {}));
+  auto* params = new CPartInstance("PARAM", symbol_.get(), "h", 0, 0, page->NextObjectId(), page);
+  for (auto [name, value] : {std::pair{"name1", "RVAL"}, {"curval1", "2k"}, {"initval1", "1k"}})
+    params->AddAttribute(new CAttribute(name, value));
+  page->AddPart(params, nullptr, 0);
+  Write("d.cir");
+  auto current = [this] {
+    design_->statusRecords.AddTail((new CStatusRecord)->Set(design_->changeTime, nullptr, "n", 0, nullptr, 0));
+  };
+  current();
+  Write("d.par", "old\n");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.RunSimulation(design_, row_), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+  EXPECT_EQ(Read("d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 1k\n");
+  EXPECT_EQ(Since("SorvanAD", simulator), (std::vector<std::string>{"30 " + Job("work/d.dat")}));
+
+  design_->simState = SIM_NONE;
+  current();
+  Write("d.par", "old\n");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 30;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = app_.RunSimulation(design_, row_);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(Exists("d.par"));
+  const std::vector<std::string> boxes = td::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  // 801, the file layer's text for a write the disk did not take.
+  const std::string text = "Unable to write to disk:  check if disk is full " + dir_.win("work/d.par");
+  EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), text) << boxes[0];
+  EXPECT_TRUE(Since("SorvanAD", simulator).empty());
+}
 
 TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
   const DWORD viewer = StartListener("Zovad");

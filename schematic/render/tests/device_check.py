@@ -22,6 +22,11 @@ the page's corner at minus the border margins.
 tiles: as print, for a page cut into sheets: every sheet is checked for the
 boxes of its own tile, and for no box that belongs to another tile.
 
+render also checks the page's bitmap pictures: the bitmap, read here with
+PIL from the design's folder (by the file name of the record), is
+stretched into the mapped box, so the centre of every bitmap pixel's share
+of the box shows that pixel's colour.
+
 Prints OK, or what differs, and exits 1 then.
 """
 import os
@@ -74,7 +79,7 @@ class Mapping:
 def read_page(design, number):
     """Boxes, circles and wire segments of one page block."""
     text = open(design, encoding='latin-1').read().replace('\r\n', '\n')
-    boxes, circles, wires = [], [], []
+    boxes, circles, wires, pictures = [], [], [], []
     page, section, size = None, None, None
     for line in text.split('\n'):
         words = line.split()
@@ -95,7 +100,10 @@ def read_page(design, number):
             circles.append(tuple(int(v) for v in words[4:7]))
         elif section == '@conn' and words[0] == 's':
             wires.append(tuple(int(v) for v in words[1:5]))
-    return size, boxes, circles, wires
+        elif section == '@graphics' and words[0] == 'i' and words[2] == 'i' and words[3] == 'b':
+            name = line[line.index('"') + 1:line.rindex('"')]
+            pictures.append((tuple(int(v) for v in words[4:8]), name.replace('\\', '/').split('/')[-1]))
+    return size, boxes, circles, wires, pictures
 
 
 class Checker:
@@ -150,6 +158,16 @@ class Checker:
         self.expect('circle %s top' % (c,), [(cx - 1, cy - r), (cx, cy - r)], BOX, any_of=True)
         self.expect('circle %s right' % (c,), [(cx + r - 1, cy - 1), (cx + r - 1, cy)], BOX, any_of=True)
         self.refuse('circle %s centre' % (c,), [(cx, cy)], BOX)
+
+    def picture(self, m, box, bitmap):
+        (l, t), (r, bt) = m.point(box[0], box[1]), m.point(box[2], box[3])
+        source = bitmap.convert('RGB')
+        w, h = source.size
+        for sy in range(h):
+            for sx in range(w):
+                x = l + (2 * sx + 1) * (r - l) // (2 * w)
+                y = t + (2 * sy + 1) * (bt - t) // (2 * h)
+                self.expect('picture %s pixel %d,%d' % (box, sx, sy), [(x, y)], source.getpixel((sx, sy)))
 
     def wire(self, m, w):
         (x1, y1), (x2, y2) = m.point(w[0], w[1]), m.point(w[2], w[3])
@@ -207,7 +225,7 @@ def tile_origins(zoom, size):
 
 def main(argv):
     kind, target, design, page, zoom = argv[1], argv[2], argv[3], int(argv[4]), int(argv[5])
-    size, boxes, circles, wires = read_page(design, page)
+    size, boxes, circles, wires, pictures = read_page(design, page)
     if kind == 'render':
         checkers = [(Checker(Image.open(target)), screen_mapping(zoom), boxes, [])]
     elif kind == 'print':
@@ -228,6 +246,9 @@ def main(argv):
             others = [b for b in boxes if b not in inside]
             checkers.append((Checker(image, True), sheet_mapping(zoom, origin), inside, others))
         circles, wires = [], []
+    if kind != 'render':
+        pictures = []
+    folder = os.path.dirname(os.path.abspath(design))
     problems = []
     for number, (checker, mapping, present, absent) in enumerate(checkers, 1):
         for b in present:
@@ -238,6 +259,8 @@ def main(argv):
             checker.circle(mapping, c)
         for w in wires:
             checker.wire(mapping, w)
+        for box, name in pictures:
+            checker.picture(mapping, box, Image.open(os.path.join(folder, name)))
         problems += ['sheet %d: %s' % (number, p) for p in checker.problems]
         if kind == 'tiles' and not present:
             problems.append('sheet %d shows none of the boxes' % number)

@@ -4,7 +4,8 @@
 // mappings (poppler's pdftoppm turns the sheets into pixels); page 2 at
 // 200 % comes out as four sheets (pdfinfo) whose boxes are those of the
 // tiles top-left, bottom-left, top-right, bottom-right; a PDF that cannot
-// be written leaves nothing and says so.
+// be written leaves nothing and says so; a page's bitmap picture is drawn
+// into its box by the same readers as the editor's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/design_text.h"
 
 namespace {
 namespace render_tool_test {
@@ -78,6 +80,37 @@ TEST_F(RenderTool, WhatCannotBePrintedOrDrawnIsReported) {
   EXPECT_EQ(Tool({"render", Fixture(), "3", "100", dir_.host("work/x.png")}, &out), 2);
   EXPECT_NE(out.find("2820"), std::string::npos) << out;
   EXPECT_FALSE(dir_.exists("work/x.png"));
+}
+
+// A page picture of a bitmap of four quadrants (8 x 4 pixels written by
+// PIL, in colours that neither the page's boxes nor its wires use), in the
+// box (100, 100)-(300, 200), rendered at 100 and 150 %: device_check.py
+// reads the bitmap with PIL and finds each of its pixels at the centre of
+// that pixel's share of the box, mapped as the boxes are.
+TEST_F(RenderTool, APagesBitmapPictureIsDrawnIntoItsBox) {
+  dir_.write("work/quad.py",
+             "import sys\n"
+             "from PIL import Image\n"
+             "im = Image.new('RGB', (8, 4))\n"
+             "colours = [[(255, 0, 0), (255, 0, 255)], [(0, 255, 255), (255, 255, 0)]]\n"
+             "for y in range(4):\n"
+             "    for x in range(8):\n"
+             "        im.putpixel((x, y), colours[y // 2][x // 4])\n"
+             "im.save(sys.argv[1])\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", dir_.host("work/quad.py"), dir_.host("work/quad.bmp")},
+                                      &out, true),
+            0)
+      << out;
+  dir_.write("work/pic.sch", DesignFileText({"*page 1 0 600 400 iX\n@graphics\ni 3 i b 100 100 300 200 \"" +
+                                             dir_.win("work/quad.bmp") + "\"\n"},
+                                            10));
+  for (const char* zoom : {"100", "150"}) {
+    const std::string png = dir_.host(std::string("work/pic-") + zoom + ".png");
+    ASSERT_EQ(Tool({"render", dir_.host("work/pic.sch"), "1", zoom, png}, &out), 0) << out;
+    EXPECT_EQ(out.find("Graphics"), std::string::npos) << out;
+    EXPECT_EQ(Check({"render", png, dir_.host("work/pic.sch"), "1", zoom}), "OK\n") << zoom;
+  }
 }
 
 }  // namespace render_tool_test

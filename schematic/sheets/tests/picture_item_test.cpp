@@ -26,7 +26,7 @@ namespace picture_item_test {
 
 using kstv::testing::TestDir;
 
-// Restores the decoder seam and empties the message log.
+// Puts the real decoder back and empties the message log.
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override { kstv::testdriver::ClearMessageBoxLog(); }
@@ -105,8 +105,13 @@ TEST_F(Pictures, GraphicRecordsReadAndWriteBack) {
     EXPECT_EQ(r.object->GetPosition()->x, c.x);
     EXPECT_EQ(r.object->GetPosition()->y, c.y);
   }
-  // Without a decoder nothing is loaded and nothing is reported.
-  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  // The images are not there: the readers answer that the file cannot be
+  // opened (their status 3), which the picture's table gives as "Error
+  // Processing Picture Data", once for each of the three bitmap and
+  // metafile pictures (the base-class picture of photo.jpg loads nothing);
+  // the records above were written back as read all the same.
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 3u);
+  EXPECT_EQ(Warnings("Error Processing Picture Data"), 3);
 }
 
 TEST_F(Pictures, UnknownKindShortRecordAndEmptyObject) {
@@ -210,8 +215,15 @@ TEST_F(Pictures, ALoadedBitmapIsDrawnIntoItsBoxAndSelectedWithAFrame) {
   EXPECT_EQ(picture->Draw(&origin, nullptr, 0, 0, 1, 0, 1, nullptr), 0);
   EXPECT_EQ(drawn(), plain);
   EXPECT_EQ(device.GetLineWidthValue(), 3) << "the pen is restored";
+  // The frame too is drawn one unit wide, whatever width the item's
+  // display element gives its lines.
+  CDisplayAttrs& element = GetDisplayMap().GetItem(DE_ANN_GRAPHICS).m_attrs;
+  const int elementWidth = element.m_lineWidth;
+  element.m_lineWidth = 4;
   picture->Draw(&origin, nullptr, 0, 0, 1, 0, 0, nullptr);
-  EXPECT_EQ(drawn().rfind("DrawRect 110 220 150 240", 0), 0u);
+  element.m_lineWidth = elementWidth;
+  const std::string frame = drawn();
+  EXPECT_EQ(frame.rfind("DrawRect 110 220 150 240 w=1 ", 0), 0u) << frame;
   picture->DrawSelected(&origin, nullptr);
   EXPECT_EQ(drawn(), plain + "DrawRect 110 220 150 240 w=1 c=" + std::to_string(selection) + "\n");
   std::unique_ptr<CGraphicItem> copy(picture->Clone());
