@@ -272,6 +272,8 @@ class CDrevnaApp : public CDrevnaAppBase {
   int UpdateDesignsForNewSymbols();
   int UpdateDesignsWithPrompt(CLibraryFile* release);
   int ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary, int* changed);
+  // Reads the two libraries again and, when that replaced them, updates
+  // the designs with the prompt: the reading's answer.
   int ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary);
   int ReloadLibraryByPath(const char* path, int* changed, CPtrDList* collected);
   // The open library of path among the symbol libraries (package: the

@@ -173,7 +173,9 @@ int CDrevnaApp::UpdateDesignsForNewSymbols() {
       CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
       if (!page) continue;
       const int rc = page->RelinkSymbols(&moved, 0);
-      if (rc == kSymbolDefinitionChanged || !answer) answer = rc ? rc : answer;
+      // The first answer of a page stands, except that a real error
+      // replaces a changed definition met before it.
+      if (rc && (!answer || (answer == kSymbolDefinitionChanged && rc != kSymbolDefinitionChanged))) answer = rc;
     }
   }
   int result = 0;
@@ -238,10 +240,12 @@ int CDrevnaApp::ReloadLibraryPair(CLibraryFile* symbolLibrary, CLibraryFile* pac
 
 int CDrevnaApp::ReloadLibrariesAndUpdate(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary) {
   int changed = 0;
-  int result = ReloadLibraryPair(symbolLibrary, packageLibrary, &changed);
+  const int result = ReloadLibraryPair(symbolLibrary, packageLibrary, &changed);
   if (result == 0 && changed) {
     RetireLibrary(packageLibrary);
-    result = UpdateDesignsWithPrompt(symbolLibrary);
+    // The answer is the reading's: the libraries were replaced, whatever
+    // the designs' update met on the way (it reports what it fixed up).
+    UpdateDesignsWithPrompt(symbolLibrary);
   }
   GetPartBrowser()->refresh = 1;
   return result;

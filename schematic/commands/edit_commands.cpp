@@ -808,6 +808,20 @@ int CSchematicCommands::OnGraphicsProperties(CPageEditContext* context) {
   return 0;
 }
 
+int EditGraphicObjectProperties(CSchObject* object) {
+  CGraphicItem* item = object ? object->GetShapeItem() : nullptr;
+  if (!item) return 0;
+  const bool texts = item->GetItemKind() == ITEMKIND_TEXT;
+  CGraphicsPropertiesRecord record;
+  FillGraphicsPropertiesRecord({item}, texts, &record);
+  if (RunPropertiesDialog(&record, texts) != IDOK) return 0;
+  object->Erase(nullptr);
+  item->ApplyDisplayAttrs(record.attrs, record.mask & ~record.defaultMask, record.defaultMask);
+  object->Invalidate();
+  WarnIfWhite(record, texts);
+  return 1;
+}
+
 int CSchematicCommands::OnLabel(CPageEditContext* context) {
   if (!context || !context->currentPage) return 1;
   CSchPage* page = context->currentPage;

@@ -53,6 +53,11 @@ int RunPropertiesDialog(CGraphicsPropertiesRecord* record, bool texts);
 // on monochrome printers, when the record chose them.
 void WarnIfWhite(const CGraphicsPropertiesRecord& record, bool texts);
 
+// The Graphics (a text box: Text) Properties of one graphic object,
+// changed on the object itself (the caller's edit copy) when the dialog
+// ends with OK: 1 then, else 0 (also for an object that is no graphic).
+int EditGraphicObjectProperties(CSchObject* object);
+
 // The dialogs the selection commands open (not owned; null: each dialog is
 // answered Cancel). Answers the ones before.
 CCommandDialogs* SetEditCommandDialogs(CCommandDialogs* dialogs);

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,10 +50,10 @@ CTarget::CTarget(CPathAttribute* read)
 }
 
 CTarget::~CTarget() {
-  if (shown) {
-    shown->SetRecord(nullptr);
-    Retired().emplace_back(shown);
-  }
+  // The shown attribute and every copy of it forget the record.
+  for (CPathAttribute* a : m_naming) a->ForgetRecord();
+  m_naming.clear();
+  if (shown) Retired().emplace_back(shown);
   delete record;
   std::free(path);
   std::free(name);
@@ -84,6 +85,16 @@ void CTarget::DropShownAttribute() {
   Owned().erase(shown);
   delete shown;
   shown = nullptr;
+}
+
+void CTarget::Name(CPathAttribute* attribute) {
+  if (attribute && std::find(m_naming.begin(), m_naming.end(), attribute) == m_naming.end())
+    m_naming.push_back(attribute);
+}
+
+void CTarget::Unname(CPathAttribute* attribute) {
+  auto it = std::find(m_naming.begin(), m_naming.end(), attribute);
+  if (it != m_naming.end()) m_naming.erase(it);
 }
 
 bool TargetRecordOwns(const CPathAttribute* attribute) { return attribute && Owned().count(attribute) > 0; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/ptrlist.h"
 
@@ -61,6 +62,11 @@ class CTarget {
   static CTarget* FindByName(CPtrDList* list, const char* path, const char* name);
   static CTarget* FindByIndex(CPtrDList* list, const char* path, int index);
 
+  // Keeps the path attributes that name the record (CPathAttribute::
+  // SetRecord), each once, so that its deletion leaves none naming it.
+  void Name(CPathAttribute* attribute);
+  void Unname(CPathAttribute* attribute);
+
   char* path = nullptr;   // owned occurrence key
   char* name = nullptr;   // owned attribute name
   int index = -1;         // well-known index, -1 when none
@@ -70,6 +76,9 @@ class CTarget {
   int update = 0;         // the last value passed by UpdateTargets
   CPathAttribute* record = nullptr;  // owned: the attribute as read, or null
   CPathAttribute* shown = nullptr;   // owned: what objects show, or null
+
+ private:
+  std::vector<CPathAttribute*> m_naming;  // not owned: the attributes naming it
 };
 
 // Reads the "t" lines from line on into list (new records, attribute flag

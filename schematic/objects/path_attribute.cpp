@@ -11,6 +11,7 @@
 
 #include "common/managedfile.h"
 #include "common/textops.h"
+#include "schematic/design/target_record.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
 
@@ -60,10 +61,20 @@ CPathAttribute::CPathAttribute(const CPathAttribute& other) : CAttribute(other) 
   m_inactive = other.m_inactive;
   SetPath(other.m_path);
   m_cursor = other.m_cursor;
-  m_record = other.m_record;
+  SetRecord(other.m_record);
 }
 
-CPathAttribute::~CPathAttribute() { std::free(m_path); }
+CPathAttribute::~CPathAttribute() {
+  SetRecord(nullptr);
+  std::free(m_path);
+}
+
+void CPathAttribute::SetRecord(CTarget* record) {
+  if (record == m_record) return;
+  if (m_record) m_record->Unname(this);
+  m_record = record;
+  if (m_record) m_record->Name(this);
+}
 
 void CPathAttribute::SetPath(const char* path) {
   char* copy = StrDup(path ? path : "");

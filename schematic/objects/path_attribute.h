@@ -44,8 +44,12 @@ class CPathAttribute : public CAttribute {
   void SetInactive(bool inactive) { m_inactive = inactive ? 1 : 0; }
   // The design's occurrence record this attribute shows on the object (not
   // owned; null while the attribute is not bound to one). Copies share it.
+  // The record tells every attribute that names it when it is deleted, so
+  // that none is left naming a record that is gone.
   CTarget* GetRecord() const { return m_record; }
-  void SetRecord(CTarget* record) { m_record = record; }
+  void SetRecord(CTarget* record);
+  // Called by the record named when it is deleted: names none from now on.
+  void ForgetRecord() { m_record = nullptr; }
 
   // ---- slots ----
   CAttribute* CloneAttribute() override;

@@ -139,8 +139,9 @@ int CSymbolInstance::CopyInstanceFrom(const CSymbolInstance* from) {
     if ((a->GetAttrFlags() & CAttribute::kSharedMask) && !a->IsPathAttribute()) {
       shared.push_back(a);
     } else {
-      CAttribute* copy = a->IsPathAttribute() ? a->CloneAttribute() : new CAttribute(*a);
-      if (!copy) continue;
+      // An occurrence value becomes a plain value of the copy's own, freed
+      // with it: the copy is no occurrence the design keeps records for.
+      CAttribute* copy = new CAttribute(*a);
       if (a->IsPathAttribute()) copy->SetAttrFlags(copy->GetAttrFlags() & ~CAttribute::kFromSymbol);
       Append(m_attributes, copy);
     }
@@ -534,6 +535,28 @@ int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report
   return result ? result : 2907;
 }
 
+// The values given to the instance itself (its own attributes, also those
+// an occurrence value hides) go to the instance that takes its place, as a
+// symbol change that keeps the instance's attributes keeps them: copies
+// that are the new instance's own, each in place of the new symbol's
+// attribute of its name. The occurrence values stay with the design's
+// records, which show them on the new instance when they are applied.
+static void GiveOwnAttributes(CPtrDList* from, CPtrDList* replaced, CSchObject* to) {
+  CPtrDList* list = to->GetAttributes();
+  if (!list) return;
+  for (CPtrDList* source : {from, replaced}) {
+    for (CPtrDListNode* n = source ? source->GetHead() : nullptr; n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if ((a->GetAttrFlags() & CAttribute::kSharedMask) || a->IsPathAttribute()) continue;
+      CAttribute* copy = a->CloneAttribute();
+      copy->SetAttrFlags((copy->GetAttrFlags() & ~CAttribute::kSharedMask) | CAttribute::kInstance |
+                         CAttribute::kChangeable);
+      if (CAttribute* there = FindMatchingAttr(list, copy, 0)) DeleteObject(list, there);
+      Append(list, copy);
+    }
+  }
+}
+
 int CSymbolInstance::ReplaceByNewType(CSymbol* newSymbol, CSchematic* design, CSchPage* page) {
   if (!newSymbol) return 0;
   if (m_symbol && IsPortType(m_symbol->GetType()) && IsPortType(newSymbol->GetType())) return 0;
@@ -541,6 +564,7 @@ int CSymbolInstance::ReplaceByNewType(CSymbol* newSymbol, CSchematic* design, CS
     DetachFromPage(page, 0);
     if (CSchObject* replacement =
             page->NewInstanceForType(newSymbol, m_symbolName, m_id, m_rotation, m_mirror, CSchPoint())) {
+      GiveOwnAttributes(m_attributes, m_replaced, replacement);
       const int delta[2] = {m_position.x, m_position.y};
       replacement->Move(delta);
       replacement->AttachToPage(page, 0);

@@ -8,7 +8,6 @@ class CSchematic;
 class CSchObject;
 class CSchPage;
 
-// 1 when the tools edited object (the page's edit copy), else 0: always
-// 0, the controller having taken every object the tools edit themselves
-// (edit_tools.cpp).
+// 1 when the tools edited object (the page's edit copy), else 0: a
+// graphic object gets its graphics properties (edit_tools.cpp).
 int EditObjectWithTools(CSchObject* object, CSchematic* design, CSchPage* page);

@@ -28,6 +28,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
@@ -185,9 +186,10 @@ TEST_F(DrevnaLibraryReload, ASymbolOfAnotherTypeMakesTheInstanceItsTypeWantsAndI
 
   dir_.write("libs/parts.slb",
              LibraryText({{"SW", PinnedBody("SW", 'c')}, {"P", PinnedBody("P", 'g')}, {"Q", PinnedBody("Q", 'p')}}));
-  // 2941 "Symbol type(s) have changed.  Fixup was done": the answer of a
-  // replacement by another class.
-  EXPECT_EQ(app_->ReloadLibrariesAndUpdate(library, nullptr), 2941);
+  // The library was read: 0, whatever the update of the designs answered
+  // (2941 "Symbol type(s) have changed.  Fixup was done" here, the answer
+  // of a replacement by another class, reported to the message viewer).
+  EXPECT_EQ(app_->ReloadLibrariesAndUpdate(library, nullptr), 0);
   page = FirstPage();
   ASSERT_NE(page, nullptr);
   // The instance of an id in a page list.
@@ -226,6 +228,51 @@ TEST_F(DrevnaLibraryReload, ASymbolOfAnotherTypeMakesTheInstanceItsTypeWantsAndI
   ASSERT_NE(parts, std::string::npos);
   EXPECT_LT(written.find("port 4 P"), parts) << "P stays in the port section";
   EXPECT_GT(written.find("part 5 Q"), parts) << "Q moved to the part section";
+}
+
+// The update of the open designs answers the first answer of a loaded
+// page, except that a real error of a later page replaces a "symbol
+// definition changed" (2907) met before it, and 2907 alone becomes 0. One
+// page holds the port P whose definition changes (2907), the other a part
+// of the symbol GONE that no library holds (2814 "Cannot find symbol:",
+// shown by the placeholder UNKNOWN); in either order the update answers
+// 2814.
+TEST_F(DrevnaLibraryReload, ARealErrorOfAnyPageIsTheUpdatesAnswer) {
+  const std::string portPage = PortRecord(1, "P", 100, 100, nullptr);
+  const std::string gonePart = "@parts\npart 2 GONE 200 100 h\n";
+  const std::string unknown = "*symbol UNKNOWN\nd placeholder\n@type p 8.0\n@graphics 20 10 0 0 12\n";
+  for (const bool portFirst : {true, false}) {
+    SCOPED_TRACE(portFirst ? "the changed port on page 1" : "the missing symbol on page 1");
+    dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("interface port", 20)}, {"UNKNOWN", unknown}}));
+    const std::string one = portFirst ? PortPage(1, portPage) : "*page 1 0 0 0 iA\n" + gonePart;
+    const std::string two = portFirst ? "*page 2 0 0 0 iA\n" + gonePart : PortPage(2, portPage);
+    dir_.write("work/mixed.sch", DesignFileText({one, two}, 3));
+    ASSERT_TRUE(Start({dir_.win("work/mixed.sch")}));
+    POSITION at = app_->schematicTemplate->GetFirstDocPosition();
+    auto* doc = at ? dynamic_cast<CDrevnaDoc*>(app_->schematicTemplate->GetNextDoc(at)) : nullptr;
+    ASSERT_TRUE(doc && doc->design);
+    CSchPage* second = nullptr;
+    doc->design->GetPage(2, &second, 0);
+    ASSERT_NE(second, nullptr);
+    CSchPage* first = FirstPage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetPortList()->GetCount() + second->GetPortList()->GetCount(), 1);
+
+    const std::string path = dir_.win("libs/parts.slb");
+    dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}, {"UNKNOWN", unknown}}));
+    int changed = 0;
+    CPtrDList collected;
+    ASSERT_EQ(app_->ReloadLibraryByPath(path.c_str(), &changed, &collected), 0);
+    ASSERT_EQ(collected.GetCount(), 1);
+    auto* before = static_cast<CLibraryFile*>(collected.GetHead()->data);
+    collected.RemoveAll();
+    EXPECT_EQ(app_->UpdateDesignsWithPrompt(before), 2814);
+    CSchObject* port = FirstPort(portFirst ? first : second);
+    ASSERT_NE(port, nullptr);
+    EXPECT_STREQ(port->GetSymbol()->GetDescription(), "changed port") << "the change was made all the same";
+    drevna_program::StopProgram(app_);
+    app_ = nullptr;
+  }
 }
 
 TEST_F(DrevnaLibraryReload, TheMarkerLibraryReadAgainIsTheMarkerListsAndTheOldOneLeavesEveryList) {
@@ -288,6 +335,29 @@ TEST_F(DrevnaLibraryReload, ANewerRecoveryCopyOfAnOpenLibraryTakesItsPlaceAndThe
   ASSERT_NE(port->GetSymbol(), nullptr);
   EXPECT_STREQ(port->GetSymbol()->GetDescription(), "recovered port");
   EXPECT_EQ(port->GetSymbol()->GetWidth(), 30);
+}
+
+// A recovery copy in which the port symbol P became a component: the
+// placed port is fixed up into a part (the update answers 2941), and the
+// prompt still says the schematics were updated (28440), as after any
+// replaced library.
+TEST_F(DrevnaLibraryReload, ARecoveryCopyThatChangesASymbolsTypeStillReportsTheUpdate) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  const std::string path = dir_.win("libs/parts.slb");
+  dir_.write("libs/parts.slv", LibraryText({{"P", PinnedBody("P", 'p')}}));
+  const long now = PathGetFileTime(dir_.win("libs/parts.slv").c_str(), 1);
+  ASSERT_EQ(PathSetFileTime(path.c_str(), 1, now - 600), 0);
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(app_->GetStatusBar(), nullptr);
+  app_->GetStatusBar()->prompt.clear();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(window->CheckLibraryAutosave(path.c_str(), ".slv", nullptr, nullptr), 0);
+  CSchPage* page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetPortList()->GetCount(), 0);
+  EXPECT_EQ(page->GetPartList()->GetCount(), 1) << "the port became a part";
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "Updated schematics to use new symbols.");
 }
 
 TEST_F(DrevnaLibraryReload, TheCurrentSymbolLibraryIsTheOneTheSymbolDocumentEdits) {

@@ -679,6 +679,45 @@ TEST_F(EditCommands, GraphicsPropertiesWantsOnlyGraphicsAndOneKindOfThem) {
   SetEditCommandDialogs(previous);
 }
 
+// A double click on a selection of several graphics edits each one's
+// properties in turn (the box the Graphics Properties dialog 158, the text
+// box the Text Properties dialog 159), on edit copies; cancelled dialogs
+// change nothing and ask no "Continue editing selected items?" between
+// graphics.
+TEST_F(EditCommands, ADoubleClickEditsTheGraphicsOfASelectionOneByOne) {
+  ScriptedDialogs dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  CSchObject* box = PlaceBox(100, 100);
+  CSchObject* text = PlaceTextBox(200, 100);
+  page->FlattenHistory();
+  Select({box, text});
+  EXPECT_EQ(context->selection.EditEachItem(context), 1);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"158", "159"}));
+  std::vector<CSchObject*> shown = Shown(page->GetGraphicList());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), box), 0) << "the box is an edit copy now";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), text), 0) << "the text box is an edit copy now";
+  for (CSchObject* o : shown) {
+    if (o->GetShapeItem()->GetItemKind() != ITEMKIND_TEXT) {
+      EXPECT_EQ(o->GetShapeItem()->GetEffectiveAttrs().m_lineColor, 0x0000FFu);
+    }
+  }
+  EXPECT_NE(box->GetShapeItem()->GetEffectiveAttrs().m_lineColor, 0x0000FFu) << "the original is kept for undo";
+
+  context->selection.Clear();
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  dialogs.asked.clear();
+  dialogs.answer = false;
+  Select({box, text});
+  const int level = page->GetEditLevel();
+  EXPECT_EQ(context->selection.EditEachItem(context), 0);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"158", "159"}));
+  EXPECT_EQ(page->GetEditLevel(), level);
+  EXPECT_EQ(Shown(page->GetGraphicList()), (std::vector<CSchObject*>{box, text}));
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  SetEditCommandDialogs(previous);
+}
+
 // ---- label ----
 
 TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {

@@ -14,6 +14,7 @@
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
 #include "schematic/design/annotation_context.h"
+#include "schematic/design/target_record.h"
 #include "schematic/library/name_counters.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
@@ -285,6 +286,48 @@ TEST_F(PartFixture, OccurrenceAttributesStayApart) {
   EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 0);
   part->MakeOccurrenceAttributesLocal();
   EXPECT_EQ(part->GetOccurrenceAttributes(), nullptr);
+}
+
+// A copy of the attribute a target record shows (as a symbol change that
+// keeps the part's attributes makes) names the record; once the record is
+// deleted (a save drops records that were withdrawn) the copy names none,
+// and a newer value of the same attribute replaces it without touching
+// the record that is gone.
+TEST_F(PartFixture, ACopyOfAShownAttributeForgetsItsDeletedRecord) {
+  auto part = NewPart();
+  auto* record = new CTarget("1;12:", CAttribute::WK_MODEL, "RMOD2");
+  std::unique_ptr<CAttribute> copy(record->ShownAttribute()->CloneAttribute());
+  auto* occurrence = static_cast<CPathAttribute*>(copy.get());
+  EXPECT_EQ(occurrence->GetRecord(), record);
+  part->AddAttribute(occurrence);
+  delete record;
+  EXPECT_EQ(occurrence->GetRecord(), nullptr);
+  part->AddAttribute(Own(CAttribute::WK_MODEL, "RMOD3"));
+  EXPECT_STREQ(Value(*part, CAttribute::WK_MODEL), "RMOD3");
+  EXPECT_TRUE(occurrence->IsInactive());
+  EXPECT_EQ(IndexOf(part->GetAttributes(), occurrence), -1);
+}
+
+// A copy of a part (the clipboard's, a pasted part's) carries the
+// occurrence value it showed as a value of its own: a plain attribute of
+// the same name and value, no longer the design's (flag 0x10 off), which
+// the copy owns and frees with itself; the original keeps showing the
+// record's attribute.
+TEST_F(PartFixture, ACloneTakesTheShownOccurrenceValueAsItsOwn) {
+  auto part = NewPart();
+  CTarget record("1;12:", CAttribute::WK_MODEL, "RMOD2");
+  CPathAttribute* shown = record.ShownAttribute();
+  shown->SetAttrFlags(shown->GetAttrFlags() | CAttribute::kFromSymbol);
+  part->AddAttribute(shown);
+  std::unique_ptr<CSchObject> copy(part->Clone());
+  CAttribute* model = FindAttrById(copy->GetAttributes(), CAttribute::WK_MODEL, 0);
+  ASSERT_NE(model, nullptr);
+  EXPECT_NE(model, shown);
+  EXPECT_EQ(model->IsPathAttribute(), 0);
+  EXPECT_STREQ(model->GetValue(), "RMOD2");
+  EXPECT_EQ(model->GetAttrFlags() & CAttribute::kFromSymbol, 0u);
+  EXPECT_NE(IndexOf(part->GetAttributes(), shown), -1);
+  part->RemoveOccurrenceAttributes();
 }
 
 // Renumbering hands out the counters' next names for the symbol's "U?",

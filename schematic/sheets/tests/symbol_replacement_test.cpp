@@ -5,6 +5,8 @@
 // with the independent block reader pageblock.py.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +260,67 @@ TEST_F(Replacement, AChangedTypeMakesTheInstanceOfTheNewClass) {
     EXPECT_EQ(*made->GetPosition(), CSchPoint(50, 60));
     EXPECT_EQ(made->GetRotation(), 900);
     EXPECT_EQ(made->IsMirrored(), 1);
+    delete old;
+    page.Clear();
+    design.symbols.pop_back();
+  }
+}
+
+// The values that were the instance's own go with it to the instance of
+// the new class, each in place of the new symbol's attribute of its name,
+// as a symbol change that keeps the instance's attributes keeps them; the
+// new symbol's other attributes are shared in, the old symbol's are not
+// carried. Expected values: the old instance's own (REFDES S7, VALUE 4k7,
+// NOTE spare), the new symbol's TYPE, no MODEL (only the old symbol had
+// it).
+TEST_F(Replacement, AChangedTypeKeepsTheInstancesOwnValues) {
+  const struct {
+    char to;
+    CPageObjList* (CSchPage::*list)();
+  } cases[] = {{'c', &CSchPage::GetPartList}, {'a', &CSchPage::GetTitleBlockList}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("p to ") + c.to);
+    std::unique_ptr<CSymbol> before(MakeTestSymbol("SW", 'p', {{"REFDES", "S?"}, {"VALUE", "1k"}, {"MODEL", "SWM"}}));
+    std::unique_ptr<CSymbol> after(MakeTestSymbol("SW", c.to, {{"REFDES", "NC?"}, {"VALUE", "0"}, {"TYPE", "nc"}}));
+    AddTestPin(before.get(), "1", 0, 0);
+    AddTestPin(after.get(), "1", 0, 0);
+    design.symbols.push_back(after.get());
+    auto* old = new CPartInstance("SW", before.get());
+    old->SetId(77, nullptr);
+    auto own = [](CAttribute* a) {
+      a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kInstance);
+      return a;
+    };
+    old->AddAttribute(own(new CAttribute(CAttribute::WK_REFDES, "S7", 13)));
+    old->AddAttribute(own(new CAttribute("VALUE", "4k7")));
+    old->AddAttribute(own(new CAttribute("NOTE", "spare")));
+    page.GetPartList()->AddTail(old);
+    CPtrDList moved;
+    EXPECT_EQ(page.RelinkSymbols(&moved, 0), 2941);
+    CSchObject* made = nullptr;
+    for (CPtrDListNode* n = (page.*c.list)()->GetHead(); n; n = n->next)
+      if (n->data != old && static_cast<CSchObject*>(n->data)->GetId() == 77) made = static_cast<CSchObject*>(n->data);
+    ASSERT_NE(made, nullptr);
+    CPtrDList* list = made->GetAttributes();
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+             {"REFDES", "S7"}, {"VALUE", "4k7"}, {"NOTE", "spare"}}) {
+      SCOPED_TRACE(name);
+      CAttribute* a = FindAttrByName(list, name, 0);
+      ASSERT_NE(a, nullptr);
+      EXPECT_STREQ(a->GetValue(), value);
+      EXPECT_EQ(a->GetAttrFlags() & CAttribute::kSharedMask, 0u) << "the instance's own";
+      EXPECT_NE(a->GetAttrFlags() & CAttribute::kInstance, 0u);
+      EXPECT_EQ(FindAttrByName(old->GetAttributes(), name, 0) == a, false) << "a copy, not the old one's";
+    }
+    CAttribute* type = FindAttrByName(list, "TYPE", 0);
+    ASSERT_NE(type, nullptr);
+    EXPECT_STREQ(type->GetValue(), "nc");
+    EXPECT_NE(type->GetAttrFlags() & CAttribute::kSharedMask, 0u) << "shared from the new symbol";
+    EXPECT_EQ(FindAttrByName(list, "MODEL", 0), nullptr);
+    int refdes = 0;
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+      if (strcasecmp(static_cast<CAttribute*>(n->data)->GetName(), "REFDES") == 0) ++refdes;
+    EXPECT_EQ(refdes, 1) << "the new symbol's REFDES gave way";
     delete old;
     page.Clear();
     design.symbols.pop_back();
