@@ -140,8 +140,11 @@ STEntry* Reference(const char* name, int cls) {
   return STAddEntry(gSymtab.symbols, name, ST_MARK_REFERENCED, cls, ST_FIND_OR_ADD);
 }
 
-// A reference to a device named by the current token, with the instance path.
-STEntry* DeviceReference(int cls) {
+// A reference to what the current token names (a device, a model), with the
+// instance path: inside a subcircuit expansion a model the body defines is
+// found under it, and a model defined outside through the library search's
+// removal of the path.
+STEntry* PrefixedReference(int cls) {
   PrefixToken();
   return Reference(gSymtab.prefixedToken.c_str(), cls);
 }
@@ -367,7 +370,7 @@ void ReadRCL(int letter, std::size_t recordLength) {
     return;
   }
   if (!TokenIsNumber() && !TokenIsBraced()) {
-    rec->model = Reference(Token(), Upper(c));
+    rec->model = PrefixedReference(Upper(c));
     if (!NextInStatement()) {
       ReportMissing(kHelpMissingValueRCL, "value");
       return;
@@ -470,7 +473,7 @@ void ReadCoupling() {
       return;
     }
 
-    STEntry* e = DeviceReference(std::tolower(named->letter));
+    STEntry* e = PrefixedReference(std::tolower(named->letter));
     if (!e) return;
     for (int i = 0; i < n; ++i) {
       if (elements[i] == e) {
@@ -518,7 +521,7 @@ void ReadCoupling() {
       if (n < 2) ReportError(kHelpNeedTwoInductors, kMsgNeedTwoInductors);
       return;
     }
-    k->head.model = Reference(Token(), 'K');
+    k->head.model = PrefixedReference('K');
     for (int i = 0; i < n; ++i) {
       if (EarlierKHolds(elements[i], false)) {
         ReportError(kHelpInductorOtherCoupling, kMsgInductorOtherCoupling);
@@ -580,7 +583,7 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
       ReportError(kHelpNeedVoltageSource, kMsgNeedVoltageSource);
       return;
     }
-    *At<STEntry*>(rec, row->controlAt) = DeviceReference(row->controlLetter);
+    *At<STEntry*>(rec, row->controlAt) = PrefixedReference(row->controlLetter);
   }
   if (row->substrate && nodes[nodeCount] == 0) nodes[nodeCount] = 1;  // substrate: ground
   // (For Q the node reader has put back a fourth token that was no substrate,
@@ -589,7 +592,7 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
     ReportMissing(kHelpMissingModelSemi, "model");
     return;
   }
-  rec->model = Reference(Token(), Upper(c));
+  rec->model = PrefixedReference(Upper(c));
 
   std::int32_t* off = At<std::int32_t>(rec, row->offAt);
   ParamValue* cells = At<ParamValue>(rec, row->cellsAt);

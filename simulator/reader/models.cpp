@@ -158,9 +158,11 @@ int Upper(int c) { return std::toupper(static_cast<unsigned char>(c)); }
 
 const char* ParamName(const ModelParamDesc& p) { return p.name[0] == '*' ? p.name + 1 : p.name; }
 
-// Entry of the name (with the instance path) of class `letter`.
-STEntry* EnterName(const char* name, int mark, int letter) {
-  PrefixName(name);
+// Entry of the name (with the instance path) of class `letter`; the name is
+// token `index` of the statement, which the listing of an expansion shows
+// with the path as well.
+STEntry* EnterName(const char* name, int index, int mark, int letter) {
+  PrefixStatementToken(name, index);
   return STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), mark, letter, ST_FIND_OR_ADD);
 }
 
@@ -589,8 +591,9 @@ void ReadDotModel(int /*variant*/) {
     return;
   }
   STEntry* parentEntry = nullptr;
-  if (!parent.empty()) parentEntry = EnterName(parent.c_str(), ST_MARK_REFERENCED, type->letter);
-  STEntry* entry = EnterName(gCurrentName.c_str(), ST_MARK_DEFINED, type->letter);
+  // .MODEL name [AKO parent] type: the name is token 1, the parent token 3.
+  if (!parent.empty()) parentEntry = EnterName(parent.c_str(), 3, ST_MARK_REFERENCED, type->letter);
+  STEntry* entry = EnterName(gCurrentName.c_str(), 1, ST_MARK_DEFINED, type->letter);
   if (!entry) {
     while (NextInStatement()) {
     }

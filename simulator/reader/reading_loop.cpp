@@ -334,7 +334,8 @@ bool ReadDigitalNet(DeviceRec* device, DigitalInterfaceFields* f, int isOutput) 
         ReadinErrorMissing("IO model");
         return false;
     }
-    f->ioModel = STAddEntry(gSymtab.symbols, gTok.token, ST_MARK_REFERENCED, 'U', ST_FIND_OR_ADD);
+    PrefixToken();  // model references carry the instance path
+    f->ioModel = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED, 'U', ST_FIND_OR_ADD);
     return true;
 }
 
@@ -367,7 +368,9 @@ void ReadDigitalInterface(int letter, int nodeCount, const InterfaceHelp& help) 
         ReadinErrorMissing("model");
         return;
     }
-    rec->model = STAddEntry(gSymtab.symbols, gTok.token, ST_MARK_REFERENCED, letter - 'a' + 'A', ST_FIND_OR_ADD);
+    PrefixToken();  // inside an expansion the model of the body is found first
+    rec->model = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED, letter - 'a' + 'A',
+                            ST_FIND_OR_ADD);
     f->signalName = defaultSignal;
 
     bool digitalNetSeen = false;

@@ -720,12 +720,13 @@ bool ExpandCall(XCallRec* call, FILE* file) {
   gSymtab.curCall = &view;
   gSubxcut.current = call;
   // The body's statements are shown rebuilt, with the names as this
-  // instance has them; without EXPAND (NOECHO) only a statement that a
-  // message is written about.
+  // instance has them, under the heading of the instance; without EXPAND
+  // (NOECHO) only a statement that a message is written about, the heading
+  // with the first such message.
   const bool listed = gOptionSettings.expand != 0;
   EchoFlush();
-  if (listed) ToOutFile("\n\n**** EXPANSION OF SUBCIRCUIT %s ****\n", call->head.name);
-  TokenRebuildStart(gSymtab.prefix.c_str(), listed ? 1 : 0);
+  const std::string heading = "\n\n**** EXPANSION OF SUBCIRCUIT " + std::string(call->head.name) + " ****\n";
+  TokenRebuildStart(gSymtab.prefix.c_str(), listed ? 1 : 0, heading.c_str());
   // Only the body text gets '#' as a name character (not a library read
   // in between); the scope puts the class back after an abort.
   unsigned char& hashClass = gTok.classOf[static_cast<unsigned char>('#')];

@@ -156,9 +156,11 @@ std::string RebuildLayout() {
         out.append(text, n);
     };
     for (std::size_t i = gTok.rebuiltWritten; i < gTok.rebuilt.size(); ++i) {
-        const std::string& t = gTok.rebuilt[i].listed;
-        const int cls = gTok.rebuilt[i].tokenClass;
+        TokenReader::RebuiltToken& r = gTok.rebuilt[i];
+        const std::string& t = r.listed;
+        const int cls = r.tokenClass;
         if (i == 0) {
+            r.listedColumn = col + 1;
             put(t.data(), t.size());
             continue;
         }
@@ -166,6 +168,7 @@ std::string RebuildLayout() {
         if (lineStart) put("+", 1);
         if (cls == kClassBraceOpen || cls == kClassBar) {
             put(" ", 1);
+            r.listedColumn = col + 1;
             for (std::size_t k = 0; k < t.size(); ++k) {
                 put(&t[k], 1);
                 if (col > kRebuildWrap && (t[k] == ' ' || t[k] == '(' || t[k] == ',') && k + 1 < t.size())
@@ -174,6 +177,7 @@ std::string RebuildLayout() {
         } else {
             if (!lineStart && col + 1 + static_cast<int>(t.size()) >= kRebuildWrap) put("\n+", 2);
             put(" ", 1);
+            r.listedColumn = col + 1;
             put(t.data(), t.size());
         }
     }
@@ -204,7 +208,26 @@ void RebuildToken() {
     t.read.assign(gTok.token ? gTok.token : "", static_cast<std::size_t>(gTok.tokenLen));
     t.listed = gTok.rebuilt.empty() && gTok.rebuildPrefix ? gTok.rebuildPrefix + t.read : t.read;
     t.tokenClass = gTok.tokenClass;
+    t.readLine = ReportLine();
+    t.readColumn = gTok.tokenColumn;
     gTok.rebuilt.push_back(std::move(t));
+}
+
+// Column of the listing's caret for a message about what was read at
+// (line, column) of a statement being rebuilt: under the same character of
+// the token as the rebuilt statement lists it, or, for a place behind a
+// token (the end of the line), as far behind the listed token. 0 when the
+// place is not in a token written of the statement.
+int RebuildCaretColumn(int line, int column) {
+    for (std::size_t i = gTok.rebuiltWritten; i-- > 0;) {
+        const TokenReader::RebuiltToken& t = gTok.rebuilt[i];
+        if (t.readLine != line || t.readColumn > column || t.listedColumn <= 0) continue;
+        const int into = column - t.readColumn;
+        const int readLen = static_cast<int>(t.read.size());
+        if (into < readLen) return t.listedColumn + (into < static_cast<int>(t.listed.size()) ? into : 0);
+        return t.listedColumn + static_cast<int>(t.listed.size()) + (into - readLen);
+    }
+    return 0;
 }
 
 // Passes one line read to the echo; 'comment' marks a comment line read ahead.
@@ -782,7 +805,13 @@ void ReportForm(const char* message, bool warning) {
     // Column of the offending token; the '$' (or '^') stands under it.
     int column = gTok.tokenColumn > 0 ? gTok.tokenColumn : 1;
     EchoBeforeMessage();
-    std::string dashes(static_cast<std::size_t>(column - 1), '-');
+    // Above the message stands the rebuilt statement, whose tokens stand
+    // elsewhere than in the text read.
+    int caret = column;
+    if (gTok.echoMode == kEchoRebuild) {
+        if (int listed = RebuildCaretColumn(ReportLine(), column)) caret = listed;
+    }
+    std::string dashes(static_cast<std::size_t>(caret - 1), '-');
     if (gTok.console) {
         const char* path = JobFilePath(kJobCircuitFile);
         wPrintf("%s^\n%s: %s LINE %d COL %d\n%s\n\n", dashes.c_str(), warning ? "WARNING" : "ERROR",
@@ -1068,7 +1097,11 @@ void EchoFlush() {
 void EchoFinish() { EchoFlush(); }
 
 void EchoBeforeMessage() {
-    if (gTok.echoMode == kEchoRebuild) RebuildWrite();
+    if (gTok.echoMode == kEchoRebuild) {
+        if (!gTok.rebuildHeading.empty()) ToOutFileText(gTok.rebuildHeading.c_str());
+        gTok.rebuildHeading.clear();
+        RebuildWrite();
+    }
     EchoFlush();
 }
 
@@ -1079,8 +1112,11 @@ int EchoSetMode(int mode) {
     return old;
 }
 
-void TokenRebuildStart(const char* prefix, int listed) {
+void TokenRebuildStart(const char* prefix, int listed, const char* heading) {
     EchoFlush();
+    gTok.rebuildHeading.clear();
+    if (heading && listed) ToOutFileText(heading);
+    else if (heading) gTok.rebuildHeading = heading;
     gTok.rebuildPrefix = prefix;
     gTok.rebuildListed = listed;
     gTok.rebuilt.clear();
@@ -1090,6 +1126,7 @@ void TokenRebuildStart(const char* prefix, int listed) {
 
 void TokenRebuildStop() {
     RebuildEnd();
+    gTok.rebuildHeading.clear();  // held, no message came
     gTok.rebuildPrefix = nullptr;
     gTok.echoMode = kEchoWrite;
 }

@@ -124,11 +124,15 @@ struct TokenReader {
         std::string read;   // the token as read
         std::string listed; // the token as the listing shows it
         int tokenClass = 0;
+        int readLine = 0;     // line (as messages number it) and column it was read at
+        int readColumn = 0;
+        int listedColumn = 0; // column of its first character in the listing, once written
     };
     std::vector<RebuiltToken> rebuilt;
     std::size_t rebuiltWritten = 0;
     const char* rebuildPrefix = nullptr; // instance prefix of the rebuilt statements
     int rebuildListed = 0;        // 0: a statement is written only with a message about it
+    std::string rebuildHeading;   // held heading of a rebuild not listed, until a message
 
     int writeColumn = 0;          // TokenWrite's output column
 
@@ -200,10 +204,11 @@ void EchoBeforeMessage();
 // Statement rebuild while the text of a subcircuit instance is read: prefix
 // is the instance prefix ("X1."), kept by the caller while the rebuild
 // runs; NextToken hands every token it delivers to the rebuild, the first
-// of a statement listed behind the prefix. With listed 0 (the NOECHO of an
-// expansion that is not listed) a statement reaches the listing only when a
-// message is written about it.
-void TokenRebuildStart(const char* prefix, int listed);
+// of a statement listed behind the prefix. heading (may be null) goes to
+// the listing first. With listed 0 (the NOECHO of an expansion that is not
+// listed) the heading and a statement reach the listing only when a message
+// is written about the statement, the heading with the first such message.
+void TokenRebuildStart(const char* prefix, int listed, const char* heading = nullptr);
 void TokenRebuildStop();
 void TokenRebuildFree();
 // The listing shows token `index` of the statement being rebuilt (0 its

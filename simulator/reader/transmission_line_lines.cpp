@@ -260,7 +260,9 @@ void ReadTLine() {
   bool more = NextInStatement();
   while (more) {
     if (KeywordIndex(Token()) < 0) {
-      t->head.model = STAddEntry(gSymtab.symbols, Token(), ST_MARK_REFERENCED, 'T', ST_FIND_OR_ADD);
+      PrefixToken();  // with the instance path, as every model reference
+      t->head.model = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED, 'T',
+                                 ST_FIND_OR_ADD);
       modelNamed = true;
       if (NextInStatement()) {
         if (TokenIs("LEN") && !NextInStatement()) {

@@ -23,9 +23,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +43,7 @@
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
 #include "platform/window/window.h"
+#include "simulator/tests/ngspice_support.h"
 
 extern char** environ;
 
@@ -436,11 +439,12 @@ TEST_F(SorvanadE2E, ModelUsageListingNamesTheLibraryStatementsLoaded) {
 // EXPAND every body statement is listed rebuilt from its tokens under the
 // heading of its call: the first token behind the instance path (the call's
 // name and "."), each name the expansion maps in the form it takes (an
-// interface node as the call's node, a local node behind the instance path;
-// "0" and "$G_" names as written), every other token (values, model and
-// subcircuit names) as written. Without EXPAND the body statements are not
-// listed, except one that a message is about. Each expected line below is
-// worked out by these rules from the circuit beside it.
+// interface node as the call's node, a local node and a model name behind
+// the instance path; "0" and "$G_" names as written), every other token
+// (values, subcircuit names) as written. Without EXPAND the body statements
+// are not listed, except one that a message is about, which is listed with
+// the heading held for it. Each expected line below is worked out by these
+// rules from the circuit beside it.
 TEST_F(SorvanadE2E, ExpandedStatementsAreListedWithTheirInstanceNames) {
   StartHub();
   const std::string divider =
@@ -451,12 +455,15 @@ TEST_F(SorvanadE2E, ExpandedStatementsAreListedWithTheirInstanceNames) {
       "V1 IN 0 DC 10\n"
       "X1 IN 0 DIV\n";
   // OUTER's IN reaches INNER's A: X1 connects TOP to it, X1.X2 takes it on.
-  // OUTER's local MID is INNER's B. INNER's local LOC is X1.X2.LOC.
+  // OUTER's local MID is INNER's B. INNER's local LOC is X1.X2.LOC, its
+  // model DLOC X1.X2.DLOC; a dot command is a first token like any other.
   const std::string nested =
       ".SUBCKT INNER A B\n"
       "R1 A LOC 2k\n"
       "D1 LOC B DMOD\n"
       "R3 LOC 0 5k\n"
+      "D2 LOC 0 DLOC\n"
+      ".MODEL DLOC D(IS=1e-15)\n"
       ".ENDS\n"
       ".SUBCKT OUTER IN OUT\n"
       "X2 IN MID INNER\n"
@@ -487,8 +494,10 @@ TEST_F(SorvanadE2E, ExpandedStatementsAreListedWithTheirInstanceNames) {
                  "X1.C1 0 $G_REF 1n\n" +
            heading + "X1.X2 ****\n"
                      "X1.X2.R1 TOP X1.X2.LOC 2k\n"
-                     "X1.X2.D1 X1.X2.LOC X1.MID DMOD\n"
-                     "X1.X2.R3 X1.X2.LOC 0 5k\n"},
+                     "X1.X2.D1 X1.X2.LOC X1.MID X1.X2.DMOD\n"
+                     "X1.X2.R3 X1.X2.LOC 0 5k\n"
+                     "X1.X2.D2 X1.X2.LOC 0 X1.X2.DLOC\n"
+                     "X1.X2..MODEL X1.X2.DLOC D IS 1e-15\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,26 +509,31 @@ TEST_F(SorvanadE2E, ExpandedStatementsAreListedWithTheirInstanceNames) {
   }
 
   // A statement of a body that a message is about is listed rebuilt above
-  // it, also without EXPAND; with EXPAND the rest of the statement, read
-  // after the message, follows it as a continuation line.
+  // it, also without EXPAND, then under the heading held until that first
+  // message; with EXPAND the rest of the statement, read after the message,
+  // follows it as a continuation line. The '$' stands under the offending
+  // token as the rebuilt statement lists it: the '{' of "X1.R3 A X1.MID
+  // {1k*}" in column 16, the surplus "2k" of "X1.R6 X1.MID 0 1k 2k" in
+  // column 19 (the stored body reads "R3 0# MID {1k*} TC 1", '{' in 11).
   const std::string bad =
       ".SUBCKT BAD P Q\n"
       "R1 P Q 1k\n"
       "R3 P MID {1k*} TC=1\n"
       "R4 MID Q 2k\n"
+      "R6 MID Q 1k 2k\n"
       ".ENDS\n"
       "V1 A 0 1\n"
       "X1 A 0 BAD\n";
-  const std::string message = "$\nERROR -- Missing or invalid expression\n";
+  const std::string r3 = "X1.R3 A X1.MID {1k*}\n" + std::string(15, '-') + "$\nERROR -- Missing or invalid expression\n";
+  const std::string r6 = "X1.R6 X1.MID 0 1k 2k\n" + std::string(18, '-') + "$\nERROR -- unknown parameter\n";
   const struct {
     const char* name;
     std::string text;
-    std::string before, after;  // the listing around the message
+    std::string tail;  // the listing from ".END" on
   } errors[] = {
-      {"without EXPAND", bad, "\n.END\nX1.R3 A X1.MID {1k*}\n", ""},
+      {"without EXPAND", bad, "\n.END\n" + heading + "X1 ****\n" + r3 + r6},
       {"EXPAND", bad + ".OPTIONS EXPAND\n",
-       "\n.END\n" + heading + "X1 ****\nX1.R1 A 0 1k\nX1.R3 A X1.MID {1k*}\n",
-       "+ TC 1\nX1.R4 X1.MID 0 2k\n"},
+       "\n.END\n" + heading + "X1 ****\nX1.R1 A 0 1k\n" + r3 + "+ TC 1\nX1.R4 X1.MID 0 2k\n" + r6},
   };
   for (const auto& c : errors) {
     SCOPED_TRACE(c.name);
@@ -527,11 +541,57 @@ TEST_F(SorvanadE2E, ExpandedStatementsAreListedWithTheirInstanceNames) {
     RunResult r = Run({"-s", "-wonly", "-wno_notify", "x.cir"});
     EXPECT_EQ(1, r.exitCode) << r.err;
     const std::string out = dir_.read("work/x.out");
-    // The caret line's dashes count columns of the stored body text.
-    const size_t at = out.find(c.before);
+    const size_t at = out.find("\n.END\n");
     ASSERT_NE(at, std::string::npos) << out;
-    const size_t caret = out.find_first_not_of('-', at + c.before.size());
-    EXPECT_EQ(out.substr(caret), message + c.after) << out;
+    EXPECT_EQ(out.substr(at), c.tail) << out;
+  }
+}
+
+// A .MODEL in a subcircuit body is the model of that body's devices, even
+// beside a model of the same name outside (which the top level's devices
+// use), while a model the body does not define is the one outside. The node
+// voltages are compared with ngspice's solution of the same circuit, where
+// a model in a subcircuit is likewise local to it.
+TEST_F(SorvanadE2E, ModelOfASubcircuitBodyIsFoundByItsDevices) {
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
+  StartHub();
+  const std::string circuit =
+      ".SUBCKT CLAMP A B\n"
+      "R1 A MID 1k\n"
+      "D3 MID B DLOC\n"
+      "R2 A MID2 2k\n"
+      "D4 MID2 B DGLOB\n"
+      ".MODEL DLOC D(IS=1e-12 N=2)\n"
+      ".ENDS\n"
+      ".MODEL DLOC D(IS=1e-14 N=1)\n"
+      ".MODEL DGLOB D(IS=1e-10 N=1.5)\n"
+      "V1 IN 0 DC 5\n"
+      "X1 IN 0 CLAMP\n"
+      "D5 IN OUT DLOC\n"
+      "R5 OUT 0 1k\n";
+  const auto ng = kstv::testing::RunNgspiceText(
+      dir_.host("work/ng.cir"),
+      "local model\n" + circuit + ".control\nop\nprint v(x1.mid) v(x1.mid2) v(out)\n.endc\n.end\n");
+  ASSERT_TRUE(ng.started);
+  dir_.write("work/x.cir", "Local model\n" + circuit + ".OP\n.END\n");
+  RunResult r = Run({"-s", "-wonly", "-wno_notify", "x.cir"});
+  ASSERT_EQ(0, r.exitCode) << r.err;
+  const std::string out = dir_.read("work/x.out");
+  EXPECT_EQ(out.find("undefined"), std::string::npos) << out;
+  for (const char* node : {"X1.MID", "X1.MID2", "OUT"}) {
+    SCOPED_TRACE(node);
+    // The bias table writes "(%5s)" and the voltage behind it.
+    char key[32];
+    std::snprintf(key, sizeof key, "(%5s)", node);
+    const size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos) << out;
+    const double ours = std::strtod(out.c_str() + at + std::strlen(key), nullptr);
+    std::string lower = node;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const auto theirs = kstv::testing::NgspiceValue(ng.output, "v(" + lower + ")");
+    ASSERT_TRUE(theirs.has_value()) << ng.output;
+    // Four digits after the point in the table.
+    EXPECT_NEAR(ours, *theirs, 6e-5);
   }
 }
 

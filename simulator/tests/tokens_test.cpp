@@ -521,6 +521,48 @@ TEST_F(TokenRun, RebuiltStatementsAroundAMessage) {
   }
 }
 
+// The '$' of a message stands under the offending token as the rebuilt
+// statement above it lists it, or as far behind the last token as the place
+// read is behind it: "3" is read in column 10 of "R1 5 MID 3" and listed in
+// column 17 of "X1.R1 IN X1.MID 3"; the line end (column 11) gives column
+// 18. A held rebuild writes its heading with the first message only, and
+// drops it when no message comes.
+TEST_F(TokenRun, CaretStandsUnderTheTokenAsTheRebuiltStatementListsIt) {
+  const std::string messages = "HEAD\nX1.R1 IN X1.MID 3\n" + std::string(16, '-') + "$\nERROR -- bad\n" +
+                               std::string(17, '-') + "$\nERROR -- missing\n";
+  const struct {
+    int listed;
+    std::string want;
+  } cases[] = {
+      {1, messages + "X1.C1 1 0 1\n"},
+      {0, messages},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    listing_.clear();
+    Open("t\nR1 5 MID 3\nC1 1 0 1\n");
+    TokenRebuildStart("X1.", c.listed, "HEAD\n");
+    FirstToken();
+    NextToken();
+    TokenRebuildName(kRebuildLastToken, "5", "IN");
+    NextToken();
+    TokenRebuildName(kRebuildLastToken, "MID", "X1.MID");
+    NextToken();
+    gTok.noSkip = 1;
+    ReadinError("bad");
+    ASSERT_EQ(NextToken(), kStmtEnded);
+    ReadinError("missing");
+    gTok.noSkip = 0;
+    ReadAll();
+    TokenRebuildStop();
+    TokenRebuildStart("X2.", 0, "HEAD2\n");
+    TokenRebuildStop();
+    EXPECT_EQ(listing_, c.want);
+    TearDown();
+    running_ = false;
+  }
+}
+
 TEST_F(TokenRun, HoldModeListsLinesOnlyWithAReport) {
   Open("t\nR1 1 2 3\nC1 1 0 1\n");
   EchoSetMode(kEchoHold);
