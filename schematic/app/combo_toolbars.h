@@ -67,8 +67,8 @@ class CPartToolBar : public CComboSlotBar, public IPartBar {
   bool IsBarShown() const override { return IsBarVisible(); }
   int PlaceNamedPart() override;
 
-  // The recent-parts dialog (a dialog of the program's dialogs; until it
-  // is built none is installed and the command does nothing): its result.
+  // The recent-parts dialog (installed at start-up; without one the
+  // command does nothing): its result.
   using RecentPartDialog = int (*)(CWnd* owner);
   static void SetRecentPartDialog(RecentPartDialog run);
 
@@ -90,9 +90,9 @@ class CSimToolBar : public CComboSlotBar {
   // Update of 116: enabled while there is an active schematic view.
   void OnUpdateMarkerColor(CCmdUI* ui);
 
-  // The "Marker Color" dialog (a dialog of the program's dialogs; until it
-  // is built none is installed and the command does nothing when the box
-  // does not show): its result, the selection in and out.
+  // The "Marker Color" dialog (installed at start-up; without one the
+  // command does nothing when the box does not show): its result, the
+  // selection in and out.
   using MarkerColorDialog = int (*)(CWnd* owner, int* selection);
   static void SetMarkerColorDialog(MarkerColorDialog run);
 

@@ -88,9 +88,8 @@ class CMainFrame : public CKstvFrame {
   // with it).
   bool IsClosing() const { return m_closing; }
   // View > Toolbar...: the "Toolbars" dialog, which shows and hides the
-  // bars by position through ToggleToolbar (a dialog of the program's
-  // dialogs; until it is built none is installed and the command does
-  // nothing).
+  // bars by position through ToggleToolbar (installed at start-up; without
+  // one the command does nothing).
   void OnViewToolbars();
   using ToolbarsDialog = void (*)(CMainFrame* frame);
   static void SetToolbarsDialog(ToolbarsDialog run);

@@ -5,8 +5,8 @@
 //
 // The operations answer 0 or the string-table id of a failure they have
 // shown. File > Save and Save As work through the application's design
-// saving; the other operations are filled in by the parts of the editor
-// that carry them out, and until then each one does nothing and answers 0.
+// saving, the zoom commands here; the other operations are defined with
+// their menu's commands in the other files of commands/.
 #pragma once
 
 #include <string>

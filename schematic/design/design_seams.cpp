@@ -1,4 +1,4 @@
-// The least of the design's later neighbours: bias-point results.
+// The bias-point results seam: the results file's reader by default.
 #include "schematic/design/design_seams.h"
 
 #include <strings.h>

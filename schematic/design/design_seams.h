@@ -1,6 +1,7 @@
-// The neighbours of a design whose own code comes later, each as an
-// interface with the least the design needs: the bias-point results of a
-// simulation and the package pin lookup of the swaps.
+// Two neighbours of a design behind interfaces with the least the design
+// needs, so that tests can put tables of their own in their place: the
+// bias-point results of a simulation and the package pin lookup of the
+// swaps.
 #pragma once
 
 #include <string>

@@ -1,8 +1,6 @@
 // The attribute dialogs of the schematic editor as the placed objects run
-// them.
-//
-// Only what the drawable objects call is declared here so far; the dialogs
-// come with the editor's dialog code.
+// them: the list in attribute_list_dialog.cpp, the single attribute in
+// attribute_display_dialogs.cpp, the choice of values in name_dialogs.cpp.
 #pragma once
 
 #include <string>

@@ -1,8 +1,6 @@
-// The dialogs a placed part runs: the reference designator dialog and the
-// optimizer parameter dialog.
-//
-// Only what the placed objects call is declared here so far; the dialogs
-// come with the editor's dialog code.
+// The dialogs a placed part runs: the reference designator dialog
+// (name_dialogs.cpp) and the optimizer parameter dialog
+// (setup_dialog_runs.cpp).
 #pragma once
 
 #include <string>

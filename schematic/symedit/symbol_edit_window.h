@@ -1,8 +1,8 @@
 // What the symbol editor's selection and its command bracket ask of the
 // window that edits a symbol, of the symbol document shown there and of
-// the application that knows the active window. The edit window, its
-// symbol document and the application implement these; until they do,
-// tests give their own.
+// the application that knows the active window. The program's symbol view
+// implements the window and the document (app/symbol_documents.h), its
+// application the rest (app/symbol_editor_app.cpp); tests give their own.
 #pragma once
 
 #include "schematic/objects/geometry.h"
