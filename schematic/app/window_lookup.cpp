@@ -355,6 +355,9 @@ CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode* node, const 
   CSchematic* loaded = shown ? shown->shownSchematic : nullptr;
   if (loaded && loaded != parent) loaded->parent = parent;
   if (CDrevnaDoc* doc = view->GetDrevnaDocument()) doc->design = loaded;
+  // The new document is an untitled one: its frame names the level's file
+  // only once the caption is built from the design it now shows.
+  window->UpdateCaption();
   return window;
 }
 

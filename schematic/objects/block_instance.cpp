@@ -469,11 +469,17 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
     if (child) GetSchematicList()->Release(&child, 1);
   }
   if (viewName.empty()) viewName = record.view;
+  // Set Up Block without the implementation group names no target: a
+  // netlist file is still the XILINX view (as its ports would have named
+  // it), never a view without a name that nothing looks up.
+  if (viewName.empty() && IsXnfFileName(record.name.c_str())) viewName = "XILINX";
 
   if (IsXilinxName(viewName.c_str()) || IsXnfFileName(record.name.c_str())) {
     m_symbol->SetImplementation(viewName.c_str(), kept.c_str());
     ReplaceHiddenAttribute(CAttribute::WK_IMPL, viewName.c_str(), page);
-    if (!exists) ReplaceHiddenAttribute(CAttribute::WK_FAMILY, record.family.c_str(), page);
+    // A dialog that offered no family leaves the block's own family alone.
+    if (!exists && !record.family.empty())
+      ReplaceHiddenAttribute(CAttribute::WK_FAMILY, record.family.c_str(), page);
     if (out) std::strcpy(out, viewName.substr(0, kViewRoom - 1).c_str());
   } else {
     m_symbol->SetDefaultImplementation(record.name.c_str());

@@ -1,8 +1,10 @@
 // A hierarchical block's dialogs in the running program, answered through
 // the test driver: a block drawn with the block tool and pushed into asks
-// for its lower level in Set Up Block (refusals keep the dialog open,
-// Cancel changes nothing), and a block pin edited from Edit > Attributes
-// opens Change Pin, whose answer reaches the block and its saved record.
+// for its lower level in Set Up Block (refusals keep the dialog open, a
+// logic description named like the design among them; Cancel changes
+// nothing; the lower level's window is named after its file), and a block
+// pin edited from Edit > Attributes opens Change Pin, whose answer reaches
+// the block and its saved record.
 // The same two roads on a virtual X display, driven with xdotool: the real
 // drevna draws a block, pushes into it, and Set Up Block shows as it does
 // headless; a copy of this test program (the program started in it on the
@@ -19,7 +21,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,15 @@ using block_dialog_answers::SetUpBlockSeen;
 constexpr UINT kDrawBlock = 4616;
 constexpr UINT kPush = 4872;
 constexpr UINT kEditAttributes = 32972;
+// The frame's title: the program's, then the maximised window's caption in
+// brackets; for a design just opened its document's name.
+constexpr const char* kTopTitle = "Kestrava Tornvik - [top.sch]";
+// The lower level's frame after the push, as the caption format
+// "%s%c%s%s  p.%d %s %s %s" makes it: no hierarchy path, a blank for a
+// design and page not modified (the new page is only never stored yet),
+// the file's name, no window number, page 1, and no simulation state (not
+// a root), instance or checkpoint text.
+constexpr const char* kSubTitle = "Kestrava Tornvik - [ sub.sch  p.1   ]";
 
 // The first block of page, null when it has none.
 CBlockInstance* FirstBlock(CSchPage* page) {
@@ -222,6 +232,26 @@ TEST_F(DrevnaBlockDialogs, ABlockPushedIntoAsksForItsLowerLevelAndCancelChangesN
   EXPECT_FALSE(Holds(record, "@views"));
 }
 
+// Push on a block just drawn, Set Up Block answered "top.dsl" (its type
+// "DSL"): the dialog was given the path of the design the block's page
+// belongs to, so a logic description named like that design is refused
+// with 13067 and the dialog stays; Cancel then leaves the block without a
+// lower level.
+TEST_F(DrevnaBlockDialogs, ALogicDescriptionNamedLikeTheDesignIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(Start(kEmptyPage));
+  ASSERT_NE(DrawBlock(), nullptr);
+  const auto seen = QueueSetUpBlockAnswer("top.dsl");
+  QueueSetUpBlockCancel();
+  Choose(kPush);
+  EXPECT_TRUE(seen->shown);
+  EXPECT_TRUE(drevna_program::MessageBoxShown(
+      "DSL files cannot have the same name as the schematic in which they are used."));
+  EXPECT_EQ(Documents(), 1);
+  CBlockInstance* block = FirstBlock(Context()->currentPage);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->GetSymbol()->GetDefaultImplementation(), nullptr);
+}
+
 // Push on a block just drawn, Set Up Block answered "sub": the lower level
 // (".sch" added by the dialog) opens in a window of its own below the
 // design, and the saved block names it as its DEFAULT implementation.
@@ -241,6 +271,9 @@ TEST_F(DrevnaBlockDialogs, ABlockPushedIntoOpensTheLowerLevelItNowNames) {
   CBlockInstance* block = FirstBlock(Context()->currentPage);
   ASSERT_NE(block, nullptr);
   EXPECT_STREQ(block->GetSymbol()->GetDefaultImplementation(), "sub.sch");
+  CString title;
+  app_->mainFrame->GetWindowText(title);
+  EXPECT_STREQ(static_cast<const char*>(title), kSubTitle) << "the lower level's window names its file";
 
   ASSERT_EQ(app_->SaveDesign(nullptr, design, nullptr, 0), 0);
   const std::vector<std::string> record = LinesBetween(dir_.read("work/top.sch"), "block ", "*end blocksym");
@@ -248,11 +281,13 @@ TEST_F(DrevnaBlockDialogs, ABlockPushedIntoOpensTheLowerLevelItNowNames) {
   EXPECT_TRUE(Holds(record, "a 0 u 13 0 0 0 hln 100 DEFAULT=sub.sch"));
 }
 
-// Edit > Attributes on a selected block pin (no click selects one: the
-// selection is given the pin's record): Change Pin. A name another pin
-// has is refused (2903) and the dialog comes back; the name and type
-// answered then reach the block on the page and its saved record. Cancel
-// leaves the pin and the design as they were.
+// Edit > Attributes on a selected block pin: Change Pin. The selection is
+// given the pin's record directly: the select tool picks texts, labels and
+// whole objects, a block answers a pick as a whole, and nothing else in
+// the editor makes a pin record. A name another pin has is refused (2903)
+// and the dialog comes back; the name and type answered then reach the
+// block on the page and its saved record. Cancel leaves the pin and the
+// design as they were.
 TEST_F(DrevnaBlockDialogs, ABlockPinEditedFromTheEditMenuChangesTheSavedBlock) {
   ASSERT_NO_FATAL_FAILURE(
       Start(std::string(kEmptyPage) + BlockRecord(1, 100, 50, "HB1", "", {}, {{"A", 'i'}, {"B", 'i'}})));
@@ -304,7 +339,6 @@ using drevna_on_display::ShowsAsCaptured;
 
 constexpr UINT kPop = 4873;
 constexpr UINT kSave = 57603;
-constexpr const char* kTopTitle = "Kestrava Tornvik - [top.sch]";
 // The frame fills the 1024 x 768 screen in both runs, so that the places
 // the headless run finds are the screen's.
 constexpr const char* kWindowPosition =
@@ -333,16 +367,26 @@ std::string FrameTitle(CDrevnaApp* app) {
   return static_cast<const char*>(title);
 }
 
-// Keys pressed in the X window (focused first), or text typed there.
-void KeysTo(const std::string& xdotool, unsigned long window, const std::vector<std::string>& keys) {
-  FocusXWindow(xdotool, window);
+// The X window given the keyboard focus: true once it holds it, false when
+// it does not take it within ten seconds (a window that is not mapped yet
+// refuses it, and keys pressed then would go to no window of the program).
+bool Focused(const std::string& xdotool, unsigned long window) {
+  return td::WaitUntil([&] { return FocusXWindow(xdotool, window); }, 10000);
+}
+
+// Keys pressed in the X window once it has the focus, or text typed there;
+// false, with nothing pressed, when it never took the focus.
+bool KeysTo(const std::string& xdotool, unsigned long window, const std::vector<std::string>& keys) {
+  if (!Focused(xdotool, window)) return false;
   std::vector<std::string> line{xdotool, "key", "--clearmodifiers"};
   line.insert(line.end(), keys.begin(), keys.end());
   Output(line);
+  return true;
 }
-void TypeTo(const std::string& xdotool, unsigned long window, const std::string& text) {
-  FocusXWindow(xdotool, window);
+bool TypeTo(const std::string& xdotool, unsigned long window, const std::string& text) {
+  if (!Focused(xdotool, window)) return false;
   Output({xdotool, "type", "--clearmodifiers", "--delay", "20", text});
+  return true;
 }
 
 // The X window titled title once it shows, 0 when none comes in a minute.
@@ -352,25 +396,16 @@ unsigned long Awaited(const std::string& xdotool, const std::string& title) {
   return window;
 }
 
-// Keys pressed in the X window until cond holds: again every ten seconds
-// while it does not (a key the program has not taken yet is sometimes
-// lost), for two minutes at most. Only for keys that do nothing more when
-// pressed twice.
-bool PressUntil(const std::string& xdotool, unsigned long window, const std::vector<std::string>& keys,
-                const std::function<bool()>& cond) {
-  for (int i = 0; i < 12; ++i) {
-    KeysTo(xdotool, window, keys);
-    if (td::WaitUntil(cond, 10000)) return true;
-  }
-  return false;
-}
-
-// A frame menu opened with menuKey (pressed again while no menu comes)
-// and an item chosen with itemKey for a command that opens no window:
-// true once the menu has come and gone.
+// A frame menu opened by its mnemonic and an item chosen by its own: true
+// once the menu has come and gone. Alt is pressed and let go before the
+// mnemonic: the menu's window takes the keyboard focus as it opens, and
+// the screen reports a key still held at that moment as pressed again in
+// the new window, so Alt held across it would close the menu at once (as
+// Alt pressed in an open menu does).
 bool PickFromMenu(const std::string& xdotool, unsigned long frame, const char* menuKey, const char* itemKey) {
   const auto menuShows = [] { return !td::FindWindows("#32768", nullptr).empty(); };
-  if (!PressUntil(xdotool, frame, {menuKey}, menuShows)) return false;
+  if (!KeysTo(xdotool, frame, {"alt", menuKey})) return false;
+  if (!td::WaitUntil(menuShows, 30000)) return false;
   Output({xdotool, "key", itemKey});
   return td::WaitUntil([&] { return !menuShows(); }, 30000);
 }
@@ -466,7 +501,7 @@ TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpens
   ASSERT_EQ(road.titles.size(), 3u);
   EXPECT_EQ(road.titles[0], kTopTitle);
   EXPECT_EQ(road.subDesign, dir.win("work/sub.sch"));
-  EXPECT_NE(road.titles[1], kTopTitle);
+  EXPECT_EQ(road.titles[1], kSubTitle);
   EXPECT_NE(road.titles[2], road.titles[1]);
   EXPECT_FALSE(road.seen.fpga) << "DLGBLKST: no device family is configured";
   ASSERT_GT(road.setUp.width, 50);
@@ -486,35 +521,35 @@ TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpens
   ASSERT_NE(frame, 0u) << "no frame \"" << kTopTitle << "\" on the screen";
   const std::string placeX = std::to_string(left + road.place.x), placeY = std::to_string(top + road.place.y);
 
-  // Alt+D, K: "Bloc&k"; a click places it where the headless run did, a
+  // Alt, D, K: "Bloc&k"; a click places it where the headless run did, a
   // right click ends the placing with the block selected; F2 pushes.
-  Output({xdotool, "mousemove", "--sync", placeX, placeY});
-  ASSERT_TRUE(PickFromMenu(xdotool, frame, "alt+d", "k")) << "the Draw menu did not come and go";
-  Output({xdotool, "mousemove", "--sync", placeX, placeY});
+  Output({xdotool, "mousemove", placeX, placeY});
+  ASSERT_TRUE(PickFromMenu(xdotool, frame, "d", "k")) << "the Draw menu did not come and go";
   Output({xdotool, "click", "1"});
   Output({xdotool, "click", "3"});
-  unsigned long setUp = 0;
-  ASSERT_TRUE(PressUntil(xdotool, frame, {"F2"}, [&] { return (setUp = FindXWindow(xdotool, "Set Up Block")) != 0; }))
-      << "no Set Up Block after drawing a block and F2";
+  ASSERT_TRUE(KeysTo(xdotool, frame, {"F2"})) << "the frame took no keyboard focus";
+  const unsigned long setUp = Awaited(xdotool, "Set Up Block");
+  ASSERT_NE(setUp, 0u) << "no Set Up Block after drawing a block and F2";
   std::string dump, problem;
   int dialogLeft = 0, dialogTop = 0;
   EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, setUp, road.setUp, &dump, &dialogLeft, &dialogTop, &problem))
       << "Set Up Block: " << problem;
-  TypeTo(xdotool, setUp, "sub");
-  ASSERT_TRUE(PressUntil(xdotool, setUp, {"Return"}, [&] { return FindXWindow(xdotool, "Set Up Block") == 0; }))
+  ASSERT_TRUE(TypeTo(xdotool, setUp, "sub")) << "Set Up Block took no keyboard focus";
+  ASSERT_TRUE(KeysTo(xdotool, setUp, {"Return"})) << "Set Up Block took no keyboard focus";
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, "Set Up Block") == 0; }, 30000))
       << "Set Up Block stayed open after Return";
 
   // The lower level in its window; F3 back, the question answered as
   // headless (Return), then Ctrl+S saves the design.
   ASSERT_NE(Awaited(xdotool, road.titles[1]), 0u) << "no frame \"" << road.titles[1] << "\" after the push";
-  unsigned long question = 0;
-  ASSERT_TRUE(PressUntil(xdotool, frame, {"F3"}, [&] { return (question = FindXWindow(xdotool, road.question)) != 0; }))
-      << "no question \"" << road.question << "\" after F3";
-  ASSERT_TRUE(PressUntil(xdotool, question, {"Return"}, [&] { return FindXWindow(xdotool, road.titles[2]) != 0; }))
-      << "no frame \"" << road.titles[2] << "\" after F3 and Return";
+  ASSERT_TRUE(KeysTo(xdotool, frame, {"F3"})) << "the frame took no keyboard focus";
+  const unsigned long question = Awaited(xdotool, road.question);
+  ASSERT_NE(question, 0u) << "no question \"" << road.question << "\" after F3";
+  ASSERT_TRUE(KeysTo(xdotool, question, {"Return"})) << "the question took no keyboard focus";
+  ASSERT_NE(Awaited(xdotool, road.titles[2]), 0u) << "no frame \"" << road.titles[2] << "\" after F3 and Return";
+  ASSERT_TRUE(KeysTo(xdotool, frame, {"ctrl+s"})) << "the frame took no keyboard focus";
   std::string saved;
-  EXPECT_TRUE(PressUntil(xdotool, frame, {"ctrl+s"},
-                         [&] { return !(saved = DefaultView(dir.read("work/top.sch"))).empty(); }))
+  EXPECT_TRUE(td::WaitUntil([&] { return !(saved = DefaultView(dir.read("work/top.sch"))).empty(); }, 30000))
       << "top.sch was not saved with the block's lower level";
   EXPECT_EQ(saved, "a 0 u 13 0 0 0 hln 100 DEFAULT=sub.sch");
   EXPECT_EQ(dir.exists("work/sub.sch"), road.subSaved);
@@ -525,7 +560,7 @@ TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpens
 }
 
 // The block pin of the design's block selected as the selection's pin
-// record (no click selects a block pin).
+// record (no pointer action selects a block pin: see above).
 void SelectFirstBlockPin(CDrevnaApp* app) {
   CDrevnaView* view = app->GetActiveSchematicView();
   CPageEditContext* context = view ? view->GetPageContext() : nullptr;
@@ -603,20 +638,22 @@ TEST(DrevnaBlockOnScreen, ABlockPinEditedOnTheScreenOpensChangePinAndReachesTheS
   const unsigned long frame = Awaited(xdotool, kTopTitle);
   ASSERT_NE(frame, 0u) << "no frame \"" << kTopTitle << "\" on the screen";
 
-  // Alt+E, A: "&Attributes..." on the pin opens Change Pin as headless; the
-  // new name typed over the selected old one, Return; Alt+F, S saves.
-  const unsigned long changePin = drevna_on_display::ChooseFromMenu(xdotool, kTopTitle, "alt+e", "a", "Change Pin");
-  ASSERT_NE(changePin, 0u) << "no Change Pin after Alt+E, A";
+  // Alt, E, A: "&Attributes..." on the pin opens Change Pin as headless;
+  // the new name typed over the selected old one, Return; Alt, F, S saves.
+  ASSERT_TRUE(PickFromMenu(xdotool, frame, "e", "a")) << "the Edit menu did not come and go";
+  const unsigned long changePin = Awaited(xdotool, "Change Pin");
+  ASSERT_NE(changePin, 0u) << "no Change Pin after Alt, E, A";
   std::string dump, problem;
   int left = 0, top = 0;
   EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, changePin, want, &dump, &left, &top, &problem))
       << "Change Pin: " << problem;
-  TypeTo(xdotool, changePin, "CLK");
-  ASSERT_TRUE(PressUntil(xdotool, changePin, {"Return"}, [&] { return FindXWindow(xdotool, "Change Pin") == 0; }))
+  ASSERT_TRUE(TypeTo(xdotool, changePin, "CLK")) << "Change Pin took no keyboard focus";
+  ASSERT_TRUE(KeysTo(xdotool, changePin, {"Return"})) << "Change Pin took no keyboard focus";
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, "Change Pin") == 0; }, 30000))
       << "Change Pin stayed open after Return";
   // File > Save from the menu (the test program's loop that serves the
   // display translates no accelerator keys).
-  ASSERT_TRUE(PickFromMenu(xdotool, frame, "alt+f", "s")) << "the File menu did not come and go";
+  ASSERT_TRUE(PickFromMenu(xdotool, frame, "f", "s")) << "the File menu did not come and go";
   std::string pin;
   EXPECT_TRUE(td::WaitUntil([&] { return !(pin = Pin(dir.read("work/top.sch"), "CLK")).empty(); }, 30000))
       << "top.sch was not saved with the renamed pin";

@@ -897,6 +897,43 @@ TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
   EXPECT_EQ(FindAttrById(d.GetAttributes(), CAttribute::WK_IMPL, 0), nullptr);
 }
 
+// No device family configured: Set Up Block has no implementation group,
+// so it answers no target and no family. A netlist file whose ports give
+// no view (missing, or the block has pins already) is still filed as the
+// XILINX view, the view a netlist file's ports name; the FAMILY the block
+// carries stays, since the dialog offered none to replace it with.
+TEST_F(ImplementationTest, ANetlistChosenWithoutTheImplementationGroupIsTheXilinxView) {
+  struct Case {
+    const char* what;
+    bool withPin;
+    std::string file;
+    const char* kept;  // the implementation text: the name alone beside top.sch
+  };
+  const std::string missing = t.win("other/none.xnf");
+  for (const Case& c : {Case{"missing file", false, missing, missing.c_str()},
+                        Case{"block with pins", true, netlist, "chip.xnf"}}) {
+    SCOPED_TRACE(c.what);
+    Configure({});
+    CBlockInstance b;
+    if (c.withPin) b.AddBlockPinAt(0, 20);
+    b.GetAttributes()->AddTail(new CAttribute(CAttribute::WK_FAMILY, "XC3000", 13));
+    char view[100] = "";
+    block_dialog_answers::SetUpBlockSeen seen;
+    EXPECT_EQ(Descend(b, c.file, nullptr, view, &seen), 0);
+    EXPECT_FALSE(seen.fpga);
+    EXPECT_STREQ(view, "XILINX");
+    EXPECT_STREQ(b.GetSymbol()->GetImplementation("XILINX"), c.kept);
+    EXPECT_EQ(b.GetSymbol()->GetImplementation(""), nullptr);
+    EXPECT_EQ(b.GetSymbol()->GetDefaultImplementation(), nullptr);
+    CAttribute* impl = FindAttrById(b.GetAttributes(), CAttribute::WK_IMPL, 0);
+    ASSERT_NE(impl, nullptr);
+    EXPECT_STREQ(impl->GetValue(), "XILINX");
+    CAttribute* family = FindAttrById(b.GetAttributes(), CAttribute::WK_FAMILY, 0);
+    ASSERT_NE(family, nullptr);
+    EXPECT_STREQ(family->GetValue(), "XC3000");
+  }
+}
+
 // A part whose pin lands on the outline gets a block pin there and one
 // junction, however often the two are connected.
 TEST_F(BlockTest, PartPinsOnTheOutlineBecomeConnectedBlockPins) {
