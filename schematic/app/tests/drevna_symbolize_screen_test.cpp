@@ -34,6 +34,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/render/output_device.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
