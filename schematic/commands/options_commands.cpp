@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/msgbox.h"
+#include "common/mvrecord.h"
 
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -192,12 +193,13 @@ bool ReloadForNewLibraries(CSchematicCommands* commands, CPageEditContext* conte
   context->currentPage = nullptr;
   context->currentObject = nullptr;
   int problems = 0;
+  if (app) app->UnloadPartLibraries();
+  // What the unloading reported is dropped too, and the root design's
+  // viewer is emptied for what the reload reports.
+  SchDiagReporter().Clear(nullptr);
+  CSchematic* root = design ? design->Top() : nullptr;
+  if (root && root->diagRecord) root->diagRecord->Clear();
   if (app) {
-    app->UnloadPartLibraries();
-    // The reports of the reload go to the root design's viewer, emptied
-    // first.
-    CSchematic* root = design ? design->Top() : nullptr;
-    SchDiagReporter().Clear(root ? root->diagRecord : nullptr);
     problems = app->LoadPartLibraries();
     if (app->UpdateDesignsForNewSymbols() != 0) problems = 1;
   }

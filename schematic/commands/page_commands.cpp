@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/msgbox.h"
-#include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -175,8 +174,8 @@ int CSchematicCommands::ShowPageAfterChange(CPageEditContext* context, int loadR
       context->pageNumber = 1;
     }
   }
-  CDrevnaApp* app = CDrevnaApp::Get();
-  CMessageViewerClient* viewer = app ? app->GetViewerClient() : nullptr;
+  // The loader reported the details to the design's message window.
+  CEditWindow* window = context->window;
   switch (loadResult) {
     case 0:
     case kNoTemporaryPageFile:
@@ -185,13 +184,12 @@ int CSchematicCommands::ShowPageAfterChange(CPageEditContext* context, int loadR
     case kInvalidFormat:
     case kSymbolsMissing:
     case kLocalLibraryMissing:
-      if (viewer) viewer->BringToTop();
+      if (window) window->ShowMessageWindow();
       break;
     default:
       MsgBoxWarningId(static_cast<UINT>(loadResult), nullptr);
       break;
   }
-  CEditWindow* window = context->window;
   if (window) window->UpdateCaption();
   if (CSchPage* page = context->currentPage) {
     int pinToPin = 10, units = 'i';
@@ -203,7 +201,7 @@ int CSchematicCommands::ShowPageAfterChange(CPageEditContext* context, int loadR
     page->RecomputeTextExtents();
     if (!keepWindow && window) window->Redraw();
   }
-  if (loadResult == kInvalidConnections && viewer) viewer->BringToTop();
+  if (loadResult == kInvalidConnections && window) window->ShowMessageWindow();
   return loadResult;
 }
 

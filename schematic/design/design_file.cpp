@@ -247,7 +247,10 @@ int CDesignFile::Read(const CPathName& designPath) {
     delete opened;
     return FILE_ERR_CANNOT_OPEN;
   }
+  const bool hadFile = m_design->file != nullptr;
   BindFile(opened);
+  // Binding the file makes the design known to the message viewer.
+  m_design->TellViewerOfFile(opened->m_path.GetFullPath(), hadFile);
   int result = ReadHeader(opened, designPath.GetFullPath());
   if (result != 0) return result;
   if (TopLevel()) m_design->ApplyStatusRecords();

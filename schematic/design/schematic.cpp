@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/fsquery.h"
+#include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "common/settings.h"
@@ -463,13 +464,7 @@ int CSchematic::BindFile(const char* path, const char* mode) {
     const bool hadName = file != nullptr;
     delete file;
     file = opened;
-    if (IsTopLevel()) {
-      // The viewer is told the new name; the client sends the old one.
-      if (diagRecord)
-        diagRecord->ChangeDesign(file->m_path.GetFullPath(), hadName ? TRUE : FALSE);
-      else
-        OpenMessageClient(file->m_path.GetFullPath());
-    }
+    TellViewerOfFile(file->m_path.GetFullPath(), hadName);
     return 0;
   }
   if (mode && strncasecmp(file->m_mode, mode, sizeof file->m_mode - 1) != 0) {
@@ -478,8 +473,21 @@ int CSchematic::BindFile(const char* path, const char* mode) {
   return 0;
 }
 
+void CSchematic::TellViewerOfFile(const char* path, bool hadName) {
+  if (!IsTopLevel()) return;
+  // The viewer is told the new name; the client sends the old one.
+  if (diagRecord)
+    diagRecord->ChangeDesign(path, hadName ? TRUE : FALSE);
+  else
+    OpenMessageClient(path);
+}
+
 int CSchematic::OpenMessageClient(const char* designPath) {
   if (!IsTopLevel() || diagRecord) return 0;
+  // As the program's own client, a design's is made only while the viewer
+  // runs: otherwise every record would try to start it and, where none can
+  // be started, end in a box saying the viewer cannot be reached.
+  if (IpcFindProgram(kMessageViewerName) == 0) return 0;
   diagRecord = new CMessageViewerClient(GetMessageClientAppName(), GetMessageClientHelpFile(), designPath);
   return 0;
 }

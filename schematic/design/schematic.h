@@ -422,8 +422,13 @@ class CSchematic {
   int DropSwaps();
 
   // ---- message viewer ----
-  // Creates the top-level design's client when it has none; 0.
+  // Creates the top-level design's client when it has none, while the
+  // message viewer runs (as the program's own client); 0.
   int OpenMessageClient(const char* designPath);
+  // The design was bound to the file at path (hadName: it had a file
+  // before): a top-level design's client is told the new name, or the
+  // design gets one. Nothing for a design with a parent.
+  void TellViewerOfFile(const char* path, bool hadName);
   // A top-level design's client is made again under name (an untitled
   // design is known to the viewer by its document's title). 0.
   int NameMessageClient(const char* name);

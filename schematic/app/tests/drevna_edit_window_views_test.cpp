@@ -197,9 +197,12 @@ int Count(const std::string& log, const std::string& text) {
 class DrevnaViewMessagesOnScreen : public hub_peer::HubPeerTest {};
 
 // The program's message-viewer client finds the viewer by its name on the
-// hub ("Noxlume"), clears it when the program starts and sends it the
-// record "CMD~=MW_ON_TOP\nAPP~=<the program's instance>\nDES~=<design>\n"
-// to bring it forward.
+// hub ("Noxlume") and clears it when the program starts; the design opened
+// gets a client of its own when its file is bound, which announces it
+// ("CMD~=MW_SET_DESIGN" with the design's path, an empty previous name and
+// "AR~=FALSE"). F10 brings the viewer forward for the root design, so the
+// record is "CMD~=MW_ON_TOP\nAPP~=<the program's instance>\nDES~=<the
+// design's path>\n".
 TEST_F(DrevnaViewMessagesOnScreen, F10BringsTheMessageViewerForward) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
@@ -226,6 +229,17 @@ TEST_F(DrevnaViewMessagesOnScreen, F10BringsTheMessageViewerForward) {
       },
       20000))
       << "the viewer was not cleared when the program started; its log:\n" << got;
+  const std::string design = "DES~=" + dir_.win("work/demo.sch") + "\n";
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        got = ReadAll(log);
+        return got.find("CMD~=MW_SET_DESIGN\n") != std::string::npos;
+      },
+      20000))
+      << "the design opened was not announced to the viewer; its log:\n" << got;
+  const std::size_t announced = got.find("CMD~=MW_SET_DESIGN\n");
+  EXPECT_NE(got.find(design, announced), std::string::npos) << got.substr(announced);
+  EXPECT_NE(got.find("TXT~=\nAR~=FALSE\n", announced), std::string::npos) << got.substr(announced);
   // Nothing brought it forward while the program started.
   ASSERT_EQ(Count(got, "CMD~=MW_ON_TOP"), 0) << got;
 
@@ -248,6 +262,10 @@ TEST_F(DrevnaViewMessagesOnScreen, F10BringsTheMessageViewerForward) {
   const std::size_t top = got.find("CMD~=MW_ON_TOP\nAPP~=");
   ASSERT_NE(top, std::string::npos) << got;
   EXPECT_EQ(got.compare(top + 20, 7, "Tornvik"), 0) << got.substr(top);
+  // It is the root design's viewer that comes forward.
+  const std::size_t line = got.find("\nDES~=", top);
+  ASSERT_NE(line, std::string::npos) << got.substr(top);
+  EXPECT_EQ(got.compare(line + 1, design.size(), design), 0) << got.substr(top);
   programs.EndAll();
   unsetenv("DISPLAY");
 }

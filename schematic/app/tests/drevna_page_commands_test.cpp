@@ -25,6 +25,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/copy_page_dialog.h"
@@ -407,21 +408,34 @@ TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindows
 
 TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowShowNoBox) {
   CEditWindow::MakeCurrent(view_->GetEditWindow());
+  // The loader reports to the design's own message window: that one comes
+  // forward (a recording client stands for it).
+  CSchematic* design = Design();
+  CMessageViewerClient* own = design->diagRecord;
+  CRecordingViewer viewer;
+  design->diagRecord = &viewer;
   struct Case {
     int result;
     bool box;
+    bool forward;
   };
   // 2821: the temporary page file could not be opened (nothing said);
-  // 1027, 2801, 2839, 2850: the loader reported the details; 2809 and any
-  // other code are shown.
-  const Case cases[] = {{0, false},    {2821, false}, {1027, false}, {2801, false},
-                        {2839, false}, {2850, false}, {2809, true},  {2820, true}};
+  // 1027, 2801, 2839, 2850: the loader reported the details, the message
+  // window comes forward; 2809 and any other code are shown, and after
+  // 2809 the message window comes forward as well.
+  const Case cases[] = {{0, false, false},    {2821, false, false}, {1027, false, true},
+                        {2801, false, true},  {2839, false, true},  {2850, false, true},
+                        {2809, true, true},   {2820, true, false}};
   for (const Case& c : cases) {
     td::ClearMessageBoxLog();
+    viewer.words.clear();
     EXPECT_EQ(app_->schematicCommands->ShowPageAfterChange(Context(), c.result, 1, 1), c.result);
     EXPECT_EQ(!td::MessageBoxLog().empty(), c.box) << c.result;
+    EXPECT_EQ(viewer.words, c.forward ? std::vector<std::string>{"MW_ON_TOP"} : std::vector<std::string>{})
+        << c.result;
     EXPECT_EQ(Context()->pageNumber, 1);
   }
+  design->diagRecord = own;
 }
 
 TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {

@@ -25,6 +25,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/options_commands.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/tests/support/app_shell.h"
@@ -434,6 +435,8 @@ TEST_F(OptionsCommandsTest, AChangedLibraryListReloadsTheLibrariesAndThePageAfte
 TEST_F(OptionsCommandsTest, AChangedLibraryListClearsTheDesignsViewerAndShowsItWhenTheLoadReportsProblems) {
   auto* viewer = new CRecordingViewer;
   design.diagRecord = viewer;  // the design's own, freed with it
+  CRecordingViewer reporterViewer;
+  CMessageViewerClient* reporterDefault = SchDiagReporter().SetViewerClient(&reporterViewer);
   // Without a marker library the load of the part libraries reports a
   // problem (to the message viewer).
   const std::string markers = g_markerLib.m_value;
@@ -444,8 +447,13 @@ TEST_F(OptionsCommandsTest, AChangedLibraryListClearsTheDesignsViewerAndShowsItW
   };
   commands.OnEditorConfiguration(context);
   std::snprintf(g_markerLib.m_value, sizeof g_markerLib.m_value, "%s", markers.c_str());
+  SchDiagReporter().SetViewerClient(reporterDefault);
   // Emptied before the libraries are read again, brought forward after.
   EXPECT_EQ(viewer->words, (std::vector<std::string>{"MW_CLEAR", "MW_ON_TOP"}));
+  // The reporter's viewer is emptied when the command starts and again
+  // once the libraries are unloaded; then the load reports the missing
+  // marker library through it.
+  EXPECT_EQ(reporterViewer.words, (std::vector<std::string>{"MW_CLEAR", "MW_CLEAR", "MW_DISPLAY"}));
   EXPECT_EQ(context->currentPage, page);
 }
 

@@ -20,6 +20,7 @@
 #include "common/settings.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_seams.h"
@@ -31,6 +32,7 @@
 #include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 
 namespace {
@@ -822,6 +824,52 @@ TEST(LocalLibraries, EditingTheEntries) {
   EXPECT_TRUE(design.libraries.Get(LOCAL_PACKAGE_LIBRARY).empty());
   EXPECT_EQ(design.SetLibraryNames(nullptr), 0);
   EXPECT_EQ(design.RemoveLibrary("extra"), -1);
+}
+
+// ---- the design known to the message viewer ----
+
+// Reading binds the design's file, and a top-level design so gets a
+// message-viewer client of its own, which announces the design to the
+// viewer (a set-design record naming it, nothing before it). A design with
+// a parent gets none; without a running viewer none is made either (each of
+// its records would try to start the viewer). A listener registered on the
+// hub under the viewer's name stands for the viewer.
+class DesignViewerClient : public hub_peer::HubPeerTest {
+ protected:
+  KeepingReporter reporter_;
+};
+
+TEST_F(DesignViewerClient, ATopLevelDesignReadIsAnnouncedToTheRunningViewer) {
+  dir_.write("work/d.sch", Design(kFullSections));
+  const std::string name = dir_.win("work/d.sch");
+  const CPathName path(name.c_str());
+  StartHubAndRegister();
+  {
+    CDesignFile alone;
+    ASSERT_EQ(alone.Read(path), 0);
+    EXPECT_EQ(alone.Design().diagRecord, nullptr) << "a client was made while no viewer runs";
+  }
+  const std::string log = dir_.host("work/viewer.log");
+  ASSERT_NE(StartPeerAs("Noxlume", log), 0u);
+  CDesignFile top;
+  ASSERT_EQ(top.Read(path), 0);
+  ASSERT_NE(top.Design().diagRecord, nullptr);
+  EXPECT_EQ(top.Design().diagRecord->GetDesign(), name);
+  std::string got;
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        got.clear();
+        for (const std::string& line : kstv::testing::ReadLines(log)) got += line + "\n";
+        return got.find("CMD~=MW_SET_DESIGN") != std::string::npos;
+      },
+      10000))
+      << "the viewer heard nothing of the design; its log:\n" << got;
+  const std::size_t announced = got.find("CMD~=MW_SET_DESIGN");
+  EXPECT_NE(got.find("DES~=" + name + "\n", announced), std::string::npos) << got;
+  EXPECT_NE(got.find("TXT~=\nAR~=FALSE", announced), std::string::npos) << got;
+  CDesignFile child(false);
+  ASSERT_EQ(child.Read(path), 0);
+  EXPECT_EQ(child.Design().diagRecord, nullptr);
 }
 
 }  // namespace design_file_test
