@@ -24,9 +24,11 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/library/design_library_files.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -99,16 +101,34 @@ class CProgramFamilyServices : public IFpgaFamilyServices {
       if (loadedHere && list->GetCount() == before) design->UnloadPage(i);
     }
   }
-  // The family change of the design file: the old family's libraries go,
-  // the new family's come, FAMILY follows and every page relinks. The
-  // change reports a missing symbol as a relinked page, so the tolerance
-  // needs no switch of its own. A family the table does not know is
-  // reported to the root design's messages.
+  // The family change of the design's own design file (the one the open
+  // designs keep, whose libraries are the design's library lists and are
+  // written with it): the old family's libraries go, the new family's come,
+  // FAMILY follows and every loaded page relinks its symbols and packages
+  // to them; a page not loaded takes the new libraries' symbols when it is
+  // read. A symbol no library has any more is reported by the relink and
+  // makes the result non-zero, so the tolerance needs no switch of its own.
+  // A family the table does not know is reported to the root design's
+  // messages.
   int ReconfigureLibraries(CSchematic* design, const char* implementation, const char* family, int) override {
     const char* before = design->GetAttrValue("FAMILY");
     const std::string oldFamily = before ? before : "";
-    CDesignFile file(design);
-    const int result = file.ChangeFamily(implementation, family, nullptr, 0);
+    CSchematicList* list = GetSchematicList();
+    CDesignFile* registered = list ? list->GetDesignFile(design) : nullptr;
+    // A design the registry does not hold (not met in the program, whose
+    // windows show registered designs) gets a file side of its own for the
+    // change, over the same library files.
+    CDesignFile own(design);
+    CDesignLibraryFiles files(design);
+    own.libraries.SetFiles(&files);
+    CDesignFile& file = registered ? *registered : own;
+    // Instances a relink replaced by another class stay until the views'
+    // selections have let go of them.
+    CPtrDList replaced;
+    const int result = file.ChangeFamily(implementation, family, nullptr, 0, &replaced);
+    if (CDrevnaApp* app = CDrevnaApp::Get()) app->ResolveViewSelections();
+    for (CPtrDListNode* n = replaced.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+    replaced.RemoveAll();
     if (result == kMsgFamilyNotConfigured) {
       // The new family when the table does not know it (nothing changed),
       // else the old one (its libraries could not be taken off).

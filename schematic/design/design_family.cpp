@@ -1,6 +1,6 @@
 // The programmable-logic family of a design: its FAMILY attribute and the
 // libraries that come with it, and the change of family that saves the
-// design and brings every page to the new libraries.
+// design and brings its loaded pages to the new libraries.
 #include <string>
 #include <vector>
 
@@ -12,15 +12,26 @@
 
 namespace {
 
-FamilyLibraryTable g_familyTable = nullptr;
-FamilyPageUpdate g_familyPageUpdate = nullptr;
-
 // "Symbol definition changed.": the page follows the new libraries.
 constexpr int kSymbolChanged = 2907;
 
-int UpdatePage(CSchPage* page, const char* view, int relink) {
-  if (g_familyPageUpdate == nullptr) return 0;
-  const int rc = g_familyPageUpdate(page, view, relink);
+// The program's page update. The instances report the symbols they cannot
+// find: a change away from a family whose symbols the design used is
+// announced as bringing "Symbol Not Found" errors, and these are they.
+int RelinkPageForFamily(CSchPage* page, const char* view, int relink, CPtrDList* moved) {
+  int result = relink ? page->RelinkSymbols(moved, 1) : 0;
+  if (view != nullptr) {
+    const int rc = page->ResolvePartImplementations(view);
+    if (rc != 0 && (result == 0 || result == kSymbolChanged)) result = rc;
+  }
+  return result;
+}
+
+FamilyLibraryTable g_familyTable = nullptr;
+FamilyPageUpdate g_familyPageUpdate = RelinkPageForFamily;
+
+int UpdatePage(CSchPage* page, const char* view, int relink, CPtrDList* moved) {
+  const int rc = g_familyPageUpdate(page, view, relink, moved);
   return rc == kSymbolChanged ? 0 : rc;
 }
 
@@ -33,7 +44,9 @@ int FamilyLibraries(const char* family, std::vector<std::string>* libraries) {
   return g_familyTable != nullptr ? g_familyTable(family, libraries)
                                   : ProgramFpgaSettings().GetFamilyItems(family, libraries);
 }
-void SetFamilyPageUpdate(FamilyPageUpdate update) { g_familyPageUpdate = update; }
+void SetFamilyPageUpdate(FamilyPageUpdate update) {
+  g_familyPageUpdate = update != nullptr ? update : RelinkPageForFamily;
+}
 
 int CDesignFile::SetFamily(const char*, const char* family) {
   std::vector<std::string> fresh;
@@ -53,7 +66,8 @@ int CDesignFile::SetFamily(const char*, const char* family) {
   return result != 0 ? result : loaded;
 }
 
-int CDesignFile::ChangeFamily(const char* reserved, const char* family, const char* view, int save) {
+int CDesignFile::ChangeFamily(const char* reserved, const char* family, const char* view, int save,
+                              CPtrDList* moved) {
   if (reserved == nullptr || family == nullptr) return -1;
   if (int rc = SetFamily(reserved, family)) return rc;
   int result = 0;
@@ -72,14 +86,14 @@ int CDesignFile::ChangeFamily(const char* reserved, const char* family, const ch
     auto* loc = static_cast<CPageLoc*>(n->data);
     int rc = 0;
     if (loc->page != nullptr) {
-      rc = UpdatePage(loc->page, view, 1);
+      rc = UpdatePage(loc->page, view, 1, moved);
     } else if (view != nullptr) {
       // Only its parts' answers for the view are wanted of a page not
       // loaded: it is loaded for them and goes again.
       const int number = loc->pageNumber;
       CSchPage* page = nullptr;
       rc = m_design->GetPage(number, &page, 0);
-      if (rc == 0 && page != nullptr) rc = UpdatePage(page, view, 0);
+      if (rc == 0 && page != nullptr) rc = UpdatePage(page, view, 0, nullptr);
       m_design->UnloadPage(number);
     }
     if (result == 0) result = rc;

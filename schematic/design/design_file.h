@@ -168,9 +168,15 @@ class CDesignFile {
   int SetFamily(const char* reserved, const char* family);
   // SetFamily; with save and a path, writes the changed loaded pages and
   // saves the design (flattening the pages' histories when that worked);
-  // then every page follows the new libraries (a page not loaded is loaded
-  // for it and unloaded). 0, the first error, or -1 without a family.
-  int ChangeFamily(const char* reserved, const char* family, const char* view, int save);
+  // then every loaded page relinks to the new libraries and, with a view,
+  // its parts answer for their implementation in it; for that a page not
+  // loaded is loaded and unloaded again (without a view it is left alone:
+  // reading it later takes the new libraries' symbols). The instances a
+  // relink replaced by another class go to moved when given (the caller
+  // frees them once nothing refers to them), else they are freed at once.
+  // 0, the first error, or -1 without a family.
+  int ChangeFamily(const char* reserved, const char* family, const char* view, int save,
+                   CPtrDList* moved = nullptr);
 
   // The design's file path (empty when none).
   const CPathName& GetPath() const;
@@ -220,10 +226,13 @@ void SetFamilyLibraryTable(FamilyLibraryTable table);
 int FamilyLibraries(const char* family, std::vector<std::string>* libraries);
 // What a family change asks of each page: relink its symbols and packages
 // to the libraries (relink) and let its parts answer for their
-// implementation in view (when given). Set by the page code; without one
-// pages are only visited. 0, 2907 (symbols changed, not an error) or an
-// error.
-using FamilyPageUpdate = int (*)(CSchPage* page, const char* view, int relink);
+// implementation in view (when given). An instance that an instance of
+// another class replaced goes to moved when given, else it is freed at
+// once. 0, 2907 (symbols changed, not an error) or an error. The
+// program's update is the page's own: CSchPage::RelinkSymbols, reporting
+// the symbols it cannot find, then CSchPage::ResolvePartImplementations.
+// A test may put a double in its place (null: the program's again).
+using FamilyPageUpdate = int (*)(CSchPage* page, const char* view, int relink, CPtrDList* moved);
 void SetFamilyPageUpdate(FamilyPageUpdate update);
 
 // The reporter of the design file's diagnostics (none: nothing is

@@ -17,6 +17,8 @@ void* ILocalLibraryFiles::FindEntry(int, const CPathName&, const char*) { return
 
 void* ILocalLibraryFiles::FindConfigured(int, const char*) { return nullptr; }
 
+void ILocalLibraryFiles::EmptyLists() {}
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -51,6 +53,9 @@ void CLocalLibraries::Clear() {
 
 int CLocalLibraries::Load(const std::vector<std::string>& names, const CPathName& designPath) {
   Clear();
+  // A library the entries no longer name (a family change took it off)
+  // must not be searched any more.
+  m_files->EmptyLists();
   if (names.empty()) return 0;
   const CString dir = designPath.IsEmpty() ? CString("") : PathGetDriveDir(designPath);
   int kept = 0;

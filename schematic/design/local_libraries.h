@@ -31,6 +31,9 @@ class ILocalLibraryFiles {
   virtual void* FindEntry(int kind, const CPathName& path, const char* name);
   // The editor's configured libraries (searched at the top level only).
   virtual void* FindConfigured(int kind, const char* name);
+  // Empties the lists of opened libraries, which a load fills again; the
+  // libraries themselves stay open. The base keeps no lists.
+  virtual void EmptyLists();
 };
 
 // The name part of an entry: the text up to the first blank, trimmed, one

@@ -65,3 +65,8 @@ void* CDesignLibraryFiles::FindConfigured(int kind, const char* name) {
   }
   return FindLibraryEntry(GetSymbolLibraryRegistry(), name, 0, nullptr, nullptr);
 }
+
+void CDesignLibraryFiles::EmptyLists() {
+  if (m_design->symbolLibraries != nullptr) m_design->symbolLibraries->libraries.RemoveAll();
+  if (m_design->packageLibraries != nullptr) m_design->packageLibraries->libraries.RemoveAll();
+}

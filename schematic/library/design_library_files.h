@@ -22,6 +22,9 @@ class CDesignLibraryFiles : public ILocalLibraryFiles {
   void* FindEntry(int kind, const CPathName& path, const char* name) override;
   // The same in the editor's configured libraries.
   void* FindConfigured(int kind, const char* name) override;
+  // Empties the design's two lists; the registries keep the libraries (the
+  // symbols of placed instances stay valid until they are linked again).
+  void EmptyLists() override;
 
  private:
   CSchematic* m_design;

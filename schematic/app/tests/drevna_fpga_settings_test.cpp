@@ -6,7 +6,8 @@
 // The family libraries are a recording double, so the calls the command
 // makes are what is compared; the program's own services then find the
 // parts whose symbols come from the old family's libraries (the FPGA tool
-// settings' families, in the ini file) on every page.
+// settings' families, in the ini file) on every page, and the change
+// relinks the loaded pages to the new family's symbols.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -30,13 +31,19 @@
 #include "schematic/commands/fpga_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/library/design_library_files.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/symedit/symbol.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -46,8 +53,19 @@ namespace drevna_fpga_settings_test {
 namespace td = kstv::testdriver;
 
 constexpr UINT kFpgaSettings = 33049;
+constexpr UINT kFileSave = 57603;
 // The dialog's FPGA box, implementation and family lists.
 constexpr int kFpgaBox = 201, kTarget = 401, kFamily = 402, kSettingsFor = 302;
+
+// A message viewer client that keeps the records sent to it.
+struct KeepingClient : CMessageViewerClient {
+  KeepingClient() : CMessageViewerClient(nullptr, "t.hlp", nullptr) {}
+  int SendRecord(const char* record) override {
+    records.push_back(record ? record : "");
+    return 1;
+  }
+  std::vector<std::string> records;
+};
 
 // Records the calls; collects `familyParts` parts.
 class RecordingFamilies : public IFpgaFamilyServices {
@@ -68,13 +86,14 @@ class DrevnaFpgaSettings : public ::testing::Test {
  protected:
   void SetUp() override { Start("demo.sch", drevna_program::ExampleDesignText("demo.sch")); }
   // The program on work/<name> holding text, with the families XC3000
-  // (library xc3k) and XC4000 (xc4k) configured and the recording double.
-  void Start(const std::string& name, const std::string& text) {
+  // (library xc3k) and XC4000 (xc4k) configured, the further sections of
+  // moreIni, and the recording double.
+  void Start(const std::string& name, const std::string& text, const std::string& moreIni = "") {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n[XILINX]\nXC3000=xc3k\nXC4000=xc4k\n");
+    dir_.write("windows/kstv.ini", "[Tornvik]\n[XILINX]\nXC3000=xc3k\nXC4000=xc4k\n" + moreIni);
     dir_.write("work/" + name, text);
     app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/" + name)}, &started_);
     // The settings are read once per process: read this test's.
@@ -107,8 +126,8 @@ class DrevnaFpgaSettings : public ::testing::Test {
       SendMessage(dlg, WM_COMMAND, IDOK, 0);
     });
   }
-  void Choose() {
-    app_->mainFrame->SendMessage(WM_COMMAND, kFpgaSettings, 0);
+  void Choose(UINT command = kFpgaSettings) {
+    app_->mainFrame->SendMessage(WM_COMMAND, command, 0);
     td::RunUntilIdle();
   }
   static std::string Attr(CSchematic* design, const char* name) {
@@ -307,12 +326,22 @@ TEST_F(DrevnaFpgaFamilySymbols, APartOfTheFamilysLibraryOnAnyPageBringsTheWarnin
   EXPECT_EQ(Libraries(design), "\"xc3k\" [.slb];\"plain\" [.slb];");
 
   td::ClearMessageBoxLog();
+  // The instances report to the reporter's own client.
+  KeepingClient client;
+  CMessageViewerClient* own = SchDiagReporter().SetViewerClient(&client);
   Answer("XC4000");
   td::QueueMessageBoxAnswer(IDOK);
   Choose();
+  SchDiagReporter().SetViewerClient(own);
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning_}));
   EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
   EXPECT_EQ(Libraries(design), "\"plain\" [.slb];xc4k [.slb];");
+  // Page 2, kept loaded for its family part, relinked: xc4k has no GATE3K,
+  // and the messages say so, as the warning announced.
+  bool reported = false;
+  for (const std::string& r : client.records)
+    reported = reported || (r.find("Cannot find symbol:") != std::string::npos && r.find("GATE3K") != std::string::npos);
+  EXPECT_TRUE(reported) << (client.records.empty() ? "nothing sent" : client.records.back());
 }
 
 // With only parts of other libraries the family changes without a word.
@@ -338,14 +367,7 @@ TEST_F(DrevnaFpgaFamilySymbols, AnOldFamilyTheSettingsDoNotKnowIsReported) {
   CSchematic* design = Design();
   ASSERT_NE(design, nullptr);
   design->designAttributes.Set("FAMILY", "XC9999");
-  struct KeepingClient : CMessageViewerClient {
-    KeepingClient() : CMessageViewerClient(nullptr, "t.hlp", nullptr) {}
-    int SendRecord(const char* record) override {
-      records.push_back(record ? record : "");
-      return 1;
-    }
-    std::vector<std::string> records;
-  } client;
+  KeepingClient client;
   CMessageViewerClient* own = design->Top()->diagRecord;
   design->Top()->diagRecord = &client;
   Answer("XC4000");
@@ -371,14 +393,7 @@ TEST_F(DrevnaFpgaFamilySymbols, ClearingTheChoiceKeepsTheFamilyTheTableCannotRep
   ASSERT_TRUE(started_);
   CSchematic* design = Design();
   ASSERT_NE(design, nullptr);
-  struct KeepingClient : CMessageViewerClient {
-    KeepingClient() : CMessageViewerClient(nullptr, "t.hlp", nullptr) {}
-    int SendRecord(const char* record) override {
-      records.push_back(record ? record : "");
-      return 1;
-    }
-    std::vector<std::string> records;
-  } client;
+  KeepingClient client;
   CMessageViewerClient* own = design->Top()->diagRecord;
   design->Top()->diagRecord = &client;
   td::QueueDialogScript([](HWND dlg) {
@@ -394,6 +409,140 @@ TEST_F(DrevnaFpgaFamilySymbols, ClearingTheChoiceKeepsTheFamilyTheTableCannotRep
   bool reported = false;
   for (const std::string& r : client.records) reported = reported || r.find("Family is not configured") != std::string::npos;
   EXPECT_TRUE(reported) << (client.records.empty() ? "nothing sent" : client.records.back());
+}
+
+// A family change whose new library holds symbols of the names the design
+// uses, with other bodies. xc3k (XC3000) and xc4k (XC4000) both hold GATE:
+// xc3k's has pins I (0,10) and O (40,10) in a 40 by 20 box, xc4k's pins I
+// (0,10), J (0,30) and O (60,20) in a 60 by 40 box. BUF comes from the
+// configured library conf.slb (one pin A at (0,10), box 20 by 20) until
+// xc4k, a local library searched before the configured ones, brings its
+// own (pins A (0,10) and Y (30,10), box 30 by 20). Page 1 (shown) holds
+// GATE at (100,100), page 2 (not loaded) BUF at (200,100).
+class DrevnaFpgaFamilyRelink : public DrevnaFpgaFamilySymbols {
+ protected:
+  void SetUp() override {
+    dir_.write("work/xc3k.slb",
+               LibraryText({{"GATE", "*symbol GATE\nd gate\n@type p\n@pins\np 2 0 0 hln 100 I i 0 10 h\n"
+                                     "p 2 0 0 hln 100 O o 40 10 u\n@graphics 40 20 0 0 10\nr 0 0 0 40 20\n"}}));
+    dir_.write("work/xc4k.slb",
+               LibraryText({{"GATE", "*symbol GATE\nd gate\n@type p\n@pins\np 2 0 0 hln 100 I i 0 10 h\n"
+                                     "p 2 0 0 hln 100 J i 0 30 h\np 2 0 0 hln 100 O o 60 20 u\n"
+                                     "@graphics 60 40 0 0 10\nr 0 0 0 60 40\n"},
+                            {"BUF", "*symbol BUF\nd buffer\n@type p\n@pins\np 2 0 0 hln 100 A i 0 10 h\n"
+                                    "p 2 0 0 hln 100 Y o 30 10 u\n@graphics 30 20 0 0 10\nr 0 0 0 30 20\n"}}));
+    dir_.write("libs/conf.slb",
+               LibraryText({{"BUF", "*symbol BUF\nd buffer\n@type p\n@pins\np 2 0 0 hln 100 A i 0 10 h\n"
+                                    "@graphics 20 20 0 0 10\nr 0 0 0 20 20\n"}}));
+    const std::string one = "*page 1 0 0 0 iA\n@parts\npart 1 GATE 100 100 h\n";
+    const std::string two = "*page 2 0 0 0 iA\n@parts\npart 2 BUF 200 100 h\n";
+    Start("relink.sch", DesignFileText({one, two}, 50, {"\"xc3k\" [.slb]"}, {{"IMPL", "XILINX"}, {"FAMILY", "XC3000"}}),
+          "[KESTRAVA]\nLIBPATH=" + dir_.win("libs") + "\n[PART LIBS]\nLIB1=conf.slb\n");
+    SetFpgaFamilyServices(nullptr);
+  }
+  // The only part of page: its symbol's name, its pins by name with their
+  // places, and its bounds ("GATE I(100,110) O(140,110) [100,100 140,120]").
+  static std::string PartOf(CSchPage* page) {
+    CObjFilterIter it(page->GetPartList(), 1);
+    auto* part = dynamic_cast<CPartInstance*>(it.First());
+    if (!part || it.Next()) return "not one part";
+    CSymbol* symbol = part->GetSymbol();
+    if (!symbol) return "no symbol";
+    std::string out = part->GetSymbolName();
+    const CSchPoint at = *part->GetPosition();
+    for (int i = 0; i < symbol->GetPinCount(); ++i) {
+      CSchPoint pin;
+      symbol->GetPinPosition(i, &pin, at.x, at.y, 0, 0);
+      out += " " + std::string(symbol->GetPinLabel(i)) + "(" + std::to_string(pin.x) + "," + std::to_string(pin.y) + ")";
+    }
+    CSchRect bounds;
+    part->GetBounds(&bounds);
+    bounds.Normalize();
+    out += " [" + std::to_string(bounds.left) + "," + std::to_string(bounds.top) + " " + std::to_string(bounds.right) +
+           "," + std::to_string(bounds.bottom) + "]";
+    // The placed part's own pin table follows its symbol.
+    if (part->GetPinCount() != symbol->GetPinCount()) out += " pin table " + std::to_string(part->GetPinCount());
+    return out;
+  }
+};
+
+// After the change the part on the shown page is linked to xc4k's GATE;
+// page 2, not loaded during the change, reads BUF from xc4k when it is
+// loaded; the saved design read back names xc4k alone and gives both parts
+// xc4k's symbols.
+TEST_F(DrevnaFpgaFamilyRelink, LoadedAndUnloadedPagesTakeTheNewFamilysSymbols) {
+  ASSERT_TRUE(started_);
+  CSchematic* design = Design();
+  ASSERT_NE(design, nullptr);
+  CSchPage* one = nullptr;
+  ASSERT_EQ(design->FindLoadedPage(1, &one), 0);
+  ASSERT_NE(one, nullptr);
+  ASSERT_EQ(PartOf(one), "GATE I(100,110) O(140,110) [100,100 140,120]");
+
+  // GATE comes from xc3k, a library of XC3000: the warning, then OK.
+  Answer("XC4000");
+  td::QueueMessageBoxAnswer(IDOK);
+  Choose();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning_}));
+  EXPECT_EQ(Attr(design, "FAMILY"), "XC4000");
+  ASSERT_EQ(design->FindLoadedPage(1, &one), 0);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(PartOf(one), "GATE I(100,110) J(100,130) O(160,120) [100,100 160,140]");
+  CSchPage* two = nullptr;
+  ASSERT_EQ(design->FindLoadedPage(2, &two), 0);
+  EXPECT_EQ(two, nullptr) << "page 2 was to be left unloaded";
+  ASSERT_EQ(design->GetPage(2, &two, 0), 0);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(PartOf(two), "BUF A(200,110) Y(230,110) [200,100 230,120]");
+
+  Choose(kFileSave);
+  CDesignFile back;
+  CDesignLibraryFiles files(&back.Design());
+  back.libraries.SetFiles(&files);
+  ASSERT_EQ(back.Read(CPathName(dir_.win("work/relink.sch").c_str())), 0);
+  EXPECT_STREQ(back.Design().GetAttrValue("FAMILY"), "XC4000");
+  EXPECT_EQ(back.LibraryNames(), std::vector<std::string>{"xc4k [.slb]"});
+  const std::string text = ReadHostFile(dir_.host("work/relink.sch"));
+  EXPECT_EQ(text.find("xc3k"), std::string::npos) << text;
+  for (const auto& [number, expected] : std::vector<std::pair<int, std::string>>{
+           {1, "GATE I(100,110) J(100,130) O(160,120) [100,100 160,140]"},
+           {2, "BUF A(200,110) Y(230,110) [200,100 230,120]"}}) {
+    CSchPage* page = nullptr;
+    ASSERT_EQ(back.Design().GetPage(number, &page, 0), 0) << number;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(PartOf(page), expected) << "page " << number << " read back";
+  }
+}
+
+// The new family's GATE is an interface port symbol (type h): the relink
+// puts a port instance of the same id in the selected part's place, and the
+// shown window's selection follows it before the part is freed.
+TEST_F(DrevnaFpgaFamilyRelink, ASelectedPartReplacedByAnotherKindLeavesTheSelectionToItsSuccessor) {
+  ASSERT_TRUE(started_);
+  dir_.write("work/xc4k.slb", LibraryText({{"GATE", PortSymbol("GATE", 'i')}}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  CSchPage* one = context->currentPage;
+  ASSERT_NE(one, nullptr);
+  CObjFilterIter parts(one->GetPartList(), 1);
+  CSchObject* part = parts.First();
+  ASSERT_NE(part, nullptr);
+  context->selection.Add(part, 0);
+
+  Answer("XC4000");
+  td::QueueMessageBoxAnswer(IDOK);
+  Choose();
+  EXPECT_EQ(Attr(one->GetSchematic(), "FAMILY"), "XC4000");
+  EXPECT_EQ(CObjFilterIter(one->GetPartList(), 1).First(), nullptr);
+  CObjFilterIter ports(one->GetPortList(), 1);
+  CSchObject* port = ports.First();
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->GetId(), 1u);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_EQ(port->GetSymbol()->GetType(), 'h');
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  EXPECT_EQ(context->selection.objects.GetHead()->data, port);
 }
 
 }  // namespace drevna_fpga_settings_test

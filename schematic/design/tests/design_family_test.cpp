@@ -11,6 +11,7 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
@@ -33,12 +34,13 @@ int Table(const char* family, std::vector<std::string>* libraries) {
   return 0;
 }
 
-// Every page the family change visits: "number view relink".
+// Every page the family change visits: "number view relink", with "+"
+// when a list for replaced instances came with it.
 std::vector<std::string>* g_visits = nullptr;
 int g_pageAnswer = 0;
-int Visit(CSchPage* page, const char* view, int relink) {
+int Visit(CSchPage* page, const char* view, int relink, CPtrDList* moved) {
   g_visits->push_back(std::to_string(page->GetPageNumber()) + " " + (view ? view : "-") + " " +
-                      std::to_string(relink));
+                      std::to_string(relink) + (moved ? "+" : ""));
   return g_pageAnswer;
 }
 
@@ -121,12 +123,14 @@ TEST_F(DesignFamily, AChangeSavesTheDesignAndVisitsEveryPage) {
   EXPECT_EQ(back.Design().pageIndex.GetCount(), 2);
   EXPECT_STREQ(back.Design().GetAttrValue("FAMILY"), "XC3000");
 
-  // Without a view only the loaded page is visited; a page error is the
+  // Without a view only the loaded page is visited, and the caller's list
+  // for replaced instances goes with its relink; a page error is the
   // result.
   visits.clear();
   g_pageAnswer = 2823;
-  EXPECT_EQ(design.ChangeFamily("", "XC4000", nullptr, 0), 2823);
-  EXPECT_EQ(visits, std::vector<std::string>{"1 - 1"});
+  CPtrDList replaced;
+  EXPECT_EQ(design.ChangeFamily("", "XC4000", nullptr, 0, &replaced), 2823);
+  EXPECT_EQ(visits, std::vector<std::string>{"1 - 1+"});
   EXPECT_EQ(schematic.loads, 1);
 }
 

@@ -62,6 +62,14 @@ TEST_F(DesignLibraryFilesTest, EntriesOpenIntoTheDesignsListsOnce) {
   EXPECT_EQ(design.libraries.Load(names, designPath), kLibraryNotFound);
   EXPECT_EQ(d.symbolLibraries->GetCount(), 1);
   EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 1);
+
+  // Entries that no longer name symbols.slb take it off the design's list
+  // (it is not searched any more); the registry keeps it open.
+  EXPECT_EQ(design.libraries.Load({"packages [,.plb]"}, designPath), 0);
+  EXPECT_EQ(d.symbolLibraries->GetCount(), 0);
+  EXPECT_EQ(d.packageLibraries->GetCount(), 1);
+  EXPECT_EQ(d.FindSymbol("CAP"), nullptr);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 1);
 }
 
 // A design finds a symbol in its own libraries first, then up its
