@@ -1,9 +1,7 @@
 #include "common/tempfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -16,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/volume.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 
 namespace {
@@ -250,14 +249,8 @@ TEST_F(BackupTest, FailedCopyKeepsThePreviousBackup) {
   // for a full disk), so the copy breaks off half-way.
   auto f = OpenData(std::string(64 * 1024, 'n'));
   td.write("work/bak/data.sch", "the good old backup");
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int code = f->CopyToBackup(Win("bak").c_str());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  int code = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(8192, [&] { code = f->CopyToBackup(Win("bak").c_str()); }));
 
   EXPECT_TRUE(code == FILE_ERR_DISK_FULL || code == FILE_ERR_BACKUP_WRITE) << code;
   EXPECT_EQ(td.read("work/bak/data.sch"), "the good old backup");

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,22 @@ std::string StreamsAfterStarter(const std::function<void()>& starter, int boundM
   }
   close(fds[0]);
   return seen;
+}
+
+bool WithFileSizeLimit(unsigned long bytes, const std::function<void()>& write) {
+  rlimit old{};
+  if (getrlimit(RLIMIT_FSIZE, &old) != 0) return false;
+  rlimit small = old;
+  small.rlim_cur = bytes;
+  const auto previous = signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+    signal(SIGXFSZ, previous);
+    return false;
+  }
+  write();
+  const bool putBack = setrlimit(RLIMIT_FSIZE, &old) == 0;
+  signal(SIGXFSZ, previous);
+  return putBack;
 }
 
 }  // namespace kstv::testing

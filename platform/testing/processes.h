@@ -40,4 +40,10 @@ std::string StreamsAfterStarter(const std::function<void()>& starter, int boundM
 // The lines of a text file (none when it cannot be read).
 std::vector<std::string> ReadLines(const std::string& path);
 
+// Runs write with this process's file size limit at bytes and SIGXFSZ
+// ignored, so that a write past the limit fails (as on a full disk) instead
+// of ending the process; then puts both back. false when the limit could
+// not be read, set (write does not run then) or put back.
+bool WithFileSizeLimit(unsigned long bytes, const std::function<void()>& write);
+
 }  // namespace kstv::testing

@@ -35,7 +35,7 @@ namespace append_rebuild_files_test {
 
 namespace fs = std::filesystem;
 
-class AppendRebuildFiles : public simulatedfiles::SimulatedSuite<AppendRebuildFiles> {
+class AppendRebuildFiles : public simulatedfiles::PlotWindowSuite<AppendRebuildFiles> {
  public:
   static void Simulate() {
     simulated_ = simulatedfiles::SimulateCircuits(
@@ -44,47 +44,17 @@ class AppendRebuildFiles : public simulatedfiles::SimulatedSuite<AppendRebuildFi
 
  protected:
   void SetUp() override {
-    SimulatedSuite::SetUp();
-    kstv::display::StartDisplay();
-    SetPlotHost(&host_);
-    g_viewerContextSlot = ViewerContextCreate();
-    g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "KstvAppendRebuildView";
-    RegisterClass(&wc);
-    hwnd_ = CreateWindow("KstvAppendRebuildView", "view", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    host_.mainWindow = host_.viewWindow = hwnd_;
-    host_.options = &options_;
+    PlotWindowSuite::SetUp();
+    OpenWindow("KstvAppendRebuildView", DefWindowProc, WS_OVERLAPPED);
     doc_.openedForOptimizer = true;  // every section without asking
     ASSERT_TRUE(doc_.OpenDataFile(files_->host("work/temp_divider.dat").c_str()));
-    SetCurrentDocument(&doc_);
-    g_plotCurrent.windowData = &data_;
-    g_plotCurrent.cursors = &cursors_;
-    plot_ = PlotWindowAttachData(doc_, 0, true);
+    AttachPlot();
     ASSERT_NE(plot_, nullptr);
     ASSERT_EQ(TraceAdd(0, "V(out)", 1, 0, 0), 0);
     ASSERT_EQ(plot_->yAxes[0]->traceCount, 2);
     copy_ = files_->host("work/appended.dat");
     fs::remove(copy_);
     fs::copy_file(files_->host("work/temp_divider.dat"), copy_);
-  }
-  void TearDown() override {
-    for (int i = data_.plotCount - 1; i >= 0; --i) {
-      PlotFree(data_.plots[i]);
-      data_.plots[i] = nullptr;
-    }
-    data_.plotCount = 0;
-    g_plotCurrent.windowData = nullptr;
-    g_plotCurrent.cursors = nullptr;
-    SetCurrentDocument(nullptr);
-    ViewerContextDelete(g_viewerContextSlot);
-    g_viewerContextSlot = nullptr;
-    g_plotCurrent.viewerContextSlot = nullptr;
-    DestroyWindow(hwnd_);
-    SetPlotHost(nullptr);
-    kstv::display::StopDisplay();
-    SimulatedSuite::TearDown();
   }
   // The append as File Append makes it, between the two set-up steps.
   bool Append() {
@@ -104,13 +74,6 @@ class AppendRebuildFiles : public simulatedfiles::SimulatedSuite<AppendRebuildFi
     return t->values ? std::vector<double>(t->values, t->values + t->pointCount) : std::vector<double>();
   }
 
-  ViewerPlotHost host_;
-  CDisplayOptions options_;
-  HWND hwnd_ = nullptr;
-  DUzavuZer doc_;
-  PlotWindowData data_;
-  CursorState cursors_;
-  Plot* plot_ = nullptr;
   std::string copy_;
   AppendSavedState saved_;
 };

@@ -60,57 +60,43 @@ LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProc(h, m, w, l);
 }
 
-class PlotWindowFiles : public simulatedfiles::SimulatedSuite<PlotWindowFiles> {
+class PlotWindowFiles : public simulatedfiles::PlotWindowSuite<PlotWindowFiles> {
  public:
   static void Simulate() {
     simulated_ = simulatedfiles::SimulateCircuits(
         *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/temp_divider.cir"});
   }
 
+ protected:
+  // The window's procedure lets go of the plot window before it goes.
+  void TearDown() override {
+    g_window = nullptr;
+    PlotWindowSuite::TearDown();
+  }
 };
 
 TEST_F(PlotWindowFiles, TwoTemperaturesGiveTwoTracesInTheirColoursInsideThePlot) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
-  kstv::display::StartDisplay();
-  ViewerPlotHost host;
-  SetPlotHost(&host);
-  CDisplayOptions options;
-  g_viewerContextSlot = ViewerContextCreate();
-  g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = ViewProc;
-  wc.lpszClassName = "KstvPlotWindowFiles";
-  RegisterClass(&wc);
-  HWND hwnd = CreateWindow("KstvPlotWindowFiles", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                           nullptr, nullptr, nullptr);
-  host.mainWindow = host.viewWindow = hwnd;
-  host.options = &options;
-
-  DUzavuZer doc;
-  doc.openedForOptimizer = true;  // every section without asking
-  ASSERT_TRUE(doc.OpenDataFile(files_->host("work/temp_divider.dat").c_str()));
-  SetCurrentDocument(&doc);
-  PlotWindowData data;
-  CursorState cursors;
-  g_plotCurrent.windowData = &data;
-  g_plotCurrent.cursors = &cursors;
-  Plot* plot = PlotWindowAttachData(doc, 0, true);
-  ASSERT_NE(plot, nullptr);
-  ASSERT_NE(plot->window, nullptr);
-  g_window = plot->window;
+  OpenWindow("KstvPlotWindowFiles", ViewProc, WS_OVERLAPPED | WS_VISIBLE);
+  doc_.openedForOptimizer = true;  // every section without asking
+  ASSERT_TRUE(doc_.OpenDataFile(files_->host("work/temp_divider.dat").c_str()));
+  AttachPlot();
+  ASSERT_NE(plot_, nullptr);
+  ASSERT_NE(plot_->window, nullptr);
+  g_window = plot_->window;
   ASSERT_EQ(TraceAdd(0, "V(out)", 1, 0, 0), 0);
-  EXPECT_EQ(plot->yAxes[0]->traceCount, 2);
+  EXPECT_EQ(plot_->yAxes[0]->traceCount, 2);
 
   g_plotWindowCounters.viewerStarted = 1;
-  plot->window->Invalidate();
-  UpdateWindow(hwnd);
+  plot_->window->Invalidate();
+  UpdateWindow(hwnd_);
   g_plotWindowCounters.viewerStarted = 0;
   const std::string png = dir_.host("plot.png");
-  ASSERT_TRUE(SaveWindowPng(hwnd, png.c_str()));
+  ASSERT_TRUE(SaveWindowPng(hwnd_, png.c_str()));
   // The axes' rectangle in window coordinates (device y grows upwards).
-  const PlotDevice& d = *data.device;
-  const PlotAxis& x = *plot->xAxis;
-  const PlotAxis& y = *plot->yAxes[0];
+  const PlotDevice& d = *data_.device;
+  const PlotAxis& x = *plot_->xAxis;
+  const PlotAxis& y = *plot_->yAxes[0];
   const int left = x.deviceStart, right = x.deviceEnd;
   const int top = d.height - 1 - y.deviceEnd, bottom = d.height - 1 - y.deviceStart;
   // Below the x axis come its tick labels (a character row, drawn in the
@@ -137,20 +123,6 @@ TEST_F(PlotWindowFiles, TwoTemperaturesGiveTwoTracesInTheirColoursInsideThePlot)
     EXPECT_GT(outside, 0) << colour;
     EXPECT_GT(above, legendTop) << colour;
   }
-
-  g_window = nullptr;
-  PlotFree(plot);
-  data.plots[0] = nullptr;
-  data.plotCount = 0;
-  g_plotCurrent.windowData = nullptr;
-  g_plotCurrent.cursors = nullptr;
-  SetCurrentDocument(nullptr);
-  ViewerContextDelete(g_viewerContextSlot);
-  g_viewerContextSlot = nullptr;
-  g_plotCurrent.viewerContextSlot = nullptr;
-  DestroyWindow(hwnd);
-  SetPlotHost(nullptr);
-  kstv::display::StopDisplay();
 }
 
 }  // namespace plot_window_files_test

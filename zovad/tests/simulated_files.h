@@ -1,7 +1,7 @@
 // What the end-to-end viewer tests share: the hub started next to the
-// simulator, and circuits run through the real simulator in a test folder of
+// simulator, circuits run through the real simulator in a test folder of
 // their own (the simulator needs the hub running on its desktop), once per
-// test suite.
+// test suite, and a headless plot window over their data files.
 #pragma once
 
 #include <chrono>
@@ -15,8 +15,18 @@
 
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+#include "plot/model/display_options.h"
+#include "plot/model/plot_records.h"
+#include "plot/window/plot_window.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/data_attach.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/app/viewer_host.h"
+#include "zovad/context/viewer_context.h"
 
 namespace simulatedfiles {
 
@@ -99,6 +109,77 @@ class SimulatedSuite : public ::testing::Test {
   kstv::testing::TestDir dir_;
   static inline kstv::testing::TestDir* files_ = nullptr;
   static inline int simulated_ = -1;
+};
+
+// A SimulatedSuite whose tests show a document in a plot window of their
+// own, headless, as the viewer does: OpenWindow first, then the test opens
+// doc_ on its files and attaches it to the plot; the window goes with the
+// test.
+template <class Suite>
+class PlotWindowSuite : public SimulatedSuite<Suite> {
+ protected:
+  void TearDown() override {
+    CloseWindow();
+    SimulatedSuite<Suite>::TearDown();
+  }
+  // The display started, a view window of the class className (a 640 x 480
+  // window of the given style and procedure) made the plot host's main and
+  // view window, and a viewer context in its slot.
+  void OpenWindow(const char* className, WNDPROC proc, DWORD style) {
+    kstv::display::StartDisplay();
+    windowOpen_ = true;
+    SetPlotHost(&host_);
+    g_viewerContextSlot = ViewerContextCreate();
+    g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+    hwnd_ = CreateWindow(className, "view", style, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    host_.mainWindow = host_.viewWindow = hwnd_;
+    host_.options = &options_;
+  }
+  // doc_ made the current document and attached to a plot in the window:
+  // plot_, null when none was made.
+  void AttachPlot() {
+    SetCurrentDocument(&doc_);
+    g_plotCurrent.windowData = &data_;
+    g_plotCurrent.cursors = &cursors_;
+    plot_ = PlotWindowAttachData(doc_, 0, true);
+  }
+  // Every plot freed, no current document, the viewer context, the window
+  // and the plot host gone and the display stopped; nothing when no window
+  // is open.
+  void CloseWindow() {
+    if (!windowOpen_) return;
+    windowOpen_ = false;
+    for (int i = data_.plotCount - 1; i >= 0; --i) {
+      PlotFree(data_.plots[i]);
+      data_.plots[i] = nullptr;
+    }
+    data_.plotCount = 0;
+    plot_ = nullptr;
+    g_plotCurrent.windowData = nullptr;
+    g_plotCurrent.cursors = nullptr;
+    SetCurrentDocument(nullptr);
+    ViewerContextDelete(g_viewerContextSlot);
+    g_viewerContextSlot = nullptr;
+    g_plotCurrent.viewerContextSlot = nullptr;
+    DestroyWindow(hwnd_);
+    SetPlotHost(nullptr);
+    kstv::display::StopDisplay();
+  }
+
+  ViewerPlotHost host_;
+  CDisplayOptions options_;
+  HWND hwnd_ = nullptr;
+  DUzavuZer doc_;
+  PlotWindowData data_;
+  CursorState cursors_;
+  Plot* plot_ = nullptr;
+
+ private:
+  bool windowOpen_ = false;
 };
 
 }  // namespace simulatedfiles

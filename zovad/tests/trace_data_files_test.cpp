@@ -43,7 +43,7 @@ namespace trace_data_files_test {
 
 namespace fs = std::filesystem;
 
-class TraceDataFiles : public simulatedfiles::SimulatedSuite<TraceDataFiles> {
+class TraceDataFiles : public simulatedfiles::PlotWindowSuite<TraceDataFiles> {
  public:
   static void Simulate() {
     const fs::path source = fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/temp_divider.cir";
@@ -56,19 +56,7 @@ class TraceDataFiles : public simulatedfiles::SimulatedSuite<TraceDataFiles> {
 
  protected:
   void OpenBoth() {
-    kstv::display::StartDisplay();
-    displayStarted_ = true;
-    SetPlotHost(&host_);
-    g_viewerContextSlot = ViewerContextCreate();
-    g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "KstvTraceDataFilesView";
-    RegisterClass(&wc);
-    hwnd_ = CreateWindow("KstvTraceDataFilesView", "view", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr, nullptr,
-                         nullptr);
-    host_.mainWindow = host_.viewWindow = hwnd_;
-    host_.options = &options_;
+    OpenWindow("KstvTraceDataFilesView", DefWindowProc, WS_OVERLAPPED);
     doc_.openedForOptimizer = true;  // every section without asking
     ASSERT_TRUE(doc_.OpenDataFile(files_->host("work/temp_divider.dat").c_str()));
     std::string copy = files_->host("work/other_divider.dat");
@@ -78,30 +66,8 @@ class TraceDataFiles : public simulatedfiles::SimulatedSuite<TraceDataFiles> {
     ASSERT_TRUE(doc_.AppendDataFileFinish(copy.c_str(), entry, previous));
     ASSERT_EQ(doc_.dataFiles.size(), 2u);
     ASSERT_EQ(doc_.sections.size(), 4u);
-    SetCurrentDocument(&doc_);
-    g_plotCurrent.windowData = &data_;
-    g_plotCurrent.cursors = &cursors_;
-    plot_ = PlotWindowAttachData(doc_, 0, true);
+    AttachPlot();
     ASSERT_NE(plot_, nullptr);
-  }
-  void TearDown() override {
-    if (displayStarted_) {
-      for (int i = data_.plotCount - 1; i >= 0; --i) {
-        PlotFree(data_.plots[i]);
-        data_.plots[i] = nullptr;
-      }
-      data_.plotCount = 0;
-      g_plotCurrent.windowData = nullptr;
-      g_plotCurrent.cursors = nullptr;
-      SetCurrentDocument(nullptr);
-      ViewerContextDelete(g_viewerContextSlot);
-      g_viewerContextSlot = nullptr;
-      g_plotCurrent.viewerContextSlot = nullptr;
-      DestroyWindow(hwnd_);
-      SetPlotHost(nullptr);
-      kstv::display::StopDisplay();
-    }
-    SimulatedSuite::TearDown();
   }
   // Each trace of the plot: "<text> <number>", in plot order (a section
   // sibling has no text and shows as "-").
@@ -114,15 +80,6 @@ class TraceDataFiles : public simulatedfiles::SimulatedSuite<TraceDataFiles> {
     }
     return out;
   }
-
-  bool displayStarted_ = false;
-  ViewerPlotHost host_;
-  CDisplayOptions options_;
-  HWND hwnd_ = nullptr;
-  DUzavuZer doc_;
-  PlotWindowData data_;
-  CursorState cursors_;
-  Plot* plot_ = nullptr;
 };
 
 // V(out) gives one trace per section, in section order: the first two

@@ -101,24 +101,9 @@ void Prepare(kstv::testing::TestDir& dir) {
 }
 
 // The view's client pixel of page point (x, y), from the device's zoom and
-// view origin alone. The view maps page points isotropically: its window
-// extent at zoom z is the base extent x 100 / z (truncated), the base
-// extent being the screen's size in page units (508 x 286 mm at page factor
-// 10 and scale 10: 10 x 508 x 1000 / 2540 = 2000 across, 2860000 / 2540 =
-// 1125 down), its viewport extent the screen's 1920 x 1080 pixels. The axis
-// with the larger scale has its viewport extent shrunk to the other's scale
-// (rounded); a point maps to (p - view origin) x viewport / window extent,
-// rounded to the nearest pixel. (The same arithmetic as the symbol editor's
-// window in drevna_symbolize_screen_test.cpp.)
+// view origin alone (the view's mapping worked out by ViewPixel).
 POINT Mapped(int zoom, CSchPoint origin, int x, int y) {
-  const long long ex = 2000LL * 100 / zoom, ey = 1125LL * 100 / zoom;
-  long long vx = 1920, vy = 1080;
-  if (vx * ey < vy * ex)
-    vy = (ey * vx * 2 + ex) / (2 * ex);
-  else if (vx * ey > vy * ex)
-    vx = (ex * vy * 2 + ey) / (2 * ey);
-  auto round = [](long long n, long long d) { return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d)); };
-  return POINT{static_cast<LONG>(round((x - origin.x) * vx, ex)), static_cast<LONG>(round((y - origin.y) * vy, ey))};
+  return drevna_on_display::ViewPixel(zoom, x - origin.x, y - origin.y);
 }
 
 // A pixel of the view that must (or must not) show a colour.
@@ -186,9 +171,7 @@ void RunHeadless(Headless* h) {
   h->view = CaptureWindow(shown);
   GetWindowRect(app->mainFrame->GetSafeHwnd(), &h->frameRect);
   GetWindowRect(shown, &h->viewRect);
-  CString title;
-  app->mainFrame->GetWindowText(title);
-  h->frameTitle = static_cast<const char*>(title);
+  h->frameTitle = drevna_program::FrameTitle(app);
 
   CEditWindow* window = view->GetEditWindow();
   window->BeginDrawing();
@@ -364,11 +347,8 @@ TEST(DrevnaBitmapPictures, BrokenBitmapFilesWarnAndDrawNothing) {
 
 TEST(DrevnaOnScreen, APageWithBitmapPicturesShowsAsItIsDrawnHeadless) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir);
   Headless h;
@@ -379,12 +359,7 @@ TEST(DrevnaOnScreen, APageWithBitmapPicturesShowsAsItIsDrawnHeadless) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "bitmaps.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
-  ASSERT_GT(pid, 0);
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"bitmaps.sch"}), 0);
   std::string problem;
   EXPECT_TRUE(drevna_on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, h.frameTitle, h.view, h.frameRect,
                                                           h.viewRect, &problem))

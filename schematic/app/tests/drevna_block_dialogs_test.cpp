@@ -34,6 +34,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_on_display.h"
@@ -129,18 +130,9 @@ std::string Pin(const std::string& text, const std::string& name) {
 class DrevnaBlockDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n");
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    if (app_) drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   // The program started on work/top.sch holding page (one "*page" block).
   void Start(const std::string& page) {
     dir_.write("work/top.sch", DesignFileText({page}, 100));
@@ -271,9 +263,7 @@ TEST_F(DrevnaBlockDialogs, ABlockPushedIntoOpensTheLowerLevelItNowNames) {
   CBlockInstance* block = FirstBlock(Context()->currentPage);
   ASSERT_NE(block, nullptr);
   EXPECT_STREQ(block->GetSymbol()->GetDefaultImplementation(), "sub.sch");
-  CString title;
-  app_->mainFrame->GetWindowText(title);
-  EXPECT_STREQ(static_cast<const char*>(title), kSubTitle) << "the lower level's window names its file";
+  EXPECT_STREQ(drevna_program::FrameTitle(app_).c_str(), kSubTitle) << "the lower level's window names its file";
 
   ASSERT_EQ(app_->SaveDesign(nullptr, design, nullptr, 0), 0);
   const std::vector<std::string> record = LinesBetween(dir_.read("work/top.sch"), "block ", "*end blocksym");
@@ -330,6 +320,7 @@ TEST_F(DrevnaBlockDialogs, ABlockPinEditedFromTheEditMenuChangesTheSavedBlock) {
 
 // ---- on a virtual X display ----
 
+using drevna_on_display::AwaitXWindow;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
 using drevna_on_display::FindXWindow;
@@ -361,12 +352,6 @@ void Prepare(kstv::testing::TestDir& dir, const std::string& design) {
   std::filesystem::remove_all(dir.host("work/BACKUP"));
 }
 
-std::string FrameTitle(CDrevnaApp* app) {
-  CString title;
-  app->mainFrame->GetWindowText(title);
-  return static_cast<const char*>(title);
-}
-
 // The X window given the keyboard focus: true once it holds it, false when
 // it does not take it within ten seconds (a window that is not mapped yet
 // refuses it, and keys pressed then would go to no window of the program).
@@ -387,13 +372,6 @@ bool TypeTo(const std::string& xdotool, unsigned long window, const std::string&
   if (!Focused(xdotool, window)) return false;
   Output({xdotool, "type", "--clearmodifiers", "--delay", "20", text});
   return true;
-}
-
-// The X window titled title once it shows, 0 when none comes in a minute.
-unsigned long Awaited(const std::string& xdotool, const std::string& title) {
-  unsigned long window = 0;
-  td::WaitUntil([&] { return (window = FindXWindow(xdotool, title)) != 0; }, 60000);
-  return window;
 }
 
 // A frame menu opened by its mnemonic and an item chosen by its own: true
@@ -430,7 +408,7 @@ void RunPushHeadless(kstv::testing::TestDir& dir, PushRoad* road) {
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({dir.win("work/top.sch")}, &started);
   ASSERT_TRUE(started);
-  road->titles.push_back(FrameTitle(app));
+  road->titles.push_back(drevna_program::FrameTitle(app));
   CDrevnaView* view = app->GetActiveSchematicView();
   if (!view) {
     drevna_program::StopProgram(app);
@@ -460,7 +438,7 @@ void RunPushHeadless(kstv::testing::TestDir& dir, PushRoad* road) {
   app->mainFrame->SendMessage(WM_COMMAND, kPush, 0);
   td::RunUntilIdle();
   road->seen = *seen;
-  road->titles.push_back(FrameTitle(app));
+  road->titles.push_back(drevna_program::FrameTitle(app));
   CDrevnaView* sub = app->GetActiveSchematicView();
   if (sub && sub != view && sub->GetPageContext() && sub->GetPageContext()->shownSchematic)
     road->subDesign = CDrevnaApp::DesignFileName(sub->GetPageContext()->shownSchematic);
@@ -468,7 +446,7 @@ void RunPushHeadless(kstv::testing::TestDir& dir, PushRoad* road) {
   app->mainFrame->SendMessage(WM_COMMAND, kPop, 0);
   td::RunUntilIdle();
   if (!td::MessageBoxLog().empty()) road->question = td::MessageBoxLog().front().substr(0, td::MessageBoxLog().front().find('|'));
-  road->titles.push_back(FrameTitle(app));
+  road->titles.push_back(drevna_program::FrameTitle(app));
   app->mainFrame->SendMessage(WM_COMMAND, kSave, 0);
   td::RunUntilIdle();
   road->saved = dir.read("work/top.sch");
@@ -485,11 +463,8 @@ std::string DefaultView(const std::string& text) {
 }
 
 TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpensInItsWindow) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   const std::string design = DesignFileText({kEmptyPage}, 100);
   Prepare(dir, design);
@@ -528,7 +503,7 @@ TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpens
   Output({xdotool, "click", "1"});
   Output({xdotool, "click", "3"});
   ASSERT_TRUE(KeysTo(xdotool, frame, {"F2"})) << "the frame took no keyboard focus";
-  const unsigned long setUp = Awaited(xdotool, "Set Up Block");
+  const unsigned long setUp = AwaitXWindow(xdotool, "Set Up Block");
   ASSERT_NE(setUp, 0u) << "no Set Up Block after drawing a block and F2";
   std::string dump, problem;
   int dialogLeft = 0, dialogTop = 0;
@@ -541,12 +516,12 @@ TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpens
 
   // The lower level in its window; F3 back, the question answered as
   // headless (Return), then Ctrl+S saves the design.
-  ASSERT_NE(Awaited(xdotool, road.titles[1]), 0u) << "no frame \"" << road.titles[1] << "\" after the push";
+  ASSERT_NE(AwaitXWindow(xdotool, road.titles[1]), 0u) << "no frame \"" << road.titles[1] << "\" after the push";
   ASSERT_TRUE(KeysTo(xdotool, frame, {"F3"})) << "the frame took no keyboard focus";
-  const unsigned long question = Awaited(xdotool, road.question);
+  const unsigned long question = AwaitXWindow(xdotool, road.question);
   ASSERT_NE(question, 0u) << "no question \"" << road.question << "\" after F3";
   ASSERT_TRUE(KeysTo(xdotool, question, {"Return"})) << "the question took no keyboard focus";
-  ASSERT_NE(Awaited(xdotool, road.titles[2]), 0u) << "no frame \"" << road.titles[2] << "\" after F3 and Return";
+  ASSERT_NE(AwaitXWindow(xdotool, road.titles[2]), 0u) << "no frame \"" << road.titles[2] << "\" after F3 and Return";
   ASSERT_TRUE(KeysTo(xdotool, frame, {"ctrl+s"})) << "the frame took no keyboard focus";
   std::string saved;
   EXPECT_TRUE(td::WaitUntil([&] { return !(saved = DefaultView(dir.read("work/top.sch"))).empty(); }, 30000))
@@ -591,11 +566,8 @@ TEST(DrevnaBlockOnScreen, DISABLED_ABlockPinSelectedOnTheDisplay) {
 }
 
 TEST(DrevnaBlockOnScreen, ABlockPinEditedOnTheScreenOpensChangePinAndReachesTheSavedBlock) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir, PinDesignText());
 
@@ -635,13 +607,13 @@ TEST(DrevnaBlockOnScreen, ABlockPinEditedOnTheScreenOpensChangePinAndReachesTheS
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(td::WaitUntil([&] { return dir.exists("work/selected"); }, 60000))
       << "the program on the display did not select the block pin";
-  const unsigned long frame = Awaited(xdotool, kTopTitle);
+  const unsigned long frame = AwaitXWindow(xdotool, kTopTitle);
   ASSERT_NE(frame, 0u) << "no frame \"" << kTopTitle << "\" on the screen";
 
   // Alt, E, A: "&Attributes..." on the pin opens Change Pin as headless;
   // the new name typed over the selected old one, Return; Alt, F, S saves.
   ASSERT_TRUE(PickFromMenu(xdotool, frame, "e", "a")) << "the Edit menu did not come and go";
-  const unsigned long changePin = Awaited(xdotool, "Change Pin");
+  const unsigned long changePin = AwaitXWindow(xdotool, "Change Pin");
   ASSERT_NE(changePin, 0u) << "no Change Pin after Alt, E, A";
   std::string dump, problem;
   int left = 0, top = 0;

@@ -114,11 +114,7 @@ const PartRow kBlock3{"block", 500, 300, 'V', "", "HB3", "HB3", "<none>"};
 class DrevnaConvertBlock : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir.write("windows/kstv.ini", "[Tornvik]\n");
+    drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
     dir.write("work/sub.sch", "");
     dir.write("lib/keep", "");
     // The design's own library holds one symbol before the command.

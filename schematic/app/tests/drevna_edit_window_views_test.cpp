@@ -33,6 +33,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/render/window_device.h"
+#include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
@@ -221,21 +222,20 @@ TEST_F(DrevnaViewMessagesOnScreen, F10BringsTheMessageViewerForward) {
   unsigned long frame = 0;
   ASSERT_TRUE(td::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
       << "the frame did not reach the screen";
+  // Whether the viewer's log comes to hold text within 20 s; got is the
+  // log as last read.
   std::string got;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        got = ReadAll(log);
-        return got.find("CMD~=MW_CLEAR") != std::string::npos;
-      },
-      20000))
-      << "the viewer was not cleared when the program started; its log:\n" << got;
+  const auto logGets = [&](const std::string& text) {
+    return td::WaitUntil(
+        [&] {
+          got = ReadAll(log);
+          return got.find(text) != std::string::npos;
+        },
+        20000);
+  };
+  ASSERT_TRUE(logGets("CMD~=MW_CLEAR")) << "the viewer was not cleared when the program started; its log:\n" << got;
   const std::string design = "DES~=" + dir_.win("work/demo.sch") + "\n";
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        got = ReadAll(log);
-        return got.find("CMD~=MW_SET_DESIGN\n") != std::string::npos;
-      },
-      20000))
+  ASSERT_TRUE(logGets("CMD~=MW_SET_DESIGN\n"))
       << "the design opened was not announced to the viewer; its log:\n" << got;
   const std::size_t announced = got.find("CMD~=MW_SET_DESIGN\n");
   EXPECT_NE(got.find(design, announced), std::string::npos) << got.substr(announced);
@@ -249,12 +249,7 @@ TEST_F(DrevnaViewMessagesOnScreen, F10BringsTheMessageViewerForward) {
   for (int tries = 0; tries < 3 && !forward; ++tries) {
     frame = FindXWindow(xdotool, frameTitle);
     if (frame != 0 && FocusXWindow(xdotool, frame)) Output({xdotool, "key", "--clearmodifiers", "F10"});
-    forward = td::WaitUntil(
-        [&] {
-          got = ReadAll(log);
-          return got.find("CMD~=MW_ON_TOP") != std::string::npos;
-        },
-        20000);
+    forward = logGets("CMD~=MW_ON_TOP");
   }
   ASSERT_TRUE(forward) << "no on-top record after F10; the viewer's log:\n" << got;
   EXPECT_EQ(Count(got, "CMD~=MW_ON_TOP"), 1) << got;
@@ -383,11 +378,8 @@ RECT Offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy
 // old colour change, each to the new one; and they are the ones the
 // program changes headless.
 TEST(DrevnaDisplayPreferencesOnScreen, ApplyRepaintsTheWiresInTheColourChosen) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\n",
                                      {"designs/rcfilter.sch", "libraries/sim.slb", "libraries/marker.slb"});

@@ -101,12 +101,9 @@ std::map<std::string, int> ShownPortLabels(CSchPage* page) {
 }
 
 TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string tesseract = kstv::testing::FindTool("tesseract");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   kstv::testing::TestDir dir;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
@@ -162,9 +159,7 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
       want = CaptureWindow(view->GetSafeHwnd());
       GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
       GetWindowRect(view->GetSafeHwnd(), &viewRect);
-      CString title;
-      app->mainFrame->GetWindowText(title);
-      frameTitle = static_cast<const char*>(title);
+      frameTitle = drevna_program::FrameTitle(app);
     }
     drevna_program::StopProgram(app);
   }

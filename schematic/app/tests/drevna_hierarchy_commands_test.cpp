@@ -43,19 +43,10 @@ namespace td = kstv::testdriver;
 class DrevnaHierarchyCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n");
     dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   void Start(const std::vector<std::string>& words) {
     bool started = false;
     app_ = drevna_program::StartProgram(words, &started);

@@ -35,6 +35,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
@@ -78,15 +79,8 @@ class DrevnaLibraryTexts : public ::testing::Test {
     ASSERT_GT(IpcOwnId(), 0) << "the program did not register with the hub";
     const std::string log = dir_.host("work/parts.log");
     ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Parts", log}), 0);
-    std::string registered;
-    ASSERT_TRUE(td::WaitUntil(
-        [&] {
-          for (const std::string& l : kstv::testing::ReadLines(log))
-            if (l.rfind("REGISTERED ", 0) == 0) registered = l;
-          return !registered.empty();
-        },
-        20000))
-        << "the listener did not register";
+    const std::string registered = hub_peer::RegistrationLine(log, 20000);
+    ASSERT_FALSE(registered.empty()) << "the listener did not register";
     std::sscanf(registered.c_str(), "REGISTERED %lx", &peer_);
     ASSERT_NE(peer_, 0ul);
   }

@@ -1,5 +1,6 @@
-// The drevna program on a virtual X display: started there, its windows
-// found and the X tools' output read.
+// The drevna program on a virtual X display: the X tools found, the
+// program started there, its windows found and given keys, and the X
+// tools' output read.
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +26,24 @@
 #include "platform/window/window.h"
 
 namespace drevna_on_display {
+
+// Xvfb, xwd and xdotool, the X tools the screen tests run, found along PATH
+// into *xvfb, *xwd and *xdotool: true when all three are there. Else the
+// test has failed or is skipped as KSTV_REQUIRE_TOOL has it, and the
+// caller returns.
+inline bool FindXTools(std::string* xvfb, std::string* xwd, std::string* xdotool) {
+  bool found = false;
+  [&] {
+    *xvfb = kstv::testing::FindTool("Xvfb");
+    *xwd = kstv::testing::FindTool("xwd");
+    *xdotool = kstv::testing::FindTool("xdotool");
+    KSTV_REQUIRE_TOOL(!xvfb->empty(), "Xvfb (xvfb)");
+    KSTV_REQUIRE_TOOL(!xwd->empty(), "xwd (x11-apps)");
+    KSTV_REQUIRE_TOOL(!xdotool->empty(), "xdotool");
+    found = true;
+  }();
+  return found;
+}
 
 // A tool's output, "" when it failed (with withErrors: whatever it wrote).
 // A tool still running after two minutes (xdotool's --sync waits for ever
@@ -57,6 +76,26 @@ inline unsigned long FindXWindow(const std::string& xdotool, const std::string& 
   return id;
 }
 
+// The X window titled title once it shows, 0 when none comes in a minute.
+inline unsigned long AwaitXWindow(const std::string& xdotool, const std::string& title) {
+  unsigned long window = 0;
+  kstv::testdriver::WaitUntil([&] { return (window = FindXWindow(xdotool, title)) != 0; }, 60000);
+  return window;
+}
+
+// Presses keys, or types text, in the X window, focused first (whether it
+// took the focus or not).
+inline void PressKeys(const std::string& xdotool, unsigned long window, const std::vector<std::string>& keys) {
+  FocusXWindow(xdotool, window);
+  std::vector<std::string> line{xdotool, "key", "--clearmodifiers"};
+  line.insert(line.end(), keys.begin(), keys.end());
+  Output(line);
+}
+inline void TypeText(const std::string& xdotool, unsigned long window, const std::string& text) {
+  FocusXWindow(xdotool, window);
+  Output({xdotool, "type", "--clearmodifiers", "--delay", "20", text});
+}
+
 // The X window's top-left corner on the screen; false when it is not known.
 inline bool XWindowCorner(const std::string& xdotool, unsigned long id, int* left, int* top) {
   std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(id)}));
@@ -81,6 +120,27 @@ inline unsigned long PlacedXWindow(const std::string& xdotool, const std::string
       },
       waitMs);
   return placed ? window : 0;
+}
+
+// The client pixel of a view of the program (a page's or a symbol
+// window's) at which it draws the point (dx, dy) page units from the view's
+// origin at zoom per cent, worked out from the zoom alone. The view maps
+// isotropically: its window extent at zoom z is the base extent x 100 / z
+// (truncated), the base extent being the screen's size in page units
+// (508 x 286 mm at page factor 10 and scale 10: 10 x 508 x 1000 / 2540 =
+// 2000 across, 2860000 / 2540 = 1125 down), its viewport extent the
+// screen's 1920 x 1080 pixels. The axis with the larger scale has its
+// viewport extent shrunk to the other's scale (rounded); the point maps to
+// (dx, dy) x viewport / window extent, rounded to the nearest pixel.
+inline POINT ViewPixel(int zoom, long long dx, long long dy) {
+  const long long ex = 2000LL * 100 / zoom, ey = 1125LL * 100 / zoom;
+  long long vx = 1920, vy = 1080;
+  if (vx * ey < vy * ex)
+    vy = (ey * vx * 2 + ex) / (2 * ex);
+  else if (vx * ey > vy * ex)
+    vx = (ex * vy * 2 + ey) / (2 * ey);
+  auto round = [](long long n, long long d) { return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d)); };
+  return POINT{static_cast<LONG>(round(dx * vx, ex)), static_cast<LONG>(round(dy * vy, ey))};
 }
 
 // The pixels of a window as a program draws it headless: the window with
@@ -265,8 +325,8 @@ inline bool FrameShowsViewAsCaptured(const std::string& xdotool, const std::stri
                                      const kstv::testing::VirtualDisplay& x, const std::string& frameTitle,
                                      const Capture& want, const RECT& frameRect, const RECT& viewRect,
                                      std::string* problem) {
-  unsigned long frame = 0;
-  if (!kstv::testdriver::WaitUntil([&] { return (frame = FindXWindow(xdotool, frameTitle)) != 0; }, 60000)) {
+  const unsigned long frame = AwaitXWindow(xdotool, frameTitle);
+  if (frame == 0) {
     *problem = "no frame \"" + frameTitle + "\" on the screen";
     return false;
   }

@@ -47,12 +47,7 @@ class DrevnaOptions : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    if (app_) drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   void Command(int id) {
     app_->mainFrame->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
     td::RunUntilIdle();

@@ -72,11 +72,8 @@ TEST(DrevnaOnScreen, DISABLED_ThePackageWizardOnTheDisplay) {
 }
 
 TEST(DrevnaOnScreen, APackageWizardPageShowsAsItIsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   DesktopReset();

@@ -49,11 +49,7 @@ constexpr int kEditPageInfo = 4871;
 class DrevnaPageCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n");
     dir_.write("work/three_pages.sch", drevna_program::ExampleDesignText("three_pages.sch"));
     bool started = false;
     app_ = drevna_program::StartProgram({"three_pages.sch"}, &started);
@@ -63,12 +59,7 @@ class DrevnaPageCommands : public ::testing::Test {
     ASSERT_NE(Context(), nullptr);
     ASSERT_EQ(Design()->GetPageCount(), 3);
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
 
   CPageEditContext* Context() { return view_->GetPageContext(); }
   CSchematic* Design() { return Context()->shownSchematic; }

@@ -36,11 +36,8 @@ using drevna_on_display::ShowsAsCaptured;
 constexpr const char* kBrowserTitle = "Part Browser Advanced";
 
 TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   // The program's section asks for the advanced form in both runs.
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\npartBrowserAdvanced=ON\n",
@@ -56,9 +53,7 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
     bool started = false;
     CDrevnaApp* app = drevna_program::StartProgram({design}, &started);
     ASSERT_TRUE(started);
-    CString title;
-    app->mainFrame->GetWindowText(title);
-    frameTitle = static_cast<const char*>(title);
+    frameTitle = drevna_program::FrameTitle(app);
     if (td::PickMenuItem(app->mainFrame->m_hWnd, "&Draw/&Get New Part...")) {
       td::RunUntilIdle();
       const std::vector<HWND> found = td::FindWindows(nullptr, kBrowserTitle);

@@ -59,11 +59,8 @@ void Prepare(kstv::testing::TestDir& dir) {
 }
 
 TEST(DrevnaOnScreen, APageWithAMetafilePictureShowsAsItIsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir);
 
@@ -83,9 +80,7 @@ TEST(DrevnaOnScreen, APageWithAMetafilePictureShowsAsItIsDrawnHeadless) {
       want = CaptureWindow(shown);
       GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
       GetWindowRect(shown, &childRect);
-      CString title;
-      app->mainFrame->GetWindowText(title);
-      frameTitle = static_cast<const char*>(title);
+      frameTitle = drevna_program::FrameTitle(app);
     }
     drevna_program::StopProgram(app);
   }
@@ -100,12 +95,7 @@ TEST(DrevnaOnScreen, APageWithAMetafilePictureShowsAsItIsDrawnHeadless) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "pic.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
-  ASSERT_GT(pid, 0);
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"pic.sch"}), 0);
   std::string problem;
   EXPECT_TRUE(FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, want, frameRect, childRect, &problem)) << problem;
   programs.EndAll();

@@ -1,5 +1,5 @@
-// The schematic editor's application object run in a test's own process,
-// and the examples designs copied for it.
+// The schematic editor's application object run in a test's own process
+// on a desktop of the test's own, and the examples designs copied for it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,6 +62,16 @@ inline const bool g_testStateKept = [] {
   return true;
 }();
 
+// dir's desktop made current, the test driver's dialog scripts and message
+// box log emptied, and the suite ini file holding ini.
+inline void PrepareDesktop(kstv::testing::TestDir& dir, const std::string& ini) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  kstv::testdriver::ClearDialogScripts();
+  kstv::testdriver::ClearMessageBoxLog();
+  dir.write("windows/kstv.ini", ini);
+}
+
 // The application started with the words after the program's name;
 // *started tells whether InitInstance succeeded. End it with StopProgram.
 inline CDrevnaApp* StartProgram(const std::vector<std::string>& words, bool* started) {
@@ -87,6 +97,23 @@ inline CSymView* OpenNewSymbolWindow(CDrevnaApp* app) {
 // Closes the main frame, ends the application and drops what is left in
 // the message queue.
 inline void StopProgram(CDrevnaApp* app) { StopDrevnaApp(app); }
+
+// The end of a test of the program on a desktop of its own: the dialog
+// scripts emptied, app (when there is one) stopped, the desktop forgotten
+// and KSTV_DESKTOP unset.
+inline void ReleaseDesktop(CDrevnaApp* app) {
+  kstv::testdriver::ClearDialogScripts();
+  StopProgram(app);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+// The window text of the program's main frame: the title the screen shows.
+inline std::string FrameTitle(CDrevnaApp* app) {
+  CString title;
+  app->mainFrame->GetWindowText(title);
+  return static_cast<const char*>(title);
+}
 
 // A file of the source tree's examples/designs/, as it is.
 inline std::string ExampleDesignText(const std::string& name) {
@@ -132,11 +159,7 @@ inline bool MessageBoxShown(const std::string& fragment) {
 class ThreePagesProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    kstv::testdriver::ClearDialogScripts();
-    kstv::testdriver::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", IniText());
+    PrepareDesktop(dir_, IniText());
     WriteThreePagesExample(dir_);
     bool started = false;
     app_ = StartProgram(StartWords(), &started);
@@ -146,12 +169,7 @@ class ThreePagesProgram : public ::testing::Test {
     ASSERT_NE(Context(), nullptr);
     ASSERT_NE(Context()->currentPage, nullptr);
   }
-  void TearDown() override {
-    kstv::testdriver::ClearDialogScripts();
-    StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { ReleaseDesktop(app_); }
   CPageEditContext* Context() { return view_->GetPageContext(); }
   // What a test's program starts with: the suite ini file's text and the
   // words of its command line.

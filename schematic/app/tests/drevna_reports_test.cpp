@@ -386,12 +386,7 @@ class DrevnaReportsOnTheNetlist : public ::testing::Test {
     td::ClearMessageBoxLog();
     td::ClearDialogScripts();
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   // Reports on the design, Save As into report; the design is not
   // packaged, which the user goes on with.
   void SaveReport(const std::string& design, const std::string& report) {

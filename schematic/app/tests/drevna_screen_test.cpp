@@ -66,17 +66,6 @@ void PrepareDemo(kstv::testing::TestDir& dir) {
   dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
 }
 
-// drevna started on demo.sch on display x (the program picks the screen
-// itself): its process id, 0 or less when it did not start.
-pid_t SpawnOnDisplay(kstv::testing::ChildProcesses& programs, const kstv::testing::VirtualDisplay& x) {
-  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
-  setenv("DISPLAY", x.name().c_str(), 1);
-  unsetenv("KSTV_DISPLAY");
-  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
-  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
-  return pid;
-}
-
 TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb");
   const std::string xwd = kstv::testing::FindTool("xwd");
@@ -88,7 +77,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why)) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = SpawnOnDisplay(programs, x);
+  const pid_t pid = drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"});
   ASSERT_GT(pid, 0);
 
   // The first window opens maximised: the frame's title names it in
@@ -181,7 +170,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsItsToolbarsWithTheirButtonImages) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = SpawnOnDisplay(programs, x);
+  const pid_t pid = drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [demo.sch]").empty(); }, 60000));
   // The four bars by their titles.
@@ -234,11 +223,8 @@ constexpr BarButton kBarButtons[] = {{0, 0, 129, 0, "New Schematic"},
                                      {3, 0, 137, 0, "Setup Analysis"}};
 
 TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
   // A frame wide enough for the top row's three bars, in both runs.
@@ -293,7 +279,7 @@ TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) 
   // The frame's place, 1280 pixels wide, fits the screen.
   ASSERT_TRUE(x.Start(xvfb, &why, "1920x1080x24")) << why;
   kstv::testing::ChildProcesses programs;
-  ASSERT_GT(SpawnOnDisplay(programs, x), 0);
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   const std::string title = "Kestrava Tornvik - [demo.sch]";
   int left = 0, top = 0;
   ASSERT_TRUE(td::WaitUntil([&] { return XWindowCorner(xdotool, FindXWindow(xdotool, title), &left, &top); }, 60000))
@@ -398,18 +384,15 @@ void ShowDemoOnScreen(const std::string& xvfb, const std::string& xdotool, const
                       kstv::testing::VirtualDisplay& x, kstv::testing::ChildProcesses& programs) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_GT(SpawnOnDisplay(programs, x), 0);
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "the frame did not reach the screen";
 }
 
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool"), xprop = kstv::testing::FindTool("xprop");
-  const std::string tesseract = kstv::testing::FindTool("tesseract");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  const std::string xprop = kstv::testing::FindTool("xprop"), tesseract = kstv::testing::FindTool("tesseract");
   KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
@@ -463,11 +446,8 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
 // there with closeButton).
 void ExpectOptionsDialogShowsAsHeadless(UINT command, int closeButton, const char* itemKey,
                                         const std::string& title) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
   const Capture want = HeadlessHub(command, closeButton);
@@ -560,11 +540,8 @@ TEST(DrevnaOnScreen, DISABLED_TheRoadsSymbolWindowOnTheDisplay) {
 // draws it headless, at the same place in the frame. The program on the
 // screen is this test program's own copy running the case above.
 TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
   std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
@@ -589,9 +566,7 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
       want = CaptureWindow(shown);
       GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
       GetWindowRect(shown, &viewRect);
-      CString title;
-      app->mainFrame->GetWindowText(title);
-      frameTitle = static_cast<const char*>(title);
+      frameTitle = drevna_program::FrameTitle(app);
     }
     drevna_program::StopProgram(app);
   }

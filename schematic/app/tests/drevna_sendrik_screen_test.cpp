@@ -35,11 +35,8 @@ using drevna_on_display::ShowsAsCaptured;
 constexpr const char* kDialogTitle = "Sendrik";
 
 TEST(DrevnaOnScreen, TheSignalIntegrityDialogShowsAsItIsDrawnHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   // The layout format whose board the dialog names (as the native road sets it).
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\nLAYOUTFORMAT=PADS\n[INTERFACES]\nPADS=EXT:.asc\n",
@@ -53,9 +50,7 @@ TEST(DrevnaOnScreen, TheSignalIntegrityDialogShowsAsItIsDrawnHeadless) {
     bool started = false;
     CDrevnaApp* app = drevna_program::StartProgram({design}, &started);
     ASSERT_TRUE(started);
-    CString title;
-    app->mainFrame->GetWindowText(title);
-    frameTitle = static_cast<const char*>(title);
+    frameTitle = drevna_program::FrameTitle(app);
     td::QueueDialogScript([&](HWND dialog) {
       char text[64] = "";
       GetWindowText(dialog, text, sizeof text);

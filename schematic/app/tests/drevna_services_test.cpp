@@ -66,11 +66,7 @@ class RecordingTimer : public CAutoSaveTimer {
 class DrevnaServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\nAUTOSAVE=7\n");
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\nautoPan=ON\nAUTOSAVE=7\n");
   }
   void TearDown() override {
     td::ClearDialogScripts();

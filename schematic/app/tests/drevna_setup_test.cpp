@@ -58,22 +58,13 @@ std::string LastBox() {
 class DrevnaSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n");
     // Without its local libraries: the program's library list outlives one
     // application object, and these tests start several in one process.
     dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
     app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "demo.sch"}, &started_);
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
 
   // The design the active window shows.
   CSchematic* Design() {

@@ -427,11 +427,8 @@ unsigned long ViewerXWindow(const std::string& xdotool) {
 }
 
 TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   RunRoadToTheViewer();
   if (HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());

@@ -34,12 +34,8 @@ std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 TEST(DrevnaStimulus, EditStimuliOpensTheDesignsStimulusLibraryInTheStimulusEditor) {
   kstv::testing::TestDir dir;
   kstv::testing::ChildProcesses children;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   unsetenv("PARENT");
-  DesktopReset();
-  td::ClearDialogScripts();
-  td::ClearMessageBoxLog();
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
   drevna_program::WriteThreePagesExample(dir);
   ASSERT_GT(children.Spawn({BinDir() + "quenta"}), 0);
   ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";

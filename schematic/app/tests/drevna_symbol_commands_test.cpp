@@ -51,23 +51,14 @@ namespace td = kstv::testdriver;
 class DrevnaSymbolCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
+    drevna_program::PrepareDesktop(dir_, "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
+                                             "\r\n[Tornvik]\r\nmarkerlib=marker.slb\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
     const std::string port = "*symbol P\nd port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
     dir_.write("libs/parts.slb", LibraryText({{"P", port}, {"IF_IN", PortSymbol("IF_IN", 'i')}}));
     dir_.write("libs/marker.slb", LibraryText({{"M", port}}));
-    dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
-                                       "\r\n[Tornvik]\r\nmarkerlib=marker.slb\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
     dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   // The program with a new symbol library window active; its view.
   CSymView* StartWithSymbolWindow() {
     bool started = false;

@@ -39,11 +39,7 @@ constexpr int kToolbarEditSymbol = 33008;
 class DrevnaSymbolEditorOpen : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\nWarnUndoRedoSymlib=0\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\nWarnUndoRedoSymlib=0\n");
     for (const char* name : {"top.sch", "gate2.sch", "gate2.slb"})
       dir_.write(std::string("work/") + name, drevna_program::ExampleDesignText(name));
     std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/sim.slb", std::ios::binary);
@@ -55,12 +51,7 @@ class DrevnaSymbolEditorOpen : public ::testing::Test {
     ASSERT_NE(view_, nullptr);
     ASSERT_NE(view_->GetPageContext(), nullptr);
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   void Command(int id) {
     app_->mainFrame->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
     td::RunUntilIdle();

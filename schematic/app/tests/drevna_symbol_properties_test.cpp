@@ -34,19 +34,10 @@ namespace td = kstv::testdriver;
 class DrevnaSymbolPropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n");
     dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
-    td::ClearMessageBoxLog();
-    td::ClearDialogScripts();
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   CSymView* StartWithSymbolWindow() {
     bool started = false;
     app_ = drevna_program::StartProgram({"demo.sch"}, &started);

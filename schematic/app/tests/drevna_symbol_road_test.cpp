@@ -172,12 +172,7 @@ class DrevnaSymbolRoadTest : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
   std::string Run(const std::vector<std::string>& argv) {
     std::string out;
     EXPECT_EQ(kstv::testing::RunCapture(argv, &out, true), 0) << out;
@@ -277,11 +272,8 @@ unsigned PixelAt(const drevna_on_display::Capture& c, HWND window, int x, int y)
 TEST(DrevnaSymbolRoadOnScreen, TheRoadShowsAsItIsDrawnHeadless) {
   using drevna_on_display::Capture;
   using drevna_on_display::CaptureWindow;
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareLibrary(dir);
 
@@ -310,9 +302,7 @@ TEST(DrevnaSymbolRoadOnScreen, TheRoadShowsAsItIsDrawnHeadless) {
       GetWindowRect(app->mainFrame->GetSafeHwnd(), &frameRect);
       GetWindowRect(barWindow, &barRect);
       GetWindowRect(window, &viewRect);
-      CString title;
-      app->mainFrame->GetWindowText(title);
-      frameTitle = static_cast<const char*>(title);
+      frameTitle = drevna_program::FrameTitle(app);
       mainTitle = static_cast<const char*>(app->mainFrame->GetTitle());
       // The box's corners as the window's device maps them back.
       CSymEditContext* c = shown->GetContext();

@@ -32,10 +32,11 @@ namespace {
 namespace drevna_symbol_wizard_screen_test {
 
 namespace td = kstv::testdriver;
+using drevna_on_display::AwaitXWindow;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::Output;
+using drevna_on_display::PressKeys;
+using drevna_on_display::TypeText;
 
 constexpr UINT kSymbolWizard = 33035;  // Part > Symbol Wizard...
 constexpr const char* kShapeTitle = "Select Symbol Shape";
@@ -116,9 +117,7 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({dir.win("work/lib1.slb")}, &started);
   ASSERT_TRUE(started);
-  CString title;
-  app->mainFrame->GetWindowText(title);
-  road->frameTitle = static_cast<const char*>(title);
+  road->frameTitle = drevna_program::FrameTitle(app);
   // The answers the screen run gives by keys: From scratch and Next, the
   // name and Next; on the shape page the pictures, then Cancel.
   td::QueueDialogScript([](HWND page) {
@@ -154,27 +153,9 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
   EXPECT_EQ(shapeTitle, kShapeTitle);
 }
 
-// Presses keys, or types text, in the X window (focused first).
-void KeysTo(const std::string& xdotool, unsigned long window, const std::vector<std::string>& keys) {
-  drevna_on_display::FocusXWindow(xdotool, window);
-  std::vector<std::string> line{xdotool, "key", "--clearmodifiers"};
-  line.insert(line.end(), keys.begin(), keys.end());
-  Output(line);
-}
-
-// The X window titled title once it shows, 0 when none comes in a minute.
-unsigned long Awaited(const std::string& xdotool, const std::string& title) {
-  unsigned long window = 0;
-  td::WaitUntil([&] { return (window = FindXWindow(xdotool, title)) != 0; }, 60000);
-  return window;
-}
-
 TEST(DrevnaOnScreen, TheSymbolWizardsShapePageShowsTheShapeWhereItsScaleSaysHeadlessAndOnTheScreen) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   const std::string ini = "[Tornvik]\n[KESTRAVA]\nLIBPATH=" + dir.win("shapes") + "\n";
   drevna_on_display::PrepareExamples(dir, ini, {});
@@ -211,16 +192,15 @@ TEST(DrevnaOnScreen, TheSymbolWizardsShapePageShowsTheShapeWhereItsScaleSaysHead
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {dir.win("work/lib1.slb")}), 0);
-  ASSERT_NE(Awaited(xdotool, road.frameTitle), 0u) << "no frame \"" << road.frameTitle << "\" on the screen";
+  ASSERT_NE(AwaitXWindow(xdotool, road.frameTitle), 0u) << "no frame \"" << road.frameTitle << "\" on the screen";
   const unsigned long entry = drevna_on_display::ChooseFromMenu(xdotool, road.frameTitle, "alt+p", "w", "Symbol Wizard");
   ASSERT_NE(entry, 0u) << "no \"Symbol Wizard\" page after Alt+P, W";
-  KeysTo(xdotool, entry, {"alt+s", "Return"});
-  const unsigned long name = Awaited(xdotool, "Create New Symbol");
+  PressKeys(xdotool, entry, {"alt+s", "Return"});
+  const unsigned long name = AwaitXWindow(xdotool, "Create New Symbol");
   ASSERT_NE(name, 0u) << "no \"Create New Symbol\" page after From scratch";
-  drevna_on_display::FocusXWindow(xdotool, name);
-  Output({xdotool, "type", "--clearmodifiers", "--delay", "20", "AMP"});
-  KeysTo(xdotool, name, {"Return"});
-  const unsigned long shape = Awaited(xdotool, kShapeTitle);
+  TypeText(xdotool, name, "AMP");
+  PressKeys(xdotool, name, {"Return"});
+  const unsigned long shape = AwaitXWindow(xdotool, kShapeTitle);
   ASSERT_NE(shape, 0u) << "no \"" << kShapeTitle << "\" page after the name";
   std::string dump, problem;
   int left = 0, top = 0;

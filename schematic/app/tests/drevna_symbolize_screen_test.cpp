@@ -44,12 +44,14 @@ namespace {
 namespace drevna_symbolize_screen_test {
 
 namespace td = kstv::testdriver;
+using drevna_on_display::AwaitXWindow;
 using drevna_on_display::Capture;
 using drevna_on_display::CaptureWindow;
 using drevna_on_display::FindXWindow;
-using drevna_on_display::FocusXWindow;
 using drevna_on_display::Output;
+using drevna_on_display::PressKeys;
 using drevna_on_display::ShowsAsCaptured;
+using drevna_on_display::TypeText;
 
 constexpr UINT kSymbolize = 4106;
 constexpr UINT kFileOpen = 4098;
@@ -68,12 +70,6 @@ unsigned Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | G
 
 RECT RelativeTo(const RECT& frame, RECT r) {
   return RECT{r.left - frame.left, r.top - frame.top, r.right - frame.left, r.bottom - frame.top};
-}
-
-std::string FrameTitle(CDrevnaApp* app) {
-  CString title;
-  app->mainFrame->GetWindowText(title);
-  return static_cast<const char*>(title);
 }
 
 // A pixel of the symbol window that must show a colour: where, in the
@@ -101,30 +97,15 @@ struct Road {
 };
 
 // The symbol window's client pixel of symbol point (x, y), from the
-// device's view alone. The window draws symbol points shifted by its
-// margin and maps them isotropically: its window extent at zoom z is the
-// base extent x 100 / z (truncated), the base extent being the screen's
-// size in page units (508 x 286 mm at page factor 10 and scale 10:
-// 10 x 508 x 1000 / 2540 = 2000 across, 2860000 / 2540 = 1125 down), its
-// viewport extent the screen's 1920 x 1080 pixels. The axis with the
-// larger scale has its viewport extent shrunk to the other's scale
-// (rounded); a point maps to (p - view origin) x viewport / window
-// extent, rounded to the nearest pixel. Zoom 867 (what the editor
+// device's view alone: the window draws symbol points shifted by its
+// margin and maps them as ViewPixel works out. Zoom 867 (what the editor
 // opened the gate with) gives extents 230 x 129 (200000 / 867 = 230.7,
 // 112500 / 867 = 129.8); 1920 / 230 = 8.35 across is less than
 // 1080 / 129 = 8.37 down, so down becomes 129 x 1920 / 230 = 1076.9 ->
 // 1077; the box's corner (10, 0) with margin (20, 20) lies at
 // (30 x 1920 / 230, 20 x 1077 / 129) = (250.4, 167.0) -> (250, 167).
 POINT Mapped(const Road& r, int x, int y) {
-  const long long ex = 2000LL * 100 / r.zoom, ey = 1125LL * 100 / r.zoom;
-  long long vx = 1920, vy = 1080;
-  if (vx * ey < vy * ex)
-    vy = (ey * vx * 2 + ex) / (2 * ex);
-  else if (vx * ey > vy * ex)
-    vx = (ex * vy * 2 + ey) / (2 * ey);
-  auto round = [](long long n, long long d) { return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d)); };
-  const long long px = x + r.margin.x - r.viewOrigin.x, py = y + r.margin.y - r.viewOrigin.y;
-  return POINT{static_cast<LONG>(round(px * vx, ex)), static_cast<LONG>(round(py * vy, ey))};
+  return drevna_on_display::ViewPixel(r.zoom, x + r.margin.x - r.viewOrigin.x, y + r.margin.y - r.viewOrigin.y);
 }
 
 // The box (10, 0)-(40, 30) in the symbol class's colour and the pins A
@@ -200,7 +181,7 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({dir.win("work/designs/gate2.sch")}, &started);
   ASSERT_TRUE(started);
-  road->titles.push_back(FrameTitle(app));
+  road->titles.push_back(drevna_program::FrameTitle(app));
   GetWindowRect(app->mainFrame->m_hWnd, &road->frame);
   td::QueueDialogScript([](HWND h) {
     SetDlgItemText(h, 301, "GATE2");
@@ -218,7 +199,7 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
   td::QueueCommonDialogAnswer(top);
   app->mainFrame->SendMessage(WM_COMMAND, kFileOpen, 0);
   td::RunUntilIdle();
-  road->titles.push_back(FrameTitle(app));
+  road->titles.push_back(drevna_program::FrameTitle(app));
   CDrevnaView* view = app->GetActiveSchematicView();
   if (!view) {
     drevna_program::StopProgram(app);
@@ -251,7 +232,7 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
   td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0); });
   app->mainFrame->SendMessage(WM_COMMAND, kEditSymbol, 0);
   td::RunUntilIdle();
-  road->titles.push_back(FrameTitle(app));
+  road->titles.push_back(drevna_program::FrameTitle(app));
   CMDIChildWnd* child = app->mainFrame->MDIGetActive();
   auto* symbolView = child ? dynamic_cast<CSymView*>(child->GetActiveView()) : nullptr;
   if (symbolView && symbolView->GetContext() && symbolView->GetContext()->symbol) {
@@ -287,41 +268,19 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
   drevna_program::StopProgram(app);
 }
 
-// Presses keys, or types text, in the X window (focused first).
-void KeysTo(const std::string& xdotool, unsigned long window, const std::vector<std::string>& keys) {
-  FocusXWindow(xdotool, window);
-  std::vector<std::string> line{xdotool, "key", "--clearmodifiers"};
-  line.insert(line.end(), keys.begin(), keys.end());
-  Output(line);
-}
-void TypeTo(const std::string& xdotool, unsigned long window, const std::string& text) {
-  FocusXWindow(xdotool, window);
-  Output({xdotool, "type", "--clearmodifiers", "--delay", "20", text});
-}
-
-// The X window titled title once it shows, 0 when none comes in a minute.
-unsigned long Awaited(const std::string& xdotool, const std::string& title) {
-  unsigned long window = 0;
-  td::WaitUntil([&] { return (window = FindXWindow(xdotool, title)) != 0; }, 60000);
-  return window;
-}
-
 // Answers a file dialog titled title with the path typed into its name box
 // and Return; true once the dialog has gone.
 bool AnswerFileDialog(const std::string& xdotool, const std::string& title, const std::string& path) {
-  const unsigned long dialog = Awaited(xdotool, title);
+  const unsigned long dialog = AwaitXWindow(xdotool, title);
   if (dialog == 0) return false;
-  TypeTo(xdotool, dialog, path);
-  KeysTo(xdotool, dialog, {"Return"});
+  TypeText(xdotool, dialog, path);
+  PressKeys(xdotool, dialog, {"Return"});
   return td::WaitUntil([&] { return FindXWindow(xdotool, title) == 0; }, 30000);
 }
 
 TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxAndPinsWhereMapped) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir);
   Road road;
@@ -345,13 +304,13 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {dir.win("work/designs/gate2.sch")}), 0);
-  ASSERT_NE(Awaited(xdotool, kGateTitle), 0u) << "no frame \"" << kGateTitle << "\" on the screen";
+  ASSERT_NE(AwaitXWindow(xdotool, kGateTitle), 0u) << "no frame \"" << kGateTitle << "\" on the screen";
 
   // Alt+F, Y: "S&ymbolize..."; the name typed, then the library's path.
   const unsigned long name = drevna_on_display::ChooseFromMenu(xdotool, kGateTitle, "alt+f", "y", "Save As");
   ASSERT_NE(name, 0u) << "no name dialog after Alt+F, Y";
-  TypeTo(xdotool, name, "GATE2");
-  KeysTo(xdotool, name, {"Return"});
+  TypeText(xdotool, name, "GATE2");
+  PressKeys(xdotool, name, {"Return"});
   ASSERT_TRUE(AnswerFileDialog(xdotool, "Choose Library for Schematic Symbol", dir.win("work/designs/gate2.slb")))
       << "the library dialog was not answered";
   std::string stored;
@@ -362,7 +321,7 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
   ASSERT_NE(drevna_on_display::ChooseFromMenu(xdotool, kGateTitle, "alt+f", "o", "Open"), 0u)
       << "no Open dialog after Alt+F, O";
   ASSERT_TRUE(AnswerFileDialog(xdotool, "Open", dir.win("work/designs/top.sch"))) << "the Open dialog was not answered";
-  const unsigned long frame = Awaited(xdotool, kTopTitle);
+  const unsigned long frame = AwaitXWindow(xdotool, kTopTitle);
   ASSERT_NE(frame, 0u) << "no frame \"" << kTopTitle << "\" on the screen";
   std::string dump, problem;
   int left = 0, top = 0;
@@ -394,8 +353,8 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
     td::WaitUntil([&] { return (question = FindXWindow(xdotool, kQuestionTitle)) != 0; }, 10000);
   }
   ASSERT_NE(question, 0u) << "no library-change question after Edit Symbol";
-  KeysTo(xdotool, question, {"Return"});
-  const unsigned long editor = Awaited(xdotool, kEditorTitle);
+  PressKeys(xdotool, question, {"Return"});
+  const unsigned long editor = AwaitXWindow(xdotool, kEditorTitle);
   ASSERT_NE(editor, 0u) << "no frame \"" << kEditorTitle << "\" on the screen";
 
   // The symbol editor's window pixel for pixel as headless.

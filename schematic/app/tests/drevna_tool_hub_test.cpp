@@ -31,6 +31,7 @@
 #include "schematic/flow/dsl_file.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"
@@ -61,12 +62,8 @@ bool LogHolds(const std::string& log, const std::string& text, std::string* whol
 class DrevnaToolHub : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     unsetenv("PARENT");
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-    dir_.write("windows/kstv.ini", "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\n");
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\n");
     drevna_program::WriteThreePagesExample(dir_);
     ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
     ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
@@ -96,13 +93,7 @@ class DrevnaToolHub : public ::testing::Test {
   // within 20 s.
   bool StartListener(const std::string& name, const std::string& log) {
     children_.Spawn({BinDir() + "kstv-ipc-peer", name, log});
-    return td::WaitUntil(
-        [&] {
-          for (const std::string& line : kstv::testing::ReadLines(log))
-            if (line.rfind("REGISTERED ", 0) == 0) return true;
-          return false;
-        },
-        20000);
+    return !hub_peer::RegistrationLine(log, 20000).empty();
   }
 
   kstv::testing::TestDir dir_;

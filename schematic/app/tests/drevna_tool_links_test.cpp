@@ -26,6 +26,7 @@
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/marker_traces.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/render/color_picker.h"
 #include "schematic/tools/zovad_traces.h"
 
@@ -70,15 +71,8 @@ TEST_F(DrevnaToolLinksTest, ASuiteProgramsFileOpenTextOpensTheDesign) {
       << "the program did not show the design";
   const std::string log = dir_.host("work/board.log");
   ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Trazelon", log}), 0);
-  std::string registered;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        for (const std::string& l : kstv::testing::ReadLines(log))
-          if (l.rfind("REGISTERED ", 0) == 0) registered = l;
-        return !registered.empty();
-      },
-      20000))
-      << "the listener did not register";
+  const std::string registered = hub_peer::RegistrationLine(log, 20000);
+  ASSERT_FALSE(registered.empty()) << "the listener did not register";
   unsigned long peer = 0;
   std::sscanf(registered.c_str(), "REGISTERED %lx", &peer);
 
@@ -167,14 +161,7 @@ TEST_F(DrevnaToolLinksTest, OnlyRootDesignsOpenedAndClosedAreNoticedByTheDesignM
   ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
   const std::string log = dir_.host("work/ploveth.log");
   ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Ploveth", log}), 0);
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        for (const std::string& l : kstv::testing::ReadLines(log))
-          if (l.rfind("REGISTERED ", 0) == 0) return true;
-        return false;
-      },
-      20000))
-      << "the listener did not register";
+  ASSERT_FALSE(hub_peer::RegistrationLine(log, 20000).empty()) << "the listener did not register";
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini")}, &started);
   ASSERT_TRUE(started);

@@ -50,12 +50,7 @@ class DrevnaViewerSetupPages : public ::testing::Test {
     sheet_.AddPage(&collection_);
     sheet_.AddPage(&checkpoints_);
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
 
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;

@@ -72,12 +72,7 @@ class DrevnaViewerSetup : public ::testing::Test {
     dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
     td::ClearDialogScripts();
   }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
+  void TearDown() override { drevna_program::ReleaseDesktop(app_); }
 
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;

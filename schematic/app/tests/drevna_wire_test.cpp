@@ -274,11 +274,8 @@ using drevna_on_display::Output;
 using drevna_on_display::XWindowCorner;
 
 TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
-  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  const std::string xdotool = kstv::testing::FindTool("xdotool");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
-  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
 
   // Headless: the frame's title, the view's place in the frame, the
   // mapping after Entire Page, the pixels the gesture shows and the view's

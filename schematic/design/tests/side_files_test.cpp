@@ -5,10 +5,8 @@
 // hand: a 5 V source across two 2k resistors puts 2.5 V at their middle.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "common/managedfile.h"
 #include "platform/kernel/clock.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/watchdog.h"
@@ -230,15 +229,8 @@ TEST_F(SideFiles, ParameterFileIsRewrittenOnlyWhenItExists) {
   // A write the disk does not take (the process's file size limit of 30
   // bytes stops it after the 26-byte title line) answers the file layer's
   // 801 and leaves no file cut short.
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 30;
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int failed = design.WriteParamFile(nullptr);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  int failed = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(30, [&] { failed = design.WriteParamFile(nullptr); }));
   EXPECT_EQ(failed, 801);
   EXPECT_FALSE(dir.exists("work/d.par"));
 

@@ -6,16 +6,15 @@
 // and the viewer would get are written by the test. Each expected text is
 // the layout the road's Parts fix, filled in with the test's own paths.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/clock.h"
+#include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
@@ -379,15 +378,8 @@ TEST_F(SimulateRoadPage, TheParameterFileIsWrittenAgainAndAFailedWriteEndsTheRun
   design_->simState = SIM_NONE;
   current();
   Write("d.par", "old\n");
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 30;
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int result = app_.RunSimulation(design_, row_);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  int result = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(30, [&] { result = app_.RunSimulation(design_, row_); }));
   EXPECT_EQ(result, 1);
   EXPECT_FALSE(Exists("d.par"));
   const std::vector<std::string> boxes = td::MessageBoxLog();

@@ -5,16 +5,15 @@
 #include "schematic/library/model_text.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -233,15 +232,9 @@ TEST_F(ModelTextTest, RangesAreReplacedInsertedAndAppended) {
 TEST_F(ModelTextTest, AFailedWriteLeavesTheLibrary) {
   const std::string original = ".model A D(IS=1n)\n";
   const std::string lib = Write("f.lib", original);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int rc = ReplaceModelLines(lib.c_str(), 1, 1, std::string(500, '*') + "\n");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  int rc = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(
+      64, [&] { rc = ReplaceModelLines(lib.c_str(), 1, 1, std::string(500, '*') + "\n"); }));
   EXPECT_EQ(rc, kMsgModelCannotWrite);
   EXPECT_EQ(dir.read("work/f.lib"), original);
   std::string listing;

@@ -57,6 +57,21 @@ inline bool IsHeld(const std::string& path) {
   return !isFree;
 }
 
+// The line "REGISTERED <id> <name>" a peer program (kstv-ipc-peer) writes
+// to its log once it registered with the hub, the log's last one; "" when
+// none comes within waitMs.
+inline std::string RegistrationLine(const std::string& log, int waitMs) {
+  std::string line;
+  kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(log))
+          if (l.rfind("REGISTERED ", 0) == 0) line = l;
+        return !line.empty();
+      },
+      waitMs);
+  return line;
+}
+
 class HubPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,15 +126,8 @@ class HubPeerTest : public ::testing::Test {
   // it registered (0 when it did not within 10 s).
   DWORD StartPeerAs(const std::string& name, const std::string& log) {
     children_.Spawn({BinDir() + "kstv-ipc-peer", name, log});
-    std::string line;
-    EXPECT_TRUE(kstv::testdriver::WaitUntil(
-        [&] {
-          for (const std::string& l : kstv::testing::ReadLines(log))
-            if (l.rfind("REGISTERED ", 0) == 0) line = l;
-          return !line.empty();
-        },
-        10000))
-        << "the peer " << name << " did not register within 10 s";
+    const std::string line = RegistrationLine(log, 10000);
+    EXPECT_FALSE(line.empty()) << "the peer " << name << " did not register within 10 s";
     unsigned long id = 0;
     std::sscanf(line.c_str(), "REGISTERED %lx", &id);
     return static_cast<DWORD>(id);
