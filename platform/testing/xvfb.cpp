@@ -10,8 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <png.h>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -71,20 +78,80 @@ bool VirtualDisplay::Start(const std::string& xvfb, std::string* why, const std:
   return true;
 }
 
-VirtualDisplay::~VirtualDisplay() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  // A server that does not end within 10 s of being asked is killed.
+namespace {
+// Asks a child to end, killing it when it has not within 10 s.
+void EndChild(pid_t pid) {
+  kill(pid, SIGTERM);
   int status;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
+  while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= until) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
       return;
     }
     usleep(10 * 1000);
   }
+}
+}  // namespace
+
+bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::string& xprop, std::string* why) {
+  if (display_.empty()) {
+    *why = "the display was not started";
+    return false;
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  // The window manager's own environment: this display, and no settings of
+  // the user running the tests (its configuration comes from the system's
+  // defaults, the same on every machine).
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
+    env.emplace_back(v);
+  }
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("XDG_CONFIG_HOME=/nonexistent/kstv-no-user-settings");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {openbox, "--sm-disable"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int rc = posix_spawn(&wmPid_, openbox.c_str(), &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    wmPid_ = 0;
+    *why = "the window manager could not be started";
+    return false;
+  }
+  // A window manager that has taken the screen names its check window on
+  // the root window.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    std::string out;
+    if (RunCapture({xprop, "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK"}, &out, false, 10000) == 0 &&
+        out.find("window id #") != std::string::npos)
+      return true;
+    int status;
+    if (waitpid(wmPid_, &status, WNOHANG) == wmPid_) {
+      wmPid_ = 0;
+      *why = "the window manager ended at start-up";
+      return false;
+    }
+    usleep(50 * 1000);
+  }
+  *why = "the window manager did not take the screen within 20 s";
+  return false;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (wmPid_ > 0) EndChild(wmPid_);
+  if (pid_ > 0) EndChild(pid_);
 }
 
 namespace {
@@ -192,6 +259,56 @@ bool WaitForScreenPixels(const std::string& xwd, const VirtualDisplay& display, 
     usleep(100 * 1000);
   }
   return false;
+}
+
+bool SaveDumpPng(const std::string& dump, const std::string& path) {
+  int width = 0, height = 0;
+  unsigned rgb = 0;
+  if (!XwdSize(dump, &width, &height) || width <= 0 || height <= 0 || !XwdPixel(dump, 0, 0, &rgb)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (!XwdPixel(dump, x, y, &rgb)) rgb = 0;
+        row[x * 3] = static_cast<png_byte>(rgb >> 16);
+        row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
+        row[x * 3 + 2] = static_cast<png_byte>(rgb);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+std::string ScreenshotForFailure(const std::string& xwd, const VirtualDisplay& display, const std::string& label) {
+  std::string dump;
+  if (!DumpScreen(xwd, display, &dump)) return "screenshot: none (xwd failed)";
+  std::string name = "screen";
+  if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+    name = std::string(test->test_suite_name()) + "." + test->name();
+  name += "-" + label + ".png";
+  // Parameterised names hold '/', which would make folders.
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(BinaryDir()) / "test-screenshots";
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = (folder / name).string();
+  return SaveDumpPng(dump, path) ? "screenshot: " + path : "screenshot: none (" + path + " could not be written)";
 }
 
 }  // namespace kstv::testing

@@ -26,8 +26,16 @@ class VirtualDisplay {
   // ":N".
   const std::string& name() const { return display_; }
 
+  // Runs a window manager (openbox, a path) on the started display, as a
+  // user's desktop has one: windows are framed, placed and given the focus
+  // by it, which is what the programs meet on a real screen. False with the
+  // reason when it has not taken the screen within 20 s (xprop, a path,
+  // reads whether it has). It is ended before the server.
+  bool StartWindowManager(const std::string& openbox, const std::string& xprop, std::string* why);
+
  private:
   pid_t pid_ = 0;
+  pid_t wmPid_ = 0;
   std::string display_;
 };
 
@@ -59,5 +67,15 @@ bool DumpScreen(const std::string& xwd, const VirtualDisplay& display, std::stri
 // "N pixels differ from the headless capture").
 bool WaitForScreenPixels(const std::string& xwd, const VirtualDisplay& display, const std::vector<unsigned>& want,
                          int width, int height, int seconds, std::string* problem);
+
+// Writes an xwd dump as a PNG file at path; false when the dump cannot be
+// read or the file not written.
+bool SaveDumpPng(const std::string& dump, const std::string& path);
+
+// For a screen test's failure output: dumps the whole screen with xwd (a
+// path) into <build>/test-screenshots/<suite>.<test>-<label>.png and answers
+// "screenshot: <that path>" (or why there is none), so a failed run on a
+// machine nobody watches still shows what was on the screen.
+std::string ScreenshotForFailure(const std::string& xwd, const VirtualDisplay& display, const std::string& label);
 
 }  // namespace kstv::testing

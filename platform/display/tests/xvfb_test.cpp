@@ -31,7 +31,9 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "platform/resources/resources.h"
 #include "platform/window/dropfiles.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
 extern char** environ;
@@ -600,6 +602,57 @@ TEST_F(ScreenTest, KeysTypedOnTheScreenReachTheEditTheMenusAndTheAccelerators) {
 // server that resets itself then (its default) clears the root window's
 // properties, and a program connecting during the reset is refused or
 // dropped. A property set by one xprop run is read back by the next.
+// With a window manager on the display a popup keeps the place it was
+// given; the screenshot a failing screen test leaves is the screen, pixel
+// for pixel.
+TEST_F(ScreenTest, UnderAWindowManagerWindowsAreFramedAndScreenshotsKeepTheScreen) {
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Painter;
+  wc.lpszClassName = "FramedWnd";
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  wc.hbrBackground = white;
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND h = CreateWindowEx(0, "FramedWnd", "framed", WS_POPUP, 100, 80, 200, 120, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ShowWindow(h, SW_SHOW);
+  std::string dump;
+  unsigned inside = 0;
+  const bool seen = kstv::testdriver::WaitUntil(
+      [&] {
+        MSG msg;
+        for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
+        kd::PresentNow();
+        return kstv::testing::DumpScreen(xwd_, x_, &dump) && XwdPixel(dump, 100 + 30, 80 + 20, &inside) &&
+               inside == 0xFF0000;
+      },
+      15000);
+  EXPECT_TRUE(seen) << "the popup's red rectangle is not at (130,100): "
+                    << kstv::testing::ScreenshotForFailure(xwd_, x_, "popup");
+  // The PNG written for a failure holds the dump's pixels.
+  const std::string png = dir_.host("screen.png");
+  ASSERT_TRUE(kstv::testing::SaveDumpPng(dump, png));
+  ImagePixels read;
+  const std::string bytes = dir_.read("screen.png");
+  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), &read));
+  int width = 0, height = 0;
+  ASSERT_TRUE(kstv::testing::XwdSize(dump, &width, &height));
+  ASSERT_EQ(read.width, width);
+  ASSERT_EQ(read.height, height);
+  for (POINT p : {POINT{130, 100}, POINT{250, 180}, POINT{5, 5}, POINT{width - 1, height - 1}}) {
+    unsigned rgb = 0;
+    ASSERT_TRUE(XwdPixel(dump, p.x, p.y, &rgb));
+    EXPECT_EQ(read.pixels[static_cast<std::size_t>(p.y) * width + p.x] & 0xFFFFFF, rgb) << p.x << "," << p.y;
+  }
+  DestroyWindow(h);
+  DeleteObject(white);
+}
+
 TEST(VirtualDisplayTest, TheServerOutlivesItsClients) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
