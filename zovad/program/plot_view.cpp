@@ -263,6 +263,18 @@ LRESULT ZAzizeVode::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_plotWindow) m_plotWindow->OnSize(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
       return r;
     }
+    case WM_MOUSEACTIVATE: {
+      // The frame activates first (which activates this view when another
+      // was active); then the plot window says whether the click counts.
+      const LRESULT answer = CView::WindowProc(message, wParam, lParam);
+      if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT || !m_plotWindow || g_zovadShuttingDown)
+        return answer;
+      const int plotAnswer = m_plotWindow->OnMouseActivate(LOWORD(lParam));
+      // The click brings the plot forward: from now on it has the keys, and
+      // its next click counts.
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      return plotAnswer;
+    }
     case WM_LBUTTONDBLCLK:
       OnDoubleClick(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
@@ -352,6 +364,8 @@ void ZAzizeVode::StopPlotWindow() {
 void ZAzizeVode::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate && m_plotWindow && g_viewerContextSlot != m_plotWindow->context) {
     m_plotWindow->MakeCurrent();
+    // The click that brought the window forward does nothing else.
+    m_plotWindow->OnActivateView();
     SetCurrentDocument(Document());
   }
   CView::OnActivateView(activate, activated, deactivated);
