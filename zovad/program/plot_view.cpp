@@ -364,8 +364,11 @@ void ZAzizeVode::StopPlotWindow() {
 void ZAzizeVode::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate && m_plotWindow && g_viewerContextSlot != m_plotWindow->context) {
     m_plotWindow->MakeCurrent();
-    // The click that brought the window forward does nothing else.
-    m_plotWindow->OnActivateView();
+    // The click that brought the window forward does nothing else. (No
+    // window-select line is recorded: the windows a routine opens and
+    // closes again for itself are activated too, and a replay must not
+    // see them.)
+    m_plotWindow->focusClick = 1;
     SetCurrentDocument(Document());
   }
   CView::OnActivateView(activate, activated, deactivated);
