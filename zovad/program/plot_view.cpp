@@ -248,7 +248,10 @@ void ZAzizeVode::KeyDown(unsigned key, LPARAM flags) {
   // keys stood when this key went down.
   const int shift = GetKeyState(VK_SHIFT) < 0;
   const int ctrl = GetKeyState(VK_CONTROL) < 0;
-  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && m_plotWindow->CursorKeyDown(key, shift, ctrl, repeat))
+  // The keys are the cursors' unless a mouse tool waits (then the arrows
+  // move the pointer and Escape gives the tool up).
+  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && g_labelTool.toolCode == kToolNone &&
+      m_plotWindow->CursorKeyDown(key, shift, ctrl, repeat))
     return;
   m_plotWindow->ToolKeyDown(key);
 }

@@ -120,5 +120,24 @@ TEST_F(PlotViewMouse, TheClickThatGivesThePlotTheKeysDoesNothingElse) {
   EXPECT_NEAR(Cursor1().x, World(px), 1e-12);
 }
 
+TEST_F(PlotViewMouse, ArrowKeysAreTheCursorsUnlessAMouseToolWaits) {
+  HWND view = ActiveZovadView()->m_hWnd;
+  SetFocus(view);
+  td::RunUntilIdle();
+  const int px = Click(0.3);
+  ASSERT_EQ(Cursor1().deviceX, px);
+  td::SendKey(view, VK_RIGHT, 0);
+  td::RunUntilIdle();
+  Window();
+  EXPECT_NE(Cursor1().deviceX, px) << "Right did not move cursor 1";
+  const int moved = Cursor1().deviceX;
+  g_labelTool.toolCode = kToolViewArea;
+  td::SendKey(view, VK_RIGHT, 0);
+  td::RunUntilIdle();
+  Window();
+  EXPECT_EQ(Cursor1().deviceX, moved) << "Right moved the cursor while View Area waited";
+  g_labelTool.toolCode = kToolNone;
+}
+
 }  // namespace plot_view_mouse_test
 }  // namespace
