@@ -367,11 +367,9 @@ void ZAzizeVode::StopPlotWindow() {
 void ZAzizeVode::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate && m_plotWindow && g_viewerContextSlot != m_plotWindow->context) {
     m_plotWindow->MakeCurrent();
-    // The click that brought the window forward does nothing else. (No
-    // window-select line is recorded: the windows a routine opens and
-    // closes again for itself are activated too, and a replay must not
-    // see them.)
-    m_plotWindow->focusClick = 1;
+    // The click that brought the window forward does nothing else, and a
+    // recorded session says which window the commands that follow are for.
+    m_plotWindow->OnActivateView();
     SetCurrentDocument(Document());
   }
   CView::OnActivateView(activate, activated, deactivated);
@@ -804,13 +802,18 @@ void CloseTestWindow() {
   ZAzizeVode* from = g_testWindow.from;
   g_testWindow.view = nullptr;
   g_testWindow.from = nullptr;
+  // As its opening, its closing and the return to the window it came from
+  // stay out of the command log: the replay never saw the test window.
+  TextOutFile* log = g_playback.commandLog;
+  g_playback.commandLog = nullptr;
   if (ZovadDocument* doc = made ? made->Document() : nullptr) doc->OnCloseDocument();
-  if (!from) return;
-  if (auto* child = dynamic_cast<CMDIChildWnd*>(from->GetParentFrame())) {
-    child->MDIActivate();
-    if (!g_testWindow.fromMaximised && IsZoomed(child->m_hWnd)) child->ShowWindow(SW_RESTORE);
-  }
-  MakeViewCurrent(from);
+  if (from)
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(from->GetParentFrame())) {
+      child->MDIActivate();
+      if (!g_testWindow.fromMaximised && IsZoomed(child->m_hWnd)) child->ShowWindow(SW_RESTORE);
+    }
+  g_playback.commandLog = log;
+  if (from) MakeViewCurrent(from);
 }
 
 }  // namespace
