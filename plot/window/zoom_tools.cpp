@@ -190,12 +190,9 @@ void PlotWindow::OnLeftButtonUp(int x, int y, unsigned) {
     g_labelTool.toolCode = kToolNone;
     zoomed = AreaToolRelease(*this);
   }
-  // A zoom or pan draws the whole window again, its cursors on their new
-  // visible point ranges.
-  if (zoomed) {
-    CursorsRefreshRanges();
-    Invalidate();
-  }
+  // A zoom or pan draws the whole window again (the zoom itself has put
+  // the cursors on their new visible point ranges).
+  if (zoomed) Invalidate();
   if (IsPointTool(tool) || tool == kToolViewArea) {
     Host().StatusLineSetText("");
     SetPointerShape(kPointerArrow);
