@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/model/label_tool_state.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_window.h"
@@ -66,6 +67,8 @@ class PlotViewMouse : public simulatedfiles::SimulatedSuite<PlotViewMouse> {
       delete app_;
     }
     g_plotMouse = PlotMouseState{};
+    // A tool set by a test that failed half-way waits for no other test.
+    g_labelTool = LabelToolState{};
     DesktopReset();
     SimulatedSuite::TearDown();
   }
@@ -136,7 +139,6 @@ TEST_F(PlotViewMouse, ArrowKeysAreTheCursorsUnlessAMouseToolWaits) {
   td::RunUntilIdle();
   Window();
   EXPECT_EQ(Cursor1().deviceX, moved) << "Right moved the cursor while View Area waited";
-  g_labelTool.toolCode = kToolNone;
 }
 
 }  // namespace plot_view_mouse_test
