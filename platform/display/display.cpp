@@ -189,6 +189,12 @@ HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
       RECT cr;
       if (!GetWindowRect(c, &cr)) continue;
       if (screen.x >= cr.left && screen.x < cr.right && screen.y >= cr.top && screen.y < cr.bottom) {
+        // A child that answers HTTRANSPARENT (a group box, a label) lets
+        // the point through to the siblings beneath it, as a group box
+        // laid over its radio buttons must.
+        const LPARAM at = static_cast<LPARAM>((static_cast<DWORD>(screen.y & 0xFFFF) << 16) |
+                                              static_cast<DWORD>(screen.x & 0xFFFF));
+        if (SendMessage(c, WM_NCHITTEST, 0, at) == HTTRANSPARENT) continue;
         hit = c;
         break;
       }
