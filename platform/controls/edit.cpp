@@ -441,10 +441,9 @@ int IndexFromPoint(HWND hwnd, EditState* st, POINT pt) {
 // Whether a press at pt follows the last double click closely enough, in
 // time and place, to be its third click (the limits a double click has).
 bool IsThirdClick(const EditState* st, POINT pt) {
-  constexpr DWORD kDoubleClickMs = 500;
-  constexpr int kSlop = 2;
-  return st->doubleClicked && GetMessageTime() - st->doubleClickTime <= kDoubleClickMs &&
-         std::abs(pt.x - st->doubleClickAt.x) <= kSlop && std::abs(pt.y - st->doubleClickAt.y) <= kSlop;
+  return st->doubleClicked && GetMessageTime() - st->doubleClickTime <= GetDoubleClickTime() &&
+         std::abs(pt.x - st->doubleClickAt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(pt.y - st->doubleClickAt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
 void MoveCaret(HWND hwnd, EditState* st, int to, bool extend) {
