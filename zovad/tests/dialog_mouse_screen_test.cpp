@@ -102,12 +102,13 @@ TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpression
   ASSERT_NE(ChooseFromMenu(xdotool, frameTitle, "alt+p", "x", "X Axis Settings"), 0u)
       << "no \"X Axis Settings\"; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-x-axis");
   int left = 0, top = 0;
-  ASSERT_NE(drevna_on_display::PlacedXWindow(xdotool, "X Axis Settings", &left, &top, 30000), 0u);
+  ASSERT_NE(drevna_on_display::PlacedXWindow(xdotool, "X Axis Settings", &left, &top, 30000), 0u)
+      << "X Axis Settings is not placed on the screen; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-place");
   // The button class draws a radio button's 13-pixel circle at its left,
   // centred down its height, filled with the window colour and, when
   // checked, a dot of the window text colour in its middle.
   const unsigned face = GetSysColor(COLOR_WINDOW), dot = GetSysColor(COLOR_WINDOWTEXT);
-  auto rgb = [](COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+  auto rgb = [](COLORREF c) { return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
   auto centre = [&](const RECT& r) { return POINT{left + r.left + 6, top + (r.top + r.bottom - 13) / 2 + 6}; };
   auto showsChecked = [&](bool userChecked) {
     return td::WaitUntil(
@@ -154,7 +155,8 @@ TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpression
         return log.find("Trace Add\n") != std::string::npos;
       },
       30000);
-  EXPECT_NE(log.find("Trace Add\nV(3)\nOK\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Trace Add\nV(3)\nOK\n"), std::string::npos)
+      << log << kstv::testing::ScreenshotForFailure(xwd, x, "log");
 }
 
 }  // namespace dialog_mouse_screen_test

@@ -103,7 +103,8 @@ TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClic
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
-  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u) << "the frame did not reach the screen";
+  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u)
+      << "the frame did not reach the screen; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-frame");
 
   // Analysis > Setup, then the hub's "&Transient..." by its mnemonic.
   const unsigned long hub = ChooseFromMenu(xdotool, frameTitle, "alt+a", "t", "Analysis Setup");
@@ -157,7 +158,7 @@ TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClic
   ASSERT_TRUE(td::WaitUntil([&] { return dir.read("work/demo.sch") != before; }, 30000))
       << "File > Save wrote nothing; " << kstv::testing::ScreenshotForFailure(xwd, x, "not-saved");
   std::string out;
-  td::WaitUntil(
+  ASSERT_TRUE(td::WaitUntil(
       [&] {
         out.clear();
         return kstv::testing::RunCapture({python, kstv::testing::SourceDir() + "/schematic/analysis/tests/analysis.py",
@@ -165,13 +166,15 @@ TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClic
                                          &out, true) == 0 &&
                out.find("TRAN text2") != std::string::npos;
       },
-      30000);
+      30000))
+      << "the saved design holds no transient No-Print Delay:\n"
+      << out << kstv::testing::ScreenshotForFailure(xwd, x, "no-delay");
   // Expected: Print Step replaced whole, Final Time's default with its
   // last two characters typed over, No-Print Delay replaced after Ctrl+A.
   const std::string finalTime = layout.finalTimeText.substr(0, layout.finalTimeText.size() - 2) + "us";
   EXPECT_NE(out.find("TRAN text0 5ns\nTRAN text1 " + finalTime + "\nTRAN text2 2ns\n"), std::string::npos)
       << "was: Print Step \"" << layout.printStepText << "\", Final Time \"" << layout.finalTimeText << "\"\n"
-      << out;
+      << out << kstv::testing::ScreenshotForFailure(xwd, x, "saved");
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
