@@ -193,7 +193,9 @@ TEST_F(DisplayTest, MouseHitsTheDeepestVisibleEnabledChild) {
 // (children made first are on top): the mouse goes through a group box and
 // through a label without SS_NOTIFY to the control beneath, and a press
 // there routed as the screen routes it (the control under the point, then
-// its input) checks a radio button and focuses an edit field.
+// its input) checks a radio button and focuses an edit field. A window
+// inside a group box is searched before the group box is asked, so it
+// takes the mouse.
 TEST_F(DisplayTest, MouseGoesThroughGroupBoxesAndLabelsToTheControlsBeneath) {
   ASSERT_TRUE(InitStandardControls());
   WNDCLASS wc{};
@@ -213,7 +215,10 @@ TEST_F(DisplayTest, MouseGoesThroughGroupBoxesAndLabelsToTheControlsBeneath) {
   HWND other = make("Button", "User", BS_AUTORADIOBUTTON, 15, 42, 80, 16, 5);
   HWND edit = make("Edit", "10ns", WS_BORDER | ES_AUTOHSCROLL, 100, 60, 90, 20, 6);
   HWND under = make("Edit", "", WS_BORDER, 10, 90, 60, 20, 7);
-  ASSERT_TRUE(top && group && label && noted && radio && other && edit && under);
+  // A control made inside the group box itself still takes the mouse.
+  HWND inner = CreateWindowEx(0, "Button", "Inner", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 95, 60, 16, group,
+                              reinterpret_cast<HMENU>(static_cast<std::intptr_t>(8)), nullptr, nullptr);
+  ASSERT_TRUE(top && group && label && noted && radio && other && edit && under && inner);
   SendMessage(radio, BM_SETCHECK, BST_CHECKED, 0);
   struct Case {
     POINT at;
@@ -225,6 +230,7 @@ TEST_F(DisplayTest, MouseGoesThroughGroupBoxesAndLabelsToTheControlsBeneath) {
       {{12, 70}, top},    // on the label alone: the dialog
       {{30, 95}, noted},  // a label that reports clicks takes them
       {{150, 30}, top},   // in the group box, on no control
+      {{120, 105}, inner},  // on a child of the group box
   };
   for (const Case& c : cases) EXPECT_EQ(kd::WindowAtPoint(top, c.at, nullptr), c.want) << c.at.x << "," << c.at.y;
 
