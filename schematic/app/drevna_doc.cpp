@@ -117,6 +117,8 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
     CEditWindow::MakeCurrent(previous);
     view->RefreshPageContext();
     if (CPageEditContext* opened = view->GetPageContext()) design = opened->shownSchematic;
+    // A file that could not be read leaves the window on an untitled design.
+    m_openFailed = path && *path && !CDrevnaApp::DesignHasFileName(design);
     // The design manager hears of every root design opened.
     if (design && design->IsTopLevel() && path)
       NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileOpen, path);
@@ -124,6 +126,10 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
   }
   if (app) app->SetStartupDocument(false);
   return TRUE;
+}
+
+void CDrevnaDoc::SetPathName(const char* path, BOOL addToMRU) {
+  CDocument::SetPathName(path, addToMRU && !m_openFailed);
 }
 
 void CDrevnaDoc::OnCloseDocument() {

@@ -15,6 +15,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/symbolize_commands.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
@@ -120,7 +121,12 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
     } else if (code == kErrLibraryNotFound) {
       code = 0;
     } else if (code == kErrReadProblems) {
-      ShowMessageWindow();
+      // The reader's diagnostics go to the message viewer; where none runs
+      // to show them, the failure is said here, with the file's name.
+      if (MessageViewerOf(design))
+        ShowMessageWindow();
+      else
+        MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
     } else if (code != 0) {
       MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
     }
