@@ -183,7 +183,7 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"des/designs/three_pages.sch"}), 0);
   EXPECT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [three_pages.sch]"), 0u)
       << kstv::testing::ScreenshotForFailure(xwd, x, "relative-design");
-  EXPECT_TRUE(td::FindWindows(nullptr, "Error").empty()) << kstv::testing::ScreenshotForFailure(xwd, x, "no-box");
+  EXPECT_TRUE(td::FindWindows("#32770", "Error").empty()) << kstv::testing::ScreenshotForFailure(xwd, x, "no-box");
   programs.EndAll();
 
   // A desktop of its own for the second copy: the first one's windows are
@@ -194,9 +194,16 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   const unsigned long box = drevna_on_display::AwaitXWindow(xdotool, "Error");
   ASSERT_NE(box, 0u) << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-box");
   std::vector<HWND> boxes;
-  ASSERT_TRUE(td::WaitUntil([&] { return !(boxes = td::FindWindows(nullptr, "Error")).empty(); }, 10000));
-  const std::vector<std::string> texts = ChildTexts(boxes.front());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Invalid format " + dir.win("work/garbage.sch")), texts.end())
+  ASSERT_TRUE(td::WaitUntil([&] { return !(boxes = td::FindWindows("#32770", "Error")).empty(); }, 10000));
+  // Its controls come a moment after the box itself.
+  const std::string said = "Invalid format " + dir.win("work/garbage.sch");
+  std::vector<std::string> texts;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        texts = ChildTexts(boxes.front());
+        return std::find(texts.begin(), texts.end(), said) != texts.end();
+      },
+      10000))
       << ::testing::PrintToString(texts) << " " << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-text");
   drevna_on_display::PressKeys(xdotool, box, {"Return"});
   EXPECT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]"), 0u)
