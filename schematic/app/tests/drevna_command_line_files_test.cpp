@@ -70,12 +70,16 @@ TEST(DrevnaCommandLineFiles, ARelativePathWithFoldersOpensTheDesignAndIsListedOn
     std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }());
-  // The test runs in work/, the folder above des/.
-  for (const std::string words : {"des/designs/three_pages.sch", "./des/designs/three_pages.sch"}) {
+  // From work/, the folder above des/, and from a folder beside des/.
+  std::filesystem::create_directories(dir.host("work/other"));
+  const std::pair<const char*, const char*> starts[] = {{"work", "des/designs/three_pages.sch"},
+                                                        {"work", "./des/designs/three_pages.sch"},
+                                                        {"work/other", "../des/designs/three_pages.sch"}};
+  for (const auto& [folder, words] : starts) {
     SCOPED_TRACE(words);
-    std::filesystem::current_path(dir.host("work"));
+    std::filesystem::current_path(dir.host(folder));
     bool started = false;
-    CDrevnaApp* app = StartProgram({words}, &started);
+    CDrevnaApp* app = StartProgram({std::string(words)}, &started);
     ASSERT_TRUE(started);
     EXPECT_EQ(FrameTitle(app), "Kestrava Tornvik - [three_pages.sch]");
     EXPECT_FALSE(MessageBoxShown("Cannot open file for writing"));
@@ -105,6 +109,7 @@ TEST(DrevnaCommandLineFiles, ARelativePathWithFoldersOpensTheDesignAndIsListedOn
     EXPECT_EQ(recent, "[('File1', '" + full + "')]\n");
     std::filesystem::remove(dir.host("windows/drevna.ini"));
   }
+  std::filesystem::current_path(dir.host("work"));
   EXPECT_EQ(dir.read("work/des/designs/three_pages.sch"), design);
 }
 
