@@ -153,6 +153,37 @@ TEST(DrevnaCommandLineFiles, AFileThatIsNoDesignIsReportedAndNothingIsWritten) {
   }
 }
 
+// The real program headless: the warning goes to its standard error (read
+// from the file the shell sends it to), and the editor stays up on an empty
+// schematic.
+TEST(DrevnaCommandLineFiles, HeadlessTheWarningGoesToStandardError) {
+  kstv::testing::TestDir dir;
+  PrepareDesktop(dir, "[Tornvik]\n");
+  const std::string noise(1500, '\x07');
+  dir.write("work/garbage.sch", noise);
+  const char* display = getenv("KSTV_DISPLAY");
+  const std::string oldDisplay = display ? display : "";
+  setenv("KSTV_DISPLAY", "headless", 1);
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(programs.Spawn({"/bin/sh", "-c", "exec \"$0\" garbage.sch 2>\"$1\"",
+                            kstv::testing::BinaryDir() + "/bin/drevna", dir.host("work/stderr.txt")}),
+            0);
+  if (display)
+    setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  else
+    unsetenv("KSTV_DISPLAY");
+  const std::string line = "message box: Error: Invalid format " + dir.win("work/garbage.sch") + " -> OK\n";
+  EXPECT_TRUE(td::WaitUntil([&] { return dir.exists("work/stderr.txt") && dir.read("work/stderr.txt") == line; },
+                            60000))
+      << (dir.exists("work/stderr.txt") ? dir.read("work/stderr.txt") : std::string("no standard error"));
+  EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [Schematic1]").empty(); },
+                            60000));
+  programs.EndAll();
+  EXPECT_EQ(dir.read("work/garbage.sch"), noise);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
 // The texts of the windows of the desktop whose parent is window (another
 // program's windows too: the desktop's window table holds their titles).
 std::vector<std::string> ChildTexts(HWND window) {
