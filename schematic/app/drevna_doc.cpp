@@ -129,7 +129,8 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
 }
 
 void CDrevnaDoc::SetPathName(const char* path, BOOL addToMRU) {
-  CDocument::SetPathName(path, addToMRU && !m_openFailed);
+  // Only a file the document's design is bound to is a recent file.
+  CDocument::SetPathName(path, addToMRU && (!design || CDrevnaApp::DesignHasFileName(design)));
 }
 
 void CDrevnaDoc::OnCloseDocument() {

@@ -28,9 +28,9 @@ class CDrevnaDoc : public CDocument {
   BOOL OnNewDocument() override;
   // True also when loading failed: the document keeps what was read.
   BOOL OnOpenDocument(const char* path) override;
-  // A document whose last open left it without the file's design (the
-  // window fell back to an untitled one) is not listed among the recent
-  // files under that file's name.
+  // A document whose design has no file of its own (the window fell back
+  // to an untitled design when the file could not be read) is not listed
+  // among the recent files under the name it is given.
   void SetPathName(const char* path, BOOL addToMRU = TRUE) override;
   // Whether the last open named a file that the window could not take.
   bool OpenFailed() const { return m_openFailed; }
