@@ -127,7 +127,7 @@ BOOL CDrevnaAppBase::InitInstance() {
   // opening a design moves the current directory to the design's own, so
   // the name is made full now, once.
   if (!commandLine.m_strFileName.IsEmpty()) {
-    char full[MAX_PATH] = "";
+    char full[1024] = "";
     const DWORD n = GetFullPathName(commandLine.m_strFileName, sizeof full, full, nullptr);
     if (n > 0 && n < sizeof full) commandLine.m_strFileName = full;
   }
