@@ -95,7 +95,10 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   CWaitShape wait;
   if (!keepDesign) ReleaseCurrentDesign(context);
 
-  std::string path = givenPath ? givenPath : "";
+  // The name is made full before the current directory moves to the
+  // design's own, so that a relative name with folders still means the
+  // directory it was given in.
+  std::string path = givenPath && *givenPath ? static_cast<const char*>(CPathName(givenPath).GetFullPath()) : "";
   if (!path.empty() && PathGetExt(CString(path.c_str())).IsEmpty()) path += Text(kExtDesign);
   EnterDirectoryOf(path);
   const bool isNew = !PathIsFile(path.c_str());
