@@ -119,8 +119,9 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
     if (CPageEditContext* opened = view->GetPageContext()) design = opened->shownSchematic;
     // A file that could not be read leaves the window on an untitled design.
     m_openFailed = path && *path && !CDrevnaApp::DesignHasFileName(design);
-    // The design manager hears of every root design opened.
-    if (design && design->IsTopLevel() && path)
+    // The design manager hears of every root design opened (not of a file
+    // that could not be: the window holds an untitled design instead).
+    if (design && design->IsTopLevel() && path && !m_openFailed)
       NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileOpen, path);
     if (view->m_hWnd) view->Invalidate(TRUE);
   }
