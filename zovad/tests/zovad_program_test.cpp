@@ -317,7 +317,8 @@ TEST_F(ZovadProgram, OnAScreenAnUnreadableDataFileIsSaidInABox) {
         ids.clear();
         return kstv::testing::RunCapture({xdotool, "search", "--name", "^Zovad$"}, &ids) == 0 && !ids.empty();
       },
-      30000));
+      30000))
+      << "no X window of the box " << kstv::testing::ScreenshotForFailure(xwd, x, "box-x-window");
   const std::string box = ids.substr(0, ids.find('\n'));
   kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", box}, nullptr, false, 10000);
   kstv::testing::RunCapture({xdotool, "key", "--clearmodifiers", "Return"}, nullptr);

@@ -230,7 +230,9 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   const unsigned long box = drevna_on_display::AwaitXWindow(xdotool, "Error");
   ASSERT_NE(box, 0u) << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-box");
   std::vector<HWND> boxes;
-  ASSERT_TRUE(td::WaitUntil([&] { return !(boxes = td::FindWindows("#32770", "Error")).empty(); }, 10000));
+  ASSERT_TRUE(td::WaitUntil([&] { return !(boxes = td::FindWindows("#32770", "Error")).empty(); }, 10000))
+      << "the warning box is not among the desktop's windows "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-box-window");
   // Its controls come a moment after the box itself.
   const std::string said = "Invalid format " + dir.win("work/garbage.sch");
   std::vector<std::string> texts;
