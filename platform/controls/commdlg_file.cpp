@@ -27,7 +27,13 @@ using kstv::controls::CommDlgFail;
 using kstv::controls::CommDlgLog;
 
 BOOL Fail(DWORD error) { return CommDlgFail(error); }
-void Log(const std::string& line) { CommDlgLog(line); }
+// The dialog's answer (the file chosen, or Cancel, by the user or by
+// default) is written to standard error only when KSTV_LOG_DIALOGS asks for
+// it; a failure of the call is always written.
+void Log(const std::string& line) {
+  if (kstv::testdriver::LogAnswersByDefault()) CommDlgLog(line);
+}
+void LogFailure(const std::string& line) { CommDlgLog(line); }
 
 bool Exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -136,7 +142,7 @@ BOOL WriteResult(OPENFILENAME* ofn, const std::vector<std::string>& files, int f
       ofn->lpstrFile[0] = static_cast<char>(out.size() & 0xFF);
       ofn->lpstrFile[1] = static_cast<char>((out.size() >> 8) & 0xFF);
     }
-    Log(std::string(kind) + ": " + title + ": buffer too small");
+    LogFailure(std::string(kind) + ": " + title + ": buffer too small");
     return Fail(FNERR_BUFFERTOOSMALL);
   }
   std::memcpy(ofn->lpstrFile, out.data(), out.size());

@@ -93,13 +93,39 @@ class CommDlgTest : public ::testing::Test {
   char title_[MAX_PATH] = "";
 };
 
-TEST_F(CommDlgTest, OpenWithoutAnAnswerCancelsAndSaysSo) {
-  OPENFILENAME o = Ofn(OFN_FILEMUSTEXIST);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(GetOpenFileName(&o));
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(CommDlgExtendedError(), 0u);  // a plain Cancel
-  EXPECT_NE(err.find("open file dialog: Open -> Cancel"), std::string::npos) << err;
+// The file dialog's answers, by default or chosen, are written to standard
+// error only when KSTV_LOG_DIALOGS asks for them; a buffer too small for
+// the chosen name, a failure, is written always.
+TEST_F(CommDlgTest, OpenWithoutAnAnswerCancelsAndSaysSoOnlyWhenAsked) {
+  for (const char* log : {"1", "", "0"}) {
+    setenv("KSTV_LOG_DIALOGS", log, 1);
+    const bool said = std::string(log) == "1";
+    OPENFILENAME o = Ofn(OFN_FILEMUSTEXIST);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GetOpenFileName(&o));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CommDlgExtendedError(), 0u);  // a plain Cancel
+    EXPECT_EQ(err.find("open file dialog: Open -> Cancel") != std::string::npos, said) << log << ": " << err;
+
+    o = Ofn(OFN_FILEMUSTEXIST);
+    td::QueueCommonDialogAnswer(Files({"old"}));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(GetOpenFileName(&o));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("old.sch -> OK") != std::string::npos, said) << log << ": " << err;
+
+    char tiny[4] = "";
+    o = Ofn(OFN_FILEMUSTEXIST);
+    o.lpstrFile = tiny;
+    o.nMaxFile = sizeof tiny;
+    td::QueueCommonDialogAnswer(Files({"old"}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GetOpenFileName(&o));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_NE(err.find("buffer too small"), std::string::npos) << log << ": " << err;
+  }
+  unsetenv("KSTV_LOG_DIALOGS");
 }
 
 TEST_F(CommDlgTest, OpenTakesTheScriptedFileWithOffsetsAndTitle) {
