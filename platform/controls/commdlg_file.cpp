@@ -25,14 +25,11 @@ namespace {
 
 using kstv::controls::CommDlgFail;
 using kstv::controls::CommDlgLog;
+using kstv::controls::CommDlgLogAnswer;
 
 BOOL Fail(DWORD error) { return CommDlgFail(error); }
-// The dialog's answer (the file chosen, or Cancel, by the user or by
-// default) is written to standard error only when KSTV_LOG_DIALOGS asks for
-// it; a failure of the call is always written.
-void Log(const std::string& line) {
-  if (kstv::testdriver::LogAnswersByDefault()) CommDlgLog(line);
-}
+// The dialog's answer (the file chosen, or Cancel), and a failure of the call.
+void Log(const std::string& line) { CommDlgLogAnswer(line); }
 void LogFailure(const std::string& line) { CommDlgLog(line); }
 
 bool Exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
