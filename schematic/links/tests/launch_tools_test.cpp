@@ -110,11 +110,17 @@ TEST_F(LaunchToolsTest, FindsARunningToolAndStartsAMissingOne) {
 // every answer. Here a listener sends the editor a status text (command 34)
 // while the test does nothing but SleepSeconds: the text reaches the design
 // flow before any message is dispatched, and the listener's send returns
-// (its "SENT" line).
+// (its "SENT" line). What was posted meanwhile (a window's WM_CLOSE, a
+// message in the range the wait looks at, the quit message) is left queued
+// for the program's own loop, in its order.
 TEST_F(LaunchToolsTest, TheWaitBetweenLooksAnswersWhatOtherProgramsSend) {
   StartHubAndTools();
   const DWORD peer = StartListener("Tivak");
   ASSERT_NE(peer, 0u);
+  HWND window = ClientWindow();
+  ASSERT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
+  ASSERT_TRUE(PostMessage(window, WM_USER, 7, 8));
+  PostQuitMessage(3);
   char command[96];
   std::snprintf(command, sizeof command, "peer:send %lx 34 0 answered while asleep",
                 static_cast<unsigned long>(IpcOwnId()));
@@ -124,6 +130,14 @@ TEST_F(LaunchToolsTest, TheWaitBetweenLooksAnswersWhatOtherProgramsSend) {
   // Half-second sleeps, as the launcher takes them, for at most 20 s.
   for (int i = 0; i < 40 && !arrived(); ++i) CLaunchTools::SleepSeconds(0.5);
   EXPECT_TRUE(arrived()) << "the status text sent during the sleep was not handled; calls: " << flow_.calls.size();
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE)) << "the posted WM_CLOSE was taken during the wait";
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+  ASSERT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE)) << "the posted WM_USER was taken during the wait";
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  EXPECT_EQ(msg.wParam, 7u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit message was taken during the wait";
+  EXPECT_EQ(msg.wParam, 3u);
   const std::string log = logs_["Tivak"];
   EXPECT_TRUE(td::WaitUntil(
       [&] {
