@@ -558,7 +558,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
   const std::string frameTitle = "Kestrava Tornvik - [rcfilter.sch]";
   unsigned long frame = 0;
   ASSERT_TRUE(td::WaitUntil([&] { return (frame = drevna_on_display::FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
-      << "drevna's frame did not reach the screen";
+      << "drevna's frame did not reach the screen: " << kstv::testing::ScreenshotForFailure(xwd, x, "frame");
 
   // The first run, by F11 (sent again while a key sent before the frame
   // took input was lost), until the viewer shows the run's data.
