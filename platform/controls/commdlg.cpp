@@ -1,5 +1,6 @@
 // The common dialogs: answered at once from the test driver's queue or by
-// their default, with a line on standard error for each, or shown as their
+// their default, with a line on standard error for each when
+// KSTV_LOG_DIALOGS asks for it, or shown as their
 // real forms (commdlg_forms.cpp, commdlg_file.cpp) on the screen; find and
 // replace as modeless dialogs of the dialog manager.
 #include "platform/controls/commdlg.h"
@@ -45,10 +46,15 @@ bool TakeAnswer(CommonDialogAnswer* out) {
   return true;
 }
 
-void Log(const std::string& line) {
+void WriteLine(const std::string& line) {
   std::string l = line + "\n";
   std::fputs(l.c_str(), stderr);
   std::fflush(stderr);
+}
+
+// A dialog's answer or event, written only when asked for.
+void Log(const std::string& line) {
+  if (kstv::testdriver::LogAnswersByDefault()) WriteLine(line);
 }
 
 BOOL Fail(DWORD error) {
@@ -127,7 +133,8 @@ const DialogTemplate* FormTemplate(const char* name) {
 
 void SetCommDlgError(DWORD error) { g_error = error; }
 BOOL CommDlgFail(DWORD error) { return Fail(error); }
-void CommDlgLog(const std::string& line) { Log(line); }
+void CommDlgLogAnswer(const std::string& line) { Log(line); }
+void CommDlgLog(const std::string& line) { WriteLine(line); }
 bool TakeCommonDialogAnswer(CommonDialogAnswer* out) { return TakeAnswer(out); }
 
 int MulDivRound(long long a, long long b, long long c) {

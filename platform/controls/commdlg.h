@@ -10,7 +10,8 @@
 // for open and save, OK with what the program gave for the others; under
 // kstv::testdriver::SetCommonDialogsInteractive the forms run headless too,
 // driven by the test driver's dialog scripts. Each writes what it did as
-// one line to standard error. Find and replace are real modeless dialogs
+// one line to standard error when KSTV_LOG_DIALOGS asks for it (a failure
+// always). Find and replace are real modeless dialogs
 // (made from a template by the dialog manager) that tell their owner what
 // to do with the registered message FINDMSGSTRING.
 //

@@ -25,9 +25,12 @@ namespace {
 
 using kstv::controls::CommDlgFail;
 using kstv::controls::CommDlgLog;
+using kstv::controls::CommDlgLogAnswer;
 
 BOOL Fail(DWORD error) { return CommDlgFail(error); }
-void Log(const std::string& line) { CommDlgLog(line); }
+// The dialog's answer (the file chosen, or Cancel), and a failure of the call.
+void Log(const std::string& line) { CommDlgLogAnswer(line); }
+void LogFailure(const std::string& line) { CommDlgLog(line); }
 
 bool Exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -136,7 +139,7 @@ BOOL WriteResult(OPENFILENAME* ofn, const std::vector<std::string>& files, int f
       ofn->lpstrFile[0] = static_cast<char>(out.size() & 0xFF);
       ofn->lpstrFile[1] = static_cast<char>((out.size() >> 8) & 0xFF);
     }
-    Log(std::string(kind) + ": " + title + ": buffer too small");
+    LogFailure(std::string(kind) + ": " + title + ": buffer too small");
     return Fail(FNERR_BUFFERTOOSMALL);
   }
   std::memcpy(ofn->lpstrFile, out.data(), out.size());

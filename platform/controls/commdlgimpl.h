@@ -22,9 +22,14 @@ int RunMessageBoxForm(HWND owner, const char* text, const char* caption, UINT ty
 // What the window layer calls for each message box (window/backend.h).
 bool MessageBoxHook(HWND owner, const char* text, const char* caption, UINT type, int* answer);
 
-// The common dialogs' last error, and their one line on standard error.
+// The common dialogs' last error, and their lines on standard error: a
+// dialog's answer (what was chosen, or Cancel, by the user, a script or by
+// default) only when KSTV_LOG_DIALOGS asks for it, as for the message
+// boxes and dialogs (kstv::testdriver::LogAnswersByDefault); a failure
+// always.
 void SetCommDlgError(DWORD error);
 BOOL CommDlgFail(DWORD error);
+void CommDlgLogAnswer(const std::string& line);
 void CommDlgLog(const std::string& line);
 // The next queued answer, if any.
 bool TakeCommonDialogAnswer(kstv::testdriver::CommonDialogAnswer* out);

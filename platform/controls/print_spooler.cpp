@@ -50,8 +50,8 @@ int RunPropertiesDialog(HWND owner, DEVMODE* dm) {
     GlobalFree(h);
     if (result != IDOK && result != IDCANCEL) return -1;
   }
-  kstv::controls::CommDlgLog(std::string("printer properties: ") + KSTV_PRINTER_NAME +
-                             (result == IDOK ? " -> OK" : " -> Cancel"));
+  kstv::controls::CommDlgLogAnswer(std::string("printer properties: ") + KSTV_PRINTER_NAME +
+                                   (result == IDOK ? " -> OK" : " -> Cancel"));
   return result;
 }
 

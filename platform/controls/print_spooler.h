@@ -30,7 +30,7 @@ BOOL ClosePrinter(HANDLE printer);
 // output. The dialog is the page set-up form (paper and orientation) on
 // the screen, and answered at once headless: by the next answer the test
 // driver queued, else OK with the settings as they were; it writes one line
-// to standard error.
+// to standard error when KSTV_LOG_DIALOGS asks for it.
 constexpr DWORD DM_OUT_BUFFER = 2;
 constexpr DWORD DM_IN_PROMPT = 4;
 constexpr DWORD DM_IN_BUFFER = 8;

@@ -185,6 +185,11 @@ void ShowPointer(HCURSOR shape) {
   Sdl().ShowCursor(SDL_ENABLE);
 }
 
+class SdlBackend;
+// The started backend, for the window layer's foreground requests.
+SdlBackend* gStarted = nullptr;
+void BringScreenWindowToFront(HWND top);
+
 class SdlBackend : public DisplayBackend {
  public:
   bool Start(std::string* why) override {
@@ -210,6 +215,8 @@ class SdlBackend : public DisplayBackend {
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
     kstv::window::SetPointerObserver(ShowPointer);
     kstv::window::SetPointerWarp(WarpPointer);
+    gStarted = this;
+    kstv::window::SetScreenFrontHook(BringScreenWindowToFront);
     // Windows made before the display started.
     EnumWindows(
         [](HWND h, LPARAM self) -> BOOL {
@@ -228,6 +235,8 @@ class SdlBackend : public DisplayBackend {
     kstv::window::SetClipboardBridge(nullptr, nullptr);
     kstv::window::SetPointerObserver(nullptr);
     kstv::window::SetPointerWarp(nullptr);
+    kstv::window::SetScreenFrontHook(nullptr);
+    gStarted = nullptr;
     for (auto& [shape, pointer] : gPointers)
       if (pointer) Sdl().FreeCursor(pointer);
     gPointers.clear();
@@ -271,6 +280,13 @@ class SdlBackend : public DisplayBackend {
         }
         break;
     }
+  }
+
+  // SetForegroundWindow on the screen: the window manager is asked to
+  // raise the screen window and give it the focus (an application's
+  // request, which it may still refuse while the user works elsewhere).
+  void RaiseToFront(HWND top) {
+    if (Shown* s = Find(top)) Sdl().RaiseWindow(s->window);
   }
 
   int Poll() override {
@@ -519,6 +535,10 @@ class SdlBackend : public DisplayBackend {
   Uint32 dropWindow_ = 0;
   std::vector<std::string> dropped_;
 };
+
+void BringScreenWindowToFront(HWND top) {
+  if (gStarted) gStarted->RaiseToFront(top);
+}
 
 }  // namespace
 

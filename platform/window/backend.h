@@ -32,6 +32,12 @@ void SetInputPoll(InputPoll poll, DWORD maxWaitMs);
 // Calls the input poll if there is one; how many messages it queued.
 int PollInput();
 
+// The screen's part in SetForegroundWindow: brings the screen window of a
+// top-level window of this process to the front of every program's windows
+// with the keyboard focus. Null: none (headless).
+using ScreenFrontProc = void (*)(HWND top);
+void SetScreenFrontHook(ScreenFrontProc proc);
+
 // Input from the screen, queued as a keyboard or mouse would: a key
 // message (WM_KEYDOWN/UP, WM_SYSKEYDOWN/UP) whose key down makes the
 // character ch (0: none) through TranslateMessage, and a mouse message

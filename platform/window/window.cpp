@@ -654,9 +654,22 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   return TRUE;
 }
 
+namespace {
+// The screen's part in bringing a window to the foreground (null headless).
+kstv::window::ScreenFrontProc g_screenFront = nullptr;
+}  // namespace
+
+namespace kstv::window {
+void SetScreenFrontHook(ScreenFrontProc proc) { g_screenFront = proc; }
+}  // namespace kstv::window
+
 BOOL SetForegroundWindow(HWND hwnd) {
   if (Local(hwnd)) {
-    Activate(TopLevelOf(IdFromHwnd(hwnd)));
+    const DWORD top = TopLevelOf(IdFromHwnd(hwnd));
+    Activate(top);
+    // On a screen the window comes to the front of the other programs'
+    // windows and takes the keyboard there too.
+    if (g_screenFront) g_screenFront(HwndFromId(top));
     return TRUE;
   }
   if (!IsWindow(hwnd)) {

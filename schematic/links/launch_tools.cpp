@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "common/tokenizer.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/sync.h"
+#include "platform/window/window.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
@@ -176,7 +178,22 @@ int CLaunchTools::Launch(const char* commandLine, int bit, int statusTextId, DWO
 }
 
 void CLaunchTools::SleepSeconds(double seconds) {
-  if (seconds > 0) Sleep(static_cast<DWORD>(seconds * 1000));
+  if (seconds <= 0) return;
+  // An alertable sleep: what other programs send this one meanwhile is
+  // answered as it comes. A tool that is starting asks every top-level
+  // window whether it is a copy of itself already running and waits for
+  // each answer; a plain sleep answered one window per look, which held a
+  // starting viewer back by half a second per window of the editor.
+  // Looking at the queue without taking from it answers those sends and
+  // leaves the posted messages for the program's own loop.
+  constexpr DWORD kSliceMs = 10;
+  const auto total = static_cast<DWORD>(seconds * 1000);
+  MSG msg;
+  for (DWORD slept = 0; slept < total; slept += kSliceMs) {
+    PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    Sleep(std::min(kSliceMs, total - slept));
+  }
+  PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
 }
 
 int CLaunchTools::OnMessage(int command, IpcRecord* record) {

@@ -85,6 +85,8 @@ class CLaunchTools : public CIpcClient {
   int SendToSimulator(const char* text, const char* fileName);
   int IsPending(const char* fileName) const;
   void FinishPending(const char* fileName);
+  // Waits that long, answering meanwhile what other programs send this one
+  // (their sent messages); posted messages stay queued.
   static void SleepSeconds(double seconds);
   // The code of the last job report (message 50).
   int LastStatusCode() const { return m_lastStatus; }

@@ -10,6 +10,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "simulator/program/interrupts.h"
+#include "simulator/program/message_area.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/run_files.h"
 #include "simulator/program/run_loop.h"
@@ -115,6 +116,27 @@ TEST_F(RunLoopTest, QueueRunsInOrderAndEndsWithOnly) {
   EXPECT_NE(std::string::npos, dir_.read("work/a.out").find("JOB STATISTICS SUMMARY"));
   EXPECT_NE(std::string::npos, dir_.read("work/b.out").find("JOB STATISTICS SUMMARY"));
   EXPECT_STREQ("SorvanAD", MainCaptionText());
+}
+
+// The window's message area after a run: the banner (drawn as the run
+// began) names the program and its release, the stage line says the
+// analysis ended, and no field claims that a simulation is in progress.
+TEST_F(RunLoopTest, AfterARunNoFieldSaysASimulationIsInProgress) {
+  dir_.write("work/a.cir", kDivider);
+  CommandLine("-t -wonly -wno_notify a.cir");
+  EXPECT_EQ(0, SimRunLoop());
+  std::string fields;
+  for (int row = 0; row < 24; ++row)
+    for (int band = 0; band < 3; ++band) {
+      const StatusFieldView v = StatusFieldAt(row, band);
+      const std::string text = std::string(v.label, v.labelLength) + std::string(v.value, v.valueLength);
+      if (!text.empty()) fields += std::to_string(row) + ": " + text + "\n";
+    }
+  EXPECT_NE(fields.find("2: S O R V A N A D\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("6: Release of July 1997\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("7: Version 8.0\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("Bias point calculated"), std::string::npos) << fields;
+  EXPECT_EQ(fields.find("in progress"), std::string::npos) << fields;
 }
 
 TEST_F(RunLoopTest, OptionErrorEndsOnlyItsRun) {

@@ -113,7 +113,14 @@ TEST_F(FormsTest, OpenListsByFilterMovesIntoAFolderAndPicksAFile) {
   });
   char buf[MAX_PATH] = "";
   OPENFILENAME ofn = OpenRecord(host_, buf, sizeof buf, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-  ASSERT_TRUE(GetOpenFileName(&ofn)) << CommDlgExtendedError();
+  // The form the user answered is not written to standard error unless
+  // KSTV_LOG_DIALOGS asks for it.
+  unsetenv("KSTV_LOG_DIALOGS");
+  testing::internal::CaptureStderr();
+  const BOOL chosen = GetOpenFileName(&ofn);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(chosen) << CommDlgExtendedError();
+  EXPECT_EQ(err.find("open file dialog"), std::string::npos) << err;
   EXPECT_EQ(title, "Open");
   EXPECT_EQ(filtered, (std::vector<std::string>{"a.sch", "b.sch"}));
   EXPECT_EQ(all, (std::vector<std::string>{"a.sch", "b.sch", "notes.txt"}));

@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/controls/commdlg.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/print_spooler.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/kernel.h"
 #include "platform/testing/testdir.h"
@@ -93,13 +95,124 @@ class CommDlgTest : public ::testing::Test {
   char title_[MAX_PATH] = "";
 };
 
-TEST_F(CommDlgTest, OpenWithoutAnAnswerCancelsAndSaysSo) {
-  OPENFILENAME o = Ofn(OFN_FILEMUSTEXIST);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(GetOpenFileName(&o));
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(CommDlgExtendedError(), 0u);  // a plain Cancel
-  EXPECT_NE(err.find("open file dialog: Open -> Cancel"), std::string::npos) << err;
+// The file dialog's answers, by default or chosen, are written to standard
+// error only when KSTV_LOG_DIALOGS asks for them; a buffer too small for
+// the chosen name, a failure, is written always.
+TEST_F(CommDlgTest, OpenWithoutAnAnswerCancelsAndSaysSoOnlyWhenAsked) {
+  for (const char* log : {"1", "", "0"}) {
+    setenv("KSTV_LOG_DIALOGS", log, 1);
+    const bool said = std::string(log) == "1";
+    OPENFILENAME o = Ofn(OFN_FILEMUSTEXIST);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GetOpenFileName(&o));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CommDlgExtendedError(), 0u);  // a plain Cancel
+    EXPECT_EQ(err.find("open file dialog: Open -> Cancel") != std::string::npos, said) << log << ": " << err;
+
+    o = Ofn(OFN_FILEMUSTEXIST);
+    td::QueueCommonDialogAnswer(Files({"old"}));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(GetOpenFileName(&o));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("old.sch -> OK") != std::string::npos, said) << log << ": " << err;
+
+    char tiny[4] = "";
+    o = Ofn(OFN_FILEMUSTEXIST);
+    o.lpstrFile = tiny;
+    o.nMaxFile = sizeof tiny;
+    td::QueueCommonDialogAnswer(Files({"old"}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GetOpenFileName(&o));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_NE(err.find("buffer too small"), std::string::npos) << log << ": " << err;
+  }
+  unsetenv("KSTV_LOG_DIALOGS");
+}
+
+// The other common dialogs the same: each one's answer (its default here)
+// and the find dialog's events are written only when KSTV_LOG_DIALOGS asks.
+TEST_F(CommDlgTest, EveryCommonDialogWritesItsAnswerOnlyWhenAsked) {
+  struct Case {
+    const char* line;  // the start of what the dialog writes
+    std::function<void()> run;
+  };
+  COLORREF custom[16] = {};
+  LOGFONT lf{};
+  char what[16] = "R1";
+  FINDREPLACE fr{};
+  const std::vector<Case> cases = {
+      {"colour dialog: RGB(0, 0, 0) -> OK",
+       [&] {
+         CHOOSECOLOR cc{};
+         cc.lStructSize = sizeof cc;
+         cc.hwndOwner = owner_;
+         cc.lpCustColors = custom;
+         EXPECT_TRUE(ChooseColor(&cc));
+       }},
+      {"font dialog: Arial ",
+       [&] {
+         CHOOSEFONT cf{};
+         cf.lStructSize = sizeof cf;
+         cf.hwndOwner = owner_;
+         cf.lpLogFont = &lf;
+         EXPECT_TRUE(ChooseFont(&cf));
+       }},
+      {"print dialog: ",
+       [&] {
+         PRINTDLG pd{};
+         pd.lStructSize = sizeof pd;
+         pd.hwndOwner = owner_;
+         pd.Flags = PD_RETURNDEFAULT;
+         EXPECT_TRUE(PrintDlg(&pd));
+         GlobalFree(pd.hDevMode);
+         GlobalFree(pd.hDevNames);
+       }},
+      {"page setup dialog: paper ",
+       [&] {
+         PAGESETUPDLG psd{};
+         psd.lStructSize = sizeof psd;
+         psd.hwndOwner = owner_;
+         EXPECT_TRUE(PageSetupDlg(&psd));
+         GlobalFree(psd.hDevMode);
+         GlobalFree(psd.hDevNames);
+       }},
+      {"printer properties: ",
+       [&] {
+         HANDLE printer = nullptr;
+         ASSERT_TRUE(OpenPrinter(KSTV_PRINTER_NAME, &printer, nullptr));
+         DEVMODE out{};
+         EXPECT_EQ(DocumentProperties(owner_, printer, KSTV_PRINTER_NAME, &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER),
+                   IDOK);
+         ClosePrinter(printer);
+       }},
+      {"find dialog: opened",
+       [&] {
+         fr = FINDREPLACE{};
+         fr.lStructSize = sizeof fr;
+         fr.hwndOwner = owner_;
+         fr.lpstrFindWhat = what;
+         fr.wFindWhatLen = sizeof what;
+         HWND dlg = FindText(&fr);
+         ASSERT_NE(dlg, nullptr);
+         SendDlgItemMessage(dlg, IDCANCEL, BM_CLICK, 0, 0);
+         EXPECT_FALSE(IsWindow(dlg));
+       }},
+  };
+  for (const char* log : {"1", "", "0"}) {
+    setenv("KSTV_LOG_DIALOGS", log, 1);
+    const bool said = std::string(log) == "1";
+    for (const Case& c : cases) {
+      testing::internal::CaptureStderr();
+      c.run();
+      const std::string err = testing::internal::GetCapturedStderr();
+      if (said)
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.line << ": " << err;
+      else
+        EXPECT_EQ(err, "") << "KSTV_LOG_DIALOGS=\"" << log << "\": " << c.line;
+    }
+  }
+  unsetenv("KSTV_LOG_DIALOGS");
 }
 
 TEST_F(CommDlgTest, OpenTakesTheScriptedFileWithOffsetsAndTitle) {

@@ -523,5 +523,95 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   children_.EndAll();
 }
 
+// The X window the window manager has made active (xprop's reading of the
+// root window's _NET_ACTIVE_WINDOW), 0 when none.
+unsigned long ActiveXWindow(const std::string& xprop) {
+  const std::string out = drevna_on_display::Output({xprop, "-root", "_NET_ACTIVE_WINDOW"});
+  const std::size_t hash = out.find("# ");
+  return hash == std::string::npos ? 0 : std::strtoul(out.c_str() + hash + 2, nullptr, 0);
+}
+
+// A second Simulate on a screen with a window manager, the user back in the
+// editor after the first run's viewer came up: the viewer, told to open the
+// new run's data, comes to the front again and is the active window. The
+// second run is chosen from the Analysis menu by its keys (Alt+A, S), the
+// first with F11.
+TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  unsetenv("KSTV_ZOVAD_CAPTURE");
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(children_, x,
+                                              {"/i", dir_.win("windows/kstv.ini"), dir_.win("work/designs/rcfilter.sch")}),
+            0);
+  const std::string frameTitle = "Kestrava Tornvik - [rcfilter.sch]";
+  unsigned long frame = 0;
+  ASSERT_TRUE(td::WaitUntil([&] { return (frame = drevna_on_display::FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
+      << "drevna's frame did not reach the screen: " << kstv::testing::ScreenshotForFailure(xwd, x, "frame");
+
+  // The first run, by F11 (sent again while a key sent before the frame
+  // took input was lost), until the viewer shows the run's data.
+  const std::string data = dir_.host("work/designs/rcfilter.dat");
+  unsigned long viewer = 0;
+  auto viewerShowsData = [&] {
+    viewer = ViewerXWindow(xdotool);
+    return viewer != 0 && drevna_on_display::Output({xdotool, "getwindowname", std::to_string(viewer)})
+                                  .find("rcfilter.dat") != std::string::npos;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (!viewerShowsData() && std::chrono::steady_clock::now() < until) {
+    if (!dir_.exists("work/designs/rcfilter.out")) {
+      drevna_on_display::FocusXWindow(xdotool, frame);
+      drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+    }
+    td::WaitUntil(viewerShowsData, 20000);
+  }
+  ASSERT_TRUE(viewerShowsData()) << "the first run's viewer did not show rcfilter.dat: "
+                                 << kstv::testing::ScreenshotForFailure(xwd, x, "first-run");
+  const auto firstRun = std::filesystem::last_write_time(data);
+
+  // The user goes back to the editor (as a click on it would) ...
+  drevna_on_display::Output({xdotool, "windowactivate", "--sync", std::to_string(frame)});
+  ASSERT_TRUE(td::WaitUntil([&] { return ActiveXWindow(xprop) == frame; }, 20000))
+      << "the editor's frame did not become the active window: "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "editor-active");
+
+  // ... and simulates again from the Analysis menu: Alt+A, then S once the
+  // menu shows; sent again when neither the menu nor a new run came.
+  auto menuShows = [] { return !td::FindWindows("#32768", nullptr).empty(); };
+  auto rerun = [&] {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(data, error);
+    return !error && written != firstRun;
+  };
+  const auto rerunUntil = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!rerun() && std::chrono::steady_clock::now() < rerunUntil) {
+    drevna_on_display::FocusXWindow(xdotool, frame);
+    drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "alt+a"});
+    if (td::WaitUntil(menuShows, 10000)) drevna_on_display::Output({xdotool, "key", "s"});
+    td::WaitUntil(rerun, 20000);
+  }
+  ASSERT_TRUE(rerun()) << "the second Simulate wrote no new data file: "
+                       << kstv::testing::ScreenshotForFailure(xwd, x, "second-run");
+
+  // The viewer opens the new data and comes to the front.
+  const bool front = td::WaitUntil([&] { return viewerShowsData() && ActiveXWindow(xprop) == viewer; }, 60000);
+  EXPECT_TRUE(front) << "after the second Simulate the active X window is " << ActiveXWindow(xprop)
+                     << ", not the viewer's " << viewer << " (the editor's is " << frame
+                     << "): " << kstv::testing::ScreenshotForFailure(xwd, x, "viewer-front");
+  children_.EndAll();
+}
+
 }  // namespace drevna_simulate_road_test
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,51 @@ TEST_F(LaunchToolsTest, FindsARunningToolAndStartsAMissingOne) {
   EXPECT_TRUE(td::WaitUntil([&] { return tools.GetTool(CLaunchTools::kStimulusEditor) == 0; }, 10000))
       << "the end of the stimulus editor was not reported";
   EXPECT_TRUE(argv_.Runs().empty()) << "a running tool was started again";
+}
+
+// While the launcher waits between its looks for a starting tool, what
+// another program sends the editor is answered at once: a starting viewer
+// asks each top-level window whether it is a viewer already and waits for
+// every answer. Here a listener sends the editor a status text (command 34)
+// while the test does nothing but SleepSeconds: the text reaches the design
+// flow before any message is dispatched, and the listener's send returns
+// (its "SENT" line). What was posted meanwhile (a window's WM_CLOSE, a
+// message in the range the wait looks at, the quit message) is left queued
+// for the program's own loop, in its order.
+TEST_F(LaunchToolsTest, TheWaitBetweenLooksAnswersWhatOtherProgramsSend) {
+  StartHubAndTools();
+  const DWORD peer = StartListener("Tivak");
+  ASSERT_NE(peer, 0u);
+  HWND window = ClientWindow();
+  ASSERT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
+  ASSERT_TRUE(PostMessage(window, WM_USER, 7, 8));
+  PostQuitMessage(3);
+  char command[96];
+  std::snprintf(command, sizeof command, "peer:send %lx 34 0 answered while asleep",
+                static_cast<unsigned long>(IpcOwnId()));
+  ASSERT_NE(IpcNotify(kIpcCmdAppText, command, HwndFromId(peer)), 0);
+  const std::string want = "Status answered while asleep";
+  auto arrived = [&] { return std::find(flow_.calls.begin(), flow_.calls.end(), want) != flow_.calls.end(); };
+  // Half-second sleeps, as the launcher takes them, for at most 20 s.
+  for (int i = 0; i < 40 && !arrived(); ++i) CLaunchTools::SleepSeconds(0.5);
+  EXPECT_TRUE(arrived()) << "the status text sent during the sleep was not handled; calls: " << flow_.calls.size();
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE)) << "the posted WM_CLOSE was taken during the wait";
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+  ASSERT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE)) << "the posted WM_USER was taken during the wait";
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  EXPECT_EQ(msg.wParam, 7u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit message was taken during the wait";
+  EXPECT_EQ(msg.wParam, 3u);
+  const std::string log = logs_["Tivak"];
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("SENT ") != std::string::npos;
+      },
+      10000))
+      << "the listener's send did not come back answered";
 }
 
 TEST_F(LaunchToolsTest, PrivateIniFileIsHandedOnUnlessTheCommandNamesOne) {
