@@ -4,10 +4,13 @@
 // with GetPixel. Drawing a wire: before the double click the segments
 // fixed by the clicks show in the wire colour and the piece that follows
 // the pointer shows as a rubber band, and the pointer's position pane
-// follows.
+// follows. Placing a part from the part bar: its image follows the pointer
+// and leaves nothing behind where it was; Escape and a right click take it
+// away whole. A part clicked in the select tool is drawn in the selection
+// colour.
 //
-// Expected colours come from the display map: the wire colour (WIRE) and
-// the rubber band's not-xor pen in the
+// Expected colours come from the display map: the wire colour (WIRE), the
+// selection colour (SELECTION), and the rubber band's not-xor pen in the
 // RUBBERBAND colour, whose pixel is the complement of the exclusive-or of
 // what lay under it with that colour (so on the white page, with the black
 // default, black).
@@ -173,6 +176,106 @@ TEST_F(DrevnaPointerFeedback, AWireShowsItsFixedSegmentsAndItsRubberBandBeforeTh
   char pane[64];
   std::snprintf(pane, sizeof pane, "  %2d.%2.2d, %2d.%2.2d", at.x / 100, at.x % 100, at.y / 100, at.y % 100);
   EXPECT_EQ(PositionPane(), pane);
+}
+
+// The pixels that differ between two captures, outside box (client
+// pixels; an empty box: all of them), and inside it.
+struct Differences {
+  int outside = 0, inside = 0;
+};
+Differences Compare(const Pixels& a, const Pixels& b, const RECT& box) {
+  Differences d;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (a.At(x, y) == b.At(x, y)) continue;
+      const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+      ++(in ? d.inside : d.outside);
+    }
+  return d;
+}
+
+// Where the floating objects' image lies now: their bounds at the drag
+// offset on the grid, in client pixels, a few pixels larger for the pins'
+// and lines' ends.
+RECT FloatingImage(CPageEditContext* context) {
+  CSelection& selection = context->selection;
+  CSchRect r;
+  selection.GetSelectionExtent(&r);
+  CSchPoint offset = selection.offset;
+  context->window->SnapToGrid(&offset, nullptr);
+  RECT box{r.left + offset.x, r.top + offset.y, r.right + offset.x, r.bottom + offset.y};
+  return box;
+}
+
+TEST_F(DrevnaPointerFeedback, APlacedPartsImageFollowsThePointerAndGoesWholeOnEscapeOrARightClick) {
+  struct Case {
+    const char* how;
+    UINT message;  // WM_KEYDOWN: Escape; else the right button
+  };
+  for (const Case& c : {Case{"Escape", WM_KEYDOWN}, Case{"right click", WM_RBUTTONUP}}) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const Pixels before = Capture(view_);
+    // RSMD typed in the part bar: it hangs on the pointer.
+    CPartNameCombo& combo = app_->mainFrame->m_partBar.combo;
+    combo.SetWindowText("RSMD");
+    HWND edit = GetWindow(combo.m_hWnd, GW_CHILD);
+    MSG msg{edit ? edit : combo.m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    app_->PreTranslateMessage(&msg);
+    td::RunUntilIdle();
+    ASSERT_EQ(context_->mode, 8);
+
+    // Two moves far apart, well inside the view (whose edges pan it): only
+    // the image at the second place shows.
+    Mouse(WM_MOUSEMOVE, Device(120, 280));
+    Mouse(WM_MOUSEMOVE, Device(380, 120));
+    const RECT page = FloatingImage(context_);
+    const CSchPoint a = Device(page.left, page.top), b = Device(page.right, page.bottom);
+    const RECT image{a.x - 4, a.y - 4, b.x + 5, b.y + 5};
+    const Differences moved = Compare(before, Capture(view_), image);
+    EXPECT_EQ(moved.outside, 0) << "pixels changed away from the part's image";
+    EXPECT_GT(moved.inside, 20) << "the part's image does not show at the pointer";
+
+    if (c.message == WM_KEYDOWN) {
+      SendMessage(view_, WM_KEYDOWN, VK_ESCAPE, 0);
+      td::RunUntilIdle();
+    } else {
+      Mouse(WM_RBUTTONDOWN, Device(380, 120), MK_RBUTTON);
+      Mouse(WM_RBUTTONUP, Device(380, 120));
+    }
+    EXPECT_EQ(context_->mode, 1);
+    const Differences gone = Compare(before, Capture(view_), RECT{0, 0, 0, 0});
+    EXPECT_EQ(gone.outside, 0) << "the image left pixels behind";
+    drevna_program::StopProgram(app_);
+    app_ = nullptr;
+    DesktopReset();
+  }
+}
+
+TEST_F(DrevnaPointerFeedback, APartClickedInTheSelectToolIsDrawnInTheSelectionColour) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  CSchPage* page = context_->currentPage;
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->GetPartList()->GetCount(), 0);
+  CObjFilterIter parts(page->GetPartList(), 1);
+  CSchObject* part = parts.First();
+  ASSERT_NE(part, nullptr);
+  CSchRect bounds;
+  part->GetBounds(&bounds);
+  bounds.Normalize();
+  const CSchPoint a = Device(bounds.left, bounds.top), b = Device(bounds.right, bounds.bottom);
+  const unsigned selection = Colour(DE_SELECTION);
+  auto inSelectionColour = [&](const Pixels& p) {
+    int n = 0;
+    for (int y = a.y; y <= b.y && y < p.height; ++y)
+      for (int x = a.x; x <= b.x && x < p.width; ++x) n += p.At(x, y) == selection;
+    return n;
+  };
+  ASSERT_EQ(inSelectionColour(Capture(view_)), 0);
+  Click(Device((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
+  ASSERT_EQ(context_->selection.objects.GetCount(), 1);
+  ASSERT_EQ(context_->selection.objects.GetHead()->data, part);
+  EXPECT_GT(inSelectionColour(Capture(view_)), 10) << "the selected part is not drawn highlighted";
 }
 
 }  // namespace drevna_pointer_feedback_test
