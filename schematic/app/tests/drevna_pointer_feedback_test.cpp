@@ -276,6 +276,9 @@ TEST_F(DrevnaPointerFeedback, APartClickedInTheSelectToolIsDrawnInTheSelectionCo
   ASSERT_EQ(context_->selection.objects.GetCount(), 1);
   ASSERT_EQ(context_->selection.objects.GetHead()->data, part);
   EXPECT_GT(inSelectionColour(Capture(view_)), 10) << "the selected part is not drawn highlighted";
+  // A repaint of the view (another window went away) draws it so again.
+  InvalidateRect(view_, nullptr, TRUE);
+  EXPECT_GT(inSelectionColour(Capture(view_)), 10) << "the repainted view lost the part's highlight";
 }
 
 }  // namespace drevna_pointer_feedback_test
