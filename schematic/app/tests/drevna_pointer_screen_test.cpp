@@ -426,7 +426,7 @@ TEST_F(DrevnaPointerOnScreen, DISABLED_APartPlacedAfterThePartBrowsersPlaceAndCl
   ASSERT_NE(browser, 0u) << "no Part Browser; " << Shot("no-browser");
   int left = 0, top = 0;
   browser = drevna_on_display::PlacedXWindow(xdotool_, "Part Browser Basic", &left, &top, 30000);
-  ASSERT_NE(browser, 0u);
+  ASSERT_NE(browser, 0u) << "the Part Browser was not placed on the screen; " << Shot("browser-not-placed");
   drevna_on_display::TypeText(xdotool_, browser, "RES");
   Output({xdotool_, "mousemove", "--sync", std::to_string(left + (button.left + button.right) / 2 - dialog.left),
           std::to_string(top + (button.top + button.bottom) / 2 - dialog.top), "click", "1"});
@@ -458,10 +458,10 @@ TEST_F(DrevnaPointerOnScreen, DISABLED_APartPlacedAfterThePartBrowsersPlaceAndCl
     for (const PartRecord& b : before) old = old || b.id == r.id;
     if (!old) placed = &r;
   }
-  ASSERT_NE(placed, nullptr);
-  EXPECT_EQ(placed->symbol, "RES");
-  EXPECT_EQ(placed->x, targetPage.x) << "the part did not land at the click";
-  EXPECT_EQ(placed->y, targetPage.y) << "the part did not land at the click";
+  ASSERT_NE(placed, nullptr) << "no new part record in the saved design; " << Shot("no-new-part");
+  EXPECT_EQ(placed->symbol, "RES") << Shot("another-part");
+  EXPECT_EQ(placed->x, targetPage.x) << "the part did not land at the click; " << Shot("placed-x");
+  EXPECT_EQ(placed->y, targetPage.y) << "the part did not land at the click; " << Shot("placed-y");
 }
 
 TEST_F(DrevnaPointerOnScreen, AClickedPartShowsHighlightedAndEscapeTakesThePastedImageAwayWhole) {
