@@ -576,7 +576,9 @@ TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
   EXPECT_EQ(calls[2].Describe(), "DrawRect 10 20 50 40");
   EXPECT_EQ(calls[2].lineColor, selection) << "a selected symbol shows in the selection colour";
   EXPECT_EQ(calls[3].Describe(), "DrawRect 10 20 50 40");
-  EXPECT_NE(calls[3].lineColor, selection) << "shown again in the symbol's own colours";
+  const COLORREF own = GetDisplayMap().GetItem(symbol->GetDisplayElement()).m_attrs.m_lineColor;
+  ASSERT_NE(own, selection);
+  EXPECT_EQ(calls[3].lineColor, own) << "shown again in the symbol's own colours";
   EXPECT_EQ(device.CallsNamed("DrawRect").size(), 4u) << "no bounds outline";
 
   // Outlines only: in place, only the box; moved, the symbol and the box.
