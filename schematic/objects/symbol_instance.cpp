@@ -371,7 +371,7 @@ CAttribute* CSymbolInstance::FindAttributeAt(const CSchPoint* p, CSchObject** ow
   return CSchObject::FindAttributeAt(p, owner, mode, hit);
 }
 
-int CSymbolInstance::DrawHighlightAt(int dx, int dy, int) {
+int CSymbolInstance::DrawHighlightAt(int dx, int dy) {
   const bool outlines = ViewDrawsOutlinesOnly();
   // The image a drag or a placement moves about: drawn by exclusive-or, so
   // that erasing it (the same drawing again) gives back what lay under it.
@@ -383,8 +383,8 @@ int CSymbolInstance::DrawHighlightAt(int dx, int dy, int) {
   return 0;
 }
 
-int CSymbolInstance::Highlight(int dx, int dy) { return DrawHighlightAt(dx, dy, 1); }
-int CSymbolInstance::Unhighlight(int dx, int dy) { return DrawHighlightAt(dx, dy, 0); }
+int CSymbolInstance::Highlight(int dx, int dy) { return DrawHighlightAt(dx, dy); }
+int CSymbolInstance::Unhighlight(int dx, int dy) { return DrawHighlightAt(dx, dy); }
 
 int CSymbolInstance::ShowHighlight(int on) {
   if (ViewDrawsOutlinesOnly()) {
