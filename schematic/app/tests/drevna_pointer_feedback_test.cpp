@@ -5,8 +5,8 @@
 // fixed by the clicks show in the wire colour and the piece that follows
 // the pointer shows as a rubber band, and the pointer's position pane
 // follows. Placing a part from the part bar: its image follows the pointer
-// and leaves nothing behind where it was; Escape and a right click take it
-// away whole. A part clicked in the select tool is drawn in the selection
+// and leaves nothing behind where it was, a repaint shows it there again;
+// Escape and a right click take it away whole. A part clicked in the select tool is drawn in the selection
 // colour.
 //
 // Expected colours come from the display map: the wire colour (WIRE), the
@@ -235,6 +235,12 @@ TEST_F(DrevnaPointerFeedback, APlacedPartsImageFollowsThePointerAndGoesWholeOnEs
     const Differences moved = Compare(before, Capture(view_), image);
     EXPECT_EQ(moved.outside, 0) << "pixels changed away from the part's image";
     EXPECT_GT(moved.inside, 20) << "the part's image does not show at the pointer";
+    // A repaint while placing (another window went away) shows the image
+    // at the pointer again and nothing of the floating part elsewhere.
+    InvalidateRect(view_, nullptr, TRUE);
+    const Differences repainted = Compare(before, Capture(view_), image);
+    EXPECT_EQ(repainted.outside, 0) << "the repainted view shows pixels away from the part's image";
+    EXPECT_GT(repainted.inside, 20) << "the repainted view lost the part's image";
 
     if (c.message == WM_KEYDOWN) {
       SendMessage(view_, WM_KEYDOWN, VK_ESCAPE, 0);
