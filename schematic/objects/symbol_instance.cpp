@@ -371,25 +371,28 @@ CAttribute* CSymbolInstance::FindAttributeAt(const CSchPoint* p, CSchObject** ow
   return CSchObject::FindAttributeAt(p, owner, mode, hit);
 }
 
-int CSymbolInstance::DrawHighlightAt(int dx, int dy, int on) {
+int CSymbolInstance::DrawHighlightAt(int dx, int dy) {
   const bool outlines = ViewDrawsOutlinesOnly();
+  // The image a drag or a placement moves about: drawn by exclusive-or, so
+  // that erasing it (the same drawing again) gives back what lay under it.
   if (m_symbol && (!outlines || dx != 0 || dy != 0)) {
     const CSchPoint at(m_position.x + dx, m_position.y + dy);
-    m_symbol->DrawHighlighted(&at, m_rotation, m_mirror, on, on ? DE_SELECTION : DE_SYMBOLS);
+    m_symbol->DrawXor(&at, m_rotation, m_mirror);
   }
   if (outlines) DrawBoundsOutline(m_bounds, dx, dy);
   return 0;
 }
 
-int CSymbolInstance::Highlight(int dx, int dy) { return DrawHighlightAt(dx, dy, 1); }
-int CSymbolInstance::Unhighlight(int dx, int dy) { return DrawHighlightAt(dx, dy, 0); }
+int CSymbolInstance::Highlight(int dx, int dy) { return DrawHighlightAt(dx, dy); }
+int CSymbolInstance::Unhighlight(int dx, int dy) { return DrawHighlightAt(dx, dy); }
 
 int CSymbolInstance::ShowHighlight(int on) {
   if (ViewDrawsOutlinesOnly()) {
     DrawBoundsOutline(m_bounds, 0, 0);
     return 0;
   }
-  if (m_symbol) m_symbol->DrawHighlighted(&m_position, m_rotation, m_mirror, on, DE_SYMBOLS);
+  // Selected: the symbol in the selection colour; else back in its class's.
+  if (m_symbol) m_symbol->DrawInClass(&m_position, m_rotation, m_mirror, on, DE_SYMBOLS);
   return 0;
 }
 

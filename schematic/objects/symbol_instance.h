@@ -108,9 +108,11 @@ class CSymbolInstance : public CSchObject {
   void ReportSymbolProblem(unsigned code, CSchematic* design, CSchPage* page, int warning);
   // Replaces the name by a heap copy of name (nothing for the same text).
   void SetSymbolName(const char* name);
-  // Highlight (on 1) or its removal at the position moved by (dx, dy): the
-  // symbol's drawing, and the bounds box while the view draws outlines.
-  int DrawHighlightAt(int dx, int dy, int on);
+  // The drag image at the position moved by (dx, dy), the same drawing for
+  // Highlight and Unhighlight (drawn inverted, a second drawing takes the
+  // first away): the symbol, and the bounds box while the view draws
+  // outlines.
+  int DrawHighlightAt(int dx, int dy);
 
   char* m_symbolName;
   CSymbol* m_symbol;

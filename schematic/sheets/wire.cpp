@@ -468,13 +468,15 @@ int CWireConnPoint::Highlight(int dx, int dy) {
   return 0;
 }
 
-// Exclusive-or drawing in the RUBBERBAND colour; the previous drawing mode
-// comes back when erasing or in the fast display mode.
+// Exclusive-or drawing in the RUBBERBAND colour, in the rubber bands' own
+// not-xor mode: the colour is black by default, which a plain xor pen
+// would leave unseen. The previous drawing mode comes back when erasing or
+// in the fast display mode.
 void CWireConnPoint::DrawRubberBand(int dx, int dy, int erase) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return;
   const Ends e = Displaced(this, dx, dy);
-  const int previous = device->SetDrawMode(DRAWMODE_XOR);
+  const int previous = device->SetDrawMode(DRAWMODE_NOT_XOR);
   {
     CScopedLineColor colour(device, GetDisplayMap().GetItem(DE_RUBBERBAND).m_attrs.m_lineColor);
     CScopedLineWidth width(device, WireAttrs().m_lineWidth);

@@ -477,24 +477,6 @@ int CSymbol::DrawPlaced(const CSchPoint* pos, int rotation, int mirror, const CS
   return 0;
 }
 
-int CSymbol::DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element) {
-  if (!GetCurrentOutputDevice()) return 0;
-  const Placement at = PlacementOf(pos, m_origin);
-  const int lines = element >= 0 && element < DISPLAY_ELEMENT_COUNT ? element : DE_SYMBOLS;
-  for (CGraphicItem* g : *m_graphics) {
-    if (on) {
-      CDisplayAttrs attrs = g->GetEffectiveAttrs();
-      attrs.m_lineColor = GetDisplayMap().GetItem(lines).m_attrs.m_lineColor;
-      g->DrawWith(attrs, &at.offset, &at.anchor, rotation, mirror, 1, 0, 1, nullptr);
-    } else {
-      g->Draw(&at.offset, &at.anchor, rotation, mirror, 1, 0, 1, nullptr);
-    }
-  }
-  for (CSymbolPin* pin : *m_pins)
-    pin->DrawPin(&at.offset, &at.anchor, rotation, mirror, on ? lines : DE_PIN, 0, on, nullptr, nullptr);
-  return 0;
-}
-
 int CSymbol::HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const {
   const Placement at = PlacementOf(pos, m_origin);
   int best = CHitInfo::kFar;

@@ -398,9 +398,6 @@ class CSymbol {
   // pin i in place of the pin's own.
   int DrawPlaced(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int element,
                  const std::vector<const char*>* pinNumbers);
-  // Draws the symbol placed at pos in the highlight colour (on 1) or back
-  // in its own colours (on 0), its lines in display element element.
-  int DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element);
   // Distance from page point p to the nearest drawn line of the symbol
   // placed at pos.
   int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;

@@ -195,7 +195,11 @@ void CSchEditController::Paint(const CSchRect* rect) {
   CSelection& selection = m_context->selection;
   const int mode = m_context->mode;
   if (mode == 3 || mode == 5 || mode == 7) DrawWirePieces(m_context);
-  if (mode == 8 || mode == 9 || mode == 10 || mode == 12) {
+  // The page drew the selected objects plainly: outside the placing modes
+  // their selection marks go over them again.
+  const bool placing = mode == 8 || mode == 9 || mode == 10;
+  if (!placing) selection.HighlightAll();
+  if (placing || mode == 12) {
     selection.DrawObjectsDrag();
   } else if (selection.boxShown) {
     selection.DrawBox();

@@ -208,6 +208,9 @@ void CSchEditController::FixSegment(CPageEditContext* context, CConnPoint* segme
   if (fixed) {
     context->lastFixedSegment = fixed;
     context->segmentOwner = fixed->GetNet();
+    // Its rubber band was taken away to reshape it: the piece now shows as
+    // the page draws it, until the wire's end repaints the page.
+    fixed->Draw(nullptr);
   }
 }
 

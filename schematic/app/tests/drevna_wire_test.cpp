@@ -84,10 +84,11 @@ struct Mapping {
 };
 
 // The pixels the finished gesture shows, each with its colour (0xRRGGBB):
-// the wires' colour on the device points of both wires away from their
-// ends and the T, the junction's colour on the dot (two device pixels
-// across at this scale: the T's pixel and the one up and left of it), and
-// the background where the dot would lie beside a plain stretch of wire.
+// the wire colour on the device points of the first wire and the
+// selection colour on the second's, away from their ends and the T, the
+// junction's colour on the dot (two device pixels across at this scale:
+// the T's pixel and the one up and left of it), and the background where
+// the dot would lie beside a plain stretch of wire.
 struct Pixel {
   CSchPoint at;
   unsigned rgb;
@@ -97,11 +98,14 @@ unsigned Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | G
 
 std::vector<Pixel> GesturePixels(const Mapping& m) {
   const unsigned wire = Rgb(GetDisplayMap().GetItem(DE_WIRE).m_attrs.m_lineColor);
+  // The second wire, the last segment the tool fixed, stays selected: the
+  // view draws it in the selection colour, also when it repaints.
+  const unsigned selected = Rgb(GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor);
   const unsigned dot = Rgb(GetDisplayMap().GetItem(DE_JUNCTION).m_attrs.m_lineColor);
   const unsigned background = Rgb(GetDisplayMap().GetItem(DE_BACKGROUND).m_attrs.m_lineColor);
   std::vector<Pixel> out;
   for (int x : {115, 125, 135, 165, 175, 185}) out.push_back({m.Device(x, 100), wire, "first wire at " + std::to_string(x)});
-  for (int y : {65, 75, 85}) out.push_back({m.Device(150, y), wire, "second wire at " + std::to_string(y)});
+  for (int y : {65, 75, 85}) out.push_back({m.Device(150, y), selected, "second wire at " + std::to_string(y)});
   const CSchPoint t = m.Device(150, 100);
   out.push_back({t, dot, "dot"});
   out.push_back({CSchPoint(t.x - 1, t.y - 1), dot, "dot up left"});

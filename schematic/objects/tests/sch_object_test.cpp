@@ -540,8 +540,11 @@ TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
 }
 
 TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
-  // Box (0,0)-(40,20) placed at (10,20): bounds (10,20)-(50,40). The symbol
-  // draws its box in copy mode; the bounds outline is drawn inverted.
+  // Box (0,0)-(40,20) placed at (10,20): bounds (10,20)-(50,40). The drag
+  // image (Highlight, Unhighlight) is the symbol drawn inverted, the same
+  // both times, so that the second takes the first away; shown selected
+  // (ShowHighlight), the box is drawn in the selection colour, and back in
+  // its own when unselected. The bounds outline is drawn by exclusive-or.
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
   CAnnotationInstance inst("X", symbol.get(), "h", 10, 20, 1);
   // The window draws on a recording device of its own, which becomes the
@@ -563,14 +566,20 @@ TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
   inst.Highlight(5, 0);
   inst.Unhighlight(5, 0);
   inst.ShowHighlight(1);
+  inst.ShowHighlight(0);
   auto calls = symbolDrawings();
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].Describe(), "DrawRect 15 20 55 40");
-  EXPECT_EQ(calls[0].lineColor, selection);
-  EXPECT_NE(calls[1].lineColor, selection);
+  EXPECT_EQ(calls[0].drawMode, DRAWMODE_INVERT);
+  EXPECT_EQ(calls[1].Describe(), "DrawRect 15 20 55 40");
+  EXPECT_EQ(calls[1].drawMode, DRAWMODE_INVERT) << "the image taken away by the same drawing";
   EXPECT_EQ(calls[2].Describe(), "DrawRect 10 20 50 40");
-  EXPECT_NE(calls[2].lineColor, selection) << "shown again in the symbol's own colours";
-  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 3u) << "no bounds outline";
+  EXPECT_EQ(calls[2].lineColor, selection) << "a selected symbol shows in the selection colour";
+  EXPECT_EQ(calls[3].Describe(), "DrawRect 10 20 50 40");
+  const COLORREF own = GetDisplayMap().GetItem(symbol->GetDisplayElement()).m_attrs.m_lineColor;
+  ASSERT_NE(own, selection);
+  EXPECT_EQ(calls[3].lineColor, own) << "shown again in the symbol's own colours";
+  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 4u) << "no bounds outline";
 
   // Outlines only: in place, only the box; moved, the symbol and the box.
   window.SetOutlinesOnly(true);

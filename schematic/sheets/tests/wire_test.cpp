@@ -583,10 +583,10 @@ TEST_F(WireDrawing, LinesInTheWireSelectionAndRubberBandColours) {
   s->ShowHighlight(1);
   EXPECT_EQ(std::vector<std::string>{"DrawLine 0 0 30 0 | c=255 f=0 m=0 s=0 w=3"}, Lines());
   // Dragged by its end (state 2): only the second end moves, drawn in the
-  // exclusive-or mode.
+  // rubber bands' not-xor mode (6).
   s->SetSelectionState(2);
   s->DrawRubberBand(5, 7, 1);
-  EXPECT_EQ(std::vector<std::string>{"DrawLine 0 0 35 7 | c=65280 f=0 m=2 s=0 w=3"}, Lines());
+  EXPECT_EQ(std::vector<std::string>{"DrawLine 0 0 35 7 | c=65280 f=0 m=6 s=0 w=3"}, Lines());
   s->SetSelectionState(3);
   s->Highlight(5, 7);
   EXPECT_EQ(std::vector<std::string>{"DrawLine 5 7 30 0 | c=0 f=0 m=0 s=0 w=3"}, Lines());
