@@ -404,7 +404,8 @@ void SendMenuSelect(HWND owner, HMENU menu, int index, bool system) {
     return;
   }
   const Item& i = m->items[static_cast<size_t>(index)];
-  UINT flags = (i.flags & 0xFFFF) | MF_HILITE | (system ? MF_SYSMENU : 0u);
+  // A separator the pointer rests on is told of, but is never highlighted.
+  UINT flags = (i.flags & 0xFFFF) | ((i.flags & MF_SEPARATOR) ? 0u : MF_HILITE) | (system ? MF_SYSMENU : 0u);
   UINT item = i.sub ? static_cast<UINT>(index) : i.id;
   if (i.sub) flags |= MF_POPUP;
   SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(item, flags)), reinterpret_cast<LPARAM>(menu));

@@ -148,6 +148,11 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // resource error when there is none.
 HMENU LoadMenu(HINSTANCE instance, const char* name);
 
+// How long the pointer rests on an item that opens a submenu before the
+// submenu opens on the screen (the system's default menu show delay); a
+// click or a key opens it at once.
+constexpr UINT kMenuShowDelayMs = 400;
+
 // Shows a popup menu for the owner: WM_INITMENU and WM_INITMENUPOPUP are
 // sent, then the item chosen (headless: the test driver's queued choice,
 // otherwise none). With TPM_RETURNCMD the chosen command is answered (0:

@@ -9,6 +9,17 @@
 // menu on leaving; the chosen command is posted after that. Without a
 // screen the loop ends as soon as no input is waiting, as if Esc had been
 // pressed, so that a batch run never stops in a menu.
+//
+// The menus follow the pointer: the item under it is highlighted (a
+// separator never is; a grayed item is, but cannot be chosen), an item
+// with a submenu opens it when the pointer has rested on it for
+// kMenuShowDelayMs (at once when pressed or let go on), moving onto another
+// item closes the submenu of the one left, and with a drop-down of the bar
+// open the pointer on another bar item opens that one instead. Leaving the
+// menus takes the highlight off the deepest menu's item, and WM_MENUSELECT
+// then names the item that opened that menu. A button let go on an item
+// chooses it, so a press on the bar, a drag and a release choose as two
+// clicks do; let go outside the menus after a press on the bar ends them.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -17,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/cursor.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "platform/window/winimpl.h"
@@ -208,6 +220,9 @@ struct Level {
   HWND window = nullptr;  // the popup window showing it (null: none could be made)
   POINT origin{};         // its client area's top-left corner on the screen
   int hilite = -1;
+  // The separator (or -1: no item) the pointer last rested on while no item
+  // was highlighted, so that moving over it tells the owner only once.
+  int pointedOff = -1;
   std::vector<MenuItemView> items;
 };
 
@@ -217,6 +232,9 @@ struct Loop {
   HMENU bar = nullptr;    // the menu bar tracked (null: a popup menu alone)
   bool system = false;    // the popup menu is a system menu
   int barHilite = -1;
+  bool dropped = false;   // a drop-down of the bar was asked for: the others follow
+  bool pressed = false;   // a button went down in the loop (or opened it) and is not let go
+  POINT pointer{INT_MIN, INT_MIN};  // where the loop last saw the pointer
   std::vector<Level> levels;
   bool done = false;
   UINT chosen = 0;
@@ -309,13 +327,29 @@ bool OpenLevel(HMENU menu, POINT at, int position, UINT align = 0) {
   return true;
 }
 
+// The timer (on a level's popup window) that opens the highlighted item's
+// submenu once the pointer has rested on it.
+constexpr std::uintptr_t kShowTimer = 1;
+
 void HiliteIn(size_t depth, int index) {
   Loop& l = L();
   Level& level = l.levels[depth];
   if (level.hilite == index) return;
+  if (level.window) KillTimer(level.window, kShowTimer);
   level.hilite = index;
+  level.pointedOff = -2;
   RedrawLevel(level);
   if (index >= 0) Select(level.menu, index);
+}
+
+// WM_MENUSELECT for the item whose submenu level depth is (the bar's item
+// for a drop-down); nothing for a popup menu's own level.
+void SelectOpener(size_t depth) {
+  Loop& l = L();
+  if (depth > 0 && l.levels[depth - 1].hilite >= 0)
+    Select(l.levels[depth - 1].menu, l.levels[depth - 1].hilite);
+  else if (depth == 0 && l.bar && l.barHilite >= 0)
+    Select(l.bar, l.barHilite);
 }
 
 // Opens the submenu of the highlighted item of the deepest level, beside it.
@@ -364,6 +398,7 @@ void BarSelect(int index, bool open, bool hiliteFirst) {
     RedrawBar();
     Select(l.bar, index);
   }
+  if (open) l.dropped = true;
   const MenuItemView& item = items[static_cast<size_t>(index)];
   if (!open || !l.levels.empty() || !(item.state & MF_POPUP) || !Usable(item.state)) return;
   HMENU sub = GetSubMenu(l.bar, index);
@@ -420,30 +455,94 @@ Spot SpotAt(POINT pt) {
   return {};
 }
 
-void MouseMoved(POINT pt) {
+// The pointer rests on item index of level depth, or on none of its items
+// (-1): the submenus of deeper levels close, the item is highlighted and
+// the owner told (a separator is told of but not highlighted; on no item
+// the owner hears of the item that opened the level), and for an item with
+// a submenu the show delay starts.
+void PointAt(size_t depth, int index) {
   Loop& l = L();
-  Spot s = SpotAt(pt);
-  if (s.depth < 0) {
-    // Over another bar item while a drop-down is open: that one opens.
-    if (s.index >= 0 && s.index != l.barHilite && !l.levels.empty()) BarSelect(s.index, true, false);
+  Level& level = l.levels[depth];
+  const bool item = index >= 0 && Selectable(level.items[static_cast<size_t>(index)].state);
+  if (item ? index == level.hilite : (level.hilite < 0 && level.pointedOff == index)) return;
+  CloseLevels(depth + 1);
+  if (!item) {
+    if (level.window) KillTimer(level.window, kShowTimer);
+    if (level.hilite >= 0) {
+      level.hilite = -1;
+      RedrawLevel(level);
+    }
+    level.pointedOff = index;
+    if (index >= 0)
+      Select(level.menu, index);
+    else
+      SelectOpener(depth);
     return;
   }
-  if (s.index < 0) return;
-  CloseLevels(static_cast<size_t>(s.depth) + 1);
-  Level& level = l.levels[static_cast<size_t>(s.depth)];
-  if (!Selectable(level.items[static_cast<size_t>(s.index)].state)) return;
-  HiliteIn(static_cast<size_t>(s.depth), s.index);
-  if (l.levels.size() == static_cast<size_t>(s.depth) + 1) OpenSubmenu(false);
+  HiliteIn(depth, index);
+  const UINT state = level.items[static_cast<size_t>(index)].state;
+  if ((state & MF_POPUP) && Usable(state) && level.window) SetTimer(level.window, kShowTimer, kMenuShowDelayMs, nullptr);
+}
+
+// The show delay of a level's highlighted item ran out (its timer, on the
+// level's popup window): the submenu opens if that level is still the
+// deepest. False when the timer is none of the loop's.
+bool ShowDelayPassed(HWND window) {
+  Loop& l = L();
+  for (size_t d = 0; d < l.levels.size(); ++d) {
+    if (l.levels[d].window != window) continue;
+    KillTimer(window, kShowTimer);
+    if (d + 1 == l.levels.size()) OpenSubmenu(false);
+    return true;
+  }
+  return false;
+}
+
+// Opens at once the submenu of item index of level depth when it has one
+// and it is not open yet (a press or a release on it).
+void OpenNow(size_t depth, int index) {
+  Loop& l = L();
+  if (l.levels[depth].hilite != index || l.levels.size() != depth + 1) return;
+  if (l.levels[depth].window) KillTimer(l.levels[depth].window, kShowTimer);
+  OpenSubmenu(false);
+}
+
+void MouseMoved(POINT pt) {
+  Loop& l = L();
+  // A window shown or hidden under a pointer that stays put makes the
+  // screen repeat where it is: only a move moves the highlight, so a menu
+  // worked from the keyboard keeps its own.
+  if (pt.x == l.pointer.x && pt.y == l.pointer.y) return;
+  l.pointer = pt;
+  Spot s = SpotAt(pt);
+  if (s.depth < 0 && s.index >= 0) {
+    // Over another bar item: with a drop-down asked for that one opens, else
+    // the highlight moves there.
+    if (s.index != l.barHilite) BarSelect(s.index, l.dropped, false);
+    return;
+  }
+  if (s.depth >= 0 && s.index >= 0) {
+    PointAt(static_cast<size_t>(s.depth), s.index);
+    return;
+  }
+  // Between a popup's items, or outside the menus: the deepest menu's item
+  // loses the highlight; a menu whose submenu is open keeps its item's.
+  if (l.levels.empty()) return;
+  if (s.inMenu && s.depth >= 0 && static_cast<size_t>(s.depth) + 1 != l.levels.size()) return;
+  PointAt(l.levels.size() - 1, -1);
 }
 
 void MousePressed(POINT pt) {
   Loop& l = L();
+  l.pointer = pt;
   Spot s = SpotAt(pt);
+  l.pressed = true;
   if (!s.inMenu) {
     l.done = true;  // a press outside the menus leaves them
     return;
   }
   if (s.depth < 0) {
+    if (s.index < 0) return;
     if (s.index == l.barHilite && !l.levels.empty()) {
       l.done = true;  // a second press on the open item closes it
       return;
@@ -451,13 +550,28 @@ void MousePressed(POINT pt) {
     BarSelect(s.index, true, false);
     return;
   }
-  MouseMoved(pt);
+  if (s.index < 0) return;
+  PointAt(static_cast<size_t>(s.depth), s.index);
+  OpenNow(static_cast<size_t>(s.depth), s.index);
 }
 
 void MouseReleased(POINT pt) {
   Loop& l = L();
+  l.pointer = pt;
   Spot s = SpotAt(pt);
+  const bool pressed = l.pressed;
+  l.pressed = false;
+  if (!s.inMenu) {
+    // Let go outside after a press on the bar (a drag that found no item):
+    // the menus end. A popup menu stays until a click.
+    if (l.bar && pressed) l.done = true;
+    return;
+  }
   if (s.index < 0) return;
+  if (s.depth >= 0) {
+    PointAt(static_cast<size_t>(s.depth), s.index);
+    OpenNow(static_cast<size_t>(s.depth), s.index);
+  }
   // A bar item without a drop-down (a caption button) is chosen on the bar.
   Choose(s.depth < 0 ? l.bar : l.levels[static_cast<size_t>(s.depth)].menu, s.index);
 }
@@ -526,7 +640,9 @@ void StepBar(int step) {
   Loop& l = L();
   std::vector<MenuItemView> items = BarItems();
   if (items.empty()) return;
-  bool open = !l.levels.empty();
+  // Past a bar item that opens nothing (grayed) the next one still opens
+  // while drop-downs are being looked through.
+  bool open = !l.levels.empty() || l.dropped;
   int next = FirstSelectable(items, l.barHilite + step, step);
   if (next < 0) return;
   CloseLevels(0);
@@ -543,6 +659,7 @@ void Key(UINT vk) {
         if (l.levels.empty()) l.done = true;
       } else if (!l.levels.empty()) {
         CloseLevels(0);  // back to the bar, its item still highlighted
+        l.dropped = false;
       } else {
         l.done = true;
       }
@@ -622,6 +739,7 @@ void Run() {
       PostQuitMessage(static_cast<int>(m.wParam));
       break;
     }
+    if (m.message == WM_TIMER && m.wParam == kShowTimer && ShowDelayPassed(m.hwnd)) continue;
     if (CallMsgFilter(&m, MSGF_MENU)) continue;
     if (IsMouse(m.message)) {
       switch (PlainMouse(m.message)) {
@@ -678,6 +796,7 @@ bool Begin(HWND owner, HMENU bar, bool system) {
   l.owner = owner;
   l.bar = bar;
   l.system = system;
+  GetCursorPos(&l.pointer);
   return true;
 }
 
