@@ -223,6 +223,7 @@ struct Level {
   // The separator (or -1: no item) the pointer last rested on while no item
   // was highlighted, so that moving over it tells the owner only once.
   int pointedOff = -1;
+  bool showing = false;  // the show delay of its highlighted item runs
   std::vector<MenuItemView> items;
 };
 
@@ -331,11 +332,16 @@ bool OpenLevel(HMENU menu, POINT at, int position, UINT align = 0) {
 // submenu once the pointer has rested on it.
 constexpr std::uintptr_t kShowTimer = 1;
 
+void StopShowDelay(Level& level) {
+  if (level.showing && level.window) KillTimer(level.window, kShowTimer);
+  level.showing = false;
+}
+
 void HiliteIn(size_t depth, int index) {
   Loop& l = L();
   Level& level = l.levels[depth];
   if (level.hilite == index) return;
-  if (level.window) KillTimer(level.window, kShowTimer);
+  StopShowDelay(level);
   level.hilite = index;
   level.pointedOff = -2;
   RedrawLevel(level);
@@ -370,6 +376,7 @@ void OpenSubmenu(bool hiliteFirst) {
   size_t depth = l.levels.size() - 1;
   Level& level = l.levels[depth];
   if (level.hilite < 0) return;
+  StopShowDelay(level);
   const MenuItemView& item = level.items[static_cast<size_t>(level.hilite)];
   if (!(item.state & MF_POPUP) || !Usable(item.state)) return;
   HMENU sub = GetSubMenu(level.menu, level.hilite);
@@ -464,10 +471,16 @@ void PointAt(size_t depth, int index) {
   Loop& l = L();
   Level& level = l.levels[depth];
   const bool item = index >= 0 && Selectable(level.items[static_cast<size_t>(index)].state);
-  if (item ? index == level.hilite : (level.hilite < 0 && level.pointedOff == index)) return;
-  CloseLevels(depth + 1);
+  if (!item && level.hilite < 0 && level.pointedOff == index) return;
+  if (item && index == level.hilite) {
+    // Already highlighted (from the keyboard, say): the pointer on it still
+    // opens its submenu in time, unless that is open or on its way.
+    if (l.levels.size() != depth + 1 || level.showing) return;
+  } else {
+    CloseLevels(depth + 1);
+  }
   if (!item) {
-    if (level.window) KillTimer(level.window, kShowTimer);
+    StopShowDelay(level);
     if (level.hilite >= 0) {
       level.hilite = -1;
       RedrawLevel(level);
@@ -481,7 +494,8 @@ void PointAt(size_t depth, int index) {
   }
   HiliteIn(depth, index);
   const UINT state = level.items[static_cast<size_t>(index)].state;
-  if ((state & MF_POPUP) && Usable(state) && level.window) SetTimer(level.window, kShowTimer, kMenuShowDelayMs, nullptr);
+  if ((state & MF_POPUP) && Usable(state) && level.window)
+    level.showing = SetTimer(level.window, kShowTimer, kMenuShowDelayMs, nullptr) != 0;
 }
 
 // The show delay of a level's highlighted item ran out (its timer, on the
@@ -491,7 +505,7 @@ bool ShowDelayPassed(HWND window) {
   Loop& l = L();
   for (size_t d = 0; d < l.levels.size(); ++d) {
     if (l.levels[d].window != window) continue;
-    KillTimer(window, kShowTimer);
+    StopShowDelay(l.levels[d]);
     if (d + 1 == l.levels.size()) OpenSubmenu(false);
     return true;
   }
@@ -503,7 +517,7 @@ bool ShowDelayPassed(HWND window) {
 void OpenNow(size_t depth, int index) {
   Loop& l = L();
   if (l.levels[depth].hilite != index || l.levels.size() != depth + 1) return;
-  if (l.levels[depth].window) KillTimer(l.levels[depth].window, kShowTimer);
+  StopShowDelay(l.levels[depth]);
   OpenSubmenu(false);
 }
 

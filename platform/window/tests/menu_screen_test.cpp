@@ -649,8 +649,9 @@ TEST_F(MenuPointerTest, MovingAlongTheBarSwitchesMenusAndAReleaseOnAnItemChooses
 }
 
 // TrackPopupMenu's menu follows the pointer the same way, and its submenu
-// opens after the delay; a release outside it leaves it open (only a click
-// outside ends it), a release on an item chooses it.
+// opens after the delay (also for an item the keyboard highlighted); a
+// release outside it leaves it open (only a click outside ends it), a
+// release on an item chooses it.
 TEST_F(MenuPointerTest, APopupMenuFollowsThePointerAndOnlyAClickOutsideEndsIt) {
   HMENU file = GetSubMenu(bar_, 0);
   // Shown with its client at (98, 138), as File's drop-down is.
@@ -674,6 +675,16 @@ TEST_F(MenuPointerTest, APopupMenuFollowsThePointerAndOnlyAClickOutsideEndsIt) {
   EXPECT_EQ(g_nextStep, g_steps.size());
   td::MouseUp(frame_, td::MouseButton::Left, 200, 262);  // the click's release, after the menu
   td::RunUntilIdle();
+
+  // Up highlights Recent from the keyboard; the pointer coming to rest on
+  // it still opens its submenu after the delay.
+  g_steps = {PressKey(VK_UP, 0), MoveTo(kMenuX, kRecentY), Wait(kMenuShowDelayMs - 1), Note(), Wait(1), Note()};
+  g_nextStep = 0;
+  g_log.clear();
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 98, 138, 0, frame_, nullptr), 0);
+  const std::vector<std::string> rested = {"initmenu", "popup:0", "select:4:popup", "open:1 lit:4",
+                                           "popup:4", "open:2 lit:4,-", "select:none"};
+  EXPECT_EQ(g_log, rested);
 }
 
 }  // namespace menu_screen_test
