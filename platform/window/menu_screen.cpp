@@ -221,7 +221,8 @@ struct Level {
   POINT origin{};         // its client area's top-left corner on the screen
   int hilite = -1;
   // The separator (or -1: no item) the pointer last rested on while no item
-  // was highlighted, so that moving over it tells the owner only once.
+  // was highlighted, so that moving over it tells the owner only once; -2
+  // once an item is highlighted.
   int pointedOff = -1;
   bool showing = false;  // the show delay of its highlighted item runs
   std::vector<MenuItemView> items;
