@@ -504,6 +504,9 @@ void PointAt(size_t depth, int index) {
 // deepest. False when the timer is none of the loop's.
 bool ShowDelayPassed(HWND window) {
   Loop& l = L();
+  // A level without a window starts no delay: a timer without a window is
+  // one of the program's own (a thread timer may have the same id).
+  if (!window) return false;
   for (size_t d = 0; d < l.levels.size(); ++d) {
     if (l.levels[d].window != window) continue;
     StopShowDelay(l.levels[d]);
