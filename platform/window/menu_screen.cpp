@@ -236,6 +236,10 @@ struct Loop {
   int barHilite = -1;
   bool dropped = false;   // a drop-down of the bar was asked for: the others follow
   bool pressed = false;   // a button went down in the loop (or opened it) and is not let go
+  // The right button works the menus as the left does; a popup menu shown
+  // without TPM_RIGHTBUTTON takes only the left (a right press outside
+  // still ends it).
+  bool rightButton = true;
   POINT pointer{INT_MIN, INT_MIN};  // where the loop last saw the pointer
   std::vector<Level> levels;
   bool done = false;
@@ -762,13 +766,20 @@ void Run() {
     if (IsMouse(m.message)) {
       switch (PlainMouse(m.message)) {
         case WM_MOUSEMOVE: MouseMoved(m.pt); break;
+        case WM_RBUTTONDOWN:
+          if (!l.rightButton) {
+            if (!SpotAt(m.pt).inMenu) l.done = true;
+            break;
+          }
+          [[fallthrough]];
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
           MousePressed(m.pt);
           break;
-        case WM_LBUTTONUP:
         case WM_RBUTTONUP:
+          if (!l.rightButton) break;
+          [[fallthrough]];
+        case WM_LBUTTONUP:
           MouseReleased(m.pt);
           break;
       }
@@ -900,6 +911,7 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
 
 UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags) {
   if (!Begin(owner, nullptr, system)) return 0;
+  L().rightButton = system || (flags & TPM_RIGHTBUTTON);
   if (OpenLevel(menu, at, 0, flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN))) Run();
   return Finish();
 }

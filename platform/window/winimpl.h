@@ -149,7 +149,8 @@ bool RegisterMdiClientClass(const char* name);
 // whose system menu it came from). TrackPopupOnScreen runs it on a popup
 // menu shown at a screen point, placed there as TrackPopupMenu's
 // TPM_*ALIGN flags say and kept on the screen, and answers the chosen
-// command (0: none); WM_INITMENU is the caller's to send.
+// command (0: none); without TPM_RIGHTBUTTON only the left button chooses
+// (the system menu takes both); WM_INITMENU is the caller's to send.
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key);
 UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags = 0);
 // The rows a menu bar takes across a window this wide: its items wrap onto

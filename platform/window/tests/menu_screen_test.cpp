@@ -456,7 +456,7 @@ namespace menu_screen_test {
 // highlighted item or -, from left to right>". Once the steps are over Esc
 // is pressed until the menus are left.
 struct Step {
-  enum Kind { Move, Down, Up, Wait, Key, Note } kind;
+  enum Kind { Move, Down, Up, RightDown, RightUp, Wait, Key, Note } kind;
   int x = 0, y = 0;  // the point; for a wait x is the milliseconds, for a key the key and its character
 };
 
@@ -476,6 +476,8 @@ void TakeStep() {
     case Step::Move: td::MouseMove(g_person, c.x, c.y); break;
     case Step::Down: td::MouseDown(g_person, td::MouseButton::Left, c.x, c.y); break;
     case Step::Up: td::MouseUp(g_person, td::MouseButton::Left, c.x, c.y); break;
+    case Step::RightDown: td::MouseDown(g_person, td::MouseButton::Right, c.x, c.y); break;
+    case Step::RightUp: td::MouseUp(g_person, td::MouseButton::Right, c.x, c.y); break;
     case Step::Wait: KernelAdvanceFakeTime(step.x); break;
     case Step::Key: td::SendKey(g_person, static_cast<UINT>(step.x), static_cast<char>(step.y)); break;
     case Step::Note: {
@@ -514,6 +516,8 @@ int ScriptPoll() {
 Step MoveTo(int x, int y) { return {Step::Move, x, y}; }
 Step DownAt(int x, int y) { return {Step::Down, x, y}; }
 Step UpAt(int x, int y) { return {Step::Up, x, y}; }
+Step RightDownAt(int x, int y) { return {Step::RightDown, x, y}; }
+Step RightUpAt(int x, int y) { return {Step::RightUp, x, y}; }
 Step Wait(int ms) { return {Step::Wait, ms, 0}; }
 Step PressKey(UINT vk, char ch) { return {Step::Key, static_cast<int>(vk), ch}; }
 Step Note() { return {Step::Note}; }
@@ -685,6 +689,29 @@ TEST_F(MenuPointerTest, APopupMenuFollowsThePointerAndOnlyAClickOutsideEndsIt) {
   const std::vector<std::string> rested = {"initmenu", "popup:0", "select:4:popup", "open:1 lit:4",
                                            "popup:4", "open:2 lit:4,-", "select:none"};
   EXPECT_EQ(g_log, rested);
+}
+
+// Shown without TPM_RIGHTBUTTON a popup menu takes only the left button: a
+// right click on an item neither highlights nor chooses it, a right press
+// outside still ends the menu. With TPM_RIGHTBUTTON a right click chooses.
+TEST_F(MenuPointerTest, APopupMenuTakesTheRightButtonOnlyWhenAskedTo) {
+  HMENU file = GetSubMenu(bar_, 0);
+  g_steps = {RightDownAt(kMenuX, kOpenY), RightUpAt(kMenuX, kOpenY), Note(), RightDownAt(300, 400)};
+  g_nextStep = 0;
+  g_log.clear();
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 98, 138, 0, frame_, nullptr), 0);
+  const std::vector<std::string> leftOnly = {"initmenu", "popup:0", "open:1 lit:-", "select:none"};
+  EXPECT_EQ(g_log, leftOnly);
+  EXPECT_EQ(g_nextStep, g_steps.size()) << "the menu ended before the press outside";
+  td::MouseUp(frame_, td::MouseButton::Right, 200, 262);  // the press's release, after the menu
+  td::RunUntilIdle();
+
+  g_steps = {RightDownAt(kMenuX, kOpenY), RightUpAt(kMenuX, kOpenY)};
+  g_nextStep = 0;
+  g_log.clear();
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTBUTTON, 98, 138, 0, frame_, nullptr), kOpen);
+  const std::vector<std::string> both = {"initmenu", "popup:0", "select:102", "select:none"};
+  EXPECT_EQ(g_log, both);
 }
 
 }  // namespace menu_screen_test
