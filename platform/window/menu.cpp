@@ -397,7 +397,7 @@ bool ModifierState(BYTE fVirt, bool altNow) {
 
 namespace kstv::window {
 
-void SendMenuSelect(HWND owner, HMENU menu, int index, bool system) {
+void SendMenuSelect(HWND owner, HMENU menu, int index, bool system, bool mouse) {
   Menu* m = Get(menu);
   if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size()) {
     SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(0, 0xFFFF)), 0);
@@ -405,7 +405,8 @@ void SendMenuSelect(HWND owner, HMENU menu, int index, bool system) {
   }
   const Item& i = m->items[static_cast<size_t>(index)];
   // A separator the pointer rests on is told of, but is never highlighted.
-  UINT flags = (i.flags & 0xFFFF) | ((i.flags & MF_SEPARATOR) ? 0u : MF_HILITE) | (system ? MF_SYSMENU : 0u);
+  UINT flags = (i.flags & 0xFFFF) | ((i.flags & MF_SEPARATOR) ? 0u : MF_HILITE) | (system ? MF_SYSMENU : 0u) |
+               (mouse ? MF_MOUSESELECT : 0u);
   UINT item = i.sub ? static_cast<UINT>(index) : i.id;
   if (i.sub) flags |= MF_POPUP;
   SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(item, flags)), reinterpret_cast<LPARAM>(menu));

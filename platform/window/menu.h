@@ -43,6 +43,8 @@ constexpr UINT MF_DEFAULT = 0x1000;
 constexpr UINT MF_SYSMENU = 0x2000;
 constexpr UINT MF_HELP = 0x4000;
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+// In WM_MENUSELECT: the item was selected with the mouse.
+constexpr UINT MF_MOUSESELECT = 0x8000;
 constexpr UINT MFT_RADIOCHECK = 0x0200;
 
 // System commands (WM_SYSCOMMAND wParam).

@@ -240,6 +240,7 @@ struct Loop {
   // without TPM_RIGHTBUTTON takes only the left (a right press outside
   // still ends it).
   bool rightButton = true;
+  bool byMouse = false;  // a mouse message is being handled: selections say MF_MOUSESELECT
   POINT pointer{INT_MIN, INT_MIN};  // where the loop last saw the pointer
   std::vector<Level> levels;
   bool done = false;
@@ -288,7 +289,7 @@ void RedrawLevel(const Level& level) {
 }
 
 // WM_MENUSELECT for an item of menu, as the test driver sends it too.
-void Select(HMENU menu, int index) { SendMenuSelect(L().owner, menu, index, L().system); }
+void Select(HMENU menu, int index) { SendMenuSelect(L().owner, menu, index, L().system, L().byMouse); }
 
 void CloseLevels(size_t keep) {
   Loop& l = L();
@@ -764,6 +765,7 @@ void Run() {
     if (m.message == WM_TIMER && m.wParam == kShowTimer && ShowDelayPassed(m.hwnd)) continue;
     if (CallMsgFilter(&m, MSGF_MENU)) continue;
     if (IsMouse(m.message)) {
+      l.byMouse = true;
       switch (PlainMouse(m.message)) {
         case WM_MOUSEMOVE: MouseMoved(m.pt); break;
         case WM_RBUTTONDOWN:
@@ -783,6 +785,7 @@ void Run() {
           MouseReleased(m.pt);
           break;
       }
+      l.byMouse = false;
       continue;
     }
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
@@ -884,7 +887,9 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
   if (IsWindow(hwnd) && IsMenu(bar)) {
     if (pressAt) {
+      L().byMouse = true;
       MousePressed(*pressAt);
+      L().byMouse = false;
     } else if (childMenu) {
       BarSelect(0, true, true);
     } else if (key) {

@@ -159,8 +159,9 @@ int MenuBarRows(HMENU bar, int width);
 bool MenuLoopRunning();
 // WM_MENUSELECT for item index of menu (its id, or its position when it
 // opens a popup, with its flags and MF_HILITE; MF_SYSMENU for a system
-// menu); a null menu says the menus were left (0xFFFF, lParam 0).
-void SendMenuSelect(HWND owner, HMENU menu, int index, bool system);
+// menu, MF_MOUSESELECT when the mouse selected it); a null menu says the
+// menus were left (0xFFFF, lParam 0).
+void SendMenuSelect(HWND owner, HMENU menu, int index, bool system, bool mouse = false);
 // The window whose system menu this is; null for another menu.
 HWND SystemMenuOwner(HMENU menu);
 // The value an MF_BITMAP item was given (0 for other items).

@@ -31,9 +31,10 @@ namespace td = kstv::testdriver;
 constexpr UINT kNew = 101, kOpen = 102, kCut = 201;
 
 // "initmenu", "popup:<pos>", "select:<item>:<popup flag>" (":sep" for a
-// separator, ":gray" for a grayed item), "select:none", "command:<id>" in
-// the order they came.
+// separator, ":gray" for a grayed item, ":mouse" for MF_MOUSESELECT while
+// g_logMouse is set), "select:none", "command:<id>" in the order they came.
 std::vector<std::string> g_log;
+bool g_logMouse = false;
 // The popup windows there were when New was selected, and the first one's rect.
 int g_popupsAtNew = -1;
 RECT g_popupRect{};
@@ -59,7 +60,8 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       UINT item = static_cast<UINT>(w & 0xFFFF);
       g_log.push_back("select:" + std::to_string(item) + ((flags & MF_POPUP) ? ":popup" : "") +
-                      ((flags & MF_SEPARATOR) ? ":sep" : "") + ((flags & MF_GRAYED) ? ":gray" : ""));
+                      ((flags & MF_SEPARATOR) ? ":sep" : "") + ((flags & MF_GRAYED) ? ":gray" : "") +
+                      ((g_logMouse && (flags & MF_MOUSESELECT)) ? ":mouse" : ""));
       if (item == kNoted && !(flags & MF_POPUP)) {
         std::vector<HWND> popups = td::FindWindows(kstv::window::kMenuPopupClass, nullptr);
         if (!popups.empty()) {
@@ -541,9 +543,11 @@ class MenuPointerTest : public MenuScreenTest {
     g_steps.clear();
     g_nextStep = 0;
     g_person = frame_;
+    g_logMouse = true;
     kstv::window::SetInputPoll(ScriptPoll, 10);
   }
   void TearDown() override {
+    g_logMouse = false;
     kstv::window::SetInputPoll(nullptr, 0);
     KernelClearFakeTime();
     MenuScreenTest::TearDown();
@@ -576,8 +580,8 @@ constexpr int kFileX = 110, kEditX = 160, kBarY = 128;
 constexpr int kCutX = 168, kCutY = 149;
 
 // A click on File opens it with nothing highlighted; the item under the
-// pointer is then highlighted and named in WM_MENUSELECT as the pointer
-// moves, a separator is named but never highlighted, a grayed item is
+// pointer is then highlighted and named in WM_MENUSELECT (with
+// MF_MOUSESELECT) as the pointer moves, a separator is named but never highlighted, a grayed item is
 // highlighted; Recent's submenu opens only once the pointer has rested on
 // it for the show delay, and closes when the pointer moves to another item;
 // leaving the menus takes the highlight off and names File again. A
@@ -597,17 +601,17 @@ TEST_F(MenuPointerTest, TheItemUnderThePointerIsHighlightedAndASubmenuOpensAfter
        DownAt(kMenuX, kGrayY), UpAt(kMenuX, kGrayY), Note(),
        DownAt(kMenuX, kOpenY), UpAt(kMenuX, kOpenY)});
   const std::vector<std::string> want = {
-      "initmenu", "select:0:popup", "popup:0", "open:1 lit:-",
-      "select:101", "open:1 lit:0",
-      "select:0:sep", "open:1 lit:-",
-      "select:103:gray", "open:1 lit:3",
-      "select:4:popup", "open:1 lit:4",  // not yet open, a millisecond before the delay
-      "popup:4", "open:2 lit:4,-",       // Recent's submenu, nothing in it highlighted
-      "select:501", "open:2 lit:4,0",
-      "select:102", "open:1 lit:1",      // Recent's submenu closed
-      "select:0:popup", "open:1 lit:-",  // outside the menus
-      "select:103:gray", "open:1 lit:3",
-      "select:102", "select:none", "command:102"};
+      "initmenu", "select:0:popup:mouse", "popup:0", "open:1 lit:-",
+      "select:101:mouse", "open:1 lit:0",
+      "select:0:sep:mouse", "open:1 lit:-",
+      "select:103:gray:mouse", "open:1 lit:3",
+      "select:4:popup:mouse", "open:1 lit:4",  // not yet open, a millisecond before the delay
+      "popup:4", "open:2 lit:4,-",             // Recent's submenu, nothing in it highlighted
+      "select:501:mouse", "open:2 lit:4,0",
+      "select:102:mouse", "open:1 lit:1",      // Recent's submenu closed
+      "select:0:popup:mouse", "open:1 lit:-",  // outside the menus
+      "select:103:gray:mouse", "open:1 lit:3",
+      "select:102:mouse", "select:none", "command:102"};
   EXPECT_EQ(g_log, want);
 }
 
@@ -622,21 +626,22 @@ TEST_F(MenuPointerTest, MovingAlongTheBarSwitchesMenusAndAReleaseOnAnItemChooses
   Run({MoveTo(kFileX + 5, kBarY), MoveTo(kEditX, kBarY), Note(),
        MoveTo(kCutX, kCutY), Note(),
        UpAt(kCutX, kCutY)});
-  const std::vector<std::string> dragged = {"initmenu", "select:0:popup", "popup:0",
-                                            "select:1:popup", "popup:1", "open:1 lit:-",
-                                            "select:201", "open:1 lit:0",
+  const std::vector<std::string> dragged = {"initmenu", "select:0:popup:mouse", "popup:0",
+                                            "select:1:popup:mouse", "popup:1", "open:1 lit:-",
+                                            "select:201:mouse", "open:1 lit:0",
                                             "select:none", "command:201"};
   EXPECT_EQ(g_log, dragged);
 
   td::MouseDown(frame_, td::MouseButton::Left, kFileX - 100, kBarY - 138);
   Run({MoveTo(kMenuX, kNewY), MoveTo(300, 400), UpAt(300, 400)});
-  const std::vector<std::string> outside = {"initmenu", "select:0:popup", "popup:0", "select:101",
-                                            "select:0:popup", "select:none"};
+  const std::vector<std::string> outside = {"initmenu", "select:0:popup:mouse", "popup:0", "select:101:mouse",
+                                            "select:0:popup:mouse", "select:none"};
   EXPECT_EQ(g_log, outside);
 
   td::SendKeyChord(frame_, VK_MENU, 0, 0);  // File highlighted on the bar
   Run({MoveTo(kEditX, kBarY), Note(), MoveTo(kEditX, kBarY)});
-  const std::vector<std::string> alt = {"initmenu", "select:0:popup", "select:1:popup", "open:0 lit:-",
+  // The keyboard's selections say nothing of the mouse.
+  const std::vector<std::string> alt = {"initmenu", "select:0:popup", "select:1:popup:mouse", "open:0 lit:-",
                                         "select:none"};
   EXPECT_EQ(g_log, alt);
 
@@ -666,15 +671,15 @@ TEST_F(MenuPointerTest, APopupMenuFollowsThePointerAndOnlyAClickOutsideEndsIt) {
   g_log.clear();
   const UINT cmd = static_cast<UINT>(TrackPopupMenu(file, TPM_RETURNCMD, 98, 138, 0, frame_, nullptr));
   EXPECT_EQ(cmd, kSecond);
-  const std::vector<std::string> want = {"initmenu", "popup:0", "select:4:popup", "popup:4", "open:2 lit:4,-",
-                                         "select:502", "open:2 lit:4,1", "select:none"};
+  const std::vector<std::string> want = {"initmenu", "popup:0", "select:4:popup:mouse", "popup:4", "open:2 lit:4,-",
+                                         "select:502:mouse", "open:2 lit:4,1", "select:none"};
   EXPECT_EQ(g_log, want);
 
   g_steps = {MoveTo(kMenuX, kNewY), DownAt(300, 400)};
   g_nextStep = 0;
   g_log.clear();
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 98, 138, 0, frame_, nullptr), 0);
-  const std::vector<std::string> clicked = {"initmenu", "popup:0", "select:101", "select:none"};
+  const std::vector<std::string> clicked = {"initmenu", "popup:0", "select:101:mouse", "select:none"};
   EXPECT_EQ(g_log, clicked);
   EXPECT_EQ(g_nextStep, g_steps.size());
   td::MouseUp(frame_, td::MouseButton::Left, 200, 262);  // the click's release, after the menu
@@ -710,7 +715,7 @@ TEST_F(MenuPointerTest, APopupMenuTakesTheRightButtonOnlyWhenAskedTo) {
   g_nextStep = 0;
   g_log.clear();
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTBUTTON, 98, 138, 0, frame_, nullptr), kOpen);
-  const std::vector<std::string> both = {"initmenu", "popup:0", "select:102", "select:none"};
+  const std::vector<std::string> both = {"initmenu", "popup:0", "select:102:mouse", "select:none"};
   EXPECT_EQ(g_log, both);
 }
 
