@@ -171,7 +171,9 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
 
   // A click on Analysis opens it, highlighted on the bar.
   const POINT clickAt = barCentre(analysis);
-  ASSERT_TRUE(MovePointer(xdotool, clickAt.x, clickAt.y));
+  ASSERT_TRUE(MovePointer(xdotool, clickAt.x, clickAt.y))
+      << "the pointer did not get to (" << clickAt.x << ", " << clickAt.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-1");
   Output({xdotool, "click", "1"});
   EXPECT_TRUE(AwaitPixel(xwd, x, atAnalysis.x, atAnalysis.y, hilite, &seen))
       << "Analysis is not highlighted on the bar after the click: " << Hex(seen) << " "
@@ -179,7 +181,9 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
 
   // The pointer on Create Netlist highlights it.
   const POINT overNetlist = rowCentre(netlist), netlistPixel = rowPoint(netlist);
-  ASSERT_TRUE(MovePointer(xdotool, overNetlist.x, overNetlist.y));
+  ASSERT_TRUE(MovePointer(xdotool, overNetlist.x, overNetlist.y))
+      << "the pointer did not get to (" << overNetlist.x << ", " << overNetlist.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-2");
   EXPECT_TRUE(AwaitPixel(xwd, x, netlistPixel.x, netlistPixel.y, hilite, &seen))
       << "Create Netlist under the pointer is not highlighted: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "netlist");
@@ -188,7 +192,9 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   // longer, and resting there opens the submenu beside it (its left edge
   // where the item's highlight ends), nothing in it highlighted yet.
   const POINT overResults = rowCentre(results), resultsPixel = rowPoint(results);
-  ASSERT_TRUE(MovePointer(xdotool, overResults.x, overResults.y));
+  ASSERT_TRUE(MovePointer(xdotool, overResults.x, overResults.y))
+      << "the pointer did not get to (" << overResults.x << ", " << overResults.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-3");
   EXPECT_TRUE(AwaitPixel(xwd, x, resultsPixel.x, resultsPixel.y, hilite, &seen))
       << "Display Results on Schematic under the pointer is not highlighted: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "results");
@@ -196,7 +202,8 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
       << "Create Netlist kept its highlight: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "netlist-left");
   std::string dump;
-  ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump));
+  ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump))
+      << "no screen dump: " << kstv::testing::ScreenshotForFailure(xwd, x, "dump-1");
   int subLeft = resultsPixel.x;
   while (subLeft < 1024 && kstv::testing::XwdPixel(dump, subLeft, resultsPixel.y, &seen) && seen == hilite) ++subLeft;
   ASSERT_LT(subLeft, 1000) << kstv::testing::ScreenshotForFailure(xwd, x, "results-row");
@@ -208,11 +215,14 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
 
   // Into the submenu, onto its first item: highlighted, and the item that
   // opened it keeps its highlight.
-  ASSERT_TRUE(MovePointer(xdotool, subLeft + 40, overResults.y));
+  ASSERT_TRUE(MovePointer(xdotool, subLeft + 40, overResults.y))
+      << "the pointer did not get to (" << subLeft + 40 << ", " << overResults.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-4");
   EXPECT_TRUE(AwaitPixel(xwd, x, subPixel.x, subPixel.y, hilite, &seen))
       << "the submenu's item under the pointer is not highlighted: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "submenu-item");
-  ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump));
+  ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump))
+      << "no screen dump: " << kstv::testing::ScreenshotForFailure(xwd, x, "dump-2");
   EXPECT_TRUE(kstv::testing::XwdPixel(dump, resultsPixel.x, resultsPixel.y, &seen) && seen == hilite)
       << "Display Results on Schematic lost its highlight with its submenu open: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "submenu-parent");
@@ -221,7 +231,9 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   // its drop-down gone; Tools' drop-down is open, its first item
   // highlighted under the pointer.
   const POINT toolsAt = barCentre(tools), toolsPixel = barPoint(tools);
-  ASSERT_TRUE(MovePointer(xdotool, toolsAt.x, toolsAt.y));
+  ASSERT_TRUE(MovePointer(xdotool, toolsAt.x, toolsAt.y))
+      << "the pointer did not get to (" << toolsAt.x << ", " << toolsAt.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-5");
   EXPECT_TRUE(AwaitPixel(xwd, x, toolsPixel.x, toolsPixel.y, hilite, &seen))
       << "Tools under the pointer is not highlighted on the bar: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "tools");
@@ -232,7 +244,9 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
       << "Analysis' drop-down stayed: " << kstv::testing::ScreenshotForFailure(xwd, x, "analysis-stayed");
   const POINT toolsDrop{left + tools.left - kBorder, top + tools.bottom};
   const POINT firstTool{toolsDrop.x + 40, toolsDrop.y + kBorder + kItemHeight / 2};
-  ASSERT_TRUE(MovePointer(xdotool, firstTool.x, firstTool.y));
+  ASSERT_TRUE(MovePointer(xdotool, firstTool.x, firstTool.y))
+      << "the pointer did not get to (" << firstTool.x << ", " << firstTool.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-6");
   EXPECT_TRUE(AwaitPixel(xwd, x, toolsDrop.x + kBorder + 2, toolsDrop.y + kBorder + 3, hilite, &seen))
       << "Tools' first item under the pointer is not highlighted (no drop-down?): " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "tools-item");
