@@ -657,6 +657,40 @@ TEST_F(MenuPointerTest, MovingAlongTheBarSwitchesMenusAndAReleaseOnAnItemChooses
   EXPECT_EQ(g_log, keys);
 }
 
+// A grayed bar item under the pointer is highlighted and named but opens
+// nothing, and the drop-down that was open closes; the pointer on the next
+// bar item still opens that one, as do Left and Right past the grayed item.
+// A click on the grayed item chooses nothing. The bar: File, Edit, View
+// (grayed) at x 180..220 and Help at 220..260 ("View", "Help" 28 wide and
+// 6 either side).
+TEST_F(MenuPointerTest, AGrayedBarItemUnderThePointerOpensNothingAndTheNextOneStillOpens) {
+  constexpr UINT kAbout = 601;
+  constexpr int kViewX = 200, kHelpX = 240;
+  HMENU view = CreatePopupMenu(), help = CreatePopupMenu();
+  AppendMenu(view, MF_STRING, 0, "&Nothing");
+  AppendMenu(help, MF_STRING, kAbout, "&About");
+  AppendMenu(bar_, MF_POPUP | MF_GRAYED, reinterpret_cast<std::uintptr_t>(view), "&View");
+  AppendMenu(bar_, MF_POPUP, reinterpret_cast<std::uintptr_t>(help), "&Help");
+  DrawMenuBar(frame_);
+  td::RunUntilIdle();
+
+  td::ClickWindow(frame_, kFileX - 100, kBarY - 100);
+  Run({MoveTo(kViewX, kBarY), Note(),
+       MoveTo(kHelpX, kBarY), Note(),
+       PressKey(VK_LEFT, 0), Note(),
+       PressKey(VK_LEFT, 0), Note(),
+       MoveTo(kViewX, kBarY), DownAt(kViewX, kBarY), UpAt(kViewX, kBarY), Note()});
+  const std::vector<std::string> want = {
+      "initmenu", "select:0:popup:mouse", "popup:0",
+      "select:2:popup:gray:mouse", "open:0 lit:-",                // File's drop-down closed, none opened
+      "select:3:popup:mouse", "popup:3", "open:1 lit:-",          // Help opens under the pointer
+      "select:2:popup:gray", "open:0 lit:-",                      // Left: onto View, nothing opens
+      "select:1:popup", "popup:1", "select:201", "open:1 lit:0",  // Left again: Edit opens on Cut
+      "select:2:popup:gray:mouse", "open:0 lit:-",                // the click on View chooses nothing
+      "select:none"};
+  EXPECT_EQ(g_log, want);
+}
+
 // TrackPopupMenu's menu follows the pointer the same way, and its submenu
 // opens after the delay (also for an item the keyboard highlighted); a
 // release outside it leaves it open (only a click outside ends it), a
