@@ -4,9 +4,10 @@
 // alone, Alt+mnemonic, arrows, Enter, Esc).
 //
 // The loop sends what the test driver's choices send (menu.cpp):
-// WM_INITMENU on entering, WM_MENUSELECT for each item highlighted,
-// WM_INITMENUPOPUP before a popup opens, WM_MENUSELECT with 0xFFFF and no
-// menu on leaving; the chosen command is posted after that. Without a
+// WM_ENTERMENULOOP and WM_INITMENU on entering, WM_MENUSELECT for each item
+// highlighted, WM_INITMENUPOPUP before a popup opens, WM_MENUSELECT with
+// 0xFFFF and no menu on leaving, then WM_EXITMENULOOP; the chosen command
+// is posted after that. Without a
 // screen the loop ends as soon as no input is waiting, as if Esc had been
 // pressed, so that a batch run never stops in a menu.
 //
@@ -884,7 +885,8 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
     }
   }
   if (!Begin(hwnd, bar, false)) return;
-  SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
   if (IsWindow(hwnd) && IsMenu(bar)) {
     if (pressAt) {
       L().byMouse = true;
@@ -902,6 +904,7 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   }
   HMENU in = L().chosenIn;
   UINT cmd = Finish();
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
   if (!cmd || !IsWindow(hwnd)) return;
   if (HWND sysOwner = SystemMenuOwner(in)) {
     PostMessage(sysOwner, WM_SYSCOMMAND, cmd, 0);

@@ -150,7 +150,8 @@ bool RegisterMdiClientClass(const char* name);
 // menu shown at a screen point, placed there as TrackPopupMenu's
 // TPM_*ALIGN flags say and kept on the screen, and answers the chosen
 // command (0: none); without TPM_RIGHTBUTTON only the left button chooses
-// (the system menu takes both); WM_INITMENU is the caller's to send.
+// (the system menu takes both); WM_ENTERMENULOOP, WM_INITMENU and
+// WM_EXITMENULOOP are the caller's to send.
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key);
 UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags = 0);
 // The rows a menu bar takes across a window this wide: its items wrap onto

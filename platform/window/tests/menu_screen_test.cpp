@@ -35,6 +35,9 @@ constexpr UINT kNew = 101, kOpen = 102, kCut = 201;
 // g_logMouse is set), "select:none", "command:<id>" in the order they came.
 std::vector<std::string> g_log;
 bool g_logMouse = false;
+// WM_ENTERMENULOOP and WM_EXITMENULOOP are logged as "enter:<wParam>" and
+// "exit:<wParam>" while this is set.
+bool g_logLoop = false;
 // The popup windows there were when New was selected, and the first one's rect.
 int g_popupsAtNew = -1;
 RECT g_popupRect{};
@@ -48,6 +51,10 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_INITMENU:
       g_log.push_back("initmenu");
+      return 0;
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+      if (g_logLoop) g_log.push_back((m == WM_ENTERMENULOOP ? "enter:" : "exit:") + std::to_string(w));
       return 0;
     case WM_INITMENUPOPUP:
       g_log.push_back("popup:" + std::to_string(l & 0xFFFF));
@@ -95,6 +102,7 @@ class MenuScreenTest : public ::testing::Test {
     g_popupsAtNew = -1;
     g_popupRect = {};
     g_logSizes = false;
+    g_logLoop = false;
     g_notedItems.clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
@@ -202,6 +210,51 @@ TEST_F(MenuScreenTest, TheTestDriverTheMouseAndAMnemonicSendTheSameSequence) {
   td::SendKey(frame_, 'N', 'n');
   td::RunUntilIdle();
   EXPECT_EQ(g_log, kFileNew) << "keyboard";
+}
+
+// Every way into the menus starts with WM_ENTERMENULOOP before WM_INITMENU
+// and ends with WM_EXITMENULOOP after the 0xFFFF WM_MENUSELECT, before the
+// command; wParam is TRUE only for TrackPopupMenu's menu. Keyboard and
+// mouse on the bar, the test driver's choice, and TrackPopupMenu on the
+// screen and headless.
+TEST_F(MenuScreenTest, AMenuLoopIsEnteredBeforeWMInitMenuAndLeftAfterTheLastSelect) {
+  g_logLoop = true;
+  const std::vector<std::string> bar = {"enter:0", "initmenu", "select:0:popup", "popup:0", "select:101",
+                                        "select:none", "exit:0", "command:101"};
+  ASSERT_TRUE(td::PickMenuItem(frame_, "File/New"));
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, bar) << "test driver";
+
+  g_log.clear();
+  td::SendKeyChord(frame_, 'F', 'f', FALT);
+  td::SendKey(frame_, 'N', 'n');
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, bar) << "keyboard";
+
+  g_log.clear();
+  td::ClickWindow(frame_, 10, 25);
+  td::ClickWindow(frame_, 98 + 30 - 100, 138 + 10 - 100);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, bar) << "mouse";
+
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 301, "&One");
+  g_log.clear();
+  td::QueuePopupMenuChoice(301);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 150, 160, 0, frame_, nullptr), 301);
+  const std::vector<std::string> headless = {"enter:1", "initmenu", "popup:0", "select:301", "select:none", "exit:1"};
+  EXPECT_EQ(g_log, headless) << "TrackPopupMenu, headless";
+
+  g_log.clear();
+  kstv::window::SetInputPoll([]() { return 0; }, 10);
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_RETURN, '\r');
+  td::SendKey(frame_, VK_ESCAPE, 0x1B);  // ends the menu even if Enter did not
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 150, 160, 0, frame_, nullptr), 301);
+  kstv::window::SetInputPoll(nullptr, 0);
+  EXPECT_EQ(g_log, headless) << "TrackPopupMenu on the screen";
+  td::RunUntilIdle();
+  DestroyMenu(popup);
 }
 
 // Items of one drop-down that share a mnemonic: each press of the key
