@@ -344,13 +344,15 @@ UINT Chosen(const Found& f) {
 
 BOOL PickFrom(HWND hwnd, HMENU menu, const Choice& choice, bool system) {
   if (!Local(hwnd) || !Get(menu)) return FALSE;
-  SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  if (Local(hwnd)) SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   if (system) SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MakeLong(0, 1));
   Found f;
   bool found = Local(hwnd) && Walk(hwnd, menu, choice, system, &f);
   UINT cmd = found ? Chosen(f) : 0;
   // The menus are left before the command comes, as on the screen.
   if (Local(hwnd)) SendMenuSelect(hwnd, nullptr, -1, false);
+  if (Local(hwnd)) SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
   if (!cmd || !Local(hwnd)) return FALSE;
   return PostMessage(hwnd, system ? WM_SYSCOMMAND : WM_COMMAND, cmd, 0);
 }
@@ -397,14 +399,16 @@ bool ModifierState(BYTE fVirt, bool altNow) {
 
 namespace kstv::window {
 
-void SendMenuSelect(HWND owner, HMENU menu, int index, bool system) {
+void SendMenuSelect(HWND owner, HMENU menu, int index, bool system, bool mouse) {
   Menu* m = Get(menu);
   if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size()) {
     SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(0, 0xFFFF)), 0);
     return;
   }
   const Item& i = m->items[static_cast<size_t>(index)];
-  UINT flags = (i.flags & 0xFFFF) | MF_HILITE | (system ? MF_SYSMENU : 0u);
+  // A separator the pointer rests on is told of, but is never highlighted.
+  UINT flags = (i.flags & 0xFFFF) | ((i.flags & MF_SEPARATOR) ? 0u : MF_HILITE) | (system ? MF_SYSMENU : 0u) |
+               (mouse ? MF_MOUSESELECT : 0u);
   UINT item = i.sub ? static_cast<UINT>(index) : i.id;
   if (i.sub) flags |= MF_POPUP;
   SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(item, flags)), reinterpret_cast<LPARAM>(menu));
@@ -646,7 +650,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   }
   UINT cmd = 0;
   const bool notify = !(flags & TPM_NONOTIFY);
-  if (notify) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  if (notify) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+  if (notify && Local(owner)) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   if (s.popupChoices.empty() && ScreenInputPolled() && !MenuLoopRunning()) {
     // On the screen a person chooses.
     if (Local(owner) && Get(menu)) cmd = TrackPopupOnScreen(owner, menu, POINT{x, y}, false, flags);
@@ -660,6 +665,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     }
     if (notify && Local(owner)) SendMenuSelect(owner, nullptr, -1, false);
   }
+  if (notify && Local(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(cmd);
   if (cmd) PostMessage(owner, WM_COMMAND, cmd, 0);
   return TRUE;

@@ -43,6 +43,8 @@ constexpr UINT MF_DEFAULT = 0x1000;
 constexpr UINT MF_SYSMENU = 0x2000;
 constexpr UINT MF_HELP = 0x4000;
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+// In WM_MENUSELECT: the item was selected with the mouse.
+constexpr UINT MF_MOUSESELECT = 0x8000;
 constexpr UINT MFT_RADIOCHECK = 0x0200;
 
 // System commands (WM_SYSCOMMAND wParam).
@@ -77,6 +79,11 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUSELECT = 0x011F;
+// Sent to the owner as a menu loop starts (before WM_INITMENU) and once it
+// has ended (after WM_MENUSELECT's 0xFFFF, before the command); wParam is
+// TRUE for TrackPopupMenu's menu.
+constexpr UINT WM_ENTERMENULOOP = 0x0211;
+constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT VK_F10 = 0x79;
 
@@ -148,11 +155,18 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // resource error when there is none.
 HMENU LoadMenu(HINSTANCE instance, const char* name);
 
-// Shows a popup menu for the owner: WM_INITMENU and WM_INITMENUPOPUP are
-// sent, then the item chosen (headless: the test driver's queued choice,
-// otherwise none). With TPM_RETURNCMD the chosen command is answered (0:
-// none) and nothing posted; without it the WM_COMMAND is posted to the
-// owner and TRUE answered.
+// How long the pointer rests on an item that opens a submenu before the
+// submenu opens on the screen (the system's default menu show delay); a
+// click or a key opens it at once.
+constexpr UINT kMenuShowDelayMs = 400;
+
+// Shows a popup menu for the owner: WM_ENTERMENULOOP (TRUE), WM_INITMENU
+// and WM_INITMENUPOPUP are sent, then the item chosen (headless: the test
+// driver's queued choice, otherwise none), and WM_EXITMENULOOP (TRUE) when
+// it has ended (with TPM_NONOTIFY neither loop message nor WM_INITMENU).
+// With TPM_RETURNCMD the chosen command is answered (0: none) and nothing
+// posted; without it the WM_COMMAND is posted to the owner and TRUE
+// answered.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 // --- accelerators ---

@@ -4,11 +4,23 @@
 // alone, Alt+mnemonic, arrows, Enter, Esc).
 //
 // The loop sends what the test driver's choices send (menu.cpp):
-// WM_INITMENU on entering, WM_MENUSELECT for each item highlighted,
-// WM_INITMENUPOPUP before a popup opens, WM_MENUSELECT with 0xFFFF and no
-// menu on leaving; the chosen command is posted after that. Without a
+// WM_ENTERMENULOOP and WM_INITMENU on entering, WM_MENUSELECT for each item
+// highlighted, WM_INITMENUPOPUP before a popup opens, WM_MENUSELECT with
+// 0xFFFF and no menu on leaving, then WM_EXITMENULOOP; the chosen command
+// is posted after that. Without a
 // screen the loop ends as soon as no input is waiting, as if Esc had been
 // pressed, so that a batch run never stops in a menu.
+//
+// The menus follow the pointer: the item under it is highlighted (a
+// separator never is; a grayed item is, but cannot be chosen), an item
+// with a submenu opens it when the pointer has rested on it for
+// kMenuShowDelayMs (at once when pressed or let go on), moving onto another
+// item closes the submenu of the one left, and with a drop-down of the bar
+// open the pointer on another bar item opens that one instead. Leaving the
+// menus takes the highlight off the deepest menu's item, and WM_MENUSELECT
+// then names the item that opened that menu. A button let go on an item
+// chooses it, so a press on the bar, a drag and a release choose as two
+// clicks do; let go outside the menus after a press on the bar ends them.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -17,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/cursor.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "platform/window/winimpl.h"
@@ -208,6 +221,11 @@ struct Level {
   HWND window = nullptr;  // the popup window showing it (null: none could be made)
   POINT origin{};         // its client area's top-left corner on the screen
   int hilite = -1;
+  // The separator (or -1: no item) the pointer last rested on while no item
+  // was highlighted, so that moving over it tells the owner only once; -2
+  // once an item is highlighted.
+  int pointedOff = -1;
+  bool showing = false;  // the show delay of its highlighted item runs
   std::vector<MenuItemView> items;
 };
 
@@ -217,6 +235,14 @@ struct Loop {
   HMENU bar = nullptr;    // the menu bar tracked (null: a popup menu alone)
   bool system = false;    // the popup menu is a system menu
   int barHilite = -1;
+  bool dropped = false;   // a drop-down of the bar was asked for: the others follow
+  bool pressed = false;   // a button went down in the loop (or opened it) and is not let go
+  // The right button works the menus as the left does; a popup menu shown
+  // without TPM_RIGHTBUTTON takes only the left (a right press outside
+  // still ends it).
+  bool rightButton = true;
+  bool byMouse = false;  // a mouse message is being handled: selections say MF_MOUSESELECT
+  POINT pointer{INT_MIN, INT_MIN};  // where the loop last saw the pointer
   std::vector<Level> levels;
   bool done = false;
   UINT chosen = 0;
@@ -264,7 +290,7 @@ void RedrawLevel(const Level& level) {
 }
 
 // WM_MENUSELECT for an item of menu, as the test driver sends it too.
-void Select(HMENU menu, int index) { SendMenuSelect(L().owner, menu, index, L().system); }
+void Select(HMENU menu, int index) { SendMenuSelect(L().owner, menu, index, L().system, L().byMouse); }
 
 void CloseLevels(size_t keep) {
   Loop& l = L();
@@ -309,13 +335,34 @@ bool OpenLevel(HMENU menu, POINT at, int position, UINT align = 0) {
   return true;
 }
 
+// The timer (on a level's popup window) that opens the highlighted item's
+// submenu once the pointer has rested on it.
+constexpr std::uintptr_t kShowTimer = 1;
+
+void StopShowDelay(Level& level) {
+  if (level.showing && level.window) KillTimer(level.window, kShowTimer);
+  level.showing = false;
+}
+
 void HiliteIn(size_t depth, int index) {
   Loop& l = L();
   Level& level = l.levels[depth];
   if (level.hilite == index) return;
+  StopShowDelay(level);
   level.hilite = index;
+  level.pointedOff = -2;
   RedrawLevel(level);
   if (index >= 0) Select(level.menu, index);
+}
+
+// WM_MENUSELECT for the item whose submenu level depth is (the bar's item
+// for a drop-down); nothing for a popup menu's own level.
+void SelectOpener(size_t depth) {
+  Loop& l = L();
+  if (depth > 0 && l.levels[depth - 1].hilite >= 0)
+    Select(l.levels[depth - 1].menu, l.levels[depth - 1].hilite);
+  else if (depth == 0 && l.bar && l.barHilite >= 0)
+    Select(l.bar, l.barHilite);
 }
 
 // Opens the submenu of the highlighted item of the deepest level, beside it.
@@ -336,6 +383,7 @@ void OpenSubmenu(bool hiliteFirst) {
   size_t depth = l.levels.size() - 1;
   Level& level = l.levels[depth];
   if (level.hilite < 0) return;
+  StopShowDelay(level);
   const MenuItemView& item = level.items[static_cast<size_t>(level.hilite)];
   if (!(item.state & MF_POPUP) || !Usable(item.state)) return;
   HMENU sub = GetSubMenu(level.menu, level.hilite);
@@ -364,6 +412,7 @@ void BarSelect(int index, bool open, bool hiliteFirst) {
     RedrawBar();
     Select(l.bar, index);
   }
+  if (open) l.dropped = true;
   const MenuItemView& item = items[static_cast<size_t>(index)];
   if (!open || !l.levels.empty() || !(item.state & MF_POPUP) || !Usable(item.state)) return;
   HMENU sub = GetSubMenu(l.bar, index);
@@ -420,30 +469,104 @@ Spot SpotAt(POINT pt) {
   return {};
 }
 
-void MouseMoved(POINT pt) {
+// The pointer rests on item index of level depth, or on none of its items
+// (-1): the submenus of deeper levels close, the item is highlighted and
+// the owner told (a separator is told of but not highlighted; on no item
+// the owner hears of the item that opened the level), and for an item with
+// a submenu the show delay starts.
+void PointAt(size_t depth, int index) {
   Loop& l = L();
-  Spot s = SpotAt(pt);
-  if (s.depth < 0) {
-    // Over another bar item while a drop-down is open: that one opens.
-    if (s.index >= 0 && s.index != l.barHilite && !l.levels.empty()) BarSelect(s.index, true, false);
+  Level& level = l.levels[depth];
+  const bool item = index >= 0 && Selectable(level.items[static_cast<size_t>(index)].state);
+  if (!item && level.hilite < 0 && level.pointedOff == index) return;
+  if (item && index == level.hilite) {
+    // Already highlighted (from the keyboard, say): the pointer on it still
+    // opens its submenu in time, unless that is open or on its way.
+    if (l.levels.size() != depth + 1 || level.showing) return;
+  } else {
+    CloseLevels(depth + 1);
+  }
+  if (!item) {
+    StopShowDelay(level);
+    if (level.hilite >= 0) {
+      level.hilite = -1;
+      RedrawLevel(level);
+    }
+    level.pointedOff = index;
+    if (index >= 0)
+      Select(level.menu, index);
+    else
+      SelectOpener(depth);
     return;
   }
-  if (s.index < 0) return;
-  CloseLevels(static_cast<size_t>(s.depth) + 1);
-  Level& level = l.levels[static_cast<size_t>(s.depth)];
-  if (!Selectable(level.items[static_cast<size_t>(s.index)].state)) return;
-  HiliteIn(static_cast<size_t>(s.depth), s.index);
-  if (l.levels.size() == static_cast<size_t>(s.depth) + 1) OpenSubmenu(false);
+  HiliteIn(depth, index);
+  const UINT state = level.items[static_cast<size_t>(index)].state;
+  if ((state & MF_POPUP) && Usable(state) && level.window)
+    level.showing = SetTimer(level.window, kShowTimer, kMenuShowDelayMs, nullptr) != 0;
+}
+
+// The show delay of a level's highlighted item ran out (its timer, on the
+// level's popup window): the submenu opens if that level is still the
+// deepest. False when the timer is none of the loop's.
+bool ShowDelayPassed(HWND window) {
+  Loop& l = L();
+  // A level without a window starts no delay: a timer without a window is
+  // one of the program's own (a thread timer may have the same id).
+  if (!window) return false;
+  for (size_t d = 0; d < l.levels.size(); ++d) {
+    if (l.levels[d].window != window) continue;
+    StopShowDelay(l.levels[d]);
+    if (d + 1 == l.levels.size()) OpenSubmenu(false);
+    return true;
+  }
+  return false;
+}
+
+// Opens at once the submenu of item index of level depth when it has one
+// and it is not open yet (a press or a release on it).
+void OpenNow(size_t depth, int index) {
+  Loop& l = L();
+  if (l.levels[depth].hilite != index || l.levels.size() != depth + 1) return;
+  StopShowDelay(l.levels[depth]);
+  OpenSubmenu(false);
+}
+
+void MouseMoved(POINT pt) {
+  Loop& l = L();
+  // A window shown or hidden under a pointer that stays put makes the
+  // screen repeat where it is: only a move moves the highlight, so a menu
+  // worked from the keyboard keeps its own.
+  if (pt.x == l.pointer.x && pt.y == l.pointer.y) return;
+  l.pointer = pt;
+  Spot s = SpotAt(pt);
+  if (s.depth < 0 && s.index >= 0) {
+    // Over another bar item: with a drop-down asked for that one opens, else
+    // the highlight moves there.
+    if (s.index != l.barHilite) BarSelect(s.index, l.dropped, false);
+    return;
+  }
+  if (s.depth >= 0 && s.index >= 0) {
+    PointAt(static_cast<size_t>(s.depth), s.index);
+    return;
+  }
+  // Between a popup's items, or outside the menus: the deepest menu's item
+  // loses the highlight; a menu whose submenu is open keeps its item's.
+  if (l.levels.empty()) return;
+  if (s.inMenu && s.depth >= 0 && static_cast<size_t>(s.depth) + 1 != l.levels.size()) return;
+  PointAt(l.levels.size() - 1, -1);
 }
 
 void MousePressed(POINT pt) {
   Loop& l = L();
+  l.pointer = pt;
   Spot s = SpotAt(pt);
+  l.pressed = true;
   if (!s.inMenu) {
     l.done = true;  // a press outside the menus leaves them
     return;
   }
   if (s.depth < 0) {
+    if (s.index < 0) return;
     if (s.index == l.barHilite && !l.levels.empty()) {
       l.done = true;  // a second press on the open item closes it
       return;
@@ -451,13 +574,28 @@ void MousePressed(POINT pt) {
     BarSelect(s.index, true, false);
     return;
   }
-  MouseMoved(pt);
+  if (s.index < 0) return;
+  PointAt(static_cast<size_t>(s.depth), s.index);
+  OpenNow(static_cast<size_t>(s.depth), s.index);
 }
 
 void MouseReleased(POINT pt) {
   Loop& l = L();
+  l.pointer = pt;
   Spot s = SpotAt(pt);
+  const bool pressed = l.pressed;
+  l.pressed = false;
+  if (!s.inMenu) {
+    // Let go outside after a press on the bar (a drag that found no item):
+    // the menus end. A popup menu stays until a click.
+    if (l.bar && pressed) l.done = true;
+    return;
+  }
   if (s.index < 0) return;
+  if (s.depth >= 0) {
+    PointAt(static_cast<size_t>(s.depth), s.index);
+    OpenNow(static_cast<size_t>(s.depth), s.index);
+  }
   // A bar item without a drop-down (a caption button) is chosen on the bar.
   Choose(s.depth < 0 ? l.bar : l.levels[static_cast<size_t>(s.depth)].menu, s.index);
 }
@@ -526,7 +664,9 @@ void StepBar(int step) {
   Loop& l = L();
   std::vector<MenuItemView> items = BarItems();
   if (items.empty()) return;
-  bool open = !l.levels.empty();
+  // Past a bar item that opens nothing (grayed) the next one still opens
+  // while drop-downs are being looked through.
+  bool open = !l.levels.empty() || l.dropped;
   int next = FirstSelectable(items, l.barHilite + step, step);
   if (next < 0) return;
   CloseLevels(0);
@@ -543,6 +683,7 @@ void Key(UINT vk) {
         if (l.levels.empty()) l.done = true;
       } else if (!l.levels.empty()) {
         CloseLevels(0);  // back to the bar, its item still highlighted
+        l.dropped = false;
       } else {
         l.done = true;
       }
@@ -622,20 +763,30 @@ void Run() {
       PostQuitMessage(static_cast<int>(m.wParam));
       break;
     }
+    if (m.message == WM_TIMER && m.wParam == kShowTimer && ShowDelayPassed(m.hwnd)) continue;
     if (CallMsgFilter(&m, MSGF_MENU)) continue;
     if (IsMouse(m.message)) {
+      l.byMouse = true;
       switch (PlainMouse(m.message)) {
         case WM_MOUSEMOVE: MouseMoved(m.pt); break;
+        case WM_RBUTTONDOWN:
+          if (!l.rightButton) {
+            if (!SpotAt(m.pt).inMenu) l.done = true;
+            break;
+          }
+          [[fallthrough]];
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
           MousePressed(m.pt);
           break;
-        case WM_LBUTTONUP:
         case WM_RBUTTONUP:
+          if (!l.rightButton) break;
+          [[fallthrough]];
+        case WM_LBUTTONUP:
           MouseReleased(m.pt);
           break;
       }
+      l.byMouse = false;
       continue;
     }
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
@@ -678,6 +829,7 @@ bool Begin(HWND owner, HMENU bar, bool system) {
   l.owner = owner;
   l.bar = bar;
   l.system = system;
+  GetCursorPos(&l.pointer);
   return true;
 }
 
@@ -733,10 +885,13 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
     }
   }
   if (!Begin(hwnd, bar, false)) return;
-  SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
   if (IsWindow(hwnd) && IsMenu(bar)) {
     if (pressAt) {
+      L().byMouse = true;
       MousePressed(*pressAt);
+      L().byMouse = false;
     } else if (childMenu) {
       BarSelect(0, true, true);
     } else if (key) {
@@ -749,6 +904,7 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   }
   HMENU in = L().chosenIn;
   UINT cmd = Finish();
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
   if (!cmd || !IsWindow(hwnd)) return;
   if (HWND sysOwner = SystemMenuOwner(in)) {
     PostMessage(sysOwner, WM_SYSCOMMAND, cmd, 0);
@@ -763,6 +919,7 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
 
 UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags) {
   if (!Begin(owner, nullptr, system)) return 0;
+  L().rightButton = system || (flags & TPM_RIGHTBUTTON);
   if (OpenLevel(menu, at, 0, flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN))) Run();
   return Finish();
 }

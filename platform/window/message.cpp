@@ -271,8 +271,10 @@ void KeyMenu(HWND hwnd, char key) {
     NonClientParts parts;
     RECT wr{};
     if (!sys || !GetNonClientParts(hwnd, &parts) || !GetWindowRect(hwnd, &wr)) return;
-    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(sys), 0);
-    UINT cmd = TrackPopupOnScreen(hwnd, sys, POINT{wr.left, wr.top + parts.caption.bottom}, true);
+    SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(sys), 0);
+    UINT cmd = IsWindow(hwnd) ? TrackPopupOnScreen(hwnd, sys, POINT{wr.left, wr.top + parts.caption.bottom}, true) : 0;
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
     if (cmd && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, cmd, 0);
     return;
   }

@@ -152,7 +152,9 @@ bool RegisterMdiClientClass(const char* name);
 // whose system menu it came from). TrackPopupOnScreen runs it on a popup
 // menu shown at a screen point, placed there as TrackPopupMenu's
 // TPM_*ALIGN flags say and kept on the screen, and answers the chosen
-// command (0: none); WM_INITMENU is the caller's to send.
+// command (0: none); without TPM_RIGHTBUTTON only the left button chooses
+// (the system menu takes both); WM_ENTERMENULOOP, WM_INITMENU and
+// WM_EXITMENULOOP are the caller's to send.
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key);
 UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags = 0);
 // The rows a menu bar takes across a window this wide: its items wrap onto
@@ -161,8 +163,9 @@ int MenuBarRows(HMENU bar, int width);
 bool MenuLoopRunning();
 // WM_MENUSELECT for item index of menu (its id, or its position when it
 // opens a popup, with its flags and MF_HILITE; MF_SYSMENU for a system
-// menu); a null menu says the menus were left (0xFFFF, lParam 0).
-void SendMenuSelect(HWND owner, HMENU menu, int index, bool system);
+// menu, MF_MOUSESELECT when the mouse selected it); a null menu says the
+// menus were left (0xFFFF, lParam 0).
+void SendMenuSelect(HWND owner, HMENU menu, int index, bool system, bool mouse = false);
 // The window whose system menu this is; null for another menu.
 HWND SystemMenuOwner(HMENU menu);
 // The value an MF_BITMAP item was given (0 for other items).
