@@ -130,12 +130,17 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
     return false;
   }
   // A window manager that has taken the screen names its check window on
-  // the root window.
+  // the root window; it publishes the work area once its start-up is over.
+  // A window mapped before then may never be mapped by it (its map request
+  // is lost while it starts): SDL would wait for that for ever.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < until) {
     std::string out;
+    std::string area;
     if (RunCapture({xprop, "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK"}, &out, false, 10000) == 0 &&
-        out.find("window id #") != std::string::npos)
+        out.find("window id #") != std::string::npos &&
+        RunCapture({xprop, "-display", display_, "-root", "_NET_WORKAREA"}, &area, false, 10000) == 0 &&
+        area.find(" = ") != std::string::npos)
       return true;
     int status;
     if (waitpid(wmPid_, &status, WNOHANG) == wmPid_) {
