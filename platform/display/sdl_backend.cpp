@@ -192,6 +192,11 @@ class SdlBackend : public DisplayBackend {
     if (!gSdl) return false;
     Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screen counts a double click by the platform's time and
+    // rectangle, which the controls use for a third click as well.
+    Sdl().SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(GetDoubleClickTime()).c_str());
+    Sdl().SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS,
+                  std::to_string(std::max(GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK)) / 2).c_str());
     // The windows' pixels go to the screen as they are, through the video
     // driver's own framebuffer: no OpenGL library is loaded for them, whose
     // own connection to the server crashes the program when the server ends.

@@ -118,7 +118,12 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {openbox, "--sm-disable"};
+  // The manager has taken the screen only once it is ready for the first
+  // window mapped after it: it runs its start-up command then, which marks
+  // the root window (it names the check window earlier, and a window mapped
+  // in between is left unmapped for ever).
+  std::vector<std::string> args = {openbox, "--sm-disable", "--startup",
+                                   xprop + " -display " + display_ + " -root -f KSTV_WM_READY 8s -set KSTV_WM_READY ready"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -129,16 +134,15 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
     *why = "the window manager could not be started";
     return false;
   }
-  // A window manager that has taken the screen names its check window on
-  // the root window; it publishes the work area once its start-up is over.
-  // A window mapped before then may never be mapped by it (its map request
-  // is lost while it starts): SDL would wait for that for ever.
+  // The work area matters as much: SDL's usable bounds, the screen's work
+  // area, are read from _NET_WORKAREA, which the manager publishes as it
+  // lays out its screen; a test that asked before would see the whole screen.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < until) {
     std::string out;
     std::string area;
-    if (RunCapture({xprop, "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK"}, &out, false, 10000) == 0 &&
-        out.find("window id #") != std::string::npos &&
+    if (RunCapture({xprop, "-display", display_, "-root", "KSTV_WM_READY"}, &out, false, 10000) == 0 &&
+        out.find("\"ready\"") != std::string::npos &&
         RunCapture({xprop, "-display", display_, "-root", "_NET_WORKAREA"}, &area, false, 10000) == 0 &&
         area.find(" = ") != std::string::npos)
       return true;
