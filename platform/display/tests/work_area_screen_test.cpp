@@ -122,8 +122,8 @@ class WorkAreaScreen : public ::testing::Test {
 };
 
 TEST_F(WorkAreaScreen, WindowsAndDialogsArePlacedInTheWorkAreaThePanelLeaves) {
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
-  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920) << Shot("screen");
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080) << Shot("screen");
 
   // The panel: a strip along the top that the window manager keeps free.
   HWND panel = CreateWindow("WorkAreaWnd", "work area panel", WS_POPUP, 0, 0, 1920, 40, nullptr, nullptr, nullptr,
@@ -137,7 +137,7 @@ TEST_F(WorkAreaScreen, WindowsAndDialogsArePlacedInTheWorkAreaThePanelLeaves) {
   const bool reduced = td::WaitUntil(
       [&] { return SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) && Same(work, kWork); }, 20000);
   ASSERT_TRUE(reduced) << "the work area is " << Text(work) << "; the window manager says "
-                       << Tool({xprop_, "-display", x_.name(), "-root", "_NET_WORKAREA"});
+                       << Tool({xprop_, "-display", x_.name(), "-root", "_NET_WORKAREA"}) << ": " << Shot("work area");
   EXPECT_EQ(GetSystemMetrics(SM_CYMAXIMIZED), 1040);
   EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 1920);
 
@@ -148,8 +148,8 @@ TEST_F(WorkAreaScreen, WindowsAndDialogsArePlacedInTheWorkAreaThePanelLeaves) {
   ShowWindow(owner, SW_SHOWNORMAL);
   RECT o{};
   GetWindowRect(owner, &o);
-  EXPECT_EQ(o.left - kWork.left, o.top - kWork.top);
-  EXPECT_EQ((o.top - kWork.top) % 19, 0);
+  EXPECT_EQ(o.left - kWork.left, o.top - kWork.top) << Text(o) << ": " << Shot("default place");
+  EXPECT_EQ((o.top - kWork.top) % 19, 0) << Text(o) << ": " << Shot("default place");
   const unsigned long ownerX = XWindow("work area owner");
   ASSERT_NE(ownerX, 0u) << Shot("owner");
   RECT seen = XPlaceOnceAt(ownerX, o);
@@ -175,20 +175,21 @@ TEST_F(WorkAreaScreen, WindowsAndDialogsArePlacedInTheWorkAreaThePanelLeaves) {
     PostMessage(dialog, WM_COMMAND, IDOK, 0);
   });
   MessageBox(owner, "Centred over its owner", "Placed Box", MB_OK);
-  ASSERT_GT(box.right - box.left, 0) << "the box was never shown";
-  EXPECT_TRUE(Same(box, boxWant)) << "the box is at " << Text(box) << ", not " << Text(boxWant);
-  EXPECT_TRUE(Same(boxSeen, boxWant)) << "the box shows at " << Text(boxSeen) << ", not " << Text(boxWant);
+  ASSERT_GT(box.right - box.left, 0) << "the box was never shown: " << Shot("box");
+  EXPECT_TRUE(Same(box, boxWant)) << "the box is at " << Text(box) << ", not " << Text(boxWant) << ": " << Shot("box");
+  EXPECT_TRUE(Same(boxSeen, boxWant)) << "the box shows at " << Text(boxSeen) << ", not " << Text(boxWant) << ": "
+                                      << Shot("box");
 
   // DS_CENTER: centred in the work area whatever the owner.
   const DialogTemplate t{ResourceName{0, "centred"}, DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 160,
                          80, "Centred Dialog", nullptr, 0, nullptr, 0};
   HWND dlg = CreateDialogIndirect(nullptr, &t, owner, &QuietProc);
-  ASSERT_NE(dlg, nullptr);
+  ASSERT_NE(dlg, nullptr) << Shot("centred");
   RECT d{};
   GetWindowRect(dlg, &d);
   const int w = d.right - d.left, h = d.bottom - d.top;
   const RECT want{(1920 - w) / 2, 40 + (1040 - h) / 2, (1920 - w) / 2 + w, 40 + (1040 - h) / 2 + h};
-  EXPECT_TRUE(Same(d, want)) << Text(d) << " is not " << Text(want);
+  EXPECT_TRUE(Same(d, want)) << Text(d) << " is not " << Text(want) << ": " << Shot("centred");
   const unsigned long dlgX = XWindow("Centred Dialog");
   ASSERT_NE(dlgX, 0u) << Shot("centred");
   seen = XPlaceOnceAt(dlgX, want);

@@ -79,7 +79,8 @@ TEST(DrevnaScreenSize, TheProgramsOpenApartAndTheViewerMaximisesToTheWorkArea) {
         return static_cast<bool>(numbers >> wx >> wy >> ww >> wh) && ww > 0 && wh > 0;
       },
       20000);
-  ASSERT_GT(ww, 0) << "no work area from the window manager: " << area;
+  ASSERT_GT(ww, 0) << "no work area from the window manager: " << area << ": "
+                   << kstv::testing::ScreenshotForFailure(xwd, x, "work area");
   const RECT work{wx, wy, wx + ww, wy + wh};
 
   kstv::testing::ChildProcesses programs;
@@ -101,13 +102,13 @@ TEST(DrevnaScreenSize, TheProgramsOpenApartAndTheViewerMaximisesToTheWorkArea) {
   EXPECT_FALSE(editorLeft == viewerLeft && editorTop == viewerTop)
       << "both main windows at " << editorLeft << "," << editorTop << ": "
       << kstv::testing::ScreenshotForFailure(xwd, x, "apart");
-  EXPECT_GE(viewerTop, work.top);
-  EXPECT_GE(editorTop, work.top);
+  EXPECT_GE(viewerTop, work.top) << kstv::testing::ScreenshotForFailure(xwd, x, "viewer place");
+  EXPECT_GE(editorTop, work.top) << kstv::testing::ScreenshotForFailure(xwd, x, "editor place");
 
   // A click on the viewer's Maximize box (left of its Close box on the
   // caption, as the window layer lays its non-client area out).
   RECT before{};
-  ASSERT_TRUE(XGeometry(xdotool, viewer, &before));
+  ASSERT_TRUE(XGeometry(xdotool, viewer, &before)) << kstv::testing::ScreenshotForFailure(xwd, x, "viewer geometry");
   const kstv::window::NonClientParts parts = kstv::window::NonClientPartsFor(
       WS_OVERLAPPEDWINDOW, "", before.right - before.left, before.bottom - before.top);
   const int bx = before.left + (parts.maxBox.left + parts.maxBox.right) / 2;
@@ -124,7 +125,7 @@ TEST(DrevnaScreenSize, TheProgramsOpenApartAndTheViewerMaximisesToTheWorkArea) {
   EXPECT_TRUE(filled) << "maximised from " << Text(before) << " the viewer is " << Text(after)
                       << ", the work area " << Text(work) << ": "
                       << kstv::testing::ScreenshotForFailure(xwd, x, "maximised");
-  EXPECT_EQ(after.right - after.left, 1920);
+  EXPECT_EQ(after.right - after.left, 1920) << kstv::testing::ScreenshotForFailure(xwd, x, "maximised width");
   programs.EndAll();
   unsetenv("DISPLAY");
   DesktopReset();
