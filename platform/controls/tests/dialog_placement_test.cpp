@@ -129,5 +129,42 @@ TEST_F(DialogPlacementTest, ADialogIsMovedIntoTheWorkArea) {
   EXPECT_EQ(r.bottom, kWork.bottom);
 }
 
+TEST_F(DialogPlacementTest, AMessageBoxWithoutOwnerIsCentredInTheWorkAreaAndOneOverItsOwnerKeptInside) {
+  struct Case {
+    const char* what;
+    HWND owner;
+    RECT ownerAt;  // where the owner is moved first (unused without one)
+  } cases[] = {
+      {"no owner: the work area's centre", nullptr, {}},
+      {"owner past the bottom-right corner: kept inside", owner_, {1100, 900, 1600, 1300}},
+  };
+  // The box's real form, as on the screen, for the script to measure.
+  td::SetCommonDialogsInteractive(true);
+  struct Back {
+    ~Back() { td::SetCommonDialogsInteractive(false); }
+  } back;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner)
+      MoveWindow(c.owner, c.ownerAt.left, c.ownerAt.top, c.ownerAt.right - c.ownerAt.left,
+                 c.ownerAt.bottom - c.ownerAt.top, FALSE);
+    RECT box{};
+    td::QueueDialogScript([&](HWND d) {
+      GetWindowRect(d, &box);
+      PostMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    MessageBox(c.owner, "Where am I?", "Placed Box", MB_OK);
+    const LONG w = box.right - box.left, h = box.bottom - box.top;
+    ASSERT_GT(w, 0) << "the box was never shown";
+    if (!c.owner) {
+      EXPECT_EQ(box.left, (1280 - w) / 2);
+      EXPECT_EQ(box.top, 30 + (994 - h) / 2);
+    } else {
+      EXPECT_EQ(box.right, kWork.right);
+      EXPECT_EQ(box.bottom, kWork.bottom);
+    }
+  }
+}
+
 }  // namespace dialog_placement_test
 }  // namespace
