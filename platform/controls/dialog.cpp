@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/resources/resources.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -506,20 +507,30 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
     x += o.x;
     y += o.y;
   }
-  if (style & (DS_CENTER | DS_CENTERMOUSE)) {
-    RECT area{0, 0, 1024, 768};
-    RECT screen{};
-    if (GetWindowRect(GetDesktopWindow(), &screen) && screen.right > screen.left) area = screen;
-    if (owner && !child) GetWindowRect(owner, &area);
-    if (child && owner) GetClientRect(owner, &area);
-    x = area.left + ((area.right - area.left) - width) / 2;
-    y = area.top + ((area.bottom - area.top) - height) / 2;
+  // DS_CENTER centres a top-level dialog in the work area, DS_CENTERMOUSE
+  // on the pointer; a child dialog centres in its parent's client area.
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  if (child && owner && (style & (DS_CENTER | DS_CENTERMOUSE))) {
+    RECT area{};
+    GetClientRect(owner, &area);
+    x = (area.right - width) / 2;
+    y = (area.bottom - height) / 2;
+  } else if (!child && (style & DS_CENTERMOUSE)) {
+    POINT at{};
+    GetCursorPos(&at);
+    x = at.x - width / 2;
+    y = at.y - height / 2;
+  } else if (!child && (style & DS_CENTER)) {
+    x = work.left + ((work.right - work.left) - width) / 2;
+    y = work.top + ((work.bottom - work.top) - height) / 2;
   }
-  // A top-level dialog is kept on the screen: its caption (laid above the
-  // template's client area) never lies above or left of the screen.
+  // A top-level dialog is moved into the work area, its top-left corner
+  // (the caption, laid above the template's client area) kept inside when
+  // the dialog is larger than it.
   if (!child) {
-    x = std::max(x, 0);
-    y = std::max(y, 0);
+    x = std::max<int>(std::min<int>(x, work.right - width), work.left);
+    y = std::max<int>(std::min<int>(y, work.bottom - height), work.top);
   }
 
   HWND dlg = CreateWindowEx(t->exStyle, kDialogClassName, t->caption ? t->caption : "", style & ~WS_VISIBLE, x, y,

@@ -115,11 +115,13 @@ void Layout(HWND dlg, const BoxArgs& args) {
     ShowWindow(b, SW_SHOWNA);
   }
 
-  // Centred on the owner, else on the screen.
-  RECT area{0, 0, 1024, 768};
+  // Centred on the owner, else on the work area, and kept inside the work
+  // area (a box larger than it at its top-left corner).
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  RECT area = work;
   HWND owner = GetWindow(dlg, GW_OWNER);
   if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
-  else if (RECT s{}; GetWindowRect(GetDesktopWindow(), &s) && s.right > s.left) area = s;
   // The sizes above are the client area's; the caption comes on top.
   RECT outer{0, 0, width, height};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLong(dlg, GWL_STYLE)), FALSE,
@@ -128,7 +130,9 @@ void Layout(HWND dlg, const BoxArgs& args) {
   height = outer.bottom - outer.top;
   int left = area.left + ((area.right - area.left) - width) / 2;
   int top = area.top + ((area.bottom - area.top) - height) / 2;
-  MoveWindow(dlg, std::max(0, left), std::max(0, top), width, height, FALSE);
+  left = std::max<int>(std::min<int>(left, work.right - width), work.left);
+  top = std::max<int>(std::min<int>(top, work.bottom - height), work.top);
+  MoveWindow(dlg, left, top, width, height, FALSE);
 
   int which = static_cast<int>((args.type & 0xF00) >> 8);
   if (which >= set.count) which = 0;  // a default beyond the buttons falls back to the first

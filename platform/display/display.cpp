@@ -98,7 +98,10 @@ Backend StartDisplay() {
     r.kind = Backend::Headless;
   }
   kstv::window::AddWindowObserver(Observe);
-  if (r.kind == Backend::Sdl) kstv::window::SetInputPoll(PollScreen, kScreenPollMs);
+  if (r.kind == Backend::Sdl) {
+    kstv::window::SetInputPoll(PollScreen, kScreenPollMs);
+    kstv::window::SetScreenAreaSource(SdlScreenArea);
+  }
   return r.kind;
 }
 
@@ -109,6 +112,7 @@ void StopDisplay() {
   if (!r.backend) return;
   kstv::window::RemoveWindowObserver(Observe);
   kstv::window::SetInputPoll(nullptr, 0);
+  kstv::window::SetScreenAreaSource(nullptr);
   r.backend->Stop();
   r.backend.reset();
   r.kind = Backend::Headless;

@@ -27,6 +27,12 @@ class DisplayBackend {
 std::unique_ptr<DisplayBackend> MakeHeadlessBackend();
 std::unique_ptr<DisplayBackend> MakeSdlBackend();
 
+// The screen's bounds and work area as SDL tells them for its first
+// display (the work area: the bounds less the window manager's panels);
+// false when SDL is not loaded or cannot tell. The window layer's screen
+// area source while the screen backend runs.
+bool SdlScreenArea(RECT* bounds, RECT* workArea);
+
 // The character a key makes on a US keyboard (what TranslateMessage gives
 // for it): letters by shift and caps lock, control codes with ctrl, digits
 // and punctuation with their shifted forms; 0 for keys without one.

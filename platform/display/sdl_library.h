@@ -17,6 +17,7 @@ namespace kstv::display {
   X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(GetError) X(GetTicks) X(PollEvent)                 \
   X(GetModState) X(GetMouseState) X(GetGlobalMouseState) X(HasClipboardText) X(GetClipboardText)    \
   X(SetClipboardText)                                                                               \
+  X(GetDisplayBounds) X(GetDisplayUsableBounds)                                                     \
   X(free) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(HideWindow) X(SetWindowPosition)         \
   X(SetWindowSize) X(SetWindowTitle) X(RaiseWindow) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)      \
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \

@@ -1,6 +1,7 @@
 // CDialog over the dialog manager, and the data exchange functions.
 #include "platform/framework/dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/controls/controls.h"
@@ -12,6 +13,28 @@
 #include "platform/window/window.h"
 
 using kstv::framework::FrameworkText;
+
+namespace {
+
+// Puts a top-level dialog's centre over its owner's (over the work area's
+// when it has no owner on the screen), kept inside the work area: a dialog
+// larger than the work area lies at its top-left corner.
+void CenterOverOwner(HWND dlg, HWND owner) {
+  RECT work{};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  RECT over = work;
+  if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) ::GetWindowRect(owner, &over);
+  RECT r{};
+  ::GetWindowRect(dlg, &r);
+  const LONG width = r.right - r.left, height = r.bottom - r.top;
+  LONG x = over.left + ((over.right - over.left) - width) / 2;
+  LONG y = over.top + ((over.bottom - over.top) - height) / 2;
+  x = std::max(std::min(x, work.right - width), work.left);
+  y = std::max(std::min(y, work.bottom - height), work.top);
+  ::SetWindowPos(dlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -26,7 +49,21 @@ std::intptr_t CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam
   // goes through its map first and then to the dialog manager.
   auto* dlg = reinterpret_cast<CDialog*>(lParam);
   dlg->SubclassWindow(hwnd);
-  return dlg->OnInitDialog();
+  RECT before{};
+  ::GetWindowRect(hwnd, &before);
+  const bool wasVisible = ::IsWindowVisible(hwnd) != FALSE;
+  const BOOL focus = dlg->OnInitDialog();
+  // A modal dialog (or one whose owner waits disabled) that its
+  // initialisation neither showed nor moved is centred over its owner.
+  HWND owner = ::GetWindow(hwnd, GW_OWNER);
+  RECT after{};
+  ::GetWindowRect(hwnd, &after);
+  const bool moved = after.left != before.left || after.top != before.top || after.right != before.right ||
+                     after.bottom != before.bottom;
+  const bool child = (::GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+  if (!child && !wasVisible && !moved && (dlg->modal_ || (owner && !::IsWindowEnabled(owner))))
+    CenterOverOwner(hwnd, owner);
+  return focus;
 }
 
 HWND CDialog::OwnerWindow() const {
@@ -36,6 +73,11 @@ HWND CDialog::OwnerWindow() const {
 }
 
 std::intptr_t CDialog::DoModal() {
+  modal_ = true;
+  struct ModalEnd {
+    bool& flag;
+    ~ModalEnd() { flag = false; }
+  } end{modal_};
   return DialogBoxParam(nullptr, MAKEINTRESOURCE(idTemplate_), OwnerWindow(), &CDialog::DialogProc,
                         reinterpret_cast<LPARAM>(this));
 }

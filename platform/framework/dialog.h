@@ -31,6 +31,7 @@ class CDialog : public CWnd {
   HWND OwnerWindow() const;
   UINT idTemplate_ = 0;
   CWnd* parent_ = nullptr;
+  bool modal_ = false;  // while DoModal runs: centred over its owner after OnInitDialog
 };
 
 class CDataExchange {

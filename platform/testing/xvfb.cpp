@@ -134,11 +134,17 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
     *why = "the window manager could not be started";
     return false;
   }
+  // The work area matters as much: SDL's usable bounds, the screen's work
+  // area, are read from _NET_WORKAREA, which the manager publishes as it
+  // lays out its screen; a test that asked before would see the whole screen.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < until) {
     std::string out;
+    std::string area;
     if (RunCapture({xprop, "-display", display_, "-root", "KSTV_WM_READY"}, &out, false, 10000) == 0 &&
-        out.find("\"ready\"") != std::string::npos)
+        out.find("\"ready\"") != std::string::npos &&
+        RunCapture({xprop, "-display", display_, "-root", "_NET_WORKAREA"}, &area, false, 10000) == 0 &&
+        area.find(" = ") != std::string::npos)
       return true;
     int status;
     if (waitpid(wmPid_, &status, WNOHANG) == wmPid_) {

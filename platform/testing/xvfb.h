@@ -29,7 +29,8 @@ class VirtualDisplay {
   // Runs a window manager (openbox, a path) on the started display, as a
   // user's desktop has one: windows are framed, placed and given the focus
   // by it, which is what the programs meet on a real screen. False with the
-  // reason when it has not taken the screen within 20 s (xprop, a path,
+  // reason when it has not taken the screen and finished its start-up
+  // (published the work area) within 20 s (xprop, a path,
   // reads whether it has). It is ended before the server.
   bool StartWindowManager(const std::string& openbox, const std::string& xprop, std::string* why);
 

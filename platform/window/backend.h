@@ -45,6 +45,19 @@ void SetScreenFrontHook(ScreenFrontProc proc);
 void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam);
 void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT screen);
 
+// The screen the windows lie on: its bounds and its work area (the bounds
+// less what the window manager's panels keep), in screen coordinates. The
+// screen backend installs a source that asks its display at each call, so
+// a panel that comes or goes is seen at once; a source that answers false
+// (the display cannot tell), or none (headless), leaves the fixed screen of
+// kHeadlessScreenWidth x kHeadlessScreenHeight at 0,0, all of it work area.
+// Tests install a source of their own to lay windows out on another
+// screen; null puts the default back. GetSystemMetrics' screen metrics,
+// SPI_GETWORKAREA, maximising, CW_USEDEFAULT and dialog placement read it.
+using ScreenAreaSource = bool (*)(RECT* bounds, RECT* workArea);
+void SetScreenAreaSource(ScreenAreaSource source);
+void GetScreenArea(RECT* bounds, RECT* workArea);
+
 // The drawing layer's part in painting: erase fills the window's part of
 // the device context hdc (a WM_ERASEBKGND's wParam) with the brush and
 // answers TRUE when it did; paint is what DefWindowProc does for WM_PAINT

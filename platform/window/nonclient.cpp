@@ -232,12 +232,19 @@ LRESULT SizingBorderHit(HWND hwnd, POINT screen) {
 bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi) {
   HWND h = HwndFromId(w->id);
   *mmi = MINMAXINFO{};
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (w->style & WS_CHILD) GetClientRect(GetParent(h), &area);
+  // A top-level window is maximised over the work area, which the window
+  // manager's panels leave free, and may be sized up to the whole screen;
+  // a child over its parent's client area, and no larger.
+  const bool child = (w->style & WS_CHILD) != 0;
+  RECT area{};
+  if (child)
+    GetClientRect(GetParent(h), &area);
+  else
+    GetScreenArea(nullptr, &area);
   mmi->ptMaxSize = {area.right - area.left, area.bottom - area.top};
   mmi->ptMaxPosition = {area.left, area.top};
   mmi->ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-  mmi->ptMaxTrackSize = mmi->ptMaxSize;
+  mmi->ptMaxTrackSize = child ? mmi->ptMaxSize : POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   CallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(mmi));
   return Local(h) != nullptr;
 }
@@ -438,8 +445,6 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace kstv::window
 
 // --- the public functions ---------------------------------------------------------
-
-int GetSystemMetrics(int index) { return SystemMetric(index); }
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
   if (!rect) {

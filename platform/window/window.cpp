@@ -326,10 +326,18 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   w->instance = instance;
   w->extra.assign(static_cast<size_t>(c->wc.cbWndExtra), 0);
   bool child = (style & WS_CHILD) != 0;
-  if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) {
     width = child ? 0 : kDefaultWidth;
     height = child ? 0 : kDefaultHeight;
+  }
+  // An overlapped window takes the next place of the desktop's cascade, so
+  // that programs started one after another do not hide each other; a
+  // child or popup window is put at 0,0.
+  if (x == CW_USEDEFAULT) {
+    POINT at{0, 0};
+    if (!child && !(style & WS_POPUP)) at = NextCascadePosition(width, height);
+    x = at.x;
+    y = at.y;
   }
   w->rect = {x, y, x + width, y + height};
 
@@ -465,7 +473,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 namespace {
 
-// A maximised window fills the screen (a child window its parent's client
+// A maximised window fills the work area (a child window its parent's client
 // area), or what it answers to WM_GETMINMAXINFO; restored, it goes back.
 // MDI children are placed by their client (mdi.cpp).
 void Maximize(Window* w) {
@@ -494,7 +502,8 @@ void Minimize(Window* w) {
     w->normal = w->rect;
     w->hasNormal = true;
   }
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT area{};
+  GetScreenArea(nullptr, &area);
   const bool child = (w->style & WS_CHILD) != 0;
   if (child) GetClientRect(GetParent(h), &area);
   const int cw = GetSystemMetrics(SM_CXMINIMIZED), ch = GetSystemMetrics(SM_CYMINIMIZED);
@@ -1010,7 +1019,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return FALSE;
   }
   if (IdFromHwnd(hwnd) == kDesktopWindowId) {
-    *rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    GetScreenArea(rect, nullptr);
     return TRUE;
   }
   Window* w = Local(hwnd);

@@ -86,6 +86,10 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 // origin is where they end. Mouse input over them comes as WM_NC* messages
 // (wParam the WM_NCHITTEST code); DefWindowProc handles those.
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA: the work area into the RECT at param, in screen
+// coordinates (uiParam and winIni unused). Any other action, or no RECT,
+// answers FALSE with ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);
 // Grows the client rect to the window rect that has it as its client area
 // for the style; menu counts a menu bar (top-level windows only).
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);

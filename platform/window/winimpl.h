@@ -187,10 +187,18 @@ void TrackMove(HWND hwnd, POINT start);
 // through WM_SIZING, until the button is let go or Enter (Esc puts the
 // window back); WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE around it.
 void TrackSize(HWND hwnd, WPARAM edge, POINT start);
-// WM_GETMINMAXINFO's answer for a window (its defaults: the screen, or a
+// WM_GETMINMAXINFO's answer for a window (its defaults: the work area, or a
 // child's parent client area, and the SM_C?MINTRACK sizes); false when the
 // window went meanwhile.
 bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi);
+
+// Where CW_USEDEFAULT puts the next overlapped top-level window this
+// wide and high (screen.cpp): the desktop's windows cascade down and right
+// from the work area's top-left corner, each new one a caption's height
+// further than the one made before it (by any program of the desktop),
+// starting again at the corner when the window would reach past the work
+// area's right or bottom edge.
+POINT NextCascadePosition(int width, int height);
 
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.

@@ -424,6 +424,8 @@ constexpr int SM_CYBORDER = 6;
 constexpr int SM_CYVTHUMB = 9;
 constexpr int SM_CXHTHUMB = 10;
 constexpr int SM_CYMENU = 15;
+constexpr int SM_CXFULLSCREEN = 16;  // the client area of a window maximised with a caption
+constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_MOUSEPRESENT = 19;
 constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXHSCROLL = 21;
@@ -435,19 +437,35 @@ constexpr int SM_CXDOUBLECLK = 36;  // the rectangle a double click's second pre
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXMINIMIZED = 57;  // a minimised window's caption bar
 constexpr int SM_CYMINIMIZED = 58;
+constexpr int SM_CXMAXTRACK = 59;  // the largest size the mouse may give a window
+constexpr int SM_CYMAXTRACK = 60;
+constexpr int SM_CXMAXIMIZED = 61;  // a maximised top-level window
+constexpr int SM_CYMAXIMIZED = 62;
 
-// The values GetSystemMetrics answers, one row per metric; anything not
-// listed answers 0. Kept here, as constants, so the drawing of controls
-// sizes its parts from the same numbers at compile time.
+// SystemParametersInfo's one action: the work area, the part of the
+// screen the window manager's panels leave to windows (a RECT).
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+
+// The screen of a program that shows no windows (headless), and of one
+// whose display cannot tell its size: its work area is all of it.
+constexpr int kHeadlessScreenWidth = 1024;
+constexpr int kHeadlessScreenHeight = 768;
+
+// The metrics that do not depend on the screen, one row per metric; those
+// of the screen's size (SM_CXSCREEN, SM_CXFULLSCREEN, SM_CXMAXTRACK,
+// SM_CXMAXIMIZED and their SM_CY* pairs) are asked of the display each time
+// (GetSystemMetrics), and anything else answers 0. Kept here, as constants,
+// so the drawing of controls sizes its parts from the same numbers at
+// compile time.
 struct SystemMetricRow {
   int index;
   int value;
 };
 inline constexpr SystemMetricRow kSystemMetrics[] = {
-    {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},  {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
-    {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},   {SM_CYVTHUMB, 16},
-    {SM_CXHTHUMB, 16},   {SM_CYMENU, 19},     {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
-    {SM_CXSIZE, 18},     {SM_CYSIZE, 18},     {SM_MOUSEPRESENT, 1},
+    {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16}, {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},
+    {SM_CYBORDER, 1},   {SM_CYVTHUMB, 16},  {SM_CXHTHUMB, 16},  {SM_CYMENU, 19},
+    {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16}, {SM_CXSIZE, 18},    {SM_CYSIZE, 18},
+    {SM_MOUSEPRESENT, 1},
     // A window sized by the mouse keeps room for its caption buttons and a
     // little of its title; a minimised one is a caption bar alone.
     {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 19}, {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 19},

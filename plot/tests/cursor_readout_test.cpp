@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
@@ -136,6 +137,47 @@ TEST_F(CursorReadout, OpensEmptyAtTheMainWindowsCornerOrWhereTheUserLeftIt) {
   EXPECT_EQ(options().cursorRight.m_changed, 1);
   EXPECT_EQ(options().cursorBottom.m_value, 269);
   EXPECT_EQ(options().cursorBottom.m_changed, 0);
+}
+
+// On a screen of 1600 x 1200 whose bottom 40 rows a panel keeps, as a
+// display reports it: maximised, the main window fills the work area and
+// the read-out's corner is the work area's; keys beyond the screen are
+// limited to the screen's width and height.
+bool PanelledScreen(RECT* bounds, RECT* workArea) {
+  *bounds = RECT{0, 0, 1600, 1200};
+  *workArea = RECT{0, 0, 1600, 1160};
+  return true;
+}
+
+TEST_F(CursorReadout, ItsCornerFollowsTheScreenTheDisplayReports) {
+  struct ScreenGuard {
+    ScreenGuard() { kstv::window::SetScreenAreaSource(&PanelledScreen); }
+    ~ScreenGuard() { kstv::window::SetScreenAreaSource(nullptr); }
+  } screen;
+  struct Case {
+    int keyRight, keyBottom;
+    bool maximised;
+    RECT client;
+  } cases[] = {
+      {0, 0, true, {1400, 1110, 1600, 1160}},
+      {5000, 5000, false, {1400, 1150, 1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyRight);
+    delete readout;
+    readout = nullptr;
+    options().cursorRight.m_value = c.keyRight;
+    options().cursorBottom.m_value = c.keyBottom;
+    ShowWindow(main, c.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ASSERT_NE(Make(), nullptr);
+    ASSERT_NE(readout->hwnd, nullptr);
+    const RECT client = ClientOnScreen(readout->hwnd);
+    EXPECT_EQ(client.left, c.client.left);
+    EXPECT_EQ(client.top, c.client.top);
+    EXPECT_EQ(client.right, c.client.right);
+    EXPECT_EQ(client.bottom, c.client.bottom);
+  }
+  ShowWindow(main, SW_SHOWNORMAL);
 }
 
 TEST_F(CursorReadout, BlockNamesFromTheWindowLetters) {

@@ -1,6 +1,8 @@
 // Windows with message maps: registered and plain messages, notices
 // reflected to the control that sent them, Default() through a subclassed
 // control, the handle map, data exchange in a dialog, and the message loop.
+#include <algorithm>
+
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/framework/tests/fixture.h"
@@ -180,6 +182,58 @@ TEST_F(MessageMaps, DialogDataExchangeRefusesBadInputUntilItIsGood) {
   EXPECT_TRUE(LogHas("Enter a whole number."));
   EXPECT_TRUE(LogHas("Enter a whole number from 1 to 100."));
   EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+// A dialog that its initialisation may move to a place of its own.
+class PlacedDialog : public CDialog {
+ public:
+  explicit PlacedDialog(CWnd* owner) : CDialog(200, owner) {}
+  bool moveItself = false;
+  BOOL OnInitDialog() override {
+    if (moveItself) ::SetWindowPos(m_hWnd, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return CDialog::OnInitDialog();
+  }
+};
+
+TEST_F(MessageMaps, AModalDialogOpensCentredOverItsOwnerInsideTheWorkArea) {
+  Start();
+  HWND frame = app->m_pMainWnd->m_hWnd;
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  struct Case {
+    const char* what;
+    RECT owner;          // the main frame's window rect
+    bool moveItself;
+    bool centred;        // else where it says: 5,6
+  } cases[] = {
+      {"over the owner", {100, 80, 700, 580}, false, true},
+      {"owner past the right edge: kept inside", {work.right - 100, 80, work.right + 500, 580}, false, true},
+      {"moved by its initialisation", {100, 80, 700, 580}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::MoveWindow(frame, c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, FALSE);
+    PlacedDialog dlg(app->m_pMainWnd);
+    dlg.moveItself = c.moveItself;
+    RECT seen{};
+    td::QueueDialogScript([&](HWND d) {
+      ::GetWindowRect(d, &seen);
+      SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    const LONG w = seen.right - seen.left, h = seen.bottom - seen.top;
+    ASSERT_GT(w, 0);
+    if (!c.centred) {
+      EXPECT_EQ(seen.left, 5);
+      EXPECT_EQ(seen.top, 6);
+      continue;
+    }
+    // The owner's centre, less half the dialog, then no further right than
+    // the work area allows.
+    const LONG x = std::min<LONG>(c.owner.left + (c.owner.right - c.owner.left - w) / 2, work.right - w);
+    EXPECT_EQ(seen.left, x);
+    EXPECT_EQ(seen.top, c.owner.top + (c.owner.bottom - c.owner.top - h) / 2);
+  }
 }
 
 TEST_F(MessageMaps, TheMessageLoopEndsWithTheMainWindowAfterIdleTime) {

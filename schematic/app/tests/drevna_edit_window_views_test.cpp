@@ -391,7 +391,10 @@ TEST(DrevnaDisplayPreferencesOnScreen, ApplyRepaintsTheWiresInTheColourChosen) {
   // The headless run keeps its applied colour in the suite ini file at its
   // end: the run on the screen starts from the file as it was.
   const std::string ini = dir.read("windows/kstv.ini");
-  const HeadlessApply h = ApplyHeadless(design);
+  const HeadlessApply h = [&] {
+    const drevna_on_display::HeadlessScreenAsDisplay sameScreen;
+    return ApplyHeadless(design);
+  }();
   dir.write("windows/kstv.ini", ini);
   ASSERT_GT(h.before.width, 100) << "no view headless";
   ASSERT_NE(h.newColour, 0u) << "the wires' colour is not one of the list's (or its last)";

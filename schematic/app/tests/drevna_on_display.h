@@ -22,6 +22,7 @@
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -142,6 +143,25 @@ inline POINT ViewPixel(int zoom, long long dx, long long dy) {
   auto round = [](long long n, long long d) { return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d)); };
   return POINT{static_cast<LONG>(round(dx * vx, ex)), static_cast<LONG>(round(dy * vy, ey))};
 }
+
+// While it lives, the windows of this (headless) process are laid out on a
+// screen of 1920 x 1080, all of it work area, as the program's are on a
+// virtual display of that size with no window manager: a frame restored
+// to its saved place and a dialog kept on the screen come out the same in
+// both runs.
+class HeadlessScreenAsDisplay {
+ public:
+  HeadlessScreenAsDisplay() { kstv::window::SetScreenAreaSource(&FullHd); }
+  ~HeadlessScreenAsDisplay() { kstv::window::SetScreenAreaSource(nullptr); }
+  HeadlessScreenAsDisplay(const HeadlessScreenAsDisplay&) = delete;
+  HeadlessScreenAsDisplay& operator=(const HeadlessScreenAsDisplay&) = delete;
+
+ private:
+  static bool FullHd(RECT* bounds, RECT* workArea) {
+    *bounds = *workArea = RECT{0, 0, 1920, 1080};
+    return true;
+  }
+};
 
 // The pixels of a window as a program draws it headless: the window with
 // its non-client area, row by row.
