@@ -134,7 +134,9 @@ TEST_F(FrameBase, IsAnMdiFrameWithItsOwnRunTimeClassAndNoClient) {
 }
 
 // Each row is a profile; the window either stays where the class library put
-// it (a frame made with no profile at all) or takes the worked-out rectangle.
+// it (a frame made with no profile at all: its default size, at the next
+// place of the desktop's cascade, which runs down the work area's diagonal)
+// or takes the worked-out rectangle.
 TEST_F(FrameBase, SavedRectangleIsRestoredOnlyWhenWholeAndKeptOnTheScreen) {
   MakeFrame();
   CRect placedByDefault = WindowRect();
@@ -166,7 +168,14 @@ TEST_F(FrameBase, SavedRectangleIsRestoredOnlyWhenWholeAndKeptOnTheScreen) {
     SCOPED_TRACE(c.keys);
     dir.write("windows/FrameBase.ini", std::string("[Window Position]\n") + c.keys);
     MakeFrame();
-    EXPECT_EQ(Show(WindowRect()), Show(c.moved ? c.want : placedByDefault));
+    const CRect placed = WindowRect();
+    if (c.moved) {
+      EXPECT_EQ(Show(placed), Show(c.want));
+    } else {
+      EXPECT_EQ(placed.Width(), placedByDefault.Width());
+      EXPECT_EQ(placed.Height(), placedByDefault.Height());
+      EXPECT_EQ(placed.left, placed.top) << Show(placed) << " is no place of the cascade";
+    }
     frame->DestroyWindow();
   }
 }
