@@ -405,7 +405,8 @@ int AfxWinMain(int argc, char** argv) {
     if (!app->m_bEndsByChoice) {
       // A refused desktop folder stops every window and message of the
       // program, which then cannot start: the folder and the reason are said
-      // (on the screen when there is one, and on standard error).
+      // in an error box, whose line reaches standard error (its window, like
+      // every other, cannot be made without the desktop).
       const std::string problem = DesktopDirProblem();
       // Without a name of its own the box has the system's caption, as the
       // program's other boxes.
