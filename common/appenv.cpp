@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/dlgbase.h"
 #include "common/engformat.h"
 #include "common/msgbox.h"
+#include "platform/controls/dialog.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/strings.h"
@@ -66,27 +68,6 @@ BOOL FindMainWindowProc(HWND hwnd, LPARAM lParam) {
     search->firstVisible = hwnd;
     return FALSE;
   }
-  return TRUE;
-}
-
-// True when hwnd is the dialog or one of its descendants.
-bool BelongsToDialog(HWND dialog, HWND hwnd) {
-  for (HWND h = hwnd; h; h = GetParent(h)) {
-    if (h == dialog)
-      return true;
-  }
-  return false;
-}
-
-// The dialog manager's IsDialogMessage is not part of the window layer yet.
-// Until it is, a listed dialog takes every message addressed to itself or to
-// one of its controls and dispatches it, which is what IsDialogMessage does
-// for messages that are not navigation keys; Tab and arrow navigation comes
-// with the dialog manager.
-BOOL DialogTakesMessage(HWND dialog, MSG* msg) {
-  if (!IsWindow(dialog) || !BelongsToDialog(dialog, msg->hwnd))
-    return FALSE;
-  DispatchMessage(msg);
   return TRUE;
 }
 
@@ -226,16 +207,22 @@ void CWinHelp::Quit() {}
 
 CAppUiState::CAppUiState()
     : m_current(&m_event), m_dialogs(new HWND[kDialogCapacity]()), m_capacity(kDialogCapacity) {
-  if (g_uiState)
+  if (g_uiState) {
     MsgBoxWarningId(IDS_ILLEGAL_DUPLICATE, nullptr);
-  else
+  } else {
     g_uiState = this;
+    // The program's one table: the dialog layer enters the modeless dialogs
+    // it creates here, for the message loop to route their keys.
+    SetDlgUiState(this);
+  }
 }
 
 CAppUiState::~CAppUiState() {
   delete[] m_dialogs;
-  if (g_uiState == this)
+  if (g_uiState == this) {
     g_uiState = nullptr;
+    SetDlgUiState(nullptr);
+  }
 }
 
 HWND CAppUiState::AddDialog(HWND dialog) {
@@ -263,8 +250,12 @@ int CAppUiState::RouteDialogMessage(MSG* msg) {
   if (!msg)
     return 0;
   // Entries of closed dialogs stay empty until another dialog takes them.
+  // A listed dialog takes the messages addressed to itself or to one of its
+  // controls as the dialog manager does for a modeless dialog: Tab and the
+  // arrows move the focus, Enter presses the default button, Escape Cancel,
+  // mnemonics choose their controls; anything else is dispatched.
   for (int i = 0; i < m_capacity; ++i) {
-    if (m_dialogs[i] && DialogTakesMessage(m_dialogs[i], msg))
+    if (m_dialogs[i] && IsDialogMessage(m_dialogs[i], msg))
       return 1;
   }
   return 0;

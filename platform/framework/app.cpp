@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/controls/commdlg.h"
+#include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/framework/control_bars.h"
 #include "platform/framework/doctemplate.h"
@@ -401,8 +402,19 @@ int AfxWinMain(int argc, char** argv) {
   app->SetCommandLine(args);
   kstv::display::StartDisplay();
   if (!app->InitInstance()) {
-    // The information boxes nobody saw may be all that tells why.
-    if (!app->m_bEndsByChoice) kstv::testdriver::WriteUnseenInformationBoxes();
+    if (!app->m_bEndsByChoice) {
+      // A refused desktop folder stops every window and message of the
+      // program, which then cannot start: the folder and the reason are said
+      // in an error box, whose line reaches standard error (its window, like
+      // every other, cannot be made without the desktop).
+      const std::string problem = DesktopDirProblem();
+      // Without a name of its own the box has the system's caption, as the
+      // program's other boxes.
+      const char* caption = app->m_strAppName.IsEmpty() ? nullptr : app->m_strAppName.c_str();
+      if (!problem.empty()) ::MessageBox(nullptr, problem.c_str(), caption, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+      // The information boxes nobody saw may be all that tells why.
+      kstv::testdriver::WriteUnseenInformationBoxes();
+    }
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
     // A program that could not start must not report success: ExitInstance's
     // own code when it gives one, else the suite's start-up failure code.

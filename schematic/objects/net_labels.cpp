@@ -411,10 +411,14 @@ CAttribute* CNetObject::DeleteAttribute(CAttribute* a, CSchPage* page, int mode)
       if (s->GetAttributes() && FindAttrByName(s->GetAttributes(), a->GetName(), 0)) return a;
   }
   // The net's own copy goes; it is deleted unless something else holds it.
+  // An edit copy's front group holds the attributes of the version it
+  // replaced, which that version still shows after an undo: those leave the
+  // list only.
   CAttribute* own = PtrListHolds(m_attributes, a) ? a : Counterpart(m_attributes, a);
   if (own) {
+    const bool owned = OwnedBy(m_attributes, own);
     CSchObject::DeleteAttribute(own, page, mode);
-    if (!PtrListHolds(m_attributes, own) && !(own->GetAttrFlags() & CAttribute::kSharedMask)) delete own;
+    if (owned && !PtrListHolds(m_attributes, own)) delete own;
   }
   if (label) {
     m_labelSegment = nullptr;

@@ -94,5 +94,44 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
   unsetenv("DISPLAY");
 }
 
+// On the screen with a window manager, the browser opened from the keyboard
+// (Alt+D, G) closes at a real Escape key typed into it.
+TEST(DrevnaOnScreen, EscapeTypedIntoThePartBrowserClosesIt) {
+  std::string xvfb, xwd, xdotool;
+  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  const std::string openbox = kstv::testing::FindTool("openbox");
+  const std::string xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  kstv::testing::TestDir dir;
+  drevna_on_display::PrepareExamples(dir, "[Tornvik]\n",
+                                     {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
+  const std::string design = dir.win("work/designs/layout.sch");
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
+  const std::string frameTitle = "Kestrava Tornvik - [layout.sch]";
+  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u)
+      << "the frame did not reach the screen; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-frame");
+  const char* title = "Part Browser Basic";
+  const unsigned long browser = ChooseFromMenu(xdotool, frameTitle, "alt+d", "g", title);
+  ASSERT_NE(browser, 0u) << "no \"" << title << "\" after Alt+D, G; "
+                         << kstv::testing::ScreenshotForFailure(xwd, x, "no-browser");
+  int left = 0, top = 0;
+  const unsigned long placed = drevna_on_display::PlacedXWindow(xdotool, title, &left, &top, 30000);
+  ASSERT_NE(placed, 0u) << kstv::testing::ScreenshotForFailure(xwd, x, "browser-not-placed");
+  drevna_on_display::PressKeys(xdotool, placed, {"Escape"});
+  EXPECT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, title) == 0; }, 30000))
+      << "the browser stayed open after Escape; " << kstv::testing::ScreenshotForFailure(xwd, x, "browser-after-escape");
+  EXPECT_NE(drevna_on_display::FindXWindow(xdotool, frameTitle), 0u) << "the editor is still running";
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
+}
+
 }  // namespace drevna_part_browser_screen_test
 }  // namespace

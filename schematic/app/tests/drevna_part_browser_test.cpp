@@ -328,5 +328,38 @@ TEST_F(DrevnaPartBrowser, MarkAdvancedChoosesTheMarkerInTheLibraryBrowser) {
   EXPECT_EQ(context->lastMarkerName, "iMarker");
 }
 
+// Escape typed into the open browser, of either form, goes through the
+// program's own message loop as the keyboard gives it and closes the
+// browser as its Cancel does, from the name field and from the list.
+TEST_F(DrevnaPartBrowser, EscapeClosesTheOpenBrowserOfEitherForm) {
+  CPageEditContext* context = StartOnLayout("layout.slb", "libraries/layout.slb");
+  ASSERT_NE(context, nullptr);
+  const struct {
+    bool advanced;
+    const char* title;
+    int field;
+  } cases[] = {{false, "Part Browser Basic", CPartBrowserDlg::kNameField},
+               {false, "Part Browser Basic", CPartBrowserDlg::kList},
+               {true, "Part Browser Advanced", CPartBrowserDlg::kNameField}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + ", focus in control " + std::to_string(c.field));
+    g_partBrowserAdvanced.m_value = c.advanced ? 1 : 0;
+    ASSERT_TRUE(td::PickMenuItem(app_->mainFrame->m_hWnd, "&Draw/&Get New Part..."));
+    td::RunUntilIdle();
+    const std::vector<HWND> found = td::FindWindows(nullptr, c.title);
+    ASSERT_EQ(found.size(), 1u);
+    HWND h = found[0];
+    ASSERT_TRUE(IsWindowVisible(h));
+    SetFocus(GetDlgItem(h, c.field));
+    ASSERT_EQ(GetFocus(), GetDlgItem(h, c.field));
+    td::SendKeyChord(GetFocus(), VK_ESCAPE, 27, 0);
+    MSG peek;
+    for (int i = 0; i < 100000 && PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && app_->PumpMessage(); ++i) {
+    }
+    td::RunUntilIdle();
+    EXPECT_FALSE(IsWindow(h) && IsWindowVisible(h)) << "the browser is still open";
+  }
+}
+
 }  // namespace drevna_part_browser_test
 }  // namespace
