@@ -438,6 +438,15 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       if (st && LOWORD(w) == 0) {
         HWND f = GetFocus();
         if (f && IsChildOf(dlg, f)) st->savedFocus = f;
+      } else if (st && !HIWORD(w)) {
+        // Active again: the control that had the focus gets it back.
+        HWND f = GetFocus();
+        if (f && IsChildOf(dlg, f)) return 0;
+        HWND to = st->savedFocus && IsWindow(st->savedFocus) && IsChildOf(dlg, st->savedFocus) &&
+                          IsWindowVisible(st->savedFocus) && IsWindowEnabled(st->savedFocus)
+                      ? st->savedFocus
+                      : GetNextDlgTabItem(dlg, nullptr, FALSE);
+        if (to) DlgSetFocus(dlg, to);
       }
       return 0;
     case WM_GETFONT:

@@ -8,8 +8,11 @@
 #include <cassert>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <SDL_syswm.h>
 
 #include "platform/display/displayimpl.h"
 #include "platform/display/sdl_library.h"
@@ -201,6 +204,9 @@ class SdlBackend : public DisplayBackend {
       return false;
     }
     started_ = true;
+    // The X events come too, ahead of SDL's own for them: a press's time
+    // is the X server's, when the button went down.
+    Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     HandleScreenLoss();
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
     kstv::window::SetPointerObserver(ShowPointer);
@@ -243,7 +249,16 @@ class SdlBackend : public DisplayBackend {
         if (IsWindowVisible(h)) Open(h);
         break;
       case WindowEvent::Hidden:
-        if (s) Sdl().HideWindow(s->window);
+        if (s) {
+          const bool hadKeyboard = Sdl().GetKeyboardFocus() == s->window;
+          Sdl().HideWindow(s->window);
+          // Without a window manager the keyboard would go nowhere (a combo
+          // box's list closing): it goes back to the active window.
+          if (hadKeyboard) GiveKeyboard(GetActiveWindow());
+        }
+        break;
+      case WindowEvent::Activated:
+        GiveKeyboard(h);
         break;
       case WindowEvent::Moved:
       case WindowEvent::Sized:
@@ -274,8 +289,15 @@ class SdlBackend : public DisplayBackend {
     if (polling_) return 0;
     polling_ = true;
     int queued = 0;
-    SDL_Event e;
-    while (Sdl().PollEvent(&e)) queued += Handle(e);
+    std::vector<Polled> batch;
+    Polled p;
+    while (Sdl().PollEvent(&p.e)) {
+      // An X event's message is SDL's only until the next poll.
+      p.xPress = p.e.type == SDL_SYSWMEVENT && XPressTime(p.e, &p.xTime);
+      batch.push_back(p);
+    }
+    MarkKeyboardRestatements(&batch);
+    for (const Polled& each : batch) queued += Handle(each);
     polling_ = false;
     Present();
     return queued;
@@ -309,6 +331,86 @@ class SdlBackend : public DisplayBackend {
   }
 
  private:
+  // One event as polled, with what it needs from the moment it was polled.
+  struct Polled {
+    SDL_Event e{};
+    bool xPress = false;       // an X button press or release: its time follows
+    unsigned xTime = 0;        // the X server's time of it, in milliseconds
+    bool restatement = false;  // a key event SDL made up around a change of focus
+  };
+
+  static bool XPressTime(const SDL_Event& e, unsigned* time) {
+    const SDL_SysWMmsg* m = e.syswm.msg;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != ButtonPress && x.type != ButtonRelease) return false;
+    *time = static_cast<unsigned>(x.xbutton.time);
+    return true;
+  }
+
+  // SDL lets go of every key held when its windows lose the keyboard (its
+  // key ups come just before the window's focus-lost event) and presses
+  // them again when one of its windows gets it back (just after the
+  // focus-gained event): the keys did not move. Those events are marked,
+  // the keys stay held, and a key held that is not pressed again was let
+  // go while the program did not have the keyboard.
+  void MarkKeyboardRestatements(std::vector<Polled>* batch) {
+    auto focusEvent = [](const SDL_Event& e, Uint8 which) {
+      return e.type == SDL_WINDOWEVENT && e.window.event == which;
+    };
+    const std::size_t n = batch->size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (focusEvent((*batch)[i].e, SDL_WINDOWEVENT_FOCUS_LOST))
+        for (std::size_t j = i; j-- > 0 && (*batch)[j].e.type == SDL_KEYUP;) (*batch)[j].restatement = true;
+      if (focusEvent((*batch)[i].e, SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        std::vector<SDL_Keycode> pressedAgain;
+        for (std::size_t j = i + 1; j < n && (*batch)[j].e.type == SDL_KEYDOWN && !(*batch)[j].e.key.repeat; ++j)
+          if (held_.count((*batch)[j].e.key.keysym.sym)) {
+            (*batch)[j].restatement = true;
+            pressedAgain.push_back((*batch)[j].e.key.keysym.sym);
+          }
+        for (auto it = held_.begin(); it != held_.end();) {
+          if (std::find(pressedAgain.begin(), pressedAgain.end(), *it) == pressedAgain.end()) {
+            kstv::window::KeyReleasedUnseen(VirtualKey(*it));
+            it = held_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      }
+    }
+  }
+
+  // The screen's keyboard goes to top's screen window (raised, and given
+  // the input focus), unless it has it already.
+  void GiveKeyboard(HWND top) {
+    Shown* s = top ? Find(top) : nullptr;
+    if (!s || !IsWindowVisible(top) || Sdl().GetKeyboardFocus() == s->window) return;
+    Sdl().RaiseWindow(s->window);
+    Sdl().SetWindowInputFocus(s->window);
+  }
+
+  // A framed window the screen gave the keyboard becomes the active
+  // window; a disabled one (a modal dialog is up) passes it on to the
+  // enabled window it owns. Unframed windows (menus, lists) keep the
+  // active window as it is.
+  void FocusFromScreen(HWND h) {
+    if ((static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return;
+    HWND to = h;
+    if (!IsWindowEnabled(h)) {
+      to = nullptr;
+      for (auto& [id, shown] : shown_) {
+        HWND o = HwndFromId(id);
+        if (GetWindow(o, GW_OWNER) == h && IsWindowVisible(o) && IsWindowEnabled(o)) to = o;
+      }
+    }
+    if (!to) return;
+    if (GetActiveWindow() != to)
+      SetActiveWindow(to);
+    else if (to != h)
+      GiveKeyboard(to);
+  }
+
   static std::string Title(HWND h) {
     char buf[512] = "";
     GetWindowText(h, buf, sizeof buf);
@@ -347,6 +449,25 @@ class SdlBackend : public DisplayBackend {
     shown_[IdFromHwnd(h)] = Shown{w, true, 0};
   }
 
+  // The program's top-level window on the screen under a screen point
+  // for a move the screen reported to top: top itself when the point is
+  // in it (or a window has the capture), else another shown one holding
+  // the point (the active one first), else none: without the capture a
+  // move over nothing of the program goes to none of its windows.
+  HWND TopAt(HWND top, POINT at) {
+    if (GetCapture()) return top;
+    auto holds = [&](HWND h) {
+      RECT r{};
+      return h && IsWindowVisible(h) && GetWindowRect(h, &r) && at.x >= r.left && at.x < r.right && at.y >= r.top &&
+             at.y < r.bottom;
+    };
+    if (holds(top)) return top;
+    if (HWND active = GetActiveWindow(); Find(active) && holds(active)) return active;
+    for (auto& [id, shown] : shown_)
+      if (holds(HwndFromId(id))) return HwndFromId(id);
+    return nullptr;
+  }
+
   // The window that gets a mouse event at a point of top (window
   // coordinates, as the screen window shows the whole of it).
   HWND MouseTarget(HWND top, int x, int y, POINT* local, POINT* screen) {
@@ -358,6 +479,7 @@ class SdlBackend : public DisplayBackend {
   // The same for a point of the screen.
   HWND MouseTargetAt(HWND top, POINT at, POINT* local, POINT* screen) {
     *screen = at;
+    if (!top) return nullptr;
     HWND cap = GetCapture();
     if (cap) {
       *local = *screen;
@@ -369,7 +491,12 @@ class SdlBackend : public DisplayBackend {
     return WindowAtPoint(top, POINT{at.x - tr.left, at.y - tr.top}, local);
   }
 
-  int Handle(const SDL_Event& e) {
+  int Handle(const Polled& polled) {
+    const SDL_Event& e = polled.e;
+    if (polled.xPress) {
+      lastXPressTime_ = polled.xTime;
+      return 0;
+    }
     switch (e.type) {
       case SDL_WINDOWEVENT:
         return HandleWindow(e.window);
@@ -384,7 +511,8 @@ class SdlBackend : public DisplayBackend {
         int gx = 0, gy = 0;
         Sdl().GetGlobalMouseState(&gx, &gy);
         POINT local, screen;
-        HWND to = MouseTargetAt(top, POINT{gx, gy}, &local, &screen);
+        HWND to = MouseTargetAt(TopAt(top, POINT{gx, gy}), POINT{gx, gy}, &local, &screen);
+        if (!to) return 0;
         kstv::window::PostMouseInput(to, WM_MOUSEMOVE, MouseFlags(e.motion.state), local, screen);
         return 1;
       }
@@ -403,8 +531,11 @@ class SdlBackend : public DisplayBackend {
         POINT local, screen;
         HWND to = MouseTarget(top, e.button.x, e.button.y, &local, &screen);
         // The second press of a double click is a DBLCLK message for a
-        // class that asks for them (DOWN + 2 for each button).
-        if (down && e.button.clicks == 2 && ClassHasDoubleClicks(to)) msg += 2;
+        // class that asks for them (DOWN + 2 for each button), told from
+        // the X server's times of the presses (SDL's own count goes by
+        // when the events were read, and by a wider distance).
+        if (down && IsSecondPress(&lastPress_, msg, to, lastXPressTime_, screen) && ClassHasDoubleClicks(to))
+          msg += 2;
         // The flags are those after the event: the pressed button is held,
         // the released one no longer.
         Uint32 held = Sdl().GetMouseState(nullptr, nullptr);
@@ -433,12 +564,20 @@ class SdlBackend : public DisplayBackend {
         return DeliverDrop();
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        HWND top = FromSdl(e.key.windowID);
-        HWND to = GetFocus() ? GetFocus() : top;
+        if (polled.restatement) return 0;
+        bool down = e.type == SDL_KEYDOWN;
+        if (down)
+          held_.insert(e.key.keysym.sym);
+        else
+          held_.erase(e.key.keysym.sym);
+        // The keys go to the window with the focus; with none, to the
+        // active window.
+        HWND to = GetFocus();
+        if (!to) to = GetActiveWindow();
+        if (!to) to = FromSdl(e.key.windowID);
         if (!to) return 0;
         UINT vk = VirtualKey(e.key.keysym.sym);
         if (!vk) return 0;
-        bool down = e.type == SDL_KEYDOWN;
         Uint16 mod = e.key.keysym.mod;
         bool alt = (mod & KMOD_ALT) != 0;
         UINT msg = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -498,6 +637,9 @@ class SdlBackend : public DisplayBackend {
           fromScreen_ = false;
         }
         return 0;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FocusFromScreen(h);
+        return 0;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
         if (Shown* s = Find(h)) s->full = true;
@@ -510,6 +652,9 @@ class SdlBackend : public DisplayBackend {
   bool fromScreen_ = false;
   bool polling_ = false;
   std::map<DWORD, Shown> shown_;
+  std::set<SDL_Keycode> held_;  // keys down, as the keyboard really has them
+  unsigned lastXPressTime_ = 0;  // the X server's time of the last button press or release
+  PressRecord lastPress_;        // the press a double click's second would follow
   bool dropping_ = false;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
   Uint32 dropWindow_ = 0;
   std::vector<std::string> dropped_;

@@ -20,7 +20,8 @@ namespace kstv::display {
   X(free) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(HideWindow) X(SetWindowPosition)         \
   X(SetWindowSize) X(SetWindowTitle) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)      \
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \
-  X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)
+  X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)                \
+  X(EventState) X(GetKeyboardFocus) X(RaiseWindow) X(SetWindowInputFocus)
 
 struct SdlLibrary {
 #define KSTV_SDL_ENTRY(name) decltype(&::SDL_##name) name = nullptr;

@@ -48,6 +48,7 @@ struct Window {
   RECT normal{};                // while maximised or minimised: the rect it is restored to
   bool hasNormal = false;
   int menuRows = 0;             // the menu bar's rows when the window last heard of its client size
+  DWORD lastFocus = 0;          // top-level windows: the window inside it that last had the focus
 };
 
 struct Timer {
@@ -185,6 +186,12 @@ void TrackSize(HWND hwnd, WPARAM edge, POINT start);
 // child's parent client area, and the SM_C?MINTRACK sizes); false when the
 // window went meanwhile.
 bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi);
+
+// A top-level window becoming active gets the keyboard back: the focus
+// stays where it is when it already lies inside top, else it returns to
+// the window inside that had it last (while that is shown and enabled),
+// else goes to top itself.
+void RestoreFocus(DWORD top);
 
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.
