@@ -28,6 +28,7 @@
 #include "platform/display/display.h"
 #include "platform/display/sdl_library.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
@@ -596,6 +597,184 @@ TEST_F(ScreenTest, KeysTypedOnTheScreenReachTheEditTheMenusAndTheAccelerators) {
   EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
   DestroyWindow(top);
   DestroyAcceleratorTable(keys);
+}
+
+namespace {
+
+// The X window of title on the display, "" when there is none.
+std::string XWindowOf(const std::string& xdotool, const std::string& title) {
+  std::string found;
+  kstv::testing::RunCapture({xdotool, "search", "--name", "^" + title + "$"}, &found);
+  return found.substr(0, found.find('\n'));
+}
+
+// Runs xdotool with words, waiting for it (a minute at most).
+void XInput(const std::string& xdotool, std::vector<std::string> words) {
+  words.insert(words.begin(), xdotool);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture(words, &out, true, 60000), 0) << out;
+}
+
+// A message box nobody answers is cancelled after 30 s, so that a test
+// whose input went astray fails instead of waiting for ever.
+void CancelUnansweredBox(HWND, UINT, std::uintptr_t id, DWORD) {
+  KillTimer(nullptr, id);
+  for (HWND box : kstv::testdriver::FindWindows(nullptr, "answer me"))
+    PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+// Under a window manager, a frame whose edit control has the focus opens a
+// message box, answered with Return typed on the screen; afterwards the
+// keys typed (the frame is not given the keyboard again) reach the edit
+// control again, as Windows gives the focus back to the window that had it
+// when the owner is active again, and the accelerators still work.
+TEST_F(ScreenTest, UnderAWindowManagerTheKeyboardComesBackAfterAMessageBox) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  ASSERT_TRUE(InitStandardControls());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "BoxOwnerWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "BoxOwnerWnd", "box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150,
+                            nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, top,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  SetFocus(edit);
+  g_commands.clear();
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "box owner")).empty(); }))
+      << "no X window for the frame";
+  // The window manager comes once the frame is on the screen: it takes
+  // the windows there as it starts.
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  XInput(xdotool, {"windowfocus", "--sync", id, "type", "a"});
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "a"; }))
+      << TextOf(edit) << "; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "before");
+
+  kstv::testing::ChildProcesses answer;
+  answer.Spawn({xdotool, "search", "--sync", "--onlyvisible", "--name", "^answer me$", "windowfocus", "--sync", "key",
+                "Return"});
+  SetTimer(nullptr, 0, 30000, CancelUnansweredBox);
+  EXPECT_EQ(MessageBox(top, "Press Return", "answer me", MB_OKCANCEL), IDOK)
+      << "the box was not answered from the screen";
+  answer.EndAll();
+  EXPECT_EQ(GetFocus(), edit);
+  XInput(xdotool, {"type", "b"});
+  XInput(xdotool, {"key", "ctrl+z"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "ab" && g_commands == std::vector<UINT>{702}; }))
+      << "edit \"" << TextOf(edit) << "\", " << g_commands.size() << " commands; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "after-box");
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+// Alt held down as the menu opens (Alt+F, Alt let go only once the menu's
+// window is up and has the screen's keyboard, which SDL hands it without a
+// window manager) leaves the menu open: the keys SDL lets go and presses
+// again as its windows trade the keyboard are not the user's, and Alt's
+// real release after F is not a release of Alt alone. N then chooses File >
+// New.
+TEST_F(ScreenTest, AltHeldAsAMenuOpensLeavesTheMenuOpen) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "HeldAltWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 701, "&New");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND top = CreateWindowEx(0, "HeldAltWnd", "held alt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150, nullptr,
+                            bar, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  g_commands.clear();
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "held alt")).empty(); }))
+      << "no X window for the frame";
+  XInput(xdotool, {"windowfocus", "--sync", id});
+  // The user's hands: Alt held for a second and a half over the opening
+  // menu, then N. The loop runs meanwhile (inside the menu).
+  kstv::testing::ChildProcesses hands;
+  hands.Spawn({xdotool, "keydown", "alt", "key", "f", "sleep", "1.5", "keyup", "alt", "sleep", "0.5", "key", "n"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return g_commands == std::vector<UINT>{701}; }))
+      << g_commands.size() << " commands; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "held-alt");
+  hands.EndAll();
+  EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+// Double clicks are told from the X server's times of the presses and the
+// double-click rectangle, as Windows tells them, not from when the program
+// reads them: two clicks 0.7 s apart read together are two clicks; two
+// clicks in quick succession read 0.7 s apart are a double click; two quick
+// clicks 10 pixels apart (outside the 4 x 4 rectangle) are two clicks.
+TEST_F(ScreenTest, DoubleClicksGoByTheScreensTimesAndPlaces) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "DoubleWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "DoubleWnd", "dbl", WS_POPUP | WS_VISIBLE, 50, 50, 300, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        Drain();
+        kd::PresentNow();
+        return !XWindowOf(xdotool, "dbl").empty();
+      },
+      15000));
+  // The presses and releases seen, moves left out.
+  auto buttons = [] {
+    std::vector<std::string> b;
+    for (const std::string& s : g_seen)
+      if (s.find(":move") == std::string::npos) b.push_back(s);
+    return b;
+  };
+  auto pumpFor = [&](std::size_t n) {
+    return kstv::testdriver::WaitUntil(
+        [&] {
+          Drain();
+          return buttons().size() >= n;
+        },
+        15000);
+  };
+  g_seen.clear();
+  XInput(xdotool, {"mousemove", "100", "100", "click", "1", "sleep", "0.7", "click", "1"});
+  ASSERT_TRUE(pumpFor(4)) << buttons().size();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 50,50", "dbl:lup 0 50,50", "dbl:ldown 1 50,50",
+                                                 "dbl:lup 0 50,50"}));
+  g_seen.clear();
+  XInput(xdotool, {"mousemove", "150", "100", "click", "1"});
+  ASSERT_TRUE(pumpFor(2)) << buttons().size();
+  XInput(xdotool, {"click", "1"});
+  usleep(700 * 1000);  // the program busy: the second click waits to be read
+  ASSERT_TRUE(pumpFor(4)) << buttons().size();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 100,50", "dbl:lup 0 100,50", "dbl:ldbl 1 100,50",
+                                                 "dbl:lup 0 100,50"}));
+  g_seen.clear();
+  XInput(xdotool, {"mousemove", "200", "100", "click", "1", "mousemove", "210", "100", "click", "1"});
+  ASSERT_TRUE(pumpFor(4)) << buttons().size();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 150,50", "dbl:lup 0 150,50", "dbl:ldown 1 160,50",
+                                                 "dbl:lup 0 160,50"}));
+  DestroyWindow(top);
 }
 
 // The virtual display keeps its state when its last client goes: an X
