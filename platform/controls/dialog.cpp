@@ -438,12 +438,13 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       if (st && LOWORD(w) == 0) {
         HWND f = GetFocus();
         if (f && IsChildOf(dlg, f)) st->savedFocus = f;
-      } else if (st && !HIWORD(w)) {
-        // Active again: the control that had the focus gets it back.
+      } else if (st && !HIWORD(w) && st->savedFocus) {
+        // Active again: the control that had the focus gets it back (on
+        // its first activation the dialog's creation gives the focus).
         HWND f = GetFocus();
         if (f && IsChildOf(dlg, f)) return 0;
-        HWND to = st->savedFocus && IsWindow(st->savedFocus) && IsChildOf(dlg, st->savedFocus) &&
-                          IsWindowVisible(st->savedFocus) && IsWindowEnabled(st->savedFocus)
+        HWND to = IsWindow(st->savedFocus) && IsChildOf(dlg, st->savedFocus) && IsWindowVisible(st->savedFocus) &&
+                          IsWindowEnabled(st->savedFocus)
                       ? st->savedFocus
                       : GetNextDlgTabItem(dlg, nullptr, FALSE);
         if (to) DlgSetFocus(dlg, to);

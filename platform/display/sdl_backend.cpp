@@ -276,6 +276,7 @@ class SdlBackend : public DisplayBackend {
         break;
       case WindowEvent::Destroyed:
         if (s) {
+          asked_.erase(Sdl().GetWindowID(s->window));
           Sdl().DestroyWindow(s->window);
           shown_.erase(IdFromHwnd(h));
         }
@@ -388,6 +389,7 @@ class SdlBackend : public DisplayBackend {
     if (!s || !IsWindowVisible(top) || Sdl().GetKeyboardFocus() == s->window) return;
     Sdl().RaiseWindow(s->window);
     Sdl().SetWindowInputFocus(s->window);
+    asked_.insert(Sdl().GetWindowID(s->window));
   }
 
   // A framed window the screen gave the keyboard becomes the active
@@ -638,7 +640,9 @@ class SdlBackend : public DisplayBackend {
         }
         return 0;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        FocusFromScreen(h);
+        // The keyboard coming where the program sent it is no choice of
+        // the user's: the program may have activated another window since.
+        if (!asked_.erase(w.windowID)) FocusFromScreen(h);
         return 0;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
@@ -653,6 +657,7 @@ class SdlBackend : public DisplayBackend {
   bool polling_ = false;
   std::map<DWORD, Shown> shown_;
   std::set<SDL_Keycode> held_;  // keys down, as the keyboard really has them
+  std::set<Uint32> asked_;       // screen windows the program gave the keyboard, until they have it
   unsigned lastXPressTime_ = 0;  // the X server's time of the last button press or release
   PressRecord lastPress_;        // the press a double click's second would follow
   bool dropping_ = false;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
