@@ -130,12 +130,16 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
     return false;
   }
   // A window manager that has taken the screen names its check window on
-  // the root window.
+  // the root window; it manages the windows mapped from then on only once
+  // it has set up its desktops (a window mapped earlier may stay unmapped,
+  // and SDL waits for its mapping for ever): the work area it puts on the
+  // root window then says it is done.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < until) {
     std::string out;
-    if (RunCapture({xprop, "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK"}, &out, false, 10000) == 0 &&
-        out.find("window id #") != std::string::npos)
+    if (RunCapture({xprop, "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"}, &out, false,
+                   10000) == 0 &&
+        out.find("window id #") != std::string::npos && out.find("_NET_WORKAREA(CARDINAL) =") != std::string::npos)
       return true;
     int status;
     if (waitpid(wmPid_, &status, WNOHANG) == wmPid_) {
