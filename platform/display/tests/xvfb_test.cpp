@@ -718,6 +718,47 @@ TEST_F(ScreenTest, AltHeldAsAMenuOpensLeavesTheMenuOpen) {
   DestroyAcceleratorTable(keys);
 }
 
+// Without a window manager SDL hands the keyboard to each window it shows,
+// a combo box's dropped list too; when the list closes the keyboard goes
+// back to the active window (the X server would leave it nowhere), and the
+// keys reach the combo box again: Down then picks its next item.
+TEST_F(ScreenTest, WithoutAWindowManagerTheKeyboardComesBackWhenAComboListCloses) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  ASSERT_TRUE(InitStandardControls());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "ComboFrameWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "ComboFrameWnd", "combo frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                            nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 150,
+                              120, top, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (const char* item : {"first", "second", "third"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  SetFocus(combo);
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "combo frame")).empty(); }))
+      << "no X window for the frame";
+  XInput(xdotool, {"windowfocus", "--sync", id, "key", "F4"});
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
+      << "F4 did not drop the list; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "dropped");
+  XInput(xdotool, {"key", "Escape"});
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }))
+      << "Escape did not close the list; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "closed");
+  XInput(xdotool, {"key", "Down"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return SendMessage(combo, CB_GETCURSEL, 0, 0) == 1; }))
+      << "Down after the list closed did not reach the combo box; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "after-list");
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
 // Double clicks are told from the X server's times of the presses and the
 // double-click rectangle, as Windows tells them, not from when the program
 // reads them: two clicks 0.7 s apart read together are two clicks; two
