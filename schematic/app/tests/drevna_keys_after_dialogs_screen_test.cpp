@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,18 +44,31 @@ constexpr const char* kBoxTitle = "Tornvik";
 // The dialog that follows it, offering the schematic its first save.
 constexpr const char* kSaveAsTitle = "Save As";
 
-// The X window titled title (the whole title) that is shown on the screen
-// now, 0 when none is.
-unsigned long ShownXWindow(const std::string& xdotool, const std::string& title) {
+// The X windows titled title (the whole title) that are shown on the
+// screen now.
+std::vector<unsigned long> ShownXWindows(const std::string& xdotool, const std::string& title) {
   std::string pattern = "^";
   for (char c : title) {
     if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
     pattern += c;
   }
   std::istringstream ids(Output({xdotool, "search", "--onlyvisible", "--name", pattern + "$"}));
-  unsigned long id = 0;
-  ids >> id;
-  return id;
+  std::vector<unsigned long> shown;
+  for (unsigned long id = 0; ids >> id;) shown.push_back(id);
+  return shown;
+}
+
+// The last of them, 0 when none is shown.
+unsigned long ShownXWindow(const std::string& xdotool, const std::string& title) {
+  const std::vector<unsigned long> shown = ShownXWindows(xdotool, title);
+  return shown.empty() ? 0 : shown.back();
+}
+
+// Whether the X window id is among those titled title shown now (a window
+// the program replaced while it opened may linger under the same title).
+bool StillShown(const std::string& xdotool, const std::string& title, unsigned long id) {
+  const std::vector<unsigned long> shown = ShownXWindows(xdotool, title);
+  return std::find(shown.begin(), shown.end(), id) != shown.end();
 }
 
 // The lines of the design file that start with word and a blank: one per
@@ -143,7 +157,7 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
       30000))
       << "the browser's place on the screen is not known; " << shot("browser-place");
   Output({xdotool, "mousemove", std::to_string(left + close.x), std::to_string(top + close.y), "click", "1"});
-  ASSERT_TRUE(td::WaitUntil([&] { return ShownXWindow(xdotool, kBrowserTitle) == 0; }, 30000))
+  ASSERT_TRUE(td::WaitUntil([&] { return !StillShown(xdotool, kBrowserTitle, browser); }, 30000))
       << "the browser stays after a click on Close; " << shot("browser-close");
 
   // Keys from here on go to whatever has the keyboard: nothing gives the
@@ -182,17 +196,19 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
       << "no new schematic after File > New; " << shot("new");
   for (int round = 1; round <= 2; ++round) {
     keys({"F11"});
-    ASSERT_TRUE(td::WaitUntil([&] { return ShownXWindow(xdotool, kBoxTitle) != 0; }, 30000))
+    unsigned long box = 0;
+    ASSERT_TRUE(td::WaitUntil([&] { return (box = ShownXWindow(xdotool, kBoxTitle)) != 0; }, 30000))
         << "F11 (round " << round << ") shows no \"" << kBoxTitle << "\" box; " << shot("f11-" + std::to_string(round));
     keys({"Return"});
-    ASSERT_TRUE(td::WaitUntil([&] { return ShownXWindow(xdotool, kBoxTitle) == 0; }, 30000))
+    ASSERT_TRUE(td::WaitUntil([&] { return !StillShown(xdotool, kBoxTitle, box); }, 30000))
         << "Return does not close the box (round " << round << "); " << shot("box-" + std::to_string(round));
     // Then the schematic is offered its first save: cancelled.
-    ASSERT_TRUE(td::WaitUntil([&] { return ShownXWindow(xdotool, kSaveAsTitle) != 0; }, 30000))
+    unsigned long saveAs = 0;
+    ASSERT_TRUE(td::WaitUntil([&] { return (saveAs = ShownXWindow(xdotool, kSaveAsTitle)) != 0; }, 30000))
         << "no \"" << kSaveAsTitle << "\" after the box (round " << round << "); "
         << shot("save-as-" + std::to_string(round));
     keys({"Escape"});
-    ASSERT_TRUE(td::WaitUntil([&] { return ShownXWindow(xdotool, kSaveAsTitle) == 0; }, 30000))
+    ASSERT_TRUE(td::WaitUntil([&] { return !StillShown(xdotool, kSaveAsTitle, saveAs); }, 30000))
         << "Escape does not cancel \"" << kSaveAsTitle << "\" (round " << round << "); "
         << shot("save-as-gone-" + std::to_string(round));
   }
