@@ -537,6 +537,51 @@ std::string TextOf(HWND h) {
 
 }  // namespace
 
+// A move the screen reports to a window while the pointer is elsewhere (a
+// button held keeps SDL reporting to the window pressed) goes, without the
+// capture, where the pointer is: to another window of the program under
+// it, in that window's client coordinates, or to none over the bare
+// screen; with the capture, to the capturing window.
+TEST_F(ScreenTest, MovesWithoutTheCaptureGoWhereThePointerIs) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "MovesWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND a = CreateWindowEx(0, "MovesWnd", "a", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr, nullptr, nullptr,
+                          nullptr);
+  HWND b = CreateWindowEx(0, "MovesWnd", "b", WS_POPUP | WS_VISIBLE, 300, 50, 100, 100, nullptr, nullptr, nullptr,
+                          nullptr);
+  ASSERT_TRUE(a && b);
+  Drain();
+  SDL_Window* w = ScreenWindowTitled("a");
+  ASSERT_NE(w, nullptr);
+  auto moveAt = [&](int gx, int gy) {
+    FROM_SDL(SDL_WarpMouseGlobal)(gx, gy);
+    Drain();
+    g_seen.clear();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = FROM_SDL(SDL_GetWindowID)(w);
+    move.motion.x = gx - 50;
+    move.motion.y = gy - 50;
+    move.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+    FROM_SDL(SDL_PushEvent)(&move);
+    Drain();
+    std::vector<std::string> held;
+    for (const std::string& seen : g_seen)
+      if (seen.find(":move 1 ") != std::string::npos) held.push_back(seen);
+    return held;
+  };
+  EXPECT_EQ(moveAt(60, 70), (std::vector<std::string>{"a:move 1 10,20"}));
+  EXPECT_EQ(moveAt(310, 75), (std::vector<std::string>{"b:move 1 10,25"}));
+  EXPECT_EQ(moveAt(220, 300), (std::vector<std::string>{}));
+  SetCapture(a);
+  EXPECT_EQ(moveAt(220, 300), (std::vector<std::string>{"a:move 1 170,250"}));
+  ReleaseCapture();
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
 // Keys typed on the X display (xdotool, through the X server's keyboard):
 // text into an edit control with its shifted letters; Alt+F, N choosing
 // File > New through the menu loop, which takes the release of Alt; then
