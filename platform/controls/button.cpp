@@ -248,6 +248,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DlgCode(hwnd);
+    case WM_NCHITTEST:
+      // A group box only frames the controls laid inside it: the mouse
+      // goes through it to them.
+      if (k == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
     case WM_SETFOCUS:
       st->focus = true;
       Redraw(hwnd);

@@ -1,12 +1,15 @@
 // The "Edit" class: single-line and multi-line text fields with a
 // selection (anchor and caret), one level of undo, a text limit, the
-// clipboard, keyboard and mouse editing, and the EN_* notifications.
+// clipboard, keyboard and mouse editing (a click puts the caret, a double
+// click selects a word, a third click the line, Ctrl+A the whole text),
+// and the EN_* notifications.
 //
 // The text is kept as the program sees it: a multi-line field's lines end
 // in "\r\n"; without ES_AUTOHSCROLL its long lines also wrap at spaces for
 // display and for the line messages. The caret is drawn as a one-pixel bar
 // while the field has the focus.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/controls/ctlimpl.h"
@@ -32,6 +35,10 @@ struct EditState {
   HFONT font = nullptr;
   bool focus = false;
   bool tracking = false;
+  // The last double click, for a third press that selects its line.
+  bool doubleClicked = false;
+  DWORD doubleClickTime = 0;
+  POINT doubleClickAt{0, 0};
   int xOffset = 0;    // pixels scrolled to the left
   int firstLine = 0;  // multi-line: the top visible line
   char passwordChar = '*';
@@ -431,6 +438,14 @@ int IndexFromPoint(HWND hwnd, EditState* st, POINT pt) {
   return e;
 }
 
+// Whether a press at pt follows the last double click closely enough, in
+// time and place, to be its third click (the limits a double click has).
+bool IsThirdClick(const EditState* st, POINT pt) {
+  return st->doubleClicked && GetMessageTime() - st->doubleClickTime <= GetDoubleClickTime() &&
+         std::abs(pt.x - st->doubleClickAt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(pt.y - st->doubleClickAt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
 void MoveCaret(HWND hwnd, EditState* st, int to, bool extend) {
   st->caret = std::clamp(to, 0, Len(st));
   if (!extend) st->anchor = st->caret;
@@ -504,6 +519,7 @@ void KeyDownEdit(HWND hwnd, EditState* st, WPARAM vk) {
 
 void CharEdit(HWND hwnd, EditState* st, unsigned char ch) {
   switch (ch) {
+    case 0x01: SetSel(hwnd, st, 0, -1); return;            // Ctrl+A
     case 0x03: SendMessage(hwnd, WM_COPY, 0, 0); return;   // Ctrl+C
     case 0x16: SendMessage(hwnd, WM_PASTE, 0, 0); return;  // Ctrl+V
     case 0x18: SendMessage(hwnd, WM_CUT, 0, 0); return;    // Ctrl+X
@@ -980,6 +996,15 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       POINT pt{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+      if (IsThirdClick(st, pt)) {
+        // A third press right after a double click selects the whole line.
+        st->doubleClicked = false;
+        LineTable lines = LineStarts(hwnd, st);
+        int line = LineOf(lines, IndexFromPoint(hwnd, st, pt));
+        SetSel(hwnd, st, lines[static_cast<std::size_t>(line)], LineEnd(st, lines, line));
+        return 0;
+      }
+      st->doubleClicked = false;
       MoveCaret(hwnd, st, IndexFromPoint(hwnd, st, pt), (wParam & MK_SHIFT) != 0);
       st->tracking = true;
       SetCapture(hwnd);
@@ -1002,11 +1027,15 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A double click selects the word under the pointer.
       POINT pt{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+      if (GetFocus() != hwnd) SetFocus(hwnd);
       int i = IndexFromPoint(hwnd, st, pt);
       int a = i, b = i;
       while (a > 0 && IsWordChar(st->text[static_cast<std::size_t>(a) - 1])) --a;
       while (b < Len(st) && IsWordChar(st->text[static_cast<std::size_t>(b)])) ++b;
       SetSel(hwnd, st, a, b);
+      st->doubleClicked = true;
+      st->doubleClickTime = GetMessageTime();
+      st->doubleClickAt = pt;
       return 0;
     }
     case WM_CAPTURECHANGED:

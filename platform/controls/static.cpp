@@ -150,6 +150,11 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // A label takes no clicks unless it reports them: the mouse goes
+      // through it to what lies beneath.
+      if (!(StyleOf(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;
+      break;
     case STM_SETICON: {
       HICON old = st->icon;
       TakeIcon(hwnd, st, reinterpret_cast<HICON>(wParam));

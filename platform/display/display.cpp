@@ -167,35 +167,48 @@ char CharFromKey(UINT vk, bool shift, bool ctrl, bool capsLock) {
   return 0;
 }
 
+namespace {
+
+// The window that takes the mouse at a screen point among parent's
+// children (the topmost first) and theirs, or null for parent itself. A
+// child's own children are searched before it is asked, as the deepest
+// window is the one the mouse is over; a child that answers HTTRANSPARENT
+// to WM_NCHITTEST (a group box, a label) lets the point through to the
+// siblings beneath it, as a group box laid over its radio buttons must.
+HWND ChildAtPoint(HWND parent, POINT screen, int depth) {
+  if (depth > 1000) return nullptr;
+  // Children lie in their parent's client area: a point on the parent's
+  // caption, scroll bars or sizing band stays with the parent.
+  if (kstv::window::SizingBorderHit(parent, screen) != HTNOWHERE) return nullptr;
+  if (IsIconic(parent)) return nullptr;  // a minimised window's bar is all its own
+  POINT in = screen;
+  RECT client{};
+  if (!ScreenToClient(parent, &in) || !GetClientRect(parent, &client) || in.x < 0 || in.y < 0 ||
+      in.x >= client.right || in.y >= client.bottom)
+    return nullptr;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
+    RECT cr;
+    if (!GetWindowRect(c, &cr)) continue;
+    if (screen.x < cr.left || screen.x >= cr.right || screen.y < cr.top || screen.y >= cr.bottom) continue;
+    if (HWND deeper = ChildAtPoint(c, screen, depth + 1)) return deeper;
+    const LPARAM at = static_cast<LPARAM>((static_cast<DWORD>(screen.y & 0xFFFF) << 16) |
+                                          static_cast<DWORD>(screen.x & 0xFFFF));
+    if (SendMessage(c, WM_NCHITTEST, 0, at) == HTTRANSPARENT) continue;
+    return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
   RECT tr;
   if (!GetWindowRect(top, &tr)) return nullptr;
-  HWND at = top;
   POINT screen{tr.left + pt.x, tr.top + pt.y};
-  for (int depth = 0; depth < 1000; ++depth) {
-    // Children lie in their parent's client area: a point on the parent's
-    // caption, scroll bars or sizing band stays with the parent.
-    if (kstv::window::SizingBorderHit(at, screen) != HTNOWHERE) break;
-    if (IsIconic(at)) break;  // a minimised window's bar is all its own
-    POINT in = screen;
-    RECT client{};
-    if (!ScreenToClient(at, &in) || !GetClientRect(at, &client) || in.x < 0 || in.y < 0 ||
-        in.x >= client.right || in.y >= client.bottom)
-      break;
-    HWND hit = nullptr;
-    for (HWND c = GetWindow(at, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
-      if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
-      RECT cr;
-      if (!GetWindowRect(c, &cr)) continue;
-      if (screen.x >= cr.left && screen.x < cr.right && screen.y >= cr.top && screen.y < cr.bottom) {
-        hit = c;
-        break;
-      }
-    }
-    if (!hit) break;
-    at = hit;
-  }
+  HWND at = ChildAtPoint(top, screen, 0);
+  if (!at) at = top;
   if (local) {
     *local = screen;
     ScreenToClient(at, local);
@@ -205,8 +218,9 @@ HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
 
 bool IsSecondPress(PressRecord* last, UINT button, HWND window, unsigned time, POINT at) {
   const bool second = last->valid && last->button == button && last->window == window &&
-                      time - last->time <= kDoubleClickMs && std::abs(at.x - last->at.x) <= kDoubleClickWidth / 2 &&
-                      std::abs(at.y - last->at.y) <= kDoubleClickHeight / 2;
+                      time - last->time <= GetDoubleClickTime() &&
+                      std::abs(at.x - last->at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      std::abs(at.y - last->at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   if (second)
     last->valid = false;
   else

@@ -43,12 +43,11 @@ HWND WindowAtPoint(HWND top, POINT windowPt, POINT* local);
 // Telling double clicks as Windows does, from the times the screen gave
 // the presses (its own clock, in milliseconds, wrapping at 2^32) and where
 // they were: a press is the second of a double click when the same button
-// was pressed last, on the same window, at most kDoubleClickMs before and
-// at most half the double-click rectangle (kDoubleClickWidth x
-// kDoubleClickHeight pixels, centred on the first press) away. The second
-// press of a double click starts no new one: a third press is a first.
-inline constexpr unsigned kDoubleClickMs = 500;
-inline constexpr int kDoubleClickWidth = 4, kDoubleClickHeight = 4;
+// was pressed last, on the same window, at most GetDoubleClickTime() before
+// and inside the SM_CXDOUBLECLK by SM_CYDOUBLECLK rectangle centred on the
+// first press (the rule an edit field takes for its third click). The
+// second press of a double click starts no new one: a third press is a
+// first.
 struct PressRecord {
   bool valid = false;  // a first press is waiting for its second
   UINT button = 0;     // its WM_?BUTTONDOWN

@@ -20,6 +20,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -400,6 +401,8 @@ int AfxWinMain(int argc, char** argv) {
   app->SetCommandLine(args);
   kstv::display::StartDisplay();
   if (!app->InitInstance()) {
+    // The information boxes nobody saw may be all that tells why.
+    if (!app->m_bEndsByChoice) kstv::testdriver::WriteUnseenInformationBoxes();
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
     // A program that could not start must not report success: ExitInstance's
     // own code when it gives one, else the suite's start-up failure code.

@@ -118,7 +118,12 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {openbox, "--sm-disable"};
+  // The manager has taken the screen only once it is ready for the first
+  // window mapped after it: it runs its start-up command then, which marks
+  // the root window (it names the check window earlier, and a window mapped
+  // in between is left unmapped for ever).
+  std::vector<std::string> args = {openbox, "--sm-disable", "--startup",
+                                   xprop + " -display " + display_ + " -root -f KSTV_WM_READY 8s -set KSTV_WM_READY ready"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -129,17 +134,11 @@ bool VirtualDisplay::StartWindowManager(const std::string& openbox, const std::s
     *why = "the window manager could not be started";
     return false;
   }
-  // A window manager that has taken the screen names its check window on
-  // the root window; it manages the windows mapped from then on only once
-  // it has set up its desktops (a window mapped earlier may stay unmapped,
-  // and SDL waits for its mapping for ever): the work area it puts on the
-  // root window then says it is done.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < until) {
     std::string out;
-    if (RunCapture({xprop, "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"}, &out, false,
-                   10000) == 0 &&
-        out.find("window id #") != std::string::npos && out.find("_NET_WORKAREA(CARDINAL) =") != std::string::npos)
+    if (RunCapture({xprop, "-display", display_, "-root", "KSTV_WM_READY"}, &out, false, 10000) == 0 &&
+        out.find("\"ready\"") != std::string::npos)
       return true;
     int status;
     if (waitpid(wmPid_, &status, WNOHANG) == wmPid_) {

@@ -629,6 +629,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 BOOL InSendMessage() { return St().inSend > 0 ? TRUE : FALSE; }
 DWORD GetMessageTime() { return St().lastMessageTime; }
+UINT GetDoubleClickTime() { return 500; }
 DWORD GetCurrentThreadId() { return GetCurrentProcessId(); }
 
 // --- timers -------------------------------------------------------------------------

@@ -50,6 +50,9 @@ constexpr AnswerName kAnswerNames[] = {
 // initialised, so it may be set from another file's start-up code.
 MessageBoxProc g_messageBoxHook = nullptr;
 
+// How many unseen information boxes are kept for a failing start.
+constexpr std::size_t kUnseenInformationKept = 20;
+
 // The caption a box gets when given none.
 constexpr const char* kDefaultCaption = "Error";
 
@@ -87,17 +90,24 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   std::string t = text ? text : "";
   std::string c = caption ? caption : kDefaultCaption;
   int answer;
+  bool shown = false;
   if (!s.boxAnswers.empty()) {
     answer = s.boxAnswers.front();
     s.boxAnswers.pop_front();
-  } else if (!g_messageBoxHook || !g_messageBoxHook(owner, t.c_str(), c.c_str(), type, &answer)) {
+  } else if (!g_messageBoxHook || !(shown = g_messageBoxHook(owner, t.c_str(), c.c_str(), type, &answer))) {
     answer = DefaultAnswer(type);
   }
   // Logged once the box is answered, so a box shown while another waits
   // for its answer is logged first.
   s.boxLog.push_back(c + "|" + t);
-  if ((type & MB_ICONMASK) == MB_ICONINFORMATION && !kstv::testdriver::LogAnswersByDefault()) return answer;
   std::string line = "message box: " + OneLine(c) + ": " + OneLine(t) + " -> " + AnswerText(answer) + "\n";
+  if ((type & MB_ICONMASK) == MB_ICONINFORMATION && !kstv::testdriver::LogAnswersByDefault()) {
+    if (!shown) {
+      s.unseenInformation.push_back(line);
+      if (s.unseenInformation.size() > kUnseenInformationKept) s.unseenInformation.pop_front();
+    }
+    return answer;
+  }
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   return answer;
@@ -118,6 +128,13 @@ int MessageBoxButtons(UINT type, int ids[3]) {
 }  // namespace kstv::window
 
 namespace kstv::testdriver {
+
+void WriteUnseenInformationBoxes() {
+  State& s = St();
+  for (const std::string& line : s.unseenInformation) std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  s.unseenInformation.clear();
+}
 
 bool LogAnswersByDefault() {
   const char* value = std::getenv("KSTV_LOG_DIALOGS");

@@ -35,6 +35,10 @@ std::vector<HWND> FindWindows(const char* className, const char* title);
 // than "" or "0": a batch run stays quiet, a test that reads those lines
 // sets it.
 bool LogAnswersByDefault();
+// Writes there, after all, the last information boxes that nobody saw and
+// that were not written (headless, without KSTV_LOG_DIALOGS): a program
+// whose start fails calls it, since such a box may be all that says why.
+void WriteUnseenInformationBoxes();
 
 // The next message box answers this (IDOK, IDYES ...) instead of its default.
 void QueueMessageBoxAnswer(int answer);

@@ -137,6 +137,11 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 BOOL WaitMessage();
 BOOL InSendMessage();
 DWORD GetMessageTime();
+// The longest time, in milliseconds, from a press to the next one that makes
+// it a double click (and from a double click to a third press); the second
+// press lies in the SM_CXDOUBLECLK by SM_CYDOUBLECLK rectangle centred on
+// the first. The screen's double clicks and the controls' use the same.
+UINT GetDoubleClickTime();
 // UINT RegisterWindowMessage(const char*) is in platform/desktop/desktop.h.
 
 // --- hooks ---

@@ -95,6 +95,9 @@ struct State {
 
   std::deque<int> boxAnswers;
   std::vector<std::string> boxLog;
+  // The last information boxes nobody saw nor logged: their standard-error
+  // lines, kept for a start that then fails (WriteUnseenInformationBoxes).
+  std::deque<std::string> unseenInformation;
   std::deque<PendingChar> pendingChars;
   unsigned char keyState[256] = {};  // 0x80 down, 0x01 toggled; kept from taken key messages
   unsigned char asyncKeyState[256] = {};  // 0x80 down as input arrived, 0x01 pressed since last asked

@@ -431,6 +431,8 @@ constexpr int SM_CXSIZE = 30;
 constexpr int SM_CYSIZE = 31;
 constexpr int SM_CXMINTRACK = 34;  // the smallest size the mouse may give a window
 constexpr int SM_CYMINTRACK = 35;
+constexpr int SM_CXDOUBLECLK = 36;  // the rectangle a double click's second press must hit
+constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXMINIMIZED = 57;  // a minimised window's caption bar
 constexpr int SM_CYMINIMIZED = 58;
 
@@ -449,6 +451,8 @@ inline constexpr SystemMetricRow kSystemMetrics[] = {
     // A window sized by the mouse keeps room for its caption buttons and a
     // little of its title; a minimised one is a caption bar alone.
     {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 19}, {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 19},
+    // A double click's second press lands within 2 pixels of the first.
+    {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},
 };
 constexpr int SystemMetric(int index) {
   for (const SystemMetricRow& r : kSystemMetrics)

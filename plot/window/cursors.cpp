@@ -23,6 +23,8 @@
 #include "plot/window/cursor_readout.h"
 #include "plot/window/digital_cursors.h"
 #include "plot/window/page_printer.h"
+#include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_part_at_point.h"
 #include "plot/window/plot_window.h"
 
 const char* const kNoDifferenceText = "---------";
@@ -459,8 +461,34 @@ int PlotWindow::CursorMousePress(int x, int y, int cursor, int plot) {
     CursorDragTo(x, y, cursor, plot);
     CursorLinesDraw(-1, 0);
   }
+  c.active = 1;
+  g_plotMouse.cursorDrag[cursor] = 1;
   DrawCursorReadout(0);
   return 1;
+}
+
+void PlotWindow::CursorsFollowMouse(int x, int y) {
+  if (cursorMode == 0 || frozen) return;
+  const RecordsCurrent current(*this);
+  const int dragged = g_plotMouse.cursorDrag[0] ? (g_plotMouse.cursorDrag[1] ? 2 : 0) : 1;
+  // Over no plot (beyond the axes, on a legend) a cursor stays on its own
+  // plot, held at the ends of its x axis.
+  int plot = -1, part = -1;
+  const bool over = PlotPartAtPoint(x, y, &plot, &part) != 0;
+  {
+    InvertLevel level(canvas);
+    ActiveOnly only(*cursors, dragged);
+    CursorLinesDraw(-1, 0);
+    for (int k = 0; k < 2; ++k)
+      if (g_plotMouse.cursorDrag[k]) {
+        const int target = over && PlotsShareXVariable(plot, cursors->cursors[k].analogPlot)
+                               ? plot
+                               : cursors->cursors[k].analogPlot;
+        CursorDragTo(x, y, k, target);
+      }
+    CursorLinesDraw(-1, 0);
+  }
+  DrawCursorReadout(0);
 }
 
 void PlotWindow::CursorKeyMove(unsigned key, int step, int cursor) {

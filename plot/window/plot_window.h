@@ -68,10 +68,15 @@ class PlotWindow : public CWndHandler {
   void EndDraw(int mode);
 
   // Mouse input (window coordinates, MK_* key flags): plot and y-axis
-  // selection, the zoom tools and their rubber band, trace selection by
-  // legend name. Ignored while creating or destroyed.
+  // selection, the measurement cursors placed and dragged, the zoom tools
+  // and their rubber band, trace selection by legend name. Ignored while
+  // creating or destroyed.
   void OnLeftButtonDown(int x, int y, unsigned flags) override;
   void OnLeftButtonUp(int x, int y, unsigned flags) override;
+  // The right button belongs to cursor 2: a press on a plot area drags it,
+  // a press elsewhere puts it on the trace whose legend symbol or digital
+  // name lies under the mouse.
+  void OnRightButtonDown(int x, int y, unsigned flags) override;
   void OnRightButtonUp(int x, int y, unsigned flags) override;
   void OnMouseMove(int x, int y, unsigned flags) override;
 
@@ -212,6 +217,13 @@ class PlotWindow : public CWndHandler {
   // A press of cursor 0 (left button) or 1 (right) at device point (x, y)
   // on plot area plot: 1 when the cursor moved and is dragged from now on.
   int CursorMousePress(int x, int y, int cursor, int plot);
+  // The mouse moved to device point (x, y) while one or both cursors are
+  // dragged: each follows it over the plot under the mouse (or its own),
+  // then the read-out is refreshed.
+  void CursorsFollowMouse(int x, int y);
+  // The cursors take a mouse press: they are on, not frozen, and tool (the
+  // mouse tool) is none.
+  bool CursorsTakePress(int tool) const;
 
   // --- cursors on digital traces (window/digital_cursors.cpp) ---
   // The box around digital trace trace's name in the name column of the

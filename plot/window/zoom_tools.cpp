@@ -52,33 +52,33 @@ void TakeMousePoint(const PlotWindowData& w, int x, int y) {
 }
 
 // View In, View Out or Pan released at the mouse: logged and applied to
-// the current plot when the mouse lies on a plot's analog or digital area.
-void PointToolRelease(int tool) {
+// the current plot when the mouse lies on a plot's analog or digital area;
+// the result of the zoom or pan, 0 when nothing was applied.
+int PointToolRelease(int tool) {
   PlotWindowData* w = CurrentPlotData();
   int plot = -1, part = -1;
   const int mx = g_plotMouse.deviceX, my = g_plotMouse.deviceY;
-  if (!PlotPartAtPoint(mx, my, &plot, &part) || part == kPartBetween) return;
+  if (!PlotPartAtPoint(mx, my, &plot, &part) || part == kPartBetween) return 0;
   const int current = w->currentPlot;
   const Plot& p = *w->plots[current];
   LogWord(tool == kToolViewIn ? "View In\n" : tool == kToolViewOut ? "View Out\n" : "View Pan_new_center\n");
   LogPoint(AxisDeviceToWorld(*p.xAxis, mx), p.yAxes[0] ? AxisDeviceToWorld(*p.yAxes[0], my) : 0);
-  if (tool == kToolPan)
-    PlotPanTo(current, mx, my);
-  else
-    PlotZoomByFactor(current, mx, my, part == kPartDigital ? kZoomX : kZoomBoth,
-                     tool == kToolViewIn ? kViewInFactor : kViewOutFactor);
+  if (tool == kToolPan) return PlotPanTo(current, mx, my);
+  return PlotZoomByFactor(current, mx, my, part == kPartDigital ? kZoomX : kZoomBoth,
+                          tool == kToolViewIn ? kViewInFactor : kViewOutFactor);
 }
 
 // View Area released: the band's rectangle is logged and zoomed to. A
-// press that drew no band (outside every plot, or no move) zooms nothing.
-void AreaToolRelease(PlotWindow& window) {
+// press that drew no band (outside every plot, or no move) zooms nothing
+// (0); else the zoom's result.
+int AreaToolRelease(PlotWindow& window) {
   RubberBand& band = *window.rubberBand;
   const bool drawn = band.finished && band.plot >= 0;
   int left, bottom, right, top;
   window.GetBandRect(&left, &bottom, &right, &top);
   band.Cancel();
   PlotWindowData* w = window.windowData;
-  if (!drawn || band.plot >= w->plotCount || !w->plots[band.plot]) return;
+  if (!drawn || band.plot >= w->plotCount || !w->plots[band.plot]) return 0;
   const Plot& p = *w->plots[band.plot];
   LogWord("View Area\n");
   if (p.digitalMode == kPlotDigitalOnly || !p.yAxes[0]) {
@@ -88,7 +88,7 @@ void AreaToolRelease(PlotWindow& window) {
     LogPoint(AxisDeviceToWorld(*p.xAxis, left), AxisDeviceToWorld(*p.yAxes[0], bottom));
     LogPoint(AxisDeviceToWorld(*p.xAxis, right), AxisDeviceToWorld(*p.yAxes[0], top));
   }
-  PlotZoomArea(band.plot, left, bottom, right, top);
+  return PlotZoomArea(band.plot, left, bottom, right, top);
 }
 
 }  // namespace
@@ -99,6 +99,8 @@ void RubberBandMarksFor(int plotIndex) {
   RubberBand* band = p && p->window ? p->window->rubberBand : nullptr;
   if (band && band->shown && band->plot == plotIndex) band->Draw();
 }
+
+bool PlotWindow::CursorsTakePress(int tool) const { return cursorMode != 0 && !frozen && tool == kToolNone; }
 
 void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
   if (creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return;
@@ -131,7 +133,16 @@ void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
     const bool shift = (flags & MK_SHIFT) != 0;
     int plot = -1, part = -1;
     hitPart = 2;
-    if (PlotPartAtPoint(mx, my, &plot, &part) && plot == windowData->currentPlot && part != kPartBetween) {
+    const bool onPlot = PlotPartAtPoint(mx, my, &plot, &part) && part != kPartBetween;
+    // With the cursors on and no tool, a press on a plot that shares
+    // cursor 1's x variable puts cursor 1 at the mouse and drags it.
+    if (onPlot && CursorsTakePress(tool) && CursorMousePress(mx, my, 0, plot)) {
+      canvas->SetTextBackground(background);
+      canvas->SetDrawMode(mode);
+      EndDraw(0);
+      return;
+    }
+    if (onPlot && plot == windowData->currentPlot) {
       hitPart = static_cast<std::int16_t>(part);
       const bool labelTools = tool == kToolNone || tool == kToolPointMark;
       if (part == kPartAnalog && labelTools) {
@@ -150,6 +161,9 @@ void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
         LabelMouseDown(kPressPlain, mx, my);
         LabelMouseUp(mx, my, kLabelColorSelected);
       }
+      // Nothing picked (or a digital name): cursor 1 takes the trace whose
+      // legend symbol or digital name lies under the mouse.
+      if ((hit == 0 && CursorsTakePress(tool)) || (hit == 3 && cursorMode != 0)) CursorToMouse(mx, my, 0, 1);
     }
   }
   canvas->SetTextBackground(background);
@@ -165,22 +179,43 @@ void PlotWindow::OnLeftButtonUp(int x, int y, unsigned) {
   rubberBand->End(x, y);
   LabelMouseUp(g_plotMouse.deviceX, g_plotMouse.deviceY, kLabelColorSelected);
   const int tool = g_labelTool.toolCode;
+  int zoomed = 0;
   if (IsPointTool(tool)) {
     SetPointerShape(kPointerWait);
     g_labelTool.toolCode = kToolNone;
     rubberBand->Cancel();
-    PointToolRelease(tool);
+    zoomed = PointToolRelease(tool);
   } else if (tool == kToolViewArea) {
     SetPointerShape(kPointerWait);
     g_labelTool.toolCode = kToolNone;
-    AreaToolRelease(*this);
+    zoomed = AreaToolRelease(*this);
   }
+  // A zoom or pan draws the whole window again (the zoom itself has put
+  // the cursors on their new visible point ranges).
+  if (zoomed) Invalidate();
   if (IsPointTool(tool) || tool == kToolViewArea) {
     Host().StatusLineSetText("");
     SetPointerShape(kPointerArrow);
   }
   g_plotMouse.cursorDrag[0] = 0;
   hitPart = 2;
+  EndDraw(0);
+}
+
+void PlotWindow::OnRightButtonDown(int x, int y, unsigned) {
+  if (creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return;
+  TakeMousePoint(*windowData, x, y);
+  if (CursorsTakePress(g_labelTool.toolCode)) {
+    const int mode = canvas->drawMode;
+    canvas->SetDrawMode(kDrawInvert);
+    const int mx = g_plotMouse.deviceX, my = g_plotMouse.deviceY;
+    int plot = -1, part = -1;
+    if (PlotPartAtPoint(mx, my, &plot, &part) && part != kPartBetween)
+      CursorMousePress(mx, my, 1, plot);
+    else
+      CursorToMouse(mx, my, 1, 1);
+    canvas->SetDrawMode(mode);
+  }
   EndDraw(0);
 }
 
@@ -242,6 +277,8 @@ void PlotWindow::OnMouseMove(int x, int y, unsigned) {
   const int mode = canvas->drawMode;
   canvas->SetDrawMode(kDrawInvert);
   LabelMouseMove(g_plotMouse.deviceX, g_plotMouse.deviceY);
+  if (g_plotMouse.cursorDrag[0] || g_plotMouse.cursorDrag[1])
+    CursorsFollowMouse(g_plotMouse.deviceX, g_plotMouse.deviceY);
   if (g_plotMouse.buttonHeld) BandMove(g_plotMouse.deviceX, g_plotMouse.deviceY);
   canvas->SetDrawMode(mode);
   EndDraw(0);

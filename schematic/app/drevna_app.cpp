@@ -123,6 +123,14 @@ BOOL CDrevnaAppBase::InitInstance() {
   CDrevnaApp* app = CDrevnaApp::Get();
   CDrevnaCommandLineInfo& commandLine = app->GetContents()->commandLine;
   ParseCommandLine(commandLine);
+  // A relative file name means the directory the program was started in;
+  // opening a design moves the current directory to the design's own, so
+  // the name is made full now, once.
+  if (!commandLine.m_strFileName.IsEmpty()) {
+    char full[1024] = "";
+    const DWORD n = GetFullPathName(commandLine.m_strFileName, sizeof full, full, nullptr);
+    if (n > 0 && n < sizeof full) commandLine.m_strFileName = full;
+  }
   symbolStart = commandLine.symbolStart;
 
   // 3. The services made before the main window.
@@ -222,6 +230,12 @@ CDocument* CDrevnaAppBase::OpenDocumentFile(const char* path) {
                            !(doc->design && doc->design->NeedsSave());
     if (untouched) {
       doc->OnOpenDocument(path);
+      if (doc->OpenFailed()) {
+        // What went wrong was shown; the window keeps an untitled design
+        // and still gives way to the next file opened.
+        app->SetStartupDocument(true);
+        return nullptr;
+      }
       doc->SetPathName(path, TRUE);
       if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_DREVNA_VIEW_FIT, 0);
       return doc;
@@ -237,6 +251,12 @@ CDocument* CDrevnaAppBase::OpenDocumentFile(const char* path) {
   }
   // 4. Any other file.
   CDocument* opened = CWinApp::OpenDocumentFile(path);
+  if (auto* doc = dynamic_cast<CDrevnaDoc*>(opened); doc && doc->OpenFailed()) {
+    // What went wrong was shown; a window in the failed file's place would
+    // only hold an untitled design under that file's name.
+    doc->OnCloseDocument();
+    return nullptr;
+  }
   if (opened && m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_DREVNA_VIEW_FIT, 0);
   return opened;
 }
@@ -308,7 +328,14 @@ BOOL CDrevnaApp::ProcessCommandLine() {
   if (!m_pMainWnd) return FALSE;
   CDrevnaCommandLineInfo& commandLine = m_contents->commandLine;
   const bool fileNamed = commandLine.m_nShellCommand != CCommandLineInfo::FileNew;
-  if (fileNamed) return ProcessShellCommand(commandLine);
+  if (fileNamed) {
+    if (ProcessShellCommand(commandLine)) return TRUE;
+    // A design that could not be opened was reported where it failed; the
+    // editor then starts as it does without a file rather than ending.
+    if (commandLine.m_nShellCommand != CCommandLineInfo::FileOpen || FirstDocument(schematicTemplate) ||
+        FirstDocument(symbolTemplate))
+      return FALSE;
+  }
   if (symbolStart) {
     OnNewSymbolLibrary();
   } else {

@@ -117,13 +117,21 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
     CEditWindow::MakeCurrent(previous);
     view->RefreshPageContext();
     if (CPageEditContext* opened = view->GetPageContext()) design = opened->shownSchematic;
-    // The design manager hears of every root design opened.
-    if (design && design->IsTopLevel() && path)
+    // A file that could not be read leaves the window on an untitled design.
+    m_openFailed = path && *path && !CDrevnaApp::DesignHasFileName(design);
+    // The design manager hears of every root design opened (not of a file
+    // that could not be: the window holds an untitled design instead).
+    if (design && design->IsTopLevel() && path && !m_openFailed)
       NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileOpen, path);
     if (view->m_hWnd) view->Invalidate(TRUE);
   }
   if (app) app->SetStartupDocument(false);
   return TRUE;
+}
+
+void CDrevnaDoc::SetPathName(const char* path, BOOL addToMRU) {
+  // Only a file the document's design is bound to is a recent file.
+  CDocument::SetPathName(path, addToMRU && (!design || CDrevnaApp::DesignHasFileName(design)));
 }
 
 void CDrevnaDoc::OnCloseDocument() {

@@ -28,6 +28,12 @@ class CDrevnaDoc : public CDocument {
   BOOL OnNewDocument() override;
   // True also when loading failed: the document keeps what was read.
   BOOL OnOpenDocument(const char* path) override;
+  // A document whose design has no file of its own (the window fell back
+  // to an untitled design when the file could not be read) is not listed
+  // among the recent files under the name it is given.
+  void SetPathName(const char* path, BOOL addToMRU = TRUE) override;
+  // Whether the last open named a file that the window could not take.
+  bool OpenFailed() const { return m_openFailed; }
   void OnCloseDocument() override;
   // The close question of the design: nonzero to go on closing.
   BOOL SaveModified() override;
@@ -40,6 +46,9 @@ class CDrevnaDoc : public CDocument {
   CDrevnaView* FirstSchematicView();
 
   CSchematic* design = nullptr;  // not owned
+
+ private:
+  bool m_openFailed = false;
 };
 
 // The window numbers of a design's frames, numbered per page: pages[i] is

@@ -32,6 +32,7 @@
 #include "schematic/commands/marker_commands.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/dialogs/text_properties_dialog.h"
+#include "schematic/design/design_file.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
@@ -169,6 +170,7 @@ void InstallReporter(CDiagReporter* reporter) {
   CJunction::SetReporter(reporter);
   CNetObject::SetReporter(reporter);
   CNetlistMessages::SetReporter(reporter);
+  SetDesignFileReporter(reporter);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/symbolize_commands.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
@@ -94,7 +95,10 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   CWaitShape wait;
   if (!keepDesign) ReleaseCurrentDesign(context);
 
-  std::string path = givenPath ? givenPath : "";
+  // The name is made full before the current directory moves to the
+  // design's own, so that a relative name with folders still means the
+  // directory it was given in.
+  std::string path = givenPath && *givenPath ? static_cast<const char*>(CPathName(givenPath).GetFullPath()) : "";
   if (!path.empty() && PathGetExt(CString(path.c_str())).IsEmpty()) path += Text(kExtDesign);
   EnterDirectoryOf(path);
   const bool isNew = !PathIsFile(path.c_str());
@@ -120,7 +124,12 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
     } else if (code == kErrLibraryNotFound) {
       code = 0;
     } else if (code == kErrReadProblems) {
-      ShowMessageWindow();
+      // The reader's diagnostics go to the message viewer; where none runs
+      // to show them, the failure is said here, with the file's name.
+      if (MessageViewerOf(design))
+        ShowMessageWindow();
+      else
+        MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
     } else if (code != 0) {
       MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
     }

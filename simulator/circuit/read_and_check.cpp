@@ -57,6 +57,9 @@
 
 namespace {
 
+// A circuit file that ends before its title line does.
+constexpr char kNoCircuitInFile[] = "There is no circuit in this file";
+
 // Per-circuit state of this module.
 struct Sp1State {
     int noFurtherCircuit = 0; // the circuit file holds no further circuit
@@ -287,6 +290,13 @@ int BeginCircuit(double* startTime, int* mcFlag) {
     if (TokenStart() == kStmtEndOfInput) {
         gSp1.noFurtherCircuit = 1;
         g_job->inputLine = -1;
+        // Behind a circuit's ".END" the end of the file is where reading
+        // stops; a file that holds not even a whole title line has no
+        // circuit at all, and the run must not pass for a simulation.
+        if (offset == 0) {
+            SendMessageHelpID(__FILE__, __LINE__, 0);
+            SimError(0, kNoCircuitInFile);
+        }
         return 1;
     }
 

@@ -261,6 +261,38 @@ TEST_F(SorvanadE2E, ExitCodeFollowsTheWorstRun) {
   EXPECT_NE(dir_.read("work/dig2.out").find("Fatal Digital Simulator Error 5"), std::string::npos);
 }
 
+// A file that holds no circuit (not even a whole title line: empty, a title
+// without its line end, a Ctrl-Z before the first line end, as random
+// bytes often have) is an error in its listing and in the exit code; a
+// title alone is a circuit without devices, which the listing warns of.
+TEST_F(SorvanadE2E, AFileWithoutACircuitIsAnErrorOfTheRun) {
+  StartHub();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int exitCode;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"empty.cir", "", 1, "\nERROR -- There is no circuit in this file"},
+      {"title.cir", "title only", 1, "\nERROR -- There is no circuit in this file"},
+      {"noise.cir", std::string("\x8f\x03q\x1a\xf0\nR1 1 0 1k\n", 12), 1, "\nERROR -- There is no circuit in this file"},
+      {"line.cir", "title only\n", 0, "\nWARNING -- There are no devices in this circuit"},
+  };
+  for (const Case& c : cases) {
+    dir_.write(std::string("work/") + c.name, c.bytes);
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", c.name});
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.name << "\n" << r.err;
+    const std::string name = c.name;
+    const std::string listing = dir_.read("work/" + name.substr(0, name.size() - 3) + "out");
+    EXPECT_NE(listing.find(c.listed), std::string::npos) << c.name << "\n" << listing;
+  }
+  // Behind a circuit's ".END" the end of the file is no error.
+  dir_.write("work/a.cir", kDivider);
+  EXPECT_EQ(0, Run({"-s", "-wonly", "-wno_notify", "a.cir"}).exitCode);
+  EXPECT_EQ(dir_.read("work/a.out").find("There is no circuit"), std::string::npos);
+}
+
 TEST_F(SorvanadE2E, OptionErrorsEndTheRunWithTheirTexts) {
   StartHub();
   dir_.write("work/a.cir", kDivider);

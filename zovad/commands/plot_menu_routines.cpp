@@ -28,6 +28,7 @@
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/pointer_shapes.h"
 #include "plot/window/rubber_band.h"
 #include "plot/window/view_history.h"
 #include "plot/window/zoom.h"
@@ -66,6 +67,11 @@ constexpr unsigned kTextCopyComplete = 5537;      // "Copy Complete"
 constexpr unsigned kTextUnableToCopy = 5538;      // "Unable to copy"
 constexpr unsigned kTextNoClipboard = 5539;       // "Clipboard unavailable"
 constexpr unsigned kTextDeviceCannotCopy = 5540;  // "Display Device unable to perform operation"
+// The status line while a view command waits for its click or area.
+constexpr unsigned kTextZoomInPrompt = 5541;   // "Click at the desired center of zoom in operation."
+constexpr unsigned kTextZoomOutPrompt = 5542;  // "Click at the desired center of zoom out operation."
+constexpr unsigned kTextAreaPrompt = 5543;     // "Specify an area"
+constexpr unsigned kTextPanPrompt = 5544;      // "Click at the desired center of zoom pan operation."
 
 constexpr int kDeviceLimit = 32767;
 constexpr int kMaxYAxesShown = 3;
@@ -424,6 +430,26 @@ void OnYAxisSettings() {
 
 // --- View menu ----------------------------------------------------------------------------
 
+namespace {
+
+// A view command without a command source waits for the mouse: the tool
+// code tells the plot window's handlers what the next click or area is
+// for (they set it back when it is done), the status line says what to do
+// and the pointer becomes the cross-hair. A label tool still waiting for
+// its placement ends first, so that its pending label does not stay.
+void StartViewMouseMode(int tool) {
+  if (g_labelTool.pendingLabel) PlotToolEnd();
+  const unsigned prompt = tool == kToolViewIn    ? kTextZoomInPrompt
+                          : tool == kToolViewOut ? kTextZoomOutPrompt
+                          : tool == kToolViewArea ? kTextAreaPrompt
+                                                  : kTextPanPrompt;
+  g_labelTool.toolCode = tool;
+  Host().StatusLineSetText(Text(prompt).c_str());
+  SetPointerShape(kPointerCrosshair);
+}
+
+}  // namespace
+
 void OnViewCommand(int which) {
   Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
@@ -445,7 +471,7 @@ void OnViewCommand(int which) {
     case kViewPan: {
       const char* line = which == kViewIn ? "View In" : which == kViewOut ? "View Out" : "View Pan_new_center";
       if (!CurrentCmdSource()) {
-        LabelToolStart(which == kViewIn ? kToolViewIn : which == kViewOut ? kToolViewOut : kToolPan);
+        StartViewMouseMode(which == kViewIn ? kToolViewIn : which == kViewOut ? kToolViewOut : kToolPan);
         return;
       }
       double x = 0, y = 0;
@@ -466,7 +492,7 @@ void OnViewCommand(int which) {
         RubberBand* band = window ? window->rubberBand : nullptr;
         PlotWindowData* w = CurrentPlotData();
         if (!band || !band->shown || !band->finished || band->plot < 0 || band->plot >= w->plotCount) {
-          LabelToolStart(kToolViewArea);
+          StartViewMouseMode(kToolViewArea);
           return;
         }
         // The box drawn before the command: its corners in axis units.

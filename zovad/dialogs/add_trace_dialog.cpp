@@ -534,7 +534,10 @@ int CAddTraceDlg::OnInitDialog() {
   m_busy = false;
   FillCategories();
   if (!m_title.empty()) SetTitle(m_title.c_str());
-  return 1;
+  // The expression is what the user types: it has the focus, the caret at
+  // its end, and Enter takes it as it stands.
+  FocusItem(kAddTraceExpression);
+  return 0;
 }
 
 void CAddTraceDlg::FilterChanged() {

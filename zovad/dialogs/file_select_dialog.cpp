@@ -24,6 +24,16 @@ void Copy(char* to, std::size_t room, const char* from) {
   to[n] = '\0';
 }
 
+// The file question's flags for the dialog's own (kFileSelect*).
+DWORD QuestionFlags(int flags) {
+  DWORD question = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  if (flags & kFileSelectNoReadOnly) question |= OFN_NOREADONLYRETURN;
+  if (flags & kFileSelectKeepDirectory) question |= OFN_NOCHANGEDIR;
+  if (flags & kFileSelectMustExist) question |= OFN_FILEMUSTEXIST;
+  if (flags & kFileSelectSave) question |= OFN_OVERWRITEPROMPT;
+  return question;
+}
+
 }  // namespace
 
 CFileSelectDialog::CFileSelectDialog(const char* defaultExtension, const FileSelectState* given, const char* title_,
@@ -65,11 +75,7 @@ CFileSelectDialog::CFileSelectDialog(const char* defaultExtension, const FileSel
   ofn.lpstrInitialDir = state.initialDirectory;
   ofn.lpstrTitle = title;
   ofn.lpstrDefExt = state.defaultExtension[0] == '.' ? state.defaultExtension + 1 : state.defaultExtension;
-  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-  if (state.flags & kFileSelectNoReadOnly) ofn.Flags |= OFN_NOREADONLYRETURN;
-  if (state.flags & kFileSelectKeepDirectory) ofn.Flags |= OFN_NOCHANGEDIR;
-  if (state.flags & kFileSelectMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
-  if (state.flags & kFileSelectSave) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  ofn.Flags = QuestionFlags(state.flags);
 }
 
 CFileSelectDialog::~CFileSelectDialog() = default;
@@ -77,6 +83,9 @@ CFileSelectDialog::~CFileSelectDialog() = default;
 int CFileSelectDialog::DoModal(HWND owner) {
   if (CurrentCmdSource()) return CCmdDialog::DoModal(owner);
   ofn.hwndOwner = owner ? owner : GetProgramMainWindow();
+  // The flags as they stand now: a caller may change them after making the
+  // dialog (a save question that needs no existing file).
+  ofn.Flags = QuestionFlags(state.flags);
   const BOOL ok = (state.flags & kFileSelectSave) ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
   m_result = ok ? 1 : 2;
   return m_result;

@@ -248,7 +248,10 @@ void ZAzizeVode::KeyDown(unsigned key, LPARAM flags) {
   // keys stood when this key went down.
   const int shift = GetKeyState(VK_SHIFT) < 0;
   const int ctrl = GetKeyState(VK_CONTROL) < 0;
-  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && m_plotWindow->CursorKeyDown(key, shift, ctrl, repeat))
+  // The keys are the cursors' unless a mouse tool waits (then the arrows
+  // move the pointer and Escape gives the tool up).
+  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && g_labelTool.toolCode == kToolNone &&
+      m_plotWindow->CursorKeyDown(key, shift, ctrl, repeat))
     return;
   m_plotWindow->ToolKeyDown(key);
 }
@@ -262,6 +265,18 @@ LRESULT ZAzizeVode::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT r = CView::WindowProc(message, wParam, lParam);
       if (m_plotWindow) m_plotWindow->OnSize(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
       return r;
+    }
+    case WM_MOUSEACTIVATE: {
+      // The frame activates first (which activates this view when another
+      // was active); then the plot window says whether the click counts.
+      const LRESULT answer = CView::WindowProc(message, wParam, lParam);
+      if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT || !m_plotWindow || g_zovadShuttingDown)
+        return answer;
+      const int plotAnswer = m_plotWindow->OnMouseActivate(LOWORD(lParam));
+      // The click brings the plot forward: from now on it has the keys, and
+      // its next click counts.
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      return plotAnswer;
     }
     case WM_LBUTTONDBLCLK:
       OnDoubleClick(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
@@ -352,6 +367,9 @@ void ZAzizeVode::StopPlotWindow() {
 void ZAzizeVode::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate && m_plotWindow && g_viewerContextSlot != m_plotWindow->context) {
     m_plotWindow->MakeCurrent();
+    // The click that brought the window forward does nothing else, and a
+    // recorded session says which window the commands that follow are for.
+    m_plotWindow->OnActivateView();
     SetCurrentDocument(Document());
   }
   CView::OnActivateView(activate, activated, deactivated);
@@ -784,13 +802,18 @@ void CloseTestWindow() {
   ZAzizeVode* from = g_testWindow.from;
   g_testWindow.view = nullptr;
   g_testWindow.from = nullptr;
+  // As its opening, its closing and the return to the window it came from
+  // stay out of the command log: the replay never saw the test window.
+  TextOutFile* log = g_playback.commandLog;
+  g_playback.commandLog = nullptr;
   if (ZovadDocument* doc = made ? made->Document() : nullptr) doc->OnCloseDocument();
-  if (!from) return;
-  if (auto* child = dynamic_cast<CMDIChildWnd*>(from->GetParentFrame())) {
-    child->MDIActivate();
-    if (!g_testWindow.fromMaximised && IsZoomed(child->m_hWnd)) child->ShowWindow(SW_RESTORE);
-  }
-  MakeViewCurrent(from);
+  if (from)
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(from->GetParentFrame())) {
+      child->MDIActivate();
+      if (!g_testWindow.fromMaximised && IsZoomed(child->m_hWnd)) child->ShowWindow(SW_RESTORE);
+    }
+  g_playback.commandLog = log;
+  if (from) MakeViewCurrent(from);
 }
 
 }  // namespace

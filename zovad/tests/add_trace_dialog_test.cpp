@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -354,6 +355,37 @@ std::vector<std::string> TextLines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The dialog opens with the focus in the expression box and its caret at
+// the end of the expression it was given; keys typed then go into the
+// expression and Enter takes it as it stands (OK).
+TEST_F(AddTraceDialog, OpensTypingIntoTheExpressionAndEnterTakesIt) {
+  int kinds = kTraceKindAnalog | kTraceKindVoltages;
+  CAddTraceDlg dlg(&kinds, 0, "V(1)", nullptr);
+  bool focused = false;
+  int caret = -1, anchor = -1;
+  td::QueueDialogScript([&](HWND h) {
+    HWND expression = GetDlgItem(h, kAddTraceExpression);
+    focused = GetFocus() == expression;
+    DWORD a = 0, b = 0;
+    SendMessage(expression, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    anchor = static_cast<int>(a);
+    caret = static_cast<int>(b);
+    // As a keyboard types them, to whatever has the focus (punctuation on
+    // a key no control moves by).
+    for (char c : std::string("*2")) {
+      const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+      td::SendKey(GetFocus(), alnum ? static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))) : 0xDE, c);
+    }
+    td::SendKey(GetFocus(), VK_RETURN, '\r');
+  });
+  ASSERT_EQ(dlg.DoModal(nullptr), 1);
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(anchor, 4);
+  EXPECT_EQ(caret, 4);
+  char expression[kTraceExpressionRoom];
+  EXPECT_STREQ(dlg.GetExpression(expression), "V(1)*2");
 }
 
 TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {

@@ -16,6 +16,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/framework/mdi_frame.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -314,6 +315,30 @@ TEST_F(ViewerMenus, TheWizardsTraceButtonAndTestWindowAreTheProgramsOwn) {
   EXPECT_EQ(CurrentPlotData()->plots[0]->window, first);
   // A replay of the session must not open it: no line was recorded.
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
+}
+
+// A window that becomes active while a session is recorded is named in
+// it by its letter, so that the commands that follow replay on the same
+// window. Window New writes its own line only: the new window is current
+// from its start-up on, before it is activated, and a replayed Window New
+// makes it active again. (The letters count on over the windows of the
+// whole test program: window n is 'A' + n - 1 up to 26.)
+TEST_F(ViewerMenus, TheWindowThatBecomesActiveIsRecorded) {
+  Start();
+  ZAzizeVode* first = ActiveZovadView();
+  ASSERT_TRUE(Pick(57648));  // Window New
+  ZAzizeVode* second = ActiveZovadView();
+  ASSERT_NE(second, first);
+  ASSERT_NE(second, nullptr);
+  auto* frame = dynamic_cast<CMDIChildWnd*>(first->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->MDIActivate();
+  td::RunUntilIdle();
+  ASSERT_EQ(ActiveZovadView(), first);
+  const int a = first->m_plotWindow->letter, b = second->m_plotWindow->letter;
+  ASSERT_TRUE(a >= 1 && a < 26 && b == a + 1) << a << " " << b;
+  EXPECT_EQ(Recorded(),
+            (std::vector<std::string>{"Window New", "Window Select_PlotWindow", std::string(1, 'A' + a - 1)}));
 }
 
 // --- the mixed example: a digital trace, a text label and the clipboard ------------------------------------------

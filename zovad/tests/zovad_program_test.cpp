@@ -7,6 +7,8 @@
 // text from another program dropped, the close request ending it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -256,7 +258,75 @@ TEST_F(ZovadProgram, DataFilesThatCannotBeReadAreReportedAndTheProgramEnds) {
     std::string out;
     Run({"-c", "exit", c.file}, &out);
     EXPECT_TRUE(Contains(out, c.message)) << out;
+    // Without KSTV_LOG_DIALOGS too: the information box that says why the
+    // start failed is written to standard error all the same, and the exit
+    // code is the suite's start-up failure.
+    unsetenv("KSTV_LOG_DIALOGS");
+    out.clear();
+    EXPECT_EQ(Run({"-c", "exit", c.file}, &out), 10) << out;
+    EXPECT_TRUE(Contains(out, c.message)) << out;
+    setenv("KSTV_LOG_DIALOGS", "1", 1);
   }
+  // Nothing was written beside them.
+  EXPECT_FALSE(fs::exists(dir_.host("work/nothere.dat")));
+  EXPECT_EQ(dir_.read("work/noise.dat"), bytes);
+}
+
+// On a screen with a window manager the unreadable file's message is a box
+// (its text read from the desktop's window table), answered with a real key
+// press; the viewer then ends.
+TEST_F(ZovadProgram, OnAScreenAnUnreadableDataFileIsSaidInABox) {
+  std::string bytes(3000, '\x5a');
+  Write("noise.dat", bytes);
+  kstv::testing::VirtualDisplay x;
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "1024x768x24", &xwd));
+  if (IsSkipped()) return;
+  const std::string xdotool = kstv::testing::FindTool("xdotool"), openbox = kstv::testing::FindTool("openbox"),
+                    xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  std::string why;
+  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  setenv("KSTV_DISPLAY", "sdl", 1);
+  const pid_t pid = children_.Spawn({Zovad(), "noise.dat"});
+  setenv("KSTV_DISPLAY", "headless", 1);
+  ASSERT_GT(pid, 0);
+  // The message buffer's box (a dialog) has the program's name for its
+  // caption.
+  std::vector<HWND> boxes;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil(
+      [&] { return !(boxes = kstv::testdriver::FindWindows("#32770", "Zovad")).empty(); }, 60000))
+      << kstv::testing::ScreenshotForFailure(xwd, x, "box");
+  // Its controls come a moment after the box itself.
+  std::vector<std::string> texts;
+  const bool said = kstv::testdriver::WaitUntil(
+      [&] {
+        texts.clear();
+        for (const DesktopWindowInfo& e : DesktopListWindows())
+          if (e.parent == IdFromHwnd(boxes.front())) texts.push_back(e.title);
+        return std::find(texts.begin(), texts.end(), "ERROR: Unknown data file format.") != texts.end();
+      },
+      10000);
+  EXPECT_TRUE(said)
+      << ::testing::PrintToString(texts) << " " << kstv::testing::ScreenshotForFailure(xwd, x, "text");
+  std::string ids;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        ids.clear();
+        return kstv::testing::RunCapture({xdotool, "search", "--name", "^Zovad$"}, &ids) == 0 && !ids.empty();
+      },
+      30000))
+      << "no X window of the box " << kstv::testing::ScreenshotForFailure(xwd, x, "box-x-window");
+  const std::string box = ids.substr(0, ids.find('\n'));
+  kstv::testing::RunCapture({xdotool, "windowfocus", "--sync", box}, nullptr, false, 10000);
+  kstv::testing::RunCapture({xdotool, "key", "--clearmodifiers", "Return"}, nullptr);
+  int status = 0;
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000))
+      << "the viewer did not end after the box: " << kstv::testing::ScreenshotForFailure(xwd, x, "after-box");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
+  EXPECT_EQ(dir_.read("work/noise.dat"), bytes);
 }
 
 TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {

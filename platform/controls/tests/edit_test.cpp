@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/controls/tests/fixture.h"
+#include "platform/kernel/clock.h"
 
 namespace {
 namespace edit_test {
@@ -262,6 +263,71 @@ TEST_F(EditTest, FocusNotificationsAndMouseCaret) {
   SendMessage(e, WM_MOUSEMOVE, MK_LBUTTON, Pt(290, 10));
   SendMessage(e, WM_LBUTTONUP, 0, Pt(290, 10));
   EXPECT_EQ(Sel(e), std::make_pair(0u, 6u));
+}
+
+// A double click selects the word under the pointer; a third press right
+// after it, at the same place, selects the line; Ctrl+A (the character
+// 0x01 a keyboard makes of it) selects the whole text. A press that comes
+// later than a double click can join, or elsewhere, only puts the caret.
+TEST_F(EditTest, DoubleAndTripleClicksAndCtrlASelect) {
+  KernelSetFakeTime(1700000000);
+  HWND single = Make("Edit", "", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 300, 24, 18);
+  HWND multi = Make("Edit", "", WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL, 10, 40, 300, 90, 19);
+  SetWindowText(single, "alpha beta gamma");
+  SetWindowText(multi, "one two\r\nthree four\r\nfive");
+  // The pixel inside a character, from the field's own layout.
+  auto inside = [](HWND e, int index) {
+    const LRESULT p = SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+    return Pt(static_cast<short>(LOWORD(p)) + 2, static_cast<short>(HIWORD(p)) + 3);
+  };
+  // Presses as the mouse gives them: down, up, the double click, up, then
+  // a third press (after waitMs).
+  auto clicks = [&](HWND e, LPARAM at, int presses, int waitMs = 0, LPARAM thirdAt = -1) {
+    PostMessage(e, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(e, WM_LBUTTONUP, 0, at);
+    if (presses >= 2) {
+      PostMessage(e, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      PostMessage(e, WM_LBUTTONUP, 0, at);
+    }
+    td::RunUntilIdle();
+    if (presses >= 3) {
+      KernelAdvanceFakeTime(waitMs);
+      const LPARAM third = thirdAt == -1 ? at : thirdAt;
+      PostMessage(e, WM_LBUTTONDOWN, MK_LBUTTON, third);
+      PostMessage(e, WM_LBUTTONUP, 0, third);
+      td::RunUntilIdle();
+    }
+  };
+  struct Case {
+    const char* what;
+    HWND edit;
+    int index;  // the character clicked
+    int presses, waitMs, thirdIndex;
+    DWORD a, b;
+  };
+  const Case cases[] = {
+      {"double click: the word", single, 7, 2, 0, -1, 6, 10},
+      {"triple click: the single line's text", single, 7, 3, 100, -1, 0, 16},
+      {"double click in a multi-line field", multi, 11, 2, 0, -1, 9, 14},
+      {"triple click: that line without its break", multi, 11, 3, 100, -1, 9, 19},
+      {"triple click on the last line", multi, 22, 3, 0, -1, 21, 25},
+      {"third press too late: a caret", single, 7, 3, 600, -1, 7, 7},
+      {"third press elsewhere: a caret", single, 7, 3, 0, 13, 13, 13},
+  };
+  for (const Case& c : cases) {
+    const LPARAM third = c.thirdIndex < 0 ? -1 : inside(c.edit, c.thirdIndex);
+    clicks(c.edit, inside(c.edit, c.index), c.presses, c.waitMs, third);
+    EXPECT_EQ(GetFocus(), c.edit) << c.what;
+    EXPECT_EQ(Sel(c.edit), std::make_pair(c.a, c.b)) << c.what;
+    KernelAdvanceFakeTime(1000);  // the next case starts afresh
+  }
+  // Ctrl+A: the whole text, typing then replaces it.
+  td::SendKey(single, 'A', 0x01);
+  td::RunUntilIdle();
+  EXPECT_EQ(Sel(single), std::make_pair(0u, 16u));
+  Type(single, "x");
+  EXPECT_EQ(Text(single), "x");
+  KernelClearFakeTime();
 }
 
 TEST_F(EditTest, WithoutAutoHScrollTheFieldTakesOnlyWhatFits) {

@@ -12,6 +12,8 @@
 #include "platform/display/displayimpl.h"
 #include "platform/display/sdl_library.h"
 #include "platform/testing/testdir.h"
+#include "platform/controls/controls.h"
+#include "platform/window/backend.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -185,6 +187,73 @@ TEST_F(DisplayTest, MouseHitsTheDeepestVisibleEnabledChild) {
     EXPECT_EQ(local.y, c.local.y) << c.at.x << "," << c.at.y;
   }
   EXPECT_EQ(kd::WindowAtPoint(nullptr, POINT{0, 0}, nullptr), nullptr);
+}
+
+// A dialog's group box and labels lie above the controls made after them
+// (children made first are on top): the mouse goes through a group box and
+// through a label without SS_NOTIFY to the control beneath, and a press
+// there routed as the screen routes it (the control under the point, then
+// its input) checks a radio button and focuses an edit field. A window
+// inside a group box is searched before the group box is asked, so it
+// takes the mouse.
+TEST_F(DisplayTest, MouseGoesThroughGroupBoxesAndLabelsToTheControlsBeneath) {
+  ASSERT_TRUE(InitStandardControls());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Plain;
+  wc.lpszClassName = "HitHost";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "HitHost", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr,
+                            nullptr);
+  auto make = [&](const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id) {
+    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, top,
+                          reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+  };
+  HWND group = make("Button", "Range", BS_GROUPBOX, 5, 5, 200, 120, 1);
+  HWND label = make("Static", "Final Time:", SS_LEFT, 10, 60, 150, 20, 2);  // wider than its text, over the field
+  HWND noted = make("Static", "click me", SS_LEFT | SS_NOTIFY, 10, 90, 60, 20, 3);
+  HWND radio = make("Button", "Auto", BS_AUTORADIOBUTTON | WS_GROUP, 15, 25, 80, 16, 4);
+  HWND other = make("Button", "User", BS_AUTORADIOBUTTON, 15, 42, 80, 16, 5);
+  HWND edit = make("Edit", "10ns", WS_BORDER | ES_AUTOHSCROLL, 100, 60, 90, 20, 6);
+  HWND under = make("Edit", "", WS_BORDER, 10, 90, 60, 20, 7);
+  // A control made inside the group box itself still takes the mouse.
+  HWND inner = CreateWindowEx(0, "Button", "Inner", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 95, 60, 16, group,
+                              reinterpret_cast<HMENU>(static_cast<std::intptr_t>(8)), nullptr, nullptr);
+  ASSERT_TRUE(top && group && label && noted && radio && other && edit && under && inner);
+  SendMessage(radio, BM_SETCHECK, BST_CHECKED, 0);
+  struct Case {
+    POINT at;
+    HWND want;
+  };
+  const Case cases[] = {
+      {{20, 45}, other},  // inside the group box, on a radio button
+      {{120, 70}, edit},  // under the label's right part and the group box
+      {{12, 70}, top},    // on the label alone: the dialog
+      {{30, 95}, noted},  // a label that reports clicks takes them
+      {{150, 30}, top},   // in the group box, on no control
+      {{120, 105}, inner},  // on a child of the group box
+  };
+  for (const Case& c : cases) EXPECT_EQ(kd::WindowAtPoint(top, c.at, nullptr), c.want) << c.at.x << "," << c.at.y;
+
+  // Presses as the screen delivers them.
+  auto press = [&](POINT at) {
+    POINT local{};
+    HWND to = kd::WindowAtPoint(top, at, &local);
+    const POINT screen{100 + at.x, 100 + at.y};
+    kstv::window::PostMouseInput(to, WM_LBUTTONDOWN, MK_LBUTTON, local, screen);
+    kstv::window::PostMouseInput(to, WM_LBUTTONUP, 0, local, screen);
+    for (MSG m{}; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+  };
+  press(POINT{20, 45});
+  EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessage(radio, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(GetFocus(), other);
+  press(POINT{185, 70});  // right of the field's text: the caret at its end
+  EXPECT_EQ(GetFocus(), edit);
+  DWORD a = 0, b = 0;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 4u);
+  EXPECT_EQ(b, 4u);
+  DestroyWindow(top);
 }
 
 }  // namespace display_test

@@ -863,6 +863,79 @@ TEST_F(ScreenTest, DoubleClicksGoByTheScreensTimesAndPlaces) {
   DestroyWindow(top);
 }
 
+// Real presses on the screen make a double click as the platform counts
+// one (GetDoubleClickTime, SM_CXDOUBLECLK), the numbers an edit field also
+// takes for its third click: a second press 1 pixel from the first is a
+// double click; 4 pixels away, or later than the double-click time, it is
+// a press of its own.
+TEST_F(ScreenTest, ADoubleClickOnTheScreenIsThePlatformsTimeAndPlace) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "ClickWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "ClickWnd", "clicks", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(PumpUntil(top, nullptr, [&] { return ScreenWindowTitled("clicks") != nullptr; }))
+      << "no screen window for the popup; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "no-window");
+  std::string mapped;
+  ASSERT_TRUE(PumpUntil(top, nullptr, [&] {
+    return kstv::testing::RunCapture({xdotool, "search", "--onlyvisible", "--name", "^clicks$"}, &mapped) == 0;
+  })) << "the popup is not mapped; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "not-mapped");
+  // Each step is one xdotool run; between the steps of a case the loop runs
+  // for twice the double-click time (the screen times a press when the
+  // program reads it).
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> steps;  // screen coordinates; the popup is at (50, 50)
+    std::vector<std::string> want;                // client coordinates
+  };
+  const Case cases[] = {
+      {"second press 1 pixel away: a double click",
+       {{"mousemove", "100", "80", "click", "1", "mousemove", "101", "80", "click", "1"}},
+       {"clicks:ldown 1 50,30", "clicks:lup 0 50,30", "clicks:ldbl 1 51,30", "clicks:lup 0 51,30"}},
+      {"second press 4 pixels away: two presses",
+       {{"mousemove", "120", "80", "click", "1", "mousemove", "124", "80", "click", "1"}},
+       {"clicks:ldown 1 70,30", "clicks:lup 0 70,30", "clicks:ldown 1 74,30", "clicks:lup 0 74,30"}},
+      {"second press after the double-click time: two presses",
+       {{"mousemove", "140", "80", "click", "1"}, {"click", "1"}},
+       {"clicks:ldown 1 90,30", "clicks:lup 0 90,30", "clicks:ldown 1 90,30", "clicks:lup 0 90,30"}},
+  };
+  auto presses = [] {
+    std::vector<std::string> out;
+    for (const std::string& seen : g_seen)
+      if (seen.find(":move") == std::string::npos) out.push_back(seen);
+    return out;
+  };
+  auto pause = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * GetDoubleClickTime());
+    PumpUntil(top, nullptr, [&] { return std::chrono::steady_clock::now() >= until; });
+  };
+  for (const Case& c : cases) {
+    pause();  // later than a double click could join the case before
+    g_seen.clear();
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      if (i > 0) pause();
+      std::vector<std::string> words{xdotool};
+      words.insert(words.end(), c.steps[i].begin(), c.steps[i].end());
+      std::string out;
+      ASSERT_EQ(kstv::testing::RunCapture(words, &out, true, 60000), 0) << out;
+    }
+    PumpUntil(top, nullptr, [&] { return presses().size() >= c.want.size(); });
+    EXPECT_EQ(presses(), c.want) << c.what << "; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "clicks");
+  }
+  DestroyWindow(top);
+}
+
 // The virtual display keeps its state when its last client goes: an X
 // server that resets itself then (its default) clears the root window's
 // properties, and a program connecting during the reset is refused or

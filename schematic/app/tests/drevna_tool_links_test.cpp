@@ -154,7 +154,8 @@ TEST_F(DrevnaToolLinksTest, TheProgramsClientIsItsLinks) {
 }
 
 // The design manager (a listener registered as "Ploveth") hears of root
-// designs opened and closed; a design below another sends nothing.
+// designs opened and closed; a design below another sends nothing, nor a
+// file that is no design (no window stays for it).
 TEST_F(DrevnaToolLinksTest, OnlyRootDesignsOpenedAndClosedAreNoticedByTheDesignManager) {
   const std::string bin = kstv::testing::BinaryDir() + "/bin/";
   ASSERT_GT(children_.Spawn({bin + "quenta"}), 0);
@@ -166,6 +167,8 @@ TEST_F(DrevnaToolLinksTest, OnlyRootDesignsOpenedAndClosedAreNoticedByTheDesignM
   CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini")}, &started);
   ASSERT_TRUE(started);
   const std::string root = dir_.win("work/demo.sch"), sub = dir_.win("work/three_pages.sch");
+  dir_.write("work/garbage.sch", std::string(600, '\x07'));
+  EXPECT_EQ(app->OpenDocumentFile(dir_.win("work/garbage.sch").c_str()), nullptr);
   auto* rootDoc = dynamic_cast<CDrevnaDoc*>(app->OpenDocumentFile(root.c_str()));
   auto* subDoc = dynamic_cast<CDrevnaDoc*>(app->OpenDocumentFile(sub.c_str()));
   ASSERT_TRUE(rootDoc && rootDoc->design && subDoc && subDoc->design);

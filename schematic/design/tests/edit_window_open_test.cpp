@@ -141,6 +141,22 @@ TEST_F(EditWindowOpen, APathWithoutExtensionOpensTheDesignFile) {
   EXPECT_EQ(document.taken, std::vector<CSchematic*>{context->shownSchematic});
 }
 
+TEST_F(EditWindowOpen, ARelativePathWithFoldersOpensTheDesignOfTheFolderItWasGivenIn) {
+  const std::string path = Design("d.sch");
+  // Given from the folder above the design's.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.host("work/.."));
+  CPageEditContext* context = Context();
+  const int code = window.OpenDesign(context, "work/d.sch", nullptr, nullptr, 0, 0);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(code, 0);
+  // The file written above, under its full name; nothing asked or said.
+  EXPECT_EQ(Uses(path), 1);
+  EXPECT_TRUE(Called("autosave " + path + " .scv"));
+  EXPECT_NE(context->currentPage, nullptr);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << ::testing::PrintToString(td::MessageBoxLog());
+}
+
 TEST_F(EditWindowOpen, APageNumberPastTheLastPageShowsPageOne) {
   const std::string path = Design("d.sch", 2);
   CPageEditContext* context = Context();
