@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
 
 #include "platform/display/displayimpl.h"
 #include "platform/display/sdl_library.h"
@@ -207,6 +209,7 @@ class SdlBackend : public DisplayBackend {
     // The X events come too, ahead of SDL's own for them: a press's time
     // is the X server's, when the button went down.
     Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    Sdl().AddEventWatch(WatchXInputEvents, this);
     HandleScreenLoss();
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
     kstv::window::SetPointerObserver(ShowPointer);
@@ -229,6 +232,8 @@ class SdlBackend : public DisplayBackend {
     kstv::window::SetClipboardBridge(nullptr, nullptr);
     kstv::window::SetPointerObserver(nullptr);
     kstv::window::SetPointerWarp(nullptr);
+    Sdl().DelEventWatch(WatchXInputEvents, this);
+    xInputMoves_.clear();
     for (auto& [shape, pointer] : gPointers)
       if (pointer) Sdl().FreeCursor(pointer);
     gPointers.clear();
@@ -295,8 +300,15 @@ class SdlBackend : public DisplayBackend {
     while (Sdl().PollEvent(&p.e)) {
       // An X event's message is SDL's only until the next poll.
       p.xPress = p.e.type == SDL_SYSWMEVENT && XPressTime(p.e, &p.xTime);
+      p.xMotion = p.e.type == SDL_SYSWMEVENT && XPointerPlace(p.e, &p.xAt);
+      p.xInputMotion = p.e.type == SDL_SYSWMEVENT && IsXInputMotion(p.e) && !xInputMoves_.empty();
+      if (p.xInputMotion) {
+        p.xAt = xInputMoves_.front();
+        xInputMoves_.pop_front();
+      }
       batch.push_back(p);
     }
+    PlaceMoves(&batch);
     MarkKeyboardRestatements(&batch);
     for (const Polled& each : batch) queued += Handle(each);
     polling_ = false;
@@ -336,9 +348,59 @@ class SdlBackend : public DisplayBackend {
   struct Polled {
     SDL_Event e{};
     bool xPress = false;       // an X button press or release: its time follows
+    bool xMotion = false;      // an X move of the pointer (SDL's move for it comes next)
+    bool xInputMotion = false;  // an X input extension move (SDL's move for it came just before)
+    POINT xAt{};               // the pointer's place on the screen then
+    bool placed = false;       // SDL's move: the X server said where on the screen it was
     unsigned xTime = 0;        // the X server's time of it, in milliseconds
     bool restatement = false;  // a key event SDL made up around a change of focus
   };
+
+  // The X server's own record of where the pointer was on the screen when
+  // it moved: SDL's move for it comes next.
+  static bool XPointerPlace(const SDL_Event& e, POINT* at) {
+    const SDL_SysWMmsg* m = e.syswm.msg;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != MotionNotify) return false;
+    *at = POINT{x.xmotion.x_root, x.xmotion.y_root};
+    return true;
+  }
+
+  // SDL reads the X input extension's events (its moves among them) only
+  // while it hands them out: where its moves were is kept as they come,
+  // in the order of SDL's events for them.
+  static bool IsXInputMotion(const SDL_Event& e) {
+    const SDL_SysWMmsg* m = e.syswm.msg;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XGenericEventCookie& c = m->msg.x11.event.xcookie;
+    return c.type == GenericEvent && c.evtype == XI_Motion;
+  }
+  static int WatchXInputEvents(void* self, SDL_Event* e) {
+    if (e->type != SDL_SYSWMEVENT || !IsXInputMotion(*e)) return 1;
+    const XGenericEventCookie& c = e->syswm.msg->msg.x11.event.xcookie;
+    if (!c.data) return 1;
+    const auto* d = static_cast<const XIDeviceEvent*>(c.data);
+    std::deque<POINT>& kept = static_cast<SdlBackend*>(self)->xInputMoves_;
+    if (kept.size() > 4096) kept.clear();  // never polled: none of them is worth keeping
+    kept.push_back(POINT{static_cast<LONG>(d->root_x), static_cast<LONG>(d->root_y)});
+    return 1;
+  }
+
+  // Each SDL move made from an X event gets the X server's screen point of
+  // it: an X move comes just before SDL's, an input extension's just after.
+  static void PlaceMoves(std::vector<Polled>* batch) {
+    std::vector<Polled>& b = *batch;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      if (b[i].e.type != SDL_MOUSEMOTION) continue;
+      const Polled* x = i > 0 && b[i - 1].xMotion                   ? &b[i - 1]
+                        : i + 1 < b.size() && b[i + 1].xInputMotion ? &b[i + 1]
+                                                                    : nullptr;
+      if (!x) continue;
+      b[i].placed = true;
+      b[i].xAt = x->xAt;
+    }
+  }
 
   static bool XPressTime(const SDL_Event& e, unsigned* time) {
     const SDL_SysWMmsg* m = e.syswm.msg;
@@ -444,6 +506,12 @@ class SdlBackend : public DisplayBackend {
     // The caption is drawn by us, in the window's own pixels: the screen
     // adds no frame of its own.
     flags |= SDL_WINDOW_BORDERLESS;
+    // A menu's drop-down is no window of the window manager's: it is not
+    // framed, placed or given the keyboard, which stays with the window
+    // whose menu it is.
+    char cls[64] = "";
+    if (GetClassName(h, cls, sizeof cls) && std::string(cls) == kstv::window::kMenuPopupClass)
+      flags |= SDL_WINDOW_POPUP_MENU;
     SDL_Window* w = Sdl().CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
                                      std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
                                      flags);
@@ -499,19 +567,30 @@ class SdlBackend : public DisplayBackend {
       lastXPressTime_ = polled.xTime;
       return 0;
     }
+    if (e.type == SDL_SYSWMEVENT) return 0;
     switch (e.type) {
       case SDL_WINDOWEVENT:
         return HandleWindow(e.window);
       case SDL_MOUSEMOTION: {
         HWND top = FromSdl(e.motion.windowID);
         if (!top) return 0;
-        // A move's point is relative to where the screen window was when
-        // the pointer moved, which lags behind our rect while a window is
-        // dragged (each move moves it again): added to our rect it would
-        // make the window shake. The pointer's place on the screen is the
-        // same whatever the window does.
-        int gx = 0, gy = 0;
-        Sdl().GetGlobalMouseState(&gx, &gy);
+        // The point is the move's own, where the pointer was as it moved
+        // (a move handled late, or while a button is held, is where it
+        // happened; SDL's global mouse state is refreshed only by some of
+        // the X server's events, not by a warp). The X server gives it on
+        // the screen; SDL's point is relative to where the screen window
+        // was then, which lags behind while a window is dragged (each move
+        // moves it again), so the window's place now is taken only when
+        // the X event is not there.
+        POINT at;
+        if (polled.placed) {
+          at = polled.xAt;
+        } else {
+          int wx = 0, wy = 0;
+          if (Shown* s = Find(top)) Sdl().GetWindowPosition(s->window, &wx, &wy);
+          at = POINT{wx + e.motion.x, wy + e.motion.y};
+        }
+        const int gx = at.x, gy = at.y;
         POINT local, screen;
         HWND to = MouseTargetAt(TopAt(top, POINT{gx, gy}), POINT{gx, gy}, &local, &screen);
         if (!to) return 0;
@@ -658,6 +737,7 @@ class SdlBackend : public DisplayBackend {
   std::map<DWORD, Shown> shown_;
   std::set<SDL_Keycode> held_;  // keys down, as the keyboard really has them
   std::set<Uint32> asked_;       // screen windows the program gave the keyboard, until they have it
+  std::deque<POINT> xInputMoves_;  // the screen points of SDL's X input extension moves not yet polled
   unsigned lastXPressTime_ = 0;  // the X server's time of the last button press or release
   PressRecord lastPress_;        // the press a double click's second would follow
   bool dropping_ = false;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE

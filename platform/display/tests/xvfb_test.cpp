@@ -308,62 +308,24 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   EXPECT_EQ(g_seen, (std::vector<std::string>{"top:size 0 300,150"}));
 }
 
-namespace {
-
-// The caption drag below: the pointer's way from the press, one step a
-// timer tick, each move told relative to where the screen window stood
-// before the drag began (the screen reports moves before it has moved
-// the window for the previous ones).
-constexpr POINT kDragSteps[] = {{10, 5}, {20, 12}, {30, 20}};
-POINT kPressAt{60, 9};                    // in the window: where the drag starts
-constexpr POINT kWindowAt{100, 50};       // where the window starts
-SDL_Window* g_dragged = nullptr;
-size_t g_dragStep = 0;
-
-// Marks the test's own moves: the X server's (from the warps, and from
-// the window moving under the pointer) are kept out, so that only the late
-// reports tell of the pointer's way.
-constexpr Uint32 kLateMouse = 7;
-
-int OnlyLateMoves(void*, SDL_Event* e) { return e->type != SDL_MOUSEMOTION || e->motion.which == kLateMouse; }
-
-void PushMove(int x, int y, Uint32 buttons) {
-  SDL_Event move{};
-  move.type = SDL_MOUSEMOTION;
-  move.motion.which = kLateMouse;
-  move.motion.windowID = FROM_SDL(SDL_GetWindowID)(g_dragged);
-  move.motion.x = x;
-  move.motion.y = y;
-  move.motion.state = buttons;
-  FROM_SDL(SDL_PushEvent)(&move);
-}
-
-void DragStep(HWND, UINT, std::uintptr_t id, DWORD) {
-  if (g_dragStep == std::size(kDragSteps)) {
-    PushButton(g_dragged, false, SDL_BUTTON_LEFT, 1, kPressAt.x + kDragSteps[g_dragStep - 1].x,
-               kPressAt.y + kDragSteps[g_dragStep - 1].y);
-    KillTimer(nullptr, id);
-    return;
-  }
-  const POINT d = kDragSteps[g_dragStep++];
-  FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x + d.x, kWindowAt.y + kPressAt.y + d.y);
-  PushMove(kPressAt.x + d.x, kPressAt.y + d.y, SDL_BUTTON(SDL_BUTTON_LEFT));
-}
-
-}  // namespace
-
-// Dragged in three steps to (+30, +20) from the press, whatever the
-// moves' window coordinates say: by its caption a 200 x 100 window at
-// (100, 50) ends at 130,70,330,170; by its bottom-right corner it grows to
-// 100,50,330,170; by its left edge (over a child that covers the client
-// area: the sizing band is the window's own) it narrows to 130,50,300,150.
+// Dragged with the X server's mouse (xdotool: press, three steps to
+// (+30, +20), release), the screen reporting each move relative to where
+// its window stood when the pointer moved, which lags behind the window's
+// place while the drag moves it: the window follows the pointer's place on
+// the screen. By its caption a 200 x 100 window at (100, 50) ends at
+// 130,70,330,170; by its bottom-right corner it grows to 100,50,330,170;
+// by its left edge (over a child that covers the client area: the sizing
+// band is the window's own) it narrows to 130,50,300,150.
 TEST_F(ScreenTest, CaptionAndEdgeDragsFollowThePointerOnTheScreen) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "DragWnd";
   ASSERT_NE(RegisterClass(&wc), 0);
+  constexpr POINT kWindowAt{100, 50};
   struct Case {
-    POINT press;
+    POINT press;  // in the window
     const char* rect;
   };
   const Case cases[] = {{{60, 9}, "130,70,330,170"}, {{199, 99}, "100,50,330,170"}, {{1, 50}, "130,50,300,150"}};
@@ -374,25 +336,39 @@ TEST_F(ScreenTest, CaptionAndEdgeDragsFollowThePointerOnTheScreen) {
     HWND cover = CreateWindowEx(0, "DragWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 81, top, nullptr, nullptr,
                                 nullptr);
     ASSERT_NE(cover, nullptr);
-    Drain();
-    g_dragged = ScreenWindowTitled("dragged");
-    ASSERT_NE(g_dragged, nullptr);
-    g_dragStep = 0;
-    kPressAt = c.press;
-    FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x, kWindowAt.y + kPressAt.y);
-    Drain();
-    ASSERT_NE(SetTimer(nullptr, 0, 20, DragStep), 0u);
-    FROM_SDL(SDL_SetEventFilter)(OnlyLateMoves, nullptr);
-    PushButton(g_dragged, true, SDL_BUTTON_LEFT, 1, kPressAt.x, kPressAt.y);
-    Drain();  // the press runs the drag until the button is let go
-    FROM_SDL(SDL_SetEventFilter)(nullptr, nullptr);
-    EXPECT_EQ(g_dragStep, std::size(kDragSteps));
+    ASSERT_TRUE(kstv::testdriver::WaitUntil(
+        [&] {
+          Drain();
+          std::string found;
+          return kstv::testing::RunCapture({xdotool, "search", "--onlyvisible", "--name", "^dragged$"}, &found) == 0;
+        },
+        15000))
+        << "the window is not mapped";
+    auto at = [&](int dx, int dy) {
+      return std::vector<std::string>{"mousemove", std::to_string(kWindowAt.x + c.press.x + dx),
+                                      std::to_string(kWindowAt.y + c.press.y + dy), "sleep", "0.1"};
+    };
+    std::vector<std::string> hands = {xdotool};
+    for (auto part : {at(0, 0), std::vector<std::string>{"mousedown", "1", "sleep", "0.1"}, at(10, 5), at(20, 12),
+                      at(30, 20), std::vector<std::string>{"mouseup", "1"}})
+      hands.insert(hands.end(), part.begin(), part.end());
+    kstv::testing::ChildProcesses drag;
+    drag.Spawn(hands);
     RECT r{};
-    GetWindowRect(top, &r);
-    EXPECT_EQ(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                  std::to_string(r.bottom),
-              c.rect)
-        << "pressed at " << c.press.x << "," << c.press.y;
+    auto rectText = [&] {
+      GetWindowRect(top, &r);
+      return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    };
+    kstv::testdriver::WaitUntil(
+        [&] {
+          Drain();  // a press runs the drag until the button is let go
+          return rectText() == c.rect && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+        },
+        15000);
+    EXPECT_EQ(rectText(), c.rect) << "pressed at " << c.press.x << "," << c.press.y << "; "
+                                  << kstv::testing::ScreenshotForFailure(xwd_, x_, "drag");
+    drag.EndAll();
     DestroyWindow(top);
     Drain();
   }
@@ -580,6 +556,67 @@ TEST_F(ScreenTest, MovesWithoutTheCaptureGoWhereThePointerIs) {
   ReleaseCapture();
   DestroyWindow(a);
   DestroyWindow(b);
+}
+
+// A move is reported where the pointer went, from the screen's own event:
+// after a click, xdotool's mousemove (a warp of the pointer, which the
+// screen library's global pointer state does not follow) reaches the
+// window at its new point, and so does a move with the button held.
+TEST_F(ScreenTest, AMoveAfterAClickIsReportedWhereThePointerWent) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "WarpWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "WarpWnd", "warps", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  std::string mapped;
+  ASSERT_TRUE(PumpUntil(top, nullptr, [&] {
+    return kstv::testing::RunCapture({xdotool, "search", "--onlyvisible", "--name", "^warps$"}, &mapped) == 0;
+  })) << "the popup is not mapped; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "not-mapped");
+  RECT r{};
+  GetWindowRect(top, &r);
+  auto xdo = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), xdotool);
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture(words, &out, true, 60000), 0) << out;
+  };
+  auto seenMove = [&](const std::string& want) {
+    return PumpUntil(top, nullptr,
+                     [&] { return std::find(g_seen.begin(), g_seen.end(), want) != g_seen.end(); });
+  };
+  auto at = [&](int x, int y) { return std::vector<std::string>{std::to_string(r.left + x), std::to_string(r.top + y)}; };
+  g_seen.clear();
+  std::vector<std::string> click = {"mousemove"};
+  for (const std::string& c : at(40, 30)) click.push_back(c);
+  click.insert(click.end(), {"click", "1"});
+  xdo(click);
+  ASSERT_TRUE(PumpUntil(top, nullptr, [&] {
+    return std::find(g_seen.begin(), g_seen.end(), "warps:lup 0 40,30") != g_seen.end();
+  })) << "the click did not come; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "click");
+  std::vector<std::string> warp = {"mousemove"};
+  for (const std::string& c : at(150, 120)) warp.push_back(c);
+  xdo(warp);
+  EXPECT_TRUE(seenMove("warps:move 0 150,120"))
+      << "no move at the warped point; last seen " << (g_seen.empty() ? "" : g_seen.back()) << "; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "warp");
+  std::vector<std::string> drag = {"mousedown", "1", "mousemove"};
+  for (const std::string& c : at(200, 60)) drag.push_back(c);
+  xdo(drag);
+  EXPECT_TRUE(seenMove("warps:move 1 200,60"))
+      << "no held move at the dragged point; last seen " << (g_seen.empty() ? "" : g_seen.back()) << "; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "drag");
+  xdo({"mouseup", "1"});
+  PumpUntil(top, nullptr, [&] { return !g_seen.empty() && g_seen.back().find(":lup") != std::string::npos; });
+  DestroyWindow(top);
 }
 
 // Keys typed on the X display (xdotool, through the X server's keyboard):
