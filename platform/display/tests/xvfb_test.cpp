@@ -800,6 +800,83 @@ TEST_F(ScreenTest, AltHeldAsAMenuOpensLeavesTheMenuOpen) {
   DestroyAcceleratorTable(keys);
 }
 
+namespace {
+
+// While a menu's drop-down is up (the loop is in the menu), the X window
+// that has the keyboard, once.
+std::string g_focusUnderMenu;
+std::string g_xdotool;
+void NoteFocusUnderMenu(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND menu = FindWindow(kstv::window::kMenuPopupClass, nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  // What the window manager does with the drop-down it does as it is
+  // mapped: half a second is long enough to see it.
+  usleep(500 * 1000);
+  KillTimer(nullptr, id);
+  std::string focus;
+  kstv::testing::RunCapture({g_xdotool, "getwindowfocus"}, &focus);
+  g_focusUnderMenu = focus.substr(0, focus.find('\n'));
+}
+
+}  // namespace
+
+// Under a window manager a menu's drop-down never takes the keyboard: the
+// frame keeps it while the menu is up (on X menus are override-redirect
+// windows), so Escape closes the menu and the next key, an accelerator,
+// reaches the frame at once.
+TEST_F(ScreenTest, UnderAWindowManagerAMenuLeavesTheKeyboardWithItsFrame) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  // The screen library looks for a window manager as it starts (without
+  // one it hands the keyboard to each window it shows): it starts again,
+  // as a program started on this desktop would.
+  kd::StopDisplay();
+  ASSERT_EQ(kd::StartDisplay(), kd::Backend::Sdl);
+  g_xdotool = xdotool;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "MenuFocusWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 701, "&New");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND top = CreateWindowEx(0, "MenuFocusWnd", "menu focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150,
+                            nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  g_commands.clear();
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "menu focus")).empty(); }))
+      << "no X window for the frame";
+  XInput(xdotool, {"windowfocus", "--sync", id});
+  std::string focus;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] {
+    kstv::testing::RunCapture({xdotool, "getwindowfocus"}, &focus);
+    return focus.substr(0, focus.find('\n')) == id;
+  })) << "the frame does not have the keyboard; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "frame");
+  g_focusUnderMenu.clear();
+  ASSERT_NE(SetTimer(nullptr, 0, 50, NoteFocusUnderMenu), 0u);
+  // The user's hands: the menu opened, a pause, Escape twice (the second
+  // leaves the menu bar), Ctrl+Z.
+  kstv::testing::ChildProcesses hands;
+  hands.Spawn({xdotool, "key", "alt+f", "sleep", "1.5", "key", "Escape", "sleep", "0.3", "key", "Escape", "sleep",
+               "0.3", "key", "ctrl+z"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return g_commands == std::vector<UINT>{702}; }))
+      << g_commands.size() << " commands; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "after-menu");
+  EXPECT_EQ(g_focusUnderMenu, id) << "the keyboard left the frame while its menu was up";
+  hands.EndAll();
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
 // Without a window manager SDL hands the keyboard to each window it shows,
 // a combo box's dropped list too; when the list closes the keyboard goes
 // back to the active window (the X server would leave it nowhere), and the
