@@ -958,22 +958,29 @@ TEST_F(ScreenTest, DoubleClicksGoByTheScreensTimesAndPlaces) {
   };
   g_seen.clear();
   XInput(xdotool, {"mousemove", "100", "100", "click", "1", "sleep", "0.7", "click", "1"});
-  ASSERT_TRUE(pumpFor(4)) << buttons().size();
+  ASSERT_TRUE(pumpFor(4)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 50,50", "dbl:lup 0 50,50", "dbl:ldown 1 50,50",
-                                                 "dbl:lup 0 50,50"}));
+                                                 "dbl:lup 0 50,50"}))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   g_seen.clear();
   XInput(xdotool, {"mousemove", "150", "100", "click", "1"});
-  ASSERT_TRUE(pumpFor(2)) << buttons().size();
+  ASSERT_TRUE(pumpFor(2)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   XInput(xdotool, {"click", "1"});
   usleep(700 * 1000);  // the program busy: the second click waits to be read
-  ASSERT_TRUE(pumpFor(4)) << buttons().size();
+  ASSERT_TRUE(pumpFor(4)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 100,50", "dbl:lup 0 100,50", "dbl:ldbl 1 100,50",
-                                                 "dbl:lup 0 100,50"}));
+                                                 "dbl:lup 0 100,50"}))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   g_seen.clear();
   XInput(xdotool, {"mousemove", "200", "100", "click", "1", "mousemove", "210", "100", "click", "1"});
-  ASSERT_TRUE(pumpFor(4)) << buttons().size();
+  ASSERT_TRUE(pumpFor(4)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 150,50", "dbl:lup 0 150,50", "dbl:ldown 1 160,50",
-                                                 "dbl:lup 0 160,50"}));
+                                                 "dbl:lup 0 160,50"}))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
   DestroyWindow(top);
 }
 
