@@ -123,7 +123,7 @@ void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT scree
     // activated by a click.
     if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && GetActiveWindow() != top &&
         (static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION && IsWindowEnabled(top)) {
-      SetActiveWindow(top);
+      ActivateByClick(top);
       if (!Local(hwnd)) return;
     }
     if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;

@@ -72,6 +72,7 @@ constexpr DWORD kDesktopWindowId = 0xFFFF0010u;
 
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
 constexpr WPARAM SIZE_RESTORED = 0;
 
 bool IsAtomName(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
@@ -153,7 +154,8 @@ bool IsInTree(DWORD id, DWORD root) {
   return false;
 }
 
-void Activate(DWORD id) {
+// how: WA_ACTIVE, or WA_CLICKACTIVE when a mouse press activates the window.
+void Activate(DWORD id, WPARAM how = WA_ACTIVE) {
   State& s = St();
   DWORD old = s.active;
   s.foreground = id;
@@ -163,7 +165,7 @@ void Activate(DWORD id) {
   if (s.active != id) return;  // the window left activated another
   if (Window* n = LocalId(id)) {
     const WPARAM minimized = (n->style & WS_MINIMIZE) ? WPARAM{1} << 16 : 0;
-    CallProc(n, WM_ACTIVATE, WA_ACTIVE | minimized, static_cast<LPARAM>(old));
+    CallProc(n, WM_ACTIVATE, how | minimized, static_cast<LPARAM>(old));
   }
   if (s.active == id && LocalId(id)) NotifyWindowChange(id, WindowEvent::Activated);
 }
@@ -732,6 +734,10 @@ HWND SetFocus(HWND hwnd) {
 }
 
 namespace kstv::window {
+
+void ActivateByClick(HWND top) {
+  if (Window* w = Local(top)) Activate(TopLevelOf(w->id), WA_CLICKACTIVE);
+}
 
 void RestoreFocus(DWORD top) {
   State& s = St();

@@ -195,6 +195,8 @@ bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi);
 // the window inside that had it last (while that is shown and enabled),
 // else goes to top itself.
 void RestoreFocus(DWORD top);
+// A mouse press activates top: it hears WM_ACTIVATE with WA_CLICKACTIVE.
+void ActivateByClick(HWND top);
 
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.
