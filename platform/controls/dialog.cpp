@@ -439,6 +439,16 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       if (st && LOWORD(w) == 0) {
         HWND f = GetFocus();
         if (f && IsChildOf(dlg, f)) st->savedFocus = f;
+      } else if (st && !HIWORD(w) && st->savedFocus) {
+        // Active again: the control that had the focus gets it back (on
+        // its first activation the dialog's creation gives the focus).
+        HWND f = GetFocus();
+        if (f && IsChildOf(dlg, f)) return 0;
+        HWND to = IsWindow(st->savedFocus) && IsChildOf(dlg, st->savedFocus) && IsWindowVisible(st->savedFocus) &&
+                          IsWindowEnabled(st->savedFocus)
+                      ? st->savedFocus
+                      : GetNextDlgTabItem(dlg, nullptr, FALSE);
+        if (to) DlgSetFocus(dlg, to);
       }
       return 0;
     case WM_GETFONT:

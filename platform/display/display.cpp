@@ -220,6 +220,18 @@ HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
   return at;
 }
 
+bool IsSecondPress(PressRecord* last, UINT button, HWND window, unsigned time, POINT at) {
+  const bool second = last->valid && last->button == button && last->window == window &&
+                      time - last->time <= GetDoubleClickTime() &&
+                      std::abs(at.x - last->at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      std::abs(at.y - last->at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  if (second)
+    last->valid = false;
+  else
+    *last = PressRecord{true, button, window, time, at};
+  return second;
+}
+
 std::string Utf8From1252(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {

@@ -46,6 +46,24 @@ char CharFromKey(UINT vk, bool shift, bool ctrl, bool capsLock);
 // the client area over its non-client parts). Null when top is not a window.
 HWND WindowAtPoint(HWND top, POINT windowPt, POINT* local);
 
+// Telling double clicks as Windows does, from the times the screen gave
+// the presses (its own clock, in milliseconds, wrapping at 2^32) and where
+// they were: a press is the second of a double click when the same button
+// was pressed last, on the same window, at most GetDoubleClickTime() before
+// and inside the SM_CXDOUBLECLK by SM_CYDOUBLECLK rectangle centred on the
+// first press (the rule an edit field takes for its third click). The
+// second press of a double click starts no new one: a third press is a
+// first.
+struct PressRecord {
+  bool valid = false;  // a first press is waiting for its second
+  UINT button = 0;     // its WM_?BUTTONDOWN
+  HWND window = nullptr;
+  unsigned time = 0;  // the screen's event time
+  POINT at{};         // screen coordinates
+};
+// Whether this press is the second of a double click; *last follows it.
+bool IsSecondPress(PressRecord* last, UINT button, HWND window, unsigned time, POINT at);
+
 // Text between the screen's UTF-8 and our code page 1252; what 1252 cannot
 // hold becomes '?'.
 std::string Utf8From1252(const std::string& text);

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
 
 #include "platform/display/displayimpl.h"
 #include "platform/display/sdl_library.h"
@@ -197,11 +202,6 @@ class SdlBackend : public DisplayBackend {
     if (!gSdl) return false;
     Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The screen counts a double click by the platform's time and
-    // rectangle, which the controls use for a third click as well.
-    Sdl().SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(GetDoubleClickTime()).c_str());
-    Sdl().SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS,
-                  std::to_string(std::max(GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK)) / 2).c_str());
     // The windows' pixels go to the screen as they are, through the video
     // driver's own framebuffer: no OpenGL library is loaded for them, whose
     // own connection to the server crashes the program when the server ends.
@@ -211,6 +211,10 @@ class SdlBackend : public DisplayBackend {
       return false;
     }
     started_ = true;
+    // The X events come too, ahead of SDL's own for them: a press's time
+    // is the X server's, when the button went down.
+    Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    Sdl().AddEventWatch(WatchXInputEvents, this);
     HandleScreenLoss();
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
     kstv::window::SetPointerObserver(ShowPointer);
@@ -237,6 +241,8 @@ class SdlBackend : public DisplayBackend {
     kstv::window::SetPointerWarp(nullptr);
     kstv::window::SetScreenFrontHook(nullptr);
     gStarted = nullptr;
+    Sdl().DelEventWatch(WatchXInputEvents, this);
+    xInputMoves_.clear();
     for (auto& [shape, pointer] : gPointers)
       if (pointer) Sdl().FreeCursor(pointer);
     gPointers.clear();
@@ -257,7 +263,16 @@ class SdlBackend : public DisplayBackend {
         if (IsWindowVisible(h)) Open(h);
         break;
       case WindowEvent::Hidden:
-        if (s) Sdl().HideWindow(s->window);
+        if (s) {
+          const bool hadKeyboard = Sdl().GetKeyboardFocus() == s->window;
+          Sdl().HideWindow(s->window);
+          // Without a window manager the keyboard would go nowhere (a combo
+          // box's list closing): it goes back to the active window.
+          if (hadKeyboard) GiveKeyboard(GetActiveWindow());
+        }
+        break;
+      case WindowEvent::Activated:
+        GiveKeyboard(h);
         break;
       case WindowEvent::Moved:
       case WindowEvent::Sized:
@@ -275,6 +290,7 @@ class SdlBackend : public DisplayBackend {
         break;
       case WindowEvent::Destroyed:
         if (s) {
+          asked_.erase(Sdl().GetWindowID(s->window));
           Sdl().DestroyWindow(s->window);
           shown_.erase(IdFromHwnd(h));
         }
@@ -295,8 +311,22 @@ class SdlBackend : public DisplayBackend {
     if (polling_) return 0;
     polling_ = true;
     int queued = 0;
-    SDL_Event e;
-    while (Sdl().PollEvent(&e)) queued += Handle(e);
+    std::vector<Polled> batch;
+    Polled p;
+    while (Sdl().PollEvent(&p.e)) {
+      // An X event's message is SDL's only until the next poll.
+      p.xPress = p.e.type == SDL_SYSWMEVENT && XPressTime(p.e, &p.xTime);
+      p.xMotion = p.e.type == SDL_SYSWMEVENT && XPointerPlace(p.e, &p.xAt);
+      p.xInputMotion = p.e.type == SDL_SYSWMEVENT && IsXInputMotion(p.e) && !xInputMoves_.empty();
+      if (p.xInputMotion) {
+        p.xAt = xInputMoves_.front();
+        xInputMoves_.pop_front();
+      }
+      batch.push_back(p);
+    }
+    PlaceMoves(&batch);
+    MarkKeyboardRestatements(&batch);
+    for (const Polled& each : batch) queued += Handle(each);
     polling_ = false;
     Present();
     return queued;
@@ -330,6 +360,137 @@ class SdlBackend : public DisplayBackend {
   }
 
  private:
+  // One event as polled, with what it needs from the moment it was polled.
+  struct Polled {
+    SDL_Event e{};
+    bool xPress = false;       // an X button press or release: its time follows
+    bool xMotion = false;      // an X move of the pointer (SDL's move for it comes next)
+    bool xInputMotion = false;  // an X input extension move (SDL's move for it came just before)
+    POINT xAt{};               // the pointer's place on the screen then
+    bool placed = false;       // SDL's move: the X server said where on the screen it was
+    unsigned xTime = 0;        // the X server's time of it, in milliseconds
+    bool restatement = false;  // a key event SDL made up around a change of focus
+  };
+
+  // The X server's own record of where the pointer was on the screen when
+  // it moved: SDL's move for it comes next.
+  static bool XPointerPlace(const SDL_Event& e, POINT* at) {
+    const SDL_SysWMmsg* m = e.syswm.msg;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != MotionNotify) return false;
+    *at = POINT{x.xmotion.x_root, x.xmotion.y_root};
+    return true;
+  }
+
+  // SDL reads the X input extension's events (its moves among them) only
+  // while it hands them out: where its moves were is kept as they come,
+  // in the order of SDL's events for them.
+  static bool IsXInputMotion(const SDL_Event& e) {
+    const SDL_SysWMmsg* m = e.syswm.msg;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XGenericEventCookie& c = m->msg.x11.event.xcookie;
+    return c.type == GenericEvent && c.evtype == XI_Motion;
+  }
+  static int WatchXInputEvents(void* self, SDL_Event* e) {
+    if (e->type != SDL_SYSWMEVENT || !IsXInputMotion(*e)) return 1;
+    const XGenericEventCookie& c = e->syswm.msg->msg.x11.event.xcookie;
+    if (!c.data) return 1;
+    const auto* d = static_cast<const XIDeviceEvent*>(c.data);
+    std::deque<POINT>& kept = static_cast<SdlBackend*>(self)->xInputMoves_;
+    if (kept.size() > 4096) kept.clear();  // never polled: none of them is worth keeping
+    kept.push_back(POINT{static_cast<LONG>(d->root_x), static_cast<LONG>(d->root_y)});
+    return 1;
+  }
+
+  // Each SDL move made from an X event gets the X server's screen point of
+  // it: an X move comes just before SDL's, an input extension's just after.
+  static void PlaceMoves(std::vector<Polled>* batch) {
+    std::vector<Polled>& b = *batch;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      if (b[i].e.type != SDL_MOUSEMOTION) continue;
+      const Polled* x = i > 0 && b[i - 1].xMotion                   ? &b[i - 1]
+                        : i + 1 < b.size() && b[i + 1].xInputMotion ? &b[i + 1]
+                                                                    : nullptr;
+      if (!x) continue;
+      b[i].placed = true;
+      b[i].xAt = x->xAt;
+    }
+  }
+
+  static bool XPressTime(const SDL_Event& e, unsigned* time) {
+    const SDL_SysWMmsg* m = e.syswm.msg;
+    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != ButtonPress && x.type != ButtonRelease) return false;
+    *time = static_cast<unsigned>(x.xbutton.time);
+    return true;
+  }
+
+  // SDL lets go of every key held when its windows lose the keyboard (its
+  // key ups come just before the window's focus-lost event) and presses
+  // them again when one of its windows gets it back (just after the
+  // focus-gained event): the keys did not move. Those events are marked,
+  // the keys stay held, and a key held that is not pressed again was let
+  // go while the program did not have the keyboard.
+  void MarkKeyboardRestatements(std::vector<Polled>* batch) {
+    auto focusEvent = [](const SDL_Event& e, Uint8 which) {
+      return e.type == SDL_WINDOWEVENT && e.window.event == which;
+    };
+    const std::size_t n = batch->size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (focusEvent((*batch)[i].e, SDL_WINDOWEVENT_FOCUS_LOST))
+        for (std::size_t j = i; j-- > 0 && (*batch)[j].e.type == SDL_KEYUP;) (*batch)[j].restatement = true;
+      if (focusEvent((*batch)[i].e, SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        std::vector<SDL_Keycode> pressedAgain;
+        for (std::size_t j = i + 1; j < n && (*batch)[j].e.type == SDL_KEYDOWN && !(*batch)[j].e.key.repeat; ++j)
+          if (held_.count((*batch)[j].e.key.keysym.sym)) {
+            (*batch)[j].restatement = true;
+            pressedAgain.push_back((*batch)[j].e.key.keysym.sym);
+          }
+        for (auto it = held_.begin(); it != held_.end();) {
+          if (std::find(pressedAgain.begin(), pressedAgain.end(), *it) == pressedAgain.end()) {
+            kstv::window::KeyReleasedUnseen(VirtualKey(*it));
+            it = held_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      }
+    }
+  }
+
+  // The screen's keyboard goes to top's screen window (raised, and given
+  // the input focus), unless it has it already.
+  void GiveKeyboard(HWND top) {
+    Shown* s = top ? Find(top) : nullptr;
+    if (!s || !IsWindowVisible(top) || Sdl().GetKeyboardFocus() == s->window) return;
+    Sdl().RaiseWindow(s->window);
+    Sdl().SetWindowInputFocus(s->window);
+    asked_.insert(Sdl().GetWindowID(s->window));
+  }
+
+  // A framed window the screen gave the keyboard becomes the active
+  // window; a disabled one (a modal dialog is up) passes it on to the
+  // enabled window it owns. Unframed windows (menus, lists) keep the
+  // active window as it is.
+  void FocusFromScreen(HWND h) {
+    if ((static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return;
+    HWND to = h;
+    if (!IsWindowEnabled(h)) {
+      to = nullptr;
+      for (auto& [id, shown] : shown_) {
+        HWND o = HwndFromId(id);
+        if (GetWindow(o, GW_OWNER) == h && IsWindowVisible(o) && IsWindowEnabled(o)) to = o;
+      }
+    }
+    if (!to) return;
+    if (GetActiveWindow() != to)
+      SetActiveWindow(to);
+    else if (to != h)
+      GiveKeyboard(to);
+  }
+
   static std::string Title(HWND h) {
     char buf[512] = "";
     GetWindowText(h, buf, sizeof buf);
@@ -361,11 +522,36 @@ class SdlBackend : public DisplayBackend {
     // The caption is drawn by us, in the window's own pixels: the screen
     // adds no frame of its own.
     flags |= SDL_WINDOW_BORDERLESS;
+    // A menu's drop-down is no window of the window manager's: it is not
+    // framed, placed or given the keyboard, which stays with the window
+    // whose menu it is.
+    char cls[64] = "";
+    if (GetClassName(h, cls, sizeof cls) && std::string(cls) == kstv::window::kMenuPopupClass)
+      flags |= SDL_WINDOW_POPUP_MENU;
     SDL_Window* w = Sdl().CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
                                      std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
                                      flags);
     if (!w) return;
     shown_[IdFromHwnd(h)] = Shown{w, true, 0};
+  }
+
+  // The program's top-level window on the screen under a screen point
+  // for a move the screen reported to top: top itself when the point is
+  // in it (or a window has the capture), else another shown one holding
+  // the point (the active one first), else none: without the capture a
+  // move over nothing of the program goes to none of its windows.
+  HWND TopAt(HWND top, POINT at) {
+    if (GetCapture()) return top;
+    auto holds = [&](HWND h) {
+      RECT r{};
+      return h && IsWindowVisible(h) && GetWindowRect(h, &r) && at.x >= r.left && at.x < r.right && at.y >= r.top &&
+             at.y < r.bottom;
+    };
+    if (holds(top)) return top;
+    if (HWND active = GetActiveWindow(); Find(active) && holds(active)) return active;
+    for (auto& [id, shown] : shown_)
+      if (holds(HwndFromId(id))) return HwndFromId(id);
+    return nullptr;
   }
 
   // The window that gets a mouse event at a point of top (window
@@ -379,6 +565,7 @@ class SdlBackend : public DisplayBackend {
   // The same for a point of the screen.
   HWND MouseTargetAt(HWND top, POINT at, POINT* local, POINT* screen) {
     *screen = at;
+    if (!top) return nullptr;
     HWND cap = GetCapture();
     if (cap) {
       *local = *screen;
@@ -390,22 +577,39 @@ class SdlBackend : public DisplayBackend {
     return WindowAtPoint(top, POINT{at.x - tr.left, at.y - tr.top}, local);
   }
 
-  int Handle(const SDL_Event& e) {
+  int Handle(const Polled& polled) {
+    const SDL_Event& e = polled.e;
+    if (polled.xPress) {
+      lastXPressTime_ = polled.xTime;
+      return 0;
+    }
+    if (e.type == SDL_SYSWMEVENT) return 0;
     switch (e.type) {
       case SDL_WINDOWEVENT:
         return HandleWindow(e.window);
       case SDL_MOUSEMOTION: {
         HWND top = FromSdl(e.motion.windowID);
         if (!top) return 0;
-        // A move's point is relative to where the screen window was when
-        // the pointer moved, which lags behind our rect while a window is
-        // dragged (each move moves it again): added to our rect it would
-        // make the window shake. The pointer's place on the screen is the
-        // same whatever the window does.
-        int gx = 0, gy = 0;
-        Sdl().GetGlobalMouseState(&gx, &gy);
+        // The point is the move's own, where the pointer was as it moved
+        // (a move handled late, or while a button is held, is where it
+        // happened; SDL's global mouse state is refreshed only by some of
+        // the X server's events, not by a warp). The X server gives it on
+        // the screen; SDL's point is relative to where the screen window
+        // was then, which lags behind while a window is dragged (each move
+        // moves it again), so the window's place now is taken only when
+        // the X event is not there.
+        POINT at;
+        if (polled.placed) {
+          at = polled.xAt;
+        } else {
+          int wx = 0, wy = 0;
+          if (Shown* s = Find(top)) Sdl().GetWindowPosition(s->window, &wx, &wy);
+          at = POINT{wx + e.motion.x, wy + e.motion.y};
+        }
+        const int gx = at.x, gy = at.y;
         POINT local, screen;
-        HWND to = MouseTargetAt(top, POINT{gx, gy}, &local, &screen);
+        HWND to = MouseTargetAt(TopAt(top, POINT{gx, gy}), POINT{gx, gy}, &local, &screen);
+        if (!to) return 0;
         kstv::window::PostMouseInput(to, WM_MOUSEMOVE, MouseFlags(e.motion.state), local, screen);
         return 1;
       }
@@ -424,8 +628,11 @@ class SdlBackend : public DisplayBackend {
         POINT local, screen;
         HWND to = MouseTarget(top, e.button.x, e.button.y, &local, &screen);
         // The second press of a double click is a DBLCLK message for a
-        // class that asks for them (DOWN + 2 for each button).
-        if (down && e.button.clicks == 2 && ClassHasDoubleClicks(to)) msg += 2;
+        // class that asks for them (DOWN + 2 for each button), told from
+        // the X server's times of the presses (SDL's own count goes by
+        // when the events were read, and by a wider distance).
+        if (down && IsSecondPress(&lastPress_, msg, to, lastXPressTime_, screen) && ClassHasDoubleClicks(to))
+          msg += 2;
         // The flags are those after the event: the pressed button is held,
         // the released one no longer.
         Uint32 held = Sdl().GetMouseState(nullptr, nullptr);
@@ -454,12 +661,20 @@ class SdlBackend : public DisplayBackend {
         return DeliverDrop();
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        HWND top = FromSdl(e.key.windowID);
-        HWND to = GetFocus() ? GetFocus() : top;
+        if (polled.restatement) return 0;
+        bool down = e.type == SDL_KEYDOWN;
+        if (down)
+          held_.insert(e.key.keysym.sym);
+        else
+          held_.erase(e.key.keysym.sym);
+        // The keys go to the window with the focus; with none, to the
+        // active window.
+        HWND to = GetFocus();
+        if (!to) to = GetActiveWindow();
+        if (!to) to = FromSdl(e.key.windowID);
         if (!to) return 0;
         UINT vk = VirtualKey(e.key.keysym.sym);
         if (!vk) return 0;
-        bool down = e.type == SDL_KEYDOWN;
         Uint16 mod = e.key.keysym.mod;
         bool alt = (mod & KMOD_ALT) != 0;
         UINT msg = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -519,6 +734,11 @@ class SdlBackend : public DisplayBackend {
           fromScreen_ = false;
         }
         return 0;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // The keyboard coming where the program sent it is no choice of
+        // the user's: the program may have activated another window since.
+        if (!asked_.erase(w.windowID)) FocusFromScreen(h);
+        return 0;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
         if (Shown* s = Find(h)) s->full = true;
@@ -531,6 +751,11 @@ class SdlBackend : public DisplayBackend {
   bool fromScreen_ = false;
   bool polling_ = false;
   std::map<DWORD, Shown> shown_;
+  std::set<SDL_Keycode> held_;  // keys down, as the keyboard really has them
+  std::set<Uint32> asked_;       // screen windows the program gave the keyboard, until they have it
+  std::deque<POINT> xInputMoves_;  // the screen points of SDL's X input extension moves not yet polled
+  unsigned lastXPressTime_ = 0;  // the X server's time of the last button press or release
+  PressRecord lastPress_;        // the press a double click's second would follow
   bool dropping_ = false;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
   Uint32 dropWindow_ = 0;
   std::vector<std::string> dropped_;

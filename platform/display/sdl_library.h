@@ -15,13 +15,14 @@ namespace kstv::display {
 // (SDL_BlitSurface is a macro over SDL_UpperBlit).
 #define KSTV_SDL_FUNCTIONS(X)                                                                       \
   X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(GetError) X(GetTicks) X(PollEvent)                 \
-  X(GetModState) X(GetMouseState) X(GetGlobalMouseState) X(HasClipboardText) X(GetClipboardText)    \
+  X(GetModState) X(GetMouseState) X(GetWindowPosition) X(HasClipboardText) X(GetClipboardText)    \
   X(SetClipboardText)                                                                               \
   X(GetDisplayBounds) X(GetDisplayUsableBounds)                                                     \
   X(free) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(HideWindow) X(SetWindowPosition)         \
   X(SetWindowSize) X(SetWindowTitle) X(RaiseWindow) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)      \
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \
-  X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)
+  X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)                \
+  X(EventState) X(AddEventWatch) X(DelEventWatch) X(GetKeyboardFocus) X(RaiseWindow) X(SetWindowInputFocus)
 
 struct SdlLibrary {
 #define KSTV_SDL_ENTRY(name) decltype(&::SDL_##name) name = nullptr;

@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_SIZE()
+  ON_WM_SETFOCUS()
   ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
@@ -139,6 +140,13 @@ void CFrameWnd::RecalcLayout() {
   RepositionBars(this, client);
   if (!activeView_ || !activeView_->m_hWnd) return;
   activeView_->MoveWindow(client);
+}
+
+void CFrameWnd::OnSetFocus(CWnd*) {
+  if (activeView_ && activeView_->m_hWnd && ::IsWindowVisible(activeView_->m_hWnd))
+    ::SetFocus(activeView_->m_hWnd);
+  else
+    Default();
 }
 
 void CFrameWnd::OnSize(UINT, int, int) {

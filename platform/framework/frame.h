@@ -73,6 +73,8 @@ class CFrameWnd : public CWnd {
   void OnClose();
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
+  // The frame passes the keyboard on to its active view.
+  void OnSetFocus(CWnd* old);
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
 
   HACCEL m_hAccelTable = nullptr;

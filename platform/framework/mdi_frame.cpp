@@ -100,6 +100,13 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* h
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+  // The active child's keys first, wherever the keyboard is (the frame
+  // itself holds it while nothing inside has the focus).
+  // A message inside the child has been offered to it on its way up.
+  CMDIChildWnd* child = MDIGetActive();
+  bool inside = false;
+  for (HWND h = msg->hwnd; h && child && !inside; h = ::GetParent(h)) inside = h == child->m_hWnd;
+  if (child && !inside && child->PreTranslateMessage(msg)) return TRUE;
   if (m_hWndMDIClient && ::TranslateMDISysAccel(m_hWndMDIClient, msg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(msg);
 }

@@ -15,8 +15,10 @@ namespace kstv::window {
 
 // What happened to a window of this process. Sized and Moved follow the
 // change of the window's rect; Shown/Hidden a change of its own WS_VISIBLE;
-// Destroyed comes while the window still exists (just before it is freed).
-enum class WindowEvent { Created, Shown, Hidden, Moved, Sized, TextChanged, Destroyed };
+// Destroyed comes while the window still exists (just before it is freed);
+// Activated when a top-level window has become the active window (the
+// screen then gives it the keyboard).
+enum class WindowEvent { Created, Shown, Hidden, Moved, Sized, TextChanged, Destroyed, Activated };
 using WindowObserver = void (*)(HWND hwnd, WindowEvent event);
 // Observers are called in the order they were added; adding one twice adds
 // it once.
@@ -44,6 +46,9 @@ void SetScreenFrontHook(ScreenFrontProc proc);
 // with its MK_* flags at client coordinates (screen: MSG.pt).
 void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam);
 void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT screen);
+// A key held was let go while the program did not have the keyboard: it
+// is up for GetKeyState and GetAsyncKeyState, and no message is queued.
+void KeyReleasedUnseen(UINT vk);
 
 // The screen the windows lie on: its bounds and its work area (the bounds
 // less what the window manager's panels keep), in screen coordinates. The

@@ -60,6 +60,19 @@ void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT pt) {
 
 }  // namespace
 
+namespace {
+// Alt went down with no other key pressed since (its release then enters
+// the menu bar).
+bool gAltAlone = false;
+}  // namespace
+
+void KeyReleasedUnseen(UINT vk) {
+  if (vk > 0xFF) return;
+  St().asyncKeyState[vk] = static_cast<unsigned char>(St().asyncKeyState[vk] & ~0x80);
+  St().keyState[vk] = static_cast<unsigned char>(St().keyState[vk] & ~0x80);
+  if (vk == VK_MENU) gAltAlone = false;
+}
+
 void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam) {
   if (!Local(hwnd)) return;
   // The keyboard as it stands now, whatever the queue has handed out yet.
@@ -70,11 +83,10 @@ void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam) {
   }
   // Alt let go with no other key pressed since it went down is a system
   // key's release (it enters the menu bar); after another key it is not.
-  static bool altAlone = false;
-  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) altAlone = vk == VK_MENU;
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) gAltAlone = vk == VK_MENU;
   if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && vk == VK_MENU) {
-    msg = altAlone ? WM_SYSKEYUP : WM_KEYUP;
-    altAlone = false;
+    msg = gAltAlone ? WM_SYSKEYUP : WM_KEYUP;
+    gAltAlone = false;
   }
   // TranslateMessage makes the character from the key down, as a keyboard
   // driver's translation would.
@@ -106,6 +118,14 @@ void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT scree
     const LRESULT answer = SendMessage(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                        static_cast<LPARAM>((static_cast<DWORD>(msg) << 16) | static_cast<DWORD>(hit & 0xFFFF)));
     if (!Local(hwnd)) return;
+    // A press in a framed window that is not active activates it, unless
+    // the window asked otherwise; unframed pop-ups (menus, lists) are never
+    // activated by a click.
+    if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && GetActiveWindow() != top &&
+        (static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION && IsWindowEnabled(top)) {
+      ActivateByClick(top);
+      if (!Local(hwnd)) return;
+    }
     if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
   }
   // The window under the mouse puts the pointer's shape; a window holding

@@ -353,6 +353,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->title.size());
+    // An active window that is not minimised takes the keyboard.
+    case WM_ACTIVATE:
+      if ((wParam & 0xFFFF) != 0 /* WA_INACTIVE */ && !(wParam >> 16) && !(w->style & WS_CHILD)) RestoreFocus(w->id);
+      return 0;
     case WM_MOUSEACTIVATE:
       if (w->style & WS_CHILD)
         if (HWND parent = GetParent(hwnd))

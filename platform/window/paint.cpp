@@ -352,6 +352,8 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
     case WindowEvent::Destroyed:
       if (IsChild(w) && (w->style & WS_VISIBLE)) ExposeInParent(w, w->rect);
       break;
+    case WindowEvent::Activated:
+      break;
   }
   std::vector<WindowObserver> observers = H().observers;
   for (WindowObserver o : observers) o(h, event);

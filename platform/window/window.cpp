@@ -72,6 +72,7 @@ constexpr DWORD kDesktopWindowId = 0xFFFF0010u;
 
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
 constexpr WPARAM SIZE_RESTORED = 0;
 
 bool IsAtomName(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
@@ -153,14 +154,37 @@ bool IsInTree(DWORD id, DWORD root) {
   return false;
 }
 
-void Activate(DWORD id) {
+// how: WA_ACTIVE, or WA_CLICKACTIVE when a mouse press activates the window.
+void Activate(DWORD id, WPARAM how = WA_ACTIVE) {
   State& s = St();
   DWORD old = s.active;
   s.foreground = id;
   if (old == id) return;
   s.active = id;
   if (Window* o = LocalId(old)) CallProc(o, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(id));
-  if (Window* n = LocalId(id)) CallProc(n, WM_ACTIVATE, WA_ACTIVE, static_cast<LPARAM>(old));
+  if (s.active != id) return;  // the window left activated another
+  if (Window* n = LocalId(id)) {
+    const WPARAM minimized = (n->style & WS_MINIMIZE) ? WPARAM{1} << 16 : 0;
+    CallProc(n, WM_ACTIVATE, how | minimized, static_cast<LPARAM>(old));
+  }
+  if (s.active == id && LocalId(id)) NotifyWindowChange(id, WindowEvent::Activated);
+}
+
+// The window that becomes active when the active window leaving (hidden or
+// destroyed) is gone: its owner when that takes input, else the last made
+// of the program's other framed windows that is shown and enabled; none
+// when there is no such window.
+DWORD NextToActivate(DWORD leaving) {
+  auto takes = [leaving](Window* w) {
+    return w && w->id != leaving && !w->destroying && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) &&
+           !(w->style & WS_DISABLED) && !(w->style & WS_MINIMIZE);
+  };
+  if (Window* l = LocalId(leaving))
+    if (Window* o = LocalId(l->owner); takes(o)) return o->id;
+  const std::vector<DWORD>& tops = St().topLevel;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if (Window* w = LocalId(*it); takes(w) && (w->style & WS_CAPTION) == WS_CAPTION) return w->id;
+  return 0;
 }
 
 // The show command given at start-up (KSTV_SHOW, set by CreateProcess from
@@ -417,6 +441,10 @@ BOOL DestroyWindow(HWND hwnd) {
   w->destroying = true;
   for (DWORD o : owned) DestroyWindow(HwndFromId(o));
   if (Window* again = LocalId(id)) again->destroying = false;
+  // The active window going: another becomes active before it hears of
+  // its end, as when it is hidden.
+  if (St().active == id) Activate(NextToActivate(id));
+  if (!LocalId(id)) return TRUE;
   ClipboardOwnerLeaving(id);
   SendDestroy(id);
   FreeWindow(id);
@@ -624,6 +652,9 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
   }
   bool child = (w->style & WS_CHILD) != 0;
   if (!nowVisible) {
+    // As the active window goes out of sight another takes its place, and
+    // with it the keyboard.
+    if (s.active == id) Activate(NextToActivate(id));
     if (s.focus && IsInTree(s.focus, id)) s.focus = 0;
     if (s.active == id) s.active = 0;
   } else if (activate && !child) {
@@ -698,7 +729,7 @@ HWND GetForegroundWindow() {
 
 HWND SetFocus(HWND hwnd) {
   State& s = St();
-  DWORD old = s.focus;
+  const DWORD before = s.focus;
   DWORD id = 0;
   if (hwnd) {
     Window* w = Local(hwnd);
@@ -709,14 +740,41 @@ HWND SetFocus(HWND hwnd) {
     id = w->id;
     DWORD top = TopLevelOf(id);
     if (s.active != top) Activate(top);
+    if (!LocalId(id)) return HwndFromId(before);
+    // Its top-level window gives the focus back to it when it is active again.
+    if (Window* t = LocalId(TopLevelOf(id))) t->lastFocus = id;
   }
-  if (old == id) return HwndFromId(old);
+  // The activation may have moved the focus already (to the window's
+  // top-level window, as its activation does).
+  const DWORD old = s.focus;
+  if (old == id) return HwndFromId(before);
   s.focus = id;
   if (Window* o = LocalId(old)) CallProc(o, WM_KILLFOCUS, static_cast<WPARAM>(id), 0);
   if (Window* n = LocalId(id); n && s.focus == id)
     CallProc(n, WM_SETFOCUS, static_cast<WPARAM>(old), 0);
-  return HwndFromId(old);
+  return HwndFromId(before);
 }
+
+namespace kstv::window {
+
+void ActivateByClick(HWND top) {
+  if (Window* w = Local(top)) Activate(TopLevelOf(w->id), WA_CLICKACTIVE);
+}
+
+void RestoreFocus(DWORD top) {
+  State& s = St();
+  if (s.focus && IsInTree(s.focus, top)) return;
+  Window* t = LocalId(top);
+  if (!t) return;
+  const DWORD last = t->lastFocus;
+  const HWND lastHwnd = HwndFromId(last);
+  if (last && LocalId(last) && IsInTree(last, top) && IsWindowVisible(lastHwnd) && IsWindowEnabled(lastHwnd))
+    SetFocus(lastHwnd);
+  else
+    SetFocus(HwndFromId(top));
+}
+
+}  // namespace kstv::window
 
 HWND GetFocus() { return HwndFromId(St().focus); }
 HWND GetActiveWindow() { return HwndFromId(St().active); }

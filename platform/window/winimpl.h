@@ -48,6 +48,7 @@ struct Window {
   RECT normal{};                // while maximised or minimised: the rect it is restored to
   bool hasNormal = false;
   int menuRows = 0;             // the menu bar's rows when the window last heard of its client size
+  DWORD lastFocus = 0;          // top-level windows: the window inside it that last had the focus
 };
 
 struct Timer {
@@ -199,6 +200,13 @@ bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi);
 // starting again at the corner when the window would reach past the work
 // area's right or bottom edge.
 POINT NextCascadePosition(int width, int height);
+// A top-level window becoming active gets the keyboard back: the focus
+// stays where it is when it already lies inside top, else it returns to
+// the window inside that had it last (while that is shown and enabled),
+// else goes to top itself.
+void RestoreFocus(DWORD top);
+// A mouse press activates top: it hears WM_ACTIVATE with WA_CLICKACTIVE.
+void ActivateByClick(HWND top);
 
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.

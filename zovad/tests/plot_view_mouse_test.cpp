@@ -111,7 +111,9 @@ TEST_F(PlotViewMouse, AClickWhileThePlotHasTheKeysPutsCursor1There) {
 
 TEST_F(PlotViewMouse, TheClickThatGivesThePlotTheKeysDoesNothingElse) {
   HWND view = ActiveZovadView()->m_hWnd;
-  SetFocus(app_->m_pMainWnd->m_hWnd);
+  // The keys nowhere (the frame given them passes them on to its active
+  // view, through the MDI client and the child frame).
+  SetFocus(nullptr);
   td::RunUntilIdle();
   ASSERT_NE(GetFocus(), view);
   const double before = Cursor1().x;

@@ -28,6 +28,7 @@
 #include "platform/display/display.h"
 #include "platform/display/sdl_library.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
@@ -307,62 +308,24 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   EXPECT_EQ(g_seen, (std::vector<std::string>{"top:size 0 300,150"}));
 }
 
-namespace {
-
-// The caption drag below: the pointer's way from the press, one step a
-// timer tick, each move told relative to where the screen window stood
-// before the drag began (the screen reports moves before it has moved
-// the window for the previous ones).
-constexpr POINT kDragSteps[] = {{10, 5}, {20, 12}, {30, 20}};
-POINT kPressAt{60, 9};                    // in the window: where the drag starts
-constexpr POINT kWindowAt{100, 50};       // where the window starts
-SDL_Window* g_dragged = nullptr;
-size_t g_dragStep = 0;
-
-// Marks the test's own moves: the X server's (from the warps, and from
-// the window moving under the pointer) are kept out, so that only the late
-// reports tell of the pointer's way.
-constexpr Uint32 kLateMouse = 7;
-
-int OnlyLateMoves(void*, SDL_Event* e) { return e->type != SDL_MOUSEMOTION || e->motion.which == kLateMouse; }
-
-void PushMove(int x, int y, Uint32 buttons) {
-  SDL_Event move{};
-  move.type = SDL_MOUSEMOTION;
-  move.motion.which = kLateMouse;
-  move.motion.windowID = FROM_SDL(SDL_GetWindowID)(g_dragged);
-  move.motion.x = x;
-  move.motion.y = y;
-  move.motion.state = buttons;
-  FROM_SDL(SDL_PushEvent)(&move);
-}
-
-void DragStep(HWND, UINT, std::uintptr_t id, DWORD) {
-  if (g_dragStep == std::size(kDragSteps)) {
-    PushButton(g_dragged, false, SDL_BUTTON_LEFT, 1, kPressAt.x + kDragSteps[g_dragStep - 1].x,
-               kPressAt.y + kDragSteps[g_dragStep - 1].y);
-    KillTimer(nullptr, id);
-    return;
-  }
-  const POINT d = kDragSteps[g_dragStep++];
-  FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x + d.x, kWindowAt.y + kPressAt.y + d.y);
-  PushMove(kPressAt.x + d.x, kPressAt.y + d.y, SDL_BUTTON(SDL_BUTTON_LEFT));
-}
-
-}  // namespace
-
-// Dragged in three steps to (+30, +20) from the press, whatever the
-// moves' window coordinates say: by its caption a 200 x 100 window at
-// (100, 50) ends at 130,70,330,170; by its bottom-right corner it grows to
-// 100,50,330,170; by its left edge (over a child that covers the client
-// area: the sizing band is the window's own) it narrows to 130,50,300,150.
+// Dragged with the X server's mouse (xdotool: press, three steps to
+// (+30, +20), release), the screen reporting each move relative to where
+// its window stood when the pointer moved, which lags behind the window's
+// place while the drag moves it: the window follows the pointer's place on
+// the screen. By its caption a 200 x 100 window at (100, 50) ends at
+// 130,70,330,170; by its bottom-right corner it grows to 100,50,330,170;
+// by its left edge (over a child that covers the client area: the sizing
+// band is the window's own) it narrows to 130,50,300,150.
 TEST_F(ScreenTest, CaptionAndEdgeDragsFollowThePointerOnTheScreen) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "DragWnd";
   ASSERT_NE(RegisterClass(&wc), 0);
+  constexpr POINT kWindowAt{100, 50};
   struct Case {
-    POINT press;
+    POINT press;  // in the window
     const char* rect;
   };
   const Case cases[] = {{{60, 9}, "130,70,330,170"}, {{199, 99}, "100,50,330,170"}, {{1, 50}, "130,50,300,150"}};
@@ -373,25 +336,39 @@ TEST_F(ScreenTest, CaptionAndEdgeDragsFollowThePointerOnTheScreen) {
     HWND cover = CreateWindowEx(0, "DragWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 81, top, nullptr, nullptr,
                                 nullptr);
     ASSERT_NE(cover, nullptr);
-    Drain();
-    g_dragged = ScreenWindowTitled("dragged");
-    ASSERT_NE(g_dragged, nullptr);
-    g_dragStep = 0;
-    kPressAt = c.press;
-    FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x, kWindowAt.y + kPressAt.y);
-    Drain();
-    ASSERT_NE(SetTimer(nullptr, 0, 20, DragStep), 0u);
-    FROM_SDL(SDL_SetEventFilter)(OnlyLateMoves, nullptr);
-    PushButton(g_dragged, true, SDL_BUTTON_LEFT, 1, kPressAt.x, kPressAt.y);
-    Drain();  // the press runs the drag until the button is let go
-    FROM_SDL(SDL_SetEventFilter)(nullptr, nullptr);
-    EXPECT_EQ(g_dragStep, std::size(kDragSteps));
+    ASSERT_TRUE(kstv::testdriver::WaitUntil(
+        [&] {
+          Drain();
+          std::string found;
+          return kstv::testing::RunCapture({xdotool, "search", "--onlyvisible", "--name", "^dragged$"}, &found) == 0;
+        },
+        15000))
+        << "the window is not mapped";
+    auto at = [&](int dx, int dy) {
+      return std::vector<std::string>{"mousemove", std::to_string(kWindowAt.x + c.press.x + dx),
+                                      std::to_string(kWindowAt.y + c.press.y + dy), "sleep", "0.1"};
+    };
+    std::vector<std::string> hands = {xdotool};
+    for (auto part : {at(0, 0), std::vector<std::string>{"mousedown", "1", "sleep", "0.1"}, at(10, 5), at(20, 12),
+                      at(30, 20), std::vector<std::string>{"mouseup", "1"}})
+      hands.insert(hands.end(), part.begin(), part.end());
+    kstv::testing::ChildProcesses drag;
+    drag.Spawn(hands);
     RECT r{};
-    GetWindowRect(top, &r);
-    EXPECT_EQ(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                  std::to_string(r.bottom),
-              c.rect)
-        << "pressed at " << c.press.x << "," << c.press.y;
+    auto rectText = [&] {
+      GetWindowRect(top, &r);
+      return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    };
+    kstv::testdriver::WaitUntil(
+        [&] {
+          Drain();  // a press runs the drag until the button is let go
+          return rectText() == c.rect && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+        },
+        15000);
+    EXPECT_EQ(rectText(), c.rect) << "pressed at " << c.press.x << "," << c.press.y << "; "
+                                  << kstv::testing::ScreenshotForFailure(xwd_, x_, "drag");
+    drag.EndAll();
     DestroyWindow(top);
     Drain();
   }
@@ -536,6 +513,112 @@ std::string TextOf(HWND h) {
 
 }  // namespace
 
+// A move the screen reports to a window while the pointer is elsewhere (a
+// button held keeps SDL reporting to the window pressed) goes, without the
+// capture, where the pointer is: to another window of the program under
+// it, in that window's client coordinates, or to none over the bare
+// screen; with the capture, to the capturing window.
+TEST_F(ScreenTest, MovesWithoutTheCaptureGoWhereThePointerIs) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "MovesWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND a = CreateWindowEx(0, "MovesWnd", "a", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr, nullptr, nullptr,
+                          nullptr);
+  HWND b = CreateWindowEx(0, "MovesWnd", "b", WS_POPUP | WS_VISIBLE, 300, 50, 100, 100, nullptr, nullptr, nullptr,
+                          nullptr);
+  ASSERT_TRUE(a && b);
+  Drain();
+  SDL_Window* w = ScreenWindowTitled("a");
+  ASSERT_NE(w, nullptr);
+  auto moveAt = [&](int gx, int gy) {
+    FROM_SDL(SDL_WarpMouseGlobal)(gx, gy);
+    Drain();
+    g_seen.clear();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = FROM_SDL(SDL_GetWindowID)(w);
+    move.motion.x = gx - 50;
+    move.motion.y = gy - 50;
+    move.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+    FROM_SDL(SDL_PushEvent)(&move);
+    Drain();
+    std::vector<std::string> held;
+    for (const std::string& seen : g_seen)
+      if (seen.find(":move 1 ") != std::string::npos) held.push_back(seen);
+    return held;
+  };
+  EXPECT_EQ(moveAt(60, 70), (std::vector<std::string>{"a:move 1 10,20"}));
+  EXPECT_EQ(moveAt(310, 75), (std::vector<std::string>{"b:move 1 10,25"}));
+  EXPECT_EQ(moveAt(220, 300), (std::vector<std::string>{}));
+  SetCapture(a);
+  EXPECT_EQ(moveAt(220, 300), (std::vector<std::string>{"a:move 1 170,250"}));
+  ReleaseCapture();
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
+// A move is reported where the pointer went, from the screen's own event:
+// after a click, xdotool's mousemove (a warp of the pointer, which the
+// screen library's global pointer state does not follow) reaches the
+// window at its new point, and so does a move with the button held.
+TEST_F(ScreenTest, AMoveAfterAClickIsReportedWhereThePointerWent) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "WarpWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "WarpWnd", "warps", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  std::string mapped;
+  ASSERT_TRUE(PumpUntil(top, nullptr, [&] {
+    return kstv::testing::RunCapture({xdotool, "search", "--onlyvisible", "--name", "^warps$"}, &mapped) == 0;
+  })) << "the popup is not mapped; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "not-mapped");
+  RECT r{};
+  GetWindowRect(top, &r);
+  auto xdo = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), xdotool);
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture(words, &out, true, 60000), 0) << out;
+  };
+  auto seenMove = [&](const std::string& want) {
+    return PumpUntil(top, nullptr,
+                     [&] { return std::find(g_seen.begin(), g_seen.end(), want) != g_seen.end(); });
+  };
+  auto at = [&](int x, int y) { return std::vector<std::string>{std::to_string(r.left + x), std::to_string(r.top + y)}; };
+  g_seen.clear();
+  std::vector<std::string> click = {"mousemove"};
+  for (const std::string& c : at(40, 30)) click.push_back(c);
+  click.insert(click.end(), {"click", "1"});
+  xdo(click);
+  ASSERT_TRUE(PumpUntil(top, nullptr, [&] {
+    return std::find(g_seen.begin(), g_seen.end(), "warps:lup 0 40,30") != g_seen.end();
+  })) << "the click did not come; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "click");
+  std::vector<std::string> warp = {"mousemove"};
+  for (const std::string& c : at(150, 120)) warp.push_back(c);
+  xdo(warp);
+  EXPECT_TRUE(seenMove("warps:move 0 150,120"))
+      << "no move at the warped point; last seen " << (g_seen.empty() ? "" : g_seen.back()) << "; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "warp");
+  std::vector<std::string> drag = {"mousedown", "1", "mousemove"};
+  for (const std::string& c : at(200, 60)) drag.push_back(c);
+  xdo(drag);
+  EXPECT_TRUE(seenMove("warps:move 1 200,60"))
+      << "no held move at the dragged point; last seen " << (g_seen.empty() ? "" : g_seen.back()) << "; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "drag");
+  xdo({"mouseup", "1"});
+  PumpUntil(top, nullptr, [&] { return !g_seen.empty() && g_seen.back().find(":lup") != std::string::npos; });
+  DestroyWindow(top);
+}
+
 // Keys typed on the X display (xdotool, through the X server's keyboard):
 // text into an edit control with its shifted letters; Alt+F, N choosing
 // File > New through the menu loop, which takes the release of Alt; then
@@ -596,6 +679,309 @@ TEST_F(ScreenTest, KeysTypedOnTheScreenReachTheEditTheMenusAndTheAccelerators) {
   EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
   DestroyWindow(top);
   DestroyAcceleratorTable(keys);
+}
+
+namespace {
+
+// The X window of title on the display, "" when there is none.
+std::string XWindowOf(const std::string& xdotool, const std::string& title) {
+  std::string found;
+  kstv::testing::RunCapture({xdotool, "search", "--name", "^" + title + "$"}, &found);
+  return found.substr(0, found.find('\n'));
+}
+
+// Runs xdotool with words, waiting for it (a minute at most).
+void XInput(const std::string& xdotool, std::vector<std::string> words) {
+  words.insert(words.begin(), xdotool);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture(words, &out, true, 60000), 0) << out;
+}
+
+// A message box nobody answers is cancelled after 30 s, so that a test
+// whose input went astray fails instead of waiting for ever.
+void CancelUnansweredBox(HWND, UINT, std::uintptr_t id, DWORD) {
+  KillTimer(nullptr, id);
+  for (HWND box : kstv::testdriver::FindWindows(nullptr, "answer me"))
+    PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+// Under a window manager, a frame whose edit control has the focus opens a
+// message box, answered with Return typed on the screen; afterwards the
+// keys typed (the frame is not given the keyboard again) reach the edit
+// control again, as Windows gives the focus back to the window that had it
+// when the owner is active again, and the accelerators still work.
+TEST_F(ScreenTest, UnderAWindowManagerTheKeyboardComesBackAfterAMessageBox) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  ASSERT_TRUE(InitStandardControls());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "BoxOwnerWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "BoxOwnerWnd", "box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150,
+                            nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, top,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  SetFocus(edit);
+  g_commands.clear();
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "box owner")).empty(); }))
+      << "no X window for the frame";
+  // The window manager comes once the frame is on the screen: it takes
+  // the windows there as it starts.
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  XInput(xdotool, {"windowfocus", "--sync", id, "type", "a"});
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "a"; }))
+      << TextOf(edit) << "; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "before");
+
+  kstv::testing::ChildProcesses answer;
+  answer.Spawn({xdotool, "search", "--sync", "--onlyvisible", "--name", "^answer me$", "windowfocus", "--sync", "key",
+                "Return"});
+  SetTimer(nullptr, 0, 30000, CancelUnansweredBox);
+  EXPECT_EQ(MessageBox(top, "Press Return", "answer me", MB_OKCANCEL), IDOK)
+      << "the box was not answered from the screen";
+  answer.EndAll();
+  EXPECT_EQ(GetFocus(), edit);
+  XInput(xdotool, {"type", "b"});
+  XInput(xdotool, {"key", "ctrl+z"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "ab" && g_commands == std::vector<UINT>{702}; }))
+      << "edit \"" << TextOf(edit) << "\", " << g_commands.size() << " commands; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "after-box");
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+// Alt held down as the menu opens (Alt+F, Alt let go only once the menu's
+// window is up and has the screen's keyboard, which SDL hands it without a
+// window manager) leaves the menu open: the keys SDL lets go and presses
+// again as its windows trade the keyboard are not the user's, and Alt's
+// real release after F is not a release of Alt alone. N then chooses File >
+// New.
+TEST_F(ScreenTest, AltHeldAsAMenuOpensLeavesTheMenuOpen) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "HeldAltWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 701, "&New");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND top = CreateWindowEx(0, "HeldAltWnd", "held alt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150, nullptr,
+                            bar, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  g_commands.clear();
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "held alt")).empty(); }))
+      << "no X window for the frame";
+  XInput(xdotool, {"windowfocus", "--sync", id});
+  // The user's hands: Alt held for a second and a half over the opening
+  // menu, then N. The loop runs meanwhile (inside the menu).
+  kstv::testing::ChildProcesses hands;
+  hands.Spawn({xdotool, "keydown", "alt", "key", "f", "sleep", "1.5", "keyup", "alt", "sleep", "0.5", "key", "n"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return g_commands == std::vector<UINT>{701}; }))
+      << g_commands.size() << " commands; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "held-alt");
+  hands.EndAll();
+  EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+namespace {
+
+// While a menu's drop-down is up (the loop is in the menu), the X window
+// that has the keyboard, once.
+std::string g_focusUnderMenu;
+std::string g_xdotool;
+void NoteFocusUnderMenu(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND menu = FindWindow(kstv::window::kMenuPopupClass, nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  // What the window manager does with the drop-down it does as it is
+  // mapped: half a second is long enough to see it.
+  usleep(500 * 1000);
+  KillTimer(nullptr, id);
+  std::string focus;
+  kstv::testing::RunCapture({g_xdotool, "getwindowfocus"}, &focus);
+  g_focusUnderMenu = focus.substr(0, focus.find('\n'));
+}
+
+}  // namespace
+
+// Under a window manager a menu's drop-down never takes the keyboard: the
+// frame keeps it while the menu is up (on X menus are override-redirect
+// windows), so Escape closes the menu and the next key, an accelerator,
+// reaches the frame at once.
+TEST_F(ScreenTest, UnderAWindowManagerAMenuLeavesTheKeyboardWithItsFrame) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  // The screen library looks for a window manager as it starts (without
+  // one it hands the keyboard to each window it shows): it starts again,
+  // as a program started on this desktop would.
+  kd::StopDisplay();
+  ASSERT_EQ(kd::StartDisplay(), kd::Backend::Sdl);
+  g_xdotool = xdotool;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "MenuFocusWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 701, "&New");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND top = CreateWindowEx(0, "MenuFocusWnd", "menu focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 150,
+                            nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  g_commands.clear();
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "menu focus")).empty(); }))
+      << "no X window for the frame";
+  XInput(xdotool, {"windowfocus", "--sync", id});
+  std::string focus;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] {
+    kstv::testing::RunCapture({xdotool, "getwindowfocus"}, &focus);
+    return focus.substr(0, focus.find('\n')) == id;
+  })) << "the frame does not have the keyboard; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "frame");
+  g_focusUnderMenu.clear();
+  ASSERT_NE(SetTimer(nullptr, 0, 50, NoteFocusUnderMenu), 0u);
+  // The user's hands: the menu opened, a pause, Escape twice (the second
+  // leaves the menu bar), Ctrl+Z.
+  kstv::testing::ChildProcesses hands;
+  hands.Spawn({xdotool, "key", "alt+f", "sleep", "1.5", "key", "Escape", "sleep", "0.3", "key", "Escape", "sleep",
+               "0.3", "key", "ctrl+z"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return g_commands == std::vector<UINT>{702}; }))
+      << g_commands.size() << " commands; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "after-menu");
+  EXPECT_EQ(g_focusUnderMenu, id) << "the keyboard left the frame while its menu was up";
+  hands.EndAll();
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+// Without a window manager SDL hands the keyboard to each window it shows,
+// a combo box's dropped list too; when the list closes the keyboard goes
+// back to the active window (the X server would leave it nowhere), and the
+// keys reach the combo box again: Down then picks its next item.
+TEST_F(ScreenTest, WithoutAWindowManagerTheKeyboardComesBackWhenAComboListCloses) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  ASSERT_TRUE(InitStandardControls());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandTaker;
+  wc.lpszClassName = "ComboFrameWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "ComboFrameWnd", "combo frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                            nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 150,
+                              120, top, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (const char* item : {"first", "second", "third"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Z', 702}};
+  HACCEL keys = CreateAcceleratorTable(table, 1);
+  SetFocus(combo);
+  std::string id;
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return !(id = XWindowOf(xdotool, "combo frame")).empty(); }))
+      << "no X window for the frame";
+  XInput(xdotool, {"windowfocus", "--sync", id, "key", "F4"});
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
+      << "F4 did not drop the list; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "dropped");
+  XInput(xdotool, {"key", "Escape"});
+  ASSERT_TRUE(PumpUntil(top, keys, [&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }))
+      << "Escape did not close the list; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "closed");
+  XInput(xdotool, {"key", "Down"});
+  EXPECT_TRUE(PumpUntil(top, keys, [&] { return SendMessage(combo, CB_GETCURSEL, 0, 0) == 1; }))
+      << "Down after the list closed did not reach the combo box; "
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "after-list");
+  DestroyWindow(top);
+  DestroyAcceleratorTable(keys);
+}
+
+// Double clicks are told from the X server's times of the presses and the
+// double-click rectangle, as Windows tells them, not from when the program
+// reads them: two clicks 0.7 s apart read together are two clicks; two
+// clicks in quick succession read 0.7 s apart are a double click; two quick
+// clicks 10 pixels apart (outside the 4 x 4 rectangle) are two clicks.
+TEST_F(ScreenTest, DoubleClicksGoByTheScreensTimesAndPlaces) {
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "DoubleWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "DoubleWnd", "dbl", WS_POPUP | WS_VISIBLE, 50, 50, 300, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        Drain();
+        kd::PresentNow();
+        return !XWindowOf(xdotool, "dbl").empty();
+      },
+      15000));
+  // The presses and releases seen, moves left out.
+  auto buttons = [] {
+    std::vector<std::string> b;
+    for (const std::string& s : g_seen)
+      if (s.find(":move") == std::string::npos) b.push_back(s);
+    return b;
+  };
+  auto pumpFor = [&](std::size_t n) {
+    return kstv::testdriver::WaitUntil(
+        [&] {
+          Drain();
+          return buttons().size() >= n;
+        },
+        15000);
+  };
+  g_seen.clear();
+  XInput(xdotool, {"mousemove", "100", "100", "click", "1", "sleep", "0.7", "click", "1"});
+  ASSERT_TRUE(pumpFor(4)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 50,50", "dbl:lup 0 50,50", "dbl:ldown 1 50,50",
+                                                 "dbl:lup 0 50,50"}))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  g_seen.clear();
+  XInput(xdotool, {"mousemove", "150", "100", "click", "1"});
+  ASSERT_TRUE(pumpFor(2)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  XInput(xdotool, {"click", "1"});
+  usleep(700 * 1000);  // the program busy: the second click waits to be read
+  ASSERT_TRUE(pumpFor(4)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 100,50", "dbl:lup 0 100,50", "dbl:ldbl 1 100,50",
+                                                 "dbl:lup 0 100,50"}))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  g_seen.clear();
+  XInput(xdotool, {"mousemove", "200", "100", "click", "1", "mousemove", "210", "100", "click", "1"});
+  ASSERT_TRUE(pumpFor(4)) << buttons().size() << " presses; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"dbl:ldown 1 150,50", "dbl:lup 0 150,50", "dbl:ldown 1 160,50",
+                                                 "dbl:lup 0 160,50"}))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "double-clicks");
+  DestroyWindow(top);
 }
 
 // Real presses on the screen make a double click as the platform counts

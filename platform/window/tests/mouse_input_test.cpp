@@ -98,5 +98,67 @@ TEST_F(MouseInput, TheCaptureTakesTheInputInItsOwnCoordinates) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A press in a framed window that is not active asks it (WM_MOUSEACTIVATE)
+// and does as it answers, as Windows does: MA_ACTIVATE activates it and
+// passes the press on, MA_ACTIVATEANDEAT activates it and drops the press,
+// MA_NOACTIVATE leaves the active window as it is. A window activated by
+// the press hears WM_ACTIVATE with WA_CLICKACTIVE (2) in the low word of
+// wParam, the one it leaves WA_INACTIVE (0); SetActiveWindow gives
+// WA_ACTIVE (1).
+LRESULT g_mouseActivateAnswer = 0;  // 0: DefWindowProc's
+LRESULT ActivationProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto title = [h] {
+    char text[16] = "";
+    GetWindowText(h, text, sizeof text);
+    return std::string(text);
+  };
+  if (m == WM_ACTIVATE) g_log.push_back(title() + " activate " + std::to_string(w & 0xFFFF));
+  if (m == WM_LBUTTONDOWN) g_log.push_back(title() + " ldown");
+  if (m == WM_MOUSEACTIVATE && g_mouseActivateAnswer) return g_mouseActivateAnswer;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(MouseInput, APressActivatesAFramedWindowAsItsAnswerSays) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ActivationProc;
+  wc.lpszClassName = "ActivationWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND a = CreateWindow("ActivationWnd", "a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
+                        nullptr, nullptr);
+  HWND b = CreateWindow("ActivationWnd", "b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150, nullptr, nullptr,
+                        nullptr, nullptr);
+  ASSERT_TRUE(a && b);
+  struct Case {
+    LRESULT answer;
+    HWND active;                    // after the press in a
+    std::vector<std::string> seen;  // from the press on
+  };
+  const Case cases[] = {
+      {MA_ACTIVATE, a, {"b activate 0", "a activate 2", "a ldown"}},
+      {MA_ACTIVATEANDEAT, a, {"b activate 0", "a activate 2"}},
+      {MA_NOACTIVATE, b, {"a ldown"}},
+      {MA_NOACTIVATEANDEAT, b, {}},
+  };
+  for (const Case& c : cases) {
+    g_mouseActivateAnswer = 0;
+    SetActiveWindow(b);
+    td::RunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), b);
+    g_log.clear();
+    g_mouseActivateAnswer = c.answer;
+    td::MouseDown(a, td::MouseButton::Left, 20, 20);
+    td::MouseUp(a, td::MouseButton::Left, 20, 20);
+    td::RunUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), c.active) << "answer " << c.answer;
+    EXPECT_EQ(g_log, c.seen) << "answer " << c.answer;
+  }
+  g_mouseActivateAnswer = 0;
+  g_log.clear();
+  SetActiveWindow(a);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"b activate 0", "a activate 1"}));
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
 }  // namespace mouse_input_test
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(PaintTest, ChildMovedOrHiddenExposesTheParent) {
 
 std::vector<std::string> g_events;
 void Observe(HWND h, kw::WindowEvent e) {
-  const char* names[] = {"created", "shown", "hidden", "moved", "sized", "text", "destroyed"};
+  const char* names[] = {"created", "shown", "hidden", "moved", "sized", "text", "destroyed", "activated"};
   g_events.push_back(Title(h) + ":" + names[static_cast<int>(e)]);
 }
 
@@ -335,8 +335,9 @@ TEST_F(PaintTest, ObserversSeeTheWindowsLife) {
   DestroyWindow(h);
   kw::RemoveWindowObserver(Observe);
   Top("PaintWnd", "after", WS_POPUP);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"o:created", "o:shown", "o:moved", "o:sized", "o2:text",
-                                                "o2:hidden", "o2:destroyed"}));
+  // Shown, the window becomes the active one.
+  EXPECT_EQ(g_events, (std::vector<std::string>{"o:created", "o:shown", "o:activated", "o:moved", "o:sized",
+                                                "o2:text", "o2:hidden", "o2:destroyed"}));
 }
 
 TEST_F(PaintTest, EraseBackgroundGoesToTheHookWithTheClassBrush) {

@@ -685,7 +685,8 @@ TEST_F(DrevnaToolbarsTest, EscAfterAPartialNameRestoresTheListAndTheViewGetsTheK
   EXPECT_TRUE(PressKey(VK_ESCAPE));
   EXPECT_EQ(Text(Combo()), "Q2");
   EXPECT_EQ(Items(Combo()), (Names{"C1", "Q2"}));
-  EXPECT_EQ(GetFocus(), view->GetParentFrame()->m_hWnd);
+  // The edit window given the focus passes it on to its view.
+  EXPECT_EQ(GetFocus(), view->m_hWnd);
   EXPECT_TRUE(td::MessageBoxLog().empty()) << "the refill placed nothing";
 }
 
