@@ -19,7 +19,7 @@ namespace kstv::display {
   X(SetClipboardText)                                                                               \
   X(GetDisplayBounds) X(GetDisplayUsableBounds)                                                     \
   X(free) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(HideWindow) X(SetWindowPosition)         \
-  X(SetWindowSize) X(SetWindowTitle) X(RaiseWindow) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)      \
+  X(SetWindowSize) X(SetWindowTitle) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)    \
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \
   X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)                \
   X(EventState) X(AddEventWatch) X(DelEventWatch) X(GetKeyboardFocus) X(RaiseWindow) X(SetWindowInputFocus)
