@@ -51,15 +51,15 @@ bool PointerAt(const std::string& xdotool, int* x, int* y) {
   return gotX && gotY;
 }
 
-// Moves the pointer to (x, y) as a mouse moves it: xdotool's relative move
-// is motion of an input device, as a hand on a mouse makes it (its absolute
-// move warps the pointer, which no mouse does). True once it is there.
+// Moves the pointer to (x, y) with xdotool's absolute move (a warp of the
+// pointer, as the menus were first seen failing with). True once it is
+// there.
 bool MovePointer(const std::string& xdotool, int x, int y) {
   for (int tries = 0; tries < 5; ++tries) {
     int atX = 0, atY = 0;
     if (!PointerAt(xdotool, &atX, &atY)) return false;
     if (atX == x && atY == y) return true;
-    Output({xdotool, "mousemove_relative", "--", std::to_string(x - atX), std::to_string(y - atY)});
+    Output({xdotool, "mousemove", std::to_string(x), std::to_string(y)});
   }
   int atX = 0, atY = 0;
   return PointerAt(xdotool, &atX, &atY) && atX == x && atY == y;

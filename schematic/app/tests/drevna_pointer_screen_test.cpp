@@ -1,8 +1,7 @@
 // The real drevna on a virtual X display with a window manager (openbox),
 // driven by real X input from xdotool and read back with xwd, as a user
-// works: a wire drawn with four clicks shows its fixed segments (and,
-// where pointer motions arrive where the pointer is, its rubber band)
-// before the double click; a part clicked in the select tool shows in the
+// works: a wire drawn with four clicks shows its fixed segments and its
+// rubber band before the double click; a part clicked in the select tool shows in the
 // selection colour, and the image of pasted objects that hangs on the
 // pointer leaves nothing on the page when Escape ends the placing; a part
 // placed after the Part Browser's Place & Close lands at the click (read
@@ -332,13 +331,9 @@ TEST_F(DrevnaPointerOnScreen, AWireDrawnWithFourClicksShowsItsFixedSegmentsBefor
   FourClickWire(false);
 }
 
-// The rubber band goes where the pointer's last motion took it: the case
-// needs every pointer motion on the screen delivered at the pointer's
-// place. The on-screen backend does not yet do so under Xvfb with
-// xdotool's input (a motion may come at the pointer's earlier place), so
-// the case is kept off until it does; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(DrevnaPointerOnScreen, DISABLED_AWireDrawnWithFourClicksShowsItsRubberBandBeforeTheDoubleClick) {
+// The rubber band goes where the pointer's last motion took it: every
+// pointer motion on the screen is delivered at the pointer's place.
+TEST_F(DrevnaPointerOnScreen, AWireDrawnWithFourClicksShowsItsRubberBandBeforeTheDoubleClick) {
   if (!found_) return;
   FourClickWire(true);
 }
@@ -384,13 +379,8 @@ bool EmptyAround(const Layout& l, const CSchPoint& p, int h) {
   return true;
 }
 
-// The part lands where its image is, which follows the pointer's motion:
-// the case needs every pointer motion on the screen delivered at the
-// pointer's place. The on-screen backend does not yet do so under Xvfb
-// with xdotool's input (a motion after the first one following a button
-// comes at the pointer's earlier place), so the case is kept off until it
-// does; run it with --gtest_also_run_disabled_tests.
-TEST_F(DrevnaPointerOnScreen, DISABLED_APartPlacedAfterThePartBrowsersPlaceAndCloseLandsAtTheClick) {
+// The part lands where its image is, which follows the pointer's motion.
+TEST_F(DrevnaPointerOnScreen, APartPlacedAfterThePartBrowsersPlaceAndCloseLandsAtTheClick) {
   if (!found_) return;
   const std::string design = PrepareLayout(dir_);
   const std::string file = dir_.host("work/designs/layout.sch");
