@@ -4,9 +4,9 @@
 // (Alt+D, G) and closes it with a click on its Close button; then the
 // schematic's own keys still work without the frame being given the
 // keyboard again: Edit > Select All, Delete and Ctrl+S save the page
-// empty (read back from the saved file by counting its part and wire
-// lines, the design file's own record kinds: 6 parts and 14 wires in the
-// example before).
+// empty, and Ctrl+Z then Ctrl+S save it whole again (read back from the
+// saved file by counting its part and wire lines, the design file's own
+// record kinds: 6 parts and 14 wires in the example).
 // On a new, unsaved schematic F11 (Simulate) answers with its information
 // box and then the Save As dialog; after both are closed (Return, Escape)
 // F11 brings them again.
@@ -187,6 +187,11 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
   ASSERT_TRUE(save()) << "Ctrl+S did not save the design after the browser; " << shot("save-deleted");
   EXPECT_EQ(Records(designFile, "part"), 0) << "Delete: the parts are gone; " << shot("deleted");
   EXPECT_EQ(Records(designFile, "w"), 0) << "Delete: the wires are gone";
+  // Ctrl+Z brings back what Delete took, and Ctrl+S saves it so.
+  keys({"ctrl+z"});
+  ASSERT_TRUE(save()) << "Ctrl+S did not save the design after Ctrl+Z; " << shot("save-undone");
+  EXPECT_EQ(Records(designFile, "part"), 6) << "Ctrl+Z: the example's six parts are back; " << shot("undone");
+  EXPECT_EQ(Records(designFile, "w"), 14) << "Ctrl+Z: the example's fourteen wires are back";
 
   // A new schematic (File > New), then F11 twice around its information box.
   keys({"alt+f"});
