@@ -533,9 +533,8 @@ unsigned long ActiveXWindow(const std::string& xprop) {
 
 // A second Simulate on a screen with a window manager, the user back in the
 // editor after the first run's viewer came up: the viewer, told to open the
-// new run's data, comes to the front again and is the active window. The
-// second run is chosen from the Analysis menu by its keys (Alt+A, S), the
-// first with F11.
+// new run's data, comes to the front again and is the active window. Both
+// runs are started with F11, the second after the return from the viewer.
 TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
@@ -587,22 +586,17 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
       << "the editor's frame did not become the active window: "
       << kstv::testing::ScreenshotForFailure(xwd, x, "editor-active");
 
-  // ... and simulates again from the Analysis menu: Alt+A, then S once the
-  // menu shows; sent again when neither the menu nor a new run came.
-  auto menuShows = [] { return !td::FindWindows("#32768", nullptr).empty(); };
+  // ... and presses F11 again: the editor's keys work after the return
+  // from the viewer, with nothing giving the frame the keyboard but the
+  // window manager's activation.
   auto rerun = [&] {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(data, error);
     return !error && written != firstRun;
   };
-  const auto rerunUntil = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!rerun() && std::chrono::steady_clock::now() < rerunUntil) {
-    drevna_on_display::FocusXWindow(xdotool, frame);
-    drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "alt+a"});
-    if (td::WaitUntil(menuShows, 10000)) drevna_on_display::Output({xdotool, "key", "s"});
-    td::WaitUntil(rerun, 20000);
-  }
-  ASSERT_TRUE(rerun()) << "the second Simulate wrote no new data file: "
+  drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+  td::WaitUntil(rerun, 60000);
+  ASSERT_TRUE(rerun()) << "F11 after the return from the viewer wrote no new data file: "
                        << kstv::testing::ScreenshotForFailure(xwd, x, "second-run");
 
   // The viewer opens the new data and comes to the front.
