@@ -533,6 +533,12 @@ class SdlBackend : public DisplayBackend {
                                      flags);
     if (!w) return;
     shown_[IdFromHwnd(h)] = Shown{w, true, 0};
+    // An owned window (a dialog, a message box, the cursor read-out) stays
+    // above its owner, as the platform keeps owned windows: the window
+    // manager is told whose it is, so raising the owner does not bury it.
+    if (HWND owner = GetWindow(h, GW_OWNER)) {
+      if (Shown* o = Find(owner)) Sdl().SetWindowModalFor(w, o->window);
+    }
   }
 
   // The program's top-level window on the screen under a screen point

@@ -22,7 +22,8 @@ namespace kstv::display {
   X(SetWindowSize) X(SetWindowTitle) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)    \
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \
   X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)                \
-  X(EventState) X(AddEventWatch) X(DelEventWatch) X(GetKeyboardFocus) X(RaiseWindow) X(SetWindowInputFocus)
+  X(EventState) X(AddEventWatch) X(DelEventWatch) X(GetKeyboardFocus) X(RaiseWindow) X(SetWindowInputFocus) \
+  X(SetWindowModalFor)
 
 struct SdlLibrary {
 #define KSTV_SDL_ENTRY(name) decltype(&::SDL_##name) name = nullptr;

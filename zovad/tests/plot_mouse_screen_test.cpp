@@ -312,6 +312,10 @@ TEST_F(PlotMouseScreen, ClicksKeysAndAnAreaDragPlaceTheCursorAndZoomWhereThePoin
   ExpectReads(end.x1, t1, 0, "A1's x after End: " + end.text);
   ExpectReads(end.y1, span[3], 0, "A1's value after End: " + end.text);
 
+  // The cursor read-out, a window the viewer owns, stays above it and
+  // covers the plot frame's corner: the user moves it aside.
+  ASSERT_TRUE(X({"search", "--name", "^Zovad Cursor$", "windowmove", "--sync", "%@", "660", "500"}))
+      << "the cursor read-out could not be moved aside\n" << Shot("readout");
   // View Area and a drag from 30 % to 60 % of the axis: the x axis shows
   // that range afterwards, which Home and End read at its ends.
   const int from = f.left + (f.right - f.left) * 3 / 10, to = f.left + (f.right - f.left) * 6 / 10;

@@ -1112,6 +1112,63 @@ TEST_F(ScreenTest, UnderAWindowManagerWindowsAreFramedAndScreenshotsKeepTheScree
   DeleteObject(white);
 }
 
+// An owned window (a dialog, a message box, the cursor read-out) stays above
+// its owner on a screen with a window manager: activating the owner, as a
+// click on it does, does not bury the window it owns.
+TEST_F(ScreenTest, UnderAWindowManagerAnOwnedWindowStaysAboveItsOwner) {
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  std::string why;
+  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), blue = CreateSolidBrush(RGB(0, 0, 255));
+  WNDCLASS owner{};
+  owner.lpfnWndProc = DefWindowProc;
+  owner.lpszClassName = "OwnerWnd";
+  owner.hbrBackground = white;
+  ASSERT_NE(RegisterClass(&owner), 0);
+  WNDCLASS owned = owner;
+  owned.lpszClassName = "OwnedWnd";
+  owned.hbrBackground = blue;
+  ASSERT_NE(RegisterClass(&owned), 0);
+  HWND a = CreateWindowEx(0, "OwnerWnd", "owner", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(PumpUntil(a, nullptr, [&] { return ScreenWindowTitled("owner") != nullptr; }))
+      << kstv::testing::ScreenshotForFailure(xwd_, x_, "no-owner");
+  HWND b = CreateWindowEx(0, "OwnedWnd", "owned", WS_POPUP | WS_VISIBLE, 100, 100, 120, 80, a, nullptr, nullptr,
+                          nullptr);
+  ASSERT_NE(b, nullptr);
+  // (150,130) lies in both: the owned window's blue is to show there.
+  auto bluePoint = [&] {
+    kd::PresentNow();
+    std::string dump;
+    unsigned rgb = 0;
+    return kstv::testing::DumpScreen(xwd_, x_, &dump) && XwdPixel(dump, 150, 130, &rgb) && rgb == 0x0000FF;
+  };
+  ASSERT_TRUE(PumpUntil(a, nullptr, bluePoint)) << "the owned window does not show over its owner; "
+                                                 << kstv::testing::ScreenshotForFailure(xwd_, x_, "owned-shown");
+  // The window manager activates and raises the owner.
+  std::string ids;
+  kstv::testing::RunCapture({xdotool, "search", "--name", "^owner$"}, &ids);
+  const unsigned long ownerX = std::strtoul(ids.c_str(), nullptr, 10);
+  ASSERT_NE(ownerX, 0ul) << "no X window titled owner";
+  kstv::testing::RunCapture({xdotool, "windowactivate", std::to_string(ownerX)}, nullptr, false, 10000);
+  kstv::testing::RunCapture({xdotool, "windowraise", std::to_string(ownerX)}, nullptr, false, 10000);
+  // Given time to act, the owned window is still on top.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  PumpUntil(a, nullptr, [&] { return std::chrono::steady_clock::now() >= settle; });
+  EXPECT_TRUE(bluePoint()) << "raising the owner buried the window it owns; "
+                           << kstv::testing::ScreenshotForFailure(xwd_, x_, "owned-buried");
+  DestroyWindow(b);
+  DestroyWindow(a);
+  DeleteObject(white);
+  DeleteObject(blue);
+}
+
 TEST(VirtualDisplayTest, TheServerOutlivesItsClients) {
   const std::string xvfb = kstv::testing::FindTool("Xvfb"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
