@@ -4,6 +4,8 @@
 // run's error state around a rebuild.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -251,7 +253,13 @@ TEST_F(IndexCheck, AMissingLibraryFileOfTheIndexMeansARebuild) {
   Write("sub.lib", ".MODEL Q2 NPN\n");
   ASSERT_EQ(PrepareLibIndex(AddLib("main.lib")), 0);
   std::remove(Host("sub.lib").c_str());
+  // main.lib is written again with its old time, as the index recorded it:
+  // a rewrite that crossed a second would be the change found first.
+  struct stat before {};
+  ASSERT_EQ(stat(Host("main.lib").c_str(), &before), 0);
   Write("main.lib", ".MODEL Q1 NPN\n");
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("main.lib").c_str(), times, 0), 0);
   LibFile* lib = Again("main.lib");
   EXPECT_EQ(CheckLibIndex(lib), 1);
   EXPECT_TRUE(Has("WARNING -- Unable to find library file sub.lib")) << listing_;
