@@ -220,11 +220,14 @@ TEST_F(AppEnvTest, HelpBesideTheProgramIsLogged) {
 
 namespace {
 
-std::vector<HWND> g_received;  // windows whose procedure got a test message
+std::vector<HWND> g_received;   // windows whose procedure got a test message
+std::vector<HWND> g_cancelled;  // windows told that their Cancel was pressed
 
 LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_USER + 7)
     g_received.push_back(hwnd);
+  if (msg == WM_COMMAND && (wParam & 0xFFFF) == IDCANCEL)
+    g_cancelled.push_back(hwnd);
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -279,6 +282,34 @@ TEST_F(AppEnvTest, ModelessDialogTableHoldsTen) {
   EXPECT_EQ(g_received, (std::vector<HWND>{dialogs[10]}));
   ui.RemoveDialog(HwndFromId(12345));  // not listed: nothing changes
   EXPECT_EQ(Route(ui, dialogs[9]), 1);
+}
+
+// An open modeless dialog takes the keys typed into itself or its controls
+// (Escape presses its Cancel), never those of another window, such as the
+// frame behind it whose accelerators must still see them.
+TEST_F(AppEnvTest, ListedDialogTakesOnlyItsOwnKeys) {
+  CAppUiState ui;
+  HWND dialog = MakeWindow(nullptr);
+  HWND control = MakeWindow(dialog);
+  HWND frame = MakeWindow(nullptr);
+  HWND view = MakeWindow(frame);
+  ui.AddDialog(dialog);
+  g_cancelled.clear();
+  const struct {
+    const char* name;
+    HWND target;
+    int taken;
+  } cases[] = {{"frame", frame, 0}, {"view", view, 0}, {"control", control, 1}, {"dialog", dialog, 1}};
+  for (const auto& c : cases) {
+    MSG msg{};
+    msg.hwnd = c.target;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_ESCAPE;
+    EXPECT_EQ(ui.RouteDialogMessage(&msg), c.taken) << c.name;
+  }
+  EXPECT_EQ(g_cancelled, (std::vector<HWND>{dialog, dialog}));
+  DestroyWindow(frame);
+  DestroyWindow(dialog);
 }
 
 TEST_F(AppEnvTest, PointerStateAndSingleInstance) {

@@ -47,9 +47,10 @@ CAttribute* Counterpart(CPtrDList* list, CAttribute* a) {
 bool SameValue(const char* a, const char* b) { return lstrcmpi(a ? a : "", b ? b : "") == 0; }
 
 // The list owns the item: it stands behind the front group (whose items
-// are shared with another owner) and is not flagged as shared.
+// are shared with another owner), is not flagged as shared and is not an
+// instance-path attribute (those live on, made inactive, when they leave).
 bool OwnedBy(CPtrDList* list, CAttribute* item) {
-  if (item->GetAttrFlags() & CAttribute::kSharedMask) return false;
+  if ((item->GetAttrFlags() & CAttribute::kSharedMask) || item->IsPathAttribute()) return false;
   for (CPtrDListNode* n = list->GetHead(); n && list->GetFrontMark(); n = n->next) {
     if (n->data == item) return false;
     if (n->data == list->GetFrontMark()) break;

@@ -18,6 +18,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -328,6 +329,15 @@ TEST(NetLabels, AttributesTakenFromSegmentsAndOtherLists) {
   EXPECT_STREQ("L", NetValue(&wire, "VENDOR"));
   EXPECT_EQ(nullptr, wire.DeleteAttribute(FindAttrByName(wire.GetAttributes(), "NEW", 0), nullptr, 0));
   EXPECT_EQ(nullptr, NetValue(&wire, "NEW"));
+
+  // An instance-path attribute leaves the net's list but is not the net's
+  // to delete: it lives on with whoever made it (here the test; deleting it
+  // would free a stack object).
+  CPathAttribute occurrence("/top/u1", "LOAD", "3");
+  Append(wire.GetAttributes(), &occurrence);
+  EXPECT_EQ(nullptr, wire.DeleteAttribute(&occurrence, nullptr, 0));
+  EXPECT_EQ(nullptr, NetValue(&wire, "LOAD"));
+  EXPECT_STREQ("3", occurrence.GetValue());
 }
 
 TEST(NetLabels, EmptyLabelValueTakesTheNameFromASegmentOrDropsIt) {
