@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/tools.h"
+
 namespace kstv::testing {
 
 // An X server (Xvfb) on a display number it picks itself (-displayfd), so
@@ -80,3 +82,16 @@ bool SaveDumpPng(const std::string& dump, const std::string& path);
 std::string ScreenshotForFailure(const std::string& xwd, const VirtualDisplay& display, const std::string& label);
 
 }  // namespace kstv::testing
+
+// In a test body: finds openbox and xprop (a missing one fails the test, or
+// skips it as KSTV_REQUIRE_TOOL allows) and starts the window manager on
+// the started display, asserting that it came up.
+#define KSTV_START_WINDOW_MANAGER(display)                                                             \
+  do {                                                                                                 \
+    const std::string kstvOpenbox = ::kstv::testing::FindTool("openbox");                             \
+    const std::string kstvXprop = ::kstv::testing::FindTool("xprop");                                 \
+    KSTV_REQUIRE_TOOL(!kstvOpenbox.empty(), "openbox");                                                \
+    KSTV_REQUIRE_TOOL(!kstvXprop.empty(), "xprop (x11-utils)");                                        \
+    std::string kstvWhy;                                                                               \
+    ASSERT_TRUE((display).StartWindowManager(kstvOpenbox, kstvXprop, &kstvWhy)) << kstvWhy;            \
+  } while (0)

@@ -71,9 +71,6 @@ class DialogMouseScreen : public simulatedfiles::SimulatedSuite<DialogMouseScree
 TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpressions) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   const RECT autoRange = XAxisControl(kAutoRange), userDefined = XAxisControl(kUserDefined);
   ASSERT_GT(userDefined.bottom - userDefined.top, 8);
   fs::create_directories(dir_.host("work"));
@@ -83,7 +80,7 @@ TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpression
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   setenv("DISPLAY", x.name().c_str(), 1);
   unsetenv("KSTV_DISPLAY");
   // Names relative to the work folder the test runs in ("/..." would be

@@ -84,16 +84,13 @@ int ColouredPixels(const std::string& xwd, const kstv::testing::VirtualDisplay& 
 }
 
 TEST_F(ZovadKeysOnScreen, InsertAndCtrlDeleteWorkAfterAddTraces) {
-  const std::string xdotool = kstv::testing::FindTool("xdotool"), openbox = kstv::testing::FindTool("openbox"),
-                    xprop = kstv::testing::FindTool("xprop");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   kstv::testing::VirtualDisplay x;
   std::string xwd, why;
   ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "1024x768x24", &xwd));
   if (IsSkipped()) return;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   auto shot = [&](const std::string& label) { return kstv::testing::ScreenshotForFailure(xwd, x, label); };
   kstv::testing::ChildProcesses children;
   setenv("KSTV_DISPLAY", "sdl", 1);

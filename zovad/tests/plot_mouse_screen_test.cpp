@@ -270,12 +270,8 @@ void ExpectReads(double read, double expected, double slack, const std::string& 
 TEST_F(PlotMouseScreen, ClicksKeysAndAnAreaDragPlaceTheCursorAndZoomWhereThePointerWas) {
   ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x_, "1024x768x24", &xwd_));
   if (IsSkipped()) return;
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!xdotool_.empty(), "xdotool");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   dir_.write("work/open.cmd",
              "file open\n" + files_->win("work/sine_divider.dat") + "\nOK\nTrace Add\nV(out)\nOK\n");
   setenv("KSTV_DISPLAY", "sdl", 1);

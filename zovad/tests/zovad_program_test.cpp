@@ -282,13 +282,9 @@ TEST_F(ZovadProgram, OnAScreenAnUnreadableDataFileIsSaidInABox) {
   std::string xwd;
   ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "1024x768x24", &xwd));
   if (IsSkipped()) return;
-  const std::string xdotool = kstv::testing::FindTool("xdotool"), openbox = kstv::testing::FindTool("openbox"),
-                    xprop = kstv::testing::FindTool("xprop");
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
-  std::string why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   setenv("KSTV_DISPLAY", "sdl", 1);
   const pid_t pid = children_.Spawn({Zovad(), "noise.dat"});
   setenv("KSTV_DISPLAY", "headless", 1);

@@ -566,11 +566,7 @@ TEST_F(ScreenTest, AMoveAfterAClickIsReportedWhereThePointerWent) {
   const std::string xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
   KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   WNDCLASS wc{};
   wc.lpfnWndProc = Recorder;
   wc.lpszClassName = "WarpWnd";
@@ -714,10 +710,7 @@ void CancelUnansweredBox(HWND, UINT, std::uintptr_t id, DWORD) {
 // when the owner is active again, and the accelerators still work.
 TEST_F(ScreenTest, UnderAWindowManagerTheKeyboardComesBackAfterAMessageBox) {
   const std::string xdotool = kstv::testing::FindTool("xdotool");
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   ASSERT_TRUE(InitStandardControls());
   WNDCLASS wc{};
   wc.lpfnWndProc = CommandTaker;
@@ -738,8 +731,7 @@ TEST_F(ScreenTest, UnderAWindowManagerTheKeyboardComesBackAfterAMessageBox) {
       << "no X window for the frame";
   // The window manager comes once the frame is on the screen: it takes
   // the windows there as it starts.
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   XInput(xdotool, {"windowfocus", "--sync", id, "type", "a"});
   ASSERT_TRUE(PumpUntil(top, keys, [&] { return TextOf(edit) == "a"; }))
       << TextOf(edit) << "; " << kstv::testing::ScreenshotForFailure(xwd_, x_, "before");
@@ -826,13 +818,9 @@ void NoteFocusUnderMenu(HWND, UINT, std::uintptr_t id, DWORD) {
 // reaches the frame at once.
 TEST_F(ScreenTest, UnderAWindowManagerAMenuLeavesTheKeyboardWithItsFrame) {
   const std::string xdotool = kstv::testing::FindTool("xdotool");
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   // The screen library looks for a window manager as it starts (without
   // one it hands the keyboard to each window it shows): it starts again,
   // as a program started on this desktop would.
@@ -993,11 +981,7 @@ TEST_F(ScreenTest, ADoubleClickOnTheScreenIsThePlatformsTimeAndPlace) {
   const std::string xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
   KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = Recorder;
@@ -1066,11 +1050,7 @@ TEST_F(ScreenTest, ADoubleClickOnTheScreenIsThePlatformsTimeAndPlace) {
 // for pixel.
 TEST_F(ScreenTest, UnderAWindowManagerWindowsAreFramedAndScreenshotsKeepTheScreen) {
   KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   WNDCLASS wc{};
   wc.lpfnWndProc = Painter;
   wc.lpszClassName = "FramedWnd";
@@ -1118,12 +1098,8 @@ TEST_F(ScreenTest, UnderAWindowManagerWindowsAreFramedAndScreenshotsKeepTheScree
 TEST_F(ScreenTest, UnderAWindowManagerAnOwnedWindowStaysAboveItsOwner) {
   KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
   const std::string xdotool = kstv::testing::FindTool("xdotool");
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
-  std::string why;
-  ASSERT_TRUE(x_.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x_);
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), blue = CreateSolidBrush(RGB(0, 0, 255));
   WNDCLASS owner{};
   owner.lpfnWndProc = DefWindowProc;

@@ -201,9 +201,6 @@ std::vector<std::string> ChildTexts(HWND window) {
 TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFileIsSaidInABox) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   kstv::testing::TestDir dir;
   PrepareDesktop(dir, "[Tornvik]\n");
   dir.write("work/des/designs/three_pages.sch", ExampleDesignText("three_pages.sch"));
@@ -212,7 +209,7 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   kstv::testing::ChildProcesses programs;
 
   // The test runs in work/, above des/.

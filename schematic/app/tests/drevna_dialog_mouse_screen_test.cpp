@@ -81,10 +81,7 @@ TransientLayout HeadlessTransientLayout() {
 TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClickedField) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   const std::string python = kstv::testing::FindTool("python3");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   KSTV_REQUIRE_TOOL(!python.empty(), "python3");
   kstv::testing::TestDir dir;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
@@ -99,7 +96,7 @@ TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClic
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";

@@ -92,9 +92,6 @@ long long Modified(const std::string& path) {
 TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   kstv::testing::TestDir dir;
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\npartBrowserAdvanced=ON\n",
                                      {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
@@ -137,7 +134,7 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   auto shot = [&](const std::string& label) { return kstv::testing::ScreenshotForFailure(xwd, x, label); };
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);

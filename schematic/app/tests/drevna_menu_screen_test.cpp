@@ -109,9 +109,6 @@ int FindItem(HMENU menu, const std::string& text) {
 TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndTheBarSwitchesMenus) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
-  const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   kstv::testing::TestDir dir;
   drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
   dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
@@ -146,7 +143,7 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   int left = 0, top = 0;

@@ -99,10 +99,6 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
 TEST(DrevnaOnScreen, EscapeTypedIntoThePartBrowserClosesIt) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
-  const std::string openbox = kstv::testing::FindTool("openbox");
-  const std::string xprop = kstv::testing::FindTool("xprop");
-  KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
-  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   kstv::testing::TestDir dir;
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\n",
                                      {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
@@ -110,7 +106,7 @@ TEST(DrevnaOnScreen, EscapeTypedIntoThePartBrowserClosesIt) {
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  ASSERT_TRUE(x.StartWindowManager(openbox, xprop, &why)) << why;
+  KSTV_START_WINDOW_MANAGER(x);
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
   const std::string frameTitle = "Kestrava Tornvik - [layout.sch]";
