@@ -48,6 +48,12 @@ class TextView : public CRichEditView {
     Seen().push_back(std::string("not found ") + find);
     CRichEditView::OnTextNotFound(find);
   }
+  // As an editor does: a selection bar left of the text.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    if (!CRichEditView::PreCreateWindow(cs)) return FALSE;
+    cs.style |= ES_SELECTIONBAR;
+    return TRUE;
+  }
   void OnBeginModalState() override { Seen().push_back("modal begin"); }
   void OnEndModalState() override { Seen().push_back("modal end"); }
   DECLARE_MESSAGE_MAP()
@@ -140,6 +146,15 @@ TEST_F(RichEditViewTest, TheViewIsTheControlAndTheDocumentStreamsItsText) {
   EXPECT_EQ(view->GetRichEditCtrl().GetLine(1, line, sizeof line - 1), 5);
   EXPECT_STREQ(line, "\tbeta");
   EXPECT_EQ(view->GetDocument(), doc);
+  // The selection bar's style bit (WS_MAXIMIZE's too) leaves the view laid
+  // out over the frame's client like any view, with the text moved right.
+  RECT viewRect{}, frameClient{}, format{};
+  view->GetWindowRect(&viewRect);
+  view->GetParentFrame()->GetClientRect(&frameClient);
+  EXPECT_EQ(viewRect.right - viewRect.left, frameClient.right);
+  EXPECT_EQ(viewRect.bottom - viewRect.top, frameClient.bottom);
+  view->GetRichEditCtrl().GetRect(&format);
+  EXPECT_EQ(format.left, 2 + kRichSelectionBarWidth);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_FALSE(view->GetRichEditCtrl().CanUndo());
   // A typed character: the derived view hears the change with the flag set.
