@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "platform/controls/commdlg.h"
+#include "platform/framework/print_preview.h"
 #include "platform/framework/tests/fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_print.h"
@@ -309,6 +311,27 @@ TEST_F(RichEditViewTest, PrintingLaysTheTextOutPageByPageInsideTheMargins) {
     EXPECT_EQ(got.back(), want) << "page " << page;
     EXPECT_EQ(static_cast<int>(got.size()), lasts[page - 1] - firsts[page - 1] + 1) << "page " << page;
   }
+  // The preview finds the same three pages and draws the text on its sheet.
+  auto info = std::make_unique<CPrintInfo>();
+  info->m_bPreview = TRUE;
+  ASSERT_TRUE(view->OnPreparePrinting(info.get()));
+  CPrintPreviewWnd* preview = CPrintPreviewWnd::Open(view, std::move(info));
+  ASSERT_NE(preview, nullptr);
+  td::RunUntilIdle();
+  CRect sheet = preview->PageRect();
+  HDC dc = ::GetDC(preview->m_hWnd);
+  int dark = 0;
+  // Inside the sheet's edge, where only the text can be dark.
+  for (int y = sheet.top + 3; y < sheet.top + sheet.Height() / 3; ++y)
+    for (int x = sheet.left + 3; x < sheet.left + sheet.Width() / 2; ++x) dark += GetPixel(dc, x, y) != RGB(255, 255, 255);
+  ::ReleaseDC(preview->m_hWnd, dc);
+  EXPECT_GT(dark, 50);
+  EXPECT_TRUE(preview->NextPage());
+  EXPECT_TRUE(preview->NextPage());
+  EXPECT_FALSE(preview->NextPage());
+  EXPECT_EQ(preview->GetCurrentPage(), 3u);
+  preview->SendMessage(WM_CLOSE);
+  td::RunUntilIdle();
 }
 
 }  // namespace rich_edit_view_test
