@@ -241,6 +241,16 @@ TEST_F(RichEditEditing, InsertSwitchesToOverwritingAndTheOptionsAreStyles) {
   EXPECT_EQ(static_cast<DWORD>(SendMessage(re, EM_GETOPTIONS, 0, 0)), opts);
   EXPECT_EQ(static_cast<DWORD>(SendMessage(re, EM_SETOPTIONS, ECOOP_OR, ECO_READONLY)), opts | ECO_READONLY);
   EXPECT_TRUE(GetWindowLong(re, GWL_STYLE) & static_cast<LONG>(ES_READONLY));
+  // Overwriting a read-only text changes nothing, not even the caret.
+  SendMessage(re, WM_KEYDOWN, VK_INSERT, 0);
+  SendMessage(re, WM_KEYUP, VK_INSERT, 0);
+  SendMessage(re, EM_SETSEL, 1, 1);
+  SendMessage(re, WM_CHAR, 'W', 0);
+  EXPECT_EQ(Text(re), "aXYZ\r\nqde");
+  EXPECT_EQ(Sel(re).cpMin, 1);
+  EXPECT_EQ(Sel(re).cpMax, 1);
+  SendMessage(re, WM_KEYDOWN, VK_INSERT, 0);
+  SendMessage(re, WM_KEYUP, VK_INSERT, 0);
   SendMessage(re, EM_SETOPTIONS, ECOOP_XOR, ECO_READONLY);
   EXPECT_FALSE(GetWindowLong(re, GWL_STYLE) & static_cast<LONG>(ES_READONLY));
   // The selection bar moves the text right and a click in it selects the line with its end.
