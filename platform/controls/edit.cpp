@@ -762,6 +762,14 @@ EditLook GetEditLook(HWND edit) {
   return st ? st->look : EditLook{};
 }
 
+std::string EditTextRange(HWND edit, int from, int to) {
+  EditState* st = StateOf<EditState>(edit);
+  if (!st) return {};
+  from = std::clamp(from, 0, Len(st));
+  to = std::clamp(to, from, Len(st));
+  return st->text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+}
+
 bool EditPosFromChar(HWND edit, int index, POINT* pt) {
   EditState* st = StateOf<EditState>(edit);
   if (!st || !pt || index < 0 || index > Len(st)) return false;

@@ -129,6 +129,39 @@ TEST_F(RichEditEditing, FormatRangeMeasuresLinesInTwipsOnTheTargetDevice) {
   fr.chrg = CHARRANGE{0, 5};
   EXPECT_EQ(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)), 5);
   EXPECT_EQ(fr.rc.bottom, static_cast<LONG>((h96 * 1440 + 48) / 96));
+  // A long text, page by page: 3000 lines of 64 bytes, 1500 lines a page
+  // (96,000 characters, more than the control lays out from one piece of
+  // the text, and 65,536 of them are exactly 1024 lines).
+  {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "line " + std::to_string(1000 + i) + " of a long text, in lines of sixty-four bytes each on\r\n";
+    ASSERT_EQ(lines.size(), 192000u);
+    SendMessage(re, EM_EXLIMITTEXT, 0, 1 << 20);
+    SetWindowText(re, lines.c_str());
+    const LONG page = static_cast<LONG>((1500LL * h96 * 1440 + 48) / 96);
+    LONG from = 0;
+    int pages = 0;
+    while (from < 192000 && pages < 4) {
+      fr.rc = RECT{0, 0, 12240, page + 5};
+      fr.chrg = CHARRANGE{from, -1};
+      const LONG next = static_cast<LONG>(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)));
+      ++pages;
+      EXPECT_EQ(next, pages * 96000) << "page " << pages;
+      EXPECT_EQ(fr.rc.bottom, page) << "page " << pages;
+      if (next <= from) break;
+      from = next;
+    }
+    EXPECT_EQ(pages, 2);
+    // One line of 100,000 characters wrapped at 36 pixels: "aaaa " a line,
+    // so 15,000 lines take 75,000 characters.
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "aaaa ";
+    SetWindowText(re, words.c_str());
+    fr.rc = RECT{0, 0, 540, static_cast<LONG>((15000LL * h96 * 1440 + 48) / 96) + 5};
+    fr.chrg = CHARRANGE{0, -1};
+    EXPECT_EQ(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)), 75000);
+    SetWindowText(re, "aaaa bbbb");
+  }
   // Drawing puts dark pixels inside the rectangle; a null range frees nothing and answers 0.
   HBITMAP bmp = CreateCompatibleBitmap(screen, 200, 60);
   HGDIOBJ old = SelectObject(screen, bmp);
