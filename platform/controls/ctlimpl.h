@@ -196,12 +196,21 @@ struct EditLook {
   COLORREF back = CLR_DEFAULT;
   bool notifyChange = true;
   bool notifyUpdate = true;
+  // Wrapping at the window's edge (or at wrapPixels when not 0) whatever
+  // ES_AUTOHSCROLL says, as a rich edit's target device decides it.
+  bool forceWrap = false;
+  int wrapPixels = 0;
+  int leftMargin = 0;               // pixels left of the text (a rich edit's selection bar)
+  bool undoRestoresModify = false;  // undoing a change gives back the modified flag of before it
 };
 void SetEditLook(HWND edit, const EditLook& look);
 EditLook GetEditLook(HWND edit);
 // Client position of a character's top-left (false for a bad index), and
 // the character nearest a client point, without the 16-bit packing of
 // EM_POSFROMCHAR and EM_CHARFROMPOS.
+// The characters [from, to) of an edit control's text (clamped to it),
+// without copying the rest.
+std::string EditTextRange(HWND edit, int from, int to);
 bool EditPosFromChar(HWND edit, int index, POINT* pt);
 int EditCharFromPos(HWND edit, POINT pt);
 

@@ -77,6 +77,9 @@ UINT RegisterWindowMessage(const char* name);
 ATOM GlobalAddAtom(const char* name);
 ATOM GlobalFindAtom(const char* name);
 UINT GlobalGetAtomName(ATOM atom, char* buf, int size);
+// Takes back one GlobalAddAtom of a string atom: after the last the name is
+// gone (registered messages stay). 0 when done, the atom when it was none.
+ATOM GlobalDeleteAtom(ATOM atom);
 
 // --- the window table ------------------------------------------------------------
 struct DesktopWindowInfo {
