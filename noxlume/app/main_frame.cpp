@@ -7,6 +7,7 @@
 #include "common/ipcclient.h"
 #include "noxlume/app/app_ids.h"
 #include "noxlume/app/mwmdi_app.h"
+#include "noxlume/model/message_record.h"
 #include "noxlume/model/viewer_settings.h"
 #include "platform/window/dropfiles.h"
 #include "platform/window/window.h"
@@ -44,7 +45,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(panes, 1)) return -1;
   if (!IsIconic(m_hWnd)) {
     RECT r;
-    GetWindowRect(m_hWnd, &r);
+    ::GetWindowRect(m_hWnd, &r);
     CViewerSettings& settings = ViewerSettings();
     settings.left = r.left;
     settings.top = r.top;
@@ -58,7 +59,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 void CMainFrame::OnDestroy() {
   if (!IsIconic(m_hWnd)) {
     RECT r;
-    GetWindowRect(m_hWnd, &r);
+    ::GetWindowRect(m_hWnd, &r);
     CViewerSettings& settings = ViewerSettings();
     settings.left = r.left;
     settings.top = r.top;
@@ -114,4 +115,26 @@ LRESULT CMainFrame::OnKstvMsg(WPARAM command, LPARAM slotOffset) {
   }
   m_busy = false;
   return 1;
+}
+
+void CMainFrame::ProcessRecord(DWORD sender, const char* text, int command) {
+  CMwmdiApp* app = MwmdiApp();
+  if (!app) return;
+  if (command == kIpcCmdChildStarted) {
+    app->OnChildStarted(sender);
+    return;
+  }
+  if (command != kIpcCmdAppText || !text) return;
+  const MwRecord record = MwParseRecord(text);
+  if (!record.hasCommand) {
+    // Not a record: the shell's open request ([open("<path>")]) that the
+    // design manager hands a running viewer; any other text is dropped.
+    app->OnDDECommand(text);
+    return;
+  }
+  // The suite's clients always send the three keys; a record without them
+  // names no window and is left alone.
+  if (!record.hasApp || !record.hasDesign) return;
+  const std::string rest(record.rest);
+  app->DispatchCommand(record.command, record.app, record.designKey, record.helpFile, rest.c_str());
 }
