@@ -1,4 +1,5 @@
 // The Additional Info dialog: one message's extended text, line by line.
+#include "platform/kernel/strings.h"
 #include "noxlume/dialogs/additional_info_dialog.h"
 
 #include <cstdio>
