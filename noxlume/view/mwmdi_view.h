@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/framework/common_controls.h"
 #include "platform/framework/framework.h"
 
 class CMwmdiDoc;
@@ -85,6 +86,7 @@ class CMwmdiView : public CView {
   BOOL OnPreparePrinting(CPrintInfo* info) override;
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
+  // A click on the list's header sorts (LVN_COLUMNCLICK).
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   // --- what the list hands on (CMessageList) ---
@@ -109,9 +111,8 @@ class CMwmdiView : public CView {
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
   void OnSetFocus(CWnd* old);
-  void OnMeasureItem(int id, MEASUREITEMSTRUCT* mi);
-  void OnDrawItem(int id, DRAWITEMSTRUCT* di);
-  void OnContextCommand(UINT id);
+  LRESULT OnMeasureItem(WPARAM id, LPARAM mi);
+  LRESULT OnDrawItem(WPARAM id, LPARAM di);
 
   void OnOptions();
   void OnTimeStamps();
