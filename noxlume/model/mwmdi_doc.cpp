@@ -146,6 +146,7 @@ void CMwmdiDoc::DeleteAllMessages() {
   if (CPendingFindList* pending = GetPendingFindList()) pending->RemoveDocument(this);
   m_messages.clear();
   m_held.clear();
+  m_nHeldAt = 0;
   m_nTotal = m_nInfo = m_nWarning = m_nError = m_nFatal = 0;
 }
 
@@ -205,8 +206,9 @@ BOOL CMwmdiDoc::SaveMessages() {
       cause = CauseOfErrno(errno);
     } else {
       char temp[1024];
-      if (GetTempFileName(DirectoryOf(PathResolveFull(name)), "mvl", 0, temp) == 0) {
-        cause = CauseOfErrno(errno);
+      const CString folder = DirectoryOf(PathResolveFull(name));
+      if (GetTempFileName(folder, "mvl", 0, temp) == 0) {
+        cause = PathIsDirectory(folder) ? CauseOfErrno(errno) : CFileException::badPath;
       } else {
         CFile file;
         CFileException fe;
@@ -248,9 +250,11 @@ void CMwmdiDoc::Serialize(CArchive& ar) {
     for (const auto& m : m_messages)
       if (!m->m_bNote) ++count;
     ar << count;
-    for (const auto& m : m_messages)
-      if (!m->m_bNote) m->Serialize(ar);
-    for (const auto& m : m_held) m->Serialize(ar);
+    for (std::size_t i = 0; i <= m_messages.size(); ++i) {
+      if (static_cast<int>(i) == m_nHeldAt)
+        for (const auto& m : m_held) m->Serialize(ar);
+      if (i < m_messages.size() && !m_messages[i]->m_bNote) m_messages[i]->Serialize(ar);
+    }
     return;
   }
   LONG version = 0;

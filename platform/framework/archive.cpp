@@ -71,7 +71,7 @@ CArchive& CArchive::operator<<(const CString& s) {
   auto n = static_cast<std::uint32_t>(s.GetLength());
   if (n < 0xFF) {
     StoreUnsigned(n, 1);
-  } else if (n < 0xFFFF) {
+  } else if (n < 0xFFFE) {
     StoreUnsigned(0xFF, 1);
     StoreUnsigned(n, 2);
   } else {

@@ -1,7 +1,7 @@
 // CArchive: a document's bytes in one direction over a CFile. Numbers are
 // written little-endian with fixed widths (BYTE 1, WORD 2, LONG/DWORD 4,
-// double 8 as IEEE bits); a CString as its length (a BYTE, or 0xFF and a
-// WORD, or 0xFF 0xFFFF and a DWORD) and its bytes. Reading past the end
+// double 8 as IEEE bits); a CString as its length (a BYTE below 255, or 0xFF
+// and a WORD below 0xFFFE, or 0xFF 0xFFFF and a DWORD) and its bytes. Reading past the end
 // throws CArchiveException endOfFile.
 #pragma once
 
