@@ -46,8 +46,8 @@ class CMessageItem : public CObject {
   // numbers (sequence, 0 for the selected flag, severity, bitmap, flags,
   // help id) and nine texts (severity text, text, extended text, origin,
   // help file, target, object, command, time stamp). Reading sets the
-  // severity first, then takes the stored bitmap; the short origin is
-  // derived again.
+  // severity first, then takes the stored bitmap and severity text; the
+  // short origin is derived again.
   void Serialize(CArchive& ar) override;
 
   // The origin up to its first ';'.

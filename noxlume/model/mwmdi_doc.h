@@ -131,8 +131,8 @@ class CMwmdiDoc : public CDocument {
   BOOL OnSaveDocument(const char* path) override;
   // The body of the message list file (from the format version on):
   // version 1, 2, the name, the four column widths, the programs, then the
-  // messages (the viewer's notes left out, held messages after the shown
-  // ones). Reading another version shows ".MVL file version mismatch" and
+  // messages in arrival order (the viewer's notes left out, the held
+  // messages of the file after the ones shown before them). Reading another version shows ".MVL file version mismatch" and
   // reads nothing more (IsVersionMismatch); reading adds the messages.
   void Serialize(CArchive& ar) override;
   bool IsVersionMismatch() const { return m_bVersionMismatch; }
@@ -144,7 +144,12 @@ class CMwmdiDoc : public CDocument {
 
  private:
   friend int MwLoadDesignMessages(CMwmdiDoc& window);
-  void AddHeldMessage(CMessageItem* item) { m_held.emplace_back(item); }
+  // Holds an item of the file unshown; it is written where the window's
+  // messages stood when it was held (before any that came later).
+  void AddHeldMessage(CMessageItem* item) {
+    if (m_held.empty()) m_nHeldAt = static_cast<int>(m_messages.size());
+    m_held.emplace_back(item);
+  }
   void CountSeverity(int severity, int delta);
 
   CString m_strName;
@@ -153,6 +158,7 @@ class CMwmdiDoc : public CDocument {
   std::vector<CString> m_programs;
   std::vector<std::unique_ptr<CMessageItem>> m_messages;
   std::vector<std::unique_ptr<CMessageItem>> m_held;
+  int m_nHeldAt = 0;  // how many shown messages precede the held ones in the file
   LONG m_nTotal = 0, m_nInfo = 0, m_nWarning = 0, m_nError = 0, m_nFatal = 0;
   LONG m_colWidth[4] = {-1, -1, -1, -1};
   bool m_bMvlRefused = false;
