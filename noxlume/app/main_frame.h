@@ -42,7 +42,8 @@ class CMainFrame : public CMDIFrameWnd {
  protected:
   int OnCreate(CREATESTRUCT* cs);
   void OnDestroy();
-  void OnDropFiles(HDROP drop);
+  // Files dropped on the main window open as design keys.
+  LRESULT OnDropFiles(WPARAM drop, LPARAM);
 
  private:
   // A copy of a record that arrived while the viewer was busy.

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "noxlume/model/message_record.h"
+#include "noxlume/model/mwmdi_doc.h"
 #include "platform/framework/app.h"
 
-class CMwmdiDoc;
 class CMultiDocTemplate;
 class CMainFrame;
 class CPendingFindList;
 class CWinHelp;
 
-class CMwmdiApp : public CWinApp {
+class CMwmdiApp : public CWinApp, public CMwmdiDocHost {
  public:
   CMwmdiApp();
   ~CMwmdiApp() override;
@@ -70,8 +71,13 @@ class CMwmdiApp : public CWinApp {
   void RunOptionsDialog(CWnd* parent);
   // The list font changed: every list is redrawn at the next idle.
   void NoteFontChanged() { m_fontChanged = true; }
-  // Open design windows, counted by the template as documents come and go.
+  // Open design windows: +1 for every new document, -1 for every closed one.
   int OpenDesignWindowCount() const { return m_openWindows; }
+
+  // --- what the design documents ask of the viewer (CMwmdiDocHost) ---
+  CString GetViewerIniFile() const override;
+  void CountDesignWindows(int delta) override { m_openWindows += delta; }
+  void SetColumnWidthSettings(const LONG widths[4]) override;
   // The viewer's own help (the program's path with ".HLP").
   CWinHelp& Help();
   CMainFrame* MainFrame() const;
@@ -80,8 +86,14 @@ class CMwmdiApp : public CWinApp {
   // The command-line file (empty without one).
   const std::string& CommandLineFile() const { return m_commandLineFile; }
 
-  // Help commands (32792, 57670, F1, 32794, 32795, 57668) and About.
-  void OnHelpCommand(UINT id);
+  // Help: the keyword search (32792, 57670, F1), User's Guides (32794),
+  // Technical Support (32795), Using Help (57668), the index (57666), and
+  // the About box (57664).
+  void OnHelpSearch();
+  void OnUsersGuides();
+  void OnTechnicalSupport();
+  void OnHelpUsing();
+  void OnHelpIndex();
   void OnAppAbout();
   void OnAppExit();
 
@@ -98,19 +110,18 @@ class CMwmdiApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 
  private:
-  friend class CDesignWindowTemplate;
   void OnDisplay(const char* application, const char* designKey, const char* helpFile, const char* rest);
   void OnOnTop(const char* application, const char* designKey, const char* helpFile);
   void OnClear(const char* application, const char* designKey, const char* helpFile);
-  // MW_END_DESIGN; TXT: closeFlag, -1 when rest has no TXT value.
-  void OnEndDesign(const char* application, const char* designKey, int closeFlag);
+  // MW_END_DESIGN; hasFlag: rest has a TXT value, closeFlag: its number.
+  void OnEndDesign(const char* application, const char* designKey, bool hasFlag, int closeFlag);
   void OnExit(const char* application, const char* designKey);
   void OnLocate(const char* application, const char* designKey, const char* helpFile, const char* rest);
   void OnGetStatus(const char* designKey);
   void CloseDesignWindow(CMwmdiDoc* doc);
 
   CMultiDocTemplate* m_template = nullptr;
-  std::string m_severityWords[4];
+  MwSeverityWords m_severityWords;
   BOOL m_alwaysOnTop = FALSE;
   int m_openWindows = 0;
   bool m_fontChanged = false;
