@@ -12,6 +12,7 @@
 #include <string>
 
 #include "noxlume/app/mwmdi_app.h"
+#include "noxlume/tests/viewer_program.h"
 #include "noxlume/model/message_item.h"
 #include "noxlume/model/mwmdi_doc.h"
 #include "noxlume/model/viewer_settings.h"
@@ -36,28 +37,20 @@ class ViewTest : public ::testing::Test {
     td::ClearDialogScripts();
     td::ClearMessageBoxLog();
     profile = dir.win("windows/view.ini");
+    dir.write("d/.keep", "");  // the designs' folder, where their .MVL files go
   }
   void TearDown() override {
-    if (app) {
-      if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-      td::RunUntilIdle();
-      app->ExitInstance();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      delete app;
-      app = nullptr;
-    }
+    viewer_program::StopViewer(app);
+    app = nullptr;
     td::ClearDialogScripts();
     unsetenv("KSTV_LOG_DIALOGS");
   }
 
   // Starts the viewer on the test's profile (write its keys first).
   void Start() {
-    app = new CMwmdiApp;
-    app->m_args = {"noxlume", "-i", profile};
-    ASSERT_TRUE(app->InitInstance());
-    td::RunUntilIdle();
+    bool started = false;
+    app = viewer_program::StartViewer({"-i", profile}, &started);
+    ASSERT_TRUE(started);
   }
   void Ini(const char* section, const char* key, const std::string& value) {
     WritePrivateProfileString(section, key, value.c_str(), profile.c_str());

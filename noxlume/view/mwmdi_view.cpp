@@ -128,6 +128,8 @@ int CMwmdiView::OnCreate(CREATESTRUCT* cs) {
   if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL, rc, this,
                      IDC_MESSAGE_LIST))
     return -1;
+  // A row is hit anywhere across its columns.
+  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   // The list measures its header and its texts with the list font.
   CFont font;
   MakeListFont(&font, settings.fontsize);
@@ -350,6 +352,7 @@ BOOL CMwmdiView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           right += m_list.GetColumnWidth(c);
           if (std::abs(right - pt.x) <= kEdgeGrip) {
             ::SetCapture(m_list.m_hWnd);
+            m_dragCapture = true;
             return TRUE;
           }
         }
@@ -382,8 +385,10 @@ BOOL CMwmdiView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return HeaderMove(pt);
     case WM_LBUTTONUP:
       // Seen, never taken: the list ends its own header press too.
-      if (m_dragging) {
-        m_dragging = false;
+      m_dragging = false;
+      // Only a capture the view took: the list keeps its own header press.
+      if (m_dragCapture) {
+        m_dragCapture = false;
         if (::GetCapture() == m_list.m_hWnd) ::ReleaseCapture();
       }
       return FALSE;

@@ -156,6 +156,7 @@ class CMwmdiView : public CView {
   BOOL m_timeStamps = TRUE;
   BOOL m_helpAvailable = TRUE;
   bool m_dragging = false;
+  bool m_dragCapture = false;  // the press was near a column edge: the view holds the capture
   int m_dragX = 0;
   CString m_titles[4];
   int m_linesPerPage = 1;
