@@ -74,7 +74,8 @@ TEST_F(ViewPrint, AnEmptyListPrintsOnePageWithTheHeaderOnly) {
   std::vector<std::string> pages = PrintPages();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(std::regex_search(pages[0], kHeader)) << pages[0];
-  EXPECT_NE(pages[0].find("0 Messages:   0 Error, 0 Warning, 0 Info"), std::string::npos) << pages[0];
+  // pdftotext -layout gives runs of blanks as it measures them.
+  EXPECT_TRUE(std::regex_search(pages[0], std::regex(" 0 Messages: +0 Error, 0 Warning, 0 Info"))) << pages[0];
   EXPECT_NE(pages[0].find("Severity"), std::string::npos);
   EXPECT_NE(pages[0].find("Message Text"), std::string::npos);
 }
@@ -116,7 +117,7 @@ TEST_F(ViewPrint, EveryMessageAndEveryExtendedLinePrintsOnceOverThePages) {
   }
   for (const std::string& line : expected) EXPECT_EQ(Count(all, line), 1) << line;
   // Without extended texts (Print Setup's box cleared) only the messages print.
-  std::remove(Pdfs()[0].c_str());
+  std::rename(Pdfs()[0].c_str(), (Pdfs()[0] + ".first").c_str());
   view->m_printAdditionalInfo = FALSE;
   pages = PrintPages();
   all.clear();

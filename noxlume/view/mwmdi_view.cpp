@@ -729,51 +729,48 @@ void CMwmdiView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   ::GetTextMetrics(attrib, &tm);
   const int lineHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
   m_linesPerPage = std::max(1, ::GetDeviceCaps(attrib, VERTRES) / lineHeight - 8);
-  // The lines of the print font must fit under the header as well.
-  CFont font;
-  const int points = PrintPointSize(ViewerSettings().fontsize);
-  {
-    LOGFONT lf{};
-    lf.lfHeight = -points * ::GetDeviceCaps(attrib, LOGPIXELSY) / 72;
-    lf.lfWeight = ViewerSettings().fontweight;
-    lf.lfItalic = static_cast<BYTE>(ViewerSettings().fontitalic ? 1 : 0);
-    lf.lfCharSet = ANSI_CHARSET;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", ViewerSettings().fontname.c_str());
-    font.CreateFontIndirect(&lf);
-    HGDIOBJ old = ::SelectObject(attrib, font.m_hObject);
-    TEXTMETRIC pm{};
-    ::GetTextMetrics(attrib, &pm);
-    ::SelectObject(attrib, old);
-    const int printLine = std::max(1, static_cast<int>(pm.tmHeight + pm.tmExternalLeading));
-    const int fits = ::GetDeviceCaps(attrib, VERTRES) / printLine - kHeaderLines;
-    m_linesPerPage = std::max(1, std::min(m_linesPerPage, fits));
-  }
+  // The lines of the print font must fit under the header as well, or the
+  // last ones of a page would fall off its bottom.
+  const int saved = ::SaveDC(attrib);
+  PrintMetrics metrics = SelectPrintFont(attrib);
+  const int fits = metrics.pageHeight / metrics.line - kHeaderLines;
+  ::RestoreDC(attrib, saved);
+  m_linesPerPage = std::max(1, std::min(m_linesPerPage, fits));
   m_pageStarts = PageStarts(m_linesPerPage);
   info->SetMaxPage(static_cast<UINT>(m_pageStarts.size()));
   m_printStart = CTime::GetCurrentTime().GetTime();
 }
 
-void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
-  HDC hdc = dc->m_hDC;
-  HDC attrib = dc->m_hAttribDC ? dc->m_hAttribDC : hdc;
+CMwmdiView::PrintMetrics CMwmdiView::SelectPrintFont(HDC hdc) const {
+  // Twentieths of a point, y growing upwards: lines go down from 0.
   ::SetMapMode(hdc, MM_TWIPS);
   const CViewerSettings& settings = ViewerSettings();
   LOGFONT lf{};
-  lf.lfHeight = -PrintPointSize(settings.fontsize) * 20;  // twentieths of a point
+  lf.lfHeight = -PrintPointSize(settings.fontsize) * 20;
   lf.lfWidth = 0;
   lf.lfWeight = settings.fontweight;
   lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
   lf.lfCharSet = ANSI_CHARSET;
   std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  HGDIOBJ oldFont = ::SelectObject(hdc, font.m_hObject);
+  PrintMetrics m;
+  m.font = ::CreateFontIndirect(&lf);
+  ::SelectObject(hdc, m.font);
   TEXTMETRIC tm{};
   ::GetTextMetrics(hdc, &tm);
-  const int c = std::max(1, static_cast<int>(tm.tmAveCharWidth));
-  const int l = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
-  POINT pageSize{::GetDeviceCaps(attrib, HORZRES), ::GetDeviceCaps(attrib, VERTRES)};
-  ::DPtoLP(hdc, &pageSize, 1);
+  m.charWidth = std::max(1, static_cast<int>(tm.tmAveCharWidth));
+  m.line = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
+  POINT size{::GetDeviceCaps(hdc, HORZRES), ::GetDeviceCaps(hdc, VERTRES)};
+  ::DPtoLP(hdc, &size, 1);
+  m.pageWidth = std::abs(static_cast<int>(size.x));
+  m.pageHeight = std::abs(static_cast<int>(size.y));
+  return m;
+}
+
+void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
+  HDC hdc = dc->m_hDC;
+  PrintMetrics metrics = SelectPrintFont(hdc);
+  const int c = metrics.charWidth;
+  const int l = metrics.line;
   ::SetBkMode(hdc, TRANSPARENT);
   ::SetTextAlign(hdc, TA_LEFT | TA_TOP);
   auto out = [&](int x, int line, const char* text) {
@@ -794,7 +791,7 @@ void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
   const int columnX[4] = {0, 12 * c, 27 * c, 42 * c};
   for (int k = 0; k < 4; ++k) out(columnX[k], 3, m_titles[k]);
   ::MoveToEx(hdc, 0, -4 * l, nullptr);
-  ::LineTo(hdc, pageSize.x, -4 * l);
+  ::LineTo(hdc, metrics.pageWidth, -4 * l);
 
   // The page's lines: messages and their extended lines, from the page's
   // first print line to the next page's.
@@ -825,5 +822,6 @@ void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
       }
     }
   }
-  ::SelectObject(hdc, oldFont);
+  ::SelectObject(hdc, ::GetStockObject(SYSTEM_FONT));
+  ::DeleteObject(metrics.font);
 }

@@ -147,6 +147,15 @@ class CMwmdiView : public CView {
   int FirstRowTop() const;
   int RowHeight() const;
   void MakeListFont(CFont* font, int height) const;
+  // The print font selected into a printer context set to twentieths of a
+  // point; its average character width and line height, and the page's
+  // printable size, in those units. The caller deletes the font.
+  struct PrintMetrics {
+    HFONT font = nullptr;
+    int charWidth = 1, line = 1;
+    int pageWidth = 0, pageHeight = 0;
+  };
+  PrintMetrics SelectPrintFont(HDC hdc) const;
 
   CMessageList m_list;
   int m_rowsShown = 0;
