@@ -5,6 +5,9 @@
 // program holding the message's file taking the command, and a target
 // that is not running started from its ini command and served once it
 // registers.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 
 #include "common/ipcclient.h"
@@ -58,7 +61,7 @@ class ViewFind : public ViewTest {
   Peer StartPeer(const std::string& name) {
     Peer p;
     p.log = dir.host("work/" + name + ".log");
-    children.Spawn({BinDir() + "kstv-ipc-peer", name, p.log});
+    lastPeerPid = children.Spawn({BinDir() + "kstv-ipc-peer", name, p.log});
     std::string line = WaitLine(p.log, "REGISTER");
     unsigned long id = 0;
     if (std::sscanf(line.c_str(), "REGISTERED %lx", &id) == 1) p.id = static_cast<DWORD>(id);
@@ -87,6 +90,7 @@ class ViewFind : public ViewTest {
   }
 
   kstv::testing::ChildProcesses children;
+  pid_t lastPeerPid = -1;  // the last peer started
   std::string object = dir.win("d/amp.sch");
 };
 
@@ -113,6 +117,35 @@ TEST_F(ViewFind, ARunningTargetGetsTheCommandThenTheMessageLine) {
   view->SelectRow(0);
   ASSERT_TRUE(td::WaitUntil([&] { return Received(tornvik.log, 34).size() == 2; }, 10000))
       << "the second find did not reach Tornvik";
+  // A double click on the row, and Enter, find it too.
+  RECT r{};
+  ASSERT_TRUE(view->GetListCtrl().GetItemRect(0, &r, LVIR_BOUNDS));
+  PostMessage(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, (r.top + r.bottom) / 2));
+  td::RunUntilIdle();
+  ASSERT_TRUE(td::WaitUntil([&] { return Received(tornvik.log, 34).size() == 3; }, 10000))
+      << "the double click did not reach Tornvik";
+  td::SendKey(List(), VK_RETURN, '\r');
+  td::RunUntilIdle();
+  ASSERT_TRUE(td::WaitUntil([&] { return Received(tornvik.log, 34).size() == 4; }, 10000))
+      << "Enter did not reach Tornvik";
+  EXPECT_EQ(Received(tornvik.log, 30).size(), 4u);
+}
+
+TEST_F(ViewFind, ATargetThatCannotBeReachedIsReportedUnderItsStartCommand) {
+  Ini("Kestrava", "TornvikCMD", "tornvik.exe /s");
+  Start();
+  Peer tornvik = StartPeer("Tornvik");
+  // Gone without unregistering: the hub still names it, but nothing can
+  // be posted to it.
+  ASSERT_EQ(kill(lastPeerPid, SIGKILL), 0);
+  ASSERT_TRUE(td::WaitUntil([&] { return waitpid(lastPeerPid, nullptr, WNOHANG) == lastPeerPid; }, 10000));
+  Open(object);
+  AddFindable("Tornvik", 1);
+  view->SelectRow(0);
+  EXPECT_TRUE(view->FindInDesign(nullptr));
+  if (IpcFindProgram("Tornvik") == 0) GTEST_SKIP() << "the hub forgot the program that died";
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_EQ(td::MessageBoxLog().back(), "tornvik.exe /s|Can't access application");
 }
 
 TEST_F(ViewFind, WithoutTheByNameFlagTheProgramHoldingTheFileGetsTheCommand) {

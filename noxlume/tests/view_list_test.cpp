@@ -5,10 +5,12 @@
 // and their enable rules, Copy, Additional Info, Clear, and the drawing of
 // a row (pixels of a captured PNG).
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "common/appenv.h"
 #include "noxlume/app/main_frame.h"
 #include "noxlume/dialogs/additional_info_dialog.h"
 #include "noxlume/model/pending_finds.h"
@@ -421,6 +423,117 @@ TEST_F(ViewList, ClosingAWindowEmptiesThePendingFinds) {
   view->GetParentFrame()->SendMessage(WM_CLOSE);
   td::RunUntilIdle();
   EXPECT_TRUE(app->PendingFinds().IsEmpty());
+}
+
+}  // namespace
+}  // namespace kstv::noxlume_test
+
+namespace kstv::noxlume_test {
+namespace {
+
+// What the help stand-in logs ("Help: <file> context <id>").
+std::string HelpLogOf(const std::function<void()>& action) {
+  ::testing::internal::CaptureStderr();
+  action();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(ViewList, HelpOpensTheMessagesHelpFileOrTheViewersOwnTopic) {
+  Start();
+  Open(dir.win("d/amp.sch"));
+  CMessageItem* item = Add(1, "R1 has no value");
+  item->m_strHelpFile = "C:\\kstv\\drevna.hlp";
+  item->m_nHelpId = 0x1A;
+  Add(0, "no help");
+  view->SelectRow(0);
+  EXPECT_NE(HelpLogOf([&] {
+              td::SendKey(List(), VK_F1, 0);
+              td::RunUntilIdle();
+            }).find("Help: C:\\kstv\\drevna.hlp context 26"),
+            std::string::npos);
+  // F1 on a message without help id opens nothing.
+  view->SelectRow(1);
+  EXPECT_EQ(HelpLogOf([&] {
+              td::SendKey(List(), VK_F1, 0);
+              td::RunUntilIdle();
+            }).find("Help:"),
+            std::string::npos);
+  // Without a selection the command is disabled (the route does not run
+  // it); its handler opens topic 2 of the viewer's help.
+  view->SelectRow(-1);
+  const std::string own = std::string("Help: ") + app->Help().GetPath() + " context 2";
+  EXPECT_EQ(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find("Help:"), std::string::npos);
+  EXPECT_NE(HelpLogOf([&] { view->OnHelpOnMessage(); }).find(own), std::string::npos);
+}
+
+TEST_F(ViewList, PrintSetupKeepsTheAdditionalInfoChoiceAndItsHelpIsTopic42) {
+  Start();
+  Open(dir.win("d/amp.sch"));
+  Add(0, "row");
+  ASSERT_TRUE(view->m_printAdditionalInfo);
+  std::string caption, help;
+  bool checked = false;
+  td::QueueDialogScript([&](HWND dialog) {
+    char buf[128] = "";
+    GetWindowText(dialog, buf, sizeof buf);
+    caption = buf;
+    GetDlgItemText(dialog, 1017, buf, sizeof buf);
+    checked = IsDlgButtonChecked(dialog, 1017) == BST_CHECKED;
+    help = HelpLogOf([&] { SendMessage(dialog, WM_COMMAND, 1012, 0); });
+    CheckDlgButton(dialog, 1017, BST_UNCHECKED);
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(caption, "Print Setup");
+  EXPECT_TRUE(checked);
+  EXPECT_NE(help.find(std::string(app->Help().GetPath()) + " context 42"), std::string::npos) << help;
+  EXPECT_FALSE(view->m_printAdditionalInfo);
+  // Cancel keeps what was chosen.
+  td::QueueDialogScript([](HWND dialog) {
+    CheckDlgButton(dialog, 1017, BST_CHECKED);
+    SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+  EXPECT_FALSE(view->m_printAdditionalInfo);
+}
+
+TEST_F(ViewList, AlwaysOnTopAndOptionsGoToTheApplication) {
+  Start();
+  Open(dir.win("d/amp.sch"));
+  struct Probe : CCmdUI {
+    int check = -1;
+    void Enable(BOOL) override {}
+    void SetCheck(int c) override { check = c; }
+  } probe;
+  probe.m_nID = ID_MW_ALWAYS_ON_TOP;
+  EXPECT_FALSE(app->IsAlwaysOnTop());
+  view->SendMessage(WM_COMMAND, ID_MW_ALWAYS_ON_TOP);
+  EXPECT_TRUE(app->IsAlwaysOnTop());
+  probe.DoUpdate(view, TRUE);
+  EXPECT_EQ(probe.check, 1);
+  view->SendMessage(WM_COMMAND, ID_MW_ALWAYS_ON_TOP);
+  EXPECT_FALSE(app->IsAlwaysOnTop());
+  std::string caption;
+  td::QueueDialogScript([&](HWND dialog) {
+    char buf[128] = "";
+    GetWindowText(dialog, buf, sizeof buf);
+    caption = buf;
+    SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  view->SendMessage(WM_COMMAND, ID_MW_OPTIONS);
+  EXPECT_EQ(caption, "Message Viewer Options");
+}
+
+TEST_F(ViewList, AClipboardHeldElsewhereIsReported) {
+  Start();
+  Open(dir.win("d/amp.sch"));
+  Add(1, "text");
+  view->SelectRow(0);
+  ASSERT_TRUE(OpenClipboard(app->MainFrame()->m_hWnd));
+  view->SendMessage(WM_COMMAND, kCopy);
+  CloseClipboard();
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_EQ(td::MessageBoxLog().back(), "Message Viewer|Can't access clipboard");
 }
 
 }  // namespace

@@ -629,6 +629,8 @@ void CMwmdiView::OnClear() {
 void CMwmdiView::OnUpdateClear(CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 0); }
 
 void CMwmdiView::OnHelpOnMessage() {
+  // The command is disabled without a selection; the general topic is for
+  // a caller that runs the handler itself.
   if (!m_selectedItem) {
     if (CMwmdiApp* app = MwmdiApp()) app->Help().ShowContext(kGeneralHelpTopic);
     return;
