@@ -215,7 +215,7 @@ void CMwmdiView::AddRows(int total) {
     m_list.SetItemText(row, 1, item->m_strOriginShort);
     m_list.SetItemText(row, 2, item->m_strTimeStamp);
     m_list.SetItemText(row, 3, item->m_strText);
-    int width = m_list.GetStringWidth(item->m_strText);
+    int width = TextWidth(item->m_strText);
     if (width > m_list.GetColumnWidth(3)) {
       m_colWidth[3] = static_cast<int>(1.5 * width);
       m_list.SetColumnWidth(3, m_colWidth[3]);
@@ -270,6 +270,18 @@ void CMwmdiView::SelectRow(int row) {
 }
 
 // --- drawing a row ---
+
+int CMwmdiView::TextWidth(const char* text) const {
+  // Measured in the font the rows are drawn with.
+  CClientDC dc(const_cast<CMessageList*>(&m_list));
+  CFont font;
+  MakeListFont(&font, ViewerSettings().fontsize);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, font.m_hObject);
+  SIZE size{};
+  ::GetTextExtentPoint32(dc.m_hDC, text, static_cast<int>(std::strlen(text)), &size);
+  ::SelectObject(dc.m_hDC, old);
+  return size.cx;
+}
 
 int CMwmdiView::RowHeight() const {
   CClientDC dc(const_cast<CMessageList*>(&m_list));
@@ -621,7 +633,12 @@ void CMwmdiView::OnUpdateAlwaysOnTop(CCmdUI* ui) {
 void CMwmdiView::OnClear() {
   if (MessageBox(LoadText(IDS_CLEAR_QUESTION), LoadText(IDS_CLEAR_CAPTION), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
-  if (CMwmdiDoc* doc = GetDocument()) doc->DeleteAllMessages();
+  CMwmdiDoc* doc = GetDocument();
+  if (doc) {
+    doc->DeleteAllMessages();
+    // Every list of the document lets go of the deleted messages.
+    doc->UpdateAllViews(nullptr, 0);
+  }
   RemoveAllRows();
   ShowCounts();
 }

@@ -146,6 +146,7 @@ class CMwmdiView : public CView {
   BOOL HeaderMove(CPoint pt);
   int FirstRowTop() const;
   int RowHeight() const;
+  int TextWidth(const char* text) const;  // pixels, in the list font of the settings
   void MakeListFont(CFont* font, int height) const;
   // The print font selected into a printer context set to twentieths of a
   // point; its average character width and line height, and the page's
