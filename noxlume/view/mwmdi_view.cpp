@@ -128,6 +128,8 @@ int CMwmdiView::OnCreate(CREATESTRUCT* cs) {
   if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL, rc, this,
                      IDC_MESSAGE_LIST))
     return -1;
+  // A row is hit anywhere across its columns.
+  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   // The list measures its header and its texts with the list font.
   CFont font;
   MakeListFont(&font, settings.fontsize);
@@ -213,7 +215,7 @@ void CMwmdiView::AddRows(int total) {
     m_list.SetItemText(row, 1, item->m_strOriginShort);
     m_list.SetItemText(row, 2, item->m_strTimeStamp);
     m_list.SetItemText(row, 3, item->m_strText);
-    int width = m_list.GetStringWidth(item->m_strText);
+    int width = TextWidth(item->m_strText);
     if (width > m_list.GetColumnWidth(3)) {
       m_colWidth[3] = static_cast<int>(1.5 * width);
       m_list.SetColumnWidth(3, m_colWidth[3]);
@@ -268,6 +270,18 @@ void CMwmdiView::SelectRow(int row) {
 }
 
 // --- drawing a row ---
+
+int CMwmdiView::TextWidth(const char* text) const {
+  // Measured in the font the rows are drawn with.
+  CClientDC dc(const_cast<CMessageList*>(&m_list));
+  CFont font;
+  MakeListFont(&font, ViewerSettings().fontsize);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, font.m_hObject);
+  SIZE size{};
+  ::GetTextExtentPoint32(dc.m_hDC, text, static_cast<int>(std::strlen(text)), &size);
+  ::SelectObject(dc.m_hDC, old);
+  return size.cx;
+}
 
 int CMwmdiView::RowHeight() const {
   CClientDC dc(const_cast<CMessageList*>(&m_list));
@@ -350,6 +364,7 @@ BOOL CMwmdiView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           right += m_list.GetColumnWidth(c);
           if (std::abs(right - pt.x) <= kEdgeGrip) {
             ::SetCapture(m_list.m_hWnd);
+            m_dragCapture = true;
             return TRUE;
           }
         }
@@ -382,8 +397,10 @@ BOOL CMwmdiView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return HeaderMove(pt);
     case WM_LBUTTONUP:
       // Seen, never taken: the list ends its own header press too.
-      if (m_dragging) {
-        m_dragging = false;
+      m_dragging = false;
+      // Only a capture the view took: the list keeps its own header press.
+      if (m_dragCapture) {
+        m_dragCapture = false;
         if (::GetCapture() == m_list.m_hWnd) ::ReleaseCapture();
       }
       return FALSE;
@@ -616,7 +633,12 @@ void CMwmdiView::OnUpdateAlwaysOnTop(CCmdUI* ui) {
 void CMwmdiView::OnClear() {
   if (MessageBox(LoadText(IDS_CLEAR_QUESTION), LoadText(IDS_CLEAR_CAPTION), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
-  if (CMwmdiDoc* doc = GetDocument()) doc->DeleteAllMessages();
+  CMwmdiDoc* doc = GetDocument();
+  if (doc) {
+    doc->DeleteAllMessages();
+    // Every list of the document lets go of the deleted messages.
+    doc->UpdateAllViews(nullptr, 0);
+  }
   RemoveAllRows();
   ShowCounts();
 }
@@ -624,6 +646,8 @@ void CMwmdiView::OnClear() {
 void CMwmdiView::OnUpdateClear(CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 0); }
 
 void CMwmdiView::OnHelpOnMessage() {
+  // The command is disabled without a selection; the general topic is for
+  // a caller that runs the handler itself.
   if (!m_selectedItem) {
     if (CMwmdiApp* app = MwmdiApp()) app->Help().ShowContext(kGeneralHelpTopic);
     return;
@@ -724,51 +748,48 @@ void CMwmdiView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   ::GetTextMetrics(attrib, &tm);
   const int lineHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
   m_linesPerPage = std::max(1, ::GetDeviceCaps(attrib, VERTRES) / lineHeight - 8);
-  // The lines of the print font must fit under the header as well.
-  CFont font;
-  const int points = PrintPointSize(ViewerSettings().fontsize);
-  {
-    LOGFONT lf{};
-    lf.lfHeight = -points * ::GetDeviceCaps(attrib, LOGPIXELSY) / 72;
-    lf.lfWeight = ViewerSettings().fontweight;
-    lf.lfItalic = static_cast<BYTE>(ViewerSettings().fontitalic ? 1 : 0);
-    lf.lfCharSet = ANSI_CHARSET;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", ViewerSettings().fontname.c_str());
-    font.CreateFontIndirect(&lf);
-    HGDIOBJ old = ::SelectObject(attrib, font.m_hObject);
-    TEXTMETRIC pm{};
-    ::GetTextMetrics(attrib, &pm);
-    ::SelectObject(attrib, old);
-    const int printLine = std::max(1, static_cast<int>(pm.tmHeight + pm.tmExternalLeading));
-    const int fits = ::GetDeviceCaps(attrib, VERTRES) / printLine - kHeaderLines;
-    m_linesPerPage = std::max(1, std::min(m_linesPerPage, fits));
-  }
+  // The lines of the print font must fit under the header as well, or the
+  // last ones of a page would fall off its bottom.
+  const int saved = ::SaveDC(attrib);
+  PrintMetrics metrics = SelectPrintFont(attrib);
+  const int fits = metrics.pageHeight / metrics.line - kHeaderLines;
+  ::RestoreDC(attrib, saved);
+  m_linesPerPage = std::max(1, std::min(m_linesPerPage, fits));
   m_pageStarts = PageStarts(m_linesPerPage);
   info->SetMaxPage(static_cast<UINT>(m_pageStarts.size()));
   m_printStart = CTime::GetCurrentTime().GetTime();
 }
 
-void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
-  HDC hdc = dc->m_hDC;
-  HDC attrib = dc->m_hAttribDC ? dc->m_hAttribDC : hdc;
+CMwmdiView::PrintMetrics CMwmdiView::SelectPrintFont(HDC hdc) const {
+  // Twentieths of a point, y growing upwards: lines go down from 0.
   ::SetMapMode(hdc, MM_TWIPS);
   const CViewerSettings& settings = ViewerSettings();
   LOGFONT lf{};
-  lf.lfHeight = -PrintPointSize(settings.fontsize) * 20;  // twentieths of a point
+  lf.lfHeight = -PrintPointSize(settings.fontsize) * 20;
   lf.lfWidth = 0;
   lf.lfWeight = settings.fontweight;
   lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
   lf.lfCharSet = ANSI_CHARSET;
   std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  HGDIOBJ oldFont = ::SelectObject(hdc, font.m_hObject);
+  PrintMetrics m;
+  m.font = ::CreateFontIndirect(&lf);
+  ::SelectObject(hdc, m.font);
   TEXTMETRIC tm{};
   ::GetTextMetrics(hdc, &tm);
-  const int c = std::max(1, static_cast<int>(tm.tmAveCharWidth));
-  const int l = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
-  POINT pageSize{::GetDeviceCaps(attrib, HORZRES), ::GetDeviceCaps(attrib, VERTRES)};
-  ::DPtoLP(hdc, &pageSize, 1);
+  m.charWidth = std::max(1, static_cast<int>(tm.tmAveCharWidth));
+  m.line = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
+  POINT size{::GetDeviceCaps(hdc, HORZRES), ::GetDeviceCaps(hdc, VERTRES)};
+  ::DPtoLP(hdc, &size, 1);
+  m.pageWidth = std::abs(static_cast<int>(size.x));
+  m.pageHeight = std::abs(static_cast<int>(size.y));
+  return m;
+}
+
+void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
+  HDC hdc = dc->m_hDC;
+  PrintMetrics metrics = SelectPrintFont(hdc);
+  const int c = metrics.charWidth;
+  const int l = metrics.line;
   ::SetBkMode(hdc, TRANSPARENT);
   ::SetTextAlign(hdc, TA_LEFT | TA_TOP);
   auto out = [&](int x, int line, const char* text) {
@@ -789,7 +810,7 @@ void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
   const int columnX[4] = {0, 12 * c, 27 * c, 42 * c};
   for (int k = 0; k < 4; ++k) out(columnX[k], 3, m_titles[k]);
   ::MoveToEx(hdc, 0, -4 * l, nullptr);
-  ::LineTo(hdc, pageSize.x, -4 * l);
+  ::LineTo(hdc, metrics.pageWidth, -4 * l);
 
   // The page's lines: messages and their extended lines, from the page's
   // first print line to the next page's.
@@ -820,5 +841,6 @@ void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
       }
     }
   }
-  ::SelectObject(hdc, oldFont);
+  ::SelectObject(hdc, ::GetStockObject(SYSTEM_FONT));
+  ::DeleteObject(metrics.font);
 }

@@ -146,7 +146,17 @@ class CMwmdiView : public CView {
   BOOL HeaderMove(CPoint pt);
   int FirstRowTop() const;
   int RowHeight() const;
+  int TextWidth(const char* text) const;  // pixels, in the list font of the settings
   void MakeListFont(CFont* font, int height) const;
+  // The print font selected into a printer context set to twentieths of a
+  // point; its average character width and line height, and the page's
+  // printable size, in those units. The caller deletes the font.
+  struct PrintMetrics {
+    HFONT font = nullptr;
+    int charWidth = 1, line = 1;
+    int pageWidth = 0, pageHeight = 0;
+  };
+  PrintMetrics SelectPrintFont(HDC hdc) const;
 
   CMessageList m_list;
   int m_rowsShown = 0;
@@ -156,6 +166,7 @@ class CMwmdiView : public CView {
   BOOL m_timeStamps = TRUE;
   BOOL m_helpAvailable = TRUE;
   bool m_dragging = false;
+  bool m_dragCapture = false;  // the press was near a column edge: the view holds the capture
   int m_dragX = 0;
   CString m_titles[4];
   int m_linesPerPage = 1;
