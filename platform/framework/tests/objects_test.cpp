@@ -239,6 +239,37 @@ TEST(Archive, AStringLengthBeyondTheFileIsAFormatError) {
       int);
 }
 
+// A string's length prefix by its length: one byte below 255, else 0xFF
+// and a word below 0xFFFE, else 0xFF, 0xFFFF and a double word (0xFFFE is
+// never written as a word); each reads back whole.
+TEST(Archive, StringLengthsTakeTheirThreeForms) {
+  struct Case {
+    std::size_t length;
+    std::string prefix;
+  } cases[] = {
+      {254, "\xFE"},
+      {255, std::string("\xFF\xFF\x00", 3)},
+      {0xFFFD, "\xFF\xFD\xFF"},
+      {0xFFFE, std::string("\xFF\xFF\xFF\xFE\xFF\x00\x00", 7)},
+      {0x10000, std::string("\xFF\xFF\xFF\x00\x00\x01\x00", 7)},
+  };
+  for (const Case& c : cases) {
+    CMemFile mem;
+    {
+      CArchive ar(&mem, CArchive::store);
+      ar << CString(std::string(c.length, 's'));
+    }
+    const std::string bytes(mem.Bytes().begin(), mem.Bytes().end());
+    EXPECT_EQ(bytes.substr(0, c.prefix.size()), c.prefix) << c.length;
+    EXPECT_EQ(bytes.size(), c.prefix.size() + c.length) << c.length;
+    mem.Seek(0, CFile::begin);
+    CArchive in(&mem, CArchive::load);
+    CString back;
+    in >> back;
+    EXPECT_EQ(static_cast<std::size_t>(back.GetLength()), c.length);
+  }
+}
+
 // An object record: the new-class tag FFFF, the schema and the class
 // name's length as words, the name, then what the class's Serialize writes
 // (worked by hand below). Reading makes the object by its name; a record
