@@ -641,6 +641,11 @@ LRESULT IpcStartProgram(const char* command, const char* arguments, BOOL show) {
   return SmallRequest(kIpcCmdStartProgram, text.c_str());
 }
 
+LRESULT IpcStartProgramNoWait(const char* program, const char* arguments, BOOL show) {
+  // The plain start request is already the one nobody waits for.
+  return IpcStartProgram(program, arguments, show);
+}
+
 DWORD IpcStartAndFind(const char* command, const char* arguments, BOOL show, const char* programName,
                       int* status) {
   int dummy = 0;

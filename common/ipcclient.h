@@ -158,6 +158,12 @@ LRESULT IpcLockFile(const char* path, int bits);
 LRESULT IpcUnlockFile(const char* path, int bits);
 void IpcQueryLock(const char* path, int* lockBits, DWORD* holder);
 LRESULT IpcStartProgram(const char* command, const char* arguments, BOOL show);
+// The start request of a program that the caller does not wait for (the
+// message viewer's find in design): command 18 with "%d \"%s\" %s %s" (show
+// flag, current directory, program, arguments). The hub answers at once:
+// 0 started, else the system's error code (2 for a malformed text); 1 when
+// the current directory cannot be read.
+LRESULT IpcStartProgramNoWait(const char* program, const char* arguments, BOOL show);
 DWORD IpcStartAndFind(const char* command, const char* arguments, BOOL show, const char* programName,
                       int* status);
 

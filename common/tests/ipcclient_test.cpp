@@ -478,6 +478,13 @@ TEST_F(IpcClientTest, StartRequestsCarryShowFlagDirectoryCommandAndArguments) {
   EXPECT_EQ(world_.hub.command, kIpcCmdStartProgram);
   EXPECT_EQ(world_.hub.text, std::string("1 \"") + cwd + "\" vaskor.exe -x a.sch");
 
+  // The no-wait start is the same request; the hub's error code comes back.
+  world_.hubResult = 2;
+  EXPECT_EQ(IpcStartProgramNoWait("\"C:\\p q\\drevna.exe\"", " /y", TRUE), 2);
+  EXPECT_EQ(world_.hub.command, kIpcCmdStartProgram);
+  EXPECT_EQ(world_.hub.text, std::string("1 \"") + cwd + "\" \"C:\\p q\\drevna.exe\"  /y");
+  world_.hubResult = 0;
+
   // Started, but no program of that name registered (the fake hub answers 0
   // to the look-up as well).
   int status = -1;

@@ -316,6 +316,10 @@ TEST(CommandLine, Split) {
   } const cases[] = {
       {"prog \"a b\" c", "\"prog\"", " \"a b\" c"},
       {"\"my prog\" -x", "\"my prog\"", " -x"},
+      // A quoted program with its arguments, and a quote never closed (the
+      // whole line is the program, closed by a quote).
+      {"\"C:\\p q\\drevna.exe\" /y", "\"C:\\p q\\drevna.exe\"", " /y"},
+      {"\"C:\\p q\\drevna.exe", "\"C:\\p q\\drevna.exe\"", ""},
       {"  prog\targ", "\"prog\"", "\targ"},
       {"prog", "\"prog\"", ""},
       {"prog   ", "\"prog\"", ""},

@@ -274,6 +274,9 @@ class SdlBackend : public DisplayBackend {
       case WindowEvent::Activated:
         GiveKeyboard(h);
         break;
+      case WindowEvent::TopmostChanged:
+        if (s) Sdl().SetWindowAlwaysOnTop(s->window, (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+        break;
       case WindowEvent::Moved:
       case WindowEvent::Sized:
         if (s && !fromScreen_) {
@@ -528,6 +531,7 @@ class SdlBackend : public DisplayBackend {
     char cls[64] = "";
     if (GetClassName(h, cls, sizeof cls) && std::string(cls) == kstv::window::kMenuPopupClass)
       flags |= SDL_WINDOW_POPUP_MENU;
+    if (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     SDL_Window* w = Sdl().CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
                                      std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
                                      flags);

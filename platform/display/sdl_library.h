@@ -23,7 +23,7 @@ namespace kstv::display {
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \
   X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor) X(WarpMouseGlobal)                \
   X(EventState) X(AddEventWatch) X(DelEventWatch) X(GetKeyboardFocus) X(RaiseWindow) X(SetWindowInputFocus) \
-  X(SetWindowModalFor)
+  X(SetWindowModalFor) X(SetWindowAlwaysOnTop)
 
 struct SdlLibrary {
 #define KSTV_SDL_ENTRY(name) decltype(&::SDL_##name) name = nullptr;

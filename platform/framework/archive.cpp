@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/framework/file.h"
+#include "platform/framework/object.h"
 
 CArchive::CArchive(CFile* file, unsigned mode) : file_(file), mode_(mode == load ? load : store) {
   assert(file);
@@ -70,7 +71,7 @@ CArchive& CArchive::operator<<(const CString& s) {
   auto n = static_cast<std::uint32_t>(s.GetLength());
   if (n < 0xFF) {
     StoreUnsigned(n, 1);
-  } else if (n < 0xFFFF) {
+  } else if (n < 0xFFFE) {
     StoreUnsigned(0xFF, 1);
     StoreUnsigned(n, 2);
   } else {
@@ -113,4 +114,39 @@ CArchive& CArchive::operator>>(CString& s) {
     AfxThrowArchiveException(CArchiveException::badSchema, file_->GetFilePath());
   s = CString(bytes.c_str(), static_cast<int>(bytes.size()));
   return *this;
+}
+
+namespace {
+constexpr WORD kNewClassTag = 0xFFFF;
+}
+
+void CArchive::WriteObject(const CObject* object) {
+  assert(object && object->IsSerializable());
+  const CRuntimeClass* cls = object->GetRuntimeClass();
+  const std::size_t nameLength = std::strlen(cls->m_lpszClassName);
+  *this << kNewClassTag << static_cast<WORD>(cls->m_wSchema) << static_cast<WORD>(nameLength);
+  Write(cls->m_lpszClassName, static_cast<unsigned>(nameLength));
+  const_cast<CObject*>(object)->Serialize(*this);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+  WORD tag = 0, schema = 0, nameLength = 0;
+  *this >> tag;
+  if (tag != kNewClassTag) AfxThrowArchiveException(CArchiveException::badClass, file_->GetFilePath());
+  *this >> schema >> nameLength;
+  std::string name(nameLength, '\0');
+  ReadExact(name.data(), nameLength);
+  CRuntimeClass* cls = name.find('\0') == std::string::npos ? CRuntimeClass::FromName(name.c_str()) : nullptr;
+  if (!cls || !cls->m_pfnCreateObject || cls->m_wSchema == 0xFFFF || (expected && !cls->IsDerivedFrom(expected)))
+    AfxThrowArchiveException(CArchiveException::badClass, file_->GetFilePath());
+  if (schema != cls->m_wSchema) AfxThrowArchiveException(CArchiveException::badSchema, file_->GetFilePath());
+  CObject* object = cls->CreateObject();
+  if (!object) AfxThrowArchiveException(CArchiveException::badClass, file_->GetFilePath());
+  try {
+    object->Serialize(*this);
+  } catch (...) {
+    delete object;
+    throw;
+  }
+  return object;
 }

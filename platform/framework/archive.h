@@ -1,7 +1,7 @@
 // CArchive: a document's bytes in one direction over a CFile. Numbers are
 // written little-endian with fixed widths (BYTE 1, WORD 2, LONG/DWORD 4,
-// double 8 as IEEE bits); a CString as its length (a BYTE, or 0xFF and a
-// WORD, or 0xFF 0xFFFF and a DWORD) and its bytes. Reading past the end
+// double 8 as IEEE bits); a CString as its length (a BYTE below 255, or 0xFF
+// and a WORD below 0xFFFE, or 0xFF 0xFFFF and a DWORD) and its bytes. Reading past the end
 // throws CArchiveException endOfFile.
 #pragma once
 
@@ -13,6 +13,8 @@
 
 class CFile;
 class CDocument;
+class CObject;
+struct CRuntimeClass;
 
 class CArchive {
  public:
@@ -46,6 +48,16 @@ class CArchive {
   CArchive& operator>>(DWORD& v);
   CArchive& operator>>(double& v);
   CArchive& operator>>(CString& s);
+
+  // Writes the object as one object record (its class must be serializable).
+  void WriteObject(const CObject* object);
+  // Reads one object record of the class expected or one derived from it:
+  // the object is made by its class name and filled by its Serialize; the
+  // caller owns it. Another tag, a class that is unknown, not creatable, not
+  // serializable or not derived from expected throws badClass; another schema than the
+  // class's throws badSchema; a record cut short throws endOfFile (the
+  // half-read object is freed).
+  CObject* ReadObject(const CRuntimeClass* expected);
 
   // The document being read or written, for Serialize functions that need it.
   CDocument* m_pDocument = nullptr;

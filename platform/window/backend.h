@@ -17,8 +17,9 @@ namespace kstv::window {
 // change of the window's rect; Shown/Hidden a change of its own WS_VISIBLE;
 // Destroyed comes while the window still exists (just before it is freed);
 // Activated when a top-level window has become the active window (the
-// screen then gives it the keyboard).
-enum class WindowEvent { Created, Shown, Hidden, Moved, Sized, TextChanged, Destroyed, Activated };
+// screen then gives it the keyboard); TopmostChanged when SetWindowPos put
+// a window above all others or back among them (WS_EX_TOPMOST).
+enum class WindowEvent { Created, Shown, Hidden, Moved, Sized, TextChanged, Destroyed, Activated, TopmostChanged };
 using WindowObserver = void (*)(HWND hwnd, WindowEvent event);
 // Observers are called in the order they were added; adding one twice adds
 // it once.

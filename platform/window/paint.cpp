@@ -367,6 +367,7 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
       if (IsChild(w) && (w->style & WS_VISIBLE)) ExposeInParent(w, w->rect);
       break;
     case WindowEvent::Activated:
+    case WindowEvent::TopmostChanged:
       break;
   }
   std::vector<WindowObserver> observers = H().observers;

@@ -1146,6 +1146,24 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     return FALSE;
   }
   DWORD id = w->id;
+  if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
+    // Above all others: first among the siblings; back among them: behind
+    // the siblings that stay above all others.
+    const bool topmost = insertAfter == HWND_TOPMOST;
+    const bool changed = ((w->exStyle & WS_EX_TOPMOST) != 0) != topmost;
+    SetWindowLong(hwnd, GWL_EXSTYLE, static_cast<LONG>(topmost ? (w->exStyle | WS_EX_TOPMOST)
+                                                                : (w->exStyle & ~WS_EX_TOPMOST)));
+    std::vector<DWORD>& siblings = SiblingList(w);
+    EraseId(siblings, id);
+    auto at = siblings.begin();
+    if (!topmost)
+      while (at != siblings.end() && LocalId(*at) && (LocalId(*at)->exStyle & WS_EX_TOPMOST)) ++at;
+    siblings.insert(at, id);
+    if (w->style & WS_VISIBLE) InvalidateRect(hwnd, nullptr, TRUE);
+    if (changed) NotifyWindowChange(id, WindowEvent::TopmostChanged);
+    if (!Local(hwnd)) return TRUE;
+    flags |= SWP_NOZORDER;
+  }
   if (!(flags & SWP_NOZORDER)) {
     std::vector<DWORD>& siblings = SiblingList(w);
     DWORD after = insertAfter && insertAfter != HWND_BOTTOM ? IdFromHwnd(insertAfter) : 0;
@@ -1153,8 +1171,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
       EraseId(siblings, id);
       if (insertAfter == HWND_BOTTOM)
         siblings.push_back(id);
-      else if (!after)
-        siblings.insert(siblings.begin(), id);
+      else if (!after) {
+        // The top of the windows that are not above all others.
+        auto at = siblings.begin();
+        if (!(w->exStyle & WS_EX_TOPMOST))
+          while (at != siblings.end() && LocalId(*at) && (LocalId(*at)->exStyle & WS_EX_TOPMOST)) ++at;
+        siblings.insert(at, id);
+      }
       else
         siblings.insert(std::find(siblings.begin(), siblings.end(), after) + 1, id);
       if (w->style & WS_VISIBLE) InvalidateRect(hwnd, nullptr, TRUE);

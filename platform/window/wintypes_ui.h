@@ -172,6 +172,7 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 // Extended styles.
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;  // a small floating tool window
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;     // above every window without it
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
@@ -211,6 +212,10 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
+// A top-level window above all others (WS_EX_TOPMOST set), or back among
+// them (cleared; placed behind the windows still above all others).
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
 
 // WM_GETMINMAXINFO: a window about to be maximised or sized may change
 // where and how large it becomes (screen coordinates for top-level windows,

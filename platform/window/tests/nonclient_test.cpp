@@ -377,6 +377,28 @@ TEST_F(NonClientTest, SetWindowPosMovesSizesAndRestacks) {
   EXPECT_FALSE(SetWindowPos(nullptr, nullptr, 0, 0, 0, 0, 0));
 }
 
+// Above all others: the window keeps its place and size, takes
+// WS_EX_TOPMOST and stays first among the top-level windows when another is
+// brought to the top; back among them it gives the style up and the next
+// window brought to the top goes over it.
+TEST_F(NonClientTest, TopmostWindowsStayAboveTheOthersUntilPutBack) {
+  HWND a = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 200, 100);
+  HWND b = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 120, 90);
+  ASSERT_TRUE(SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW));
+  RECT r{};
+  GetWindowRect(a, &r);
+  EXPECT_EQ(Text(r), "10,20,210,120");
+  EXPECT_NE(GetWindowLong(a, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  ASSERT_TRUE(SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetWindow(b, GW_HWNDFIRST), a);
+  ASSERT_TRUE(SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW));
+  EXPECT_EQ(GetWindowLong(a, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  GetWindowRect(a, &r);
+  EXPECT_EQ(Text(r), "10,20,210,120");
+  ASSERT_TRUE(SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetWindow(a, GW_HWNDFIRST), b);
+}
+
 
 LPARAM ScreenPoint(int x, int y) {
   return static_cast<LPARAM>((static_cast<DWORD>(y & 0xFFFF) << 16) | static_cast<DWORD>(x & 0xFFFF));
