@@ -787,7 +787,24 @@ CMwmdiView::PrintMetrics CMwmdiView::SelectPrintFont(HDC hdc) const {
 
 void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
   HDC hdc = dc->m_hDC;
-  PrintMetrics metrics = SelectPrintFont(hdc);
+  HDC attrib = dc->m_hAttribDC ? dc->m_hAttribDC : hdc;
+  PrintMetrics metrics;
+  if (info->m_bPreview && attrib != hdc) {
+    // The preview maps the printer's page onto its sheet: the same page in
+    // twentieths of a point, measured on the printer.
+    const int saved = ::SaveDC(attrib);
+    metrics = SelectPrintFont(attrib);
+    ::RestoreDC(attrib, saved);
+    SIZE page{};
+    ::GetWindowExtEx(hdc, &page);
+    const int dpiX = std::max(1, ::GetDeviceCaps(attrib, LOGPIXELSX));
+    const int dpiY = std::max(1, ::GetDeviceCaps(attrib, LOGPIXELSY));
+    ::SetWindowExtEx(hdc, static_cast<int>(page.cx * 1440LL / dpiX), -static_cast<int>(page.cy * 1440LL / dpiY),
+                     nullptr);
+    ::SelectObject(hdc, metrics.font);
+  } else {
+    metrics = SelectPrintFont(hdc);
+  }
   const int c = metrics.charWidth;
   const int l = metrics.line;
   ::SetBkMode(hdc, TRANSPARENT);
