@@ -11,6 +11,7 @@
 
 #include "common/ipcclient.h"
 #include "noxlume/model/message_item.h"
+#include "noxlume/model/pending_finds.h"
 #include "noxlume/tests/viewer_program.h"
 #include "noxlume/view/mwmdi_view.h"
 #include "platform/testing/processes.h"

@@ -187,12 +187,14 @@ TEST_F(ViewList, KeysMoveTheSelectionAsTheTableSays) {
     ASSERT_EQ(list.GetTopIndex(), k.top) << k.name;
     td::SendKey(List(), k.key, 0);
     td::RunUntilIdle();
-    EXPECT_EQ(view->GetSelectedRow(), k.selected == -1 && k.wantSelected == -1 ? -1 : k.wantSelected) << k.name;
+    EXPECT_EQ(view->GetSelectedRow(), k.wantSelected) << k.name;
     if (k.wantSelected >= 0) {
       ASSERT_NE(view->GetSelectedMessage(), nullptr) << k.name;
       EXPECT_TRUE(view->GetSelectedMessage()->m_bSelected) << k.name;
     }
-    if (k.wantTop >= 0) EXPECT_EQ(list.GetTopIndex(), k.wantTop) << k.name;
+    if (k.wantTop >= 0) {
+      EXPECT_EQ(list.GetTopIndex(), k.wantTop) << k.name;
+    }
   }
 }
 

@@ -32,6 +32,7 @@ constexpr UINT IDS_NO_CLIPBOARD = 61466;
 
 constexpr int kDefaultWidths[4] = {100, 90, 80, 1500};  // pixels
 constexpr int kBitmapWidth = 16, kBitmapHeight = 15;    // the severity pictures
+constexpr UINT kFirstPicture = 147;                     // 147..156: the pictures and their mask
 constexpr int kTextGap = 3;      // pixels kept clear at a text's right end
 constexpr int kNextText = 12;    // the next column's text starts this far right of that limit
 constexpr int kHeaderBand = 16;  // pixels above the first row where a press resizes columns
@@ -114,7 +115,12 @@ END_MESSAGE_MAP()
 
 CMwmdiView::CMwmdiView() { m_list.m_view = this; }
 
-CMwmdiView::~CMwmdiView() { m_list.m_view = nullptr; }
+CMwmdiView::~CMwmdiView() {
+  m_list.m_view = nullptr;
+  if (m_rowFont) ::DeleteObject(m_rowFont);
+  for (HBITMAP& b : m_pictures)
+    if (b) ::DeleteObject(b);
+}
 
 CMwmdiDoc* CMwmdiView::GetDocument() const { return static_cast<CMwmdiDoc*>(m_pDocument); }
 
@@ -271,12 +277,37 @@ void CMwmdiView::SelectRow(int row) {
 
 // --- drawing a row ---
 
+HFONT CMwmdiView::RowFont() const {
+  // Made again only when the settings' font changed (Options).
+  const CViewerSettings& settings = ViewerSettings();
+  LOGFONT lf{};
+  lf.lfHeight = settings.fontsize;
+  lf.lfWidth = settings.fontwidth;
+  lf.lfWeight = settings.fontweight;
+  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
+  if (!m_rowFont || std::memcmp(&lf, &m_rowFontSpec, sizeof lf) != 0) {
+    if (m_rowFont) ::DeleteObject(m_rowFont);
+    m_rowFont = ::CreateFontIndirect(&lf);
+    m_rowFontSpec = lf;
+  }
+  return m_rowFont;
+}
+
+HBITMAP CMwmdiView::Picture(UINT id) const {
+  if (id < kFirstPicture || id > IDB_MW_MASK) return nullptr;
+  HBITMAP& slot = m_pictures[id - kFirstPicture];
+  if (!slot) {
+    CBitmap bitmap;
+    if (bitmap.LoadBitmap(id)) slot = static_cast<HBITMAP>(bitmap.Detach());
+  }
+  return slot;
+}
+
 int CMwmdiView::TextWidth(const char* text) const {
   // Measured in the font the rows are drawn with.
   CClientDC dc(const_cast<CMessageList*>(&m_list));
-  CFont font;
-  MakeListFont(&font, ViewerSettings().fontsize);
-  HGDIOBJ old = ::SelectObject(dc.m_hDC, font.m_hObject);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, RowFont());
   SIZE size{};
   ::GetTextExtentPoint32(dc.m_hDC, text, static_cast<int>(std::strlen(text)), &size);
   ::SelectObject(dc.m_hDC, old);
@@ -285,9 +316,7 @@ int CMwmdiView::TextWidth(const char* text) const {
 
 int CMwmdiView::RowHeight() const {
   CClientDC dc(const_cast<CMessageList*>(&m_list));
-  CFont font;
-  MakeListFont(&font, ViewerSettings().fontsize);
-  HGDIOBJ old = ::SelectObject(dc.m_hDC, font.m_hObject);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, RowFont());
   TEXTMETRIC tm{};
   ::GetTextMetrics(dc.m_hDC, &tm);
   ::SelectObject(dc.m_hDC, old);
@@ -307,9 +336,7 @@ LRESULT CMwmdiView::OnDrawItem(WPARAM, LPARAM lParam) {
   if (!item) return TRUE;
   HDC hdc = di->hDC;
   const RECT& rc = di->rcItem;
-  CFont font;
-  MakeListFont(&font, ViewerSettings().fontsize);
-  HGDIOBJ oldFont = ::SelectObject(hdc, font.m_hObject);
+  HGDIOBJ oldFont = ::SelectObject(hdc, RowFont());
   const bool selected = item->m_bSelected != FALSE;
   COLORREF back = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
   COLORREF ink = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
@@ -321,11 +348,12 @@ LRESULT CMwmdiView::OnDrawItem(WPARAM, LPARAM lParam) {
   // stands on the row's own background.
   const int picTop = rc.top + std::max(0, static_cast<int>(rc.bottom - rc.top) - kBitmapHeight) / 2;
   HDC mem = ::CreateCompatibleDC(hdc);
-  CBitmap mask, picture;
-  if (mem && mask.LoadBitmap(IDB_MW_MASK) && picture.LoadBitmap(static_cast<UINT>(item->m_nBitmapId))) {
-    HGDIOBJ oldBitmap = ::SelectObject(mem, mask.m_hObject);
+  HBITMAP mask = Picture(IDB_MW_MASK);
+  HBITMAP picture = Picture(static_cast<UINT>(item->m_nBitmapId));
+  if (mem && mask && picture) {
+    HGDIOBJ oldBitmap = ::SelectObject(mem, mask);
     ::BitBlt(hdc, rc.left, picTop, kBitmapWidth, kBitmapHeight, mem, 0, 0, SRCAND);
-    ::SelectObject(mem, picture.m_hObject);
+    ::SelectObject(mem, picture);
     ::BitBlt(hdc, rc.left, picTop, kBitmapWidth, kBitmapHeight, mem, 0, 0, SRCPAINT);
     ::SelectObject(mem, oldBitmap);
   }
