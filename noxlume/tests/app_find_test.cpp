@@ -75,8 +75,10 @@ class ViewerFind : public ::testing::Test {
     POSITION pos = Window()->GetFirstViewPosition();
     return dynamic_cast<CMwmdiView*>(Window()->GetNextView(pos));
   }
+  // MW_LOCATE: its handler reads TGT from the record's rest, which starts
+  // at SEV (or TXT).
   std::string Locate(const std::string& target) {
-    return Record({"CMD~=MW_LOCATE", "APP~=Tornvik;1", "DES~=" + design_, "HLP~=", "TGT~=" + target});
+    return Record({"CMD~=MW_LOCATE", "APP~=Tornvik;1", "DES~=" + design_, "HLP~=", "SEV~=INFO", "TGT~=" + target});
   }
 
   kstv::testing::TestDir dir_;

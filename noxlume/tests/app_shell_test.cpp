@@ -204,8 +204,9 @@ TEST_F(ViewerShell, OptionsCancelKeepsEverything) {
 }
 
 // The help commands reach the help stand-in, which logs each request: the
-// viewer's own help file (the program's name with ".HLP"), the simulator's
-// guide named by Simulator of section Tornvik.
+// viewer's own help file (the program's name with ".HLP": here the test
+// program's, noxlume_tests), the simulator's guide named by Simulator of
+// section Tornvik, beside it.
 TEST_F(ViewerShell, HelpCommandsOpenTheirFilesAndTopics) {
   struct Case {
     std::string ini;
@@ -213,13 +214,13 @@ TEST_F(ViewerShell, HelpCommandsOpenTheirFilesAndTopics) {
     std::string logged;
   };
   const std::vector<Case> cases = {
-      {"", kNoxlumeCmdHelpSearch, "noxlume.HLP keyword \"\""},
-      {"", ID_HELP, "noxlume.HLP keyword \"\""},
-      {"", kNoxlumeCmdTechnicalSupport, "noxlume.HLP context 500"},
-      {"", ID_HELP_USING, "noxlume.HLP help on help"},
+      {"", kNoxlumeCmdHelpSearch, "noxlume_tests.HLP keyword \"\""},
+      {"", ID_HELP, "noxlume_tests.HLP keyword \"\""},
+      {"", kNoxlumeCmdTechnicalSupport, "noxlume_tests.HLP context 500"},
+      {"", ID_HELP_USING, "noxlume_tests.HLP help on help"},
       {"", kNoxlumeCmdUsersGuides, "Sorvan.hlp context 1"},
       {"[Tornvik]\nSimulator=SorvanAD\n", kNoxlumeCmdUsersGuides, "SorvanAD.hlp context 1"},
-      {"[Tornvik]\nSimulator=sorvanad\n", kNoxlumeCmdUsersGuides, "noxlume.HLP context 1"},
+      {"[Tornvik]\nSimulator=sorvanad\n", kNoxlumeCmdUsersGuides, "noxlume_tests.HLP context 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.logged);

@@ -12,6 +12,7 @@
 #include "noxlume/app/main_frame.h"
 #include "noxlume/app/mwmdi_app.h"
 #include "noxlume/model/mwmdi_doc.h"
+#include "platform/kernel/profile.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"

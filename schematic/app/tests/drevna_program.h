@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,31 @@ inline void ReleaseDesktop(CDrevnaApp* app) {
   StopProgram(app);
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
+}
+
+// The message viewer's main windows on the test's desktop (their titles
+// begin with the viewer's name), of any process.
+inline std::vector<HWND> ViewerWindows() {
+  std::vector<HWND> found;
+  for (HWND h : kstv::testdriver::FindWindows(nullptr, nullptr)) {
+    char title[128] = "";
+    GetWindowText(h, title, sizeof title);
+    if (std::string(title).rfind("Kestrava Message Viewer", 0) == 0) found.push_back(h);
+  }
+  return found;
+}
+
+// The viewer the program's message-viewer client started through the hub
+// ends with the program's last record; one still running ten seconds on
+// (a test that stopped half-way) is ended by its process id, so that no
+// test leaves a viewer behind.
+inline void EndViewerOfDesktop() {
+  if (kstv::testdriver::WaitUntil([] { return ViewerWindows().empty(); }, 10000)) return;
+  for (HWND h : ViewerWindows()) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+  }
 }
 
 // The window text of the program's main frame: the title the screen shows.
