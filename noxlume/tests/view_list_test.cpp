@@ -214,12 +214,8 @@ TEST_F(ViewList, ClicksSelectAndTheContextMenuActsOnTheSelectedRow) {
   td::Click(List(), 200, r1.bottom + 3 * (r1.bottom - r1.top));
   td::RunUntilIdle();
   EXPECT_EQ(view->GetSelectedRow(), -1);
-  // The right button selects when nothing is selected...
-  td::MouseDown(List(), td::MouseButton::Right, 200, (r0.top + r0.bottom) / 2);
-  td::RunUntilIdle();
-  EXPECT_EQ(view->GetSelectedRow(), 0);
-  EXPECT_TRUE(first->m_bSelected);
-  // ... and then opens the menu; Additional Info shows the extended text.
+  // The right button selects the row when nothing is selected, and the
+  // menu opens on it; Additional Info shows the extended text.
   std::string caption, text;
   td::QueuePopupMenuChoice(ID_MW_ADDITIONAL_INFO);
   td::QueueDialogScript([&](HWND dialog) {
@@ -230,11 +226,25 @@ TEST_F(ViewList, ClicksSelectAndTheContextMenuActsOnTheSelectedRow) {
     text = buf;
     SendMessage(dialog, WM_COMMAND, IDOK, 0);
   });
+  td::MouseDown(List(), td::MouseButton::Right, 200, (r0.top + r0.bottom) / 2);
+  td::RunUntilIdle();
+  EXPECT_EQ(view->GetSelectedRow(), 0);
+  EXPECT_TRUE(first->m_bSelected);
+  EXPECT_EQ(caption, "Drevna - Additional Info");
+  EXPECT_EQ(text, "see page 3\r\nand page 4\r\n");
+  // With a row selected the pointer picks none: the menu acts on row 0.
+  caption.clear();
+  td::QueuePopupMenuChoice(ID_MW_ADDITIONAL_INFO);
+  td::QueueDialogScript([&](HWND dialog) {
+    char buf[256] = "";
+    GetWindowText(dialog, buf, sizeof buf);
+    caption = buf;
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
   td::MouseDown(List(), td::MouseButton::Right, 200, (r1.top + r1.bottom) / 2);
   td::RunUntilIdle();
   EXPECT_EQ(view->GetSelectedRow(), 0) << "a right click with a selection keeps it";
   EXPECT_EQ(caption, "Drevna - Additional Info");
-  EXPECT_EQ(text, "see page 3\r\nand page 4\r\n");
 }
 
 TEST(AdditionalInfoText, PiecesBetweenLineEndsEachEndWithCrLf) {

@@ -478,12 +478,14 @@ void CMwmdiView::LeftDown(CPoint pt) {
 
 void CMwmdiView::RightDown(CPoint pt) {
   if (::GetFocus() != m_list.m_hWnd) m_list.SetFocus();
+  // The pointer picks a row only while none is selected; the menu then
+  // acts on the selected row, wherever the pointer is.
   if (m_selected < 0) {
     UINT flags = 0;
     int row = m_list.HitTest(pt, &flags);
     if (row >= 0) SelectRow(row);
-    return;
   }
+  if (m_selected < 0) return;
   HMENU resource = ::LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MW_CONTEXT_MENU));
   if (!resource) return;
   HMENU source = ::GetSubMenu(resource, 0);
