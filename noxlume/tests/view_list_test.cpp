@@ -66,6 +66,26 @@ TEST_F(ViewList, ColumnsStartFromTheSettingsAndTheTimeColumnFollowsTheSwitch) {
   EXPECT_EQ(list.GetColumnWidth(2), 0);
 }
 
+TEST_F(ViewList, AWindowTakesTheDocumentsWidthsOrTheDefaultsForUnsetOnes) {
+  // Widths never dragged come back from a message list file as -1.
+  for (const char* key : {"col0width", "col1width", "col2width", "col3width"}) Ini("Noxlume", key, "-1");
+  Start();
+  Open(dir.win("d/amp.sch"));
+  const int defaults[4] = {100, 90, 80, 1500};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(view->GetListCtrl().GetColumnWidth(c), defaults[c]) << c;
+  // A second window on the document takes the widths dragged in the first.
+  const int dragged[4] = {60, 70, 50, 400};
+  for (int c = 0; c < 4; ++c) doc->SetColumnWidth(c, dragged[c]);
+  CMwmdiView* first = view;
+  app->MainFrame()->OnWindowNew();
+  td::RunUntilIdle();
+  CMwmdiView* second = nullptr;
+  for (POSITION p = doc->GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CMwmdiView*>(doc->GetNextView(p)); v && v != first) second = v;
+  ASSERT_NE(second, nullptr);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(second->GetListCtrl().GetColumnWidth(c), dragged[c]) << c;
+}
+
 TEST_F(ViewList, RowsShowTheFourTextsAndAWideTextWidensItsColumnByHalf) {
   Ini("Noxlume", "col3width", "120");
   Start();
@@ -339,8 +359,18 @@ TEST_F(ViewList, ClearAsksFirstAndEmptiesTheWindowOnOk) {
   EXPECT_EQ(view->GetRowCount(), 2);
   ASSERT_FALSE(td::MessageBoxLog().empty());
   EXPECT_EQ(td::MessageBoxLog().back(), "Clear Window|Are you sure?");
+  // A second window on the document lets go of its rows as well.
+  CMwmdiView* first = view;
+  app->MainFrame()->OnWindowNew();
+  td::RunUntilIdle();
+  CMwmdiView* second = nullptr;
+  for (POSITION p = doc->GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CMwmdiView*>(doc->GetNextView(p)); v && v != first) second = v;
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->GetRowCount(), 2);
   td::QueueMessageBoxAnswer(IDOK);
   view->SendMessage(WM_COMMAND, ID_MW_CLEAR);
+  EXPECT_EQ(second->GetRowCount(), 0);
   EXPECT_EQ(view->GetRowCount(), 0);
   EXPECT_EQ(view->GetSelectedRow(), -1);
   EXPECT_EQ(doc->GetMessageCount(), 0);
