@@ -554,7 +554,7 @@ void CMwmdiView::KeyDown(UINT key) {
       }
       break;
     case VK_F1:
-      if (m_selectedItem && m_selectedItem->m_nHelpId != 0) OnHelpOnMessage();
+      if (m_selectedItem && m_helpAvailable) OnHelpOnMessage();
       break;
     case VK_RETURN:
       if (m_selected >= 0) FindInDesign(nullptr);
@@ -688,7 +688,7 @@ void CMwmdiView::OnHelpOnMessage() {
   help.ShowContext(m_selectedItem->m_nHelpId);
 }
 
-void CMwmdiView::OnUpdateHelpOnMessage(CCmdUI* ui) { ui->Enable(m_selectedItem && m_selectedItem->m_nHelpId != 0); }
+void CMwmdiView::OnUpdateHelpOnMessage(CCmdUI* ui) { ui->Enable(m_selectedItem && m_helpAvailable); }
 
 void CMwmdiView::OnPrintSetup() {
   CPrintSetupDialog dialog(m_printAdditionalInfo, this);
