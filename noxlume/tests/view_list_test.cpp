@@ -321,9 +321,12 @@ TEST_F(ViewList, CommandsAreEnabledAsTheirRulesSay) {
     EXPECT_EQ(Enabled(ID_MW_HELP_ON_MESSAGE), help) << state;
     EXPECT_EQ(Enabled(kCopy), copy) << state;
   };
-  check("empty", false, false, false, false, false);
+  // Help On Selected Message follows the help-available flag: true until a
+  // row is selected (the command then opens the viewer's general topic),
+  // then whether the selected message has a help id.
+  check("empty", false, false, false, true, false);
   CMessageItem* plain = Add(0, "plain");
-  check("a row, none selected", false, false, true, false, false);
+  check("a row, none selected", false, false, true, true, false);
   view->SelectRow(0);
   check("plain selected", false, false, true, false, true);
   CMessageItem* rich = Add(2, "rich", "more");
@@ -331,6 +334,8 @@ TEST_F(ViewList, CommandsAreEnabledAsTheirRulesSay) {
   rich->m_nHelpId = 0x1A;
   view->SelectRow(1);
   check("rich selected", true, true, true, true, true);
+  view->SelectRow(-1);
+  check("none selected after rich", false, false, true, true, false);
   (void)plain;
 }
 
@@ -487,25 +492,31 @@ TEST_F(ViewList, HelpOpensTheMessagesHelpFileOrTheViewersOwnTopic) {
   item->m_strHelpFile = "C:\\kstv\\drevna.hlp";
   item->m_nHelpId = 0x1A;
   Add(0, "no help");
+  // Nothing selected yet: the command opens topic 2 of the viewer's help.
+  const std::string own = std::string("Help: ") + app->Help().GetPath() + " context 2";
+  EXPECT_NE(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find(own), std::string::npos);
   view->SelectRow(0);
   EXPECT_NE(HelpLogOf([&] {
               td::SendKey(List(), VK_F1, 0);
               td::RunUntilIdle();
             }).find("Help: C:\\kstv\\drevna.hlp context 26"),
             std::string::npos);
-  // F1 on a message without help id opens nothing.
+  EXPECT_NE(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); })
+                .find("Help: C:\\kstv\\drevna.hlp context 26"),
+            std::string::npos);
+  // A message without help id: neither F1 nor the command (disabled, the
+  // route does not run it) opens anything.
   view->SelectRow(1);
   EXPECT_EQ(HelpLogOf([&] {
               td::SendKey(List(), VK_F1, 0);
               td::RunUntilIdle();
+              view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE);
             }).find("Help:"),
             std::string::npos);
-  // Without a selection the command is disabled (the route does not run
-  // it); its handler opens topic 2 of the viewer's help.
+  // The selection cleared after a message with help: topic 2 again.
+  view->SelectRow(0);
   view->SelectRow(-1);
-  const std::string own = std::string("Help: ") + app->Help().GetPath() + " context 2";
-  EXPECT_EQ(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find("Help:"), std::string::npos);
-  EXPECT_NE(HelpLogOf([&] { view->OnHelpOnMessage(); }).find(own), std::string::npos);
+  EXPECT_NE(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find(own), std::string::npos);
 }
 
 TEST_F(ViewList, PrintSetupKeepsTheAdditionalInfoChoiceAndItsHelpIsTopic42) {

@@ -676,8 +676,9 @@ void CMwmdiView::OnClear() {
 void CMwmdiView::OnUpdateClear(CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 0); }
 
 void CMwmdiView::OnHelpOnMessage() {
-  // The command is disabled without a selection; the general topic is for
-  // a caller that runs the handler itself.
+  // The help-available flag enables the command: true at first, then
+  // whether the last selected message has a help id. Without a selection
+  // the viewer's own help opens at its general topic.
   if (!m_selectedItem) {
     if (CMwmdiApp* app = MwmdiApp()) app->Help().ShowContext(kGeneralHelpTopic);
     return;
@@ -688,7 +689,7 @@ void CMwmdiView::OnHelpOnMessage() {
   help.ShowContext(m_selectedItem->m_nHelpId);
 }
 
-void CMwmdiView::OnUpdateHelpOnMessage(CCmdUI* ui) { ui->Enable(m_selectedItem && m_helpAvailable); }
+void CMwmdiView::OnUpdateHelpOnMessage(CCmdUI* ui) { ui->Enable(m_helpAvailable); }
 
 void CMwmdiView::OnPrintSetup() {
   CPrintSetupDialog dialog(m_printAdditionalInfo, this);
