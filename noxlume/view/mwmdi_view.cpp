@@ -64,6 +64,18 @@ std::vector<std::string> ExtendedLines(const char* text) {
   return lines;
 }
 
+// The list font of the settings (Options changes it).
+LOGFONT SettingsFont() {
+  const CViewerSettings& settings = ViewerSettings();
+  LOGFONT lf{};
+  lf.lfHeight = settings.fontsize;
+  lf.lfWidth = settings.fontwidth;
+  lf.lfWeight = settings.fontweight;
+  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
+  return lf;
+}
+
 CMainFrame* ViewerMainFrame() {
   CMwmdiApp* app = MwmdiApp();
   return app ? app->MainFrame() : nullptr;
@@ -168,13 +180,8 @@ void CMwmdiView::OnSetFocus(CWnd*) {
 void CMwmdiView::OnDraw(CDC*) {}
 
 void CMwmdiView::MakeListFont(CFont* font, int height) const {
-  const CViewerSettings& settings = ViewerSettings();
-  LOGFONT lf{};
+  LOGFONT lf = SettingsFont();
   lf.lfHeight = height;
-  lf.lfWidth = settings.fontwidth;
-  lf.lfWeight = settings.fontweight;
-  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
   font->CreateFontIndirect(&lf);
 }
 
@@ -279,13 +286,7 @@ void CMwmdiView::SelectRow(int row) {
 
 HFONT CMwmdiView::RowFont() const {
   // Made again only when the settings' font changed (Options).
-  const CViewerSettings& settings = ViewerSettings();
-  LOGFONT lf{};
-  lf.lfHeight = settings.fontsize;
-  lf.lfWidth = settings.fontwidth;
-  lf.lfWeight = settings.fontweight;
-  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
+  const LOGFONT lf = SettingsFont();
   if (!m_rowFont || std::memcmp(&lf, &m_rowFontSpec, sizeof lf) != 0) {
     if (m_rowFont) ::DeleteObject(m_rowFont);
     m_rowFont = ::CreateFontIndirect(&lf);
@@ -794,14 +795,10 @@ void CMwmdiView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
 CMwmdiView::PrintMetrics CMwmdiView::SelectPrintFont(HDC hdc) const {
   // Twentieths of a point, y growing upwards: lines go down from 0.
   ::SetMapMode(hdc, MM_TWIPS);
-  const CViewerSettings& settings = ViewerSettings();
-  LOGFONT lf{};
-  lf.lfHeight = -PrintPointSize(settings.fontsize) * 20;
+  LOGFONT lf = SettingsFont();
+  lf.lfHeight = -PrintPointSize(lf.lfHeight) * 20;
   lf.lfWidth = 0;
-  lf.lfWeight = settings.fontweight;
-  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
   lf.lfCharSet = ANSI_CHARSET;
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
   PrintMetrics m;
   m.font = ::CreateFontIndirect(&lf);
   ::SelectObject(hdc, m.font);
