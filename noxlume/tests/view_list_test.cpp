@@ -13,6 +13,7 @@
 #include "common/appenv.h"
 #include "noxlume/app/main_frame.h"
 #include "noxlume/dialogs/additional_info_dialog.h"
+#include "noxlume/model/message_record.h"
 #include "noxlume/model/pending_finds.h"
 #include "noxlume/tests/view_fixture.h"
 #include "noxlume/view/child_frame.h"
@@ -383,6 +384,42 @@ TEST_F(ViewList, ClearAsksFirstAndEmptiesTheWindowOnOk) {
   // Rows come again with the next message.
   Add(0, "three");
   EXPECT_EQ(view->GetRowCount(), 1);
+}
+
+// MW_CLEAR and MW_SET_DESIGN (a design renamed) delete the window's
+// messages: every window open on the design lets go of its rows, not only
+// the first (a row left would name a deleted message).
+TEST_F(ViewList, RecordsThatDeleteTheMessagesEmptyEveryWindowOfTheDesign) {
+  const std::string design = dir.win("d/amp.sch");
+  const std::string key = std::string(MwDesignKey(design.c_str()));
+  struct Case {
+    const char* command;
+    std::string designKey, rest;
+  } const cases[] = {
+      {"MW_CLEAR", key, ""},
+      {"MW_SET_DESIGN", std::string(MwDesignKey(dir.win("d/amp2.sch").c_str())), "TXT~=" + design + "\nAR~=FALSE\n"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Open(key);
+    Add(1, "one");
+    CMwmdiView* first = view;
+    app->MainFrame()->OnWindowNew();
+    td::RunUntilIdle();
+    std::vector<CMwmdiView*> views;
+    for (POSITION p = doc->GetFirstViewPosition(); p;)
+      if (auto* v = dynamic_cast<CMwmdiView*>(doc->GetNextView(p))) views.push_back(v);
+    ASSERT_EQ(views.size(), 2u);
+    ASSERT_EQ(views[0]->GetRowCount() + views[1]->GetRowCount(), 2);
+    app->DispatchCommand(c.command, "Tester;0", c.designKey.c_str(), "", c.rest.c_str());
+    td::RunUntilIdle();
+    EXPECT_EQ(doc->GetMessageCount(), 0);
+    for (CMwmdiView* v : views) EXPECT_EQ(v->GetRowCount(), 0) << (v == first ? "first" : "second") << " window";
+    // Done with this design: its windows go.
+    doc->OnCloseDocument();
+    td::RunUntilIdle();
+  }
 }
 
 TEST_F(ViewList, TheCountsLineShowsWhenTheListGetsTheFocus) {
