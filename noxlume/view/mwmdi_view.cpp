@@ -786,6 +786,7 @@ void CMwmdiView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   PrintMetrics metrics = SelectPrintFont(attrib);
   const int fits = metrics.pageHeight / metrics.line - kHeaderLines;
   ::RestoreDC(attrib, saved);
+  ::DeleteObject(metrics.font);
   m_linesPerPage = std::max(1, std::min(m_linesPerPage, fits));
   m_pageStarts = PageStarts(m_linesPerPage);
   info->SetMaxPage(static_cast<UINT>(m_pageStarts.size()));
