@@ -5,9 +5,11 @@
 // process, registered as "Noxlume", and sends its records to itself
 // through the hub); and the viewer road: common's message-viewer client in
 // the test process starts the built viewer (build/bin/noxlume) through the
-// hub from NOXLUMECMD's default, its window and counts, its message list
-// file read back by Python's struct module, a restart that adds to it, and
-// the viewer ending when the last program exits.
+// hub from NOXLUMECMD's default, its window, its message list file read
+// back by Python's struct module, a restart that adds to it, and the
+// viewer ending when the last program exits. (The hub starts programs
+// detached, without standard streams: the counts line is checked where the
+// viewer runs in the test's process, app_records_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -164,9 +166,7 @@ class ViewerRoad : public ::testing::Test {
     // hub, which starts it.
     dir_.write("windows/KSTV.INI", "[KESTRAVA]\n");
     dir_.write("d/amp.sch", "");
-    // The hub and the programs it starts write their boxes here.
-    log_ = dir_.host("work/hub.log");
-    children_.Spawn({"/bin/sh", "-c", "exec \"$0\" 2>>\"$1\"", BinDir() + "quenta", log_});
+    children_.Spawn({BinDir() + "quenta"});
     ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
     WNDCLASS wc{};
     wc.lpfnWndProc = RoadWndProc;
@@ -189,20 +189,6 @@ class ViewerRoad : public ::testing::Test {
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
-  }
-  std::string Log() {
-    std::string all;
-    for (const std::string& line : kstv::testing::ReadLines(log_)) all += line + "\n";
-    return all;
-  }
-  // Asks the running viewer for the design's status; whether its counts
-  // box (logged by the viewer) showed text within 10 s.
-  bool CountsShown(const std::string& design, const std::string& counts) {
-    const DWORD viewer = IpcFindProgram(kMessageViewerName);
-    if (!viewer) return false;
-    const std::string record = Record({"CMD~=MW_GET_STATUS", "APP~=Tornvik;1", "DES~=" + design});
-    IpcNotify(kIpcCmdAppText, record.c_str(), HwndFromId(viewer));
-    return td::WaitUntil([&] { return Log().find("showMessageCounts: " + counts) != std::string::npos; }, 10000);
   }
   static CMessageViewerItem Warning() {
     CMessageViewerItem item("R1 has no value", MV_WARNING, 0x1A, nullptr, nullptr, nullptr, 0);
@@ -250,7 +236,6 @@ class ViewerRoad : public ::testing::Test {
   kstv::testing::TestDir dir_;
   kstv::testing::ChildProcesses children_;
   HWND wnd_ = nullptr;
-  std::string log_;
 };
 
 TEST_F(ViewerRoad, AWarningReachesTheViewerAndItsFileAndARestartAddsToIt) {
@@ -260,16 +245,15 @@ TEST_F(ViewerRoad, AWarningReachesTheViewerAndItsFileAndARestartAddsToIt) {
   {
     CMessageViewerClient client(ini.c_str(), nullptr, nullptr);
     client.SetDesign(design.c_str(), nullptr, FALSE);
-    ASSERT_EQ(client.GetLastResult(), 1) << "the viewer was not reached: " << Log();
+    ASSERT_EQ(client.GetLastResult(), 1) << "the viewer was not reached";
     ASSERT_NE(IpcFindProgram(kMessageViewerName), 0u) << "no viewer registered";
     client.Display(Warning());
     // Its window is titled with the design's key (the desktop's table of
     // windows names it; the child frame's caption is the key).
     EXPECT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, key.c_str()).empty(); }, 10000))
         << "no window titled " << key;
-    EXPECT_TRUE(CountsShown(design, "  1 Message:   0 Error, 1 Warning, 0 Info")) << Log();
     client.EndDesign();
-    ASSERT_TRUE(td::WaitUntil([&] { return dir_.exists("d/amp.MVL"); }, 10000)) << "no amp.MVL: " << Log();
+    ASSERT_TRUE(td::WaitUntil([&] { return dir_.exists("d/amp.MVL"); }, 10000)) << "no amp.MVL";
     EXPECT_TRUE(td::WaitUntil([&] { return td::FindWindows(nullptr, key.c_str()).empty(); }, 10000))
         << "the window stayed after the end of its design";
   }
@@ -292,11 +276,17 @@ TEST_F(ViewerRoad, AWarningReachesTheViewerAndItsFileAndARestartAddsToIt) {
   {
     CMessageViewerClient client(ini.c_str(), nullptr, nullptr);
     client.SetDesign(design.c_str(), nullptr, FALSE);
-    client.Display(Warning());
-    EXPECT_TRUE(CountsShown(design, "  2 Messages:   0 Error, 2 Warning, 0 Info")) << Log();
+    CMessageViewerItem second("C1 is open", MV_ERROR, 0, nullptr, nullptr, nullptr, 0);
+    client.Display(second);
+    EXPECT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, key.c_str()).empty(); }, 10000))
+        << "no window titled " << key;
   }
+  // The window closed with the client's end and kept both: the saved
+  // message first (its sequence number now 1), then the new one.
   EXPECT_TRUE(td::WaitUntil([] { return IpcFindProgram(kMessageViewerName) == 0; }, 10000)) << "the viewer stayed";
-  EXPECT_NE(ReadMvlByPython(dir_.host("d/amp.MVL")).find("messages 2\n"), std::string::npos);
+  const std::string again = ReadMvlByPython(dir_.host("d/amp.MVL"));
+  EXPECT_NE(again.find("messages 2\nnumbers 1 0 1 154 0 26\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("numbers 2 0 2 148 0 0\ntexts ['ERROR', 'C1 is open', ''"), std::string::npos) << again;
 }
 
 }  // namespace app_hub_test

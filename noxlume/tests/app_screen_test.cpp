@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
 #include "noxlume/tests/viewer_program.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -47,12 +49,17 @@ CMwmdiApp* StartWithFiveMessages(kstv::testing::TestDir& dir) {
 // Run by the copy on the display: the same viewer, kept until it is ended.
 TEST(ViewerOnScreen, DISABLED_ShowFiveMessages) {
   if (!std::getenv(kOnScreenFlag)) GTEST_SKIP() << "run by ViewerOnScreen.FiveMessagesShowAsDrawnHeadless";
+  kstv::display::StartDisplay();
   kstv::testing::TestDir dir;
   // A hub of its own: on the screen the box of a failed registration would
   // wait for a person.
   kstv::testing::ChildProcesses hub;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  // The hub has no windows to show: it runs headless.
+  setenv("KSTV_DISPLAY", "headless", 1);
   hub.Spawn({kstv::testing::BinaryDir() + "/bin/quenta"});
+  setenv("KSTV_DISPLAY", "sdl", 1);
   ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000));
   StartWithFiveMessages(dir);
   td::WaitUntil([] { return false; }, 600000);

@@ -635,6 +635,11 @@ bool DesktopSend(DWORD pid, const DesktopMessage& msg, DWORD timeoutMs, std::int
   std::uint64_t id = WriteTo(pid, f, deadline);
   bool ok = false;
   bool done = id == 0;
+  // Waiting for another process's answer, this one takes no input: it
+  // counts as idle meanwhile (so that a program that sends to the one
+  // waiting for it to become idle, as a starting program registers with the
+  // hub that started it, does not hold both up until the wait's end).
+  bool markedIdle = false;
   while (!done) {
     auto a = s.answered.find(f.seq);
     if (a != s.answered.end()) {
@@ -654,12 +659,17 @@ bool DesktopSend(DWORD pid, const DesktopMessage& msg, DWORD timeoutMs, std::int
       SetLastError(kErrorTimeout);
       break;
     }
+    if (!markedIdle && !DesktopIsIdle(static_cast<DWORD>(getpid()))) {
+      DesktopSetIdle(true);
+      markedIdle = true;
+    }
     short ev = WaitOnce(deadline.Left(), s.conns[id].fd, POLLIN);
     if (ev && !ReadOutgoing(id) && !s.answered.count(f.seq)) {
       SetLastError(kErrorBrokenPipe);
       done = true;
     }
   }
+  if (markedIdle) DesktopSetIdle(false);
   s.pending.erase(f.seq);
   s.answered.erase(f.seq);
   return ok;
