@@ -1,7 +1,10 @@
 // The list view and the rich edit at the sizes programs give them:
 // 100,000 rows of two columns inserted in shuffled order into a sorted
 // report list, and a 5 MB text streamed into a word-wrapping rich edit and
-// its lines counted (which wraps all of it). Target: each under 1 s.
+// its lines counted (which wraps all of it), and in a 5 MB text of 100,000
+// short lines the caret set at line 50,000 and the text scrolled 20 lines
+// with the caret's place read after each step (the text editor going to a
+// line). Target: each under 1 s; the scrolling under 0.1 s.
 // bench-libs: kstv_controls
 #include <benchmark/benchmark.h>
 
@@ -134,6 +137,31 @@ void BM_RichEditWrap5MB(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_RichEditWrap5MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RichEditScrollLongText(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "line " + std::to_string(100000 + i) + " of a text of fifty bytes in each row\r\n";
+  HWND re = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL,
+                           0, 0, 600, 400, g_parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(3)), nullptr,
+                           nullptr);
+  SendMessage(re, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+  SendMessage(re, EM_SETTARGETDEVICE, 0, 0);
+  SetWindowText(re, text.c_str());
+  for (auto _ : state) {
+    const LRESULT at = SendMessage(re, EM_LINEINDEX, 50000, 0);
+    SendMessage(re, EM_SETSEL, at, at);
+    for (int i = 0; i < 20; ++i) {
+      SendMessage(re, EM_SCROLL, SB_LINEDOWN, 0);
+      POINTL p{};
+      SendMessage(re, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+      benchmark::DoNotOptimize(p);
+    }
+    // Typing one character changes the text, so the next round lays it out anew.
+    SendMessage(re, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
+  }
+  DestroyWindow(re);
+}
+BENCHMARK(BM_RichEditScrollLongText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 bool Check() {
   // The list really sorts: its rows come out as 0, 1, 2 ...
