@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/framework/framework.h"
+#include "platform/framework/rich_edit_view.h"
+#include "platform/window/dropfiles.h"
 
 class CInkvaretDoc;
 class CLanguageInfo;
@@ -81,9 +83,12 @@ class CInkvaretView : public CRichEditView {
   // --- window messages ---
   int OnCreate(CREATESTRUCT* cs);
   void OnDestroy();
-  void OnTimer(UINT_PTR id);
+  void OnTimer(std::uintptr_t id);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  // The files in the drop's order, each after the one before; all of them
+  // are selected at the end.
   void OnDropFiles(HDROP drop);
+  LRESULT OnDropFilesMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaletteChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnQueryNewPalette(WPARAM wParam, LPARAM lParam);
@@ -93,6 +98,22 @@ class CInkvaretView : public CRichEditView {
   BOOL OnPreparePrinting(CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnTextNotFound(const char* text) override;
+  // Clipboard and dropped data go in as plain text only.
+  HRESULT QueryAcceptData(UINT* format, DWORD reco, BOOL really) override;
+  // The first pop-up of menu 152: Cut, Copy, Paste, Help.
+  HMENU GetContextMenu(WORD selType, const CHARRANGE* selection) override;
+  // The view is disabled while a modal dialog runs over its frame.
+  void OnBeginModalState() override;
+  void OnEndModalState() override;
+
+  // The help keyword of the caret: the selected text (at most
+  // kLineTextLimit characters), else the word around the caret.
+  CString HelpKeyword() const;
+  // The word of a line's text around pos: back to just after a blank or a
+  // line feed (or the line's start), on to a blank, CR, LF or comma (or the
+  // end of the line's first kLineTextLimit characters). Tabs and commas
+  // going back are part of the word.
+  static CString KeywordAt(const char* lineText, int lineLength, int pos);
 
   DECLARE_MESSAGE_MAP()
 
