@@ -628,25 +628,30 @@ struct NMTVKEYDOWN {
 // EN_UPDATE only go out when EM_SETEVENTMASK asks for them.
 constexpr const char* RICHEDIT_CLASS = "RichEdit20A";
 constexpr const char* RICHEDIT_CLASS10A = "RICHEDIT";
-constexpr UINT EM_CANPASTE = WM_USER + 50;
+constexpr UINT EM_CANPASTE = WM_USER + 50;  // wParam a clipboard format, 0: any the control takes
 constexpr UINT EM_EXGETSEL = WM_USER + 52;
 constexpr UINT EM_EXLIMITTEXT = WM_USER + 53;
 constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;
 constexpr UINT EM_EXSETSEL = WM_USER + 55;
 constexpr UINT EM_FINDTEXT = WM_USER + 56;
+constexpr UINT EM_FORMATRANGE = WM_USER + 57;
 constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
 constexpr UINT EM_GETPARAFORMAT = WM_USER + 61;
 constexpr UINT EM_GETSELTEXT = WM_USER + 62;
 constexpr UINT EM_HIDESELECTION = WM_USER + 63;
+constexpr UINT EM_PASTESPECIAL = WM_USER + 64;
 constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;
 constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
+constexpr UINT EM_SETOLECALLBACK = WM_USER + 70;
 constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;
 constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72;
 constexpr UINT EM_STREAMIN = WM_USER + 73;
 constexpr UINT EM_STREAMOUT = WM_USER + 74;
 constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;
+constexpr UINT EM_SETOPTIONS = WM_USER + 77;
+constexpr UINT EM_GETOPTIONS = WM_USER + 78;
 constexpr UINT EM_FINDTEXTEX = WM_USER + 79;
 constexpr UINT EM_SETUNDOLIMIT = WM_USER + 82;
 constexpr UINT EM_REDO = WM_USER + 84;
@@ -754,3 +759,95 @@ struct EDITSTREAM {
 constexpr WPARAM SF_TEXT = 0x0001;
 constexpr WPARAM SF_RTF = 0x0002;
 constexpr WPARAM SFF_SELECTION = 0x8000;
+
+// Styles of the rich edit beyond the edit control's. ES_SELECTIONBAR (read
+// when the control is made) gives the text a left margin in which a click
+// selects the whole line; it shares its bit with WS_MAXIMIZE, which means
+// nothing to a child window.
+constexpr DWORD ES_SAVESEL = 0x00008000;
+constexpr DWORD ES_SUNKEN = 0x00004000;
+constexpr DWORD ES_DISABLENOSCROLL = 0x00002000;
+constexpr DWORD ES_SELECTIONBAR = 0x01000000;
+// The width of the selection bar, in pixels.
+constexpr int kRichSelectionBarWidth = 8;
+
+// EM_SETOPTIONS: wParam the operation, lParam the ECO_* bits; answers the
+// options then in force (EM_GETOPTIONS answers them too). The bits that
+// are styles change the style; the control never selects whole words while
+// a mouse selection is dragged, so ECO_AUTOWORDSELECTION is never on.
+constexpr WPARAM ECOOP_SET = 1;
+constexpr WPARAM ECOOP_OR = 2;
+constexpr WPARAM ECOOP_AND = 3;
+constexpr WPARAM ECOOP_XOR = 4;
+constexpr DWORD ECO_AUTOWORDSELECTION = 0x00000001;
+constexpr DWORD ECO_AUTOVSCROLL = 0x00000040;
+constexpr DWORD ECO_AUTOHSCROLL = 0x00000080;
+constexpr DWORD ECO_NOHIDESEL = 0x00000100;
+constexpr DWORD ECO_READONLY = 0x00000800;
+constexpr DWORD ECO_WANTRETURN = 0x00001000;
+constexpr DWORD ECO_SAVESEL = 0x00008000;
+constexpr DWORD ECO_SELECTIONBAR = 0x01000000;
+
+// EM_FORMATRANGE: lays the characters of chrg (cpMax -1: to the end) out
+// in rc, in twips on the target device (hdcTarget; null: hdc), wrapped at
+// rc's width at blanks, a line wherever it would pass rc.bottom left for
+// the next call. wParam non-zero draws them on hdc (in its logical units,
+// which are the target's device units unless a mapping scales them, as a
+// preview does); 0 measures only. Answers the index of the first character
+// that did not fit (chrg's end when all did) and sets rc.bottom to the
+// bottom of the last line laid out (rc.top when none was: an empty range).
+// A null lParam frees what was kept between calls (nothing is: answers 0).
+// rcPage is the whole page, kept for the caller.
+struct FORMATRANGE {
+  HDC hdc;
+  HDC hdcTarget;
+  RECT rc;
+  RECT rcPage;
+  CHARRANGE chrg;
+};
+
+// EM_PASTESPECIAL: wParam the clipboard format to insert (only CF_TEXT is
+// taken; 0 means the control's choice, which is CF_TEXT), lParam a
+// REPASTESPECIAL or null. The text replaces the selection, as Paste does.
+struct REPASTESPECIAL {
+  DWORD dwAspect;
+  std::uintptr_t dwParam;
+};
+
+// The COM result codes the rich edit's callback and the class library's
+// COM calls answer.
+using HRESULT = LONG;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// What the control's owner decides for it (EM_SETOLECALLBACK, lParam the
+// callback, which the owner keeps alive; null: none). Without a callback
+// the control pastes and takes drops as CF_TEXT and shows no context menu.
+constexpr DWORD RECO_PASTE = 0;  // Paste, EM_PASTESPECIAL
+constexpr DWORD RECO_DROP = 1;   // files or text dropped on the control
+constexpr DWORD RECO_COPY = 2;
+constexpr DWORD RECO_CUT = 3;
+constexpr DWORD RECO_DRAG = 4;
+constexpr WORD SEL_EMPTY = 0x0000;
+constexpr WORD SEL_TEXT = 0x0001;
+class IRichEditOleCallback {
+ public:
+  virtual ~IRichEditOleCallback() = default;
+  // Before data goes in: *format the format offered (0: the control's
+  // choice); S_OK lets it in, in the format left in *format (the control
+  // inserts CF_TEXT only; any other answer refuses). really FALSE: only
+  // asking whether it could (EM_CANPASTE).
+  virtual HRESULT QueryAcceptData(UINT* format, DWORD reco, BOOL really) = 0;
+  // The pop-up menu for a right click or WM_CONTEXTMENU over the text:
+  // S_OK with *menu a pop-up, which the control shows at the point (its
+  // commands go to the control's parent) and then destroys; anything else
+  // shows nothing.
+  virtual HRESULT GetContextMenu(WORD selType, const CHARRANGE* selection, HMENU* menu) = 0;
+};

@@ -22,6 +22,11 @@ struct CCreateContext {
   CFrameWnd* m_pCurrentFrame = nullptr;
 };
 
+// A frame disabled for a modal state (a modal dialog or message box over
+// it) tells its active view with wParam TRUE, and FALSE when it is enabled
+// again.
+constexpr UINT WM_FRAME_MODALSTATE = 0x0369;
+
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
@@ -76,6 +81,7 @@ class CFrameWnd : public CWnd {
   // The frame passes the keyboard on to its active view.
   void OnSetFocus(CWnd* old);
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+  LRESULT OnEnable(WPARAM enable, LPARAM);
 
   HACCEL m_hAccelTable = nullptr;
   bool m_bAutoMenuEnable = true;

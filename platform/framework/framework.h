@@ -27,5 +27,6 @@
 #include "platform/framework/print_preview.h"
 #include "platform/framework/propsheet.h"
 #include "platform/framework/recentfiles.h"
+#include "platform/framework/rich_edit_view.h"
 #include "platform/framework/view.h"
 #include "platform/framework/wnd.h"

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/controls/commctrl.h"
 #include "platform/framework/control_bars.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
 #include "platform/framework/frame.h"
+#include "platform/kernel/find.h"
 
 // Starts OLE for the program: TRUE (there is nothing to start).
 BOOL AfxOleInit();
@@ -32,6 +34,47 @@ struct CLSID {
   WORD Data2;
   WORD Data3;
   BYTE Data4[8];
+};
+bool operator==(const CLSID& a, const CLSID& b);
+// An interface identifier.
+using IID = CLSID;
+
+// --- COM objects of the system ---
+// No system class is registered here: CoCreateInstance answers
+// REGDB_E_CLASSNOTREG for every class and leaves *object null, so a program
+// takes the road it has for a class that is not installed (a shortcut file
+// that cannot be resolved is opened as the file itself).
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+class IUnknown {
+ public:
+  virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
+  virtual DWORD AddRef() = 0;
+  virtual DWORD Release() = 0;
+
+ protected:
+  virtual ~IUnknown() = default;
+};
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD context, const IID& iid, void** object);
+
+// The shell's shortcut object and what a program asks of it.
+extern const CLSID CLSID_ShellLink;  // {00021401-0000-0000-C000-000000000046}
+extern const IID IID_IShellLink;     // {000214EE-0000-0000-C000-000000000046}
+extern const IID IID_IPersistFile;   // {0000010B-0000-0000-C000-000000000046}
+using OLECHAR = wchar_t;
+constexpr DWORD STGM_READ = 0x00000000;
+constexpr DWORD SLR_NO_UI = 0x0001;
+constexpr DWORD SLR_ANY_MATCH = 0x0002;
+constexpr DWORD SLGP_SHORTPATH = 0x0001;
+constexpr DWORD SLGP_UNCPRIORITY = 0x0002;
+class IPersistFile : public IUnknown {
+ public:
+  virtual HRESULT Load(const OLECHAR* fileName, DWORD mode) = 0;
+};
+class IShellLink : public IUnknown {
+ public:
+  virtual HRESULT Resolve(HWND owner, DWORD flags) = 0;
+  virtual HRESULT GetPath(char* file, int size, WIN32_FIND_DATA* data, DWORD flags) = 0;
 };
 
 // The drawing aspects of an item.
@@ -89,6 +132,14 @@ class COleServerDoc : public COleLinkingDoc {
   BOOL IsInPlaceActive() const { return FALSE; }
   // The item a container would get (made by OnGetEmbeddedItem on the first call).
   COleServerItem* GetEmbeddedItem();
+  // Tells the containers of the document's items that they changed: no
+  // container holds one, so nothing is sent (the items are left as they are).
+  void UpdateAllItems(COleServerItem* sender, LPARAM hint = 0, CObject* hintObject = nullptr,
+                      DVASPECT aspect = DVASPECT_CONTENT);
+  // Ends in-place editing's user interface: never active here, so nothing to end.
+  virtual void OnDeactivateUI(BOOL undoable);
+  // Errors are deferred to a container that asked without a user: never here.
+  BOOL m_bDeferErrors = FALSE;
 
  protected:
   virtual COleServerItem* OnGetEmbeddedItem() = 0;
@@ -103,7 +154,9 @@ class COleServerItem : public CCmdTarget {
  public:
   COleServerItem(COleServerDoc* doc, BOOL autoDelete);
   COleServerDoc* GetDocument() const { return doc_; }
-  virtual void Serialize(CArchive&) {}
+  // A link to part of a document (never made here), or the embedded item.
+  BOOL IsLinkedItem() const { return FALSE; }
+  void Serialize(CArchive&) override {}
   virtual BOOL OnDraw(CDC* dc, CSize& size) = 0;
   // The item's size for an aspect; the base class knows none (FALSE).
   virtual BOOL OnGetExtent(DVASPECT aspect, CSize& size);
@@ -170,3 +223,19 @@ class COleDataObject {
  private:
   bool attached_ = false;
 };
+
+// The program's filter of calls between COM objects: none are made here,
+// so its busy and not-responding boxes never show; switching them off or
+// on is kept and changes nothing else.
+class COleMessageFilter : public CCmdTarget {
+  DECLARE_DYNAMIC(COleMessageFilter)
+ public:
+  void EnableBusyDialog(BOOL enable = TRUE) { busyDialog_ = enable != 0; }
+  void EnableNotRespondingDialog(BOOL enable = TRUE) { notRespondingDialog_ = enable != 0; }
+  BOOL IsBusyDialogEnabled() const { return busyDialog_; }
+
+ private:
+  bool busyDialog_ = true;
+  bool notRespondingDialog_ = true;
+};
+COleMessageFilter* AfxOleGetMessageFilter();

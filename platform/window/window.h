@@ -211,6 +211,12 @@ BOOL UpdateWindow(HWND hwnd);
 // both null: the whole client. RDW_FRAME with RDW_INVALIDATE has the
 // non-client area drawn again too.
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
+// Holds the painting of one window and its children (one window of the
+// process at a time): while it is locked neither gets WM_PAINT, and what is
+// invalidated meanwhile waits. Unlocking (a null hwnd) invalidates the
+// window and its children whole, so that they paint what changed. FALSE
+// when another window is locked already, or for a handle that is no window.
+BOOL LockWindowUpdate(HWND hwnd);
 
 // --- mouse capture ---
 // While a window has the capture, mouse input from the screen goes to it
