@@ -19,6 +19,7 @@
 #include "platform/framework/messages.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
 #include "platform/kernel/libraries.h"
 #include "platform/kernel/strings.h"
 #include "platform/kernel/system.h"
@@ -39,7 +40,6 @@ constexpr char kOldPlatformSection[] = "Inkvaret";
 constexpr char kFontKey[] = "Font";
 constexpr char kOldPlatformRecentEntry[] = "FILE%d";
 constexpr int kRecentFileCount = 4;
-constexpr int kRecentDisplayWidth = 30;
 // The window class names a new editor compares, read into this room.
 constexpr int kClassNameRoom = 15;
 constexpr UINT kActivateTimeoutMs = 500;
@@ -81,12 +81,12 @@ struct ActivateSearch {
   HWND found = nullptr;
 };
 
-BOOL CALLBACK AskEditorWindow(HWND hwnd, LPARAM lParam) {
+BOOL AskEditorWindow(HWND hwnd, LPARAM lParam) {
   auto* search = reinterpret_cast<ActivateSearch*>(lParam);
   char className[kClassNameRoom] = "";
   GetClassName(hwnd, className, sizeof className);
   if (std::strcmp(className, kInkvaretWindowClass) != 0) return TRUE;
-  DWORD_PTR answer = 0;
+  LRESULT answer = 0;
   if (!SendMessageTimeout(hwnd, g_nInkvaretOpenMessage, 0, search->atom, SMTO_ABORTIFHUNG, kActivateTimeoutMs,
                           &answer))
     return TRUE;  // no answer in time counts as no
@@ -267,8 +267,7 @@ void CInkvaretApp::LoadEditorSettings() {
   CString value;
   if (m_bOldPlatform) {
     m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, kOldPlatformSection,
-                                                          kOldPlatformRecentEntry, kRecentFileCount,
-                                                          kRecentDisplayWidth);
+                                                          kOldPlatformRecentEntry, kRecentFileCount);
     m_pRecentFileList->ReadList();
     value = GetProfileString(kOldPlatformSection, kFontKey, "");
   } else {
@@ -427,4 +426,32 @@ BOOL CInkvaretApp::PromptForFileName(CString& name, UINT titleId, DWORD flags, B
     name = chosen;
     return TRUE;
   }
+}
+
+BOOL CInkvaretApp::ResolveShortcut(const char* path, CString& target) {
+  target.Empty();
+  constexpr int kPathRoom = 260;
+  if (!path) return FALSE;
+  IShellLink* link = nullptr;
+  if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLink,
+                       reinterpret_cast<void**>(&link)) < 0 ||
+      !link)
+    return FALSE;
+  BOOL resolved = FALSE;
+  IPersistFile* file = nullptr;
+  if (link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)) >= 0 && file) {
+    OLECHAR wide[kPathRoom] = {};
+    // The link's name as the shell takes it: one wide character per byte.
+    for (int i = 0; i < kPathRoom - 1 && path[i]; ++i) wide[i] = static_cast<unsigned char>(path[i]);
+    char found[kPathRoom] = "";
+    HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    if (file->Load(wide, STGM_READ) >= 0 && link->Resolve(owner, SLR_ANY_MATCH) >= 0 &&
+        link->GetPath(found, kPathRoom, nullptr, 0) >= 0 && found[0]) {
+      target = found;
+      resolved = TRUE;
+    }
+    file->Release();
+  }
+  link->Release();
+  return resolved;
 }

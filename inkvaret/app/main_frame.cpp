@@ -16,6 +16,7 @@
 #include "platform/framework/framework.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
 
@@ -36,6 +37,8 @@ constexpr int kVkNumLock = 0x90;
 // The widest text of the line-and-column pane.
 constexpr char kLineColumnWidthText[] = "Ln 00000, Col 000";
 constexpr int kAtomTextRoom = 256;
+// The low word of WM_ACTIVATE's wParam when the window is deactivated.
+constexpr UINT kInactive = 0;
 // The command of a status-bar text from another program.
 constexpr int kStatusTextCommand = 34;
 
@@ -141,7 +144,7 @@ LRESULT CMainFrame::OnActivateMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnActivate(UINT state, CWnd*, BOOL) {
-  if (state == WA_INACTIVE) return;
+  if (state == kInactive) return;
   auto* doc = DYNAMIC_DOWNCAST(CInkvaretDoc, GetActiveDocument());
   if (!doc || doc->GetPathName().IsEmpty()) return;
   KStat st;

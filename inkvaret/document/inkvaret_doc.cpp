@@ -15,6 +15,8 @@
 #include "platform/framework/messages.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNCREATE(CInkvaretDoc, CRichEditDoc)
