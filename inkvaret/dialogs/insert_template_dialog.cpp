@@ -20,8 +20,8 @@ BOOL CInsertTemplateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CString caption;
   caption.Format(kCaptionFormat, m_language.m_name);
-  SetDlgItemText(m_hWnd, IDC_TEMPLATE_CAPTION, caption);
-  HWND list = GetDlgItem(m_hWnd, IDC_TEMPLATE_LIST);
+  ::SetDlgItemText(m_hWnd, IDC_TEMPLATE_CAPTION, caption);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_TEMPLATE_LIST);
   for (int i = 0; i < m_language.m_templateCount; ++i)
     ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_language.m_templates[i].caption));
   ::SendMessage(list, LB_SETCURSEL, 0, 0);

@@ -14,6 +14,8 @@
 #include "inkvaret/dialogs/insert_template_dialog.h"
 #include "inkvaret/document/inkvaret_doc.h"
 #include "inkvaret/view/languages.h"
+#include "platform/kernel/strings.h"
+#include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 #include "platform/window/dropfiles.h"
 
@@ -336,7 +338,7 @@ void CInkvaretView::InsertFileAtCaret(const char* path) {
     CString target;
     if (InkvaretApp().ResolveShortcut(file, target)) file = target;
   }
-  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  HCURSOR old = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
   try {
     CFile f(file, CFile::modeRead | CFile::shareDenyWrite);
     CArchive ar(&f, CArchive::load);
@@ -398,10 +400,11 @@ HRESULT CInkvaretView::QueryAcceptData(UINT* format, DWORD reco, BOOL really) {
   return CRichEditView::QueryAcceptData(format, reco, really);
 }
 
-void CInkvaretView::OnEditPaste() { GetRichEditCtrl().PasteSpecial(CF_TEXT); }
+void CInkvaretView::OnEditPaste() { PasteSpecial(CF_TEXT); }
 
 void CInkvaretView::OnUpdateEditPaste(CCmdUI* ui) {
-  ui->Enable(CountClipboardFormats() > 0 && IsClipboardFormatAvailable(CF_TEXT));
+  // Plain text among the formats implies there is a format at all.
+  ui->Enable(IsClipboardFormatAvailable(CF_TEXT));
 }
 
 // --- context menu and keys ---

@@ -118,7 +118,7 @@ class CInkvaretView : public CRichEditView {
   DECLARE_MESSAGE_MAP()
 
  protected:
-  UINT_PTR m_nItemUpdateTimer = 0;
+  std::uintptr_t m_nItemUpdateTimer = 0;
   BOOL m_bItemUpdatePending = FALSE;
   BOOL m_bDirectPrint = FALSE;
   BOOL m_bOverwrite = FALSE;

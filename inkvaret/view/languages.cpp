@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "inkvaret/document/inkvaret_doc.h"
+#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -134,6 +135,6 @@ const CLanguageInfo* UpdateLanguageMenus(CInkvaretDoc* doc, const char* path) {
     if (language && language->HasReference())
       help->InsertMenu(1, MF_BYPOSITION | MF_STRING, ID_LANGUAGE_REFERENCE, LoadText(language->m_referenceCommandTextId));
   }
-  frame->DrawMenuBar();
+  ::DrawMenuBar(frame->m_hWnd);
   return language;
 }

@@ -134,6 +134,8 @@ constexpr UINT WM_COMMAND = 0x0111;
 // A control's notice with more than a code: lParam points at a record that
 // begins with NMHDR; wParam is the control's id.
 constexpr UINT WM_NOTIFY = 0x004E;
+// A pop-up menu is asked for: wParam the window, lParam the screen point.
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -368,6 +370,9 @@ constexpr UINT CF_DSPTEXT = 0x0081;
 constexpr UINT WM_RENDERFORMAT = 0x0305;
 constexpr UINT WM_RENDERALLFORMATS = 0x0306;
 constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
+// Palettes (no palette device here: nothing sends them but a program).
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
 
 constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
