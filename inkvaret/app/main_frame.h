@@ -14,7 +14,7 @@ class IpcRecord;
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
  public:
-  CMainFrame() = default;
+  CMainFrame();
   ~CMainFrame() override;
 
   // Registers the window class "InkvaretClass" (icon 128) once and makes
@@ -37,9 +37,20 @@ class CMainFrame : public CFrameWnd {
   void OnHelpContents();
   void OnHelpSearch();
   void OnTechnicalSupport();
+  void OnHelpUsing();
+  void OnUpdateKeyIndicator(CCmdUI* ui);
+  void OnViewToolbar();
+  void OnUpdateViewToolbar(CCmdUI* ui);
+  void OnViewStatusBar();
+  void OnUpdateViewStatusBar(CCmdUI* ui);
+  // "document - program", the single-document frame's order.
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
 
   CStatusBar m_wndStatusBar;
   CToolBar m_wndToolBar;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
 };

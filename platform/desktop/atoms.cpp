@@ -3,8 +3,11 @@
 // atoms share it (0xC000..0xFFFF); "#<number>" names integer atoms below
 // 0xC000, which need no table.
 //
-// The table is a shared file (SharedTable) changed under its lock. Atoms are
-// never deleted, so an atom's number stays valid for the desktop's lifetime.
+// The table is a shared file (SharedTable) changed under its lock. A global
+// atom counts its additions and leaves the table when GlobalDeleteAtom has
+// given back the last one (its entry is then free for a new name);
+// registered messages never leave it, so a message number stays valid for
+// the desktop's lifetime.
 
 #include <cstdint>
 #include <cstring>
@@ -18,10 +21,12 @@ namespace {
 constexpr ATOM kFirstStringAtom = 0xC000;
 constexpr int kCapacity = 4096;
 constexpr std::size_t kMaxName = 254;  // 255 bytes and more are refused
-constexpr std::uint32_t kAtomMagic = 0x4D54414Bu;  // "KATM"
+constexpr std::uint32_t kAtomMagic = 0x4D54414Cu;  // "LATM": entries with counts
 
 struct AtomEntry {
-  std::uint8_t length;
+  std::uint8_t length;  // 0: a free entry
+  std::uint8_t pinned;  // a registered message: never deleted
+  std::uint16_t count;  // GlobalAddAtom calls not yet given back
   char name[255];
 };
 
@@ -84,20 +89,32 @@ int IntegerAtom(const char* name, ATOM* value) {
 
 // Looks the name up in the string table, adding it when asked. 0 with the
 // last error set when absent (and not added) or the table is unusable/full.
-ATOM StringAtom(const char* name, std::size_t length, bool add) {
+// pin: the atom of a registered message, never deleted; otherwise an
+// addition counts once more.
+ATOM StringAtom(const char* name, std::size_t length, bool add, bool pin = false) {
   auto* table = static_cast<AtomTable*>(g_table.Lock());
   if (!table) return 0;
   ATOM result = 0;
   std::uint32_t count = table->count < kCapacity ? table->count : kCapacity;
-  for (std::uint32_t i = 0; i < count && !result; ++i)
-    if (SameName(table->entries[i], name, length)) result = static_cast<ATOM>(kFirstStringAtom + i);
+  std::uint32_t free = count;
+  for (std::uint32_t i = 0; i < count && !result; ++i) {
+    AtomEntry& e = table->entries[i];
+    if (e.length == 0 && free == count) free = i;
+    if (SameName(e, name, length)) {
+      result = static_cast<ATOM>(kFirstStringAtom + i);
+      if (pin) e.pinned = 1;
+      else if (add && e.count < 0xFFFF) ++e.count;
+    }
+  }
   if (!result && add) {
-    if (count < kCapacity) {
-      AtomEntry& e = table->entries[count];
+    if (free < kCapacity) {
+      AtomEntry& e = table->entries[free];
       std::memcpy(e.name, name, length);
       e.length = static_cast<std::uint8_t>(length);
-      table->count = count + 1;
-      result = static_cast<ATOM>(kFirstStringAtom + count);
+      e.pinned = pin ? 1 : 0;
+      e.count = pin ? 0 : 1;
+      if (free == count) table->count = count + 1;
+      result = static_cast<ATOM>(kFirstStringAtom + free);
     } else {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -129,12 +146,30 @@ UINT RegisterWindowMessage(const char* name) {
   // Always a string atom, so the number is in the registered-message range.
   std::size_t length = 0;
   if (!ValidName(name, &length)) return 0;
-  return StringAtom(name, length, true);
+  return StringAtom(name, length, true, true);
 }
 
 ATOM GlobalAddAtom(const char* name) { return AddOrFind(name, true); }
 
 ATOM GlobalFindAtom(const char* name) { return AddOrFind(name, false); }
+
+ATOM GlobalDeleteAtom(ATOM atom) {
+  if (atom != 0 && atom < kFirstStringAtom) return 0;  // integer atoms live in no table
+  auto* table = static_cast<AtomTable*>(g_table.Lock());
+  if (!table) return atom;
+  ATOM result = atom;
+  std::uint32_t index = atom - kFirstStringAtom;
+  if (atom != 0 && index < table->count && index < static_cast<std::uint32_t>(kCapacity)) {
+    AtomEntry& e = table->entries[index];
+    if (e.length != 0) {
+      if (!e.pinned && e.count > 0 && --e.count == 0) e.length = 0;
+      result = 0;
+    }
+  }
+  g_table.Unlock();
+  if (result) SetLastError(ERROR_INVALID_HANDLE);
+  return result;
+}
 
 UINT GlobalGetAtomName(ATOM atom, char* buf, int size) {
   if (!buf || size <= 0 || atom == 0) {
