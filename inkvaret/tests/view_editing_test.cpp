@@ -324,5 +324,33 @@ TEST_F(EditorViewTest, PastedRichTextGoesInAsPlainText) {
   EXPECT_EQ(Text(), "[bold words]");
 }
 
+TEST_F(EditorViewTest, ShiftF10OpensTheTextMenuAtTheSelection) {
+  Start();
+  SetText("copy me", 0, 4);
+  RunUntilIdle();
+  kstv::testdriver::QueuePopupMenuChoice("&Copy");
+  kstv::testdriver::SendKeyChord(Edit().m_hWnd, VK_F10, 0, FSHIFT);
+  RunUntilIdle();
+  EXPECT_EQ(kstv::testdriver::ClipboardText(CF_TEXT), "copy");
+}
+
+TEST_F(EditorViewTest, InsertTogglesTheOverwriteIndicator) {
+  Start();
+  struct Probe : CCmdUI {
+    bool enabled = true;
+    void Enable(BOOL on) override { enabled = on != 0; }
+  } probe;
+  View()->OnUpdateOverwrite(&probe);
+  EXPECT_FALSE(probe.enabled);
+  kstv::testdriver::SendKey(Edit().m_hWnd, VK_INSERT, 0);
+  RunUntilIdle();
+  View()->OnUpdateOverwrite(&probe);
+  EXPECT_TRUE(probe.enabled);
+  kstv::testdriver::SendKey(Edit().m_hWnd, VK_INSERT, 0);
+  RunUntilIdle();
+  View()->OnUpdateOverwrite(&probe);
+  EXPECT_FALSE(probe.enabled);
+}
+
 }  // namespace
 }  // namespace inkvaret_test
