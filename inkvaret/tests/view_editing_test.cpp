@@ -293,7 +293,8 @@ TEST_F(EditorViewTest, DroppedFilesGoInInOrderAndAreAllSelected) {
 TEST_F(EditorViewTest, PastedRichTextGoesInAsPlainText) {
   Start();
   SetText("[]", 1, 1);
-  UINT rtf = RegisterClipboardFormat("Rich Text Format");
+  // Another program's rich text, in a format number of the registered range.
+  constexpr UINT rtf = 0xC0F0;
   auto put = [](UINT format, const std::string& bytes) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
     std::memcpy(GlobalLock(block), bytes.c_str(), bytes.size() + 1);

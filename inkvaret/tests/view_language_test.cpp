@@ -200,5 +200,16 @@ TEST_F(EditorViewTest, F1LooksTheKeywordUpInTheLanguageHelp) {
   EXPECT_NE(log.find("kavro.hlp context 49153"), std::string::npos) << log;
 }
 
+TEST_F(EditorViewTest, F1OutsideTheLanguagesOpensTheProgramsHelpContents) {
+  Start();
+  OpenFile("notes.txt", "  D_FLOP NODE q;");
+  Edit().SetSel(4, 4);
+  ::testing::internal::CaptureStderr();
+  Command(ID_HELP_KEYWORD);
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("INKVARET.HLP contents"), std::string::npos) << log;
+  EXPECT_EQ(log.find("keyword"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace inkvaret_test
