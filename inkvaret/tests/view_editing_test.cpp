@@ -49,6 +49,9 @@ TEST_F(EditorViewTest, LineAndColumnFollowTheTabRule) {
     SetText(c.text, c.caret, c.caret);
     EXPECT_EQ(View()->LineColumnText().str(), c.shown) << "text of " << c.text.size() << " bytes, caret " << c.caret;
   }
+  // The frame's pane (the second) shows the same, through the idle update.
+  SetText("ab\tc", 4, 4);
+  EXPECT_EQ(editor_program::PaneText(app, 1), "Ln 1, Col 10");
 }
 
 TEST_F(EditorViewTest, LineAndColumnCountAtMostAThousandCharacters) {

@@ -1,7 +1,7 @@
-// The editor started in process as the program starts it (InitInstance of
-// the real application object, with no hub to register with), each test
-// with its own directory and desktop; helpers to reach its view, set the
-// text and read it back.
+// The editor started in process as the program starts it (editor_program.h:
+// InitInstance of the real application object, with no hub to register
+// with), each test with its own directory and desktop; helpers to reach its
+// view, set the text and read it back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,46 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "inkvaret/app/inkvaret_app.h"
-#include "inkvaret/document/inkvaret_doc.h"
-#include "inkvaret/view/inkvaret_view.h"
-#include "platform/desktop/desktop.h"
-#include "platform/testing/testdir.h"
-#include "platform/window/testdriver.h"
-#include "platform/window/window.h"
+#include "inkvaret/tests/editor_program.h"
 
 namespace inkvaret_test {
 
 class EditorViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
     setenv("KSTV_LOG_DIALOGS", "1", 1);
-    DesktopReset();
-    kstv::testdriver::ClearDialogScripts();
-    kstv::testdriver::ClearMessageBoxLog();
+    editor_program::PrepareDesktop(dir);
   }
   void TearDown() override {
-    if (app) {
-      if (CDocument* doc = app->FirstDocument()) doc->SetModifiedFlag(FALSE);
-      if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-      kstv::testdriver::RunUntilIdle();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      delete app;
-      app = nullptr;
-    }
+    editor_program::StopProgram(app);
+    app = nullptr;
     kstv::testdriver::ClearDialogScripts();
   }
 
   // The editor with an empty document, or with the given arguments.
-  void Start(std::vector<std::string> args = {}) {
-    app = new CInkvaretApp;
-    args.insert(args.begin(), "inkvaret");
-    app->SetCommandLine(args);
-    ASSERT_TRUE(app->InitInstance());
-    kstv::testdriver::RunUntilIdle();
+  void Start(const std::vector<std::string>& args = {}) {
+    bool started = false;
+    app = editor_program::StartProgram(args, &started);
+    ASSERT_TRUE(started);
     ASSERT_NE(View(), nullptr);
   }
 
@@ -90,11 +71,7 @@ class EditorViewTest : public ::testing::Test {
     View()->SendMessage(WM_COMMAND, id, 0);
     kstv::testdriver::RunUntilIdle();
   }
-  std::string Caption() const {
-    CString text;
-    app->m_pMainWnd->GetWindowText(text);
-    return text.str();
-  }
+  std::string Caption() const { return editor_program::Caption(app); }
 
   kstv::testing::TestDir dir;
   CInkvaretApp* app = nullptr;
