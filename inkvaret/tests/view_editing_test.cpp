@@ -182,6 +182,26 @@ TEST_F(GotoLineTest, TheDialogOffersTheCaretsLineAndRefusesZero) {
   EXPECT_EQ(Sel().cpMin, 19 * 12);  // line 20, column 0
 }
 
+TEST_F(GotoLineTest, TheDialogTakesOnlyUnsignedNumbers) {
+  // Each text is typed and OK pressed; the refused ones leave the dialog
+  // open with the framework's message, the last one closes it.
+  const char* refused[] = {"-1", "4294967296", "12x", ""};
+  kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    for (const char* text : refused) {
+      ::SetDlgItemText(dlg, IDC_GOTO_LINE_NUMBER, text);
+      ::SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    }
+    ::SetDlgItemText(dlg, IDC_GOTO_LINE_NUMBER, "4294967295");
+    ::SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  Command(ID_GOTO_LINE);
+  int told = 0;
+  for (const std::string& line : kstv::testdriver::MessageBoxLog())
+    if (line.find("Enter a whole number.") != std::string::npos) ++told;
+  EXPECT_EQ(told, 4);
+  EXPECT_EQ(Sel().cpMin, 39 * 12);  // the largest line number is the last line
+}
+
 TEST_F(EditorViewTest, TheCaptionIsMarkedOnceAndUndoTakesTheMarkAway) {
   Start();
   OpenFile("plan.txt", "alpha\r\nbeta");
