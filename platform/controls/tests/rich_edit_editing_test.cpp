@@ -266,7 +266,9 @@ TEST_F(RichEditEditing, ModifiedIsSetBeforeTheNoticeAndUndoGivesItBack) {
   wc.lpfnWndProc = ParentProc;
   wc.lpszClassName = "RichEditingParent";
   WNDCLASS existing{};
-  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) ASSERT_TRUE(RegisterClass(&wc));
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+    ASSERT_TRUE(RegisterClass(&wc));
+  }
   HWND parent = CreateWindowEx(0, "RichEditingParent", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
   HWND re = CreateWindowEx(0, RICHEDIT_CLASS, "text", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
@@ -284,6 +286,11 @@ TEST_F(RichEditEditing, ModifiedIsSetBeforeTheNoticeAndUndoGivesItBack) {
   EXPECT_EQ(Text(re), "text");
   EXPECT_FALSE(SendMessage(re, EM_GETMODIFY, 0, 0));
   SendMessage(re, WM_CHAR, '!', 0);
+  EXPECT_TRUE(SendMessage(re, EM_GETMODIFY, 0, 0));
+  // Saved (marked clean), then undone: the text differs from the saved one.
+  SendMessage(re, EM_SETMODIFY, FALSE, 0);
+  SendMessage(re, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(re), "text");
   EXPECT_TRUE(SendMessage(re, EM_GETMODIFY, 0, 0));
   // The vertical bar follows the lines and the scrolling.
   std::string many;
