@@ -196,6 +196,12 @@ struct EditLook {
   COLORREF back = CLR_DEFAULT;
   bool notifyChange = true;
   bool notifyUpdate = true;
+  // Wrapping at the window's edge (or at wrapPixels when not 0) whatever
+  // ES_AUTOHSCROLL says, as a rich edit's target device decides it.
+  bool forceWrap = false;
+  int wrapPixels = 0;
+  int leftMargin = 0;               // pixels left of the text (a rich edit's selection bar)
+  bool undoRestoresModify = false;  // undoing a change gives back the modified flag of before it
 };
 void SetEditLook(HWND edit, const EditLook& look);
 EditLook GetEditLook(HWND edit);

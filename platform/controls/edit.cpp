@@ -28,6 +28,7 @@ struct EditState {
   std::size_t limit = kDefaultLimit;
   bool modified = false;
   bool canUndo = false;
+  bool undoModified = false;  // the modified flag before the change undo takes back
   std::string undoText;
   int undoAnchor = 0;
   int undoCaret = 0;
@@ -102,9 +103,9 @@ LineTable LineStarts(HWND hwnd, const EditState* st) {
     lines.ends.push_back(n);
     return lines;
   }
-  bool wrap = !(Style(hwnd) & ES_AUTOHSCROLL) && !st->look.noWrap;
+  bool wrap = (st->look.forceWrap || !(Style(hwnd) & ES_AUTOHSCROLL)) && !st->look.noWrap;
   RECT fr = FormatRect(hwnd);
-  int width = std::max<int>(1, fr.right - fr.left);
+  int width = std::max<int>(1, st->look.wrapPixels > 0 ? st->look.wrapPixels : fr.right - fr.left);
   Measure m(st->font, st->look.designWidths);
   int pos = 0;
   for (;;) {
@@ -160,6 +161,7 @@ RECT FormatRect(HWND hwnd) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
   int border = (Style(hwnd) & WS_BORDER) ? 1 : 0;
+  if (const EditState* st = StateOf<EditState>(hwnd)) rc.left += st->look.leftMargin;
   rc.left += border + kMargin;
   rc.right -= border + kMargin;
   rc.top += border + 1;
@@ -247,6 +249,7 @@ std::string Normalized(HWND hwnd, const std::string& in, bool cutAtLineEnd) {
 }
 
 void SaveUndo(EditState* st) {
+  st->undoModified = st->modified;
   st->undoText = st->text;
   st->undoAnchor = st->anchor;
   st->undoCaret = st->caret;
@@ -303,6 +306,8 @@ bool Replace(HWND hwnd, EditState* st, int from, int to, std::string ins, bool u
   st->text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), ins);
   st->anchor = st->caret = from + static_cast<int>(ins.size());
   st->typing = typed;
+  // Marked before the notices go out, so that their receiver sees it.
+  st->modified = true;
   ScrollToCaret(hwnd, st);
   Redraw(hwnd);
   Changed(hwnd);
@@ -368,7 +373,8 @@ void Undo(HWND hwnd, EditState* st) {
   st->anchor = std::min(st->anchor, Len(st));
   st->caret = std::min(st->caret, Len(st));
   st->typing = false;
-  st->modified = true;
+  if (st->look.undoRestoresModify) std::swap(st->modified, st->undoModified);
+  else st->modified = true;
   ScrollToCaret(hwnd, st);
   Redraw(hwnd);
   Changed(hwnd);

@@ -6,6 +6,7 @@
 // everything else is the edit control's.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -31,7 +32,19 @@ struct RichState {
   std::vector<LONG> tabsTwips;
   WORD alignment = PFA_LEFT;
   DWORD eventMask = ENM_NONE;
+  IRichEditOleCallback* callback = nullptr;  // the owner's, not owned
+  bool overwrite = false;                    // the Insert key's typing mode
+  // Target device wrapping (EM_SETTARGETDEVICE): 0 at the window, 1 none,
+  // more: at that width in twips.
+  bool targetSet = false;
+  LONG targetWidth = 0;
+  bool verticalBar = false;  // made with WS_VSCROLL: the bar follows the lines (shown when they pass the window)
+  SCROLLINFO shownBar{};     // the vertical bar as last set
 };
+
+// The ECO_* bits that are the control's styles.
+constexpr DWORD kStyleOptions = ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_NOHIDESEL | ECO_READONLY | ECO_WANTRETURN |
+                                ECO_SAVESEL | ECO_SELECTIONBAR;
 
 std::unordered_map<HWND, RichState>& States() {
   static std::unordered_map<HWND, RichState> states;
@@ -64,8 +77,15 @@ CHARFORMAT FormatOfFont(HFONT font) {
   return cf;
 }
 
+bool HasSelectionBar(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & static_cast<LONG>(ES_SELECTIONBAR)) != 0; }
+
 void ApplyLook(HWND hwnd, RichState& rs) {
   EditLook look = GetEditLook(hwnd);
+  look.leftMargin = HasSelectionBar(hwnd) ? kRichSelectionBarWidth : 0;
+  look.undoRestoresModify = true;
+  look.noWrap = rs.targetSet && rs.targetWidth == 1;
+  look.forceWrap = rs.targetSet && rs.targetWidth != 1;
+  look.wrapPixels = rs.targetSet && rs.targetWidth > 1 ? TwipsToPixels(rs.targetWidth) : 0;
   look.tabs.clear();
   for (LONG t : rs.tabsTwips) look.tabs.push_back(TwipsToPixels(t));
   look.tabInterval = TwipsToPixels(kDefaultTabTwips);
@@ -230,13 +250,266 @@ LRESULT StreamOut(HWND hwnd, WPARAM format, EDITSTREAM* es) {
   return static_cast<LRESULT>(pos);
 }
 
+
+// --- laying the text out on a device (EM_FORMATRANGE) ---
+
+int Scale(LONG v, int mul, int div) {
+  long long p = static_cast<long long>(v) * mul;
+  return static_cast<int>(p >= 0 ? (p + div / 2) / div : -((-p + div / 2) / div));
+}
+
+// The text's font at a device's resolution, its line height and its
+// characters' widths there (the font's design widths rounded, as on the screen).
+struct DeviceLayout {
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  HGDIOBJ old = nullptr;
+  int dpiX = 96, dpiY = 96;
+  int lineHeight = 1;
+  int widths[256]{};
+  bool known[256]{};
+  std::vector<int> tabs;  // stops in device pixels
+  int tabInterval = 1;
+
+  DeviceLayout(HDC target, const CHARFORMAT& cf, const std::vector<LONG>& tabsTwips) : dc(target) {
+    dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX));
+    dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+    font = CreateFont(-Scale(cf.yHeight, dpiY, kTwipsPerInch), 0, 0, 0, (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL,
+                      (cf.dwEffects & CFE_ITALIC) ? 1 : 0, (cf.dwEffects & CFE_UNDERLINE) ? 1 : 0,
+                      (cf.dwEffects & CFE_STRIKEOUT) ? 1 : 0, cf.bCharSet, 0, 0, 0, cf.bPitchAndFamily, cf.szFaceName);
+    old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(DefaultFont()));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    lineHeight = std::max<int>(1, tm.tmHeight);
+    for (LONG t : tabsTwips) tabs.push_back(Scale(t, dpiX, kTwipsPerInch));
+    tabInterval = std::max(1, Scale(kDefaultTabTwips, dpiX, kTwipsPerInch));
+  }
+  ~DeviceLayout() {
+    SelectObject(dc, old);
+    if (font) DeleteObject(font);
+  }
+  DeviceLayout(const DeviceLayout&) = delete;
+  DeviceLayout& operator=(const DeviceLayout&) = delete;
+
+  int CharWidth(unsigned char c) {
+    if (!known[c]) {
+      float exact = 0;
+      int w = 0;
+      if (GetCharWidthFloat(dc, c, c, &exact)) w = static_cast<int>(std::floor(exact + 0.5f));
+      else GetCharWidth32(dc, c, c, &w);
+      widths[c] = w;
+      known[c] = true;
+    }
+    return widths[c];
+  }
+  int NextTab(int x) const {
+    for (int t : tabs)
+      if (t > x) return t;
+    int last = tabs.empty() ? 0 : tabs.back();
+    return last + ((x - last) / tabInterval + 1) * tabInterval;
+  }
+  int Advance(char c, int x) { return c == '\t' ? NextTab(x) - x : CharWidth(static_cast<unsigned char>(c)); }
+};
+
+// Draws text[from, to) of one line from x0, each piece between tabs at its place.
+void DrawLine(HDC hdc, DeviceLayout& lay, const std::string& text, int from, int to, int x0, int y) {
+  int x = 0;
+  int k = from;
+  while (k < to) {
+    if (text[static_cast<std::size_t>(k)] == '\t') {
+      x += lay.Advance('\t', x);
+      ++k;
+      continue;
+    }
+    int e = k;
+    std::vector<int> dx;
+    int w = 0;
+    while (e < to && text[static_cast<std::size_t>(e)] != '\t') {
+      int cw = lay.CharWidth(static_cast<unsigned char>(text[static_cast<std::size_t>(e)]));
+      dx.push_back(cw);
+      w += cw;
+      ++e;
+    }
+    ExtTextOut(hdc, x0 + x, y, 0, nullptr, text.data() + k, static_cast<UINT>(e - k), dx.data());
+    x += w;
+    k = e;
+  }
+}
+
+LRESULT FormatRange(HWND hwnd, RichState& rs, bool draw, FORMATRANGE* fr) {
+  HDC target = fr->hdcTarget ? fr->hdcTarget : fr->hdc;
+  HDC out = fr->hdc ? fr->hdc : target;
+  std::string text = AllText(hwnd);
+  LONG n = static_cast<LONG>(text.size());
+  LONG from = std::clamp<LONG>(fr->chrg.cpMin, 0, n);
+  LONG to = (fr->chrg.cpMax < 0 || fr->chrg.cpMax > n) ? n : std::max(fr->chrg.cpMax, from);
+  if (!target) return from;
+  DeviceLayout lay(target, CurrentFormat(hwnd, rs), rs.tabsTwips);
+  const int left = Scale(fr->rc.left, lay.dpiX, kTwipsPerInch);
+  const int right = Scale(fr->rc.right, lay.dpiX, kTwipsPerInch);
+  const int top = Scale(fr->rc.top, lay.dpiY, kTwipsPerInch);
+  const int bottom = Scale(fr->rc.bottom, lay.dpiY, kTwipsPerInch);
+  const int width = std::max(1, right - left);
+  int saved = 0;
+  if (draw && out) {
+    saved = SaveDC(out);
+    if (out != target) SelectObject(out, lay.font ? static_cast<HGDIOBJ>(lay.font) : static_cast<HGDIOBJ>(DefaultFont()));
+    SetTextColor(out, (rs.format.dwEffects & CFE_AUTOCOLOR) || !rs.formatSet ? RGB(0, 0, 0) : rs.format.crTextColor);
+  }
+  HDC drawOn = out;
+  int y = top;
+  int lines = 0;
+  LONG i = from;
+  while (i < to) {
+    if (y + lay.lineHeight > bottom) break;
+    std::size_t nl = text.find("\r\n", static_cast<std::size_t>(i));
+    LONG hardEnd = nl == std::string::npos ? n : static_cast<LONG>(nl);
+    LONG end = std::min(hardEnd, to);
+    // Greedy wrap at the width, after a blank where there is one; blanks
+    // at a line's end may pass the edge.
+    int x = 0;
+    LONG k = i, lastBreak = -1;
+    while (k < end) {
+      char c = text[static_cast<std::size_t>(k)];
+      int w = lay.Advance(c, x);
+      if (x + w > width && k > i && c != ' ') break;
+      x += w;
+      if (c == ' ' || c == '\t') lastBreak = k + 1;
+      ++k;
+    }
+    LONG lineEnd = k >= end ? end : (lastBreak > i ? lastBreak : k);
+    if (draw && drawOn) DrawLine(drawOn, lay, text, static_cast<int>(i), static_cast<int>(lineEnd), left, y);
+    y += lay.lineHeight;
+    ++lines;
+    i = lineEnd;
+    if (i == hardEnd && hardEnd < n) i += 2;  // past the line's "\r\n"
+  }
+  if (draw && out) RestoreDC(out, saved);
+  fr->rc.bottom = lines ? static_cast<LONG>(Scale(y, kTwipsPerInch, lay.dpiY)) : fr->rc.top;
+  return std::min(i, to);
+}
+
+// --- pasting ---
+
+// Asks the owner's callback whether clipboard data may go in; *format
+// comes back as the format to insert (0 stays the control's choice, CF_TEXT).
+bool MayInsert(const RichState& rs, UINT* format, DWORD reco, BOOL really) {
+  if (rs.callback && rs.callback->QueryAcceptData(format, reco, really) != S_OK) return false;
+  if (*format == 0) *format = CF_TEXT;
+  return *format == CF_TEXT;
+}
+
+LRESULT PasteAs(HWND hwnd, RichState& rs, UINT format) {
+  if (!MayInsert(rs, &format, RECO_PASTE, TRUE)) return 0;
+  if (!IsClipboardFormatAvailable(CF_TEXT)) return 0;
+  return EditProc(hwnd, WM_PASTE, 0, 0);
+}
+
+// --- the vertical scroll bar of a control with WS_VSCROLL ---
+
+int VisibleLines(HWND hwnd) {
+  RECT fr{};
+  EditProc(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+  Measure m(reinterpret_cast<HFONT>(EditProc(hwnd, WM_GETFONT, 0, 0)), true);
+  return std::max(1, static_cast<int>(fr.bottom - fr.top) / std::max(1, m.Height()));
+}
+
+void SyncScrollBar(HWND hwnd, RichState& rs) {
+  if (!rs.verticalBar) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (GetWindowLong(hwnd, GWL_STYLE) & static_cast<LONG>(ES_DISABLENOSCROLL)) si.fMask |= SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(0, static_cast<int>(EditProc(hwnd, EM_GETLINECOUNT, 0, 0)) - 1);
+  si.nPage = static_cast<UINT>(VisibleLines(hwnd));
+  si.nPos = static_cast<int>(EditProc(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+  if (si.nMax == rs.shownBar.nMax && si.nPage == rs.shownBar.nPage && si.nPos == rs.shownBar.nPos &&
+      rs.shownBar.cbSize)
+    return;
+  rs.shownBar = si;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void VScroll(HWND hwnd, WORD code) {
+  int first = static_cast<int>(EditProc(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+  switch (code) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+      EditProc(hwnd, EM_SCROLL, code, 0);
+      return;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(hwnd, SB_VERT, &si);
+      EditProc(hwnd, EM_LINESCROLL, 0, si.nTrackPos - first);
+      return;
+    }
+    case SB_TOP:
+      EditProc(hwnd, EM_LINESCROLL, 0, -first);
+      return;
+    case SB_BOTTOM:
+      EditProc(hwnd, EM_LINESCROLL, 0, static_cast<LPARAM>(EditProc(hwnd, EM_GETLINECOUNT, 0, 0)));
+      return;
+  }
+}
+
+// Whether msg may change the text, the layout or the scrolling.
+bool MovesText(UINT msg) {
+  switch (msg) {
+    case WM_CHAR: case WM_KEYDOWN: case WM_SETTEXT: case WM_SIZE: case WM_SETFONT: case WM_PASTE: case WM_CUT:
+    case WM_CLEAR: case WM_UNDO: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_VSCROLL: case EM_REPLACESEL:
+    case EM_SCROLL: case EM_LINESCROLL: case EM_SCROLLCARET: case EM_SETSEL: case EM_EXSETSEL: case EM_UNDO:
+    case EM_STREAMIN: case EM_SETCHARFORMAT: case EM_SETPARAFORMAT: case EM_SETTARGETDEVICE: case EM_PASTESPECIAL:
+    case EM_SETOPTIONS:
+      return true;
+  }
+  return false;
+}
+
+// --- the context menu ---
+
+void ShowContextMenu(HWND hwnd, RichState& rs, POINT screen) {
+  if (!rs.callback) return;
+  CHARRANGE sel = Selection(hwnd);
+  HMENU menu = nullptr;
+  if (rs.callback->GetContextMenu(sel.cpMin == sel.cpMax ? SEL_EMPTY : SEL_TEXT, &sel, &menu) != S_OK || !menu) return;
+  HWND owner = GetParent(hwnd) ? GetParent(hwnd) : hwnd;
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
+  DestroyMenu(menu);
+}
+
+LRESULT Options(HWND hwnd, RichState& rs, WPARAM op, DWORD bits) {
+  DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  DWORD now = style & kStyleOptions;
+  switch (op) {
+    case ECOOP_SET: now = bits; break;
+    case ECOOP_OR: now |= bits; break;
+    case ECOOP_AND: now &= bits; break;
+    case ECOOP_XOR: now ^= bits; break;
+    default: return static_cast<LRESULT>(now);
+  }
+  now &= kStyleOptions;
+  SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>((style & ~kStyleOptions) | now));
+  ApplyLook(hwnd, rs);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return static_cast<LRESULT>(now);
+}
+
 }  // namespace
+
+LRESULT RichMessage(HWND hwnd, RichState& rs, UINT msg, WPARAM wParam, LPARAM lParam);
 
 LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     LRESULT r = EditProc(hwnd, msg, wParam, lParam);
     RichState& rs = States()[hwnd];
     rs = RichState{};
+    rs.verticalBar = (GetWindowLong(hwnd, GWL_STYLE) & static_cast<LONG>(WS_VSCROLL)) != 0;
     ApplyLook(hwnd, rs);
     return r;
   }
@@ -251,7 +524,13 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   auto it = States().find(hwnd);
   if (it == States().end()) return EditProc(hwnd, msg, wParam, lParam);
-  RichState& rs = it->second;
+  LRESULT r = RichMessage(hwnd, it->second, msg, wParam, lParam);
+  // The message may have ended the control.
+  if (MovesText(msg) && (it = States().find(hwnd)) != States().end()) SyncScrollBar(hwnd, it->second);
+  return r;
+}
+
+LRESULT RichMessage(HWND hwnd, RichState& rs, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SETFONT:
       EditProc(hwnd, msg, wParam, lParam);
@@ -322,12 +601,83 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetEditLook(hwnd, look);
       return static_cast<LRESULT>(old);
     }
-    case EM_SETTARGETDEVICE: {
-      // No device and a line width of 1: no wrapping; 0: wrap at the window.
-      EditLook look = GetEditLook(hwnd);
-      look.noWrap = wParam == 0 && lParam == 1;
-      SetEditLook(hwnd, look);
+    case EM_SETTARGETDEVICE:
+      // A line width of 1 (no device): no wrapping; 0: at the window; more:
+      // at that width in twips, as on the device.
+      rs.targetSet = true;
+      rs.targetWidth = lParam < 0 ? 0 : static_cast<LONG>(lParam);
+      ApplyLook(hwnd, rs);
       return TRUE;
+    case EM_FORMATRANGE:
+      if (!lParam) return 0;  // nothing is kept between calls to free
+      return FormatRange(hwnd, rs, wParam != 0, reinterpret_cast<FORMATRANGE*>(lParam));
+    case EM_PASTESPECIAL:
+      return PasteAs(hwnd, rs, static_cast<UINT>(wParam));
+    case WM_PASTE:
+      return PasteAs(hwnd, rs, 0);
+    case EM_SETOLECALLBACK:
+      rs.callback = reinterpret_cast<IRichEditOleCallback*>(lParam);
+      return TRUE;
+    case EM_SETOPTIONS:
+      return Options(hwnd, rs, wParam, static_cast<DWORD>(lParam));
+    case EM_GETOPTIONS:
+      return static_cast<LRESULT>(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & kStyleOptions);
+    case WM_VSCROLL:
+      VScroll(hwnd, LOWORD(wParam));
+      return 0;
+    case WM_CONTEXTMENU: {
+      if (!rs.callback) break;
+      POINT pt{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+               static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+      if (pt.x == -1 && pt.y == -1) {
+        // From the keyboard: at the caret.
+        POINT caret{};
+        EditPosFromChar(hwnd, Selection(hwnd).cpMax, &caret);
+        pt = caret;
+        ClientToScreen(hwnd, &pt);
+      }
+      ShowContextMenu(hwnd, rs, pt);
+      return 0;
+    }
+    case WM_RBUTTONUP:
+      if (rs.callback) {
+        POINT pt{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                 static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+        ClientToScreen(hwnd, &pt);
+        ShowContextMenu(hwnd, rs, pt);
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN:
+      // Insert alone switches between inserting and overwriting.
+      if (wParam == VK_INSERT && !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL)) rs.overwrite = !rs.overwrite;
+      break;
+    case WM_CHAR: {
+      // Overwriting: a typed character takes the place of the one after the
+      // caret, except a line's end.
+      CHARRANGE sel = Selection(hwnd);
+      if (rs.overwrite && sel.cpMin == sel.cpMax && (wParam >= 0x20 || wParam == '\t')) {
+        std::string text = AllText(hwnd);
+        if (sel.cpMin < static_cast<LONG>(text.size()) && text[static_cast<std::size_t>(sel.cpMin)] != '\r')
+          EditProc(hwnd, EM_SETSEL, static_cast<WPARAM>(sel.cpMin), sel.cpMin + 1);
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN: {
+      // A press in the selection bar selects the line beside it, with its end.
+      int x = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+      RECT fr{};
+      EditProc(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+      if (!HasSelectionBar(hwnd) || x >= fr.left) break;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      POINT pt{fr.left, static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+      int at = EditCharFromPos(hwnd, pt);
+      int line = static_cast<int>(EditProc(hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(std::max(at, 0)), 0));
+      LRESULT start = EditProc(hwnd, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+      LRESULT next = EditProc(hwnd, EM_LINEINDEX, static_cast<WPARAM>(line + 1), 0);
+      if (next < 0) next = EditProc(hwnd, WM_GETTEXTLENGTH, 0, 0);
+      EditProc(hwnd, EM_SETSEL, static_cast<WPARAM>(start), next);
+      return 0;
     }
     case EM_EXGETSEL:
       if (auto* cr = reinterpret_cast<CHARRANGE*>(lParam)) *cr = Selection(hwnd);
@@ -395,8 +745,10 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_CANREDO:
     case EM_HIDESELECTION:
       return 0;
-    case EM_CANPASTE:
-      return IsClipboardFormatAvailable(CF_TEXT);
+    case EM_CANPASTE: {
+      UINT format = static_cast<UINT>(wParam);
+      return MayInsert(rs, &format, RECO_PASTE, FALSE) && IsClipboardFormatAvailable(CF_TEXT);
+    }
   }
   return EditProc(hwnd, msg, wParam, lParam);
 }

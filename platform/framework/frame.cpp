@@ -21,7 +21,15 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
   ON_WM_INITMENUPOPUP()
+  ON_MESSAGE(WM_ENABLE, OnEnable)
 END_MESSAGE_MAP()
+
+LRESULT CFrameWnd::OnEnable(WPARAM enable, LPARAM) {
+  LRESULT r = Default();
+  // A top-level frame is disabled only while something modal runs over it.
+  if (!(GetStyle() & WS_CHILD) && activeView_) activeView_->SendMessage(WM_FRAME_MODALSTATE, enable ? FALSE : TRUE);
+  return r;
+}
 
 CFrameWnd::~CFrameWnd() {
   if (ownsAccel_ && m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);

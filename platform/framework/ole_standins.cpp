@@ -17,6 +17,27 @@ IMPLEMENT_DYNCREATE(COleIPFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(COleResizeBar, CControlBar)
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
+IMPLEMENT_DYNAMIC(COleMessageFilter, CCmdTarget)
+
+// The identifiers of the shell's shortcut object and its interfaces.
+const CLSID CLSID_ShellLink = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID IID_IShellLink = {0x000214EE, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID IID_IPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+bool operator==(const CLSID& a, const CLSID& b) {
+  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+}
+
+HRESULT CoCreateInstance(const CLSID&, IUnknown*, DWORD, const IID&, void** object) {
+  if (!object) return E_INVALIDARG;
+  *object = nullptr;
+  return REGDB_E_CLASSNOTREG;
+}
+
+COleMessageFilter* AfxOleGetMessageFilter() {
+  static COleMessageFilter filter;
+  return &filter;
+}
 
 namespace {
 LONG g_lockCount = 0;
@@ -58,6 +79,10 @@ COleServerItem* COleServerDoc::GetEmbeddedItem() {
   if (!item_) item_ = OnGetEmbeddedItem();
   return item_;
 }
+
+void COleServerDoc::UpdateAllItems(COleServerItem*, LPARAM, CObject*, DVASPECT) {}
+
+void COleServerDoc::OnDeactivateUI(BOOL) {}
 
 COleServerItem::COleServerItem(COleServerDoc* doc, BOOL) : doc_(doc) {}
 

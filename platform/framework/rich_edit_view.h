@@ -61,10 +61,12 @@ class CRichEditView : public CView {
   // *format; the class library takes CF_TEXT (the control inserts nothing
   // else). really FALSE: only asking whether it could.
   virtual HRESULT QueryAcceptData(UINT* format, DWORD reco, BOOL really);
-  // The pop-up menu for a right click (or WM_CONTEXTMENU) over the text;
-  // null (the class library's answer) shows none. The control shows the
-  // menu (its commands come to the frame, and so to this view) and then
-  // destroys it.
+  // The pop-up menu for a right click (or WM_CONTEXTMENU, lParam the
+  // screen point; -1, -1: at the caret) over the text; null (the class
+  // library's answer) shows none. The control shows the menu (its commands
+  // go to the frame, and so to this view) and then destroys it: answer a
+  // pop-up of your own (a loaded menu's sub-menu taken out of it with
+  // RemoveMenu before the loaded menu is destroyed).
   virtual HMENU GetContextMenu(WORD selType, const CHARRANGE* selection);
   // A search of Find, Find Next or Replace found nothing: the class
   // library beeps and starts the next search from the top again.
@@ -100,10 +102,10 @@ class CRichEditView : public CView {
 
   // The view's drawing is the control's own.
   void OnDraw(CDC*) override {}
+  // The control's class, with WS_VSCROLL, ES_MULTILINE, ES_AUTOVSCROLL,
+  // ES_AUTOHSCROLL, ES_NOHIDESEL, ES_SAVESEL and ES_WANTRETURN added
+  // (wrapping follows m_nWordWrap, not ES_AUTOHSCROLL).
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  // Makes the control and joins the document (as CView's WM_CREATE does).
-  BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
-              UINT id, CCreateContext* context = nullptr) override;
   void OnInitialUpdate() override;
 
   // --- message handlers (the class library's; derived views call them) ---
@@ -136,7 +138,10 @@ class CRichEditView : public CView {
   bool SelectionMatches(const char* what, DWORD flags) const;
   void ReplaceAll(const char* what, const char* with, DWORD flags);
 
+  bool HavePage(CDC* dc, UINT page);
+
   Callback* callback_;
+  mutable CRichEditCtrl ctrl_;  // this view's window seen as the control
   CSize paperSize_{12240, 15840};
   // Print pagination: where each page found so far starts.
   std::vector<long> pageStarts_;
@@ -148,6 +153,7 @@ class CRichEditView : public CView {
   CString lastFind_;
   DWORD lastFlags_ = FR_DOWN;
   bool firstSearch_ = true;
+  bool findOnly_ = true;
   bool modalState_ = false;
 };
 

@@ -68,6 +68,17 @@ bool FilterMatches(const Window* w, HWND filter) {
   return false;
 }
 
+// The window whose painting LockWindowUpdate holds (0: none).
+DWORD g_lockedWindow = 0;
+
+// Whether w is the locked window or lies under it.
+bool InLockedTree(const Window* w) {
+  if (!g_lockedWindow) return false;
+  for (const Window* x = w; x; x = IsChild(x) ? LocalId(x->parent) : nullptr)
+    if (x->id == g_lockedWindow) return true;
+  return false;
+}
+
 bool NeedsPaint(DWORD id) {
   auto it = Paint().find(id);
   return it != Paint().end() && (!it->second.region.empty() || it->second.internal || it->second.frame);
@@ -133,10 +144,11 @@ void ExposeInParent(Window* child, const RECT& rectInParent) {
 
 void SendPaintNow(DWORD id) {
   if (!NeedsPaint(id)) return;
+  Window* w = LocalId(id);
+  if (!w || InLockedTree(w)) return;
   Paint()[id].internal = false;
   PaintFrameIfDue(id);
-  Window* w = LocalId(id);
-  if (!w) return;
+  if (!(w = LocalId(id))) return;
   CallProc(w, WM_PAINT, 0, 0);
 }
 
@@ -152,6 +164,8 @@ void UpdateTree(DWORD id, bool children) {
 bool NextIn(DWORD id, HWND filter, HWND* out) {
   Window* w = LocalId(id);
   if (!w || !(w->style & WS_VISIBLE)) return false;
+  // A locked window and its children wait for the unlock.
+  if (w->id == g_lockedWindow) return false;
   if (NeedsPaint(id) && FilterMatches(w, filter)) {
     *out = HwndFromId(id);
     return true;
@@ -359,6 +373,7 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
   for (WindowObserver o : observers) o(h, event);
   if (event == WindowEvent::Destroyed) {
     Paint().erase(id);
+    if (g_lockedWindow == id) g_lockedWindow = 0;
     if (GetCapture() == h) ReleaseCapture();
   }
 }
@@ -412,6 +427,24 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return FALSE;
   }
   InvalidateIn(w, rect ? *rect : ClientOf(w), erase != FALSE, !(w->style & WS_CLIPCHILDREN));
+  return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND hwnd) {
+  if (!hwnd) {
+    Window* w = g_lockedWindow ? LocalId(g_lockedWindow) : nullptr;
+    g_lockedWindow = 0;
+    // What was held is drawn again whole.
+    if (w) InvalidateIn(w, ClientOf(w), true, true);
+    return TRUE;
+  }
+  Window* w = Local(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (g_lockedWindow && g_lockedWindow != w->id) return FALSE;
+  g_lockedWindow = w->id;
   return TRUE;
 }
 
