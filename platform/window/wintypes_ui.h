@@ -134,8 +134,6 @@ constexpr UINT WM_COMMAND = 0x0111;
 // A control's notice with more than a code: lParam points at a record that
 // begins with NMHDR; wParam is the control's id.
 constexpr UINT WM_NOTIFY = 0x004E;
-// A pop-up menu is asked for: wParam the window, lParam the screen point.
-constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;

@@ -1,0 +1,114 @@
+// Printing from the editor's view: every page takes the application's
+// half-inch margins on letter paper, and a preview page shows dotted lines
+// at the margins where a printed page shows none.
+#include <string>
+
+#include "inkvaret/tests/view_test_fixture.h"
+#include "platform/gdi/gdi.h"
+
+namespace inkvaret_test {
+namespace {
+
+// A white page of a 96-dpi memory context, large enough for letter paper
+// (12240 x 15840 twips are 816 x 1056 pixels).
+class Page {
+ public:
+  Page() {
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
+    old_ = SelectObject(dc_, bitmap_);
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    cdc.m_hDC = dc_;
+    cdc.m_hAttribDC = dc_;
+  }
+  ~Page() {
+    cdc.m_hDC = nullptr;
+    cdc.m_hAttribDC = nullptr;
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  // Dark pixels in a row from x0 to x1 (exclusive), or in a column.
+  int DarkInRow(int y, int x0, int x1) const {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += (GetPixel(dc_, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  }
+  int DarkInColumn(int x, int y0, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += (GetPixel(dc_, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  }
+  static constexpr int kWidth = 840, kHeight = 1080;
+  CDC cdc;
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// The guides at 96 dpi, worked by hand from 720-twip margins on letter
+// paper: left and top 720 * 96 / 1440 = 48, right (12240 - 720) * 96 /
+// 1440 = 768, bottom (15840 - 720) * 96 / 1440 = 1008.
+constexpr int kLeft = 48, kTop = 48, kRight = 768, kBottom = 1008;
+
+void ExpectGuides(const Page& page) {
+  for (int y : {kTop, kBottom}) {
+    int dark = page.DarkInRow(y, 100, 700);
+    EXPECT_GT(dark, 100) << "row " << y;
+    EXPECT_LT(dark, 600) << "row " << y << " is dotted, not solid";
+    EXPECT_EQ(page.DarkInRow(y - 1, 100, 700), 0) << "row " << y - 1;
+    EXPECT_EQ(page.DarkInRow(y + 1, 100, 700), 0) << "row " << y + 1;
+  }
+  for (int x : {kLeft, kRight}) {
+    int dark = page.DarkInColumn(x, 100, 900);
+    EXPECT_GT(dark, 100) << "column " << x;
+    EXPECT_LT(dark, 800) << "column " << x;
+    EXPECT_EQ(page.DarkInColumn(x - 1, 100, 900), 0) << "column " << x - 1;
+    EXPECT_EQ(page.DarkInColumn(x + 1, 100, 900), 0) << "column " << x + 1;
+  }
+  EXPECT_EQ(page.DarkInRow(500, 100, 700), 0) << "nothing between the guides";
+}
+
+TEST_F(EditorViewTest, MarginGuidesLieHalfAnInchInside) {
+  Start();
+  Page page;
+  ASSERT_EQ(GetDeviceCaps(page.cdc.m_hDC, LOGPIXELSX), 96);
+  ASSERT_EQ(GetDeviceCaps(page.cdc.m_hDC, LOGPIXELSY), 96);
+  View()->DrawMarginGuides(&page.cdc);
+  ExpectGuides(page);
+
+  // Without an attribute context nothing is drawn.
+  Page none;
+  none.cdc.m_hAttribDC = nullptr;
+  View()->DrawMarginGuides(&none.cdc);
+  EXPECT_EQ(none.DarkInRow(kTop, 0, Page::kWidth), 0);
+}
+
+TEST_F(EditorViewTest, APreviewPageHasGuidesAndAPrintedPageNone) {
+  Start();
+  SetText("");  // an empty text prints nothing but what the view adds
+  for (bool preview : {true, false}) {
+    Page page;
+    CPrintInfo info;
+    info.m_bPreview = preview ? TRUE : FALSE;
+    info.m_rectDraw = CRect(0, 0, 816, 1056);
+    View()->OnBeginPrinting(&page.cdc, &info);
+    View()->OnPrepareDC(&page.cdc, &info);
+    View()->OnPrint(&page.cdc, &info);
+    View()->OnEndPrinting(&page.cdc, &info);
+    EXPECT_EQ(View()->m_rectMargin, CRect(720, 720, 720, 720));
+    EXPECT_EQ(View()->GetPaperSize(), CSize(12240, 15840));
+    if (preview) {
+      ExpectGuides(page);
+    } else {
+      EXPECT_EQ(page.DarkInRow(kTop, 0, Page::kWidth), 0);
+      EXPECT_EQ(page.DarkInColumn(kLeft, 0, Page::kHeight), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace inkvaret_test
