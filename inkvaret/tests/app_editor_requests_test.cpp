@@ -13,6 +13,7 @@
 
 #include "common/ipcclient.h"
 #include "inkvaret/tests/editor_program.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
