@@ -8,6 +8,7 @@
 #include "inkvaret/dialogs/goto_line_dialog.h"
 #include "inkvaret/tests/view_test_fixture.h"
 #include "platform/controls/controls.h"
+#include "platform/kernel/clock.h"
 #include "platform/window/dropfiles.h"
 
 namespace inkvaret_test {
@@ -206,6 +207,10 @@ TEST_F(EditorViewTest, TheCaptionIsMarkedOnceAndUndoTakesTheMarkAway) {
 }
 
 TEST_F(EditorViewTest, ChangesUpdateTheEmbeddedCopiesASecondLater) {
+  struct FixedClock {
+    FixedClock() { KernelSetFakeTime(1700000000); }
+    ~FixedClock() { KernelClearFakeTime(); }
+  } clock;
   Start();
   kstv::testdriver::SendKey(Edit().m_hWnd, 'A', 'a');
   RunUntilIdle();
@@ -213,6 +218,16 @@ TEST_F(EditorViewTest, ChangesUpdateTheEmbeddedCopiesASecondLater) {
   kstv::testdriver::AdvanceTime(999);
   EXPECT_TRUE(View()->IsItemUpdatePending());
   kstv::testdriver::AdvanceTime(2);
+  EXPECT_FALSE(View()->IsItemUpdatePending());
+  // Typing again restarts the second.
+  kstv::testdriver::SendKey(Edit().m_hWnd, 'B', 'b');
+  RunUntilIdle();
+  kstv::testdriver::AdvanceTime(600);
+  kstv::testdriver::SendKey(Edit().m_hWnd, 'C', 'c');
+  RunUntilIdle();
+  kstv::testdriver::AdvanceTime(600);
+  EXPECT_TRUE(View()->IsItemUpdatePending());
+  kstv::testdriver::AdvanceTime(401);
   EXPECT_FALSE(View()->IsItemUpdatePending());
 }
 

@@ -2,6 +2,7 @@
 // half-inch margins on letter paper, and a preview page shows dotted lines
 // at the margins where a printed page shows none.
 #include <string>
+#include <vector>
 
 #include "inkvaret/tests/view_test_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -108,6 +109,48 @@ TEST_F(EditorViewTest, APreviewPageHasGuidesAndAPrintedPageNone) {
       EXPECT_EQ(page.DarkInColumn(kLeft, 0, Page::kHeight), 0);
     }
   }
+}
+
+// The preview window's sheet, read back from the window's drawing: the
+// guides lie 720 / 12240 of the sheet's width in from its left and right
+// edges and 720 / 15840 of its height in from its top and bottom (the
+// sheet is the whole letter page scaled, worked by hand).
+TEST_F(EditorViewTest, ThePreviewWindowShowsTheGuides) {
+  Start();
+  SetText("");
+  Command(ID_FILE_PRINT_PREVIEW);
+  std::vector<HWND> previews = kstv::testdriver::FindWindows(nullptr, "Print Preview - Page 1");
+  ASSERT_EQ(previews.size(), 1u);
+  auto* preview = dynamic_cast<CPrintPreviewWnd*>(CWnd::FromHandle(previews[0]));
+  ASSERT_NE(preview, nullptr);
+  CRect sheet = preview->PageRect();
+  ASSERT_GT(sheet.Width(), 200);
+  HDC dc = ::GetDC(previews[0]);
+  auto darkInColumn = [&](int x) {
+    int n = 0;
+    for (int y = sheet.top + sheet.Height() / 4; y < sheet.bottom - sheet.Height() / 4; ++y)
+      n += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  auto darkInRow = [&](int y) {
+    int n = 0;
+    for (int x = sheet.left + sheet.Width() / 4; x < sheet.right - sheet.Width() / 4; ++x)
+      n += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  auto nearBy = [](auto dark, int at) { return dark(at - 1) + dark(at) + dark(at + 1); };
+  int left = sheet.left + sheet.Width() * 720 / 12240;
+  int right = sheet.left + sheet.Width() * (12240 - 720) / 12240;
+  int top = sheet.top + sheet.Height() * 720 / 15840;
+  int bottom = sheet.top + sheet.Height() * (15840 - 720) / 15840;
+  EXPECT_GT(nearBy(darkInColumn, left), 10);
+  EXPECT_GT(nearBy(darkInColumn, right), 10);
+  EXPECT_GT(nearBy(darkInRow, top), 10);
+  EXPECT_GT(nearBy(darkInRow, bottom), 10);
+  EXPECT_EQ(darkInColumn(sheet.left + sheet.Width() / 2), 0) << "nothing between the guides";
+  ::ReleaseDC(previews[0], dc);
+  preview->SendMessage(WM_CLOSE);
+  kstv::testdriver::RunUntilIdle();
 }
 
 }  // namespace

@@ -625,7 +625,14 @@ struct NMTVKEYDOWN {
 // end may pass the edge), find, one level of undo, stream in and out as
 // text. Lines end in "\r\n" as in the edit control. EM_POSFROMCHAR and
 // EM_CHARFROMPOS take a POINTL as the rich edit does. EN_CHANGE and
-// EN_UPDATE only go out when EM_SETEVENTMASK asks for them.
+// EN_UPDATE only go out when EM_SETEVENTMASK asks for them, after the
+// modified flag is set; undo gives the flag back as it was before the
+// change. For an editor: the text laid out on a device (EM_FORMATRANGE),
+// plain-text paste (EM_PASTESPECIAL, EM_CANPASTE) asked of the owner's
+// callback (EM_SETOLECALLBACK, which also supplies the context menu),
+// overwriting after Insert, the options (EM_SETOPTIONS), the selection bar,
+// wrapping by target device (EM_SETTARGETDEVICE), and a vertical scroll bar
+// that follows the lines when the control is made with WS_VSCROLL.
 constexpr const char* RICHEDIT_CLASS = "RichEdit20A";
 constexpr const char* RICHEDIT_CLASS10A = "RICHEDIT";
 constexpr UINT EM_CANPASTE = WM_USER + 50;  // wParam a clipboard format, 0: any the control takes

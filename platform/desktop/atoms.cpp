@@ -4,10 +4,10 @@
 // 0xC000, which need no table.
 //
 // The table is a shared file (SharedTable) changed under its lock. A global
-// atom counts its additions and leaves the table when GlobalDeleteAtom has
-// given back the last one (its entry is then free for a new name);
-// registered messages never leave it, so a message number stays valid for
-// the desktop's lifetime.
+// string atom counts its GlobalAddAtom calls and goes when GlobalDeleteAtom
+// has taken them all back (its number may then name a later atom); a
+// registered message is never deleted, so its number stays valid for the
+// desktop's lifetime.
 
 #include <cstdint>
 #include <cstring>
@@ -21,12 +21,12 @@ namespace {
 constexpr ATOM kFirstStringAtom = 0xC000;
 constexpr int kCapacity = 4096;
 constexpr std::size_t kMaxName = 254;  // 255 bytes and more are refused
-constexpr std::uint32_t kAtomMagic = 0x4D54414Cu;  // "LATM": entries with counts
+constexpr std::uint32_t kAtomMagic = 0x3254414Bu;  // "KAT2"
 
 struct AtomEntry {
   std::uint8_t length;  // 0: a free entry
   std::uint8_t pinned;  // a registered message: never deleted
-  std::uint16_t count;  // GlobalAddAtom calls not yet given back
+  std::uint16_t uses;   // GlobalAddAtom calls not taken back by GlobalDeleteAtom
   char name[255];
 };
 
@@ -89,37 +89,39 @@ int IntegerAtom(const char* name, ATOM* value) {
 
 // Looks the name up in the string table, adding it when asked. 0 with the
 // last error set when absent (and not added) or the table is unusable/full.
-// pin: the atom of a registered message, never deleted; otherwise an
-// addition counts once more.
-ATOM StringAtom(const char* name, std::size_t length, bool add, bool pin = false) {
+// How an atom is asked for: found only, added by GlobalAddAtom (one use
+// more), or registered as a message (kept for good).
+enum class Want { Find, Add, Register };
+
+ATOM StringAtom(const char* name, std::size_t length, Want want) {
   auto* table = static_cast<AtomTable*>(g_table.Lock());
   if (!table) return 0;
   ATOM result = 0;
   std::uint32_t count = table->count < kCapacity ? table->count : kCapacity;
-  std::uint32_t free = count;
+  std::uint32_t freeEntry = count;
   for (std::uint32_t i = 0; i < count && !result; ++i) {
-    AtomEntry& e = table->entries[i];
-    if (e.length == 0 && free == count) free = i;
-    if (SameName(e, name, length)) {
-      result = static_cast<ATOM>(kFirstStringAtom + i);
-      if (pin) e.pinned = 1;
-      else if (add && e.count < 0xFFFF) ++e.count;
-    }
+    if (table->entries[i].length == 0 && freeEntry == count) freeEntry = i;
+    if (SameName(table->entries[i], name, length)) result = static_cast<ATOM>(kFirstStringAtom + i);
   }
-  if (!result && add) {
-    if (free < kCapacity) {
-      AtomEntry& e = table->entries[free];
+  if (!result && want != Want::Find) {
+    if (freeEntry < kCapacity) {
+      AtomEntry& e = table->entries[freeEntry];
       std::memcpy(e.name, name, length);
       e.length = static_cast<std::uint8_t>(length);
-      e.pinned = pin ? 1 : 0;
-      e.count = pin ? 0 : 1;
-      if (free == count) table->count = count + 1;
-      result = static_cast<ATOM>(kFirstStringAtom + free);
+      e.pinned = 0;
+      e.uses = 0;
+      if (freeEntry == count) table->count = count + 1;
+      result = static_cast<ATOM>(kFirstStringAtom + freeEntry);
     } else {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
   } else if (!result) {
     SetLastError(ERROR_FILE_NOT_FOUND);
+  }
+  if (result) {
+    AtomEntry& e = table->entries[result - kFirstStringAtom];
+    if (want == Want::Register) e.pinned = 1;
+    if (want == Want::Add && e.uses < 0xFFFF) ++e.uses;
   }
   g_table.Unlock();
   return result;
@@ -136,7 +138,7 @@ ATOM AddOrFind(const char* name, bool add) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     default:
-      return StringAtom(name, length, add);
+      return StringAtom(name, length, add ? Want::Add : Want::Find);
   }
 }
 
@@ -146,7 +148,7 @@ UINT RegisterWindowMessage(const char* name) {
   // Always a string atom, so the number is in the registered-message range.
   std::size_t length = 0;
   if (!ValidName(name, &length)) return 0;
-  return StringAtom(name, length, true, true);
+  return StringAtom(name, length, Want::Register);
 }
 
 ATOM GlobalAddAtom(const char* name) { return AddOrFind(name, true); }
@@ -154,20 +156,24 @@ ATOM GlobalAddAtom(const char* name) { return AddOrFind(name, true); }
 ATOM GlobalFindAtom(const char* name) { return AddOrFind(name, false); }
 
 ATOM GlobalDeleteAtom(ATOM atom) {
-  if (atom != 0 && atom < kFirstStringAtom) return 0;  // integer atoms live in no table
+  if (atom == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return atom;
+  }
+  if (atom < kFirstStringAtom) return 0;  // integer atoms are in no table
   auto* table = static_cast<AtomTable*>(g_table.Lock());
   if (!table) return atom;
   ATOM result = atom;
   std::uint32_t index = atom - kFirstStringAtom;
-  if (atom != 0 && index < table->count && index < static_cast<std::uint32_t>(kCapacity)) {
+  if (index < table->count && index < static_cast<std::uint32_t>(kCapacity) && table->entries[index].length) {
     AtomEntry& e = table->entries[index];
-    if (e.length != 0) {
-      if (!e.pinned && e.count > 0 && --e.count == 0) e.length = 0;
-      result = 0;
-    }
+    if (e.uses > 0) --e.uses;
+    if (e.uses == 0 && !e.pinned) e.length = 0;
+    result = 0;
+  } else {
+    SetLastError(ERROR_INVALID_HANDLE);
   }
   g_table.Unlock();
-  if (result) SetLastError(ERROR_INVALID_HANDLE);
   return result;
 }
 

@@ -80,6 +80,9 @@ ATOM GlobalFindAtom(const char* name);
 // of the table (registered messages stay). 0 on success, else the atom.
 ATOM GlobalDeleteAtom(ATOM atom);
 UINT GlobalGetAtomName(ATOM atom, char* buf, int size);
+// Takes back one GlobalAddAtom of a string atom: after the last the name is
+// gone (registered messages stay). 0 when done, the atom when it was none.
+ATOM GlobalDeleteAtom(ATOM atom);
 
 // --- the window table ------------------------------------------------------------
 struct DesktopWindowInfo {

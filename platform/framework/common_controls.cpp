@@ -455,6 +455,32 @@ void CRichEditCtrl::Copy() { SendMessage(WM_COPY); }
 void CRichEditCtrl::Cut() { SendMessage(WM_CUT); }
 void CRichEditCtrl::Paste() { SendMessage(WM_PASTE); }
 void CRichEditCtrl::Clear() { SendMessage(WM_CLEAR); }
+int CRichEditCtrl::GetLine(int line, char* buffer, int maxLength) const {
+  if (!buffer || maxLength <= 0) return 0;
+  // The room goes in the buffer's first word, as EM_GETLINE reads it.
+  WORD room = static_cast<WORD>(std::min(maxLength, 0xFFFF));
+  if (maxLength < static_cast<int>(sizeof room)) {
+    std::string tmp(sizeof room, '\0');
+    std::memcpy(tmp.data(), &room, sizeof room);
+    int n = static_cast<int>(SendMessage(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(tmp.data())));
+    std::memcpy(buffer, tmp.data(), static_cast<std::size_t>(std::min(n, maxLength)));
+    return std::min(n, maxLength);
+  }
+  std::memcpy(buffer, &room, sizeof room);
+  return static_cast<int>(SendMessage(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer)));
+}
+long CRichEditCtrl::FormatRange(FORMATRANGE* fr, BOOL display) {
+  return static_cast<long>(SendMessage(EM_FORMATRANGE, display, reinterpret_cast<LPARAM>(fr)));
+}
+void CRichEditCtrl::PasteSpecial(UINT format) { SendMessage(EM_PASTESPECIAL, format); }
+BOOL CRichEditCtrl::CanPaste(UINT format) const { return SendMessage(EM_CANPASTE, format) != 0; }
+UINT CRichEditCtrl::SetOptions(WORD operation, DWORD flags) {
+  return static_cast<UINT>(SendMessage(EM_SETOPTIONS, operation, static_cast<LPARAM>(flags)));
+}
+UINT CRichEditCtrl::GetOptions() const { return static_cast<UINT>(SendMessage(EM_GETOPTIONS)); }
+BOOL CRichEditCtrl::SetOLECallback(IRichEditOleCallback* callback) {
+  return static_cast<BOOL>(SendMessage(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(callback)));
+}
 
 // --- CCheckListBox ---
 

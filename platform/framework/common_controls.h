@@ -205,6 +205,18 @@ class CRichEditCtrl : public CWnd {
   void Cut();
   void Paste();
   void Clear();
+  // Copies line (0-based) into buffer, at most maxLength characters, no
+  // terminating zero added; answers how many were copied.
+  int GetLine(int line, char* buffer, int maxLength) const;
+  // EM_FORMATRANGE: lays fr's range out on its device (and draws it with
+  // display); null frees what the control kept.
+  long FormatRange(FORMATRANGE* fr, BOOL display = TRUE);
+  // EM_PASTESPECIAL and EM_CANPASTE with a clipboard format (0: the control's choice).
+  void PasteSpecial(UINT format);
+  BOOL CanPaste(UINT format = 0) const;
+  UINT SetOptions(WORD operation, DWORD flags);
+  UINT GetOptions() const;
+  BOOL SetOLECallback(IRichEditOleCallback* callback);
 };
 
 // CLBN_CHKCHANGE: a row's check changed by the user (WM_COMMAND code).

@@ -687,6 +687,45 @@ TEST_F(DesktopObjects, AtomsRegisteredConcurrentlyAgree) {
   EXPECT_EQ(b.Join(), 0);
 }
 
+TEST_F(DesktopObjects, GlobalAtomsAreSharedAndCountedAcrossProcesses) {
+  // A path as one program hands it to another (a single-instance check).
+  const std::string path = "C:\\Work\\Designs\\" + std::string(180, 'p') + "\\Notes.txt";
+  Child child([path](Child& me) {
+    ATOM a = GlobalAddAtom(path.c_str());
+    me.Tell(a);
+    CHILD_CHECK(me.Await(), 1);  // the parent read it and added it too
+    // Its own use taken back: the parent's still holds the name.
+    CHILD_CHECK(GlobalDeleteAtom(a) == 0, 2);
+    me.Tell(GlobalFindAtom(path.c_str()));
+    return 0;
+  });
+  std::uint32_t theirs = 0;
+  ASSERT_TRUE(child.Receive(&theirs));
+  ASSERT_GE(theirs, 0xC000u);
+  char buf[300] = "";
+  EXPECT_EQ(GlobalGetAtomName(static_cast<ATOM>(theirs), buf, sizeof buf), path.size());
+  EXPECT_EQ(std::string(buf), path);
+  EXPECT_EQ(GlobalAddAtom(path.c_str()), theirs);
+  child.Send(1);
+  std::uint32_t stillThere = 0;
+  ASSERT_TRUE(child.Receive(&stillThere));
+  EXPECT_EQ(stillThere, theirs);
+  EXPECT_EQ(child.Join(), 0);
+  // The last use taken back: the name is gone, and a new name may take the number.
+  EXPECT_EQ(GlobalDeleteAtom(static_cast<ATOM>(theirs)), 0);
+  EXPECT_EQ(GlobalFindAtom(path.c_str()), 0);
+  EXPECT_EQ(GlobalGetAtomName(static_cast<ATOM>(theirs), buf, sizeof buf), 0u);
+  EXPECT_EQ(GlobalDeleteAtom(static_cast<ATOM>(theirs)), theirs);
+  EXPECT_EQ(GlobalAddAtom("another"), theirs);
+  // A registered message is never deleted; integer atoms need no deleting.
+  UINT msg = RegisterWindowMessage("InkvaretOpenMessage");
+  EXPECT_EQ(GlobalAddAtom("InkvaretOpenMessage"), msg);
+  EXPECT_EQ(GlobalDeleteAtom(static_cast<ATOM>(msg)), 0);
+  EXPECT_EQ(RegisterWindowMessage("InkvaretOpenMessage"), msg);
+  EXPECT_EQ(GlobalFindAtom("InkvaretOpenMessage"), msg);
+  EXPECT_EQ(GlobalDeleteAtom(123), 0);
+}
+
 TEST_F(DesktopObjects, GlobalAtoms) {
   ATOM a = GlobalAddAtom("Alpha");
   ASSERT_GE(a, 0xC000);

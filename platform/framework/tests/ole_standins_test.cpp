@@ -59,6 +59,29 @@ TEST_F(OleStandIns, AServersSetUpRunsAndNothingIsEmbedded) {
   EXPECT_FALSE(item->OnGetExtent(DVASPECT_CONTENT, size));
 }
 
+TEST_F(OleStandIns, NoSystemClassIsRegisteredSoAShortcutCannotBeResolved) {
+  // The shell's shortcut object, as a program asks for it: the class is not
+  // registered, and the pointer comes back null.
+  void* link = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLink, &link),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(link, nullptr);
+  EXPECT_TRUE(FAILED(REGDB_E_CLASSNOTREG));
+  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLink, nullptr), E_INVALIDARG);
+  // The identifiers are the system's: {00021401-0000-0000-C000-000000000046}.
+  EXPECT_EQ(CLSID_ShellLink, (CLSID{0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}));
+  EXPECT_FALSE(CLSID_ShellLink == IID_IShellLink);
+  // A server document's item updates and in-place ends are callable and change nothing.
+  ServerDoc doc;
+  doc.UpdateAllItems(nullptr);
+  doc.OnDeactivateUI(FALSE);
+  EXPECT_EQ(doc.itemsMade, 0);
+  EXPECT_FALSE(doc.m_bDeferErrors);
+  AfxOleGetMessageFilter()->EnableBusyDialog(FALSE);
+  EXPECT_FALSE(AfxOleGetMessageFilter()->IsBusyDialogEnabled());
+  AfxOleGetMessageFilter()->EnableBusyDialog(TRUE);
+}
+
 TEST_F(OleStandIns, ADataSourcesBlockComesBackThroughADataObject) {
   const UINT format = 0xC0F0;  // a format of the program's own
   const char bytes[] = "block\0with a zero";

@@ -136,6 +136,9 @@ TEST_F(RichEditViewTest, TheViewIsTheControlAndTheDocumentStreamsItsText) {
   EXPECT_EQ(view->GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
   EXPECT_EQ(view->GetRichEditCtrl().GetTextLength(), static_cast<long>(bytes.size()));
   EXPECT_EQ(view->GetRichEditCtrl().GetLineCount(), 5);
+  char line[16] = "";
+  EXPECT_EQ(view->GetRichEditCtrl().GetLine(1, line, sizeof line - 1), 5);
+  EXPECT_STREQ(line, "\tbeta");
   EXPECT_EQ(view->GetDocument(), doc);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_FALSE(view->GetRichEditCtrl().CanUndo());

@@ -204,6 +204,35 @@ TEST_F(PaintTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
   }
 }
 
+TEST_F(PaintTest, LockWindowUpdateHoldsAWindowsAndItsChildrensPaintingUntilUnlocked) {
+  HWND p = Top("PaintWnd", "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND c = Child("PaintWnd", "c", p, 10, 10, 20, 20);
+  HWND other = Top("PaintWnd", "o", WS_POPUP | WS_VISIBLE);
+  td::RunUntilIdle();
+  g_log.clear();
+  ASSERT_TRUE(LockWindowUpdate(p));
+  // One window at a time: another cannot be locked meanwhile.
+  EXPECT_FALSE(LockWindowUpdate(other));
+  RECT small{1, 1, 5, 5};
+  InvalidateRect(p, &small, FALSE);
+  InvalidateRect(c, &small, FALSE);
+  InvalidateRect(other, &small, FALSE);
+  td::RunUntilIdle();
+  UpdateWindow(c);
+  // Only the window that is not locked painted.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"o:paint 1,1,5,5"}));
+  // Unlocked: the window and its child paint whole.
+  g_log.clear();
+  ASSERT_TRUE(LockWindowUpdate(nullptr));
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:paint 0,0,100,50", "c:paint 0,0,20,20"}));
+  // And the lock is free for another window.
+  EXPECT_TRUE(LockWindowUpdate(other));
+  EXPECT_TRUE(LockWindowUpdate(nullptr));
+  DestroyWindow(p);
+  DestroyWindow(other);
+}
+
 TEST_F(PaintTest, DefaultProcValidatesSoAnUnhandledPaintComesOnce) {
   Register("DefWnd", DefWindowProc);
   HWND h = Top("DefWnd", "d", WS_POPUP | WS_VISIBLE);
