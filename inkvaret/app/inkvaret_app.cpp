@@ -23,6 +23,7 @@
 #include "platform/kernel/libraries.h"
 #include "platform/kernel/strings.h"
 #include "platform/kernel/system.h"
+#include "platform/window/menu.h"
 #include "platform/window/window.h"
 
 UINT g_nInkvaretOpenMessage = 0;
@@ -134,7 +135,10 @@ void CInkvaretApp::ParseEditorCommandLine(const std::vector<std::string>& args) 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty()) continue;
-    if (a[0] != '-' && a[0] != '/') {
+    // '/' starts an option unless the word is a host path (it holds
+    // another separator), as the class library reads command lines.
+    const bool isOption = a[0] == '-' || (a[0] == '/' && a.find_first_of("/\\", 1) == std::string::npos);
+    if (!isOption) {
       if (!fileSeen) {
         m_strFileToOpen = a.c_str();
         fileSeen = true;
@@ -177,15 +181,23 @@ BOOL CInkvaretApp::ActivateInstanceWithFile(const char* fileName) {
   search.atom = atom;
   EnumWindows(AskEditorWindow, reinterpret_cast<LPARAM>(&search));
   if (search.found) {
+    // The other editor's window belongs to another process: it is made the
+    // foreground window, and a minimised one gets the restore command
+    // (this desktop shows and activates a window only in its own process;
+    // the editor that answered yes also comes forward itself).
     SetForegroundWindow(search.found);
-    SetActiveWindow(search.found);
-    if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+    if (IsIconic(search.found)) PostMessage(search.found, WM_SYSCOMMAND, SC_RESTORE, 0);
   }
   GlobalDeleteAtom(atom);
   return search.found != nullptr;
 }
 
 BOOL CInkvaretApp::InitInstance() {
+  // The program's static objects may be made before the desktop's own
+  // tables (their order across files is not fixed), and the message then
+  // got no number: asked again now, it has the same number in every editor.
+  if (!g_nInkvaretOpenMessage) g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
+
   // 1. The command line.
   std::vector<std::string> words;
   if (m_args.size() > 1) words.assign(m_args.begin() + 1, m_args.end());

@@ -161,8 +161,11 @@ LRESULT CMainFrame::OnInkvaretOpenMessage(WPARAM, LPARAM lParam) {
   char text[kAtomTextRoom] = "";
   GlobalGetAtomName(static_cast<ATOM>(lParam), text, sizeof text);
   CDocument* doc = GetActiveDocument();
-  if (!text[0] || !doc) return 0;
-  return doc->GetPathName().CompareNoCase(text) == 0 ? 1 : 0;
+  if (!text[0] || !doc || doc->GetPathName().CompareNoCase(text) != 0) return 0;
+  // The new editor asking cannot raise another process's window on this
+  // desktop: the editor that shows the file comes forward itself.
+  BringToFront();
+  return 1;
 }
 
 LRESULT CMainFrame::OnIpcMessage(WPARAM wParam, LPARAM lParam) {

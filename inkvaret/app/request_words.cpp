@@ -92,18 +92,20 @@ bool ReadRequestWords(const char* text, std::vector<EditorRequest>* requests) {
         // up to the next double quote.
         const char* p = words.p;
         if (*p) ++p;
-        bool quoted = false;
+        int quotes = 0;
         while (*p == '"') {
-          quoted = true;
+          ++quotes;
           ++p;
         }
         const char* end = std::strchr(p, '"');
-        if (quoted && !end) return false;  // the quote is never closed
+        // An odd number of quotes that nothing closes: the path's end is
+        // not known, and the request is refused whole.
+        if (!end && quotes % 2 == 1) return false;
         if (!end) end = p + std::strlen(p);
         EditorRequest r;
         r.kind = EditorRequest::kFileOpen;
         r.path.assign(p, static_cast<std::size_t>(end - p));
-        if (!quoted)
+        if (!*end)
           while (!r.path.empty() && IsSeparator(r.path.back())) r.path.pop_back();
         words.p = *end ? end + 1 : end;
         if (!r.path.empty()) read.push_back(r);

@@ -13,6 +13,7 @@
 
 #include "common/ipcclient.h"
 #include "inkvaret/tests/editor_program.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -138,7 +139,7 @@ TEST_F(EditorRequests, OpenGotoStatusSaveThroughTheHub) {
   std::string expected = editor_program::NumberedLines(20);
   expected.insert(6 * 8, "xy");
   dir_.write("work/expected.txt", expected);
-  EXPECT_EQ(kstv::testing::RunCapture({"cmp", dir_.host("work/b.txt"), dir_.host("work/expected.txt")}, nullptr),
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("cmp"), dir_.host("work/b.txt"), dir_.host("work/expected.txt")}, nullptr),
             0)
       << dir_.read("work/b.txt");
   EXPECT_EQ(Caption(app_), "b.txt - Kestrava Text Editor");

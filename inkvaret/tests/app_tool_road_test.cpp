@@ -80,6 +80,11 @@ TEST_F(ToolRoad, ShowFileAtLineStartsTheEditorAndThenReachesIt) {
   td::RunUntilIdle();
   EXPECT_EQ(td::FindWindows(kInkvaretWindowClass, nullptr).size(), 1u);
   EXPECT_EQ(HolderOf(file, &name), editor);
+
+  // The hub started the editor: it is ended here, as a person closes it.
+  PostMessage(frames[0], WM_CLOSE, 0, 0);
+  EXPECT_TRUE(td::WaitUntil([] { return td::FindWindows(kInkvaretWindowClass, nullptr).empty(); }, 20000))
+      << "the editor did not close within 20 s";
 }
 
 // The child's part: the links, registered as the schematic editor, send the

@@ -76,9 +76,6 @@ BOOL ReleaseMutex(HANDLE mutex);  // FALSE when this process does not own it
 UINT RegisterWindowMessage(const char* name);
 ATOM GlobalAddAtom(const char* name);
 ATOM GlobalFindAtom(const char* name);
-// Gives back one GlobalAddAtom of the atom; the last one takes the name out
-// of the table (registered messages stay). 0 on success, else the atom.
-ATOM GlobalDeleteAtom(ATOM atom);
 UINT GlobalGetAtomName(ATOM atom, char* buf, int size);
 // Takes back one GlobalAddAtom of a string atom: after the last the name is
 // gone (registered messages stay). 0 when done, the atom when it was none.
