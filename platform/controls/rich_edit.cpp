@@ -660,8 +660,10 @@ LRESULT RichMessage(HWND hwnd, RichState& rs, UINT msg, WPARAM wParam, LPARAM lP
     case WM_CHAR: {
       // Overwriting: a typed character takes the place of the one after the
       // caret, except a line's end.
+      // A read-only text takes no character, and keeps its caret as it is.
       CHARRANGE sel = Selection(hwnd);
-      if (rs.overwrite && sel.cpMin == sel.cpMax && (wParam >= 0x20 || wParam == '\t')) {
+      const bool readOnly = (GetWindowLong(hwnd, GWL_STYLE) & static_cast<LONG>(ES_READONLY)) != 0;
+      if (rs.overwrite && !readOnly && sel.cpMin == sel.cpMax && wParam != 0x7F && (wParam >= 0x20 || wParam == '\t')) {
         std::string text = AllText(hwnd);
         if (sel.cpMin < static_cast<LONG>(text.size()) && text[static_cast<std::size_t>(sel.cpMin)] != '\r')
           EditProc(hwnd, EM_SETSEL, static_cast<WPARAM>(sel.cpMin), sel.cpMin + 1);
