@@ -887,6 +887,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return st->modified ? TRUE : FALSE;
     case EM_SETMODIFY:
       st->modified = wParam != 0;
+      // Marked clean (saved): the text before the last change differs from it now.
+      if (!st->modified && st->canUndo) st->undoModified = true;
       return 0;
     case WM_SETREDRAW:
       st->noRedraw = wParam == 0;

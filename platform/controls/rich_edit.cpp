@@ -40,6 +40,7 @@ struct RichState {
   LONG targetWidth = 0;
   bool verticalBar = false;  // made with WS_VSCROLL: the bar follows the lines (shown when they pass the window)
   SCROLLINFO shownBar{};     // the vertical bar as last set
+  bool syncingBar = false;   // showing or hiding the bar resizes the control: no second round then
 };
 
 // The ECO_* bits that are the control's styles.
@@ -415,7 +416,7 @@ int VisibleLines(HWND hwnd) {
 }
 
 void SyncScrollBar(HWND hwnd, RichState& rs) {
-  if (!rs.verticalBar) return;
+  if (!rs.verticalBar || rs.syncingBar) return;
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -428,7 +429,11 @@ void SyncScrollBar(HWND hwnd, RichState& rs) {
       rs.shownBar.cbSize)
     return;
   rs.shownBar = si;
+  rs.syncingBar = true;
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  // The state may be gone if the control was destroyed meanwhile.
+  auto it = States().find(hwnd);
+  if (it != States().end()) it->second.syncingBar = false;
 }
 
 void VScroll(HWND hwnd, WORD code) {

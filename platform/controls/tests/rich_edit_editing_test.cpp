@@ -111,15 +111,23 @@ TEST_F(RichEditEditing, FormatRangeMeasuresLinesInTwipsOnTheTargetDevice) {
       EXPECT_EQ(fr.rc.bottom, want) << c.text << " dpi " << dpi;
     }
   }
-  // Wrapping at the rectangle's width: "aaaa bbbb" in a box four
-  // characters wide (a monospaced cell is 1229/2048 em) breaks after the blank.
+  // Wrapping at the rectangle's width: Liberation Mono's cell is 1229/2048
+  // em, 7.8 pixels at 13 (96 dpi), 8 rounded; 540 twips are 36 pixels, so
+  // "aaaa " (the blank may pass the edge) and "bbbb" take a line each.
+  ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
   SetWindowText(re, "aaaa bbbb");
   FORMATRANGE fr{};
   fr.hdc = fr.hdcTarget = screen;
-  const int cell = GetDeviceCaps(screen, LOGPIXELSX) * 200 / 1440;  // pixels of the em, about
-  fr.rc = RECT{0, 0, (cell * 1229 / 2048 * 5 + 1) * 1440 / GetDeviceCaps(screen, LOGPIXELSX), 15840};
-  fr.chrg = CHARRANGE{0, 5};  // only the first line's characters
+  fr.rc = RECT{0, 0, 540, 15840};
+  fr.chrg = CHARRANGE{0, -1};
+  EXPECT_EQ(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)), 9);
+  const int h96 = LineHeightFromFontTable(200, 96);
+  EXPECT_EQ(fr.rc.bottom, static_cast<LONG>((2 * h96 * 1440 + 48) / 96));
+  // Only the first line's characters asked for: one line.
+  fr.rc = RECT{0, 0, 540, 15840};
+  fr.chrg = CHARRANGE{0, 5};
   EXPECT_EQ(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)), 5);
+  EXPECT_EQ(fr.rc.bottom, static_cast<LONG>((h96 * 1440 + 48) / 96));
   // Drawing puts dark pixels inside the rectangle; a null range frees nothing and answers 0.
   HBITMAP bmp = CreateCompatibleBitmap(screen, 200, 60);
   HGDIOBJ old = SelectObject(screen, bmp);
@@ -266,7 +274,9 @@ TEST_F(RichEditEditing, ModifiedIsSetBeforeTheNoticeAndUndoGivesItBack) {
   wc.lpfnWndProc = ParentProc;
   wc.lpszClassName = "RichEditingParent";
   WNDCLASS existing{};
-  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) ASSERT_TRUE(RegisterClass(&wc));
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+    ASSERT_TRUE(RegisterClass(&wc));
+  }
   HWND parent = CreateWindowEx(0, "RichEditingParent", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
   HWND re = CreateWindowEx(0, RICHEDIT_CLASS, "text", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
@@ -284,6 +294,11 @@ TEST_F(RichEditEditing, ModifiedIsSetBeforeTheNoticeAndUndoGivesItBack) {
   EXPECT_EQ(Text(re), "text");
   EXPECT_FALSE(SendMessage(re, EM_GETMODIFY, 0, 0));
   SendMessage(re, WM_CHAR, '!', 0);
+  EXPECT_TRUE(SendMessage(re, EM_GETMODIFY, 0, 0));
+  // Saved (marked clean), then undone: the text differs from the saved one.
+  SendMessage(re, EM_SETMODIFY, FALSE, 0);
+  SendMessage(re, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(re), "text");
   EXPECT_TRUE(SendMessage(re, EM_GETMODIFY, 0, 0));
   // The vertical bar follows the lines and the scrolling.
   std::string many;

@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "platform/controls/commdlg.h"
+#include "platform/framework/print_preview.h"
 #include "platform/framework/tests/fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_print.h"
@@ -47,6 +49,12 @@ class TextView : public CRichEditView {
   void OnTextNotFound(const char* find) override {
     Seen().push_back(std::string("not found ") + find);
     CRichEditView::OnTextNotFound(find);
+  }
+  // As an editor does: a selection bar left of the text.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    if (!CRichEditView::PreCreateWindow(cs)) return FALSE;
+    cs.style |= ES_SELECTIONBAR;
+    return TRUE;
   }
   void OnBeginModalState() override { Seen().push_back("modal begin"); }
   void OnEndModalState() override { Seen().push_back("modal end"); }
@@ -140,6 +148,15 @@ TEST_F(RichEditViewTest, TheViewIsTheControlAndTheDocumentStreamsItsText) {
   EXPECT_EQ(view->GetRichEditCtrl().GetLine(1, line, sizeof line - 1), 5);
   EXPECT_STREQ(line, "\tbeta");
   EXPECT_EQ(view->GetDocument(), doc);
+  // The selection bar's style bit (WS_MAXIMIZE's too) leaves the view laid
+  // out over the frame's client like any view, with the text moved right.
+  RECT viewRect{}, frameClient{}, format{};
+  view->GetWindowRect(&viewRect);
+  view->GetParentFrame()->GetClientRect(&frameClient);
+  EXPECT_EQ(viewRect.right - viewRect.left, frameClient.right);
+  EXPECT_EQ(viewRect.bottom - viewRect.top, frameClient.bottom);
+  view->GetRichEditCtrl().GetRect(&format);
+  EXPECT_EQ(format.left, 2 + kRichSelectionBarWidth);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_FALSE(view->GetRichEditCtrl().CanUndo());
   // A typed character: the derived view hears the change with the flag set.
@@ -294,6 +311,27 @@ TEST_F(RichEditViewTest, PrintingLaysTheTextOutPageByPageInsideTheMargins) {
     EXPECT_EQ(got.back(), want) << "page " << page;
     EXPECT_EQ(static_cast<int>(got.size()), lasts[page - 1] - firsts[page - 1] + 1) << "page " << page;
   }
+  // The preview finds the same three pages and draws the text on its sheet.
+  auto info = std::make_unique<CPrintInfo>();
+  info->m_bPreview = TRUE;
+  ASSERT_TRUE(view->OnPreparePrinting(info.get()));
+  CPrintPreviewWnd* preview = CPrintPreviewWnd::Open(view, std::move(info));
+  ASSERT_NE(preview, nullptr);
+  td::RunUntilIdle();
+  CRect sheet = preview->PageRect();
+  HDC dc = ::GetDC(preview->m_hWnd);
+  int dark = 0;
+  // Inside the sheet's edge, where only the text can be dark.
+  for (int y = sheet.top + 3; y < sheet.top + sheet.Height() / 3; ++y)
+    for (int x = sheet.left + 3; x < sheet.left + sheet.Width() / 2; ++x) dark += GetPixel(dc, x, y) != RGB(255, 255, 255);
+  ::ReleaseDC(preview->m_hWnd, dc);
+  EXPECT_GT(dark, 50);
+  EXPECT_TRUE(preview->NextPage());
+  EXPECT_TRUE(preview->NextPage());
+  EXPECT_FALSE(preview->NextPage());
+  EXPECT_EQ(preview->GetCurrentPage(), 3u);
+  preview->SendMessage(WM_CLOSE);
+  td::RunUntilIdle();
 }
 
 }  // namespace rich_edit_view_test
