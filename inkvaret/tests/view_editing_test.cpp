@@ -1,6 +1,7 @@
 // The editing view in the running editor: the line-and-column pane, going
 // to a line and centring it, the caption's change marker, the font, and
 // inserting, dropping and pasting text.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "inkvaret/dialogs/goto_line_dialog.h"
 #include "inkvaret/tests/view_test_fixture.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/dlgids.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/dropfiles.h"
 
@@ -182,6 +184,26 @@ TEST_F(GotoLineTest, TheDialogOffersTheCaretsLineAndRefusesZero) {
   EXPECT_EQ(Sel().cpMin, 19 * 12);  // line 20, column 0
 }
 
+TEST_F(GotoLineTest, TheDialogTakesOnlyUnsignedNumbers) {
+  // Each text is typed and OK pressed; the refused ones leave the dialog
+  // open with the framework's message, the last one closes it.
+  const char* refused[] = {"-1", "4294967296", "12x", ""};
+  kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    for (const char* text : refused) {
+      ::SetDlgItemText(dlg, IDC_GOTO_LINE_NUMBER, text);
+      ::SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    }
+    ::SetDlgItemText(dlg, IDC_GOTO_LINE_NUMBER, "4294967295");
+    ::SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  Command(ID_GOTO_LINE);
+  int told = 0;
+  for (const std::string& line : kstv::testdriver::MessageBoxLog())
+    if (line.find("Enter a whole number.") != std::string::npos) ++told;
+  EXPECT_EQ(told, 4);
+  EXPECT_EQ(Sel().cpMin, 39 * 12);  // the largest line number is the last line
+}
+
 TEST_F(EditorViewTest, TheCaptionIsMarkedOnceAndUndoTakesTheMarkAway) {
   Start();
   OpenFile("plan.txt", "alpha\r\nbeta");
@@ -263,6 +285,46 @@ TEST_F(EditorViewTest, ANewFontKeepsSelectionAndModifiedButEmptiesUndo) {
   ASSERT_EQ(pf.cTabCount, 32);
   EXPECT_EQ(pf.rgxTabs[1], 2 * pf.rgxTabs[0]);
   EXPECT_EQ(pf.rgxTabs[31], 32 * pf.rgxTabs[0]);
+}
+
+// The font dialog's own form: it lists fixed-pitch faces only and has no
+// Help button; the face chosen there becomes the editor font.
+TEST_F(EditorViewTest, TheFontDialogOffersFixedPitchFacesWithoutHelp) {
+  Start();
+  kstv::testdriver::SetCommonDialogsInteractive(true);
+  std::vector<std::string> faces;
+  bool helpShown = true;
+  kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    HWND list = ::GetDlgItem(dlg, KSTV_CD_LIST1);
+    int n = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char face[64] = "";
+      ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(face));
+      faces.push_back(face);
+    }
+    HWND help = ::GetDlgItem(dlg, KSTV_CD_HELP);
+    helpShown = help && ::IsWindowVisible(help);
+    ::SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(ID_EDIT_FONT);
+  kstv::testdriver::SetCommonDialogsInteractive(false);
+  EXPECT_FALSE(helpShown);
+  ASSERT_FALSE(faces.empty());
+  for (const std::string& face : faces) {
+    LOGFONT lf{};
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+    HDC dc = ::GetDC(nullptr);
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ::ReleaseDC(nullptr, dc);
+    // TMPF_FIXED_PITCH set means variable pitch (the bit's name says the opposite).
+    EXPECT_EQ(tm.tmPitchAndFamily & 1, 0) << face << " is not of fixed pitch";
+  }
+  EXPECT_EQ(std::find(faces.begin(), faces.end(), "Arial"), faces.end());
 }
 
 TEST_F(EditorViewTest, AnInsertedFileEndsUpSelected) {

@@ -1,11 +1,15 @@
 // Printing from the editor's view: every page takes the application's
 // half-inch margins on letter paper, and a preview page shows dotted lines
 // at the margins where a printed page shows none.
+#include <dirent.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "inkvaret/tests/view_test_fixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/tools.h"
 
 namespace inkvaret_test {
 namespace {
@@ -151,6 +155,35 @@ TEST_F(EditorViewTest, ThePreviewWindowShowsTheGuides) {
   ::ReleaseDC(previews[0], dc);
   preview->SendMessage(WM_CLOSE);
   kstv::testdriver::RunUntilIdle();
+}
+
+// Print without dialog: the default printer at once, no Print dialog (a
+// Cancel answer queued for one is never taken), the text on one page.
+TEST_F(EditorViewTest, PrintWithoutDialogGoesStraightToThePrinter) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  dir.write("print/.keep", "");
+  setenv("KSTV_PRINT_DIR", dir.host("print").c_str(), 1);
+  Start();
+  SetText("hello printed page");
+  kstv::testdriver::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  kstv::testdriver::QueueCommonDialogAnswer(cancel);
+  Command(ID_FILE_PRINT_DIRECT);
+  kstv::testdriver::ClearDialogScripts();
+  std::vector<std::string> pdfs;
+  if (DIR* d = opendir(dir.host("print").c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") pdfs.push_back(dir.host("print/" + name));
+    }
+    closedir(d);
+  }
+  unsetenv("KSTV_PRINT_DIR");
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(kstv::testing::PdfPageCount(pdfs[0]), 1);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("pdftotext"), pdfs[0], "-"}, &out), 0);
+  EXPECT_NE(out.find("hello printed page"), std::string::npos) << out;
 }
 
 }  // namespace

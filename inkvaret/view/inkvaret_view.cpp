@@ -14,7 +14,6 @@
 #include "inkvaret/dialogs/insert_template_dialog.h"
 #include "inkvaret/document/inkvaret_doc.h"
 #include "inkvaret/view/languages.h"
-#include "platform/kernel/strings.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 #include "platform/window/dropfiles.h"
@@ -33,9 +32,8 @@ constexpr int kGuideLength = 10000;        // device units the margin guides run
 constexpr int kCentreSlack = 10;           // pixels from the middle a line may stay
 
 CString LoadText(UINT id) {
-  char buf[512] = "";
-  LoadString(AfxGetInstanceHandle(), id, buf, sizeof buf);
-  return CString(buf);
+  char buf[512];
+  return CString(AppLoadText(id, buf, sizeof buf));
 }
 
 // a * b / c to the nearest integer.
@@ -324,7 +322,7 @@ void GotoLineColumn(CInkvaretView* view, UINT line, UINT column) {
 
 namespace {
 
-DWORD CALLBACK_ReadArchive(std::uintptr_t cookie, BYTE* buffer, LONG cb, LONG* done) {
+DWORD ReadArchiveCallback(std::uintptr_t cookie, BYTE* buffer, LONG cb, LONG* done) {
   auto* ar = reinterpret_cast<CArchive*>(cookie);
   *done = static_cast<LONG>(ar->Read(buffer, static_cast<unsigned>(cb)));
   return 0;
@@ -342,7 +340,7 @@ void CInkvaretView::InsertFileAtCaret(const char* path) {
   try {
     CFile f(file, CFile::modeRead | CFile::shareDenyWrite);
     CArchive ar(&f, CArchive::load);
-    EDITSTREAM es{reinterpret_cast<std::uintptr_t>(&ar), 0, CALLBACK_ReadArchive};
+    EDITSTREAM es{reinterpret_cast<std::uintptr_t>(&ar), 0, ReadArchiveCallback};
     GetRichEditCtrl().StreamIn(SF_TEXT | SFF_SELECTION, es);
     if (es.dwError != 0) throw new CFileException(CFileException::genericException, static_cast<LONG>(es.dwError), file);
   } catch (CException* e) {

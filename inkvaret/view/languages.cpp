@@ -5,8 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/appenv.h"
 #include "inkvaret/document/inkvaret_doc.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -100,9 +100,8 @@ const CLanguageInfo* CLanguageInfo::FromPath(const char* path) {
 namespace {
 
 CString LoadText(UINT id) {
-  char buf[256] = "";
-  LoadString(AfxGetInstanceHandle(), id, buf, sizeof buf);
-  return CString(buf);
+  char buf[256];
+  return CString(AppLoadText(id, buf, sizeof buf));
 }
 
 // The menu bar of the frame that shows the document.
