@@ -72,9 +72,8 @@ CInkvaretSrvrItem* CInkvaretDoc::GetEmbeddedItem() {
 
 COleServerItem* CInkvaretDoc::OnGetEmbeddedItem() { return new CInkvaretSrvrItem(this); }
 
-// Nothing is ever edited in place here, so there is no in-place user
-// interface to end; the command still reaches the document as it would.
-void CInkvaretDoc::OnCancelEditSrvr() {}
+// Esc while editing in place ends the in-place user interface, without undo.
+void CInkvaretDoc::OnCancelEditSrvr() { OnDeactivateUI(FALSE); }
 
 void CInkvaretDoc::RecordFileTime(const char* path) {
   KStat st;
@@ -206,7 +205,9 @@ UINT CInkvaretDoc::SaveLoadMessageId(int cause, LONG osError, BOOL saving, UINT 
 
 void CInkvaretDoc::ReportSaveLoadException(const char* path, CException* e, BOOL saving) {
   auto* fe = e ? DYNAMIC_DOWNCAST(CFileException, e) : nullptr;
-  if (!fe) {
+  // Errors a container defers, and any that is not a file error, are the
+  // class library's to tell.
+  if (m_bDeferErrors || !fe) {
     CRichEditDoc::ReportSaveLoadException(path, e, saving);
     return;
   }
