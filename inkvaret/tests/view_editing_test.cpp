@@ -437,5 +437,36 @@ TEST_F(EditorViewTest, InsertTogglesTheOverwriteIndicator) {
   EXPECT_FALSE(probe.enabled);
 }
 
+// The control overwrites on Insert alone; Shift+Insert (paste), Ctrl+Insert
+// (copy) and Ctrl+Shift+Insert leave it as it was. The indicator is checked
+// against what a typed character then does to "ab" with the caret before a.
+TEST_F(EditorViewTest, TheOverwriteIndicatorAgreesWithTheControl) {
+  Start();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  struct Probe : CCmdUI {
+    bool enabled = true;
+    void Enable(BOOL on) override { enabled = on != 0; }
+  } probe;
+  const struct {
+    BYTE modifiers;
+    bool overwrite;  // afterwards
+  } cases[] = {{FSHIFT, false}, {FCONTROL, false}, {FSHIFT | FCONTROL, false}, {0, true},
+               {FSHIFT, true},  {FCONTROL, true},  {FSHIFT | FCONTROL, true},  {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modifiers " << int{c.modifiers} << ", overwriting " << c.overwrite);
+    SetText("ab", 0, 0);
+    kstv::testdriver::SendKeyChord(Edit().m_hWnd, VK_INSERT, 0, c.modifiers);
+    RunUntilIdle();
+    View()->OnUpdateOverwrite(&probe);
+    EXPECT_EQ(probe.enabled, c.overwrite);
+    SetText("ab", 0, 0);
+    kstv::testdriver::SendKey(Edit().m_hWnd, 'X', 'x');
+    RunUntilIdle();
+    EXPECT_EQ(Text(), c.overwrite ? "xb" : "xab");
+  }
+}
+
 }  // namespace
 }  // namespace inkvaret_test

@@ -417,7 +417,10 @@ HMENU CInkvaretView::GetContextMenu(WORD, const CHARRANGE*) {
 }
 
 void CInkvaretView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (key == VK_INSERT) m_bOverwrite = !m_bOverwrite;
+  // The control switches overwriting on Insert alone (Shift+Insert pastes,
+  // Ctrl+Insert copies): the indicator follows the same keys.
+  if (key == VK_INSERT && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000))
+    m_bOverwrite = !m_bOverwrite;
   if (key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
     CHARRANGE sel{};
     GetRichEditCtrl().GetSel(sel);
