@@ -291,6 +291,53 @@ TEST_F(EditorViewTest, ANewFontKeepsSelectionAndModifiedButEmptiesUndo) {
   EXPECT_EQ(pf.rgxTabs[31], 32 * pf.rgxTabs[0]);
 }
 
+// The text shows at the editor font's size and its tab stops fall on
+// multiples of eight of that font's characters: for the stock fixed font
+// (a positive height, its cell), a font from the font dialog (a negative
+// height, its characters) and a cell height of 16. The character height in
+// pixels is measured here on the font itself (a cell less its internal
+// leading), in twips at the screen's pixels per inch; a tab after seven
+// characters must reach the ninth character's place of a line without
+// tabs, two tabs the seventeenth.
+TEST_F(EditorViewTest, TheTextAndItsTabStopsFollowTheFontsSize) {
+  Start();
+  LOGFONT stock = app->m_editorFont;
+  ASSERT_GT(stock.lfHeight, 0) << "the stock fixed font gives its cell height";
+  LOGFONT chosen{};
+  chosen.lfHeight = -13;
+  chosen.lfWeight = FW_NORMAL;
+  chosen.lfPitchAndFamily = FIXED_PITCH;
+  std::snprintf(chosen.lfFaceName, sizeof chosen.lfFaceName, "%s", "Courier New");
+  LOGFONT cell16 = chosen;
+  cell16.lfHeight = 16;
+  HDC screen = ::GetDC(nullptr);
+  const int ppiY = GetDeviceCaps(screen, LOGPIXELSY);
+  for (const LOGFONT& lf : {stock, chosen, cell16}) {
+    SCOPED_TRACE(testing::Message() << lf.lfFaceName << " height " << lf.lfHeight);
+    HFONT probe = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(screen, probe);
+    TEXTMETRIC tm{};
+    GetTextMetrics(screen, &tm);
+    SelectObject(screen, old);
+    DeleteObject(probe);
+    const LONG characterPixels = lf.lfHeight < 0 ? -lf.lfHeight : tm.tmHeight - tm.tmInternalLeading;
+
+    View()->ApplyEditorFont(lf);
+    SetText("1234567\tX\r\n12345678X\r\n\t\tX\r\n1234567812345678X", 0, 0);
+    CHARFORMAT cf{};
+    cf.cbSize = sizeof cf;
+    Edit().GetSelectionCharFormat(cf);
+    EXPECT_EQ(cf.yHeight, characterPixels * 1440 / ppiY);
+    auto xOfLastOnLine = [&](int line) {
+      long last = Edit().LineIndex(line) + Edit().LineLength(Edit().LineIndex(line)) - 1;
+      return Edit().GetCharPos(last).x;
+    };
+    EXPECT_EQ(xOfLastOnLine(0), xOfLastOnLine(1));
+    EXPECT_EQ(xOfLastOnLine(2), xOfLastOnLine(3));
+  }
+  ::ReleaseDC(nullptr, screen);
+}
+
 // The font dialog's own form: it lists fixed-pitch faces only and has no
 // Help button; the face chosen there becomes the editor font.
 TEST_F(EditorViewTest, TheFontDialogOffersFixedPitchFacesWithoutHelp) {

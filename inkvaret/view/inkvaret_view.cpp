@@ -129,27 +129,40 @@ void CInkvaretView::ApplyEditorFont(const LOGFONT& font) {
   if (ppiX <= 0) ppiX = 96;
   if (ppiY <= 0) ppiY = 96;
 
+  // A font's height is its character height when negative, its cell
+  // height when positive; the control is given character heights. A cell
+  // height becomes the character height of that font (the cell less its
+  // internal leading), so that the text shows at the font's size and the tab
+  // stops are measured on the font the text is shown in.
+  LOGFONT shown = font;
+  LONG averageWidth = 0;
+  {
+    HDC dc = ::GetDC(m_hWnd);
+    auto metrics = [dc](const LOGFONT& lf, TEXTMETRIC& tm) {
+      HFONT hfont = CreateFontIndirect(&lf);
+      HGDIOBJ old = hfont ? SelectObject(dc, hfont) : nullptr;
+      BOOL ok = hfont && GetTextMetrics(dc, &tm);
+      if (old) SelectObject(dc, old);
+      if (hfont) DeleteObject(hfont);
+      return ok;
+    };
+    TEXTMETRIC tm{};
+    if (shown.lfHeight > 0 && metrics(shown, tm) && tm.tmHeight > tm.tmInternalLeading)
+      shown.lfHeight = -(tm.tmHeight - tm.tmInternalLeading);
+    // Tab stops from the font's average character width on the screen.
+    if (metrics(shown, tm)) averageWidth = tm.tmAveCharWidth;
+    ::ReleaseDC(m_hWnd, dc);
+  }
+
   CHARFORMAT cf{};
   cf.cbSize = sizeof cf;
   cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_SIZE | CFM_FACE;
   cf.dwEffects = (font.lfWeight > 599 ? CFE_BOLD : 0) | (font.lfItalic ? CFE_ITALIC : 0);
-  cf.yHeight = -font.lfHeight * 1440 / ppiY;
+  cf.yHeight = -shown.lfHeight * 1440 / ppiY;
   cf.yOffset = 0;
   cf.bPitchAndFamily = font.lfPitchAndFamily;
   std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", font.lfFaceName);
 
-  // Tab stops from the font's average character width on the screen.
-  LONG averageWidth = 0;
-  {
-    HDC dc = ::GetDC(m_hWnd);
-    HFONT hfont = CreateFontIndirect(&font);
-    HGDIOBJ old = hfont ? SelectObject(dc, hfont) : nullptr;
-    TEXTMETRIC tm{};
-    if (GetTextMetrics(dc, &tm)) averageWidth = tm.tmAveCharWidth;
-    if (old) SelectObject(dc, old);
-    if (hfont) DeleteObject(hfont);
-    ::ReleaseDC(m_hWnd, dc);
-  }
   LONG tabWidth = averageWidth * 1440 / ppiX * kTabSize;
   PARAFORMAT pf{};
   pf.cbSize = sizeof pf;
