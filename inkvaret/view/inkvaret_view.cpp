@@ -335,9 +335,19 @@ void GotoLineColumn(CInkvaretView* view, UINT line, UINT column) {
 
 namespace {
 
+// A read that fails ends the stream with an error rather than unwinding
+// through the control, which then keeps what came before it.
 DWORD ReadArchiveCallback(std::uintptr_t cookie, BYTE* buffer, LONG cb, LONG* done) {
   auto* ar = reinterpret_cast<CArchive*>(cookie);
-  *done = static_cast<LONG>(ar->Read(buffer, static_cast<unsigned>(cb)));
+  *done = 0;
+  try {
+    *done = static_cast<LONG>(ar->Read(buffer, static_cast<unsigned>(cb)));
+  } catch (CException* e) {
+    e->Delete();
+    return 1;
+  } catch (...) {
+    return 1;
+  }
   return 0;
 }
 
