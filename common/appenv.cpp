@@ -194,6 +194,12 @@ BOOL CWinHelp::SearchKeyword(const char* key) {
   return TRUE;
 }
 
+BOOL CWinHelp::ShowContents() {
+  std::fprintf(stderr, "Help: %s contents\n", m_path);
+  std::fflush(stderr);
+  return TRUE;
+}
+
 BOOL CWinHelp::ShowHelpOnHelp() {
   std::fprintf(stderr, "Help: %s help on help\n", m_path);
   std::fflush(stderr);

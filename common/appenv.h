@@ -70,6 +70,8 @@ class CWinHelp {
   // Opens the help's keyword search at key (an empty key: the search with
   // nothing typed yet); TRUE on success.
   BOOL SearchKeyword(const char* key);
+  // Opens the help file's contents; TRUE on success.
+  BOOL ShowContents();
   // Opens the help on using the help; TRUE on success.
   BOOL ShowHelpOnHelp();
   // Closes the help window when the owner window still exists.

@@ -102,13 +102,16 @@ int CWinApp::Run() {
       if (!OnIdle(count++)) idle = false;
     do {
       if (!PumpMessage()) return ExitInstance();
-      // Mouse moves and timers come often; other input starts idle time over.
-      if (m_msgCur.message != WM_MOUSEMOVE && m_msgCur.message != WM_TIMER && m_msgCur.message != WM_PAINT) {
+      if (IsIdleMessage(&m_msgCur)) {
         idle = true;
         count = 0;
       }
     } while (::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE));
   }
+}
+
+BOOL CWinApp::IsIdleMessage(MSG* msg) {
+  return msg->message != WM_MOUSEMOVE && msg->message != WM_TIMER && msg->message != WM_PAINT;
 }
 
 BOOL CWinApp::OnIdle(LONG count) {

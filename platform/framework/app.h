@@ -56,6 +56,9 @@ class CWinApp : public CCmdTarget {
   // The windows from the message's own to the main window get it first.
   virtual BOOL PreTranslateMessage(MSG* msg);
   BOOL PumpMessage();
+  // Whether the message just handled starts idle time over: not for mouse
+  // moves, timers and paints, which come often.
+  virtual BOOL IsIdleMessage(MSG* msg);
 
   // --- command line ---
   void SetCommandLine(const std::vector<std::string>& args);

@@ -172,6 +172,26 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   value = static_cast<int>(v);
 }
 
+void DDX_Text(CDataExchange* dx, int id, DWORD& value) {
+  HWND h = dx->PrepareEditCtrl(id);
+  if (!dx->m_bSaveAndValidate) {
+    CString text;
+    text.Format("%u", static_cast<unsigned>(value));
+    ::SetWindowText(h, text);
+    return;
+  }
+  CString text = ControlText(h);
+  text.TrimLeft();
+  text.TrimRight();
+  // Digits only: strtoull would take a sign and turn "-1" into a huge number.
+  const char* s = text;
+  bool digits = !text.IsEmpty();
+  for (const char* c = s; *c; ++c) digits = digits && *c >= '0' && *c <= '9';
+  unsigned long long v = digits ? std::strtoull(s, nullptr, 10) : 0;
+  if (!digits || v > UINT32_MAX) Complain(dx, FrameworkText(IDS_FW_NEED_INTEGER));
+  value = static_cast<DWORD>(v);
+}
+
 void DDX_Text(CDataExchange* dx, int id, double& value) {
   HWND h = dx->PrepareEditCtrl(id);
   if (!dx->m_bSaveAndValidate) {
@@ -216,6 +236,13 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString text;
   text.Format(FrameworkText(IDS_FW_NEED_INTEGER_RANGE), minValue, maxValue);
+  Complain(dx, text);
+}
+
+void DDV_MinMaxDWord(CDataExchange* dx, DWORD value, DWORD minValue, DWORD maxValue) {
+  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+  CString text;
+  text.Format(FrameworkText(IDS_FW_NEED_UNSIGNED_RANGE), static_cast<unsigned>(minValue), static_cast<unsigned>(maxValue));
   Complain(dx, text);
 }
 

@@ -53,9 +53,12 @@ class CDataExchange {
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, double& value);
+// An unsigned 32-bit number (0 to 4294967295).
+void DDX_Text(CDataExchange* dx, int id, DWORD& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue);
+void DDV_MinMaxDWord(CDataExchange* dx, DWORD value, DWORD minValue, DWORD maxValue);
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 // Binds a control object to the dialog's control of that id the first time
 // (subclassing it); later exchanges leave it bound.

@@ -2,6 +2,8 @@
 // making a document with its frame and view.
 #include "platform/framework/doctemplate.h"
 
+#include <cstdint>
+
 #include "platform/framework/app.h"
 #include "platform/framework/document.h"
 #include "platform/framework/frame.h"
@@ -13,6 +15,7 @@
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
                            CRuntimeClass* viewClass)
@@ -183,5 +186,73 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisibl
     return nullptr;
   }
   InitialUpdateFrame(frame, doc, makeVisible);
+  return doc;
+}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+  if (m_pOnlyDoc) RemoveDocument(m_pOnlyDoc);
+}
+
+void CSingleDocTemplate::AddDocument(CDocument* doc) {
+  CDocTemplate::AddDocument(doc);
+  m_pOnlyDoc = doc;
+}
+
+void CSingleDocTemplate::RemoveDocument(CDocument* doc) {
+  if (m_pOnlyDoc == doc) m_pOnlyDoc = nullptr;
+  CDocTemplate::RemoveDocument(doc);
+}
+
+// The one document stands at the position 1 (none: null).
+POSITION CSingleDocTemplate::GetFirstDocPosition() const {
+  return m_pOnlyDoc ? reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(1)) : nullptr;
+}
+
+CDocument* CSingleDocTemplate::GetNextDoc(POSITION& pos) const {
+  CDocument* doc = pos ? m_pOnlyDoc : nullptr;
+  pos = nullptr;
+  return doc;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
+  CDocument* doc = m_pOnlyDoc;
+  CFrameWnd* frame = nullptr;
+  bool created = false;
+  if (doc) {
+    if (!doc->SaveModified()) return nullptr;
+    POSITION p = doc->GetFirstViewPosition();
+    if (CView* view = p ? doc->GetNextView(p) : nullptr) frame = view->GetParentFrame();
+  } else {
+    doc = CreateNewDocument();
+    if (!doc) return nullptr;
+    created = true;
+    BOOL autoDelete = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = FALSE;
+    frame = CreateNewFrame(doc, nullptr);
+    doc->m_bAutoDelete = autoDelete;
+    if (!frame) {
+      delete doc;
+      return nullptr;
+    }
+  }
+  bool ok;
+  if (!path) {
+    CString name;
+    GetDocString(name, docName);
+    if (name.IsEmpty()) name = kstv::framework::FrameworkText(IDS_FW_UNTITLED);
+    doc->SetTitle(name);
+    ok = doc->OnNewDocument();
+  } else {
+    ok = doc->OnOpenDocument(path);
+    if (ok) doc->SetPathName(path);
+  }
+  if (!ok) {
+    // A new frame goes with its view and document; the frame shown before
+    // stays with what its document holds.
+    if (created) frame->DestroyWindow();
+    return nullptr;
+  }
+  if (created && AfxGetApp() && !AfxGetApp()->m_pMainWnd) AfxGetApp()->m_pMainWnd = frame;
+  if (frame) InitialUpdateFrame(frame, doc, makeVisible);
   return doc;
 }

@@ -76,3 +76,23 @@ class CMultiDocTemplate : public CDocTemplate {
   CPtrList m_docList;
   UINT m_nUntitledCount = 0;
 };
+
+// A template with one document at a time in one frame (the main window):
+// File New and Open reuse them, after the save question for the text
+// shown; the first frame becomes the application's main window.
+class CSingleDocTemplate : public CDocTemplate {
+  DECLARE_DYNAMIC(CSingleDocTemplate)
+ public:
+  using CDocTemplate::CDocTemplate;
+  ~CSingleDocTemplate() override;
+  // Null when the save question was cancelled or the file could not be
+  // read (a document opened in the frame before stays).
+  CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
+  void AddDocument(CDocument* doc) override;
+  void RemoveDocument(CDocument* doc) override;
+  POSITION GetFirstDocPosition() const override;
+  CDocument* GetNextDoc(POSITION& pos) const override;
+
+  CDocument* m_pOnlyDoc = nullptr;
+  UINT m_nUntitledCount = 0;
+};

@@ -34,6 +34,7 @@ constexpr UINT IDS_FW_OPEN_FAILED = 61713;  // %s: the file name (no cause known
 constexpr UINT IDS_FW_SAVE_FAILED = 61714;  // %s
 constexpr UINT IDS_FW_NEED_INTEGER = 61715;
 constexpr UINT IDS_FW_NEED_INTEGER_RANGE = 61716;  // %d %d
+constexpr UINT IDS_FW_NEED_UNSIGNED_RANGE = 61728;  // %u %u
 constexpr UINT IDS_FW_NEED_NUMBER = 61717;
 constexpr UINT IDS_FW_NEED_NUMBER_RANGE = 61718;  // %g %g
 constexpr UINT IDS_FW_TEXT_TOO_LONG = 61719;  // %d

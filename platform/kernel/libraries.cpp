@@ -65,10 +65,40 @@ bool LibraryHostPath(const char* path, std::string* hostPath) {
   return true;
 }
 
+// The libraries whose code this platform builds into its own layers: asked
+// for by their bare names, they load as counted records with no code of
+// their own (their functions are reached directly, never by name).
+constexpr const char* kBuiltInLibraries[] = {
+    "RICHED32.DLL",  // the rich edit control (platform/controls)
+};
+
+// The record name of a built-in library's bare name, or "" for any other.
+std::string BuiltInName(const char* path) {
+  if (!path) return "";
+  for (const char* name : kBuiltInLibraries) {
+    std::size_t i = 0;
+    while (name[i] && path[i] && std::toupper(static_cast<unsigned char>(path[i])) == name[i]) ++i;
+    if (!name[i] && !path[i]) return std::string("builtin:") + name;
+  }
+  return "";
+}
+
 }  // namespace
 
 HMODULE LoadLibrary(const char* path) {
-  std::string hostPath;
+  std::string hostPath = BuiltInName(path);
+  if (!hostPath.empty()) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (LoadedLibrary* loaded = FindByHostPath(hostPath)) {
+      ++loaded->loads;
+      return loaded;
+    }
+    auto entry = std::make_unique<LoadedLibrary>();
+    entry->hostPath = hostPath;
+    entry->loads = 1;
+    Loaded().push_back(std::move(entry));
+    return Loaded().back().get();
+  }
   if (!LibraryHostPath(path, &hostPath)) return nullptr;
   std::lock_guard<std::mutex> hold(g_lock);
   if (LoadedLibrary* loaded = FindByHostPath(hostPath)) {
@@ -112,7 +142,7 @@ BOOL FreeLibrary(HMODULE module) {
       }
   }
   // Outside the lock: the library's own finalisers may load or free others.
-  kstv::kernel::CloseRunTimeLibrary(closing);
+  if (closing) kstv::kernel::CloseRunTimeLibrary(closing);
   return TRUE;
 }
 
@@ -124,7 +154,9 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
     return nullptr;
   }
   std::string why;
-  void* symbol = name ? kstv::kernel::RunTimeSymbol(loaded->library, loaded->hostPath.c_str(), name, &why) : nullptr;
+  void* symbol = name && loaded->library
+                     ? kstv::kernel::RunTimeSymbol(loaded->library, loaded->hostPath.c_str(), name, &why)
+                     : nullptr;
   if (!symbol) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
@@ -133,8 +165,8 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 }
 
 DWORD KernelLibraryLoadCount(const char* path) {
-  std::string hostPath;
-  if (!LibraryHostPath(path, &hostPath)) return 0;
+  std::string hostPath = BuiltInName(path);
+  if (hostPath.empty() && !LibraryHostPath(path, &hostPath)) return 0;
   std::lock_guard<std::mutex> hold(g_lock);
   const LoadedLibrary* loaded = FindByHostPath(hostPath);
   return loaded ? loaded->loads : 0;

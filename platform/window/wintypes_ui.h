@@ -376,6 +376,9 @@ constexpr UINT CF_DSPTEXT = 0x0081;
 constexpr UINT WM_RENDERFORMAT = 0x0305;
 constexpr UINT WM_RENDERALLFORMATS = 0x0306;
 constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
+// Palettes (no palette device here: nothing sends them but a program).
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
 
 constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 

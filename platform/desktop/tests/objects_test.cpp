@@ -782,6 +782,34 @@ TEST_F(DesktopObjects, GlobalAtoms) {
   EXPECT_EQ(std::string(buf), longest);
 }
 
+// An atom leaves the table with its last deletion, and its entry then takes
+// a new name; a registered message's atom never leaves; integer atoms and
+// unknown numbers answer as the system does (0 on success, else the atom).
+TEST_F(DesktopObjects, GlobalAtomsAreDeletedByTheirLastUser) {
+  char buf[300];
+  ATOM path = GlobalAddAtom("C:\\work\\b.txt");
+  ASSERT_GE(path, 0xC000);
+  EXPECT_EQ(GlobalAddAtom("c:\\WORK\\B.TXT"), path);  // counted twice
+  EXPECT_EQ(GlobalDeleteAtom(path), 0);
+  EXPECT_EQ(GlobalFindAtom("C:\\work\\b.txt"), path);  // one addition left
+  EXPECT_EQ(GlobalDeleteAtom(path), 0);
+  EXPECT_EQ(GlobalFindAtom("C:\\work\\b.txt"), 0);
+  EXPECT_EQ(GlobalGetAtomName(path, buf, sizeof buf), 0u);
+  EXPECT_EQ(GlobalDeleteAtom(path), path);  // gone already
+  // The free entry serves the next name.
+  EXPECT_EQ(GlobalAddAtom("Gamma"), path);
+
+  UINT message = RegisterWindowMessage("InkvaretOpenMessage");
+  ATOM same = GlobalAddAtom("InkvaretOpenMessage");
+  EXPECT_EQ(same, message);
+  EXPECT_EQ(GlobalDeleteAtom(same), 0);
+  EXPECT_EQ(GlobalDeleteAtom(same), 0);
+  EXPECT_EQ(RegisterWindowMessage("InkvaretOpenMessage"), message);
+  EXPECT_EQ(GlobalGetAtomName(same, buf, sizeof buf), 19u);
+
+  EXPECT_EQ(GlobalDeleteAtom(123), 0);
+}
+
 // --- the window table ---------------------------------------------------------------------
 
 std::vector<DWORD> AddWindows(int count, const std::string& title) {

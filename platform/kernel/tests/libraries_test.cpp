@@ -98,3 +98,25 @@ TEST(Libraries, WindowsAndHostFormsShareTheLoad) {
 
 }  // namespace libraries_test
 }  // namespace
+
+// A library built into the platform answers its bare name in any letter
+// case, counts its loads like any other, and has no functions to look up;
+// a bare name that only resembles it is still refused.
+TEST(Libraries, BuiltInLibraryLoadsByItsBareName) {
+  HMODULE first = LoadLibrary("RICHED32.DLL");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(LoadLibrary("riched32.dll"), first);
+  EXPECT_EQ(KernelLibraryLoadCount("RICHED32.DLL"), 2u);
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(first, "CreateTextServices"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(KernelLibraryLoadCount("RICHED32.DLL"), 0u);
+  EXPECT_FALSE(FreeLibrary(first));
+  for (const char* name : {"RICHED32.DLL.", "RICHED3.DLL", "xRICHED32.DLL"}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibrary(name), nullptr) << name;
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND) << name;
+  }
+}

@@ -1,0 +1,73 @@
+// The measure a container would get of an embedded text document
+// (nothing embeds documents on this system; the measure is built and
+// checked as one). Expected extents are worked by hand from the rule:
+// the text's formatted height (an empty text: 5760 x 241 twips) plus three
+// pixels' worth of twips (3 x (1440 / dpi), integer division), converted to
+// hundredths of a millimetre (x 2540 / 1440, to the nearest integer).
+#include <gtest/gtest.h>
+
+#include "inkvaret/app/server_item.h"
+#include "inkvaret/tests/editor_program.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+namespace app_render_item_test {
+
+class RenderItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    editor_program::PrepareDesktop(dir_);
+    bool started = false;
+    app_ = editor_program::StartProgram({}, &started);
+    ASSERT_TRUE(started);
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    dpi_ = GetDeviceCaps(ic, LOGPIXELSX);
+    DeleteDC(ic);
+  }
+  void TearDown() override {
+    editor_program::StopProgram(app_);
+    DesktopReset();
+  }
+  kstv::testing::TestDir dir_;
+  CInkvaretApp* app_ = nullptr;
+  int dpi_ = 0;
+};
+
+TEST_F(RenderItemTest, EmptyDocumentsExtent) {
+  ASSERT_EQ(dpi_, 96) << "the hand-worked numbers are for a 96-dpi screen";
+  CInkvaretSrvrItem* item = editor_program::Document(app_)->GetEmbeddedItem();
+  ASSERT_NE(item, nullptr);
+  // The view wraps to its window: no horizontal scroll bar, so no extra twip.
+  ASSERT_EQ(editor_program::View(app_)->GetStyle() & WS_HSCROLL, 0u);
+  // 5760 twips = 4 inches = 101.6 mm: 10160. Height 241 + 3 x (1440 / 96) =
+  // 241 + 45 = 286 twips = 286 x 2540 / 1440 = 504.47: 504.
+  CSize size(0, 0);
+  EXPECT_TRUE(item->RenderItem(nullptr, size, FALSE));
+  EXPECT_EQ(size.cx, 10160);
+  EXPECT_EQ(size.cy, 504);
+  CSize extent(0, 0);
+  EXPECT_TRUE(item->OnGetExtent(DVASPECT_CONTENT, extent));
+  EXPECT_EQ(extent, size);
+  EXPECT_FALSE(item->OnGetExtent(DVASPECT_ICON, extent));  // other aspects: the class library's
+}
+
+// A text's extent has the view's width less 10 pixels, in twips at the
+// screen's resolution (x 15 at 96 dpi), whatever the text holds.
+TEST_F(RenderItemTest, TextsWidthFollowsTheView) {
+  ASSERT_EQ(dpi_, 96);
+  CInkvaretView* view = editor_program::View(app_);
+  view->GetRichEditCtrl().ReplaceSel("first line\r\nsecond line");
+  CRect client;
+  view->GetClientRect(&client);
+  ASSERT_GT(client.Width(), 10);
+  const long twips = (client.Width() - 10) * 15;
+  const long expected = (twips * 2540 + 720) / 1440;  // to the nearest hundredth of a millimetre
+  CSize size(0, 0);
+  EXPECT_TRUE(editor_program::Document(app_)->GetEmbeddedItem()->RenderItem(nullptr, size, FALSE));
+  EXPECT_EQ(size.cx, expected);
+  // Two lines are taller than the empty text's single 241-twip line.
+  EXPECT_GT(size.cy, 504);
+}
+
+}  // namespace app_render_item_test
+}  // namespace
