@@ -208,6 +208,9 @@ EditLook GetEditLook(HWND edit);
 // Client position of a character's top-left (false for a bad index), and
 // the character nearest a client point, without the 16-bit packing of
 // EM_POSFROMCHAR and EM_CHARFROMPOS.
+// The characters [from, to) of an edit control's text (clamped to it),
+// without copying the rest.
+std::string EditTextRange(HWND edit, int from, int to);
 bool EditPosFromChar(HWND edit, int index, POINT* pt);
 int EditCharFromPos(HWND edit, POINT pt);
 

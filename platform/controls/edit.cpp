@@ -9,8 +9,10 @@
 // display and for the line messages. The caret is drawn as a one-pixel bar
 // while the field has the focus.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/controls/ctlimpl.h"
 
@@ -20,6 +22,42 @@ namespace {
 
 constexpr std::size_t kDefaultLimit = 32767;
 constexpr int kMargin = 2;
+
+// The lines of the field: where each starts and ends (the end leaves out
+// the "\r\n" of a hard break). A multi-line field without ES_AUTOHSCROLL
+// also breaks lines that are wider than the field, after a space where
+// there is one; the space stays at the end of its line.
+struct LineTable {
+  std::vector<int> starts;
+  std::vector<int> ends;
+  std::size_t size() const { return starts.size(); }
+  int operator[](std::size_t i) const { return starts[i]; }
+  std::vector<int>::const_iterator begin() const { return starts.begin(); }
+  std::vector<int>::const_iterator end() const { return starts.end(); }
+  // Whether the break after line i is a "\r\n" (not a wrap).
+  bool HardBreakAfter(int i) const {
+    return i + 1 < static_cast<int>(size()) && starts[static_cast<std::size_t>(i) + 1] == ends[static_cast<std::size_t>(i)] + 2;
+  }
+};
+
+// The last line table worked out, with what it was worked from: asking
+// for the lines again (every caret move, scroll and position query does)
+// costs nothing while none of it has changed, which keeps a text of many
+// lines quick to move about in.
+struct LineCache {
+  bool valid = false;
+  std::uint64_t textVersion = 0;
+  std::size_t textSize = 0;
+  bool multi = false;
+  bool wrap = false;
+  int width = 0;
+  HFONT font = nullptr;
+  bool designWidths = false;
+  bool hangingSpaces = false;
+  std::vector<int> tabs;
+  int tabInterval = 0;
+  LineTable lines;
+};
 
 struct EditState {
   std::string text;
@@ -45,6 +83,9 @@ struct EditState {
   char passwordChar = '*';
   bool noRedraw = false;  // WM_SETREDRAW FALSE
   EditLook look;          // what a rich edit changes (tab stops, wrapping, colours, notices)
+  // Counts the changes of text: every change of it adds one.
+  std::uint64_t textVersion = 0;
+  mutable LineCache lineCache;
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -77,35 +118,10 @@ int CharAdvance(const EditState* st, const Measure& m, char c, int x) {
   return m.CharWidth(static_cast<unsigned char>(c));
 }
 
-// The lines of the field: where each starts and ends (the end leaves out
-// the "\r\n" of a hard break). A multi-line field without ES_AUTOHSCROLL
-// also breaks lines that are wider than the field, after a space where
-// there is one; the space stays at the end of its line.
-struct LineTable {
-  std::vector<int> starts;
-  std::vector<int> ends;
-  std::size_t size() const { return starts.size(); }
-  int operator[](std::size_t i) const { return starts[i]; }
-  std::vector<int>::const_iterator begin() const { return starts.begin(); }
-  std::vector<int>::const_iterator end() const { return starts.end(); }
-  // Whether the break after line i is a "\r\n" (not a wrap).
-  bool HardBreakAfter(int i) const {
-    return i + 1 < static_cast<int>(size()) && starts[static_cast<std::size_t>(i) + 1] == ends[static_cast<std::size_t>(i)] + 2;
-  }
-};
-
-LineTable LineStarts(HWND hwnd, const EditState* st) {
+LineTable BuildLines(const EditState* st, bool wrap, int width) {
   LineTable lines;
   const std::string& t = st->text;
   int n = static_cast<int>(t.size());
-  if (!Multi(hwnd)) {
-    lines.starts.push_back(0);
-    lines.ends.push_back(n);
-    return lines;
-  }
-  bool wrap = (st->look.forceWrap || !(Style(hwnd) & ES_AUTOHSCROLL)) && !st->look.noWrap;
-  RECT fr = FormatRect(hwnd);
-  int width = std::max<int>(1, st->look.wrapPixels > 0 ? st->look.wrapPixels : fr.right - fr.left);
   Measure m(st->font, st->look.designWidths);
   int pos = 0;
   for (;;) {
@@ -142,6 +158,40 @@ LineTable LineStarts(HWND hwnd, const EditState* st) {
     pos = hardEnd + 2;
   }
   return lines;
+}
+
+LineTable LineStarts(HWND hwnd, const EditState* st) {
+  if (!Multi(hwnd)) {
+    LineTable lines;
+    lines.starts.push_back(0);
+    lines.ends.push_back(static_cast<int>(st->text.size()));
+    return lines;
+  }
+  bool wrap = (st->look.forceWrap || !(Style(hwnd) & ES_AUTOHSCROLL)) && !st->look.noWrap;
+  RECT fr = FormatRect(hwnd);
+  int width = std::max<int>(1, st->look.wrapPixels > 0 ? st->look.wrapPixels : fr.right - fr.left);
+  LineCache& c = st->lineCache;
+  // Without wrapping the width and the characters' widths do not matter.
+  const bool same = c.valid && c.textVersion == st->textVersion && c.textSize == st->text.size() && c.multi &&
+                    c.wrap == wrap &&
+                    (!wrap || (c.width == width && c.font == st->font && c.designWidths == st->look.designWidths &&
+                               c.hangingSpaces == st->look.hangingSpaces && c.tabs == st->look.tabs &&
+                               c.tabInterval == st->look.tabInterval));
+  if (!same) {
+    c.lines = BuildLines(st, wrap, width);
+    c.valid = true;
+    c.textVersion = st->textVersion;
+    c.textSize = st->text.size();
+    c.multi = true;
+    c.wrap = wrap;
+    c.width = width;
+    c.font = st->font;
+    c.designWidths = st->look.designWidths;
+    c.hangingSpaces = st->look.hangingSpaces;
+    c.tabs = st->look.tabs;
+    c.tabInterval = st->look.tabInterval;
+  }
+  return c.lines;
 }
 
 int LineEnd(const EditState*, const LineTable& lines, int line) { return lines.ends[static_cast<std::size_t>(line)]; }
@@ -304,6 +354,7 @@ bool Replace(HWND hwnd, EditState* st, int from, int to, std::string ins, bool u
   bool joins = typed && st->typing && st->canUndo && from == to && from == st->caret;
   if (undoable && !joins) SaveUndo(st);
   st->text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), ins);
+  ++st->textVersion;
   st->anchor = st->caret = from + static_cast<int>(ins.size());
   st->typing = typed;
   // Marked before the notices go out, so that their receiver sees it.
@@ -368,6 +419,7 @@ void Paste(HWND hwnd, EditState* st) {
 void Undo(HWND hwnd, EditState* st) {
   if (!st->canUndo) return;
   std::swap(st->text, st->undoText);
+  ++st->textVersion;
   std::swap(st->anchor, st->undoAnchor);
   std::swap(st->caret, st->undoCaret);
   st->anchor = std::min(st->anchor, Len(st));
@@ -710,6 +762,14 @@ EditLook GetEditLook(HWND edit) {
   return st ? st->look : EditLook{};
 }
 
+std::string EditTextRange(HWND edit, int from, int to) {
+  EditState* st = StateOf<EditState>(edit);
+  if (!st) return {};
+  from = std::clamp(from, 0, Len(st));
+  to = std::clamp(to, from, Len(st));
+  return st->text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+}
+
 bool EditPosFromChar(HWND edit, int index, POINT* pt) {
   EditState* st = StateOf<EditState>(edit);
   if (!st || !pt || index < 0 || index > Len(st)) return false;
@@ -751,6 +811,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
       st->text = Normalized(hwnd, CaseFolded(hwnd, t ? t : ""), false);
+      ++st->textVersion;
       st->anchor = st->caret = 0;
       st->xOffset = 0;
       st->firstLine = 0;
@@ -773,6 +834,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return Len(st);
     case WM_SETFONT:
       st->font = reinterpret_cast<HFONT>(wParam);
+      st->lineCache.valid = false;  // a new font may come in an old one's handle
       ScrollToCaret(hwnd, st);
       if (lParam) Redraw(hwnd);
       return 0;

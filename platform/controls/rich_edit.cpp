@@ -340,8 +340,7 @@ void DrawLine(HDC hdc, DeviceLayout& lay, const std::string& text, int from, int
 LRESULT FormatRange(HWND hwnd, RichState& rs, bool draw, FORMATRANGE* fr) {
   HDC target = fr->hdcTarget ? fr->hdcTarget : fr->hdc;
   HDC out = fr->hdc ? fr->hdc : target;
-  std::string text = AllText(hwnd);
-  LONG n = static_cast<LONG>(text.size());
+  const LONG n = static_cast<LONG>(EditProc(hwnd, WM_GETTEXTLENGTH, 0, 0));
   LONG from = std::clamp<LONG>(fr->chrg.cpMin, 0, n);
   LONG to = (fr->chrg.cpMax < 0 || fr->chrg.cpMax > n) ? n : std::max(fr->chrg.cpMax, from);
   if (!target) return from;
@@ -351,43 +350,71 @@ LRESULT FormatRange(HWND hwnd, RichState& rs, bool draw, FORMATRANGE* fr) {
   const int top = Scale(fr->rc.top, lay.dpiY, kTwipsPerInch);
   const int bottom = Scale(fr->rc.bottom, lay.dpiY, kTwipsPerInch);
   const int width = std::max(1, right - left);
-  int saved = 0;
+  // Only the text from `from` on is fetched, a piece at a time: a page holds
+  // a small part of a long text, and copying all of it for every page would
+  // make printing a long file slow. Indices below are from `from`. A piece
+  // that ends inside a line the page needs is fetched again, longer.
+  struct Piece {
+    LONG start, end;  // one line laid out, [start, end)
+  };
+  std::vector<Piece> laid;
+  std::string text;
+  LONG i = 0;
+  for (LONG want = 65536;; want *= 4) {
+    const LONG got = std::min(to - from, want);
+    const bool cut = got < to - from;  // more of the range lies past the piece
+    text = EditTextRange(hwnd, static_cast<int>(from), static_cast<int>(from + got));
+    const LONG end0 = got;        // the range's end, or the piece's
+    const LONG rest = n - from;   // where the text ends
+    laid.clear();
+    i = 0;
+    bool more = false;
+    int y = top;
+    while (i < end0) {
+      if (y + lay.lineHeight > bottom) break;
+      std::size_t nl = text.find("\r\n", static_cast<std::size_t>(i));
+      if (nl == std::string::npos && cut) {
+        more = true;  // the line may go on past the piece
+        break;
+      }
+      LONG hardEnd = nl == std::string::npos ? end0 : static_cast<LONG>(nl);
+      LONG end = std::min(hardEnd, end0);
+      // Greedy wrap at the width, after a blank where there is one; blanks
+      // at a line's end may pass the edge.
+      int x = 0;
+      LONG k = i, lastBreak = -1;
+      while (k < end) {
+        char c = text[static_cast<std::size_t>(k)];
+        int w = lay.Advance(c, x);
+        if (x + w > width && k > i && c != ' ') break;
+        x += w;
+        if (c == ' ' || c == '\t') lastBreak = k + 1;
+        ++k;
+      }
+      LONG lineEnd = k >= end ? end : (lastBreak > i ? lastBreak : k);
+      laid.push_back(Piece{i, lineEnd});
+      y += lay.lineHeight;
+      i = lineEnd;
+      if (i == hardEnd && hardEnd < rest) i += 2;  // past the line's "\r\n"
+    }
+    // The piece used up with room left: the page may take more of the range.
+    if (cut && i >= end0) more = true;
+    if (!more) break;
+  }
   if (draw && out) {
-    saved = SaveDC(out);
+    int saved = SaveDC(out);
     if (out != target) SelectObject(out, lay.font ? static_cast<HGDIOBJ>(lay.font) : static_cast<HGDIOBJ>(DefaultFont()));
     SetTextColor(out, (rs.format.dwEffects & CFE_AUTOCOLOR) || !rs.formatSet ? RGB(0, 0, 0) : rs.format.crTextColor);
-  }
-  HDC drawOn = out;
-  int y = top;
-  int lines = 0;
-  LONG i = from;
-  while (i < to) {
-    if (y + lay.lineHeight > bottom) break;
-    std::size_t nl = text.find("\r\n", static_cast<std::size_t>(i));
-    LONG hardEnd = nl == std::string::npos ? n : static_cast<LONG>(nl);
-    LONG end = std::min(hardEnd, to);
-    // Greedy wrap at the width, after a blank where there is one; blanks
-    // at a line's end may pass the edge.
-    int x = 0;
-    LONG k = i, lastBreak = -1;
-    while (k < end) {
-      char c = text[static_cast<std::size_t>(k)];
-      int w = lay.Advance(c, x);
-      if (x + w > width && k > i && c != ' ') break;
-      x += w;
-      if (c == ' ' || c == '\t') lastBreak = k + 1;
-      ++k;
+    int y = top;
+    for (const Piece& p : laid) {
+      DrawLine(out, lay, text, static_cast<int>(p.start), static_cast<int>(p.end), left, y);
+      y += lay.lineHeight;
     }
-    LONG lineEnd = k >= end ? end : (lastBreak > i ? lastBreak : k);
-    if (draw && drawOn) DrawLine(drawOn, lay, text, static_cast<int>(i), static_cast<int>(lineEnd), left, y);
-    y += lay.lineHeight;
-    ++lines;
-    i = lineEnd;
-    if (i == hardEnd && hardEnd < n) i += 2;  // past the line's "\r\n"
+    RestoreDC(out, saved);
   }
-  if (draw && out) RestoreDC(out, saved);
-  fr->rc.bottom = lines ? static_cast<LONG>(Scale(y, kTwipsPerInch, lay.dpiY)) : fr->rc.top;
-  return std::min(i, to);
+  const int lines = static_cast<int>(laid.size());
+  fr->rc.bottom = lines ? static_cast<LONG>(Scale(top + lines * lay.lineHeight, kTwipsPerInch, lay.dpiY)) : fr->rc.top;
+  return std::min(from + i, to);
 }
 
 // --- pasting ---
@@ -660,8 +687,10 @@ LRESULT RichMessage(HWND hwnd, RichState& rs, UINT msg, WPARAM wParam, LPARAM lP
     case WM_CHAR: {
       // Overwriting: a typed character takes the place of the one after the
       // caret, except a line's end.
+      // A read-only text takes no character, and keeps its caret as it is.
       CHARRANGE sel = Selection(hwnd);
-      if (rs.overwrite && sel.cpMin == sel.cpMax && (wParam >= 0x20 || wParam == '\t')) {
+      const bool readOnly = (GetWindowLong(hwnd, GWL_STYLE) & static_cast<LONG>(ES_READONLY)) != 0;
+      if (rs.overwrite && !readOnly && sel.cpMin == sel.cpMax && wParam != 0x7F && (wParam >= 0x20 || wParam == '\t')) {
         std::string text = AllText(hwnd);
         if (sel.cpMin < static_cast<LONG>(text.size()) && text[static_cast<std::size_t>(sel.cpMin)] != '\r')
           EditProc(hwnd, EM_SETSEL, static_cast<WPARAM>(sel.cpMin), sel.cpMin + 1);

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kTwipsPerInch = 1440;
 constexpr char kViewClass[] = "KstvRichEditView";
+// The most text the view takes (typed, pasted or inserted): the control's
+// own limit (some 32,000 characters) is far too small for a file.
+constexpr long kMaxTextSize = 0xFFFFFF;
 // The find dialog's message, registered when a view first opens the
 // dialog (the number belongs to the desktop the program runs on).
 UINT g_findReplaceMessage = 0;
@@ -129,6 +132,7 @@ BOOL CRichEditView::PreCreateWindow(CREATESTRUCT& cs) {
 int CRichEditView::OnCreate(CREATESTRUCT* cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   CRichEditCtrl& ctrl = GetRichEditCtrl();
+  ctrl.LimitText(kMaxTextSize);
   ctrl.SetEventMask(ctrl.GetEventMask() | ENM_CHANGE);
   ::SendMessage(m_hWnd, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(static_cast<IRichEditOleCallback*>(callback_)));
   WrapChanged();

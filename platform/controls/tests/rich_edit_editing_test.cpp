@@ -3,6 +3,7 @@
 // from the font's metrics table by Python), pasting plain text only and
 // the owner's callback, overwrite mode, the options and the selection bar,
 // the vertical scroll bar, and the modified flag around notices and undo.
+#include <chrono>
 #include <cstring>
 
 #include "platform/controls/tests/fixture.h"
@@ -128,6 +129,39 @@ TEST_F(RichEditEditing, FormatRangeMeasuresLinesInTwipsOnTheTargetDevice) {
   fr.chrg = CHARRANGE{0, 5};
   EXPECT_EQ(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)), 5);
   EXPECT_EQ(fr.rc.bottom, static_cast<LONG>((h96 * 1440 + 48) / 96));
+  // A long text, page by page: 3000 lines of 64 bytes, 1500 lines a page
+  // (96,000 characters, more than the control lays out from one piece of
+  // the text, and 65,536 of them are exactly 1024 lines).
+  {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "line " + std::to_string(1000 + i) + " of a long text, in lines of sixty-four bytes each on\r\n";
+    ASSERT_EQ(lines.size(), 192000u);
+    SendMessage(re, EM_EXLIMITTEXT, 0, 1 << 20);
+    SetWindowText(re, lines.c_str());
+    const LONG page = static_cast<LONG>((1500LL * h96 * 1440 + 48) / 96);
+    LONG from = 0;
+    int pages = 0;
+    while (from < 192000 && pages < 4) {
+      fr.rc = RECT{0, 0, 12240, page + 5};
+      fr.chrg = CHARRANGE{from, -1};
+      const LONG next = static_cast<LONG>(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)));
+      ++pages;
+      EXPECT_EQ(next, pages * 96000) << "page " << pages;
+      EXPECT_EQ(fr.rc.bottom, page) << "page " << pages;
+      if (next <= from) break;
+      from = next;
+    }
+    EXPECT_EQ(pages, 2);
+    // One line of 100,000 characters wrapped at 36 pixels: "aaaa " a line,
+    // so 15,000 lines take 75,000 characters.
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "aaaa ";
+    SetWindowText(re, words.c_str());
+    fr.rc = RECT{0, 0, 540, static_cast<LONG>((15000LL * h96 * 1440 + 48) / 96) + 5};
+    fr.chrg = CHARRANGE{0, -1};
+    EXPECT_EQ(SendMessage(re, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)), 75000);
+    SetWindowText(re, "aaaa bbbb");
+  }
   // Drawing puts dark pixels inside the rectangle; a null range frees nothing and answers 0.
   HBITMAP bmp = CreateCompatibleBitmap(screen, 200, 60);
   HGDIOBJ old = SelectObject(screen, bmp);
@@ -240,6 +274,16 @@ TEST_F(RichEditEditing, InsertSwitchesToOverwritingAndTheOptionsAreStyles) {
   EXPECT_EQ(static_cast<DWORD>(SendMessage(re, EM_GETOPTIONS, 0, 0)), opts);
   EXPECT_EQ(static_cast<DWORD>(SendMessage(re, EM_SETOPTIONS, ECOOP_OR, ECO_READONLY)), opts | ECO_READONLY);
   EXPECT_TRUE(GetWindowLong(re, GWL_STYLE) & static_cast<LONG>(ES_READONLY));
+  // Overwriting a read-only text changes nothing, not even the caret.
+  SendMessage(re, WM_KEYDOWN, VK_INSERT, 0);
+  SendMessage(re, WM_KEYUP, VK_INSERT, 0);
+  SendMessage(re, EM_SETSEL, 1, 1);
+  SendMessage(re, WM_CHAR, 'W', 0);
+  EXPECT_EQ(Text(re), "aXYZ\r\nqde");
+  EXPECT_EQ(Sel(re).cpMin, 1);
+  EXPECT_EQ(Sel(re).cpMax, 1);
+  SendMessage(re, WM_KEYDOWN, VK_INSERT, 0);
+  SendMessage(re, WM_KEYUP, VK_INSERT, 0);
   SendMessage(re, EM_SETOPTIONS, ECOOP_XOR, ECO_READONLY);
   EXPECT_FALSE(GetWindowLong(re, GWL_STYLE) & static_cast<LONG>(ES_READONLY));
   // The selection bar moves the text right and a click in it selects the line with its end.
@@ -318,6 +362,81 @@ TEST_F(RichEditEditing, ModifiedIsSetBeforeTheNoticeAndUndoGivesItBack) {
   SendMessage(re, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(SendMessage(re, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
   DestroyWindow(parent);
+}
+
+// The lines are worked out once for a text and kept until something they
+// depend on changes: each change below must show in the line count.
+TEST_F(RichEditEditing, LinesFollowEveryChangeTheyDependOn) {
+  HWND re = MakeRich("", 300, 200, ES_AUTOHSCROLL);
+  SetFace(re, "Liberation Mono", 200);
+  SendMessage(re, EM_SETTARGETDEVICE, 0, 0);  // wrapped at the window
+  auto lines = [&] { return static_cast<int>(SendMessage(re, EM_GETLINECOUNT, 0, 0)); };
+  // Forty blanks between words: the line is far wider than a 300-pixel window.
+  const std::string wide = "a" + std::string(40, ' ') + "b" + std::string(40, ' ') + "c";
+  SetWindowText(re, wide.c_str());
+  const int wrappedAt300 = lines();
+  ASSERT_GT(wrappedAt300, 1);
+  // Typed, undone: the text changed each time.
+  SendMessage(re, EM_SETSEL, 0, 0);
+  SendMessage(re, WM_CHAR, VK_RETURN, 0);
+  EXPECT_EQ(lines(), wrappedAt300 + 1);
+  SendMessage(re, EM_UNDO, 0, 0);
+  EXPECT_EQ(lines(), wrappedAt300);
+  // A window wide enough for the whole line.
+  MoveWindow(re, 10, 10, 1500, 200, TRUE);
+  EXPECT_EQ(lines(), 1);
+  MoveWindow(re, 10, 10, 300, 200, TRUE);
+  EXPECT_EQ(lines(), wrappedAt300);
+  // A font half the size: fewer lines; back: as many as before.
+  SetFace(re, "Liberation Mono", 100);
+  EXPECT_LT(lines(), wrappedAt300);
+  SetFace(re, "Liberation Mono", 200);
+  EXPECT_EQ(lines(), wrappedAt300);
+  // Tabs far apart push the words past the edge: the second tab would end
+  // at 533 pixels, so the line breaks after the first ("a", tab), and "b",
+  // the tab to 266 pixels and "c" fit on the next.
+  SetWindowText(re, "a\tb\tc");
+  EXPECT_EQ(lines(), 1);
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_TABSTOPS;
+  pf.cTabCount = 2;
+  pf.rgxTabs[0] = 4000;  // twips: well past the 300-pixel window
+  pf.rgxTabs[1] = 8000;
+  SendMessage(re, EM_SETSEL, 0, -1);
+  ASSERT_TRUE(SendMessage(re, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf)));
+  EXPECT_EQ(lines(), 2);
+  // No wrapping at all.
+  SendMessage(re, EM_SETTARGETDEVICE, 0, 1);
+  EXPECT_EQ(lines(), 1);
+}
+
+// Moving about a long text asks for its lines again and again: a caret set
+// and twenty scroll steps over 100,000 lines (5 MB) take some milliseconds
+// with the lines kept (more than a second when each question worked them
+// out afresh); the bound leaves room for a loaded machine.
+TEST_F(RichEditEditing, MovingAboutALongTextIsQuick) {
+  HWND re = MakeRich("", 600, 400, WS_VSCROLL | ES_AUTOHSCROLL);
+  SendMessage(re, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+  SendMessage(re, EM_SETTARGETDEVICE, 0, 0);
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "line " + std::to_string(100000 + i) + " of a text of fifty bytes in each row\r\n";
+  ASSERT_EQ(text.size(), 5000000u);
+  SetWindowText(re, text.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  const LRESULT at = SendMessage(re, EM_LINEINDEX, 50000, 0);
+  ASSERT_EQ(at, 50000 * 50);
+  SendMessage(re, EM_SETSEL, at, at);
+  const LRESULT first = SendMessage(re, EM_GETFIRSTVISIBLELINE, 0, 0);
+  for (int i = 0; i < 20; ++i) {
+    SendMessage(re, EM_SCROLL, SB_LINEDOWN, 0);
+    POINTL p{};
+    SendMessage(re, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(SendMessage(re, EM_GETFIRSTVISIBLELINE, 0, 0), first + 20);
+  EXPECT_LT(ms, 500) << "a caret set and 20 scroll steps took " << ms << " ms";
 }
 
 }  // namespace rich_edit_editing_test

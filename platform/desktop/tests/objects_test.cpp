@@ -726,6 +726,27 @@ TEST_F(DesktopObjects, GlobalAtomsAreSharedAndCountedAcrossProcesses) {
   EXPECT_EQ(GlobalDeleteAtom(123), 0);
 }
 
+TEST_F(DesktopObjects, AnAtomTableOfTheEarlierLayoutIsStartedAfresh) {
+  // As the earlier layout left it: magic "KATM", the count, two reserved
+  // words, then 4096 entries of a length byte and 255 name bytes; one
+  // atom, "Stale", in use.
+  std::string old(16 + 4096 * 256, '\0');
+  const std::uint32_t head[4] = {0x4D54414Bu, 1, 0, 0};
+  std::memcpy(old.data(), head, sizeof head);
+  old[16] = 5;
+  std::memcpy(old.data() + 17, "Stale", 5);
+  {
+    std::ofstream f(DesktopDir() + "/atoms.tbl", std::ios::binary);
+    f << old;
+  }
+  // Its entries cannot be read as counted ones: the table starts empty.
+  EXPECT_EQ(GlobalFindAtom("Stale"), 0);
+  const ATOM fresh = GlobalAddAtom("Fresh");
+  EXPECT_EQ(fresh, 0xC000);
+  EXPECT_EQ(GlobalDeleteAtom(fresh), 0);
+  EXPECT_EQ(GlobalFindAtom("Fresh"), 0);
+}
+
 TEST_F(DesktopObjects, GlobalAtoms) {
   ATOM a = GlobalAddAtom("Alpha");
   ASSERT_GE(a, 0xC000);

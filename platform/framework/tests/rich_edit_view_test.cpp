@@ -169,6 +169,15 @@ TEST_F(RichEditViewTest, TheViewIsTheControlAndTheDocumentStreamsItsText) {
   ASSERT_TRUE(doc->OnSaveDocument(dir.host("work/plain.not").c_str()));
   EXPECT_EQ(dir.read("work/plain.not"), "X" + bytes);
   EXPECT_FALSE(doc->IsModified());
+  // A text far longer than the control's own limit still takes typing and
+  // an insertion at the caret (what a file inserted into it streams).
+  const std::string longText(100000, 'a');
+  view->GetRichEditCtrl().SetWindowText(longText.c_str());
+  view->GetRichEditCtrl().SetSel(50000, 50000);
+  view->SendMessage(WM_CHAR, 'b', 1);
+  const std::string inserted(40000, 'c');
+  view->GetRichEditCtrl().ReplaceSel(inserted.c_str(), TRUE);
+  EXPECT_EQ(view->GetRichEditCtrl().GetTextLength(), 140001);
   // A new document empties the text and its undo step.
   ASSERT_TRUE(doc->OnNewDocument());
   EXPECT_EQ(view->GetRichEditCtrl().GetTextLength(), 0);
