@@ -166,7 +166,9 @@ TEST_F(GotoLineTest, NearTheEndItScrollsUntilTheTextCannotScroll) {
 TEST_F(GotoLineTest, TheDialogOffersTheCaretsLineAndRefusesZero) {
   Edit().SetSel(5 * 12 + 3, 5 * 12 + 3);  // on line 6
   std::string offered;
+  bool viewEnabledMeanwhile = true;
   kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    viewEnabledMeanwhile = ::IsWindowEnabled(View()->m_hWnd) != FALSE;
     char buf[32] = "";
     ::GetDlgItemText(dlg, IDC_GOTO_LINE_NUMBER, buf, sizeof buf);
     offered = buf;
@@ -177,6 +179,8 @@ TEST_F(GotoLineTest, TheDialogOffersTheCaretsLineAndRefusesZero) {
   });
   Command(ID_GOTO_LINE);
   EXPECT_EQ(offered, "6");
+  EXPECT_FALSE(viewEnabledMeanwhile) << "the view is disabled while the dialog runs";
+  EXPECT_TRUE(::IsWindowEnabled(View()->m_hWnd));
   bool refused = false;
   for (const std::string& line : kstv::testdriver::MessageBoxLog())
     if (line.find("Enter a whole number from 1 to 4294967295.") != std::string::npos) refused = true;

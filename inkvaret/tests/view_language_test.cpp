@@ -141,6 +141,33 @@ TEST_F(EditorViewTest, StateMachineReplacesTheSelectionWithCrLfLines) {
   EXPECT_EQ(dir.read("work/logic.dsl"), "A" + machine + "B");
 }
 
+TEST_F(EditorViewTest, TemplateHelpLooksUpTheChosenKeywordAndCancelChangesNothing) {
+  Start();
+  OpenFile("logic.dsl", "keep");
+  Edit().SetSel(0, 4);
+  std::string log;
+  kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    HWND list = ::GetDlgItem(dlg, IDC_TEMPLATE_LIST);
+    ::SendMessage(list, LB_SETCURSEL, 2, 0);  // "D_FLOP (w/reset)"
+    ::testing::internal::CaptureStderr();
+    ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_TEMPLATE_HELP, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_TEMPLATE_HELP)));
+    log = ::testing::internal::GetCapturedStderr();
+    ::SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(ID_INSERT_TEMPLATE);
+  EXPECT_NE(log.find("kavro.hlp keyword \"D_FLOP\""), std::string::npos) << log;
+  EXPECT_EQ(Text(), "keep");
+
+  // A double click on an entry inserts it, as Insert does.
+  kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    HWND list = ::GetDlgItem(dlg, IDC_TEMPLATE_LIST);
+    ::SendMessage(list, LB_SETCURSEL, 14, 0);  // "NODE"
+    ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_TEMPLATE_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  });
+  Command(ID_INSERT_TEMPLATE);
+  EXPECT_EQ(Text(), "NODE name;\r\n");
+}
+
 TEST_F(EditorViewTest, InsertTemplateIsOnlyOfferedForDsl) {
   Start();
   struct Probe : CCmdUI {

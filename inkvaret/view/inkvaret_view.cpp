@@ -440,7 +440,9 @@ void CInkvaretView::OnTextNotFound(const char* text) {
 }
 
 LRESULT CInkvaretView::OnMeasureItem(WPARAM, LPARAM lParam) {
-  if (auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) measure->itemID &= 0xFFFF;
+  // A menu item's id travels in 16 bits; what lies above them is not the id.
+  auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+  if (measure && measure->CtlType == ODT_MENU) measure->itemID &= 0xFFFF;
   return Default();
 }
 

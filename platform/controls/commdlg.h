@@ -160,10 +160,8 @@ constexpr DWORD CF_LIMITSIZE = 0x00002000;
 constexpr DWORD CF_FIXEDPITCHONLY = 0x00004000;
 constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
 constexpr DWORD CF_TTONLY = 0x00040000;
-// No script choice is offered (the form has none); vertical fonts are left
-// out where double-byte characters are on (they never are here).
+// No script choice is offered (the form has none to offer).
 constexpr DWORD CF_NOSCRIPTSEL = 0x00800000;
-constexpr DWORD CF_NOVERTFONTS = 0x01000000;
 constexpr WORD BOLD_FONTTYPE = 0x0100;
 constexpr WORD ITALIC_FONTTYPE = 0x0200;
 constexpr WORD REGULAR_FONTTYPE = 0x0400;
