@@ -50,7 +50,6 @@ constexpr UINT kOpenFilters[] = {IDS_INKVARET_FILTER_KAVRO, IDS_INKVARET_FILTER_
 constexpr UINT kSaveFilters[] = {IDS_INKVARET_FILTER_DSL, IDS_INKVARET_FILTER_CIRCUIT, IDS_INKVARET_FILTER_ALL};
 constexpr int kFilterCount = 3;
 static_assert(std::size(kOpenFilters) == std::size(kSaveFilters), "both tables of one option have as many entries");
-constexpr char kAboutVersionText[] = "Version 8.0 - December 2026";
 
 CString LoadText(UINT id) {
   char buffer[1024] = "";
@@ -79,6 +78,7 @@ bool EndsWithNoCase(const CString& text, const char* tail) {
 // What the single-instance walk over the top-level windows carries.
 struct ActivateSearch {
   ATOM atom = 0;
+  bool oldPlatform = false;  // no timed send there: a plain one
   HWND found = nullptr;
 };
 
@@ -88,8 +88,10 @@ BOOL AskEditorWindow(HWND hwnd, LPARAM lParam) {
   GetClassName(hwnd, className, sizeof className);
   if (std::strcmp(className, kInkvaretWindowClass) != 0) return TRUE;
   LRESULT answer = 0;
-  if (!SendMessageTimeout(hwnd, g_nInkvaretOpenMessage, 0, search->atom, SMTO_ABORTIFHUNG, kActivateTimeoutMs,
-                          &answer))
+  if (search->oldPlatform)
+    answer = SendMessage(hwnd, g_nInkvaretOpenMessage, 0, search->atom);
+  else if (!SendMessageTimeout(hwnd, g_nInkvaretOpenMessage, 0, search->atom, SMTO_ABORTIFHUNG, kActivateTimeoutMs,
+                               &answer))
     return TRUE;  // no answer in time counts as no
   if (answer == 0) return TRUE;
   search->found = hwnd;
@@ -102,7 +104,7 @@ class CAboutDlg : public CDialog {
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     if (CWnd* title = GetDlgItem(IDC_INKVARET_ABOUT_TITLE)) title->SetWindowText(LoadText(IDS_INKVARET_ABOUT_TITLE));
-    if (CWnd* version = GetDlgItem(IDC_INKVARET_ABOUT_VERSION)) version->SetWindowText(kAboutVersionText);
+    if (CWnd* version = GetDlgItem(IDC_INKVARET_ABOUT_VERSION)) version->SetWindowText(LoadText(IDS_INKVARET_ABOUT_VERSION));
     return TRUE;
   }
 };
@@ -179,6 +181,7 @@ BOOL CInkvaretApp::ActivateInstanceWithFile(const char* fileName) {
   if (!atom) return FALSE;
   ActivateSearch search;
   search.atom = atom;
+  search.oldPlatform = m_bOldPlatform;
   EnumWindows(AskEditorWindow, reinterpret_cast<LPARAM>(&search));
   if (search.found) {
     // The other editor's window belongs to another process: it is made the
@@ -230,6 +233,10 @@ BOOL CInkvaretApp::InitInstance() {
     CString name = LoadText(IDS_INKVARET_APP_NAME);
     if (!name.IsEmpty()) m_strAppName = name;
     m_strProfileName = m_strExeName + ".ini";
+  } else {
+    // The class library named the profile after the program's file when it
+    // read the command line; the old platform keeps the suite's file.
+    m_strProfileName = "kstv.ini";
   }
 
   // 6. The editor font: the stock fixed font, then the stored one.
@@ -244,7 +251,8 @@ BOOL CInkvaretApp::InitInstance() {
   if (!m_bOldPlatform)
     tmpl->SetServerInfo(IDR_INKVARET_SRVR_EMBEDDED, IDR_INKVARET_SRVR_INPLACE, RUNTIME_CLASS(CInPlaceFrame));
   AddDocTemplate(tmpl);
-  m_server.ConnectTemplate(kInkvaretClassId, tmpl, FALSE);
+  // One server instance per embedding.
+  m_server.ConnectTemplate(kInkvaretClassId, tmpl, TRUE);
 
   // 9. The server's registration.
   if (!m_bOldPlatform) {
@@ -276,6 +284,7 @@ BOOL CInkvaretApp::InitInstance() {
 }
 
 void CInkvaretApp::LoadEditorSettings() {
+  settingsLoaded_ = true;
   CString value;
   if (m_bOldPlatform) {
     m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, kOldPlatformSection,
@@ -341,7 +350,9 @@ int CInkvaretApp::ExitInstance() {
     FreeLibrary(richEditLibrary_);
     richEditLibrary_ = nullptr;
   }
-  SaveEditorSettings();
+  // A start that failed before the settings were read has only the
+  // defaults, which must not replace the stored font.
+  if (settingsLoaded_) SaveEditorSettings();
   if (m_bRegistered) {
     IpcUnregister();
     m_bRegistered = false;

@@ -92,6 +92,7 @@ class CInkvaretApp : public CWinApp {
 
  private:
   HMODULE richEditLibrary_ = nullptr;
+  bool settingsLoaded_ = false;  // LoadEditorSettings ran: ExitInstance writes them back
 };
 
 CInkvaretApp& InkvaretApp();
