@@ -5,7 +5,10 @@
 // Expected ids are the frame's published layout, written out here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "inkvaret/tests/editor_program.h"
@@ -74,6 +77,54 @@ TEST_F(MainFrameTest, ClassBarsAndPanes) {
   EXPECT_STREQ(text, "&Insert");
   GetMenuString(bar, 5, text, sizeof text, MF_BYPOSITION);
   EXPECT_STREQ(text, "&Help");
+}
+
+// The View commands show and hide the bars, the help commands reach the
+// program's help file (contents, the search with one blank, context 500,
+// help on help), and a new editor's question is answered 1 only for the
+// shown file's path in any letter case.
+TEST_F(MainFrameTest, BarsHelpAndTheOpenQuestion) {
+  for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+    CControlBar* bar = id == ID_VIEW_TOOLBAR ? static_cast<CControlBar*>(&frame_->m_wndToolBar)
+                                             : static_cast<CControlBar*>(&frame_->m_wndStatusBar);
+    ASSERT_TRUE(bar->IsWindowVisible()) << id;
+    frame_->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_FALSE(bar->IsWindowVisible()) << id;
+    frame_->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_TRUE(bar->IsWindowVisible()) << id;
+  }
+
+  ::testing::internal::CaptureStderr();
+  for (UINT id : {57666u, 32821u, 32822u, 57668u}) frame_->SendMessage(WM_COMMAND, id, 0);
+  const std::string help = ::testing::internal::GetCapturedStderr();
+  const std::vector<std::string> expected{"INKVARET.HLP contents\n", "INKVARET.HLP keyword \" \"\n",
+                                          "INKVARET.HLP context 500\n"};
+  size_t at = 0;
+  for (const std::string& e : expected) {
+    at = help.find(e, at);
+    EXPECT_NE(at, std::string::npos) << e << " in " << help;
+    if (at == std::string::npos) break;
+  }
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 4) << help;
+
+  dir_.write("work/Shown.txt", "one\r\n");
+  CDocument* doc = app_->OpenDocumentFile(dir_.win("work/Shown.txt").c_str());
+  ASSERT_NE(doc, nullptr);
+  const std::string path = doc->GetPathName().c_str();
+  const UINT ask = RegisterWindowMessage("InkvaretOpenMessage");
+  std::string other = path;
+  for (char& c : other) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    std::string text;
+    LRESULT answer;
+  } cases[] = {{path, 1}, {other, 1}, {path + "x", 0}, {dir_.win("work/other.txt"), 0}};
+  for (const auto& c : cases) {
+    ATOM atom = GlobalAddAtom(c.text.c_str());
+    ASSERT_NE(atom, 0) << c.text;
+    EXPECT_EQ(frame_->SendMessage(ask, 0, atom), c.answer) << c.text;
+    GlobalDeleteAtom(atom);
+  }
+  EXPECT_EQ(frame_->SendMessage(ask, 0, 0), 0);  // no atom: an empty text
 }
 
 }  // namespace app_main_frame_test
