@@ -137,9 +137,11 @@ void CInkvaretApp::ParseEditorCommandLine(const std::vector<std::string>& args) 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty()) continue;
-    // '/' starts an option unless the word is a host path (it holds
-    // another separator), as the class library reads command lines.
-    const bool isOption = a[0] == '-' || (a[0] == '/' && a.find_first_of("/\\", 1) == std::string::npos);
+    // '/' starts an option unless the word is a host path: it holds
+    // another '/'. Unlike the class library's reading a backslash does not
+    // count, so "/ic:\suite\kstv.ini" (the suite's own path form) stays
+    // the ini option.
+    const bool isOption = a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos);
     if (!isOption) {
       if (!fileSeen) {
         m_strFileToOpen = a.c_str();

@@ -63,6 +63,7 @@ TEST_F(EditorCommandLine, ArgumentsAsTheEditorReadsThem) {
       // path, the file; the documented '/' options hold none.
       {{"/g12", "/tmp/d/a.txt", "/i", "/tmp/d/suite.ini"}, 12, 0, "/tmp/d/suite.ini", "/tmp/d/a.txt"},
       {{"/G3:4", "/isuite.ini", "/home/b.txt"}, 3, 4, "suite.ini", "/home/b.txt"},
+      {{"/ic:\\x\\suite.ini", "c.txt"}, 0, 0, "c:\\x\\suite.ini", "c.txt"},  // backslashes: still /i
   };
   for (const auto& c : cases) {
     CInkvaretApp* fresh = app_;
