@@ -162,6 +162,16 @@ TEST_F(EditorCommandLine, FontSettingRoundTrip) {
   EXPECT_EQ(std::string(app_->m_editorFont.lfFaceName), std::string(31, 'F'));
 }
 
+// Mouse moves, also over the frame's border and caption, never start idle
+// processing; a key does.
+TEST_F(EditorCommandLine, MouseMovesAreNotIdleMessages) {
+  for (const auto& [message, idle] : {std::pair{WM_MOUSEMOVE, FALSE}, {WM_NCMOUSEMOVE, FALSE}, {WM_KEYDOWN, TRUE}}) {
+    MSG msg{};
+    msg.message = message;
+    EXPECT_EQ(app_->IsIdleMessage(&msg), idle) << message;
+  }
+}
+
 // An editor that ends before it read its settings (a failed start) leaves
 // the stored font as it was; one that read them writes them back.
 TEST_F(EditorCommandLine, ExitWritesOnlySettingsItRead) {
