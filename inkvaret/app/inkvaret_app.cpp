@@ -64,12 +64,6 @@ CString FormatText1(UINT id, const char* arg) {
   return text;
 }
 
-CString FullPathOf(const char* path) {
-  char full[1024];
-  DWORD n = GetFullPathName(path, sizeof full, full, nullptr);
-  return n > 0 && n < sizeof full ? CString(full) : CString(path);
-}
-
 bool EndsWithNoCase(const CString& text, const char* tail) {
   int n = static_cast<int>(std::strlen(tail));
   return text.GetLength() >= n && text.Right(n).CompareNoCase(tail) == 0;
@@ -119,6 +113,12 @@ BEGIN_MESSAGE_MAP(CInkvaretApp, CWinApp)
 END_MESSAGE_MAP()
 
 CInkvaretApp& InkvaretApp() { return *static_cast<CInkvaretApp*>(AfxGetApp()); }
+
+CString InkvaretFullPath(const char* path) {
+  char full[1024];
+  DWORD n = GetFullPathName(path, sizeof full, full, nullptr);
+  return n > 0 && n < sizeof full ? CString(full) : CString(path);
+}
 
 CInkvaretApp::CInkvaretApp() : CWinApp("Inkvaret") {
   // Registered while the program's static objects are made (the program's
@@ -178,7 +178,7 @@ void CInkvaretApp::ParseEditorCommandLine(const std::vector<std::string>& args) 
 
 BOOL CInkvaretApp::ActivateInstanceWithFile(const char* fileName) {
   if (!fileName || !*fileName) return FALSE;
-  CString full = FullPathOf(fileName);
+  CString full = InkvaretFullPath(fileName);
   ATOM atom = GlobalAddAtom(full);
   if (!atom) return FALSE;
   ActivateSearch search;
@@ -380,7 +380,7 @@ void CInkvaretApp::OnAppAbout() {
 CDocument* CInkvaretApp::OpenDocumentFile(const char* path) {
   if (!path || !*path) return nullptr;
   // 1. The full path; a shortcut's target when it resolves.
-  CString full = FullPathOf(path);
+  CString full = InkvaretFullPath(path);
   if (EndsWithNoCase(full, ".LNK")) {
     CString target;
     if (ResolveShortcut(full, target)) full = target;

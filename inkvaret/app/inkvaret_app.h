@@ -96,3 +96,7 @@ class CInkvaretApp : public CWinApp {
 };
 
 CInkvaretApp& InkvaretApp();
+
+// The full path of a file name (the name itself when it cannot be made
+// full): how the editor names the files it opens and compares.
+CString InkvaretFullPath(const char* path);
