@@ -121,9 +121,10 @@ CString InkvaretFullPath(const char* path) {
 }
 
 CInkvaretApp::CInkvaretApp() : CWinApp("Inkvaret") {
-  // Registered while the program's static objects are made (the program's
-  // one application object is one of them), before InitInstance.
-  g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
+  // The open message is not registered here: the program's one application
+  // object is made before the platform's own static tables (the atom table
+  // among them), which must not be used before they are made. InitInstance
+  // registers it first of all.
   m_strProfileName = "kstv.ini";
   OSVERSIONINFO version{};
   version.dwOSVersionInfoSize = sizeof version;
@@ -198,10 +199,8 @@ BOOL CInkvaretApp::ActivateInstanceWithFile(const char* fileName) {
 }
 
 BOOL CInkvaretApp::InitInstance() {
-  // The program's static objects may be made before the desktop's own
-  // tables (their order across files is not fixed), and the message then
-  // got no number: asked again now, it has the same number in every editor.
-  if (!g_nInkvaretOpenMessage) g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
+  // Before anything can ask or answer it: the same number in every editor.
+  g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
 
   // 1. The command line.
   std::vector<std::string> words;

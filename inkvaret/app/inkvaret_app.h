@@ -19,9 +19,9 @@ class CInkvaretDoc;
 class CInkvaretView;
 
 // The number of the registered message "InkvaretOpenMessage", registered
-// while the program's static objects are made (and again at the start of
-// InitInstance, should the desktop's tables not have been made yet): a new
-// editor asks the running ones with it whether they show its file.
+// as InitInstance starts (the application object is made before the
+// platform's tables): a new editor asks the running ones with it whether
+// they show its file.
 extern UINT g_nInkvaretOpenMessage;
 inline constexpr char kInkvaretOpenMessageName[] = "InkvaretOpenMessage";
 // The window class of every editor's main frame: other programs and new

@@ -100,8 +100,6 @@ TEST_F(EditorCommandLine, DefaultsOfANewEditor) {
   EXPECT_STREQ(app_->m_szIniFile, "kstv.ini");
   EXPECT_STREQ(app_->m_strProfileName.c_str(), "kstv.ini");
   EXPECT_FALSE(app_->m_bOldPlatform);  // the platform reports NT
-  EXPECT_EQ(g_nInkvaretOpenMessage, RegisterWindowMessage("InkvaretOpenMessage"));
-  EXPECT_GE(g_nInkvaretOpenMessage, 0xC000u);
 }
 
 // The stored font: "%d,%d,%d,%d,%[^\n]" read, "%d,%d,%d,%d,%s" written

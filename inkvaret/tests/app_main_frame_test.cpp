@@ -42,6 +42,9 @@ TEST_F(MainFrameTest, ClassBarsAndPanes) {
   EXPECT_STREQ(name, "InkvaretClass");
   EXPECT_EQ(FindWindow("InkvaretClass", nullptr), frame_->m_hWnd);
   EXPECT_EQ(editor_program::Caption(app_), "Untitled - Kestrava Text Editor");
+  // The open message is registered by the start.
+  EXPECT_EQ(g_nInkvaretOpenMessage, RegisterWindowMessage("InkvaretOpenMessage"));
+  EXPECT_GE(g_nInkvaretOpenMessage, 0xC000u);
 
   // New, Open, Save, gap, Print without dialog, Print Preview, gap, Cut,
   // Copy, Paste, Undo, gap, Find (0: a gap).
