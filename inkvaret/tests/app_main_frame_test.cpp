@@ -130,5 +130,24 @@ TEST_F(MainFrameTest, BarsHelpAndTheOpenQuestion) {
   EXPECT_EQ(frame_->SendMessage(ask, 0, 0), 0);  // no atom: an empty text
 }
 
+// About shows dialog 163 with the program's name and version, and OK ends it.
+TEST_F(MainFrameTest, AboutShowsNameAndVersion) {
+  std::string caption, title, version;
+  kstv::testdriver::QueueDialogScript([&](HWND dlg) {
+    char text[128] = "";
+    GetWindowText(dlg, text, sizeof text);
+    caption = text;
+    GetDlgItemText(dlg, 1000, text, sizeof text);
+    title = text;
+    GetDlgItemText(dlg, 1001, text, sizeof text);
+    version = text;
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  frame_->SendMessage(WM_COMMAND, 57664, 0);
+  EXPECT_EQ(caption, "About Inkvaret");
+  EXPECT_EQ(title, "Kestrava Text Editor");
+  EXPECT_EQ(version, "Version 8.0 - December 2026");
+}
+
 }  // namespace app_main_frame_test
 }  // namespace
