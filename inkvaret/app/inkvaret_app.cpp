@@ -50,7 +50,6 @@ constexpr UINT kOpenFilters[] = {IDS_INKVARET_FILTER_KAVRO, IDS_INKVARET_FILTER_
 constexpr UINT kSaveFilters[] = {IDS_INKVARET_FILTER_DSL, IDS_INKVARET_FILTER_CIRCUIT, IDS_INKVARET_FILTER_ALL};
 constexpr int kFilterCount = 3;
 static_assert(std::size(kOpenFilters) == std::size(kSaveFilters), "both tables of one option have as many entries");
-constexpr char kAboutVersionText[] = "Version 8.0 - December 2026";
 
 CString LoadText(UINT id) {
   char buffer[1024] = "";
@@ -65,12 +64,6 @@ CString FormatText1(UINT id, const char* arg) {
   return text;
 }
 
-CString FullPathOf(const char* path) {
-  char full[1024];
-  DWORD n = GetFullPathName(path, sizeof full, full, nullptr);
-  return n > 0 && n < sizeof full ? CString(full) : CString(path);
-}
-
 bool EndsWithNoCase(const CString& text, const char* tail) {
   int n = static_cast<int>(std::strlen(tail));
   return text.GetLength() >= n && text.Right(n).CompareNoCase(tail) == 0;
@@ -79,6 +72,7 @@ bool EndsWithNoCase(const CString& text, const char* tail) {
 // What the single-instance walk over the top-level windows carries.
 struct ActivateSearch {
   ATOM atom = 0;
+  bool oldPlatform = false;  // no timed send there: a plain one
   HWND found = nullptr;
 };
 
@@ -88,8 +82,10 @@ BOOL AskEditorWindow(HWND hwnd, LPARAM lParam) {
   GetClassName(hwnd, className, sizeof className);
   if (std::strcmp(className, kInkvaretWindowClass) != 0) return TRUE;
   LRESULT answer = 0;
-  if (!SendMessageTimeout(hwnd, g_nInkvaretOpenMessage, 0, search->atom, SMTO_ABORTIFHUNG, kActivateTimeoutMs,
-                          &answer))
+  if (search->oldPlatform)
+    answer = SendMessage(hwnd, g_nInkvaretOpenMessage, 0, search->atom);
+  else if (!SendMessageTimeout(hwnd, g_nInkvaretOpenMessage, 0, search->atom, SMTO_ABORTIFHUNG, kActivateTimeoutMs,
+                               &answer))
     return TRUE;  // no answer in time counts as no
   if (answer == 0) return TRUE;
   search->found = hwnd;
@@ -102,7 +98,7 @@ class CAboutDlg : public CDialog {
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     if (CWnd* title = GetDlgItem(IDC_INKVARET_ABOUT_TITLE)) title->SetWindowText(LoadText(IDS_INKVARET_ABOUT_TITLE));
-    if (CWnd* version = GetDlgItem(IDC_INKVARET_ABOUT_VERSION)) version->SetWindowText(kAboutVersionText);
+    if (CWnd* version = GetDlgItem(IDC_INKVARET_ABOUT_VERSION)) version->SetWindowText(LoadText(IDS_INKVARET_ABOUT_VERSION));
     return TRUE;
   }
 };
@@ -118,10 +114,17 @@ END_MESSAGE_MAP()
 
 CInkvaretApp& InkvaretApp() { return *static_cast<CInkvaretApp*>(AfxGetApp()); }
 
+CString InkvaretFullPath(const char* path) {
+  char full[1024];
+  DWORD n = GetFullPathName(path, sizeof full, full, nullptr);
+  return n > 0 && n < sizeof full ? CString(full) : CString(path);
+}
+
 CInkvaretApp::CInkvaretApp() : CWinApp("Inkvaret") {
-  // Registered while the program's static objects are made (the program's
-  // one application object is one of them), before InitInstance.
-  g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
+  // The open message is not registered here: the program's one application
+  // object is made before the platform's own static tables (the atom table
+  // among them), which must not be used before they are made. InitInstance
+  // registers it first of all.
   m_strProfileName = "kstv.ini";
   OSVERSIONINFO version{};
   version.dwOSVersionInfoSize = sizeof version;
@@ -135,9 +138,11 @@ void CInkvaretApp::ParseEditorCommandLine(const std::vector<std::string>& args) 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty()) continue;
-    // '/' starts an option unless the word is a host path (it holds
-    // another separator), as the class library reads command lines.
-    const bool isOption = a[0] == '-' || (a[0] == '/' && a.find_first_of("/\\", 1) == std::string::npos);
+    // '/' starts an option unless the word is a host path: it holds
+    // another '/'. Unlike the class library's reading a backslash does not
+    // count, so "/ic:\suite\kstv.ini" (the suite's own path form) stays
+    // the ini option.
+    const bool isOption = a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos);
     if (!isOption) {
       if (!fileSeen) {
         m_strFileToOpen = a.c_str();
@@ -174,11 +179,12 @@ void CInkvaretApp::ParseEditorCommandLine(const std::vector<std::string>& args) 
 
 BOOL CInkvaretApp::ActivateInstanceWithFile(const char* fileName) {
   if (!fileName || !*fileName) return FALSE;
-  CString full = FullPathOf(fileName);
+  CString full = InkvaretFullPath(fileName);
   ATOM atom = GlobalAddAtom(full);
   if (!atom) return FALSE;
   ActivateSearch search;
   search.atom = atom;
+  search.oldPlatform = m_bOldPlatform;
   EnumWindows(AskEditorWindow, reinterpret_cast<LPARAM>(&search));
   if (search.found) {
     // The other editor's window belongs to another process: it is made the
@@ -193,10 +199,8 @@ BOOL CInkvaretApp::ActivateInstanceWithFile(const char* fileName) {
 }
 
 BOOL CInkvaretApp::InitInstance() {
-  // The program's static objects may be made before the desktop's own
-  // tables (their order across files is not fixed), and the message then
-  // got no number: asked again now, it has the same number in every editor.
-  if (!g_nInkvaretOpenMessage) g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
+  // Before anything can ask or answer it: the same number in every editor.
+  g_nInkvaretOpenMessage = RegisterWindowMessage(kInkvaretOpenMessageName);
 
   // 1. The command line.
   std::vector<std::string> words;
@@ -230,6 +234,10 @@ BOOL CInkvaretApp::InitInstance() {
     CString name = LoadText(IDS_INKVARET_APP_NAME);
     if (!name.IsEmpty()) m_strAppName = name;
     m_strProfileName = m_strExeName + ".ini";
+  } else {
+    // The class library named the profile after the program's file when it
+    // read the command line; the old platform keeps the suite's file.
+    m_strProfileName = "kstv.ini";
   }
 
   // 6. The editor font: the stock fixed font, then the stored one.
@@ -244,7 +252,8 @@ BOOL CInkvaretApp::InitInstance() {
   if (!m_bOldPlatform)
     tmpl->SetServerInfo(IDR_INKVARET_SRVR_EMBEDDED, IDR_INKVARET_SRVR_INPLACE, RUNTIME_CLASS(CInPlaceFrame));
   AddDocTemplate(tmpl);
-  m_server.ConnectTemplate(kInkvaretClassId, tmpl, FALSE);
+  // One server instance per embedding.
+  m_server.ConnectTemplate(kInkvaretClassId, tmpl, TRUE);
 
   // 9. The server's registration.
   if (!m_bOldPlatform) {
@@ -276,6 +285,7 @@ BOOL CInkvaretApp::InitInstance() {
 }
 
 void CInkvaretApp::LoadEditorSettings() {
+  settingsLoaded_ = true;
   CString value;
   if (m_bOldPlatform) {
     m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, kOldPlatformSection,
@@ -341,7 +351,9 @@ int CInkvaretApp::ExitInstance() {
     FreeLibrary(richEditLibrary_);
     richEditLibrary_ = nullptr;
   }
-  SaveEditorSettings();
+  // A start that failed before the settings were read has only the
+  // defaults, which must not replace the stored font.
+  if (settingsLoaded_) SaveEditorSettings();
   if (m_bRegistered) {
     IpcUnregister();
     m_bRegistered = false;
@@ -367,7 +379,7 @@ void CInkvaretApp::OnAppAbout() {
 CDocument* CInkvaretApp::OpenDocumentFile(const char* path) {
   if (!path || !*path) return nullptr;
   // 1. The full path; a shortcut's target when it resolves.
-  CString full = FullPathOf(path);
+  CString full = InkvaretFullPath(path);
   if (EndsWithNoCase(full, ".LNK")) {
     CString target;
     if (ResolveShortcut(full, target)) full = target;

@@ -19,9 +19,9 @@ class CInkvaretDoc;
 class CInkvaretView;
 
 // The number of the registered message "InkvaretOpenMessage", registered
-// while the program's static objects are made (and again at the start of
-// InitInstance, should the desktop's tables not have been made yet): a new
-// editor asks the running ones with it whether they show its file.
+// as InitInstance starts (the application object is made before the
+// platform's tables): a new editor asks the running ones with it whether
+// they show its file.
 extern UINT g_nInkvaretOpenMessage;
 inline constexpr char kInkvaretOpenMessageName[] = "InkvaretOpenMessage";
 // The window class of every editor's main frame: other programs and new
@@ -92,6 +92,11 @@ class CInkvaretApp : public CWinApp {
 
  private:
   HMODULE richEditLibrary_ = nullptr;
+  bool settingsLoaded_ = false;  // LoadEditorSettings ran: ExitInstance writes them back
 };
 
 CInkvaretApp& InkvaretApp();
+
+// The full path of a file name (the name itself when it cannot be made
+// full): how the editor names the files it opens and compares.
+CString InkvaretFullPath(const char* path);

@@ -52,12 +52,6 @@ CWinHelp& ProgramHelp(HWND owner) {
   return help;
 }
 
-CString FullPathOf(const char* path) {
-  char full[1024];
-  DWORD n = GetFullPathName(path, sizeof full, full, nullptr);
-  return n > 0 && n < sizeof full ? CString(full) : CString(path);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -204,7 +198,7 @@ LONG CMainFrame::HandleEditorRequest(int command, IpcRecord* record) {
             break;
           case EditorRequest::kFileOpen: {
             CDocument* doc = GetActiveDocument();
-            CString full = FullPathOf(r.path.c_str());
+            CString full = InkvaretFullPath(r.path.c_str());
             if (!doc || doc->GetPathName().CompareNoCase(full) != 0)
               result = InkvaretApp().OpenDocumentFile(r.path.c_str()) ? 1 : 0;
             break;

@@ -18,17 +18,23 @@ bool WordIs(const char* word, std::size_t length, const char* name) {
   return true;
 }
 
-// A run of decimal digits at text: the characters read (0: none), or -1
-// when the number passes 32 bits.
+// An unsigned number at text as "%u" takes it (white space, an optional
+// plus sign, decimal digits): the characters read (0: no digits), or -1
+// when the number passes 32 bits. A minus sign gives no number: "%u" would
+// turn it into a line near the end of 32 bits.
 int ReadNumber(const char* text, UINT* value) {
-  std::uint64_t n = 0;
   int i = 0;
+  while (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')) ++i;
+  if (text[i] == '+') ++i;
+  const int first = i;
+  std::uint64_t n = 0;
   while (text[i] >= '0' && text[i] <= '9') {
     n = n * 10 + static_cast<unsigned>(text[i] - '0');
     if (n > 0xFFFFFFFFull) return -1;
     ++i;
   }
-  if (i > 0) *value = static_cast<UINT>(n);
+  if (i == first) return 0;
+  *value = static_cast<UINT>(n);
   return i;
 }
 

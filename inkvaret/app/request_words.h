@@ -24,6 +24,8 @@ struct EditorRequest {
 // 4294967295): requests is then empty and nothing is to be done.
 bool ReadRequestWords(const char* text, std::vector<EditorRequest>* requests);
 
-// Reads "n:m" or "n" (the forms of "%u:%u" and "%u"): the numbers read (0,
-// 1 or 2), or -1 when a number is past 4294967295 (nothing set then).
+// Reads "n:m" or "n" (the forms of "%u:%u" and "%u": white space and a plus
+// sign before a number are taken, a minus sign is no number): the numbers
+// read (0, 1 or 2), or -1 when a number is past 4294967295 (nothing set
+// then).
 int ReadLineColumn(const char* text, UINT* line, UINT* column);

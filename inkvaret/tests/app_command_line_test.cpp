@@ -58,6 +58,12 @@ TEST_F(EditorCommandLine, ArgumentsAsTheEditorReadsThem) {
       {{"-i", ""}, 0, 0, "kstv.ini", ""},            // an empty path changes nothing
       {{"a.txt", "b.txt"}, 0, 0, "kstv.ini", "a.txt"},
       {{"-x", "/y", "c.txt"}, 0, 0, "kstv.ini", "c.txt"},
+      {{"-g+12:+3"}, 12, 3, "kstv.ini", ""},
+      // A word starting with '/' that holds another separator is a host
+      // path, the file; the documented '/' options hold none.
+      {{"/g12", "/tmp/d/a.txt", "/i", "/tmp/d/suite.ini"}, 12, 0, "/tmp/d/suite.ini", "/tmp/d/a.txt"},
+      {{"/G3:4", "/isuite.ini", "/home/b.txt"}, 3, 4, "suite.ini", "/home/b.txt"},
+      {{"/ic:\\x\\suite.ini", "c.txt"}, 0, 0, "c:\\x\\suite.ini", "c.txt"},  // backslashes: still /i
   };
   for (const auto& c : cases) {
     CInkvaretApp* fresh = app_;
@@ -94,8 +100,6 @@ TEST_F(EditorCommandLine, DefaultsOfANewEditor) {
   EXPECT_STREQ(app_->m_szIniFile, "kstv.ini");
   EXPECT_STREQ(app_->m_strProfileName.c_str(), "kstv.ini");
   EXPECT_FALSE(app_->m_bOldPlatform);  // the platform reports NT
-  EXPECT_EQ(g_nInkvaretOpenMessage, RegisterWindowMessage("InkvaretOpenMessage"));
-  EXPECT_GE(g_nInkvaretOpenMessage, 0xC000u);
 }
 
 // The stored font: "%d,%d,%d,%d,%[^\n]" read, "%d,%d,%d,%d,%s" written
@@ -154,6 +158,32 @@ TEST_F(EditorCommandLine, FontSettingRoundTrip) {
   dir_.write("windows/inkvaret.ini", "[Options]\nFont=-12,0,400,0," + std::string(80, 'F') + "\n");
   app_->LoadEditorSettings();
   EXPECT_EQ(std::string(app_->m_editorFont.lfFaceName), std::string(31, 'F'));
+}
+
+// Mouse moves, also over the frame's border and caption, never start idle
+// processing; a key does.
+TEST_F(EditorCommandLine, MouseMovesAreNotIdleMessages) {
+  for (const auto& [message, idle] : {std::pair{WM_MOUSEMOVE, FALSE}, {WM_NCMOUSEMOVE, FALSE}, {WM_KEYDOWN, TRUE}}) {
+    MSG msg{};
+    msg.message = message;
+    EXPECT_EQ(app_->IsIdleMessage(&msg), idle) << message;
+  }
+}
+
+// An editor that ends before it read its settings (a failed start) leaves
+// the stored font as it was; one that read them writes them back.
+TEST_F(EditorCommandLine, ExitWritesOnlySettingsItRead) {
+  app_->m_strProfileName = "inkvaret.ini";
+  const std::string stored = "[Options]\nFont=-13,0,700,0,Courier New\n";
+  dir_.write("windows/inkvaret.ini", stored);
+  app_->ExitInstance();
+  EXPECT_EQ(dir_.read("windows/inkvaret.ini"), stored);
+
+  app_->LoadEditorSettings();
+  app_->m_editorFont.lfWeight = 400;
+  app_->ExitInstance();
+  EXPECT_NE(dir_.read("windows/inkvaret.ini").find("Font=-13,0,400,0,Courier New"), std::string::npos)
+      << dir_.read("windows/inkvaret.ini");
 }
 
 }  // namespace app_command_line_test

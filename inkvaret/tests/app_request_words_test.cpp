@@ -54,6 +54,8 @@ TEST(RequestWords, WordsAndTheirArguments) {
       {"GOTO x", true, ""},            // no number: nothing, the word is used up
       {"GOTO x 7", true, ""},          // 7 is a word of its own, not GOTO's
       {"GOTO 12:y", true, "G12:1"},    // "%u:%u" gives one number
+      {"GOTO +12:+3", true, "G12:3"},
+      {"GOTO -12 GOTO 2", true, "G2:1"},  // a minus sign: no number
       {"GOTO", true, ""},
       {"file open \"C:\\work\\b.txt\" goto 7", true, "O<C:\\work\\b.txt> G7:1"},
       {"FILE OPEN \"C:\\my dir\\b.txt\"\r\nGOTO 7:2\r\n", true, "O<C:\\my dir\\b.txt> G7:2"},
@@ -89,6 +91,11 @@ TEST(RequestWords, LineColumnForms) {
   } cases[] = {
       {"12", 1, 12, 99}, {"12:7", 2, 12, 7}, {"12:", 1, 12, 99}, {":7", 0, 99, 99},
       {"x", 0, 99, 99},  {"", 0, 99, 99},    {"4294967296", -1, 99, 99}, {"1:4294967296", -1, 99, 99},
+      // White space and a plus sign before a number, as sscanf's "%u:%u"
+      // takes them (white space before ':' ends the first form); a minus
+      // sign is no number here, where "%u" would wrap it past 4 billion.
+      {"+12", 1, 12, 99}, {"12:+7", 2, 12, 7}, {" 12:\t7", 2, 12, 7}, {"12 :7", 1, 12, 99},
+      {"+", 0, 99, 99},   {"-5", 0, 99, 99},   {"12:-7", 1, 12, 99},
   };
   for (const auto& c : cases) {
     UINT line = 99, column = 99;
