@@ -119,8 +119,19 @@ BOOL CInkvaretDoc::OnOpenDocument(const char* path) {
 }
 
 void CInkvaretDoc::Serialize(CArchive& ar) {
-  // The class library streams the view's whole text as plain text (there
-  // is no busy dialog to switch off here: no container waits on us).
+  // A long text keeps the program busy while it streams: the busy dialog
+  // stays off meanwhile, and comes back as it was also when reading fails.
+  struct BusyDialogOff {
+    COleMessageFilter* filter = AfxOleGetMessageFilter();
+    BOOL was = filter ? filter->IsBusyDialogEnabled() : FALSE;
+    BusyDialogOff() {
+      if (filter) filter->EnableBusyDialog(FALSE);
+    }
+    ~BusyDialogOff() {
+      if (filter) filter->EnableBusyDialog(was);
+    }
+  } busyOff;
+  // The class library streams the view's whole text as plain text.
   CRichEditDoc::Serialize(ar);
   if (ar.IsLoading() && ar.GetFile() && !IsEmbedded()) RecordFileTime(ar.GetFile()->GetFilePath());
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,45 @@ TEST_F(EditorFiles, ChangedOnDiskIsOfferedOnce) {
   EXPECT_EQ(TakeBoxes().size(), 1u);
   View(app_)->GetRichEditCtrl().GetWindowText(text);
   EXPECT_STREQ(text.c_str(), "second\r\n");
+}
+
+// A memory file that notes, at every read, whether the busy dialog is on,
+// and fails its reads when told to.
+class WatchingFile : public CMemFile {
+ public:
+  WatchingFile(const std::string& bytes, bool fail) : fail_(fail) {
+    SetBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  }
+  unsigned Read(void* buf, unsigned count) override {
+    busyDuringRead.push_back(AfxOleGetMessageFilter()->IsBusyDialogEnabled() != FALSE);
+    if (fail_) AfxThrowFileException(CFileException::hardIO, EIO);
+    return CMemFile::Read(buf, count);
+  }
+  std::vector<bool> busyDuringRead;
+
+ private:
+  bool fail_;
+};
+
+// The text streams in with the busy dialog off; it is on again afterwards,
+// also after a read that failed.
+TEST_F(EditorFiles, BusyDialogIsOffWhileTheTextStreams) {
+  for (bool fail : {false, true}) {
+    ASSERT_TRUE(AfxOleGetMessageFilter()->IsBusyDialogEnabled()) << "fail " << fail;
+    WatchingFile file("one\r\ntwo\r\n", fail);
+    bool thrown = false;
+    try {
+      CArchive ar(&file, CArchive::load);
+      Document(app_)->Serialize(ar);
+    } catch (CException* e) {
+      thrown = true;
+      e->Delete();
+    }
+    EXPECT_EQ(thrown, fail);
+    ASSERT_FALSE(file.busyDuringRead.empty()) << "fail " << fail;
+    for (bool on : file.busyDuringRead) EXPECT_FALSE(on) << "fail " << fail;
+    EXPECT_TRUE(AfxOleGetMessageFilter()->IsBusyDialogEnabled()) << "fail " << fail;
+  }
 }
 
 // The file error table, cause by cause (the table of the editor's file
