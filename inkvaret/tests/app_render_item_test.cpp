@@ -49,6 +49,12 @@ TEST_F(RenderItemTest, EmptyDocumentsExtent) {
   EXPECT_TRUE(item->OnGetExtent(DVASPECT_CONTENT, extent));
   EXPECT_EQ(extent, size);
   EXPECT_FALSE(item->OnGetExtent(DVASPECT_ICON, extent));  // other aspects: the class library's
+
+  // With a horizontal scroll bar one twip more: 287 x 2540 / 1440 = 506.26: 506.
+  editor_program::View(app_)->ModifyStyle(0, WS_HSCROLL);
+  EXPECT_TRUE(item->RenderItem(nullptr, size, FALSE));
+  EXPECT_EQ(size.cx, 10160);
+  EXPECT_EQ(size.cy, 506);
 }
 
 // A text's extent has the view's width less 10 pixels, in twips at the
@@ -65,8 +71,17 @@ TEST_F(RenderItemTest, TextsWidthFollowsTheView) {
   CSize size(0, 0);
   EXPECT_TRUE(editor_program::Document(app_)->GetEmbeddedItem()->RenderItem(nullptr, size, FALSE));
   EXPECT_EQ(size.cx, expected);
-  // Two lines are taller than the empty text's single 241-twip line.
-  EXPECT_GT(size.cy, 504);
+  // The height: two lines at the pitch the view itself lays them out with
+  // on the screen (its second line's top less its first's, in pixels),
+  // 15 twips a pixel, plus the 45-twip margin below.
+  CRichEditCtrl& edit = view->GetRichEditCtrl();
+  POINTL first{}, second{};
+  edit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  edit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), edit.LineIndex(1));
+  const long pitch = second.y - first.y;
+  ASSERT_GT(pitch, 0);
+  const long heightTwips = 2 * pitch * 15 + 45;
+  EXPECT_EQ(size.cy, (heightTwips * 2540 + 720) / 1440);
 }
 
 }  // namespace app_render_item_test
