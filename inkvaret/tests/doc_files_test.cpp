@@ -261,6 +261,44 @@ TEST_F(EditorFiles, BusyDialogIsOffWhileTheTextStreams) {
   }
 }
 
+// The boxes of file errors: the message of the cause's row with the path
+// for %1, the failed open or save message for a cause outside the table,
+// and the class library's own text for an error that is not a file error.
+// Expected texts are the editor's and the class library's strings.
+TEST_F(EditorFiles, FileErrorBoxes) {
+  const std::string p = dir_.win("work/x.txt");
+  const struct {
+    int cause;
+    long osError;
+    BOOL saving;
+    std::string text;
+  } cases[] = {
+      {CFileException::tooManyOpenFiles, EMFILE, FALSE,
+       "Unable to open " + p + ".  There are too many files already open."},
+      {CFileException::accessDenied, EROFS, TRUE,
+       "Unable to write to " + p +
+           ".\nThe disk is write-protected.\nA file cannot be saved on a write-protected disk."},
+      {CFileException::accessDenied, EACCES, TRUE, p + " cannot be written: access is denied."},
+      {CFileException::sharingViolation, 0, FALSE,
+       "The document " + p + " is in use by another application and cannot be accessed."},
+      {CFileException::endOfFile, 0, FALSE, p + " could not be opened."},
+      {CFileException::removeCurrentDir, 0, TRUE, p + " could not be saved."},
+  };
+  TakeBoxes();
+  for (const auto& c : cases) {
+    CFileException fe(c.cause, c.osError, p.c_str());
+    Document(app_)->ReportSaveLoadException(p.c_str(), &fe, c.saving);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.cause;
+    EXPECT_EQ(boxes[0], "Inkvaret|" + c.text) << c.cause;
+  }
+  CArchiveException ae(CArchiveException::badIndex, p.c_str());
+  Document(app_)->ReportSaveLoadException(p.c_str(), &ae, FALSE);
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Inkvaret|" + p + ": the file is not in the expected format.");
+}
+
 // The file error table, cause by cause (the table of the editor's file
 // errors; osError EROFS is the write-protected medium).
 TEST(EditorFileErrors, MessageOfEachCause) {
