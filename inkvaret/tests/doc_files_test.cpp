@@ -167,6 +167,17 @@ TEST_F(EditorFiles, MissingFileIsOfferedForCreation) {
   EXPECT_TRUE(dir_.exists("work/fresh.dsl"));
   EXPECT_EQ(dir_.read("work/fresh.dsl"), "");
   EXPECT_STREQ(Document(app_)->GetPathName().c_str(), path.c_str());
+
+  // A file that cannot be made (its folder is missing) is told through the
+  // file error table, and the document stays as it was.
+  const std::string lost = dir_.win("work/no-such-folder/new.txt");
+  TakeBoxes();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(app_->OpenDocumentFile(lost.c_str()), nullptr);
+  boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], "Inkvaret|" + lost + " cannot be opened: the folder or the file name is not valid.");
+  EXPECT_STREQ(Document(app_)->GetPathName().c_str(), path.c_str());
 }
 
 // The shell's shortcut object cannot be made here: a .LNK file opens as
