@@ -3,9 +3,11 @@
 // checked as one). Expected extents are worked by hand from the rule:
 // the text's formatted height (an empty text: 5760 x 241 twips) plus three
 // pixels' worth of twips (3 x (1440 / dpi), integer division), converted to
-// hundredths of a millimetre (x 2540 / 1440, to the nearest integer).
+// hundredths of a millimetre (x 2540 / 1440, to the nearest integer). The
+// in-place toolbar is checked as made in a frame standing for the container's.
 #include <gtest/gtest.h>
 
+#include "inkvaret/app/in_place_frame.h"
 #include "inkvaret/app/server_item.h"
 #include "inkvaret/tests/editor_program.h"
 #include "platform/gdi/gdi.h"
@@ -82,6 +84,30 @@ TEST_F(RenderItemTest, TextsWidthFollowsTheView) {
   ASSERT_GT(pitch, 0);
   const long heightTwips = 2 * pitch * 15 + 45;
   EXPECT_EQ(size.cy, (heightTwips * 2540 + 720) / 1440);
+}
+
+// The in-place toolbar is made in the container's frame (here the editor's
+// own frame stands for it): the standard toolbar id, bitmap 4's buttons
+// Cut, Copy, Paste, a gap and About, tips and fly-by help, a border below,
+// docked at the top, free to dock at any side.
+TEST_F(RenderItemTest, InPlaceToolbarIsMadeInTheContainersFrame) {
+  auto* container = DYNAMIC_DOWNCAST(CFrameWnd, app_->m_pMainWnd);
+  ASSERT_NE(container, nullptr);
+  CInPlaceFrame frame;
+  ASSERT_TRUE(frame.OnCreateControlBars(container, nullptr));
+  CToolBar& bar = frame.m_wndToolBar;
+  EXPECT_EQ(bar.GetParent(), container);
+  EXPECT_EQ(static_cast<UINT>(bar.GetDlgCtrlID()), static_cast<UINT>(AFX_IDW_TOOLBAR));
+  const UINT ids[] = {57635, 57634, 57637, ID_SEPARATOR, 57664};
+  ASSERT_EQ(bar.GetCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar.GetItemID(i), ids[i]) << i;
+  const DWORD style = bar.GetBarStyle();
+  EXPECT_NE(style & CBRS_TOOLTIPS, 0u);
+  EXPECT_NE(style & CBRS_FLYBY, 0u);
+  EXPECT_NE(style & CBRS_BORDER_BOTTOM, 0u);
+  EXPECT_EQ(bar.GetDockSides(), static_cast<DWORD>(CBRS_ALIGN_ANY));
+  EXPECT_TRUE(bar.IsDockedInRow());
+  EXPECT_NE(style & CBRS_ALIGN_TOP, 0u);
 }
 
 }  // namespace app_render_item_test
