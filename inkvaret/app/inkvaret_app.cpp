@@ -252,7 +252,7 @@ BOOL CInkvaretApp::InitInstance() {
   if (!m_bOldPlatform)
     tmpl->SetServerInfo(IDR_INKVARET_SRVR_EMBEDDED, IDR_INKVARET_SRVR_INPLACE, RUNTIME_CLASS(CInPlaceFrame));
   AddDocTemplate(tmpl);
-  // One server instance per embedding.
+  // One server instance per embedding: every embedding starts an editor of its own.
   m_server.ConnectTemplate(kInkvaretClassId, tmpl, TRUE);
 
   // 9. The server's registration.

@@ -119,8 +119,19 @@ BOOL CInkvaretDoc::OnOpenDocument(const char* path) {
 }
 
 void CInkvaretDoc::Serialize(CArchive& ar) {
-  // The class library streams the view's whole text as plain text (there
-  // is no busy dialog to switch off here: no container waits on us).
+  // A long text keeps the program busy while it streams: the busy dialog
+  // stays off meanwhile, and comes back as it was also when reading fails.
+  struct BusyDialogOff {
+    COleMessageFilter* filter = AfxOleGetMessageFilter();
+    BOOL was = filter ? filter->IsBusyDialogEnabled() : FALSE;
+    BusyDialogOff() {
+      if (filter) filter->EnableBusyDialog(FALSE);
+    }
+    ~BusyDialogOff() {
+      if (filter) filter->EnableBusyDialog(was);
+    }
+  } busyOff;
+  // The class library streams the view's whole text as plain text.
   CRichEditDoc::Serialize(ar);
   if (ar.IsLoading() && ar.GetFile() && !IsEmbedded()) RecordFileTime(ar.GetFile()->GetFilePath());
 }
@@ -211,14 +222,18 @@ void CInkvaretDoc::ReportSaveLoadException(const char* path, CException* e, BOOL
     CRichEditDoc::ReportSaveLoadException(path, e, saving);
     return;
   }
-  UINT id = SaveLoadMessageId(fe->m_cause, fe->m_lOsError, saving, 0);
-  if (id == 0) {
-    CRichEditDoc::ReportSaveLoadException(path, e, saving);
-    return;
+  // A cause outside the table gets the class library's failed open or
+  // save message, which names the file by "%s"; the others name it by "%1".
+  const UINT defaultId = saving ? IDS_FW_SAVE_FAILED : IDS_FW_OPEN_FAILED;
+  UINT id = SaveLoadMessageId(fe->m_cause, fe->m_lOsError, saving, defaultId);
+  CString message;
+  if (id == defaultId) {
+    message.Format(kstv::framework::FrameworkText(id), path ? path : "");
+  } else {
+    char text[1024] = "";
+    LoadString(nullptr, id, text, sizeof text);
+    message = text;
+    message.Replace("%1", path ? path : "");
   }
-  char text[1024] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  CString message(text);
-  message.Replace("%1", path ? path : "");
   AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -28,8 +28,9 @@ class CInkvaretDoc : public CRichEditDoc {
   // path null or empty: asks for a name (Save As when replace, else Save
   // Copy As). A failed save deletes only a file that this save created.
   BOOL DoSave(const char* path, BOOL replace = TRUE) override;
-  // File errors in the editor's words (the table of causes); other errors
-  // and deferred ones go to the class library.
+  // File errors in the editor's words (the table of causes; a cause outside
+  // it gets the failed open or save message); other errors and deferred
+  // ones go to the class library.
   void ReportSaveLoadException(const char* path, CException* e, BOOL saving) override;
   // The message id ReportSaveLoadException shows for a file exception's
   // cause (defaultId for causes outside the table).

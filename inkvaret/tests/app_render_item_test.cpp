@@ -3,9 +3,11 @@
 // checked as one). Expected extents are worked by hand from the rule:
 // the text's formatted height (an empty text: 5760 x 241 twips) plus three
 // pixels' worth of twips (3 x (1440 / dpi), integer division), converted to
-// hundredths of a millimetre (x 2540 / 1440, to the nearest integer).
+// hundredths of a millimetre (x 2540 / 1440, to the nearest integer). The
+// in-place toolbar is checked as made in a frame standing for the container's.
 #include <gtest/gtest.h>
 
+#include "inkvaret/app/in_place_frame.h"
 #include "inkvaret/app/server_item.h"
 #include "inkvaret/tests/editor_program.h"
 #include "platform/gdi/gdi.h"
@@ -49,6 +51,12 @@ TEST_F(RenderItemTest, EmptyDocumentsExtent) {
   EXPECT_TRUE(item->OnGetExtent(DVASPECT_CONTENT, extent));
   EXPECT_EQ(extent, size);
   EXPECT_FALSE(item->OnGetExtent(DVASPECT_ICON, extent));  // other aspects: the class library's
+
+  // With a horizontal scroll bar one twip more: 287 x 2540 / 1440 = 506.26: 506.
+  editor_program::View(app_)->ModifyStyle(0, WS_HSCROLL);
+  EXPECT_TRUE(item->RenderItem(nullptr, size, FALSE));
+  EXPECT_EQ(size.cx, 10160);
+  EXPECT_EQ(size.cy, 506);
 }
 
 // A text's extent has the view's width less 10 pixels, in twips at the
@@ -65,8 +73,41 @@ TEST_F(RenderItemTest, TextsWidthFollowsTheView) {
   CSize size(0, 0);
   EXPECT_TRUE(editor_program::Document(app_)->GetEmbeddedItem()->RenderItem(nullptr, size, FALSE));
   EXPECT_EQ(size.cx, expected);
-  // Two lines are taller than the empty text's single 241-twip line.
-  EXPECT_GT(size.cy, 504);
+  // The height: two lines at the pitch the view itself lays them out with
+  // on the screen (its second line's top less its first's, in pixels),
+  // 15 twips a pixel, plus the 45-twip margin below.
+  CRichEditCtrl& edit = view->GetRichEditCtrl();
+  POINTL first{}, second{};
+  edit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  edit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), edit.LineIndex(1));
+  const long pitch = second.y - first.y;
+  ASSERT_GT(pitch, 0);
+  const long heightTwips = 2 * pitch * 15 + 45;
+  EXPECT_EQ(size.cy, (heightTwips * 2540 + 720) / 1440);
+}
+
+// The in-place toolbar is made in the container's frame (here the editor's
+// own frame stands for it): the standard toolbar id, bitmap 4's buttons
+// Cut, Copy, Paste, a gap and About, tips and fly-by help, a border below,
+// docked at the top, free to dock at any side.
+TEST_F(RenderItemTest, InPlaceToolbarIsMadeInTheContainersFrame) {
+  auto* container = DYNAMIC_DOWNCAST(CFrameWnd, app_->m_pMainWnd);
+  ASSERT_NE(container, nullptr);
+  CInPlaceFrame frame;
+  ASSERT_TRUE(frame.OnCreateControlBars(container, nullptr));
+  CToolBar& bar = frame.m_wndToolBar;
+  EXPECT_EQ(bar.GetParent(), container);
+  EXPECT_EQ(static_cast<UINT>(bar.GetDlgCtrlID()), static_cast<UINT>(AFX_IDW_TOOLBAR));
+  const UINT ids[] = {57635, 57634, 57637, ID_SEPARATOR, 57664};
+  ASSERT_EQ(bar.GetCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar.GetItemID(i), ids[i]) << i;
+  const DWORD style = bar.GetBarStyle();
+  EXPECT_NE(style & CBRS_TOOLTIPS, 0u);
+  EXPECT_NE(style & CBRS_FLYBY, 0u);
+  EXPECT_NE(style & CBRS_BORDER_BOTTOM, 0u);
+  EXPECT_EQ(bar.GetDockSides(), static_cast<DWORD>(CBRS_ALIGN_ANY));
+  EXPECT_TRUE(bar.IsDockedInRow());
+  EXPECT_NE(style & CBRS_ALIGN_TOP, 0u);
 }
 
 }  // namespace app_render_item_test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,17 @@ TEST_F(EditorFiles, MissingFileIsOfferedForCreation) {
   EXPECT_TRUE(dir_.exists("work/fresh.dsl"));
   EXPECT_EQ(dir_.read("work/fresh.dsl"), "");
   EXPECT_STREQ(Document(app_)->GetPathName().c_str(), path.c_str());
+
+  // A file that cannot be made (its folder is missing) is told through the
+  // file error table, and the document stays as it was.
+  const std::string lost = dir_.win("work/no-such-folder/new.txt");
+  TakeBoxes();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(app_->OpenDocumentFile(lost.c_str()), nullptr);
+  boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], "Inkvaret|" + lost + " cannot be opened: the folder or the file name is not valid.");
+  EXPECT_STREQ(Document(app_)->GetPathName().c_str(), path.c_str());
 }
 
 // The shell's shortcut object cannot be made here: a .LNK file opens as
@@ -219,6 +231,83 @@ TEST_F(EditorFiles, ChangedOnDiskIsOfferedOnce) {
   EXPECT_EQ(TakeBoxes().size(), 1u);
   View(app_)->GetRichEditCtrl().GetWindowText(text);
   EXPECT_STREQ(text.c_str(), "second\r\n");
+}
+
+// A memory file that notes, at every read, whether the busy dialog is on,
+// and fails its reads when told to.
+class WatchingFile : public CMemFile {
+ public:
+  WatchingFile(const std::string& bytes, bool fail) : fail_(fail) {
+    SetBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  }
+  unsigned Read(void* buf, unsigned count) override {
+    busyDuringRead.push_back(AfxOleGetMessageFilter()->IsBusyDialogEnabled() != FALSE);
+    if (fail_) AfxThrowFileException(CFileException::hardIO, EIO);
+    return CMemFile::Read(buf, count);
+  }
+  std::vector<bool> busyDuringRead;
+
+ private:
+  bool fail_;
+};
+
+// The text streams in with the busy dialog off; it is on again afterwards,
+// also after a read that failed.
+TEST_F(EditorFiles, BusyDialogIsOffWhileTheTextStreams) {
+  for (bool fail : {false, true}) {
+    ASSERT_TRUE(AfxOleGetMessageFilter()->IsBusyDialogEnabled()) << "fail " << fail;
+    WatchingFile file("one\r\ntwo\r\n", fail);
+    bool thrown = false;
+    try {
+      CArchive ar(&file, CArchive::load);
+      Document(app_)->Serialize(ar);
+    } catch (CException* e) {
+      thrown = true;
+      e->Delete();
+    }
+    EXPECT_EQ(thrown, fail);
+    ASSERT_FALSE(file.busyDuringRead.empty()) << "fail " << fail;
+    for (bool on : file.busyDuringRead) EXPECT_FALSE(on) << "fail " << fail;
+    EXPECT_TRUE(AfxOleGetMessageFilter()->IsBusyDialogEnabled()) << "fail " << fail;
+  }
+}
+
+// The boxes of file errors: the message of the cause's row with the path
+// for %1, the failed open or save message for a cause outside the table,
+// and the class library's own text for an error that is not a file error.
+// Expected texts are the editor's and the class library's strings.
+TEST_F(EditorFiles, FileErrorBoxes) {
+  const std::string p = dir_.win("work/x.txt");
+  const struct {
+    int cause;
+    long osError;
+    BOOL saving;
+    std::string text;
+  } cases[] = {
+      {CFileException::tooManyOpenFiles, EMFILE, FALSE,
+       "Unable to open " + p + ".  There are too many files already open."},
+      {CFileException::accessDenied, EROFS, TRUE,
+       "Unable to write to " + p +
+           ".\nThe disk is write-protected.\nA file cannot be saved on a write-protected disk."},
+      {CFileException::accessDenied, EACCES, TRUE, p + " cannot be written: access is denied."},
+      {CFileException::sharingViolation, 0, FALSE,
+       "The document " + p + " is in use by another application and cannot be accessed."},
+      {CFileException::endOfFile, 0, FALSE, p + " could not be opened."},
+      {CFileException::removeCurrentDir, 0, TRUE, p + " could not be saved."},
+  };
+  TakeBoxes();
+  for (const auto& c : cases) {
+    CFileException fe(c.cause, c.osError, p.c_str());
+    Document(app_)->ReportSaveLoadException(p.c_str(), &fe, c.saving);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.cause;
+    EXPECT_EQ(boxes[0], "Inkvaret|" + c.text) << c.cause;
+  }
+  CArchiveException ae(CArchiveException::badIndex, p.c_str());
+  Document(app_)->ReportSaveLoadException(p.c_str(), &ae, FALSE);
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Inkvaret|" + p + ": the file is not in the expected format.");
 }
 
 // The file error table, cause by cause (the table of the editor's file
