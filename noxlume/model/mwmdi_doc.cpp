@@ -100,10 +100,11 @@ CMwmdiDoc::~CMwmdiDoc() {
 void CMwmdiDoc::SetTitle(const char* title) {
   CString key(title);  // the title may be one of this document's own fields
   CDocument::SetTitle(key);
-  m_strFileStem = PathRemoveExt(PathResolveFull(key));
+  CString stem = PathRemoveExt(PathResolveFull(key));
+  // Another design's file has not been refused.
+  if (stem.CompareNoCase(m_strFileStem) != 0) m_bMvlRefused = false;
+  m_strFileStem = stem;
   m_strBaseName = PathGetBaseName(key);
-  // Another design: its file has not been refused.
-  m_bMvlRefused = false;
 }
 
 // --- programs ----------------------------------------------------------------
@@ -187,12 +188,15 @@ CString CMwmdiDoc::SaveName() const {
 }
 
 BOOL CMwmdiDoc::SaveMessages() {
-  if (m_bMvlRefused) return FALSE;  // the file there could not be read: it stays as it is
   CString name = GetMvlName();
   if (name.FindOneOf("<>") >= 0) return FALSE;
   name = SaveName();
   bool any = !m_held.empty();
   for (const auto& m : m_messages) any = any || !m->m_bNote;
+  // A file that could not be read into this window is not deleted for a
+  // window with nothing to keep; the window's own messages are written over
+  // it (its refusal was shown when it was read).
+  if (!any && m_bMvlRefused) return TRUE;
 
   for (;;) {
     if (!any) {
@@ -224,6 +228,7 @@ BOOL CMwmdiDoc::SaveMessages() {
             // The new file keeps the permissions of the one it replaces.
             if (kreplacemode(temp, name) != 0) AfxThrowFileException(CauseOfErrno(errno), errno, name);
             CFile::Rename(temp, name);
+            m_bMvlRefused = false;
             return TRUE;
           } catch (CException* e) {
             auto* fileError = DYNAMIC_DOWNCAST(CFileException, e);
@@ -335,7 +340,7 @@ int MwLoadDesignMessages(CMwmdiDoc& window) {
   }
   if (!saved || saved->IsVersionMismatch()) {
     // Reported (the version box was shown while reading); the window takes
-    // none of it and never writes over it.
+    // none of it, and does not delete it while it has nothing to keep.
     if (!problem.IsEmpty()) MessageBox(MainWindow(), problem, Text(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONEXCLAMATION);
     window.m_bMvlRefused = true;
     return -1;

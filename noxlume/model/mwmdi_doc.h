@@ -107,15 +107,19 @@ class CMwmdiDoc : public CDocument {
   // or '>' is never written. A file that cannot be written is reported with
   // a Retry/Cancel box; the file is written beside the target and renamed
   // over it only when complete, so a failure leaves the old file as it was.
-  // Nothing is written over a file that could not be read into this window.
-  // TRUE when the file now holds the messages (or is gone for none).
+  // A file that could not be read into this window is left as it is while
+  // the window has no messages to keep (it is not deleted), and replaced by
+  // the window's messages when it has some. TRUE when the file now holds
+  // the messages (or, for none, no file of the window's is left).
   BOOL SaveMessages();
   // The name SaveMessages writes: the file stem and ".MVL", shortened to
   // the directory, the first 8 characters of the file name and ".MVL" when
   // the volume takes no names longer than 12 characters and the name is.
   CString SaveName() const;
   // Whether reading this window's message list file was refused (damaged,
-  // another class, schema or version): the file is then left as it is.
+  // another class, schema or version): the file is then not deleted while
+  // the window has no messages of its own. A title of another file stem or
+  // a save that writes the file ends it.
   bool IsMvlRefused() const { return m_bMvlRefused; }
 
   // --- document life ---
@@ -173,6 +177,7 @@ class CMwmdiDoc : public CDocument {
 // The column widths read become the viewer's settings (CMwmdiDocHost). A
 // missing file adds nothing; a damaged one, or one of another class, schema
 // or version, is reported in a box captioned "Message Viewer", adds nothing
-// and is never written over from this window. Answers the number of
-// messages shown, -1 when the file was refused.
+// and is left as it is (SaveMessages replaces it only by messages the window
+// gets later). Answers the number of messages shown, -1 when the file was
+// refused.
 int MwLoadDesignMessages(CMwmdiDoc& window);

@@ -211,7 +211,8 @@ TEST_F(Document, CloseIsEnabledWithMessagesAndSaves) {
 
 // Save As writes the body alone (from the format version on) to the file
 // the user names and puts its path into LastFile of section "Noxlume" in
-// the viewer's ini file; the window takes the file's title.
+// the viewer's ini file; the window takes the file's title. A name typed
+// without an extension gets the template's ".MVL".
 TEST_F(Document, SaveAsWritesTheBodyAndLastFile) {
   CMwmdiDoc* doc = NewWindow();
   doc->SetTitle(dir.win("work/amp").c_str());
@@ -230,6 +231,15 @@ TEST_F(Document, SaveAsWritesTheBodyAndLastFile) {
   GetPrivateProfileString("Noxlume", "LastFile", "", last, sizeof last, host.ini);
   EXPECT_EQ(CString(last).CompareNoCase(dir.win("work/list.mvl").c_str()), 0) << last;
   EXPECT_NE(doc->GetTitle().Find("list"), -1) << doc->GetTitle().str();
+
+  td::CommonDialogAnswer bare;
+  bare.files = {dir.win("work/named")};
+  td::QueueCommonDialogAnswer(bare);
+  EXPECT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, nullptr, nullptr));
+  td::RunUntilIdle();
+  EXPECT_TRUE(dir.exists("work/named.MVL"));
+  EXPECT_FALSE(dir.exists("work/named"));
+  EXPECT_EQ(dir.read("work/named.MVL").substr(0, 8), std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8));
 }
 
 // The pending list: a message may wait twice; the entries whose target is

@@ -2,7 +2,8 @@
 // independent reader written from the file's layout (model_mvl_reader.py,
 // Python's struct) sees them, what a window takes back from it (the first
 // 500 messages and two notes, the rest kept and written back), damaged
-// files refused and left alone, an empty window's file deleted, 8.3 names,
+// files refused and kept until the window has messages of its own to write
+// over them, an empty window's file deleted, 8.3 names,
 // and save failures reported with the file left as it was.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -243,8 +244,10 @@ TEST_F(MvlFile, ExactlyFiveHundredGetTheNotesAndLoseNothing) {
 // Damaged files and files of something else: each is refused with a message
 // in the framework's words under the caption "Message Viewer", the window
 // gets none of its messages and goes on taking new ones, and the file is
-// never written over (a save of that window leaves its bytes as they were).
-// The bytes are built by hand from the layout.
+// left as it was while the window has nothing to keep (an empty window does
+// not delete it, also after a retitle to the same design); messages the
+// window gets later are saved over it, so none of them is lost. The bytes
+// are built by hand from the layout.
 TEST_F(MvlFile, DamagedFilesAreRefusedAndLeftAlone) {
   auto le = [](std::uint32_t v, int n) {
     std::string b;
@@ -289,12 +292,18 @@ TEST_F(MvlFile, DamagedFilesAreRefusedAndLeftAlone) {
     EXPECT_EQ(td::MessageBoxLog().size(), 1u);
     EXPECT_TRUE(LogHas(std::string("Message Viewer|")));
     EXPECT_TRUE(LogHas(c.shown)) << (td::MessageBoxLog().empty() ? "" : td::MessageBoxLog().back());
+    EXPECT_TRUE(window->SaveMessages());
+    window->SetTitle(dir.win("work/d/amp").c_str());
+    EXPECT_TRUE(window->SaveMessages());
+    EXPECT_EQ(dir.read("work/d/amp.MVL"), c.bytes);
+    EXPECT_TRUE(window->IsMvlRefused());
     window->AddMessage(Item(2, "after"));
     EXPECT_EQ(window->GetMessageCount(), 1);
-    EXPECT_FALSE(window->SaveMessages());
-    window->DeleteAllMessages();
-    EXPECT_FALSE(window->SaveMessages());
-    EXPECT_EQ(dir.read("work/d/amp.MVL"), c.bytes);
+    EXPECT_TRUE(window->SaveMessages());
+    EXPECT_FALSE(window->IsMvlRefused());
+    CMwmdiDoc* again = Doc("d/amp");
+    ASSERT_EQ(MwLoadDesignMessages(*again), 1);
+    EXPECT_EQ(again->GetMessage(0)->m_strText, "after");
   }
   // The good file of the same pieces reads.
   dir.write("work/d/amp.MVL", good);

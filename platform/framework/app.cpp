@@ -319,6 +319,10 @@ void CWinApp::CloseAllDocuments(BOOL endSession) {
 BOOL CWinApp::DoPromptFileName(CString& fileName, DWORD flags, BOOL open, CDocTemplate* tmpl) {
   // "name (*.ext)\0*.ext\0" per template (only tmpl's when given), then all files.
   std::string filter;
+  // A name chosen without an extension takes the given template's own
+  // (the first of its list, without "*" and "."), as its document files
+  // are named.
+  std::string defaultExt;
   for (POSITION p = GetFirstDocTemplatePosition(); p;) {
     CDocTemplate* t = GetNextDocTemplate(p);
     if (tmpl && t != tmpl) continue;
@@ -327,6 +331,10 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, DWORD flags, BOOL open, CDocTe
         !t->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
       continue;
     filter += name.str() + '\0' + "*" + ext.str() + '\0';
+    if (tmpl) {
+      defaultExt = ext.SpanExcluding(";").str();
+      defaultExt.erase(0, defaultExt.find_first_not_of("*."));
+    }
   }
   filter += std::string(kstv::framework::FrameworkText(IDS_FW_ALL_FILES_FILTER)) + '\0' + "*.*" +
             '\0' + '\0';
@@ -338,6 +346,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, DWORD flags, BOOL open, CDocTe
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
+  ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.Flags = flags | OFN_HIDEREADONLY | (open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
   BOOL ok = open ? GetOpenFileName(&ofn) : GetSaveFileName(&ofn);

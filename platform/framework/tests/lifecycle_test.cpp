@@ -233,6 +233,30 @@ TEST_F(Lifecycle, FileNewMakesAnUntitledDocumentThatSaveAsNames) {
   EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }
 
+// A name chosen in Save As without an extension takes the template's
+// extension (".not", the fourth field of its document string); a name
+// with an extension keeps it.
+TEST_F(Lifecycle, SaveAsGivesANameWithoutExtensionTheTemplates) {
+  dir.write("work/one.not", NoteBytes("first", 1));
+  Start();
+  fw::NoteDoc* doc = Open("one.not");
+  ASSERT_NE(doc, nullptr);
+  struct Case {
+    const char* typed;
+    const char* written;
+  } cases[] = {{"plain", "plain.not"}, {"given.txt", "given.txt"}};
+  for (const Case& c : cases) {
+    td::CommonDialogAnswer answer;
+    answer.files = {dir.win(std::string("work/") + c.typed)};
+    td::QueueCommonDialogAnswer(answer);
+    ASSERT_TRUE(td::PickMenuItem(FrameOf(doc), "File/Save As..."));
+    td::RunUntilIdle();
+    EXPECT_EQ(dir.read(std::string("work/") + c.written), NoteBytes("first", 1)) << c.typed;
+    EXPECT_EQ(doc->GetTitle(), CString(c.written));
+  }
+  EXPECT_FALSE(dir.exists("work/plain"));
+}
+
 TEST_F(Lifecycle, ClosingTheMainWindowAsksForEveryChangedDocument) {
   dir.write("work/one.not", NoteBytes("first", 1));
   dir.write("work/two.not", NoteBytes("second", 2));

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/framework/archive.h"
 #include "platform/framework/collections.h"
@@ -36,6 +38,31 @@ class Abstract : public CObject {
   DECLARE_DYNAMIC(Abstract)
 };
 IMPLEMENT_DYNAMIC(Abstract, CObject)
+
+// A class stored in archives as an object record, counting its living
+// objects so that a record cut short can be seen to free what it made.
+class StoredNote : public CObject {
+  DECLARE_SERIAL(StoredNote)
+ public:
+  StoredNote() { ++alive; }
+  ~StoredNote() override { --alive; }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring())
+      ar << number << text;
+    else
+      ar >> number >> text;
+  }
+  LONG number = 0;
+  CString text;
+  static int alive;
+};
+int StoredNote::alive = 0;
+IMPLEMENT_SERIAL(StoredNote, CObject, 2)
+
+class StoredMemo : public StoredNote {
+  DECLARE_SERIAL(StoredMemo)
+};
+IMPLEMENT_SERIAL(StoredMemo, StoredNote, 2)
 
 TEST(RuntimeClass, KindsNamesAndDynamicCreation) {
   CObject* made = RUNTIME_CLASS(Square)->CreateObject();
@@ -210,6 +237,110 @@ TEST(Archive, AStringLengthBeyondTheFileIsAFormatError) {
         }
       },
       int);
+}
+
+// A string's length prefix by its length: one byte below 255, else 0xFF
+// and a word below 0xFFFE, else 0xFF, 0xFFFF and a double word (0xFFFE is
+// never written as a word); each reads back whole.
+TEST(Archive, StringLengthsTakeTheirThreeForms) {
+  struct Case {
+    std::size_t length;
+    std::string prefix;
+  } cases[] = {
+      {254, "\xFE"},
+      {255, std::string("\xFF\xFF\x00", 3)},
+      {0xFFFD, "\xFF\xFD\xFF"},
+      {0xFFFE, std::string("\xFF\xFF\xFF\xFE\xFF\x00\x00", 7)},
+      {0x10000, std::string("\xFF\xFF\xFF\x00\x00\x01\x00", 7)},
+  };
+  for (const Case& c : cases) {
+    CMemFile mem;
+    {
+      CArchive ar(&mem, CArchive::store);
+      ar << CString(std::string(c.length, 's'));
+    }
+    const std::string bytes(mem.Bytes().begin(), mem.Bytes().end());
+    EXPECT_EQ(bytes.substr(0, c.prefix.size()), c.prefix) << c.length;
+    EXPECT_EQ(bytes.size(), c.prefix.size() + c.length) << c.length;
+    mem.Seek(0, CFile::begin);
+    CArchive in(&mem, CArchive::load);
+    CString back;
+    in >> back;
+    EXPECT_EQ(static_cast<std::size_t>(back.GetLength()), c.length);
+  }
+}
+
+// An object record: the new-class tag FFFF, the schema and the class
+// name's length as words, the name, then what the class's Serialize writes
+// (worked by hand below). Reading makes the object by its name; a record
+// of another tag, an unknown class, a class not stored (no schema), not
+// creatable or not of the expected kind, another schema, or one cut short
+// throws, and nothing it made is left alive.
+TEST(Archive, ObjectRecordsNameTheirClassAndSchema) {
+  CMemFile mem;
+  {
+    StoredNote note;
+    note.number = 0x01020304;
+    note.text = "hi";
+    CArchive ar(&mem, CArchive::store);
+    ar.WriteObject(&note);
+  }
+  const std::vector<unsigned char> record = mem.Bytes();
+  const std::string expect = std::string("\xFF\xFF\x02\x00\x0A\x00" "StoredNote" "\x04\x03\x02\x01\x02" "hi", 23);
+  EXPECT_EQ(std::string(record.begin(), record.end()), expect);
+
+  auto read = [](const std::string& bytes, const CRuntimeClass* expected, int* cause) -> CObject* {
+    CMemFile in;
+    in.SetBytes(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    CArchive ar(&in, CArchive::load);
+    *cause = CArchiveException::none;
+    try {
+      return ar.ReadObject(expected);
+    } catch (CArchiveException* e) {
+      *cause = e->m_cause;
+      e->Delete();
+      return nullptr;
+    }
+  };
+  int cause = -1;
+  CObject* back = read(expect, RUNTIME_CLASS(CObject), &cause);
+  ASSERT_NE(back, nullptr);
+  auto* note = DYNAMIC_DOWNCAST(StoredNote, back);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->number, 0x01020304);
+  EXPECT_STREQ(note->text, "hi");
+  delete back;
+  // A class derived from the one expected reads as itself.
+  const std::string memo = std::string("\xFF\xFF\x02\x00\x0A\x00" "StoredMemo" "\x00\x00\x00\x00\x00", 21);
+  back = read(memo, RUNTIME_CLASS(StoredNote), &cause);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(back->GetRuntimeClass()->m_lpszClassName, "StoredMemo");
+  delete back;
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const CRuntimeClass* expected;
+    int cause;
+  } cases[] = {
+      {"no new-class tag", std::string("\x01\x80", 2) + expect.substr(2), nullptr, CArchiveException::badClass},
+      {"an unknown class", std::string("\xFF\xFF\x02\x00\x0A\x00" "StoredNone", 16), nullptr,
+       CArchiveException::badClass},
+      {"a class not stored", std::string("\xFF\xFF\xFF\xFF\x05\x00" "Shape", 11), nullptr,
+       CArchiveException::badClass},
+      {"a class not creatable", std::string("\xFF\xFF\xFF\xFF\x08\x00" "Abstract", 14), nullptr,
+       CArchiveException::badClass},
+      {"not of the kind expected", expect, RUNTIME_CLASS(StoredMemo), CArchiveException::badClass},
+      {"another schema", std::string("\xFF\xFF\x01\x00", 4) + expect.substr(4), nullptr,
+       CArchiveException::badSchema},
+      {"cut in the name", expect.substr(0, 9), nullptr, CArchiveException::endOfFile},
+      {"cut in the object", expect.substr(0, 21), nullptr, CArchiveException::endOfFile},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.bytes, c.expected, &cause), nullptr) << c.what;
+    EXPECT_EQ(cause, c.cause) << c.what;
+    EXPECT_EQ(StoredNote::alive, 0) << c.what;
+  }
 }
 
 TEST(StdioFile, ReadsCrlfAndLfLines) {
