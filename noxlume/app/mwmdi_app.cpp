@@ -329,6 +329,7 @@ void CMwmdiApp::OnClear(const char* application, const char* designKey, const ch
   CMwmdiDoc* doc = OpenDesignWindow(application, designKey, helpFile, kNoPrevious);
   if (!doc) return;
   doc->DeleteAllMessages();
+  doc->UpdateAllViews(nullptr, 0);  // every window of the design lets go of its rows
   if (CMwmdiView* view = ListOf(doc)) {
     view->RemoveAllRows();
     view->ShowCounts();

@@ -19,6 +19,7 @@
 #include "noxlume/view/mwmdi_view.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/framework.h"
+#include "platform/kernel/profile.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"

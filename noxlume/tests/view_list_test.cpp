@@ -13,6 +13,7 @@
 #include "common/appenv.h"
 #include "noxlume/app/main_frame.h"
 #include "noxlume/dialogs/additional_info_dialog.h"
+#include "noxlume/model/message_record.h"
 #include "noxlume/model/pending_finds.h"
 #include "noxlume/tests/view_fixture.h"
 #include "noxlume/view/child_frame.h"
@@ -64,6 +65,26 @@ TEST_F(ViewList, ColumnsStartFromTheSettingsAndTheTimeColumnFollowsTheSwitch) {
   EXPECT_EQ(ViewerSettings().timestamps, 1);
   view->SendMessage(WM_COMMAND, ID_MW_TIMESTAMPS);
   EXPECT_EQ(list.GetColumnWidth(2), 0);
+}
+
+TEST_F(ViewList, AWindowTakesTheDocumentsWidthsOrTheDefaultsForUnsetOnes) {
+  // Widths never dragged come back from a message list file as -1.
+  for (const char* key : {"col0width", "col1width", "col2width", "col3width"}) Ini("Noxlume", key, "-1");
+  Start();
+  Open(dir.win("d/amp.sch"));
+  const int defaults[4] = {100, 90, 80, 1500};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(view->GetListCtrl().GetColumnWidth(c), defaults[c]) << c;
+  // A second window on the document takes the widths dragged in the first.
+  const int dragged[4] = {60, 70, 50, 400};
+  for (int c = 0; c < 4; ++c) doc->SetColumnWidth(c, dragged[c]);
+  CMwmdiView* first = view;
+  app->MainFrame()->OnWindowNew();
+  td::RunUntilIdle();
+  CMwmdiView* second = nullptr;
+  for (POSITION p = doc->GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CMwmdiView*>(doc->GetNextView(p)); v && v != first) second = v;
+  ASSERT_NE(second, nullptr);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(second->GetListCtrl().GetColumnWidth(c), dragged[c]) << c;
 }
 
 TEST_F(ViewList, RowsShowTheFourTextsAndAWideTextWidensItsColumnByHalf) {
@@ -187,12 +208,14 @@ TEST_F(ViewList, KeysMoveTheSelectionAsTheTableSays) {
     ASSERT_EQ(list.GetTopIndex(), k.top) << k.name;
     td::SendKey(List(), k.key, 0);
     td::RunUntilIdle();
-    EXPECT_EQ(view->GetSelectedRow(), k.selected == -1 && k.wantSelected == -1 ? -1 : k.wantSelected) << k.name;
+    EXPECT_EQ(view->GetSelectedRow(), k.wantSelected) << k.name;
     if (k.wantSelected >= 0) {
       ASSERT_NE(view->GetSelectedMessage(), nullptr) << k.name;
       EXPECT_TRUE(view->GetSelectedMessage()->m_bSelected) << k.name;
     }
-    if (k.wantTop >= 0) EXPECT_EQ(list.GetTopIndex(), k.wantTop) << k.name;
+    if (k.wantTop >= 0) {
+      EXPECT_EQ(list.GetTopIndex(), k.wantTop) << k.name;
+    }
   }
 }
 
@@ -212,12 +235,8 @@ TEST_F(ViewList, ClicksSelectAndTheContextMenuActsOnTheSelectedRow) {
   td::Click(List(), 200, r1.bottom + 3 * (r1.bottom - r1.top));
   td::RunUntilIdle();
   EXPECT_EQ(view->GetSelectedRow(), -1);
-  // The right button selects when nothing is selected...
-  td::MouseDown(List(), td::MouseButton::Right, 200, (r0.top + r0.bottom) / 2);
-  td::RunUntilIdle();
-  EXPECT_EQ(view->GetSelectedRow(), 0);
-  EXPECT_TRUE(first->m_bSelected);
-  // ... and then opens the menu; Additional Info shows the extended text.
+  // The right button selects the row when nothing is selected, and the
+  // menu opens on it; Additional Info shows the extended text.
   std::string caption, text;
   td::QueuePopupMenuChoice(ID_MW_ADDITIONAL_INFO);
   td::QueueDialogScript([&](HWND dialog) {
@@ -228,11 +247,25 @@ TEST_F(ViewList, ClicksSelectAndTheContextMenuActsOnTheSelectedRow) {
     text = buf;
     SendMessage(dialog, WM_COMMAND, IDOK, 0);
   });
+  td::MouseDown(List(), td::MouseButton::Right, 200, (r0.top + r0.bottom) / 2);
+  td::RunUntilIdle();
+  EXPECT_EQ(view->GetSelectedRow(), 0);
+  EXPECT_TRUE(first->m_bSelected);
+  EXPECT_EQ(caption, "Drevna - Additional Info");
+  EXPECT_EQ(text, "see page 3\r\nand page 4\r\n");
+  // With a row selected the pointer picks none: the menu acts on row 0.
+  caption.clear();
+  td::QueuePopupMenuChoice(ID_MW_ADDITIONAL_INFO);
+  td::QueueDialogScript([&](HWND dialog) {
+    char buf[256] = "";
+    GetWindowText(dialog, buf, sizeof buf);
+    caption = buf;
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
   td::MouseDown(List(), td::MouseButton::Right, 200, (r1.top + r1.bottom) / 2);
   td::RunUntilIdle();
   EXPECT_EQ(view->GetSelectedRow(), 0) << "a right click with a selection keeps it";
   EXPECT_EQ(caption, "Drevna - Additional Info");
-  EXPECT_EQ(text, "see page 3\r\nand page 4\r\n");
 }
 
 TEST(AdditionalInfoText, PiecesBetweenLineEndsEachEndWithCrLf) {
@@ -289,9 +322,12 @@ TEST_F(ViewList, CommandsAreEnabledAsTheirRulesSay) {
     EXPECT_EQ(Enabled(ID_MW_HELP_ON_MESSAGE), help) << state;
     EXPECT_EQ(Enabled(kCopy), copy) << state;
   };
-  check("empty", false, false, false, false, false);
+  // Help On Selected Message follows the help-available flag: true until a
+  // row is selected (the command then opens the viewer's general topic),
+  // then whether the selected message has a help id.
+  check("empty", false, false, false, true, false);
   CMessageItem* plain = Add(0, "plain");
-  check("a row, none selected", false, false, true, false, false);
+  check("a row, none selected", false, false, true, true, false);
   view->SelectRow(0);
   check("plain selected", false, false, true, false, true);
   CMessageItem* rich = Add(2, "rich", "more");
@@ -299,6 +335,8 @@ TEST_F(ViewList, CommandsAreEnabledAsTheirRulesSay) {
   rich->m_nHelpId = 0x1A;
   view->SelectRow(1);
   check("rich selected", true, true, true, true, true);
+  view->SelectRow(-1);
+  check("none selected after rich", false, false, true, true, false);
   (void)plain;
 }
 
@@ -327,8 +365,18 @@ TEST_F(ViewList, ClearAsksFirstAndEmptiesTheWindowOnOk) {
   EXPECT_EQ(view->GetRowCount(), 2);
   ASSERT_FALSE(td::MessageBoxLog().empty());
   EXPECT_EQ(td::MessageBoxLog().back(), "Clear Window|Are you sure?");
+  // A second window on the document lets go of its rows as well.
+  CMwmdiView* first = view;
+  app->MainFrame()->OnWindowNew();
+  td::RunUntilIdle();
+  CMwmdiView* second = nullptr;
+  for (POSITION p = doc->GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CMwmdiView*>(doc->GetNextView(p)); v && v != first) second = v;
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->GetRowCount(), 2);
   td::QueueMessageBoxAnswer(IDOK);
   view->SendMessage(WM_COMMAND, ID_MW_CLEAR);
+  EXPECT_EQ(second->GetRowCount(), 0);
   EXPECT_EQ(view->GetRowCount(), 0);
   EXPECT_EQ(view->GetSelectedRow(), -1);
   EXPECT_EQ(doc->GetMessageCount(), 0);
@@ -336,6 +384,42 @@ TEST_F(ViewList, ClearAsksFirstAndEmptiesTheWindowOnOk) {
   // Rows come again with the next message.
   Add(0, "three");
   EXPECT_EQ(view->GetRowCount(), 1);
+}
+
+// MW_CLEAR and MW_SET_DESIGN (a design renamed) delete the window's
+// messages: every window open on the design lets go of its rows, not only
+// the first (a row left would name a deleted message).
+TEST_F(ViewList, RecordsThatDeleteTheMessagesEmptyEveryWindowOfTheDesign) {
+  const std::string design = dir.win("d/amp.sch");
+  const std::string key = std::string(MwDesignKey(design.c_str()));
+  struct Case {
+    const char* command;
+    std::string designKey, rest;
+  } const cases[] = {
+      {"MW_CLEAR", key, ""},
+      {"MW_SET_DESIGN", std::string(MwDesignKey(dir.win("d/amp2.sch").c_str())), "TXT~=" + design + "\nAR~=FALSE\n"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Open(key);
+    Add(1, "one");
+    CMwmdiView* first = view;
+    app->MainFrame()->OnWindowNew();
+    td::RunUntilIdle();
+    std::vector<CMwmdiView*> views;
+    for (POSITION p = doc->GetFirstViewPosition(); p;)
+      if (auto* v = dynamic_cast<CMwmdiView*>(doc->GetNextView(p))) views.push_back(v);
+    ASSERT_EQ(views.size(), 2u);
+    ASSERT_EQ(views[0]->GetRowCount() + views[1]->GetRowCount(), 2);
+    app->DispatchCommand(c.command, "Tester;0", c.designKey.c_str(), "", c.rest.c_str());
+    td::RunUntilIdle();
+    EXPECT_EQ(doc->GetMessageCount(), 0);
+    for (CMwmdiView* v : views) EXPECT_EQ(v->GetRowCount(), 0) << (v == first ? "first" : "second") << " window";
+    // Done with this design: its windows go.
+    doc->OnCloseDocument();
+    td::RunUntilIdle();
+  }
 }
 
 TEST_F(ViewList, TheCountsLineShowsWhenTheListGetsTheFocus) {
@@ -445,25 +529,31 @@ TEST_F(ViewList, HelpOpensTheMessagesHelpFileOrTheViewersOwnTopic) {
   item->m_strHelpFile = "C:\\kstv\\drevna.hlp";
   item->m_nHelpId = 0x1A;
   Add(0, "no help");
+  // Nothing selected yet: the command opens topic 2 of the viewer's help.
+  const std::string own = std::string("Help: ") + app->Help().GetPath() + " context 2";
+  EXPECT_NE(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find(own), std::string::npos);
   view->SelectRow(0);
   EXPECT_NE(HelpLogOf([&] {
               td::SendKey(List(), VK_F1, 0);
               td::RunUntilIdle();
             }).find("Help: C:\\kstv\\drevna.hlp context 26"),
             std::string::npos);
-  // F1 on a message without help id opens nothing.
+  EXPECT_NE(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); })
+                .find("Help: C:\\kstv\\drevna.hlp context 26"),
+            std::string::npos);
+  // A message without help id: neither F1 nor the command (disabled, the
+  // route does not run it) opens anything.
   view->SelectRow(1);
   EXPECT_EQ(HelpLogOf([&] {
               td::SendKey(List(), VK_F1, 0);
               td::RunUntilIdle();
+              view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE);
             }).find("Help:"),
             std::string::npos);
-  // Without a selection the command is disabled (the route does not run
-  // it); its handler opens topic 2 of the viewer's help.
+  // The selection cleared after a message with help: topic 2 again.
+  view->SelectRow(0);
   view->SelectRow(-1);
-  const std::string own = std::string("Help: ") + app->Help().GetPath() + " context 2";
-  EXPECT_EQ(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find("Help:"), std::string::npos);
-  EXPECT_NE(HelpLogOf([&] { view->OnHelpOnMessage(); }).find(own), std::string::npos);
+  EXPECT_NE(HelpLogOf([&] { view->SendMessage(WM_COMMAND, ID_MW_HELP_ON_MESSAGE); }).find(own), std::string::npos);
 }
 
 TEST_F(ViewList, PrintSetupKeepsTheAdditionalInfoChoiceAndItsHelpIsTopic42) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "noxlume/tests/view_fixture.h"
+#include "platform/framework/print_preview.h"
 #include "platform/testing/tools.h"
 
 namespace kstv::noxlume_test {
@@ -125,6 +126,38 @@ TEST_F(ViewPrint, EveryMessageAndEveryExtendedLinePrintsOnceOverThePages) {
   EXPECT_EQ(Count(all, "detail"), 0);
   EXPECT_EQ(Count(all, "longline"), 0);
   for (int i = 0; i < 70; ++i) EXPECT_EQ(Count(all, "message" + std::to_string(1000 + i)), 1) << i;
+}
+
+TEST_F(ViewPrint, ThePreviewDrawsThePageScaledOntoItsSheet) {
+  Start();
+  Open(dir.win("d/amp.sch"));
+  for (int i = 0; i < 5; ++i) Add(i % 4, "message" + std::to_string(i), "more");
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  td::RunUntilIdle();
+  HWND h = FindWindow(nullptr, "Print Preview - Page 1");
+  ASSERT_NE(h, nullptr);
+  auto* preview = DYNAMIC_DOWNCAST(CPrintPreviewWnd, CWnd::FromHandlePermanent(h));
+  ASSERT_NE(preview, nullptr);
+  preview->UpdateWindow();
+  CRect sheet = preview->PageRect();
+  CClientDC dc(preview);
+  // The rule under the column titles runs across the sheet, in its upper
+  // part (four lines of 10 points below the top of the printable area).
+  int ruleRow = -1;
+  for (int y = sheet.top; y < sheet.top + sheet.Height() / 6 && ruleRow < 0; ++y) {
+    int dark = 0;
+    for (int x = sheet.left; x < sheet.right; ++x) dark += dc.GetPixel(x, y) != RGB(255, 255, 255);
+    if (dark > sheet.Width() * 3 / 4) ruleRow = y;
+  }
+  EXPECT_GE(ruleRow, 0) << "no rule across the upper sixth of the sheet";
+  // Five messages and their lines leave the lower half blank.
+  int darkBelow = 0;
+  for (int y = sheet.top + sheet.Height() / 2; y < sheet.bottom; y += 3)
+    for (int x = sheet.left; x < sheet.right; x += 3) darkBelow += dc.GetPixel(x, y) != RGB(255, 255, 255);
+  EXPECT_EQ(darkBelow, 0);
+  preview->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+  td::RunUntilIdle();
+  EXPECT_TRUE(Pdfs().empty());
 }
 
 TEST(PrintFontSize, TheScreenHeightGivesThePointSize) {

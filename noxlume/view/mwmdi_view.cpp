@@ -32,6 +32,7 @@ constexpr UINT IDS_NO_CLIPBOARD = 61466;
 
 constexpr int kDefaultWidths[4] = {100, 90, 80, 1500};  // pixels
 constexpr int kBitmapWidth = 16, kBitmapHeight = 15;    // the severity pictures
+constexpr UINT kFirstPicture = 147;                     // 147..156: the pictures and their mask
 constexpr int kTextGap = 3;      // pixels kept clear at a text's right end
 constexpr int kNextText = 12;    // the next column's text starts this far right of that limit
 constexpr int kHeaderBand = 16;  // pixels above the first row where a press resizes columns
@@ -61,6 +62,18 @@ std::vector<std::string> ExtendedLines(const char* text) {
     start = nl + 1;
   }
   return lines;
+}
+
+// The list font of the settings (Options changes it).
+LOGFONT SettingsFont() {
+  const CViewerSettings& settings = ViewerSettings();
+  LOGFONT lf{};
+  lf.lfHeight = settings.fontsize;
+  lf.lfWidth = settings.fontwidth;
+  lf.lfWeight = settings.fontweight;
+  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
+  return lf;
 }
 
 CMainFrame* ViewerMainFrame() {
@@ -114,7 +127,12 @@ END_MESSAGE_MAP()
 
 CMwmdiView::CMwmdiView() { m_list.m_view = this; }
 
-CMwmdiView::~CMwmdiView() { m_list.m_view = nullptr; }
+CMwmdiView::~CMwmdiView() {
+  m_list.m_view = nullptr;
+  if (m_rowFont) ::DeleteObject(m_rowFont);
+  for (HBITMAP& b : m_pictures)
+    if (b) ::DeleteObject(b);
+}
 
 CMwmdiDoc* CMwmdiView::GetDocument() const { return static_cast<CMwmdiDoc*>(m_pDocument); }
 
@@ -162,13 +180,8 @@ void CMwmdiView::OnSetFocus(CWnd*) {
 void CMwmdiView::OnDraw(CDC*) {}
 
 void CMwmdiView::MakeListFont(CFont* font, int height) const {
-  const CViewerSettings& settings = ViewerSettings();
-  LOGFONT lf{};
+  LOGFONT lf = SettingsFont();
   lf.lfHeight = height;
-  lf.lfWidth = settings.fontwidth;
-  lf.lfWeight = settings.fontweight;
-  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
   font->CreateFontIndirect(&lf);
 }
 
@@ -271,12 +284,31 @@ void CMwmdiView::SelectRow(int row) {
 
 // --- drawing a row ---
 
+HFONT CMwmdiView::RowFont() const {
+  // Made again only when the settings' font changed (Options).
+  const LOGFONT lf = SettingsFont();
+  if (!m_rowFont || std::memcmp(&lf, &m_rowFontSpec, sizeof lf) != 0) {
+    if (m_rowFont) ::DeleteObject(m_rowFont);
+    m_rowFont = ::CreateFontIndirect(&lf);
+    m_rowFontSpec = lf;
+  }
+  return m_rowFont;
+}
+
+HBITMAP CMwmdiView::Picture(UINT id) const {
+  if (id < kFirstPicture || id > IDB_MW_MASK) return nullptr;
+  HBITMAP& slot = m_pictures[id - kFirstPicture];
+  if (!slot) {
+    CBitmap bitmap;
+    if (bitmap.LoadBitmap(id)) slot = static_cast<HBITMAP>(bitmap.Detach());
+  }
+  return slot;
+}
+
 int CMwmdiView::TextWidth(const char* text) const {
   // Measured in the font the rows are drawn with.
   CClientDC dc(const_cast<CMessageList*>(&m_list));
-  CFont font;
-  MakeListFont(&font, ViewerSettings().fontsize);
-  HGDIOBJ old = ::SelectObject(dc.m_hDC, font.m_hObject);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, RowFont());
   SIZE size{};
   ::GetTextExtentPoint32(dc.m_hDC, text, static_cast<int>(std::strlen(text)), &size);
   ::SelectObject(dc.m_hDC, old);
@@ -285,9 +317,7 @@ int CMwmdiView::TextWidth(const char* text) const {
 
 int CMwmdiView::RowHeight() const {
   CClientDC dc(const_cast<CMessageList*>(&m_list));
-  CFont font;
-  MakeListFont(&font, ViewerSettings().fontsize);
-  HGDIOBJ old = ::SelectObject(dc.m_hDC, font.m_hObject);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, RowFont());
   TEXTMETRIC tm{};
   ::GetTextMetrics(dc.m_hDC, &tm);
   ::SelectObject(dc.m_hDC, old);
@@ -307,9 +337,7 @@ LRESULT CMwmdiView::OnDrawItem(WPARAM, LPARAM lParam) {
   if (!item) return TRUE;
   HDC hdc = di->hDC;
   const RECT& rc = di->rcItem;
-  CFont font;
-  MakeListFont(&font, ViewerSettings().fontsize);
-  HGDIOBJ oldFont = ::SelectObject(hdc, font.m_hObject);
+  HGDIOBJ oldFont = ::SelectObject(hdc, RowFont());
   const bool selected = item->m_bSelected != FALSE;
   COLORREF back = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
   COLORREF ink = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
@@ -321,11 +349,12 @@ LRESULT CMwmdiView::OnDrawItem(WPARAM, LPARAM lParam) {
   // stands on the row's own background.
   const int picTop = rc.top + std::max(0, static_cast<int>(rc.bottom - rc.top) - kBitmapHeight) / 2;
   HDC mem = ::CreateCompatibleDC(hdc);
-  CBitmap mask, picture;
-  if (mem && mask.LoadBitmap(IDB_MW_MASK) && picture.LoadBitmap(static_cast<UINT>(item->m_nBitmapId))) {
-    HGDIOBJ oldBitmap = ::SelectObject(mem, mask.m_hObject);
+  HBITMAP mask = Picture(IDB_MW_MASK);
+  HBITMAP picture = Picture(static_cast<UINT>(item->m_nBitmapId));
+  if (mem && mask && picture) {
+    HGDIOBJ oldBitmap = ::SelectObject(mem, mask);
     ::BitBlt(hdc, rc.left, picTop, kBitmapWidth, kBitmapHeight, mem, 0, 0, SRCAND);
-    ::SelectObject(mem, picture.m_hObject);
+    ::SelectObject(mem, picture);
     ::BitBlt(hdc, rc.left, picTop, kBitmapWidth, kBitmapHeight, mem, 0, 0, SRCPAINT);
     ::SelectObject(mem, oldBitmap);
   }
@@ -450,12 +479,14 @@ void CMwmdiView::LeftDown(CPoint pt) {
 
 void CMwmdiView::RightDown(CPoint pt) {
   if (::GetFocus() != m_list.m_hWnd) m_list.SetFocus();
+  // The pointer picks a row only while none is selected; the menu then
+  // acts on the selected row, wherever the pointer is.
   if (m_selected < 0) {
     UINT flags = 0;
     int row = m_list.HitTest(pt, &flags);
     if (row >= 0) SelectRow(row);
-    return;
   }
+  if (m_selected < 0) return;
   HMENU resource = ::LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MW_CONTEXT_MENU));
   if (!resource) return;
   HMENU source = ::GetSubMenu(resource, 0);
@@ -524,7 +555,7 @@ void CMwmdiView::KeyDown(UINT key) {
       }
       break;
     case VK_F1:
-      if (m_selectedItem && m_selectedItem->m_nHelpId != 0) OnHelpOnMessage();
+      if (m_selectedItem && m_helpAvailable) OnHelpOnMessage();
       break;
     case VK_RETURN:
       if (m_selected >= 0) FindInDesign(nullptr);
@@ -646,8 +677,9 @@ void CMwmdiView::OnClear() {
 void CMwmdiView::OnUpdateClear(CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 0); }
 
 void CMwmdiView::OnHelpOnMessage() {
-  // The command is disabled without a selection; the general topic is for
-  // a caller that runs the handler itself.
+  // The help-available flag enables the command: true at first, then
+  // whether the last selected message has a help id. Without a selection
+  // the viewer's own help opens at its general topic.
   if (!m_selectedItem) {
     if (CMwmdiApp* app = MwmdiApp()) app->Help().ShowContext(kGeneralHelpTopic);
     return;
@@ -658,7 +690,7 @@ void CMwmdiView::OnHelpOnMessage() {
   help.ShowContext(m_selectedItem->m_nHelpId);
 }
 
-void CMwmdiView::OnUpdateHelpOnMessage(CCmdUI* ui) { ui->Enable(m_selectedItem && m_selectedItem->m_nHelpId != 0); }
+void CMwmdiView::OnUpdateHelpOnMessage(CCmdUI* ui) { ui->Enable(m_helpAvailable); }
 
 void CMwmdiView::OnPrintSetup() {
   CPrintSetupDialog dialog(m_printAdditionalInfo, this);
@@ -754,6 +786,7 @@ void CMwmdiView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   PrintMetrics metrics = SelectPrintFont(attrib);
   const int fits = metrics.pageHeight / metrics.line - kHeaderLines;
   ::RestoreDC(attrib, saved);
+  ::DeleteObject(metrics.font);
   m_linesPerPage = std::max(1, std::min(m_linesPerPage, fits));
   m_pageStarts = PageStarts(m_linesPerPage);
   info->SetMaxPage(static_cast<UINT>(m_pageStarts.size()));
@@ -763,14 +796,10 @@ void CMwmdiView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
 CMwmdiView::PrintMetrics CMwmdiView::SelectPrintFont(HDC hdc) const {
   // Twentieths of a point, y growing upwards: lines go down from 0.
   ::SetMapMode(hdc, MM_TWIPS);
-  const CViewerSettings& settings = ViewerSettings();
-  LOGFONT lf{};
-  lf.lfHeight = -PrintPointSize(settings.fontsize) * 20;
+  LOGFONT lf = SettingsFont();
+  lf.lfHeight = -PrintPointSize(lf.lfHeight) * 20;
   lf.lfWidth = 0;
-  lf.lfWeight = settings.fontweight;
-  lf.lfItalic = static_cast<BYTE>(settings.fontitalic ? 1 : 0);
   lf.lfCharSet = ANSI_CHARSET;
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", settings.fontname.c_str());
   PrintMetrics m;
   m.font = ::CreateFontIndirect(&lf);
   ::SelectObject(hdc, m.font);
@@ -787,7 +816,24 @@ CMwmdiView::PrintMetrics CMwmdiView::SelectPrintFont(HDC hdc) const {
 
 void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
   HDC hdc = dc->m_hDC;
-  PrintMetrics metrics = SelectPrintFont(hdc);
+  HDC attrib = dc->m_hAttribDC ? dc->m_hAttribDC : hdc;
+  PrintMetrics metrics;
+  if (info->m_bPreview && attrib != hdc) {
+    // The preview maps the printer's page onto its sheet: the same page in
+    // twentieths of a point, measured on the printer.
+    const int saved = ::SaveDC(attrib);
+    metrics = SelectPrintFont(attrib);
+    ::RestoreDC(attrib, saved);
+    SIZE page{};
+    ::GetWindowExtEx(hdc, &page);
+    const int dpiX = std::max(1, ::GetDeviceCaps(attrib, LOGPIXELSX));
+    const int dpiY = std::max(1, ::GetDeviceCaps(attrib, LOGPIXELSY));
+    ::SetWindowExtEx(hdc, static_cast<int>(page.cx * 1440LL / dpiX), -static_cast<int>(page.cy * 1440LL / dpiY),
+                     nullptr);
+    ::SelectObject(hdc, metrics.font);
+  } else {
+    metrics = SelectPrintFont(hdc);
+  }
   const int c = metrics.charWidth;
   const int l = metrics.line;
   ::SetBkMode(hdc, TRANSPARENT);

@@ -172,4 +172,11 @@ class CMwmdiView : public CView {
   int m_linesPerPage = 1;
   std::time_t m_printStart = 0;
   std::vector<int> m_pageStarts;
+  // The row font of the settings and the severity pictures (147..156),
+  // made once and kept.
+  HFONT RowFont() const;
+  HBITMAP Picture(UINT id) const;
+  mutable HFONT m_rowFont = nullptr;
+  mutable LOGFONT m_rowFontSpec{};
+  mutable HBITMAP m_pictures[10] = {};
 };
