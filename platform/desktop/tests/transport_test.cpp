@@ -432,6 +432,44 @@ TEST_F(TransportTest, PostsFromSeveralSendersAtOnceAreAllDelivered) {
   }
 }
 
+// A process that wrote to us through a connection we have not accepted yet
+// (its first message) is heard by our next look, as one on a known
+// connection is: a send that waits there is served by a single pump.
+TEST_F(TransportTest, AFirstMessageOnANewConnectionIsTakenByOneLook) {
+  int written[2];
+  int done[2];
+  ASSERT_EQ(pipe(written), 0);
+  ASSERT_EQ(pipe(done), 0);
+  DWORD parent = static_cast<DWORD>(getpid());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(written[0]);
+    close(done[1]);
+    Peer peer;
+    DesktopSetReceiver(&peer);
+    DesktopMessage first;
+    first.message = kReady;
+    if (!DesktopPost(parent, first)) _exit(3);
+    char c = 1;
+    if (write(written[1], &c, 1) != 1) _exit(4);
+    // Stays (and keeps the connection open) until the test is done.
+    if (read(done[0], &c, 1) < 0) _exit(5);
+    _exit(0);
+  }
+  peers_.push_back(pid);
+  close(written[1]);
+  close(done[0]);
+  pollfd pfd{written[0], POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, 5000), 1) << "the peer did not write its message within 5 s";
+  char c = 0;
+  ASSERT_EQ(read(written[0], &c, 1), 1);
+  EXPECT_EQ(DesktopPump(0), 1) << "the message waiting on the new connection was not taken";
+  EXPECT_EQ(me_.Count(kReady), 1);
+  close(written[0]);
+  close(done[1]);
+}
+
 }  // namespace
 
 namespace {
