@@ -479,7 +479,13 @@ int CAppRegistry::StartProgram(IpcRecord* record, bool waitIdle) {
     DWORD err = GetLastError();
     return static_cast<int>(err ? err : ERROR_GEN_FAILURE);
   }
-  if (waitIdle) WaitForInputIdle(pi.hProcess, 30000);
+  if (waitIdle && WaitForInputIdle(pi.hProcess, 30000) == 0) {
+    // A program goes idle waiting for our answer to its registration: that
+    // send is served before the starter hears back, so the starter finds
+    // the program registered (posted messages stay queued).
+    MSG waiting;
+    PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE);
+  }
   CloseHandle(pi.hProcess);
   return 0;
 }

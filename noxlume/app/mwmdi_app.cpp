@@ -277,7 +277,11 @@ void CMwmdiApp::DispatchCommand(const char* command, const char* application, co
     }
   }
   const char* app = application ? application : "";
-  const char* key = designKey ? designKey : "";
+  // A record of no design (a program's own client has none) belongs to the
+  // window of its program, keyed by the program's short name, so that its
+  // messages are shown and its end closes that window.
+  const CString programKey = CMessageItem::ShortOrigin(app);
+  const char* key = designKey && *designKey ? designKey : programKey.c_str();
   const char* help = helpFile ? helpFile : "";
   const char* restText = rest ? rest : "";
   switch (index) {

@@ -131,6 +131,24 @@ TEST_F(ViewerQueue, RecordsDuringAUserCommandsBoxAreProcessedAtOnce) {
   EXPECT_EQ(Count(), 2) << "Cancel kept the messages";
 }
 
+// A record of 2 MB travels through the messaging client's temporary file;
+// the viewer takes it by the same rules: the text cut to its 1999
+// characters, the extended text (no room limit) whole, nothing else
+// disturbed, and the next record processed as usual.
+TEST_F(ViewerQueue, ALongRecordThroughTheHubIsCutToItsRoom) {
+  const std::string text(2 * 1024 * 1024, 'x');
+  const std::string extended(3000, 'e');
+  Send(Record({"CMD~=MW_DISPLAY", "APP~=Tornvik;1", "DES~=" + design_, "HLP~=", "SEV~=WARNING", "HID~=1A",
+               "TXT~=" + text, "EXT~=\"" + extended + "\""}));
+  Send(Display(design_, "after"));
+  ASSERT_TRUE(td::WaitUntil([&] { return Count() == 2; }, 20000)) << "the records did not arrive";
+  const CMessageItem* item = Window()->GetMessage(0);
+  EXPECT_EQ(item->m_strText.GetLength(), 1999);
+  EXPECT_EQ(std::string(item->m_strExtended), extended);
+  EXPECT_EQ(item->m_nHelpId, 26u);
+  EXPECT_EQ(Texts()[1], "after");
+}
+
 // --- the viewer road: the built program, started through the hub ---
 
 // The test process as a suite program registered as "Tornvik", so that the

@@ -78,7 +78,7 @@ TEST_F(ViewerRecords, DisplayMakesTheDesignsWindowAndAddsTheMessage) {
 }
 
 // Keys compare without regard to case; a design without an extension is
-// keyed by its file name alone; an empty design names no window.
+// keyed by its file name alone.
 TEST_F(ViewerRecords, DesignNamesShareWindowsByTheirKeys) {
   Start("");
   struct Case {
@@ -97,8 +97,15 @@ TEST_F(ViewerRecords, DesignNamesShareWindowsByTheirKeys) {
   ASSERT_NE(Window("amp"), nullptr);
   EXPECT_EQ(Window("AMP")->GetMessageCount(), 2);
   EXPECT_EQ(app_->OpenDesignWindowCount(), 2);
+  // A record of no design goes to the window of its program (its short
+  // name), and that program's end closes it.
   Deliver(app_, Warning(""));
-  EXPECT_EQ(app_->OpenDesignWindowCount(), 2) << "an empty design made a window";
+  Deliver(app_, Warning("", "Tornvik;1", "again"));
+  ASSERT_NE(Window("Tornvik"), nullptr);
+  EXPECT_EQ(Window("Tornvik")->GetMessageCount(), 2);
+  EXPECT_EQ(app_->OpenDesignWindowCount(), 3);
+  Deliver(app_, Short("MW_EXIT", "", "Tornvik;1", {"HLP~=", "SEV~=INFO"}));
+  EXPECT_EQ(Window("Tornvik"), nullptr);
 }
 
 // MW_CLEAR empties the window only while programs may clear it.
@@ -213,7 +220,7 @@ TEST_F(ViewerRecords, MalformedAndUnknownRecordsChangeNothing) {
       Short("MW_FIND", "C:\\x\\amp.sch"),
       "CMD MW_DISPLAY\nAPP Tornvik\nDES C:\\x\\amp.sch",
       Record({"CMD~=MW_DISPLAY", "DES~=C:\\x\\amp.sch", "TXT~=no program"}),
-      Record({"CMD~=MW_DISPLAY", "APP~=Tornvik", "TXT~=no design"}),
+      Record({"CMD~=MW_DISPLAY", "APP~=Tornvik", "TXT~=no design key"}),
       "",
   };
   for (const std::string& r : records) Deliver(app_, r);

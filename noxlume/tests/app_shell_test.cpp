@@ -169,7 +169,16 @@ TEST_F(ViewerShell, OptionsRefusesATooLargeFont) {
   small.pointSize = 9;
   td::QueueCommonDialogAnswer(big);
   td::QueueCommonDialogAnswer(small);
+  static std::string texts;
+  texts.clear();
   td::QueueDialogScript([](HWND dialog) {
+    // The dialog's caption and its controls' texts, as the dialog shows them.
+    for (int id : {0, static_cast<int>(kNoxlumeShowToolbarCheck), static_cast<int>(kNoxlumeShowStatusBarCheck),
+                   static_cast<int>(kNoxlumeFontsButton)}) {
+      char text[64] = "";
+      GetWindowText(id ? GetDlgItem(dialog, id) : dialog, text, sizeof text);
+      texts += std::string(text) + "|";
+    }
     CheckDlgButton(dialog, kNoxlumeShowToolbarCheck, BST_UNCHECKED);
     SendMessage(dialog, WM_COMMAND, kNoxlumeFontsButton, 0);
     SendMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -177,6 +186,7 @@ TEST_F(ViewerShell, OptionsRefusesATooLargeFont) {
   td::ClearMessageBoxLog();
   app_->RunOptionsDialog(app_->MainFrame());
   td::RunUntilIdle();
+  EXPECT_EQ(texts, "Message Viewer Options|Show Toolbar|Show Status Bar|Fonts...|");
   EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Noxlume|Please select a smaller font size"});
   EXPECT_EQ(ViewerSettings().fontsize, -12);
   EXPECT_EQ(ViewerSettings().fontname, "Courier New");

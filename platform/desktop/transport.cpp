@@ -341,6 +341,8 @@ bool EnsureSocket() {
   return true;
 }
 
+void ReadAccepted(std::uint64_t id);
+
 void AcceptAll() {
   State& s = S();
   for (;;) {
@@ -363,6 +365,10 @@ void AcceptAll() {
     ev.events = EPOLLIN;
     ev.data.fd = fd;
     epoll_ctl(s.epollFd, EPOLL_CTL_ADD, fd, &ev);
+    // What the peer wrote before we accepted is already there: it is taken
+    // now, so that a send that went out through a new connection is served
+    // by the same look as one on a known connection.
+    ReadAccepted(id);
   }
 }
 

@@ -520,6 +520,38 @@ TEST_F(HubTest, ASendThatMakesItsReceiverSendBackCompletes) {
   ExpectAllSlotsFree("the nested sends");
 }
 
+// Start-and-wait (71): the program the hub starts registers with the hub
+// while the hub waits for it to become idle; the hub serves that
+// registration before it answers, so the starter finds the program at
+// once, and well before the hub's 30 s bound. Several starts in a row, each
+// looked up right after its answer.
+TEST_F(HubTest, StartAndWaitAnswersWithTheProgramRegistered) {
+  Watchdog dog(90);
+  StartHub();
+  BecomeClient();
+  std::vector<Peer> started;
+  for (int i = 0; i < 4; ++i) {
+    dog.Stage("start " + std::to_string(i));
+    Peer p;
+    p.log = dir_.host("work/started" + std::to_string(i) + ".log");
+    const std::string name = "Vaskor" + std::to_string(i);
+    const auto begin = Clock::now();
+    int status = -1;
+    p.id = IpcStartAndFind((BinDir() + "kstv-ipc-peer").c_str(), (name + " " + p.log).c_str(), TRUE, name.c_str(),
+                           &status);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
+    EXPECT_EQ(status, 0) << name << " was not registered when the start was answered";
+    EXPECT_NE(p.id, 0u) << name;
+    EXPECT_LT(ms, 15000) << "the start of " << name << " took " << ms << " ms";
+    started.push_back(p);
+  }
+  dog.Stage("quit of the started programs");
+  for (const Peer& p : started) {
+    if (p.id) IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(p.id));
+    WaitLine(p, "EXIT");
+  }
+}
+
 // A desktop folder that others may enter is refused; the hub says which
 // folder and why on its standard error, and leaves the folder as it is.
 TEST_F(HubTest, DesktopFolderOpenToOthersIsNamedWhenTheHubCannotStart) {

@@ -49,6 +49,9 @@ enum : UINT {
   kStall,       // send: answers 7 only after kRelease arrived
   kStallAnswered,  // post: the answer to a kStall has been written
   kForeign,     // post: written by a process of another user
+  kSendIdleCheck,  // post: send kIdleCheck to the poster, post kIdleChecked with its answer
+  kIdleCheck,      // send: answers 1 once the sender counts as idle while it waits (2 s at most)
+  kIdleChecked,
 };
 
 // The receiver both sides use.
@@ -73,6 +76,17 @@ class Peer : public DesktopReceiver {
       case kRelease:
         released = true;
         break;
+      case kSendIdleCheck: {
+        DesktopMessage check;
+        check.message = kIdleCheck;
+        std::int64_t r = -1;
+        if (!DesktopSend(m.senderPid, check, 10000, &r)) r = -2;
+        DesktopMessage back;
+        back.message = kIdleChecked;
+        back.lParam = r;
+        DesktopPost(m.senderPid, back);
+        break;
+      }
       case kFlood:
         for (std::uint64_t i = 0; i < m.wParam; ++i) {
           DesktopMessage f;
@@ -100,6 +114,14 @@ class Peer : public DesktopReceiver {
       }
       case kDie:
         _exit(0);
+      case kIdleCheck: {
+        auto start = Clock::now();
+        while (!DesktopIsIdle(m.senderPid)) {
+          if (MsSince(start) > 2000) return 0;
+          usleep(5000);
+        }
+        return 1;
+      }
       case kStall: {
         auto start = Clock::now();
         while (!released && MsSince(start) < 10000) DesktopPump(50);
@@ -430,6 +452,60 @@ TEST_F(TransportTest, PostsFromSeveralSendersAtOnceAreAllDelivered) {
       EXPECT_EQ(p.wParam, nextB++);
     }
   }
+}
+
+// A process waiting for another's answer takes no input: it counts as idle
+// for that time (a process waiting for it to become idle goes on), and no
+// longer once the answer came.
+TEST_F(TransportTest, ASenderCountsAsIdleWhileItWaitsForTheAnswer) {
+  pid_t peer = StartPeer();
+  ASSERT_GT(peer, 0) << "the peer did not say it was ready";
+  EXPECT_FALSE(DesktopIsIdle(static_cast<DWORD>(peer))) << "a peer that only pumps is not idle";
+  DesktopMessage ask;
+  ask.message = kSendIdleCheck;
+  ASSERT_TRUE(DesktopPost(static_cast<DWORD>(peer), ask));
+  ASSERT_TRUE(PumpUntil([&] { return me_.Count(kIdleChecked) == 1; })) << "the peer's send did not come";
+  for (const auto& p : me_.posts)
+    if (p.message == kIdleChecked) EXPECT_EQ(p.lParam, 1) << "the peer was not idle while it waited";
+  EXPECT_FALSE(DesktopIsIdle(static_cast<DWORD>(peer))) << "the peer stayed idle after the answer";
+}
+
+// A process that wrote to us through a connection we have not accepted yet
+// (its first message) is heard by our next look, as one on a known
+// connection is: a send that waits there is served by a single pump.
+TEST_F(TransportTest, AFirstMessageOnANewConnectionIsTakenByOneLook) {
+  int written[2];
+  int done[2];
+  ASSERT_EQ(pipe(written), 0);
+  ASSERT_EQ(pipe(done), 0);
+  DWORD parent = static_cast<DWORD>(getpid());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(written[0]);
+    close(done[1]);
+    Peer peer;
+    DesktopSetReceiver(&peer);
+    DesktopMessage first;
+    first.message = kReady;
+    if (!DesktopPost(parent, first)) _exit(3);
+    char c = 1;
+    if (write(written[1], &c, 1) != 1) _exit(4);
+    // Stays (and keeps the connection open) until the test is done.
+    if (read(done[0], &c, 1) < 0) _exit(5);
+    _exit(0);
+  }
+  peers_.push_back(pid);
+  close(written[1]);
+  close(done[0]);
+  pollfd pfd{written[0], POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, 5000), 1) << "the peer did not write its message within 5 s";
+  char c = 0;
+  ASSERT_EQ(read(written[0], &c, 1), 1);
+  EXPECT_EQ(DesktopPump(0), 1) << "the message waiting on the new connection was not taken";
+  EXPECT_EQ(me_.Count(kReady), 1);
+  close(written[0]);
+  close(done[1]);
 }
 
 }  // namespace

@@ -32,7 +32,6 @@
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/edit_window.h"
-#include "common/mvrecord.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/hierarchy_tree.h"
@@ -647,19 +646,8 @@ TEST_F(DrevnaAppTest, TheServicesStartInOrderAndEndAtExit) {
   CDiagReporter* previous = CSymbolInstance::SetReporter(nullptr);
   EXPECT_EQ(previous, &SchDiagReporter());
   CSymbolInstance::SetReporter(previous);
-  // The program's message-viewer client is made at start-up and clears the
-  // viewer; no hub runs here, so the viewer cannot be reached and the user
-  // is told so once.
-  ASSERT_NE(app_->GetViewerClient(), nullptr);
-  EXPECT_TRUE(app_->GetViewerClient()->IsCleared());
-  CMessageViewerClient* reporting = SchDiagReporter().SetViewerClient(nullptr);
-  EXPECT_EQ(reporting, app_->GetViewerClient());
-  SchDiagReporter().SetViewerClient(reporting);
-  EXPECT_EQ(app_->GetViewerClient()->GetLastResult(), 0);
-  bool told = false;
-  for (const std::string& box : td::MessageBoxLog())
-    told = told || box.rfind("Can't access Message Window|Kestrava applications will not", 0) == 0;
-  EXPECT_TRUE(told);
+  // No message viewer runs here: the program goes without a client.
+  EXPECT_EQ(app_->GetViewerClient(), nullptr);
   // The texts the object code reports with are in the program's tables.
   for (UINT id : {2463u, 2500u, 2801u, 2814u, 2823u, 2882u, 2893u, 2941u}) {
     char text[256] = "";

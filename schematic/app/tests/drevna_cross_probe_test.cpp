@@ -161,6 +161,7 @@ TEST_F(DrevnaSignalIntegrityReport, TheToolIsAcknowledgedOnTheHub) {
       20000))
       << "the listener got no acknowledgement; its log: " << ::testing::PrintToString(lines);
   drevna_program::StopProgram(app);
+  drevna_program::EndViewerOfDesktop();
 }
 
 }  // namespace drevna_cross_probe_test

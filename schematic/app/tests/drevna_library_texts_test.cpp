@@ -87,6 +87,7 @@ class DrevnaLibraryTexts : public ::testing::Test {
   void TearDown() override {
     drevna_program::StopProgram(app_);
     app_ = nullptr;
+    drevna_program::EndViewerOfDesktop();
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_DESKTOP");

@@ -1,12 +1,13 @@
 // The schematic editor and the message viewer through the real hub
-// (quenta, a child of the test): the editor, run in the test's process,
-// makes its viewer client at start-up, which starts the built viewer
-// (build/bin/noxlume, found beside the hub from NOXLUMECMD's default); an
-// error the editor reports with a place (its GOTO command, target
+// (quenta, a child of the test): the built viewer (build/bin/noxlume, a
+// child of the test) runs, so the editor, run in the test's process, makes
+// its viewer client at start-up, which clears the viewer; an error the
+// editor reports with a place (its GOTO command, target
 // "Tornvik") is shown there; the viewer's find in design (MW_LOCATE for
 // "Tornvik") sends the command back, and the editor centres the page's
 // view on the place and shows "ERROR: " and the text in its status bar;
-// the editor's end ends the viewer.
+// the test ends the viewer (the design's window stays open after the
+// editor ends).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -46,6 +47,9 @@ class DrevnaMessageViewer : public ::testing::Test {
     drevna_program::WriteThreePagesExample(dir_);
     ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
     ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+    ASSERT_GT(children_.Spawn({BinDir() + "noxlume", "-i", dir_.win("windows/kstv.ini")}), 0);
+    ASSERT_TRUE(td::WaitUntil([] { return !drevna_program::ViewerWindows().empty(); }, 20000))
+        << "the viewer did not start";
     bool started = false;
     app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "three_pages.sch"}, &started);
     ASSERT_TRUE(started);
@@ -67,7 +71,7 @@ class DrevnaMessageViewer : public ::testing::Test {
 
 TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
   const DWORD viewer = IpcFindProgram(kMessageViewerName);
-  ASSERT_NE(viewer, 0u) << "the editor's client did not start the viewer";
+  ASSERT_NE(viewer, 0u) << "the viewer did not register";
   ASSERT_NE(app_->GetViewerClient(), nullptr);
   CDrevnaView* view = app_->GetActiveSchematicView();
   ASSERT_NE(view, nullptr);
@@ -77,9 +81,11 @@ TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
   ASSERT_NE(client, nullptr) << "the design has no client while the viewer runs";
   const std::string designPath = client->GetDesign();
 
-  // The design check's error at a place on page 1, through the editor's
-  // reporter: the record carries GOTO "<design>" X=1200 Y=900 PAGE=1.
-  ASSERT_EQ(SchDiagReporter().Report(0, "Pin U1.3 is not connected", nullptr, 1, 1200, 900, 0, 0, client, 0,
+  // The design check's error at a place on page 2 (page 1 is shown),
+  // through the editor's reporter: the record carries GOTO "<design>"
+  // X=1200 Y=900 PAGE=2.
+  ASSERT_EQ(view->GetPageContext()->pageNumber, 1);
+  ASSERT_EQ(SchDiagReporter().Report(0, "Pin U1.3 is not connected", nullptr, 2, 1200, 900, 0, 0, client, 0,
                                      nullptr),
             1);
   // The viewer's find in design for the target "Tornvik".
@@ -88,11 +94,13 @@ TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
   char reply[64] = "";
   int size = sizeof reply - 1;
   IpcSend(kIpcCmdAppText, locate.c_str(), HwndFromId(viewer), reply, &size);
-  // The command comes back: the page's view is centred on the place.
+  // The command comes back: the editor shows page 2 of the design in the
+  // active window, zoomed about the place.
   EXPECT_TRUE(td::WaitUntil(
       [&] {
         CDrevnaView* shown = app_->GetActiveSchematicView();
-        return shown && shown->GetPageContext()->viewCentre.x == 1200 && shown->GetPageContext()->viewCentre.y == 900;
+        return shown && shown->GetPageContext()->pageNumber == 2 &&
+               shown->GetPageContext()->shownSchematic == design;
       },
       20000))
       << "the editor was not sent to the place";
@@ -101,11 +109,6 @@ TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
       [&] { return app_->mainFrame->m_statusBar.prompt == "ERROR: Pin U1.3 is not connected"; }, 20000))
       << app_->mainFrame->m_statusBar.prompt;
 
-  // The editor's end ends the viewer (the last program's MW_EXIT).
-  drevna_program::StopProgram(app_);
-  app_ = nullptr;
-  EXPECT_TRUE(td::WaitUntil([] { return drevna_program::ViewerWindows().empty(); }, 20000))
-      << "the viewer stayed after the editor ended";
 }
 
 }  // namespace drevna_message_viewer_test

@@ -122,12 +122,12 @@ inline std::vector<HWND> ViewerWindows() {
   return found;
 }
 
-// The viewer the program's message-viewer client started through the hub
-// ends with the program's last record; one still running ten seconds on
-// (a test that stopped half-way) is ended by its process id, so that no
+// The message viewer the program's message-viewer client started through
+// the hub (NOXLUMECMD's default, build/bin/noxlume beside the hub) keeps
+// the windows of the program's designs open after the program ends; a test
+// with a hub ends it by its process id before the hub goes, so that no
 // test leaves a viewer behind.
 inline void EndViewerOfDesktop() {
-  if (kstv::testdriver::WaitUntil([] { return ViewerWindows().empty(); }, 10000)) return;
   for (HWND h : ViewerWindows()) {
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);

@@ -109,6 +109,7 @@ class DrevnaSendrikRoad : public ::testing::Test {
   void TearDown() override {
     td::ClearDialogScripts();
     drevna_program::StopProgram(app_);
+    drevna_program::EndViewerOfDesktop();
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_DESKTOP");

@@ -252,6 +252,7 @@ class DrevnaSimulateRoad : public ::testing::Test {
     drevna_program::StopProgram(app_);
     // The programs the hub started end on the close request.
     for (const char* name : {"Zovad", "SorvanAD"}) EndProgram(name);
+    drevna_program::EndViewerOfDesktop();
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_ZOVAD_CAPTURE");
@@ -443,6 +444,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   ASSERT_TRUE(DesktopGetWindow(IpcFindProgram("SorvanAD"), &simulator)) << "no simulator window";
   drevna_program::StopProgram(app_);
   app_ = nullptr;
+  drevna_program::EndViewerOfDesktop();
   children_.EndAll();
   kill(static_cast<pid_t>(simulator.pid), SIGKILL);
   ASSERT_TRUE(td::WaitUntil([&] { return !DesktopProcessAlive(simulator.pid); }, 20000));
@@ -520,6 +522,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
       }
     ExpectTheMarkersTraces(shown);
   }
+  drevna_program::EndViewerOfDesktop();
   children_.EndAll();
 }
 
@@ -604,6 +607,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
   EXPECT_TRUE(front) << "after the second Simulate the active X window is " << ActiveXWindow(xprop)
                      << ", not the viewer's " << viewer << " (the editor's is " << frame
                      << "): " << kstv::testing::ScreenshotForFailure(xwd, x, "viewer-front");
+  drevna_program::EndViewerOfDesktop();
   children_.EndAll();
 }
 

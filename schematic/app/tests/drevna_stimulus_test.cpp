@@ -79,6 +79,7 @@ TEST(DrevnaStimulus, EditStimuliOpensTheDesignsStimulusLibraryInTheStimulusEdito
 
   td::ClearDialogScripts();
   drevna_program::StopProgram(app);
+  drevna_program::EndViewerOfDesktop();
   children.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

@@ -84,6 +84,7 @@ class DrevnaToolHub : public ::testing::Test {
     g_waitForApp.m_value = savedWait_;
     td::ClearDialogScripts();
     drevna_program::StopProgram(app_);
+    drevna_program::EndViewerOfDesktop();
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_DESKTOP");

@@ -51,6 +51,7 @@ class DrevnaToolLinksTest : public ::testing::Test {
     dir_.write("work/three_pages.sch", ReadSource("examples/designs/three_pages.sch"));
   }
   void TearDown() override {
+    drevna_program::EndViewerOfDesktop();
     children_.EndAll();
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
