@@ -465,8 +465,11 @@ TEST_F(TransportTest, ASenderCountsAsIdleWhileItWaitsForTheAnswer) {
   ask.message = kSendIdleCheck;
   ASSERT_TRUE(DesktopPost(static_cast<DWORD>(peer), ask));
   ASSERT_TRUE(PumpUntil([&] { return me_.Count(kIdleChecked) == 1; })) << "the peer's send did not come";
-  for (const auto& p : me_.posts)
-    if (p.message == kIdleChecked) EXPECT_EQ(p.lParam, 1) << "the peer was not idle while it waited";
+  for (const auto& p : me_.posts) {
+    if (p.message == kIdleChecked) {
+      EXPECT_EQ(p.lParam, 1) << "the peer was not idle while it waited";
+    }
+  }
   EXPECT_FALSE(DesktopIsIdle(static_cast<DWORD>(peer))) << "the peer stayed idle after the answer";
 }
 
