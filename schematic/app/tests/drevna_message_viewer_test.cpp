@@ -1,8 +1,8 @@
 // The schematic editor and the message viewer through the real hub
-// (quenta, a child of the test): the built viewer (build/bin/noxlume, a
-// child of the test) runs, so the editor, run in the test's process, makes
-// its viewer client at start-up, which clears the viewer; an error the
-// editor reports with a place (its GOTO command, target
+// (quenta, a child of the test): the editor, run in the test's process,
+// makes its viewer client at start-up, which starts the built viewer
+// (build/bin/noxlume, found beside the hub from NOXLUMECMD's default); an
+// error the editor reports with a place (its GOTO command, target
 // "Tornvik") is shown there; the viewer's find in design (MW_LOCATE for
 // "Tornvik") sends the command back, and the editor centres the page's
 // view on the place and shows "ERROR: " and the text in its status bar;
@@ -47,9 +47,6 @@ class DrevnaMessageViewer : public ::testing::Test {
     drevna_program::WriteThreePagesExample(dir_);
     ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
     ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
-    ASSERT_GT(children_.Spawn({BinDir() + "noxlume", "-i", dir_.win("windows/kstv.ini")}), 0);
-    ASSERT_TRUE(td::WaitUntil([] { return !drevna_program::ViewerWindows().empty(); }, 20000))
-        << "the viewer did not start";
     bool started = false;
     app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "three_pages.sch"}, &started);
     ASSERT_TRUE(started);
@@ -71,7 +68,7 @@ class DrevnaMessageViewer : public ::testing::Test {
 
 TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
   const DWORD viewer = IpcFindProgram(kMessageViewerName);
-  ASSERT_NE(viewer, 0u) << "the viewer did not register";
+  ASSERT_NE(viewer, 0u) << "the editor's client did not start the viewer";
   ASSERT_NE(app_->GetViewerClient(), nullptr);
   CDrevnaView* view = app_->GetActiveSchematicView();
   ASSERT_NE(view, nullptr);
