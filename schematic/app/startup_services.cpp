@@ -288,11 +288,12 @@ void CDrevnaApp::StartUpWindowServices() {
   AppPrinterInfo();
   c.help = new CWinHelp(main, kHelpFile);
   c.progress = new CAbortDlg(kDrevnaProgramName, main);
-  // The program's message-viewer client, the reporter's default, clearing
-  // the viewer. It is made when the viewer runs: otherwise every message
-  // would try to start it and, where none can be started, end in a box
-  // saying the viewer cannot be reached.
-  if (IpcFindProgram(kMessageViewerName) != 0) {
+  // The program's message-viewer client, the reporter's default: clearing
+  // the viewer starts it through the hub when it is not running yet. A
+  // program that could not register with the hub has no way to any viewer:
+  // a client would only answer each of its messages with the box that the
+  // viewer cannot be reached, so it goes without one.
+  if (c.ipcClient->InstanceNameLength() > 0) {
     c.viewerClient = new CMessageViewerClient(c.iniFile.c_str(), kMessageHelpFile, nullptr);
     c.viewerClient->Clear();
     SchDiagReporter().SetViewerClient(c.viewerClient);

@@ -9,8 +9,10 @@
 
 #include "common/fsquery.h"
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/design/package_pin_resolver.h"
@@ -99,6 +101,12 @@ CSchematicList::~CSchematicList() {
       }
     }
     m_designs.erase(victim);
+  }
+  for (CMessageViewerClient* client : m_keptClients) {
+    // The reporter must not keep sending through a freed client.
+    CMessageViewerClient* current = SchDiagReporter().SetViewerClient(nullptr);
+    if (current != client) SchDiagReporter().SetViewerClient(current);
+    delete client;
   }
 }
 
@@ -283,7 +291,10 @@ int CSchematicList::Release(CSchematic** design, int freeClient) {
   if (d->useCount >= 1) return 0;
   ForEachLoadedPage(d, RemoveValues);
   ReleaseFile(d->GetPathName().GetFullPath());
-  if (!freeClient) d->diagRecord = nullptr;
+  if (!freeClient && d->diagRecord) {
+    m_keptClients.push_back(d->diagRecord);
+    d->diagRecord = nullptr;
+  }
   for (auto it = m_designs.begin(); it != m_designs.end(); ++it) {
     if (it->get() != entry) continue;
     m_designs.erase(it);

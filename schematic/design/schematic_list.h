@@ -20,6 +20,7 @@
 #include "common/pathname.h"
 
 class CDesignFile;
+class CMessageViewerClient;
 class CHierPath;
 class CPtrDList;
 class CSchematic;
@@ -57,9 +58,10 @@ class CSchematicList {
   int AddRef(CSchematic* design);
   // One use less; at none the design's occurrence values are taken off its
   // pages, its file is given back, and it is destroyed (*design becomes
-  // null); unless freeClient is set its message-viewer client is let go
-  // first, not freed with it. 0; -1 for a design not registered (nothing
-  // done).
+  // null); unless freeClient is set its message-viewer client is not freed
+  // with it: the list keeps it (the viewer keeps the design's messages
+  // shown) until the list itself goes. 0; -1 for a design not registered
+  // (nothing done).
   int Release(CSchematic** design, int freeClient);
 
   // The first design of that path (default extension ".sch") whose
@@ -112,6 +114,10 @@ class CSchematicList {
   static CPathName Normalised(const char* path);
 
   std::vector<std::unique_ptr<Entry>> m_designs;  // in registry order
+  // The clients of released designs, freed with the list (which goes
+  // before the program leaves the hub), so that each one tells the viewer
+  // its design has ended.
+  std::vector<CMessageViewerClient*> m_keptClients;
 };
 
 // The program's registry: the one SetSchematicList installed, else a base

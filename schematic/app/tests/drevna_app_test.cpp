@@ -32,6 +32,8 @@
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/edit_window.h"
+#include "common/mvrecord.h"
+#include "schematic/links/launch_tools.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/hierarchy_tree.h"
@@ -288,6 +290,7 @@ TEST_F(DrevnaAppTest, ASecondProgramEndsAtOnceWhileTheFirstRuns) {
       << out;
   EXPECT_EQ(td::FindWindows(nullptr, nullptr), windowsBefore);
   EXPECT_EQ(td::FindWindows(nullptr, "demo.sch").size(), 1u);
+  drevna_program::EndViewerOfDesktop();
   children.EndAll();
 }
 
@@ -646,8 +649,12 @@ TEST_F(DrevnaAppTest, TheServicesStartInOrderAndEndAtExit) {
   CDiagReporter* previous = CSymbolInstance::SetReporter(nullptr);
   EXPECT_EQ(previous, &SchDiagReporter());
   CSymbolInstance::SetReporter(previous);
-  // No message viewer runs here: the program goes without a client.
+  // No hub runs here: the program could not register and goes without a
+  // message-viewer client (nothing could reach a viewer), telling nobody.
+  EXPECT_EQ(app_->GetContents()->ipcClient->InstanceNameLength(), 0);
   EXPECT_EQ(app_->GetViewerClient(), nullptr);
+  for (const std::string& box : td::MessageBoxLog())
+    EXPECT_EQ(box.find("Can't access Message Window"), std::string::npos) << box;
   // The texts the object code reports with are in the program's tables.
   for (UINT id : {2463u, 2500u, 2801u, 2814u, 2823u, 2882u, 2893u, 2941u}) {
     char text[256] = "";

@@ -153,9 +153,11 @@ TEST(DrevnaCommandLineFiles, AFileThatIsNoDesignIsReportedAndNothingIsWritten) {
   }
 }
 
-// The real program headless: the warning goes to its standard error (read
-// from the file the shell sends it to), and the editor stays up on an empty
-// schematic.
+// The real program headless, the hub and the message viewer started as the
+// program starts them (beside it): the warning goes to the viewer, into the
+// window of the program's own messages ("Tornvik"), none to its standard
+// error (read from the file the shell sends it to), and the editor stays up
+// on an empty schematic.
 TEST(DrevnaCommandLineFiles, HeadlessTheWarningGoesToStandardError) {
   kstv::testing::TestDir dir;
   PrepareDesktop(dir, "[Tornvik]\n");
@@ -172,32 +174,23 @@ TEST(DrevnaCommandLineFiles, HeadlessTheWarningGoesToStandardError) {
     setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
   else
     unsetenv("KSTV_DISPLAY");
-  const std::string line = "message box: Error: Invalid format " + dir.win("work/garbage.sch") + " -> OK\n";
-  EXPECT_TRUE(td::WaitUntil([&] { return dir.exists("work/stderr.txt") && dir.read("work/stderr.txt") == line; },
-                            60000))
-      << (dir.exists("work/stderr.txt") ? dir.read("work/stderr.txt") : std::string("no standard error"));
+  EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Tornvik").empty(); }, 60000))
+      << "no window of the program's messages in the viewer";
   EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - [Schematic1]").empty(); },
                             60000));
+  EXPECT_EQ(dir.exists("work/stderr.txt") ? dir.read("work/stderr.txt") : std::string(), "");
+  drevna_program::EndViewerOfDesktop();
   programs.EndAll();
   EXPECT_EQ(dir.read("work/garbage.sch"), noise);
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
 }
 
-// The texts of the windows of the desktop whose parent is window (another
-// program's windows too: the desktop's window table holds their titles).
-std::vector<std::string> ChildTexts(HWND window) {
-  std::vector<std::string> texts;
-  for (const DesktopWindowInfo& e : DesktopListWindows())
-    if (e.parent == IdFromHwnd(window)) texts.push_back(e.title);
-  return texts;
-}
-
 // The real program on a virtual X display with a window manager, started
 // from the folder above the design's: the design opens in its window; a
-// file that is no design shows the warning box (its text read from the
-// desktop's window table), answered with a real key press, after which the
-// editor shows an empty schematic.
+// file that is no design is said in the message viewer the program starts
+// (the window of the program's own messages, "Tornvik", on the desktop's
+// window table), no box waits, and the editor shows an empty schematic.
 TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFileIsSaidInABox) {
   std::string xvfb, xwd, xdotool;
   if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
@@ -217,6 +210,7 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   EXPECT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [three_pages.sch]"), 0u)
       << kstv::testing::ScreenshotForFailure(xwd, x, "relative-design");
   EXPECT_TRUE(td::FindWindows("#32770", "Error").empty()) << kstv::testing::ScreenshotForFailure(xwd, x, "no-box");
+  drevna_program::EndViewerOfDesktop();
   programs.EndAll();
 
   // A desktop of its own for the second copy: the first one's windows are
@@ -224,25 +218,12 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   setenv("KSTV_DESKTOP", dir.host("desktop2").c_str(), 1);
   DesktopReset();
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"garbage.sch"}), 0);
-  const unsigned long box = drevna_on_display::AwaitXWindow(xdotool, "Error");
-  ASSERT_NE(box, 0u) << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-box");
-  std::vector<HWND> boxes;
-  ASSERT_TRUE(td::WaitUntil([&] { return !(boxes = td::FindWindows("#32770", "Error")).empty(); }, 10000))
-      << "the warning box is not among the desktop's windows "
-      << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-box-window");
-  // Its controls come a moment after the box itself.
-  const std::string said = "Invalid format " + dir.win("work/garbage.sch");
-  std::vector<std::string> texts;
-  EXPECT_TRUE(td::WaitUntil(
-      [&] {
-        texts = ChildTexts(boxes.front());
-        return std::find(texts.begin(), texts.end(), said) != texts.end();
-      },
-      10000))
-      << ::testing::PrintToString(texts) << " " << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-text");
-  drevna_on_display::PressKeys(xdotool, box, {"Return"});
+  EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Tornvik").empty(); }, 60000))
+      << "the warning did not reach the viewer " << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-viewer");
   EXPECT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]"), 0u)
       << kstv::testing::ScreenshotForFailure(xwd, x, "after-box");
+  EXPECT_TRUE(td::FindWindows("#32770", "Error").empty());
+  drevna_program::EndViewerOfDesktop();
   programs.EndAll();
   EXPECT_EQ(dir.read("work/garbage.sch"), noise);
   DesktopReset();

@@ -7,7 +7,9 @@
 // empty, and Ctrl+Z then Ctrl+S save it whole again (read back from the
 // saved file by counting its part and wire lines, the design file's own
 // record kinds: 6 parts and 14 wires in the example).
-// On a new, unsaved schematic F11 (Simulate) answers with its information
+// File > New warns in the message viewer that no library path is set (the
+// viewer comes to the top; the schematic's frame is activated again). On
+// the new, unsaved schematic F11 (Simulate) answers with its information
 // box and then the Save As dialog; after both are closed (Return, Escape)
 // F11 brings them again.
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ using drevna_on_display::Output;
 constexpr const char* kBrowserTitle = "Part Browser Advanced";
 // The information box Simulate shows for a schematic never saved.
 constexpr const char* kBoxTitle = "Tornvik";
+// The message viewer's window of the program's own messages (no design).
+constexpr const char* kViewerTitle = "Kestrava Message Viewer - [Tornvik]";
 // The dialog that follows it, offering the schematic its first save.
 constexpr const char* kSaveAsTitle = "Save As";
 
@@ -194,8 +198,14 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
   keys({"alt+f"});
   ASSERT_TRUE(td::WaitUntil(menuShows, 20000)) << "no File menu after Alt+F; " << shot("file-menu");
   keys({"n"});
-  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]"), 0u)
-      << "no new schematic after File > New; " << shot("new");
+  const unsigned long schematic1 = drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]");
+  ASSERT_NE(schematic1, 0u) << "no new schematic after File > New; " << shot("new");
+  // The ini names no library path: New says so in the message viewer the
+  // program started, in the window of its own messages, which comes to the
+  // top and takes the keyboard; the user gives it back to the schematic.
+  ASSERT_TRUE(td::WaitUntil([&] { return ShownXWindow(xdotool, kViewerTitle) != 0; }, 30000))
+      << "the library warning of File > New did not bring up \"" << kViewerTitle << "\"; " << shot("viewer");
+  Output({xdotool, "windowactivate", "--sync", std::to_string(schematic1)});
   for (int round = 1; round <= 2; ++round) {
     keys({"F11"});
     unsigned long box = 0;
@@ -214,6 +224,7 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
         << "Escape does not cancel \"" << kSaveAsTitle << "\" (round " << round << "); "
         << shot("save-as-gone-" + std::to_string(round));
   }
+  drevna_program::EndViewerOfDesktop();
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

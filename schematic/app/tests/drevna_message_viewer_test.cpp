@@ -1,13 +1,14 @@
 // The schematic editor and the message viewer through the real hub
-// (quenta, a child of the test): the built viewer (build/bin/noxlume, a
-// child of the test) runs, so the editor, run in the test's process, makes
-// its viewer client at start-up, which clears the viewer; an error the
-// editor reports with a place (its GOTO command, target
+// (quenta, a child of the test): the editor, run in the test's process,
+// makes its viewer client at start-up, which starts the built viewer
+// (build/bin/noxlume, found beside the hub from NOXLUMECMD's default); an
+// error the editor reports with a place (its GOTO command, target
 // "Tornvik") is shown there; the viewer's find in design (MW_LOCATE for
 // "Tornvik") sends the command back, and the editor centres the page's
 // view on the place and shows "ERROR: " and the text in its status bar;
-// the test ends the viewer (the design's window stays open after the
-// editor ends).
+// and when the editor ends, its design's window closes (writing the
+// design's message list file) and the viewer, its last program gone, ends
+// by itself (a viewer still running is ended by the test).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -47,9 +48,6 @@ class DrevnaMessageViewer : public ::testing::Test {
     drevna_program::WriteThreePagesExample(dir_);
     ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
     ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
-    ASSERT_GT(children_.Spawn({BinDir() + "noxlume", "-i", dir_.win("windows/kstv.ini")}), 0);
-    ASSERT_TRUE(td::WaitUntil([] { return !drevna_program::ViewerWindows().empty(); }, 20000))
-        << "the viewer did not start";
     bool started = false;
     app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "three_pages.sch"}, &started);
     ASSERT_TRUE(started);
@@ -71,7 +69,7 @@ class DrevnaMessageViewer : public ::testing::Test {
 
 TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
   const DWORD viewer = IpcFindProgram(kMessageViewerName);
-  ASSERT_NE(viewer, 0u) << "the viewer did not register";
+  ASSERT_NE(viewer, 0u) << "the editor's client did not start the viewer";
   ASSERT_NE(app_->GetViewerClient(), nullptr);
   CDrevnaView* view = app_->GetActiveSchematicView();
   ASSERT_NE(view, nullptr);
@@ -109,6 +107,36 @@ TEST_F(DrevnaMessageViewer, AnErrorFoundInTheViewerLeadsBackToItsPlace) {
       [&] { return app_->mainFrame->m_statusBar.prompt == "ERROR: Pin U1.3 is not connected"; }, 20000))
       << app_->mainFrame->m_statusBar.prompt;
 
+}
+
+// The editor's end: its window closed, the design's client (kept by the
+// list of open designs once the window let the design go) tells the viewer
+// the design ended before the program's own client does and the program
+// leaves the hub; the viewer (autoclose 1, its default) closes the
+// design's window, which saves its message in three_pages.MVL beside the
+// design, and with
+// no window left it ends.
+TEST_F(DrevnaMessageViewer, TheViewerEndsWithTheEditor) {
+  ASSERT_NE(IpcFindProgram(kMessageViewerName), 0u) << "the editor's client did not start the viewer";
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CSchematic* design = view->GetPageContext()->shownSchematic;
+  ASSERT_NE(design, nullptr);
+  ASSERT_NE(design->diagRecord, nullptr);
+  std::string list = design->diagRecord->GetDesign();
+  list = list.substr(0, list.rfind('.')) + ".MVL";
+  ASSERT_EQ(list, dir_.win("work/three_pages.MVL"));
+  ASSERT_FALSE(dir_.exists("work/three_pages.MVL"));
+  // A message for the window to keep (an empty window leaves no file).
+  ASSERT_EQ(SchDiagReporter().Report(0, "Pin U1.3 is not connected", nullptr, 2, 1200, 900, 0, 0,
+                                     design->diagRecord, 0, nullptr),
+            1);
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_TRUE(td::WaitUntil([&] { return dir_.exists("work/three_pages.MVL"); }, 20000))
+      << "the design's window in the viewer did not close";
+  EXPECT_TRUE(td::WaitUntil([] { return drevna_program::ViewerWindows().empty(); }, 20000))
+      << "the viewer stayed after the editor ended";
 }
 
 }  // namespace drevna_message_viewer_test

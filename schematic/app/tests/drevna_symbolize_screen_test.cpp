@@ -297,11 +297,15 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
   // files as they were.
   std::filesystem::remove(dir.host("work/designs/gate2.slb"));
   std::filesystem::remove_all(dir.host("work/designs/BACKUP"));
-  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  // The program starts the message viewer, which comes to the top with
+  // each warning that no library path is set: on a screen wider than the
+  // program's window it stands beside it, so that only the program's own
+  // pixels are compared.
+  dir.write("windows/kstv.ini", "[Tornvik]\n[Noxlume]\nleft=1040\ntop=0\nwidth=450\nheight=350\n");
   dir.write("windows/drevna.ini", kWindowPosition);
   kstv::testing::VirtualDisplay x;
   std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1600x768x24")) << why;
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {dir.win("work/designs/gate2.sch")}), 0);
   ASSERT_NE(AwaitXWindow(xdotool, kGateTitle), 0u) << "no frame \"" << kGateTitle << "\" on the screen";
@@ -374,6 +378,7 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
     }
   }
   EXPECT_EQ(misplaced, "");
+  drevna_program::EndViewerOfDesktop();
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
