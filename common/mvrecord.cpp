@@ -10,7 +10,6 @@
 #include "common/suiteini.h"
 #include "common/textops.h"
 #include "platform/kernel/namespace.h"
-#include "platform/kernel/sync.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -31,8 +30,6 @@ constexpr const char* kSeverities[] = {"INFO", "WARNING", "ERROR", "FATAL"};
 constexpr char kViewerSection[] = "KESTRAVA";
 constexpr char kViewerKey[] = "NOXLUMECMD";
 constexpr char kViewerDefault[] = "NOXLUME.EXE";
-constexpr int kRegisterLookups = 50;        // looks for a started viewer ...
-constexpr DWORD kRegisterPauseMs = 200;     // ... this far apart (10 s in all)
 constexpr int kViewerCmdSize = 1000;  // at most 999 characters
 
 // Room the viewer's reply may take, and the instance name's.
@@ -246,13 +243,6 @@ int CMessageViewerClient::SendRecord(const char* record) {
     m_viewerPath = static_cast<const char*>(program);
     int status = 1;
     m_viewerId = IpcStartAndFind(program, arguments, FALSE, kMessageViewerName, &status);
-    // The hub answers once the started program first waits for input,
-    // which may come before the viewer has registered (a busy machine, a
-    // screen to connect to): a started viewer is looked for a while longer.
-    for (int i = 0; m_viewerId == 0 && status == 2 && i < kRegisterLookups; ++i) {
-      Sleep(kRegisterPauseMs);
-      m_viewerId = IpcFindProgram(kMessageViewerName);
-    }
   }
   if (m_viewerId != 0) {
     char reply[kReplyCapacity + 1] = {};
