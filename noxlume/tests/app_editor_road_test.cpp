@@ -183,7 +183,12 @@ TEST_F(EditorRoad, FindInDesignStartsTheEditorOnTheFileAtItsLine) {
   const std::vector<HWND> frames = td::FindWindows(kEditorFrameClass, nullptr);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0], HwndFromId(editor));
-  EXPECT_EQ(Title(frames[0]), "listing.txt - Kestrava Text Editor");
+  // The editor holds the file from the start of its opening, before the
+  // text is read and the caption names it.
+  std::string title;
+  EXPECT_TRUE(td::WaitUntil([&] { return (title = Title(frames[0])) == "listing.txt - Kestrava Text Editor"; },
+                            10000))
+      << "the editor's caption is " << title;
   bool atStart = false;
   int line = -1;
   EXPECT_TRUE(td::WaitUntil([&] { return (line = CaretLine(EditOf(frames[0]), &atStart)) == kReportedLine - 1; },
