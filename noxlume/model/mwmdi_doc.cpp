@@ -2,6 +2,7 @@
 // list file (written beside the old one and renamed over it, read as one
 // object record of the class "CMwmdiDoc").
 #include "noxlume/model/mwmdi_doc.h"
+#include "noxlume/model/viewer_text.h"
 
 #include <cerrno>
 #include <memory>
@@ -35,12 +36,6 @@ CMwmdiDocHost* g_docHost = nullptr;
 // The format version of the message list file's body.
 constexpr LONG kMvlVersion = 1;
 
-CString Text(UINT id) {
-  char buf[1024];
-  LoadString(nullptr, id, buf, sizeof buf);
-  return CString(buf);
-}
-
 HWND MainWindow() {
   CWnd* main = AfxGetMainWnd();
   return main ? main->m_hWnd : nullptr;
@@ -63,7 +58,7 @@ constexpr ReasonRow kSaveReasons[] = {
 
 CString SaveReason(int cause) {
   for (const ReasonRow& r : kSaveReasons)
-    if (r.cause == cause) return Text(r.text);
+    if (r.cause == cause) return ViewerText(r.text);
   return " ";
 }
 
@@ -71,7 +66,7 @@ CString SaveReason(int cause) {
 // default button, so a run that nobody watches does not retry for ever.
 bool AskRetry(const char* name, int cause) {
   CString question;
-  question.Format(Text(IDS_SAVE_FAILED), name, SaveReason(cause).c_str());
+  question.Format(ViewerText(IDS_SAVE_FAILED), name, SaveReason(cause).c_str());
   return AfxMessageBox(question, MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDRETRY;
 }
 
@@ -266,7 +261,7 @@ void CMwmdiDoc::Serialize(CArchive& ar) {
   ar >> version;
   if (version != kMvlVersion) {
     m_bVersionMismatch = true;
-    MessageBox(MainWindow(), Text(IDS_MVL_VERSION_MISMATCH), Text(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(MainWindow(), ViewerText(IDS_MVL_VERSION_MISMATCH), ViewerText(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   LONG skipped = 0;
@@ -295,7 +290,7 @@ void CMwmdiDoc::Serialize(CArchive& ar) {
 
 BOOL CMwmdiDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;
-  CString unnamed = Text(IDS_UNNAMED);
+  CString unnamed = ViewerText(IDS_UNNAMED);
   m_strName = unnamed;
   SetTitle(unnamed);
   m_strBaseName = unnamed;
@@ -341,7 +336,7 @@ int MwLoadDesignMessages(CMwmdiDoc& window) {
   if (!saved || saved->IsVersionMismatch()) {
     // Reported (the version box was shown while reading); the window takes
     // none of it, and does not delete it while it has nothing to keep.
-    if (!problem.IsEmpty()) MessageBox(MainWindow(), problem, Text(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONEXCLAMATION);
+    if (!problem.IsEmpty()) MessageBox(MainWindow(), problem, ViewerText(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONEXCLAMATION);
     window.m_bMvlRefused = true;
     return -1;
   }
@@ -360,8 +355,8 @@ int MwLoadDesignMessages(CMwmdiDoc& window) {
   saved->m_messages.clear();
   if (any && !alreadyNoted && window.GetMessageCount() >= kMaxLoadedMessages) {
     CString texts[2];
-    texts[0].Format(Text(IDS_TOO_MANY_MESSAGES), name.c_str());
-    texts[1].Format(Text(IDS_LISTING_FIRST), kMaxLoadedMessages);
+    texts[0].Format(ViewerText(IDS_TOO_MANY_MESSAGES), name.c_str());
+    texts[1].Format(ViewerText(IDS_LISTING_FIRST), kMaxLoadedMessages);
     for (const CString& t : texts) {
       auto note = std::make_unique<CMessageItem>();
       note->m_strText = t;

@@ -9,6 +9,7 @@
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 #include "noxlume/app/mwmdi_app.h"
+#include "noxlume/model/viewer_text.h"
 #include "noxlume/model/mwmdi_doc.h"
 #include "noxlume/model/pending_finds.h"
 #include "noxlume/view/mwmdi_view.h"
@@ -22,12 +23,6 @@ constexpr int kStatusTextCode = 34;  // a line for the receiver's status bar
 constexpr UINT IDS_NO_ENTRY = 61459;
 constexpr UINT IDS_CONFIGURATION_PROBLEM = 61460;
 constexpr UINT IDS_NO_APPLICATION = 61461;
-
-CString Text(UINT id) {
-  char text[256] = "";
-  ::LoadString(nullptr, id, text, sizeof text);
-  return CString(text);
-}
 
 const char* ProfileFile() {
   CMwmdiApp* app = MwmdiApp();
@@ -49,8 +44,8 @@ BOOL CMwmdiView::FindInDesign(const char* restriction) {
   GetProfileValue(kStartSection, key, "", command, sizeof command, ProfileFile());
   if (command[0] == '\0') {
     CString text;
-    text.Format(Text(IDS_NO_ENTRY), key.c_str());
-    MessageBox(text, Text(IDS_CONFIGURATION_PROBLEM), MB_OK | MB_ICONQUESTION);
+    text.Format(ViewerText(IDS_NO_ENTRY), key.c_str());
+    MessageBox(text, ViewerText(IDS_CONFIGURATION_PROBLEM), MB_OK | MB_ICONQUESTION);
   }
   SendFindInDesign(item, command);
   return TRUE;
@@ -84,5 +79,5 @@ void CMwmdiView::SendFindInDesign(CMessageItem* item, const char* commandLine) {
     IpcNotify(kStatusTextCode, line, HwndFromId(id));
     return;
   }
-  MessageBox(Text(IDS_NO_APPLICATION), commandLine ? commandLine : "", MB_OK | MB_ICONQUESTION);
+  MessageBox(ViewerText(IDS_NO_APPLICATION), commandLine ? commandLine : "", MB_OK | MB_ICONQUESTION);
 }

@@ -3,6 +3,7 @@
 // is in find_in_design.cpp.
 #include "platform/kernel/strings.h"
 #include "noxlume/view/mwmdi_view.h"
+#include "noxlume/model/viewer_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +41,6 @@ constexpr int kEdgeGrip = 7;     // how near a column's right edge the pointer m
 constexpr int kMenuTextMax = 30;  // characters of a context menu item
 constexpr DWORD kGeneralHelpTopic = 2;
 constexpr int kHeaderLines = 5;  // printed above the first message: header, counts, gap, titles, rule
-
-CString LoadText(UINT id) {
-  char text[512] = "";
-  ::LoadString(nullptr, id, text, sizeof text);
-  return CString(text);
-}
 
 // The lines of an extended text as printed: split at line feeds, a
 // carriage return before the feed dropped; a final feed adds no line.
@@ -153,7 +148,7 @@ int CMwmdiView::OnCreate(CREATESTRUCT* cs) {
   MakeListFont(&font, settings.fontsize);
   m_list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.Detach()), FALSE);
   for (int c = 0; c < 4; ++c) {
-    m_titles[c] = LoadText(IDS_COLUMN_TITLE_FIRST + static_cast<UINT>(c));
+    m_titles[c] = ViewerText(IDS_COLUMN_TITLE_FIRST + static_cast<UINT>(c));
     m_list.InsertColumn(c, m_titles[c], LVCFMT_LEFT, m_colWidth[c]);
   }
   return 0;
@@ -662,7 +657,7 @@ void CMwmdiView::OnUpdateAlwaysOnTop(CCmdUI* ui) {
 }
 
 void CMwmdiView::OnClear() {
-  if (MessageBox(LoadText(IDS_CLEAR_QUESTION), LoadText(IDS_CLEAR_CAPTION), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+  if (MessageBox(ViewerText(IDS_CLEAR_QUESTION), ViewerText(IDS_CLEAR_CAPTION), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
   CMwmdiDoc* doc = GetDocument();
   if (doc) {
@@ -706,7 +701,7 @@ void CMwmdiView::OnCopy() {
   text.Format("%s  %s  %s    %s\n%s\n", m.m_strSeverity.c_str(), m.m_strOriginShort.c_str(),
               m.m_strTimeStamp.c_str(), m.m_strText.c_str(), m.m_strExtended.c_str());
   if (!::OpenClipboard(m_hWnd)) {
-    MessageBox(LoadText(IDS_NO_CLIPBOARD), LoadText(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONQUESTION);
+    MessageBox(ViewerText(IDS_NO_CLIPBOARD), ViewerText(IDS_MESSAGE_VIEWER), MB_OK | MB_ICONQUESTION);
     return;
   }
   ::EmptyClipboard();
@@ -846,7 +841,7 @@ void CMwmdiView::OnPrint(CDC* dc, CPrintInfo* info) {
   CMwmdiDoc* doc = GetDocument();
   CTime started(m_printStart);
   CString header;
-  header.Format(LoadText(IDS_PRINT_HEADER), LoadText(IDS_PRINT_HEADER_LEAD).c_str(),
+  header.Format(ViewerText(IDS_PRINT_HEADER), ViewerText(IDS_PRINT_HEADER_LEAD).c_str(),
                 doc ? doc->GetBaseName().c_str() : "", started.GetHour(), started.GetMinute(), started.GetMonth(),
                 started.GetDay(), started.GetYear() % 100);
   out(0, 0, header);
