@@ -2,9 +2,11 @@
 // hub: drevna's links (CLaunchTools::ShowFileAtLine, with INKVARETCMD
 // naming the built editor) start the editor on the file at the line when
 // none shows it; once an editor holds the file, ShowFileAtLine reaches the
-// running editor with "GOTO <line>" and starts no other. The second half
-// runs the editor in this process, so its caret is read directly, and the
-// links in a copy of this test program (a disabled case run as a child).
+// running editor with "GOTO <line>" and starts no other. In the first half
+// the hub starts the editor in a process of its own: its caret is read from
+// its edit window with messages that cross processes. The second half runs
+// the editor in this process, so its caret is read directly, and the links
+// in a copy of this test program (a disabled case run as a child).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,6 +16,7 @@
 
 #include "common/settings.h"
 #include "inkvaret/tests/editor_program.h"
+#include "inkvaret/tests/editor_windows.h"
 #include "platform/testing/processes.h"
 #include "schematic/links/tests/links_hub.h"
 
@@ -21,6 +24,7 @@ namespace {
 namespace app_tool_road_test {
 
 namespace td = kstv::testdriver;
+namespace ew = editor_windows;
 
 // The child's file, and the desktop it shares with the test that started it.
 constexpr char kChildFlag[] = "KSTV_INKVARET_ROAD_CHILD";
@@ -56,28 +60,42 @@ class ToolRoad : public links_hub::LinksHubTest {
 };
 
 // No editor shows the file: the links start the built editor with the
-// file and /G<line>; it registers, holds the file and shows it. A second
-// call finds it holding the file and starts no other editor.
+// file and /G<line>; it registers, holds the file, shows it and puts the
+// caret at the start of that line. A second call finds it holding the file
+// and sends it the new line; no other editor is started.
 TEST_F(ToolRoad, ShowFileAtLineStartsTheEditorAndThenReachesIt) {
   ASSERT_TRUE(std::filesystem::exists(hub_peer::BinDir() + "inkvaret")) << "not built: inkvaret";
   CLaunchTools& tools = StartHubAndTools();
   const std::string file = dir_.win("work/listing.txt");
-  EXPECT_EQ(tools.ShowFileAtLine(file.c_str(), 12), 0);
+  // Lines are counted from 1 in the call and from 0 by the edit window.
+  const unsigned firstLine = 12, secondLine = 40;
+  EXPECT_EQ(tools.ShowFileAtLine(file.c_str(), firstLine), 0);
   std::string name;
   DWORD editor = 0;
   EXPECT_TRUE(td::WaitUntil([&] { return (editor = HolderOf(file, &name)) != 0; }, 30000))
       << "no program holds " << file << " within 30 s";
   EXPECT_EQ(name.substr(0, 9), "Inkvaret;") << name;
-  // The editor's id is its main window, which shows the file's name.
+  // The editor's id is its main window, which shows the file's name once
+  // the text is read (it holds the file from the start of its opening).
   std::vector<HWND> frames = td::FindWindows(kInkvaretWindowClass, nullptr);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0], HwndFromId(editor));
-  char title[256] = "";
-  GetWindowText(frames[0], title, sizeof title);
-  EXPECT_STREQ(title, "listing.txt - Kestrava Text Editor");
+  std::string title;
+  EXPECT_TRUE(td::WaitUntil([&] { return (title = ew::Title(frames[0])) == "listing.txt - Kestrava Text Editor"; },
+                            10000))
+      << "the editor's caption is " << title;
+  bool atStart = false;
+  int line = -1;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] { return (line = ew::CaretLine(ew::EditOf(frames[0]), &atStart)) == int(firstLine) - 1 && atStart; },
+      10000))
+      << "the editor's caret is on line index " << line << (atStart ? ", at its start" : ", not at its start");
 
-  EXPECT_EQ(tools.ShowFileAtLine(file.c_str(), 40), 0);
-  td::RunUntilIdle();
+  EXPECT_EQ(tools.ShowFileAtLine(file.c_str(), secondLine), 0);
+  EXPECT_TRUE(td::WaitUntil(
+      [&] { return (line = ew::CaretLine(ew::EditOf(frames[0]), &atStart)) == int(secondLine) - 1 && atStart; },
+      10000))
+      << "the editor's caret is on line index " << line << (atStart ? ", at its start" : ", not at its start");
   EXPECT_EQ(td::FindWindows(kInkvaretWindowClass, nullptr).size(), 1u);
   EXPECT_EQ(HolderOf(file, &name), editor);
 

@@ -9,7 +9,8 @@
 // file, or the running editor that holds it. The editor runs in its own
 // process; its caret is read from its edit window with integer-only
 // messages (EM_LINEFROMCHAR and EM_LINEINDEX of the caret), which cross
-// processes, and its frame's title from the desktop's window table.
+// processes, and its frame's title from the desktop's window table (the
+// helpers the editor's own road test uses too).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,6 +20,7 @@
 
 #include "common/ipcclient.h"
 #include "common/diagreport.h"
+#include "inkvaret/tests/editor_windows.h"
 #include "noxlume/model/message_item.h"
 #include "noxlume/model/pending_finds.h"
 #include "noxlume/tests/viewer_program.h"
@@ -34,11 +36,13 @@ namespace {
 namespace app_editor_road_test {
 
 namespace td = kstv::testdriver;
+using editor_windows::CaretLine;
+using editor_windows::EditOf;
+using editor_windows::Title;
 
 std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 
 constexpr char kEditorFrameClass[] = "InkvaretClass";
-constexpr char kEditorViewClass[] = "KstvRichEditView";
 constexpr UINT kFindInDesignCommand = 32778;
 constexpr int kReportedLine = 12;
 
@@ -130,34 +134,6 @@ class EditorRoad : public ::testing::Test {
     if (IpcGetProgramName(holder, text, &size)) *name = std::string(text, static_cast<std::size_t>(size));
     return holder;
   }
-  static std::string Title(HWND wnd) {
-    char text[256] = "";
-    GetWindowText(wnd, text, sizeof text);
-    return text;
-  }
-  // The edit window of the editor whose frame is given (the one of its
-  // process), or null.
-  static HWND EditOf(HWND frame) {
-    DesktopWindowInfo owner;
-    if (!DesktopGetWindow(IdFromHwnd(frame), &owner)) return nullptr;
-    for (HWND edit : td::FindWindows(kEditorViewClass, nullptr)) {
-      DesktopWindowInfo info;
-      if (DesktopGetWindow(IdFromHwnd(edit), &info) && info.pid == owner.pid) return edit;
-    }
-    return nullptr;
-  }
-  // The caret's line (0-based), -1 when the editor does not answer; *atStart
-  // tells whether the caret stands at that line's first character.
-  static int CaretLine(HWND edit, bool* atStart) {
-    LRESULT line = -1, start = -1, caret = -1;
-    if (!edit || !SendMessageTimeout(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, 0, 2000, &line) ||
-        !SendMessageTimeout(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0, 0, 2000, &start) ||
-        !SendMessageTimeout(edit, EM_GETSEL, 0, 0, 0, 2000, &caret))
-      return -1;
-    *atStart = LOWORD(caret) == start && HIWORD(caret) == start;
-    return static_cast<int>(line);
-  }
-
   kstv::testing::TestDir dir_;
   kstv::testing::ChildProcesses children_;
   CMwmdiApp* app_ = nullptr;
