@@ -43,20 +43,12 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   // One pane: the message line (command prompts, the active window's counts).
   const UINT panes[] = {ID_SEPARATOR};
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(panes, 1)) return -1;
-  if (!IsIconic(m_hWnd)) {
-    RECT r;
-    ::GetWindowRect(m_hWnd, &r);
-    CViewerSettings& settings = ViewerSettings();
-    settings.left = r.left;
-    settings.top = r.top;
-    settings.width = r.right - r.left;
-    settings.height = r.bottom - r.top;
-    settings.WriteWindowPlacement();
-  }
+  WritePlacement();
   return 0;
 }
 
-void CMainFrame::OnDestroy() {
+// The window's place and size go to the settings, unless it is minimised.
+void CMainFrame::WritePlacement() {
   if (!IsIconic(m_hWnd)) {
     RECT r;
     ::GetWindowRect(m_hWnd, &r);
@@ -67,6 +59,10 @@ void CMainFrame::OnDestroy() {
     settings.height = r.bottom - r.top;
     settings.WriteWindowPlacement();
   }
+}
+
+void CMainFrame::OnDestroy() {
+  WritePlacement();
   CMDIFrameWnd::OnDestroy();
 }
 

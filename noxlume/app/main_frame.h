@@ -46,6 +46,8 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT OnDropFiles(WPARAM drop, LPARAM);
 
  private:
+  // The window's place and size to the settings, unless it is minimised.
+  void WritePlacement();
   // A copy of a record that arrived while the viewer was busy.
   struct Pending {
     int command = 0;
