@@ -155,18 +155,26 @@ void CMultiDocTemplate::RemoveDocument(CDocument* doc) {
   CDocTemplate::RemoveDocument(doc);
 }
 
-CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
+CDocument* CDocTemplate::CreateDocumentAndFrame(CFrameWnd*& frame) {
+  frame = nullptr;
   CDocument* doc = CreateNewDocument();
   if (!doc) return nullptr;
   // The frame's failure must not delete the document before we do.
   BOOL autoDelete = doc->m_bAutoDelete;
   doc->m_bAutoDelete = FALSE;
-  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+  frame = CreateNewFrame(doc, nullptr);
   doc->m_bAutoDelete = autoDelete;
   if (!frame) {
     delete doc;
     return nullptr;
   }
+  return doc;
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
+  CFrameWnd* frame = nullptr;
+  CDocument* doc = CreateDocumentAndFrame(frame);
+  if (!doc) return nullptr;
   bool ok;
   if (!path) {
     CString name;
@@ -223,17 +231,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisib
     POSITION p = doc->GetFirstViewPosition();
     if (CView* view = p ? doc->GetNextView(p) : nullptr) frame = view->GetParentFrame();
   } else {
-    doc = CreateNewDocument();
+    doc = CreateDocumentAndFrame(frame);
     if (!doc) return nullptr;
     created = true;
-    BOOL autoDelete = doc->m_bAutoDelete;
-    doc->m_bAutoDelete = FALSE;
-    frame = CreateNewFrame(doc, nullptr);
-    doc->m_bAutoDelete = autoDelete;
-    if (!frame) {
-      delete doc;
-      return nullptr;
-    }
   }
   bool ok;
   if (!path) {

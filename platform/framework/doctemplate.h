@@ -35,6 +35,9 @@ class CDocTemplate : public CCmdTarget {
   // A new frame (invisible) with a view of the document; null on failure.
   virtual CFrameWnd* CreateNewFrame(CDocument* doc, CFrameWnd* other);
   virtual void InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible = TRUE);
+  // A new document with a new frame (out); null, with nothing left behind,
+  // when either cannot be made.
+  CDocument* CreateDocumentAndFrame(CFrameWnd*& frame);
   // path null: a new document. Null when the document could not be made or
   // read (the cause was shown; no window is left behind).
   virtual CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) = 0;
