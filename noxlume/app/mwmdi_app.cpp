@@ -14,9 +14,9 @@
 #include "noxlume/model/message_item.h"
 #include "noxlume/model/pending_finds.h"
 #include "noxlume/model/viewer_settings.h"
-#include "platform/framework/common_controls.h"
 #include "noxlume/view/child_frame.h"
 #include "noxlume/view/mwmdi_view.h"
+#include "noxlume/model/viewer_text.h"
 #include "platform/framework/common_controls.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/ids.h"
@@ -222,9 +222,7 @@ CMwmdiDoc* CMwmdiApp::OpenDesignWindow(const char* application, const char* desi
       m_template->OpenDocumentFile(nullptr);
       // A window the user opened with New and left unnamed is taken before
       // the one just made.
-      CString unnamed;
-      LoadString(nullptr, IDS_UNNAMED, unnamed.GetBuffer(64), 64);
-      unnamed.ReleaseBuffer();
+      const CString unnamed = ViewerText(IDS_UNNAMED);
       for (POSITION pos = m_template->GetFirstDocPosition(); pos && !doc;) {
         auto* candidate = dynamic_cast<CMwmdiDoc*>(m_template->GetNextDoc(pos));
         if (candidate && candidate->GetTitle() == unnamed) doc = candidate;
@@ -484,7 +482,7 @@ void CMwmdiApp::OnTechnicalSupport() { Help().ShowContext(kNoxlumeTechnicalSuppo
 
 void CMwmdiApp::OnHelpUsing() { Help().ShowHelpOnHelp(); }
 
-void CMwmdiApp::OnHelpIndex() { Help().ShowContext(0); }
+void CMwmdiApp::OnHelpIndex() { Help().ShowContents(); }
 
 void CMwmdiApp::OnAppAbout() {
   CDialog about(kNoxlumeAboutDialog, m_pMainWnd);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "noxlume/model/message_item.h"
+#include "noxlume/model/viewer_text.h"
 
 namespace {
 constexpr UINT IDS_ADDITIONAL_INFO_CAPTION = 61448;
@@ -30,10 +31,8 @@ CString CAdditionalInfoDialog::BoxText(const char* extended) {
 }
 
 CString CAdditionalInfoDialog::Caption(const char* originShort) {
-  char format[128] = "";
-  ::LoadString(nullptr, IDS_ADDITIONAL_INFO_CAPTION, format, sizeof format);
   CString caption;
-  caption.Format(format, originShort ? originShort : "");
+  caption.Format(ViewerText(IDS_ADDITIONAL_INFO_CAPTION), originShort ? originShort : "");
   return caption;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "noxlume/app/app_ids.h"
+#include "noxlume/model/viewer_text.h"
 #include "platform/controls/commdlg.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -39,9 +40,7 @@ void COptionsDialog::OnFonts() {
     LOGFONT chosen{};
     dialog.GetCurrentFont(&chosen);
     if (std::abs(chosen.lfHeight) > kLargestFontHeight) {
-      char text[256] = "";
-      LoadString(nullptr, kNoxlumeTextSmallerFont, text, sizeof text);
-      ::MessageBox(m_hWnd, text, "Noxlume", MB_OK | MB_ICONINFORMATION);
+      ::MessageBox(m_hWnd, ViewerText(kNoxlumeTextSmallerFont), "Noxlume", MB_OK | MB_ICONINFORMATION);
       start = chosen;
       continue;
     }
