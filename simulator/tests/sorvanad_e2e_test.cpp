@@ -44,6 +44,7 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/window.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/tests/scratch_names.h"
 
 extern char** environ;
 
@@ -210,9 +211,82 @@ TEST_F(SorvanadE2E, BatchQueueRunsEveryCircuitAndEnds) {
   // Each run ended with its completion dialog (headless it takes its
   // default button at once).
   EXPECT_EQ(2, Count(r.err, "dialog box: Sorvan Information")) << r.err;
-  // The scratch files of the runs are gone.
-  for (const char* name : {"WSORVANM.TMP", "WSORVANR.TMP", "WSORVANL.TMP"})
-    EXPECT_FALSE(dir_.exists(std::string("tmp/") + name)) << name;
+  // The scratch files of the runs are gone (they lie in the folder current
+  // at the start when neither "temp" nor "tmp" is set).
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty());
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("tmp")).empty());
+}
+
+// Two programs started together in one folder share its temporary folder:
+// each run makes scratch files of its own, so both complete and each
+// listing is the one the circuit gives when run alone (the fixed title
+// block of -s leaves nothing in a listing that differs from run to run).
+// The pair is started several times so that a collision would show. The
+// second program runs on a desktop of its own (one simulator per desktop:
+// a second one started on the same desktop hands over to the first); it
+// starts its own hub there, which ends by itself after it.
+TEST_F(SorvanadE2E, TwoProgramsRunningAtOnceInOneFolderBothComplete) {
+  StartHub();
+  // Transient runs with a subcircuit and a .PRINT table: they use every
+  // scratch file (statements, subcircuit bodies, print records).
+  const std::string circuit =
+      "V1 1 0 SIN(0 1 1k)\nX1 1 2 DIV\n.SUBCKT DIV A B\nR1 A B 1k\n.ENDS\n"
+      ".TRAN 0.1m 1m\n.PRINT TRAN V(1) V(2)\n.END\n";
+  dir_.write("work/a.cir", "First of the pair\nR3 2 0 1k\n" + circuit);
+  dir_.write("work/b.cir", "Second of the pair\nR3 2 0 3k\n" + circuit);
+  std::string alone[2];
+  const char* names[2] = {"a", "b"};
+  const char* titles[2] = {"First of the pair", "Second of the pair"};
+  for (int i = 0; i < 2; ++i) {
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    alone[i] = dir_.read(std::string("work/") + names[i] + ".out");
+    // A whole listing: the table and the statistics at its end.
+    EXPECT_NE(alone[i].find("JOB CONCLUDED"), std::string::npos) << alone[i];
+    EXPECT_NE(alone[i].find("  TIME        V(1)        V(2)"), std::string::npos) << alone[i];
+    EXPECT_TRUE(EndsWith(alone[i], StatisticsTail(titles[i]))) << alone[i];
+  }
+  // V(2) at 0.2 ms is V(1) times 1/2 (1k of 2k) and times 3/4 (3k of 4k):
+  // from the 0.9496 listed for V(1) (the sine's 0.9511 as the time steps
+  // give it), 0.4748 and 0.7122.
+  EXPECT_NE(alone[0].find("   2.000E-04   9.496E-01   4.748E-01"), std::string::npos) << alone[0];
+  EXPECT_NE(alone[1].find("   2.000E-04   9.496E-01   7.122E-01"), std::string::npos) << alone[1];
+
+  const std::string desktop = dir_.host("desktop");
+  const std::string otherDesktop = dir_.host("desktop2");
+  const auto read = [&](const std::string& rel) { return dir_.exists(rel) ? dir_.read(rel) : std::string(); };
+  for (int round = 0; round < 6; ++round) {
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+      std::remove(dir_.host(std::string("work/") + names[i] + ".out").c_str());
+      setenv("KSTV_DESKTOP", (i == 0 ? desktop : otherDesktop).c_str(), 1);
+      pids[i] = Spawn({ProgramPath(), "-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"},
+                      dir_.host(std::string("work/") + names[i] + ".err"));
+      setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+      ASSERT_GT(pids[i], 0);
+    }
+    int codes[2] = {-1, -1};
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      while (waitpid(pids[i], &status, WNOHANG) != pids[i]) {
+        if (Clock::now() > end) {
+          kill(pids[i], SIGKILL);
+          waitpid(pids[i], &status, 0);
+          ADD_FAILURE() << "round " << round << ": sorvanad " << names[i] << ".cir did not end within 60 s";
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    for (int i = 0; i < 2; ++i) {
+      const std::string err = read(std::string("work/") + names[i] + ".err");
+      EXPECT_EQ(0, codes[i]) << "round " << round << ", " << names[i] << ".cir\n" << err;
+      EXPECT_EQ(alone[i], read(std::string("work/") + names[i] + ".out")) << "round " << round << ", " << names[i];
+    }
+    EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty()) << "round " << round;
+  }
 }
 
 TEST_F(SorvanadE2E, CheckOnlyRunsPassAGoodCircuitAndFailABrokenOne) {
