@@ -416,6 +416,48 @@ TEST_F(SorvanadE2E, LibraryIndexModeWritesTheIndexAndCleansUp) {
   EXPECT_NE(std::string::npos, r.err.find("Sorvan: Couldn't find none.lib")) << r.err;
 }
 
+// A .LIB statement that names a device or a folder: the index of a library
+// is written only beside a regular file. A device (readable, but no file:
+// /dev/null, and a link to it in the circuit's folder) is a library that
+// cannot be read; a folder is no library file at all, so it is not found.
+// Neither leaves an index or its working file, and the listing says why. A
+// regular library beside them gets its index as before.
+TEST_F(SorvanadE2E, LibraryThatIsNoRegularFileGetsNoIndex) {
+  StartHub();
+  ASSERT_FALSE(std::filesystem::exists("/dev/null.ind")) << "left by something else; remove it first";
+  ASSERT_EQ(0, symlink("/dev/null", dir_.host("work/dev.lib").c_str()));
+  std::filesystem::create_directories(dir_.host("work/folder.lib"));
+  dir_.write("work/good.lib", ".model DX D(IS=1e-14)\n");
+  struct Case {
+    const char* library;    // as the .LIB statement names it
+    const char* index;      // host path where an index would be written
+    int exitCode;
+    const char* listed;     // in the listing
+  };
+  const std::string work = dir_.host("work/");
+  const std::string devIndex = work + "dev.ind", folderIndex = work + "folder.ind", goodIndex = work + "good.ind";
+  const Case cases[] = {
+      {"/dev/null", "/dev/null.ind", 1, "\nERROR -- Unable to read library file /dev/null"},
+      {"dev.lib", devIndex.c_str(), 1, "\nERROR -- Unable to read library file dev.lib"},
+      {"folder.lib", folderIndex.c_str(), 1, "\nERROR -- Can't find library\n"},
+      {"good.lib", goodIndex.c_str(), 0, "\nWARNING -- Making new index file good.ind for library file good.lib\n"},
+  };
+  for (const Case& c : cases) {
+    dir_.write("work/lib.cir", std::string("Library check\nV1 1 0 DC 1\nR1 1 2 1k\nD1 2 0 DX\n.LIB ") + c.library +
+                                   "\n.OP\n.END\n");
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", "lib.cir"});
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.library << "\n" << r.err;
+    const std::string listing = dir_.read("work/lib.out");
+    EXPECT_NE(listing.find(c.listed), std::string::npos) << c.library << "\n" << listing;
+    const bool regular = c.exitCode == 0;
+    EXPECT_EQ(regular, std::filesystem::exists(c.index)) << c.index;
+    EXPECT_FALSE(std::filesystem::exists(std::string(c.index) + "~")) << c.index;
+    if (!regular) EXPECT_EQ(listing.find("Making new index"), std::string::npos) << c.library << "\n" << listing;
+    // A check that failed must not leave its file on the machine.
+    if (!regular && std::filesystem::exists(c.index)) std::filesystem::remove(c.index);
+  }
+}
+
 // A batch run read through a pipe (as "sorvanad -wonly x.cir | cat" does)
 // with no hub running: the hub the program starts keeps none of its standard
 // output and error, so the reader sees the end of the output within 1 s of
