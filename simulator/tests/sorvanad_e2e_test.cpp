@@ -111,6 +111,21 @@ class SorvanadE2E : public ::testing::Test {
     }
     // A hub the program started for itself ends by itself a few seconds
     // after the program; the test does not wait for that.
+    EndHubOfThisDesktop();
+    // So do the hubs of the other desktops the test ran programs on.
+    for (const std::string& desktop : otherDesktops_) {
+      setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+      DesktopReset();
+      EndHubOfThisDesktop();
+    }
+    if (hadDesktop_)
+      setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
+    else
+      unsetenv("KSTV_DESKTOP");
+    DesktopReset();
+  }
+
+  static void EndHubOfThisDesktop() {
     if (HWND hub = IpcFindHubWindow()) {
       DWORD pid = 0;
       GetWindowThreadProcessId(hub, &pid);
@@ -122,11 +137,6 @@ class SorvanadE2E : public ::testing::Test {
       if (pid > 0 && static_cast<pid_t>(pid) != getpid() && !ec && exe.filename() == "quenta")
         kill(static_cast<pid_t>(pid), SIGKILL);
     }
-    if (hadDesktop_)
-      setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
-    else
-      unsetenv("KSTV_DESKTOP");
-    DesktopReset();
   }
 
   // The hub of this desktop, started by the test so that it can end it.
@@ -194,6 +204,7 @@ class SorvanadE2E : public ::testing::Test {
 
   kstv::testing::TestDir dir_;
   pid_t hub_ = -1;
+  std::vector<std::string> otherDesktops_;  // further desktops programs ran on
   std::string oldDesktop_;
   bool hadDesktop_ = false;
 };
@@ -254,6 +265,7 @@ TEST_F(SorvanadE2E, TwoProgramsRunningAtOnceInOneFolderBothComplete) {
 
   const std::string desktop = dir_.host("desktop");
   const std::string otherDesktop = dir_.host("desktop2");
+  otherDesktops_.push_back(otherDesktop);
   const auto read = [&](const std::string& rel) { return dir_.exists(rel) ? dir_.read(rel) : std::string(); };
   for (int round = 0; round < 6; ++round) {
     pid_t pids[2];
