@@ -441,6 +441,16 @@ void RunFilesTempNames() {
   g_rf.tempNamesMade = true;
 }
 
+std::string RunScratchFileLike(const std::string& scratchM, const char* stem) {
+  const size_t cut = scratchM.find_last_of("\\/:");
+  const std::string dir = cut == std::string::npos ? std::string() : scratchM.substr(0, cut + 1);
+  const std::string base = cut == std::string::npos ? scratchM : scratchM.substr(cut + 1);
+  const std::string own = kScratchStems[0];
+  if (base.size() > own.size() && base.compare(0, own.size(), own) == 0)
+    return dir + stem + base.substr(own.size());
+  return dir + stem + ".TMP";
+}
+
 void RunFilesForgetPaths() { g_rf.pathsGiven = false; }
 
 void RunFilesSetPaths(const char* circuit, const char* output, const char* data,

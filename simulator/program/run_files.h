@@ -54,6 +54,13 @@ FILE* SimFileOpenInput(const char* path);
 // when the run's files are closed.
 void RunFilesTempNames();
 
+// A further scratch file of the run beside scratch file M (the text-form
+// digital file, the Monte Carlo save file): named like M with stem in place
+// of "WSORVANM" ("WSORVAND_1F2C_0.TMP" beside "WSORVANM_1F2C_0.TMP"), so that
+// it is this run's own as well; stem and ".TMP" in M's directory when M's
+// name is not of that form.
+std::string RunScratchFileLike(const std::string& scratchM, const char* stem);
+
 // Current run's circuit, output, waveform data and text data paths: taken by
 // RunFilesCheck from the current run request (gCurrentRun) when there is
 // one; this sets them directly (test and job-driver entry, RunSetup), until

@@ -72,6 +72,10 @@ TEST_F(RunFilesTest, CheckFixesThePathsAndAccessesAndLeavesNoTransientFile) {
   // Scratch files lie in the temporary directory (TMPDIR of the test).
   EXPECT_EQ(dir_.win("tmp/" + ScratchName("WSORVANM", 0)), RunFilePath(kSlotScratchM));
   EXPECT_EQ(4u, ScratchFilesIn(dir_.host("tmp")).size());
+  // Further scratch files of the run are named like M; beside a file of
+  // another name they take the bare stem.
+  EXPECT_EQ(dir_.win("tmp/" + ScratchName("WSORVAND", 0)), RunScratchFileLike(RunFilePath(kSlotScratchM), "WSORVAND"));
+  EXPECT_EQ("C:\\t\\WSORVANC.TMP", RunScratchFileLike("C:\\t\\other.tmp", "WSORVANC"));
   // The check made the output file; the files of slots 6 to 10 are gone again.
   EXPECT_TRUE(dir_.exists("work/amp.out"));
   for (const char* f : {"amp.dat", "amp.txt", "amp.dig", "amp.log", "amp.mif"})

@@ -192,6 +192,57 @@ class SorvanadE2E : public ::testing::Test {
     return r;
   }
 
+  // Starts "sorvanad -s -wonly -wno_notify <name>.cir" for both names at
+  // once in the work folder, the second on a desktop of its own (one
+  // simulator per desktop: a second one started on the same desktop hands
+  // over to the first; it starts its own hub there, which ends by itself
+  // after it), rounds times. Each time both must end with code 0 within 60 s
+  // and leave each file of outputs ("a.out" for name "a" and extension
+  // "out") equal to alone[i][file], and no scratch file may stay in the
+  // folder.
+  void RunPairTogether(const char* const names[2], const std::vector<std::string>& extensions,
+                       const std::vector<std::string> alone[2], int rounds) {
+    const std::string desktop = dir_.host("desktop");
+    const std::string otherDesktop = dir_.host("desktop2");
+    if (std::find(otherDesktops_.begin(), otherDesktops_.end(), otherDesktop) == otherDesktops_.end())
+      otherDesktops_.push_back(otherDesktop);
+    const auto file = [&](int i, const std::string& ext) { return std::string("work/") + names[i] + "." + ext; };
+    const auto read = [&](const std::string& rel) { return dir_.exists(rel) ? dir_.read(rel) : std::string(); };
+    for (int round = 0; round < rounds; ++round) {
+      pid_t pids[2];
+      for (int i = 0; i < 2; ++i) {
+        for (const std::string& ext : extensions) std::remove(dir_.host(file(i, ext)).c_str());
+        setenv("KSTV_DESKTOP", (i == 0 ? desktop : otherDesktop).c_str(), 1);
+        pids[i] = Spawn({ProgramPath(), "-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"},
+                        dir_.host(file(i, "err")));
+        setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+        ASSERT_GT(pids[i], 0);
+      }
+      int codes[2] = {-1, -1};
+      const auto end = Clock::now() + std::chrono::seconds(60);
+      for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        while (waitpid(pids[i], &status, WNOHANG) != pids[i]) {
+          if (Clock::now() > end) {
+            kill(pids[i], SIGKILL);
+            waitpid(pids[i], &status, 0);
+            ADD_FAILURE() << "round " << round << ": sorvanad " << names[i] << ".cir did not end within 60 s";
+            break;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, codes[i]) << "round " << round << ", " << names[i] << ".cir\n" << read(file(i, "err"));
+        for (size_t k = 0; k < extensions.size(); ++k)
+          EXPECT_TRUE(alone[i][k] == read(file(i, extensions[k])))
+              << "round " << round << ": " << file(i, extensions[k]) << " differs from the run alone";
+      }
+      EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty()) << "round " << round;
+    }
+  }
+
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -263,42 +314,50 @@ TEST_F(SorvanadE2E, TwoProgramsRunningAtOnceInOneFolderBothComplete) {
   EXPECT_NE(alone[0].find("   2.000E-04   9.496E-01   4.748E-01"), std::string::npos) << alone[0];
   EXPECT_NE(alone[1].find("   2.000E-04   9.496E-01   7.122E-01"), std::string::npos) << alone[1];
 
-  const std::string desktop = dir_.host("desktop");
-  const std::string otherDesktop = dir_.host("desktop2");
-  otherDesktops_.push_back(otherDesktop);
-  const auto read = [&](const std::string& rel) { return dir_.exists(rel) ? dir_.read(rel) : std::string(); };
-  for (int round = 0; round < 6; ++round) {
-    pid_t pids[2];
-    for (int i = 0; i < 2; ++i) {
-      std::remove(dir_.host(std::string("work/") + names[i] + ".out").c_str());
-      setenv("KSTV_DESKTOP", (i == 0 ? desktop : otherDesktop).c_str(), 1);
-      pids[i] = Spawn({ProgramPath(), "-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"},
-                      dir_.host(std::string("work/") + names[i] + ".err"));
-      setenv("KSTV_DESKTOP", desktop.c_str(), 1);
-      ASSERT_GT(pids[i], 0);
-    }
-    int codes[2] = {-1, -1};
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    for (int i = 0; i < 2; ++i) {
-      int status = 0;
-      while (waitpid(pids[i], &status, WNOHANG) != pids[i]) {
-        if (Clock::now() > end) {
-          kill(pids[i], SIGKILL);
-          waitpid(pids[i], &status, 0);
-          ADD_FAILURE() << "round " << round << ": sorvanad " << names[i] << ".cir did not end within 60 s";
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    for (int i = 0; i < 2; ++i) {
-      const std::string err = read(std::string("work/") + names[i] + ".err");
-      EXPECT_EQ(0, codes[i]) << "round " << round << ", " << names[i] << ".cir\n" << err;
-      EXPECT_EQ(alone[i], read(std::string("work/") + names[i] + ".out")) << "round " << round << ", " << names[i];
-    }
-    EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty()) << "round " << round;
+  const std::vector<std::string> outputs[2] = {{alone[0]}, {alone[1]}};
+  RunPairTogether(names, {"out"}, outputs, 6);
+}
+
+// The same with digital data in the text form: the digital rows gather in a
+// scratch file of their own during the run, which must be each run's own
+// as well (a shared one gives one circuit's data file the other's rows).
+// A stimulus that toggles IN every 50 ns (a) or 70 ns (b), two inverters
+// after it, an RC beside them, 200 us: enough rows that they reach the
+// file while both runs are going.
+TEST_F(SorvanadE2E, TwoProgramsWritingDigitalTextDataAtOnceKeepTheirOwnRows) {
+  StartHub();
+  const char* names[2] = {"a", "b"};
+  const int periods[2] = {50, 70};  // ns
+  for (int i = 0; i < 2; ++i) {
+    std::string c = std::string("Digital ") + names[i] +
+                    "\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\nU1 STIM(1,1) $G_DPWR $G_DGND IN IO_STM\n";
+    for (int k = 0; k < 4000; ++k) c += "+ " + std::to_string(k * periods[i]) + "ns " + std::to_string(k % 2) + "\n";
+    c += "U2 INV $G_DPWR $G_DGND IN A DLY IO_STD\nU3 INV $G_DPWR $G_DGND A B DLY IO_STD\n"
+         ".MODEL DLY UGATE (TPLHTY=2ns TPHLTY=3ns)\n.MODEL IO_STD UIO\n.MODEL IO_STM UIO\n"
+         "V1 1 0 SIN(0 1 10k)\nR1 1 2 1k\nC1 2 0 1n\n.TRAN 10ns 200us\n.ZOVAD/CSDF\n.END\n";
+    dir_.write(std::string("work/") + names[i] + ".cir", c);
   }
+  // The digital rows of each run alone: one complete row at 0, one row per
+  // change (IN at every toggle after 0, A 3 or 2 ns and B 2 or 3 ns later:
+  // 3999 toggles of a and 2857 of b before 200 us, 70 x 2857 = 199990 ns),
+  // the final complete row at 200 us: 1 + 3 x 3999 + 1 = 11999 and
+  // 1 + 3 x 2857 + 1 = 8573. IN's first rise (strength 41, level 1) is at
+  // 50 ns in a and at 70 ns in b (the text form ends its lines in CR LF).
+  const long rows[2] = {11999, 8573};
+  const char* firstRise[2] = {"\n#C 5.0000000000E-08 1\r\n+411:1 \r\n", "\n#C 7.0000000000E-08 1\r\n+411:1 \r\n"};
+  std::vector<std::string> alone[2];
+  for (int i = 0; i < 2; ++i) {
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    const std::string data = dir_.read(std::string("work/") + names[i] + ".csd");
+    const size_t digital = data.find("DGTLDATA='NO'");
+    ASSERT_NE(digital, std::string::npos) << names[i] << ".csd has no digital section";
+    EXPECT_EQ(rows[i], Count(data.substr(digital), "\n#C ")) << names[i];
+    EXPECT_NE(data.find(firstRise[i], digital), std::string::npos) << names[i];
+    EXPECT_EQ(data.find(firstRise[1 - i], digital), std::string::npos) << names[i];
+    alone[i] = {dir_.read(std::string("work/") + names[i] + ".out"), data};
+  }
+  RunPairTogether(names, {"out", "csd"}, alone, 4);
 }
 
 TEST_F(SorvanadE2E, CheckOnlyRunsPassAGoodCircuitAndFailABrokenOne) {
@@ -464,7 +523,9 @@ TEST_F(SorvanadE2E, LibraryThatIsNoRegularFileGetsNoIndex) {
     const bool regular = c.exitCode == 0;
     EXPECT_EQ(regular, std::filesystem::exists(c.index)) << c.index;
     EXPECT_FALSE(std::filesystem::exists(std::string(c.index) + "~")) << c.index;
-    if (!regular) EXPECT_EQ(listing.find("Making new index"), std::string::npos) << c.library << "\n" << listing;
+    if (!regular) {
+      EXPECT_EQ(listing.find("Making new index"), std::string::npos) << c.library << "\n" << listing;
+    }
     // A check that failed must not leave its file on the machine.
     if (!regular && std::filesystem::exists(c.index)) std::filesystem::remove(c.index);
   }
