@@ -28,6 +28,16 @@ int writeLocalizedSymbolLibrary(const pathstring& target, LibraryEntryList& list
 // be written).
 int writeLocalizedModelLibrary(const pathstring& target, LibraryEntryList& list,
                                InternalFunctionObject* reporter = nullptr);
+// The merge of a model library rewritten where one lies already: appends
+// to the list a record for each text of that library (library, its item)
+// that the list's own models do not define again, in file order: its
+// models and subcircuits, each as the writer widens it, and whatever else
+// of the file no model takes in. A model is known by the keyword and name
+// of its first statement line, ignoring case; the list's model of a name
+// wins. The records' index entries go to the library item. 0 when the
+// library cannot be read (the list is then as it was).
+class LibraryFileItem;
+int mergeHeldModels(LibraryEntryList& list, LibraryFileItem* library);
 // Widens a model's text (offset and size from the start of the file) to the
 // "*$" line above its comments and to the lines after it up to the next
 // line that begins with '.' or "*$". 0, or -1 on a seek or read failure

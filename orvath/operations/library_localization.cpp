@@ -294,6 +294,7 @@ void IFOcopy::writeLocalizedList(LocalizedLibraryList& libraries) {
       issueReport(DME_callBackAction::CannotWriteFile, nullptr, nullptr);
       if (cancelled) break;
     }
+    const bool models = path.getExtNoDot().compareEqualQuickly(pathstring("lib")) != 0;
     std::unique_ptr<LibraryFileItem> existing;
     WIN32_FIND_DATA data;
     HANDLE h = path.existsFile() && ws ? FindFirstFile(path.c_str(), &data) : INVALID_HANDLE_VALUE;
@@ -306,15 +307,25 @@ void IFOcopy::writeLocalizedList(LocalizedLibraryList& libraries) {
       issueReport(DME_callBackAction::OverwritingFile, nullptr, nullptr);
       currentItem = nullptr;
       if (cancelled) break;
-      // What the library at the target holds stays in it.
-      std::unique_ptr<LibraryEntryList> held(getAllLibraryEntries(existing.get()));
-      std::unique_ptr<LibraryEntryList> merged(mergeLibraryEntryLists(entry->usage, *held));
-      deleteLibraryEntries(*held);
-      deleteLibraryEntries(entry->usage);
-      entry->usage.makeEmpty();
-      moveAllLibraryEntries(entry->usage, *merged);
+      // What the library at the target holds stays in it. A model library
+      // has no index of its parts: its texts are read from the file itself,
+      // and one that cannot be read is left as it is rather than replaced
+      // by the collected models alone.
+      if (models) {
+        if (!mergeHeldModels(entry->usage, existing.get())) {
+          issueReport(DME_callBackAction::CannotWriteFile, nullptr, nullptr);
+          if (cancelled) break;
+          continue;
+        }
+      } else {
+        std::unique_ptr<LibraryEntryList> held(getAllLibraryEntries(existing.get()));
+        std::unique_ptr<LibraryEntryList> merged(mergeLibraryEntryLists(entry->usage, *held));
+        deleteLibraryEntries(*held);
+        deleteLibraryEntries(entry->usage);
+        entry->usage.makeEmpty();
+        moveAllLibraryEntries(entry->usage, *merged);
+      }
     }
-    const bool models = path.getExtNoDot().compareEqualQuickly(pathstring("lib")) != 0;
     if (models)
       writeLocalizedModelLibrary(path, entry->usage, this);
     else

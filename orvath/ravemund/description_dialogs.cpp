@@ -86,6 +86,8 @@ void CCheckPointDialog::ShowProperties(int row) {
 
   CCpPropSheet sheet(ravemund::Text(172).c_str(), this, 0);
   sheet.AddPage(&page);
+  // The description is taken on OK alone: there is nothing to apply.
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
   if (sheet.DoModal() == IDOK && page.m_description != shown) {
     item->setDescription(page.m_description.c_str());
     m_list.SetItemText(row, 2, FirstDescriptionLine(page.m_description.c_str()).c_str());

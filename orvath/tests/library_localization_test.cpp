@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "orvath/tests/operation_fixture.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -148,6 +150,77 @@ TEST(LibraryLocalization, RewrittenLibraryKeepsWhatItHeld) {
             "opamp,oa 0 44 - *symbol opamp,oa\n"
             "blocky:BASE 44 34 b *symbol blocky ako BASE b\n"
             "base 78 20 - *symbol base\n");
+}
+
+// A reduced model library written where a model library lies already
+// holds the models the copy collected, in their order, then every model of
+// the library there that the copy did not bring (a model of the same name
+// is the copy's); nothing else of the old library is lost.
+TEST(LibraryLocalization, ModelLibraryAtTheTargetKeepsItsOtherModels) {
+  TestDir t;
+  Fixture(t);
+  Copy(t, {"--localize=all"});
+  const std::string target = SystemFile(t, "models.lib");
+  ASSERT_TRUE(t.exists(target));
+  // The library at the target, edited by hand after the first copy: its
+  // Q1 changed, a model of its own (MINE, with a comment line after it)
+  // and a subcircuit (whose body holds a .model line of its own) added.
+  t.write(target,
+          "*$\n* diode d1\n.model D1 D(IS=1e-14\n+ N=1.5)\n* after d1\n"
+          "*$\n* transistor q1\n.model Q1 NPN(BF=50)\n"
+          ".model MINE D(IS=5e-14)\n* mine only\n"
+          ".subckt BUF IN OUT\n.model QB NPN\nR1 IN OUT 1k\n.ends\n");
+  // b.sch's model listing names D2 (byte 77, 22 bytes) and Q1 (byte 118,
+  // 22 bytes) of syslib\models.lib, counted by hand.
+  const std::string models = t.win("work/src/syslib/models.lib");
+  t.write("work/src/design/b.mif",
+          "lib=" + models + ", offset=77, size=22\r\nlib=" + models + ", offset=118, size=22\r\n");
+  const std::string out =
+      Copy(t, {"--localize=all", "--select=b.sch", "--answer=FileExistsAtDestination:*=Overwrite"});
+  EXPECT_TRUE(HasLine(out, "LocalizingLibrary\tLocalizing library 'models.lib'")) << out;
+  // By hand: the copy's D2 (its own line: the line before it is D1's
+  // continuation, and a "*$" line follows it) and Q1 with its "*$" block
+  // from the source; then what the library held apart from Q1, in its
+  // order: D1 with its block and the comment after it, MINE with its
+  // comment, BUF up to its .ends.
+  EXPECT_EQ(t.read(target),
+            ".model D2 D(IS=2e-14)\n"
+            "*$\n* transistor q1\n.model Q1 NPN(BF=100)\n"
+            "*$\n* diode d1\n.model D1 D(IS=1e-14\n+ N=1.5)\n* after d1\n"
+            ".model MINE D(IS=5e-14)\n* mine only\n"
+            ".subckt BUF IN OUT\n.model QB NPN\nR1 IN OUT 1k\n.ends\n");
+  // Written beside the target and renamed over it: no working file stays.
+  const std::string folder = t.host(target.substr(0, target.rfind('/')));
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_EQ(e.path().extension().string().find("TMP"), std::string::npos) << e.path();
+}
+
+// A model library at the target that cannot be read as a file (here a
+// pipe, which would never end) is not replaced by the collected models
+// alone: the copy says it cannot write it and goes on.
+TEST(LibraryLocalization, ModelLibraryAtTheTargetThatCannotBeReadIsLeftAlone) {
+  TestDir t;
+  Fixture(t);
+  Copy(t, {"--localize=all"});
+  const std::string target = SystemFile(t, "models.lib");
+  ASSERT_EQ(std::remove(t.host(target).c_str()), 0);
+  ASSERT_EQ(mkfifo(t.host(target).c_str(), 0600), 0);
+  std::string out;
+  std::vector<std::string> argv = {Tool(), "copy", "--localize=all", "--answer=FileExistsAtDestination:*=Overwrite",
+                                   t.win("work/src/design"), t.win("work/out")};
+  EXPECT_EQ(RunCapture(argv, &out, false, 60000), 0) << out;
+  EXPECT_TRUE(HasLine(out, "LocalizingLibrary\tLocalizing library 'models.lib'")) << out;
+  const std::vector<std::string> lines = Lines(out);
+  const auto localizing = std::find(lines.begin(), lines.end(), "LocalizingLibrary\tLocalizing library 'models.lib'");
+  ASSERT_NE(localizing, lines.end());
+  size_t cannot = 0;
+  for (auto it = localizing; it != lines.end() && it->rfind("LocalizingLibrary\tLocalizing library 'parts.plb'", 0) != 0;
+       ++it)
+    if (it->rfind("CannotWriteFile", 0) == 0) ++cannot;
+  EXPECT_EQ(cannot, 1u) << out;
+  EXPECT_TRUE(fs::is_fifo(t.host(target)));
+  // The other reduced libraries are written as before.
+  EXPECT_EQ(CheckLibrary(t, SystemFile(t, "parts.plb")), "end 50\ndip8 0 21 - *package DIP8\n");
 }
 
 TEST(LibraryLocalization, OtherModesAndCancelWriteNoReducedLibrary) {

@@ -108,8 +108,9 @@ std::intptr_t CPropertySheet::DoModal() {
       {WC_TABCONTROL, AFX_IDC_TAB_CONTROL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0},
       {"Button", IDOK, FrameworkText(IDS_FW_BUTTON_OK), button | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0},
       {"Button", IDCANCEL, FrameworkText(IDS_FW_BUTTON_CANCEL), button, 0, 0, 0, 0, 0},
-      {"Button", ID_APPLY_NOW, FrameworkText(IDS_FW_BUTTON_APPLY), button | WS_DISABLED, 0, 0, 0, 0, 0},
   };
+  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
+    items.push_back({"Button", ID_APPLY_NOW, FrameworkText(IDS_FW_BUTTON_APPLY), button | WS_DISABLED, 0, 0, 0, 0, 0});
   if (showHelp_)
     items.push_back({"Button", static_cast<int>(ID_HELP), FrameworkText(IDS_FW_BUTTON_HELP), button, 0, 0, 0, 0, 0});
   DialogTemplate sheet{};
@@ -164,7 +165,8 @@ BOOL CPropertySheet::OnInitDialog() {
   ::MoveWindow(GetTabControl(), tab.left, tab.top, tab.right - tab.left, tab.bottom - tab.top, FALSE);
 
   // Buttons in a row under the tab control, ending at its right edge.
-  std::vector<int> ids = {IDOK, IDCANCEL, ID_APPLY_NOW};
+  std::vector<int> ids = {IDOK, IDCANCEL};
+  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) ids.push_back(ID_APPLY_NOW);
   if (showHelp_) ids.push_back(static_cast<int>(ID_HELP));
   int x = tab.right - static_cast<int>(ids.size()) * (buttonWidth + gap) + gap;
   const int y = tab.bottom + margin;
@@ -271,7 +273,7 @@ void CPropertySheet::OnApplyNow() {
 void CPropertySheet::UpdateApplyButton() {
   BOOL any = FALSE;
   for (CPropertyPage* page : pages_) any = any || page->IsModified();
-  ::EnableWindow(::GetDlgItem(m_hWnd, ID_APPLY_NOW), any);
+  if (HWND apply = ::GetDlgItem(m_hWnd, ID_APPLY_NOW)) ::EnableWindow(apply, any);
 }
 
 BOOL CPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) {

@@ -1,6 +1,6 @@
 // Property sheets: a modal dialog that shows one page (a child dialog made
 // from its own template) at a time under a tab control, with OK, Cancel,
-// Apply and, when asked for, Help. A page is made when it is first shown;
+// Apply (unless the header leaves it out) and, when asked for, Help. A page is made when it is first shown;
 // leaving it moves its controls into its members (DDX), and a page whose
 // data do not pass keeps the focus.
 #pragma once
@@ -15,6 +15,9 @@ class CPropertySheet;
 // The sheet's own control ids.
 constexpr int AFX_IDC_TAB_CONTROL = 0x3020;
 constexpr int ID_APPLY_NOW = 0x3021;
+
+// Flags of a sheet's header (CPropertySheet::m_psh.dwFlags).
+constexpr DWORD PSH_NOAPPLYNOW = 0x00000080;  // the sheet has no Apply button
 
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
@@ -47,6 +50,13 @@ class CPropertySheet : public CWnd {
   DECLARE_DYNAMIC(CPropertySheet)
  public:
   explicit CPropertySheet(const char* caption = "", CWnd* parent = nullptr, UINT selectPage = 0);
+
+  // The sheet's header, read when the sheet is made by DoModal: PSH_NOAPPLYNOW
+  // leaves the Apply button out (OK, Cancel and Help then end the row at the
+  // tab control's right edge as before).
+  struct Header {
+    DWORD dwFlags = 0;
+  } m_psh;
 
   // The sheet does not own its pages.
   void AddPage(CPropertyPage* page);

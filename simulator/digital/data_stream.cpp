@@ -102,12 +102,12 @@ void SetOutputIndexes() {
   }
 }
 
-// The text-form digital data file lives beside the run's scratch files.
+// The text-form digital data file lives beside the run's scratch files,
+// named as they are: another run in the same folder has one of its own.
 std::string TextDigitalPath() {
   std::string p = RunFilePath(kSlotScratchM);
   if (p.empty()) return DigitalPath() + ".csd";
-  const std::size_t cut = p.find_last_of("\\/");
-  return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + "WSORVAND.TMP";
+  return RunScratchFileLike(p, "WSORVAND");
 }
 
 void PutBytes(const void* bytes, int n) {

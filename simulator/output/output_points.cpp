@@ -25,6 +25,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_area.h"
 #include "simulator/program/message_items.h"
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_loop.h"
 #include "simulator/circuit/analysis_fixup.h"
 #include "simulator/devices/device_kind.h"
@@ -56,7 +57,7 @@ constexpr double kTiny = 1e-30;
 // Masks of the Monte Carlo save file's marks (the job counter XOR each).
 constexpr std::uint16_t kMcSectionMask = 0x5AC3;
 constexpr std::uint16_t kMcPointMask = 0xA53C;
-const char kMcSaveName[] = "WSORVANC.TMP";
+const char kMcSaveStem[] = "WSORVANC";
 
 const char kMsgInvalidDevtype[] = "StrSelected: invalid devtype '%c' (HEX %02x)";
 const char kAlarmDc[] = "Watch alarm in DC Analysis for ";
@@ -369,16 +370,18 @@ void SaveMonteCarloPoint(int kind, double x) {
   PrbioFlush();
 }
 
-std::string McSaveDirectory() {
+// Beside the run's scratch files and named as they are, so that another
+// run in the same folder never meets it; in the system's temporary folder
+// without a run.
+std::string McSavePath() {
   std::string scratch = JobFilePath(kJobScratchM);
   const std::size_t sep = scratch.find_last_of("\\/");
-  if (sep != std::string::npos) return scratch.substr(0, sep + 1);
+  if (sep != std::string::npos) return RunScratchFileLike(scratch, kMcSaveStem);
   char buf[1024];
   const DWORD n = GetTempPath(sizeof buf, buf);
-  if (n == 0 || n >= sizeof buf) return std::string();
-  std::string dir(buf, n);
+  std::string dir = n == 0 || n >= sizeof buf ? std::string() : std::string(buf, n);
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir;
+  return dir + kMcSaveStem + ".TMP";
 }
 
 }  // namespace
@@ -524,7 +527,7 @@ int PrbioMcSaveBegin() {
     PrbioMcSaveTruncate(0);
     return 0;
   }
-  gState.mcPath = McSaveDirectory() + kMcSaveName;
+  gState.mcPath = McSavePath();
   // Made afresh and exclusively; its name goes at once, for the open stream
   // is all the run needs and an abandoned run leaves nothing behind.
   kremove(gState.mcPath.c_str());

@@ -4,6 +4,7 @@
 #include "simulator/program/run_files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/process.h"
 #include "platform/kernel/system.h"
 #include "simulator/program/job_statistics.h"
 #include "simulator/program/run_record.h"
@@ -60,7 +62,9 @@ constexpr RunFileRule kRules[kRunFileSlots] = {
     {kAccessRead, false, 0, false},   // circuit
     {kAccessShared, false, 0, false}, // output
     {kAccessOwn, true, 1, false},     // M
-    {kAccessOwn, true, 0, false},     // S
+    // S as well: its name is this run's own, so nothing would ever use a
+    // copy left behind.
+    {kAccessOwn, true, 1, false},     // S
     {kAccessOwn, true, 1, false},     // R
     {kAccessOwn, true, 1, false},     // L
     {kAccessShared, false, 0, true},  // data
@@ -70,15 +74,19 @@ constexpr RunFileRule kRules[kRunFileSlots] = {
     {kAccessShared, true, 0, true},   // mif
 };
 
-const char* const kScratchNames[4] = {"WSORVANM.TMP", "WSORVANR.TMP", "WSORVANL.TMP",
-                                      "WSORVANS.TMP"};
+// The scratch files' names: the stem, then this process's number and a
+// serial, so that runs of several programs in one temporary directory never
+// share a file ("WSORVANM_1F2C_0.TMP").
+const char* const kScratchStems[4] = {"WSORVANM", "WSORVANR", "WSORVANL", "WSORVANS"};
+constexpr int kScratchSerials = 1000;
 
 struct RunFilesState {
   // Slots 0..14; further general slots are added when 11..14 are taken, so
   // that every grant stays on record with its stream until it is closed.
   std::vector<OpenFile> slots = std::vector<OpenFile>(kOpenFileSlots);
   bool tempNamesMade = false;
-  std::string scratch[4];   // M, R, L, S
+  std::string tempDir;      // full path of the temporary directory
+  std::string scratch[4];   // M, R, L, S: the current run's, once reserved
   // The current run's paths when set directly (RunFilesSetPaths).
   bool pathsGiven = false;
   std::string circuit, output, data, textData;
@@ -224,6 +232,52 @@ FILE* OpenFresh(const std::string& path, const char* mode) {
   std::string m = mode;
   m += 'x';
   return kfopen(path.c_str(), m.c_str());
+}
+
+std::string ScratchName(int which, int serial) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s_%lX_%d.TMP", kScratchStems[which],
+                static_cast<unsigned long>(GetCurrentProcessId()), serial);
+  return FullPath(JoinPath(g_rf.tempDir, name).c_str());
+}
+
+void RemoveScratchFiles() {
+  for (std::string& path : g_rf.scratch) {
+    RemoveFile(path);
+    path.clear();
+  }
+}
+
+// Names the run's four scratch files and creates them, empty and
+// exclusively, so that no other run, nor a file or link found under a name,
+// can be taken for them: a serial whose names are all free is used, and a
+// name taken by anything else moves on to the next serial. Nothing found is
+// removed or opened. On failure the path that could not be made (or the
+// last one tried) goes to *failed.
+bool ReserveScratchFiles(std::string* failed) {
+  RemoveScratchFiles();
+  for (int serial = 0; serial < kScratchSerials; ++serial) {
+    bool taken = false;
+    for (int i = 0; i < 4 && !taken; ++i) {
+      const std::string path = ScratchName(i, serial);
+      FILE* f = kfopen(path.c_str(), "wbx");
+      if (!f) {
+        if (errno != EEXIST) {
+          RemoveScratchFiles();
+          *failed = path;
+          return false;
+        }
+        taken = true;
+        *failed = path;
+        break;
+      }
+      std::fclose(f);
+      g_rf.scratch[i] = path;
+    }
+    if (!taken) return true;
+    RemoveScratchFiles();
+  }
+  return false;
 }
 
 int SlotOfStream(FILE* stream) {
@@ -382,10 +436,19 @@ std::string RunDebugOutputPath() {
 // Run files
 
 void RunFilesTempNames() {
-  std::string dir = TempDirectory();
-  for (int i = 0; i < 4; ++i) g_rf.scratch[i] = FullPath(JoinPath(dir, kScratchNames[i]).c_str());
+  g_rf.tempDir = FullPath(TempDirectory().c_str());
   g_rf.slots[kSlotMif].path.clear();
   g_rf.tempNamesMade = true;
+}
+
+std::string RunScratchFileLike(const std::string& scratchM, const char* stem) {
+  const size_t cut = scratchM.find_last_of("\\/:");
+  const std::string dir = cut == std::string::npos ? std::string() : scratchM.substr(0, cut + 1);
+  const std::string base = cut == std::string::npos ? scratchM : scratchM.substr(cut + 1);
+  const std::string own = kScratchStems[0];
+  if (base.size() > own.size() && base.compare(0, own.size(), own) == 0)
+    return dir + stem + base.substr(own.size());
+  return dir + stem + ".TMP";
 }
 
 void RunFilesForgetPaths() { g_rf.pathsGiven = false; }
@@ -415,6 +478,13 @@ int RunFilesCheck() {
     slot.access = 0;
     slot.released = 0;
     slot.deleteAtEnd = 0;
+  }
+
+  // The scratch files of this run, made before anything else is looked at.
+  std::string scratchFailed;
+  if (!ReserveScratchFiles(&scratchFailed)) {
+    ReportUnableToOpen(scratchFailed);
+    return 1;
   }
 
   std::string paths[kRunFileSlots];
@@ -448,7 +518,8 @@ int RunFilesCheck() {
     } else {
       slot.granted = granted;
       // The circuit and the output file are the user's; the other run files
-      // are made afresh (removed first, never through a planted link).
+      // are made afresh (removed first, never through a planted link); the
+      // scratch files were made for this run just now.
       if (i == kSlotCircuit)
         slot.file = kfopen(slot.path.c_str(), "rt");
       else if (i == kSlotOutput)
@@ -472,6 +543,8 @@ int RunFilesCheck() {
     // program's.
     if (i >= kSlotData && made[i]) RemoveFile(slot.path);
   }
+  // A run that cannot start leaves no scratch file behind.
+  if (result != 0) RemoveScratchFiles();
   return result;
 }
 

@@ -15,10 +15,10 @@
 enum OpenFileSlot {
   kSlotCircuit = 0,    // circuit file, access 1
   kSlotOutput = 1,     // output (listing) file, access 2
-  kSlotScratchM = 2,   // "WSORVANM.TMP", deleted at the end of the run
-  kSlotScratchS = 3,   // "WSORVANS.TMP"
-  kSlotScratchR = 4,   // "WSORVANR.TMP", deleted at the end of the run
-  kSlotScratchL = 5,   // "WSORVANL.TMP", deleted at the end of the run
+  kSlotScratchM = 2,   // scratch file M ("WSORVANM_<process>_<serial>.TMP"), deleted at the end of the run
+  kSlotScratchS = 3,   // scratch file S, deleted at the end of the run
+  kSlotScratchR = 4,   // scratch file R, deleted at the end of the run
+  kSlotScratchL = 5,   // scratch file L, deleted at the end of the run
   kSlotData = 6,       // waveform data file, access 2
   kSlotTextData = 7,   // waveform text data file
   kSlotDigital = 8,    // digital data file: circuit path with extension "dig"
@@ -44,10 +44,22 @@ bool SimIsRegularFile(const char* path);
 // it would hang the run. Null when refused or not opened.
 FILE* SimFileOpenInput(const char* path);
 
-// Computes the four scratch-file paths in the temporary directory (setting
-// "temp", else "tmp", else the directory current at start-up) and clears the
-// "mif" path. Called once at start-up; RunFilesCheck calls it when it was not.
+// Finds the temporary directory of the scratch files (setting "temp", else
+// "tmp", else the directory current at start-up) and clears the "mif" path.
+// Called once at start-up; RunFilesCheck calls it when it was not. The four
+// scratch files themselves are named and made by each run's check, in that
+// directory: "WSORVANM", "WSORVANR", "WSORVANL" and "WSORVANS", each followed
+// by "_", this process's number in hex, "_", a serial and ".TMP", created
+// exclusively (so two programs running at once never share one) and removed
+// when the run's files are closed.
 void RunFilesTempNames();
+
+// A further scratch file of the run beside scratch file M (the text-form
+// digital file, the Monte Carlo save file): named like M with stem in place
+// of "WSORVANM" ("WSORVAND_1F2C_0.TMP" beside "WSORVANM_1F2C_0.TMP"), so that
+// it is this run's own as well; stem and ".TMP" in M's directory when M's
+// name is not of that form.
+std::string RunScratchFileLike(const std::string& scratchM, const char* stem);
 
 // Current run's circuit, output, waveform data and text data paths: taken by
 // RunFilesCheck from the current run request (gCurrentRun) when there is
@@ -57,8 +69,9 @@ void RunFilesSetPaths(const char* circuit, const char* output, const char* data,
                       const char* textData);
 void RunFilesForgetPaths();
 
-// Checks that every run file can be opened: takes the grants from the
-// manager, opens and (where asked) write-tests each file, closes them again.
+// Checks that every run file can be opened: makes the run's scratch files,
+// takes the grants from the manager, opens and (where asked) write-tests
+// each file, closes them again (a failed check removes the scratch files).
 // 0 all well, 1 a file cannot be opened, 2 a file cannot be written; on
 // failure the information dialog says "\033rUnable to open file" with the
 // path (cut to 50 characters) and the grants taken so far stay with their

@@ -26,10 +26,10 @@ enum JobFileSlot {
                         // reader (an include file replaces it while read)
   kJobOutputFile = 1,   // listing file: the target of every listing write
   kJobDataFile = 2,     // waveform data file
-  kJobScratchM = 3,     // "WSORVANM.TMP"
-  kJobSubcktFile = 4,   // "WSORVANS.TMP": subcircuit definition bodies
-  kJobScratchR = 5,     // "WSORVANR.TMP"
-  kJobAliasFile = 6,    // "WSORVANL.TMP": aliases sections
+  kJobScratchM = 3,     // scratch file M (run_files.h names the scratch files)
+  kJobSubcktFile = 4,   // scratch file S: subcircuit definition bodies
+  kJobScratchR = 5,     // scratch file R
+  kJobAliasFile = 6,    // scratch file L: aliases sections
   kJobDigitalFile = 7,  // digital data stream
   kJobMifFile = 8,      // "mif" file
   kJobFileSlots = 9

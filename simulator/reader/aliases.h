@@ -1,7 +1,7 @@
 // Aliases section and schematic names.
 //
 // Keeps the text of the .ALIASES sections in the run's alias file
-// ("WSORVANL.TMP"), builds a hashed alias table from it after reading and
+// (scratch file L), builds a hashed alias table from it after reading and
 // uses it to name outputs and messages after schematic objects. The table
 // lives in `gAlias` and is freed by AliasFree (circuit teardown).
 #pragma once

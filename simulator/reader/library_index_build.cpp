@@ -451,6 +451,14 @@ int CheckLibIndex(LibFile* lib) {
 // --- preparing and making ---------------------------------------------------------------------
 
 int PrepareLibIndex(LibFile* lib) {
+    // Only a regular file is a library: a device or a pipe named by a .LIB
+    // statement cannot be read as one, and no index may be written beside
+    // it (that would make "<device>.ind" in the device's directory).
+    if (!SimIsRegularFile(lib->libPath.GetText())) {
+        ReportHelp();
+        SimError(0, kMsgCannotRead, lib->givenName.GetText());
+        return 1;
+    }
     // The reports of checking and rebuilding an index must not stop the run
     // when the rebuild succeeds, but errors reported before it still do.
     const SimRunFlags before = g_runFlags;

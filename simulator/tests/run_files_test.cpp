@@ -11,6 +11,7 @@
 #include "simulator/program/run_files.h"
 #include "simulator/program/hub_link.h"
 #include "simulator/tests/link_hub.h"
+#include "simulator/tests/scratch_names.h"
 
 namespace {
 namespace run_files_test {
@@ -36,6 +37,9 @@ class RunFilesTest : public ::testing::Test {
   kstv::testing::TestDir dir_;
 };
 
+using scratch_names::ScratchFilesIn;
+using scratch_names::ScratchName;
+
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -55,8 +59,8 @@ TEST_F(RunFilesTest, CheckFixesThePathsAndAccessesAndLeavesNoTransientFile) {
   };
   const Row rows[] = {
       {kSlotCircuit, "\\work\\amp.cir", 1},  {kSlotOutput, "\\work\\amp.out", 2},
-      {kSlotScratchM, "\\WSORVANM.TMP", 3},  {kSlotScratchS, "\\WSORVANS.TMP", 3},
-      {kSlotScratchR, "\\WSORVANR.TMP", 3},  {kSlotScratchL, "\\WSORVANL.TMP", 3},
+      {kSlotScratchM, "\\" + ScratchName("WSORVANM", 0), 3},  {kSlotScratchS, "\\" + ScratchName("WSORVANS", 0), 3},
+      {kSlotScratchR, "\\" + ScratchName("WSORVANR", 0), 3},  {kSlotScratchL, "\\" + ScratchName("WSORVANL", 0), 3},
       {kSlotData, "\\work\\amp.dat", 2},     {kSlotTextData, "\\work\\amp.txt", 3},
       {kSlotDigital, "\\work\\amp.dig", 3},  {kSlotDebug, "\\work\\amp.log", 3},
       {kSlotMif, "\\work\\amp.mif", 2},
@@ -66,17 +70,20 @@ TEST_F(RunFilesTest, CheckFixesThePathsAndAccessesAndLeavesNoTransientFile) {
     EXPECT_EQ(r.access, RunFileAccess(r.slot)) << r.slot;
   }
   // Scratch files lie in the temporary directory (TMPDIR of the test).
-  EXPECT_EQ(dir_.win("tmp/WSORVANM.TMP"), RunFilePath(kSlotScratchM));
+  EXPECT_EQ(dir_.win("tmp/" + ScratchName("WSORVANM", 0)), RunFilePath(kSlotScratchM));
+  EXPECT_EQ(4u, ScratchFilesIn(dir_.host("tmp")).size());
+  // Further scratch files of the run are named like M; beside a file of
+  // another name they take the bare stem.
+  EXPECT_EQ(dir_.win("tmp/" + ScratchName("WSORVAND", 0)), RunScratchFileLike(RunFilePath(kSlotScratchM), "WSORVAND"));
+  EXPECT_EQ("C:\\t\\WSORVANC.TMP", RunScratchFileLike("C:\\t\\other.tmp", "WSORVANC"));
   // The check made the output file; the files of slots 6 to 10 are gone again.
   EXPECT_TRUE(dir_.exists("work/amp.out"));
   for (const char* f : {"amp.dat", "amp.txt", "amp.dig", "amp.log", "amp.mif"})
     EXPECT_FALSE(dir_.exists(std::string("work/") + f)) << f;
-  // M, R and L go when the run's files are all closed; S stays.
+  // M, R, L and S go when the run's files are all closed: their names are
+  // this run's own, so nothing would ever use what stayed.
   CloseAllRunFiles();
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANM.TMP"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANR.TMP"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANL.TMP"));
-  EXPECT_TRUE(dir_.exists("tmp/WSORVANS.TMP"));
+  EXPECT_TRUE(ScratchFilesIn(dir_.host("tmp")).empty());
 }
 
 TEST_F(RunFilesTest, TextDataFileEqualToTheDataFileAndDebugFileWithoutStdAreSkipped) {
@@ -164,9 +171,8 @@ TEST_F(RunFilesTest, CloseDeletesScratchFilesAndDataFilesWithoutData) {
     RunFilesClose();
     EXPECT_EQ(c.dataStays, dir_.exists("work/amp.dat")) << c.dataBytes;
     EXPECT_EQ(c.mifStays, dir_.exists("work/amp.mif")) << c.mifBytes;
-    for (const char* s : {"tmp/WSORVANM.TMP", "tmp/WSORVANR.TMP", "tmp/WSORVANS.TMP", "tmp/WSORVANL.TMP",
-                          "work/amp.DTX"})
-      EXPECT_FALSE(dir_.exists(s)) << s;
+    EXPECT_TRUE(ScratchFilesIn(dir_.host("tmp")).empty());
+    EXPECT_FALSE(dir_.exists("work/amp.DTX"));
     EXPECT_TRUE(dir_.exists("work/amp.out"));
     RunTeardown();
     std::remove(dir_.host("work/amp.dat").c_str());

@@ -16,6 +16,7 @@
 #include "simulator/program/run_loop.h"
 #include "simulator/program/run_queue.h"
 #include "simulator/program/startup.h"
+#include "simulator/tests/scratch_names.h"
 #include "simulator/util/memory.h"
 
 namespace {
@@ -180,9 +181,7 @@ TEST_F(RunLoopTest, ClosingDuringARunEndsTheProgram) {
   EXPECT_EQ((std::vector<int>{1004, 0}), Statuses());
   EXPECT_EQ(4, ShellWorstEndCode());
   EXPECT_EQ(nullptr, g_job);
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANM.TMP"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANR.TMP"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANL.TMP"));
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("tmp")).empty());
 }
 
 TEST_F(RunLoopTest, PauseShowsTheCaptionAndGoesOn) {

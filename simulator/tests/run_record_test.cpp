@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/program/run_files.h"
+#include "simulator/tests/scratch_names.h"
 #include "simulator/util/memory.h"
 
 namespace {
@@ -30,6 +34,16 @@ class SeamsTest : public ::testing::Test {
   }
   kstv::testing::TestDir dir_;
 };
+
+using scratch_names::ScratchFilesIn;
+using scratch_names::ScratchName;
+
+// The last component of a path of the table (Windows form).
+std::string BaseOf(const char* path) {
+  const std::string p = path;
+  const size_t sep = p.find_last_of("\\/");
+  return sep == std::string::npos ? p : p.substr(sep + 1);
+}
 
 int Parse(std::initializer_list<const char*> words, std::string* error = nullptr,
           std::vector<std::string>* rest = nullptr) {
@@ -107,30 +121,47 @@ TEST_F(SeamsTest, RunSetupOpensRunFilesAndTeardownRemovesScratchFiles) {
   EXPECT_NE(nullptr, JobFile(kJobCircuitFile));
   EXPECT_NE(nullptr, JobFile(kJobSubcktFile));
   EXPECT_NE(nullptr, JobFile(kJobAliasFile));
-  // The scratch files live in the temporary directory (TMPDIR of the test).
-  EXPECT_TRUE(dir_.exists("tmp/WSORVANS.TMP"));
-  EXPECT_TRUE(dir_.exists("tmp/WSORVANL.TMP"));
+  // The scratch files live in the temporary directory (TMPDIR of the test),
+  // under names of this process with the first serial.
+  const char* stems[] = {"WSORVANM", "WSORVANS", "WSORVANR", "WSORVANL"};
+  for (int slot = kSlotScratchM; slot <= kSlotScratchL; ++slot) {
+    const std::string name = ScratchName(stems[slot - kSlotScratchM], 0);
+    EXPECT_EQ(name, BaseOf(RunFilePath(slot)));
+    EXPECT_TRUE(dir_.exists("tmp/" + name)) << name;
+  }
+  EXPECT_EQ(4u, ScratchFilesIn(dir_.host("tmp")).size());
   ToOutFileText("hello\n");
   RunTeardown();
   EXPECT_EQ(nullptr, g_job);
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANS.TMP"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANL.TMP"));
+  EXPECT_TRUE(ScratchFilesIn(dir_.host("tmp")).empty());
   // Fixed title: no form feed behind the listing.
   EXPECT_EQ("hello\n", dir_.read("work/c.out"));
 }
 
-TEST_F(SeamsTest, RunSetupReplacesLeftoverScratchFileAndNeverFollowsALink) {
+// A name already taken, by a file or by a link, is never opened nor
+// removed: the run takes the next serial whose four names are all free.
+TEST_F(SeamsTest, ScratchNamesTakenAlreadyAreLeftAloneAndNeverFollowed) {
   dir_.write("work/c.cir", "title\n.END\n");
-  dir_.write("tmp/WSORVANS.TMP", "old text of an earlier run");
+  dir_.write("tmp/" + ScratchName("WSORVANS", 0), "another run's text");
   dir_.write("victim.txt", "keep me");
-  ASSERT_EQ(0, symlink(dir_.host("victim.txt").c_str(), dir_.host("tmp/WSORVANL.TMP").c_str()));
+  const std::string link = dir_.host("tmp/" + ScratchName("WSORVANL", 1));
+  ASSERT_EQ(0, symlink(dir_.host("victim.txt").c_str(), link.c_str()));
   ASSERT_EQ(0, RunSetup("c.cir", "c.out"));
+  EXPECT_EQ(ScratchName("WSORVANM", 2), BaseOf(RunFilePath(kSlotScratchM)));
+  EXPECT_EQ(ScratchName("WSORVANS", 2), BaseOf(RunFilePath(kSlotScratchS)));
+  EXPECT_EQ(ScratchName("WSORVANR", 2), BaseOf(RunFilePath(kSlotScratchR)));
+  EXPECT_EQ(ScratchName("WSORVANL", 2), BaseOf(RunFilePath(kSlotScratchL)));
+  // The names of serials 0 and 1 that were free were not kept.
+  EXPECT_FALSE(dir_.exists("tmp/" + ScratchName("WSORVANM", 0)));
+  EXPECT_FALSE(dir_.exists("tmp/" + ScratchName("WSORVANM", 1)));
   std::fputs("body", JobFile(kJobAliasFile));
   std::fflush(JobFile(kJobAliasFile));
-  EXPECT_EQ("", dir_.read("tmp/WSORVANS.TMP"));
-  EXPECT_EQ("keep me", dir_.read("victim.txt"));
+  EXPECT_EQ("body", dir_.read("tmp/" + ScratchName("WSORVANL", 2)));
   RunTeardown();
+  EXPECT_EQ("another run's text", dir_.read("tmp/" + ScratchName("WSORVANS", 0)));
   EXPECT_EQ("keep me", dir_.read("victim.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(2u, ScratchFilesIn(dir_.host("tmp")).size());  // only the two found there
 }
 
 TEST_F(SeamsTest, RunSetupFailsCleanlyWhenTheCircuitFileIsMissing) {
@@ -138,7 +169,7 @@ TEST_F(SeamsTest, RunSetupFailsCleanlyWhenTheCircuitFileIsMissing) {
   EXPECT_EQ(nullptr, g_job);
   ASSERT_FALSE(ShownDialogs().empty());
   EXPECT_NE(std::string::npos, ShownDialogs().back().text.find("Unable to open file"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANS.TMP"));
+  EXPECT_TRUE(ScratchFilesIn(dir_.host("tmp")).empty());
 }
 
 TEST_F(SeamsTest, RunFileIsSharedAndClosedAtItsLastUse) {
@@ -234,8 +265,7 @@ TEST_F(SeamsTest, FatalReportClosesTheRunAndUnwinds) {
     EXPECT_EQ(1026, a.code());
   }
   EXPECT_EQ(nullptr, g_job);
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANS.TMP"));
-  EXPECT_FALSE(dir_.exists("tmp/WSORVANL.TMP"));
+  EXPECT_TRUE(ScratchFilesIn(dir_.host("tmp")).empty());
   EXPECT_STREQ("Run aborted", GetStatusText(2));
   RunTeardown();
   const MemStats& after = MemGetStats();

@@ -44,6 +44,7 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/window.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/tests/scratch_names.h"
 
 extern char** environ;
 
@@ -110,6 +111,21 @@ class SorvanadE2E : public ::testing::Test {
     }
     // A hub the program started for itself ends by itself a few seconds
     // after the program; the test does not wait for that.
+    EndHubOfThisDesktop();
+    // So do the hubs of the other desktops the test ran programs on.
+    for (const std::string& desktop : otherDesktops_) {
+      setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+      DesktopReset();
+      EndHubOfThisDesktop();
+    }
+    if (hadDesktop_)
+      setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
+    else
+      unsetenv("KSTV_DESKTOP");
+    DesktopReset();
+  }
+
+  static void EndHubOfThisDesktop() {
     if (HWND hub = IpcFindHubWindow()) {
       DWORD pid = 0;
       GetWindowThreadProcessId(hub, &pid);
@@ -121,11 +137,6 @@ class SorvanadE2E : public ::testing::Test {
       if (pid > 0 && static_cast<pid_t>(pid) != getpid() && !ec && exe.filename() == "quenta")
         kill(static_cast<pid_t>(pid), SIGKILL);
     }
-    if (hadDesktop_)
-      setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
-    else
-      unsetenv("KSTV_DESKTOP");
-    DesktopReset();
   }
 
   // The hub of this desktop, started by the test so that it can end it.
@@ -181,6 +192,57 @@ class SorvanadE2E : public ::testing::Test {
     return r;
   }
 
+  // Starts "sorvanad -s -wonly -wno_notify <name>.cir" for both names at
+  // once in the work folder, the second on a desktop of its own (one
+  // simulator per desktop: a second one started on the same desktop hands
+  // over to the first; it starts its own hub there, which ends by itself
+  // after it), rounds times. Each time both must end with code 0 within 60 s
+  // and leave each file of outputs ("a.out" for name "a" and extension
+  // "out") equal to alone[i][file], and no scratch file may stay in the
+  // folder.
+  void RunPairTogether(const char* const names[2], const std::vector<std::string>& extensions,
+                       const std::vector<std::string> alone[2], int rounds) {
+    const std::string desktop = dir_.host("desktop");
+    const std::string otherDesktop = dir_.host("desktop2");
+    if (std::find(otherDesktops_.begin(), otherDesktops_.end(), otherDesktop) == otherDesktops_.end())
+      otherDesktops_.push_back(otherDesktop);
+    const auto file = [&](int i, const std::string& ext) { return std::string("work/") + names[i] + "." + ext; };
+    const auto read = [&](const std::string& rel) { return dir_.exists(rel) ? dir_.read(rel) : std::string(); };
+    for (int round = 0; round < rounds; ++round) {
+      pid_t pids[2];
+      for (int i = 0; i < 2; ++i) {
+        for (const std::string& ext : extensions) std::remove(dir_.host(file(i, ext)).c_str());
+        setenv("KSTV_DESKTOP", (i == 0 ? desktop : otherDesktop).c_str(), 1);
+        pids[i] = Spawn({ProgramPath(), "-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"},
+                        dir_.host(file(i, "err")));
+        setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+        ASSERT_GT(pids[i], 0);
+      }
+      int codes[2] = {-1, -1};
+      const auto end = Clock::now() + std::chrono::seconds(60);
+      for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        while (waitpid(pids[i], &status, WNOHANG) != pids[i]) {
+          if (Clock::now() > end) {
+            kill(pids[i], SIGKILL);
+            waitpid(pids[i], &status, 0);
+            ADD_FAILURE() << "round " << round << ": sorvanad " << names[i] << ".cir did not end within 60 s";
+            break;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, codes[i]) << "round " << round << ", " << names[i] << ".cir\n" << read(file(i, "err"));
+        for (size_t k = 0; k < extensions.size(); ++k)
+          EXPECT_TRUE(alone[i][k] == read(file(i, extensions[k])))
+              << "round " << round << ": " << file(i, extensions[k]) << " differs from the run alone";
+      }
+      EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty()) << "round " << round;
+    }
+  }
+
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -193,6 +255,7 @@ class SorvanadE2E : public ::testing::Test {
 
   kstv::testing::TestDir dir_;
   pid_t hub_ = -1;
+  std::vector<std::string> otherDesktops_;  // further desktops programs ran on
   std::string oldDesktop_;
   bool hadDesktop_ = false;
 };
@@ -210,9 +273,91 @@ TEST_F(SorvanadE2E, BatchQueueRunsEveryCircuitAndEnds) {
   // Each run ended with its completion dialog (headless it takes its
   // default button at once).
   EXPECT_EQ(2, Count(r.err, "dialog box: Sorvan Information")) << r.err;
-  // The scratch files of the runs are gone.
-  for (const char* name : {"WSORVANM.TMP", "WSORVANR.TMP", "WSORVANL.TMP"})
-    EXPECT_FALSE(dir_.exists(std::string("tmp/") + name)) << name;
+  // The scratch files of the runs are gone (they lie in the folder current
+  // at the start when neither "temp" nor "tmp" is set).
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty());
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("tmp")).empty());
+}
+
+// Two programs started together in one folder share its temporary folder:
+// each run makes scratch files of its own, so both complete and each
+// listing is the one the circuit gives when run alone (the fixed title
+// block of -s leaves nothing in a listing that differs from run to run).
+// The pair is started several times so that a collision would show. The
+// second program runs on a desktop of its own (one simulator per desktop:
+// a second one started on the same desktop hands over to the first); it
+// starts its own hub there, which ends by itself after it.
+TEST_F(SorvanadE2E, TwoProgramsRunningAtOnceInOneFolderBothComplete) {
+  StartHub();
+  // Transient runs with a subcircuit and a .PRINT table: they use every
+  // scratch file (statements, subcircuit bodies, print records).
+  const std::string circuit =
+      "V1 1 0 SIN(0 1 1k)\nX1 1 2 DIV\n.SUBCKT DIV A B\nR1 A B 1k\n.ENDS\n"
+      ".TRAN 0.1m 1m\n.PRINT TRAN V(1) V(2)\n.END\n";
+  dir_.write("work/a.cir", "First of the pair\nR3 2 0 1k\n" + circuit);
+  dir_.write("work/b.cir", "Second of the pair\nR3 2 0 3k\n" + circuit);
+  std::string alone[2];
+  const char* names[2] = {"a", "b"};
+  const char* titles[2] = {"First of the pair", "Second of the pair"};
+  for (int i = 0; i < 2; ++i) {
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    alone[i] = dir_.read(std::string("work/") + names[i] + ".out");
+    // A whole listing: the table and the statistics at its end.
+    EXPECT_NE(alone[i].find("JOB CONCLUDED"), std::string::npos) << alone[i];
+    EXPECT_NE(alone[i].find("  TIME        V(1)        V(2)"), std::string::npos) << alone[i];
+    EXPECT_TRUE(EndsWith(alone[i], StatisticsTail(titles[i]))) << alone[i];
+  }
+  // V(2) at 0.2 ms is V(1) times 1/2 (1k of 2k) and times 3/4 (3k of 4k):
+  // from the 0.9496 listed for V(1) (the sine's 0.9511 as the time steps
+  // give it), 0.4748 and 0.7122.
+  EXPECT_NE(alone[0].find("   2.000E-04   9.496E-01   4.748E-01"), std::string::npos) << alone[0];
+  EXPECT_NE(alone[1].find("   2.000E-04   9.496E-01   7.122E-01"), std::string::npos) << alone[1];
+
+  const std::vector<std::string> outputs[2] = {{alone[0]}, {alone[1]}};
+  RunPairTogether(names, {"out"}, outputs, 6);
+}
+
+// The same with digital data in the text form: the digital rows gather in a
+// scratch file of their own during the run, which must be each run's own
+// as well (a shared one gives one circuit's data file the other's rows).
+// A stimulus that toggles IN every 50 ns (a) or 70 ns (b), two inverters
+// after it, an RC beside them, 200 us: enough rows that they reach the
+// file while both runs are going.
+TEST_F(SorvanadE2E, TwoProgramsWritingDigitalTextDataAtOnceKeepTheirOwnRows) {
+  StartHub();
+  const char* names[2] = {"a", "b"};
+  const int periods[2] = {50, 70};  // ns
+  for (int i = 0; i < 2; ++i) {
+    std::string c = std::string("Digital ") + names[i] +
+                    "\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\nU1 STIM(1,1) $G_DPWR $G_DGND IN IO_STM\n";
+    for (int k = 0; k < 4000; ++k) c += "+ " + std::to_string(k * periods[i]) + "ns " + std::to_string(k % 2) + "\n";
+    c += "U2 INV $G_DPWR $G_DGND IN A DLY IO_STD\nU3 INV $G_DPWR $G_DGND A B DLY IO_STD\n"
+         ".MODEL DLY UGATE (TPLHTY=2ns TPHLTY=3ns)\n.MODEL IO_STD UIO\n.MODEL IO_STM UIO\n"
+         "V1 1 0 SIN(0 1 10k)\nR1 1 2 1k\nC1 2 0 1n\n.TRAN 10ns 200us\n.ZOVAD/CSDF\n.END\n";
+    dir_.write(std::string("work/") + names[i] + ".cir", c);
+  }
+  // The digital rows of each run alone: one complete row at 0, one row per
+  // change (IN at every toggle after 0, A 3 or 2 ns and B 2 or 3 ns later:
+  // 3999 toggles of a and 2857 of b before 200 us, 70 x 2857 = 199990 ns),
+  // the final complete row at 200 us: 1 + 3 x 3999 + 1 = 11999 and
+  // 1 + 3 x 2857 + 1 = 8573. IN's first rise (strength 41, level 1) is at
+  // 50 ns in a and at 70 ns in b (the text form ends its lines in CR LF).
+  const long rows[2] = {11999, 8573};
+  const char* firstRise[2] = {"\n#C 5.0000000000E-08 1\r\n+411:1 \r\n", "\n#C 7.0000000000E-08 1\r\n+411:1 \r\n"};
+  std::vector<std::string> alone[2];
+  for (int i = 0; i < 2; ++i) {
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", std::string(names[i]) + ".cir"});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    const std::string data = dir_.read(std::string("work/") + names[i] + ".csd");
+    const size_t digital = data.find("DGTLDATA='NO'");
+    ASSERT_NE(digital, std::string::npos) << names[i] << ".csd has no digital section";
+    EXPECT_EQ(rows[i], Count(data.substr(digital), "\n#C ")) << names[i];
+    EXPECT_NE(data.find(firstRise[i], digital), std::string::npos) << names[i];
+    EXPECT_EQ(data.find(firstRise[1 - i], digital), std::string::npos) << names[i];
+    alone[i] = {dir_.read(std::string("work/") + names[i] + ".out"), data};
+  }
+  RunPairTogether(names, {"out", "csd"}, alone, 4);
 }
 
 TEST_F(SorvanadE2E, CheckOnlyRunsPassAGoodCircuitAndFailABrokenOne) {
@@ -340,6 +485,50 @@ TEST_F(SorvanadE2E, LibraryIndexModeWritesTheIndexAndCleansUp) {
   r = Run({"none.lib"});
   EXPECT_EQ(10, r.exitCode) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("Sorvan: Couldn't find none.lib")) << r.err;
+}
+
+// A .LIB statement that names a device or a folder: the index of a library
+// is written only beside a regular file. A device (readable, but no file:
+// /dev/null, and a link to it in the circuit's folder) is a library that
+// cannot be read; a folder is no library file at all, so it is not found.
+// Neither leaves an index or its working file, and the listing says why. A
+// regular library beside them gets its index as before.
+TEST_F(SorvanadE2E, LibraryThatIsNoRegularFileGetsNoIndex) {
+  StartHub();
+  ASSERT_FALSE(std::filesystem::exists("/dev/null.ind")) << "left by something else; remove it first";
+  ASSERT_EQ(0, symlink("/dev/null", dir_.host("work/dev.lib").c_str()));
+  std::filesystem::create_directories(dir_.host("work/folder.lib"));
+  dir_.write("work/good.lib", ".model DX D(IS=1e-14)\n");
+  struct Case {
+    const char* library;    // as the .LIB statement names it
+    const char* index;      // host path where an index would be written
+    int exitCode;
+    const char* listed;     // in the listing
+  };
+  const std::string work = dir_.host("work/");
+  const std::string devIndex = work + "dev.ind", folderIndex = work + "folder.ind", goodIndex = work + "good.ind";
+  const Case cases[] = {
+      {"/dev/null", "/dev/null.ind", 1, "\nERROR -- Unable to read library file /dev/null"},
+      {"dev.lib", devIndex.c_str(), 1, "\nERROR -- Unable to read library file dev.lib"},
+      {"folder.lib", folderIndex.c_str(), 1, "\nERROR -- Can't find library\n"},
+      {"good.lib", goodIndex.c_str(), 0, "\nWARNING -- Making new index file good.ind for library file good.lib\n"},
+  };
+  for (const Case& c : cases) {
+    dir_.write("work/lib.cir", std::string("Library check\nV1 1 0 DC 1\nR1 1 2 1k\nD1 2 0 DX\n.LIB ") + c.library +
+                                   "\n.OP\n.END\n");
+    RunResult r = Run({"-s", "-wonly", "-wno_notify", "lib.cir"});
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.library << "\n" << r.err;
+    const std::string listing = dir_.read("work/lib.out");
+    EXPECT_NE(listing.find(c.listed), std::string::npos) << c.library << "\n" << listing;
+    const bool regular = c.exitCode == 0;
+    EXPECT_EQ(regular, std::filesystem::exists(c.index)) << c.index;
+    EXPECT_FALSE(std::filesystem::exists(std::string(c.index) + "~")) << c.index;
+    if (!regular) {
+      EXPECT_EQ(listing.find("Making new index"), std::string::npos) << c.library << "\n" << listing;
+    }
+    // A check that failed must not leave its file on the machine.
+    if (!regular && std::filesystem::exists(c.index)) std::filesystem::remove(c.index);
+  }
 }
 
 // A batch run read through a pipe (as "sorvanad -wonly x.cir | cat" does)

@@ -5,6 +5,8 @@
 #include "orvath/ravemund/operations_dialog.h"
 #include "orvath/ravemund/ravemund_module.h"
 #include "orvath/ravemund/tests/ravemund_fixture.h"
+#include "platform/framework/ids.h"
+#include "platform/framework/propsheet.h"
 #include "platform/kernel/strings.h"
 
 namespace {
@@ -92,6 +94,32 @@ TEST_F(CheckpointRows, OkWithoutAnEditWritesNothing) {
     Press(dlg, 1001);
   });
   EXPECT_EQ(dir.read("work/W/amp/chkpoint.002/amp.dsc"), before);
+}
+
+// The properties sheet: its title, OK, Cancel and Help, and no Apply button.
+TEST_F(CheckpointRows, ThePropertiesSheetHasNoApplyButton) {
+  AddCheckpoint("003", "three");
+  std::string title;
+  bool ok = false, cancel = false, help = false, apply = true;
+  Show(Design(), [&](HWND dlg) {
+    td::QueueDialogScript([&](HWND sheet) {
+      char text[128] = "";
+      GetWindowText(sheet, text, sizeof text);
+      title = text;
+      ok = GetDlgItem(sheet, IDOK) != nullptr;
+      cancel = GetDlgItem(sheet, IDCANCEL) != nullptr;
+      help = GetDlgItem(sheet, static_cast<int>(ID_HELP)) != nullptr;
+      apply = GetDlgItem(sheet, ID_APPLY_NOW) != nullptr;
+      Press(sheet, IDCANCEL);
+    });
+    ClickRow(dlg, 0);
+    Press(dlg, 1001);
+  });
+  EXPECT_EQ(title, "CheckPoint Properties");
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(cancel);
+  EXPECT_TRUE(help);
+  EXPECT_FALSE(apply);
 }
 
 // Row texts by hand: directory names, the first-line rule, the time format.

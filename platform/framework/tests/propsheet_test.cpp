@@ -1,5 +1,6 @@
 // Property sheets headless: pages under a tab control, the data exchange on
 // leaving a page (a refused value keeps the page), OK, Cancel and Apply.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,69 @@ TEST_F(PropertySheets, TheChosenFirstPageOpensAndNoHelpButtonUnlessAsked) {
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_FALSE(helpShown);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"name:set", "name:apply"}));
+}
+
+// A sheet that may ask for Help (the flag is the sheet's own, protected).
+class HelpSheet : public CPropertySheet {
+ public:
+  HelpSheet(bool help) : CPropertySheet("Buttons") { showHelp_ = help ? TRUE : FALSE; }
+};
+
+// PSH_NOAPPLYNOW leaves the Apply button out; the buttons made stand in one
+// row under the tab control, 50 by 14 dialog units each, 4 units apart, the
+// last ending at the tab control's right edge and the row 7 units below it.
+TEST_F(PropertySheets, TheNoApplyFlagLeavesApplyOutAndTheRowEndsAtTheTabsEdge) {
+  struct Case {
+    DWORD flags;
+    bool help;
+    std::vector<int> buttons;  // left to right
+  };
+  const Case cases[] = {
+      {0, false, {IDOK, IDCANCEL, ID_APPLY_NOW}},
+      {0, true, {IDOK, IDCANCEL, ID_APPLY_NOW, static_cast<int>(ID_HELP)}},
+      {PSH_NOAPPLYNOW, false, {IDOK, IDCANCEL}},
+      {PSH_NOAPPLYNOW, true, {IDOK, IDCANCEL, static_cast<int>(ID_HELP)}},
+  };
+  for (const Case& c : cases) {
+    HelpSheet one(c.help);
+    CountPage page;
+    one.AddPage(&page);
+    one.m_psh.dwFlags |= c.flags;
+    std::vector<int> made;
+    std::vector<RECT> places;
+    RECT tab{}, width{0, 0, 50, 14}, gap{0, 0, 4, 7};
+    td::QueueDialogScript([&](HWND d) {
+      for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW, static_cast<int>(ID_HELP)})
+        if (HWND b = GetDlgItem(d, id)) {
+          made.push_back(id);
+          RECT r;
+          GetWindowRect(b, &r);
+          MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+          places.push_back(r);
+        }
+      GetWindowRect(GetDlgItem(d, AFX_IDC_TAB_CONTROL), &tab);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&tab), 2);
+      MapDialogRect(d, &width);
+      MapDialogRect(d, &gap);
+      // Setting the modified mark with no Apply button to light is harmless.
+      page.SetModified();
+      Press(d, IDOK);
+    });
+    EXPECT_EQ(one.DoModal(), IDOK) << c.flags;
+    const std::string what = "flags " + std::to_string(c.flags) + (c.help ? " with help" : "");
+    ASSERT_EQ(made.size(), c.buttons.size()) << what;
+    // GetDlgItem looked in id order: put the places in the expected row order.
+    for (size_t i = 0; i < c.buttons.size(); ++i) {
+      const size_t at = static_cast<size_t>(std::find(made.begin(), made.end(), c.buttons[i]) - made.begin());
+      ASSERT_LT(at, made.size()) << what << ": button " << c.buttons[i];
+      const RECT& r = places[at];
+      EXPECT_EQ(r.right - r.left, width.right) << what << ": button " << c.buttons[i];
+      EXPECT_EQ(r.bottom - r.top, width.bottom) << what;
+      EXPECT_EQ(r.top, tab.bottom + gap.bottom) << what;
+      const int fromRight = static_cast<int>(c.buttons.size() - 1 - i);
+      EXPECT_EQ(r.right, tab.right - fromRight * (width.right + gap.right)) << what << ": button " << c.buttons[i];
+    }
+  }
 }
 
 TEST_F(PropertySheets, ASheetWithoutPagesOrWithAMissingTemplateIsNotMade) {
