@@ -45,6 +45,28 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
  public:
   static void Simulate() {
     simulated_ = simulatedfiles::SimulateMixedExample(*files_);
+    if (simulated_ != 0) return;
+    // The mixed example's inverters B and C inside a subcircuit: the
+    // simulator names their nodes X1.D1 and X1.D0 (datread.py prints the
+    // same events as B's and C's above for them).
+    files_->write("hier.cir",
+                  "* Hierarchical digital nodes\n"
+                  "V1 IN 0 PULSE(0 5 10n 1n 1n 200n 400n)\n"
+                  "R1 IN A 100\n"
+                  "C1 A 0 1n\n"
+                  "X1 A Q PAIR\n"
+                  "R2 Q 0 1k\n"
+                  ".SUBCKT PAIR IN OUT\n"
+                  "U1 INV $G_DPWR $G_DGND IN D1 DLY IO_STD\n"
+                  "U2 INV $G_DPWR $G_DGND D1 D0 DLY IO_STD\n"
+                  "U3 INV $G_DPWR $G_DGND D0 OUT DLY IO_STD\n"
+                  ".ENDS\n"
+                  ".MODEL DLY UGATE (TPLHTY=5ns TPHLTY=7ns)\n"
+                  ".LIB \"../circuits/digital_io.lib\"\n"
+                  ".TRAN 20n 400n\n"
+                  ".ZOVAD V([A]) D(X1.D1) D(X1.D0)\n"
+                  ".END\n");
+    simulated_ = simulatedfiles::SimulateCircuits(*files_, {files_->host("hier.cir")});
   }
 
  protected:
@@ -60,25 +82,24 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
   void TearDown() override {
     for (DigitalTrace*& t : traces_) DigitalTraceDelete(&t);
     SetCurrentDocument(nullptr);
-    std::vector<DataFileEntry*> files = doc_.dataFiles;
-    VariableTablesRelease(doc_);
-    doc_.selectedSections.clear();
-    doc_.dataFiles.clear();
-    for (DataFileEntry* e : files) {
-      --e->referenceCount;
-      DataFileEntryFree(e, true);
-    }
+    Release(doc_);
     SetPlotHost(nullptr);
     unsetenv("KSTV_DESKTOP");
     DesktopReset();
   }
 
-  Entries Define(const char* text) {
-    int count = 0;
-    const std::size_t before = traces_.size();
-    EXPECT_EQ(DefineDigitalTraces(text, &count, &traces_), 1) << text;
-    if (traces_.size() != before + 1) return {};
-    const DigitalTrace& t = *traces_.back();
+  static void Release(DUzavuZer& doc) {
+    std::vector<DataFileEntry*> files = doc.dataFiles;
+    VariableTablesRelease(doc);
+    doc.selectedSections.clear();
+    doc.dataFiles.clear();
+    for (DataFileEntry* e : files) {
+      --e->referenceCount;
+      DataFileEntryFree(e, true);
+    }
+  }
+
+  static Entries EntriesOf(const DigitalTrace& t) {
     Entries out;
     for (std::int32_t i = 0; i < t.eventCount; ++i) {
       const DigitalEvent& e = DigitalTraceEntry(t, i);
@@ -90,6 +111,14 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
       }
     }
     return out;
+  }
+
+  Entries Define(const char* text) {
+    int count = 0;
+    const std::size_t before = traces_.size();
+    EXPECT_EQ(DefineDigitalTraces(text, &count, &traces_), 1) << text;
+    if (traces_.size() != before + 1) return {};
+    return EntriesOf(*traces_.back());
   }
 
   static void ExpectEntries(const Entries& actual, const Entries& expected, const char* what) {
@@ -264,6 +293,45 @@ TEST_F(DigitalTraceFiles, CursorsFollowTheirDigitalAndAnalogTraces) {
   EXPECT_EQ(c[1].analogPlot, 0);
   EXPECT_EQ(c[0].analogTrace, 2);
   CurrentPlotData()->cursorsOn = 0;
+}
+
+// A range over the hierarchical nodes of a simulated file: X1.D[1:0] names
+// X1.D1 and X1.D0, both from a display's definition list and from Add
+// Trace, and each trace holds its node's events (as datread.py prints
+// them: B's and C's of the mixed example).
+TEST_F(DigitalTraceFiles, RangesOverHierarchicalNodesMakeATracePerNode) {
+  DUzavuZer hier;
+  hier.openedForOptimizer = true;
+  ASSERT_TRUE(hier.OpenDataFile(files_->host("work/hier.dat").c_str()));
+  SetCurrentDocument(&hier);
+  const Entries d1 = {{0, k1}, {35e-9, kX}, {68.6e-9, k0}, {293.7e-9, kX}, {385.3e-9, k1}, {400e-9, k1}};
+  const Entries d0 = {{0, k0}, {40e-9, kX}, {73.6e-9, k1}, {300.7e-9, kX}, {392.3e-9, k0}, {400e-9, k0}};
+  int count = 0;
+  std::vector<DigitalTrace*> listed;
+  EXPECT_EQ(DefineDigitalTraceList("X1.D[1:0]", &count, &listed), 0);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_STREQ(listed[0]->displayName, "X1.D1");
+  EXPECT_STREQ(listed[1]->displayName, "X1.D0");
+  ExpectEntries(EntriesOf(*listed[0]), d1, "X1.D1 of the list");
+  ExpectEntries(EntriesOf(*listed[1]), d0, "X1.D0 of the list");
+  for (DigitalTrace*& t : listed) DigitalTraceDelete(&t);
+  {
+    tracetest::TracePlot plot(hier);
+    ASSERT_NE(plot.plot, nullptr);
+    ASSERT_EQ(TraceAdd(0, "X1.D[1:0] {X1.D[1:0]};BUS;b", 0, 0, 0), 0);
+    const Plot& p = *plot.plot;
+    ASSERT_NE(p.digital, nullptr);
+    ASSERT_EQ(p.digital->traceCount, 3);
+    EXPECT_STREQ(p.digital->traces[0]->displayName, "X1.D1");
+    EXPECT_STREQ(p.digital->traces[1]->displayName, "X1.D0");
+    EXPECT_STREQ(p.digital->traces[2]->displayName, "BUS");
+    EXPECT_EQ(p.digital->traces[2]->width, 2);
+    ExpectEntries(EntriesOf(*p.digital->traces[0]), d1, "X1.D1 of Add Trace");
+    ExpectEntries(EntriesOf(*p.digital->traces[1]), d0, "X1.D0 of Add Trace");
+  }
+  SetCurrentDocument(&doc_);
+  Release(hier);
 }
 
 }  // namespace digital_trace_files_test

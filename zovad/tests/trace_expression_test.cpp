@@ -117,6 +117,10 @@ TEST(TraceExpression, RangesExpandOutsideParenthesesOnly) {
       {"x[1:3]", "x1 x2 x3"},   {"x[3:1]@2", "x3@2 x2@2 x1@2"}, {"b[08:10]", "b08 b09 b10"},
       {"(x[1:2])", "(x[1:2])"}, {"x[10:9]", "x10 x9"},          {"x[01:5]", "x[01:5]"},  // larger bound with fewer digits
       {"[1:2]", "[1:2]"},
+      // The name is the whole run of name characters in front of "[":
+      // hierarchical names keep their instance, and "*" and "+" belong to
+      // the name as they do in the digital definitions.
+      {"X1.N[1:0]", "X1.N1 X1.N0"}, {"U1:Q[0:1]@2", "U1:Q0@2 U1:Q1@2"}, {"2*x[1:2]", "2*x1 2*x2"},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
