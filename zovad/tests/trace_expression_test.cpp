@@ -366,8 +366,14 @@ TEST(TraceExpression, TraceReferencesAndTheFunctionList) {
   std::vector<PlotTrace*> t = plot.Parse("#1+1");
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(CodeOf(t[0]), (Code{1, -10, 0, -5, -10, 1, -3, -1}));
+  // A number beyond the axis's traces, and a digital reference on a plot
+  // without digital part, are named in their own box.
   EXPECT_TRUE(plot.Parse("#2").empty());
-  EXPECT_TRUE(plot.Parse("##1").empty());  // no digital part
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Invalid trace number #2"}));
+  host.boxes.clear();
+  EXPECT_TRUE(plot.Parse("##1").empty());
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Invalid trace number #1"}));
+  host.boxes.clear();
   // "(V(1)*2)+1" is 10 characters: beyond a limit of 8.
   CurrentPlotData()->macroExpansionLimit = 8;
   EXPECT_TRUE(plot.Parse("#1+1").empty());
