@@ -7,6 +7,7 @@
 //   C: 0 0, 40n X, 73.6n 1, 300.7n X, 392.3n 0, 400n 0 (end of data)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -40,6 +41,20 @@ namespace fs = std::filesystem;
 
 // (time, state letter of "01XRFZ", or for a bus its value, -1 for X).
 using Entries = std::vector<std::pair<double, int>>;
+
+// The viewer's host with the reads of one digital signal failing, as when
+// its events cannot be read from the file; it records every read asked of
+// it (the indexes, in order).
+class SignalReadsHost : public ViewerPlotHost {
+ public:
+  int DigitalColumnsLoad(const std::int32_t* indexes, int count) override {
+    loads.emplace_back(indexes, indexes + count);
+    if (std::find(indexes, indexes + count, unreadable) != indexes + count) return 0;
+    return ViewerPlotHost::DigitalColumnsLoad(indexes, count);
+  }
+  std::int32_t unreadable = -1;  // -1: every signal reads
+  std::vector<std::vector<std::int32_t>> loads;
+};
 
 class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFiles> {
  public:
@@ -130,7 +145,7 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
   }
 
   kstv::testing::TestDir dir_;
-  ViewerPlotHost host_;
+  SignalReadsHost host_;
   DUzavuZer doc_;
   std::vector<DigitalTrace*> traces_;
 };
@@ -246,6 +261,52 @@ TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown)
   EXPECT_EQ(p.digital->traceCount, 2);
   EXPECT_EQ(p.digitalMode, kPlotDigitalOnly);
   EXPECT_EQ(p.digital->totalRows, 2);
+}
+
+// Add Trace reads the signals of all its digital traces in one request and
+// evaluates the traces again: the first that cannot be evaluated is
+// dropped with every one behind it, the box says so, and the traces in
+// front of it stay with their events.
+TEST_F(DigitalTraceFiles, AddTraceDropsTheDigitalTracesFromTheFirstThatCannotBeEvaluated) {
+  std::int32_t b = -1, c = -1;
+  int found = 0;
+  ASSERT_NE(host_.DigitalSignalLookup("B", &b, 1, &found), 0);
+  found = 0;
+  ASSERT_NE(host_.DigitalSignalLookup("C", &c, 1, &found), 0);
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  Plot& p = *plot.plot;
+  const auto lastLoads = [&](std::size_t n) {
+    EXPECT_GE(host_.loads.size(), n);
+    return std::vector<std::vector<std::int32_t>>(host_.loads.end() - static_cast<std::ptrdiff_t>(std::min(n, host_.loads.size())),
+                                                  host_.loads.end());
+  };
+  // Every signal reads: B and C in one request (in the order they first
+  // appear), then each trace's own.
+  ASSERT_EQ(TraceAdd(0, "B C ~B", 0, 0, 0), 0);
+  ASSERT_NE(p.digital, nullptr);
+  ASSERT_EQ(p.digital->traceCount, 3);
+  EXPECT_EQ(lastLoads(4), (std::vector<std::vector<std::int32_t>>{{b, c}, {b}, {c}, {b}}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.digital->traces[i]->eventCount, 6) << i;
+
+  // C cannot be read: B stays, C and the ~B behind it go.
+  kstv::testdriver::ClearMessageBoxLog();
+  host_.unreadable = c;
+  host_.loads.clear();
+  ASSERT_EQ(TraceAdd(0, "B C ~B", 0, 0, 0), 0);
+  ASSERT_EQ(p.digital->traceCount, 4);
+  EXPECT_STREQ(p.digital->traces[3]->displayName, "B");
+  EXPECT_EQ(p.digital->traces[3]->eventCount, 6);
+  EXPECT_EQ(lastLoads(3), (std::vector<std::vector<std::int32_t>>{{b, c}, {b}, {c}}));
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("There is not enough memory for all traces."), std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+
+  // The first trace already: nothing is added, and the plot keeps its own.
+  host_.unreadable = b;
+  ASSERT_EQ(TraceAdd(0, "B C", 0, 0, 0), 0);
+  EXPECT_EQ(p.digital->traceCount, 4);
+  host_.unreadable = -1;
 }
 
 // While the cursors are on, a cursor on a digital trace follows it when new
