@@ -309,6 +309,42 @@ TEST_F(DigitalTraceFiles, AddTraceDropsTheDigitalTracesFromTheFirstThatCannotBeE
   host_.unreadable = -1;
 }
 
+// A file whose digital data cannot be read (the tag of its "D" chunk
+// damaged; the chunk found through the section index, which follows the
+// 8-byte marker and gives positions relative to itself): the constant in
+// front stays with its two entries, the traces over nodes go, and the box
+// says so.
+TEST_F(DigitalTraceFiles, AddTraceOnAFileWhoseDigitalDataCannotBeReadKeepsWhatItCouldEvaluate) {
+  std::string bytes = files_->read("work/hier.dat");
+  const std::size_t record = bytes.find("D=0x");
+  ASSERT_NE(record, std::string::npos);
+  const std::size_t chunk = 8 + std::stoul(bytes.substr(record + 4, 8), nullptr, 16);
+  ASSERT_LT(chunk, bytes.size());
+  ASSERT_EQ(bytes[chunk], 'D');
+  bytes[chunk] = 'Q';
+  dir_.write("damaged.dat", bytes);
+  DUzavuZer damaged;
+  damaged.openedForOptimizer = true;
+  ASSERT_TRUE(damaged.OpenDataFile(dir_.host("damaged.dat").c_str()));
+  {
+    tracetest::TracePlot plot(damaged);
+    ASSERT_NE(plot.plot, nullptr);
+    kstv::testdriver::ClearMessageBoxLog();
+    ASSERT_EQ(TraceAdd(0, "'1 X1.D1 X1.D0", 0, 0, 0), 0);
+    const Plot& p = *plot.plot;
+    ASSERT_NE(p.digital, nullptr);
+    ASSERT_EQ(p.digital->traceCount, 1);
+    EXPECT_STREQ(p.digital->traces[0]->displayName, "'1");
+    ExpectEntries(EntriesOf(*p.digital->traces[0]), {{0, k1}, {400e-9, k1}}, "'1");
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("There is not enough memory for all traces."),
+              std::string::npos)
+        << kstv::testdriver::MessageBoxLog()[0];
+  }
+  SetCurrentDocument(&doc_);
+  Release(damaged);
+}
+
 // While the cursors are on, a cursor on a digital trace follows it when new
 // digital traces go in front of it, and one on an analog trace follows its
 // trace too; traces appended behind every cursor move none. A cursor on no
