@@ -368,11 +368,11 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, int* digitalCount, Digi
     else Show(kInvalidExpressions, work);
   }
   if (split != 1) return 0;
+  if (checkMemory && !digitalTraces.empty()) EvaluateDigitalTraces(&digitalTraces, showErrors);
   if (checkMemory && traces.size() > 1) {
     const Plot* plot = CurrentPlot();
     if (!plot || !plot->xAxis || !plot->xAxis->performance) LoadColumnsOfTraces(traces);
   }
-  if (checkMemory && !digitalTraces.empty()) EvaluateDigitalTraces(&digitalTraces, showErrors);
   std::copy(traces.begin(), traces.end(), analog);
   *analogCount = static_cast<int>(traces.size());
   if (wantDigital) {
