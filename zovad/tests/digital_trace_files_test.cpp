@@ -103,6 +103,24 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
     DesktopReset();
   }
 
+  // A second document a test opens: released, with the fixture's made
+  // current again, however the test ends (a failed assertion included), so
+  // that the tests after it find no document freed under them.
+  class OtherDocument {
+   public:
+    explicit OtherDocument(DUzavuZer* back) : back_(back) { doc.openedForOptimizer = true; }
+    ~OtherDocument() {
+      SetCurrentDocument(back_);
+      Release(doc);
+    }
+    OtherDocument(const OtherDocument&) = delete;
+    OtherDocument& operator=(const OtherDocument&) = delete;
+    DUzavuZer doc;
+
+   private:
+    DUzavuZer* back_;
+  };
+
   static void Release(DUzavuZer& doc) {
     std::vector<DataFileEntry*> files = doc.dataFiles;
     VariableTablesRelease(doc);
@@ -323,11 +341,10 @@ TEST_F(DigitalTraceFiles, AddTraceOnAFileWhoseDigitalDataCannotBeReadKeepsWhatIt
   ASSERT_EQ(bytes[chunk], 'D');
   bytes[chunk] = 'Q';
   dir_.write("damaged.dat", bytes);
-  DUzavuZer damaged;
-  damaged.openedForOptimizer = true;
-  ASSERT_TRUE(damaged.OpenDataFile(dir_.host("damaged.dat").c_str()));
+  OtherDocument damaged(&doc_);
+  ASSERT_TRUE(damaged.doc.OpenDataFile(dir_.host("damaged.dat").c_str()));
   {
-    tracetest::TracePlot plot(damaged);
+    tracetest::TracePlot plot(damaged.doc);
     ASSERT_NE(plot.plot, nullptr);
     kstv::testdriver::ClearMessageBoxLog();
     ASSERT_EQ(TraceAdd(0, "'1 X1.D1 X1.D0", 0, 0, 0), 0);
@@ -341,8 +358,6 @@ TEST_F(DigitalTraceFiles, AddTraceOnAFileWhoseDigitalDataCannotBeReadKeepsWhatIt
               std::string::npos)
         << kstv::testdriver::MessageBoxLog()[0];
   }
-  SetCurrentDocument(&doc_);
-  Release(damaged);
 }
 
 // While the cursors are on, a cursor on a digital trace follows it when new
@@ -397,10 +412,9 @@ TEST_F(DigitalTraceFiles, CursorsFollowTheirDigitalAndAnalogTraces) {
 // Trace, and each trace holds its node's events (as datread.py prints
 // them: B's and C's of the mixed example).
 TEST_F(DigitalTraceFiles, RangesOverHierarchicalNodesMakeATracePerNode) {
-  DUzavuZer hier;
-  hier.openedForOptimizer = true;
-  ASSERT_TRUE(hier.OpenDataFile(files_->host("work/hier.dat").c_str()));
-  SetCurrentDocument(&hier);
+  OtherDocument hier(&doc_);
+  ASSERT_TRUE(hier.doc.OpenDataFile(files_->host("work/hier.dat").c_str()));
+  SetCurrentDocument(&hier.doc);
   const Entries d1 = {{0, k1}, {35e-9, kX}, {68.6e-9, k0}, {293.7e-9, kX}, {385.3e-9, k1}, {400e-9, k1}};
   const Entries d0 = {{0, k0}, {40e-9, kX}, {73.6e-9, k1}, {300.7e-9, kX}, {392.3e-9, k0}, {400e-9, k0}};
   int count = 0;
@@ -414,7 +428,7 @@ TEST_F(DigitalTraceFiles, RangesOverHierarchicalNodesMakeATracePerNode) {
   ExpectEntries(EntriesOf(*listed[1]), d0, "X1.D0 of the list");
   for (DigitalTrace*& t : listed) DigitalTraceDelete(&t);
   {
-    tracetest::TracePlot plot(hier);
+    tracetest::TracePlot plot(hier.doc);
     ASSERT_NE(plot.plot, nullptr);
     ASSERT_EQ(TraceAdd(0, "X1.D[1:0] {X1.D[1:0]};BUS;b", 0, 0, 0), 0);
     const Plot& p = *plot.plot;
@@ -427,8 +441,6 @@ TEST_F(DigitalTraceFiles, RangesOverHierarchicalNodesMakeATracePerNode) {
     ExpectEntries(EntriesOf(*p.digital->traces[0]), d1, "X1.D1 of Add Trace");
     ExpectEntries(EntriesOf(*p.digital->traces[1]), d0, "X1.D0 of Add Trace");
   }
-  SetCurrentDocument(&doc_);
-  Release(hier);
 }
 
 }  // namespace digital_trace_files_test
