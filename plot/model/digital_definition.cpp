@@ -23,7 +23,6 @@ namespace {
 constexpr char kOperators[] = "()&{},;~-+*/^|";
 enum OperatorCode { kOpen = 0, kClose, kAnd, kBraceOpen, kBraceClose, kComma, kSemicolon, kTilde, kMinus, kPlus,
                     kTimes, kSlash, kCaret, kBar };
-constexpr char kNameSpecials[] = "_$@%+-*/.:";
 constexpr char kStateLetters[] = "01XRFZ";
 // Radix letters before a quote: the number's base.
 struct RadixLetter {
@@ -44,7 +43,7 @@ constexpr int kMaxGroupMembers = 4096;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-bool IsNameChar(char c) { return c != '\0' && (IsAlnum(c) || std::strchr(kNameSpecials, c) != nullptr); }
+bool IsNameChar(char c) { return IsDefinitionNameChar(c); }
 bool IsWordChar(char c) { return IsAlnum(c) || c == '_' || c == '@'; }
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 

@@ -4,10 +4,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+bool IsDefinitionNameChar(char c) {
+  return c != '\0' && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_$@%+-*/.:", c) != nullptr);
+}
 
 namespace {
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%'; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The most names one range may make; a wider range stays as written.
@@ -24,7 +28,7 @@ struct Range {
 // not a range that expands.
 bool ReadRange(const std::string& text, std::size_t open, Range* r) {
   std::size_t start = open;
-  while (start > 0 && IsNameChar(text[start - 1])) --start;
+  while (start > 0 && IsDefinitionNameChar(text[start - 1])) --start;
   if (start == open) return false;
   std::size_t i = open + 1, m0 = i;
   while (i < text.size() && IsDigit(text[i])) ++i;

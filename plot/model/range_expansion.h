@@ -4,7 +4,12 @@
 
 #include <string>
 
-// Expands every name[m:n] (m, n decimal digit strings; counting up or
+// The characters of a signal name in the trace texts: letters, digits and
+// "_$@%+-*/.:", so that hierarchical names (X1.D3, U1:Q0) are names.
+bool IsDefinitionNameChar(char c);
+
+// Expands every name[m:n] (name: the run of name characters in front of
+// the "["; m, n decimal digit strings; counting up or
 // down; each number zero-padded to the digits of the smaller bound as it is
 // written; a suffix "@" plus digits directly behind "]" repeated on every
 // name). everywhere false leaves text inside parentheses and braces as it

@@ -11,6 +11,7 @@
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_memory.h"
+#include "plot/model/range_expansion.h"
 #include "plot/tests/test_host.h"
 
 namespace {
@@ -131,6 +132,45 @@ TEST_F(DigitalDefinitions, TableOfDefinitions) {
     if (!c.program.empty()) {
       EXPECT_EQ(Program(*made.traces[0]), c.program) << c.text;
     }
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+// The name in front of "[m:n]" is the whole run of name characters, so a
+// range runs over hierarchical node names (X1.D, U1:Q) as over plain ones.
+TEST_F(DigitalDefinitions, RangesOverHierarchicalNamesKeepTheWholeName) {
+  for (const char* name : {"X1.D1", "X1.D0", "U1:Q1", "U1:Q0"}) host.signals.push_back({name, 0, {{0.0, 0}}});
+  const struct {
+    const char* in;
+    const char* out;
+    bool everywhere;
+  } expansions[] = {
+      {"X1.D[1:0]", "X1.D1 X1.D0", false},     {"U1:Q[1:0]", "U1:Q1 U1:Q0", false},
+      {"a@b[1:0]", "a@b1 a@b0", false},        {"X1.D[0:1]@2", "X1.D0@2 X1.D1@2", false},
+      {"{X1.D[1:0]}", "{X1.D[1:0]}", false},  {"{X1.D[1:0]}", "{X1.D1 X1.D0}", true},
+      {"~X1.D[1:0]", "~X1.D1 X1.D0", false},  // "~" is an operator, not part of the name
+  };
+  for (const auto& c : expansions) {
+    std::string text = c.in;
+    EXPECT_EQ(ExpandRanges(&text, c.everywhere), 1) << c.in;
+    EXPECT_EQ(text, c.out) << c.in << (c.everywhere ? " (everywhere)" : "");
+  }
+  // The signals follow the 19 of AddSignals: X1.D1 19, X1.D0 20, U1:Q1 21,
+  // U1:Q0 22.
+  const std::vector<Case> cases = {
+      {"X1.D[1:0]", {"X1.D1", "X1.D0"}, 0, {19, kWordEnd}},
+      {"U1:Q[1:0]", {"U1:Q1", "U1:Q0"}, 0, {21, kWordEnd}},
+      {"{U1:Q[1:0]};Q;b", {"Q"}, 4, {21, 22, kWordMakeBus, 2, kWordEnd}},
+  };
+  for (const Case& c : cases) {
+    Made made;
+    DefineList(c.text, &made);
+    ASSERT_EQ(made.result, 0) << c.text;
+    std::vector<std::string> names;
+    for (const DigitalTrace* t : made.traces) names.push_back(t->displayName);
+    EXPECT_EQ(names, c.names) << c.text;
+    EXPECT_EQ(made.traces[0]->kind, c.kind) << c.text;
+    EXPECT_EQ(Program(*made.traces[0]), c.program) << c.text;
   }
   EXPECT_TRUE(host.boxes.empty());
 }

@@ -212,9 +212,13 @@ constexpr struct {
 // revisions' field table).
 constexpr std::int16_t kAllColumnsMustBe = 10;
 constexpr std::int16_t kValueWidthMustBe = 12;
+// The datatype status: a value that is no 16-bit number or none of 0, 1
+// and 2 cannot be read as a datatype.
+constexpr std::int16_t kDataTypeUnreadable = 13;
 
-// Takes one header record: 0, -1 for a value the reader cannot use, or the
-// "must be" status of a flag or value width outside its set.
+// Takes one header record: 0, -1 for a value the reader cannot use, the
+// "must be" status of a flag or value width outside its set, or the
+// datatype's status for a datatype outside its set.
 int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
   auto ok = [](bool usable) { return usable ? 0 : -1; };
   auto oneOf = [v](std::int16_t* value, int low, int high, std::int16_t status) {
@@ -235,7 +239,8 @@ int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
       case Key::CirSub: CopyText(h->subtitle, v); return 0;
       case Key::Comment: return 0;
       case Key::Complex: return oneOf(&h->valueWidth, 1, 2, kValueWidthMustBe);
-      case Key::DataType: return ok(ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2);
+      case Key::DataType:
+        return ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2 ? 0 : kDataTypeUnreadable;
       case Key::Date: CopyText(h->date, v); return 0;
       case Key::DigCols: return ok(ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0);
       case Key::DigRows: h->digitalRows = ParseHexValue(v); return ok(h->digitalRows >= 0);

@@ -37,6 +37,9 @@ constexpr char kExpandArgumentCount[] = "Incorrect number of arguments for macro
 constexpr char kExpandMissingArguments[] = "Missing arguments in macro %s";
 constexpr char kExpandTooLong[] = "ERROR: The macro expansion has exceeded %d characters";
 constexpr char kExpandNoMemory[] = "Insufficient memory...macro %s not evaluated";
+// A "#" with no number behind it, and a number that names no trace.
+constexpr char kInvalidTraceNumber[] = "Invalid trace number";
+constexpr char kInvalidTraceNumberN[] = "Invalid trace number #%d";
 
 // --- displays ---
 constexpr char kInsufficientMemory[] = "Insufficient memory.  Aborted!";

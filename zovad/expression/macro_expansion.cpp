@@ -1,6 +1,7 @@
 // Macro calls and trace references of trace texts (see the header).
 #include "zovad/expression/macro_expansion.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -175,22 +176,29 @@ int ExpandTraceRefs(std::string* text, int convertOnly) {
     const std::size_t digits = i + (digital ? 2 : 1);
     std::size_t end = digits;
     while (end < text->size() && std::isdigit(static_cast<unsigned char>((*text)[end]))) ++end;
-    // A reference that names no trace is refused without a box of its
-    // own: the caller reports the text it could not take.
-    if (end == digits) return -1;
-    const std::string number = text->substr(digits, end - digits);
-    const int n = number.size() > 6 ? 0 : std::atoi(number.c_str());
-    std::string replacement;
-    bool ok = n >= 1;
-    if (ok && digital) {
-      ok = DigitalTraceText(n, &replacement);
-    } else if (ok && convertOnly) {
-      replacement = "(" + number + ")";
-    } else if (ok) {
-      ok = AnalogTraceText(n, &replacement);
-      replacement = "(" + replacement + ")";
+    if (end == digits) {
+      ShowMessage(deftext::kInvalidTraceNumber);
+      return -1;
     }
-    if (!ok) return -1;
+    const std::string number = text->substr(digits, end - digits);
+    std::string replacement;
+    if (convertOnly) {
+      replacement = "(" + number + ")";
+    } else {
+      // No plot holds a billion traces: a longer number is beyond them all
+      // and is named as written, without its leading zeros.
+      const std::size_t significant = std::min(number.find_first_not_of('0'), number.size());
+      const std::string value = significant == number.size() ? "0" : number.substr(significant);
+      const int n = value.size() > 9 ? -1 : std::atoi(value.c_str());
+      const bool ok = n >= 1 && (digital ? DigitalTraceText(n, &replacement) : AnalogTraceText(n, &replacement));
+      if (!ok) {
+        std::string message = deftext::kInvalidTraceNumberN;
+        message.replace(message.find("%d"), 2, value);
+        ShowMessage(message.c_str());
+        return -1;
+      }
+      if (!digital) replacement = "(" + replacement + ")";
+    }
     out += replacement;
     i = end;
     ++replaced;

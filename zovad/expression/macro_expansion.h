@@ -15,13 +15,14 @@
 // message was shown (the text is then left as it was): -1 an argument
 // list that does not close, -2 a wrong number of arguments, -3 an empty
 // argument, -4 a result longer than the window's macroExpansionLimit, -5 a
-// trace reference that names no trace (no message: the caller reports the
-// text). Messages go through ShowMessage.
+// trace reference that names no trace ("Invalid trace number #n"; the
+// caller reports the text as well). Messages go through ShowMessage.
 int ExpandMacros(std::string* text, int convertReferences);
 
 // One pass over the trace references of text: the number replaced, or -1
-// for an invalid trace number (a "#" not followed by digits, a number
-// below 1 or beyond the traces, a digital reference on a plot without
-// digital part or an analog one on a digital-only plot), which its caller
-// reports with the text. With convertOnly "#n" becomes "(n)".
+// after the box "Invalid trace number" (a "#" not followed by digits) or
+// "Invalid trace number #n" (a number below 1 or beyond the traces, a
+// digital reference on a plot without digital part or an analog one on a
+// digital-only plot). With convertOnly "#n" and "##n" become "(n)", for
+// any number.
 int ExpandTraceRefs(std::string* text, int convertOnly);

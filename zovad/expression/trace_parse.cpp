@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "plot/model/digital_definition.h"
+#include "plot/model/digital_evaluate.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
@@ -33,6 +35,7 @@ constexpr char kMismatchedParenthesis[] = "Mismatched parenthesis in\n\n%s";
 constexpr char kInvalidExpressions[] = "Invalid Expression(s)\n\n%s";
 constexpr char kUnknownColor[] = "Zovad not configured for this color (%s). Using a default color\n";
 constexpr char kNoMemoryForTraces[] = "There is not enough memory for more traces.";
+constexpr char kNoMemoryForAllTraces[] = "There is not enough memory for all traces.";
 // The other characters a trace text may hold besides letters and digits.
 constexpr std::string_view kTextCharacters = "-+*()/., @$_#:%[];'{}&~|^\"\\=!";
 
@@ -135,6 +138,7 @@ std::vector<int> FileRuns(const ExprEnvironment& env, const std::vector<std::int
 struct XData {
   std::int32_t count = 0;
   std::int16_t direction = 1;
+  bool fourier = false;
 };
 
 XData CurrentXData() {
@@ -145,6 +149,7 @@ XData CurrentXData() {
     d.count = x->xInUse->Count();
     d.direction = static_cast<std::int16_t>(x->xInUse->direction);
   }
+  d.fourier = plot && plot->xAxis && plot->xAxis->xMode == kXModeFourier;
   return d;
 }
 
@@ -206,7 +211,9 @@ PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::vector
   t->pointCount = x.count;
   t->dataWord = x.direction;
   const DUzavuZer* doc = CurrentDocument();
-  t->sourceRowCount = doc && !doc->sections.empty() ? doc->sections[0]->analogRows : 0;
+  // On a Fourier axis the values come from the x data's grid, not from
+  // the rows of the file.
+  t->sourceRowCount = x.fourier ? x.count : doc && !doc->sections.empty() ? doc->sections[0]->analogRows : 0;
   t->goalArgIndex = -1;
   return t;
 }
@@ -288,6 +295,32 @@ void LoadColumnsOfTraces(const std::vector<PlotTrace*>& traces) {
   if (!columns.empty()) doc->ColumnsLoad(static_cast<int>(columns.size()), columns.data());
 }
 
+// The digital traces of one text evaluated once more, after the signals
+// of them all were read in one request (when there are several): the
+// first that cannot be evaluated goes with every one behind it, and the
+// box says so (showErrors). Their evaluation as each was defined may have
+// read the signals one trace at a time; this one tells which traces the
+// loaded data can hold.
+void EvaluateDigitalTraces(std::vector<DigitalTrace*>* traces, int showErrors) {
+  if (traces->size() > 1) {
+    std::vector<std::int32_t> sources;
+    for (const DigitalTrace* t : *traces) {
+      std::vector<std::int32_t> own;
+      DigitalProgramLocalize(t->program, &own);
+      for (std::int32_t s : own)
+        if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
+    }
+    // A load that fails shows in the evaluations below.
+    if (!sources.empty()) Host().DigitalColumnsLoad(sources.data(), static_cast<int>(sources.size()));
+  }
+  for (std::size_t i = 0; i < traces->size(); ++i) {
+    if (DigitalTraceEvaluate((*traces)[i]) == 0) continue;
+    FreeDigitalTraces(traces, i);
+    if (showErrors) ShowMessage(kNoMemoryForAllTraces);
+    return;
+  }
+}
+
 }  // namespace
 
 int MaxTracesPerAxis() {
@@ -335,13 +368,13 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, int* digitalCount, Digi
     else Show(kInvalidExpressions, work);
   }
   if (split != 1) return 0;
+  if (checkMemory && !digitalTraces.empty()) EvaluateDigitalTraces(&digitalTraces, showErrors);
   if (checkMemory && traces.size() > 1) {
     const Plot* plot = CurrentPlot();
     if (!plot || !plot->xAxis || !plot->xAxis->performance) LoadColumnsOfTraces(traces);
   }
   std::copy(traces.begin(), traces.end(), analog);
   *analogCount = static_cast<int>(traces.size());
-  // The digital traces were evaluated as each definition made them.
   if (wantDigital) {
     std::copy(digitalTraces.begin(), digitalTraces.end(), digital);
     *digitalCount = static_cast<int>(digitalTraces.size());

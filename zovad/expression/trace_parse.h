@@ -17,7 +17,10 @@ struct CompileFailureMemo;
 // nothing made. With digital null (and digitalCount null) no digital
 // definition is tried: the caller takes analog traces only. traceLimit > 0
 // caps the traces one expression makes; checkMemory reads the columns of
-// several new traces in one request; showErrors 0 keeps this call's own
+// several new traces in one request, the signals of several digital ones
+// in another, and evaluates the digital traces again: at the first that
+// cannot be evaluated it and all behind it are dropped ("There is not
+// enough memory for all traces."); showErrors 0 keeps this call's own
 // messages from being shown (those of its steps still are).
 int TraceExprParse(int* analogCount, PlotTrace** analog, int* digitalCount, DigitalTrace** digital,
                    const char* text, int traceLimit, int checkMemory, int showErrors);

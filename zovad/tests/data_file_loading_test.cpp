@@ -356,6 +356,12 @@ TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
        " Error in trying to read data file at byte " + std::to_string(rc.find("Complex=1") + 10) +
            "\n The file does not have the proper format.\n"
            " The real/complex flag of section number 1 must be 1 or 2\n"},
+      // A datatype other than 0, 1 and 2: its lines name the byte after the
+      // record, one higher (as for the fixed revisions' datatype field).
+      {"datatype7.dat", Replaced(rc, "DataType=0", "DataType=7"),
+       " Error in trying to read data file at byte " + std::to_string(rc.find("DataType=0") + 12) +
+           "\n The file does not have the proper format.\n"
+           " Unable to read the datatype of section number 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,6 +383,27 @@ TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
       ADD_FAILURE() << "left behind: " << f.path();
     }
   }
+}
+
+// A later section whose datatype is none of 0, 1 and 2 ends the sections
+// with its reason: the ones before it are kept, and the box names the
+// section and the byte after its datatype record (one higher).
+TEST_F(DataFileLoading, ASectionWithAnUnknownDatatypeEndsTheSectionsWithItsReason) {
+  std::string bytes = files_->read("work/step_rc.dat");
+  const std::size_t first = bytes.find("DataType=0"), second = bytes.find("DataType=0", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  bytes[second + 9] = '7';
+  dir_.write("work/datatype.dat", bytes);
+  host_.boxes.clear();
+  DUzavuZer doc;
+  doc.openedForOptimizer = true;
+  ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/datatype.dat").c_str()));
+  EXPECT_EQ(doc.sections.size(), 1u);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Zovad| Error in trying to read data file at byte " +
+                                                   std::to_string(second + 12) +
+                                                   "\n The file does not have the proper format.\n"
+                                                   " Unable to read the datatype of section number 2\n"}));
+  Release(doc);
 }
 
 TEST_F(DataFileLoading, OlderRevisionsLoadAndReportTheirFormatFaults) {

@@ -7,6 +7,7 @@
 //   C: 0 0, 40n X, 73.6n 1, 300.7n X, 392.3n 0, 400n 0 (end of data)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -41,10 +42,46 @@ namespace fs = std::filesystem;
 // (time, state letter of "01XRFZ", or for a bus its value, -1 for X).
 using Entries = std::vector<std::pair<double, int>>;
 
+// The viewer's host with the reads of one digital signal failing, as when
+// its events cannot be read from the file; it records every read asked of
+// it (the indexes, in order).
+class SignalReadsHost : public ViewerPlotHost {
+ public:
+  int DigitalColumnsLoad(const std::int32_t* indexes, int count) override {
+    loads.emplace_back(indexes, indexes + count);
+    if (std::find(indexes, indexes + count, unreadable) != indexes + count) return 0;
+    return ViewerPlotHost::DigitalColumnsLoad(indexes, count);
+  }
+  std::int32_t unreadable = -1;  // -1: every signal reads
+  std::vector<std::vector<std::int32_t>> loads;
+};
+
 class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFiles> {
  public:
   static void Simulate() {
     simulated_ = simulatedfiles::SimulateMixedExample(*files_);
+    if (simulated_ != 0) return;
+    // The mixed example's inverters B and C inside a subcircuit: the
+    // simulator names their nodes X1.D1 and X1.D0 (datread.py prints the
+    // same events as B's and C's above for them).
+    files_->write("hier.cir",
+                  "* Hierarchical digital nodes\n"
+                  "V1 IN 0 PULSE(0 5 10n 1n 1n 200n 400n)\n"
+                  "R1 IN A 100\n"
+                  "C1 A 0 1n\n"
+                  "X1 A Q PAIR\n"
+                  "R2 Q 0 1k\n"
+                  ".SUBCKT PAIR IN OUT\n"
+                  "U1 INV $G_DPWR $G_DGND IN D1 DLY IO_STD\n"
+                  "U2 INV $G_DPWR $G_DGND D1 D0 DLY IO_STD\n"
+                  "U3 INV $G_DPWR $G_DGND D0 OUT DLY IO_STD\n"
+                  ".ENDS\n"
+                  ".MODEL DLY UGATE (TPLHTY=5ns TPHLTY=7ns)\n"
+                  ".LIB \"../circuits/digital_io.lib\"\n"
+                  ".TRAN 20n 400n\n"
+                  ".ZOVAD V([A]) D(X1.D1) D(X1.D0)\n"
+                  ".END\n");
+    simulated_ = simulatedfiles::SimulateCircuits(*files_, {files_->host("hier.cir")});
   }
 
  protected:
@@ -60,25 +97,42 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
   void TearDown() override {
     for (DigitalTrace*& t : traces_) DigitalTraceDelete(&t);
     SetCurrentDocument(nullptr);
-    std::vector<DataFileEntry*> files = doc_.dataFiles;
-    VariableTablesRelease(doc_);
-    doc_.selectedSections.clear();
-    doc_.dataFiles.clear();
-    for (DataFileEntry* e : files) {
-      --e->referenceCount;
-      DataFileEntryFree(e, true);
-    }
+    Release(doc_);
     SetPlotHost(nullptr);
     unsetenv("KSTV_DESKTOP");
     DesktopReset();
   }
 
-  Entries Define(const char* text) {
-    int count = 0;
-    const std::size_t before = traces_.size();
-    EXPECT_EQ(DefineDigitalTraces(text, &count, &traces_), 1) << text;
-    if (traces_.size() != before + 1) return {};
-    const DigitalTrace& t = *traces_.back();
+  // A second document a test opens: released, with the fixture's made
+  // current again, however the test ends (a failed assertion included), so
+  // that the tests after it find no document freed under them.
+  class OtherDocument {
+   public:
+    explicit OtherDocument(DUzavuZer* back) : back_(back) { doc.openedForOptimizer = true; }
+    ~OtherDocument() {
+      SetCurrentDocument(back_);
+      Release(doc);
+    }
+    OtherDocument(const OtherDocument&) = delete;
+    OtherDocument& operator=(const OtherDocument&) = delete;
+    DUzavuZer doc;
+
+   private:
+    DUzavuZer* back_;
+  };
+
+  static void Release(DUzavuZer& doc) {
+    std::vector<DataFileEntry*> files = doc.dataFiles;
+    VariableTablesRelease(doc);
+    doc.selectedSections.clear();
+    doc.dataFiles.clear();
+    for (DataFileEntry* e : files) {
+      --e->referenceCount;
+      DataFileEntryFree(e, true);
+    }
+  }
+
+  static Entries EntriesOf(const DigitalTrace& t) {
     Entries out;
     for (std::int32_t i = 0; i < t.eventCount; ++i) {
       const DigitalEvent& e = DigitalTraceEntry(t, i);
@@ -92,6 +146,14 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
     return out;
   }
 
+  Entries Define(const char* text) {
+    int count = 0;
+    const std::size_t before = traces_.size();
+    EXPECT_EQ(DefineDigitalTraces(text, &count, &traces_), 1) << text;
+    if (traces_.size() != before + 1) return {};
+    return EntriesOf(*traces_.back());
+  }
+
   static void ExpectEntries(const Entries& actual, const Entries& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -101,7 +163,7 @@ class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFile
   }
 
   kstv::testing::TestDir dir_;
-  ViewerPlotHost host_;
+  SignalReadsHost host_;
   DUzavuZer doc_;
   std::vector<DigitalTrace*> traces_;
 };
@@ -219,6 +281,85 @@ TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown)
   EXPECT_EQ(p.digital->totalRows, 2);
 }
 
+// Add Trace reads the signals of all its digital traces in one request and
+// evaluates the traces again: the first that cannot be evaluated is
+// dropped with every one behind it, the box says so, and the traces in
+// front of it stay with their events.
+TEST_F(DigitalTraceFiles, AddTraceDropsTheDigitalTracesFromTheFirstThatCannotBeEvaluated) {
+  std::int32_t b = -1, c = -1;
+  int found = 0;
+  ASSERT_NE(host_.DigitalSignalLookup("B", &b, 1, &found), 0);
+  found = 0;
+  ASSERT_NE(host_.DigitalSignalLookup("C", &c, 1, &found), 0);
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  Plot& p = *plot.plot;
+  const auto lastLoads = [&](std::size_t n) {
+    EXPECT_GE(host_.loads.size(), n);
+    return std::vector<std::vector<std::int32_t>>(host_.loads.end() - static_cast<std::ptrdiff_t>(std::min(n, host_.loads.size())),
+                                                  host_.loads.end());
+  };
+  // Every signal reads: B and C in one request (in the order they first
+  // appear), then each trace's own.
+  ASSERT_EQ(TraceAdd(0, "B C ~B", 0, 0, 0), 0);
+  ASSERT_NE(p.digital, nullptr);
+  ASSERT_EQ(p.digital->traceCount, 3);
+  EXPECT_EQ(lastLoads(4), (std::vector<std::vector<std::int32_t>>{{b, c}, {b}, {c}, {b}}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.digital->traces[i]->eventCount, 6) << i;
+
+  // C cannot be read: B stays, C and the ~B behind it go.
+  kstv::testdriver::ClearMessageBoxLog();
+  host_.unreadable = c;
+  host_.loads.clear();
+  ASSERT_EQ(TraceAdd(0, "B C ~B", 0, 0, 0), 0);
+  ASSERT_EQ(p.digital->traceCount, 4);
+  EXPECT_STREQ(p.digital->traces[3]->displayName, "B");
+  EXPECT_EQ(p.digital->traces[3]->eventCount, 6);
+  EXPECT_EQ(lastLoads(3), (std::vector<std::vector<std::int32_t>>{{b, c}, {b}, {c}}));
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("There is not enough memory for all traces."), std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+
+  // The first trace already: nothing is added, and the plot keeps its own.
+  host_.unreadable = b;
+  ASSERT_EQ(TraceAdd(0, "B C", 0, 0, 0), 0);
+  EXPECT_EQ(p.digital->traceCount, 4);
+  host_.unreadable = -1;
+}
+
+// A file whose digital data cannot be read (the tag of its "D" chunk
+// damaged; the chunk found through the section index, which follows the
+// 8-byte marker and gives positions relative to itself): the constant in
+// front stays with its two entries, the traces over nodes go, and the box
+// says so.
+TEST_F(DigitalTraceFiles, AddTraceOnAFileWhoseDigitalDataCannotBeReadKeepsWhatItCouldEvaluate) {
+  std::string bytes = files_->read("work/hier.dat");
+  const std::size_t record = bytes.find("D=0x");
+  ASSERT_NE(record, std::string::npos);
+  const std::size_t chunk = 8 + std::stoul(bytes.substr(record + 4, 8), nullptr, 16);
+  ASSERT_LT(chunk, bytes.size());
+  ASSERT_EQ(bytes[chunk], 'D');
+  bytes[chunk] = 'Q';
+  dir_.write("damaged.dat", bytes);
+  OtherDocument damaged(&doc_);
+  ASSERT_TRUE(damaged.doc.OpenDataFile(dir_.host("damaged.dat").c_str()));
+  {
+    tracetest::TracePlot plot(damaged.doc);
+    ASSERT_NE(plot.plot, nullptr);
+    kstv::testdriver::ClearMessageBoxLog();
+    ASSERT_EQ(TraceAdd(0, "'1 X1.D1 X1.D0", 0, 0, 0), 0);
+    const Plot& p = *plot.plot;
+    ASSERT_NE(p.digital, nullptr);
+    ASSERT_EQ(p.digital->traceCount, 1);
+    EXPECT_STREQ(p.digital->traces[0]->displayName, "'1");
+    ExpectEntries(EntriesOf(*p.digital->traces[0]), {{0, k1}, {400e-9, k1}}, "'1");
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("There is not enough memory for all traces."),
+              std::string::npos)
+        << kstv::testdriver::MessageBoxLog()[0];
+  }
+}
+
 // While the cursors are on, a cursor on a digital trace follows it when new
 // digital traces go in front of it, and one on an analog trace follows its
 // trace too; traces appended behind every cursor move none. A cursor on no
@@ -264,6 +405,42 @@ TEST_F(DigitalTraceFiles, CursorsFollowTheirDigitalAndAnalogTraces) {
   EXPECT_EQ(c[1].analogPlot, 0);
   EXPECT_EQ(c[0].analogTrace, 2);
   CurrentPlotData()->cursorsOn = 0;
+}
+
+// A range over the hierarchical nodes of a simulated file: X1.D[1:0] names
+// X1.D1 and X1.D0, both from a display's definition list and from Add
+// Trace, and each trace holds its node's events (as datread.py prints
+// them: B's and C's of the mixed example).
+TEST_F(DigitalTraceFiles, RangesOverHierarchicalNodesMakeATracePerNode) {
+  OtherDocument hier(&doc_);
+  ASSERT_TRUE(hier.doc.OpenDataFile(files_->host("work/hier.dat").c_str()));
+  SetCurrentDocument(&hier.doc);
+  const Entries d1 = {{0, k1}, {35e-9, kX}, {68.6e-9, k0}, {293.7e-9, kX}, {385.3e-9, k1}, {400e-9, k1}};
+  const Entries d0 = {{0, k0}, {40e-9, kX}, {73.6e-9, k1}, {300.7e-9, kX}, {392.3e-9, k0}, {400e-9, k0}};
+  int count = 0;
+  std::vector<DigitalTrace*> listed;
+  EXPECT_EQ(DefineDigitalTraceList("X1.D[1:0]", &count, &listed), 0);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_STREQ(listed[0]->displayName, "X1.D1");
+  EXPECT_STREQ(listed[1]->displayName, "X1.D0");
+  ExpectEntries(EntriesOf(*listed[0]), d1, "X1.D1 of the list");
+  ExpectEntries(EntriesOf(*listed[1]), d0, "X1.D0 of the list");
+  for (DigitalTrace*& t : listed) DigitalTraceDelete(&t);
+  {
+    tracetest::TracePlot plot(hier.doc);
+    ASSERT_NE(plot.plot, nullptr);
+    ASSERT_EQ(TraceAdd(0, "X1.D[1:0] {X1.D[1:0]};BUS;b", 0, 0, 0), 0);
+    const Plot& p = *plot.plot;
+    ASSERT_NE(p.digital, nullptr);
+    ASSERT_EQ(p.digital->traceCount, 3);
+    EXPECT_STREQ(p.digital->traces[0]->displayName, "X1.D1");
+    EXPECT_STREQ(p.digital->traces[1]->displayName, "X1.D0");
+    EXPECT_STREQ(p.digital->traces[2]->displayName, "BUS");
+    EXPECT_EQ(p.digital->traces[2]->width, 2);
+    ExpectEntries(EntriesOf(*p.digital->traces[0]), d1, "X1.D1 of Add Trace");
+    ExpectEntries(EntriesOf(*p.digital->traces[1]), d0, "X1.D0 of Add Trace");
+  }
 }
 
 }  // namespace digital_trace_files_test

@@ -129,9 +129,17 @@ TEST(FourierView, ATransientSineShowsItsAmplitudeAtItsFrequency) {
   HandDocument hand({Sampled(1000, 1e-3, Sine10k)});
   FourierPlot fp(hand);
   Plot& plot = *fp.plot.plot;
+  // A trace counts the rows of the file it is computed from; on the
+  // Fourier axis those of the x data's grid.
+  const std::vector<PlotTrace*> onTime = fp.plot.Parse("V(1)");
+  ASSERT_EQ(onTime.size(), 1u);
+  EXPECT_EQ(onTime[0]->sourceRowCount, 1000);
   ASSERT_EQ(FourierOn(0, 0), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
   const XAxisData* xData = AxisXData(plot.xAxis);
   ASSERT_EQ(xData->xInUse->Count(), 1024);
+  const std::vector<PlotTrace*> onFourier = fp.plot.Parse("V(1)");
+  ASSERT_EQ(onFourier.size(), 1u);
+  EXPECT_EQ(onFourier[0]->sourceRowCount, 1024);
   EXPECT_EQ(xData->xInUse, xData->xFourier);
   EXPECT_EQ(xData->xSaved, &hand.doc.mergedX);
   EXPECT_STREQ(plot.xVariable->text, "Frequency");

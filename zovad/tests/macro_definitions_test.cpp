@@ -165,15 +165,40 @@ TEST(MacroExpansion, TraceReferencesNameTheTracesOfTheCurrentAxis) {
   EXPECT_EQ(text, "(2)+(10)");
   EXPECT_EQ(ExpandTraceRefs(&text, 0), 0);  // nothing left to replace
 
-  // References that name no trace are refused; the caller reports the
-  // text, so no box comes from here.
-  for (const char* in : {"#3", "#0", "##1", "# 1"}) {  // ##1: no digital part
+  // Converting rewrites digital references as well, and asks no trace for
+  // its number.
+  text = "##3+#0+#07";
+  EXPECT_EQ(ExpandMacros(&text, 1), 0);
+  EXPECT_EQ(text, "(3)+(0)+(07)");
+  text = "#0002";  // leading zeros name the same trace
+  EXPECT_EQ(ExpandMacros(&text, 0), 0);
+  EXPECT_EQ(text, "(V(2))");
+  EXPECT_TRUE(host.boxes.empty());
+
+  // References that name no trace are refused in a box that names them; the
+  // text is left as it was for the caller to report.
+  const struct {
+    const char* in;
+    const char* box;
+  } refused[] = {
+      {"#3", "Kestrava|Invalid trace number #3"},
+      {"#0", "Kestrava|Invalid trace number #0"},
+      {"##1", "Kestrava|Invalid trace number #1"},  // no digital part
+      {"V(1)+#12345678901", "Kestrava|Invalid trace number #12345678901"},
+      {"# 1", "Kestrava|Invalid trace number"},  // no number behind the "#"
+      {"##", "Kestrava|Invalid trace number"},
+  };
+  for (const auto& c : refused) {
     host.boxes.clear();
-    std::string t = in;
-    EXPECT_EQ(ExpandMacros(&t, 0), -5) << in;
-    EXPECT_EQ(t, in);
-    EXPECT_TRUE(host.boxes.empty()) << in;
+    std::string t = c.in;
+    EXPECT_EQ(ExpandMacros(&t, 0), -5) << c.in;
+    EXPECT_EQ(t, c.in);
+    EXPECT_EQ(host.boxes, (std::vector<std::string>{c.box})) << c.in;
   }
+  host.boxes.clear();
+  text = "# 1";  // converting too: a "#" must begin a reference
+  EXPECT_EQ(ExpandMacros(&text, 1), -5);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Invalid trace number"}));
 }
 
 class MacroFiles : public ::testing::Test {

@@ -63,11 +63,13 @@ class TraceEvalFiles : public simulatedfiles::SimulatedSuite<TraceEvalFiles> {
   }
 
  protected:
-  // kstv-wave eval on the data file of a circuit: its exit code and output.
-  static int Eval(const std::string& name, const std::vector<std::string>& expressions, std::string* out) {
+  // kstv-wave eval on the data file of a circuit: its exit code and output
+  // (with its standard error when mergeErrors).
+  static int Eval(const std::string& name, const std::vector<std::string>& expressions, std::string* out,
+                  bool mergeErrors = false) {
     std::vector<std::string> args{KSTV_WAVE, "eval", files_->host("work/" + name + ".dat")};
     args.insert(args.end(), expressions.begin(), expressions.end());
-    return RunCapture(args, out);
+    return RunCapture(args, out, mergeErrors);
   }
 
 };
@@ -139,6 +141,31 @@ TEST_F(TraceEvalFiles, SectionsGiveOneTraceEachAndRefusalsEndTheTool) {
   EXPECT_EQ(Eval("rc_transient", {"VDB(2)"}, &out), 1);  // no suffix forms on transient data
   EXPECT_EQ(Eval("missing", {"V(2)"}, &out), 2);
   EXPECT_EQ(RunCapture({KSTV_WAVE, "eval"}, &out), 1);
+}
+
+// A trace reference that names no trace is reported as such before the
+// expression is refused: kstv-wave has no plot, so every "#n" is beyond its
+// traces. The dialogs are logged on standard error.
+TEST_F(TraceEvalFiles, ABadTraceReferenceIsNamedInItsOwnBox) {
+  setenv("KSTV_LOG_DIALOGS", "1", 1);
+  const struct {
+    const char* expression;
+    const char* box;
+  } cases[] = {
+      {"#5", "message box: Kestrava: Invalid trace number #5 -> OK"},
+      {"#0", "message box: Kestrava: Invalid trace number #0 -> OK"},
+      {"#", "message box: Kestrava: Invalid trace number -> OK"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(Eval("rc_transient", {c.expression}, &out, true), 1) << c.expression;
+    const std::size_t box = out.find(c.box);
+    EXPECT_NE(box, std::string::npos) << c.expression << ":\n" << out;
+    const std::size_t refused = out.find("Invalid Expression(s)");
+    EXPECT_NE(refused, std::string::npos) << c.expression << ":\n" << out;
+    EXPECT_LT(box, refused) << c.expression;
+  }
+  unsetenv("KSTV_LOG_DIALOGS");
 }
 
 }  // namespace trace_eval_files_test

@@ -117,6 +117,10 @@ TEST(TraceExpression, RangesExpandOutsideParenthesesOnly) {
       {"x[1:3]", "x1 x2 x3"},   {"x[3:1]@2", "x3@2 x2@2 x1@2"}, {"b[08:10]", "b08 b09 b10"},
       {"(x[1:2])", "(x[1:2])"}, {"x[10:9]", "x10 x9"},          {"x[01:5]", "x[01:5]"},  // larger bound with fewer digits
       {"[1:2]", "[1:2]"},
+      // The name is the whole run of name characters in front of "[":
+      // hierarchical names keep their instance, and "*" and "+" belong to
+      // the name as they do in the digital definitions.
+      {"X1.N[1:0]", "X1.N1 X1.N0"}, {"U1:Q[0:1]@2", "U1:Q0@2 U1:Q1@2"}, {"2*x[1:2]", "2*x1 2*x2"},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
@@ -362,8 +366,14 @@ TEST(TraceExpression, TraceReferencesAndTheFunctionList) {
   std::vector<PlotTrace*> t = plot.Parse("#1+1");
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(CodeOf(t[0]), (Code{1, -10, 0, -5, -10, 1, -3, -1}));
+  // A number beyond the axis's traces, and a digital reference on a plot
+  // without digital part, are named in their own box.
   EXPECT_TRUE(plot.Parse("#2").empty());
-  EXPECT_TRUE(plot.Parse("##1").empty());  // no digital part
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Invalid trace number #2"}));
+  host.boxes.clear();
+  EXPECT_TRUE(plot.Parse("##1").empty());
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Invalid trace number #1"}));
+  host.boxes.clear();
   // "(V(1)*2)+1" is 10 characters: beyond a limit of 8.
   CurrentPlotData()->macroExpansionLimit = 8;
   EXPECT_TRUE(plot.Parse("#1+1").empty());

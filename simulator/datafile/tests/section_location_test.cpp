@@ -290,12 +290,13 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
 
   // Header values the rows could not be read with are a format error; a
   // flag or value width outside its set names its "must be" status (10
-  // all-columns, 12 real/complex), as in the fixed revisions.
+  // all-columns, 12 real/complex), and a datatype outside 0-2 the
+  // datatype's status 13, as in the fixed revisions.
   const std::string good = dir.read("work/rev7.dat");
   const struct {
     const char *from, *to;
     int status;
-  } bad[] = {{"Complex=1", "Complex=3", 12}, {"DataType=0", "DataType=7", 0}, {"Complex=1", "Complex=0", 12},
+  } bad[] = {{"Complex=1", "Complex=3", 12}, {"DataType=0", "DataType=7", 13}, {"DataType=0", "DataType=3", 13}, {"Complex=1", "Complex=0", 12},
              {"AnaRows=0x00000003", "AnaRows=0xF0000003", 0}, {"Temp=27", "Temp 27", 0},
              {"AllCol=0", "AllCol=2", 10}, {"Complex=1", "Complex=x", 12}};
   for (const auto& c : bad) {
