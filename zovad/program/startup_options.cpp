@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/kernel/file_times.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
@@ -21,8 +22,6 @@ constexpr char kUnknownOption[] = "Unknown option \"%s\"\n";
 constexpr char kOptionTwice[] = "Option \"%s\" used more than once\n";
 constexpr char kNotEnoughArguments[] = "Not enough arguments for option \"%s\"\n";
 constexpr char kTextFollowing[] = "Text following option \"%s\"\n";
-
-bool IsOptionWord(const std::string& word) { return !word.empty() && (word[0] == '/' || word[0] == '-'); }
 
 // The name is a prefix of text, letter case ignored.
 bool NameStarts(const char* text, const char* name) {
@@ -44,6 +43,19 @@ bool Opens(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
+}
+
+// A word that starts with '-' is an option word. One that starts with '/'
+// is one only when it can be nothing else: on this host it is a path when
+// it is a rooted path ("/home/u/x.dat", "/proj/x.dat"), when a file of that
+// name exists, or when no option has its name.
+bool IsOptionWord(const std::string& word, const std::vector<ZovadOption>& table) {
+  if (word.empty()) return false;
+  if (word[0] == '-') return true;
+  if (word[0] != '/' || IsRootedPathWord(word.c_str())) return false;
+  const DWORD attributes = GetFileAttributes(word.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return FindOption(table, word.c_str() + 1) >= 0;
 }
 
 // A decimal integer filling the whole text.
@@ -71,7 +83,7 @@ int ParseOptions(std::vector<std::string>* words, std::vector<ZovadOption>* tabl
   std::size_t i = 0;
   while (i < words->size()) {
     const std::string word = (*words)[i];
-    if (!IsOptionWord(word)) {
+    if (!IsOptionWord(word, *table)) {
       ++i;
       continue;
     }
@@ -168,6 +180,14 @@ void ZovadCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   auto dropped = [&] {
     if (last && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
   };
+  // The class library's parser takes a '/' word without a further
+  // separator for a switch; the viewer reads it as the words' own parse did.
+  const std::string* word = words_ && next_ < words_->size() ? &(*words_)[next_] : nullptr;
+  ++next_;
+  if (flag && word && (*word)[0] == '/' && !IsOptionWord(*word, *table_)) {
+    param = word->c_str();
+    flag = FALSE;
+  }
   if (!flag && skip_ > 0) {
     --skip_;
     dropped();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
 #include "plot/tests/test_host.h"
 #include "plot/render/primitives.h"
@@ -39,6 +40,16 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
       // fails all the same.
       {{"-z"}, -1, {"-z"}, "Unknown option \"z\"\n"},
       {{"-la", "-Lb"}, -1, {"-Lb"}, "Option \"l\" used more than once\n"},
+      // A '/' word is an option only when it can be nothing else: a rooted
+      // host path is a file, even where its first letters name an option
+      // ("/proj" is not p with "roj/x.dat", "/lib/..." not l); so is a '/'
+      // word that no option names. An option's value may be such a path.
+      {{"/home/u/x.dat"}, 0, {"/home/u/x.dat"}, ""},
+      {{"/proj/x.dat"}, 0, {"/proj/x.dat"}, ""},
+      {{"/lib\\x.dat", "-n"}, 0, {"/lib\\x.dat"}, ""},
+      {{"/zeta.dat"}, 0, {"/zeta.dat"}, ""},
+      {{"/C", "/home/u/run.cmd", "/P", "/proj/extra", "/proj/x.dat"}, 0, {"/proj/x.dat"}, ""},
+      {{"-z"}, -1, {"-z"}, "Unknown option \"z\"\n"},
   };
   for (const ParseCase& c : cases) {
     std::vector<std::string> words = c.words;
@@ -52,13 +63,48 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
     else EXPECT_EQ(boxes, std::vector<std::string>{"Zovad|" + c.message}) << c.words[0];
   }
   SetPlotHost(nullptr);
-  std::vector<std::string> words = {"-C", "run", "-l", "trace", "-n"};
+  std::vector<std::string> words = {"-C", "run", "-l", "trace", "-n", "/P", "/proj/extra"};
   std::vector<ZovadOption> table = ZovadOptionTable();
   ASSERT_EQ(ParseOptions(&words, &table), 0);
   EXPECT_EQ(table[kOptionC].arguments, std::vector<std::string>{"run"});
   EXPECT_EQ(table[kOptionL].arguments, std::vector<std::string>{"trace"});
   EXPECT_TRUE(table[kOptionN].given);
+  EXPECT_EQ(table[kOptionP].arguments, std::vector<std::string>{"/proj/extra"});
   EXPECT_FALSE(table[kOptionI].given);
+}
+
+// A '/' word of one component is a file when a file of that name exists:
+// with the current directory on drive D:, mapped to the test's folder,
+// "/pdata.dat" names D:\pdata.dat. Without the file it is option p.
+TEST(ZovadParseOptions, ASlashWordNamingAnExistingFileIsThatFile) {
+  kstv::testing::TestDir dir;
+  dir.write("windows/kstv.ini", "[Drives]\nD=" + dir.host("work") + "\n");
+  KernelResetNameSpace();
+  char before[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof before, before);
+  ASSERT_TRUE(SetCurrentDirectory("D:\\"));
+  std::vector<ZovadOption> table = ZovadOptionTable();
+  std::vector<std::string> words = {"/pdata.dat"};
+  ASSERT_EQ(ParseOptions(&words, &table), 0);
+  EXPECT_TRUE(table[kOptionP].given);
+  EXPECT_EQ(words, std::vector<std::string>{});
+  dir.write("work/pdata.dat", "x");
+  const std::vector<std::string> all = {"/Crun", "/pdata.dat"};
+  words = all;
+  ASSERT_EQ(ParseOptions(&words, &table), 0);
+  EXPECT_FALSE(table[kOptionP].given);
+  EXPECT_TRUE(table[kOptionC].given);
+  EXPECT_EQ(words, std::vector<std::string>{"/pdata.dat"});
+  // The class library's parser, which takes a one-component '/' word for
+  // a switch, is handed it as the data file.
+  CWinApp app("zovad");
+  app.SetCommandLine({"zovad", "/Crun", "/pdata.dat"});
+  ZovadCommandLineInfo info(&table, &all);
+  app.ParseCommandLine(info);
+  EXPECT_EQ(std::string(info.m_strFileName), "/pdata.dat");
+  EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen);
+  SetCurrentDirectory(before);
+  KernelResetNameSpace();
 }
 
 TEST(ZovadParseOptions, BufferValuesOutOfRangeOrNoNumbersAreIgnored) {
@@ -93,17 +139,23 @@ TEST(ZovadCommandLine, SkipsTheViewersOptionsAndOpensTheDataFile) {
       {{"data.dat", "/c", "run"}, "data.dat"},
       {{"/Crun", "data.dat"}, "data.dat"},
       {{"-BN", "5", "-L", "session", "data.dat"}, "data.dat"},
+      // Host paths, as data file and as an option's value.
+      {{"/home/u/x.dat"}, "/home/u/x.dat"},
+      {{"/proj/x.dat", "-n"}, "/proj/x.dat"},
+      {{"/C", "/home/u/run.cmd", "/lib/x.dat"}, "/lib/x.dat"},
+      {{"/zeta.dat"}, "/zeta.dat"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = c.words;
     std::vector<ZovadOption> table = ZovadOptionTable();
     ASSERT_EQ(ParseOptions(&words, &table), 0);
-    ZovadCommandLineInfo info(&table);
-    for (std::size_t i = 0; i < c.words.size(); ++i) {
-      const std::string& w = c.words[i];
-      const bool flag = w[0] == '-' || w[0] == '/';
-      info.ParseParam(flag ? w.c_str() + 1 : w.c_str(), flag, i + 1 == c.words.size());
-    }
+    ZovadCommandLineInfo info(&table, &c.words);
+    // The class library's own walk over the words, as the program runs it.
+    CWinApp app("zovad");
+    std::vector<std::string> line = c.words;
+    line.insert(line.begin(), "zovad");
+    app.SetCommandLine(line);
+    app.ParseCommandLine(info);
     EXPECT_EQ(std::string(info.m_strFileName), c.file) << c.words[0];
     EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen) << c.words[0];
   }
