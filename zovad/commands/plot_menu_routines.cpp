@@ -196,8 +196,14 @@ int OnPlotAnalysis(int which) {
   const int mask = PlotAnalysisMask(which);
   if (!p || !doc || doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) return 0;
   ZoomClear();
-  const WaitPointer wait;
   RecordLine(which == kPlotAnalysisAc ? "Plot AC" : which == kPlotAnalysisDc ? "Plot DC" : "Plot Transient");
+  return ReselectSectionsAndRebuild(mask) != 0 ? 1 : 0;
+}
+
+int ReselectSectionsAndRebuild(int mask) {
+  DUzavuZer* doc = CurrentDocument();
+  if (!CurrentPlot() || !doc || doc->dataFiles.empty()) return 0;
+  const WaitPointer wait;
   PlotWindow* window = CurrentWindow();
   if (window && window->cursorMode != 0) window->CursorCommand(0, 0);
   if (window) {
@@ -216,14 +222,15 @@ int OnPlotAnalysis(int which) {
   if (w->plots[0] && w->plots[0]->xAxis && w->plots[0]->xAxis->performance) PerformanceAnalysisEnd();
   const std::vector<DataSection*> before = doc->sections;
   const char letterBefore = doc->analysisLetter;
-  if (doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true) == 0) {
+  const int chosen = doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true);
+  if (chosen == 0) {
     Repaint(true);
     return 0;
   }
   TablesRebuild(*doc, before, letterBefore);
   WindowRebuild(*doc);
   Repaint(true);
-  return 1;
+  return chosen;
 }
 
 void OnAddYAxis() {

@@ -8,6 +8,7 @@
 // button and test window are the program's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -511,6 +512,104 @@ TEST_F(ViewerMenusMixed, PasteTakesTheTraceLinesOfAnotherProgramsText) {
   const Plot* p = CurrentPlotData()->plots[0];
   ASSERT_EQ(p->yAxes[0]->traceCount, 1);
   EXPECT_STREQ(p->yAxes[0]->traces[0]->text, "V(OUT)");
+}
+
+// The viewer on the simulator's run of five sections (RVAL stepped over 1k
+// to 5k), all of them chosen at start. Select Sections of the
+// performance-analysis dialog choose the second and fourth: the document's
+// variable tables and the window are built anew over those two, as Plot
+// Transient builds them.
+class ViewerMenusStepped : public simulatedfiles::SimulatedSuite<ViewerMenusStepped> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/rval_step_sine.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    DesktopReset();
+    td::ClearDialogScripts();
+    fs::copy_file(files_->host("work/rval_step_sine.dat"), dir_.host("work/rval_step_sine.dat"));
+    td::QueueDialogScript([](HWND dlg) { Click(dlg, 906); Click(dlg, IDOK); });  // every section
+    app_ = new CZovadApp;
+    app_->SetCommandLine({"zovad", dir_.win("work/rval_step_sine.dat")});
+    ASSERT_TRUE(app_->InitInstance());
+    td::RunUntilIdle();
+    ASSERT_NE(ActiveZovadView(), nullptr);
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  }
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+      td::RunUntilIdle();
+      app_->ExitInstance();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
+      delete app_;
+    }
+    td::ClearDialogScripts();
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+  // The sections the analog table's entries of name (the file's own
+  // spelling) point into.
+  static std::vector<int> SectionsOf(const DUzavuZer& doc, const char* name) {
+    std::vector<int> sections;
+    for (const AnalogVariable& v : doc.analogTable)
+      if (v.names && !v.names->empty() && v.names->front() == name) sections.push_back(v.section);
+    return sections;
+  }
+
+  CZovadApp* app_ = nullptr;
+};
+
+TEST_F(ViewerMenusStepped, SelectSectionsOfThePerformanceDialogRebuildTheTablesAndTheWindow) {
+  ZovadDocument* doc = ActiveZovadView()->Document();
+  ASSERT_EQ(doc->sections.size(), 5u);
+  EXPECT_EQ(SectionsOf(*doc, "V(out)"), (std::vector<int>{0, 1, 2, 3, 4}));
+  // A trace of a name is drawn once per section.
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 5);
+  const std::vector<DataSection*> all = doc->sections;
+  std::string before, after, cancel;
+  td::QueueDialogScript([&](HWND dlg) {
+    before = Text(dlg, 301) + "|" + Text(dlg, 303);
+    Click(dlg, 102);
+    after = Text(dlg, 301) + "|" + Text(dlg, 303);
+    cancel = Text(dlg, IDCANCEL);
+    Click(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([](HWND dlg) {  // the section question: RVAL = 2k and 4k
+    HWND list = GetDlgItem(dlg, 401);
+    SendMessage(list, LB_SETSEL, FALSE, -1);
+    SendMessage(list, LB_SETSEL, TRUE, 1);
+    SendMessage(list, LB_SETSEL, TRUE, 3);
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(RunPerfAnalysisDialog(), IDCANCEL);
+  // The counts: two of the five analog sections now; RVAL from the
+  // circuit's .STEP list.
+  EXPECT_EQ(before, "5 of 5|1000 to 5000 ohms");
+  EXPECT_EQ(after, "2 of 5|2000 to 4000 ohms");
+  EXPECT_EQ(cancel, "Close");
+  ASSERT_EQ(doc->sections.size(), 2u);
+  EXPECT_EQ(doc->sections[0], all[1]);
+  EXPECT_EQ(doc->sections[1], all[3]);
+  // The tables hold the two sections' variables, no more.
+  EXPECT_EQ(SectionsOf(*doc, "V(out)"), (std::vector<int>{0, 1}));
+  int highest = -1;
+  for (const AnalogVariable& v : doc->analogTable) highest = std::max(highest, v.section);
+  EXPECT_EQ(highest, 1);
+  // The window was built anew, its earlier state kept as the LAST SESSION.
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
+  ASSERT_NE(DisplayFind("LAST SESSION"), nullptr);
+  // A trace added now is drawn for the two sections.
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 2);
 }
 
 }  // namespace viewer_menus_program_test
