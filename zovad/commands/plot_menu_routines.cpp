@@ -44,6 +44,7 @@
 #include "zovad/data/variable_tables.h"
 #include "zovad/live/message_summary.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/wait_pointer.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/definitions/display_definitions.h"
 #include "zovad/dialogs/axis_settings_dialogs.h"
@@ -142,18 +143,6 @@ int PlotAnalysisMask(int which) {
 }
 
 namespace {
-
-// The wait cursor while the data of the other analysis is read.
-class WaitPointer {
- public:
-  WaitPointer() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitPointer() { SetCursor(previous_); }
-  WaitPointer(const WaitPointer&) = delete;
-  WaitPointer& operator=(const WaitPointer&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 // The document's tables made again over the sections now selected; when
 // they cannot be read, the sections shown before come back.
