@@ -46,16 +46,21 @@ bool Opens(const std::string& path) {
 }
 
 // A word that starts with '-' is an option word. One that starts with '/'
-// is one only when it can be nothing else: on this host it is a path when
-// it is a rooted path ("/home/u/x.dat", "/proj/x.dat"), when a file of that
-// name exists, or when no option has its name.
+// is one only when it can be nothing else on this host: it is a path when
+// no option has its name, when a file of that name exists, or when it is a
+// rooted path ("/proj/x.dat", "/lib/x.dat") whose text after the option's
+// name is not itself rooted ("/C/home/u/run.cmd" is option c with that path).
 bool IsOptionWord(const std::string& word, const std::vector<ZovadOption>& table) {
   if (word.empty()) return false;
   if (word[0] == '-') return true;
-  if (word[0] != '/' || IsRootedPathWord(word.c_str())) return false;
+  if (word[0] != '/') return false;
+  const int index = FindOption(table, word.c_str() + 1);
+  if (index < 0) return false;
   const DWORD attributes = GetFileAttributes(word.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  return FindOption(table, word.c_str() + 1) >= 0;
+  if (!IsRootedPathWord(word.c_str())) return true;
+  const char* value = word.c_str() + 1 + std::strlen(table[static_cast<std::size_t>(index)].name);
+  return *value == '/' || *value == '\\';
 }
 
 // A decimal integer filling the whole text.
@@ -180,13 +185,15 @@ void ZovadCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   auto dropped = [&] {
     if (last && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
   };
-  // The class library's parser takes a '/' word without a further
-  // separator for a switch; the viewer reads it as the words' own parse did.
+  // The class library's parser tells a '/' switch from a path by the
+  // separators in the word alone; the viewer reads the word as its own
+  // parse did, so that an option's word never opens as a file and a file
+  // never goes for a switch.
   const std::string* word = words_ && next_ < words_->size() ? &(*words_)[next_] : nullptr;
   ++next_;
-  if (flag && word && (*word)[0] == '/' && !IsOptionWord(*word, *table_)) {
-    param = word->c_str();
-    flag = FALSE;
+  if (word && !word->empty() && (*word)[0] == '/') {
+    flag = IsOptionWord(*word, *table_) ? TRUE : FALSE;
+    param = flag ? word->c_str() + 1 : word->c_str();
   }
   if (!flag && skip_ > 0) {
     --skip_;

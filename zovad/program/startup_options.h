@@ -26,8 +26,9 @@ enum ZovadOptionIndex { kOptionBn, kOptionBs, kOptionC, kOptionI, kOptionN, kOpt
 std::vector<ZovadOption> ZovadOptionTable();
 
 // Takes the option words and their values out of words: a word that
-// starts with '-', and one that starts with '/' when it is no rooted path
-// ("/home/u/x.dat"), names no existing file and names an option; the name is matched without regard to case as a prefix of the
+// starts with '-', and one that starts with '/' when it names an option,
+// names no existing file and is no rooted path ("/proj/x.dat"), unless
+// the option's value in it is rooted ("/C/home/u/run.cmd"); the name is matched without regard to case as a prefix of the
 // word, options tried in table order. 0, or -1 when an option was unknown,
 // repeated, short of arguments or carried text it takes none of: the
 // messages, collected in the plot engine's message buffer, have then been
@@ -65,8 +66,8 @@ void TakeUnitSignsFromOem();
 // viewer's own parse compares them, so "/C run.cmd" never reaches the
 // class library as a data file. words are the command line's words after
 // the program's name, as ParseOptions got them, one per ParseParam call in
-// their order: a '/' word that the viewer's parse read as a path reaches
-// the class library as a file name, not as a switch.
+// their order: a '/' word reaches the class library as the viewer's parse
+// read it, a path as a file name and an option word as a switch.
 class ZovadCommandLineInfo : public CCommandLineInfo {
  public:
   ZovadCommandLineInfo(const std::vector<ZovadOption>* table, const std::vector<std::string>* words)

@@ -43,12 +43,14 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
       // A '/' word is an option only when it can be nothing else: a rooted
       // host path is a file, even where its first letters name an option
       // ("/proj" is not p with "roj/x.dat", "/lib/..." not l); so is a '/'
-      // word that no option names. An option's value may be such a path.
+      // word that no option names. An option's value may be such a path,
+      // given apart or attached.
       {{"/home/u/x.dat"}, 0, {"/home/u/x.dat"}, ""},
       {{"/proj/x.dat"}, 0, {"/proj/x.dat"}, ""},
       {{"/lib\\x.dat", "-n"}, 0, {"/lib\\x.dat"}, ""},
       {{"/zeta.dat"}, 0, {"/zeta.dat"}, ""},
       {{"/C", "/home/u/run.cmd", "/P", "/proj/extra", "/proj/x.dat"}, 0, {"/proj/x.dat"}, ""},
+      {{"/C/home/u/run.cmd", "/L\\logs\\s", "/lib/x.dat"}, 0, {"/lib/x.dat"}, ""},
       {{"-z"}, -1, {"-z"}, "Unknown option \"z\"\n"},
   };
   for (const ParseCase& c : cases) {
@@ -63,14 +65,15 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
     else EXPECT_EQ(boxes, std::vector<std::string>{"Zovad|" + c.message}) << c.words[0];
   }
   SetPlotHost(nullptr);
-  std::vector<std::string> words = {"-C", "run", "-l", "trace", "-n", "/P", "/proj/extra"};
+  std::vector<std::string> words = {"-C", "run", "-l", "trace", "-n", "/P", "/proj/extra", "/I/home/u/my.ini"};
   std::vector<ZovadOption> table = ZovadOptionTable();
   ASSERT_EQ(ParseOptions(&words, &table), 0);
   EXPECT_EQ(table[kOptionC].arguments, std::vector<std::string>{"run"});
   EXPECT_EQ(table[kOptionL].arguments, std::vector<std::string>{"trace"});
   EXPECT_TRUE(table[kOptionN].given);
   EXPECT_EQ(table[kOptionP].arguments, std::vector<std::string>{"/proj/extra"});
-  EXPECT_FALSE(table[kOptionI].given);
+  EXPECT_EQ(table[kOptionI].arguments, std::vector<std::string>{"/home/u/my.ini"});
+  EXPECT_FALSE(table[kOptionBn].given);
 }
 
 // A '/' word of one component is a file when a file of that name exists:
@@ -143,6 +146,8 @@ TEST(ZovadCommandLine, SkipsTheViewersOptionsAndOpensTheDataFile) {
       {{"/home/u/x.dat"}, "/home/u/x.dat"},
       {{"/proj/x.dat", "-n"}, "/proj/x.dat"},
       {{"/C", "/home/u/run.cmd", "/lib/x.dat"}, "/lib/x.dat"},
+      {{"/C/home/u/run.cmd", "/proj/x.dat"}, "/proj/x.dat"},
+      {{"/proj/x.dat", "/C/home/u/run.cmd"}, "/proj/x.dat"},
       {{"/zeta.dat"}, "/zeta.dat"},
   };
   for (const Case& c : cases) {

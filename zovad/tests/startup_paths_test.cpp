@@ -1,7 +1,7 @@
 // The viewer program started with host paths on its command line: the data
 // file the simulator wrote, named by its absolute host path ("/tmp/..."),
-// opens, and the command file and the log given as host paths after "/C"
-// and "-l" are the ones used. The command file adds V(OUT) and ends; the
+// opens, and the command file and the log given as host paths (attached
+// to "/C", after "-l") are the ones used. The command file adds V(OUT) and ends; the
 // window's LAST SESSION in the data file's .prb holds that trace (read by
 // the Python parser of the display grammar), and the log holds the lines.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST_F(StartupPaths, ADataFileNamedByItsHostPathOpens) {
   const std::string data = dir_.host("work/mixed.dat");
   ASSERT_EQ(data[0], '/');
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "/C", dir_.host("work/add.cmd"),
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "/C" + dir_.host("work/add.cmd"),
                                        "-l", dir_.host("work/rec.log"), data},
                                       &out, true),
             0)
