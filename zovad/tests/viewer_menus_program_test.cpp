@@ -612,5 +612,72 @@ TEST_F(ViewerMenusStepped, SelectSectionsOfThePerformanceDialogRebuildTheTablesA
   EXPECT_EQ(TraceCount(CurrentPlotData()), 2);
 }
 
+// The viewer on the simulator's DC sweep of a divider of two equal
+// resistors, V1 at 0, 1 and 2 volts: V(IN) on the first plot and V(OUT) on
+// a second plot added behind it (sharing its x axis), both selected and
+// copied. The data text holds one table for the two plots, the values
+// worked by hand: V(IN) is the sweep value, V(OUT) half of it.
+class ViewerMenusDivider : public simulatedfiles::SimulatedSuite<ViewerMenusDivider> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/dc_divider.cir"});
+  }
+
+ protected:
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+      td::RunUntilIdle();
+      app_->ExitInstance();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
+      delete app_;
+    }
+    td::ClearDialogScripts();
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+
+  CZovadApp* app_ = nullptr;
+};
+
+TEST_F(ViewerMenusDivider, CopyGivesOneTableForPlotsSharingAnXAxis) {
+  DesktopReset();
+  fs::copy_file(files_->host("work/dc_divider.dat"), dir_.host("work/dc_divider.dat"));
+  app_ = new CZovadApp;
+  app_->SetCommandLine({"zovad", dir_.win("work/dc_divider.dat")});
+  ASSERT_TRUE(app_->InitInstance());
+  td::RunUntilIdle();
+  ASSERT_NE(ActiveZovadView(), nullptr);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  ASSERT_EQ(TraceAdd(0, "V(IN)", 1, 0, 0), 0);
+  ASSERT_TRUE(td::PickMenuCommand(app_->m_pMainWnd->m_hWnd, kCmdPlotAddPlot));
+  td::RunUntilIdle();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  PlotWindowData* w = CurrentPlotData();
+  ASSERT_EQ(w->plotCount, 2);
+  ASSERT_EQ(w->plots[1]->xAxis, w->plots[0]->xAxis);
+  ASSERT_EQ(TraceAdd(1, "V(OUT)", 1, 0, 0), 0);
+  ASSERT_EQ(SelectTraceByName(0, -1, "V(IN)", 0), 1);
+  ASSERT_EQ(SelectTraceByName(1, -1, "V(OUT)", 1), 1);
+  ASSERT_TRUE(td::PickMenuCommand(app_->m_pMainWnd->m_hWnd, ID_EDIT_COPY));
+  td::RunUntilIdle();
+  const char* xName = w->plots[0]->xVariable->text;
+  ASSERT_NE(xName, nullptr);
+  // Each field right-aligned to 21 characters (the x name's own length when
+  // longer), tab-separated, CRLF lines, an empty line after the table.
+  const auto field = [](const std::string& text) {
+    return std::string(text.size() < 21 ? 21 - text.size() : 0, ' ') + text;
+  };
+  std::string expected = field(xName) + "\t" + field("V(IN)") + "\t" + field("V(OUT)") + "\r\n";
+  const char* rows[3][3] = {{"0", "0", "0"}, {"1", "1", "0.5"}, {"2", "2", "1"}};
+  for (const auto& r : rows) expected += field(r[0]) + "\t" + field(r[1]) + "\t" + field(r[2]) + "\r\n";
+  expected += "\r\n";
+  EXPECT_EQ(td::ClipboardText(CF_TEXT), expected);
+  EXPECT_EQ(td::ClipboardText(129), "trace V(IN)\ntrace V(OUT)\n");
+}
+
 }  // namespace viewer_menus_program_test
 }  // namespace
