@@ -188,11 +188,12 @@ void ZovadCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   // The class library's parser tells a '/' switch from a path by the
   // separators in the word alone; the viewer reads the word as its own
   // parse did, so that an option's word never opens as a file and a file
-  // never goes for a switch.
+  // never goes for a switch. A word an option took as its value is a
+  // value, whatever it looks like.
   const std::string* word = words_ && next_ < words_->size() ? &(*words_)[next_] : nullptr;
   ++next_;
   if (word && !word->empty() && (*word)[0] == '/') {
-    flag = IsOptionWord(*word, *table_) ? TRUE : FALSE;
+    flag = skip_ == 0 && IsOptionWord(*word, *table_) ? TRUE : FALSE;
     param = flag ? word->c_str() + 1 : word->c_str();
   }
   if (!flag && skip_ > 0) {

@@ -28,8 +28,9 @@ std::vector<ZovadOption> ZovadOptionTable();
 // Takes the option words and their values out of words: a word that
 // starts with '-', and one that starts with '/' when it names an option,
 // names no existing file and is no rooted path ("/proj/x.dat"), unless
-// the option's value in it is rooted ("/C/home/u/run.cmd"); the name is matched without regard to case as a prefix of the
-// word, options tried in table order. 0, or -1 when an option was unknown,
+// the option's value in it is rooted ("/C/home/u/run.cmd"). The name is
+// matched without regard to case as a prefix of the word, options tried
+// in table order. 0, or -1 when an option was unknown,
 // repeated, short of arguments or carried text it takes none of: the
 // messages, collected in the plot engine's message buffer, have then been
 // shown in one box (the caller shows the usage text after it).

@@ -148,6 +148,9 @@ TEST(ZovadCommandLine, SkipsTheViewersOptionsAndOpensTheDataFile) {
       {{"/C", "/home/u/run.cmd", "/lib/x.dat"}, "/lib/x.dat"},
       {{"/C/home/u/run.cmd", "/proj/x.dat"}, "/proj/x.dat"},
       {{"/proj/x.dat", "/C/home/u/run.cmd"}, "/proj/x.dat"},
+      // The value word of an option stays a value, even where it could be
+      // an option word itself.
+      {{"/C", "/p/run.cmd", "data.dat"}, "data.dat"},
       {{"/zeta.dat"}, "/zeta.dat"},
   };
   for (const Case& c : cases) {
