@@ -46,21 +46,17 @@ bool Opens(const std::string& path) {
 }
 
 // A word that starts with '-' is an option word. One that starts with '/'
-// is one only when it can be nothing else on this host: it is a path when
-// no option has its name, when a file of that name exists, or when it is a
-// rooted path ("/proj/x.dat", "/lib/x.dat") whose text after the option's
-// name is not itself rooted ("/C/home/u/run.cmd" is option c with that path).
+// is one only when it names an option and no file of that name exists: on
+// this host such a word may be a rooted path ("/home/u/x.dat"). An option's
+// value may be any path, attached ("/Cdir\run.cmd", "/PC:\x\e.prb",
+// "/C/home/u/run.cmd") or as the next word.
 bool IsOptionWord(const std::string& word, const std::vector<ZovadOption>& table) {
   if (word.empty()) return false;
   if (word[0] == '-') return true;
   if (word[0] != '/') return false;
-  const int index = FindOption(table, word.c_str() + 1);
-  if (index < 0) return false;
+  if (FindOption(table, word.c_str() + 1) < 0) return false;
   const DWORD attributes = GetFileAttributes(word.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (!IsRootedPathWord(word.c_str())) return true;
-  const char* value = word.c_str() + 1 + std::strlen(table[static_cast<std::size_t>(index)].name);
-  return *value == '/' || *value == '\\';
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A decimal integer filling the whole text.

@@ -26,9 +26,9 @@ enum ZovadOptionIndex { kOptionBn, kOptionBs, kOptionC, kOptionI, kOptionN, kOpt
 std::vector<ZovadOption> ZovadOptionTable();
 
 // Takes the option words and their values out of words: a word that
-// starts with '-', and one that starts with '/' when it names an option,
-// names no existing file and is no rooted path ("/proj/x.dat"), unless
-// the option's value in it is rooted ("/C/home/u/run.cmd"). The name is
+// starts with '-', and one that starts with '/' when it names an option
+// and no existing file: "/home/u/x.dat" (no option h) is a file, and so is
+// "/proj/x.dat" when that file exists, else it is option p. The name is
 // matched without regard to case as a prefix of the word, options tried
 // in table order. 0, or -1 when an option was unknown,
 // repeated, short of arguments or carried text it takes none of: the

@@ -40,18 +40,16 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
       // fails all the same.
       {{"-z"}, -1, {"-z"}, "Unknown option \"z\"\n"},
       {{"-la", "-Lb"}, -1, {"-Lb"}, "Option \"l\" used more than once\n"},
-      // A '/' word is an option only when it can be nothing else: a rooted
-      // host path is a file, even where its first letters name an option
-      // ("/proj" is not p with "roj/x.dat", "/lib/..." not l); so is a '/'
-      // word that no option names. An option's value may be such a path,
-      // given apart or attached.
+      // A '/' word that no option names is a file, a rooted host path
+      // among them (a '/' word that names an option is a file only when
+      // that file exists: the next test). An option's value may be a host
+      // path, given apart or attached, and so may any path of this system:
+      // relative with folders, or on a drive.
       {{"/home/u/x.dat"}, 0, {"/home/u/x.dat"}, ""},
-      {{"/proj/x.dat"}, 0, {"/proj/x.dat"}, ""},
-      {{"/lib\\x.dat", "-n"}, 0, {"/lib\\x.dat"}, ""},
       {{"/zeta.dat"}, 0, {"/zeta.dat"}, ""},
-      {{"/C", "/home/u/run.cmd", "/P", "/proj/extra", "/proj/x.dat"}, 0, {"/proj/x.dat"}, ""},
-      {{"/C/home/u/run.cmd", "/L\\logs\\s", "/lib/x.dat"}, 0, {"/lib/x.dat"}, ""},
-      {{"-z"}, -1, {"-z"}, "Unknown option \"z\"\n"},
+      {{"/C", "/home/u/run.cmd", "/P", "/proj/extra", "/work/x.dat"}, 0, {"/work/x.dat"}, ""},
+      {{"/C/home/u/run.cmd", "/L\\logs\\s", "/usr/x.dat", "-n"}, 0, {"/usr/x.dat"}, ""},
+      {{"/Cdir\\run.cmd", "/PC:\\proj\\extra.prb", "/Lsub/trace", "/home/u/x.dat"}, 0, {"/home/u/x.dat"}, ""},
   };
   for (const ParseCase& c : cases) {
     std::vector<std::string> words = c.words;
@@ -74,11 +72,17 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
   EXPECT_EQ(table[kOptionP].arguments, std::vector<std::string>{"/proj/extra"});
   EXPECT_EQ(table[kOptionI].arguments, std::vector<std::string>{"/home/u/my.ini"});
   EXPECT_FALSE(table[kOptionBn].given);
+  words = {"/Cdir\\run.cmd", "/PC:\\proj\\extra.prb", "/Lsub/trace"};
+  ASSERT_EQ(ParseOptions(&words, &table), 0);
+  EXPECT_EQ(table[kOptionC].arguments, std::vector<std::string>{"dir\\run.cmd"});
+  EXPECT_EQ(table[kOptionP].arguments, std::vector<std::string>{"C:\\proj\\extra.prb"});
+  EXPECT_EQ(table[kOptionL].arguments, std::vector<std::string>{"sub/trace"});
 }
 
-// A '/' word of one component is a file when a file of that name exists:
-// with the current directory on drive D:, mapped to the test's folder,
-// "/pdata.dat" names D:\pdata.dat. Without the file it is option p.
+// A '/' word that names an option is a file when a file of that name
+// exists: with the current directory on drive D:, mapped to the test's
+// folder, "/pdata.dat" names D:\pdata.dat and "/proj/x.dat" D:\proj\x.dat.
+// Without the file it is the option, its value attached.
 TEST(ZovadParseOptions, ASlashWordNamingAnExistingFileIsThatFile) {
   kstv::testing::TestDir dir;
   dir.write("windows/kstv.ini", "[Drives]\nD=" + dir.host("work") + "\n");
@@ -86,6 +90,34 @@ TEST(ZovadParseOptions, ASlashWordNamingAnExistingFileIsThatFile) {
   char before[MAX_PATH] = "";
   GetCurrentDirectory(sizeof before, before);
   ASSERT_TRUE(SetCurrentDirectory("D:\\"));
+  const struct {
+    const char* word;
+    const char* file;  // the host file under the test's folder
+    int option;
+    const char* value;
+  } rows[] = {
+      {"/proj/x.dat", "work/proj/x.dat", kOptionP, "roj/x.dat"},
+      {"/lib\\x.dat", "work/lib/x.dat", kOptionL, "ib\\x.dat"},
+  };
+  for (const auto& r : rows) {
+    std::vector<ZovadOption> table = ZovadOptionTable();
+    std::vector<std::string> words = {r.word, "-n"};
+    ASSERT_EQ(ParseOptions(&words, &table), 0) << r.word;
+    EXPECT_EQ(table[static_cast<std::size_t>(r.option)].arguments, std::vector<std::string>{r.value}) << r.word;
+    EXPECT_EQ(words, std::vector<std::string>{}) << r.word;
+    dir.write(r.file, "x");
+    const std::vector<std::string> line = {r.word, "-n"};
+    words = line;
+    ASSERT_EQ(ParseOptions(&words, &table), 0) << r.word;
+    EXPECT_FALSE(table[static_cast<std::size_t>(r.option)].given) << r.word;
+    EXPECT_EQ(words, std::vector<std::string>{r.word});
+    CWinApp app("zovad");
+    app.SetCommandLine({"zovad", r.word, "-n"});
+    ZovadCommandLineInfo info(&table, &line);
+    app.ParseCommandLine(info);
+    EXPECT_EQ(std::string(info.m_strFileName), r.word);
+    EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen) << r.word;
+  }
   std::vector<ZovadOption> table = ZovadOptionTable();
   std::vector<std::string> words = {"/pdata.dat"};
   ASSERT_EQ(ParseOptions(&words, &table), 0);
@@ -144,10 +176,12 @@ TEST(ZovadCommandLine, SkipsTheViewersOptionsAndOpensTheDataFile) {
       {{"-BN", "5", "-L", "session", "data.dat"}, "data.dat"},
       // Host paths, as data file and as an option's value.
       {{"/home/u/x.dat"}, "/home/u/x.dat"},
-      {{"/proj/x.dat", "-n"}, "/proj/x.dat"},
-      {{"/C", "/home/u/run.cmd", "/lib/x.dat"}, "/lib/x.dat"},
-      {{"/C/home/u/run.cmd", "/proj/x.dat"}, "/proj/x.dat"},
-      {{"/proj/x.dat", "/C/home/u/run.cmd"}, "/proj/x.dat"},
+      {{"/usr/x.dat", "-n"}, "/usr/x.dat"},
+      {{"/C", "/home/u/run.cmd", "/work/x.dat"}, "/work/x.dat"},
+      {{"/C/home/u/run.cmd", "/tmp/x.dat"}, "/tmp/x.dat"},
+      {{"/home/u/x.dat", "/C/home/u/run.cmd"}, "/home/u/x.dat"},
+      // Values of this system's own forms attached: never the data file.
+      {{"/Cdir\\run.cmd", "/PC:\\proj\\extra.prb", "data.dat"}, "data.dat"},
       // The value word of an option stays a value, even where it could be
       // an option word itself.
       {{"/C", "/p/run.cmd", "data.dat"}, "data.dat"},
