@@ -185,11 +185,14 @@ void ZovadCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   // separators in the word alone; the viewer reads the word as its own
   // parse did, so that an option's word never opens as a file and a file
   // never goes for a switch. A word an option took as its value is a
-  // value, whatever it looks like.
+  // value, whatever it looks like ("-c -x.cmd data.dat" opens data.dat).
   const std::string* word = words_ && next_ < words_->size() ? &(*words_)[next_] : nullptr;
   ++next_;
-  if (word && !word->empty() && (*word)[0] == '/') {
-    flag = skip_ == 0 && IsOptionWord(*word, *table_) ? TRUE : FALSE;
+  if (word && skip_ > 0) {
+    flag = FALSE;
+    param = word->c_str();
+  } else if (word && !word->empty() && (*word)[0] == '/') {
+    flag = IsOptionWord(*word, *table_) ? TRUE : FALSE;
     param = flag ? word->c_str() + 1 : word->c_str();
   }
   if (!flag && skip_ > 0) {

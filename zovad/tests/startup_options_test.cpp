@@ -185,6 +185,7 @@ TEST(ZovadCommandLine, SkipsTheViewersOptionsAndOpensTheDataFile) {
       // The value word of an option stays a value, even where it could be
       // an option word itself.
       {{"/C", "/p/run.cmd", "data.dat"}, "data.dat"},
+      {{"-c", "-x.cmd", "data.dat"}, "data.dat"},
       {{"/zeta.dat"}, "/zeta.dat"},
   };
   for (const Case& c : cases) {
