@@ -79,7 +79,9 @@ int OnPlotAnalysis(int which);
 // asks, and the document's variable tables and the window are built anew
 // over the chosen sections (the sections before come back when the new
 // ones cannot be read). The section selection's count; 0 when there is no
-// current plot or document, or the choice was cancelled (nothing changed).
+// current plot or document, or the choice was cancelled: the sections, the
+// tables and the traces then stay, but the cursors, the message summary
+// and a Fourier or performance view, ended before the question, stay off.
 int ReselectSectionsAndRebuild(int mask);
 
 // "Plot Add_Y_Axis": a new, current y axis on the current plot (at most 3;
