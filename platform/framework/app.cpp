@@ -19,6 +19,7 @@
 #include "platform/framework/recentfiles.h"
 #include "platform/framework/view.h"
 #include "platform/framework/wnd.h"
+#include "platform/kernel/namespace.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/testdriver.h"
@@ -190,8 +191,8 @@ void CWinApp::SetCommandLine(const std::vector<std::string>& args) {
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   for (size_t i = 1; i < m_args.size(); ++i) {
     const std::string& a = m_args[i];
-    // '-' marks a flag; so does '/', unless the word is a host path (it holds another separator).
-    bool flag = !a.empty() && (a[0] == '-' || (a[0] == '/' && a.find_first_of("/\\", 1) == std::string::npos));
+    // '-' marks a flag; so does '/', unless the word is a rooted host path.
+    bool flag = !a.empty() && (a[0] == '-' || (a[0] == '/' && !IsRootedPathWord(a.c_str())));
     info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == m_args.size());
   }
 }

@@ -637,6 +637,10 @@ bool kstv::kernel::HostPathAndEntry(const char* name, std::string& hostPath, str
   return true;
 }
 
+bool IsRootedPathWord(const char* word) {
+  return word && word[0] == '/' && std::strpbrk(word + 1, "/\\") != nullptr;
+}
+
 std::string NameFromHostPath(const std::string& hostPath) {
   std::vector<std::string> segs = HostSegments(MakeHostAbsolute(hostPath));
   auto table = Drives();

@@ -63,6 +63,11 @@ bool HostPathFromName(const char* name, std::string& hostPath);
 // longest matching host root is used).
 std::string NameFromHostPath(const std::string& hostPath);
 
+// A command-line word that starts with '/' and holds a further separator
+// ('/' or '\\', as in "/home/me/a.dat") is a rooted path of this host, not a
+// switch: the programs that take '/' switches read such a word as a file.
+bool IsRootedPathWord(const char* word);
+
 // Forget cached state (the drive table, volume overrides, the module file
 // name override): tests change the environment.
 void KernelResetNameSpace();

@@ -213,6 +213,19 @@ int ClipSegmentToPlot(double x1, double y1, double x2, double y2, const PlotAxis
   if ((clipX || clipY) && (spansX || spansY)) {
     double yL = RoundLimited((L - dx1) * m + dy1), yR = RoundLimited((R - dx1) * m + dy1);
     double xB = RoundLimited((B - dy1) / m + dx1), xT = RoundLimited((T - dy1) / m + dx1);
+    // A segment parallel to an axis has no slope of its own: the stand-in
+    // slope would tilt it by one unit per million, which over a zoomed-in
+    // range moves its crossings into the plot by many units (or into a
+    // plot it passes beside). It meets the edges across it at its own
+    // coordinate and the edges along it nowhere but on them, where those
+    // crossings are the same points.
+    if (dx1 == dx2) {
+      xB = xT = RoundLimited(dx1);
+      yL = yR = std::nan("");
+    } else if (dy1 == dy2) {
+      yL = yR = RoundLimited(dy1);
+      xB = xT = std::nan("");
+    }
     double ends[2][2];
     int taken = 0;
     auto take = [&](double x, double y) {

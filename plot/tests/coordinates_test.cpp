@@ -101,6 +101,17 @@ TEST(Coordinates, ClippingTable) {
       // the y that world interpolation gives at x = 1 (1 + 3 * 2/101).
       {"log x from -1", &xLog, &y, -1, 1, 100, 4, 1, 0, 11, 100, 40},
       {"log x, both ends <= 0", &xLog, &y, -1, 1, 0, 4, 0, 0, 0, 0, 0},
+      // Segments parallel to an axis that reach far beyond both opposite
+      // edges (a zoomed-in fixed range): they meet those edges at their own
+      // coordinate, and one beside the plot meets none of them. Device values
+      // are ten times the world values here, so +-1e6 is +-1e7 device units.
+      {"vertical, beside the plot, far across y", &x, &y, -0.3, -1e6, -0.3, 1e6, 0, 0, 0, 0, 0},
+      {"vertical, far across y", &x, &y, 3, -1e6, 3, 1e6, 1, 30, 0, 30, 50},
+      {"horizontal, below the plot, far across x", &x, &y, -1e6, -0.3, 1e6, -0.3, 0, 0, 0, 0, 0},
+      {"horizontal, far across x", &x, &y, 1e6, 2, -1e6, 2, 1, 0, 20, 100, 20},
+      // A sloped one far across y keeps its line: y = 10 x - 100 in device
+      // units crosses the bottom at x = 10 and the top at x = 15.
+      {"sloped, far across y", &x, &y, -1e5, -1e6 - 10, 1e5, 1e6 - 10, 1, 10, 0, 15, 50},
   };
   for (const Case& c : cases) {
     std::int32_t a = 0, b = 0, cc = 0, d = 0;

@@ -19,6 +19,7 @@
 #include "plot/model/plot_memory.h"
 #include "plot/tests/label_fixture.h"
 #include "plot/window/plot_clipboard.h"
+#include "plot/window/plot_list_edit.h"
 
 namespace {
 namespace plot_clipboard_test {
@@ -192,6 +193,49 @@ TEST(PlotClipboardCopy, DataOutlivesTheFrameAndAnotherCopyClearsTheItems) {
   }
   EXPECT_EQ(Read(129), "trace V(a)\n");
   EXPECT_EQ(Read(CF_TEXT), table);
+}
+
+// Plots 0 and 1 share an x axis, plot 2 has one of its own; one trace of
+// each is selected. The group of 0 and 1 gives one plot item, whose table
+// has one Time column and both traces; plot 2 gives a second table. The
+// fields worked by hand: names and values right-aligned to 21 characters,
+// tab-separated, CRLF lines, an empty line after each table.
+TEST(PlotClipboardCopy, OneTablePerGroupOfPlotsSharingAnXAxis) {
+  PlotTestWindow w(640, 480, {0, 1});
+  w.AddTrace("V(a)", {2.5, -1})->selected = 1;
+  w.AddTrace("V(z)", {9, 9});  // not selected
+  ASSERT_EQ(PlotWindowAddPlot(w.plot().xAxis, w.plot().xVariable, 0, kPlotAnalog, 1, 0), 1);
+  auto* ownX = new PlotAxis(nullptr);
+  ownX->rangeMode = kRangeAuto;
+  ASSERT_EQ(PlotWindowAddPlot(ownX, MakeTrace("Time", {0, 2}), 0, kPlotAnalog, 1, 1), 1);
+  ASSERT_EQ(w.data.plotCount, 3);
+  ASSERT_EQ(w.data.plots[1]->xAxis, w.data.plots[0]->xAxis);
+  ASSERT_NE(w.data.plots[2]->xAxis, w.data.plots[0]->xAxis);
+  for (int i : {1, 2}) {
+    PlotAxis& y = *w.data.plots[i]->yAxes[0];
+    ASSERT_GT(y.traceSlots, 0);
+    PlotTrace* t = MakeTrace(i == 1 ? "V(b)" : "V(c)", i == 1 ? std::vector<double>{4, 0.125} : std::vector<double>{7, 8});
+    t->selected = 1;
+    y.traces[y.traceCount++] = t;
+  }
+
+  Frame f;
+  EXPECT_EQ(ClipboardCopySelection(&f.owner), 2);
+  const auto pad = [](int n, const char* text) { return std::string(static_cast<std::size_t>(n), ' ') + text; };
+  const std::string expected = pad(17, "Time\t") + pad(17, "V(a)\t") + pad(17, "V(b)\r\n") +  //
+                               pad(20, "0\t") + pad(18, "2.5\t") + pad(20, "4\r\n") +          //
+                               pad(20, "1\t") + pad(19, "-1\t") + pad(16, "0.125\r\n") + "\r\n" +
+                               pad(17, "Time\t") + pad(17, "V(c)\r\n") +  //
+                               pad(20, "0\t") + pad(20, "7\r\n") +        //
+                               pad(20, "2\t") + pad(20, "8\r\n") + "\r\n";
+  EXPECT_EQ(Read(CF_TEXT), expected);
+  EXPECT_EQ(Read(129), "trace V(a)\ntrace V(b)\ntrace V(c)\n");
+  // Each copied trace keeps where it came from.
+  ASSERT_EQ(ClipboardOwner::Items().size(), 2u);
+  const ClipboardItem& group = *ClipboardOwner::Items()[0];
+  EXPECT_EQ(group.sourcePlot, (std::vector<int>{0, 1}));
+  EXPECT_EQ(group.sourceIndex, (std::vector<int>{0, 0}));
+  EXPECT_EQ(ClipboardOwner::Items()[1]->sourcePlot, std::vector<int>{2});
 }
 
 // The value table of unnamed runs, a long label and awkward numbers, read

@@ -2,10 +2,12 @@
 // data marks, missing points, colours and the automatic choice of symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "plot/model/coordinates.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
@@ -150,6 +152,47 @@ TEST(Traces, ASinglePointIsABarWithATick) {
   EXPECT_EQ(rec.lines[0].c - rec.lines[0].a, 2 * cw);  // the bar
   EXPECT_EQ(rec.lines[1].a, rec.lines[1].c);           // the upright tick
   EXPECT_EQ(rec.lines[1].b - rec.lines[1].d, cw / 2);
+}
+
+// Zoomed far into a fixed range, a flat trace just below the plot draws
+// nothing inside: a segment parallel to an axis is clipped at its own
+// height, not along a line tilted by the stand-in slope.
+TEST(Traces, AFlatTraceBelowAZoomedRangeDrawsNothing) {
+  PlotTestWindow w(640, 480, {0, 2});
+  w.AddTrace("v(flat)", {-0.01, -0.01});
+  PlotAxis& x = *w.plot().xAxis;
+  x.rangeMode = kRangeManual;
+  x.userMin = 1;
+  x.userMax = 1.00001;
+  PlotAxis& y = *w.plot().yAxes[0];
+  y.rangeMode = kRangeManual;
+  y.userMin = 0;
+  y.userMax = 0.4;
+  w.Layout();
+  ASSERT_EQ(x.worldStart, 1);
+  ASSERT_EQ(y.worldStart, 0);
+  // The segment starts some 1e7 device units left of the plot: a slope of
+  // 1e-6 would lift it by tens of units, into the plot.
+  const double start = AxisWorldToDevice(x, 0, 0);
+  ASSERT_LT(start, x.deviceStart - 1e7);
+  auto& rec = w.Record();
+  DrawTrace(kPassLine, 0, 0);
+  EXPECT_EQ(rec.lines.size(), 0u);
+  for (const auto& l : rec.lines) ADD_FAILURE() << l.a << "," << l.b << " - " << l.c << "," << l.d;
+
+  // With the range lowered below the trace: one line at its own height,
+  // from edge to edge.
+  y.userMin = -0.02;
+  w.Layout();
+  rec.Clear();
+  DrawTrace(kPassLine, 0, 0);
+  ASSERT_EQ(rec.lines.size(), 1u);
+  const int originX = w.data.device->originX;
+  EXPECT_EQ(std::min(rec.lines[0].a, rec.lines[0].c), x.deviceStart + originX);
+  EXPECT_EQ(std::max(rec.lines[0].a, rec.lines[0].c), x.deviceEnd + originX);
+  EXPECT_EQ(rec.lines[0].b, rec.lines[0].d);
+  const int height = w.data.device->originY + w.data.device->height - AxisWorldToDeviceInt(y, -0.01, 0) - 1;
+  EXPECT_EQ(rec.lines[0].b, height);
 }
 
 TEST(Traces, TheFourierLimitEndsATrace) {

@@ -185,6 +185,18 @@ ClipboardItem* ClipboardLabelItemNew(const PlotLabel& label) {
   return item;
 }
 
+namespace {
+
+// Plot other is plotIndex itself or shares its x axis.
+bool SharesXAxis(const PlotWindowData& w, int plotIndex, int other) {
+  const Plot* p = w.plots[plotIndex];
+  const Plot* q = other >= 0 && other < w.plotCount ? w.plots[other] : nullptr;
+  if (!p || !q) return false;
+  return other == plotIndex || (p->xAxis && q->xAxis == p->xAxis);
+}
+
+}  // namespace
+
 ClipboardItem* ClipboardPlotItemNew(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   if (!w || plotIndex < 0 || plotIndex >= w->plotCount || !w->plots[plotIndex]) return nullptr;
@@ -210,14 +222,30 @@ ClipboardItem* ClipboardPlotItemNew(int plotIndex) {
     p->xVariable = TraceCopy(source.xVariable);
     ok = p->xVariable != nullptr;
   }
+  // Room for every trace of the plots that share the x axis: the item
+  // takes the selected traces of the whole group.
+  int slots = 0, digitalSlots = 0;
+  for (int k = 0; k < w->plotCount; ++k) {
+    if (!SharesXAxis(*w, plotIndex, k)) continue;
+    const Plot& member = *w->plots[k];
+    for (int j = 0; j < member.yAxisCount && j < kMaxYAxes; ++j)
+      if (member.yAxes[j]) slots += member.yAxes[j]->traceCount;
+    if (member.digital) digitalSlots += member.digital->traceCount;
+  }
   if (ok) {
-    int slots = 0;
-    for (int j = 0; j < source.yAxisCount && j < kMaxYAxes; ++j)
-      if (source.yAxes[j]) slots += source.yAxes[j]->traceCount;
     slots = std::max(slots, 1);
     p->yAxes[0]->traces = static_cast<PlotTrace**>(PlotAlloc(sizeof(PlotTrace*) * static_cast<std::size_t>(slots)));
     p->yAxes[0]->traceSlots = p->yAxes[0]->traces ? slots : 0;
     ok = p->yAxes[0]->traces != nullptr;
+  }
+  if (ok && digitalSlots > p->digital->traceSlots) {
+    auto* more = static_cast<DigitalTrace**>(PlotAlloc(sizeof(DigitalTrace*) * static_cast<std::size_t>(digitalSlots)));
+    ok = more != nullptr;
+    if (ok) {
+      std::free(p->digital->traces);
+      p->digital->traces = more;
+      p->digital->traceSlots = digitalSlots;
+    }
   }
   if (!ok) {
     delete item;
@@ -395,19 +423,28 @@ int ClipboardCopySelection(ClipboardOwner* owner) {
       ++count;
     }
   }
+  // One plot item per group of plots that share an x axis, made at the
+  // group's first plot: its table has one x column for all the selected
+  // traces of the group, in plot order.
   for (int i = 0; i < w->plotCount; ++i) {
-    const Plot* p = w->plots[i];
-    if (!p) continue;
+    if (!w->plots[i]) continue;
+    bool later = false;
+    for (int k = 0; k < i && !later; ++k) later = SharesXAxis(*w, i, k);
+    if (later) continue;
     ClipboardItem* item = nullptr;
-    auto add = [&](int axis, int index) {
-      if (!item) item = ClipboardPlotItemNew(i);
-      if (item) ClipboardPlotItemAddTrace(item, i, axis, index);
-    };
-    for (int j = 0; j < p->yAxisCount && j < kMaxYAxes; ++j)
-      for (int t = 0; p->yAxes[j] && t < p->yAxes[j]->traceCount; ++t)
-        if (p->yAxes[j]->traces[t]->selected) add(j, t);
-    for (int t = 0; p->digital && t < p->digital->traceCount; ++t)
-      if (p->digital->traces[t]->selected) add(3, t);
+    for (int g = i; g < w->plotCount; ++g) {
+      if (!SharesXAxis(*w, i, g)) continue;
+      const Plot* p = w->plots[g];
+      auto add = [&](int axis, int index) {
+        if (!item) item = ClipboardPlotItemNew(i);
+        if (item) ClipboardPlotItemAddTrace(item, g, axis, index);
+      };
+      for (int j = 0; j < p->yAxisCount && j < kMaxYAxes; ++j)
+        for (int t = 0; p->yAxes[j] && t < p->yAxes[j]->traceCount; ++t)
+          if (p->yAxes[j]->traces[t]->selected) add(j, t);
+      for (int t = 0; p->digital && t < p->digital->traceCount; ++t)
+        if (p->digital->traces[t]->selected) add(3, t);
+    }
     if (item && item->traceCount > 0) {
       owner->AddItem(item);
       ++count;

@@ -48,8 +48,9 @@ struct ClipboardItem {
 // A label item for a label of the current window (points in device terms,
 // device rounded); null for a kind that is not copied (point marks).
 ClipboardItem* ClipboardLabelItemNew(const PlotLabel& label);
-// A plot item for plot plotIndex of the current window: its x axis scalars
-// and x variable copied, no traces yet; null when no storage is left.
+// A plot item for plot plotIndex of the current window and the plots that
+// share its x axis: its x axis scalars and x variable copied, room for the
+// traces of the whole group, no traces yet; null when no storage is left.
 ClipboardItem* ClipboardPlotItemNew(int plotIndex);
 // Adds a copy of a trace of the item's source plot (axis 0 .. 2, or 3 for
 // the digital part); 0 when there is no such trace or no storage.
@@ -112,7 +113,8 @@ class ClipboardOwner {
 
 // Copies the selection of the current window into owner's items: every
 // selected label (a polyline with all its segments), oldest first, and for
-// each plot with selected traces one plot item. Opens, fills and closes
+// each group of plots that share an x axis and hold selected traces one
+// plot item with the selected traces of all its plots. Opens, fills and closes
 // the clipboard; the number of items, or -1 when the clipboard could not
 // be opened.
 int ClipboardCopySelection(ClipboardOwner* owner);

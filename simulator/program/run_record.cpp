@@ -82,9 +82,9 @@ RunOptionValues g_runValues;
 bool IsOptionWord(const char* word) {
   if (!word) return false;
   if (word[0] == '-') return true;
-  // '/' also starts an option, but a word with a further separator is a
-  // rooted path ("/home/me/a.cir"), which on this host is a file name.
-  return word[0] == '/' && !std::strpbrk(word + 1, "/\\");
+  // '/' also starts an option, but a rooted path ("/home/me/a.cir") is a
+  // file name on this host.
+  return word[0] == '/' && !IsRootedPathWord(word);
 }
 
 void SimOptionTableInit(SimOption* table) {

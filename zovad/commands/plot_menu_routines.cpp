@@ -44,6 +44,7 @@
 #include "zovad/data/variable_tables.h"
 #include "zovad/live/message_summary.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/wait_pointer.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/definitions/display_definitions.h"
 #include "zovad/dialogs/axis_settings_dialogs.h"
@@ -143,18 +144,6 @@ int PlotAnalysisMask(int which) {
 
 namespace {
 
-// The wait cursor while the data of the other analysis is read.
-class WaitPointer {
- public:
-  WaitPointer() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitPointer() { SetCursor(previous_); }
-  WaitPointer(const WaitPointer&) = delete;
-  WaitPointer& operator=(const WaitPointer&) = delete;
-
- private:
-  HCURSOR previous_;
-};
-
 // The document's tables made again over the sections now selected; when
 // they cannot be read, the sections shown before come back.
 void TablesRebuild(DUzavuZer& doc, const std::vector<DataSection*>& before, char letterBefore) {
@@ -196,8 +185,14 @@ int OnPlotAnalysis(int which) {
   const int mask = PlotAnalysisMask(which);
   if (!p || !doc || doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) return 0;
   ZoomClear();
-  const WaitPointer wait;
   RecordLine(which == kPlotAnalysisAc ? "Plot AC" : which == kPlotAnalysisDc ? "Plot DC" : "Plot Transient");
+  return ReselectSectionsAndRebuild(mask) != 0 ? 1 : 0;
+}
+
+int ReselectSectionsAndRebuild(int mask) {
+  DUzavuZer* doc = CurrentDocument();
+  if (!CurrentPlot() || !doc || doc->dataFiles.empty()) return 0;
+  const WaitPointer wait;
   PlotWindow* window = CurrentWindow();
   if (window && window->cursorMode != 0) window->CursorCommand(0, 0);
   if (window) {
@@ -216,14 +211,15 @@ int OnPlotAnalysis(int which) {
   if (w->plots[0] && w->plots[0]->xAxis && w->plots[0]->xAxis->performance) PerformanceAnalysisEnd();
   const std::vector<DataSection*> before = doc->sections;
   const char letterBefore = doc->analysisLetter;
-  if (doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true) == 0) {
+  const int chosen = doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true);
+  if (chosen == 0) {
     Repaint(true);
     return 0;
   }
   TablesRebuild(*doc, before, letterBefore);
   WindowRebuild(*doc);
   Repaint(true);
-  return 1;
+  return chosen;
 }
 
 void OnAddYAxis() {

@@ -72,6 +72,17 @@ int PlotAnalysisMask(int which);
 // one empty plot. 1 when switched; 0 when the first data file has no such
 // analysis (nothing recorded) or the choice was cancelled.
 int OnPlotAnalysis(int which);
+// The sections of the analysis (kind bit 1 AC, 2 DC, 4 transient) chosen
+// again for the current window, as Plot AC, DC and Transient choose them,
+// without recording a line: the cursors are hidden, the window leaves its
+// message summary and is saved as "LAST SESSION", the section question
+// asks, and the document's variable tables and the window are built anew
+// over the chosen sections (the sections before come back when the new
+// ones cannot be read). The section selection's count; 0 when there is no
+// current plot or document, or the choice was cancelled: the sections, the
+// tables and the traces then stay, but the cursors, the message summary
+// and a Fourier or performance view, ended before the question, stay off.
+int ReselectSectionsAndRebuild(int mask);
 
 // "Plot Add_Y_Axis": a new, current y axis on the current plot (at most 3;
 // none on a histogram plot).

@@ -21,6 +21,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/commands/append_rebuild.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/wait_pointer.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/goal_expression.h"
@@ -87,13 +88,15 @@ bool FirstSectionIsAcWithNoise(const DUzavuZer* doc) {
   return false;
 }
 
-// A name as the selection compares it: the part before its "@" or ";".
+// A name as the digital selection compares it: the part before its "@" or ";".
 std::string BeforeSuffix(const std::string& name) { return name.substr(0, name.find_first_of("@;")); }
 
+// A trace name matches as it stands, by its part before a ";" or by its
+// part before an "@" ("V(a)@2;gain" is found as "V(a)@2" and as "V(a)").
 bool NameMatches(const char* traceName, const std::string& name) {
   if (!traceName || !*traceName) return false;
   const std::string t = traceName;
-  return t == name || BeforeSuffix(t) == name;
+  return t == name || t.substr(0, t.find(';')) == name || t.substr(0, t.find('@')) == name;
 }
 
 // The trace on axis (0..2, 3 digital) of plot p that name selects.
@@ -179,7 +182,10 @@ int TraceAddDisabledKinds() {
   if (c.digitalSections == 0 || performance) disabled |= kTraceKindDigital;
   if (c.internalAnalog + c.internalDigital == 0) disabled |= kTraceKindSubcircuit;
   if (c.aliasAnalog + c.aliasDigital == 0) disabled |= kTraceKindAliases;
-  if (!performance) disabled |= kTraceKindNoGoals;
+  // Goal functions are offered on a performance-analysis plot, and only
+  // when there are goal functions to offer.
+  const ViewerContext* context = g_viewerContextSlot;
+  if (!performance || !context || !context->goalHead) disabled |= kTraceKindNoGoals;
   if (!FirstSectionIsAcWithNoise(CurrentDocument())) disabled |= kTraceKindNoise;
   return disabled;
 }
@@ -204,6 +210,7 @@ int OnTraceAdd() {
   CommandLogPrintf("Trace Add\n");
   PlotWindowData* w = CurrentPlotData();
   if (!w || !CurrentPlot()) return 0;
+  const WaitPointer wait;
   const bool received = PlayingReceivedText();
   const int disabled = TraceAddDisabledKinds();
   std::string initial = g_previousText;

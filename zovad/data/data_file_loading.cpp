@@ -11,14 +11,13 @@
 #include "common/ipcclient.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
-#include "platform/resources/resgdi.h"
-#include "platform/window/cursor.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_host.h"
 #include "plot/texts/plot_texts.h"
 #include "simulator/datafile/data_request.h"
 #include "zovad/app/hub_requests.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/commands/wait_pointer.h"
 #include "zovad/data/csdf_convert.h"
 #include "zovad/data/section_list.h"
 #include "zovad/data/variable_tables.h"
@@ -95,19 +94,6 @@ const char* AnalysisWord(char letter) {
     default: return "Transient";
   }
 }
-
-// The wait cursor while a file is opened; the shape in use before comes
-// back afterwards, however the open ends.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 // --- the document's state, kept for a failure ------------------------------
 
@@ -272,7 +258,7 @@ int ConvertEntryTextFile(DataFileEntry* entry) {
 // --- the document's steps ---------------------------------------------------
 
 bool DUzavuZer::OpenDataFile(const char* path) {
-  const WaitCursor wait;
+  const WaitPointer wait;
   if (commandSender != 0 && IsOptimizerProgram(commandSender)) openedForOptimizer = true;
   const DocumentState before(*this);
   DataFileEntry* entry = FindDataFileByName(path, false);

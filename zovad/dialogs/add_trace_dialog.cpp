@@ -10,8 +10,6 @@
 #include "common/vlist.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
-#include "platform/resources/resgdi.h"
-#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
@@ -19,6 +17,7 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/wait_pointer.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/text_helpers.h"
@@ -459,7 +458,7 @@ void CAddTraceDlg::ShowVariableLabels() {
 void CAddTraceDlg::BuildVariableList() {
   m_busy = true;
   SetItemText(kAddTraceListState, Text(kTextBuildingList).c_str());
-  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  const WaitPointer wait;
   GatherVariables();
   m_variableEntries.clear();
   m_variableEntries.reserve(shownVariables.size());
@@ -469,7 +468,6 @@ void CAddTraceDlg::BuildVariableList() {
                      static_cast<WPARAM>(WidestText(m_hWnd, m_variableEntries)), 0);
   if (!m_variableEntries.empty()) SetVListCurSel(kAddTraceVariables, 0);
   ShowVariableLabels();
-  SetCursor(previous);
   m_busy = false;
 }
 

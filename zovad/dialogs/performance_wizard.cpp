@@ -22,6 +22,7 @@
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/commands/plot_menu_routines.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/context/viewer_lists.h"
 #include "zovad/data/data_file_entry.h"
@@ -222,7 +223,9 @@ int CPerfAnalysisDlg::OnControl(int id, int code, LPARAM) {
       DUzavuZer* doc = Doc();
       if (!doc) return 1;
       const int analysis = doc->analysisLetter == 'A' ? 1 : doc->analysisLetter == 'D' ? 2 : 4;
-      const int changed = doc->SelectSections(DUzavuZer::kSelectAgain, analysis, false, true);
+      // The document's tables and the window follow the new sections, as
+      // they do when the Plot menu chooses them.
+      const int changed = ReselectSectionsAndRebuild(analysis);
       SetItemText(IDCANCEL, T(changed ? kTClose : kTCancel).c_str());
       Fill();
       return 1;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/kernel/file_times.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
@@ -21,8 +22,6 @@ constexpr char kUnknownOption[] = "Unknown option \"%s\"\n";
 constexpr char kOptionTwice[] = "Option \"%s\" used more than once\n";
 constexpr char kNotEnoughArguments[] = "Not enough arguments for option \"%s\"\n";
 constexpr char kTextFollowing[] = "Text following option \"%s\"\n";
-
-bool IsOptionWord(const std::string& word) { return !word.empty() && (word[0] == '/' || word[0] == '-'); }
 
 // The name is a prefix of text, letter case ignored.
 bool NameStarts(const char* text, const char* name) {
@@ -44,6 +43,20 @@ bool Opens(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
+}
+
+// A word that starts with '-' is an option word. One that starts with '/'
+// is one only when it names an option and no file of that name exists: on
+// this host such a word may be a rooted path ("/home/u/x.dat"). An option's
+// value may be any path, attached ("/Cdir\run.cmd", "/PC:\x\e.prb",
+// "/C/home/u/run.cmd") or as the next word.
+bool IsOptionWord(const std::string& word, const std::vector<ZovadOption>& table) {
+  if (word.empty()) return false;
+  if (word[0] == '-') return true;
+  if (word[0] != '/') return false;
+  if (FindOption(table, word.c_str() + 1) < 0) return false;
+  const DWORD attributes = GetFileAttributes(word.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A decimal integer filling the whole text.
@@ -71,7 +84,7 @@ int ParseOptions(std::vector<std::string>* words, std::vector<ZovadOption>* tabl
   std::size_t i = 0;
   while (i < words->size()) {
     const std::string word = (*words)[i];
-    if (!IsOptionWord(word)) {
+    if (!IsOptionWord(word, *table)) {
       ++i;
       continue;
     }
@@ -168,6 +181,20 @@ void ZovadCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   auto dropped = [&] {
     if (last && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
   };
+  // The class library's parser tells a '/' switch from a path by the
+  // separators in the word alone; the viewer reads the word as its own
+  // parse did, so that an option's word never opens as a file and a file
+  // never goes for a switch. A word an option took as its value is a
+  // value, whatever it looks like ("-c -x.cmd data.dat" opens data.dat).
+  const std::string* word = words_ && next_ < words_->size() ? &(*words_)[next_] : nullptr;
+  ++next_;
+  if (word && skip_ > 0) {
+    flag = FALSE;
+    param = word->c_str();
+  } else if (word && !word->empty() && (*word)[0] == '/') {
+    flag = IsOptionWord(*word, *table_) ? TRUE : FALSE;
+    param = flag ? word->c_str() + 1 : word->c_str();
+  }
   if (!flag && skip_ > 0) {
     --skip_;
     dropped();

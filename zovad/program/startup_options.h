@@ -25,9 +25,12 @@ enum ZovadOptionIndex { kOptionBn, kOptionBs, kOptionC, kOptionI, kOptionN, kOpt
 // A fresh table of the seven options, nothing given.
 std::vector<ZovadOption> ZovadOptionTable();
 
-// Takes the option words (starting with '/' or '-') and their values out of
-// words; the name is matched without regard to case as a prefix of the
-// word, options tried in table order. 0, or -1 when an option was unknown,
+// Takes the option words and their values out of words: a word that
+// starts with '-', and one that starts with '/' when it names an option
+// and no existing file: "/home/u/x.dat" (no option h) is a file, and so is
+// "/proj/x.dat" when that file exists, else it is option p. The name is
+// matched without regard to case as a prefix of the word, options tried
+// in table order. 0, or -1 when an option was unknown,
 // repeated, short of arguments or carried text it takes none of: the
 // messages, collected in the plot engine's message buffer, have then been
 // shown in one box (the caller shows the usage text after it).
@@ -62,13 +65,19 @@ void TakeUnitSignsFromOem();
 // word that the viewer's parse took is dropped together with the value
 // words it took. Option names are compared without regard to case, as the
 // viewer's own parse compares them, so "/C run.cmd" never reaches the
-// class library as a data file.
+// class library as a data file. words are the command line's words after
+// the program's name, as ParseOptions got them, one per ParseParam call in
+// their order: a '/' word reaches the class library as the viewer's parse
+// read it, a path as a file name and an option word as a switch.
 class ZovadCommandLineInfo : public CCommandLineInfo {
  public:
-  explicit ZovadCommandLineInfo(const std::vector<ZovadOption>* table) : table_(table) {}
+  ZovadCommandLineInfo(const std::vector<ZovadOption>* table, const std::vector<std::string>* words)
+      : table_(table), words_(words) {}
   void ParseParam(const char* param, BOOL flag, BOOL last) override;
 
  private:
   const std::vector<ZovadOption>* table_;
+  const std::vector<std::string>* words_;
+  std::size_t next_ = 0;
   int skip_ = 0;
 };

@@ -141,7 +141,8 @@ BOOL CZovadApp::InitInstance() {
   m_pMainWnd = frame;
   host_->mainWindow = frame->m_hWnd;
 
-  ZovadCommandLineInfo commandLine(&options);
+  const std::vector<std::string> words(m_args.size() > 1 ? m_args.begin() + 1 : m_args.end(), m_args.end());
+  ZovadCommandLineInfo commandLine(&options, &words);
   ParseCommandLine(commandLine);
   if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated) return TRUE;
 

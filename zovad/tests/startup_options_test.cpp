@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
 #include "plot/tests/test_host.h"
 #include "plot/render/primitives.h"
@@ -39,6 +40,16 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
       // fails all the same.
       {{"-z"}, -1, {"-z"}, "Unknown option \"z\"\n"},
       {{"-la", "-Lb"}, -1, {"-Lb"}, "Option \"l\" used more than once\n"},
+      // A '/' word that no option names is a file, a rooted host path
+      // among them (a '/' word that names an option is a file only when
+      // that file exists: the next test). An option's value may be a host
+      // path, given apart or attached, and so may any path of this system:
+      // relative with folders, or on a drive.
+      {{"/home/u/x.dat"}, 0, {"/home/u/x.dat"}, ""},
+      {{"/zeta.dat"}, 0, {"/zeta.dat"}, ""},
+      {{"/C", "/home/u/run.cmd", "/P", "/proj/extra", "/work/x.dat"}, 0, {"/work/x.dat"}, ""},
+      {{"/C/home/u/run.cmd", "/L\\logs\\s", "/usr/x.dat", "-n"}, 0, {"/usr/x.dat"}, ""},
+      {{"/Cdir\\run.cmd", "/PC:\\proj\\extra.prb", "/Lsub/trace", "/home/u/x.dat"}, 0, {"/home/u/x.dat"}, ""},
   };
   for (const ParseCase& c : cases) {
     std::vector<std::string> words = c.words;
@@ -52,13 +63,83 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
     else EXPECT_EQ(boxes, std::vector<std::string>{"Zovad|" + c.message}) << c.words[0];
   }
   SetPlotHost(nullptr);
-  std::vector<std::string> words = {"-C", "run", "-l", "trace", "-n"};
+  std::vector<std::string> words = {"-C", "run", "-l", "trace", "-n", "/P", "/proj/extra", "/I/home/u/my.ini"};
   std::vector<ZovadOption> table = ZovadOptionTable();
   ASSERT_EQ(ParseOptions(&words, &table), 0);
   EXPECT_EQ(table[kOptionC].arguments, std::vector<std::string>{"run"});
   EXPECT_EQ(table[kOptionL].arguments, std::vector<std::string>{"trace"});
   EXPECT_TRUE(table[kOptionN].given);
-  EXPECT_FALSE(table[kOptionI].given);
+  EXPECT_EQ(table[kOptionP].arguments, std::vector<std::string>{"/proj/extra"});
+  EXPECT_EQ(table[kOptionI].arguments, std::vector<std::string>{"/home/u/my.ini"});
+  EXPECT_FALSE(table[kOptionBn].given);
+  words = {"/Cdir\\run.cmd", "/PC:\\proj\\extra.prb", "/Lsub/trace"};
+  ASSERT_EQ(ParseOptions(&words, &table), 0);
+  EXPECT_EQ(table[kOptionC].arguments, std::vector<std::string>{"dir\\run.cmd"});
+  EXPECT_EQ(table[kOptionP].arguments, std::vector<std::string>{"C:\\proj\\extra.prb"});
+  EXPECT_EQ(table[kOptionL].arguments, std::vector<std::string>{"sub/trace"});
+}
+
+// A '/' word that names an option is a file when a file of that name
+// exists: with the current directory on drive D:, mapped to the test's
+// folder, "/pdata.dat" names D:\pdata.dat and "/proj/x.dat" D:\proj\x.dat.
+// Without the file it is the option, its value attached.
+TEST(ZovadParseOptions, ASlashWordNamingAnExistingFileIsThatFile) {
+  kstv::testing::TestDir dir;
+  dir.write("windows/kstv.ini", "[Drives]\nD=" + dir.host("work") + "\n");
+  KernelResetNameSpace();
+  char before[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof before, before);
+  ASSERT_TRUE(SetCurrentDirectory("D:\\"));
+  const struct {
+    const char* word;
+    const char* file;  // the host file under the test's folder
+    int option;
+    const char* value;
+  } rows[] = {
+      {"/proj/x.dat", "work/proj/x.dat", kOptionP, "roj/x.dat"},
+      {"/lib\\x.dat", "work/lib/x.dat", kOptionL, "ib\\x.dat"},
+  };
+  for (const auto& r : rows) {
+    std::vector<ZovadOption> table = ZovadOptionTable();
+    std::vector<std::string> words = {r.word, "-n"};
+    ASSERT_EQ(ParseOptions(&words, &table), 0) << r.word;
+    EXPECT_EQ(table[static_cast<std::size_t>(r.option)].arguments, std::vector<std::string>{r.value}) << r.word;
+    EXPECT_EQ(words, std::vector<std::string>{}) << r.word;
+    dir.write(r.file, "x");
+    const std::vector<std::string> line = {r.word, "-n"};
+    words = line;
+    ASSERT_EQ(ParseOptions(&words, &table), 0) << r.word;
+    EXPECT_FALSE(table[static_cast<std::size_t>(r.option)].given) << r.word;
+    EXPECT_EQ(words, std::vector<std::string>{r.word});
+    CWinApp app("zovad");
+    app.SetCommandLine({"zovad", r.word, "-n"});
+    ZovadCommandLineInfo info(&table, &line);
+    app.ParseCommandLine(info);
+    EXPECT_EQ(std::string(info.m_strFileName), r.word);
+    EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen) << r.word;
+  }
+  std::vector<ZovadOption> table = ZovadOptionTable();
+  std::vector<std::string> words = {"/pdata.dat"};
+  ASSERT_EQ(ParseOptions(&words, &table), 0);
+  EXPECT_TRUE(table[kOptionP].given);
+  EXPECT_EQ(words, std::vector<std::string>{});
+  dir.write("work/pdata.dat", "x");
+  const std::vector<std::string> all = {"/Crun", "/pdata.dat"};
+  words = all;
+  ASSERT_EQ(ParseOptions(&words, &table), 0);
+  EXPECT_FALSE(table[kOptionP].given);
+  EXPECT_TRUE(table[kOptionC].given);
+  EXPECT_EQ(words, std::vector<std::string>{"/pdata.dat"});
+  // The class library's parser, which takes a one-component '/' word for
+  // a switch, is handed it as the data file.
+  CWinApp app("zovad");
+  app.SetCommandLine({"zovad", "/Crun", "/pdata.dat"});
+  ZovadCommandLineInfo info(&table, &all);
+  app.ParseCommandLine(info);
+  EXPECT_EQ(std::string(info.m_strFileName), "/pdata.dat");
+  EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen);
+  SetCurrentDirectory(before);
+  KernelResetNameSpace();
 }
 
 TEST(ZovadParseOptions, BufferValuesOutOfRangeOrNoNumbersAreIgnored) {
@@ -93,17 +174,31 @@ TEST(ZovadCommandLine, SkipsTheViewersOptionsAndOpensTheDataFile) {
       {{"data.dat", "/c", "run"}, "data.dat"},
       {{"/Crun", "data.dat"}, "data.dat"},
       {{"-BN", "5", "-L", "session", "data.dat"}, "data.dat"},
+      // Host paths, as data file and as an option's value.
+      {{"/home/u/x.dat"}, "/home/u/x.dat"},
+      {{"/usr/x.dat", "-n"}, "/usr/x.dat"},
+      {{"/C", "/home/u/run.cmd", "/work/x.dat"}, "/work/x.dat"},
+      {{"/C/home/u/run.cmd", "/tmp/x.dat"}, "/tmp/x.dat"},
+      {{"/home/u/x.dat", "/C/home/u/run.cmd"}, "/home/u/x.dat"},
+      // Values of this system's own forms attached: never the data file.
+      {{"/Cdir\\run.cmd", "/PC:\\proj\\extra.prb", "data.dat"}, "data.dat"},
+      // The value word of an option stays a value, even where it could be
+      // an option word itself.
+      {{"/C", "/p/run.cmd", "data.dat"}, "data.dat"},
+      {{"-c", "-x.cmd", "data.dat"}, "data.dat"},
+      {{"/zeta.dat"}, "/zeta.dat"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = c.words;
     std::vector<ZovadOption> table = ZovadOptionTable();
     ASSERT_EQ(ParseOptions(&words, &table), 0);
-    ZovadCommandLineInfo info(&table);
-    for (std::size_t i = 0; i < c.words.size(); ++i) {
-      const std::string& w = c.words[i];
-      const bool flag = w[0] == '-' || w[0] == '/';
-      info.ParseParam(flag ? w.c_str() + 1 : w.c_str(), flag, i + 1 == c.words.size());
-    }
+    ZovadCommandLineInfo info(&table, &c.words);
+    // The class library's own walk over the words, as the program runs it.
+    CWinApp app("zovad");
+    std::vector<std::string> line = c.words;
+    line.insert(line.begin(), "zovad");
+    app.SetCommandLine(line);
+    app.ParseCommandLine(info);
     EXPECT_EQ(std::string(info.m_strFileName), c.file) << c.words[0];
     EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen) << c.words[0];
   }

@@ -15,8 +15,11 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "plot/commands/command_file.h"
+#include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_clipboard.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "zovad/commands/command_language.h"
@@ -198,6 +201,17 @@ TEST(TraceMenuKinds, TheAddTraceDialogDisablesKindsTheDataLacks) {
     EXPECT_EQ(n.aliasAnalog, c.aliases);
     EXPECT_EQ(TraceAddDisabledKinds(), c.disabled);
   }
+  // On a performance-analysis plot digital traces are left out, and goal
+  // functions are offered only once one is defined.
+  HandDocument doc({plain});
+  tracetest::TracePlot plot(doc.doc);
+  plot.plot->xAxis->performance = 1;
+  EXPECT_EQ(TraceAddDisabledKinds(), 128 | 32 | 256 | 16 | 4 | 2);
+  int line = 0, replaced = 0;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "", "peak(1) = y1 {1|sfmax!1}", &line, &replaced), 0);
+  EXPECT_EQ(TraceAddDisabledKinds(), 128 | 256 | 16 | 4 | 2);
+  plot.plot->xAxis->performance = 0;
+  EXPECT_EQ(TraceAddDisabledKinds(), 128 | 32 | 256 | 16 | 4 | 2);
 }
 
 TEST_F(TraceMenus, TraceSelectFindsTracesByNameAndRecordsTheSelection) {
@@ -221,6 +235,47 @@ TEST_F(TraceMenus, TraceSelectFindsTracesByNameAndRecordsTheSelection) {
   EXPECT_EQ(Play("Plot 1\nY_Axis 1\nV(1)\n", false, [] { return OnTraceSelect(0); }),
             (std::vector<std::string>{}));
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// A trace name is matched whole, by its part before a ";" and by its part
+// before an "@": with the legend name "V(2)@1;second", "V(2)@1" finds it.
+TEST_F(TraceMenus, SelectByNameComparesThePartsBeforeEachMarkApart) {
+  Play("V(1) V(2)\nOK\n", true, [] { OnTraceAdd(); });
+  PlotTrace* second = plot.plot->yAxes[0]->traces[1];
+  second->label = PlotStrDup("V(2)@1;second");
+  const struct {
+    const char* name;
+    int found, selected;  // selected: the index of the selected trace
+  } cases[] = {
+      {"V(2)@1", 1, 1},         // before the ";"
+      {"V(2)@1;second", 1, 1},  // as it stands
+      {"V(1)", 1, 0},
+      {"V(2)@1;", 0, -1},       // no part of it
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 2; ++i) plot.plot->yAxes[0]->traces[i]->selected = 0;
+    EXPECT_EQ(SelectTraceByName(0, 0, c.name, 0), c.found) << c.name;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(plot.plot->yAxes[0]->traces[i]->selected, i == c.selected) << c.name;
+  }
+}
+
+// Trace Add shows the wait pointer while it works, its dialog included, and
+// puts back the pointer it found.
+TEST_F(TraceMenus, TraceAddShowsTheWaitPointerAndRestoresThePointer) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  HCURSOR during = nullptr;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    during = GetCursor();
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(OnTraceAdd(), 0);
+  EXPECT_EQ(during, LoadCursor(nullptr, IDC_WAIT));
+  EXPECT_EQ(GetCursor(), arrow);
+  kstv::testdriver::ClearDialogScripts();
+  DesktopReset();
 }
 
 TEST_F(TraceMenus, ModifyTitleReadsTheTitleAndOk) {

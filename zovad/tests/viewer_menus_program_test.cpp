@@ -8,6 +8,7 @@
 // button and test window are the program's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -511,6 +512,171 @@ TEST_F(ViewerMenusMixed, PasteTakesTheTraceLinesOfAnotherProgramsText) {
   const Plot* p = CurrentPlotData()->plots[0];
   ASSERT_EQ(p->yAxes[0]->traceCount, 1);
   EXPECT_STREQ(p->yAxes[0]->traces[0]->text, "V(OUT)");
+}
+
+// The viewer on the simulator's run of five sections (RVAL stepped over 1k
+// to 5k), all of them chosen at start. Select Sections of the
+// performance-analysis dialog choose the second and fourth: the document's
+// variable tables and the window are built anew over those two, as Plot
+// Transient builds them.
+class ViewerMenusStepped : public simulatedfiles::SimulatedSuite<ViewerMenusStepped> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/rval_step_sine.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    DesktopReset();
+    td::ClearDialogScripts();
+    fs::copy_file(files_->host("work/rval_step_sine.dat"), dir_.host("work/rval_step_sine.dat"));
+    td::QueueDialogScript([](HWND dlg) { Click(dlg, 906); Click(dlg, IDOK); });  // every section
+    app_ = new CZovadApp;
+    app_->SetCommandLine({"zovad", dir_.win("work/rval_step_sine.dat")});
+    ASSERT_TRUE(app_->InitInstance());
+    td::RunUntilIdle();
+    ASSERT_NE(ActiveZovadView(), nullptr);
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  }
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+      td::RunUntilIdle();
+      app_->ExitInstance();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
+      delete app_;
+    }
+    td::ClearDialogScripts();
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+  // The sections the analog table's entries of name (the file's own
+  // spelling) point into.
+  static std::vector<int> SectionsOf(const DUzavuZer& doc, const char* name) {
+    std::vector<int> sections;
+    for (const AnalogVariable& v : doc.analogTable)
+      if (v.names && !v.names->empty() && v.names->front() == name) sections.push_back(v.section);
+    return sections;
+  }
+
+  CZovadApp* app_ = nullptr;
+};
+
+TEST_F(ViewerMenusStepped, SelectSectionsOfThePerformanceDialogRebuildTheTablesAndTheWindow) {
+  ZovadDocument* doc = ActiveZovadView()->Document();
+  ASSERT_EQ(doc->sections.size(), 5u);
+  EXPECT_EQ(SectionsOf(*doc, "V(out)"), (std::vector<int>{0, 1, 2, 3, 4}));
+  // A trace of a name is drawn once per section.
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 5);
+  const std::vector<DataSection*> all = doc->sections;
+  std::string before, after, cancel;
+  td::QueueDialogScript([&](HWND dlg) {
+    before = Text(dlg, 301) + "|" + Text(dlg, 303);
+    Click(dlg, 102);
+    after = Text(dlg, 301) + "|" + Text(dlg, 303);
+    cancel = Text(dlg, IDCANCEL);
+    Click(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([](HWND dlg) {  // the section question: RVAL = 2k and 4k
+    HWND list = GetDlgItem(dlg, 401);
+    SendMessage(list, LB_SETSEL, FALSE, -1);
+    SendMessage(list, LB_SETSEL, TRUE, 1);
+    SendMessage(list, LB_SETSEL, TRUE, 3);
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(RunPerfAnalysisDialog(), IDCANCEL);
+  // The counts: two of the five analog sections now; RVAL from the
+  // circuit's .STEP list.
+  EXPECT_EQ(before, "5 of 5|1000 to 5000 ohms");
+  EXPECT_EQ(after, "2 of 5|2000 to 4000 ohms");
+  EXPECT_EQ(cancel, "Close");
+  ASSERT_EQ(doc->sections.size(), 2u);
+  EXPECT_EQ(doc->sections[0], all[1]);
+  EXPECT_EQ(doc->sections[1], all[3]);
+  // The tables hold the two sections' variables, no more.
+  EXPECT_EQ(SectionsOf(*doc, "V(out)"), (std::vector<int>{0, 1}));
+  int highest = -1;
+  for (const AnalogVariable& v : doc->analogTable) highest = std::max(highest, v.section);
+  EXPECT_EQ(highest, 1);
+  // The window was built anew, its earlier state kept as the LAST SESSION.
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
+  ASSERT_NE(DisplayFind("LAST SESSION"), nullptr);
+  // A trace added now is drawn for the two sections.
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 2);
+}
+
+// The viewer on the simulator's DC sweep of a divider of two equal
+// resistors, V1 at 0, 1 and 2 volts: V(IN) on the first plot and V(OUT) on
+// a second plot added behind it (sharing its x axis), both selected and
+// copied. The data text holds one table for the two plots, the values
+// worked by hand: V(IN) is the sweep value, V(OUT) half of it.
+class ViewerMenusDivider : public simulatedfiles::SimulatedSuite<ViewerMenusDivider> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/dc_divider.cir"});
+  }
+
+ protected:
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+      td::RunUntilIdle();
+      app_->ExitInstance();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
+      delete app_;
+    }
+    td::ClearDialogScripts();
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+
+  CZovadApp* app_ = nullptr;
+};
+
+TEST_F(ViewerMenusDivider, CopyGivesOneTableForPlotsSharingAnXAxis) {
+  DesktopReset();
+  fs::copy_file(files_->host("work/dc_divider.dat"), dir_.host("work/dc_divider.dat"));
+  app_ = new CZovadApp;
+  app_->SetCommandLine({"zovad", dir_.win("work/dc_divider.dat")});
+  ASSERT_TRUE(app_->InitInstance());
+  td::RunUntilIdle();
+  ASSERT_NE(ActiveZovadView(), nullptr);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  ASSERT_EQ(TraceAdd(0, "V(IN)", 1, 0, 0), 0);
+  ASSERT_TRUE(td::PickMenuCommand(app_->m_pMainWnd->m_hWnd, kCmdPlotAddPlot));
+  td::RunUntilIdle();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  PlotWindowData* w = CurrentPlotData();
+  ASSERT_EQ(w->plotCount, 2);
+  ASSERT_EQ(w->plots[1]->xAxis, w->plots[0]->xAxis);
+  ASSERT_EQ(TraceAdd(1, "V(OUT)", 1, 0, 0), 0);
+  ASSERT_EQ(SelectTraceByName(0, -1, "V(IN)", 0), 1);
+  ASSERT_EQ(SelectTraceByName(1, -1, "V(OUT)", 1), 1);
+  ASSERT_TRUE(td::PickMenuCommand(app_->m_pMainWnd->m_hWnd, ID_EDIT_COPY));
+  td::RunUntilIdle();
+  const char* xName = w->plots[0]->xVariable->text;
+  ASSERT_NE(xName, nullptr);
+  // Each field right-aligned to 21 characters (the x name's own length when
+  // longer), tab-separated, CRLF lines, an empty line after the table.
+  const auto field = [](const std::string& text) {
+    return std::string(text.size() < 21 ? 21 - text.size() : 0, ' ') + text;
+  };
+  std::string expected = field(xName) + "\t" + field("V(IN)") + "\t" + field("V(OUT)") + "\r\n";
+  const char* rows[3][3] = {{"0", "0", "0"}, {"1", "1", "0.5"}, {"2", "2", "1"}};
+  for (const auto& r : rows) expected += field(r[0]) + "\t" + field(r[1]) + "\t" + field(r[2]) + "\r\n";
+  expected += "\r\n";
+  EXPECT_EQ(td::ClipboardText(CF_TEXT), expected);
+  EXPECT_EQ(td::ClipboardText(129), "trace V(IN)\ntrace V(OUT)\n");
 }
 
 }  // namespace viewer_menus_program_test

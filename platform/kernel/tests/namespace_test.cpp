@@ -287,5 +287,17 @@ TEST(NamespaceTest, LongPathIsThePathAsGiven) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(NamespaceTest, RootedPathWordsOnTheCommandLine) {
+  const struct {
+    const char* word;
+    bool rooted;
+  } rows[] = {
+      {"/home/u/x.dat", true}, {"/proj/x.dat", true}, {"/a\\b", true}, {"/x.dat", false},
+      {"/Crun", false},        {"-c/tmp", false},     {"x/y", false},   {"", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(IsRootedPathWord(r.word), r.rooted) << r.word;
+  EXPECT_FALSE(IsRootedPathWord(nullptr));
+}
+
 }  // namespace namespace_test
 }  // namespace
