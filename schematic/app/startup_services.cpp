@@ -207,6 +207,7 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   SetSignalIntegrityLink(&SendrikLink());
   // The package classes the package dialogs offer.
   GetPackageClasses().Load();
+  InstallPackageClassEquivalence();
   // The program environment (with its F1 message filter).
   c.appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
   // The diagnostic reporter, which the object code reports through.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "schematic/app/app.h"
@@ -20,6 +21,7 @@
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/symbolize_commands.h"
+#include "schematic/design/design_file.h"
 #include "schematic/design/local_libraries.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
@@ -100,6 +102,41 @@ CPartInstance* MakeReplacingPart(CSchObject* block, CSymbol* symbol, const char*
   return part;
 }
 
+// Whether the design, read again, finds the library at path: a library the
+// program is configured with, or one an entry of the design's library list
+// names (looked for as the design reader looks: beside the design, else
+// as the entry stands).
+bool DesignFindsLibrary(CSchematic* design, const std::string& designDir, const std::string& path) {
+  if (CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry(); registry && registry->ContainsPath(path.c_str()))
+    return true;
+  std::vector<std::string> entries;
+  CDesignFile(design).CopyLibraryNames(&entries);
+  for (const std::string& entry : entries) {
+    CString symbolName, packageName;
+    SplitLibrarySpec(entry.c_str(), &symbolName, &packageName);
+    if (symbolName.IsEmpty()) continue;
+    CPathName found(symbolName, designDir.empty() ? nullptr : designDir.c_str());
+    if (!PathIsRelative(symbolName) || !PathIsFile(found)) found = CPathName(symbolName);
+    if (PathCompare(PathResolveFull(found.GetFullPath()), path.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+// The design's library list gains the library at path, so that its parts
+// of the library's symbols are found when the design is read again: named
+// by its file name when it lies beside the design, else by its full path.
+void ListLibraryInDesign(CSchematic* design, const std::string& path) {
+  const std::string ext = static_cast<const char*>(PathGetExt(path.c_str(), true));
+  std::string stem = path.substr(0, path.size() - ext.size());
+  if (PathCompare(PathGetDriveDir(path.c_str()), PathGetDriveDir(CDrevnaApp::DesignFileName(design).c_str())) == 0)
+    stem = static_cast<const char*>(PathGetBaseName(path.c_str()));
+  std::vector<std::string> entries;
+  CDesignFile file(design);
+  file.CopyLibraryNames(&entries);
+  entries.push_back("\"" + stem + "\" [" + (ext.empty() ? std::string(".slb") : ext) + "]");
+  file.SetLibraryNames(&entries);
+}
+
 // What one block's conversion came to.
 enum class CBlockOutcome { kConverted, kLibraryError, kCancelled };
 
@@ -123,6 +160,7 @@ CBlockOutcome ConvertOneBlock(CPageEditContext* context, CPageEditScope* step, C
   const std::string designDir = static_cast<const char*>(PathGetDirPath(designPath.c_str()).GetFullPath());
   std::string libraryPath;
   const int exists = FindChosenLibrary(designDir.c_str(), chosen.c_str(), &libraryPath);
+  const bool listed = DesignFindsLibrary(design, designDir, libraryPath);
   // 6. Implementation files named from the design's folder are named so
   // that they are found from the library's.
   if (PathCompare(PathGetDriveDir(designPath.c_str()), PathGetDriveDir(libraryPath.c_str())) != 0)
@@ -154,6 +192,7 @@ CBlockOutcome ConvertOneBlock(CPageEditContext* context, CPageEditScope* step, C
   part->Invalidate();
   context->selection.Add(part, 0);
   page->SetModified(1);
+  if (!listed) ListLibraryInDesign(design, libraryPath);
   design->SetModified(1);
   return CBlockOutcome::kConverted;
 }

@@ -152,7 +152,7 @@ int IDesignFileServices::CopyXref(const CPathName& xref, const CPtrDList* edits)
 }
 
 void IDesignFileServices::ShowWarning(int code, const char* more) {
-  ReportDesignDiag(code, more, 1);
+  ReportDesignDiag(code, more, 1, design != nullptr ? design->Top()->diagRecord : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,16 +164,16 @@ CDiagReporter* SetDesignFileReporter(CDiagReporter* reporter) {
   return previous;
 }
 
-int ReportDesignDiag(int code, const char* detail, int warning) {
+int ReportDesignDiag(int code, const char* detail, int warning, CMessageViewerClient* client) {
   if (g_designReporter == nullptr) return 0;
   const char* argument = detail != nullptr && detail[0] != '\0' ? detail : nullptr;
-  return g_designReporter->ReportId(static_cast<UINT>(code), 0, argument, nullptr, -1, 0, 0, 0, 0, nullptr,
+  return g_designReporter->ReportId(static_cast<UINT>(code), 0, argument, nullptr, -1, 0, 0, 0, 0, client,
                                     warning, nullptr);
 }
 
-int ReportDesignText(int code, const char* text, int warning) {
+int ReportDesignText(int code, const char* text, int warning, CMessageViewerClient* client) {
   if (g_designReporter == nullptr) return 0;
-  return g_designReporter->Report(static_cast<UINT>(code), text, nullptr, -1, 0, 0, 0, 0, nullptr, warning,
+  return g_designReporter->Report(static_cast<UINT>(code), text, nullptr, -1, 0, 0, 0, 0, client, warning,
                                   nullptr);
 }
 
@@ -232,11 +232,15 @@ void CDesignFile::BindFile(CManagedFile* newFile) {
   file = newFile;
 }
 
+CMessageViewerClient* CDesignFile::DesignRecord() const {
+  return m_design != nullptr ? m_design->Top()->diagRecord : nullptr;
+}
+
 int CDesignFile::Fail(const char* section, const char* line) {
   char detail[1600];
   std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", section, m_readPath.c_str(),
                 line != nullptr ? line : "");
-  ReportDesignDiag(DESIGN_ERR_FORMAT, detail, 0);
+  ReportDesignDiag(DESIGN_ERR_FORMAT, detail, 0, DesignRecord());
   return DESIGN_ERR_FORMAT;
 }
 
@@ -295,7 +299,7 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     char detail[200];
     std::snprintf(detail, sizeof detail, "Current version is %d.%d, schematic last modified by version %d.%d",
                   kDesignVersionMajor, kDesignVersionMinor, m_design->versionMajor, m_design->versionMinor);
-    ReportDesignDiag(DESIGN_WARN_NEWER, detail, 1);
+    ReportDesignDiag(DESIGN_WARN_NEWER, detail, 1, DesignRecord());
   }
 
   // The "lib" records (the library list writes them again) up to 'u'.
@@ -347,7 +351,7 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
       char detail[1600];
       std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@sendrik", m_readPath.c_str(),
                     badLine.c_str());
-      ReportDesignDiag(DESIGN_ERR_SENDRIK, detail, 1);
+      ReportDesignDiag(DESIGN_ERR_SENDRIK, detail, 1, DesignRecord());
     }
   }
 
@@ -490,7 +494,7 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const CPtrDList
     char detail[1200];
     std::snprintf(detail, sizeof detail, "to schematic file %s!",
                   static_cast<const char*>(out->m_path.GetFullPath()));
-    ReportDesignDiag(DESIGN_ERR_WRITE_OPEN, detail, 0);
+    ReportDesignDiag(DESIGN_ERR_WRITE_OPEN, detail, 0, DesignRecord());
     return DESIGN_ERR_WRITE_OPEN;
   }
   const char* nl = "\n";

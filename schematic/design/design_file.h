@@ -22,6 +22,7 @@
 #include "schematic/library/page_index.h"
 
 class CDiagReporter;
+class CMessageViewerClient;
 class CManagedFile;
 class CPtrDList;
 class CSchPage;
@@ -193,6 +194,9 @@ class CDesignFile {
 
  private:
   int Fail(const char* section, const char* line);
+  // Where the reader's and writer's diagnostics go: the top-level design's
+  // message-viewer client (null: the reporter's own).
+  CMessageViewerClient* DesignRecord() const;
   bool TopLevel() const;
   // The design keeps a cross-reference table (a top-level design does).
   bool KeepsXref() const;
@@ -238,7 +242,8 @@ void SetFamilyPageUpdate(FamilyPageUpdate update);
 // The reporter of the design file's diagnostics (none: nothing is
 // reported). Answers the previous one.
 CDiagReporter* SetDesignFileReporter(CDiagReporter* reporter);
-// Reports code's text with detail: 1 when sent.
-int ReportDesignDiag(int code, const char* detail, int warning);
+// Reports code's text with detail: 1 when sent. client: the design's
+// message-viewer client (its top-level design's), null for the reporter's.
+int ReportDesignDiag(int code, const char* detail, int warning, CMessageViewerClient* client = nullptr);
 // Reports a text made by the caller under code: 1 when sent.
-int ReportDesignText(int code, const char* text, int warning);
+int ReportDesignText(int code, const char* text, int warning, CMessageViewerClient* client = nullptr);

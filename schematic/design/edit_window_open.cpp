@@ -9,6 +9,7 @@
 
 #include "common/fsquery.h"
 #include "common/msgbox.h"
+#include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
@@ -124,10 +125,11 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
     } else if (code == kErrLibraryNotFound) {
       code = 0;
     } else if (code == kErrReadProblems) {
-      // The reader's diagnostics go to the message viewer; where none runs
-      // to show them, the failure is said here, with the file's name.
-      if (MessageViewerOf(design))
-        ShowMessageWindow();
+      // The reader's diagnostics went to the design's window of the
+      // message viewer, which comes to the top; a program with no way to
+      // a viewer says the failure here, with the file's name.
+      if (CMessageViewerClient* viewer = MessageViewerOf(design))
+        viewer->BringToTop();
       else
         MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
     } else if (code != 0) {

@@ -484,10 +484,14 @@ void CSchematic::TellViewerOfFile(const char* path, bool hadName) {
 
 int CSchematic::OpenMessageClient(const char* designPath) {
   if (!IsTopLevel() || diagRecord) return 0;
-  // As the program's own client, a design's is made only while the viewer
-  // runs: otherwise every record would try to start it and, where none can
-  // be started, end in a box saying the viewer cannot be reached.
-  if (IpcFindProgram(kMessageViewerName) == 0) return 0;
+  // The client announces the design to the viewer, which it starts through
+  // the hub when none runs yet. A program that is not registered with the
+  // hub (a batch run) has no way to any viewer: a client would only answer
+  // each record with the box that the viewer cannot be reached, so, as the
+  // program's own client, the design goes without one.
+  char name[64] = "";
+  int size = static_cast<int>(sizeof name) - 1;
+  if (IpcOwnId() <= 0 || !IpcGetProgramName(static_cast<DWORD>(IpcOwnId()), name, &size) || size <= 0) return 0;
   diagRecord = new CMessageViewerClient(GetMessageClientAppName(), GetMessageClientHelpFile(), designPath);
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
+#include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/dialogs/page_dialogs.h"
@@ -49,12 +50,20 @@ bool ReadWholeNumber(const char* text, long minimum, long maximum, long* value) 
   return true;
 }
 
+COrientationPicture::COrientationPicture()
+    : m_landscape(LoadIcon(nullptr, "LandIcon")), m_portrait(LoadIcon(nullptr, "PortIcon")) {}
+
+void COrientationPicture::Show(CSchDialog* dialog, bool landscape) const {
+  dialog->SetItemIcon(kPicture, landscape ? m_landscape : m_portrait);
+}
+
 CPrintDlg::CPrintDlg(const CPrintDialogRecord& record) : m_record(record) { SetTemplate("DLGPRINT"); }
 
 int CPrintDlg::OnInitDialog() {
   CheckRadioButton(m_hWnd, kFit, kZoom, m_record.options.scaleType == 2 ? kZoom : kFit);
   CheckRadioButton(m_hWnd, kLandscape, kPortrait,
                    m_record.options.orientation == kOrientLandscape ? kLandscape : kPortrait);
+  m_picture.Show(this, m_record.options.orientation == kOrientLandscape);
   SetItemText(kPrinter, m_record.options.printerText.c_str());
   LimitItemText(kZoomText, kTextRoom - 1);
   SetItemText(kZoomText, m_record.options.zoomText.c_str());
@@ -132,6 +141,9 @@ int CPrintDlg::OnCommand(int id, WPARAM wParam) {
       EnableItem(kPages);
     return 1;
   }
+  // The picture follows the orientation chosen.
+  if ((id == kLandscape || id == kPortrait) && code == BN_CLICKED && !m_suppressed)
+    m_picture.Show(this, id == kLandscape);
   return -1;
 }
 
@@ -203,6 +215,7 @@ int CPrintSymbolsDlg::OnInitDialog() {
   for (int i = 0; i < 4; ++i) values[i] ? CheckItem(boxes[i]) : UncheckItem(boxes[i]);
   CheckRadioButton(m_hWnd, kFit, kZoom, m_record->scaling == 2 ? kZoom : kFit);
   CheckRadioButton(m_hWnd, kLandscape, kPortrait, m_record->orientation == 1 ? kLandscape : kPortrait);
+  m_picture.Show(this, m_record->orientation == 1);
   SetItemText(kZoomText, m_record->zoomText.c_str());
   FillSymbolNames(this, kSymbols, m_library, &m_names, &m_count, 1);
   m_record->currentOnly ? CheckItem(kCurrentOnly) : UncheckItem(kCurrentOnly);
@@ -234,6 +247,8 @@ int CPrintSymbolsDlg::OnCommand(int id, WPARAM wParam) {
     }
     return 1;
   }
+  if ((id == kLandscape || id == kPortrait) && code == BN_CLICKED && !m_suppressed)
+    m_picture.Show(this, id == kLandscape);
   return -1;
 }
 

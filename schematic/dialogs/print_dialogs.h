@@ -9,6 +9,21 @@
 #include "schematic/commands/print_pages.h"
 #include "schematic/dialogs/sch_dialog.h"
 
+// The orientation picture of the print dialogs (control 1001): the icons
+// "LandIcon" and "PortIcon", loaded when the dialog is made (loaded icons
+// are shared by the program, so nothing is left to free when it goes).
+class COrientationPicture {
+ public:
+  static constexpr int kPicture = 1001;
+  COrientationPicture();
+  // The landscape or the portrait icon into dialog's picture.
+  void Show(CSchDialog* dialog, bool landscape) const;
+
+ private:
+  HICON m_landscape = nullptr;
+  HICON m_portrait = nullptr;
+};
+
 class CPrintDlg : public CSchDialog {
  public:
   explicit CPrintDlg(const CPrintDialogRecord& record);
@@ -38,6 +53,7 @@ class CPrintDlg : public CSchDialog {
   void PrinterSelect();
 
   CPrintDialogRecord m_record;
+  COrientationPicture m_picture;
 };
 
 // The print record of library symbols, changed in place by the dialog.
@@ -83,6 +99,7 @@ class CPrintSymbolsDlg : public CSchDialog {
   const CLibraryFile* m_library;
   CNamePair* m_names = nullptr;
   int m_count = 0;
+  COrientationPicture m_picture;
 };
 
 // The Page Setup dialog on four margin texts (left, top, right, bottom)

@@ -262,9 +262,16 @@ int CSendrikDlg::Extract(int signalCount, const std::vector<std::string>& signal
   const std::string program = IniValue("KESTRAVA", "SENDRIKCMD", kIniValueSize);
   const std::string command =
       program.empty() ? "sendrik.exe  " + control + " /FT /RC" : program + " " + control + " /FT /RC";
+  // Only a program that runs can write the lines the flow waits for: a
+  // start that failed (the launcher has said so) ends the extraction as
+  // failed, and the dialog stays.
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (CLaunchTools* tools = app ? app->GetLaunchTools() : nullptr)
-    tools->Launch(command.c_str(), CLaunchTools::kSignalIntegrity, kStartingSendrik, nullptr);
+  CLaunchTools* tools = app ? app->GetLaunchTools() : nullptr;
+  if (!tools) {
+    MsgBoxWarningId(CLaunchTools::kCannotStart, (" " + command).c_str());
+    return 0;
+  }
+  if (tools->Launch(command.c_str(), CLaunchTools::kSignalIntegrity, kStartingSendrik, nullptr) != 0) return 0;
   return 1;
 }
 

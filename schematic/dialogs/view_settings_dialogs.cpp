@@ -273,7 +273,9 @@ int CDisplayOptionsDlgBase::OnButton(int id) {
   for (int i = 0; i < m_lengthCount; ++i) {
     char text[kTextRoom] = "";
     GetItemText(m_lengths[i].id, text, sizeof text);
-    int value = 0;
+    // A text that is no number leaves the length as it was: only its own
+    // refusal is shown.
+    int value = m_record.values[m_lengths[i].word];
     if (const int message = ParseHundredths(text, unit, &value)) {
       WarnText(DialogText(static_cast<UINT>(message)) + (m_appendTyped ? text : ""), m_hWnd);
       accepted = false;

@@ -10,6 +10,7 @@
 #include "common/appenv.h"
 #include "common/settings.h"
 #include "platform/kernel/profile.h"
+#include "schematic/library/package_def.h"
 
 namespace {
 
@@ -154,4 +155,25 @@ int CPackageClasses::IsTypeInClass(const char* type, const char* className) cons
 CPackageClasses& GetPackageClasses() {
   static CPackageClasses classes;
   return classes;
+}
+
+const std::vector<std::string>* PackageClassPriorities() {
+  const std::vector<std::string>& order = GetPackageClasses().classOrder;
+  return order.empty() ? nullptr : &order;
+}
+
+namespace {
+
+class CClassEquivalence : public CFootprintEquivalence {
+ public:
+  bool Pairs(const char* packageTypeName, const char* footprint) const override {
+    return GetPackageClasses().IsTypeInClass(packageTypeName, footprint) != 0;
+  }
+};
+
+}  // namespace
+
+CFootprintEquivalence* InstallPackageClassEquivalence() {
+  static CClassEquivalence table;
+  return SetFootprintEquivalence(&table);
 }

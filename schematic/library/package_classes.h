@@ -77,3 +77,13 @@ class CPackageClassIter {
 
 // The program's package classes.
 CPackageClasses& GetPackageClasses();
+
+// The class priorities as the list of wanted footprints a package type is
+// picked by (CPackageDef::GetTypeName): the program's class order, null
+// while no order is set (a package then names its first type).
+const std::vector<std::string>* PackageClassPriorities();
+// Installs the program's package classes as the table that pairs a package
+// type name with a wanted class (a type goes with its own class); the
+// table installed before is answered (null: none).
+class CFootprintEquivalence;
+CFootprintEquivalence* InstallPackageClassEquivalence();

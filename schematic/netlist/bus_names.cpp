@@ -42,6 +42,7 @@ constexpr int kMsgBrace = 1209;                   // "Mismatched brace"
 constexpr int kMsgOverbar = 1210;                 // "Mismatched overbar character"
 constexpr int kMsgTwoDecimals = 1206;             // "resolution can only be specified to two decimal places:  "
 constexpr int kMsgQuarterMillimetres = 1207;      // "size must be in .25 millimeter increments:  "
+constexpr int kMsgImproperNumber = 13006;         // "Improper number" (the dialogs' text)
 constexpr int kMsgSymbolBlanks = 1212;            // "Spaces are not allowed in symbol or package names"
 constexpr int kMsgNoName = 1213;                  // "No name specified"
 constexpr unsigned kMsgDataRequired = 13063;      // "Warning: data is required for field"
@@ -485,25 +486,37 @@ int ParseHundredths(const char* text, char unit, int* out) {
   while (IsBlankChar(*p)) ++p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
+  // Every digit of the whole part is kept: a number too large for a size
+  // must be refused, not cut to some other size.
   long long whole = 0;
-  for (; IsDigitChar(*p); ++p)
-    if (whole < kMaxIndex) whole = whole * 10 + (*p - '0');
+  bool tooLarge = false;
+  int wholeDigits = 0;
+  for (; IsDigitChar(*p); ++p, ++wholeDigits) {
+    whole = whole * 10 + (*p - '0');
+    if (whole > INT_MAX) {
+      tooLarge = true;
+      whole = INT_MAX;
+    }
+  }
   int fraction = 0;
   int digits = 0;
   if (*p == '.') {
     for (++p; IsDigitChar(*p); ++p, ++digits)
       if (digits < 2) fraction = fraction * 10 + (*p - '0');
   }
+  while (IsBlankChar(*p)) ++p;
+  // Something other than one plain decimal number ("12abc", "1e99", an
+  // empty field) is no size at all: the caller's value stays as it was.
+  if (*p != '\0' || wholeDigits + digits == 0 || tooLarge) return kMsgImproperNumber;
   if (digits == 1) fraction *= 10;  // one decimal counts tens of hundredths
-  int code = digits > 2 ? (inches ? kMsgTwoDecimals : kMsgQuarterMillimetres) : 0;
   long long value = whole * 100 + fraction;
   if (negative) value = -value;
+  if (value > INT_MAX || value < -static_cast<long long>(INT_MAX)) return kMsgImproperNumber;
+  int code = digits > 2 ? (inches ? kMsgTwoDecimals : kMsgQuarterMillimetres) : 0;
   if (!inches) {
     if (value % 25 != 0) code = kMsgQuarterMillimetres;
     value /= 25;
   }
-  if (value > INT_MAX) value = INT_MAX;
-  if (value < INT_MIN) value = INT_MIN;
   if (out != nullptr) *out = static_cast<int>(value);
   return code;
 }

@@ -73,7 +73,9 @@ char* ExpandRefdesTemplate(const char* prefix, const char* templateText, const c
 // other millimetres (kept in quarter millimetres).
 // Reads a decimal number into *out: 0, or 1206 (inches) / 1207 (millimetres)
 // when more than two decimals were given (two are used), 1207 when the
-// millimetres are no multiple of .25.
+// millimetres are no multiple of .25; 13006 "Improper number", *out left
+// as it was, for a text that is not one decimal number (empty, trailing
+// characters such as "12abc" or "1e99") or one too large for a size.
 int ParseHundredths(const char* text, char unit, int* out);
 // "%05.2f" ("%06.2f" when negative) of the size in inches or millimetres;
 // buffer of at least 16 bytes.

@@ -14,6 +14,7 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"
@@ -238,7 +239,7 @@ void CNetlistPart::CopyAttributes(int runKind, int mode) {
     values[PKGTYPE] = type;
   } else if (package) {
     char name[256] = "";
-    package->GetTypeName(name, sizeof name, nullptr, true);
+    package->GetTypeName(name, sizeof name, PackageClassPriorities(), true);
     values[PKGTYPE] = name;
     if (*name) addedAttributes.emplace_back("PKGTYPE", name);
   }

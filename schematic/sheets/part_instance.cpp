@@ -19,6 +19,7 @@
 #include "schematic/design/target_record.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
@@ -495,8 +496,11 @@ int CPartInstance::AssignPackage(CPackageLibraryList* libraries, const char* fix
     return 0;
   }
   char defaultType[128] = "";
-  const bool haveDefault = !fixedType && m_package->GetTypeName(defaultType, sizeof defaultType, nullptr, false) == 0 &&
-                           defaultType[0];
+  // The type the package class priorities prefer, else the package's first.
+  const bool haveDefault =
+      !fixedType &&
+      m_package->GetTypeName(defaultType, sizeof defaultType, PackageClassPriorities(), true) == 0 &&
+      defaultType[0];
   if (fixedType || haveDefault) {
     CAttribute* type = Attr(CAttribute::WK_PKGTYPE);
     if (!type || (type->GetAttrFlags() & kOwnerBits)) {

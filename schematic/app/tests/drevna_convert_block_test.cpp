@@ -356,5 +356,50 @@ TEST_F(DrevnaConvertBlock, TurnedBlockKeepsItsOrientationAndPinPlaces) {
   EXPECT_EQ(SavedParts(), (std::vector<PartRow>{kBlock1, kBlock2, {"TURNED", 500, 300, 'V', "TURNED", "HB3", "HB3", "<none>"}}));
 }
 
+// A library the design does not list (lib/other.slb, not configured
+// either): the design's library list gains it, named by its full path, so
+// that the part's symbol is found when the design is read again: by the
+// design reader, and by the program opening the saved design.
+TEST_F(DrevnaConvertBlock, ALibraryTheDesignDoesNotListIsFoundOnReopening) {
+  ASSERT_TRUE(started);
+  ASSERT_NE(context, nullptr);
+  CObjFilterIter it(context->currentPage->GetPartList(), 1);
+  context->selection.Add(it.First(), 0);
+  AnswerName("BLK");
+  AnswerLibrary(dir.win("lib/other.slb"));
+  Choose(kConvertBlock);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  bool found = false;
+  EXPECT_EQ(SavedParts(&found),
+            (std::vector<PartRow>{{"BLK", 100, 50, 'h', "BLK", "HB1", "HB1", "10k"}, kBlock2, kBlock3}));
+  EXPECT_TRUE(found) << "the design reader did not find BLK";
+  // The saved "@libraries" section: the design's own library, then the
+  // new one ("<path without extension>" [.slb]).
+  const std::string saved = dir.read("work/top.sch");
+  const std::string other = dir.win("lib/other");
+  EXPECT_NE(saved.find("\"blocks\" [.slb]\n\"" + other + "\" [.slb]\n"), std::string::npos) << saved;
+
+  // The program opens the saved design: BLK's part has its symbol, and no
+  // box says a symbol or library is missing.
+  DestroySchematicList();
+  DestroySymbolLibraryRegistry();
+  td::ClearMessageBoxLog();
+  app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), dir.win("work/top.sch")}, &started);
+  ASSERT_TRUE(started);
+  CDrevnaView* view = app->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CSchPage* page = view->GetPageContext()->currentPage;
+  ASSERT_NE(page, nullptr);
+  CSchObject* blk = nullptr;
+  CObjFilterIter again(page->GetPartList(), 1);
+  for (CSchObject* o = again.First(); o; o = again.Next())
+    if (o->GetPosition()->x == 100) blk = o;
+  ASSERT_NE(blk, nullptr);
+  EXPECT_FALSE(blk->IsBlock());
+  ASSERT_NE(blk->GetSymbol(), nullptr) << "the program did not find BLK";
+  EXPECT_STREQ(blk->GetSymbol()->GetName(), "BLK");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+}
+
 }  // namespace drevna_convert_block_test
 }  // namespace

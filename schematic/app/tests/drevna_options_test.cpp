@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
@@ -107,6 +108,41 @@ TEST_F(DrevnaOptions, TheOptionsDialogsRunAndOnlyTheChangedSettingsAreWritten) {
   for (const char* key : {"autoPan", "AutoPanSize", "AutoPanSensitivity", "viewfitpercent", "FinePanDelta",
                           "autoRpt", "GRIDON", "orthogonal", "TEXTGRIDSIZE", "SnapToPinGravity"})
     EXPECT_EQ(after.count(key), 0u) << key;
+}
+
+// Auto-Repeat refuses an offset that is no plain decimal number with the
+// dialogs' "Improper number" and the text typed, and stays open; offsets
+// that are numbers are then stored in hundredths of an inch (the unit of a
+// program without a page): 0.5 is 50, 1.25 is 125.
+TEST_F(DrevnaOptions, AutoRepeatRefusesOffsetsThatAreNoNumbers) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("configparser"), "python3");
+  dir_.write("windows/kstv.ini", "[Tornvik]\nautoRptX=0\nautoRptY=10\n");
+  bool started = false;
+  app_ = drevna_program::StartProgram({}, &started);
+  ASSERT_TRUE(started);
+  td::ClearMessageBoxLog();
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 301, "12abc");
+    SetDlgItemText(h, 302, "1e99");
+    Press(h, IDOK);
+    SetDlgItemText(h, 301, "0.5");
+    SetDlgItemText(h, 302, "");
+    Press(h, IDOK);
+    SetDlgItemText(h, 302, "1.25");
+    Press(h, IDOK);
+  });
+  Command(kAutoRepeat);
+  std::vector<std::string> refusals;
+  for (const std::string& line : td::MessageBoxLog())
+    if (line.find("Improper number") != std::string::npos) refusals.push_back(line);
+  ASSERT_EQ(refusals.size(), 3u);
+  EXPECT_NE(refusals[0].find("Improper number12abc"), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[1].find("Improper number1e99"), std::string::npos) << refusals[1];
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  const auto after = ReadIniSection(dir_.host("windows/kstv.ini"), "Tornvik");
+  EXPECT_EQ(after.count("autoRptX") ? after.at("autoRptX") : "<none>", "50");
+  EXPECT_EQ(after.count("autoRptY") ? after.at("autoRptY") : "<none>", "125");
 }
 
 // The Display Preferences dialog's layer list, tab control and OK button,

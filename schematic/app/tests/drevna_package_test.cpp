@@ -40,13 +40,14 @@ constexpr int kClassList = 401, kPriorityList = 402, kAdd = 501;
 // layout.sch without its packaging: the parts' REFDES, PKGREF and GATE
 // lines and the designator counters go, and the page's length in the index
 // follows.
-std::string UnpackagedLayout() {
+std::string UnpackagedLayout(bool withoutTypes = false) {
   std::istringstream in(drevna_program::ExampleDesignText("layout.sch"));
   std::string head, page, line;
   bool inPage = false;
   while (std::getline(in, line)) {
     if (line.rfind("*page 1", 0) == 0) inPage = true;
     if (line == "U? 2" || line == "R? 5") continue;
+    if (withoutTypes && inPage && line.rfind("a 0 s ", 0) == 0 && line.find("PKGTYPE=") != std::string::npos) continue;
     if (inPage && line.rfind("a 0 s ", 0) == 0 &&
         (line.find("REFDES=") != std::string::npos || line.find("PKGREF=") != std::string::npos ||
          line.find("GATE=") != std::string::npos))
@@ -63,10 +64,10 @@ std::string UnpackagedLayout() {
 class DrevnaPackage : public drevna_program::ThreePagesProgram {
  protected:
   void SetUp() override {
-    dir_.write("work/layout.sch", UnpackagedLayout());
+    dir_.write("work/layout.sch", DesignText());
     dir_.write("work/layout.xrf", "");
     dir_.write("libraries/layout.slb", ExampleLibrary("layout.slb"));
-    dir_.write("libraries/layout.plb", ExampleLibrary("layout.plb"));
+    dir_.write("libraries/layout.plb", PackageLibrary());
     ThreePagesProgram::SetUp();
     if (HasFatalFailure()) return;
     CEditWindow::MakeCurrent(view_->GetEditWindow());
@@ -87,6 +88,8 @@ class DrevnaPackage : public drevna_program::ThreePagesProgram {
            "[PACKAGE CLASSES]\nDIP=\nSMD=\nTH=\n[PACKAGE CLASS ORDER]\nSMD=\nDIP=\n";
   }
   std::vector<std::string> StartWords() const override { return {dir_.win("work/layout.sch")}; }
+  virtual std::string DesignText() const { return UnpackagedLayout(); }
+  virtual std::string PackageLibrary() const { return ExampleLibrary("layout.plb"); }
   static std::string ExampleLibrary(const std::string& name) {
     return drevna_program::ExampleDesignText("../libraries/" + name);
   }
@@ -207,6 +210,63 @@ TEST_F(DrevnaPackage, AChangedPriorityListReplacesTheProgramsOrder) {
   ASSERT_EQ(kstv::testing::RunCapture({crudini, "--get", dir_.host("windows/kstv.ini"), "PACKAGE CLASS ORDER"}, &keys),
             0);
   EXPECT_EQ(keys, "SMD\nDIP\nTH\n");
+}
+
+// The example's package library with a second package type for the nand
+// gates' package: SO14 after DIP14, with DIP14's pin numbers; the index
+// that gives each package's place and length follows.
+std::string TwoTypeLibrary(const std::string& example) {
+  const std::string dip = "t DIP14\ng NAND\np IN1 1,4,9,12\np IN2 2,5,10,13\np OUT 3,6,8,11\ns VCC 14\ns GND 7\n";
+  const std::string index = "symloc 7400 0 134\nsymloc RES 134 64\n";
+  std::string text = example;
+  const std::size_t at = text.find(dip);
+  const std::size_t indexAt = text.find(index);
+  if (at == std::string::npos || indexAt == std::string::npos) return "";
+  std::string so = dip;
+  so.replace(2, 5, "SO14");
+  text.insert(at + dip.size(), so);
+  const std::string grown = std::to_string(134 + so.size());
+  text.replace(indexAt, index.size(), "symloc 7400 0 " + grown + "\nsymloc RES " + grown + " 64\n");
+  return text;
+}
+
+// The nand gates' package with two package types of different classes,
+// the through-hole DIP14 first and the surface-mount SO14 second, and no
+// PKGTYPE on the parts: with the class order SMD before DIP, packaging
+// gives both gates SO14, the type of the first class in the order that
+// the package has; the resistors' package has the one type AXIAL, in no
+// class, which stays theirs.
+class DrevnaPackageClasses : public DrevnaPackage {
+ protected:
+  std::string IniText() const override {
+    return "[Tornvik]\n[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\n"
+           "[PACKAGE CLASSES]\nDIP=\nSMD=\n[PACKAGE TYPES]\nDIP14=DIP\nSO14=SMD\n"
+           "[PACKAGE CLASS ORDER]\nSMD=\nDIP=\n";
+  }
+  std::string DesignText() const override { return UnpackagedLayout(true); }
+  std::string PackageLibrary() const override { return TwoTypeLibrary(ExampleLibrary("layout.plb")); }
+};
+
+TEST_F(DrevnaPackageClasses, PackagingPicksThePackageTypeOfTheFirstClassInTheOrder) {
+  ASSERT_EQ(GetPackageClasses().classOrder, (std::vector<std::string>{"SMD", "DIP"}));
+  td::QueueDialogScript([](HWND dlg) {
+    dts::Click(dlg, kPackageAndAssign);
+    dts::Click(dlg, kOnlyUnpackaged);
+    dts::Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Package(), 0) << LastBox();
+  const auto targets = SavedTargets();
+  const std::pair<const char*, const char*> expected[] = {{"1;1:", "SO14"},  {"1;2:", "SO14"},
+                                                          {"1;3:", "AXIAL"}, {"1;4:", "AXIAL"},
+                                                          {"1;5:", "AXIAL"}, {"1;6:", "AXIAL"}};
+  for (const auto& [key, type] : expected) {
+    const auto it = targets.find(key);
+    ASSERT_NE(it, targets.end()) << key << "\n" << dir_.read("work/layout.sch");
+    std::vector<std::string> types;
+    for (const std::string& a : it->second)
+      if (a.rfind("PKGTYPE=", 0) == 0) types.push_back(a);
+    EXPECT_EQ(types, (std::vector<std::string>{std::string("PKGTYPE=") + type})) << key;
+  }
 }
 
 }  // namespace drevna_package_test

@@ -86,7 +86,9 @@ class DrevnaSendrikRoad : public ::testing::Test {
     dir_.write("work/fixture.tln", kFixtureTln);
     const std::string standIn = kstv::testing::FindTool("python3") + " " + kstv::testing::SourceDir() +
                                 "/schematic/dialogs/tests/sendrik_stand_in.py " + dir_.host("work/argv.log") + " " +
-                                dir_.host("work/fixture.tln") + " " + dir_.host("work/designs/si.tln");
+                                dir_.host("work/fixture.tln") + " " + dir_.host("work/designs/si.tln") +
+                                " --register " + kstv::testing::BinaryDir() + "/bin/kstv-ipc-peer " +
+                                dir_.host("work/sendrik-peer.log");
     dir_.write("windows/kstv.ini", "[Tornvik]\nLAYOUTFORMAT=PADS\n[INTERFACES]\nPADS=EXT:.asc\n"
                                    "[SENDRIK]\nMIN_COUPLED_LEN=50\n[KESTRAVA]\nSENDRIKCMD=" +
                                        standIn + "\n");
@@ -95,11 +97,10 @@ class DrevnaSendrikRoad : public ::testing::Test {
     bool started = false;
     app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), Sch()}, &started);
     ASSERT_TRUE(started);
-    // The stand-in is not a program of the hub: the launcher does not wait
-    // for it to register (the simulator's start waits as the program's
-    // settings say).
+    // The stand-in registers with the hub as "Sendrik" once it did its
+    // work: the launcher waits for it as for the program.
     programWait_ = g_waitForApp.m_value;
-    g_waitForApp.m_value = 0;
+    g_waitForApp.m_value = 20;
     CSchematicList* designs = GetSchematicList();
     design_ = designs ? designs->FindByFileName(Sch().c_str()) : nullptr;
     ASSERT_NE(design_, nullptr) << "the design did not open";
@@ -108,6 +109,12 @@ class DrevnaSendrikRoad : public ::testing::Test {
   }
   void TearDown() override {
     td::ClearDialogScripts();
+    // The stand-in registered as "Sendrik" is ended before the hub goes.
+    if (const DWORD sendrik = IpcFindProgram("Sendrik")) {
+      IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(sendrik));
+      EXPECT_TRUE(td::WaitUntil([] { return IpcFindProgram("Sendrik") == 0; }, 10000))
+          << "the stand-in registered as Sendrik did not end";
+    }
     drevna_program::StopProgram(app_);
     drevna_program::EndViewerOfDesktop();
     children_.EndAll();
@@ -175,10 +182,10 @@ class DrevnaSendrikRoad : public ::testing::Test {
     });
     app_->PostCommand(kRunSendrikCommand);
     td::RunUntilIdle();
-    // The stand-in never registers with the hub, so the launcher (waiting
-    // 0 s) says it could not start the program; nothing else is shown.
-    for (const std::string& box : td::MessageBoxLog())
-      EXPECT_NE(box.find("Unable to start application"), std::string::npos) << "message box: " << box;
+    // The stand-in started and registered: nothing is shown, and the
+    // dialog ended as OK.
+    EXPECT_TRUE(td::MessageBoxLog().empty()) << "message box: " << td::MessageBoxLog().front();
+    EXPECT_NE(IpcFindProgram("Sendrik"), 0u) << "the started program is not registered";
     EXPECT_FALSE(extractBefore);
     EXPECT_TRUE(extractAfter);
     EXPECT_EQ(dir_.read("work/designs/si.snf"), ".IGN\n0\n.VIA_RADIUS 40\n.PIN_RADIUS 60\n");

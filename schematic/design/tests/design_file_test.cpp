@@ -830,31 +830,46 @@ TEST(LocalLibraries, EditingTheEntries) {
 
 // Reading binds the design's file, and a top-level design so gets a
 // message-viewer client of its own, which announces the design to the
-// viewer (a set-design record naming it, nothing before it). A design with
-// a parent gets none; without a running viewer none is made either (each of
-// its records would try to start the viewer). A listener registered on the
-// hub under the viewer's name stands for the viewer.
+// viewer (a set-design record naming it, nothing before it); with no
+// viewer running, the client starts the one the ini file names. A design
+// with a parent gets none, and so does a design read by a program that is
+// not registered with the hub (it has no way to any viewer). The hub's test
+// peer registered under the viewer's name stands for the viewer: started
+// by the hub from NOXLUMECMD.
 class DesignViewerClient : public hub_peer::HubPeerTest {
  protected:
+  void TearDown() override {
+    // The viewer the client had the hub start is ended before the hub.
+    if (IpcOwnId() > 0)
+      if (const DWORD viewer = IpcFindProgram("Noxlume")) {
+        IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(viewer));
+        EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindProgram("Noxlume") == 0; }, 10000))
+            << "the started viewer did not end";
+      }
+    hub_peer::HubPeerTest::TearDown();
+  }
   KeepingReporter reporter_;
 };
 
-TEST_F(DesignViewerClient, ATopLevelDesignReadIsAnnouncedToTheRunningViewer) {
+TEST_F(DesignViewerClient, ATopLevelDesignReadIsAnnouncedToTheViewerItStarts) {
   dir_.write("work/d.sch", Design(kFullSections));
   const std::string name = dir_.win("work/d.sch");
   const CPathName path(name.c_str());
-  StartHubAndRegister();
+  const std::string log = dir_.host("work/viewer.log");
+  dir_.write("windows/kstv.ini", "[KESTRAVA]\nNOXLUMECMD=" + hub_peer::BinDir() + "kstv-ipc-peer Noxlume " + log + "\n");
   {
+    // Not registered with any hub: no client.
     CDesignFile alone;
     ASSERT_EQ(alone.Read(path), 0);
-    EXPECT_EQ(alone.Design().diagRecord, nullptr) << "a client was made while no viewer runs";
+    EXPECT_EQ(alone.Design().diagRecord, nullptr) << "a client was made with no way to a viewer";
   }
-  const std::string log = dir_.host("work/viewer.log");
-  ASSERT_NE(StartPeerAs("Noxlume", log), 0u);
+  StartHubAndRegister();
+  ASSERT_EQ(IpcFindProgram("Noxlume"), 0u);
   CDesignFile top;
   ASSERT_EQ(top.Read(path), 0);
   ASSERT_NE(top.Design().diagRecord, nullptr);
   EXPECT_EQ(top.Design().diagRecord->GetDesign(), name);
+  EXPECT_NE(IpcFindProgram("Noxlume"), 0u) << "the client started no viewer";
   std::string got;
   EXPECT_TRUE(kstv::testdriver::WaitUntil(
       [&] {
@@ -865,6 +880,7 @@ TEST_F(DesignViewerClient, ATopLevelDesignReadIsAnnouncedToTheRunningViewer) {
       10000))
       << "the viewer heard nothing of the design; its log:\n" << got;
   const std::size_t announced = got.find("CMD~=MW_SET_DESIGN");
+  EXPECT_EQ(got.find("RECV 30"), got.rfind("RECV 30", announced)) << "a record came before the announcement:\n" << got;
   EXPECT_NE(got.find("DES~=" + name + "\n", announced), std::string::npos) << got;
   EXPECT_NE(got.find("TXT~=\nAR~=FALSE", announced), std::string::npos) << got;
   CDesignFile child(false);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/print_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
@@ -44,6 +46,87 @@ CPrintDialogRecord Record(bool area) {
 void SetSel(HWND h, int row, bool on) {
   SendDlgItemMessage(h, 401, LB_SETSEL, on ? TRUE : FALSE, row);
   Notify(h, 401, LBN_SELCHANGE);
+}
+
+// The picture control 1001 as the dialog draws it headless: its pixels
+// (0xRRGGBB), row by row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned> pixels;
+  unsigned At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height ? pixels[static_cast<size_t>(y * width + x)] : 0xFFFFFFFFu;
+  }
+};
+Picture CapturePicture(HWND dialog) {
+  Picture p;
+  HWND control = GetDlgItem(dialog, 1001);
+  RECT r{};
+  GetWindowRect(control, &r);
+  p.width = r.right - r.left;
+  p.height = r.bottom - r.top;
+  UpdateWindow(dialog);
+  UpdateWindow(control);
+  HDC dc = GetWindowDC(control);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const COLORREF v = GetPixel(dc, x, y);
+      p.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
+    }
+  ReleaseDC(control, dc);
+  return p;
+}
+
+// What the orientation picture shows, from the drawing of the two icons
+// (pictures/orientation_icons.py, 32 x 32): a sheet outlined in black with
+// its top right corner turned down, lines of print in dark blue (0, 0,
+// 160). Landscape: the sheet covers columns 2-29 and rows 7-24; portrait:
+// columns 7-24 and rows 2-29. Placed where the icon's top left lands in the
+// control (found from the sheet's top left corner, the first black pixel
+// in reading order), each sheet's own corners are black and the other
+// sheet's corners lying outside it show the dialog's ground.
+std::string Orientation(const Picture& p) {
+  int cx = -1, cy = -1;
+  for (int y = 0; y < p.height && cx < 0; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) == 0x000000) {
+        cx = x;
+        cy = y;
+        break;
+      }
+  if (cx < 0) return "empty";
+  const unsigned black = 0x000000, paper = 0xFFFFFF, print = 0x0000A0;
+  // Landscape: the corner found is (2, 7) of the icon.
+  {
+    const int ox = cx - 2, oy = cy - 7;
+    if (p.At(ox + 2, oy + 24) == black && p.At(ox + 29, oy + 24) == black && p.At(ox + 29, oy + 13) == black &&
+        p.At(ox + 5, oy + 11) == print && p.At(ox + 15, oy + 16) == paper && p.At(ox + 7, oy + 29) != black)
+      return "landscape";
+  }
+  // Portrait: the corner found is (7, 2).
+  {
+    const int ox = cx - 7, oy = cy - 2;
+    if (p.At(ox + 7, oy + 29) == black && p.At(ox + 24, oy + 29) == black && p.At(ox + 24, oy + 8) == black &&
+        p.At(ox + 10, oy + 6) == print && p.At(ox + 15, oy + 20) == paper && p.At(ox + 29, oy + 24) != black)
+      return "portrait";
+  }
+  return "neither";
+}
+
+// The orientation picture follows the record when the dialog opens and
+// the orientation chosen after; in both print dialogs.
+TEST_F(PrintDialogTest, TheOrientationPictureShowsTheChosenOrientation) {
+  CPrintDialogRecord record = Record(false);  // portrait
+  std::vector<std::string> shown;
+  td::QueueDialogScript([&](HWND h) {
+    shown.push_back(Orientation(CapturePicture(h)));
+    Click(h, 103);
+    shown.push_back(Orientation(CapturePicture(h)));
+    Click(h, 104);
+    shown.push_back(Orientation(CapturePicture(h)));
+    Click(h, IDCANCEL);
+  });
+  RunPrintDialog(&record);
+  EXPECT_EQ(shown, (std::vector<std::string>{"portrait", "landscape", "portrait"}));
 }
 
 TEST_F(PrintDialogTest, TheZoomFactorMustBeAWholeNumberFrom10To400) {
@@ -226,6 +309,22 @@ TEST_F(PrintSymbolsTest, CurrentSymbolOnlyClearsTheSelectionAndSelectAllUnchecks
   EXPECT_FALSE(currentAfterAll);
   EXPECT_EQ(record.currentOnly, 0);
   EXPECT_EQ(record.symbols, (std::vector<unsigned char>{0x7F}));
+}
+
+// The symbol editor's Print: the picture follows the record's landscape (1)
+// and then the portrait chosen.
+TEST_F(PrintSymbolsTest, TheOrientationPictureShowsTheChosenOrientation) {
+  record.orientation = 1;
+  std::vector<std::string> shown;
+  td::QueueDialogScript([&](HWND h) {
+    shown.push_back(Orientation(CapturePicture(h)));
+    Click(h, 104);
+    shown.push_back(Orientation(CapturePicture(h)));
+    Click(h, IDCANCEL);
+  });
+  CPrintSymbolsDlg dlg(&record, &library);
+  dlg.Run(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"landscape", "portrait"}));
 }
 
 }  // namespace print_dialogs_test

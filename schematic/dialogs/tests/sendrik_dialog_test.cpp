@@ -2,7 +2,8 @@
 // against the real hub with listener programs registered under the suite's
 // names, a real design file (work/d.sch) and a stand-in for the
 // signal-integrity program: a Python script that logs the argument vector
-// it got and writes a fixture transmission-line file. Each expected control
+// it got, writes a fixture transmission-line file and then registers with
+// the hub as "Sendrik" (as the test peer), as the program does. Each expected control
 // file is the layout the command's format strings give, filled in by hand
 // with the test's paths and values; the criteria were worked out
 // independently with Python's "%g" (1 mil = 25.4e-6 m times 39371 mils per
@@ -65,7 +66,8 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
     ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
     BuildToolTables();
     layout_.Set("PADS");
-    g_waitForApp.m_value = 0;
+    // The launcher waits for the started program to register.
+    g_waitForApp.m_value = 20;
     settings_ = design_->Top()->extractionSettings;
     ASSERT_NE(settings_, nullptr);
     board_ = Write("board.pcb", "routed board\n");
@@ -75,10 +77,12 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
     EXPECT_TRUE(std::filesystem::exists(python_)) << "python3 is needed";
     Ini("KESTRAVA", "SENDRIKCMD",
         python_ + " " + kstv::testing::SourceDir() + "/schematic/dialogs/tests/sendrik_stand_in.py " +
-            dir_.host("work/argv.log") + " " + dir_.host("work/fixture.tln") + " " + dir_.host("work/result.tln"));
+            dir_.host("work/argv.log") + " " + dir_.host("work/fixture.tln") + " " + dir_.host("work/result.tln") +
+            " --register " + hub_peer::BinDir() + "kstv-ipc-peer " + dir_.host("work/sendrik-peer.log"));
     td::ClearMessageBoxLog();
   }
   void TearDown() override {
+    EndStandIn();
     SetSendrikShortPathAnswer(nullptr);
     simulate_fixture::SimulateFixture::TearDown();
   }
@@ -125,9 +129,19 @@ class SendrikTest : public simulate_fixture::SimulateFixture {
     td::WaitUntil([&] { return kstv::testing::ReadLines(dir_.host("work/argv.log")).size() >= n; }, 20000);
     return kstv::testing::ReadLines(dir_.host("work/argv.log"));
   }
-  // The launcher was asked to start the program: the stand-in never
-  // registers with the hub, so the launcher (waiting 0 s here) says so.
-  bool StartWasTried() { return SawBox("Unable to start application"); }
+  // The launcher was asked to start the program: the stand-in ran, or the
+  // launcher said it could not start it.
+  bool StartWasTried() { return Exists("argv.log") || SawBox("Unable to start application"); }
+  // The stand-in, registered as "Sendrik" once it did its work, is told to
+  // end, and its end waited for: the next Extract finds no program to
+  // ask to quit.
+  void EndStandIn() {
+    const DWORD running = IpcFindProgram("Sendrik");
+    if (running == 0) return;
+    IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(running));
+    EXPECT_TRUE(td::WaitUntil([] { return IpcFindProgram("Sendrik") == 0; }, 10000))
+        << "the stand-in registered as Sendrik did not end";
+  }
 
   void DisableAllAnalyses() {
     for (int i = 0; i < CAnalysisSet::kImpl; ++i) design_->analyses->SetEnabled(i, 0);
@@ -215,6 +229,7 @@ TEST_F(SendrikTest, TranslatorModeAndSignalSectionsFollowTheSettings) {
     EXPECT_EQ(dialog.Extract(static_cast<int>(c.signals.size()), c.signals), 1) << c.layout << " " << LastBoxForTest();
     const std::string pdx = Read(c.external ? "board.pdx" : "d.pdx");
     EXPECT_EQ(pdx, ExpectedPdx(c.mode, "1.00002 10.0002 0.500012", c.sections, c.translator)) << c.layout;
+    EndStandIn();
   }
 }
 
@@ -238,6 +253,43 @@ TEST_F(SendrikTest, LongBoardNameIsRefused) {
   // Without the answer the same board passes.
   SetSendrikShortPathAnswer(nullptr);
   EXPECT_EQ(dialog.Extract(1, {"A"}), 1);
+}
+
+// A program that cannot be started (a path that names no file): the
+// launcher's warning "Unable to start application" with the path, and
+// Extract ends as failed: the control file is written, nothing runs, and
+// the dialog stays open with the settings' simulate signals kept.
+TEST_F(SendrikTest, ExtractOfAProgramThatCannotStartEndsAsFailed) {
+  const std::string missing = dir_.host("work/no-such-folder/sendrik.exe");
+  Ini("KESTRAVA", "SENDRIKCMD", missing);
+  CSendrikDlgData data = Record();
+  CSendrikDlg dialog(&data, nullptr);
+  EXPECT_EQ(dialog.Extract(1, {"A"}), 0);
+  EXPECT_TRUE(SawBox("Unable to start application " + missing)) << LastBoxForTest();
+  EXPECT_EQ(Read("board.pdx"), ExpectedPdx("LIST_NETS", "1.00002 10.0002 0.500012", ".NET NAME\nA\n"));
+  EXPECT_EQ(IpcFindProgram("Sendrik"), 0u);
+
+  // Through the dialog: Extract leaves it open (the script then cancels).
+  settings_->pcbfile = board_;
+  settings_->boardstack = dir_.win("work/board.stk");
+  settings_->sendriksetup = 1;
+  settings_->opmode = 1;
+  settings_->maxradius = "10mil";
+  settings_->minparlength = "1mil";
+  settings_->SetExtractSignals(new std::vector<std::string>{"A"});
+  const CSendrikSettings::SignalChoice chosen{"A", 1};
+  settings_->SetSimulateSignals(1, &chosen);
+  bool stayed = false;
+  td::ClearMessageBoxLog();
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 501);
+    stayed = IsWindow(h) != FALSE;
+    Click(h, IDCANCEL);
+  });
+  EXPECT_FALSE(SignalIntegrityCommand(design_));
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(SawBox("Unable to start application " + missing)) << LastBoxForTest();
+  EXPECT_EQ(settings_->SimulateSignals().size(), 1u);
 }
 
 // A signal-integrity program that does not quit when asked: the wait ends

@@ -209,6 +209,7 @@ TEST_F(ViewSettingsTest, DisplayOptionsParsesTheGridSizeInTheUnitAndRefusesBadSi
   const std::string quarter = "size must be in .25 millimeter increments:  ";
   const std::string limit = "You must limit your entries to values no greater than ";
   const std::string positive = "Please enter a grid size greater than 0";
+  const std::string improper = "Improper number";
   struct Case {
     int unit;
     const char* typed;
@@ -222,12 +223,16 @@ TEST_F(ViewSettingsTest, DisplayOptionsParsesTheGridSizeInTheUnitAndRefusesBadSi
       {'m', "0.3", -1, {quarter}},
       {'m', "0.25", 1, {}},
       {'i', "0", -1, {positive}},
-      {'i', "", -1, {positive}},
+      // No number at all, or none that fits: "Improper number" alone, the
+      // grid size kept as it was.
+      {'i', "", -1, {improper}},
+      {'i', "12abc", -1, {improper}},
+      {'m', "1e99", -1, {improper}},
       {'i', "5.01", -1, {limit + "05.00"}},
       {'i', "5", 500, {}},
       {'m', "125.25", -1, {limit + "125.00"}},
       {'i', "-1", -1, {limit + "05.00", positive}},
-      {'i', "1234567890123456789012345678901234567890", -1, {limit + "05.00"}},
+      {'i', "1234567890123456789012345678901234567890", -1, {improper}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.unit == 'm' ? " mm" : " in"));

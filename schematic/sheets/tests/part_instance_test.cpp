@@ -16,6 +16,7 @@
 #include "schematic/design/annotation_context.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/name_counters.h"
+#include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
@@ -268,6 +269,51 @@ TEST_F(PartFixture, AssignPackageTakesTypeFirstGateAndNumbers) {
     EXPECT_EQ(noConnect.AssignPackage(&libraries), 0);
     EXPECT_EQ(noConnect.GetPackage(), nullptr);
   }
+  DestroyPackageLibraryRegistry();
+}
+
+// AssignPackage takes the package type that the program's package class
+// priorities prefer: the type of the first class in the order that the
+// package has (SO8 is SMD, DIP8 TH); with no class of the order among the
+// package's types, or no order at all, the package's first type (DIP8).
+// The pin numbers follow the type chosen (A is 1 in DIP8, 11 in SO8).
+TEST_F(PartFixture, AssignPackageFollowsThePackageClassPriorities) {
+  TestDir t;
+  const std::string body =
+      "*package LOGIC\n@types 1\ng G A,B\n@pinout\nt DIP8\ng G\np A 1,5\np B 2,6\np CLK 3,7\n"
+      "t SO8\ng G\np A 11,15\np B 12,16\np CLK 13,17\n";
+  t.write("work/parts.plb", "*version 8.0 0\n@index\nsymloc LOGIC 0 " + std::to_string(body.size()) + "\n" + body);
+  CPackageClasses& classes = GetPackageClasses();
+  const CPackageClasses saved = classes;
+  CFootprintEquivalence* previous = InstallPackageClassEquivalence();
+  classes.classes = {"TH", "SMD", "BGA"};
+  classes.typeClasses = {{"DIP8", "TH"}, {"so8", "smd"}};
+  struct Case {
+    std::vector<std::string> order;
+    const char* type;
+    const char* pinA;
+  };
+  const Case cases[] = {
+      {{"SMD", "TH"}, "SO8", "11"},
+      {{"TH", "SMD"}, "DIP8", "1"},
+      {{"BGA", "SMD"}, "SO8", "11"},
+      {{"BGA"}, "DIP8", "1"},
+      {{}, "DIP8", "1"},
+  };
+  {
+    CPackageLibraryList libraries;
+    ASSERT_EQ(libraries.Add(t.win("work/parts.plb").c_str(), 0), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.order.empty() ? std::string("no order") : c.order.front());
+      classes.classOrder = c.order;
+      auto part = NewPart();
+      part->AssignPackage(&libraries);
+      EXPECT_STREQ(Value(*part, CAttribute::WK_PKGTYPE), c.type);
+      EXPECT_STREQ(part->GetPinNumber(0), c.pinA);
+    }
+  }
+  SetFootprintEquivalence(previous);
+  classes = saved;
   DestroyPackageLibraryRegistry();
 }
 
