@@ -166,6 +166,10 @@ class CConnPoint : public CSchObject {
   int EraseAttribute(CAttribute* a) override;
   CAttribute* MoveAttribute(CAttribute* a, int dx, int dy) override;
   int GetAttributePosition(CAttribute* a, CSchPoint* out) override;
+  // Hit tested, drawn while dragged and repainted where they are drawn: at
+  // their page positions.
+  CAttribute* FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) override;
+  void DrawAttributeMoved(const int delta[2], CAttribute* a) override;
   // A bias value is hidden, not removed; any other attribute leaves the
   // segment and the net (the net forgets its label segment with its
   // label). The attribute (the caller's now) or its replacement.

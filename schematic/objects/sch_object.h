@@ -277,6 +277,10 @@ class CSchObject {
   // without a symbol. Rotation and mirror come from GetRotation and
   // IsMirrored.
   const CSchPoint* AttributeOrigin();
+  // The attribute hit test with the texts placed relative to position (the
+  // object's own position, or the page origin for texts that stand at page
+  // positions).
+  CAttribute* FindAttributeFrom(const CSchPoint* p, const CSchPoint* position, CSchObject** owner, int hit[7]);
   // Replaces a shared attribute by a private copy appended at the tail and
   // answers the copy; an own attribute is answered unchanged. Null when the
   // copy cannot be made.

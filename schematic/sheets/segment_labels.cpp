@@ -376,6 +376,16 @@ CAttribute* CConnPoint::MoveAttribute(CAttribute* a, int dx, int dy) {
   return nullptr;
 }
 
+CAttribute* CConnPoint::FindAttributeAt(const CSchPoint* p, CSchObject** owner, int, int hit[7]) {
+  return FindAttributeFrom(p, &kOrigin, owner, hit);
+}
+
+void CConnPoint::DrawAttributeMoved(const int delta[2], CAttribute* a) {
+  if (!a) return;
+  const CSchPoint at(delta[0], delta[1]);
+  a->Draw(&at, nullptr, 0, 0, nullptr, 1);
+}
+
 int CConnPoint::GetAttributePosition(CAttribute* a, CSchPoint* out) {
   if (a) a->GetPlacedPosition(out, &kOrigin, nullptr, 0, 0);
   return 0;
