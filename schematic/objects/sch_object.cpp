@@ -550,6 +550,9 @@ int CSchObject::InvalidateAttribute(CAttribute* a, const CSchRect* region) {
 }
 
 int CSchObject::InvalidateBlockPin(void*, int) { return 0; }
+void CSchObject::DrawLeader(const int*, CAttribute*) {}
+void CSchObject::DrawLeaderAlt(const int*, CAttribute*) {}
+void CSchObject::DrawPinAttributeLeader(void*, const int*, CAttribute*, int) {}
 int CSchObject::DrawConnections(const CSchRect*) { return 0; }
 int CSchObject::EraseConnections(const CSchRect*) { return 0; }
 int CSchObject::IsDegenerateAt(const CSchPoint*) { return 0; }

@@ -87,6 +87,47 @@ TEST_F(Picked, HandlesExistForASingleObjectOnly) {
   EXPECT_EQ(second->GetSelectionState(), 0);
 }
 
+// The box (0, 0)-(20, 10) has its handles at its corners (codes 4 to 7),
+// squares of 9 device pixels (half a side 4 on the recording device, one
+// unit a pixel). Of a list, only the selected object has handles; it must
+// be hit at the point (its edges, within the tolerance 2), and the handle
+// is the one whose square holds the point.
+TEST_F(Picked, TheHandleOwnerIsTheSelectedObjectHitAtThePoint) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  CPlacedGraphic* first = Box(0, 0);
+  CPlacedGraphic* second = Box(100, 0);
+  CPtrDList both, otherOnly;
+  both.AddTail(second);
+  both.AddTail(first);
+  otherOnly.AddTail(second);
+  EXPECT_EQ(selection.FindHandleOwner(&both, CSchPoint(0, 0), 2, nullptr, nullptr), nullptr) << "nothing selected";
+  selection.Add(first, 0);
+  const struct {
+    CPtrDList* list;
+    CSchPoint at;
+    bool owner;
+    int code;  // -1: no handle there
+  } cases[] = {
+      {&both, CSchPoint(0, 0), true, 4},      {&both, CSchPoint(21, 11), true, 7},
+      {&both, CSchPoint(3, 10), true, 5},     {&both, CSchPoint(10, 0), true, -1},
+      {&both, CSchPoint(10, 30), false, -1},  {&otherOnly, CSchPoint(100, 0), false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    CHandle* handle = nullptr;
+    CSchObject* object = nullptr;
+    CHandleList* set = selection.FindHandleOwner(c.list, c.at, 2, &handle, &object);
+    EXPECT_EQ(set, c.owner ? selection.handles : nullptr);
+    EXPECT_EQ(object, c.owner ? first : nullptr);
+    ASSERT_EQ(handle != nullptr, c.code >= 0);
+    if (handle) EXPECT_EQ(handle->m_code, c.code);
+  }
+  // With a second object selected there are no handles at all.
+  selection.Add(second, 0);
+  EXPECT_EQ(selection.FindHandleOwner(&both, CSchPoint(0, 0), 2, nullptr, nullptr), nullptr);
+}
+
 TEST_F(Picked, AWholeNetSelectsEverySegment) {
   auto* wire = new CWireSeg;
   for (int x : {0, 10, 20}) {

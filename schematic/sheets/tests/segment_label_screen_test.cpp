@@ -3,7 +3,8 @@
 // looked up and the page is clicked there. The label of a segment stands
 // at a page position (not relative to the segment's start), so the click
 // on its drawn text hits it, and the place shifted by the segment's start
-// does not.
+// does not. Selected, the label shows a leader to its segment, which
+// goes with the selection record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/sheets/sheet_sizes.h"
 
 namespace {
@@ -71,7 +73,7 @@ class SegmentLabelScreen : public kstv::ctltest::ControlTest {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     for (int y = around.y - 80; y <= around.y + 80; ++y)
       for (int x = around.x - 80; x <= around.x + 80; ++x) {
-        if (GetPixel(device_->GetContext(), x, y) != colour) continue;
+        if (DevicePixel(x, y) != colour) continue;
         left = std::min(left, x);
         top = std::min(top, y);
         right = std::max(right, x);
@@ -87,6 +89,20 @@ class SegmentLabelScreen : public kstv::ctltest::ControlTest {
     *owner = nullptr;
     int hit[7] = {};
     return page_->HitTestAttribute(at, &object, owner, hit);
+  }
+  // The pixel at device (x, y), read through a context of the window's
+  // own (the device's context maps logical coordinates).
+  COLORREF DevicePixel(int x, int y) {
+    HDC dc = GetDC(host_);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(host_, dc);
+    return c;
+  }
+  // The pixel where the page point p is drawn.
+  COLORREF PagePixel(int x, int y) {
+    CSchPoint p(x, y);
+    device_->LogicalToDevice(&p);
+    return DevicePixel(p.x, p.y);
   }
   const char* HitName(const CSchPoint& at, CSchObject** owner) {
     CAttribute* a = Hit(at, owner);
@@ -130,6 +146,33 @@ TEST_F(SegmentLabelScreen, TheDraggedLabelsImageStartsWhereItIsDrawn) {
   ASSERT_TRUE(CentreOf(kLabelColour, CSchPoint(210, 150), &moved)) << "no image near (210, 150)";
   EXPECT_NEAR(moved.x, drawn.x + 60, 2);
   EXPECT_NEAR(moved.y, drawn.y, 2);
+}
+
+// A selected label shows its leader: a line in the selection colour from
+// the segment's nearest point (150, 200) up to the text's place (150,
+// 150). Removing the record takes the leader off again, and the segment's
+// exclusive-or image with it: the background and the wire come back.
+TEST_F(SegmentLabelScreen, ASelectedLabelsLeaderIsDrawnAndTakenOffWithItsRecord) {
+  CSchPoint drawn;
+  ASSERT_TRUE(CentreOf(kLabelColour, CSchPoint(150, 150), &drawn));
+  CSchObject* owner = nullptr;
+  CAttribute* label = Hit(drawn, &owner);
+  ASSERT_NE(label, nullptr);
+  auto pixel = [this](int x, int y) { return PagePixel(x, y); };
+  const COLORREF background = pixel(150, 175);
+  const COLORREF wire = pixel(250, 200);
+  ASSERT_EQ(wire, RGB(0, 128, 0)) << "the wire's default colour";
+  const COLORREF selection = RGB(255, 0, 0);  // the SELECTION element's default line colour
+  ASSERT_NE(background, selection);
+  CSelection picked;
+  picked.AddAttributeRecord(owner, label, nullptr);
+  picked.HighlightAll();
+  for (int y : {160, 170, 180, 190})
+    EXPECT_EQ(pixel(150, y), selection) << "leader at (150, " << y << ")";
+  EXPECT_EQ(pixel(140, 175), background) << "beside the leader";
+  EXPECT_EQ(picked.RemoveAttributeRecord(owner, label, nullptr), 1);
+  for (int y : {160, 170, 180, 190}) EXPECT_EQ(pixel(150, y), background) << "(150, " << y << ")";
+  EXPECT_EQ(pixel(250, 200), wire);
 }
 
 }  // namespace segment_label_screen_test
