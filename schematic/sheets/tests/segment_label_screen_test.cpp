@@ -14,6 +14,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -30,10 +31,12 @@ namespace segment_label_screen_test {
 constexpr COLORREF kLabelColour = RGB(0, 0, 255);
 
 // One wire from (100, 200) to (300, 200) whose label CLK stands at (150,
-// 150), on a user-size page of 600 x 400.
+// 150), with a note X of the segment's own at (250, 150), on a user-size
+// page of 600 x 400.
 const char kBlock[] =
     "*page 1 0 600 400 iX\n@ports\n@parts\n@conn\nw 3\na 0 s 3 0 150 150 hln 100 LABEL=CLK\n"
-    "s 100 200 300 200 4\na 0 s 3 0 150 150 hln 100 LABEL=CLK\n@junction\n@attributes\n@graphics\n";
+    "s 100 200 300 200 4\na 0 s 3 0 150 150 hln 100 LABEL=CLK\na 0 u 3 0 250 150 hln 100 NOTE=X\n"
+    "@junction\n@attributes\n@graphics\n";
 
 class SegmentLabelScreen : public kstv::ctltest::ControlTest {
  protected:
@@ -173,6 +176,31 @@ TEST_F(SegmentLabelScreen, ASelectedLabelsLeaderIsDrawnAndTakenOffWithItsRecord)
   EXPECT_EQ(picked.RemoveAttributeRecord(owner, label, nullptr), 1);
   for (int y : {160, 170, 180, 190}) EXPECT_EQ(pixel(150, y), background) << "(150, " << y << ")";
   EXPECT_EQ(pixel(250, 200), wire);
+}
+
+// Of two selected texts of one segment only the last record shows its
+// leader: selecting the note takes the label's leader off, and the next
+// highlight draws the note's, from (250, 200) up to (250, 150).
+TEST_F(SegmentLabelScreen, OnlyTheLastRecordOfAnOwnerShowsItsLeader) {
+  CSchPoint drawn;
+  ASSERT_TRUE(CentreOf(kLabelColour, CSchPoint(150, 150), &drawn));
+  CSchObject* owner = nullptr;
+  CAttribute* label = Hit(drawn, &owner);
+  ASSERT_NE(label, nullptr);
+  CAttribute* note = FindAttrByName(owner->GetAttributes(), "NOTE", 0);
+  ASSERT_NE(note, nullptr);
+  const COLORREF background = PagePixel(150, 175);
+  const COLORREF selection = RGB(255, 0, 0);
+  CSelection picked;
+  picked.AddAttributeRecord(owner, label, nullptr);
+  picked.HighlightAll();
+  EXPECT_EQ(PagePixel(150, 175), selection);
+  EXPECT_EQ(PagePixel(250, 175), background);
+  picked.AddAttributeRecord(owner, note, nullptr);
+  EXPECT_EQ(PagePixel(150, 175), background) << "the label's leader went";
+  picked.HighlightAll();
+  EXPECT_EQ(PagePixel(150, 175), background);
+  EXPECT_EQ(PagePixel(250, 175), selection) << "the note's leader";
 }
 
 }  // namespace segment_label_screen_test
