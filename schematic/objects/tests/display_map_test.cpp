@@ -178,9 +178,12 @@ TEST(DisplayMap, ItemsKeepTheirElementsSetAcrossLoadAndSave) {
   map.SetItem(DE_TEXT1, map.GetItem(DE_TEXT1));
   map.Save();
   // After the save the map holds its defaults again, in the same place.
-  EXPECT_EQ(item.GetDefaults(), &map.GetItem(DE_TEXT1).m_attrs);
+  // The item is read before anything asks the map for an element again (a
+  // map that dropped its array would build a new one, most likely in the
+  // freed block, and hide the fault): a freed set still holds 23.
   EXPECT_EQ(8, item.GetFontHeight());
   EXPECT_STREQ("Arial", item.GetFontName().c_str());
+  EXPECT_EQ(item.GetDefaults(), &map.GetItem(DE_TEXT1).m_attrs);
   EXPECT_EQ(DE_TEXT1, map.IndexOfAttrs(item.GetDefaults()));
   EXPECT_FALSE(map.GetSaveFlag(DE_TEXT1));
   // What was saved reads back into the same set.
