@@ -455,6 +455,11 @@ int CSelection::EditItems(CPageEditContext* view, bool doubleClick) {
     if (PtrListHolds(&records, n->data)) static_cast<CSelRecord*>(n->data)->EraseDragImage(CSchPoint());
   }
   HideHandles();
+  // The leaders the highlight showed for the edited texts go with them:
+  // one per owner, from its last record, as the highlight drew them.
+  for (CPtrDListNode* n = records.GetHead(); n; n = n->next) {
+    if (PtrListHolds(&made, n->data) && IsLastOfOwner(n)) static_cast<CSelRecord*>(n->data)->EraseLeader(0, 0);
+  }
   owners.RemoveAll();
   copies.RemoveAll();
   made.RemoveAll();
