@@ -82,8 +82,6 @@ TEST_F(SegmentLabels, TheLabelRulePlacesTheText) {
   }
 }
 
-// A shown text the label would overlap pushes it up: its centre goes half
-// the label's height above that text's top.
 // Repainting a segment's label covers its text where it stands (at its
 // page position) and its leader: the box from the text's place (200, 198),
 // 2 above the middle, to the segment's nearest point (200, 200), grown by
@@ -104,6 +102,8 @@ TEST_F(SegmentLabels, RepaintingALabelCoversItsTextAndItsLeader) {
   EXPECT_EQ(calls[1].args, (std::vector<long long>{198, 196, 202, 202, 0}));
 }
 
+// A shown text the label would overlap pushes it up: its centre goes half
+// the label's height above that text's top.
 TEST_F(SegmentLabels, ALabelMovesClearOfAnOverlappedText) {
   CWireConnPoint* s = Segment(0, 10, 40, 10);
   CAttribute* note = new CAttribute("NOTE", "X");
