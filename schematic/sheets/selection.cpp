@@ -377,8 +377,10 @@ int CSelection::AddAttributeRecord(CSchObject* owner, CAttribute* attribute, CPa
     if (r->owner == owner) break;
     if (attribute && r->attribute == attribute) return 0;
   }
-  // The owner's leader belongs to its last record: the one it showed is
-  // taken off before the new record comes last.
+  // The owner's leader is taken off, through the owner's first record,
+  // before the new record comes last (the next highlight shows it from
+  // the owner's last record). With a single earlier record that is the
+  // leader the highlight drew.
   bool leaderErased = false;
   for (CPtrDListNode* n = records.GetHead(); n; n = n->next) {
     auto* r = static_cast<CSelRecord*>(n->data);
