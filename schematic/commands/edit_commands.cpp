@@ -323,9 +323,8 @@ int RotateOrFlip(CPageEditContext* context, bool rotate) {
 bool RecordPosition(CSelRecord* record, CSchPoint* out) {
   CSchObject* owner = record->owner;
   if (!record->attribute || record->subItem || record->pin || !owner || !owner->GetPosition()) return false;
-  CSymbol* symbol = owner->GetSymbol();
-  record->attribute->GetPlacedPosition(out, owner->GetPosition(), symbol ? symbol->GetOrigin() : nullptr,
-                                       owner->GetRotation(), owner->IsMirrored());
+  // The owner places its texts: a segment's stand at page positions.
+  owner->GetAttributePosition(record->attribute, out);
   return true;
 }
 

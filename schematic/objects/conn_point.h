@@ -166,6 +166,20 @@ class CConnPoint : public CSchObject {
   int EraseAttribute(CAttribute* a) override;
   CAttribute* MoveAttribute(CAttribute* a, int dx, int dy) override;
   int GetAttributePosition(CAttribute* a, CSchPoint* out) override;
+  // Hit tested, drawn while dragged and repainted where they are drawn: at
+  // their page positions.
+  CAttribute* FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) override;
+  void DrawAttributeMoved(const int delta[2], CAttribute* a) override;
+  // The text and its leader (the box between the text's place and the
+  // segment's nearest point, grown by the wider of the wire and bus line
+  // widths) are repainted.
+  int InvalidateAttribute(CAttribute* a, const CSchRect* region) override;
+  // The segment's drag image at delta (exclusive-or: drawn again by the
+  // Alt form, it is gone), then a line in the selection colour from the
+  // segment's point nearest to the text's place, moved by delta, to that
+  // place; the Alt form erases the line.
+  void DrawLeader(const int delta[2], CAttribute* a) override;
+  void DrawLeaderAlt(const int delta[2], CAttribute* a) override;
   // A bias value is hidden, not removed; any other attribute leaves the
   // segment and the net (the net forgets its label segment with its
   // label). The attribute (the caller's now) or its replacement.
@@ -215,6 +229,10 @@ class CConnPoint : public CSchObject {
  protected:
   // Moves every attribute text by delta, each made the segment's own first.
   void MoveAttributeTexts(const int delta[2]);
+  // The leader's two ends: the text's place moved by delta, and the
+  // segment's point nearest to it. False without an attribute.
+  bool LeaderEnds(const int delta[2], CAttribute* a, CSchPoint* text, CSchPoint* nearest) const;
+  void DrawLeaderLine(const int delta[2], CAttribute* a, int erase);
   // Appends the segment's drag record (SchSegmentTracker) with that line
   // width to the tail of selection.
   void AddSegmentRecord(CPtrDList* selection, int lineWidth);

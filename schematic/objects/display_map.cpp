@@ -249,9 +249,23 @@ void CDisplayMap::BuildDefaults(CDisplayElement* e) {
   }
 }
 
-void CDisplayMap::Load(const char* iniPath) {
-  m_slots.reset();
+// The element array is made once and lives as long as the map: every item
+// keeps a pointer to its element's attribute set (its default set), and
+// items live on after the map is read at start-up and written at exit
+// (the open designs, the library caches and the clipboard are freed after
+// it). Going back to the defaults is therefore done in place.
+void CDisplayMap::ResetToDefaults() {
   EnsureElements();
+  CDisplayElement defaults[kElementCount];
+  BuildDefaults(defaults);
+  for (int i = 0; i < kElementCount; ++i) {
+    m_slots[i].element = defaults[i];
+    m_slots[i].saveFlag = 0;
+  }
+}
+
+void CDisplayMap::Load(const char* iniPath) {
+  ResetToDefaults();
   m_iniPath = iniPath ? iniPath : "";
   for (int i = 0; i < kElementCount; ++i) m_slots[i].saveFlag = 0;
   if (m_iniPath.IsEmpty()) return;
@@ -275,7 +289,7 @@ void CDisplayMap::Save() {
     const CDisplayElement& e = m_slots[i].element;
     WriteProfileValue(kSection, e.m_name, e.FormatProperties(), m_iniPath);
   }
-  m_slots.reset();
+  ResetToDefaults();
 }
 
 void MakeDefaultCopies(CDisplayElement** holder) {

@@ -107,7 +107,8 @@ class CDisplayMap {
   CDisplayMap& operator=(const CDisplayMap&) = delete;
 
   // Element n; an index outside 0..36 answers element 0. Builds the default
-  // elements first when the map holds none (before Load, after Save).
+  // elements first when the map holds none (before Load). An element stays
+  // at its place for the life of the map: Load and Save change it there.
   CDisplayElement& GetItem(int n);
   // Copies e into element n (unless it is that element) and marks it to be
   // saved. Indices outside 0..36 are ignored.
@@ -128,7 +129,9 @@ class CDisplayMap {
   // saved.
   void Load(const char* iniPath);
   // Writes the marked saved elements into "TORNVIK LAYERS" of the ini path
-  // (the suite ini file "kstv.ini" when empty), then drops the elements.
+  // (the suite ini file "kstv.ini" when empty), then puts every element
+  // back to its defaults, not to be saved (in place: items keep pointing
+  // at their element's attribute set).
   void Save();
 
   CString m_iniPath;
@@ -145,6 +148,8 @@ class CDisplayMap {
     int saveFlag = 0;  // bit 0: write back at exit
   };
   void EnsureElements();
+  // The fixed defaults in every element and no save flag, in place.
+  void ResetToDefaults();
 
   std::unique_ptr<Slot[]> m_slots;
 };

@@ -2,6 +2,7 @@
 // its attributes and its name when segments join and leave it, when nets
 // merge and when the user edits them, and how it answers a search.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -232,7 +234,9 @@ void CNetObject::ClearAttributes() {
       s->EraseAttribute(static_cast<CAttribute*>(n->data));
   }
   for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) EraseAttribute(static_cast<CAttribute*>(n->data));
-  DeleteUnflagged(m_attributes, CAttribute::kSharedMask | CAttribute::kFollowsOwner);
+  // The net's own attributes go; those shared with another list (its
+  // front group) or with a symbol (0x18) stay with their owners.
+  DeleteObjects(m_attributes);
 }
 
 bool CNetObject::ApplyLabelAttribute(CAttribute* a, bool create) {
@@ -348,7 +352,12 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
         for (const std::string& x : values) known = known || SameValue(x.c_str(), v);
         if (!known) values.push_back(v);
       }
-      if (values.size() > 1 && ChooseAttributeValue(own, values) != 1) return;
+      if (values.size() > 1) {
+        // The choice is asked under the wait cursor, unless one is shown.
+        std::optional<CWaitShape> wait;
+        if (CCursorSet::GetShape() != CURSOR_HOURGLASS) wait.emplace();
+        if (ChooseAttributeValue(own, values) != 1) return;
+      }
       for (CNetObject* net : all)
         if (net != this && !SameValue(valueOf(net, own->GetName()), own->GetValue()))
           net->ApplyAttributeList(nullptr, own, page, design);

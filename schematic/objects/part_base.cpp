@@ -658,6 +658,12 @@ void CPartBase::FindPinAttributeAt(void*, void*, int, int) {}
 void CPartBase::PinAttributeQuery(void*, void*, int, int) {}
 int CPartBase::InvalidatePinAttribute(void*, CAttribute*) { return 0; }
 
+void CPartBase::DrawPinAttributeLeader(void* pin, const int delta[2], CAttribute* a, int erase) {
+  if (!pin || !a || !m_symbol) return;
+  const CSchPoint at(m_position.x + delta[0], m_position.y + delta[1]);
+  static_cast<CPartPin*>(pin)->DrawLeader(a, &at, m_symbol->GetOrigin(), m_rotation, m_mirror, erase);
+}
+
 int CPartBase::ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, int keepAttributes, int annotate) {
   // 1. The definition and the pins.
   if (!m_symbol || (symbol && m_symbol->IsSameDefinition(symbol))) {

@@ -119,6 +119,9 @@ class CPartBase : public CSymbolInstance {
   void FindPinAttributeAt(void* pin, void* hit, int a, int b) override;                       // 162
   void PinAttributeQuery(void* pin, void* a, int b, int c) override;                          // 163
   int InvalidatePinAttribute(void* pin, CAttribute* a) override;                              // 164
+  // The pin record's leader (the pin and a line to the text), the part
+  // moved by delta.
+  void DrawPinAttributeLeader(void* pin, const int delta[2], CAttribute* a, int erase) override;
   int ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, int keepAttributes,
                    int annotate) override;                                                    // 165
 

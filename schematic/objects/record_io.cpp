@@ -15,7 +15,11 @@ char* NextRecordLine(CManagedFile* file, char* line, int size) {
 void ParseTrailingDInfo(CDisplayAttrRef& attrs, const char* rest) {
   if (!rest) return;
   rest += std::strspn(rest, " \t\r\n");
-  const std::size_t length = std::strcspn(rest, " \t\r\n");
+  // The token ends its record line. It is taken to the line's end, not to
+  // its first blank: lines written before faces were kept blank-free hold
+  // a face such as "Courier New" as it stands, and the size after it.
+  std::size_t length = std::strcspn(rest, "\r\n");
+  while (length > 0 && (rest[length - 1] == ' ' || rest[length - 1] == '\t')) --length;
   if (length == 0) return;
   const std::string token(rest, length);
   attrs.ReadInfo(token.c_str());

@@ -9,9 +9,10 @@ class CDisplayAttrRef;
 // The next line of the file into line (size bytes), null at the end of the
 // file or on a read error.
 char* NextRecordLine(CManagedFile* file, char* line, int size);
-// Hands the first blank-separated token of rest (when there is one) to the
-// display attributes' d_info parser; a token that does not parse leaves the
-// attributes as they were.
+// Hands the d_info token that ends the record line at rest (to the line's
+// end, trailing blanks left out; a face written with its blanks by an
+// earlier writer stays whole) to the display attributes' d_info parser; a
+// token that does not parse leaves the attributes as they were.
 void ParseTrailingDInfo(CDisplayAttrRef& attrs, const char* rest);
 // Writes " d_info:%s " when the attributes override anything: 0 or the
 // file layer's error code.

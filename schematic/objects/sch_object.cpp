@@ -347,6 +347,11 @@ int CSchObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void*, CSch
 }
 
 CAttribute* CSchObject::FindAttributeAt(const CSchPoint* p, CSchObject** owner, int, int hit[7]) {
+  return FindAttributeFrom(p, &m_position, owner, hit);
+}
+
+CAttribute* CSchObject::FindAttributeFrom(const CSchPoint* p, const CSchPoint* position, CSchObject** owner,
+                                          int hit[7]) {
   CHitInfo best;
   CAttribute* found = nullptr;
   if (m_attributes) {
@@ -354,7 +359,7 @@ CAttribute* CSchObject::FindAttributeAt(const CSchPoint* p, CSchObject** owner, 
       CAttribute* a = static_cast<CAttribute*>(n->data);
       if (!a->IsVisible()) continue;
       CHitInfo candidate;
-      if (!a->HitTest(p, &m_position, AttributeOrigin(), GetRotation(), IsMirrored(), &candidate)) continue;
+      if (!a->HitTest(p, position, AttributeOrigin(), GetRotation(), IsMirrored(), &candidate)) continue;
       if (!found || a->CompareHits(candidate, best) < 0) {
         found = a;
         best = candidate;
@@ -545,6 +550,9 @@ int CSchObject::InvalidateAttribute(CAttribute* a, const CSchRect* region) {
 }
 
 int CSchObject::InvalidateBlockPin(void*, int) { return 0; }
+void CSchObject::DrawLeader(const int*, CAttribute*) {}
+void CSchObject::DrawLeaderAlt(const int*, CAttribute*) {}
+void CSchObject::DrawPinAttributeLeader(void*, const int*, CAttribute*, int) {}
 int CSchObject::DrawConnections(const CSchRect*) { return 0; }
 int CSchObject::EraseConnections(const CSchRect*) { return 0; }
 int CSchObject::IsDegenerateAt(const CSchPoint*) { return 0; }

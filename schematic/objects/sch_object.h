@@ -271,12 +271,24 @@ class CSchObject {
   virtual void FindPinAttributeAt(void* pin, void* hit, int a, int b);        // 162
   virtual void PinAttributeQuery(void* pin, void* a, int b, int c);           // 163
   virtual int InvalidatePinAttribute(void* pin, CAttribute* a);               // 164
+  // The leader of a selected attribute: the line that ties its text, moved
+  // by delta, to what it belongs to; the Alt form takes it off again.
+  // Nothing for objects whose texts need none (the base).
+  virtual void DrawLeader(const int delta[2], CAttribute* a);
+  virtual void DrawLeaderAlt(const int delta[2], CAttribute* a);
+  // The same for an attribute of one of the object's pin records (erase:
+  // taken off). Nothing in the base.
+  virtual void DrawPinAttributeLeader(void* pin, const int delta[2], CAttribute* a, int erase);
 
  protected:
   // The point attribute texts turn about: the bound symbol's origin, null
   // without a symbol. Rotation and mirror come from GetRotation and
   // IsMirrored.
   const CSchPoint* AttributeOrigin();
+  // The attribute hit test with the texts placed relative to position (the
+  // object's own position, or the page origin for texts that stand at page
+  // positions).
+  CAttribute* FindAttributeFrom(const CSchPoint* p, const CSchPoint* position, CSchObject** owner, int hit[7]);
   // Replaces a shared attribute by a private copy appended at the tail and
   // answers the copy; an own attribute is answered unchanged. Null when the
   // copy cannot be made.

@@ -58,6 +58,26 @@ namespace {
 
 bool EqualNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
+// The d_info record travels as one blank-free word of its record line, and
+// every reader of these files takes it up to the first blank. A face with
+// blanks ("Courier New") is therefore written with each blank as the
+// non-breaking space of the files' code page (0xA0), which no reader takes
+// for a separator and no face name holds, and read back with blanks.
+constexpr char kFaceBlank = '\xA0';
+
+CString FaceForToken(const CString& face) {
+  std::string text = face.c_str();
+  for (char& c : text)
+    if (c == ' ') c = kFaceBlank;
+  return CString(text.c_str());
+}
+
+std::string FaceFromToken(std::string text) {
+  for (char& c : text)
+    if (c == kFaceBlank) c = ' ';
+  return text;
+}
+
 // Splits text at any of delims. keepEmpty: empty pieces between delimiters
 // count as fields; otherwise they are dropped.
 std::vector<std::string> Split(const char* text, const char* delims, bool keepEmpty) {
@@ -469,7 +489,7 @@ CString CDisplayAttrRef::FormatDInfo() const {
   field(over(kAttrFrameWidth), Format("%d", o.m_frameWidth));
   field(over(kAttrFrameStyle), Format("%d", o.m_frameStyle));
   field(over(kAttrFrameRounded), Format("%d", o.m_frameRounded));
-  field(over(kAttrFontName), o.m_fontName);
+  field(over(kAttrFontName), FaceForToken(o.m_fontName));
   field(over(kAttrFontHeight), Format("%d", o.m_fontHeight));
   return s;
 }
@@ -516,7 +536,7 @@ bool CDisplayAttrRef::ReadInfo(const char* token) {
   if (present(9, kAttrFrameWidth)) o->m_frameWidth = std::atoi(f[9].c_str());
   if (present(10, kAttrFrameStyle)) o->m_frameStyle = std::atoi(f[10].c_str());
   if (present(11, kAttrFrameRounded)) o->m_frameRounded = f[11] == "1";
-  if (present(12, kAttrFontName)) o->m_fontName = f[12].c_str();
+  if (present(12, kAttrFontName)) o->m_fontName = FaceFromToken(f[12]).c_str();
   if (present(13, kAttrFontHeight)) o->m_fontHeight = std::atoi(f[13].c_str());
   m_flags = flags;
   return true;

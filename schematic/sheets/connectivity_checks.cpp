@@ -231,9 +231,11 @@ int CSchPage::CheckPorts() {
       CSchObject* other = side.far->object;
       CNetObject* net = dynamic_cast<CNetObject*>(other);
       if (!net) {
+        // Every pin but a marker's is measured, '*' pins too (their name
+        // stands for one signal): only the bus check lets a '*' pin meet
+        // a one-member bus unmeasured.
         const char* pin = PinNameAt(side.far);
-        // A '*' pin takes the width of whatever it meets.
-        if (IsMarker(other) || (pin && IsStarName(pin))) continue;
+        if (IsMarker(other)) continue;
         if ((pin ? CountSignalsInName(pin) : 0) != members) {
           ReportOnPage(kWidthDiffers, FormatFinding(kWidthDiffers, pin, nullptr), *j->GetPosition(), 0);
           found.errors = true;

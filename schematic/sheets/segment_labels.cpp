@@ -18,6 +18,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/net_object.h"
@@ -375,6 +376,57 @@ CAttribute* CConnPoint::MoveAttribute(CAttribute* a, int dx, int dy) {
   target->UpdateExtent();
   return nullptr;
 }
+
+CAttribute* CConnPoint::FindAttributeAt(const CSchPoint* p, CSchObject** owner, int, int hit[7]) {
+  return FindAttributeFrom(p, &kOrigin, owner, hit);
+}
+
+void CConnPoint::DrawAttributeMoved(const int delta[2], CAttribute* a) {
+  if (!a) return;
+  const CSchPoint at(delta[0], delta[1]);
+  a->Draw(&at, nullptr, 0, 0, nullptr, 1);
+}
+
+bool CConnPoint::LeaderEnds(const int delta[2], CAttribute* a, CSchPoint* text, CSchPoint* nearest) const {
+  if (!a) return false;
+  a->GetPlacedPosition(text, &kOrigin, nullptr, 0, 0);
+  text->x += delta ? delta[0] : 0;
+  text->y += delta ? delta[1] : 0;
+  Distance(*text, nearest, -1);
+  return true;
+}
+
+int CConnPoint::InvalidateAttribute(CAttribute* a, const CSchRect* region) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  CSchPoint text, nearest;
+  if (!device || !LeaderEnds(nullptr, a, &text, &nearest)) return 0;
+  const CSchRect box = TextBox(a);
+  if (!box.IsEmpty() && !(region && box.IsStrictlyInside(region))) device->Invalidate(&box, false);
+  CSchRect leader(text, nearest);
+  leader.Normalize();
+  leader.Inflate(std::max(GetDisplayMap().GetItem(DE_WIRE).m_attrs.m_lineWidth,
+                          GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineWidth));
+  device->Invalidate(&leader, false);
+  return 0;
+}
+
+void CConnPoint::DrawLeaderLine(const int delta[2], CAttribute* a, int erase) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  CSchPoint text, nearest;
+  if (!device || !LeaderEnds(delta, a, &text, &nearest)) return;
+  // The segment's drag image is exclusive-or: the second drawing takes it
+  // off. It leaves the drawing mode as it found it.
+  CallRubberBand(delta[0], delta[1], 1);
+  CScopedDrawMode mode(device, DRAWMODE_COPY);
+  CScopedLineColor colour(device, GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor);
+  if (erase)
+    device->EraseLine(nearest.x, nearest.y, text.x, text.y);
+  else
+    device->DrawLine(nearest.x, nearest.y, text.x, text.y);
+}
+
+void CConnPoint::DrawLeader(const int delta[2], CAttribute* a) { DrawLeaderLine(delta, a, 0); }
+void CConnPoint::DrawLeaderAlt(const int delta[2], CAttribute* a) { DrawLeaderLine(delta, a, 1); }
 
 int CConnPoint::GetAttributePosition(CAttribute* a, CSchPoint* out) {
   if (a) a->GetPlacedPosition(out, &kOrigin, nullptr, 0, 0);

@@ -123,6 +123,24 @@ void CSelRecord::EraseDragImage(const CSchPoint& offset) {
     owner->EraseAttributeMoved(delta, attribute);
 }
 
+void CSelRecord::DrawLeader(int dx, int dy) {
+  if (!owner || pin || !attribute) return;
+  const int delta[2] = {dx, dy};
+  if (subItem)
+    owner->DrawPinAttributeLeader(subItem, delta, attribute, 0);
+  else
+    owner->DrawLeader(delta, attribute);
+}
+
+void CSelRecord::EraseLeader(int dx, int dy) {
+  if (!owner || pin || !attribute) return;
+  const int delta[2] = {dx, dy};
+  if (subItem)
+    owner->DrawPinAttributeLeader(subItem, delta, attribute, 1);
+  else
+    owner->DrawLeaderAlt(delta, attribute);
+}
+
 int CSelRecord::Matches(CSchObject* other, CAttribute* a, CPartPin* sub) const {
   return attribute == a && subItem == sub && !pin && other && other->GetId() == ownerId ? 1 : 0;
 }
@@ -171,8 +189,9 @@ int CSelRecord::Edit(CPageEditContext* view, int* deleted, CEditWindow*) {
   const int changed = subItem ? owner->EditPinAttribute(subItem, &copy, &gone, design, page, 0)
                               : owner->EditAttribute(&copy, &gone, design, page, 0);
   if (gone) {
-    // The owner took the attribute and removed it.
+    // The owner took the attribute and removed it: its leader goes too.
     if (deleted) *deleted = 1;
+    EraseLeader(0, 0);
     if (subItem) owner->InvalidatePinAttribute(subItem, nullptr);
   } else if (changed && copy) {
     attribute = copy;
@@ -358,10 +377,20 @@ int CSelection::AddAttributeRecord(CSchObject* owner, CAttribute* attribute, CPa
     if (r->owner == owner) break;
     if (attribute && r->attribute == attribute) return 0;
   }
+  // The owner's leader is taken off, through the owner's first record,
+  // before the new record comes last (the next highlight shows it from
+  // the owner's last record). With a single earlier record that is the
+  // leader the highlight drew.
+  bool leaderErased = false;
   for (CPtrDListNode* n = records.GetHead(); n; n = n->next) {
     auto* r = static_cast<CSelRecord*>(n->data);
     r->EraseDragImage(CSchPoint());
-    if (r->owner != owner) r->Invalidate();
+    if (r->owner != owner) {
+      r->Invalidate();
+    } else if (!leaderErased) {
+      r->EraseLeader(0, 0);
+      leaderErased = true;
+    }
   }
   auto* record = new CSelRecord(owner, attribute, subItem);
   records.AddTail(record);
@@ -377,12 +406,26 @@ int CSelection::AddPinRecord(CSchObject* owner, CSymbolPin* pin) {
   return 0;
 }
 
+bool CSelection::HasRecordOf(const CSchObject* owner) const {
+  for (CPtrDListNode* n = records.GetHead(); n; n = n->next)
+    if (static_cast<CSelRecord*>(n->data)->owner == owner) return true;
+  return false;
+}
+
+bool CSelection::IsLastOfOwner(const CPtrDListNode* node) {
+  const CSchObject* owner = static_cast<const CSelRecord*>(node->data)->owner;
+  for (const CPtrDListNode* n = node->next; n; n = n->next)
+    if (static_cast<const CSelRecord*>(n->data)->owner == owner) return false;
+  return true;
+}
+
 int CSelection::RemoveAttributeRecord(CSchObject* owner, CAttribute* attribute, CPartPin* subItem) {
   for (CPtrDListNode* n = records.GetHead(); n; n = n->next) {
     auto* r = static_cast<CSelRecord*>(n->data);
     if (!r->Matches(owner, attribute, subItem)) continue;
     PtrListRemove(&records, r);
     r->Invalidate();
+    if (!HasRecordOf(r->owner)) r->EraseLeader(0, 0);
     r->EraseDragImage(CSchPoint());
     delete r;
     return 1;
@@ -397,6 +440,7 @@ int CSelection::RemovePinRecord(CSchObject* owner, CSymbolPin* pin) {
     PtrListRemove(&records, r);
     r->EraseDragImage(CSchPoint());
     r->Invalidate();
+    if (!HasRecordOf(r->owner)) r->EraseLeader(0, 0);
     delete r;
     return 1;
   }
@@ -548,6 +592,21 @@ void CSelection::RebuildHandles() {
 }
 
 CHandle* CSelection::HandleAt(const CSchPoint& point) { return handles ? handles->FindAt(point) : nullptr; }
+
+CHandleList* CSelection::FindHandleOwner(CPtrDList* list, const CSchPoint& point, int tolerance, CHandle** handle,
+                                         CSchObject** object) {
+  if (!list || !handles || handles->GetCount() == 0 || objects.GetCount() != 1) return nullptr;
+  // Handles are made for the one selected object only.
+  auto* owner = static_cast<CSchObject*>(objects.GetHead()->data);
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    if (o != owner || !o->HitTest(&point, tolerance, nullptr, nullptr)) continue;
+    if (object) *object = o;
+    if (CHandle* found = handles->FindAt(point); found && handle) *handle = found;
+    return handles;
+  }
+  return nullptr;
+}
 
 int CSelection::HitTestSelection(const CSchPoint& point, int tolerance) {
   if (BoxContains(point)) return 1;

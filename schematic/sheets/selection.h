@@ -42,6 +42,10 @@ class CSelRecord {
   // The item's drag image at an offset (exclusive-or: twice erases).
   void DrawDragImage(const CSchPoint& offset);
   void EraseDragImage(const CSchPoint& offset);
+  // The owner's leader for the item, the item moved by (dx, dy): drawn, or
+  // taken off. Pin records have none.
+  void DrawLeader(int dx, int dy);
+  void EraseLeader(int dx, int dy);
   // Same items and an owner with the same id.
   int Matches(CSchObject* owner, CAttribute* attribute, CPartPin* subItem) const;
   int MatchesPin(CSchObject* owner, CSymbolPin* pin) const;
@@ -113,6 +117,12 @@ class CSelection {
   CHandle* HandleAt(const CSchPoint& point);
   // 1 when the shown box or a selected object lies under point.
   int HitTestSelection(const CSchPoint& point, int tolerance);
+  // Of list, the first object that has grab handles (the one selected
+  // object while its handles are up) and is hit at point: its handle set,
+  // with *object that object and *handle the handle under point (left as
+  // it was when none is). Null when no object of list qualifies.
+  CHandleList* FindHandleOwner(CPtrDList* list, const CSchPoint& point, int tolerance, CHandle** handle,
+                               CSchObject** object);
 
   // ---- editing commands (selection_commands.cpp) ----
   void DrawDragFeedback(int flag);
@@ -190,6 +200,11 @@ class CSelection {
   CSchPoint ObjectOffset() const;  // the drag offset snapped to the grid
   CSchPoint TextOffset() const;    // the drag offset snapped to the text grid
   int EditItems(CPageEditContext* view, bool doubleClick);
+  // Some record has that owner.
+  bool HasRecordOf(const CSchObject* owner) const;
+  // No record after node has node's owner: the record that shows the
+  // owner's leader.
+  static bool IsLastOfOwner(const CPtrDListNode* node);
 };
 
 // Takes an unchanged edit copy back (a command that made the copy and then

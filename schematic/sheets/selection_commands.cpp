@@ -229,6 +229,8 @@ void CSelection::HighlightAll() {
     auto* r = static_cast<CSelRecord*>(n->data);
     r->Draw();
     r->DrawDragImage(CSchPoint());
+    // One leader per owner, shown by its last record.
+    if (IsLastOfOwner(n)) r->DrawLeader(0, 0);
   }
   if (handles) RebuildHandles();
 }
@@ -238,6 +240,7 @@ void CSelection::UnhighlightAll() {
   for (CPtrDListNode* n = records.GetHead(); n; n = n->next) {
     auto* r = static_cast<CSelRecord*>(n->data);
     if (IsZero(offset)) r->EraseDragImage(CSchPoint());
+    if (IsLastOfOwner(n)) r->EraseLeader(0, 0);
     r->Invalidate();
   }
   if (boxShown) InvalidateBox();
@@ -452,6 +455,11 @@ int CSelection::EditItems(CPageEditContext* view, bool doubleClick) {
     if (PtrListHolds(&records, n->data)) static_cast<CSelRecord*>(n->data)->EraseDragImage(CSchPoint());
   }
   HideHandles();
+  // The leaders the highlight showed for the edited texts go with them:
+  // one per owner, from its last record, as the highlight drew them.
+  for (CPtrDListNode* n = records.GetHead(); n; n = n->next) {
+    if (PtrListHolds(&made, n->data) && IsLastOfOwner(n)) static_cast<CSelRecord*>(n->data)->EraseLeader(0, 0);
+  }
   owners.RemoveAll();
   copies.RemoveAll();
   made.RemoveAll();

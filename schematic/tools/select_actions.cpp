@@ -445,9 +445,12 @@ int CSchEditController::BeginHandleDrag(CPageEditContext* context, const CSchPoi
   CSelection& selection = context->selection;
   const CSchPoint at = m_pendingHandle;
   m_hasPendingHandle = false;
-  CSchObject* object = selection.HandleAt(at) && selection.objects.GetCount() == 1
-                           ? static_cast<CSchObject*>(selection.objects.GetHead()->data)
-                           : nullptr;
+  // The selection's handle hit test: the selected object hit within
+  // gravity of the point, and its handle there.
+  CHandle* handle = nullptr;
+  CSchObject* object = nullptr;
+  if (!selection.FindHandleOwner(&selection.objects, at, g_gravity.m_value, &handle, &object) || !handle)
+    object = nullptr;
   // The kind of the handle's drag, from a copy of the object's shape so
   // that the object itself stays as it is until the drag ends.
   CGraphicItem* shape = object ? object->MakeShapeItem() : nullptr;

@@ -608,6 +608,35 @@ TEST_F(EditCommands, AlignTakesTheSelectedAttributeTextsAlong) {
   }
 }
 
+// A selected label of a bus segment lines up where it is drawn: at its
+// page position (20, 250), not shifted by the segment's start (300, 300).
+// It is the leftmost item, so the part at (100, 100) moves to its y 250
+// and the label stays.
+TEST_F(EditCommands, AlignTakesASegmentsLabelWhereItIsDrawn) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  CSchPoint a(300, 300);
+  auto* segment = new CNamedConnPoint(&a);
+  segment->SetEnd(CSchPoint(400, 300));
+  segment->SetId(page->NextObjectId(), nullptr);
+  auto* label = new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13);
+  label->SetPosition(CSchPoint(20, 250));
+  Append(segment->GetAttributes(), label);
+  bus->AddSegment(segment);
+  bus->AttachToPage(page, 0);
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  Select({part});
+  context->selection.AddAttributeRecord(segment, label, nullptr);
+  EXPECT_EQ(commands.OnAlignHorizontal(context), 0);
+  std::vector<CSchPoint> at;
+  for (CSchObject* o : Shown(page->GetPartList())) at.push_back(*o->GetPosition());
+  EXPECT_EQ(at, std::vector<CSchPoint>{CSchPoint(100, 250)});
+  ASSERT_EQ(context->selection.records.GetCount(), 1);
+  CAttribute* shown = static_cast<CSelRecord*>(context->selection.records.GetHead()->data)->attribute;
+  EXPECT_EQ(*shown->GetPosition(), CSchPoint(20, 250));
+}
+
 TEST_F(EditCommands, AlignVerticalMovesOnlyAlongX) {
   CSchObject* top = PlacePart(150, 100);
   CSchObject* lower = PlacePart(300, 200);

@@ -122,6 +122,48 @@ TEST_F(PageTool, ThePageOfEveryKindComesBackAsWritten) {
   EXPECT_NE(summary.find("wire 7 15,8,9\n"), std::string::npos) << "label segment first: " << summary;
 }
 
+// Font faces with blanks, and the sizes written after them, come back from
+// a page written by the editor, as read by dinfo_faces.py, which takes the
+// override token up to its first blank as every reader of these files
+// does. The page holds a text box whose face was written with its blank as
+// it stands (by earlier writers: the blank-cut reader loses the face's end
+// and the size), a box with a blank-free face and a circle whose face is
+// already written blank-free (0xA0 for each blank). Expected lines by hand
+// from the records.
+TEST_F(PageTool, FontFacesWithBlanksAndTheirSizesComeBack) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  const std::string reader = kstv::testing::SourceDir() + "/schematic/objects/tests/dinfo_faces.py";
+  const std::string block =
+      "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"
+      "t 20 t 6 0 0 100 20 0 3 d_info:,,,,,,,,,,,,Courier New,10, \nA\nB\n"
+      "r 16 r 0 0 0 50 50 d_info:,,,,,,,,,,,,Arial,14, \n"
+      "c 17 c 0 10 10 5 d_info:,1/2/3,,,,,,,,,,,Lucida\xA0Sans\xA0Unicode,12, \n";
+  dir.write("work/faces.sch", DesignFileText({block}, 30));
+  auto tokens = [&](const std::string& name, int* status) {
+    std::string out;
+    *status = RunCapture({python, reader, dir.host("work/" + name)}, &out);
+    return out;
+  };
+  int status = -1;
+  EXPECT_EQ(tokens("faces.sch", &status), "t 13 Courier|\nr 14 Arial|14\nc 14 Lucida Sans Unicode|12\n");
+  EXPECT_EQ(status, 2) << "the earlier form is cut at its blank";
+
+  const std::string written = Tool({"page-roundtrip", dir.win("work/faces.sch"), "1"}, &status);
+  ASSERT_EQ(status, 0);
+  dir.write("work/written.blk", written);
+  EXPECT_EQ(tokens("written.blk", &status), "t 14 Courier New|10\nr 14 Arial|14\nc 14 Lucida Sans Unicode|12\n")
+      << written;
+  EXPECT_EQ(status, 0);
+  // The colour beside the face stays; the text box keeps its text.
+  EXPECT_NE(written.find(" d_info:,1/2/3,"), std::string::npos) << written;
+  EXPECT_NE(written.find(" 3 d_info:,,,,,,,,,,,,Courier\xA0New,10, \nA\nB\n"), std::string::npos) << written;
+
+  // Saved and read again, the page is written the same.
+  dir.write("work/again.sch", DesignFileText({written}, 30));
+  EXPECT_EQ(Tool({"page-roundtrip", dir.win("work/again.sch"), "1"}, &status), written);
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(PageTool, IdsAreCheckedOverEveryPage) {
   int status = -1;
   EXPECT_EQ(Tool({"check-ids", dir.win("work/demo.sch")}, &status), "1\n");

@@ -160,4 +160,35 @@ TEST(DisplayMap, LayersSectionReadAndWritten) {
   EXPECT_EQ(1, map.GetItem(DE_PINNO).m_display);
 }
 
+// Items keep pointing at their element's attribute set across the map's
+// reading at start-up and its writing at exit (which the program does
+// before it frees the open designs): the set stays where it is, and the
+// item reads the map's values of the moment. Run under valgrind or ASan,
+// a set freed under the item shows as an invalid read.
+TEST(DisplayMap, ItemsKeepTheirElementsSetAcrossLoadAndSave) {
+  kstv::testing::TestDir dir;
+  dir.write("work/layers.ini", "[TORNVIK LAYERS]\r\nTEXT1=DISPLAY_INFO:FontName:Courier New,FontHeight:23\r\n");
+  CDisplayMap map;
+  CDisplayAttrRef item;
+  item.SetDefaults(&map.GetItem(DE_TEXT1).m_attrs);  // made before the ini file is read
+  map.Load(dir.win("work/layers.ini").c_str());
+  EXPECT_EQ(item.GetDefaults(), &map.GetItem(DE_TEXT1).m_attrs);
+  EXPECT_EQ(23, item.GetFontHeight());
+  EXPECT_STREQ("Courier New", item.GetFontName().c_str());
+  map.SetItem(DE_TEXT1, map.GetItem(DE_TEXT1));
+  map.Save();
+  // After the save the map holds its defaults again, in the same place.
+  // The item is read before anything asks the map for an element again (a
+  // map that dropped its array would build a new one, most likely in the
+  // freed block, and hide the fault): a freed set still holds 23.
+  EXPECT_EQ(8, item.GetFontHeight());
+  EXPECT_STREQ("Arial", item.GetFontName().c_str());
+  EXPECT_EQ(item.GetDefaults(), &map.GetItem(DE_TEXT1).m_attrs);
+  EXPECT_EQ(DE_TEXT1, map.IndexOfAttrs(item.GetDefaults()));
+  EXPECT_FALSE(map.GetSaveFlag(DE_TEXT1));
+  // What was saved reads back into the same set.
+  map.Load(dir.win("work/layers.ini").c_str());
+  EXPECT_EQ(23, item.GetFontHeight());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // from the record layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -154,6 +155,45 @@ TEST(GraphicItemRecords, DisplayOverridesRoundTrip) {
   EXPECT_EQ(plain.err, 0);
   EXPECT_TRUE(plain.item->GetAttrRef().IsAllInherited());
   EXPECT_EQ(Written(t, *plain.item), "c 0 5 5 3\n");
+}
+
+// A face with blanks and the size after it survive writing and reading
+// back: the record keeps one blank-free token (each blank of the face
+// written as 0xA0), which readers that cut the token at the first blank
+// still take whole. Lines written with the face's blanks as they stand
+// (by earlier writers) read whole too; a blank-free face reads as always.
+TEST(GraphicItemRecords, FaceNamesWithBlanksAndTheirSizeComeBack) {
+  TestDir t;
+  const struct {
+    const char* in;
+    const char* face;
+    int height;
+    const char* written;
+  } cases[] = {
+      {"r 0 0 0 10 10 d_info:,,,,,,,,,,,,Courier\xA0New,10, \n", "Courier New", 10,
+       "r 0 0 0 10 10 d_info:,,,,,,,,,,,,Courier\xA0New,10, \n"},
+      {"r 0 0 0 10 10 d_info:,,,,,,,,,,,,Courier New,10, \n", "Courier New", 10,
+       "r 0 0 0 10 10 d_info:,,,,,,,,,,,,Courier\xA0New,10, \n"},
+      {"c 0 5 5 3 d_info:,,,,,,,,,,,,Lucida Sans Unicode,12,\r\n", "Lucida Sans Unicode", 12,
+       "c 0 5 5 3 d_info:,,,,,,,,,,,,Lucida\xA0Sans\xA0Unicode,12, \n"},
+      {"c 0 5 5 3 d_info:,,,,,,,,,,,,Courier,14, \n", "Courier", 14, "c 0 5 5 3 d_info:,,,,,,,,,,,,Courier,14, \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    Read r = ReadRecord(t, c.in);
+    ASSERT_TRUE(r.item);
+    EXPECT_EQ(r.err, 0);
+    EXPECT_STREQ(r.item->GetAttrRef().GetFontName().c_str(), c.face);
+    EXPECT_EQ(r.item->GetAttrRef().GetFontHeight(), c.height);
+    const std::string written = Written(t, *r.item);
+    EXPECT_EQ(written, c.written);
+    // What a reader that stops at the first blank takes: all fourteen
+    // fields, the size last.
+    const std::size_t at = written.find("d_info:");
+    const std::string word = written.substr(at, written.find(' ', at) - at);
+    EXPECT_EQ(std::count(word.begin(), word.end(), ','), 14) << word;
+    EXPECT_NE(word.find("," + std::to_string(c.height) + ","), std::string::npos) << word;
+  }
 }
 
 }  // namespace graphic_item_records_test

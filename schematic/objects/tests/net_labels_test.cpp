@@ -22,6 +22,7 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
@@ -518,6 +519,45 @@ TEST(NetLabels, CollectingBusesOfTheSameName) {
 
 namespace {
 
+// An attribute that counts its destruction.
+class CountedAttribute : public CAttribute {
+ public:
+  CountedAttribute(const char* name, std::uint32_t flags, int* destroyed)
+      : CAttribute(name, "v"), m_destroyed(destroyed) {
+    SetAttrFlags(flags);
+  }
+  ~CountedAttribute() override { ++*m_destroyed; }
+
+ private:
+  int* m_destroyed;
+};
+
+// A net giving up its attributes (merged into another) deletes only its
+// own: one of its front group (shared with the version it was copied
+// from) and one shared with a symbol (0x18) stay alive for their owners;
+// its own, flagged 0x100 or not, are deleted. The list is left empty.
+TEST(NetLabels, ClearingAttributesDeletesOnlyTheNetsOwn) {
+  int destroyed = 0;
+  CWireSeg net;
+  net.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  CPtrDList previous;  // the version the net's front group is shared with
+  CountedAttribute* front = new CountedAttribute("FRONT", 0, &destroyed);
+  Append(&previous, front);
+  ShareAll(net.GetAttributes(), &previous);
+  CountedAttribute symbolOwned("SYM", CAttribute::kSharedMask, &destroyed);
+  Append(net.GetAttributes(), &symbolOwned);
+  Append(net.GetAttributes(), new CountedAttribute("FOLLOWS", CAttribute::kFollowsOwner, &destroyed));
+  Append(net.GetAttributes(), new CountedAttribute("OWN", 0, &destroyed));
+  ASSERT_EQ(4, net.GetAttributes()->GetCount());
+  net.ClearAttributes();
+  EXPECT_EQ(2, destroyed) << "FOLLOWS and OWN";
+  EXPECT_EQ(0, net.GetAttributes()->GetCount());
+  EXPECT_STREQ("FRONT", front->GetName());  // still the previous version's
+  EXPECT_STREQ("SYM", symbolOwned.GetName());
+  DeleteObjects(&previous);  // the previous version's own
+  EXPECT_EQ(3, destroyed);
+}
+
 // Differing values of another attribute are offered for a choice; the
 // choice reaches every merged net.
 TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
@@ -534,12 +574,20 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
   b.CollectAttributeConflicts(&merged, &conflicts);
   // The choice dialog lists the values; the second is chosen.
   std::vector<std::string> offered;
-  kstv::testdriver::QueueDialogScript([&offered](HWND h) {
+  // The choice is asked under the wait cursor; the shape in force before
+  // comes back.
+  CCursorSet cursors;
+  CCursorSet::SetShape(CURSOR_CROSSHAIR);
+  int shapeWhileAsked = -1;
+  kstv::testdriver::QueueDialogScript([&offered, &shapeWhileAsked](HWND h) {
+    shapeWhileAsked = CCursorSet::GetShape();
     offered = dialog_test_support::ListLines(h, 401);
     dialog_test_support::ChooseLine(h, 401, 1, LBN_DBLCLK);
   });
   EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
   kstv::testdriver::ClearDialogScripts();
+  EXPECT_EQ(CURSOR_HOURGLASS, shapeWhileAsked);
+  EXPECT_EQ(CURSOR_CROSSHAIR, CCursorSet::GetShape());
   EXPECT_EQ((std::vector<std::string>{"5", "7"}), offered);
   EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
   EXPECT_STREQ("7", GetAttrValueByName(a.GetAttributes(), "COST", 0));

@@ -194,6 +194,18 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
        },
        &CSchPage::CheckPorts, 2911,
        {FoundError(2836, "Bus is different width than connected pin or port Q[0-1]", 0, 0)}},
+      // A '*' pin stands for one signal: measured against an eight-member
+      // port it differs, against a one-member port it does not.
+      {"ports on '*' pins",
+       [](Sheet& s) {
+         CSymbol* reg = s.Symbol("VREG", 'p', {"*VDD"});
+         CSchObject* data = s.Port(s.Symbol("IF_IN", 'h', {"*"}), "DATA[0-7]", 0, 0);
+         s.Tie(s.Part(reg, 0, 0), 0, {-1}, data, 0, {-1}, 0, 0);
+         CSchObject* vdd = s.Port(s.Symbol("GLOBAL", 'g', {"*"}), "VDD", 40, 0);
+         s.Tie(s.Part(reg, 40, 0), 0, {-1}, vdd, 0, {-1}, 40, 0);
+       },
+       &CSchPage::CheckPorts, 2911,
+       {FoundError(2836, "Bus is different width than connected pin or port *VDD", 0, 0)}},
       {"stacked identical parts",
        [](Sheet& s) {
          CSymbol* r = s.Symbol("R", 'p', {"1", "2"});

@@ -4,7 +4,8 @@
 // a wire labelled A5 is no member of A[0-3] (2834 at the junction, an
 // error: exit 4), A2 is one (nothing), an unlabelled wire on a bus is 2915,
 // and the bus alone is a warning (2917 at its origin: exit 3). The fixture
-// itself is read by the independent header, block and library readers.
+// itself is read by the independent header, block and library readers. A
+// port on a '*' pin is measured like any other.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 
@@ -73,6 +75,43 @@ TEST(ErcTool, FindingsOfTheBusTapDesign) {
   }
   std::string out;
   EXPECT_EQ(1, kstv::testing::RunCapture({tool, "erc"}, &out));
+}
+
+// A port on a part's '*' pin: the pin's name stands for one signal, so a
+// port labelled DATA[0-7] is of another width (2836 at the junction, an
+// error: exit 4), while a port labelled VDD is not. The part VREG has its
+// one pin *VDD at (0, 10); placed at (100, 100) it meets the port IF_IN
+// (its pin at its origin) placed at (100, 110).
+TEST(ErcTool, APortOnAStarPinIsMeasured) {
+  const std::string port =
+      "*symbol IF_IN\nd interface port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n"
+      "a 0 u 0 0 0 10 hln 100 ERC=b\n@graphics 20 10 0 0 12\n";
+  const std::string part =
+      "*symbol VREG\nd regulator\n@type p 8.0\n@attributes\na 0 u 13 0 0 30 hln 100 REFDES=U?\n@pins\n"
+      "p 2 12 2 hln 100 *VDD n 0 10 h\n@graphics 40 20 0 0 10\nr 0 10 0 30 20\n";
+  auto block = [](const char* label) {
+    return std::string("*page 1 0 0 0 iA\n@ports\nport 8 IF_IN 100 110 h\na 0 s 13 0 0 0 hln 100 LABEL=") + label +
+           "\n@parts\npart 7 VREG 100 100 h\n@conn\n@junction\nj 100 110\n+ p 7 *VDD\n+ s 8\n@attributes\n"
+           "@graphics\n";
+  };
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  const struct {
+    const char* label;
+    int status;
+    const char* lines;
+  } cases[] = {
+      {"DATA[0-7]", 4, "2836 1 100 110 Bus is different width than connected pin or port *VDD\n"},
+      {"VDD", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    kstv::testing::TestDir dir;
+    dir.write("erc.sch", DesignFileText({block(c.label)}, 10, {"\"erc\" [.slb]"}));
+    dir.write("erc.slb", LibraryText({{"IF_IN", port}, {"VREG", part}}));
+    std::string out;
+    EXPECT_EQ(c.status, kstv::testing::RunCapture({tool, "erc", dir.win("erc.sch")}, &out));
+    EXPECT_EQ(c.lines, out);
+  }
 }
 
 TEST(ErcTool, TheFixtureReadsWithTheIndependentReaders) {

@@ -8,6 +8,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/part_pin.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -17,6 +18,7 @@
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace page_selection_test {
@@ -85,6 +87,74 @@ TEST_F(Picked, HandlesExistForASingleObjectOnly) {
   selection.Clear();
   EXPECT_EQ(selection.handles, nullptr);
   EXPECT_EQ(second->GetSelectionState(), 0);
+}
+
+// The box (0, 0)-(20, 10) has its handles at its corners (codes 4 to 7),
+// squares of 9 device pixels (half a side 4 on the recording device, one
+// unit a pixel). Of a list, only the selected object has handles; it must
+// be hit at the point (its edges, within the tolerance 2), and the handle
+// is the one whose square holds the point.
+TEST_F(Picked, TheHandleOwnerIsTheSelectedObjectHitAtThePoint) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  CPlacedGraphic* first = Box(0, 0);
+  CPlacedGraphic* second = Box(100, 0);
+  CPtrDList both, otherOnly;
+  both.AddTail(second);
+  both.AddTail(first);
+  otherOnly.AddTail(second);
+  EXPECT_EQ(selection.FindHandleOwner(&both, CSchPoint(0, 0), 2, nullptr, nullptr), nullptr) << "nothing selected";
+  selection.Add(first, 0);
+  const struct {
+    CPtrDList* list;
+    CSchPoint at;
+    bool owner;
+    int code;  // -1: no handle there
+  } cases[] = {
+      {&both, CSchPoint(0, 0), true, 4},      {&both, CSchPoint(21, 11), true, 7},
+      {&both, CSchPoint(3, 10), true, 5},     {&both, CSchPoint(10, 0), true, -1},
+      {&both, CSchPoint(10, 30), false, -1},  {&otherOnly, CSchPoint(100, 0), false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    CHandle* handle = nullptr;
+    CSchObject* object = nullptr;
+    CHandleList* set = selection.FindHandleOwner(c.list, c.at, 2, &handle, &object);
+    EXPECT_EQ(set, c.owner ? selection.handles : nullptr);
+    EXPECT_EQ(object, c.owner ? first : nullptr);
+    ASSERT_EQ(handle != nullptr, c.code >= 0);
+    if (handle) EXPECT_EQ(handle->m_code, c.code);
+  }
+  // With a second object selected there are no handles at all.
+  selection.Add(second, 0);
+  EXPECT_EQ(selection.FindHandleOwner(&both, CSchPoint(0, 0), 2, nullptr, nullptr), nullptr);
+}
+
+// An attribute of a part's pin record has the pin's leader: the part at
+// (100, 100) has its pin 1 at (0, 10), so the line runs from the text's
+// place, (20, 5) from the part, moved by (5, 0), to the pin's connection
+// point (100, 110); taken off, the line is erased.
+TEST_F(Picked, APinAttributesLeaderRunsToItsPin) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  CPartInstance* part = Part(1, 100, 100);
+  auto* pinRecord = static_cast<CPartPin*>(part->GetPinRecord(0));
+  ASSERT_NE(pinRecord, nullptr);
+  CAttribute note("NOTE", "x");
+  note.SetPosition(CSchPoint(20, 5));
+  CSelRecord record(part, &note, pinRecord);
+  record.DrawLeader(5, 0);
+  ASSERT_EQ(device.CallsNamed("DrawLine").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("DrawLine")[0].Describe(), "DrawLine 125 105 105 110");
+  device.Clear();
+  record.EraseLeader(5, 0);
+  ASSERT_EQ(device.CallsNamed("EraseLine").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("EraseLine")[0].Describe(), "EraseLine 125 105 105 110");
+  // A symbol pin's record has no leader.
+  device.Clear();
+  CSelRecord pinOnly(part, part->GetSymbol()->GetPin(0));
+  pinOnly.DrawLeader(0, 0);
+  EXPECT_TRUE(device.CallsNamed("DrawLine").empty());
 }
 
 TEST_F(Picked, AWholeNetSelectsEverySegment) {

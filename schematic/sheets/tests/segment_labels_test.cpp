@@ -82,6 +82,26 @@ TEST_F(SegmentLabels, TheLabelRulePlacesTheText) {
   }
 }
 
+// Repainting a segment's label covers its text where it stands (at its
+// page position) and its leader: the box from the text's place (200, 198),
+// 2 above the middle, to the segment's nearest point (200, 200), grown by
+// the wider of the wire (0) and bus (MEDIUMLINESIZE, 2) line widths.
+TEST_F(SegmentLabels, RepaintingALabelCoversItsTextAndItsLeader) {
+  CWireConnPoint* s = Segment(100, 200, 300, 200, "CLK");
+  CAttribute* label = Label(s);
+  ASSERT_NE(label, nullptr);
+  CSchRect text;
+  const CSchPoint pageOrigin(0, 0);
+  label->GetTextBox(&pageOrigin, nullptr, 0, 0, &text);
+  ASSERT_FALSE(text.IsEmpty());
+  device_.Clear();
+  s->InvalidateAttribute(label, nullptr);
+  const auto calls = device_.CallsNamed("Invalidate");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].args, (std::vector<long long>{text.left, text.top, text.right, text.bottom, 0}));
+  EXPECT_EQ(calls[1].args, (std::vector<long long>{198, 196, 202, 202, 0}));
+}
+
 // A shown text the label would overlap pushes it up: its centre goes half
 // the label's height above that text's top.
 TEST_F(SegmentLabels, ALabelMovesClearOfAnOverlappedText) {

@@ -23,10 +23,13 @@
 #include "platform/window/window.h"
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/bus_segment.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -246,6 +249,44 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
   EXPECT_STREQ(record->attribute->GetValue(), "new");
   EXPECT_STREQ(GetAttrValueByName(kept->GetAttributes(), "NOTE", 0), "old");
   EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// A selected label of a segment shows its leader while highlighted: the
+// line from the segment's nearest point (20, 10) to the text's place (20,
+// 8), 2 above the middle of (0, 10)-(40, 10). Renamed through the edit
+// walk, the label keeps its place on the segment's edit copy, and the walk
+// ends by taking that leader off again. (A bus: its segments have edit
+// copies of their own.)
+TEST_F(Commands, AnEditWalkTakesTheLeaderOfAnEditedTextOff) {
+  auto* bus = new CBusSeg;
+  bus->SetId(1, nullptr);
+  const CSchPoint start(0, 10);
+  auto* segment = new CNamedConnPoint(&start);
+  segment->SetEnd(CSchPoint(40, 10));
+  segment->SetId(2, nullptr);
+  bus->AddSegment(segment);
+  page.AddBus(bus);
+  int accepted = 0, emptied = 0;
+  segment->EditLabel(nullptr, &page, "D[0-3]", &accepted, &emptied);
+  CAttribute* label = FindAttrById(segment->GetAttributes(), CAttribute::WK_LABEL, 0);
+  ASSERT_NE(label, nullptr);
+  ASSERT_EQ(*label->GetPosition(), CSchPoint(20, 8));
+  selection.AddAttributeRecord(segment, label, nullptr);
+  selection.HighlightAll();
+  // The segment's exclusive-or image comes first, then the leader.
+  std::vector<std::string> lines;
+  for (const auto& call : device.CallsNamed("DrawLine")) lines.push_back(call.Describe());
+  EXPECT_EQ(lines, (std::vector<std::string>{"DrawLine 0 10 40 10", "DrawLine 20 10 20 8"})) << device.Log();
+  device.Clear();
+  dialog_test_support::QueueAttributeValue("E[0-3]");
+  EXPECT_EQ(selection.EditEachItem(&view), 1);
+  ASSERT_EQ(selection.records.GetCount(), 1);
+  auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
+  EXPECT_STREQ(record->attribute->GetValue(), "E[0-3]");
+  EXPECT_NE(record->owner, segment);
+  const auto erased = device.CallsNamed("EraseLine");
+  ASSERT_EQ(erased.size(), 1u) << device.Log();
+  EXPECT_EQ(erased[0].Describe(), "EraseLine 20 10 20 8");
 }
 
 TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {

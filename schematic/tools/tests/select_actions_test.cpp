@@ -463,10 +463,12 @@ TEST_F(SelectActions, AClickOnAWireLabelSelectsTheLabelAloneAndADragFromItMoves)
   CAttribute* label = segment->AttachLabel(wire->SetLabel(segment, &design, page, "N1"));
   ASSERT_NE(label, nullptr);
   CPlacedGraphic* box = Box(100, 100, 140, 120);
-  // Where the page's attribute hit test finds the label: the middle of its
-  // text box, away from the segment.
+  // Where the label is drawn, and so clicked: the middle of its text box
+  // at its page position (a segment's texts stand at page positions),
+  // away from the segment.
   CSchRect text;
-  label->GetTextBox(segment->GetPosition(), nullptr, 0, 0, &text);
+  const CSchPoint pageOrigin(0, 0);
+  label->GetTextBox(&pageOrigin, nullptr, 0, 0, &text);
   const CSchPoint at((text.left + text.right) / 2, (text.top + text.bottom) / 2);
   ASSERT_GT(at.y < 200 ? 200 - at.y : at.y - 200, 2) << "the label lies off the segment";
   CSelection& selection = context->selection;
