@@ -63,66 +63,77 @@ const char* AfterWords(const char* text, int n) {
   return p;
 }
 
+std::string g_programName;
+
+int Control(HWND wnd, const char* what);
+
+// Records are handled alike whether they come before or after the
+// registration's answer: a starter told of the registration by the hub may
+// send while this program still waits inside its registration.
+int HandleRecord(HWND wnd, const char* instanceName, int command, IpcRecord* record) {
+  const std::string text = record->Text();
+  char head[64];
+  std::snprintf(head, sizeof head, "RECV %d %d %zu ", command, static_cast<int>(record->Capacity()), text.size());
+  Log(head + text);
+  if (command == kIpcCmdAppText && text.rfind("peer:", 0) == 0) return Control(wnd, text.c_str() + 5);
+  if (command == kIpcCmdAppText && !g_answer30.empty())
+    PostMessage(wnd, kAnswerMessage, static_cast<WPARAM>(record->GetSender()), 0);
+  if (record->Capacity() > 0) {
+    const std::string reply = g_replyGiven ? g_replyText : std::string("reply:") + instanceName;
+    record->WriteReply(reply.c_str());
+  }
+  return 1;
+}
+
+int Control(HWND wnd, const char* what) {
+  unsigned long id = 0;
+  int command = 0;
+  int capacity = 0;
+  char buf[64];
+  if (std::strcmp(what, "quit") == 0) {
+    PostMessage(wnd, WM_CLOSE, 0, 0);
+    return 1;
+  }
+  if (std::sscanf(what, "send %lx %d %d", &id, &command, &capacity) == 3) {
+    std::string reply(static_cast<size_t>(capacity > 0 ? capacity : 0) + 1, '\0');
+    int size = capacity;
+    LRESULT result = IpcSend(command, AfterWords(what, 4), HwndFromId(static_cast<DWORD>(id)),
+                             capacity > 0 ? reply.data() : nullptr, capacity > 0 ? &size : nullptr);
+    reply.resize(capacity > 0 && size > 0 ? strnlen(reply.data(), static_cast<size_t>(size)) : 0);
+    std::snprintf(buf, sizeof buf, "SENT %ld %d ", static_cast<long>(result), size);
+    Log(buf + reply);
+    return 1;
+  }
+  if (std::sscanf(what, "notify %lx %d", &id, &command) == 2) {
+    LRESULT result = IpcNotify(command, AfterWords(what, 3), HwndFromId(static_cast<DWORD>(id)));
+    std::snprintf(buf, sizeof buf, "NOTIFIED %ld", static_cast<long>(result));
+    Log(buf);
+    return 1;
+  }
+  if (std::strncmp(what, "answer30 ", 9) == 0) {
+    g_answer30 = what + 9;
+    return 1;
+  }
+  if (std::sscanf(what, "listen %lx", &id) == 1) {
+    BOOL result = IpcListen(static_cast<DWORD>(id));
+    std::snprintf(buf, sizeof buf, "LISTEN %d", result);
+    Log(buf);
+    return 1;
+  }
+  Log(std::string("UNKNOWN ") + what);
+  return 0;
+}
+
 class CPeerClient : public CIpcClient {
  public:
   CPeerClient(const char* name, HWND wnd, char* answer, int capacity)
       : CIpcClient(name, wnd, answer, capacity, FALSE), m_wnd(wnd) {}
 
   int OnMessage(int command, IpcRecord* record) override {
-    const std::string text = record->Text();
-    char head[64];
-    std::snprintf(head, sizeof head, "RECV %d %d %zu ", command, static_cast<int>(record->Capacity()), text.size());
-    Log(head + text);
-    if (command == kIpcCmdAppText && text.rfind("peer:", 0) == 0) return Control(text.c_str() + 5);
-    if (command == kIpcCmdAppText && !g_answer30.empty())
-      PostMessage(m_wnd, kAnswerMessage, static_cast<WPARAM>(record->GetSender()), 0);
-    if (record->Capacity() > 0) {
-      const std::string reply = g_replyGiven ? g_replyText : std::string("reply:") + InstanceName();
-      record->WriteReply(reply.c_str());
-    }
-    return 1;
+    return HandleRecord(m_wnd, InstanceName(), command, record);
   }
 
  private:
-  int Control(const char* what) {
-    unsigned long id = 0;
-    int command = 0;
-    int capacity = 0;
-    char buf[64];
-    if (std::strcmp(what, "quit") == 0) {
-      PostMessage(m_wnd, WM_CLOSE, 0, 0);
-      return 1;
-    }
-    if (std::sscanf(what, "send %lx %d %d", &id, &command, &capacity) == 3) {
-      std::string reply(static_cast<size_t>(capacity > 0 ? capacity : 0) + 1, '\0');
-      int size = capacity;
-      LRESULT result = IpcSend(command, AfterWords(what, 4), HwndFromId(static_cast<DWORD>(id)),
-                               capacity > 0 ? reply.data() : nullptr, capacity > 0 ? &size : nullptr);
-      reply.resize(capacity > 0 && size > 0 ? strnlen(reply.data(), static_cast<size_t>(size)) : 0);
-      std::snprintf(buf, sizeof buf, "SENT %ld %d ", static_cast<long>(result), size);
-      Log(buf + reply);
-      return 1;
-    }
-    if (std::sscanf(what, "notify %lx %d", &id, &command) == 2) {
-      LRESULT result = IpcNotify(command, AfterWords(what, 3), HwndFromId(static_cast<DWORD>(id)));
-      std::snprintf(buf, sizeof buf, "NOTIFIED %ld", static_cast<long>(result));
-      Log(buf);
-      return 1;
-    }
-    if (std::strncmp(what, "answer30 ", 9) == 0) {
-      g_answer30 = what + 9;
-      return 1;
-    }
-    if (std::sscanf(what, "listen %lx", &id) == 1) {
-      BOOL result = IpcListen(static_cast<DWORD>(id));
-      std::snprintf(buf, sizeof buf, "LISTEN %d", result);
-      Log(buf);
-      return 1;
-    }
-    Log(std::string("UNKNOWN ") + what);
-    return 0;
-  }
-
   HWND m_wnd;
 };
 
@@ -131,8 +142,9 @@ CPeerClient* g_client = nullptr;
 LRESULT PeerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   IpcRecord record;
   int command = 0;
-  if (g_client && IpcReceive(msg, wParam, lParam, &record, &command)) {
-    int result = g_client->OnMessage(command, &record);
+  if (IpcReceive(msg, wParam, lParam, &record, &command)) {
+    int result = g_client ? g_client->OnMessage(command, &record)
+                          : HandleRecord(hwnd, g_programName.c_str(), command, &record);
     IpcReleaseMessage(&record);
     return result;
   }
@@ -170,6 +182,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_logPath = argv[2];
+  g_programName = argv[1];
   if (argc > 3) {
     g_replyText = argv[3];
     g_replyGiven = true;
