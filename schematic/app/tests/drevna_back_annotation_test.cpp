@@ -6,6 +6,9 @@
 // the demo design already holds) to U10.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,61 @@ TEST_F(DrevnaBackAnnotation, AReceivedBackAnnotateRunsTheJobOfTheToolsFormat) {
   EXPECT_EQ(OccurrenceRecords(design->targets), std::vector<std::string>{"1;23: PKGREF=U10"});
   EXPECT_EQ(dir.read("work/demo.xrf"), "1;23:\tU10:A\t7400\tDIP14\n");
   drevna_program::StopProgram(app);
+}
+
+// Opening a design whose board editor change orders hold a record not yet
+// taken over applies it: the preview (answered OK) renames U1 to U10
+// through the cross reference, as the Tango case above works out, and the
+// run's log goes to the text editor. A board editor row that cannot name
+// the change-order file is warned of instead, and nothing is applied.
+TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
+  dir.write("work/editor.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + dir.host("work/editor.txt") + "\"\n");
+  chmod(dir.host("work/editor.sh").c_str(), 0755);
+  // The demo design holds the record "1;23: PKGREF=U1" itself.
+  struct Case {
+    const char* row;
+    std::vector<std::string> records;
+    std::string xrf;
+    std::string box;  // a part of the one message box expected; empty: none
+  } cases[] = {
+      {"TRAZELON=EXT:.pcb ECOEXT:.bco", {"1;23: PKGREF=U10"}, "1;23:\tU10:A\t7400\tDIP14\n", ""},
+      {"TRAZELON=EXT:.pcb", {"1;23: PKGREF=U1"}, "1;23:\tU1:A\t7400\tDIP14\n", "Undefined layout format chosen: TRAZELON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    DesktopReset();
+    kstv::testdriver::ClearMessageBoxLog();
+    kstv::testdriver::ClearDialogScripts();
+    dir.write("windows/kstv.ini", std::string("[KESTRAVA]\nINKVARETCMD=") + dir.win("work/editor.sh") +
+                                      "\n[INTERFACES]\n" + c.row + "\n");
+    dir.write("work/demo.xrf", "1;23:\tU1:A\t7400\tDIP14\n");
+    dir.write("work/demo.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
+    std::remove(dir.host("work/editor.txt").c_str());
+    bool previewed = false;
+    kstv::testdriver::QueueDialogScript([&](HWND h) {
+      previewed = true;
+      SendMessage(h, WM_COMMAND, IDOK, 0);
+    });
+    bool started = false;
+    CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), dir.win("work/demo.sch")}, &started);
+    ASSERT_TRUE(started);
+    CSchematic* design = GetSchematicList()->FindByFileName(dir.win("work/demo.sch").c_str());
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(OccurrenceRecords(design->targets), c.records);
+    EXPECT_EQ(dir.read("work/demo.xrf"), c.xrf);
+    EXPECT_EQ(previewed, c.box.empty());
+    std::string boxes;
+    for (const std::string& box : kstv::testdriver::MessageBoxLog()) boxes += box + "\n";
+    if (c.box.empty()) {
+      kstv::testdriver::WaitUntil([&] { return dir.exists("work/editor.txt"); }, 20000);
+      EXPECT_EQ(dir.exists("work/editor.txt") ? dir.read("work/editor.txt") : "", dir.win("work/demo.blg") + "\n")
+          << "the run's log was not shown";
+    } else {
+      EXPECT_NE(boxes.find(c.box), std::string::npos) << boxes;
+    }
+    kstv::testdriver::ClearDialogScripts();
+    drevna_program::StopProgram(app);
+  }
 }
 
 }  // namespace drevna_back_annotation_test
