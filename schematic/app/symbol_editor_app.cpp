@@ -65,6 +65,10 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
     CDrevnaApp* app = CDrevnaApp::Get();
     return app ? app->OnLibrariesChanged() : 0;
   }
+  int RefreshLibraryUsers(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary) override {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    return app ? app->ReloadLibrariesAndUpdate(symbolLibrary, packageLibrary) : 0;
+  }
   void LibraryListChanged() override {
     MarkLibrariesChanged();
     UpdateAllDocuments();
