@@ -22,6 +22,12 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
+#include "schematic/sheets/part_instance.h"
 
 namespace {
 namespace drevna_back_annotation_test {
@@ -118,6 +124,58 @@ TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
     kstv::testdriver::ClearDialogScripts();
     drevna_program::StopProgram(app);
   }
+}
+
+// A back annotation received while the design's page is loaded and shown:
+// the part the cross reference names (page 1, part 5 of the demo design)
+// shows the new designator at once, and saving the design afterwards
+// writes the new value, never the one the page held before. The expected
+// record follows from the rename line and the cross reference written
+// here, as in the case above.
+TEST_F(DrevnaBackAnnotation, ALoadedPageShowsTheBackAnnotatedValueAndASaveKeepsIt) {
+  dir.write("work/demo.xrf", "1;5:\tU1:A\t7400\tDIP14\n");
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "demo.sch"}, &started);
+  ASSERT_TRUE(started);
+  CSchematic* design = GetSchematicList()->FindByFileName(dir.win("work/demo.sch").c_str());
+  ASSERT_NE(design, nullptr);
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design->FindLoadedPage(1, &page), 0);
+  ASSERT_NE(page, nullptr);
+  auto pkgref = [&]() -> std::string {
+    auto* part = dynamic_cast<CPartInstance*>(page->FindObjectById(5));
+    CAttribute* a = part && part->GetAttributes() ? FindAttrById(part->GetAttributes(), CAttribute::WK_PKGREF, 0) : nullptr;
+    return a && a->GetValue() ? a->GetValue() : "";
+  };
+  dir.write("work/demo.was", "U1 U10\n");
+  CLaunchTools* tools = app->GetContents()->ipcClient;
+  ASSERT_NE(tools, nullptr);
+  const std::string text = "BackAnnotate \"" + dir.win("work/demo.sch") + "\" TANGO \"" + dir.win("work/demo.was") + "\"";
+  std::vector<unsigned char> bytes(kIpcHeaderSize + 600, 0);
+  IpcSlot slot(bytes.data());
+  slot.SetSender(static_cast<DWORD>(IpcOwnId()));
+  slot.SetText(text.c_str());
+  EXPECT_EQ(tools->Dispatch(kIpcCmdAppText, slot), 0);
+  kstv::testdriver::RunUntilIdle();
+  // The job names the attributes it adds in lower case.
+  EXPECT_EQ(OccurrenceRecords(design->targets), (std::vector<std::string>{"1;23: PKGREF=U1", "1;5: pkgref=U10"}));
+  // The page the window shows, not one read afresh.
+  CPageEditContext* shown = app->GetActiveSchematicView() ? app->GetActiveSchematicView()->GetPageContext() : nullptr;
+  ASSERT_NE(shown, nullptr);
+  page = shown->currentPage;
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetPageNumber(), 1);
+  EXPECT_EQ(pkgref(), "U10") << "the loaded page shows the new designator";
+
+  // Saved: the design file's record of part 5 holds U10 (written under
+  // the attribute's well-known name).
+  app->mainFrame->SendMessage(WM_COMMAND, 57603, 0);
+  kstv::testdriver::RunUntilIdle();
+  const std::string saved = dir.read("work/demo.sch");
+  EXPECT_NE(saved.find("\nt 1;5: "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("PKGREF=U10\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("=U1\n", saved.find("\nt 1;5: ")), std::string::npos) << "no old value written back";
+  drevna_program::StopProgram(app);
 }
 
 }  // namespace drevna_back_annotation_test
