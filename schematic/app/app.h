@@ -191,6 +191,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   CEditWindow* OpenPageWindow(CPageEditContext* context, const CPathName* path, const char* fileName,
                               const char* instance);
   CEditWindow* OpenDesignWindow(navigation::CHierNode* node, CPageEditContext* context, const char* path);
+  // A symbol level of the hierarchy shown again: the symbol window of the
+  // level's library (the one library the symbol editor holds; opened when
+  // another or none is open) brought to the top with the level's symbol
+  // current (taken from the library unless the window edits it already).
+  // 0, or 1 when no symbol window resulted.
+  int OpenSymbolLevel(navigation::CHierNode* level);
   CEditWindow* OpenSubDesignWindow(navigation::CHierNode* node, const CPathName* path, CSchematic* parent);
   CEditWindow* OpenNodeWindow(navigation::CHierNode* node, const CPathName* path);
   CEditWindow* OpenDesignInNewWindow(const char* path);
