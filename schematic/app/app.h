@@ -379,6 +379,10 @@ class CDrevnaApp : public CDrevnaAppBase {
   // format: "backannotate" posted to this program itself; 0 when posted,
   // 1 when nothing was done.
   int QueueLayoutBackAnnotation();
+  // The check when the program becomes active: the board editor's change
+  // orders of the design the current edit window shows are looked for
+  // (QueueLayoutBackAnnotation), unless a check is already running. 1.
+  int CheckBackAnnotation();
   // The "BackAnnotate" request: for the board editor the items after the
   // design's recorded number, once the user agreed when schematic and
   // layout may not be in step; other tools go straight to

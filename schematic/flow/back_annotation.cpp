@@ -107,6 +107,11 @@ int CDrevnaApp::QueueLayoutBackAnnotation() {
   return posted;
 }
 
+int CDrevnaApp::CheckBackAnnotation() {
+  QueueLayoutBackAnnotation();
+  return 1;
+}
+
 int CDrevnaApp::OnBackAnnotate(const char* designFile, const char* tool, const char* bcoFile) {
   struct ResetBusy {
     ~ResetBusy() { g_busy = 0; }

@@ -180,5 +180,33 @@ TEST_F(DrevnaToolHub, TextEditorOpensTheModelAtItsProcedure) {
       << arguments;
 }
 
+// The program becoming active again looks for the board editor's change
+// orders of the design its current window shows: the posted back
+// annotation comes back through the hub and asks the first sync question
+// (the design was never netlisted for the board editor); Cancel leaves the
+// design as it was. Activation that moves between the program's own
+// windows asks nothing.
+TEST_F(DrevnaToolHub, TheProgramBecomingActiveLooksForTheLayoutsChangeOrders) {
+  dir_.write("work/three_pages.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
+  auto asked = [] {
+    for (const std::string& box : td::MessageBoxLog())
+      if (box.find("The schematic and layout may not be in sync.") != std::string::npos) return true;
+    return false;
+  };
+  td::ClearMessageBoxLog();
+  SetActiveWindow(app_->mainFrame->m_hWnd);
+  td::RunUntilIdle();
+  EXPECT_FALSE(asked()) << "the program was active already";
+
+  SetActiveWindow(nullptr);
+  td::RunUntilIdle();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  SetActiveWindow(app_->mainFrame->m_hWnd);
+  EXPECT_TRUE(td::WaitUntil(asked, 20000)) << "no back annotation question after the program became active";
+  td::RunUntilIdle();
+  EXPECT_EQ(dir_.read("work/three_pages.bco"), "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
+  EXPECT_FALSE(dir_.exists("work/three_pages.blg")) << "nothing was applied";
+}
+
 }  // namespace drevna_tool_hub_test
 }  // namespace
