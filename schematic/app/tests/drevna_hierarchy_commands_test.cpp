@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/ptrlist.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -27,6 +28,7 @@
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/target_record.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
@@ -34,9 +36,11 @@
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -466,6 +470,56 @@ TEST_F(DrevnaHierarchyCommands, PopFromASchematicPushedIntoFromASymbolShowsThatS
   symbolContext = symbols->GetContext();
   ASSERT_NE(symbolContext->symbol, nullptr);
   EXPECT_STREQ(symbolContext->symbol->GetName(), "AMP");
+}
+
+// An attribute given to a part of a sub-design shown as an instance (the
+// occurrence value of that instance, as the attribute list gives it, named
+// by the part's page and id) is recorded under the part's own occurrence
+// key, the sub-design's occurrence path followed by those levels; the page
+// finds the record again and gives the value back to the part once the
+// part lost it.
+TEST_F(DrevnaHierarchyCommands, AnOccurrenceValueBelowABlockIsRecordedUnderThePartsOwnKey) {
+  const std::string body = "d one pin\n@type p 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
+  dir_.write("work/parts.slb", LibraryText({{"R", "*symbol R\n" + body}}));
+  dir_.write("work/sub.sch",
+             DesignFileText({"*page 1 0 0 0 iA\n@parts\npart 5 R 100 100 h\n"}, 6, {"\"parts\" [.slb]"}));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  CPageEditContext* subContext = sub->GetPageContext();
+  CSchematic* design = subContext->shownSchematic;
+  CSchPage* page = subContext->currentPage;
+  ASSERT_NE(page, nullptr);
+  auto* part = dynamic_cast<CPartInstance*>(page->FindObjectById(5));
+  ASSERT_NE(part, nullptr);
+  char key[512] = "";
+  ASSERT_EQ(part->GetOccurrenceKey(key, sizeof key), 0);
+  char title[512] = "";
+  design->GetTitleText(title, sizeof title);
+  ASSERT_NE(title[0], '\0') << "the sub-design has an occurrence path";
+  EXPECT_EQ(std::string(key), std::string(title) + "1;5:");
+
+  auto* value = new CPathAttribute("1;5:", "TOL", "1%");
+  ASSERT_EQ(part->ApplyAttributeList(nullptr, value, page, design), 0);
+  CTarget* record = value->GetRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->path, key);
+
+  // The part loses the value; the page's records give it back.
+  CPtrDList records;
+  records.AddTail(record);
+  CPtrDList* attributes = part->GetAttributes();
+  ASSERT_NE(attributes, nullptr);
+  ASSERT_TRUE(PtrListRemove(attributes, value));
+  value->SetRecord(nullptr);
+  delete value;
+  ASSERT_EQ(FindAttrByName(attributes, "TOL", 0), nullptr);
+  EXPECT_EQ(page->ApplyTargetRecords(&records), 0);
+  CAttribute* found = FindAttrByName(part->GetAttributes(), "TOL", 0);
+  ASSERT_NE(found, nullptr) << "the record is not found again for the part";
+  EXPECT_STREQ(found->GetValue(), "1%");
+  records.RemoveAll();
 }
 
 }  // namespace drevna_hierarchy_commands_test
