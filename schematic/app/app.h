@@ -379,9 +379,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   // format: "backannotate" posted to this program itself; 0 when posted,
   // 1 when nothing was done.
   int QueueLayoutBackAnnotation();
-  // The check when the program becomes active: the board editor's change
-  // orders of the design the current edit window shows are looked for
-  // (QueueLayoutBackAnnotation), unless a check is already running. 1.
+  // The check when the program becomes active: while the layout format is
+  // the board editor's and its interface row is configured, change orders
+  // beside the root of the design the current edit window shows are
+  // offered (QueueLayoutBackAnnotation), unless a check is already
+  // running. 1.
   int CheckBackAnnotation();
   // The "BackAnnotate" request: for the board editor the items after the
   // design's recorded number, once the user agreed when schematic and

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -108,6 +109,14 @@ int CDrevnaApp::QueueLayoutBackAnnotation() {
 }
 
 int CDrevnaApp::CheckBackAnnotation() {
+  if (g_busy != 0 || !Same(g_layoutFormat.m_value, kBoardTool) || !LayoutRow(kBoardTool)) return 1;
+  CEditWindow* window = GetActiveEditWindow();
+  CPageEditContext* context = window ? window->GetPageContext() : nullptr;
+  CSchematic* shown = context ? context->shownSchematic : nullptr;
+  char bco[1024] = "";
+  // Only change orders the layout has written are offered: activation
+  // comes often, and asks nothing while there is nothing to take over.
+  if (!shown || !shown->Top()->MakePath(".bco", bco, sizeof bco) || !PathIsFile(bco)) return 1;
   QueueLayoutBackAnnotation();
   return 1;
 }
