@@ -45,7 +45,6 @@ void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   view->Invalidate();
 }
 
-
 int CDrevnaApp::OpenSymbolLevel(navigation::CHierNode* level) {
   const CSymbolWindowState* state = level ? level->GetSymbolState() : nullptr;
   if (!state) return 1;
