@@ -133,21 +133,23 @@ TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
 // record follows from the rename line and the cross reference written
 // here, as in the case above.
 TEST_F(DrevnaBackAnnotation, ALoadedPageShowsTheBackAnnotatedValueAndASaveKeepsIt) {
-  dir.write("work/demo.xrf", "1;5:\tU1:A\t7400\tDIP14\n");
+  // Part 5 lies on page 1 (the page the window shows), part 11 on page 2
+  // (loaded, not shown).
+  dir.write("work/demo.xrf", "1;5:\tU1:A\t7400\tDIP14\n2;11:\tU2:A\t7400\tDIP14\n");
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "demo.sch"}, &started);
   ASSERT_TRUE(started);
   CSchematic* design = GetSchematicList()->FindByFileName(dir.win("work/demo.sch").c_str());
   ASSERT_NE(design, nullptr);
-  CSchPage* page = nullptr;
-  ASSERT_EQ(design->FindLoadedPage(1, &page), 0);
-  ASSERT_NE(page, nullptr);
-  auto pkgref = [&]() -> std::string {
-    auto* part = dynamic_cast<CPartInstance*>(page->FindObjectById(5));
+  CSchPage* second = nullptr;
+  ASSERT_EQ(design->GetPage(2, &second, 0), 0);
+  ASSERT_NE(second, nullptr);
+  auto pkgref = [](CSchPage* page, unsigned long id) -> std::string {
+    auto* part = dynamic_cast<CPartInstance*>(page->FindObjectById(id));
     CAttribute* a = part && part->GetAttributes() ? FindAttrById(part->GetAttributes(), CAttribute::WK_PKGREF, 0) : nullptr;
     return a && a->GetValue() ? a->GetValue() : "";
   };
-  dir.write("work/demo.was", "U1 U10\n");
+  dir.write("work/demo.was", "U1 U10\nU2 U20\n");
   CLaunchTools* tools = app->GetContents()->ipcClient;
   ASSERT_NE(tools, nullptr);
   const std::string text = "BackAnnotate \"" + dir.win("work/demo.sch") + "\" TANGO \"" + dir.win("work/demo.was") + "\"";
@@ -158,23 +160,30 @@ TEST_F(DrevnaBackAnnotation, ALoadedPageShowsTheBackAnnotatedValueAndASaveKeepsI
   EXPECT_EQ(tools->Dispatch(kIpcCmdAppText, slot), 0);
   kstv::testdriver::RunUntilIdle();
   // The job names the attributes it adds in lower case.
-  EXPECT_EQ(OccurrenceRecords(design->targets), (std::vector<std::string>{"1;23: PKGREF=U1", "1;5: pkgref=U10"}));
+  EXPECT_EQ(OccurrenceRecords(design->targets),
+            (std::vector<std::string>{"1;23: PKGREF=U1", "1;5: pkgref=U10", "2;11: pkgref=U20"}));
   // The page the window shows, not one read afresh.
   CPageEditContext* shown = app->GetActiveSchematicView() ? app->GetActiveSchematicView()->GetPageContext() : nullptr;
   ASSERT_NE(shown, nullptr);
-  page = shown->currentPage;
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->GetPageNumber(), 1);
-  EXPECT_EQ(pkgref(), "U10") << "the loaded page shows the new designator";
+  ASSERT_NE(shown->currentPage, nullptr);
+  EXPECT_EQ(shown->currentPage->GetPageNumber(), 1);
+  EXPECT_EQ(pkgref(shown->currentPage, 5), "U10") << "the shown page shows the new designator";
+  // The other loaded page, as the design holds it now (still loaded).
+  ASSERT_EQ(design->FindLoadedPage(2, &second), 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pkgref(second, 11), "U20") << "the loaded page shows the new designator";
 
-  // Saved: the design file's record of part 5 holds U10 (written under
-  // the attribute's well-known name).
+  // Saved: the design file's records of parts 5 and 11 hold the new
+  // values (written under the attribute's well-known name), never U1 or
+  // U2 again.
   app->mainFrame->SendMessage(WM_COMMAND, 57603, 0);
   kstv::testdriver::RunUntilIdle();
   const std::string saved = dir.read("work/demo.sch");
-  EXPECT_NE(saved.find("\nt 1;5: "), std::string::npos) << saved;
-  EXPECT_NE(saved.find("PKGREF=U10\n"), std::string::npos) << saved;
-  EXPECT_EQ(saved.find("=U1\n", saved.find("\nt 1;5: ")), std::string::npos) << "no old value written back";
+  const std::size_t first = saved.find("\nt 1;5: "), other = saved.find("\nt 2;11: ");
+  ASSERT_NE(first, std::string::npos) << saved;
+  ASSERT_NE(other, std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(saved.find('=', first), 5), "=U10\n") << saved;
+  EXPECT_EQ(saved.substr(saved.find('=', other), 5), "=U20\n") << saved;
   drevna_program::StopProgram(app);
 }
 
