@@ -75,7 +75,9 @@ TEST_F(DrevnaBackAnnotation, AReceivedBackAnnotateRunsTheJobOfTheToolsFormat) {
 // taken over applies it: the preview (answered OK) renames U1 to U10
 // through the cross reference, as the Tango case above works out, and the
 // run's log goes to the text editor. A board editor row that cannot name
-// the change-order file is warned of instead, and nothing is applied.
+// the change-order file is warned of instead, and nothing is applied. A
+// suite with no board editor row at all opens the design without a word
+// and applies nothing.
 TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
   dir.write("work/editor.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + dir.host("work/editor.txt") + "\"\n");
   chmod(dir.host("work/editor.sh").c_str(), 0755);
@@ -85,9 +87,12 @@ TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
     std::vector<std::string> records;
     std::string xrf;
     std::string box;  // a part of the one message box expected; empty: none
+    bool applied;     // the preview ran and the log was shown
   } cases[] = {
-      {"TRAZELON=EXT:.pcb ECOEXT:.bco", {"1;23: PKGREF=U10"}, "1;23:\tU10:A\t7400\tDIP14\n", ""},
-      {"TRAZELON=EXT:.pcb", {"1;23: PKGREF=U1"}, "1;23:\tU1:A\t7400\tDIP14\n", "Undefined layout format chosen: TRAZELON"},
+      {"TRAZELON=EXT:.pcb ECOEXT:.bco", {"1;23: PKGREF=U10"}, "1;23:\tU10:A\t7400\tDIP14\n", "", true},
+      {"TRAZELON=EXT:.pcb", {"1;23: PKGREF=U1"}, "1;23:\tU1:A\t7400\tDIP14\n", "Undefined layout format chosen: TRAZELON",
+       false},
+      {"TANGO=EXT:.net ECOEXT:.was", {"1;23: PKGREF=U1"}, "1;23:\tU1:A\t7400\tDIP14\n", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -99,6 +104,7 @@ TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
     dir.write("work/demo.xrf", "1;23:\tU1:A\t7400\tDIP14\n");
     dir.write("work/demo.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
     std::remove(dir.host("work/editor.txt").c_str());
+    std::remove(dir.host("work/demo.blg").c_str());
     bool previewed = false;
     kstv::testdriver::QueueDialogScript([&](HWND h) {
       previewed = true;
@@ -111,13 +117,16 @@ TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(OccurrenceRecords(design->targets), c.records);
     EXPECT_EQ(dir.read("work/demo.xrf"), c.xrf);
-    EXPECT_EQ(previewed, c.box.empty());
+    EXPECT_EQ(previewed, c.applied);
     std::string boxes;
     for (const std::string& box : kstv::testdriver::MessageBoxLog()) boxes += box + "\n";
-    if (c.box.empty()) {
+    if (c.applied) {
       kstv::testdriver::WaitUntil([&] { return dir.exists("work/editor.txt"); }, 20000);
       EXPECT_EQ(dir.exists("work/editor.txt") ? dir.read("work/editor.txt") : "", dir.win("work/demo.blg") + "\n")
           << "the run's log was not shown";
+    } else if (c.box.empty()) {
+      EXPECT_EQ(boxes, "");
+      EXPECT_FALSE(dir.exists("work/demo.blg")) << "nothing was applied";
     } else {
       EXPECT_NE(boxes.find(c.box), std::string::npos) << boxes;
     }
