@@ -745,9 +745,16 @@ class SdlBackend : public DisplayBackend {
         }
         return 0;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // The keyboard back with the program makes it active again.
+        kstv::window::SetProgramActive(true);
         // The keyboard coming where the program sent it is no choice of
         // the user's: the program may have activated another window since.
         if (!asked_.erase(w.windowID)) FocusFromScreen(h);
+        return 0;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // The keyboard left for no window of this program: another
+        // program has it, and this one is no longer active.
+        if (!Sdl().GetKeyboardFocus()) kstv::window::SetProgramActive(false);
         return 0;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:

@@ -41,6 +41,12 @@ int PollInput();
 using ScreenFrontProc = void (*)(HWND top);
 void SetScreenFrontHook(ScreenFrontProc proc);
 
+// The screen saw the keyboard go to a window of another program (active
+// false) or come back to one of this program's windows (true): the
+// program's activation follows, with WM_ACTIVATEAPP to its top-level
+// windows when it changes. The active window stays what it is.
+void SetProgramActive(bool active);
+
 // Input from the screen, queued as a keyboard or mouse would: a key
 // message (WM_KEYDOWN/UP, WM_SYSKEYDOWN/UP) whose key down makes the
 // character ch (0: none) through TranslateMessage, and a mouse message

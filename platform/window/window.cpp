@@ -154,7 +154,22 @@ bool IsInTree(DWORD id, DWORD root) {
   return false;
 }
 
+// The program's activation changes: every top-level window of the program
+// (shown or not) hears it, in creation order. The other program is not
+// known here (lParam 0).
+void ChangeProgramActivation(bool active) {
+  State& s = St();
+  if (s.programActive == active) return;
+  s.programActive = active;
+  const std::vector<DWORD> tops = s.topLevel;
+  for (DWORD t : tops)
+    if (Window* w = LocalId(t)) CallProc(w, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
 // how: WA_ACTIVE, or WA_CLICKACTIVE when a mouse press activates the window.
+// A program that had no active window becomes active before its window
+// hears WM_ACTIVATE; one left without an active window stops being active
+// after the window that was hears it.
 void Activate(DWORD id, WPARAM how = WA_ACTIVE) {
   State& s = St();
   DWORD old = s.active;
@@ -163,6 +178,12 @@ void Activate(DWORD id, WPARAM how = WA_ACTIVE) {
   s.active = id;
   if (Window* o = LocalId(old)) CallProc(o, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(id));
   if (s.active != id) return;  // the window left activated another
+  if (!id || !LocalId(id)) {
+    if (s.active == 0) ChangeProgramActivation(false);
+    return;
+  }
+  ChangeProgramActivation(true);
+  if (s.active != id) return;
   if (Window* n = LocalId(id)) {
     const WPARAM minimized = (n->style & WS_MINIMIZE) ? WPARAM{1} << 16 : 0;
     CallProc(n, WM_ACTIVATE, how | minimized, static_cast<LPARAM>(old));
@@ -701,6 +722,8 @@ kstv::window::ScreenFrontProc g_screenFront = nullptr;
 
 namespace kstv::window {
 void SetScreenFrontHook(ScreenFrontProc proc) { g_screenFront = proc; }
+// Coming back, the program is active only while one of its windows is.
+void SetProgramActive(bool active) { ChangeProgramActivation(active && St().active != 0); }
 }  // namespace kstv::window
 
 BOOL SetForegroundWindow(HWND hwnd) {

@@ -89,6 +89,10 @@ struct State {
   std::vector<ModalFrame> modal;
 
   DWORD focus = 0, active = 0, foreground = 0;
+  // The program holds the activation: it has an active window and the
+  // screen (when it can tell) has not given the keyboard to another
+  // program.
+  bool programActive = false;
   bool showRuleRead = false;  // KSTV_SHOW has been taken from the environment
   int startupShow = -1;       // its value, until the first ShowWindow uses it
   bool firstShowDone = false;

@@ -95,6 +95,10 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
+// To every top-level window of a program whose activation changes: wParam
+// TRUE when the program became active, FALSE when it stopped being;
+// lParam the thread id of the other program, 0 when it is not known.
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
 // The mouse is over the window (wParam the window under it, lParam the
 // hit-test code in the low word and the mouse message in the high word):
 // the window puts its pointer shape and answers TRUE, or leaves it to the

@@ -191,6 +191,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   CEditWindow* OpenPageWindow(CPageEditContext* context, const CPathName* path, const char* fileName,
                               const char* instance);
   CEditWindow* OpenDesignWindow(navigation::CHierNode* node, CPageEditContext* context, const char* path);
+  // A symbol level of the hierarchy shown again: the symbol window of the
+  // level's library (the one library the symbol editor holds; opened when
+  // another or none is open) brought to the top with the level's symbol
+  // current (taken from the library unless the window edits it already).
+  // 0, or 1 when no symbol window resulted.
+  int OpenSymbolLevel(navigation::CHierNode* level);
   CEditWindow* OpenSubDesignWindow(navigation::CHierNode* node, const CPathName* path, CSchematic* parent);
   CEditWindow* OpenNodeWindow(navigation::CHierNode* node, const CPathName* path);
   CEditWindow* OpenDesignInNewWindow(const char* path);
@@ -373,6 +379,12 @@ class CDrevnaApp : public CDrevnaAppBase {
   // format: "backannotate" posted to this program itself; 0 when posted,
   // 1 when nothing was done.
   int QueueLayoutBackAnnotation();
+  // The check when the program becomes active: while the layout format is
+  // the board editor's and its interface row is configured, change orders
+  // beside the root of the design the current edit window shows are
+  // offered (QueueLayoutBackAnnotation), unless a check is already
+  // running. 1.
+  int CheckBackAnnotation();
   // The "BackAnnotate" request: for the board editor the items after the
   // design's recorded number, once the user agreed when schematic and
   // layout may not be in step; other tools go straight to

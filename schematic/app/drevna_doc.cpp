@@ -12,6 +12,7 @@
 #include "platform/framework/frame.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
@@ -124,6 +125,9 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
     if (design && design->IsTopLevel() && path && !m_openFailed)
       NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileOpen, path);
     if (view->m_hWnd) view->Invalidate(TRUE);
+    // The layout may have changed the design since it was last opened.
+    if (design && path && !m_openFailed && app && app->schematicCommands)
+      app->schematicCommands->CheckLayoutBackAnnotation(view->GetPageContext());
   }
   if (app) app->SetStartupDocument(false);
   return TRUE;

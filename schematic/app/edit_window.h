@@ -57,7 +57,10 @@ class CSymbolWindowState {
   CSymbolWindowState& operator=(const CSymbolWindowState&) = delete;
   virtual ~CSymbolWindowState();
 
+  // Taken from a window in symbol mode: the symbol it edits (empty for one
+  // never named) and its library's path (empty for a new library).
   std::string symbolName;
+  std::string libraryPath;
   int viewX = 0, viewY = 0;
 };
 

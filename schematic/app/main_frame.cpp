@@ -13,6 +13,8 @@
 #include "schematic/app/auto_save_window.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/tools/sch_edit_controller.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CKstvFrame)
 BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_WM_CREATE()
   ON_REGISTERED_MESSAGE(g_tornvikMessage, OnTornvik)
+  ON_MESSAGE(WM_ACTIVATEAPP, OnActivateApp)
   ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
   ON_COMMAND_RANGE(ID_DREVNA_HELP_KEYS, ID_DREVNA_HELP_KEYS, OnHelpTopic)
@@ -210,6 +213,13 @@ LRESULT CMainFrame::OnTornvik(WPARAM, LPARAM) {
   if (IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
   SetForegroundWindow(m_hWnd);
   return static_cast<LRESULT>(TornvikMessage());
+}
+
+LRESULT CMainFrame::OnActivateApp(WPARAM wParam, LPARAM) {
+  const LRESULT result = Default();
+  if (wParam && CEditWindow::GetCurrent() && g_schEditBusyState == 0)
+    if (CDrevnaApp* app = CDrevnaApp::Get()) app->CheckBackAnnotation();
+  return result;
 }
 
 std::string CMainFrame::MenuText(UINT id) const {

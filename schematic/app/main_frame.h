@@ -30,6 +30,10 @@ class CMainFrame : public CKstvFrame {
   // The answer to a second copy of the program: restored when minimised,
   // brought to the foreground; the message's own number.
   LRESULT OnTornvik(WPARAM wParam, LPARAM lParam);
+  // The program became active (wParam TRUE): while an edit window is
+  // current and no long operation runs, the layout's back annotation is
+  // looked for. Then the default handling.
+  LRESULT OnActivateApp(WPARAM wParam, LPARAM lParam);
   // The menu text of command id (without '&', cut at a tab) as the last
   // command in the status bar; nothing when no menu of the frame has it.
   void ShowMenuPrompt(UINT id);

@@ -65,6 +65,10 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
     CDrevnaApp* app = CDrevnaApp::Get();
     return app ? app->OnLibrariesChanged() : 0;
   }
+  int RefreshLibraryUsers(CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary) override {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    return app ? app->ReloadLibrariesAndUpdate(symbolLibrary, packageLibrary) : 0;
+  }
   void LibraryListChanged() override {
     MarkLibrariesChanged();
     UpdateAllDocuments();
@@ -76,21 +80,28 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
   void UpdateAllDocuments() override {
     if (CDrevnaApp* app = CDrevnaApp::Get()) app->UpdateAllDocuments();
   }
-  // The schematic in a new window, which gets a level node of its own (the
-  // symbol window has no design above it): the level's name as its
+  // The schematic in a new window, one level below the symbol window's
+  // own level (a new root node holding the symbol window's state at the
+  // push, so that Pop shows that symbol again): the level's name as its
   // one-level path and the current directory.
   CSchPage* OpenPushedSchematic(const char* path, const char* level) override {
     CDrevnaApp* app = CDrevnaApp::Get();
     CPtrDList* roots = app ? app->GetHierRoots() : nullptr;
     if (!roots) return nullptr;
-    auto* node = new navigation::CHierNode(nullptr);
+    CSymView* from = ActiveSymbolView();
+    auto* root = new navigation::CHierNode(from ? from->GetEditWindow() : nullptr);
+    // The node keeps the symbol window's state, not the window: the window
+    // may close while the schematic stays open.
+    root->window = nullptr;
+    roots->AddTail(root);
+    navigation::CHierNode* node = root->AddChild(nullptr);
     CHierPath levels;
     levels.Append(level);
     node->SetPath(&levels);
     char directory[MAX_PATH] = "";
     GetCurrentDirectory(sizeof directory, directory);
     node->SetDirectory(directory);
-    roots->AddTail(node);
+    root->SetDirectory(directory);
     CEditWindow* window = app->OpenDesignInNewWindow(path);
     if (window) window->SetHierNode(node);
     CPageEditContext* context = window ? window->GetPageContext() : nullptr;

@@ -2,14 +2,19 @@
 // (see commands/symbol_editor_commands.h).
 #include "schematic/commands/symbol_editor_commands.h"
 
+#include <strings.h>
+
 #include <memory>
 
 #include "platform/framework/doctemplate.h"
 #include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_library_commands.h"
 
 void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   CDrevnaApp* app = CDrevnaApp::Get();
@@ -40,3 +45,37 @@ void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   view->Invalidate();
 }
 
+int CDrevnaApp::OpenSymbolLevel(navigation::CHierNode* level) {
+  const CSymbolWindowState* state = level ? level->GetSymbolState() : nullptr;
+  if (!state) return 1;
+  const char* library = state->libraryPath.empty() ? nullptr : state->libraryPath.c_str();
+  auto* view = dynamic_cast<CSymView*>(GetSymbolView(1));
+  CSymEditContext* context = view ? view->GetContext() : nullptr;
+  const bool sameLibrary =
+      context && (library ? IsCurrentSymbolLibrary(library) != 0 : context->symbolLibraryPath[0] == '\0');
+  // The editor holds one library at a time: another one open is asked to
+  // save its changes first (a refusal keeps it, and the level is not
+  // shown).
+  if (!sameLibrary) {
+    if (library)
+      OpenDocumentFile(library);
+    else
+      OnNewSymbolLibrary();
+    view = dynamic_cast<CSymView*>(GetSymbolView(1));
+    context = view ? view->GetContext() : nullptr;
+    if (!context || (library && !IsCurrentSymbolLibrary(library))) return 1;
+  }
+  // The window that edits the level's symbol keeps what the user changed
+  // in it since; another symbol is asked to save its changes before the
+  // level's symbol is taken from the library again.
+  const bool showsSymbol =
+      context->symbol && strcasecmp(context->symbol->GetName(), state->symbolName.c_str()) == 0;
+  if (library && !state->symbolName.empty() && !showsSymbol) {
+    CSymEditCommands commands;
+    if (commands.AskSaveSymbol(context, 0) != 0) return 1;
+    OpenSymbolEditorOn(library, state->symbolName.c_str());
+  }
+  if (!view->GetEditWindow()) return 1;
+  ActivateEditWindow(view->GetEditWindow());
+  return 0;
+}

@@ -196,8 +196,9 @@ int CSchematicCommands::OnPop(CPageEditContext* context) {
   if (!window || !app || !context->shownSchematic || !context->secondSchematic) return 0;
   CSchematic* design = context->shownSchematic;
   navigation::CHierNode* node = window->GetHierNode();
-  // At the top there is no level to go back to.
-  if (design->IsTopLevel() || !node || !node->parent) return 0;
+  // At the top there is no level to go back to, unless the design was
+  // pushed into from a symbol: Pop shows that symbol again.
+  if (!node || !node->parent || (design->IsTopLevel() && node->parent->isSchematic)) return 0;
   if (!app->ConfirmCloseDesign(design)) return 0;
   if (window->OpenHierarchyLevel(node->parent) != 0) return 0;
   design->SetInstanceView(0);

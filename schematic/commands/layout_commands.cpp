@@ -140,6 +140,24 @@ int CSchematicCommands::OnBackAnnotate(CPageEditContext* context) {
   return ::OnBackAnnotate(context->window, context->shownSchematic, nullptr, nullptr, 0);
 }
 
+int CSchematicCommands::CheckLayoutBackAnnotation(CPageEditContext* context) {
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!app || !design || !design->IsTopLevel() || !HasFilePath(design)) return 0;
+  if (strcasecmp(g_layoutFormat.m_value, kBoardEditorFormat) != 0) return 0;
+  const CToolInterface* row = CurrentLayoutFormat();
+  // A suite without the board editor configured has no change orders to
+  // look for; a row that cannot name the file is the user's to mend.
+  if (!row) return 0;
+  if (row->ext.empty() || row->ecoExt.empty()) {
+    MsgBoxWarningId(kUndefinedFormat, g_layoutFormat.m_value);
+    return 0;
+  }
+  const std::string changeOrders = PathWith(design, row->ecoExt.c_str());
+  if (changeOrders.empty()) return 0;
+  return app->OnBackAnnotate(design->GetPathName().GetFullPath(), row->name.c_str(), changeOrders.c_str());
+}
+
 int CSchematicCommands::OnBrowseBackAnnotationLog(CPageEditContext* context) {
   return context ? ShowBackAnnotationLog(context->window, context->shownSchematic) : 0;
 }

@@ -163,6 +163,13 @@ class CSchematicCommands {
   int OnCreateLayoutNetlist(CPageEditContext* context);
   int OnRunLayoutEditor(CPageEditContext* context);
   int OnBackAnnotate(CPageEditContext* context);
+  // Right after a design was opened: for a root design, while the layout
+  // format is the board editor's, the change orders beside it (its path
+  // with the format's change-order extension) go through the application's
+  // back annotation. A board editor row without its two extensions is
+  // warned of (2623) and 0 is answered; with no such row configured there
+  // is nothing to look for (0). Otherwise the back annotation's result.
+  int CheckLayoutBackAnnotation(CPageEditContext* context);
   int OnBrowseBackAnnotationLog(CPageEditContext* context);
   int OnConfigureLayoutEditor(CPageEditContext* context);
   int OnBrowseNetlist(CPageEditContext* context);

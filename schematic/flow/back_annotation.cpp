@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -105,6 +106,19 @@ int CDrevnaApp::QueueLayoutBackAnnotation() {
   // A text that never went out never comes back to lower the counter.
   if (posted != 0) --g_busy;
   return posted;
+}
+
+int CDrevnaApp::CheckBackAnnotation() {
+  if (g_busy != 0 || !Same(g_layoutFormat.m_value, kBoardTool) || !LayoutRow(kBoardTool)) return 1;
+  CEditWindow* window = GetActiveEditWindow();
+  CPageEditContext* context = window ? window->GetPageContext() : nullptr;
+  CSchematic* shown = context ? context->shownSchematic : nullptr;
+  char bco[1024] = "";
+  // Only change orders the layout has written are offered: activation
+  // comes often, and asks nothing while there is nothing to take over.
+  if (!shown || !shown->Top()->MakePath(".bco", bco, sizeof bco) || !PathIsFile(bco)) return 1;
+  QueueLayoutBackAnnotation();
+  return 1;
 }
 
 int CDrevnaApp::OnBackAnnotate(const char* designFile, const char* tool, const char* bcoFile) {

@@ -20,6 +20,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -598,7 +599,11 @@ int CSchPage::FlattenHistory() {
   // The occurrence records of this page are in step with the page again.
   CSchematic* top = TouchedDesign(m_schematic);
   if (top && top->targets) {
-    const std::string& occurrence = top->instancePath;
+    // The keys of this page's objects begin with the schematic's
+    // occurrence path: its position and its own name.
+    char title[CPathAttribute::kMaxPath + 1] = "";
+    if (m_schematic) m_schematic->GetTitleText(title, sizeof title);
+    const std::string occurrence = title;
     for (CPtrDListNode* n = top->targets->GetHead(); n; n = n->next) {
       auto* t = static_cast<CTarget*>(n->data);
       if (!t->path || strncasecmp(t->path, occurrence.c_str(), occurrence.size()) != 0) continue;

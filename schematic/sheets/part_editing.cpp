@@ -114,9 +114,12 @@ CTarget* CPartInstance::RecordOf(CAttribute* a, CSchPage* page, CSchematic* desi
   if (!IsOccurrence(a)) return nullptr;
   auto* occurrence = static_cast<CPathAttribute*>(a);
   if (occurrence->GetRecord() || !bind || !page || !page->GetPendingTargets()) return occurrence->GetRecord();
-  // The record's key is the design's occurrence path followed by the
-  // attribute's own levels.
-  const std::string prefix = design ? design->instancePath : std::string();
+  // The record's key is the design's occurrence path (its position and its
+  // own name, as the page finds its records and the part forms its key)
+  // followed by the attribute's own levels.
+  char title[CPathAttribute::kMaxPath + 1] = "";
+  if (design) design->GetTitleText(title, sizeof title);
+  const std::string prefix = title;
   const char* path = occurrence->GetPath() ? occurrence->GetPath() : "";
   std::string key = path;
   if (strncasecmp(path, prefix.c_str(), prefix.size()) != 0) key = prefix + path;

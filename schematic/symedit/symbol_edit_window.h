@@ -8,6 +8,7 @@
 #include "schematic/objects/geometry.h"
 
 class CAutoPan;
+class CLibraryFile;
 class CLaunchTools;
 class CSchPage;
 class CSymbol;
@@ -119,6 +120,12 @@ class CSymbolEditorApp {
   // state is built again (0 or a string-table id), and the open views are
   // told.
   virtual int RebuildLibraryState() { return 0; }
+  // A loaded library of the program (symbol or package library; either may
+  // be null) whose file was written anew: it is read again in place of the
+  // loaded one and the open designs take the new symbols. 0 or the
+  // reading's code; the default (no program around the editor) has no
+  // designs to update.
+  virtual int RefreshLibraryUsers(CLibraryFile* /*symbolLibrary*/, CLibraryFile* /*packageLibrary*/) { return 0; }
   virtual void LibraryListChanged() {}
   // The handler of every window's auto-pan (null when there is none), and
   // every document's views drawn again.

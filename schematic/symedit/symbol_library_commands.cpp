@@ -331,6 +331,12 @@ int CSymEditCommands::SaveLibrary(CSymEditContext* context) {
   return 0;
 }
 
+int CSymEditCommands::RefreshLibraryUsers(CSymEditContext*, CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary) {
+  if (!symbolLibrary && !packageLibrary) return 0;
+  CSymbolEditorApp* app = App();
+  return app ? app->RefreshLibraryUsers(symbolLibrary, packageLibrary) : 0;
+}
+
 int CSymEditCommands::SaveLibraryAs(CSymEditContext* context, int, const char* name) {
   if (!context || !context->symbolLibrary) return 0;
   CSymbolLibrary* symbols = context->symbolLibrary;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CLibraryFile;
 class CPackageDef;
 class CPackageLibrary;
 class CSymbol;
@@ -46,6 +47,10 @@ class CSymEditCommands {
   // The same under a name the save-as dialog asks for (starting with name):
   // 0 saved or no library, 1 cancelled or failed.
   int SaveLibraryAs(CSymEditContext* context, int ask, const char* name);
+  // After the files of loaded libraries (either may be null) were written
+  // anew: the application reads them again and the open designs take the
+  // new symbols. The application's answer (0 without one).
+  int RefreshLibraryUsers(CSymEditContext* context, CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary);
 
   // The view's zoom and pan commands (symbol_view_commands.cpp); each
   // answers 0. In and out by "symZoomdelta" percent: in selection mode and

@@ -12,6 +12,7 @@
 #include "common/containers.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/textops.h"
@@ -456,11 +457,21 @@ int CSymEditCommands::SaveToLibrary(CSymEditContext* context) {
   CSymbol copy(symbol->GetName());
   int rc = copy.AssignResolved(*symbol, 0, nullptr);
   if (!rc) rc = StoreSymbolInLibrary(other, &copy);
+  CLibraryFile* loaded = nullptr;
   if (!rc) {
     // The program's loaded copy of that library gives its file up before
-    // the file is written anew.
-    if (CLibraryFile* loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str())) loaded->CloseFile();
+    // the file is written anew: while it holds the file, the library just
+    // opened shares it for reading only and cannot write it.
+    loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+    if (loaded && loaded->file) loaded->file->Close();
     rc = other->Write(nullptr);
+  }
+  // The loaded copy, whose file is closed now, is read again from the file
+  // as the write left it, and the open designs that use it take its
+  // symbols.
+  if (loaded) {
+    const int refreshed = RefreshLibraryUsers(context, loaded, nullptr);
+    if (!rc) rc = refreshed;
   }
   ReleaseLibrary(context, other);
   if (rc) MsgBoxWarningId(static_cast<UINT>(rc), path.c_str());

@@ -18,7 +18,9 @@
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/window_device.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_edit_mode.h"
 
 namespace {
 
@@ -588,7 +590,15 @@ int CEditWindow::EndPageEdit() {
 
 // ---- the symbol state kept in navigation nodes ----
 
-CSymbolWindowState::CSymbolWindowState(CEditWindow*) {}
+CSymbolWindowState::CSymbolWindowState(CEditWindow* window) {
+  // The symbol window's controller holds its editing context.
+  auto* mode = window ? dynamic_cast<CSymEditMode*>(window->GetController()) : nullptr;
+  CSymEditContext* context = mode ? mode->GetSymContext() : nullptr;
+  if (!context && window) context = window->GetSymbolContext();
+  if (!context) return;
+  if (context->symbol && context->symbol->GetName()) symbolName = context->symbol->GetName();
+  libraryPath = context->symbolLibraryPath;
+}
 CSymbolWindowState::CSymbolWindowState(const CSymbolWindowState& other)
-    : symbolName(other.symbolName), viewX(other.viewX), viewY(other.viewY) {}
+    : symbolName(other.symbolName), libraryPath(other.libraryPath), viewX(other.viewX), viewY(other.viewY) {}
 CSymbolWindowState::~CSymbolWindowState() = default;

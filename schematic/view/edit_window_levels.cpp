@@ -108,9 +108,11 @@ int CEditWindow::OpenHierarchyLevel(navigation::CHierNode* level) {
   if (!level) return kErrNoLevel;
   if (level->directory && *level->directory) SetCurrentDirectory(level->directory);
   CWaitShape wait;
-  // Symbol levels open with the symbol editor's windows, which this
-  // program does not have yet.
-  if (!level->isSchematic) return 0;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!level->isSchematic) {
+    if (app) app->OpenSymbolLevel(level);
+    return 0;
+  }
   CPageEditContext* context = GetPageContext();
   if (context) context->selection.Clear();
   CSchematic* shown = context ? context->shownSchematic : nullptr;
@@ -118,7 +120,6 @@ int CEditWindow::OpenHierarchyLevel(navigation::CHierNode* level) {
   // Only a level pushed from this window lies below its design; a level
   // above it never takes it as its parent (the hierarchy would loop).
   if (design && shown && design != shown && m_hierNode && level->parent == m_hierNode) design->parent = shown;
-  CDrevnaApp* app = CDrevnaApp::Get();
   return app && app->OpenDesignWindow(level, context, nullptr) ? 0 : 1;
 }
 

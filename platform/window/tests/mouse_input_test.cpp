@@ -4,11 +4,13 @@
 // its client coordinates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -161,4 +163,82 @@ TEST_F(MouseInput, APressActivatesAFramedWindowAsItsAnswerSays) {
 }
 
 }  // namespace mouse_input_test
+}  // namespace
+
+namespace {
+namespace program_activation_test {
+
+namespace td = kstv::testdriver;
+
+// Every top-level window of the program (shown or hidden, framed or not;
+// never a child) hears WM_ACTIVATEAPP when the program's activation
+// changes, as the platform documents it: TRUE before the window activated
+// hears WM_ACTIVATE when the program had no active window, FALSE after the
+// window left hears it when none remains; nothing while activation moves
+// between the program's own windows. The screen's word that another
+// program took the keyboard (and gave it back) changes only the program's
+// activation, not its active window.
+std::vector<std::string> g_seen;
+LRESULT AppActivationProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_ACTIVATEAPP && m != WM_ACTIVATE) return DefWindowProc(h, m, w, l);
+  char text[16] = "";
+  GetWindowText(h, text, sizeof text);
+  if (m == WM_ACTIVATEAPP) g_seen.push_back(std::string(text) + " app " + std::to_string(w) + " " + std::to_string(l));
+  if (m == WM_ACTIVATE) g_seen.push_back(std::string(text) + " activate " + std::to_string(w & 0xFFFF));
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(ProgramActivation, TopLevelWindowsHearTheProgramsActivationChange) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = AppActivationProc;
+  wc.lpszClassName = "AppActivationWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND a = CreateWindow("AppActivationWnd", "a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
+                        nullptr, nullptr);
+  HWND b = CreateWindow("AppActivationWnd", "b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150, nullptr, nullptr,
+                        nullptr, nullptr);
+  HWND hidden = CreateWindow("AppActivationWnd", "h", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("AppActivationWnd", "c", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, a, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(a && b && hidden && child);
+  SetActiveWindow(nullptr);
+  td::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+
+  using Seen = std::vector<std::string>;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    Seen seen;
+    HWND active;
+  };
+  const Step steps[] = {
+      {"a activated", [&] { SetActiveWindow(a); }, {"a app 1 0", "b app 1 0", "h app 1 0", "a activate 1"}, a},
+      {"b activated", [&] { SetActiveWindow(b); }, {"a activate 0", "b activate 1"}, b},
+      {"another program takes the keyboard", [] { kstv::window::SetProgramActive(false); },
+       {"a app 0 0", "b app 0 0", "h app 0 0"}, b},
+      {"it is told again", [] { kstv::window::SetProgramActive(false); }, {}, b},
+      {"the keyboard comes back", [] { kstv::window::SetProgramActive(true); },
+       {"a app 1 0", "b app 1 0", "h app 1 0"}, b},
+      {"no window active", [] { SetActiveWindow(nullptr); }, {"b activate 0", "a app 0 0", "b app 0 0", "h app 0 0"},
+       nullptr},
+      {"the keyboard back to no window", [] { kstv::window::SetProgramActive(true); }, {}, nullptr},
+  };
+  for (const Step& step : steps) {
+    g_seen.clear();
+    step.run();
+    td::RunUntilIdle();
+    EXPECT_EQ(g_seen, step.seen) << step.what;
+    EXPECT_EQ(GetActiveWindow(), step.active) << step.what;
+  }
+  DestroyWindow(a);
+  DestroyWindow(b);
+  DestroyWindow(hidden);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+}  // namespace program_activation_test
 }  // namespace

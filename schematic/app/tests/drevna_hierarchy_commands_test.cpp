@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/ptrlist.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -19,20 +20,27 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/target_record.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -400,6 +408,118 @@ TEST_F(DrevnaHierarchyCommands, UntitledDesignsWriteNothingUntilSaved) {
   EXPECT_NE(second->GetPageContext()->shownSchematic, Design());
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_FALSE(dir_.exists("work/.sch"));
+}
+
+// A schematic pushed into from a symbol window is a level below that
+// symbol: Where lists the symbol level, and Pop shows that symbol again in
+// the symbol window (here after the window went on to another symbol of
+// its library) and closes the schematic's window.
+TEST_F(DrevnaHierarchyCommands, PopFromASchematicPushedIntoFromASymbolShowsThatSymbolAgain) {
+  const std::string body = "d one pin\n@type p 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
+  dir_.write("work/amps.slb", LibraryText({{"AMP", "*symbol AMP\n" + body}, {"OTHER", "*symbol OTHER\n" + body}}));
+  Start({"three_pages.sch"});
+  const std::string library = dir_.win("work/amps.slb");
+  OpenSymbolEditorOn(library.c_str(), "AMP");
+  td::RunUntilIdle();
+  auto* symbols = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+  ASSERT_NE(symbols, nullptr);
+  CSymEditContext* symbolContext = symbols->GetContext();
+  ASSERT_NE(symbolContext, nullptr);
+  ASSERT_NE(symbolContext->symbol, nullptr);
+  ASSERT_STREQ(symbolContext->symbol->GetName(), "AMP");
+  symbolContext->symbol->SetDefaultImplementation("amp");
+  app_->ActivateEditWindow(symbols->GetEditWindow());
+  td::RunUntilIdle();
+  app_->mainFrame->SendMessage(WM_COMMAND, 32901, 0);  // Push
+  td::RunUntilIdle();
+  CDrevnaView* pushed = app_->GetActiveSchematicView();
+  ASSERT_NE(pushed, nullptr);
+  ASSERT_NE(pushed, view_);
+  CPageEditContext* pushedContext = pushed->GetPageContext();
+  ASSERT_NE(pushedContext, nullptr);
+  ASSERT_NE(pushedContext->shownSchematic, nullptr);
+  EXPECT_EQ(CDrevnaApp::DesignFileName(pushedContext->shownSchematic), dir_.win("work/amp.sch"));
+
+  char** names = nullptr;
+  const int count = pushed->GetEditWindow()->GetLevelNames(&names);
+  std::vector<std::string> levels;
+  for (int i = 0; i < count; ++i) {
+    levels.emplace_back(names[i]);
+    delete[] names[i];
+  }
+  delete[] names;
+  EXPECT_EQ(levels, (std::vector<std::string>{"amp.sch", "<symbol>: AMP"}));
+
+  // (The new schematic's interface ports want the port symbol of a library
+  // this test configures none of: one warning.)
+  // The symbol window goes on to another symbol; Pop brings AMP back
+  // (the new schematic holds nothing yet, so nothing asks to save it).
+  OpenSymbolEditorOn(library.c_str(), "OTHER");
+  ASSERT_STREQ(symbolContext->symbol->GetName(), "OTHER");
+  app_->ActivateEditWindow(pushed->GetEditWindow());
+  td::RunUntilIdle();
+  CEditWindow::MakeCurrent(pushed->GetEditWindow());
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(Commands()->OnPop(pushedContext), 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(Documents(), 1) << "the pushed schematic's window closed";
+  CMDIChildWnd* active = app_->mainFrame->MDIGetActive();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetActiveView(), symbols) << "the symbol window is brought to the top";
+  symbolContext = symbols->GetContext();
+  ASSERT_NE(symbolContext->symbol, nullptr);
+  EXPECT_STREQ(symbolContext->symbol->GetName(), "AMP");
+}
+
+// An attribute given to a part of a sub-design shown as an instance (the
+// occurrence value of that instance, as the attribute list gives it, named
+// by the part's page and id) is recorded under the part's own occurrence
+// key, the sub-design's occurrence path followed by those levels; the page
+// finds the record again and gives the value back to the part once the
+// part lost it.
+TEST_F(DrevnaHierarchyCommands, AnOccurrenceValueBelowABlockIsRecordedUnderThePartsOwnKey) {
+  const std::string body = "d one pin\n@type p 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
+  dir_.write("work/parts.slb", LibraryText({{"R", "*symbol R\n" + body}}));
+  dir_.write("work/sub.sch",
+             DesignFileText({"*page 1 0 0 0 iA\n@parts\npart 5 R 100 100 h\n"}, 6, {"\"parts\" [.slb]"}));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  CPageEditContext* subContext = sub->GetPageContext();
+  CSchematic* design = subContext->shownSchematic;
+  CSchPage* page = subContext->currentPage;
+  ASSERT_NE(page, nullptr);
+  auto* part = dynamic_cast<CPartInstance*>(page->FindObjectById(5));
+  ASSERT_NE(part, nullptr);
+  char key[512] = "";
+  ASSERT_EQ(part->GetOccurrenceKey(key, sizeof key), 0);
+  char title[512] = "";
+  design->GetTitleText(title, sizeof title);
+  ASSERT_NE(title[0], '\0') << "the sub-design has an occurrence path";
+  EXPECT_EQ(std::string(key), std::string(title) + "1;5:");
+
+  auto* value = new CPathAttribute("1;5:", "TOL", "1%");
+  ASSERT_EQ(part->ApplyAttributeList(nullptr, value, page, design), 0);
+  CTarget* record = value->GetRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->path, key);
+
+  // The part loses the value; the page's records give it back.
+  CPtrDList records;
+  records.AddTail(record);
+  CPtrDList* attributes = part->GetAttributes();
+  ASSERT_NE(attributes, nullptr);
+  ASSERT_TRUE(PtrListRemove(attributes, value));
+  value->SetRecord(nullptr);
+  delete value;
+  ASSERT_EQ(FindAttrByName(attributes, "TOL", 0), nullptr);
+  EXPECT_EQ(page->ApplyTargetRecords(&records), 0);
+  CAttribute* found = FindAttrByName(part->GetAttributes(), "TOL", 0);
+  ASSERT_NE(found, nullptr) << "the record is not found again for the part";
+  EXPECT_STREQ(found->GetValue(), "1%");
+  records.RemoveAll();
 }
 
 }  // namespace drevna_hierarchy_commands_test

@@ -45,6 +45,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -152,6 +153,45 @@ TEST_F(DrevnaLibraryReload, AChangedLibraryFileIsReadAgainAndThePlacedPortFollow
   // The placing tool follows the new symbol (the old one went with its
   // library).
   EXPECT_EQ(placing->foundSymbol, port->GetSymbol());
+}
+
+// Save to Library from a symbol window into the configured library the
+// open design uses: the design's placed port takes the saved definition
+// (the description and width written in the test's own library text),
+// not only the library file.
+TEST_F(DrevnaLibraryReload, SaveToLibraryIntoALoadedLibraryUpdatesTheOpenDesign) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSymView* view = drevna_program::OpenNewSymbolWindow(app_);
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->symbol, nullptr);
+  dir_.write("work/changed.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
+  CSymbolLibrary changed;
+  ASSERT_EQ(changed.Read(CPathName(dir_.win("work/changed.slb").c_str())), 0);
+  CSymbol* definition = nullptr;
+  ASSERT_EQ(changed.FindEntry("P", &definition), 0);
+  ASSERT_NE(definition, nullptr);
+  ASSERT_EQ(context->symbol->AssignResolved(*definition, 0, nullptr), 0);
+  context->symbol->SetName("P");
+  context->symbol->SetModified();
+
+  td::CommonDialogAnswer answer;
+  answer.files = {dir_.win("libs/parts.slb")};
+  td::QueueCommonDialogAnswer(answer);
+  app_->mainFrame->SendMessage(WM_COMMAND, 32924, 0);
+  td::RunUntilIdle();
+
+  CSymbolLibrary written;
+  ASSERT_EQ(written.Read(CPathName(dir_.win("libs/parts.slb").c_str())), 0);
+  CSymbol* saved = nullptr;
+  ASSERT_EQ(written.FindEntry("P", &saved), 0);
+  EXPECT_STREQ(saved->GetDescription(), "changed port") << "the library file holds the saved symbol";
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "changed port");
+  EXPECT_EQ(port->GetSymbol()->GetWidth(), 40);
 }
 
 // A symbol "name" of the type letter with one pin "1" at its origin.

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
+#include "schematic/flow/back_annotation.h"
 #include "schematic/flow/dsl_file.h"
+#include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/tests/support/hub_peer.h"
@@ -178,6 +181,66 @@ TEST_F(DrevnaToolHub, TextEditorOpensTheModelAtItsProcedure) {
   const std::string arguments = dir_.read("work/editor.txt");
   EXPECT_EQ(arguments.rfind(dir_.win("work/alu.dsl") + "\n/G" + std::to_string(askLine + 1) + "\n", 0), 0u)
       << arguments;
+}
+
+// The program becoming active again looks for the board editor's change
+// orders of the design its current window shows: the posted back
+// annotation comes back through the hub and asks the first sync question
+// (the design was never netlisted for the board editor); Cancel leaves the
+// design as it was. Activation that moves between the program's own
+// windows asks nothing.
+TEST_F(DrevnaToolHub, TheProgramBecomingActiveLooksForTheLayoutsChangeOrders) {
+  dir_.write("work/three_pages.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
+  auto asked = [] {
+    for (const std::string& box : td::MessageBoxLog())
+      if (box.find("The schematic and layout may not be in sync.") != std::string::npos) return true;
+    return false;
+  };
+  td::ClearMessageBoxLog();
+  SetActiveWindow(app_->mainFrame->m_hWnd);
+  td::RunUntilIdle();
+  EXPECT_FALSE(asked()) << "the program was active already";
+
+  SetActiveWindow(nullptr);
+  td::RunUntilIdle();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  SetActiveWindow(app_->mainFrame->m_hWnd);
+  // Sent round through the hub: counted busy until it comes back.
+  EXPECT_EQ(BackAnnotationBusyCount(), 1);
+  EXPECT_TRUE(td::WaitUntil(asked, 20000)) << "no back annotation question after the program became active";
+  td::RunUntilIdle();
+  EXPECT_EQ(dir_.read("work/three_pages.bco"), "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
+  EXPECT_FALSE(dir_.exists("work/three_pages.blg")) << "nothing was applied";
+  EXPECT_EQ(BackAnnotationBusyCount(), 0);
+
+  // Nothing is sent round, and nothing said, while the layout has nothing
+  // to give: no change orders beside the design, or a board editor row
+  // that cannot name its files (opening a design warns of that one; every
+  // activation does not).
+  CToolInterface* row = GetToolInterfaceList() ? GetToolInterfaceList()->FindByName("TRAZELON") : nullptr;
+  ASSERT_NE(row, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } quiet[] = {
+      {"no change orders", [&] { std::remove(dir_.host("work/three_pages.bco").c_str()); }},
+      {"a row without its extension",
+       [&] {
+         dir_.write("work/three_pages.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U10\n");
+         row->SetExt("");
+       }},
+  };
+  for (const auto& c : quiet) {
+    c.arrange();
+    SetActiveWindow(nullptr);
+    td::RunUntilIdle();
+    td::ClearMessageBoxLog();
+    SetActiveWindow(app_->mainFrame->m_hWnd);
+    EXPECT_EQ(BackAnnotationBusyCount(), 0) << c.what << ": a back annotation was sent round";
+    td::RunUntilIdle();
+    EXPECT_TRUE(td::MessageBoxLog().empty()) << c.what << ": " << td::MessageBoxLog().front();
+  }
+  row->SetExt(".pcb");
 }
 
 }  // namespace drevna_tool_hub_test

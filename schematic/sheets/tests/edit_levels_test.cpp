@@ -1412,10 +1412,17 @@ TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {
   CSchPage p1(&design), p2(&design);
   AddTestPage(&design, &p1);
   AddTestPage(&design, &p2);
-  auto* mine = new CTarget("TOP/2;5:", "REFDES", "U1");
-  auto* otherPage = new CTarget("top/1;5:", "REFDES", "U2");
-  auto* otherOccurrence = new CTarget("down/2;5:", "REFDES", "U3");
-  for (CTarget* t : {mine, otherPage, otherOccurrence}) {
+  // The keys begin with the schematic's occurrence path: its position and
+  // its own quoted name (letter case ignored).
+  char title[256] = "";
+  design.GetTitleText(title, sizeof title);
+  const std::string at = title;
+  ASSERT_EQ(at.rfind("top/\"", 0), 0u) << at;
+  auto* mine = new CTarget(("TOP/" + at.substr(4) + "2;5:").c_str(), "REFDES", "U1");
+  auto* otherPage = new CTarget((at + "1;5:").c_str(), "REFDES", "U2");
+  auto* otherOccurrence = new CTarget(("down/" + at.substr(4) + "2;5:").c_str(), "REFDES", "U3");
+  auto* withoutName = new CTarget("top/2;5:", "REFDES", "U4");
+  for (CTarget* t : {mine, otherPage, otherOccurrence, withoutName}) {
     t->flags |= 0x400;
     design.targets->AddTail(t);
   }
@@ -1423,6 +1430,7 @@ TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {
   EXPECT_EQ(mine->flags & 0x400, 0u);
   EXPECT_EQ(otherPage->flags & 0x400, 0x400u);
   EXPECT_EQ(otherOccurrence->flags & 0x400, 0x400u);
+  EXPECT_EQ(withoutName->flags & 0x400, 0x400u) << "a key without the schematic's name is another occurrence's";
 }
 
 TEST(EditLevels, UndoAndRedoOfAPartTouchTheDesign) {

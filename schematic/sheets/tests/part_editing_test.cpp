@@ -148,7 +148,12 @@ TEST_F(PartEditing, AnotherComponentLooksThePackageUpAgain) {
 // listed on the page; taking the attribute out again withdraws the record
 // and brings nothing of the saved list back into the attributes.
 TEST_F(PartEditing, OccurrenceAttributesOfANewListAreBoundAndWithdrawn) {
-  design.instancePath = "1;3:\"amp\";";
+  // The record's key begins with the design's occurrence path, as the
+  // page finds its records: its position and its own quoted name.
+  design.instancePath = "1;3:";
+  char title[256] = "";
+  design.GetTitleText(title, sizeof title);
+  ASSERT_EQ(std::string(title).rfind("1;3:\"", 0), 0u) << title;
   auto part = NewPart();
   ASSERT_EQ(part->ApplyAttributeList(nullptr, new CAttribute("TOL", "5%"), page.get(), &design), 0);
   CAttribute* plain = FindAttrByName(part->GetAttributes(), "TOL", 0);
@@ -164,7 +169,7 @@ TEST_F(PartEditing, OccurrenceAttributesOfANewListAreBoundAndWithdrawn) {
   EXPECT_GE(IndexOf(part->GetAttributes(), &occurrence), 0);
   CTarget* record = occurrence.GetRecord();
   ASSERT_NE(record, nullptr);
-  EXPECT_STREQ(record->path, "1;3:\"amp\";1;12:");
+  EXPECT_EQ(std::string(record->path), std::string(title) + "1;12:");
   EXPECT_STREQ(record->name, "TOL");
   EXPECT_STREQ(record->value, "1%");
   EXPECT_GE(IndexOf(page->GetPendingTargets(), record), 0);

@@ -87,6 +87,10 @@ CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode*, CPageEditConte
   m_contents->calls.push_back("open level");
   return nullptr;
 }
+int CDrevnaApp::OpenSymbolLevel(navigation::CHierNode*) {
+  m_contents->calls.push_back("open symbol level");
+  return 0;
+}
 CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode*, const CPathName* path, CSchematic*) {
   m_contents->calls.push_back(std::string("open sub-design ") + (path ? static_cast<const char*>(path->GetFullPath()) : ""));
   return nullptr;
