@@ -5,6 +5,8 @@
 // and merges it) and starts the next piece; the rewire tool drags one end of
 // a segment of the page and draws new pieces behind it. Pieces are drawn by
 // exclusive-or, so drawing one twice erases it.
+#include <strings.h>
+
 #include <cstdlib>
 
 #include "schematic/app/edit_window.h"
@@ -387,6 +389,20 @@ void RemoveFromPage(CSchPage* page, CConnPoint* segment) {
   page->SetModified(1);
 }
 
+// The rewired segment's net label goes to the owner of a new piece that
+// carries none yet, shown on that piece, as the Label command would set it.
+// An owner with a label of its own keeps it, and one already showing the
+// same label on a segment is left as it is.
+void CarryNetLabel(CPageEditContext* context, CConnPoint* piece) {
+  const std::string& label = context->rewireNetLabel;
+  CNetObject* owner = piece ? piece->GetNet() : nullptr;
+  if (label.empty() || !owner || (piece->GetFlags() & SCHOBJ_RETIRED)) return;
+  const char* has = owner->GetLabel();
+  if (has && *has && (strcasecmp(has, label.c_str()) != 0 || owner->GetLabelSegment())) return;
+  int accepted = 0, emptied = 0;
+  piece->EditLabel(context->shownSchematic, context->currentPage, label.c_str(), &accepted, &emptied);
+}
+
 }  // namespace
 
 int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* point) {
@@ -397,6 +413,10 @@ int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* p
   if (!picked || !picked->GetNet()) return 1;
   picked->SetSelectionState(0);
   picked->Erase(nullptr);
+  // The net label goes with the segment's working copy when it leaves the
+  // page: it is kept here for the new pieces.
+  const char* label = picked->GetNet()->GetLabel();
+  context->rewireNetLabel = label ? label : "";
   const CSchPoint p = PrepareClick(context, *point, nullptr);
   // The start moves when the point is at least as near to it as to the end
   // on both axes; the other end stays.
@@ -448,6 +468,7 @@ int CSchEditController::RewireNext(CPageEditContext* context, const CSchPoint* p
   const CSchPoint p = PrepareClick(context, *point, nullptr);
   if (!m_rewirePicked || !m_rewirePicked->IsOnSegment(p)) m_rewireTouched = true;
   FixAt(context, point, false);
+  CarryNetLabel(context, context->lastFixedSegment);
   if (p == context->rewiredSegment->GetStart()) {
     RewireFinish(context, point);
     context->mode = kEditModeSelect;
@@ -459,7 +480,9 @@ int CSchEditController::RewireNext(CPageEditContext* context, const CSchPoint* p
 int CSchEditController::RewireEnd(CPageEditContext* context, const CSchPoint* point) {
   if (context->secondSegment && point) {
     FixAt(context, point, false);
+    CarryNetLabel(context, context->lastFixedSegment);
     FixAt(context, point, false);
+    CarryNetLabel(context, context->lastFixedSegment);
   }
   return RewireFinish(context, point);
 }
@@ -481,11 +504,14 @@ int CSchEditController::RewireFinish(CPageEditContext* context, const CSchPoint*
   } else {
     rest->SetSelectionState(1);
     rest->AttachToPage(page, 0);
-    if (rest->GetFlags() & SCHOBJ_RETIRED)
+    if (rest->GetFlags() & SCHOBJ_RETIRED) {
       page->AddEditCopy(rest);
-    else
+    } else {
+      CarryNetLabel(context, rest);
       context->selection.Add(rest, 0);
+    }
   }
+  context->rewireNetLabel.clear();
   context->segmentOwner = nullptr;
   if (m_rewireStep) {
     if (m_rewireTouched) m_rewireStep->Accept();
