@@ -195,5 +195,25 @@ TEST_F(DrevnaRewire, TheRewiredSegmentsNetLabelIsSavedOnTheNewPieces) {
   }
 }
 
+// The design's window closed in mid-rewire, a piece already fixed, the
+// question whether to save answered No: the window goes with the design
+// (whose page goes first, then the window's controller with the rewire's
+// open step, which is freed without touching the page), and the file is
+// as it was. Run under valgrind, the step is no longer reported lost.
+TEST_F(DrevnaRewire, TheWindowClosedInMidRewireLeavesTheFileAsItWas) {
+  Choose(kRewire);
+  ClickAt(CSchPoint(190, 100));
+  ClickAt(CSchPoint(200, 150));
+  ASSERT_EQ(context->mode, 5);
+  CMDIChildWnd* child = app->mainFrame->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  td::QueueMessageBoxAnswer(IDNO);
+  child->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app->GetActiveSchematicView(), nullptr) << "the window did not close";
+  EXPECT_EQ(GetSchematicList()->GetCount(), 0) << "the design is still open";
+  EXPECT_EQ(Read(), (std::vector<std::string>{"wire LABEL=IN", "(100,100)-(200,100) LABEL=IN"}));
+}
+
 }  // namespace drevna_rewire_test
 }  // namespace

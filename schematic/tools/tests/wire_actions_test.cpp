@@ -476,5 +476,27 @@ TEST_F(Rewire, AClickOnTheFixedEndEndsTheRewire) {
   EXPECT_EQ(Wires().size(), 3u);
 }
 
+// The window's controller goes in mid-rewire, a piece already fixed (as
+// when the edit window makes a new controller while another window keeps
+// the page): the rewire's open step is taken back on the page, so the page
+// holds the wire as it was and no edit stays open on it.
+TEST_F(Rewire, AControllerGoneInMidRewireTakesItsStepBack) {
+  DrawWire();
+  context->mode = 4;
+  Event(EDIT_EVENT_CLICK, 190, 100);
+  Event(EDIT_EVENT_MOVE, 200, 150);
+  Event(EDIT_EVENT_CLICK, 200, 150);
+  ASSERT_EQ(context->mode, 5);
+  ASSERT_TRUE(page->IsEditOpen());
+  controller = new CSchEditController(window);
+  window->SetController(controller);  // the old one is deleted
+  context = controller->GetPageContext();
+  context->shownSchematic = &design;
+  context->currentPage = page;
+  EXPECT_FALSE(page->IsEditOpen());
+  EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+}
+
 }  // namespace wire_actions_test
 }  // namespace
