@@ -9,10 +9,13 @@
 #include <string>
 
 class CNameCounters;
+class CSchematic;
 
 class AnnotationContext {
  public:
-  explicit AnnotationContext(CNameCounters* counters);
+  // design: the schematic whose parts NextUnusedDesignator looks at (null:
+  // none).
+  explicit AnnotationContext(CNameCounters* counters, CSchematic* design = nullptr);
   AnnotationContext(const AnnotationContext&) = delete;
   AnnotationContext& operator=(const AnnotationContext&) = delete;
 
@@ -21,7 +24,15 @@ class AnnotationContext {
   // The template with each '?' replaced by its counter (created at the start
   // number when new), which then goes up by one. Answers out.
   const char* NextDesignator(const char* designatorTemplate, std::string& out);
+  // The same for a part placed on the design: a designator that a part of
+  // any page of the design already carries (its REFDES or its package
+  // reference, compared without regard to case) is passed over, the
+  // counter going on, so that parts numbered by hand, or before the
+  // template had a counter, are never given a second time. With nothing
+  // numbered by hand the numbers are those of NextDesignator.
+  const char* NextUnusedDesignator(const char* designatorTemplate, std::string& out);
 
  private:
   CNameCounters* m_counters;  // the schematic's; not owned
+  CSchematic* m_design;       // not owned
 };
