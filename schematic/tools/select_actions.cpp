@@ -462,15 +462,14 @@ int CSchEditController::BeginHandleDrag(CPageEditContext* context, const CSchPoi
 // ---- zoom, pan and cross-probing ----
 
 int CSchEditController::ZoomAt(CPageEditContext* context, const CSchPoint* point) {
-  {
-    CHiddenPointer hidden;
-    const int mode = context->mode;
-    if (point && (mode == kModeZoomIn || mode == kModeZoomOut || mode == kModePan)) {
-      const int step = mode == kModeZoomIn ? g_zoomDelta.m_value : mode == kModeZoomOut ? -g_zoomDelta.m_value : 0;
-      ZoomAboutPoint(context, step, *point);
-    } else {
-      ZoomToSelectionArea(context);
-    }
+  // Both zooms hide the pointer while the window is made ready for the new
+  // view, and show it again.
+  const int mode = context->mode;
+  if (point && (mode == kModeZoomIn || mode == kModeZoomOut || mode == kModePan)) {
+    const int step = mode == kModeZoomIn ? g_zoomDelta.m_value : mode == kModeZoomOut ? -g_zoomDelta.m_value : 0;
+    ZoomAboutPoint(context, step, *point);
+  } else {
+    ZoomToSelectionArea(context);
   }
   CCursorSet::SetShape(CURSOR_ARROW);
   if (m_window) m_window->ClearPrompt();
