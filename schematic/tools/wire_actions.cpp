@@ -8,8 +8,11 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "schematic/app/edit_window.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
@@ -403,6 +406,23 @@ void CarryNetLabel(CPageEditContext* context, CConnPoint* piece) {
   piece->EditLabel(context->shownSchematic, context->currentPage, label.c_str(), &accepted, &emptied);
 }
 
+// The net label that leaves the page with a segment taken off it, kept for
+// the new pieces: its wire's label when the segment shows it, or when the
+// segment is the wire's only one (the wire goes with it). Otherwise the
+// wire keeps its label, shown where it is, and the pieces joining it take
+// nothing (showing it on one of them would show it twice). Empty: none.
+std::string LabelLeavingWith(CConnPoint* segment) {
+  CNetObject* net = segment->GetNet();
+  const char* label = net ? net->GetLabel() : nullptr;
+  if (!label || !*label) return "";
+  if (segment->GetAttributes() && FindAttrById(segment->GetAttributes(), CAttribute::WK_LABEL, 0)) return label;
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
+    auto* other = static_cast<CConnPoint*>(n->data);
+    if (other != segment && !(other->GetFlags() & SCHOBJ_RETIRED)) return "";
+  }
+  return label;
+}
+
 }  // namespace
 
 int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* point) {
@@ -413,10 +433,7 @@ int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* p
   if (!picked || !picked->GetNet()) return 1;
   picked->SetSelectionState(0);
   picked->Erase(nullptr);
-  // The net label goes with the segment's working copy when it leaves the
-  // page: it is kept here for the new pieces.
-  const char* label = picked->GetNet()->GetLabel();
-  context->rewireNetLabel = label ? label : "";
+  context->rewireNetLabel = LabelLeavingWith(picked);
   const CSchPoint p = PrepareClick(context, *point, nullptr);
   // The start moves when the point is at least as near to it as to the end
   // on both axes; the other end stays.
