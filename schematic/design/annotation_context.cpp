@@ -36,11 +36,12 @@ std::string Folded(const char* text) {
   return out;
 }
 
-// The designators the parts of every page of design carry (REFDES and
-// package reference), folded to upper case; a page not loaded is read as a
-// copy of its parts for the look.
-std::unordered_set<std::string> DesignatorsOn(CSchematic* design) {
-  std::unordered_set<std::string> names;
+}  // namespace
+
+AnnotationContext::Designators AnnotationContext::DesignatorsOn(CSchematic* design,
+                                                                const std::function<bool(CSchObject*)>& counts) {
+  Designators names;
+  if (!design) return names;
   const int pages = design->GetPageCount();
   for (int i = 1; i <= pages; ++i) {
     CSchPage* page = nullptr;
@@ -51,7 +52,7 @@ std::unordered_set<std::string> DesignatorsOn(CSchematic* design) {
       CObjFilterIter it(list, 1);
       for (CSchObject* o = it.First(); o; o = it.Next()) {
         CPtrDList* attributes = o->GetAttributes();
-        if (!attributes) continue;
+        if (!attributes || (counts && !counts(o))) continue;
         for (int index : {CAttribute::WK_REFDES, CAttribute::WK_PKGREF})
           if (const char* value = GetAttrValueById(attributes, index)) names.insert(Folded(value));
       }
@@ -60,17 +61,20 @@ std::unordered_set<std::string> DesignatorsOn(CSchematic* design) {
   return names;
 }
 
-}  // namespace
+const char* AnnotationContext::NextDesignatorPassing(const char* designatorTemplate, const Designators& taken,
+                                                     std::string& out) {
+  NextDesignator(designatorTemplate, out);
+  // A template without '?' always gives itself: there is nothing to count on.
+  if (!designatorTemplate || !std::strchr(designatorTemplate, '?')) return out.c_str();
+  // Each call gives a new number, and only finitely many are taken.
+  while (taken.count(Folded(out.c_str()))) NextDesignator(designatorTemplate, out);
+  return out.c_str();
+}
 
 const char* AnnotationContext::NextUnusedDesignator(const char* designatorTemplate, std::string& out) {
-  NextDesignator(designatorTemplate, out);
-  const char* pattern = designatorTemplate ? designatorTemplate : "";
-  // A template without '?' always gives itself: there is nothing to count on.
-  if (!m_design || !std::strchr(pattern, '?')) return out.c_str();
-  const std::unordered_set<std::string> taken = DesignatorsOn(m_design);
-  // Each call gives a new number, and only finitely many are taken.
-  while (taken.count(Folded(out.c_str()))) NextDesignator(pattern, out);
-  return out.c_str();
+  if (!m_design || !designatorTemplate || !std::strchr(designatorTemplate, '?'))
+    return NextDesignator(designatorTemplate, out);
+  return NextDesignatorPassing(designatorTemplate, DesignatorsOn(m_design), out);
 }
 
 AnnotationContext* CSchematic::GetAnnotationContext() { return &m_annotation; }

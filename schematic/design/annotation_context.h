@@ -6,10 +6,13 @@
 // across pages and are saved with the design.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <unordered_set>
 
 class CNameCounters;
 class CSchematic;
+class CSchObject;
 
 class AnnotationContext {
  public:
@@ -31,6 +34,17 @@ class AnnotationContext {
   // template had a counter, are never given a second time. With nothing
   // numbered by hand the numbers are those of NextDesignator.
   const char* NextUnusedDesignator(const char* designatorTemplate, std::string& out);
+
+  // Designators folded to upper case, as the two below compare them.
+  using Designators = std::unordered_set<std::string>;
+  // The designators (REFDES and package reference) that the parts and
+  // viewpoints of every page of design carry, of those objects for which
+  // counts answers true (every one when counts is empty); a page not
+  // loaded is read as a copy of its parts for the look.
+  static Designators DesignatorsOn(CSchematic* design, const std::function<bool(CSchObject*)>& counts = {});
+  // NextDesignator, passing over the designators of taken, the counter
+  // going on (a template without '?' gives itself, taken or not).
+  const char* NextDesignatorPassing(const char* designatorTemplate, const Designators& taken, std::string& out);
 
  private:
   CNameCounters* m_counters;  // the schematic's; not owned
