@@ -562,7 +562,7 @@ class CSchematic {
   // The target list was made here (not taken over from a parent): a child
   // frees the list, never the records.
   bool m_ownsTargetList = false;
-  AnnotationContext m_annotation{&nameCounters};
+  AnnotationContext m_annotation{&nameCounters, this};
 };
 
 // BiasBackAnnotate: pages loaded for display show the bias solution;

@@ -239,7 +239,7 @@ void CPartBase::SetId(unsigned long id, CSchematic* design) {
   if (!refdes || (refdes->GetAttrFlags() & CAttribute::kUserValue)) return;
   const char* from = (refdes->GetAttrFlags() & CAttribute::kSharedMask) ? refdes->GetValue() : GetDefaultRefDes();
   std::string next;
-  context->NextDesignator(from ? from : "", next);
+  context->NextUnusedDesignator(from ? from : "", next);
   CAttribute* copy = refdes->CloneAttribute();
   if (!copy) return;
   DeleteObject(m_attributes, refdes);

@@ -52,3 +52,21 @@ class CWaitShape {
  private:
   int m_previous;
 };
+
+// Hides the pointer (one hide on the live set) for the life of the object,
+// so that a redraw does not leave the pointer's image in it; shows it again
+// at the end. Nothing while no set exists.
+class CHiddenPointer {
+ public:
+  CHiddenPointer() : m_table(CursorShapeTable::Instance()) {
+    if (m_table) m_table->Hide();
+  }
+  ~CHiddenPointer() {
+    if (m_table) m_table->Show();
+  }
+  CHiddenPointer(const CHiddenPointer&) = delete;
+  CHiddenPointer& operator=(const CHiddenPointer&) = delete;
+
+ private:
+  CursorShapeTable* m_table;
+};

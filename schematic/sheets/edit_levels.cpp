@@ -68,6 +68,7 @@ CSchematic* TouchedDesign(CSchematic* s) {
 
 CPageEditScope::CPageEditScope(CSchPage* page) : m_page(page) {
   if (!m_page) return;
+  m_page->m_openScopes.push_back(this);
   ++m_page->m_editDepth;
   m_page->m_editOpen = 1;
 }
@@ -82,6 +83,7 @@ void CPageEditScope::BeginLevel() {
 void CPageEditScope::Close() {
   if (!m_page || (m_state & CLOSED)) return;
   m_state |= CLOSED;
+  std::erase(m_page->m_openScopes, this);
   // A scope opened inside another (a command calling a command) leaves the
   // decision to the outermost one: closing it must not end the open edit.
   if (m_page->m_editDepth > 1) {

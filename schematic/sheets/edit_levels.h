@@ -59,6 +59,10 @@ class CPageEditScope {
   std::uint32_t GetState() const { return m_state; }
 
  private:
+  friend class CSchPage;
+  // The page is being destroyed: the scope lets go of it unclosed.
+  void PageGone() { m_page = nullptr; }
+
   CSchPage* m_page;
   std::uint32_t m_state = 0;
 };

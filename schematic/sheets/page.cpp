@@ -19,6 +19,7 @@
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/net_box_index.h"
 #include "schematic/sheets/page_hit_index.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -109,6 +110,14 @@ CSchPage::CSchPage(CSchematic* schematic, CPageLoc* entry)
 }
 
 CSchPage::~CSchPage() {
+  // A page that goes with an edit still open (its window let go of the
+  // design in the middle of a tool) takes the edit back, so that the edit's
+  // copies are freed with it; the scopes left open forget the page.
+  if (!m_openScopes.empty()) {
+    for (CPageEditScope* scope : m_openScopes) scope->PageGone();
+    m_openScopes.clear();
+    CancelEdit();
+  }
   Clear();
   delete m_attributes;
   // Pending occurrence records the schematic does not own yet go with the

@@ -724,6 +724,9 @@ class CSchPage {
   int m_editOpen = 0;
   int m_levelStarted = 0;
   int m_editDepth = 0;  // nested edit scopes open on the page
+  // The scopes not closed yet: a scope that outlives the page (its window
+  // held it while the design went) must not close on it afterwards.
+  std::vector<class CPageEditScope*> m_openScopes;
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;

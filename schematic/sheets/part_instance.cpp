@@ -289,7 +289,7 @@ void CPartInstance::Renumber(unsigned long id, AnnotationContext* context) {
   else if (m_symbol)
     pattern = ValueOf(FindAttrById(m_symbol->GetAttributes(), CAttribute::WK_REFDES, 0));
   std::string name;
-  context->NextDesignator(pattern.c_str(), name);
+  context->NextUnusedDesignator(pattern.c_str(), name);
   SetPackageReference(name.c_str());
 }
 

@@ -446,7 +446,9 @@ int CSymbolSelection::InBox(const CSchPoint& point) const {
 int CSymbolSelection::Turn(const CSchPoint* about, CSymbolEditWindow* window, bool mirror) {
   if (IsAko(window)) return 0;
   const CSchPoint centre = about ? *about : m_anchor;
-  const CSchPoint limit = OriginOf(window);
+  // The items stand in symbol coordinates, whose page begins at the
+  // symbol's own origin (0, 0); the window's margin is no limit of theirs.
+  const CSchPoint limit(0, 0);
   int refused = 0;
   for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next)
     refused += (mirror ? AttrAt(n)->Flip(centre, &limit) : AttrAt(n)->Rotate(centre, &limit)) ? 1 : 0;

@@ -95,8 +95,9 @@ class CSymbolSelection {
   int InBox(const CSchPoint& point) const;
 
   // A quarter turn (or a mirror image) of every item about about (null:
-  // the first picked item's place): the number of items that refused.
-  // Nothing for an AKO symbol.
+  // the first picked item's place): the number of items that refused, an
+  // item refusing when it would reach left of or above the symbol's origin
+  // (0, 0). Nothing for an AKO symbol.
   int Rotate(const CSchPoint* about, CSymbolEditWindow* window);
   int Mirror(const CSchPoint* about, CSymbolEditWindow* window);
   // The check before a turn: 1 when a selected graphic item of the symbol's

@@ -20,6 +20,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/output_device.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/page_border.h"
@@ -91,6 +92,12 @@ CSchEditController::CSchEditController(CEditWindow* window)
 
 CSchEditController::~CSchEditController() {
   DropRubberBand();
+  // A window closed in mid-rewire: the rewire's open step is taken back on
+  // the page while the page is there (another window may show it); when
+  // the page went first with its design, the step only goes.
+  delete m_rewireStep;
+  m_rewireStep = nullptr;
+  m_rewirePicked = nullptr;
   delete m_context;
 }
 

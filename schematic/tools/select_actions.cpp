@@ -58,22 +58,6 @@ CSchEditController::BoardSelectLink* g_boardSelectLink = nullptr;
 
 bool KeyHeld(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
-// The pointer hidden while selection marks change.
-class HiddenPointer {
- public:
-  HiddenPointer() : m_table(CursorShapeTable::Instance()) {
-    if (m_table) m_table->Hide();
-  }
-  ~HiddenPointer() {
-    if (m_table) m_table->Show();
-  }
-  HiddenPointer(const HiddenPointer&) = delete;
-  HiddenPointer& operator=(const HiddenPointer&) = delete;
-
- private:
-  CursorShapeTable* m_table;
-};
-
 bool EditedAsInstance(CPageEditContext* context) {
   return context->shownSchematic && context->shownSchematic->instanceView != 0;
 }
@@ -199,7 +183,7 @@ int CSchEditController::SelectAt(CPageEditContext* context, const CSchPoint* poi
   CSelection& selection = context->selection;
   CSchObject* hit = pick.object ? pick.object : pick.text ? pick.textOwner : pick.labelOwner;
   {
-    HiddenPointer hidden;
+    CHiddenPointer hidden;
     if (KeyHeld(VK_MENU)) {
       DropSelection(selection);
       selection.Add(hit, 1);
@@ -256,7 +240,7 @@ int CSchEditController::ToggleAt(CPageEditContext* context, const CSchPoint* poi
   const SchPick pick = PickAt(*point);
   if (pick.Empty()) return 0;
   CSelection& selection = context->selection;
-  HiddenPointer hidden;
+  CHiddenPointer hidden;
   if (KeyHeld(VK_MENU)) {
     selection.Add(pick.object ? pick.object : pick.text ? pick.textOwner : pick.labelOwner, 1);
     selection.HighlightAll();
@@ -276,7 +260,7 @@ int CSchEditController::AddAt(CPageEditContext* context, const CSchPoint* point)
   if (!point) return 0;
   const SchPick pick = PickAt(*point);
   CSelection& selection = context->selection;
-  HiddenPointer hidden;
+  CHiddenPointer hidden;
   if (pick.text) {
     AddRecord(selection, pick.textOwner, pick.text);
   } else if (pick.label) {
@@ -481,15 +465,14 @@ int CSchEditController::BeginHandleDrag(CPageEditContext* context, const CSchPoi
 // ---- zoom, pan and cross-probing ----
 
 int CSchEditController::ZoomAt(CPageEditContext* context, const CSchPoint* point) {
-  {
-    HiddenPointer hidden;
-    const int mode = context->mode;
-    if (point && (mode == kModeZoomIn || mode == kModeZoomOut || mode == kModePan)) {
-      const int step = mode == kModeZoomIn ? g_zoomDelta.m_value : mode == kModeZoomOut ? -g_zoomDelta.m_value : 0;
-      ZoomAboutPoint(context, step, *point);
-    } else {
-      ZoomToSelectionArea(context);
-    }
+  // Both zooms hide the pointer while the window is made ready for the new
+  // view, and show it again.
+  const int mode = context->mode;
+  if (point && (mode == kModeZoomIn || mode == kModeZoomOut || mode == kModePan)) {
+    const int step = mode == kModeZoomIn ? g_zoomDelta.m_value : mode == kModeZoomOut ? -g_zoomDelta.m_value : 0;
+    ZoomAboutPoint(context, step, *point);
+  } else {
+    ZoomToSelectionArea(context);
   }
   CCursorSet::SetShape(CURSOR_ARROW);
   if (m_window) m_window->ClearPrompt();

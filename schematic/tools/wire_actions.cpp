@@ -5,9 +5,14 @@
 // and merges it) and starts the next piece; the rewire tool drags one end of
 // a segment of the page and draws new pieces behind it. Pieces are drawn by
 // exclusive-or, so drawing one twice erases it.
+#include <strings.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "schematic/app/edit_window.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
@@ -387,6 +392,37 @@ void RemoveFromPage(CSchPage* page, CConnPoint* segment) {
   page->SetModified(1);
 }
 
+// The rewired segment's net label goes to the owner of a new piece that
+// carries none yet, shown on that piece, as the Label command would set it.
+// An owner with a label of its own keeps it, and one already showing the
+// same label on a segment is left as it is.
+void CarryNetLabel(CPageEditContext* context, CConnPoint* piece) {
+  const std::string& label = context->rewireNetLabel;
+  CNetObject* owner = piece ? piece->GetNet() : nullptr;
+  if (label.empty() || !owner || (piece->GetFlags() & SCHOBJ_RETIRED)) return;
+  const char* has = owner->GetLabel();
+  if (has && *has && (strcasecmp(has, label.c_str()) != 0 || owner->GetLabelSegment())) return;
+  int accepted = 0, emptied = 0;
+  piece->EditLabel(context->shownSchematic, context->currentPage, label.c_str(), &accepted, &emptied);
+}
+
+// The net label that leaves the page with a segment taken off it, kept for
+// the new pieces: its wire's label when the segment shows it, or when the
+// segment is the wire's only one (the wire goes with it). Otherwise the
+// wire keeps its label, shown where it is, and the pieces joining it take
+// nothing (showing it on one of them would show it twice). Empty: none.
+std::string LabelLeavingWith(CConnPoint* segment) {
+  CNetObject* net = segment->GetNet();
+  const char* label = net ? net->GetLabel() : nullptr;
+  if (!label || !*label) return "";
+  if (segment->GetAttributes() && FindAttrById(segment->GetAttributes(), CAttribute::WK_LABEL, 0)) return label;
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
+    auto* other = static_cast<CConnPoint*>(n->data);
+    if (other != segment && !(other->GetFlags() & SCHOBJ_RETIRED)) return "";
+  }
+  return label;
+}
+
 }  // namespace
 
 int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* point) {
@@ -397,6 +433,7 @@ int CSchEditController::RewirePick(CPageEditContext* context, const CSchPoint* p
   if (!picked || !picked->GetNet()) return 1;
   picked->SetSelectionState(0);
   picked->Erase(nullptr);
+  context->rewireNetLabel = LabelLeavingWith(picked);
   const CSchPoint p = PrepareClick(context, *point, nullptr);
   // The start moves when the point is at least as near to it as to the end
   // on both axes; the other end stays.
@@ -448,6 +485,7 @@ int CSchEditController::RewireNext(CPageEditContext* context, const CSchPoint* p
   const CSchPoint p = PrepareClick(context, *point, nullptr);
   if (!m_rewirePicked || !m_rewirePicked->IsOnSegment(p)) m_rewireTouched = true;
   FixAt(context, point, false);
+  CarryNetLabel(context, context->lastFixedSegment);
   if (p == context->rewiredSegment->GetStart()) {
     RewireFinish(context, point);
     context->mode = kEditModeSelect;
@@ -459,7 +497,9 @@ int CSchEditController::RewireNext(CPageEditContext* context, const CSchPoint* p
 int CSchEditController::RewireEnd(CPageEditContext* context, const CSchPoint* point) {
   if (context->secondSegment && point) {
     FixAt(context, point, false);
+    CarryNetLabel(context, context->lastFixedSegment);
     FixAt(context, point, false);
+    CarryNetLabel(context, context->lastFixedSegment);
   }
   return RewireFinish(context, point);
 }
@@ -481,11 +521,14 @@ int CSchEditController::RewireFinish(CPageEditContext* context, const CSchPoint*
   } else {
     rest->SetSelectionState(1);
     rest->AttachToPage(page, 0);
-    if (rest->GetFlags() & SCHOBJ_RETIRED)
+    if (rest->GetFlags() & SCHOBJ_RETIRED) {
       page->AddEditCopy(rest);
-    else
+    } else {
+      CarryNetLabel(context, rest);
       context->selection.Add(rest, 0);
+    }
   }
+  context->rewireNetLabel.clear();
   context->segmentOwner = nullptr;
   if (m_rewireStep) {
     if (m_rewireTouched) m_rewireStep->Accept();

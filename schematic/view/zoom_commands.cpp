@@ -53,10 +53,15 @@ void Wait(CPageEditContext* context, int mode, int prompt) {
   if (context->window) context->window->ShowPromptId(prompt);
 }
 
-// What every command does after the view changed.
+// What every command does after the view changed: the page is made ready
+// for the new zoom and the window marked for repainting with the pointer
+// hidden.
 void Finish(CPageEditContext* context, CEditWindow* window, COutputDevice* device) {
-  if (context->currentPage) context->currentPage->RecomputeTextExtents();
-  window->Invalidate();
+  {
+    CHiddenPointer hidden;
+    if (context->currentPage) context->currentPage->RecomputeTextExtents();
+    window->Invalidate();
+  }
   window->UpdateScrollBars();
   context->zoom = device->GetZoom();
 }

@@ -434,19 +434,28 @@ void CAddPinsPage::MovePinsInSide(bool up) {
   const int count = static_cast<int>(GetListCount(list));
   std::vector<int> selected = SelectedLines(list);
   if (count < 2 || selected.empty()) return;
+  // Each move shifts the lines between its two places, so the selected
+  // lines are followed by who they are (their index before the moves), not
+  // by a place fixed before the first move: only they move, and they stay
+  // selected wherever the wrap-around took them.
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
   if (!up) std::reverse(selected.begin(), selected.end());
-  std::vector<int> now;
   for (int line : selected) {
-    const std::string text = ListLine(this, list, line);
-    DeleteListString(list, line);
-    int to = up ? line - 1 : line + 1;
-    if (up && line == 0) to = count - 1;
-    if (!up && line == count - 1) to = 0;
+    const int from = static_cast<int>(std::find(order.begin(), order.end(), line) - order.begin());
+    int to = up ? from - 1 : from + 1;
+    if (up && from == 0) to = count - 1;
+    if (!up && from == count - 1) to = 0;
+    const std::string text = ListLine(this, list, from);
+    DeleteListString(list, from);
     InsertListString(list, text.c_str(), to);
-    now.push_back(to);
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, line);
   }
   SetListSelAll(list, FALSE);
-  for (int line : now) SelectListItem(list, line);
+  for (int at = 0; at < count; ++at)
+    if (std::find(selected.begin(), selected.end(), order[static_cast<std::size_t>(at)]) != selected.end())
+      SelectListItem(list, at);
   ReplaceSide(m_side);
   Refresh();
 }

@@ -88,6 +88,7 @@ class DrevnaPackage : public drevna_program::ThreePagesProgram {
            "[PACKAGE CLASSES]\nDIP=\nSMD=\nTH=\n[PACKAGE CLASS ORDER]\nSMD=\nDIP=\n";
   }
   std::vector<std::string> StartWords() const override { return {dir_.win("work/layout.sch")}; }
+  // The design the program opens, and its package library.
   virtual std::string DesignText() const { return UnpackagedLayout(); }
   virtual std::string PackageLibrary() const { return ExampleLibrary("layout.plb"); }
   static std::string ExampleLibrary(const std::string& name) {
@@ -267,6 +268,59 @@ TEST_F(DrevnaPackageClasses, PackagingPicksThePackageTypeOfTheFirstClassInTheOrd
       if (a.rfind("PKGTYPE=", 0) == 0) types.push_back(a);
     EXPECT_EQ(types, (std::vector<std::string>{std::string("PKGTYPE=") + type})) << key;
   }
+}
+
+// The unpackaged design with the third resistor (part 5) numbered R2 by
+// hand.
+class DrevnaPackageNumberedByHand : public DrevnaPackage {
+ protected:
+  std::string DesignText() const override {
+    std::string text = UnpackagedLayout();
+    const std::string part = "part 5 RES 60 340 h\n", line = "a 0 s 13 0 10 -8 hln 100 REFDES=R2\n";
+    const std::size_t at = text.find(part);
+    if (at == std::string::npos) return "";
+    text.insert(at + part.size(), line);
+    // The page's block grew by the line: its index entry follows.
+    const std::size_t index = text.find("pageloc 1 0 ");
+    const std::size_t end = text.find(' ', index + 12);
+    const long length = std::stol(text.substr(index + 12, end - index - 12));
+    text.replace(index + 12, end - index - 12, std::to_string(length + static_cast<long>(line.size())));
+    return text;
+  }
+};
+
+// Assign Reference Designators Only, only unpackaged parts, from 1: the
+// parts still numbered "?" are numbered on in page order and pass over the
+// R2 the third resistor was given by hand, which it keeps: the resistors
+// (parts 3 to 6) are R1, R3, R2 and R4 (counted by hand), read from the
+// saved file's REFDES lines, each part's first after its "part" line.
+TEST_F(DrevnaPackageNumberedByHand, AssignOnlyPassesOverADesignatorGivenByHand) {
+  td::QueueDialogScript([](HWND dlg) {
+    dts::Click(dlg, 102);  // assign reference designators only
+    dts::Click(dlg, kOnlyUnpackaged);
+    SetDlgItemText(dlg, 301, "1");
+    dts::Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Package(), 0) << LastBox();
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "Annotation complete.");
+  app_->mainFrame->SendMessage(WM_COMMAND, 57603, 0);  // File > Save
+  td::RunUntilIdle();
+  std::map<std::string, std::string> designators;
+  std::istringstream in(dir_.read("work/layout.sch"));
+  std::string line, part;
+  while (std::getline(in, line)) {
+    if (line.rfind("part ", 0) == 0) {
+      part = line.substr(0, line.find(' ', 5));
+      continue;
+    }
+    const std::size_t at = line.find(" REFDES=");
+    if (!part.empty() && line.rfind("a ", 0) == 0 && at != std::string::npos && !designators.count(part))
+      designators[part] = line.substr(at + 8);
+  }
+  EXPECT_EQ(designators["part 3"], "R1");
+  EXPECT_EQ(designators["part 4"], "R3");
+  EXPECT_EQ(designators["part 5"], "R2");
+  EXPECT_EQ(designators["part 6"], "R4");
 }
 
 }  // namespace drevna_package_test

@@ -92,6 +92,39 @@ TEST(AssignRefDes, ModesDecideWhichPartsAreRenumbered) {
   }
 }
 
+// The parts the pass leaves alone keep their designators, and the numbers
+// it gives pass over those on every page, letter case ignored. Page 1
+// holds a (R?), b (R1) and u (R2, user-assigned), page 2 c (r3) and d
+// (R?), all of the template R?; counted by hand from 1 in page and list
+// order: mode 0 keeps R1, R2 and r3, so a and d get R4 and R5; mode 1
+// keeps only R2, so a, b, c and d get R1, R3, R4 and R5; mode 2 keeps
+// nothing and numbers all five from R1.
+TEST(AssignRefDes, NumbersPassOverTheDesignatorsThePassKeeps) {
+  const struct {
+    int mode;
+    std::vector<std::string> after;  // a, b, u, c, d
+  } cases[] = {
+      {0, {"R4", "R1", "R2", "r3", "R5"}},
+      {1, {"R1", "R3", "R2", "R4", "R5"}},
+      {2, {"R1", "R2", "R3", "R4", "R5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Design d;
+    CSymbol* r = d.Symbol("RES", "R?");
+    CSchPage* first = d.Page();
+    CSchPage* second = d.Page();
+    std::vector<CTestPart*> parts{d.Part(first, r, "R?"), d.Part(first, r, "R1"), d.Part(first, r, "R2", true),
+                                  d.Part(second, r, "r3"), d.Part(second, r, "R?")};
+    d.schematic.MarkLoaded(1);
+    d.schematic.MarkLoaded(2);
+    EXPECT_EQ(d.schematic.AssignRefDes(c.mode, 1), 0);
+    std::vector<std::string> after;
+    for (CTestPart* p : parts) after.push_back(p->RefDes());
+    EXPECT_EQ(after, c.after);
+  }
+}
+
 TEST(AssignRefDes, CountersRunAcrossPagesAndIgnoreLetterCase) {
   Design d;
   CSymbol* upper = d.Symbol("RES", "R?");

@@ -407,6 +407,59 @@ TEST_F(SymbolEditingCommands, ARotationWhoseFrameWouldReachANegativeCornerMovesN
   EXPECT_EQ(symbol->GetState(), CSymbol::kChanged);
 }
 
+// Rotate and Flip of pins near the symbol's top-left corner, in a window
+// whose margin is (20, 20): the items stand in symbol coordinates, so only
+// a place left of or above the symbol's origin (0, 0) refuses. Without a
+// frame the turn is about the first picked pin. Worked by hand: a quarter
+// turn about (10, 10) takes (x, y) to (10 + y - 10, 10 - x + 10) and a pin
+// facing 'h' (its step (1, 0)) to 'v' (step (0, -1)); the mirror about x
+// takes (x, y) to (2 * x0 - x, y) and 'h' to 'u' (step (-1, 0)).
+TEST_F(SymbolEditingCommands, PinsNearTheSymbolsCornerTurnUnlessTheyWouldPassItsOrigin) {
+  struct Pin {
+    int x, y;
+    CSchPoint at;  // afterwards
+    char direction;
+  };
+  const struct {
+    const char* what;
+    bool flip;
+    std::vector<Pin> pins;
+    int result;
+    const char* warning;  // null: none
+  } cases[] = {
+      {"a turn in place at (10, 10): its end (10, 9) stays inside", false, {{10, 10, {10, 10}, 'v'}}, 0, nullptr},
+      {"a mirror in place at (5, 10): its end (4, 10) stays inside", true, {{5, 10, {5, 10}, 'u'}}, 0, nullptr},
+      {"(20, 10) about (10, 10) would go to (10, 0), its end to (10, -1)",
+       false,
+       {{10, 10, {10, 10}, 'v'}, {20, 10, {20, 10}, 'h'}},
+       1,
+       "Rotation not done:\nall or part of the item would be off the page."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->selection.ClearSelection(0);
+    td::ClearMessageBoxLog();
+    std::vector<CSymbolPin*> pins;
+    for (const Pin& p : c.pins) {
+      auto* pin = new CSymbolPin("P", 'n', nullptr);
+      pin->SetDirection('h');
+      pin->MoveTo(CSchPoint(p.x, p.y));
+      symbol->AddPin(pin);
+      context->selection.SelectPin(pin, &window);
+      pins.push_back(pin);
+    }
+    EXPECT_EQ(c.flip ? commands.FlipSelection(context) : commands.RotateSelection(context), c.result);
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+      EXPECT_EQ(pins[i]->GetLocalPosition(), c.pins[i].at) << i;
+      EXPECT_EQ(pins[i]->GetDirection(), c.pins[i].direction) << i;
+    }
+    EXPECT_EQ(td::MessageBoxLog().size(), c.warning ? 1u : 0u);
+    if (c.warning) {
+      EXPECT_EQ(Warnings(c.warning), 1);
+    }
+  }
+}
+
 TEST_F(SymbolEditingCommands, CopyAndRepeatedPasteStepOnByTheOffset) {
   auto* box = new CBoxItem(10, 10, 30, 20, DE_SYMBOLS);
   symbol->AddGraphic(box);

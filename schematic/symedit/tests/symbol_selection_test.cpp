@@ -158,7 +158,7 @@ TEST_F(SymbolSelectionTest, ClearingDrawsOnlyTheShownBox) {
   EXPECT_EQ(selection_.ItemCount(), 0);
 }
 
-// Window origin (0, 0) as the limit. A turn about (10, 10) maps (x, y) to
+// The symbol's origin (0, 0) as the limit. A turn about (10, 10) maps (x, y) to
 // (10 + y - 10, 10 - x + 10): A at (10, 10) stays and points up to
 // (10, 9); B at (20, 10) would go to (10, 0) pointing to (10, -1), C at
 // (25, 10) to (10, -5): both refused.
@@ -180,9 +180,17 @@ TEST_F(SymbolSelectionTest, PinsThatWouldLeaveTheAreaStayUnturned) {
   EXPECT_EQ(b->GetLocalPosition(), CSchPoint(40, 10));
   EXPECT_EQ(b->GetDirection(), 'u');
 
-  // A window whose origin lies further in refuses more.
+  // The window's origin is where the symbol is drawn, not a limit of the
+  // symbol's items: with it further in, the mirror back about x = 30 still
+  // brings all three back (A to (10, 10), B to (20, 10) facing right, C
+  // to (25, 10)), where a limit at the window's origin (45, 0) would refuse
+  // them all.
   window_.origin = CSchPoint(45, 0);
-  EXPECT_EQ(selection_.Mirror(&about, nullptr), 3);
+  EXPECT_EQ(selection_.Mirror(&about, nullptr), 0);
+  EXPECT_EQ(a->GetLocalPosition(), CSchPoint(10, 10));
+  EXPECT_EQ(b->GetLocalPosition(), CSchPoint(20, 10));
+  EXPECT_EQ(b->GetDirection(), 'h');
+  EXPECT_EQ(c->GetLocalPosition(), CSchPoint(25, 10));
 }
 
 TEST_F(SymbolSelectionTest, DeletingTakesOnlyTheSymbolsOwnItems) {

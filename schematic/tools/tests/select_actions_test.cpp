@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
@@ -359,10 +361,26 @@ TEST_F(SelectActions, AHandleGoneSinceThePointerRestedThereLeavesAnOrdinaryDrag)
 
 // ---- zoom and pan ----
 
+// What the pointer's observer hears during a zoom: whether the pointer
+// shows, and whether the window had a region waiting to be painted then.
+std::vector<std::pair<bool, bool>> g_pointerTold;
+HWND g_pointerWindow = nullptr;
+void HearPointer(HCURSOR shape) {
+  g_pointerTold.emplace_back(shape != nullptr, GetUpdateRect(g_pointerWindow, nullptr, FALSE) != 0);
+}
+
 TEST_F(SelectActions, ZoomInAndOutByZoomDeltaAboutThePointAndPanByNothing) {
   ValidateRect(hwnd, nullptr);
   context->mode = 13;
+  // The pointer is hidden before the window is marked for repainting and
+  // shown again after, once: the program's own count is back at 0.
+  g_pointerWindow = hwnd;
+  kstv::window::SetPointerObserver(HearPointer);
+  g_pointerTold.clear();  // what it is told at once on listening
   Send(EDIT_EVENT_CLICK, 120, 80);  // row 66
+  kstv::window::SetPointerObserver(nullptr);
+  EXPECT_EQ(g_pointerTold, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+  EXPECT_EQ(cursors.ShowCount(), 0);
   EXPECT_EQ(device->steps, std::vector<int>{20});
   EXPECT_EQ(device->centres, std::vector<CSchPoint>{CSchPoint(120, 80)});
   EXPECT_EQ(device->GetZoom(), 120);

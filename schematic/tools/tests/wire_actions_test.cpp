@@ -25,6 +25,9 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/net_object.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
@@ -474,6 +477,111 @@ TEST_F(Rewire, AClickOnTheFixedEndEndsTheRewire) {
   Event(EDIT_EVENT_CANCEL, 0, 0);
   EXPECT_EQ(context->mode, 1);
   EXPECT_EQ(Wires().size(), 3u);
+}
+
+// The window's controller goes in mid-rewire, a piece already fixed (as
+// when the edit window makes a new controller while another window keeps
+// the page): the rewire's open step is taken back on the page, so the page
+// holds the wire as it was and no edit stays open on it.
+TEST_F(Rewire, AControllerGoneInMidRewireTakesItsStepBack) {
+  DrawWire();
+  context->mode = 4;
+  Event(EDIT_EVENT_CLICK, 190, 100);
+  Event(EDIT_EVENT_MOVE, 200, 150);
+  Event(EDIT_EVENT_CLICK, 200, 150);
+  ASSERT_EQ(context->mode, 5);
+  ASSERT_TRUE(page->IsEditOpen());
+  controller = new CSchEditController(window);
+  window->SetController(controller);  // the old one is deleted
+  context = controller->GetPageContext();
+  context->shownSchematic = &design;
+  context->currentPage = page;
+  EXPECT_FALSE(page->IsEditOpen());
+  EXPECT_EQ(Wires(), std::vector<std::string>{"(100,100)-(200,100)"});
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+}
+
+// The shown wires of the page lying between x = left and x = right, each by
+// its label ("-" for none) and then its live segments (ends in ascending
+// order, sorted), each with "=" and the label it shows when it shows one.
+std::vector<std::string> LabelledWires(CSchPage* page, int left, int right) {
+  std::vector<std::string> out;
+  CObjFilterIter it(page->GetWireList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) {
+    auto* net = dynamic_cast<CNetObject*>(o);
+    if (!net) continue;
+    std::vector<std::string> segments;
+    bool within = true;
+    for (CPtrDListNode* m = net->GetSegments()->GetHead(); m; m = m->next) {
+      auto* s = static_cast<CConnPoint*>(m->data);
+      if (s->GetFlags() & SCHOBJ_RETIRED) continue;
+      CSchPoint a = s->GetStart(), b = s->GetEnd();
+      if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+      within = within && a.x >= left && b.x <= right;
+      CAttribute* shown = s->GetAttributes() ? FindAttrById(s->GetAttributes(), CAttribute::WK_LABEL, 0) : nullptr;
+      segments.push_back("(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+                         std::to_string(b.y) + ")" + (shown ? std::string("=") + shown->GetValue() : ""));
+    }
+    if (!within || segments.empty()) continue;
+    std::sort(segments.begin(), segments.end());
+    std::string line = net->GetLabel() && *net->GetLabel() ? net->GetLabel() : "-";
+    for (const std::string& text : segments) line += " " + text;
+    out.push_back(line);
+  }
+  return out;
+}
+
+// A segment rewired off a wire of two labelled IN: the wire shows its
+// label once afterwards, where it was when the rewired segment did not
+// show it, and on the first new piece when it did (the display left the
+// page with the segment). The L from (100,100) over (200,100) to
+// (200,200), moved right by dx for each case; the pick at (110,100) is
+// nearer (100,100), which goes to (100,50): the piece (100,100)-(100,50)
+// from the old end, which meets nothing there, and then the rest of the
+// picked segment from its fixed end (200,100) to (100,50), which joins the
+// piece and the wire's other segment into one wire. Undo brings the wire
+// back as it was. The next case's wire stands apart from this one.
+TEST_F(Rewire, TheWiresLabelIsShownOnceAfterwards) {
+  const struct {
+    const char* what;
+    int dx;
+    bool labelRewired;  // the rewired segment shows the label, else the other
+    std::string before, after;
+  } cases[] = {
+      {"the other segment shows it", 0, false, "IN (100,100)-(200,100) (200,100)-(200,200)=IN",
+       "IN (100,50)-(100,100) (100,50)-(200,100) (200,100)-(200,200)=IN"},
+      {"the rewired segment shows it", 400, true, "IN (500,100)-(600,100)=IN (600,100)-(600,200)",
+       "IN (500,50)-(500,100)=IN (500,50)-(600,100) (600,100)-(600,200)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->mode = 2;
+    Draw({{100 + c.dx, 100}, {200 + c.dx, 100}, {200 + c.dx, 200}});
+    context->selection.Clear();
+    CConnPoint* labelled = nullptr;
+    const CSchPoint inside(c.labelRewired ? 150 + c.dx : 200 + c.dx, c.labelRewired ? 100 : 150);
+    for (CPtrDListNode* n = page->GetWireList()->GetHead(); n; n = n->next) {
+      auto* net = static_cast<CNetObject*>(n->data);
+      if (net->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED)) continue;
+      for (CPtrDListNode* m = net->GetSegments()->GetHead(); m; m = m->next)
+        if (static_cast<CConnPoint*>(m->data)->IsOnSegment(inside)) labelled = static_cast<CConnPoint*>(m->data);
+    }
+    ASSERT_NE(labelled, nullptr);
+    int accepted = 0, emptied = 0;
+    labelled->EditLabel(&design, page, "IN", &accepted, &emptied);
+    const int left = c.dx, right = c.dx + 300;
+    ASSERT_EQ(LabelledWires(page, left, right), std::vector<std::string>{c.before});
+
+    context->mode = 4;
+    Event(EDIT_EVENT_CLICK, 110 + c.dx, 100);
+    Event(EDIT_EVENT_MOVE, 100 + c.dx, 50);
+    Event(EDIT_EVENT_CLICK, 100 + c.dx, 50);
+    Event(EDIT_EVENT_DOUBLE_CLICK, 100 + c.dx, 50);
+    EXPECT_EQ(context->mode, 1);
+    EXPECT_EQ(LabelledWires(page, left, right), std::vector<std::string>{c.after});
+    Undo();
+    EXPECT_EQ(LabelledWires(page, left, right), std::vector<std::string>{c.before});
+  }
 }
 
 }  // namespace wire_actions_test

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/objects/conn_point.h"
@@ -22,6 +24,7 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
+#include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
@@ -301,6 +304,53 @@ TEST_F(ZoomCommands, TheSelectionIsBroughtIntoViewByPanningOrZooming) {
     }
   }
   context->selection.objects.RemoveAll();
+}
+
+// What the pointer's observer hears while a zoom runs: whether the
+// pointer shows, and whether the view's window had a region waiting to be
+// painted at that moment.
+struct Told {
+  bool shown;
+  bool invalid;
+  bool operator==(const Told&) const = default;
+};
+std::vector<Told> g_told;
+HWND g_watched = nullptr;
+void Listen(HCURSOR shape) { g_told.push_back({shape != nullptr, GetUpdateRect(g_watched, nullptr, FALSE) != 0}); }
+
+// Zoom in and out, a zoom about a point, Entire Page and the zoom to a
+// dragged area end the same way: the pointer is hidden (one hide), the
+// window is marked for repainting, and the pointer shows again, so the
+// observer hears "hidden" before the window is marked and "shown" after,
+// and the program's own count is back at 0.
+TEST_F(ZoomCommands, TheZoomsHideThePointerWhileTheWindowIsMarkedForRepainting) {
+  CCursorSet cursors;
+  ASSERT_EQ(cursors.ShowCount(), 0);
+  g_watched = hwnd;
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } commands[] = {
+      {"zoom in at once", [&] { ZoomInOut(context, true, 1); }},
+      {"zoom out at once", [&] { ZoomInOut(context, false, 1); }},
+      {"zoom about a point", [&] { ZoomAboutPoint(context, 20, CSchPoint(100, 100)); }},
+      {"entire page", [&] { ZoomEntirePage(context); }},
+      {"zoom to the dragged area",
+       [&] {
+         context->selection.box = CSchRect(100, 50, 300, 200);
+         context->selection.boxShown = 1;
+         ZoomToSelectionArea(context);
+       }},
+  };
+  for (const auto& c : commands) {
+    ValidateRect(hwnd, nullptr);
+    kstv::window::SetPointerObserver(Listen);
+    g_told.clear();  // what it is told at once on listening
+    c.run();
+    kstv::window::SetPointerObserver(nullptr);
+    EXPECT_EQ(g_told, (std::vector<Told>{{false, false}, {true, true}})) << c.what;
+    EXPECT_EQ(cursors.ShowCount(), 0) << c.what;
+  }
 }
 
 }  // namespace zoom_commands_test

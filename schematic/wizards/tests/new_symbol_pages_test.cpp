@@ -560,5 +560,67 @@ TEST_F(NewSymbolRoadTest, LinesMoveWithinASideAndPinsAreDeleted) {
   EXPECT_EQ(pinsLeft, 2);
 }
 
+// Up (109) and Down (110) with several lines selected, pressed one after
+// another on the left side's list of pinA to pinD. Each selected line in
+// turn (Up: from the top, Down: from the bottom) moves one place, a line
+// at the top (Up) or bottom (Down) going round to the other end; only the
+// selected lines move and they stay selected. Worked by hand from the list
+// before each press:
+//   A B C D, A B selected, Up:   A to the bottom (B C D A), then B, now on
+//                                top, to the bottom: C D A B
+//   C D A B, A B selected, Down: B to the top (B C D A), then A, now at
+//                                the bottom, to the top: A B C D
+//   A B C D, A C selected, Up:   A to the bottom (B C D A), C up: C B D A
+//   C B D A, B A selected, Down: A to the top (A C B D), B down: A C D B
+//   A C D B, D selected, Up:     A D C B
+TEST_F(NewSymbolRoadTest, UpAndDownMoveExactlyTheSelectedLinesAndKeepThemSelected) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  const struct {
+    std::vector<int> select;
+    int button;
+    std::vector<std::string> lines;
+    std::vector<int> selected;
+  } presses[] = {
+      {{0, 1}, 109, {"pinC", "pinD", "pinA", "pinB"}, {2, 3}},
+      {{2, 3}, 110, {"pinA", "pinB", "pinC", "pinD"}, {0, 1}},
+      {{0, 2}, 109, {"pinC", "pinB", "pinD", "pinA"}, {0, 3}},
+      {{1, 3}, 110, {"pinA", "pinC", "pinD", "pinB"}, {0, 3}},
+      {{2}, 109, {"pinA", "pinD", "pinC", "pinB"}, {1}},
+  };
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::vector<int>> selected;
+  std::vector<std::string> placed;
+  On("Add Pins", [&](HWND h, int) {
+    for (const char* name : {"pinA", "pinB", "pinC", "pinD"}) AddPin(h, name, name + 3);
+    for (const auto& press : presses) {
+      SelectLines(h, 401, press.select);
+      Click(h, press.button);
+      std::vector<std::string> names;
+      for (const std::string& line : ListLines(h, 401)) names.push_back(line.substr(0, line.find('\t')));
+      lines.push_back(names);
+      std::vector<int> on;
+      const int count = static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i)
+        if (SendDlgItemMessage(h, 401, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) on.push_back(i);
+      selected.push_back(on);
+    }
+    // The side is placed again in its list's order: down from the top.
+    std::vector<std::pair<int, std::string>> byHeight;
+    for (int i = 0; i < Symbol()->GetPinCount(); ++i)
+      byHeight.emplace_back(Symbol()->GetPin(i)->GetLocalPosition().y, Symbol()->GetPin(i)->GetName());
+    std::sort(byHeight.begin(), byHeight.end());
+    for (const auto& [y, name] : byHeight) placed.push_back(name);
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_EQ(placed, presses[std::size(presses) - 1].lines);
+  ASSERT_EQ(lines.size(), std::size(presses));
+  for (std::size_t i = 0; i < std::size(presses); ++i) {
+    EXPECT_EQ(lines[i], presses[i].lines) << "press " << i;
+    EXPECT_EQ(selected[i], presses[i].selected) << "press " << i;
+  }
+}
+
 }  // namespace new_symbol_pages_test
 }  // namespace
