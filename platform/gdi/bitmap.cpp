@@ -679,6 +679,29 @@ int DrawDib(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int y
 
 }  // namespace
 
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
+  if (packedDib == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const auto* bmi = static_cast<const BITMAPINFO*>(packedDib);
+  DibFormat f;
+  if (!ParseDib(bmi, usage, &f)) return nullptr;
+  // The rows follow the header, the masks of a bit-field DIB and the colours.
+  const std::size_t masks = bmi->bmiHeader.biCompression == BI_BITFIELDS ? 12 : 0;
+  const std::size_t offBits = bmi->bmiHeader.biSize + masks + f.colors.size() * 4;
+  const std::size_t total = offBits + static_cast<std::size_t>(f.stride) * static_cast<std::size_t>(f.height);
+  const auto* bytes = static_cast<const unsigned char*>(packedDib);
+  auto b = std::make_unique<BrushObject>();
+  b->style = BS_DIBPATTERNPT;
+  b->packedDib.assign(bytes, bytes + total);
+  b->pattern = DecodeDib(f, bytes + offBits, 0, static_cast<UINT>(f.height));
+  b->patternWidth = f.width;
+  b->patternHeight = f.height;
+  b->patternMono = false;  // the DIB's own colours, whatever its depth
+  return AddObject(std::move(b));
+}
+
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage) {
   return DrawDib(hdc, xDest, yDest, static_cast<int>(width), static_cast<int>(height), xSrc, ySrc,

@@ -125,6 +125,7 @@ class BrushObject : public GdiObject {
   int patternHeight = 0;
   bool patternMono = false;  // 0 bits take the text colour, 1 bits the background
   std::uintptr_t patternBitmap = 0;  // what GetObject reports as lbHatch
+  std::vector<unsigned char> packedDib;  // a DIB pattern brush's own copy of its DIB
   bool isDcBrush = false;    // DC_BRUSH: the colour comes from the DC
 };
 

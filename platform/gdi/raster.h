@@ -195,6 +195,11 @@ void PaintRects(const DrawState& st, const RECT* rects, std::size_t count, const
 bool PatBlt(const DrawState& st, int x, int y, int w, int h, const Brush* brush, DWORD rop);
 bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys,
             DWORD srcBkColor, const Brush* brush, DWORD rop);
+// BitBlt through a mask: where the monochrome `mask` pixel at
+// (xm + i, ym + j) is white (1) the ternary operation of bits 16..23 of rop4
+// is done, elsewhere (0, or off the mask) the one of bits 24..31.
+bool MaskBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys,
+             DWORD srcBkColor, const Brush* brush, const Surface& mask, int xm, int ym, DWORD rop4);
 // Negative widths or heights mirror. Shrinking in BLACKONWHITE keeps black
 // (AND of the dropped pixels), WHITEONBLACK keeps white (OR), the others take
 // the nearest pixel.

@@ -83,11 +83,13 @@ bool PatBlt(const DrawState& st, int x, int y, int w, int h, const Brush* brush,
   return BitBlt(st, x, y, w, h, nullptr, 0, 0, 0, brush, rop);
 }
 
-bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
-            const Brush* brush, DWORD rop) {
-  if (!st.surface.Valid() || !Sane({x, y, w, h, xs, ys})) return false;
-  std::uint8_t idx = Rop3Index(rop);
-  bool needS = UsesSource(idx), needP = UsesPattern(idx);
+namespace {
+
+// The transfer of BitBlt and MaskBlt: `choose(i, j)` answers the index of
+// the operation for the pixel i columns and j rows into the rectangle.
+template <class Choose>
+bool Transfer(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
+              const Brush* brush, bool needS, bool needP, Choose&& choose) {
   if (needS && (src == nullptr || !src->Valid())) return false;
   Brush black;
   if (needP && brush == nullptr) brush = &black;
@@ -102,16 +104,39 @@ bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src,
   if (needP) ink.emplace(st, *brush);
   for (int yy = dy0; yy < dy1; ++yy) {
     ForSpan(st, yy, dx0, dx1, [&](int xx, int, Pixel& d) {
+      const std::uint8_t idx = choose(xx - x, yy - y);
       Pixel s = 0, p = 0;
-      if (needS) {
+      if (UsesSource(idx)) {
         s = copy->At(xs + (xx - x), ys + (yy - y));
         if (s == kNoPixel) return;
       }
-      if (needP && !ink->At(xx, yy, &p)) return;
+      if (UsesPattern(idx) && !ink->At(xx, yy, &p)) return;
       d = Rop3(idx, p, s, d & 0xFFFFFFu);
     });
   }
   return true;
+}
+
+}  // namespace
+
+bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
+            const Brush* brush, DWORD rop) {
+  if (!st.surface.Valid() || !Sane({x, y, w, h, xs, ys})) return false;
+  const std::uint8_t idx = Rop3Index(rop);
+  return Transfer(st, x, y, w, h, src, xs, ys, srcBkColor, brush, UsesSource(idx), UsesPattern(idx),
+                  [idx](int, int) { return idx; });
+}
+
+bool MaskBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
+             const Brush* brush, const Surface& mask, int xm, int ym, DWORD rop4) {
+  if (!st.surface.Valid() || !mask.Valid() || !Sane({x, y, w, h, xs, ys, xm, ym})) return false;
+  const std::uint8_t fore = Rop3Index(rop4), back = static_cast<std::uint8_t>(rop4 >> 24);
+  const bool needS = UsesSource(fore) || UsesSource(back), needP = UsesPattern(fore) || UsesPattern(back);
+  return Transfer(st, x, y, w, h, src, xs, ys, srcBkColor, brush, needS, needP, [&](int i, int j) {
+    const int mx = xm + i, my = ym + j;
+    const bool on = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height && (mask.Row(my)[mx] & 0xFFFFFFu) != 0;
+    return on ? fore : back;
+  });
 }
 
 bool StretchBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, int ws, int hs,
