@@ -671,7 +671,14 @@ int DrawDib(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int y
   if (stretch) {
     raster::StretchBlt(t.st, dx, dy, dw, dh, &src, xSrc, topRow, wSrc, hSrc, RGB(255, 255, 255), &b, rop);
   } else {
-    raster::BitBlt(t.st, dx, dy, wSrc, hSrc, &src, xSrc, topRow, RGB(255, 255, 255), &b, rop);
+    // Only the scan lines given are set; the rest of the rectangle keeps
+    // what is there. The lines given, as rows from the top:
+    const long long first = f.topDown ? static_cast<long long>(start) : f.height - static_cast<long long>(start) - lines;
+    const long long present0 = std::max(0LL, first), present1 = std::min<long long>(f.height, first + lines);
+    const long long top = std::max<long long>(topRow, present0), bottom = std::min<long long>(topRow + hSrc, present1);
+    if (top < bottom)
+      raster::BitBlt(t.st, dx, dy + static_cast<int>(top - topRow), wSrc, static_cast<int>(bottom - top), &src, xSrc,
+                     static_cast<int>(top), RGB(255, 255, 255), &b, rop);
   }
   FinishTarget(dc, &t);
   return stretch ? hSrc : static_cast<int>(lines);

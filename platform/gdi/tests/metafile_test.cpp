@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -60,6 +61,14 @@ struct EmfBuilder {
     Put(body, type);
     Put(body, static_cast<std::uint32_t>(8 + 4 * fields.size()));
     for (std::int64_t f : fields) Put(body, static_cast<std::uint32_t>(f));
+    return *this;
+  }
+  // A record of raw payload bytes (padded to a multiple of 4).
+  EmfBuilder& Raw(std::uint32_t type, std::vector<BYTE> payload) {
+    while (payload.size() % 4) payload.push_back(0);
+    Put(body, type);
+    Put(body, static_cast<std::uint32_t>(8 + payload.size()));
+    body.insert(body.end(), payload.begin(), payload.end());
     return *this;
   }
   std::vector<BYTE> Bytes() const {
@@ -333,6 +342,329 @@ TEST_F(MetafileTest, EveryRecordKindPlays) {
   EXPECT_EQ(GetClipBox(canvas.dc, &box), SIMPLEREGION) << "the metafile's clipping went with it";
   EXPECT_EQ(box.right, 100);
   DeleteEnhMetaFile(emf);
+}
+
+// Little-endian payloads of records that carry bitmaps, regions and
+// point-type lists, field by field.
+struct Payload {
+  std::vector<BYTE> b;
+  Payload& U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+    return *this;
+  }
+  Payload& U16(std::uint32_t v) {
+    b.push_back(static_cast<BYTE>(v));
+    b.push_back(static_cast<BYTE>(v >> 8));
+    return *this;
+  }
+  Payload& F32(float f) {
+    std::uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return U32(v);
+  }
+  Payload& Bytes(const std::vector<BYTE>& more) {
+    b.insert(b.end(), more.begin(), more.end());
+    return *this;
+  }
+  std::size_t Size() const { return b.size(); }
+};
+
+// A device-independent bitmap's header (40 bytes) and colour table; the
+// rows follow separately. Colours are 0x00RRGGBB, written blue, green, red, 0.
+std::vector<BYTE> DibHeader(int w, int h, int bpp, const std::vector<std::uint32_t>& colors) {
+  Payload p;
+  p.U32(40).U32(static_cast<std::uint32_t>(w)).U32(static_cast<std::uint32_t>(h)).U16(1).U16(static_cast<std::uint32_t>(bpp));
+  p.U32(0).U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(colors.size())).U32(0);
+  for (std::uint32_t c : colors) p.Bytes({static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0});
+  return p.b;
+}
+
+// A region: the 32-byte header (size 32, type 1, count, bytes of rectangles,
+// bounds), then the rectangles.
+std::vector<BYTE> RegionData(const std::vector<RECT>& rects) {
+  Payload p;
+  p.U32(32).U32(1).U32(static_cast<std::uint32_t>(rects.size())).U32(static_cast<std::uint32_t>(16 * rects.size()));
+  p.U32(0).U32(0).U32(0).U32(0);
+  for (const RECT& r : rects)
+    p.U32(static_cast<std::uint32_t>(r.left)).U32(static_cast<std::uint32_t>(r.top)).U32(static_cast<std::uint32_t>(r.right))
+        .U32(static_cast<std::uint32_t>(r.bottom));
+  return p.b;
+}
+
+// A record with a bitmap after `fixed` bytes of fields (type and size
+// included): the fields name its header at `fixed` and its rows after it.
+std::vector<BYTE> WithDib(Payload fields, std::size_t fixed, const std::vector<BYTE>& header, const std::vector<BYTE>& rows) {
+  EXPECT_EQ(fields.Size() + 8, fixed);
+  return fields.Bytes(header).Bytes(rows).b;
+}
+
+constexpr std::uint32_t kRedPx = 0xFF0000, kBluePx = 0x0000FF, kBlackPx = 0, kWhitePx = 0xFFFFFF;
+constexpr std::int64_t kBlackBrush = 0x80000004, kNullBrush = 0x80000005;
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRedC = RGB(255, 0, 0), kBlueC = RGB(0, 0, 255);
+
+// A pattern brush record (monochrome or DIB) in slot `index`: a 2 x 1
+// pattern of 1 bit per pixel, bits 0 1, colours black and white (mono) or
+// red and blue.
+std::vector<BYTE> PatternBrush(std::uint32_t index, bool mono) {
+  const std::vector<BYTE> header = DibHeader(2, 1, 1, mono ? std::vector<std::uint32_t>{kBlackPx, kWhitePx}
+                                                            : std::vector<std::uint32_t>{kRedPx, kBluePx});
+  Payload f;
+  f.U32(index).U32(0).U32(32).U32(static_cast<std::uint32_t>(header.size())).U32(32 + static_cast<std::uint32_t>(header.size())).U32(4);
+  return WithDib(f, 32, header, {0x40, 0, 0, 0});
+}
+
+// FILLRGN / PAINTRGN / INVERTRGN / FRAMERGN payloads.
+std::vector<BYTE> RegionRecordPayload(std::uint32_t type, const std::vector<RECT>& rects, std::uint32_t brush = 0,
+                                      int frameW = 0, int frameH = 0) {
+  const std::vector<BYTE> data = RegionData(rects);
+  Payload p;
+  p.U32(0).U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(data.size()));
+  if (type == 71 || type == 72) p.U32(brush);
+  if (type == 72) p.U32(static_cast<std::uint32_t>(frameW)).U32(static_cast<std::uint32_t>(frameH));
+  return p.Bytes(data).b;
+}
+
+// A 2 x 2 bottom-up 24-bit bitmap: bottom row red, green; top row blue,
+// white (rows of 8 bytes, blue-green-red per pixel).
+const std::vector<BYTE> kQuadRows = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+
+std::vector<BYTE> SetDibPayload(int x, int y, std::uint32_t startScan, std::uint32_t scans, bool truncated = false) {
+  const std::vector<BYTE> header = DibHeader(2, 2, 24, {});
+  std::vector<BYTE> rows(kQuadRows.begin() + 8 * startScan, kQuadRows.begin() + 8 * (startScan + scans));
+  if (truncated) rows.resize(4);  // the record holds half a scan line
+  Payload f;
+  f.U32(0).U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(x)).U32(static_cast<std::uint32_t>(y)).U32(0).U32(0).U32(2).U32(2);
+  f.U32(76).U32(static_cast<std::uint32_t>(header.size())).U32(76 + static_cast<std::uint32_t>(header.size()))
+      .U32(static_cast<std::uint32_t>(rows.size()));
+  f.U32(0).U32(startScan).U32(scans);
+  return WithDib(f, 76, header, rows);
+}
+
+// MASKBLT of a 4 x 1 red source through a 4 x 1 mask 1 0 1 0 at (x, y);
+// the background operation takes the brush.
+std::vector<BYTE> MaskBltPayload(int x, int y, bool truncated = false) {
+  const std::vector<BYTE> src = DibHeader(4, 1, 32, {});
+  const std::vector<BYTE> srcRows = {0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0};
+  const std::vector<BYTE> mask = DibHeader(4, 1, 1, {kBlackPx, kWhitePx});
+  const std::vector<BYTE> maskRows = {0xA0, 0, 0, 0};
+  const std::uint32_t offSrc = 128, offSrcBits = offSrc + static_cast<std::uint32_t>(src.size());
+  const std::uint32_t offMask = offSrcBits + 16, offMaskBits = offMask + static_cast<std::uint32_t>(mask.size());
+  Payload f;
+  f.U32(0).U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(x)).U32(static_cast<std::uint32_t>(y)).U32(4).U32(1);
+  f.U32(MAKEROP4(SRCCOPY, PATCOPY)).U32(0).U32(0);
+  f.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0);  // the source's transform
+  f.U32(0x00FFFFFF).U32(0).U32(offSrc).U32(static_cast<std::uint32_t>(src.size())).U32(offSrcBits).U32(16);
+  f.U32(0).U32(0).U32(0).U32(offMask).U32(static_cast<std::uint32_t>(mask.size())).U32(offMaskBits)
+      .U32(truncated ? 400 : 4);  // a truncated one claims mask rows past the record
+  EXPECT_EQ(f.Size() + 8, 128u);
+  return f.Bytes(src).Bytes(srcRows).Bytes(mask).Bytes(maskRows).b;
+}
+
+// POLYDRAW (32-bit points) or POLYDRAW16: bounds, count, points, types.
+std::vector<BYTE> PolyDrawPayload(const std::vector<POINT>& pts, const std::vector<BYTE>& types, bool small,
+                                  std::uint32_t claimed = 0) {
+  Payload p;
+  p.U32(0).U32(0).U32(0).U32(0).U32(claimed ? claimed : static_cast<std::uint32_t>(pts.size()));
+  for (const POINT& q : pts) {
+    if (small) p.U16(static_cast<std::uint32_t>(q.x)).U16(static_cast<std::uint32_t>(q.y));
+    else p.U32(static_cast<std::uint32_t>(q.x)).U32(static_cast<std::uint32_t>(q.y));
+  }
+  return p.Bytes(types).b;
+}
+
+std::vector<BYTE> AngleArcPayload(int x, int y, std::uint32_t r, float start, float sweep) {
+  Payload p;
+  p.U32(static_cast<std::uint32_t>(x)).U32(static_cast<std::uint32_t>(y)).U32(r).F32(start).F32(sweep);
+  return p.b;
+}
+
+struct Pixel {
+  int x, y;
+  COLORREF color;
+};
+
+// One case of the record table: the records (built on a picture of 20 x 20
+// pixels, played at `scale` times that), the pixels they set and the
+// boxes where they leave ink or none.
+struct RecordCase {
+  const char* what;
+  std::function<void(EmfBuilder&)> records;
+  std::vector<Pixel> pixels;
+  std::vector<RECT> inked = {};
+  std::vector<RECT> clean = {};
+  int scale = 1;
+};
+
+void PlayCase(const RecordCase& c, bool expectPlayed) {
+  EmfBuilder b(20, 20);
+  c.records(b);
+  const std::vector<BYTE> bytes = b.Bytes();
+  HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+  ASSERT_NE(emf, nullptr) << c.what;
+  Canvas canvas(20 * c.scale, 20 * c.scale);
+  const RECT r{0, 0, 20 * c.scale, 20 * c.scale};
+  EXPECT_EQ(PlayEnhMetaFile(canvas.dc, emf, &r) != FALSE, expectPlayed) << c.what;
+  for (const Pixel& p : c.pixels)
+    EXPECT_EQ(canvas.At(p.x, p.y), p.color) << c.what << " at " << p.x << "," << p.y;
+  auto inked = [&](const RECT& box) {
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) n += canvas.At(x, y) != kWhite;
+    return n;
+  };
+  for (const RECT& box : c.inked)
+    EXPECT_GT(inked(box), 0) << c.what << ": no ink in " << box.left << "," << box.top << "-" << box.right << "," << box.bottom;
+  for (const RECT& box : c.clean)
+    EXPECT_EQ(inked(box), 0) << c.what << ": ink in " << box.left << "," << box.top << "-" << box.right << "," << box.bottom;
+  DeleteEnhMetaFile(emf);
+}
+
+// Each record kind played onto a bitmap; expected pixels worked out from
+// the records by the pixel rules (fills leave out their right and bottom
+// edges, lines their last pixel).
+TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodAndMaskRecordsDraw) {
+  const RecordCase cases[] = {
+      {"DIB pattern brush: its table's colours, bits 0 1 = red blue",
+       [](EmfBuilder& b) {
+         b.Raw(94, PatternBrush(1, false)).Raw(71, RegionRecordPayload(71, {{0, 0, 4, 2}}, 1));
+       },
+       {{0, 0, kRedC}, {1, 0, kBlueC}, {2, 0, kRedC}, {3, 1, kBlueC}, {4, 0, kWhite}, {0, 2, kWhite}}},
+      {"monochrome pattern brush: 0 bits in the text colour, 1 bits in the background colour",
+       [](EmfBuilder& b) {
+         b.Rec(24, {kRed}).Rec(25, {kBlue}).Raw(93, PatternBrush(1, true)).Rec(37, {1});
+         b.Raw(74, RegionRecordPayload(74, {{0, 0, 4, 1}}));  // PAINTRGN with the selected brush
+       },
+       {{0, 0, kRedC}, {1, 0, kBlueC}, {2, 0, kRedC}, {3, 0, kBlueC}, {4, 0, kWhite}}},
+      {"FRAMERGN 2 wide and 1 high around (2,2)-(8,8)",
+       [](EmfBuilder& b) { b.Raw(72, RegionRecordPayload(72, {{2, 2, 8, 8}}, kBlackBrush, 2, 1)); },
+       {{2, 2, kBlack}, {3, 5, kBlack}, {4, 5, kWhite}, {7, 7, kBlack}, {6, 5, kBlack}, {5, 3, kWhite}, {5, 7, kBlack},
+        {8, 8, kWhite}, {1, 1, kWhite}}},
+      {"INVERTRGN turns white to black inside the region only",
+       [](EmfBuilder& b) { b.Raw(73, RegionRecordPayload(73, {{0, 0, 3, 3}, {5, 0, 6, 1}})); },
+       {{0, 0, kBlack}, {2, 2, kBlack}, {3, 3, kWhite}, {5, 0, kBlack}, {4, 0, kWhite}}},
+      {"SETDIBITSTODEVICE, all scan lines, right side up",
+       [](EmfBuilder& b) { b.Raw(80, SetDibPayload(5, 5, 0, 2)); },
+       {{5, 5, kBlueC}, {6, 5, kWhite}, {5, 6, kRedC}, {6, 6, RGB(0, 255, 0)}, {7, 7, kWhite}, {4, 4, kWhite}}},
+      {"SETDIBITSTODEVICE, scan line 1 only: the row below keeps what is there",
+       [](EmfBuilder& b) { b.Raw(80, SetDibPayload(5, 5, 1, 1)); },
+       {{5, 5, kBlueC}, {6, 5, kWhite}, {5, 6, kWhite}, {6, 6, kWhite}}},
+      {"SETDIBITSTODEVICE in a picture drawn twice its size",
+       [](EmfBuilder& b) { b.Raw(80, SetDibPayload(5, 5, 0, 2)); },
+       {{10, 10, kBlueC}, {11, 11, kBlueC}, {12, 10, kWhite}, {10, 12, kRedC}, {13, 13, RGB(0, 255, 0)}, {14, 14, kWhite}},
+       {},
+       {},
+       2},
+      {"ANGLEARC: the line to its start, a quarter circle, the current position at its end",
+       [](EmfBuilder& b) {
+         b.Rec(27, {18, 10}).Raw(41, AngleArcPayload(10, 10, 8, 0, 90)).Rec(54, {2, 2});  // LINETO from the end
+       },
+       {{5, 2, kBlack}, {2, 3, kWhite}},
+       {{11, 1, 19, 10}},
+       {{0, 3, 10, 20}, {0, 11, 20, 20}}},
+      {"POLYDRAW: a closed box; POLYDRAW16: a curve along its chord",
+       [](EmfBuilder& b) {
+         b.Rec(27, {0, 0})
+             .Raw(56, PolyDrawPayload({{1, 1}, {8, 1}, {8, 4}, {1, 4}},
+                                      {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}, false))
+             .Rec(27, {0, 6})
+             .Raw(92, PolyDrawPayload({{3, 6}, {6, 6}, {9, 6}}, {PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO}, true))
+             .Rec(54, {9, 9});  // LINETO from where the curve ended
+       },
+       {{1, 1}, {8, 1}, {1, 2}, {8, 3}, {4, 4}, {0, 6}, {8, 6}, {9, 7}},  // black (the colour 0)
+       {},
+       {{2, 2, 8, 4}, {0, 0, 1, 1}, {10, 0, 20, 20}}},
+      {"POLYDRAW16 into a path, filled",
+       [](EmfBuilder& b) {
+         b.Rec(37, {kNullPen}).Rec(39, {1, 0, kRed, 0}).Rec(37, {1}).Rec(59, {});
+         b.Raw(92, PolyDrawPayload({{2, 2}, {8, 2}, {8, 8}, {2, 8}},
+                                   {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}, true));
+         b.Rec(60, {}).Rec(62, {0, 0, 0, 0});
+       },
+       {{2, 2, kRedC}, {7, 7, kRedC}, {5, 5, kRedC}, {8, 8, kWhite}, {1, 5, kWhite}}},
+      {"EXTFLOODFILL to a border, then of a surface",
+       [](EmfBuilder& b) {
+         b.Rec(37, {kNullBrush}).Rec(43, {2, 2, 10, 10});  // black outline (2,2)-(9,9)
+         b.Rec(39, {1, 0, kRed, 0}).Rec(37, {1}).Rec(53, {5, 5, 0, FLOODFILLBORDER});
+         b.Rec(39, {2, 0, kBlue, 0}).Rec(37, {2}).Rec(53, {15, 15, 0xFFFFFF, FLOODFILLSURFACE});
+       },
+       {{5, 5, kRedC}, {3, 3, kRedC}, {8, 8, kRedC}, {2, 2, kBlack}, {9, 9, kBlack}, {1, 1, kBlueC}, {15, 15, kBlueC},
+        {10, 5, kBlueC}}},
+      {"MASKBLT: the source where the mask is 1, the brush where it is 0",
+       [](EmfBuilder& b) { b.Rec(39, {1, 0, kBlue, 0}).Rec(37, {1}).Raw(78, MaskBltPayload(3, 4)); },
+       {{3, 4, kRedC}, {4, 4, kBlueC}, {5, 4, kRedC}, {6, 4, kBlueC}, {7, 4, kWhite}, {3, 5, kWhite}}},
+      {"MASKBLT in a picture drawn twice its size",
+       [](EmfBuilder& b) { b.Rec(39, {1, 0, kBlue, 0}).Rec(37, {1}).Raw(78, MaskBltPayload(3, 4)); },
+       {{6, 8, kRedC}, {7, 9, kRedC}, {8, 8, kBlueC}, {9, 9, kBlueC}, {10, 8, kRedC}, {13, 9, kBlueC}, {14, 8, kWhite},
+        {6, 10, kWhite}},
+       {},
+       {},
+       2},
+  };
+  for (const RecordCase& c : cases) PlayCase(c, true);
+}
+
+// A record whose fields, counts or offsets reach past its own bytes is
+// refused: playing reports it, draws nothing of it, and goes on.
+TEST_F(MetafileTest, TruncatedRecordsOfEachKindAreRefused) {
+  auto cut = [](std::vector<BYTE> payload, std::size_t keep) {
+    payload.resize(keep);
+    return payload;
+  };
+  const std::vector<RECT> clean = {{0, 0, 20, 20}};
+  const RecordCase cases[] = {
+      {"DIB pattern brush whose rows are past the record, then a fill with it",
+       [&](EmfBuilder& b) {
+         std::vector<BYTE> p = PatternBrush(1, false);
+         p[20] = 0xFF;  // cbBits
+         b.Raw(94, p).Raw(71, RegionRecordPayload(71, {{0, 0, 4, 2}}, 1));
+       },
+       {}, {}, clean},
+      {"monochrome brush whose header is cut",
+       [&](EmfBuilder& b) { b.Raw(93, cut(PatternBrush(1, true), 40)).Rec(37, {1}).Raw(74, RegionRecordPayload(74, {{0, 0, 4, 1}})); },
+       {}, {}, {}},  // PAINTRGN then paints with the DC's own brush: only the refusal is checked
+      {"FRAMERGN whose region names more rectangles than it has",
+       [&](EmfBuilder& b) {
+         std::vector<BYTE> p = RegionRecordPayload(72, {{2, 2, 8, 8}}, kBlackBrush, 1, 1);
+         p[32 + 8] = 9;  // nCount
+         b.Raw(72, p);
+       },
+       {}, {}, clean},
+      {"INVERTRGN cut inside its region header",
+       [&](EmfBuilder& b) { b.Raw(73, cut(RegionRecordPayload(73, {{0, 0, 3, 3}}), 36)); }, {}, {}, clean},
+      {"SETDIBITSTODEVICE holding half a scan line",
+       [&](EmfBuilder& b) { b.Raw(80, SetDibPayload(5, 5, 0, 1, true)); }, {}, {}, clean},
+      {"SETDIBITSTODEVICE cut before its scan count",
+       [&](EmfBuilder& b) { b.Raw(80, cut(SetDibPayload(5, 5, 0, 2), 60)); }, {}, {}, clean},
+      {"ANGLEARC without its angles", [&](EmfBuilder& b) { b.Raw(41, cut(AngleArcPayload(10, 10, 8, 0, 90), 12)); },
+       {}, {}, clean},
+      {"POLYDRAW naming more points than it has",
+       [&](EmfBuilder& b) {
+         b.Raw(56, PolyDrawPayload({{1, 1}, {8, 1}}, {PT_MOVETO, PT_LINETO}, false, 1000));
+       },
+       {}, {}, clean},
+      {"POLYDRAW16 whose types make no figure",
+       [&](EmfBuilder& b) { b.Raw(92, PolyDrawPayload({{1, 1}, {8, 1}}, {PT_LINETO, PT_BEZIERTO}, true)); }, {}, {},
+       clean},
+      {"EXTFLOODFILL without its mode",
+       [&](EmfBuilder& b) { b.Rec(39, {1, 0, kRed, 0}).Rec(37, {1}).Rec(53, {5, 5, 0}); }, {}, {}, clean},
+      {"MASKBLT whose mask rows are past the record",
+       [&](EmfBuilder& b) { b.Rec(39, {1, 0, kBlue, 0}).Rec(37, {1}).Raw(78, MaskBltPayload(3, 4, true)); }, {}, {},
+       clean},
+      {"MASKBLT cut inside its fixed fields",
+       [&](EmfBuilder& b) { b.Raw(78, cut(MaskBltPayload(3, 4), 90)); }, {}, {}, clean},
+  };
+  for (const RecordCase& c : cases) {
+    PlayCase(c, false);
+    // The record after the broken one still plays.
+    RecordCase after = c;
+    after.records = [&c](EmfBuilder& b) {
+      c.records(b);
+      b.Rec(37, {kBlackBrush}).Raw(71, RegionRecordPayload(71, {{19, 19, 20, 20}}, kBlackBrush));
+    };
+    after.pixels = {{19, 19, kBlack}};
+    after.clean = {};
+    PlayCase(after, false);
+  }
 }
 
 }  // namespace metafile_test
