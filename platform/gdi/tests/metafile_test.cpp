@@ -667,5 +667,189 @@ TEST_F(MetafileTest, TruncatedRecordsOfEachKindAreRefused) {
   }
 }
 
+// Windows-metafile bytes built record by record: the 18-byte header, then
+// records of a size in words, a function number and their parameters.
+struct WmfBuilder {
+  std::vector<BYTE> body;
+  WmfBuilder() { Rec(0x020B, {0, 0}).Rec(0x020C, {20, 20}); }  // window (0,0), 20 x 20
+  WmfBuilder& Raw(std::uint16_t function, std::vector<BYTE> params) {
+    if (params.size() % 2) params.push_back(0);
+    Payload p;
+    p.U32(static_cast<std::uint32_t>(3 + params.size() / 2)).U16(function).Bytes(params);
+    body.insert(body.end(), p.b.begin(), p.b.end());
+    return *this;
+  }
+  WmfBuilder& Rec(std::uint16_t function, std::initializer_list<int> words) {
+    Payload p;
+    for (int w : words) p.U16(static_cast<std::uint32_t>(w));
+    return Raw(function, p.b);
+  }
+  // A record of a colour (two words) after `head` words.
+  WmfBuilder& Colour(std::uint16_t function, std::initializer_list<int> head, std::uint32_t colorref,
+                     std::initializer_list<int> tail = {}) {
+    Payload p;
+    for (int w : head) p.U16(static_cast<std::uint32_t>(w));
+    p.U32(colorref);
+    for (int w : tail) p.U16(static_cast<std::uint32_t>(w));
+    return Raw(function, p.b);
+  }
+  std::vector<BYTE> Bytes() const {
+    Payload p;
+    const std::uint32_t words = static_cast<std::uint32_t>((18 + body.size()) / 2 + 3);
+    p.U16(1).U16(9).U16(0x300).U32(words).U16(8).U32(words).U16(0);
+    p.Bytes(body).U32(3).U16(0);  // the end record
+    return p.b;
+  }
+};
+
+// A region record's parameters: the header (chain, type 6, count, size,
+// scans, largest scan, bounds), then per scan: 2 x the pairs, top, bottom,
+// the pairs, the count again.
+std::vector<BYTE> WmfRegion(const std::vector<std::pair<std::pair<int, int>, std::vector<std::pair<int, int>>>>& scans,
+                            int claimScans = -1) {
+  Payload p;
+  p.U16(0).U16(6).U32(0).U16(0).U16(static_cast<std::uint32_t>(claimScans >= 0 ? claimScans : static_cast<int>(scans.size())))
+      .U16(0);
+  p.U16(0).U16(0).U16(0).U16(0);  // bounds
+  for (const auto& [band, pairs] : scans) {
+    p.U16(static_cast<std::uint32_t>(2 * pairs.size())).U16(static_cast<std::uint32_t>(band.first))
+        .U16(static_cast<std::uint32_t>(band.second));
+    for (const auto& [l, r] : pairs) p.U16(static_cast<std::uint32_t>(l)).U16(static_cast<std::uint32_t>(r));
+    p.U16(static_cast<std::uint32_t>(2 * pairs.size()));
+  }
+  return p.b;
+}
+
+// DIBCREATEPATTERNBRUSH: style, usage, the 2 x 1 red-blue pattern of bits 0 1.
+std::vector<BYTE> WmfDibPattern(bool cut = false) {
+  Payload p;
+  p.U16(BS_DIBPATTERNPT).U16(DIB_RGB_COLORS).Bytes(DibHeader(2, 1, 1, {kRedPx, kBluePx})).Bytes({0x40, 0, 0, 0});
+  if (cut) p.b.resize(4 + 30);  // inside the bitmap header
+  return p.b;
+}
+
+// CREATEPATTERNBRUSH of the old form: type, width 2, height 1, 2 bytes a
+// row, 1 plane, 1 bit per pixel, 4 more header bytes, 18 reserved, the row.
+std::vector<BYTE> WmfBitmapPattern(bool cut = false) {
+  Payload p;
+  p.U16(0).U16(2).U16(1).U16(2).Bytes({1, 1}).U32(0);
+  for (int i = 0; i < 9; ++i) p.U16(0);
+  p.Bytes({0x40, 0});
+  if (cut) p.b.resize(p.b.size() - 2);  // the row is missing
+  return p.b;
+}
+
+// SETDIBTODEV of the 2 x 2 bitmap at (5, 5), every scan line.
+std::vector<BYTE> WmfSetDib(bool cut = false) {
+  Payload p;
+  p.U16(DIB_RGB_COLORS).U16(2).U16(0).U16(0).U16(0).U16(2).U16(2).U16(5).U16(5).Bytes(DibHeader(2, 2, 24, {})).Bytes(kQuadRows);
+  if (cut) p.b.resize(p.b.size() - 10);  // most of the top row gone
+  return p.b;
+}
+
+struct WmfCase {
+  const char* what;
+  std::function<void(WmfBuilder&)> records;
+  std::vector<Pixel> pixels;
+  bool clean = false;  // nothing drawn at all
+};
+
+// Windows-metafile records translated and played: pattern brushes, regions
+// (filled, painted, framed, inverted, made the clip), flood fills and
+// SETDIBTODEV; expected pixels worked out from the records. Objects take
+// the lowest free slot: the first brush is slot 0, and so on.
+TEST_F(MetafileTest, WindowsMetafileRegionsPatternsFloodsAndDibsDraw) {
+  const auto box = [](int l, int t, int r, int b) {
+    return WmfRegion({{{t, b}, {{l, r}}}});
+  };
+  const WmfCase cases[] = {
+      {"DIB pattern brush filling a region",
+       [&](WmfBuilder& w) { w.Raw(0x0142, WmfDibPattern()).Raw(0x06FF, box(0, 0, 4, 1)).Rec(0x0228, {1, 0}); },
+       {{0, 0, kRedC}, {1, 0, kBlueC}, {2, 0, kRedC}, {3, 0, kBlueC}, {4, 0, kWhite}, {0, 1, kWhite}}},
+      {"old-form monochrome pattern brush: 0 bits in the text colour, 1 bits in the background colour",
+       [&](WmfBuilder& w) {
+         w.Colour(0x0209, {}, kRed).Colour(0x0201, {}, kBlue);
+         w.Raw(0x01F9, WmfBitmapPattern()).Raw(0x06FF, box(0, 0, 4, 1)).Rec(0x0228, {1, 0});
+       },
+       {{0, 0, kRedC}, {1, 0, kBlueC}, {2, 0, kRedC}, {3, 0, kBlueC}, {4, 0, kWhite}}},
+      {"a region of two bands painted with the selected brush",
+       [&](WmfBuilder& w) {
+         w.Colour(0x02FC, {0}, kBlack, {0}).Rec(0x012D, {0});
+         w.Raw(0x06FF, WmfRegion({{{0, 2}, {{0, 3}, {5, 6}}}, {{2, 4}, {{0, 1}}}})).Rec(0x012B, {1});
+       },
+       {{0, 0, kBlack}, {2, 1, kBlack}, {5, 0, kBlack}, {0, 3, kBlack}, {3, 0, kWhite}, {4, 1, kWhite}, {1, 3, kWhite},
+        {6, 0, kWhite}, {0, 4, kWhite}}},
+      {"INVERTREGION", [&](WmfBuilder& w) { w.Raw(0x06FF, box(0, 0, 3, 3)).Rec(0x012A, {0}); },
+       {{0, 0, kBlack}, {2, 2, kBlack}, {3, 3, kWhite}}},
+      {"FRAMEREGION 2 wide and 1 high",
+       [&](WmfBuilder& w) {
+         w.Colour(0x02FC, {0}, kBlack, {0}).Raw(0x06FF, box(2, 2, 8, 8)).Rec(0x0429, {1, 0, 1, 2});
+       },
+       {{2, 2, kBlack}, {3, 5, kBlack}, {4, 5, kWhite}, {7, 7, kBlack}, {5, 3, kWhite}, {5, 7, kBlack}, {8, 8, kWhite}}},
+      {"SELECTCLIPREGION, and a region selected as an object, clip what follows",
+       [&](WmfBuilder& w) {
+         w.Colour(0x02FC, {0}, kBlack, {0}).Rec(0x012D, {0});
+         w.Raw(0x06FF, box(0, 0, 5, 20)).Rec(0x012C, {1});
+         w.Raw(0x06FF, box(0, 0, 10, 5)).Rec(0x012B, {2});
+         w.Raw(0x06FF, box(0, 10, 20, 20)).Rec(0x012D, {3});  // the clip region is now this one
+         w.Raw(0x06FF, box(0, 8, 20, 12)).Rec(0x012B, {4});
+       },
+       {{4, 4, kBlack}, {6, 4, kWhite}, {0, 9, kWhite}, {15, 10, kBlack}, {15, 11, kBlack}, {4, 12, kWhite}}},
+      {"FLOODFILL to the border, EXTFLOODFILL of the white surface",
+       [&](WmfBuilder& w) {
+         w.Rec(0x02FC, {BS_NULL, 0, 0, 0}).Rec(0x012D, {0}).Rec(0x041B, {10, 10, 2, 2});  // outline (2,2)-(9,9)
+         w.Colour(0x02FC, {0}, kRed, {0}).Rec(0x012D, {1}).Colour(0x0419, {}, kBlack, {5, 5});
+         w.Colour(0x02FC, {0}, kBlue, {0}).Rec(0x012D, {2}).Colour(0x0548, {FLOODFILLSURFACE}, 0xFFFFFF, {15, 15});
+       },
+       {{5, 5, kRedC}, {8, 3, kRedC}, {2, 2, kBlack}, {9, 9, kBlack}, {1, 1, kBlueC}, {15, 15, kBlueC}}},
+      {"SETDIBTODEV", [&](WmfBuilder& w) { w.Raw(0x0D33, WmfSetDib()); },
+       {{5, 5, kBlueC}, {6, 5, kWhite}, {5, 6, kRedC}, {6, 6, RGB(0, 255, 0)}, {7, 7, kWhite}}},
+      // Records cut short or naming what is not there: nothing of them is drawn.
+      {"DIB pattern brush cut inside its header, then a fill with it",
+       [&](WmfBuilder& w) { w.Raw(0x0142, WmfDibPattern(true)).Raw(0x06FF, box(0, 0, 4, 1)).Rec(0x0228, {1, 0}); },
+       {}, true},
+      {"old-form pattern brush without its row",
+       [&](WmfBuilder& w) { w.Raw(0x01F9, WmfBitmapPattern(true)).Raw(0x06FF, box(0, 0, 4, 1)).Rec(0x0228, {1, 0}); },
+       {}, true},
+      {"region claiming more scans than it holds",
+       [&](WmfBuilder& w) {
+         w.Colour(0x02FC, {0}, kBlack, {0}).Rec(0x012D, {0});
+         w.Raw(0x06FF, WmfRegion({{{0, 2}, {{0, 3}}}}, 5)).Rec(0x012B, {1}).Rec(0x012A, {1}).Rec(0x012C, {1});
+         w.Rec(0x0228, {1, 0}).Rec(0x0429, {1, 0, 1, 1});
+       },
+       {}, true},
+      {"FRAMEREGION without its width",
+       [&](WmfBuilder& w) { w.Colour(0x02FC, {0}, kBlack, {0}).Raw(0x06FF, box(2, 2, 8, 8)).Rec(0x0429, {1, 0, 1}); },
+       {}, true},
+      {"a region record naming a brush that is not there",
+       [&](WmfBuilder& w) { w.Raw(0x06FF, box(2, 2, 8, 8)).Rec(0x0228, {0, 7}); }, {}, true},
+      {"FLOODFILL and EXTFLOODFILL cut short",
+       [&](WmfBuilder& w) {
+         w.Colour(0x02FC, {0}, kRed, {0}).Rec(0x012D, {0}).Colour(0x0419, {}, kBlack, {5});
+         w.Colour(0x0548, {FLOODFILLSURFACE}, 0xFFFFFF, {15});
+       },
+       {}, true},
+      {"SETDIBTODEV without most of its rows", [&](WmfBuilder& w) { w.Raw(0x0D33, WmfSetDib(true)); }, {}, true},
+  };
+  for (const WmfCase& c : cases) {
+    WmfBuilder w;
+    c.records(w);
+    const std::vector<BYTE> bytes = w.Bytes();
+    HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), nullptr, nullptr);
+    ASSERT_NE(emf, nullptr) << c.what;
+    Canvas canvas(20, 20);
+    const RECT r{0, 0, 20, 20};
+    PlayEnhMetaFile(canvas.dc, emf, &r);
+    for (const Pixel& p : c.pixels) EXPECT_EQ(canvas.At(p.x, p.y), p.color) << c.what << " at " << p.x << "," << p.y;
+    if (c.clean) {
+      int inked = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) inked += canvas.At(x, y) != kWhite;
+      EXPECT_EQ(inked, 0) << c.what;
+    }
+    DeleteEnhMetaFile(emf);
+  }
+}
+
 }  // namespace metafile_test
 }  // namespace
