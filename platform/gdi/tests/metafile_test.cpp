@@ -224,6 +224,7 @@ void ExpectShapes(const Canvas& c, double scale, const char* what) {
 TEST_F(MetafileTest, PlayedShapesMatchRecordsAndIndependentRenderers) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("emf2svg-conv").empty(), "emf2svg");
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("wmf2svg").empty(), "libwmf-bin");
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("wmf2gd").empty(), "libwmf-bin");
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("rsvg-convert").empty(), "librsvg2-bin");
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
   // The placeable picture's 400 x 200 pixels as hundredths of a millimetre
@@ -240,6 +241,7 @@ TEST_F(MetafileTest, PlayedShapesMatchRecordsAndIndependentRenderers) {
       {"mapped.emf", 200, 100, 1, nullptr},
       {"placeable.wmf", 400, 200, 2, &pict},
       {"plain.wmf", 400, 200, 2, nullptr},  // the frame is the window it sets
+      {"regions.wmf", 400, 200, 1, nullptr},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.name) + " at " + std::to_string(c.w);
@@ -250,8 +252,22 @@ TEST_F(MetafileTest, PlayedShapesMatchRecordsAndIndependentRenderers) {
     EXPECT_TRUE(PlayEnhMetaFile(canvas.dc, emf, &r)) << what;
     // The wmf fixtures draw in a 400 x 200 window with the shapes at twice
     // the enhanced fixtures' coordinates, the ellipse higher: (220,20)-(380,180).
+    const bool regions = std::strcmp(c.name, "regions.wmf") == 0;
     if (std::strstr(c.name, ".emf")) ExpectShapes(canvas, c.scale, what.c_str());
-    else {
+    else if (regions) {
+      // The red region's bands (20,20)-(120,60), (160,20)-(180,60) and
+      // (20,60)-(60,100); the blue one (20,120)-(80,180); the green block
+      // (100,150)-(140,170).
+      const struct {
+        int x, y;
+        COLORREF color;
+      } expected[] = {{20, 20, RGB(255, 0, 0)},       {119, 59, RGB(255, 0, 0)},      {130, 30, RGB(255, 255, 0)},
+                                {170, 30, RGB(255, 0, 0)},      {180, 30, RGB(255, 255, 0)}, {30, 80, RGB(255, 0, 0)},
+                                {70, 80, RGB(255, 255, 0)}, {20, 120, RGB(0, 0, 255)},  {79, 179, RGB(0, 0, 255)},
+                                {80, 150, RGB(255, 255, 0)}, {100, 150, RGB(0, 255, 0)}, {139, 169, RGB(0, 255, 0)},
+                                {140, 160, RGB(255, 255, 0)}};
+      for (const auto& p : expected) EXPECT_EQ(canvas.At(p.x, p.y), p.color) << what << " at " << p.x << "," << p.y;
+    } else {
       EXPECT_EQ(canvas.At(22, 22), RGB(255, 0, 0)) << what;
       EXPECT_EQ(canvas.At(177, 117), RGB(255, 0, 0)) << what;
       EXPECT_EQ(canvas.At(300, 100), RGB(0, 0, 255)) << what;
@@ -262,9 +278,13 @@ TEST_F(MetafileTest, PlayedShapesMatchRecordsAndIndependentRenderers) {
     ASSERT_TRUE(SaveDcPng(canvas.dc, png.c_str()));
     if (c.scale == 1 || std::strstr(c.name, ".wmf")) {
       std::string out;
-      EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", std::string(KSTV_GDI_TEST_DIR) + "/metafile_check.py",
-                                           dir_.host(c.name), png, dir_.host("")},
-                                          &out, true),
+      // libwmf's SVG output leaves out region fills, pattern brushes and
+      // device bitmaps; its raster picture has them.
+      std::vector<std::string> command = {"/usr/bin/python3", std::string(KSTV_GDI_TEST_DIR) + "/metafile_check.py",
+                                          dir_.host(c.name), png, dir_.host("")};
+      if (regions) command.push_back("RASTER");
+
+      EXPECT_EQ(kstv::testing::RunCapture(command, &out, true),
                 0)
           << what << "\n"
           << out;
