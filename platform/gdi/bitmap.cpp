@@ -650,6 +650,14 @@ int DrawDib(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int y
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  // Positions and extents past 2^28 pixels reach no surface, and sums of
+  // them must not overflow.
+  constexpr long long kLimit = 1LL << 28;
+  for (long long v : {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc})
+    if (v > kLimit || v < -kLimit) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
   DibFormat f;
   if (!ParseDib(bmi, usage, &f)) return 0;
   std::vector<Pixel> pixels = DecodeDib(f, bits, start, lines);

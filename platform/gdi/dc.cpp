@@ -869,14 +869,17 @@ BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, in
 BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
   DcObject* dc = FindDc(hdc);
   if (dc == nullptr) return FALSE;
-  if (radius > 0x7FFFFFFu || !std::isfinite(start) || !std::isfinite(sweep)) {
+  // Radii past 2^26 pixels reach beyond any surface the raster engine takes.
+  if (radius > (1u << 26) || !std::isfinite(start) || !std::isfinite(sweep)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const double r = radius;
   const double a0 = start * std::numbers::pi / 180, a1 = (static_cast<double>(start) + sweep) * std::numbers::pi / 180;
   auto on = [&](double a) {
-    return POINT{static_cast<LONG>(std::lround(x + r * std::cos(a))), static_cast<LONG>(std::lround(y - r * std::sin(a)))};
+    const double px = std::clamp(x + r * std::cos(a), -2147483000.0, 2147483000.0);
+    const double py = std::clamp(y - r * std::sin(a), -2147483000.0, 2147483000.0);
+    return POINT{static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
   };
   if (sweep == 0 || radius == 0) {
     const POINT s = on(a0);
@@ -885,17 +888,15 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
   // The arc is ArcTo's with its rays far out along the two angles, drawn in
   // the direction the sweep gives (as seen in device space, where a mapping
   // that flips one axis turns it round).
-  const double far = r * 64 + 64;
-  auto ray = [&](double a) {
-    return POINT{static_cast<LONG>(std::lround(x + far * std::cos(a))), static_cast<LONG>(std::lround(y - far * std::sin(a)))};
-  };
+  const double far = std::min(r * 64 + 64, double{1 << 28});
+  auto clamped = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -2147483000.0, 2147483000.0))); };
+  auto ray = [&](double a) { return POINT{clamped(x + far * std::cos(a)), clamped(y - far * std::sin(a))}; };
   const bool flipped = (ScaleX(dc) < 0) != (ScaleY(dc) < 0);
   const bool counterClockwise = (sweep > 0) != flipped;
   const int direction = dc->a.arcDirection;
   dc->a.arcDirection = counterClockwise ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE;
   const POINT s = ray(a0), e = std::fabs(sweep) >= 360 ? s : ray(a1);
-  const int ir = static_cast<int>(radius);
-  const BOOL ok = ArcTo(hdc, x - ir, y - ir, x + ir, y + ir, s.x, s.y, e.x, e.y);
+  const BOOL ok = ArcTo(hdc, clamped(x - r), clamped(y - r), clamped(x + r), clamped(y + r), s.x, s.y, e.x, e.y);
   dc->a.arcDirection = direction;
   return ok;
 }
@@ -1230,6 +1231,55 @@ BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, in
   const bool ok = raster::MaskBlt(t.st, d.left + t.origin.x, d.top + t.origin.y, d.right - d.left, d.bottom - d.top,
                                   usesSource ? &srcSurface : nullptr, s0.x + srcOrigin.x, s0.y + srcOrigin.y, srcBk, &b,
                                   maskSurface, xMask, yMask, rop4);
+  FinishTarget(dc, &t);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL PlgBlt(HDC hdc, const POINT* pts, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask, int xMask,
+            int yMask) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return FALSE;
+  DcObject* sdc = FindDc(src);
+  if (sdc == nullptr) return FALSE;
+  if (pts == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  BitmapObject* bm = nullptr;
+  if (mask != nullptr) {
+    bm = FindAs<BitmapObject>(mask, OBJ_BITMAP);
+    if (bm == nullptr) return FALSE;
+    if (!bm->mono) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  raster::Surface srcSurface;
+  POINT srcOrigin{0, 0};
+  RECT srcBounds{};
+  if (!DcSurface(sdc, &srcSurface, &srcOrigin, &srcBounds)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The source rectangle in the source's device pixels, its corner the
+  // one the mapping puts first.
+  const RECT s = RectToDevice(sdc, RECT{xSrc, ySrc, xSrc + width, ySrc + height});
+  raster::Surface maskSurface;
+  if (bm) {
+    bm->SyncFromDib();
+    maskSurface = bm->Surface();
+  }
+  const COLORREF srcBk = ResolveColor(sdc, sdc->a.bkColor);
+  DrawTarget t;
+  if (!PrepareTarget(dc, &t)) return TRUE;
+  double corners[6];
+  for (int i = 0; i < 3; ++i) {
+    const POINT p = ToSurface(dc, t, pts[i].x, pts[i].y);
+    corners[2 * i] = p.x;
+    corners[2 * i + 1] = p.y;
+  }
+  const bool ok = raster::PlgBlt(t.st, corners, srcSurface, s.left + srcOrigin.x, s.top + srcOrigin.y, s.right - s.left,
+                                 s.bottom - s.top, srcBk, bm ? &maskSurface : nullptr, xMask, yMask);
   FinishTarget(dc, &t);
   return ok ? TRUE : FALSE;
 }

@@ -55,6 +55,15 @@ int ToPixel(double v) {
   return i;
 }
 
+// Whether record fields that name pixels of bitmaps and blocks stay within
+// +-2^28: further out they reach no surface, and sums of them would overflow.
+bool Sane(std::initializer_list<double> values) {
+  constexpr double kLimit = 1 << 28;
+  for (double v : values)
+    if (!(v >= -kLimit && v <= kLimit)) return false;
+  return true;
+}
+
 // An object of the metafile's object table.
 struct MetaObject {
   enum Kind { None, Pen, Brush, Font, Palette } kind = None;
@@ -132,6 +141,7 @@ class Player {
   void BlitRecord(std::uint32_t type, Bytes& r);
   void SetDibRecord(Bytes& r);
   void MaskBltRecord(Bytes& r);
+  void PlgBltRecord(Bytes& r);
   void AngleArcRecord(Bytes& r);
   void PolyDrawRecord(Bytes& r, bool small);
   void FloodFillRecord(Bytes& r);
@@ -251,8 +261,8 @@ bool Player::Play(const RECT& target) {
   LPtoDP(dc_, corners, 2);
   const double fl = frame.left * devicePxX_ / (deviceMmX_ * 100.0);
   const double ft = frame.top * devicePxY_ / (deviceMmY_ * 100.0);
-  const double fw = (frame.right - frame.left) * devicePxX_ / (deviceMmX_ * 100.0);
-  const double fh = (frame.bottom - frame.top) * devicePxY_ / (deviceMmY_ * 100.0);
+  const double fw = (static_cast<double>(frame.right) - frame.left) * devicePxX_ / (deviceMmX_ * 100.0);
+  const double fh = (static_cast<double>(frame.bottom) - frame.top) * devicePxY_ / (deviceMmY_ * 100.0);
   frameToTarget_.a = fw != 0 ? (corners[1].x - corners[0].x) / fw : 1;
   frameToTarget_.d = fh != 0 ? (corners[1].y - corners[0].y) / fh : 1;
   frameToTarget_.e = corners[0].x - fl * frameToTarget_.a;
@@ -466,6 +476,7 @@ void Player::Record(std::uint32_t type, Bytes& r) {
     case EMR_STRETCHDIBITS: BlitRecord(type, r); break;
     case EMR_SETDIBITSTODEVICE: SetDibRecord(r); break;
     case EMR_MASKBLT: MaskBltRecord(r); break;
+    case EMR_PLGBLT: PlgBltRecord(r); break;
     case EMR_ANGLEARC: AngleArcRecord(r); break;
     case EMR_POLYDRAW: PolyDrawRecord(r, false); break;
     case EMR_POLYDRAW16: PolyDrawRecord(r, true); break;
@@ -733,7 +744,9 @@ void Player::SetDibRecord(Bytes& r) {
   const std::uint32_t usage = r.U32(64), startScan = r.U32(68), scans = r.U32(72);
   if (r.Bad()) return;
   RecordDib dib;
-  if (w < 0 || h < 0 || scans == 0 || !ReadDib(r, offBmi, cbBmi, offBits, cbBits, scans, &dib) ||
+  if (!Sane({static_cast<double>(x), static_cast<double>(y), static_cast<double>(xSrc), static_cast<double>(ySrc),
+             static_cast<double>(w), static_cast<double>(h)}) ||
+      w < 0 || h < 0 || scans == 0 || !ReadDib(r, offBmi, cbBmi, offBits, cbBits, scans, &dib) ||
       std::uint64_t{startScan} + scans > static_cast<std::uint64_t>(dib.Height()))
     return Bad();
   const UINT use = usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS;
@@ -764,6 +777,9 @@ void Player::MaskBltRecord(Bytes& r) {
   const std::int32_t xMask = r.S32(100), yMask = r.S32(104);
   const std::uint32_t offMask = r.U32(112), cbMask = r.U32(116), offMaskBits = r.U32(120), cbMaskBits = r.U32(124);
   if (r.Bad()) return;
+  if (!Sane({static_cast<double>(x), static_cast<double>(y), static_cast<double>(w), static_cast<double>(h),
+             static_cast<double>(xSrc), static_cast<double>(ySrc), static_cast<double>(xMask), static_cast<double>(yMask)}))
+    return Bad();
   if (w <= 0 || h <= 0) return;
   RecordDib source, mask;
   const bool hasSource = cbBmi != 0, hasMask = cbMask != 0;
@@ -780,6 +796,7 @@ void Player::MaskBltRecord(Bytes& r) {
   constexpr std::int64_t kMostPixels = 1 << 24;
   if (std::int64_t{dw} * dh > kMostPixels) return Bad();
   HDC scratch = CreateCompatibleDC(nullptr);
+  SetStretchBltMode(scratch, COLORONCOLOR);  // a shrunk source or mask keeps its pixels, not their AND
   HBITMAP sourceBitmap = nullptr, maskBitmap = nullptr;
   if (hasSource) {
     sourceBitmap = CreateBitmap(dw, dh, 1, 32, nullptr);
@@ -808,6 +825,50 @@ void Player::MaskBltRecord(Bytes& r) {
   HGDIOBJ old = sourceBitmap ? SelectObject(scratch, sourceBitmap) : nullptr;
   if (!MaskBlt(dc_, left, top, dw, dh, sourceBitmap ? scratch : nullptr, 0, 0, maskBitmap, 0, 0, rop4)) Bad();
   if (old) SelectObject(scratch, old);
+  DeleteDC(scratch);
+  if (sourceBitmap) DeleteObject(sourceBitmap);
+  if (maskBitmap) DeleteObject(maskBitmap);
+}
+
+void Player::PlgBltRecord(Bytes& r) {
+  // Bounds, the three corners (for the source's top-left, top-right and
+  // bottom-left), the source rectangle and transform, background colour,
+  // the source bitmap's fields, the mask's position and its bitmap's fields.
+  double corners[6];
+  for (int i = 0; i < 6; ++i) corners[i] = r.S32(24 + 4 * static_cast<std::size_t>(i));
+  const std::int32_t xSrc = r.S32(48), ySrc = r.S32(52), w = r.S32(56), h = r.S32(60);
+  const std::uint32_t bk = r.U32(88), offBmi = r.U32(96), cbBmi = r.U32(100), offBits = r.U32(104), cbBits = r.U32(108);
+  const std::int32_t xMask = r.S32(112), yMask = r.S32(116);
+  const std::uint32_t offMask = r.U32(124), cbMask = r.U32(128), offMaskBits = r.U32(132), cbMaskBits = r.U32(136);
+  if (r.Bad()) return;
+  if (!Sane({corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], static_cast<double>(xSrc),
+             static_cast<double>(ySrc), static_cast<double>(w), static_cast<double>(h), static_cast<double>(xMask),
+             static_cast<double>(yMask)}))
+    return Bad();
+  RecordDib source, mask;
+  const bool hasMask = cbMask != 0;
+  if (!ReadDib(r, offBmi, cbBmi, offBits, cbBits, 0, &source)) return Bad();
+  if (hasMask && (!ReadDib(r, offMask, cbMask, offMaskBits, cbMaskBits, 0, &mask) ||
+                  mask.Info()->bmiHeader.biBitCount != 1))
+    return Bad();
+  // The corners go through the whole mapping, turns and shears included;
+  // the bitmaps stay at their own size, the transfer scales them.
+  POINT pts[3];
+  for (int i = 0; i < 3; ++i) pts[i] = Map(corners[2 * i], corners[2 * i + 1]);
+  HDC scratch = CreateCompatibleDC(nullptr);
+  HBITMAP sourceBitmap = CreateBitmap(source.Width(), source.Height(), 1, 32, nullptr);
+  HBITMAP maskBitmap = hasMask ? CreateBitmap(mask.Width(), mask.Height(), 1, 1, nullptr) : nullptr;
+  if (!sourceBitmap || (hasMask && !maskBitmap)) {
+    Bad();
+  } else {
+    SetDIBits(nullptr, sourceBitmap, 0, static_cast<UINT>(source.Height()), source.bits, source.Info(), DIB_RGB_COLORS);
+    if (maskBitmap)
+      SetDIBits(nullptr, maskBitmap, 0, static_cast<UINT>(mask.Height()), mask.bits, mask.Info(), DIB_RGB_COLORS);
+    HGDIOBJ old = SelectObject(scratch, sourceBitmap);
+    SetBkColor(scratch, bk & 0x00FFFFFF);
+    if (!PlgBlt(dc_, pts, scratch, xSrc, ySrc, w, h, maskBitmap, xMask, yMask)) Bad();
+    SelectObject(scratch, old);
+  }
   DeleteDC(scratch);
   if (sourceBitmap) DeleteObject(sourceBitmap);
   if (maskBitmap) DeleteObject(maskBitmap);

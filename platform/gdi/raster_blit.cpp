@@ -2,6 +2,7 @@
 // operations, and the colour <-> monochrome rules of a transfer between
 // surfaces of different kinds.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -137,6 +138,44 @@ bool MaskBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src
     const bool on = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height && (mask.Row(my)[mx] & 0xFFFFFFu) != 0;
     return on ? fore : back;
   });
+}
+
+bool PlgBlt(const DrawState& st, const double corners[6], const Surface& src, int xs, int ys, int ws, int hs,
+            DWORD srcBkColor, const Surface* mask, int xm, int ym) {
+  if (!st.surface.Valid() || !src.Valid() || (mask && !mask->Valid()) || !Sane({xs, ys, ws, hs, xm, ym})) return false;
+  for (int i = 0; i < 6; ++i)
+    if (!(corners[i] >= -(1 << 28) && corners[i] <= (1 << 28))) return false;  // NaN too
+  if (ws <= 0 || hs <= 0) return false;
+  const double x0 = corners[0], y0 = corners[1];
+  const double ux = corners[2] - x0, uy = corners[3] - y0;  // along the source's rows
+  const double vx = corners[4] - x0, vy = corners[5] - y0;  // down its columns
+  const double det = ux * vy - uy * vx;
+  if (det == 0) return true;  // a flat parallelogram covers no pixel centre
+  const double fx[4] = {x0, x0 + ux, x0 + vx, x0 + ux + vx}, fy[4] = {y0, y0 + uy, y0 + vy, y0 + uy + vy};
+  RECT b = DrawBounds(st);
+  const int left = std::max<int>(b.left, static_cast<int>(std::floor(*std::min_element(fx, fx + 4))));
+  const int right = std::min<int>(b.right, static_cast<int>(std::ceil(*std::max_element(fx, fx + 4))) + 1);
+  const int top = std::max<int>(b.top, static_cast<int>(std::floor(*std::min_element(fy, fy + 4))));
+  const int bottom = std::min<int>(b.bottom, static_cast<int>(std::ceil(*std::max_element(fy, fy + 4))) + 1);
+  if (left >= right || top >= bottom) return true;
+  SourceCopy copy(st, src, xs, ys, xs + ws, ys + hs, srcBkColor);
+  for (int yy = top; yy < bottom; ++yy) {
+    ForSpan(st, yy, left, right, [&](int xx, int, Pixel& d) {
+      // The pixel centre in the parallelogram's own coordinates (u along
+      // the rows, v down the columns, both 0 to 1 inside).
+      const double px = xx + 0.5 - x0, py = yy + 0.5 - y0;
+      const double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
+      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) return;
+      const int i = std::min(ws - 1, static_cast<int>(u * ws)), j = std::min(hs - 1, static_cast<int>(v * hs));
+      if (mask) {
+        const int mx = xm + i, my = ym + j;
+        if (mx < 0 || my < 0 || mx >= mask->width || my >= mask->height || (mask->Row(my)[mx] & 0xFFFFFFu) == 0) return;
+      }
+      const Pixel s = copy.At(xs + i, ys + j);
+      if (s != kNoPixel) d = s;
+    });
+  }
+  return true;
 }
 
 bool StretchBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, int ws, int hs,

@@ -627,5 +627,54 @@ TEST(DcTest, MaskBltChoosesTheOperationByTheMask) {
   DeleteObject(blue);
 }
 
+TEST(DcTest, PlgBltMapsTheSourceOntoAParallelogram) {
+  // The source, 2 x 2: red, blue over green, black.
+  MemDc src(2, 2);
+  SetPixelV(src.hdc(), 0, 0, RGB(255, 0, 0));
+  SetPixelV(src.hdc(), 1, 0, RGB(0, 0, 255));
+  SetPixelV(src.hdc(), 0, 1, RGB(0, 255, 0));
+  SetPixelV(src.hdc(), 1, 1, RGB(0, 0, 0));
+  // Mask rows (a word each, bit 7 of the first byte leftmost): 1 0, 0 1.
+  const WORD maskRows[2] = {0x0080, 0x0040};
+  HBITMAP mask = CreateBitmap(2, 2, 1, 1, maskRows);
+  auto letters = [](const MemDc& m, int y) {
+    std::string row;
+    for (int x = 0; x < m.width(); ++x) {
+      const COLORREF p = m.At(x, y);
+      row += p == RGB(255, 0, 0)   ? 'r'
+             : p == RGB(0, 0, 255) ? 'b'
+             : p == RGB(0, 255, 0) ? 'g'
+             : p == RGB(0, 0, 0)   ? 'k'
+             : p == RGB(255, 255, 255) ? '.'
+                                       : '?';
+    }
+    return row;
+  };
+  // A target pixel takes the source pixel under its centre: u = (px vy -
+  // py vx) / det, v = (ux py - uy px) / det with the corner vectors u, v.
+  const struct {
+    POINT pts[3];
+    HBITMAP mask;
+    const char* rows[4];
+    const char* what;
+  } cases[] = {
+      {{{0, 0}, {4, 0}, {0, 4}}, nullptr, {"rrbb.", "rrbb.", "ggkk.", "ggkk."}, "twice the size"},
+      {{{4, 0}, {4, 4}, {0, 0}}, nullptr, {"ggrr.", "ggrr.", "kkbb.", "kkbb."}, "turned a quarter clockwise"},
+      {{{0, 0}, {4, 0}, {0, 4}}, mask, {"rr...", "rr...", "..kk.", "..kk."}, "through the mask"},
+  };
+  for (const auto& c : cases) {
+    MemDc dst(5, 5);
+    EXPECT_TRUE(PlgBlt(dst.hdc(), c.pts, src.hdc(), 0, 0, 2, 2, c.mask, 0, 0)) << c.what;
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(letters(dst, y), c.rows[y]) << c.what << " row " << y;
+    EXPECT_EQ(letters(dst, 4), ".....") << c.what;
+  }
+  MemDc dst(5, 5);
+  const POINT pts[3] = {{0, 0}, {4, 0}, {0, 4}};
+  EXPECT_FALSE(PlgBlt(dst.hdc(), pts, src.hdc(), 0, 0, 2, 2, src.bitmap(), 0, 0)) << "a colour mask";
+  EXPECT_FALSE(PlgBlt(dst.hdc(), nullptr, src.hdc(), 0, 0, 2, 2, nullptr, 0, 0));
+  EXPECT_EQ(dst.Inked(), 0);
+  DeleteObject(mask);
+}
+
 }  // namespace dc_test
 }  // namespace

@@ -159,6 +159,9 @@ def every_record():
             struct.pack("<2i5I", 0, 0, 0, 184, 48, 232, 4) +
             struct.pack("<IiiHHIIiiII", 40, 4, 1, 1, 32, 0, 16, 0, 0, 0, 0) + bytes([0, 0, 255, 0] * 4) +
             mono + bytes([0xA0, 0, 0, 0])),
+        emr(79, bounds + struct.pack("<6i", 80, 30, 90, 35, 75, 40) + struct.pack("<4i", 0, 0, 2, 2) +  # PLGBLT
+            struct.pack("<6f", 1, 0, 0, 1, 0, 0) + struct.pack("<6I", 0xFFFFFF, 0, 140, 40, 180, 16) +
+            struct.pack("<2i5I", 0, 0, 0, 196, 48, 244, 8) + dib + rows + mono + bytes([0x40, 0, 0, 0, 0x80, 0, 0, 0])),
         emr(53, struct.pack("<2iII", 95, 95, 0xFFFFFF, 1)),       # EXTFLOODFILL of the surface
         emr(59, b""),
         emr(92, bounds + struct.pack("<I", 4) + pts16([(60, 60), (90, 60), (90, 90), (60, 90)]) +  # POLYDRAW16 in a path

@@ -498,6 +498,31 @@ std::vector<BYTE> AngleArcPayload(int x, int y, std::uint32_t r, float start, fl
   return p.b;
 }
 
+// PLGBLT of the 2 x 2 bitmap onto the parallelogram with corners a, b, c
+// (for its top-left, top-right and bottom-left), optionally through a
+// mask of rows 1 0, 0 1.
+std::vector<BYTE> PlgBltPayload(POINT a, POINT b, POINT c, bool withMask, bool truncated = false) {
+  const std::vector<BYTE> src = DibHeader(2, 2, 24, {});
+  const std::vector<BYTE> mask = DibHeader(2, 2, 1, {kBlackPx, kWhitePx});
+  const std::vector<BYTE> maskRows = {0x40, 0, 0, 0, 0x80, 0, 0, 0};  // bottom-up: the bottom row first
+  const std::uint32_t offSrc = 140, offSrcBits = offSrc + static_cast<std::uint32_t>(src.size());
+  const std::uint32_t offMask = offSrcBits + 16, offMaskBits = offMask + static_cast<std::uint32_t>(mask.size());
+  Payload f;
+  f.U32(0).U32(0).U32(0).U32(0);
+  for (const POINT& p : {a, b, c}) f.U32(static_cast<std::uint32_t>(p.x)).U32(static_cast<std::uint32_t>(p.y));
+  f.U32(0).U32(0).U32(2).U32(2);
+  f.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0);
+  f.U32(0x00FFFFFF).U32(0).U32(offSrc).U32(static_cast<std::uint32_t>(src.size())).U32(offSrcBits)
+      .U32(truncated ? 160 : 16);  // a truncated one claims rows past the record
+  f.U32(0).U32(0).U32(0);
+  if (withMask) f.U32(offMask).U32(static_cast<std::uint32_t>(mask.size())).U32(offMaskBits).U32(8);
+  else f.U32(0).U32(0).U32(0).U32(0);
+  EXPECT_EQ(f.Size() + 8, 140u);
+  f.Bytes(src).Bytes(kQuadRows);
+  if (withMask) f.Bytes(mask).Bytes(maskRows);
+  return f.b;
+}
+
 struct Pixel {
   int x, y;
   COLORREF color;
@@ -542,7 +567,7 @@ void PlayCase(const RecordCase& c, bool expectPlayed) {
 // Each record kind played onto a bitmap; expected pixels worked out from
 // the records by the pixel rules (fills leave out their right and bottom
 // edges, lines their last pixel).
-TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodAndMaskRecordsDraw) {
+TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodMaskAndPlgRecordsDraw) {
   const RecordCase cases[] = {
       {"DIB pattern brush: its table's colours, bits 0 1 = red blue",
        [](EmfBuilder& b) {
@@ -590,7 +615,8 @@ TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodAndMaskRecordsDraw) {
              .Raw(92, PolyDrawPayload({{3, 6}, {6, 6}, {9, 6}}, {PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO}, true))
              .Rec(54, {9, 9});  // LINETO from where the curve ended
        },
-       {{1, 1}, {8, 1}, {1, 2}, {8, 3}, {4, 4}, {0, 6}, {8, 6}, {9, 7}},  // black (the colour 0)
+       {{1, 1, kBlack}, {8, 1, kBlack}, {1, 2, kBlack}, {8, 3, kBlack}, {4, 4, kBlack}, {0, 6, kBlack}, {8, 6, kBlack},
+        {9, 7, kBlack}},
        {},
        {{2, 2, 8, 4}, {0, 0, 1, 1}, {10, 0, 20, 20}}},
       {"POLYDRAW16 into a path, filled",
@@ -609,6 +635,16 @@ TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodAndMaskRecordsDraw) {
        },
        {{5, 5, kRedC}, {3, 3, kRedC}, {8, 8, kRedC}, {2, 2, kBlack}, {9, 9, kBlack}, {1, 1, kBlueC}, {15, 15, kBlueC},
         {10, 5, kBlueC}}},
+      {"PLGBLT twice the size: the bitmap's top row blue, white over red, green",
+       [](EmfBuilder& b) { b.Raw(79, PlgBltPayload({2, 2}, {6, 2}, {2, 6}, false)); },
+       {{2, 2, kBlueC}, {3, 3, kBlueC}, {4, 2, kWhite}, {5, 3, kWhite}, {2, 4, kRedC}, {5, 5, RGB(0, 255, 0)},
+        {6, 6, kWhite}, {1, 1, kWhite}}},
+      {"PLGBLT turned a quarter and through its mask (1 0 over 0 1)",
+       [](EmfBuilder& b) { b.Raw(79, PlgBltPayload({6, 2}, {6, 6}, {2, 2}, true)); },
+       // Turned: the top-left source pixel lands top right, the bottom-left
+       // one top left; the mask keeps the top-left and bottom-right ones.
+       {{4, 2, kBlueC}, {5, 3, kBlueC}, {2, 2, kWhite}, {2, 4, RGB(0, 255, 0)}, {3, 5, RGB(0, 255, 0)},
+        {4, 4, kWhite}, {6, 2, kWhite}}},
       {"MASKBLT: the source where the mask is 1, the brush where it is 0",
        [](EmfBuilder& b) { b.Rec(39, {1, 0, kBlue, 0}).Rec(37, {1}).Raw(78, MaskBltPayload(3, 4)); },
        {{3, 4, kRedC}, {4, 4, kBlueC}, {5, 4, kRedC}, {6, 4, kBlueC}, {7, 4, kWhite}, {3, 5, kWhite}}},
@@ -670,6 +706,10 @@ TEST_F(MetafileTest, TruncatedRecordsOfEachKindAreRefused) {
       {"MASKBLT whose mask rows are past the record",
        [&](EmfBuilder& b) { b.Rec(39, {1, 0, kBlue, 0}).Rec(37, {1}).Raw(78, MaskBltPayload(3, 4, true)); }, {}, {},
        clean},
+      {"PLGBLT whose source rows are past the record",
+       [&](EmfBuilder& b) { b.Raw(79, PlgBltPayload({2, 2}, {6, 2}, {2, 6}, false, true)); }, {}, {}, clean},
+      {"PLGBLT cut inside its corners", [&](EmfBuilder& b) { b.Raw(79, cut(PlgBltPayload({2, 2}, {6, 2}, {2, 6}, false), 30)); },
+       {}, {}, clean},
       {"MASKBLT cut inside its fixed fields",
        [&](EmfBuilder& b) { b.Raw(78, cut(MaskBltPayload(3, 4), 90)); }, {}, {}, clean},
   };
