@@ -544,7 +544,7 @@ void Translator::ClipToRegion(std::uint32_t slot) {
   // only known when playing; the region's rectangles go as a path in the
   // picture's logical units, made the clip region.
   const std::vector<RECT>* rects = SlotRegion(slot);
-  if (!rects) return;
+  if (rec_.Bad() || !rects) return;
   if (rects->empty()) {
     Simple(EMR_INTERSECTCLIPRECT, {0, 0, 0, 0});  // an empty region lets nothing through
     return;

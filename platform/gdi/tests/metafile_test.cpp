@@ -890,6 +890,12 @@ TEST_F(MetafileTest, WindowsMetafileRegionsPatternsFloodsAndDibsDraw) {
        },
        {}, true},
       {"SETDIBTODEV without most of its rows", [&](WmfBuilder& w) { w.Raw(0x0D33, WmfSetDib(true)); }, {}, true},
+      {"SELECTCLIPREGION without its region: the clip stays as it was",
+       [&](WmfBuilder& w) {
+         w.Raw(0x06FF, box(0, 0, 5, 20)).Colour(0x02FC, {0}, kBlack, {0}).Rec(0x012D, {1});
+         w.Raw(0x06FF, box(0, 0, 10, 10)).Rec(0x012C, {}).Rec(0x012B, {2});
+       },
+       {{2, 2, kBlack}, {7, 7, kBlack}, {10, 10, kWhite}}},
   };
   for (const WmfCase& c : cases) {
     WmfBuilder w;
