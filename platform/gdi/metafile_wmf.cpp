@@ -9,6 +9,15 @@
 // so slot n becomes object n + 1. The picture's own window stays; its
 // viewport is the frame of the enhanced metafile, so that the picture fills
 // the frame as it would fill the placement it was made for.
+//
+// Regions are objects too: their scans are kept by slot, and the records
+// that fill, paint, frame or invert one carry its rectangles (logical
+// units, as the enhanced region records do). A region made the clip region
+// goes as a path of its rectangles, since the enhanced clip record holds
+// device units, which are known only when playing. Pattern brushes keep
+// their bitmaps. A record whose parameters do not hold what it names is
+// passed over; a brush that cannot be read still takes its slot, hollow,
+// so that the objects after it keep their numbers.
 #include <algorithm>
 #include <cmath>
 

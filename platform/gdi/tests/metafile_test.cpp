@@ -2,8 +2,12 @@
 // from the published layouts, and small records built here field by field.
 // Played pictures are checked at pixels worked out from the records and,
 // shape by shape, against libemf2svg's and libwmf's pictures of the same
-// files rendered by rsvg-convert (metafile_check.py). Broken bytes are
-// refused or passed over, never read past.
+// files rendered by rsvg-convert, or libwmf's own raster picture for the
+// region fills, pattern brushes and device bitmaps its SVG leaves out
+// (metafile_check.py). libemf2svg draws none of the enhanced records of
+// regions, point-type lists, device bitmaps set by scan line, masks or
+// parallelograms, so those are checked at worked-out pixels only. Broken
+// bytes are refused or passed over, never read past.
 #include <gtest/gtest.h>
 
 #include <cstring>
