@@ -750,8 +750,12 @@ void Player::SetDibRecord(Bytes& r) {
       std::uint64_t{startScan} + scans > static_cast<std::uint64_t>(dib.Height()))
     return Bad();
   const UINT use = usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS;
+  // The destination point is the bitmap's top-left corner; its extent runs
+  // right and down on the device whatever way the mapping turns the axes
+  // (the call's extents are device pixels), scaled as the picture is.
   const POINT a = Map(x, y), z = Map(static_cast<double>(x) + w, static_cast<double>(y) + h);
-  if (z.x - a.x == w && z.y - a.y == h) {
+  const int dw = std::abs(z.x - a.x), dh = std::abs(z.y - a.y);
+  if (dw == w && dh == h) {
     SetDIBitsToDevice(dc_, a.x, a.y, static_cast<DWORD>(w), static_cast<DWORD>(h), xSrc, ySrc, startScan, scans, dib.bits,
                       dib.Info(), use);
     return;
@@ -762,8 +766,8 @@ void Player::SetDibRecord(Bytes& r) {
   BITMAPINFO* bmi = dib.Info();
   const LONG rows = static_cast<LONG>(scans);
   bmi->bmiHeader.biHeight = bmi->bmiHeader.biHeight < 0 ? -rows : rows;
-  StretchDIBits(dc_, a.x, a.y, z.x - a.x, z.y - a.y, xSrc, ySrc - static_cast<std::int32_t>(startScan), w, h, dib.bits,
-                bmi, use, SRCCOPY);
+  StretchDIBits(dc_, a.x, a.y, dw, dh, xSrc, ySrc - static_cast<std::int32_t>(startScan), w, h, dib.bits, bmi, use,
+                SRCCOPY);
 }
 
 void Player::MaskBltRecord(Bytes& r) {

@@ -603,6 +603,13 @@ TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodMaskAndPlgRecordsDraw) {
        {},
        {},
        2},
+      {"SETDIBITSTODEVICE under a mapping whose y axis points up: still right side up",
+       [](EmfBuilder& b) {
+         // Anisotropic: window (0,0) extent (20,-20) onto viewport (0,20) extent (20,20), so logical
+         // (5, 15) is device (5, 5).
+         b.Rec(17, {8}).Rec(9, {20, -20}).Rec(11, {20, 20}).Rec(12, {0, 20}).Raw(80, SetDibPayload(5, 15, 0, 2));
+       },
+       {{5, 5, kBlueC}, {6, 5, kWhite}, {5, 6, kRedC}, {6, 6, RGB(0, 255, 0)}, {5, 4, kWhite}, {5, 7, kWhite}}},
       {"ANGLEARC: the line to its start, a quarter circle, the current position at its end",
        [](EmfBuilder& b) {
          b.Rec(27, {18, 10}).Raw(41, AngleArcPayload(10, 10, 8, 0, 90)).Rec(54, {2, 2});  // LINETO from the end
