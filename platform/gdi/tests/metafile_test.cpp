@@ -617,6 +617,26 @@ TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodMaskAndPlgRecordsDraw) {
        {{5, 2, kBlack}, {2, 3, kWhite}},
        {{11, 1, 19, 10}},
        {{0, 3, 10, 20}, {0, 11, 20, 20}}},
+      {"ANGLEARC under a mapping whose y axis points up: the arc, its end and the line from there agree",
+       [](EmfBuilder& b) {
+         // Logical (x, y) is device (x, 20 - y); the arc's points are (x + r cos a, y - r sin a) in
+         // logical units, so from logical (18, 10) to (10, 2): device (18, 10) round to (10, 18).
+         b.Rec(17, {8}).Rec(9, {20, -20}).Rec(11, {20, 20}).Rec(12, {0, 20});
+         b.Rec(27, {18, 10}).Raw(41, AngleArcPayload(10, 10, 8, 0, 90)).Rec(54, {2, 2});
+       },
+       {{5, 18, kBlack}, {2, 17, kWhite}},
+       {{11, 11, 19, 18}},
+       {{0, 0, 20, 10}, {0, 11, 10, 17}}},
+      {"ANGLEARC stretched twice as high: drawn as the ellipse it becomes",
+       [](EmfBuilder& b) {
+         // Logical (x, y) is device (x, 20 - 2 y): the circle of radius 4 about logical (10, 5) is
+         // the ellipse about device (10, 10) reaching 4 across and 8 down, from (14, 10) to (10, 18).
+         b.Rec(17, {8}).Rec(9, {20, -10}).Rec(11, {20, 20}).Rec(12, {0, 20});
+         b.Rec(27, {14, 5}).Raw(41, AngleArcPayload(10, 5, 4, 0, 90)).Rec(54, {2, 1});
+       },
+       {{5, 18, kBlack}, {2, 17, kWhite}},
+       {{11, 11, 15, 18}},
+       {{0, 0, 20, 10}, {0, 11, 10, 17}, {15, 10, 20, 20}}},
       {"POLYDRAW: a closed box; POLYDRAW16: a curve along its chord",
        [](EmfBuilder& b) {
          b.Rec(27, {0, 0})
