@@ -1221,11 +1221,16 @@ BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, in
   raster::Surface patternStorage;
   raster::Brush b = BrushFor(dc, dc->a.brush, &patternStorage);
   if (b.style < 0) b.style = BS_NULL;
+  // No stretching: the rectangle in device pixels, its corner the one the
+  // mapping puts first. The mask must cover all of it from its offset on.
+  const RECT d = RectToDevice(dc, RECT{x, y, x + width, y + height});
+  if (xMask < 0 || yMask < 0 || static_cast<long long>(xMask) + d.right - d.left > bm->width ||
+      static_cast<long long>(yMask) + d.bottom - d.top > bm->height) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   bm->SyncFromDib();
   const raster::Surface maskSurface = bm->Surface();
-  // No stretching: the rectangle in device pixels, its corner the one the
-  // mapping puts first.
-  const RECT d = RectToDevice(dc, RECT{x, y, x + width, y + height});
   DrawTarget t;
   if (!PrepareTarget(dc, &t)) return TRUE;
   const bool ok = raster::MaskBlt(t.st, d.left + t.origin.x, d.top + t.origin.y, d.right - d.left, d.bottom - d.top,

@@ -166,17 +166,18 @@ BOOL StretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc,
                 int hSrc, DWORD rop);
 // A transfer through a monochrome mask: where the mask bitmap's pixel
 // (from xMask, yMask on) is 1 the foreground operation of rop4 is done,
-// where it is 0 (or past the mask) the background one (MAKEROP4). Without a
-// mask it is BitBlt with the foreground operation. A mask that is not
-// monochrome is refused.
+// where it is 0 the background one (MAKEROP4). Without a mask it is BitBlt
+// with the foreground operation. A mask that is not monochrome, or that does
+// not cover the rectangle from xMask, yMask on, is refused.
+BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
+             int yMask, DWORD rop4);
 // The source rectangle copied onto the parallelogram whose corners for its
 // top-left, top-right and bottom-left are pts[0], pts[1], pts[2] (logical
 // units of hdc); with a monochrome mask (from xMask, yMask), only where the
-// mask is 1. A mask that is not monochrome is refused.
+// mask is 1, the mask repeated where it is smaller than the source. A mask
+// that is not monochrome is refused.
 BOOL PlgBlt(HDC hdc, const POINT* pts, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask, int xMask,
             int yMask);
-BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
-             int yMask, DWORD rop4);
 
 // --- bitmaps ---
 // Bits given to CreateBitmap/SetBitmapBits are rows of WORD-aligned bytes,

@@ -791,6 +791,10 @@ void Player::MaskBltRecord(Bytes& r) {
   if (hasMask && (!ReadDib(r, offMask, cbMask, offMaskBits, cbMaskBits, 0, &mask) ||
                   mask.Info()->bmiHeader.biBitCount != 1))
     return Bad();
+  // The mask covers the whole block from its offset on, as the call needs.
+  if (hasMask && (xMask < 0 || yMask < 0 || std::int64_t{xMask} + w > mask.Width() ||
+                  std::int64_t{yMask} + h > mask.Height()))
+    return Bad();
   const POINT a = Map(x, y), z = Map(static_cast<double>(x) + w, static_cast<double>(y) + h);
   const int left = std::min(a.x, z.x), top = std::min(a.y, z.y);
   const int dw = std::abs(z.x - a.x), dh = std::abs(z.y - a.y);
@@ -813,7 +817,7 @@ void Player::MaskBltRecord(Bytes& r) {
     SelectObject(scratch, old);
   }
   if (hasMask) {
-    // The mask's 1 bits are its white pixels; off the mask it reads as 0.
+    // The mask's 1 bits are its white pixels.
     HBITMAP whole = CreateBitmap(mask.Width(), mask.Height(), 1, 1, nullptr);
     SetDIBits(nullptr, whole, 0, static_cast<UINT>(mask.Height()), mask.bits, mask.Info(), DIB_RGB_COLORS);
     maskBitmap = CreateBitmap(dw, dh, 1, 1, nullptr);

@@ -205,7 +205,7 @@ bool MaskBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src
 // bottom-left are (x0,y0), (x1,y1), (x2,y2) (device pixels, fractions
 // kept): each target pixel whose centre lies inside takes the source pixel
 // under it. With a mask, only where the mask pixel (xm, ym on, in source
-// steps) is white; a mask pixel past the mask leaves the target alone.
+// steps) is white; a mask smaller than that is repeated (tiled).
 bool PlgBlt(const DrawState& st, const double corners[6], const Surface& src, int xs, int ys, int ws, int hs,
             DWORD srcBkColor, const Surface* mask, int xm, int ym);
 // Negative widths or heights mirror. Shrinking in BLACKONWHITE keeps black

@@ -167,10 +167,8 @@ bool PlgBlt(const DrawState& st, const double corners[6], const Surface& src, in
       const double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
       if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) return;
       const int i = std::min(ws - 1, static_cast<int>(u * ws)), j = std::min(hs - 1, static_cast<int>(v * hs));
-      if (mask) {
-        const int mx = xm + i, my = ym + j;
-        if (mx < 0 || my < 0 || mx >= mask->width || my >= mask->height || (mask->Row(my)[mx] & 0xFFFFFFu) == 0) return;
-      }
+      // A mask smaller than the source is repeated across it.
+      if (mask && (mask->Row(FloorMod(ym + j, mask->height))[FloorMod(xm + i, mask->width)] & 0xFFFFFFu) == 0) return;
       const Pixel s = copy.At(xs + i, ys + j);
       if (s != kNoPixel) d = s;
     });

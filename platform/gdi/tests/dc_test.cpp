@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -600,21 +601,32 @@ TEST(DcTest, MaskBltChoosesTheOperationByTheMask) {
     const char* what;
   } cases[] = {
       {mask, 0, copyOverBrush, "rbrb", "source where 1, brush where 0"},
-      {mask, 1, copyOverBrush, "brbb", "the mask read from its x on; past it counts as 0"},
-      {narrow, 0, copyOverBrush, "rbbb", "a narrow mask: background past its end"},
+      {mask, 1, copyOverBrush, "brb", "the mask read from its x on (3 wide)"},
       {mask, 0, MAKEROP4(SRCCOPY, 0x00AA0029), "r.r.", "background leaves the destination (D)"},
       {nullptr, 0, copyOverBrush, "rrrr", "no mask: the foreground operation everywhere"},
+      // A mask that does not cover the block from its offset on is refused
+      // and nothing is drawn.
+      {mask, 1, copyOverBrush, nullptr, "the mask from x 1 on is one pixel short"},
+      {narrow, 0, copyOverBrush, nullptr, "a mask narrower than the block"},
+      {mask, -1, copyOverBrush, nullptr, "a mask offset before the mask"},
   };
   for (const auto& c : cases) {
     MemDc dst(4, 1);
     SelectObject(dst.hdc(), blue);
-    EXPECT_TRUE(MaskBlt(dst.hdc(), 0, 0, 4, 1, src.hdc(), 0, 0, c.mask, c.xMask, 0, c.rop4)) << c.what;
+    const int width = c.row ? static_cast<int>(std::strlen(c.row)) : 4;
+    if (!c.row) {
+      EXPECT_FALSE(MaskBlt(dst.hdc(), 0, 0, width, 1, src.hdc(), 0, 0, c.mask, c.xMask, 0, c.rop4)) << c.what;
+      EXPECT_EQ(dst.Inked(), 0) << c.what;
+      SelectObject(dst.hdc(), GetStockObject(WHITE_BRUSH));
+      continue;
+    }
+    EXPECT_TRUE(MaskBlt(dst.hdc(), 0, 0, width, 1, src.hdc(), 0, 0, c.mask, c.xMask, 0, c.rop4)) << c.what;
     std::string row;
     for (int x = 0; x < 4; ++x) {
       const COLORREF p = dst.At(x, 0);
       row += p == RGB(255, 0, 0) ? 'r' : p == RGB(0, 0, 255) ? 'b' : p == RGB(255, 255, 255) ? '.' : '?';
     }
-    EXPECT_EQ(row, c.row) << c.what;
+    EXPECT_EQ(row, std::string(c.row) + std::string(4 - std::strlen(c.row), '.')) << c.what;
     SelectObject(dst.hdc(), GetStockObject(WHITE_BRUSH));
   }
   // A colour bitmap is no mask.
@@ -637,6 +649,8 @@ TEST(DcTest, PlgBltMapsTheSourceOntoAParallelogram) {
   // Mask rows (a word each, bit 7 of the first byte leftmost): 1 0, 0 1.
   const WORD maskRows[2] = {0x0080, 0x0040};
   HBITMAP mask = CreateBitmap(2, 2, 1, 1, maskRows);
+  const WORD tallRows[2] = {0x0080, 0x0000};  // one column: 1 over 0
+  HBITMAP tall = CreateBitmap(1, 2, 1, 1, tallRows);
   auto letters = [](const MemDc& m, int y) {
     std::string row;
     for (int x = 0; x < m.width(); ++x) {
@@ -655,16 +669,22 @@ TEST(DcTest, PlgBltMapsTheSourceOntoAParallelogram) {
   const struct {
     POINT pts[3];
     HBITMAP mask;
+    int xMask;
     const char* rows[4];
     const char* what;
   } cases[] = {
-      {{{0, 0}, {4, 0}, {0, 4}}, nullptr, {"rrbb.", "rrbb.", "ggkk.", "ggkk."}, "twice the size"},
-      {{{4, 0}, {4, 4}, {0, 0}}, nullptr, {"ggrr.", "ggrr.", "kkbb.", "kkbb."}, "turned a quarter clockwise"},
-      {{{0, 0}, {4, 0}, {0, 4}}, mask, {"rr...", "rr...", "..kk.", "..kk."}, "through the mask"},
+      {{{0, 0}, {4, 0}, {0, 4}}, nullptr, 0, {"rrbb.", "rrbb.", "ggkk.", "ggkk."}, "twice the size"},
+      {{{4, 0}, {4, 4}, {0, 0}}, nullptr, 0, {"ggrr.", "ggrr.", "kkbb.", "kkbb."}, "turned a quarter clockwise"},
+      {{{0, 0}, {4, 0}, {0, 4}}, mask, 0, {"rr...", "rr...", "..kk.", "..kk."}, "through the mask"},
+      // A mask smaller than the source is repeated across it: the one
+      // column 1 over 0 for both source columns, or the 2 x 2 mask read from
+      // its column 1 on (0 1 over 1 0 once wrapped).
+      {{{0, 0}, {4, 0}, {0, 4}}, tall, 0, {"rrbb.", "rrbb.", ".....", "....."}, "a one-column mask repeated"},
+      {{{0, 0}, {4, 0}, {0, 4}}, mask, 1, {"..bb.", "..bb.", "gg...", "gg..."}, "the mask from column 1, wrapped"},
   };
   for (const auto& c : cases) {
     MemDc dst(5, 5);
-    EXPECT_TRUE(PlgBlt(dst.hdc(), c.pts, src.hdc(), 0, 0, 2, 2, c.mask, 0, 0)) << c.what;
+    EXPECT_TRUE(PlgBlt(dst.hdc(), c.pts, src.hdc(), 0, 0, 2, 2, c.mask, c.xMask, 0)) << c.what;
     for (int y = 0; y < 4; ++y) EXPECT_EQ(letters(dst, y), c.rows[y]) << c.what << " row " << y;
     EXPECT_EQ(letters(dst, 4), ".....") << c.what;
   }
@@ -674,6 +694,7 @@ TEST(DcTest, PlgBltMapsTheSourceOntoAParallelogram) {
   EXPECT_FALSE(PlgBlt(dst.hdc(), nullptr, src.hdc(), 0, 0, 2, 2, nullptr, 0, 0));
   EXPECT_EQ(dst.Inked(), 0);
   DeleteObject(mask);
+  DeleteObject(tall);
 }
 
 }  // namespace dc_test

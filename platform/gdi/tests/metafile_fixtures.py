@@ -126,6 +126,8 @@ def every_record():
     # 2 x 1 patterns of one bit per pixel: red and blue, black and white.
     pattern = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 1, 0, 4, 0, 0, 2, 0) + bytes([0, 0, 255, 0, 255, 0, 0, 0])
     mono = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 1, 0, 4, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    # A mask must cover the whole block it masks: 4 x 1, black and white.
+    mask4 = struct.pack("<IiiHHIIiiII", 40, 4, 1, 1, 1, 0, 4, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0])
     return [
         emr(33, b""),                                            # SAVEDC
         emr(35, xform),                                          # SETWORLDTRANSFORM
@@ -158,7 +160,7 @@ def every_record():
             struct.pack("<6f", 1, 0, 0, 1, 0, 0) + struct.pack("<6I", 0xFFFFFF, 0, 128, 40, 168, 16) +
             struct.pack("<2i5I", 0, 0, 0, 184, 48, 232, 4) +
             struct.pack("<IiiHHIIiiII", 40, 4, 1, 1, 32, 0, 16, 0, 0, 0, 0) + bytes([0, 0, 255, 0] * 4) +
-            mono + bytes([0xA0, 0, 0, 0])),
+            mask4 + bytes([0xA0, 0, 0, 0])),
         emr(79, bounds + struct.pack("<6i", 80, 30, 90, 35, 75, 40) + struct.pack("<4i", 0, 0, 2, 2) +  # PLGBLT
             struct.pack("<6f", 1, 0, 0, 1, 0, 0) + struct.pack("<6I", 0xFFFFFF, 0, 140, 40, 180, 16) +
             struct.pack("<2i5I", 0, 0, 0, 196, 48, 244, 8) + dib + rows + mono + bytes([0x40, 0, 0, 0, 0x80, 0, 0, 0])),

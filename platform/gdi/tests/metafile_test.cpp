@@ -741,6 +741,13 @@ TEST_F(MetafileTest, TruncatedRecordsOfEachKindAreRefused) {
        [&](EmfBuilder& b) { b.Raw(79, PlgBltPayload({2, 2}, {6, 2}, {2, 6}, false, true)); }, {}, {}, clean},
       {"PLGBLT cut inside its corners", [&](EmfBuilder& b) { b.Raw(79, cut(PlgBltPayload({2, 2}, {6, 2}, {2, 6}, false), 30)); },
        {}, {}, clean},
+      {"MASKBLT whose mask from its offset on is narrower than the block",
+       [&](EmfBuilder& b) {
+         std::vector<BYTE> p = MaskBltPayload(3, 4);
+         p[92] = 1;  // xMask: the 4-pixel mask from x 1 on covers 3 of the 4 pixels
+         b.Rec(39, {1, 0, kBlue, 0}).Rec(37, {1}).Raw(78, p);
+       },
+       {}, {}, clean},
       {"MASKBLT cut inside its fixed fields",
        [&](EmfBuilder& b) { b.Raw(78, cut(MaskBltPayload(3, 4), 90)); }, {}, {}, clean},
   };
