@@ -898,6 +898,9 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
   const POINT s = ray(a0), e = std::fabs(sweep) >= 360 ? s : ray(a1);
   const BOOL ok = ArcTo(hdc, clamped(x - r), clamped(y - r), clamped(x + r), clamped(y + r), s.x, s.y, e.x, e.y);
   dc->a.arcDirection = direction;
+  // The arc ends at start + sweep degrees, also when the sweep goes round
+  // more than once (ArcTo's rays would leave it at the start).
+  dc->a.cur = on(a1);
   return ok;
 }
 
@@ -971,7 +974,15 @@ BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count) {
     }
     flush();
   });
-  if (count > 0) dc->a.cur = pts[count - 1];
+  // The current position ends at the last point, or at the start of the
+  // last figure when that point closed it (the end of the closing line).
+  POINT cur = from, figureStart = from;
+  for (int i = 0; i < count; ++i) {
+    cur = pts[i];
+    if (types[i] == PT_MOVETO) figureStart = cur;
+    else if (types[i] & PT_CLOSEFIGURE) cur = figureStart;
+  }
+  dc->a.cur = cur;
   return ok;
 }
 

@@ -982,8 +982,16 @@ void Player::PolyDrawRecord(Bytes& r, bool small) {
     }
     if (figure.size() >= 2) AddFigure(figure, false);
   }
-  st_.curX = pts.back().first;
-  st_.curY = pts.back().second;
+  // The current position: the last point, or the start of its figure when
+  // that point closed it.
+  std::pair<double, double> cur{st_.curX, st_.curY}, figureStart = cur;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    cur = pts[i];
+    if (types[i] == PT_MOVETO) figureStart = cur;
+    else if (types[i] & PT_CLOSEFIGURE) cur = figureStart;
+  }
+  st_.curX = cur.first;
+  st_.curY = cur.second;
 }
 
 void Player::FloodFillRecord(Bytes& r) {

@@ -505,10 +505,11 @@ TEST(DcTest, PolyDrawDrawsLinesCurvesAndClosedFigures) {
   EXPECT_EQ(m.Row(1), ".########.");
   EXPECT_EQ(m.Row(2), ".#......#.");
   EXPECT_EQ(m.Row(4), ".########.") << "closing the figure draws its last side";
+  // The current position is the end of the closing line: the figure's start.
   POINT at{};
   GetCurrentPositionEx(dc, &at);
   EXPECT_EQ(at.x, 1);
-  EXPECT_EQ(at.y, 4);
+  EXPECT_EQ(at.y, 1);
   // A curve whose control points lie on its chord is the chord; it goes
   // on from the current position.
   MoveToEx(dc, 0, 6, nullptr);
@@ -556,6 +557,8 @@ TEST(DcTest, AngleArcLinesToTheArcAndSweepsItsWay) {
       {0, -90, {false, false, false, true}, {10, 18}, {18, 10}},
       {90, 180, {false, true, true, false}, {10, 18}, {10, 2}},
       {45, 360, {true, true, true, true}, {16, 4}, {16, 4}},  // 8 cos 45 = 5.66
+      // Once round and a quarter more: the whole circle, ending at 90 degrees.
+      {0, 450, {true, true, true, true}, {10, 2}, {18, 10}},
   };
   for (const auto& c : cases) {
     MemDc m(21, 21);

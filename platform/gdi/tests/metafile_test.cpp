@@ -650,6 +650,19 @@ TEST_F(MetafileTest, PatternRegionBitmapArcPolyDrawFloodMaskAndPlgRecordsDraw) {
         {9, 7, kBlack}},
        {},
        {{2, 2, 8, 4}, {0, 0, 1, 1}, {10, 0, 20, 20}}},
+      {"POLYDRAW closing its figure: the next line starts at the figure's start",
+       [](EmfBuilder& b) {
+         // The closing line ends at (1, 1), so the line to (9, 9) is the
+         // diagonal through (3, 3); from the last point (1, 4) it would
+         // cross rows 5 and 6 left of x = 4.
+         b.Rec(27, {0, 0})
+             .Raw(56, PolyDrawPayload({{1, 1}, {8, 1}, {8, 4}, {1, 4}},
+                                      {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}, false))
+             .Rec(54, {9, 9});
+       },
+       {{2, 2, kBlack}, {3, 3, kBlack}, {6, 6, kBlack}, {8, 8, kBlack}},
+       {},
+       {{0, 5, 4, 7}}},
       {"POLYDRAW16 into a path, filled",
        [](EmfBuilder& b) {
          b.Rec(37, {kNullPen}).Rec(39, {1, 0, kRed, 0}).Rec(37, {1}).Rec(59, {});
