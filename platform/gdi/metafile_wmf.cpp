@@ -370,19 +370,15 @@ void Translator::Blit(std::uint16_t function) {
     if (!stretchDib) PatBltRecord(x, y, w, h, rop);
     return;
   }
-  const std::uint32_t headerSize = rec_.U32(dibAt);
-  const std::uint16_t bits = rec_.U16(dibAt + 14);
-  const std::uint32_t used = rec_.U32(dibAt + 32);
-  const std::uint32_t colors = bits <= 8 ? (used ? used : 1u << bits) : 0;
-  const std::uint64_t bmiSize = std::uint64_t{headerSize} + std::uint64_t{colors} * 4;
-  if (headerSize < 40 || colors > 256 || !rec_.Has(dibAt, bmiSize)) return;
-  const std::size_t bitsSize = rec_.Size() - dibAt - static_cast<std::size_t>(bmiSize);
+  const std::uint32_t bmiSize = DibInfoSize(dibAt);
+  if (!bmiSize) return;
+  const std::size_t bitsSize = rec_.Size() - dibAt - bmiSize;
   const std::size_t at = out_.BeginRecord(EMR_STRETCHDIBITS);
   for (int i = 0; i < 4; ++i) out_.S32(0);  // bounds
   for (std::int32_t v : {x, y, xSrc, ySrc, srcW, srcH}) out_.S32(v);
   out_.U32(80);
-  out_.U32(static_cast<std::uint32_t>(bmiSize));
-  out_.U32(80 + static_cast<std::uint32_t>(bmiSize));
+  out_.U32(bmiSize);
+  out_.U32(80 + bmiSize);
   out_.U32(static_cast<std::uint32_t>(bitsSize));
   out_.U32(usage);
   out_.U32(rop);
