@@ -265,12 +265,6 @@ BitmapObject* NewBitmap(int width, int height, bool mono) {
   return raw;
 }
 
-bool DcHasMonoBitmap(DcObject* dc) {
-  if (dc->kind != DcKind::Memory) return false;
-  auto* bm = static_cast<BitmapObject*>(FindObject(dc->a.bitmap));
-  return bm != nullptr && bm->mono;
-}
-
 // Decodes a whole DIB (lines [start, start+lines) of it present in bits)
 // into a top-down surface of its size; rows not present stay black.
 std::vector<Pixel> DecodeDib(const DibFormat& f, const void* bits, UINT start, UINT lines) {
@@ -294,6 +288,12 @@ void MatchMono(BitmapObject* bm) {
 }
 
 }  // namespace
+
+bool DcHasMonoBitmap(DcObject* dc) {
+  if (dc->kind != DcKind::Memory) return false;
+  auto* bm = static_cast<BitmapObject*>(FindObject(dc->a.bitmap));
+  return bm != nullptr && bm->mono;
+}
 
 BitmapObject::~BitmapObject() { delete[] static_cast<unsigned char*>(dibBits); }
 
@@ -714,6 +714,14 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
   b->patternWidth = f.width;
   b->patternHeight = f.height;
   b->patternMono = false;  // the DIB's own colours, whatever its depth
+  if (f.bpp == 1) {
+    // Drawn on a monochrome target, a two-colour pattern takes the DC's
+    // colours instead: its first colour the text colour, its second the
+    // background colour. Its pixels as those table positions:
+    DibFormat byIndex = f;
+    byIndex.colors = {RGB(0, 0, 0), 0x00FFFFFFu};
+    b->patternByIndex = DecodeDib(byIndex, bytes + offBits, 0, static_cast<UINT>(f.height));
+  }
   return AddObject(std::move(b));
 }
 

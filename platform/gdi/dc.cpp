@@ -290,6 +290,10 @@ raster::Brush BrushFor(DcObject* dc, HBRUSH brush, raster::Surface* patternStora
     patternStorage->height = br->patternHeight;
     patternStorage->stride = br->patternWidth;
     patternStorage->monochrome = br->patternMono;
+    if (br->style == BS_DIBPATTERNPT && !br->patternByIndex.empty() && DcHasMonoBitmap(dc)) {
+      patternStorage->pixels = br->patternByIndex.data();
+      patternStorage->monochrome = true;
+    }
     b.pattern = patternStorage;
     if (!patternStorage->Valid()) b.style = BS_NULL;
   }

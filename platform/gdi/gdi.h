@@ -53,7 +53,9 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // A brush whose pattern is a packed device-independent bitmap (its header,
 // colours and rows in one block; DIB_RGB_COLORS only). The brush keeps its
-// own copy; a monochrome DIB keeps the colours of its table.
+// own copy; a monochrome DIB keeps the colours of its table, except on a
+// monochrome target, where its first colour draws in the text colour and its
+// second in the background colour.
 HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HBRUSH GetSysColorBrush(int index);

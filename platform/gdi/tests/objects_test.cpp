@@ -218,6 +218,23 @@ TEST(ObjectsTest, DibPatternBrushPaintsTheColoursOfItsTable) {
   EXPECT_EQ(m.At(2, 0), RGB(255, 0, 0)) << "the pattern repeats every 2";
   EXPECT_EQ(m.At(0, 1), RGB(0, 0, 255));
   EXPECT_EQ(m.At(1, 1), RGB(255, 0, 0));
+  // On a monochrome target the table's two colours give way to the DC's:
+  // pixels of the first (red) draw in the text colour, of the second (blue)
+  // in the background colour. (Red and blue would both turn black.)
+  HDC monoDc = CreateCompatibleDC(nullptr);
+  HBITMAP monoBitmap = CreateBitmap(2, 2, 1, 1, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(monoDc, monoBitmap);
+  SetTextColor(monoDc, RGB(255, 255, 255));
+  SetBkColor(monoDc, RGB(0, 0, 0));
+  RECT mr{0, 0, 2, 2};
+  FillRect(monoDc, &mr, brush);
+  EXPECT_EQ(GetPixel(monoDc, 0, 0), RGB(255, 255, 255)) << "top row 0 1: the first colour in the text colour";
+  EXPECT_EQ(GetPixel(monoDc, 1, 0), RGB(0, 0, 0)) << "the second in the background colour";
+  EXPECT_EQ(GetPixel(monoDc, 0, 1), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(monoDc, 1, 1), RGB(255, 255, 255));
+  SelectObject(monoDc, oldBitmap);
+  DeleteObject(monoBitmap);
+  DeleteDC(monoDc);
   LOGBRUSH lb{};
   ASSERT_EQ(GetObject(brush, sizeof lb, &lb), static_cast<int>(sizeof lb));
   EXPECT_EQ(lb.lbStyle, BS_DIBPATTERNPT);
