@@ -265,12 +265,6 @@ BitmapObject* NewBitmap(int width, int height, bool mono) {
   return raw;
 }
 
-bool DcHasMonoBitmap(DcObject* dc) {
-  if (dc->kind != DcKind::Memory) return false;
-  auto* bm = static_cast<BitmapObject*>(FindObject(dc->a.bitmap));
-  return bm != nullptr && bm->mono;
-}
-
 // Decodes a whole DIB (lines [start, start+lines) of it present in bits)
 // into a top-down surface of its size; rows not present stay black.
 std::vector<Pixel> DecodeDib(const DibFormat& f, const void* bits, UINT start, UINT lines) {
@@ -294,6 +288,12 @@ void MatchMono(BitmapObject* bm) {
 }
 
 }  // namespace
+
+bool DcHasMonoBitmap(DcObject* dc) {
+  if (dc->kind != DcKind::Memory) return false;
+  auto* bm = static_cast<BitmapObject*>(FindObject(dc->a.bitmap));
+  return bm != nullptr && bm->mono;
+}
 
 BitmapObject::~BitmapObject() { delete[] static_cast<unsigned char*>(dibBits); }
 
@@ -650,6 +650,14 @@ int DrawDib(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int y
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  // Positions and extents past 2^28 pixels reach no surface, and sums of
+  // them must not overflow.
+  constexpr long long kLimit = 1LL << 28;
+  for (long long v : {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc})
+    if (v > kLimit || v < -kLimit) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
   DibFormat f;
   if (!ParseDib(bmi, usage, &f)) return 0;
   std::vector<Pixel> pixels = DecodeDib(f, bits, start, lines);
@@ -671,13 +679,51 @@ int DrawDib(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int y
   if (stretch) {
     raster::StretchBlt(t.st, dx, dy, dw, dh, &src, xSrc, topRow, wSrc, hSrc, RGB(255, 255, 255), &b, rop);
   } else {
-    raster::BitBlt(t.st, dx, dy, wSrc, hSrc, &src, xSrc, topRow, RGB(255, 255, 255), &b, rop);
+    // Only the scan lines given are set; the rest of the rectangle keeps
+    // what is there. The lines given, as rows from the top:
+    const long long first = f.topDown ? static_cast<long long>(start) : f.height - static_cast<long long>(start) - lines;
+    const long long present0 = std::max(0LL, first), present1 = std::min<long long>(f.height, first + lines);
+    const long long top = std::max<long long>(topRow, present0), bottom = std::min<long long>(topRow + hSrc, present1);
+    if (top < bottom)
+      raster::BitBlt(t.st, dx, dy + static_cast<int>(top - topRow), wSrc, static_cast<int>(bottom - top), &src, xSrc,
+                     static_cast<int>(top), RGB(255, 255, 255), &b, rop);
   }
   FinishTarget(dc, &t);
   return stretch ? hSrc : static_cast<int>(lines);
 }
 
 }  // namespace
+
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
+  if (packedDib == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const auto* bmi = static_cast<const BITMAPINFO*>(packedDib);
+  DibFormat f;
+  if (!ParseDib(bmi, usage, &f)) return nullptr;
+  // The rows follow the header, the masks of a bit-field DIB and the colours.
+  const std::size_t masks = bmi->bmiHeader.biCompression == BI_BITFIELDS ? 12 : 0;
+  const std::size_t offBits = bmi->bmiHeader.biSize + masks + f.colors.size() * 4;
+  const std::size_t total = offBits + static_cast<std::size_t>(f.stride) * static_cast<std::size_t>(f.height);
+  const auto* bytes = static_cast<const unsigned char*>(packedDib);
+  auto b = std::make_unique<BrushObject>();
+  b->style = BS_DIBPATTERNPT;
+  b->packedDib.assign(bytes, bytes + total);
+  b->pattern = DecodeDib(f, bytes + offBits, 0, static_cast<UINT>(f.height));
+  b->patternWidth = f.width;
+  b->patternHeight = f.height;
+  b->patternMono = false;  // the DIB's own colours, whatever its depth
+  if (f.bpp == 1) {
+    // Drawn on a monochrome target, a two-colour pattern takes the DC's
+    // colours instead: its first colour the text colour, its second the
+    // background colour. Its pixels as those table positions:
+    DibFormat byIndex = f;
+    byIndex.colors = {RGB(0, 0, 0), 0x00FFFFFFu};
+    b->patternByIndex = DecodeDib(byIndex, bytes + offBits, 0, static_cast<UINT>(f.height));
+  }
+  return AddObject(std::move(b));
+}
 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage) {

@@ -2,7 +2,9 @@
 // device capabilities, and the drawing calls, which map their coordinates
 // to device pixels and hand the work to the raster engine.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <strings.h>
 
 #include "platform/gdi/gdi.h"
@@ -282,12 +284,16 @@ raster::Brush BrushFor(DcObject* dc, HBRUSH brush, raster::Surface* patternStora
   b.style = static_cast<int>(br->style);
   b.color = ResolveColor(dc, br->isDcBrush ? dc->a.dcBrushColor : br->color);
   b.hatch = br->hatch;
-  if (br->style == BS_PATTERN) {
+  if (br->style == BS_PATTERN || br->style == BS_DIBPATTERNPT) {
     patternStorage->pixels = br->pattern.data();
     patternStorage->width = br->patternWidth;
     patternStorage->height = br->patternHeight;
     patternStorage->stride = br->patternWidth;
     patternStorage->monochrome = br->patternMono;
+    if (br->style == BS_DIBPATTERNPT && !br->patternByIndex.empty() && DcHasMonoBitmap(dc)) {
+      patternStorage->pixels = br->patternByIndex.data();
+      patternStorage->monochrome = true;
+    }
     b.pattern = patternStorage;
     if (!patternStorage->Valid()) b.style = BS_NULL;
   }
@@ -864,6 +870,126 @@ BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, in
   return ok;
 }
 
+BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return FALSE;
+  // Radii past 2^26 pixels reach beyond any surface the raster engine takes.
+  if (radius > (1u << 26) || !std::isfinite(start) || !std::isfinite(sweep)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const double r = radius;
+  const double a0 = start * std::numbers::pi / 180, a1 = (static_cast<double>(start) + sweep) * std::numbers::pi / 180;
+  auto on = [&](double a) {
+    const double px = std::clamp(x + r * std::cos(a), -2147483000.0, 2147483000.0);
+    const double py = std::clamp(y - r * std::sin(a), -2147483000.0, 2147483000.0);
+    return POINT{static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
+  };
+  if (sweep == 0 || radius == 0) {
+    const POINT s = on(a0);
+    return LineTo(hdc, s.x, s.y);
+  }
+  // The arc is ArcTo's with its rays far out along the two angles, drawn in
+  // the direction the sweep gives (as seen in device space, where a mapping
+  // that flips one axis turns it round).
+  const double far = std::min(r * 64 + 64, double{1 << 28});
+  auto clamped = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -2147483000.0, 2147483000.0))); };
+  auto ray = [&](double a) { return POINT{clamped(x + far * std::cos(a)), clamped(y - far * std::sin(a))}; };
+  const bool flipped = (ScaleX(dc) < 0) != (ScaleY(dc) < 0);
+  const bool counterClockwise = (sweep > 0) != flipped;
+  const int direction = dc->a.arcDirection;
+  dc->a.arcDirection = counterClockwise ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE;
+  const POINT s = ray(a0), e = std::fabs(sweep) >= 360 ? s : ray(a1);
+  const BOOL ok = ArcTo(hdc, clamped(x - r), clamped(y - r), clamped(x + r), clamped(y + r), s.x, s.y, e.x, e.y);
+  dc->a.arcDirection = direction;
+  // The arc ends at start + sweep degrees, also when the sweep goes round
+  // more than once (ArcTo's rays would leave it at the start).
+  dc->a.cur = on(a1);
+  return ok;
+}
+
+namespace {
+
+// A cubic Bezier from p0 through c1 and c2 to p3 (surface pixels) as the
+// points of a polyline after p0, about three pixels apart.
+void FlattenBezier(POINT p0, POINT c1, POINT c2, POINT p3, std::vector<POINT>* out) {
+  const double reach = std::hypot(c1.x - p0.x, c1.y - p0.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) +
+                       std::hypot(p3.x - c2.x, p3.y - c2.y);
+  const int steps = std::clamp(static_cast<int>(reach / 3), 1, 1024);
+  for (int k = 1; k <= steps; ++k) {
+    const double t = static_cast<double>(k) / steps, u = 1 - t;
+    const double px = u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x;
+    const double py = u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y;
+    out->push_back(POINT{static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))});
+  }
+}
+
+}  // namespace
+
+BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return FALSE;
+  if (BadPoints(pts, count, 0) || types == nullptr) return FALSE;
+  // The types first: curves come in threes, and nothing else is allowed.
+  for (int i = 0; i < count; ++i) {
+    const BYTE kind = types[i] & ~PT_CLOSEFIGURE;
+    if (kind == PT_BEZIERTO) {
+      if (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
+          (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      i += 2;
+    } else if (kind != PT_LINETO && types[i] != PT_MOVETO) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  const POINT from = dc->a.cur;
+  BOOL ok = Draw(hdc, [&](DcObject* d, DrawTarget& t) {
+    const raster::Pen pen = DcPen(d);
+    std::vector<POINT> figure{ToSurface(d, t, from.x, from.y)};
+    POINT figureStart = figure.front();
+    auto flush = [&] {
+      if (figure.size() >= 2) raster::Polyline(t.st, pen, figure.data(), static_cast<int>(figure.size()));
+    };
+    for (int i = 0; i < count; ++i) {
+      const POINT p = ToSurface(d, t, pts[i].x, pts[i].y);
+      const BYTE kind = types[i] & ~PT_CLOSEFIGURE;
+      if (types[i] == PT_MOVETO) {
+        flush();
+        figure.assign(1, p);
+        figureStart = p;
+        continue;
+      }
+      if (kind == PT_BEZIERTO) {
+        const POINT c2 = ToSurface(d, t, pts[i + 1].x, pts[i + 1].y);
+        const POINT end = ToSurface(d, t, pts[i + 2].x, pts[i + 2].y);
+        FlattenBezier(figure.back(), p, c2, end, &figure);
+        i += 2;
+      } else {
+        figure.push_back(p);
+      }
+      if (types[i] & PT_CLOSEFIGURE) {
+        figure.push_back(figureStart);
+        flush();
+        figure.assign(1, figureStart);
+      }
+    }
+    flush();
+  });
+  // The current position ends at the last point, or at the start of the
+  // last figure when that point closed it (the end of the closing line).
+  POINT cur = from, figureStart = from;
+  for (int i = 0; i < count; ++i) {
+    cur = pts[i];
+    if (types[i] == PT_MOVETO) figureStart = cur;
+    else if (types[i] & PT_CLOSEFIGURE) cur = figureStart;
+  }
+  dc->a.cur = cur;
+  return ok;
+}
+
 BOOL LineDDA(int xStart, int yStart, int xEnd, int yEnd, LINEDDAPROC proc, LPARAM data) {
   if (proc == nullptr) return FALSE;
   // The points a one-pixel line lights, last one excluded.
@@ -1075,6 +1201,107 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int
   POINT s0 = ToDevice(sdc, POINT{xSrc, ySrc});
   POINT s1 = ToLogical(sdc, POINT{s0.x + (d1.x - d0.x), s0.y + (d1.y - d0.y)});
   return StretchBlt(hdc, x, y, width, height, src, xSrc, ySrc, s1.x - xSrc, s1.y - ySrc, rop);
+}
+
+BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
+             int yMask, DWORD rop4) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return FALSE;
+  if (mask == nullptr) return BitBlt(hdc, x, y, width, height, src, xSrc, ySrc, rop4 & 0x00FFFFFFu);
+  auto* bm = FindAs<BitmapObject>(mask, OBJ_BITMAP);
+  if (bm == nullptr) return FALSE;
+  if (!bm->mono) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // Either operation may read the source; its DC is needed when one does.
+  const DWORD fore = rop4 & 0x00FFFFFFu, back = (rop4 >> 8) & 0x00FF0000u;
+  const bool usesSource = RopUsesSource(fore) || RopUsesSource(back);
+  DcObject* sdc = nullptr;
+  raster::Surface srcSurface;
+  POINT srcOrigin{0, 0};
+  RECT srcBounds{};
+  POINT s0{0, 0};
+  COLORREF srcBk = RGB(255, 255, 255);
+  if (usesSource) {
+    sdc = FindDc(src);
+    if (sdc == nullptr) return FALSE;
+    if (!DcSurface(sdc, &srcSurface, &srcOrigin, &srcBounds)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    s0 = ToDevice(sdc, POINT{xSrc, ySrc});
+    srcBk = ResolveColor(sdc, sdc->a.bkColor);
+  }
+  raster::Surface patternStorage;
+  raster::Brush b = BrushFor(dc, dc->a.brush, &patternStorage);
+  if (b.style < 0) b.style = BS_NULL;
+  // No stretching: the rectangle in device pixels, its corner the one the
+  // mapping puts first. The mask must cover all of it from its offset on.
+  const RECT d = RectToDevice(dc, RECT{x, y, x + width, y + height});
+  if (xMask < 0 || yMask < 0 || static_cast<long long>(xMask) + d.right - d.left > bm->width ||
+      static_cast<long long>(yMask) + d.bottom - d.top > bm->height) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bm->SyncFromDib();
+  const raster::Surface maskSurface = bm->Surface();
+  DrawTarget t;
+  if (!PrepareTarget(dc, &t)) return TRUE;
+  const bool ok = raster::MaskBlt(t.st, d.left + t.origin.x, d.top + t.origin.y, d.right - d.left, d.bottom - d.top,
+                                  usesSource ? &srcSurface : nullptr, s0.x + srcOrigin.x, s0.y + srcOrigin.y, srcBk, &b,
+                                  maskSurface, xMask, yMask, rop4);
+  FinishTarget(dc, &t);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL PlgBlt(HDC hdc, const POINT* pts, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask, int xMask,
+            int yMask) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return FALSE;
+  DcObject* sdc = FindDc(src);
+  if (sdc == nullptr) return FALSE;
+  if (pts == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  BitmapObject* bm = nullptr;
+  if (mask != nullptr) {
+    bm = FindAs<BitmapObject>(mask, OBJ_BITMAP);
+    if (bm == nullptr) return FALSE;
+    if (!bm->mono) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  raster::Surface srcSurface;
+  POINT srcOrigin{0, 0};
+  RECT srcBounds{};
+  if (!DcSurface(sdc, &srcSurface, &srcOrigin, &srcBounds)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The source rectangle in the source's device pixels, its corner the
+  // one the mapping puts first.
+  const RECT s = RectToDevice(sdc, RECT{xSrc, ySrc, xSrc + width, ySrc + height});
+  raster::Surface maskSurface;
+  if (bm) {
+    bm->SyncFromDib();
+    maskSurface = bm->Surface();
+  }
+  const COLORREF srcBk = ResolveColor(sdc, sdc->a.bkColor);
+  DrawTarget t;
+  if (!PrepareTarget(dc, &t)) return TRUE;
+  double corners[6];
+  for (int i = 0; i < 3; ++i) {
+    const POINT p = ToSurface(dc, t, pts[i].x, pts[i].y);
+    corners[2 * i] = p.x;
+    corners[2 * i + 1] = p.y;
+  }
+  const bool ok = raster::PlgBlt(t.st, corners, srcSurface, s.left + srcOrigin.x, s.top + srcOrigin.y, s.right - s.left,
+                                 s.bottom - s.top, srcBk, bm ? &maskSurface : nullptr, xMask, yMask);
+  FinishTarget(dc, &t);
+  return ok ? TRUE : FALSE;
 }
 
 BOOL GdiFlush() { return TRUE; }

@@ -51,6 +51,12 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A brush whose pattern is a packed device-independent bitmap (its header,
+// colours and rows in one block; DIB_RGB_COLORS only). The brush keeps its
+// own copy; a monochrome DIB keeps the colours of its table, except on a
+// monochrome target, where its first colour draws in the text colour and its
+// second in the background colour.
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HBRUSH GetSysColorBrush(int index);
 DWORD GetSysColor(int index);
@@ -131,6 +137,16 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int 
 BOOL ArcTo(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
+// A line from the current position to the start of the arc, then the arc of
+// the circle about (x, y) from start degrees through sweep degrees
+// (positive: counter-clockwise as drawn); the current position ends at the
+// arc's end. Sweeps of 360 degrees or more draw the whole circle.
+BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep);
+// Lines and Bezier curves by point type (PT_MOVETO, PT_LINETO, PT_BEZIERTO
+// in threes, PT_CLOSEFIGURE as a flag), from the current position, which
+// ends at the last point. A list whose types do not make figures draws
+// nothing and answers FALSE.
+BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count);
 BOOL LineDDA(int xStart, int yStart, int xEnd, int yEnd, LINEDDAPROC proc, LPARAM data);
 // FillRect, FrameRect and InvertRect answer nonzero on success (int, as
 // the window layer's rectangle calls do); the brush may be a system colour
@@ -150,6 +166,20 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop);
+// A transfer through a monochrome mask: where the mask bitmap's pixel
+// (from xMask, yMask on) is 1 the foreground operation of rop4 is done,
+// where it is 0 the background one (MAKEROP4). Without a mask it is BitBlt
+// with the foreground operation. A mask that is not monochrome, or that does
+// not cover the rectangle from xMask, yMask on, is refused.
+BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
+             int yMask, DWORD rop4);
+// The source rectangle copied onto the parallelogram whose corners for its
+// top-left, top-right and bottom-left are pts[0], pts[1], pts[2] (logical
+// units of hdc); with a monochrome mask (from xMask, yMask), only where the
+// mask is 1, the mask repeated where it is smaller than the source. A mask
+// that is not monochrome is refused.
+BOOL PlgBlt(HDC hdc, const POINT* pts, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask, int xMask,
+            int yMask);
 
 // --- bitmaps ---
 // Bits given to CreateBitmap/SetBitmapBits are rows of WORD-aligned bytes,

@@ -125,6 +125,10 @@ class BrushObject : public GdiObject {
   int patternHeight = 0;
   bool patternMono = false;  // 0 bits take the text colour, 1 bits the background
   std::uintptr_t patternBitmap = 0;  // what GetObject reports as lbHatch
+  std::vector<unsigned char> packedDib;  // a DIB pattern brush's own copy of its DIB
+  // A two-colour DIB pattern's pixels as 0 (its first colour) and white (its
+  // second), drawn in the text and background colours on monochrome targets.
+  std::vector<raster::Pixel> patternByIndex;
   bool isDcBrush = false;    // DC_BRUSH: the colour comes from the DC
 };
 
@@ -313,6 +317,8 @@ bool DcSurface(DcObject* dc, raster::Surface* surface, POINT* origin, RECT* boun
 // index + 1 given as a brush is a solid brush of that colour.
 raster::Pen DcPen(DcObject* dc);
 raster::Brush BrushFor(DcObject* dc, HBRUSH brush, raster::Surface* patternStorage);
+// Whether the DC is a memory DC with a monochrome bitmap selected.
+bool DcHasMonoBitmap(DcObject* dc);
 
 // --- mapping --------------------------------------------------------------
 // Logical -> device and back with the DC's transform, rounding as the

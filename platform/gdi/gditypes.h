@@ -291,6 +291,14 @@ constexpr int AD_COUNTERCLOCKWISE = 1;
 constexpr int AD_CLOCKWISE = 2;
 constexpr UINT FLOODFILLBORDER = 0;
 constexpr UINT FLOODFILLSURFACE = 1;
+// PolyDraw point types; PT_CLOSEFIGURE is a flag on a line or curve point.
+constexpr BYTE PT_CLOSEFIGURE = 0x01;
+constexpr BYTE PT_LINETO = 0x02;
+constexpr BYTE PT_BEZIERTO = 0x04;
+constexpr BYTE PT_MOVETO = 0x06;
+// A MaskBlt operation: the ternary operation where the mask is 1
+// (foreground) in bits 16..23, the one where it is 0 in bits 24..31.
+constexpr DWORD MAKEROP4(DWORD fore, DWORD back) { return ((back << 8) & 0xFF000000u) | fore; }
 
 // --- mapping modes ---
 constexpr int MM_TEXT = 1;

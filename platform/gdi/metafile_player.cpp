@@ -55,6 +55,15 @@ int ToPixel(double v) {
   return i;
 }
 
+// Whether record fields that name pixels of bitmaps and blocks stay within
+// +-2^28: further out they reach no surface, and sums of them would overflow.
+bool Sane(std::initializer_list<double> values) {
+  constexpr double kLimit = 1 << 28;
+  for (double v : values)
+    if (!(v >= -kLimit && v <= kLimit)) return false;
+  return true;
+}
+
 // An object of the metafile's object table.
 struct MetaObject {
   enum Kind { None, Pen, Brush, Font, Palette } kind = None;
@@ -77,6 +86,31 @@ struct MapState {
   double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
   double curX = 0, curY = 0;  // logical
   std::uint32_t pen = 0, font = 0;  // selected object indexes (0: not the metafile's)
+};
+
+// The bitmap a record carries: its header and colours as a BITMAPINFO
+// (colours as the table gives them) and its rows inside the record.
+struct RecordDib {
+  std::vector<std::uint32_t> info;
+  const std::uint8_t* bits = nullptr;
+  std::size_t bitsSize = 0;  // bytes of rows there are (checked against what is drawn)
+  BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(info.data()); }
+  int Width() const { return reinterpret_cast<const BITMAPINFO*>(info.data())->bmiHeader.biWidth; }
+  int Height() const {
+    const LONG h = reinterpret_cast<const BITMAPINFO*>(info.data())->bmiHeader.biHeight;
+    return h < 0 ? -h : h;
+  }
+  // Header, colours and all the rows in one block (a packed DIB).
+  std::vector<std::uint32_t> Packed() const {
+    const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    const std::size_t head = sizeof(BITMAPINFOHEADER) + bmi->bmiHeader.biClrUsed * 4;
+    const std::size_t stride = ((static_cast<std::size_t>(Width()) * bmi->bmiHeader.biBitCount + 31) / 32) * 4;
+    const std::size_t rows = stride * static_cast<std::size_t>(Height());
+    std::vector<std::uint32_t> out((head + rows + 3) / 4, 0);
+    std::memcpy(out.data(), info.data(), head);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(out.data()) + head, bits, rows);
+    return out;
+  }
 };
 
 class Player {
@@ -105,8 +139,17 @@ class Player {
   void ArcRecord(std::uint32_t type, Bytes& r);
   void TextRecord(Bytes& r, bool wide);
   void BlitRecord(std::uint32_t type, Bytes& r);
+  void SetDibRecord(Bytes& r);
+  void MaskBltRecord(Bytes& r);
+  void PlgBltRecord(Bytes& r);
+  void AngleArcRecord(Bytes& r);
+  void PolyDrawRecord(Bytes& r, bool small);
+  void FloodFillRecord(Bytes& r);
   void ClipRegionRecord(Bytes& r);
-  void RegionFill(Bytes& r, bool withBrush);
+  void RegionRecord(std::uint32_t type, Bytes& r);
+  bool ReadDib(Bytes& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits,
+               std::uint32_t rows, RecordDib* out);
+  HBRUSH BrushOf(std::uint32_t index);
   void CreateObjectRecord(std::uint32_t type, Bytes& r);
   void SelectObjectRecord(std::uint32_t index);
   void DeleteObjectRecord(std::uint32_t index);
@@ -218,8 +261,8 @@ bool Player::Play(const RECT& target) {
   LPtoDP(dc_, corners, 2);
   const double fl = frame.left * devicePxX_ / (deviceMmX_ * 100.0);
   const double ft = frame.top * devicePxY_ / (deviceMmY_ * 100.0);
-  const double fw = (frame.right - frame.left) * devicePxX_ / (deviceMmX_ * 100.0);
-  const double fh = (frame.bottom - frame.top) * devicePxY_ / (deviceMmY_ * 100.0);
+  const double fw = (static_cast<double>(frame.right) - frame.left) * devicePxX_ / (deviceMmX_ * 100.0);
+  const double fh = (static_cast<double>(frame.bottom) - frame.top) * devicePxY_ / (deviceMmY_ * 100.0);
   frameToTarget_.a = fw != 0 ? (corners[1].x - corners[0].x) / fw : 1;
   frameToTarget_.d = fh != 0 ? (corners[1].y - corners[0].y) / fh : 1;
   frameToTarget_.e = corners[0].x - fl * frameToTarget_.a;
@@ -375,6 +418,8 @@ void Player::Record(std::uint32_t type, Bytes& r) {
     case EMR_EXTCREATEPEN:
     case EMR_CREATEBRUSHINDIRECT:
     case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
     case EMR_CREATEPALETTE: CreateObjectRecord(type, r); break;
     case EMR_SELECTOBJECT: SelectObjectRecord(r.U32(8)); break;
     case EMR_DELETEOBJECT: DeleteObjectRecord(r.U32(8)); break;
@@ -422,11 +467,20 @@ void Player::Record(std::uint32_t type, Bytes& r) {
       break;
     }
     case EMR_EXTSELECTCLIPRGN: ClipRegionRecord(r); break;
-    case EMR_FILLRGN: RegionFill(r, true); break;
-    case EMR_PAINTRGN: RegionFill(r, false); break;
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN: RegionRecord(type, r); break;
     case EMR_BITBLT:
     case EMR_STRETCHBLT:
     case EMR_STRETCHDIBITS: BlitRecord(type, r); break;
+    case EMR_SETDIBITSTODEVICE: SetDibRecord(r); break;
+    case EMR_MASKBLT: MaskBltRecord(r); break;
+    case EMR_PLGBLT: PlgBltRecord(r); break;
+    case EMR_ANGLEARC: AngleArcRecord(r); break;
+    case EMR_POLYDRAW: PolyDrawRecord(r, false); break;
+    case EMR_POLYDRAW16: PolyDrawRecord(r, true); break;
+    case EMR_EXTFLOODFILL: FloodFillRecord(r); break;
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW: TextRecord(r, type == EMR_EXTTEXTOUTW); break;
     default: break;  // not drawn here: passed over
@@ -627,8 +681,18 @@ void Player::BlitRecord(std::uint32_t type, Bytes& r) {
     PatBlt(dc_, a.x, a.y, z.x - a.x, z.y - a.y, rop);
     return;
   }
-  // The bitmap's header and colours, read field by field.
-  if (cbBmi < 40 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return Bad();
+  RecordDib dib;
+  if (!ReadDib(r, offBmi, cbBmi, offBits, cbBits, 0, &dib)) return Bad();
+  BITMAPINFO* bmi = dib.Info();
+  StretchDIBits(dc_, a.x, a.y, z.x - a.x, z.y - a.y, xSrc, ySrc, wSrc, hSrc, dib.bits, bmi,
+                usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS, rop);
+}
+
+bool Player::ReadDib(Bytes& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits,
+                     std::uint32_t rows, RecordDib* out) {
+  // The header and colours, read field by field, and rows enough for what
+  // is drawn (all of them, or the first `rows`).
+  if (cbBmi < 40 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return false;
   BITMAPINFOHEADER bh{};
   bh.biSize = 40;
   bh.biWidth = r.S32(offBmi + 4);
@@ -640,24 +704,306 @@ void Player::BlitRecord(std::uint32_t type, Bytes& r) {
   const int bits = bh.biBitCount;
   if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || bh.biCompression != BI_RGB ||
       bh.biWidth <= 0 || bh.biWidth > 32768 || bh.biHeight == 0 || bh.biHeight > 32768 || bh.biHeight < -32768)
-    return Bad();
+    return false;
   const std::uint64_t stride = ((static_cast<std::uint64_t>(bh.biWidth) * bits + 31) / 32) * 4;
-  const std::uint64_t rows = static_cast<std::uint64_t>(bh.biHeight < 0 ? -bh.biHeight : bh.biHeight);
-  if (stride * rows > cbBits) return Bad();
+  const std::uint64_t all = static_cast<std::uint64_t>(bh.biHeight < 0 ? -bh.biHeight : bh.biHeight);
+  if (rows > all) return false;
+  if (stride * (rows ? rows : all) > cbBits) return false;
   const std::uint32_t headerSize = r.U32(offBmi);
-  std::uint32_t colors = bits <= 8 ? (bh.biClrUsed ? bh.biClrUsed : 1u << bits) : 0;
-  if (colors > 256u) return Bad();
-  if (headerSize < 40 || headerSize > cbBmi || std::uint64_t{headerSize} + colors * 4 > cbBmi) return Bad();
-  std::vector<std::uint32_t> info((sizeof(BITMAPINFOHEADER) + 4 * (colors + 1) + 3) / 4, 0);
-  auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+  const std::uint32_t colors = bits <= 8 ? (bh.biClrUsed ? bh.biClrUsed : 1u << bits) : 0;
+  if (colors > 256u) return false;
+  if (headerSize < 40 || headerSize > cbBmi || std::uint64_t{headerSize} + colors * 4 > cbBmi) return false;
+  out->info.assign((sizeof(BITMAPINFOHEADER) + 4 * (colors + 1) + 3) / 4, 0);
+  BITMAPINFO* bmi = out->Info();
   bmi->bmiHeader = bh;
   bmi->bmiHeader.biClrUsed = colors;
   for (std::uint32_t i = 0; i < colors; ++i) {
     const std::size_t at = offBmi + headerSize + i * 4;
     bmi->bmiColors[i] = RGBQUAD{r.U8(at), r.U8(at + 1), r.U8(at + 2), 0};
   }
-  StretchDIBits(dc_, a.x, a.y, z.x - a.x, z.y - a.y, xSrc, ySrc, wSrc, hSrc, r.At(offBits), bmi,
-                usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS, rop);
+  out->bits = r.At(offBits);
+  out->bitsSize = cbBits;
+  return !r.Bad();
+}
+
+HBRUSH Player::BrushOf(std::uint32_t index) {
+  if (index & kStockObjectFlag) {
+    HGDIOBJ stock = GetStockObject(static_cast<int>(index & ~kStockObjectFlag));
+    return stock && GetObjectType(stock) == OBJ_BRUSH ? stock : nullptr;
+  }
+  if (index < objects_.size() && objects_[index].kind == MetaObject::Brush) return objects_[index].made;
+  return nullptr;
+}
+
+void Player::SetDibRecord(Bytes& r) {
+  // Bounds, destination, source position and extent, the bitmap's fields,
+  // colour usage, the first scan line and the number of them in the record.
+  const std::int32_t x = r.S32(24), y = r.S32(28), xSrc = r.S32(32), ySrc = r.S32(36);
+  const std::int32_t w = r.S32(40), h = r.S32(44);
+  const std::uint32_t offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60);
+  const std::uint32_t usage = r.U32(64), startScan = r.U32(68), scans = r.U32(72);
+  if (r.Bad()) return;
+  RecordDib dib;
+  if (!Sane({static_cast<double>(x), static_cast<double>(y), static_cast<double>(xSrc), static_cast<double>(ySrc),
+             static_cast<double>(w), static_cast<double>(h)}) ||
+      w < 0 || h < 0 || scans == 0 || !ReadDib(r, offBmi, cbBmi, offBits, cbBits, scans, &dib) ||
+      std::uint64_t{startScan} + scans > static_cast<std::uint64_t>(dib.Height()))
+    return Bad();
+  const UINT use = usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS;
+  // The destination point is the bitmap's top-left corner; its extent runs
+  // right and down on the device whatever way the mapping turns the axes
+  // (the call's extents are device pixels), scaled as the picture is.
+  const POINT a = Map(x, y), z = Map(static_cast<double>(x) + w, static_cast<double>(y) + h);
+  const int dw = std::abs(z.x - a.x), dh = std::abs(z.y - a.y);
+  if (dw == w && dh == h) {
+    SetDIBitsToDevice(dc_, a.x, a.y, static_cast<DWORD>(w), static_cast<DWORD>(h), xSrc, ySrc, startScan, scans, dib.bits,
+                      dib.Info(), use);
+    return;
+  }
+  // A picture drawn at another size: the scan lines there are, as a bitmap
+  // of their own, stretched into the mapped rectangle. The source position
+  // counts from the first scan line either way up.
+  BITMAPINFO* bmi = dib.Info();
+  const LONG rows = static_cast<LONG>(scans);
+  bmi->bmiHeader.biHeight = bmi->bmiHeader.biHeight < 0 ? -rows : rows;
+  StretchDIBits(dc_, a.x, a.y, dw, dh, xSrc, ySrc - static_cast<std::int32_t>(startScan), w, h, dib.bits, bmi, use,
+                SRCCOPY);
+}
+
+void Player::MaskBltRecord(Bytes& r) {
+  // Bounds, destination, the operation (a foreground and a background
+  // one), source position and transform, background colour, the source
+  // bitmap's fields, the mask's position and its bitmap's fields.
+  const std::int32_t x = r.S32(24), y = r.S32(28), w = r.S32(32), h = r.S32(36);
+  const std::uint32_t rop4 = r.U32(40);
+  const std::int32_t xSrc = r.S32(44), ySrc = r.S32(48);
+  const std::uint32_t bk = r.U32(76), offBmi = r.U32(84), cbBmi = r.U32(88), offBits = r.U32(92), cbBits = r.U32(96);
+  const std::int32_t xMask = r.S32(100), yMask = r.S32(104);
+  const std::uint32_t offMask = r.U32(112), cbMask = r.U32(116), offMaskBits = r.U32(120), cbMaskBits = r.U32(124);
+  if (r.Bad()) return;
+  if (!Sane({static_cast<double>(x), static_cast<double>(y), static_cast<double>(w), static_cast<double>(h),
+             static_cast<double>(xSrc), static_cast<double>(ySrc), static_cast<double>(xMask), static_cast<double>(yMask)}))
+    return Bad();
+  if (w <= 0 || h <= 0) return;
+  RecordDib source, mask;
+  const bool hasSource = cbBmi != 0, hasMask = cbMask != 0;
+  if (hasSource && !ReadDib(r, offBmi, cbBmi, offBits, cbBits, 0, &source)) return Bad();
+  if (hasMask && (!ReadDib(r, offMask, cbMask, offMaskBits, cbMaskBits, 0, &mask) ||
+                  mask.Info()->bmiHeader.biBitCount != 1))
+    return Bad();
+  // The mask covers the whole block from its offset on, as the call needs.
+  if (hasMask && (xMask < 0 || yMask < 0 || std::int64_t{xMask} + w > mask.Width() ||
+                  std::int64_t{yMask} + h > mask.Height()))
+    return Bad();
+  const POINT a = Map(x, y), z = Map(static_cast<double>(x) + w, static_cast<double>(y) + h);
+  const int left = std::min(a.x, z.x), top = std::min(a.y, z.y);
+  const int dw = std::abs(z.x - a.x), dh = std::abs(z.y - a.y);
+  if (dw == 0 || dh == 0) return;
+  // The source and the mask are laid out at the size they are drawn, so
+  // that the transfer itself is one to one whatever the picture's scale.
+  constexpr std::int64_t kMostPixels = 1 << 24;
+  if (std::int64_t{dw} * dh > kMostPixels) return Bad();
+  HDC scratch = CreateCompatibleDC(nullptr);
+  SetStretchBltMode(scratch, COLORONCOLOR);  // a shrunk source or mask keeps its pixels, not their AND
+  HBITMAP sourceBitmap = nullptr, maskBitmap = nullptr;
+  if (hasSource) {
+    sourceBitmap = CreateBitmap(dw, dh, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(scratch, sourceBitmap);
+    SetBkColor(scratch, bk & 0x00FFFFFF);
+    // Source rows count from the top here; a bottom-up bitmap's from its bottom.
+    const LONG sh = source.Info()->bmiHeader.biHeight;
+    const int dibY = sh < 0 ? ySrc : source.Height() - ySrc - h;
+    StretchDIBits(scratch, 0, 0, dw, dh, xSrc, dibY, w, h, source.bits, source.Info(), DIB_RGB_COLORS, SRCCOPY);
+    SelectObject(scratch, old);
+  }
+  if (hasMask) {
+    // The mask's 1 bits are its white pixels.
+    HBITMAP whole = CreateBitmap(mask.Width(), mask.Height(), 1, 1, nullptr);
+    SetDIBits(nullptr, whole, 0, static_cast<UINT>(mask.Height()), mask.bits, mask.Info(), DIB_RGB_COLORS);
+    maskBitmap = CreateBitmap(dw, dh, 1, 1, nullptr);
+    HDC from = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFrom = SelectObject(from, whole);
+    HGDIOBJ old = SelectObject(scratch, maskBitmap);
+    StretchBlt(scratch, 0, 0, dw, dh, from, xMask, yMask, w, h, SRCCOPY);
+    SelectObject(scratch, old);
+    SelectObject(from, oldFrom);
+    DeleteDC(from);
+    DeleteObject(whole);
+  }
+  HGDIOBJ old = sourceBitmap ? SelectObject(scratch, sourceBitmap) : nullptr;
+  if (!MaskBlt(dc_, left, top, dw, dh, sourceBitmap ? scratch : nullptr, 0, 0, maskBitmap, 0, 0, rop4)) Bad();
+  if (old) SelectObject(scratch, old);
+  DeleteDC(scratch);
+  if (sourceBitmap) DeleteObject(sourceBitmap);
+  if (maskBitmap) DeleteObject(maskBitmap);
+}
+
+void Player::PlgBltRecord(Bytes& r) {
+  // Bounds, the three corners (for the source's top-left, top-right and
+  // bottom-left), the source rectangle and transform, background colour,
+  // the source bitmap's fields, the mask's position and its bitmap's fields.
+  double corners[6];
+  for (int i = 0; i < 6; ++i) corners[i] = r.S32(24 + 4 * static_cast<std::size_t>(i));
+  const std::int32_t xSrc = r.S32(48), ySrc = r.S32(52), w = r.S32(56), h = r.S32(60);
+  const std::uint32_t bk = r.U32(88), offBmi = r.U32(96), cbBmi = r.U32(100), offBits = r.U32(104), cbBits = r.U32(108);
+  const std::int32_t xMask = r.S32(112), yMask = r.S32(116);
+  const std::uint32_t offMask = r.U32(124), cbMask = r.U32(128), offMaskBits = r.U32(132), cbMaskBits = r.U32(136);
+  if (r.Bad()) return;
+  if (!Sane({corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], static_cast<double>(xSrc),
+             static_cast<double>(ySrc), static_cast<double>(w), static_cast<double>(h), static_cast<double>(xMask),
+             static_cast<double>(yMask)}))
+    return Bad();
+  RecordDib source, mask;
+  const bool hasMask = cbMask != 0;
+  if (!ReadDib(r, offBmi, cbBmi, offBits, cbBits, 0, &source)) return Bad();
+  if (hasMask && (!ReadDib(r, offMask, cbMask, offMaskBits, cbMaskBits, 0, &mask) ||
+                  mask.Info()->bmiHeader.biBitCount != 1))
+    return Bad();
+  // The corners go through the whole mapping, turns and shears included;
+  // the bitmaps stay at their own size, the transfer scales them.
+  POINT pts[3];
+  for (int i = 0; i < 3; ++i) pts[i] = Map(corners[2 * i], corners[2 * i + 1]);
+  HDC scratch = CreateCompatibleDC(nullptr);
+  HBITMAP sourceBitmap = CreateBitmap(source.Width(), source.Height(), 1, 32, nullptr);
+  HBITMAP maskBitmap = hasMask ? CreateBitmap(mask.Width(), mask.Height(), 1, 1, nullptr) : nullptr;
+  if (!sourceBitmap || (hasMask && !maskBitmap)) {
+    Bad();
+  } else {
+    SetDIBits(nullptr, sourceBitmap, 0, static_cast<UINT>(source.Height()), source.bits, source.Info(), DIB_RGB_COLORS);
+    if (maskBitmap)
+      SetDIBits(nullptr, maskBitmap, 0, static_cast<UINT>(mask.Height()), mask.bits, mask.Info(), DIB_RGB_COLORS);
+    HGDIOBJ old = SelectObject(scratch, sourceBitmap);
+    SetBkColor(scratch, bk & 0x00FFFFFF);
+    if (!PlgBlt(dc_, pts, scratch, xSrc, ySrc, w, h, maskBitmap, xMask, yMask)) Bad();
+    SelectObject(scratch, old);
+  }
+  DeleteDC(scratch);
+  if (sourceBitmap) DeleteObject(sourceBitmap);
+  if (maskBitmap) DeleteObject(maskBitmap);
+}
+
+void Player::AngleArcRecord(Bytes& r) {
+  // Centre, radius, start and sweep angles in degrees.
+  const double cx = r.S32(8), cy = r.S32(12), radius = r.U32(16);
+  const float start = r.F32(20), sweep = r.F32(24);
+  if (r.Bad()) return;
+  if (!std::isfinite(start) || !std::isfinite(sweep) || radius > (1 << 26)) return Bad();
+  const double end = (static_cast<double>(start) + sweep) * std::numbers::pi / 180;
+  const double endX = cx + radius * std::cos(end), endY = cy - radius * std::sin(end);
+  const Affine& t = Transform();
+  const bool round = t.AxisAligned() && std::fabs(std::fabs(t.a) - std::fabs(t.d)) <= 1e-9 * std::fabs(t.a);
+  if (!inPath_ && round) {
+    // A circle stays a circle: the drawing layer's own arc, its angles
+    // turned as the mapping mirrors the axes.
+    double a0 = start, sw = sweep;
+    if (t.a < 0) a0 = 180 - a0, sw = -sw;
+    if (t.d < 0) a0 = -a0, sw = -sw;
+    const POINT from = Map(st_.curX, st_.curY), c = Map(cx, cy);
+    MoveToEx(dc_, from.x, from.y, nullptr);
+    AngleArc(dc_, c.x, c.y, static_cast<DWORD>(ToPixel(radius * std::fabs(t.a))), static_cast<float>(a0),
+             static_cast<float>(sw));
+  } else {
+    // Otherwise the line and the arc as points of the metafile's plane.
+    std::vector<POINT> pts{Map(st_.curX, st_.curY)};
+    const double a0 = start * std::numbers::pi / 180;
+    const double span = std::clamp(static_cast<double>(sweep), -360.0, 360.0) * std::numbers::pi / 180;
+    const int steps = std::clamp(static_cast<int>(std::fabs(span) * 16), 1, 128);
+    for (int k = 0; k <= steps; ++k) {
+      const double a = a0 + span * k / steps;
+      pts.push_back(Map(cx + radius * std::cos(a), cy - radius * std::sin(a)));
+    }
+    if (inPath_) AddFigure(pts, false);
+    else Lines(pts);
+  }
+  st_.curX = endX;
+  st_.curY = endY;
+}
+
+void Player::PolyDrawRecord(Bytes& r, bool small) {
+  // Bounds, the count, the points, then one type byte per point.
+  const std::uint32_t count = r.U32(24);
+  const std::size_t each = small ? 4 : 8;
+  if (r.Bad() || !r.Has(28, std::size_t{count} * (each + 1))) return Bad();
+  std::vector<std::pair<double, double>> pts;
+  std::vector<BYTE> types(count);
+  pts.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 28 + i * each;
+    pts.emplace_back(small ? r.S16(at) : r.S32(at), small ? r.S16(at + 2) : r.S32(at + 4));
+    types[i] = r.U8(28 + std::size_t{count} * each + i);
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const BYTE kind = types[i] & ~PT_CLOSEFIGURE;
+    if (kind == PT_BEZIERTO) {
+      if (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
+          (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+        return Bad();
+      i += 2;
+    } else if (kind != PT_LINETO && types[i] != PT_MOVETO) {
+      return Bad();
+    }
+  }
+  if (count == 0) return;
+  if (!inPath_) {
+    std::vector<POINT> device;
+    device.reserve(count);
+    for (const auto& p : pts) device.push_back(Map(p.first, p.second));
+    const POINT from = Map(st_.curX, st_.curY);
+    MoveToEx(dc_, from.x, from.y, nullptr);
+    if (!PolyDraw(dc_, device.data(), types.data(), static_cast<int>(count))) Bad();
+  } else {
+    // Into the path: figures of the metafile's points, curves cut up as
+    // the player's own Bezier records are.
+    double lastX = st_.curX, lastY = st_.curY, startX = lastX, startY = lastY;
+    std::vector<POINT> figure{Map(lastX, lastY)};
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const BYTE kind = types[i] & ~PT_CLOSEFIGURE;
+      if (types[i] == PT_MOVETO) {
+        if (figure.size() >= 2) AddFigure(figure, false);
+        figure.assign(1, Map(pts[i].first, pts[i].second));
+        startX = lastX = pts[i].first;
+        startY = lastY = pts[i].second;
+        continue;
+      }
+      if (kind == PT_BEZIERTO) {
+        Bezier(lastX, lastY, {pts[i], pts[i + 1], pts[i + 2]}, &figure);
+        i += 2;
+      } else {
+        figure.push_back(Map(pts[i].first, pts[i].second));
+      }
+      lastX = pts[i].first;
+      lastY = pts[i].second;
+      if (types[i] & PT_CLOSEFIGURE) {
+        AddFigure(figure, true);
+        figure.assign(1, Map(startX, startY));
+        lastX = startX;
+        lastY = startY;
+      }
+    }
+    if (figure.size() >= 2) AddFigure(figure, false);
+  }
+  // The current position: the last point, or the start of its figure when
+  // that point closed it.
+  std::pair<double, double> cur{st_.curX, st_.curY}, figureStart = cur;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    cur = pts[i];
+    if (types[i] == PT_MOVETO) figureStart = cur;
+    else if (types[i] & PT_CLOSEFIGURE) cur = figureStart;
+  }
+  st_.curX = cur.first;
+  st_.curY = cur.second;
+}
+
+void Player::FloodFillRecord(Bytes& r) {
+  // The seed, the colour and the kind of fill.
+  const double x = r.S32(8), y = r.S32(12);
+  const std::uint32_t color = r.U32(16), mode = r.U32(20);
+  if (r.Bad()) return;
+  if (mode != FLOODFILLBORDER && mode != FLOODFILLSURFACE) return Bad();
+  const POINT p = Map(x, y);
+  // A seed on the border, or not of the surface colour, fills nothing, as
+  // the call does; that is the picture, not a fault of the record.
+  ExtFloodFill(dc_, p.x, p.y, color & 0x00FFFFFF, mode);
 }
 
 HRGN Player::RegionFromData(Bytes& r, std::size_t at, std::uint32_t size, bool logical) {
@@ -713,22 +1059,38 @@ void Player::ClipRegionRecord(Bytes& r) {
   DeleteObject(rgn);
 }
 
-void Player::RegionFill(Bytes& r, bool withBrush) {
-  // Bounds, region size, [brush index], region data (logical units).
+void Player::RegionRecord(std::uint32_t type, Bytes& r) {
+  // Bounds, the region's size, then for the fill and the frame a brush
+  // index (and the frame's width and height), then the region (logical
+  // units).
   const std::uint32_t size = r.U32(24);
-  HBRUSH brush = GetCurrentObject(dc_, OBJ_BRUSH);
+  HBRUSH brush = nullptr;
   std::size_t at = 28;
-  if (withBrush) {
-    const std::uint32_t index = r.U32(28);
+  double frameW = 0, frameH = 0;
+  if (type == EMR_FILLRGN || type == EMR_FRAMERGN) {
+    brush = BrushOf(r.U32(28));
     at = 32;
-    if (index & kStockObjectFlag) brush = GetStockObject(static_cast<int>(index & ~kStockObjectFlag));
-    else if (index < objects_.size() && objects_[index].kind == MetaObject::Brush) brush = objects_[index].made;
-    else return Bad();
+    if (type == EMR_FRAMERGN) {
+      frameW = r.S32(32);
+      frameH = r.S32(36);
+      at = 40;
+    }
+    if (r.Bad()) return;
+    if (!brush) return Bad();
   }
   if (r.Bad()) return;
   HRGN rgn = RegionFromData(r, at, size, true);
   if (!rgn) return Bad();
-  FillRgn(dc_, rgn, brush);
+  switch (type) {
+    case EMR_FILLRGN: FillRgn(dc_, rgn, brush); break;
+    case EMR_PAINTRGN: PaintRgn(dc_, rgn); break;
+    case EMR_INVERTRGN: InvertRgn(dc_, rgn); break;
+    default: {
+      auto across = [](double v, double scale) { return v == 0 ? 0 : std::max(1, ToPixel(std::fabs(v) * scale)); };
+      FrameRgn(dc_, rgn, brush, across(frameW, ScaleX()), across(frameH, ScaleY()));
+      break;
+    }
+  }
   DeleteObject(rgn);
 }
 
@@ -759,6 +1121,32 @@ void Player::CreateObjectRecord(std::uint32_t type, Bytes& r) {
       LOGBRUSH lb{r.U32(12), r.U32(16) & 0x00FFFFFF, r.U32(20)};
       if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) lb.lbStyle = BS_SOLID;
       if (!r.Bad()) o.made = CreateBrushIndirect(&lb);
+      break;
+    }
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT: {
+      // Colour usage, then the bitmap's fields: the pattern.
+      o.kind = MetaObject::Brush;
+      const std::uint32_t usage = r.U32(12), offBmi = r.U32(16), cbBmi = r.U32(20);
+      const std::uint32_t offBits = r.U32(24), cbBits = r.U32(28);
+      RecordDib dib;
+      if (r.Bad() || !ReadDib(r, offBmi, cbBmi, offBits, cbBits, 0, &dib)) return Bad();
+      if (type == EMR_CREATEMONOBRUSH) {
+        // A monochrome pattern: its 0 bits draw in the text colour, its 1
+        // bits in the background colour, as a monochrome bitmap's do.
+        if (dib.Info()->bmiHeader.biBitCount != 1) return Bad();
+        HBITMAP bitmap = CreateBitmap(dib.Width(), dib.Height(), 1, 1, nullptr);
+        if (!bitmap) return Bad();
+        SetDIBits(nullptr, bitmap, 0, static_cast<UINT>(dib.Height()), dib.bits, dib.Info(), DIB_RGB_COLORS);
+        o.made = CreatePatternBrush(bitmap);
+        DeleteObject(bitmap);
+      } else {
+        // Colours given as palette indexes are not kept by the pattern.
+        if (usage != DIB_RGB_COLORS) return Bad();
+        const std::vector<std::uint32_t> packed = dib.Packed();
+        o.made = CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+      }
+      if (!o.made) return Bad();
       break;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {

@@ -9,6 +9,15 @@
 // so slot n becomes object n + 1. The picture's own window stays; its
 // viewport is the frame of the enhanced metafile, so that the picture fills
 // the frame as it would fill the placement it was made for.
+//
+// Regions are objects too: their scans are kept by slot, and the records
+// that fill, paint, frame or invert one carry its rectangles (logical
+// units, as the enhanced region records do). A region made the clip region
+// goes as a path of its rectangles, since the enhanced clip record holds
+// device units, which are known only when playing. Pattern brushes keep
+// their bitmaps. A record whose parameters do not hold what it names is
+// passed over; a brush that cannot be read still takes its slot, hollow,
+// so that the objects after it keep their numbers.
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +38,9 @@ enum : std::uint16_t {
   META_SETPOLYFILLMODE = 0x0106,
   META_SETSTRETCHBLTMODE = 0x0107,
   META_RESTOREDC = 0x0127,
+  META_INVERTREGION = 0x012A,
+  META_PAINTREGION = 0x012B,
+  META_SELECTCLIPREGION = 0x012C,
   META_SELECTOBJECT = 0x012D,
   META_SETTEXTALIGN = 0x012E,
   META_DIBCREATEPATTERNBRUSH = 0x0142,
@@ -42,6 +54,7 @@ enum : std::uint16_t {
   META_LINETO = 0x0213,
   META_MOVETO = 0x0214,
   META_OFFSETCLIPRGN = 0x0220,
+  META_FILLREGION = 0x0228,
   META_SELECTPALETTE = 0x0234,
   META_CREATEPENINDIRECT = 0x02FA,
   META_CREATEFONTINDIRECT = 0x02FB,
@@ -53,9 +66,12 @@ enum : std::uint16_t {
   META_INTERSECTCLIPRECT = 0x0416,
   META_ELLIPSE = 0x0418,
   META_RECTANGLE = 0x041B,
+  META_FLOODFILL = 0x0419,
   META_SETPIXEL = 0x041F,
+  META_FRAMEREGION = 0x0429,
   META_TEXTOUT = 0x0521,
   META_POLYPOLYGON = 0x0538,
+  META_EXTFLOODFILL = 0x0548,
   META_ROUNDRECT = 0x061C,
   META_PATBLT = 0x061D,
   META_CREATEREGION = 0x06FF,
@@ -65,6 +81,7 @@ enum : std::uint16_t {
   META_DIBBITBLT = 0x0940,
   META_EXTTEXTOUT = 0x0A32,
   META_DIBSTRETCHBLT = 0x0B41,
+  META_SETDIBTODEV = 0x0D33,
   META_STRETCHDIB = 0x0F43,
 };
 
@@ -92,12 +109,24 @@ class Translator {
   void PatBltRecord(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t rop);
   std::uint32_t NewSlot(char kind);
   std::uint32_t SlotObject(std::uint32_t slot, char kind) const;
+  std::uint32_t DibInfoSize(std::size_t at);
+  void DibPatternBrush();
+  void BitmapPatternBrush();
+  void CreateRegion();
+  const std::vector<RECT>* SlotRegion(std::uint32_t slot) const;
+  void RegionRecord(std::uint16_t function);
+  void ClipToRegion(std::uint32_t slot);
+  void SetDibToDevice();
 
   Bytes in_;
   Bytes rec_{nullptr, 0};
   Writer out_;
   std::uint32_t records_ = 0;
-  std::vector<char> slots_;  // per slot: 0 free, 'p' pen, 'b' brush, 'f' font, 'l' palette, 'r' other
+  std::vector<char> slots_;  // per slot: 0 free, 'p' pen, 'b' brush, 'f' font, 'l' palette, 'r' region
+  // The rectangles of the region in each slot (logical units); a region
+  // record that could not be read leaves its slot marked unreadable.
+  std::vector<std::vector<RECT>> regions_;
+  std::vector<bool> regionReadable_;
   std::int32_t winOrgX_ = 0, winOrgY_ = 0;
 };
 
@@ -341,25 +370,216 @@ void Translator::Blit(std::uint16_t function) {
     if (!stretchDib) PatBltRecord(x, y, w, h, rop);
     return;
   }
-  const std::uint32_t headerSize = rec_.U32(dibAt);
-  const std::uint16_t bits = rec_.U16(dibAt + 14);
-  const std::uint32_t used = rec_.U32(dibAt + 32);
-  const std::uint32_t colors = bits <= 8 ? (used ? used : 1u << bits) : 0;
-  const std::uint64_t bmiSize = std::uint64_t{headerSize} + std::uint64_t{colors} * 4;
-  if (headerSize < 40 || colors > 256 || !rec_.Has(dibAt, bmiSize)) return;
-  const std::size_t bitsSize = rec_.Size() - dibAt - static_cast<std::size_t>(bmiSize);
+  const std::uint32_t bmiSize = DibInfoSize(dibAt);
+  if (!bmiSize) return;
+  const std::size_t bitsSize = rec_.Size() - dibAt - bmiSize;
   const std::size_t at = out_.BeginRecord(EMR_STRETCHDIBITS);
   for (int i = 0; i < 4; ++i) out_.S32(0);  // bounds
   for (std::int32_t v : {x, y, xSrc, ySrc, srcW, srcH}) out_.S32(v);
   out_.U32(80);
-  out_.U32(static_cast<std::uint32_t>(bmiSize));
-  out_.U32(80 + static_cast<std::uint32_t>(bmiSize));
+  out_.U32(bmiSize);
+  out_.U32(80 + bmiSize);
   out_.U32(static_cast<std::uint32_t>(bitsSize));
   out_.U32(usage);
   out_.U32(rop);
   out_.S32(w);
   out_.S32(h);
   out_.Raw(rec_.At(dibAt), rec_.Size() - dibAt);
+  out_.EndRecord(at);
+  ++records_;
+}
+
+// The bytes of a DIB's header and colour table at `at` of the record, or 0
+// when they do not fit it.
+std::uint32_t Translator::DibInfoSize(std::size_t at) {
+  Bytes& r = rec_;
+  if (!r.Has(at, 40)) return 0;
+  const std::uint32_t headerSize = r.U32(at);
+  const std::uint16_t bits = r.U16(at + 14);
+  const std::uint32_t used = r.U32(at + 32);
+  const std::uint32_t colors = bits <= 8 ? (used ? used : 1u << bits) : 0;
+  const std::uint64_t size = std::uint64_t{headerSize} + std::uint64_t{colors} * 4;
+  if (headerSize < 40 || colors > 256 || !r.Has(at, size)) return 0;
+  return static_cast<std::uint32_t>(size);
+}
+
+void Translator::DibPatternBrush() {
+  // Style, colour usage, then the bitmap (header, colours, rows). The
+  // enhanced record: slot, usage, the bitmap's header at 32, its rows after.
+  const std::uint32_t index = NewSlot('b');
+  if (!index) return;
+  const std::uint32_t usage = PU(0) == BS_PATTERN ? DIB_RGB_COLORS : PU(1);
+  constexpr std::size_t kDib = 10;
+  const std::uint32_t info = DibInfoSize(kDib);
+  if (rec_.Bad() || !info) {
+    // Unreadable: the slot holds a hollow brush, so later slots stay right.
+    Simple(EMR_CREATEBRUSHINDIRECT, {static_cast<std::int32_t>(index), BS_NULL, 0, 0});
+    return;
+  }
+  const std::size_t rows = rec_.Size() - kDib - info;
+  const std::size_t at = out_.BeginRecord(EMR_CREATEDIBPATTERNBRUSHPT);
+  out_.U32(index);
+  out_.U32(usage);
+  out_.U32(32);
+  out_.U32(info);
+  out_.U32(32 + info);
+  out_.U32(static_cast<std::uint32_t>(rows));
+  out_.Raw(rec_.At(kDib), info + rows);
+  out_.EndRecord(at);
+  ++records_;
+}
+
+void Translator::BitmapPatternBrush() {
+  // A device bitmap of the old form: type, width, height, bytes per row,
+  // planes and bits per pixel (10 bytes, then 4 more of the header and 18
+  // reserved), then its rows, top row first. Only monochrome ones carry
+  // their colours in the drawing (0 the text colour, 1 the background), so
+  // only they are kept: as a monochrome pattern of one bit per pixel.
+  const std::uint32_t index = NewSlot('b');
+  if (!index) return;
+  const std::int32_t width = P(1), height = P(2), rowBytes = P(3);
+  const std::uint8_t planes = rec_.U8(14), bitsPixel = rec_.U8(15);
+  constexpr std::size_t kRows = 6 + 32;
+  const bool readable = !rec_.Bad() && width > 0 && height > 0 && planes == 1 && bitsPixel == 1 &&
+                        rowBytes >= (width + 7) / 8 && rec_.Has(kRows, static_cast<std::size_t>(rowBytes) * height);
+  if (!readable) {
+    Simple(EMR_CREATEBRUSHINDIRECT, {static_cast<std::int32_t>(index), BS_NULL, 0, 0});
+    return;
+  }
+  const std::uint32_t stride = ((static_cast<std::uint32_t>(width) + 31) / 32) * 4;
+  const std::uint32_t info = 40 + 8;
+  const std::uint32_t rows = stride * static_cast<std::uint32_t>(height);
+  const std::size_t at = out_.BeginRecord(EMR_CREATEMONOBRUSH);
+  out_.U32(index);
+  out_.U32(DIB_RGB_COLORS);
+  out_.U32(32);
+  out_.U32(info);
+  out_.U32(32 + info);
+  out_.U32(rows);
+  // A top-down DIB (negative height) with black and white as its colours.
+  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(-height)}) out_.U32(v);
+  out_.U16(1);
+  out_.U16(1);
+  for (int i = 0; i < 4; ++i) out_.U32(0);
+  out_.U32(2);
+  out_.U32(0);
+  out_.U32(0x00000000);
+  out_.U32(0x00FFFFFF);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::size_t from = kRows + static_cast<std::size_t>(y) * rowBytes;
+    const std::size_t n = static_cast<std::size_t>((width + 7) / 8);
+    out_.Raw(rec_.At(from), n);
+    for (std::size_t k = n; k < stride; ++k) out_.bytes.push_back(0);
+  }
+  out_.EndRecord(at);
+  ++records_;
+}
+
+void Translator::CreateRegion() {
+  // Next in chain, object type, object count, region size, scan count,
+  // largest scan, bounds (left, top, right, bottom), then the scans: a
+  // count of x coordinates, top, bottom, left/right pairs, the count again.
+  const std::uint32_t slot = NewSlot('r');
+  if (!slot) return;
+  if (regions_.size() < slots_.size()) {
+    regions_.resize(slots_.size());
+    regionReadable_.resize(slots_.size(), false);
+  }
+  std::vector<RECT>& rects = regions_[slot - 1];
+  rects.clear();
+  regionReadable_[slot - 1] = false;
+  const std::uint32_t scans = PU(5);
+  std::size_t at = 28;
+  for (std::uint32_t i = 0; i < scans; ++i) {
+    const std::uint32_t count = rec_.U16(at);
+    if (rec_.Bad() || count % 2 || !rec_.Has(at, 8 + std::size_t{count} * 2)) return;
+    const std::int32_t top = rec_.S16(at + 2), bottom = rec_.S16(at + 4);
+    for (std::uint32_t k = 0; k < count; k += 2) {
+      const std::int32_t left = rec_.S16(at + 6 + k * 2), right = rec_.S16(at + 8 + k * 2);
+      if (left < right && top < bottom) rects.push_back(RECT{left, top, right, bottom});
+    }
+    at += 8 + std::size_t{count} * 2;
+  }
+  regionReadable_[slot - 1] = !rec_.Bad();
+}
+
+const std::vector<RECT>* Translator::SlotRegion(std::uint32_t slot) const {
+  if (!SlotObject(slot, 'r') || slot >= regionReadable_.size() || !regionReadable_[slot]) return nullptr;
+  return &regions_[slot];
+}
+
+void Translator::RegionRecord(std::uint16_t function) {
+  // Region, then for the fill and the frame a brush, then for the frame
+  // its height and width.
+  const std::vector<RECT>* rects = SlotRegion(PU(0));
+  std::uint32_t brush = 0;
+  if (function == META_FILLREGION || function == META_FRAMEREGION) {
+    brush = SlotObject(PU(1), 'b');
+    if (!brush) return;
+  }
+  const std::int32_t height = function == META_FRAMEREGION ? P(2) : 0;
+  const std::int32_t width = function == META_FRAMEREGION ? P(3) : 0;
+  if (rec_.Bad() || !rects) return;
+  const std::uint32_t type = function == META_FILLREGION    ? EMR_FILLRGN
+                             : function == META_FRAMEREGION ? EMR_FRAMERGN
+                             : function == META_PAINTREGION ? EMR_PAINTRGN
+                                                            : EMR_INVERTRGN;
+  const std::uint32_t dataSize = 32 + 16 * static_cast<std::uint32_t>(rects->size());
+  const std::size_t at = out_.BeginRecord(type);
+  for (int i = 0; i < 4; ++i) out_.S32(0);  // bounds
+  out_.U32(dataSize);
+  if (type == EMR_FILLRGN || type == EMR_FRAMERGN) out_.U32(brush);
+  if (type == EMR_FRAMERGN) {
+    out_.S32(width);
+    out_.S32(height);
+  }
+  out_.U32(32);
+  out_.U32(1);
+  out_.U32(static_cast<std::uint32_t>(rects->size()));
+  out_.U32(16 * static_cast<std::uint32_t>(rects->size()));
+  for (int i = 0; i < 4; ++i) out_.S32(0);
+  for (const RECT& r : *rects)
+    for (LONG v : {r.left, r.top, r.right, r.bottom}) out_.S32(v);
+  out_.EndRecord(at);
+  ++records_;
+}
+
+void Translator::ClipToRegion(std::uint32_t slot) {
+  // The clip record of an enhanced metafile holds device units, which are
+  // only known when playing; the region's rectangles go as a path in the
+  // picture's logical units, made the clip region.
+  const std::vector<RECT>* rects = SlotRegion(slot);
+  if (rec_.Bad() || !rects) return;
+  if (rects->empty()) {
+    Simple(EMR_INTERSECTCLIPRECT, {0, 0, 0, 0});  // an empty region lets nothing through
+    return;
+  }
+  Simple(EMR_BEGINPATH, std::initializer_list<std::int32_t>{});
+  for (const RECT& r : *rects) Simple(EMR_RECTANGLE, {r.left, r.top, r.right, r.bottom});
+  Simple(EMR_ENDPATH, std::initializer_list<std::int32_t>{});
+  Simple(EMR_SELECTCLIPPATH, {RGN_COPY});
+}
+
+void Translator::SetDibToDevice() {
+  // Colour usage, scan count, first scan, source y and x, height, width,
+  // destination y and x, then the bitmap.
+  const std::uint32_t usage = PU(0), scans = PU(1), startScan = PU(2);
+  const std::int32_t ySrc = P(3), xSrc = P(4), h = P(5), w = P(6), y = P(7), x = P(8);
+  constexpr std::size_t kDib = 6 + 18;
+  const std::uint32_t info = DibInfoSize(kDib);
+  if (rec_.Bad() || !info) return;
+  const std::size_t rows = rec_.Size() - kDib - info;
+  const std::size_t at = out_.BeginRecord(EMR_SETDIBITSTODEVICE);
+  for (int i = 0; i < 4; ++i) out_.S32(0);  // bounds
+  for (std::int32_t v : {x, y, xSrc, ySrc, w, h}) out_.S32(v);
+  out_.U32(76);
+  out_.U32(info);
+  out_.U32(76 + info);
+  out_.U32(static_cast<std::uint32_t>(rows));
+  out_.U32(usage);
+  out_.U32(startScan);
+  out_.U32(scans);
+  out_.Raw(rec_.At(kDib), info + rows);
   out_.EndRecord(at);
   ++records_;
 }
@@ -412,7 +632,9 @@ void Translator::Translate(std::uint16_t function) {
     case META_STRETCHDIB: Blit(function); break;
     case META_SELECTOBJECT: {
       const std::uint32_t index = SlotObject(PU(0), 0);
-      if (index && slots_[index - 1] != 'r') Simple(EMR_SELECTOBJECT, {static_cast<std::int32_t>(index)});
+      // Selecting a region makes it the clip region.
+      if (index && slots_[index - 1] == 'r') ClipToRegion(PU(0));
+      else if (index) Simple(EMR_SELECTOBJECT, {static_cast<std::int32_t>(index)});
       break;
     }
     case META_SELECTPALETTE: {
@@ -425,6 +647,7 @@ void Translator::Translate(std::uint16_t function) {
       const std::uint32_t index = SlotObject(PU(0), 0);
       if (!index) break;
       if (slots_[index - 1] != 'r') Simple(EMR_DELETEOBJECT, {static_cast<std::int32_t>(index)});
+      else if (index - 1 < regionReadable_.size()) regionReadable_[index - 1] = false;
       slots_[index - 1] = 0;
       break;
     }
@@ -442,13 +665,8 @@ void Translator::Translate(std::uint16_t function) {
                                                   static_cast<std::int32_t>(P32(1)), P(3)});
       break;
     }
-    case META_CREATEPATTERNBRUSH:
-    case META_DIBCREATEPATTERNBRUSH: {
-      // The pattern is not kept: a hollow brush holds the slot.
-      const std::uint32_t index = NewSlot('b');
-      if (index) Simple(EMR_CREATEBRUSHINDIRECT, {static_cast<std::int32_t>(index), BS_NULL, 0, 0});
-      break;
-    }
+    case META_CREATEPATTERNBRUSH: BitmapPatternBrush(); break;
+    case META_DIBCREATEPATTERNBRUSH: DibPatternBrush(); break;
     case META_CREATEFONTINDIRECT: {
       // height, width, escapement, orientation, weight, then bytes: italic,
       // underline, strike-out, character set, precisions, quality, pitch,
@@ -483,7 +701,23 @@ void Translator::Translate(std::uint16_t function) {
       ++records_;
       break;
     }
-    case META_CREATEREGION: NewSlot('r'); break;
+    case META_CREATEREGION: CreateRegion(); break;
+    case META_FILLREGION:
+    case META_PAINTREGION:
+    case META_INVERTREGION:
+    case META_FRAMEREGION: RegionRecord(function); break;
+    case META_SELECTCLIPREGION: ClipToRegion(PU(0)); break;
+    case META_FLOODFILL:
+    case META_EXTFLOODFILL: {
+      // [mode,] colour, y, x.
+      const bool ext = function == META_EXTFLOODFILL;
+      const std::size_t k = ext ? 1 : 0;
+      const std::int32_t mode = ext ? static_cast<std::int32_t>(PU(0)) : static_cast<std::int32_t>(FLOODFILLBORDER);
+      const std::int32_t color = static_cast<std::int32_t>(P32(k)), y = P(k + 2), x = P(k + 3);
+      if (!rec_.Bad()) Simple(EMR_EXTFLOODFILL, {x, y, color, mode});
+      break;
+    }
+    case META_SETDIBTODEV: SetDibToDevice(); break;
     default: break;  // not drawn here: passed over
   }
 }

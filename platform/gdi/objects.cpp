@@ -171,8 +171,10 @@ COLORREF ResolveColor(const DcObject* dc, COLORREF color) {
 int BrushObject::Describe(int size, void* buffer) const {
   LOGBRUSH lb{};
   lb.lbStyle = style;
-  lb.lbColor = (style == BS_PATTERN) ? 0 : color;
-  lb.lbHatch = style == BS_HATCHED ? static_cast<std::uintptr_t>(hatch) : patternBitmap;
+  lb.lbColor = (style == BS_PATTERN || style == BS_DIBPATTERNPT) ? DIB_RGB_COLORS : color;
+  lb.lbHatch = style == BS_HATCHED          ? static_cast<std::uintptr_t>(hatch)
+               : style == BS_DIBPATTERNPT ? reinterpret_cast<std::uintptr_t>(packedDib.data())
+                                          : patternBitmap;
   return CopyOut(&lb, static_cast<int>(sizeof lb), size, buffer);
 }
 
@@ -385,6 +387,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     case BS_HATCHED: return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
     case BS_PATTERN:
     case BS_PATTERN8X8: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    case BS_DIBPATTERNPT: return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), lb->lbColor);
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }
 }

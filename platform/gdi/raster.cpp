@@ -13,14 +13,11 @@
 
 namespace kstv::raster {
 
+using impl::FloorMod;
+
 namespace {
 
 constexpr Pixel kRgbMask = 0x00FFFFFFu;
-
-int FloorMod(int a, int m) {
-  int r = a % m;
-  return r < 0 ? r + m : r;
-}
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {  // b > 0
   return a >= 0 ? (a + b - 1) / b : -((-a) / b);

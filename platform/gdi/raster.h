@@ -195,6 +195,19 @@ void PaintRects(const DrawState& st, const RECT* rects, std::size_t count, const
 bool PatBlt(const DrawState& st, int x, int y, int w, int h, const Brush* brush, DWORD rop);
 bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys,
             DWORD srcBkColor, const Brush* brush, DWORD rop);
+// BitBlt through a mask: where the monochrome `mask` pixel at
+// (xm + i, ym + j) is white (1) the ternary operation of bits 16..23 of rop4
+// is done, elsewhere (0, or off the mask) the one of bits 24..31.
+bool MaskBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys,
+             DWORD srcBkColor, const Brush* brush, const Surface& mask, int xm, int ym, DWORD rop4);
+// The source rectangle (xs, ys, ws, hs; positive extents) copied onto the
+// parallelogram whose corners for the source's top-left, top-right and
+// bottom-left are (x0,y0), (x1,y1), (x2,y2) (device pixels, fractions
+// kept): each target pixel whose centre lies inside takes the source pixel
+// under it. With a mask, only where the mask pixel (xm, ym on, in source
+// steps) is white; a mask smaller than that is repeated (tiled).
+bool PlgBlt(const DrawState& st, const double corners[6], const Surface& src, int xs, int ys, int ws, int hs,
+            DWORD srcBkColor, const Surface* mask, int xm, int ym);
 // Negative widths or heights mirror. Shrinking in BLACKONWHITE keeps black
 // (AND of the dropped pixels), WHITEONBLACK keeps white (OR), the others take
 // the nearest pixel.

@@ -2,6 +2,7 @@
 // operations, and the colour <-> monochrome rules of a transfer between
 // surfaces of different kinds.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -83,11 +84,13 @@ bool PatBlt(const DrawState& st, int x, int y, int w, int h, const Brush* brush,
   return BitBlt(st, x, y, w, h, nullptr, 0, 0, 0, brush, rop);
 }
 
-bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
-            const Brush* brush, DWORD rop) {
-  if (!st.surface.Valid() || !Sane({x, y, w, h, xs, ys})) return false;
-  std::uint8_t idx = Rop3Index(rop);
-  bool needS = UsesSource(idx), needP = UsesPattern(idx);
+namespace {
+
+// The transfer of BitBlt and MaskBlt: `choose(i, j)` answers the index of
+// the operation for the pixel i columns and j rows into the rectangle.
+template <class Choose>
+bool Transfer(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
+              const Brush* brush, bool needS, bool needP, Choose&& choose) {
   if (needS && (src == nullptr || !src->Valid())) return false;
   Brush black;
   if (needP && brush == nullptr) brush = &black;
@@ -102,13 +105,72 @@ bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src,
   if (needP) ink.emplace(st, *brush);
   for (int yy = dy0; yy < dy1; ++yy) {
     ForSpan(st, yy, dx0, dx1, [&](int xx, int, Pixel& d) {
+      const std::uint8_t idx = choose(xx - x, yy - y);
       Pixel s = 0, p = 0;
-      if (needS) {
+      if (UsesSource(idx)) {
         s = copy->At(xs + (xx - x), ys + (yy - y));
         if (s == kNoPixel) return;
       }
-      if (needP && !ink->At(xx, yy, &p)) return;
+      if (UsesPattern(idx) && !ink->At(xx, yy, &p)) return;
       d = Rop3(idx, p, s, d & 0xFFFFFFu);
+    });
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BitBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
+            const Brush* brush, DWORD rop) {
+  if (!st.surface.Valid() || !Sane({x, y, w, h, xs, ys})) return false;
+  const std::uint8_t idx = Rop3Index(rop);
+  return Transfer(st, x, y, w, h, src, xs, ys, srcBkColor, brush, UsesSource(idx), UsesPattern(idx),
+                  [idx](int, int) { return idx; });
+}
+
+bool MaskBlt(const DrawState& st, int x, int y, int w, int h, const Surface* src, int xs, int ys, DWORD srcBkColor,
+             const Brush* brush, const Surface& mask, int xm, int ym, DWORD rop4) {
+  if (!st.surface.Valid() || !mask.Valid() || !Sane({x, y, w, h, xs, ys, xm, ym})) return false;
+  const std::uint8_t fore = Rop3Index(rop4), back = static_cast<std::uint8_t>(rop4 >> 24);
+  const bool needS = UsesSource(fore) || UsesSource(back), needP = UsesPattern(fore) || UsesPattern(back);
+  return Transfer(st, x, y, w, h, src, xs, ys, srcBkColor, brush, needS, needP, [&](int i, int j) {
+    const int mx = xm + i, my = ym + j;
+    const bool on = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height && (mask.Row(my)[mx] & 0xFFFFFFu) != 0;
+    return on ? fore : back;
+  });
+}
+
+bool PlgBlt(const DrawState& st, const double corners[6], const Surface& src, int xs, int ys, int ws, int hs,
+            DWORD srcBkColor, const Surface* mask, int xm, int ym) {
+  if (!st.surface.Valid() || !src.Valid() || (mask && !mask->Valid()) || !Sane({xs, ys, ws, hs, xm, ym})) return false;
+  for (int i = 0; i < 6; ++i)
+    if (!(corners[i] >= -(1 << 28) && corners[i] <= (1 << 28))) return false;  // NaN too
+  if (ws <= 0 || hs <= 0) return false;
+  const double x0 = corners[0], y0 = corners[1];
+  const double ux = corners[2] - x0, uy = corners[3] - y0;  // along the source's rows
+  const double vx = corners[4] - x0, vy = corners[5] - y0;  // down its columns
+  const double det = ux * vy - uy * vx;
+  if (det == 0) return true;  // a flat parallelogram covers no pixel centre
+  const double fx[4] = {x0, x0 + ux, x0 + vx, x0 + ux + vx}, fy[4] = {y0, y0 + uy, y0 + vy, y0 + uy + vy};
+  RECT b = DrawBounds(st);
+  const int left = std::max<int>(b.left, static_cast<int>(std::floor(*std::min_element(fx, fx + 4))));
+  const int right = std::min<int>(b.right, static_cast<int>(std::ceil(*std::max_element(fx, fx + 4))) + 1);
+  const int top = std::max<int>(b.top, static_cast<int>(std::floor(*std::min_element(fy, fy + 4))));
+  const int bottom = std::min<int>(b.bottom, static_cast<int>(std::ceil(*std::max_element(fy, fy + 4))) + 1);
+  if (left >= right || top >= bottom) return true;
+  SourceCopy copy(st, src, xs, ys, xs + ws, ys + hs, srcBkColor);
+  for (int yy = top; yy < bottom; ++yy) {
+    ForSpan(st, yy, left, right, [&](int xx, int, Pixel& d) {
+      // The pixel centre in the parallelogram's own coordinates (u along
+      // the rows, v down the columns, both 0 to 1 inside).
+      const double px = xx + 0.5 - x0, py = yy + 0.5 - y0;
+      const double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
+      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) return;
+      const int i = std::min(ws - 1, static_cast<int>(u * ws)), j = std::min(hs - 1, static_cast<int>(v * hs));
+      // A mask smaller than the source is repeated across it.
+      if (mask && (mask->Row(FloorMod(ym + j, mask->height))[FloorMod(xm + i, mask->width)] & 0xFFFFFFu) == 0) return;
+      const Pixel s = copy.At(xs + i, ys + j);
+      if (s != kNoPixel) d = s;
     });
   }
   return true;

@@ -34,6 +34,13 @@ Spans Subtract(const Spans& s, const std::vector<OutlinePixel>& sortedPixels);
 // Sorts outline pixels by row and column and keeps the first of duplicates.
 void DedupeOutline(std::vector<OutlinePixel>& px);
 
+// a mod m in [0, m) for m > 0, negative a included: where a tiled pattern
+// or mask is read.
+inline int FloorMod(int a, int m) {
+  const int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
 // The drawable box: surface bounds intersected with the clip's bounding box.
 RECT DrawBounds(const DrawState& st);
 bool InClip(const DrawState& st, int x, int y);

@@ -185,6 +185,14 @@ TEST(BitmapTest, DibsDrawnOnADcLandRightSideUp) {
   EXPECT_EQ(m.At(1, 2), RGB(255, 0, 0));
   EXPECT_EQ(m.At(2, 2), RGB(0, 255, 0));
   EXPECT_EQ(m.At(0, 0), RGB(255, 255, 255));
+  // Only scan line 1 (the top row of this bottom-up DIB) given: the row
+  // below keeps what is there.
+  MemDc part(6, 4);
+  EXPECT_EQ(SetDIBitsToDevice(part.hdc(), 1, 1, 2, 2, 0, 0, 1, 1, bits + 2, info.get(), DIB_RGB_COLORS), 1);
+  EXPECT_EQ(part.At(1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(part.At(2, 1), RGB(255, 255, 255));
+  EXPECT_EQ(part.At(1, 2), RGB(255, 255, 255)) << "scan line 0 was not given";
+  EXPECT_EQ(part.At(2, 2), RGB(255, 255, 255));
   // Stretched to 4x2: each pixel doubled across.
   MemDc s(4, 2);
   SetStretchBltMode(s.hdc(), COLORONCOLOR);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -488,6 +490,214 @@ TEST_F(WindowDcTest, BeginPaintDrawsOnlyInTheUpdateRegion) {
   EXPECT_EQ(GetPixel(whole, 10, 8), RGB(255, 255, 255));
   ReleaseDC(w, whole);
   DestroyWindow(w);
+}
+
+// Expected pixels follow the pixel rules: a line lights its first pixel and
+// leaves out its last, so joined segments light every corner once.
+TEST(DcTest, PolyDrawDrawsLinesCurvesAndClosedFigures) {
+  MemDc m(10, 7);
+  HDC dc = m.hdc();
+  MoveToEx(dc, 0, 0, nullptr);
+  const POINT box[] = {{1, 1}, {8, 1}, {8, 4}, {1, 4}};
+  const BYTE boxTypes[] = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE};
+  EXPECT_TRUE(PolyDraw(dc, box, boxTypes, 4));
+  EXPECT_EQ(m.Row(0), "..........") << "a figure's first PT_MOVETO draws nothing from the old position";
+  EXPECT_EQ(m.Row(1), ".########.");
+  EXPECT_EQ(m.Row(2), ".#......#.");
+  EXPECT_EQ(m.Row(4), ".########.") << "closing the figure draws its last side";
+  // The current position is the end of the closing line: the figure's start.
+  POINT at{};
+  GetCurrentPositionEx(dc, &at);
+  EXPECT_EQ(at.x, 1);
+  EXPECT_EQ(at.y, 1);
+  // A curve whose control points lie on its chord is the chord; it goes
+  // on from the current position.
+  MoveToEx(dc, 0, 6, nullptr);
+  const POINT curve[] = {{3, 6}, {6, 6}, {9, 6}};
+  const BYTE curveTypes[] = {PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO};
+  EXPECT_TRUE(PolyDraw(dc, curve, curveTypes, 3));
+  EXPECT_EQ(m.Row(6), "#########.");
+  GetCurrentPositionEx(dc, &at);
+  EXPECT_EQ(at.x, 9);
+  // Lists whose types make no figures are refused before anything is drawn.
+  const struct {
+    std::vector<BYTE> types;
+    const char* what;
+  } bad[] = {
+      {{PT_BEZIERTO, PT_BEZIERTO, PT_LINETO}, "a curve of two points"},
+      {{PT_LINETO, PT_BEZIERTO}, "a curve cut off by the end"},
+      {{PT_LINETO, 0, PT_LINETO}, "type 0"},
+      {{PT_MOVETO | PT_CLOSEFIGURE, PT_LINETO, PT_LINETO}, "closing a move"},
+  };
+  for (const auto& c : bad) {
+    MemDc fresh(10, 7);
+    const POINT pts[] = {{1, 1}, {5, 5}, {8, 2}};
+    EXPECT_FALSE(PolyDraw(fresh.hdc(), pts, c.types.data(), static_cast<int>(c.types.size()))) << c.what;
+    EXPECT_EQ(fresh.Inked(), 0) << c.what;
+  }
+}
+
+TEST(DcTest, AngleArcLinesToTheArcAndSweepsItsWay) {
+  // The circle of radius 8 about (10, 10); a quadrant is "upper right" when
+  // x > 10 and y < 10 (y grows downwards).
+  auto quadrants = [](const MemDc& m) {
+    int q[4] = {0, 0, 0, 0};  // upper right, upper left, lower left, lower right
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 21; ++x)
+        if (m.At(x, y) == RGB(0, 0, 0) && x != 10 && y != 10) ++q[(y > 10 ? 2 : 0) + ((x < 10) != (y > 10) ? 1 : 0)];
+    return std::vector<int>(q, q + 4);
+  };
+  const struct {
+    float start, sweep;
+    std::vector<bool> inked;  // per quadrant
+    POINT end;                // where the arc ends (within a pixel)
+    POINT from;               // the current position before: on the circle at the start
+  } cases[] = {
+      {0, 90, {true, false, false, false}, {10, 2}, {18, 10}},
+      {0, -90, {false, false, false, true}, {10, 18}, {18, 10}},
+      {90, 180, {false, true, true, false}, {10, 18}, {10, 2}},
+      {45, 360, {true, true, true, true}, {16, 4}, {16, 4}},  // 8 cos 45 = 5.66
+      // Once round and a quarter more: the whole circle, ending at 90 degrees.
+      {0, 450, {true, true, true, true}, {10, 2}, {18, 10}},
+  };
+  for (const auto& c : cases) {
+    MemDc m(21, 21);
+    MoveToEx(m.hdc(), c.from.x, c.from.y, nullptr);
+    ASSERT_TRUE(AngleArc(m.hdc(), 10, 10, 8, c.start, c.sweep));
+    const std::vector<int> q = quadrants(m);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(q[static_cast<std::size_t>(i)] > 0, c.inked[static_cast<std::size_t>(i)])
+          << "start " << c.start << " sweep " << c.sweep << " quadrant " << i << ": " << q[static_cast<std::size_t>(i)];
+    POINT at{};
+    GetCurrentPositionEx(m.hdc(), &at);
+    EXPECT_LE(std::abs(at.x - c.end.x), 1) << c.start << " " << c.sweep;
+    EXPECT_LE(std::abs(at.y - c.end.y), 1) << c.start << " " << c.sweep;
+  }
+  // A sweep of 0 is the line to the start point alone.
+  MemDc line(21, 21);
+  MoveToEx(line.hdc(), 10, 10, nullptr);
+  EXPECT_TRUE(AngleArc(line.hdc(), 10, 10, 8, 0, 0));
+  EXPECT_EQ(line.Row(10), "..........########...");
+  EXPECT_EQ(line.Inked(), 8);
+  EXPECT_FALSE(AngleArc(line.hdc(), 10, 10, 8, 0, std::numeric_limits<float>::infinity()));
+}
+
+TEST(DcTest, MaskBltChoosesTheOperationByTheMask) {
+  MemDc src(4, 1);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 4, 1};
+  FillRect(src.hdc(), &all, red);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  // Mask bits, leftmost first: 1 0 1 0 (a row is a word, bit 7 of the
+  // first byte the leftmost pixel; 1 is white).
+  const WORD maskRow = 0x00A0;
+  HBITMAP mask = CreateBitmap(4, 1, 1, 1, &maskRow);
+  const WORD narrowRow = 0x0080;  // 2 pixels: 1 0
+  HBITMAP narrow = CreateBitmap(2, 1, 1, 1, &narrowRow);
+  const DWORD copyOverBrush = MAKEROP4(SRCCOPY, PATCOPY);
+  ASSERT_EQ(copyOverBrush, 0xF0CC0020u);
+  const struct {
+    HBITMAP mask;
+    int xMask;
+    DWORD rop4;
+    const char* row;  // 'r' red, 'b' blue, '.' white
+    const char* what;
+  } cases[] = {
+      {mask, 0, copyOverBrush, "rbrb", "source where 1, brush where 0"},
+      {mask, 1, copyOverBrush, "brb", "the mask read from its x on (3 wide)"},
+      {mask, 0, MAKEROP4(SRCCOPY, 0x00AA0029), "r.r.", "background leaves the destination (D)"},
+      {nullptr, 0, copyOverBrush, "rrrr", "no mask: the foreground operation everywhere"},
+      // A mask that does not cover the block from its offset on is refused
+      // and nothing is drawn.
+      {mask, 1, copyOverBrush, nullptr, "the mask from x 1 on is one pixel short"},
+      {narrow, 0, copyOverBrush, nullptr, "a mask narrower than the block"},
+      {mask, -1, copyOverBrush, nullptr, "a mask offset before the mask"},
+  };
+  for (const auto& c : cases) {
+    MemDc dst(4, 1);
+    SelectObject(dst.hdc(), blue);
+    const int width = c.row ? static_cast<int>(std::strlen(c.row)) : 4;
+    if (!c.row) {
+      EXPECT_FALSE(MaskBlt(dst.hdc(), 0, 0, width, 1, src.hdc(), 0, 0, c.mask, c.xMask, 0, c.rop4)) << c.what;
+      EXPECT_EQ(dst.Inked(), 0) << c.what;
+      SelectObject(dst.hdc(), GetStockObject(WHITE_BRUSH));
+      continue;
+    }
+    EXPECT_TRUE(MaskBlt(dst.hdc(), 0, 0, width, 1, src.hdc(), 0, 0, c.mask, c.xMask, 0, c.rop4)) << c.what;
+    std::string row;
+    for (int x = 0; x < 4; ++x) {
+      const COLORREF p = dst.At(x, 0);
+      row += p == RGB(255, 0, 0) ? 'r' : p == RGB(0, 0, 255) ? 'b' : p == RGB(255, 255, 255) ? '.' : '?';
+    }
+    EXPECT_EQ(row, std::string(c.row) + std::string(4 - std::strlen(c.row), '.')) << c.what;
+    SelectObject(dst.hdc(), GetStockObject(WHITE_BRUSH));
+  }
+  // A colour bitmap is no mask.
+  MemDc dst(4, 1);
+  EXPECT_FALSE(MaskBlt(dst.hdc(), 0, 0, 4, 1, src.hdc(), 0, 0, src.bitmap(), 0, 0, copyOverBrush));
+  EXPECT_EQ(dst.Inked(), 0);
+  DeleteObject(mask);
+  DeleteObject(narrow);
+  DeleteObject(red);
+  DeleteObject(blue);
+}
+
+TEST(DcTest, PlgBltMapsTheSourceOntoAParallelogram) {
+  // The source, 2 x 2: red, blue over green, black.
+  MemDc src(2, 2);
+  SetPixelV(src.hdc(), 0, 0, RGB(255, 0, 0));
+  SetPixelV(src.hdc(), 1, 0, RGB(0, 0, 255));
+  SetPixelV(src.hdc(), 0, 1, RGB(0, 255, 0));
+  SetPixelV(src.hdc(), 1, 1, RGB(0, 0, 0));
+  // Mask rows (a word each, bit 7 of the first byte leftmost): 1 0, 0 1.
+  const WORD maskRows[2] = {0x0080, 0x0040};
+  HBITMAP mask = CreateBitmap(2, 2, 1, 1, maskRows);
+  const WORD tallRows[2] = {0x0080, 0x0000};  // one column: 1 over 0
+  HBITMAP tall = CreateBitmap(1, 2, 1, 1, tallRows);
+  auto letters = [](const MemDc& m, int y) {
+    std::string row;
+    for (int x = 0; x < m.width(); ++x) {
+      const COLORREF p = m.At(x, y);
+      row += p == RGB(255, 0, 0)   ? 'r'
+             : p == RGB(0, 0, 255) ? 'b'
+             : p == RGB(0, 255, 0) ? 'g'
+             : p == RGB(0, 0, 0)   ? 'k'
+             : p == RGB(255, 255, 255) ? '.'
+                                       : '?';
+    }
+    return row;
+  };
+  // A target pixel takes the source pixel under its centre: u = (px vy -
+  // py vx) / det, v = (ux py - uy px) / det with the corner vectors u, v.
+  const struct {
+    POINT pts[3];
+    HBITMAP mask;
+    int xMask;
+    const char* rows[4];
+    const char* what;
+  } cases[] = {
+      {{{0, 0}, {4, 0}, {0, 4}}, nullptr, 0, {"rrbb.", "rrbb.", "ggkk.", "ggkk."}, "twice the size"},
+      {{{4, 0}, {4, 4}, {0, 0}}, nullptr, 0, {"ggrr.", "ggrr.", "kkbb.", "kkbb."}, "turned a quarter clockwise"},
+      {{{0, 0}, {4, 0}, {0, 4}}, mask, 0, {"rr...", "rr...", "..kk.", "..kk."}, "through the mask"},
+      // A mask smaller than the source is repeated across it: the one
+      // column 1 over 0 for both source columns, or the 2 x 2 mask read from
+      // its column 1 on (0 1 over 1 0 once wrapped).
+      {{{0, 0}, {4, 0}, {0, 4}}, tall, 0, {"rrbb.", "rrbb.", ".....", "....."}, "a one-column mask repeated"},
+      {{{0, 0}, {4, 0}, {0, 4}}, mask, 1, {"..bb.", "..bb.", "gg...", "gg..."}, "the mask from column 1, wrapped"},
+  };
+  for (const auto& c : cases) {
+    MemDc dst(5, 5);
+    EXPECT_TRUE(PlgBlt(dst.hdc(), c.pts, src.hdc(), 0, 0, 2, 2, c.mask, c.xMask, 0)) << c.what;
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(letters(dst, y), c.rows[y]) << c.what << " row " << y;
+    EXPECT_EQ(letters(dst, 4), ".....") << c.what;
+  }
+  MemDc dst(5, 5);
+  const POINT pts[3] = {{0, 0}, {4, 0}, {0, 4}};
+  EXPECT_FALSE(PlgBlt(dst.hdc(), pts, src.hdc(), 0, 0, 2, 2, src.bitmap(), 0, 0)) << "a colour mask";
+  EXPECT_FALSE(PlgBlt(dst.hdc(), nullptr, src.hdc(), 0, 0, 2, 2, nullptr, 0, 0));
+  EXPECT_EQ(dst.Inked(), 0);
+  DeleteObject(mask);
+  DeleteObject(tall);
 }
 
 }  // namespace dc_test

@@ -3,7 +3,10 @@
 renderer's picture of the same file.
 
 The independent picture: emf2svg-conv (libemf2svg) for enhanced metafiles,
-wmf2svg (libwmf) for Windows metafiles, the SVG rendered by rsvg-convert.
+wmf2svg (libwmf) for Windows metafiles, the SVG rendered by rsvg-convert;
+or, with RASTER as the fourth argument, libwmf's own raster picture
+(wmf2gd), which draws the region fills, pattern brushes and device
+bitmaps that its SVG output leaves out.
 Both pictures draw the fixtures' red, blue and green shapes in the
 picture's own coordinates (libwmf crops a picture to what it draws, so the
 Windows fixtures lay a yellow ground over their whole window). Ours is
@@ -16,7 +19,7 @@ within one pixel both ways:
   - every pixel they cover at least nine tenths has, within one pixel, a
     pixel we paint.
 
-Usage: metafile_check.py METAFILE PLAYED_PNG WORKDIR
+Usage: metafile_check.py METAFILE PLAYED_PNG WORKDIR [RASTER]
 Prints one line per colour; exits 1 on a mismatch.
 """
 import subprocess
@@ -64,9 +67,15 @@ def fit(a, shape):
     return out
 
 
-def reference(metafile, work):
+def reference(metafile, work, raster=False):
     svg = work / (metafile.stem + ".svg")
     png = work / (metafile.stem + "_ref.png")
+    if raster:
+        # wmf2gd fills a pixel x over x .. x + 1, as the drawing layer does.
+        # (It reports its progress on standard error.)
+        subprocess.run(["wmf2gd", "-t", "png", "-o", str(png), str(metafile)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return png
     if metafile.suffix.lower() == ".emf":
         subprocess.run(["emf2svg-conv", "-i", str(metafile), "-o", str(svg)], check=True)
     else:
@@ -86,7 +95,8 @@ def reference(metafile, work):
 def main():
     metafile, played, work = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
     r, g, b = channels(played)
-    tr, tg, tb = channels(reference(metafile, work))
+    raster = len(sys.argv) > 4 and sys.argv[4] == "RASTER"
+    tr, tg, tb = channels(reference(metafile, work, raster))
     bad = False
     for name, coverage in COVERAGE.items():
         ours = (r == EXACT[name][0]) & (g == EXACT[name][1]) & (b == EXACT[name][2])

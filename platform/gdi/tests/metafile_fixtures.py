@@ -18,8 +18,12 @@ that an independent renderer's output can be compared shape by shape:
                  ellipse, triangle (each brush reuses a freed object slot)
   plain.wmf      the same records without the placeable header
   records.emf    one record of every kind the player draws (paths, clip
-                 regions, text, bitmaps, transforms, palettes), all well
-                 formed: playing it must succeed
+                 regions, text, bitmaps, masks, pattern brushes, arcs,
+                 point-type lists, flood fills, transforms, palettes), all
+                 well formed: playing it must succeed
+  regions.wmf    400 x 200 on a yellow ground: a red region of two bands
+                 filled, a region painted with a blue pattern brush (a DIB
+                 of one pixel), a green block set by SETDIBTODEV
 Usage: metafile_fixtures.py OUTDIR
 """
 import struct
@@ -119,6 +123,11 @@ def every_record():
     dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0)
     rows = bytes([0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0])
     xform = struct.pack("<6f", 0.98, 0.17, -0.17, 0.98, 5.0, 2.0)
+    # 2 x 1 patterns of one bit per pixel: red and blue, black and white.
+    pattern = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 1, 0, 4, 0, 0, 2, 0) + bytes([0, 0, 255, 0, 255, 0, 0, 0])
+    mono = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 1, 0, 4, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    # A mask must cover the whole block it masks: 4 x 1, black and white.
+    mask4 = struct.pack("<IiiHHIIiiII", 40, 4, 1, 1, 1, 0, 4, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0])
     return [
         emr(33, b""),                                            # SAVEDC
         emr(35, xform),                                          # SETWORLDTRANSFORM
@@ -133,7 +142,34 @@ def every_record():
         emr(27, struct.pack("<2i", 0, 0)),                       # MOVETOEX
         emr(55, struct.pack("<8i", 0, 0, 40, 40, 40, 20, 0, 20)),  # ARCTO
         emr(54, struct.pack("<2i", 100, 100)),                   # LINETO
+        emr(41, struct.pack("<3I2f", 50, 50, 30, 30.0, 200.0)),  # ANGLEARC, turned
         emr(36, struct.pack("<6fI", 1, 0, 0, 1, 0, 0, 1)),       # MODIFYWORLDTRANSFORM identity
+        emr(41, struct.pack("<3I2f", 50, 50, 20, 0.0, -120.0)),  # ANGLEARC, the circle kept
+        emr(56, bounds + struct.pack("<I", 5) + pts32([(5, 5), (40, 5), (45, 20), (60, 40), (20, 40)]) +  # POLYDRAW
+            bytes([6, 2, 4, 4, 4 | 1]) + b"\0" * 3),
+        emr(92, bounds + struct.pack("<I", 4) + pts16([(10, 60), (30, 60), (30, 90), (10, 90)]) +  # POLYDRAW16
+            bytes([6, 2, 2, 2 | 1])),
+        emr(94, struct.pack("<6I", 5, 0, 32, 48, 80, 4) + pattern + bytes([0x40, 0, 0, 0])),  # CREATEDIBPATTERNBRUSHPT
+        emr(93, struct.pack("<6I", 6, 0, 32, 48, 80, 4) + mono + bytes([0x40, 0, 0, 0])),     # CREATEMONOBRUSH
+        emr(71, bounds + struct.pack("<II", len(region), 5) + region),                       # FILLRGN, the pattern
+        emr(72, bounds + struct.pack("<II", len(region), 6) + struct.pack("<ii", 3, 2) + region),  # FRAMERGN
+        emr(73, bounds + struct.pack("<I", len(region)) + region),                           # INVERTRGN
+        emr(80, bounds + struct.pack("<6i", 70, 5, 0, 0, 2, 2) +                              # SETDIBITSTODEVICE
+            struct.pack("<4I3I", 76, 40, 116, 16, 0, 0, 2) + dib + rows),
+        emr(78, bounds + struct.pack("<4iI2i", 70, 20, 4, 1, 0xF0CC0020, 0, 0) +              # MASKBLT
+            struct.pack("<6f", 1, 0, 0, 1, 0, 0) + struct.pack("<6I", 0xFFFFFF, 0, 128, 40, 168, 16) +
+            struct.pack("<2i5I", 0, 0, 0, 184, 48, 232, 4) +
+            struct.pack("<IiiHHIIiiII", 40, 4, 1, 1, 32, 0, 16, 0, 0, 0, 0) + bytes([0, 0, 255, 0] * 4) +
+            mask4 + bytes([0xA0, 0, 0, 0])),
+        emr(79, bounds + struct.pack("<6i", 80, 30, 90, 35, 75, 40) + struct.pack("<4i", 0, 0, 2, 2) +  # PLGBLT
+            struct.pack("<6f", 1, 0, 0, 1, 0, 0) + struct.pack("<6I", 0xFFFFFF, 0, 140, 40, 180, 16) +
+            struct.pack("<2i5I", 0, 0, 0, 196, 48, 244, 8) + dib + rows + mono + bytes([0x40, 0, 0, 0, 0x80, 0, 0, 0])),
+        emr(53, struct.pack("<2iII", 95, 95, 0xFFFFFF, 1)),       # EXTFLOODFILL of the surface
+        emr(59, b""),
+        emr(92, bounds + struct.pack("<I", 4) + pts16([(60, 60), (90, 60), (90, 90), (60, 90)]) +  # POLYDRAW16 in a path
+            bytes([6, 4, 4, 4 | 1])),
+        emr(60, b""),
+        emr(62, bounds),                                         # FILLPATH
         emr(44, struct.pack("<6i", 10, 10, 90, 50, 8, 8)),       # ROUNDRECT
         emr(82, struct.pack("<I", 2) + font),                    # EXTCREATEFONTINDIRECTW
         emr(37, struct.pack("<I", 2)),
@@ -221,13 +257,59 @@ def wmf_records():
     ]
 
 
-def wmf(records):
+def wmf(records, objects=3):
     body = b"".join(records)
     size_words = (18 + len(body)) // 2
     largest = max(len(r) for r in records) // 2
-    header = struct.pack("<HHHIHIH", 1, 9, 0x300, size_words, 3, largest, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, size_words, objects, largest, 0)
     assert len(header) == 18
     return header + body
+
+
+def wmr_raw(function, params):
+    """A record of raw parameter bytes (padded to a word)."""
+    if len(params) % 2:
+        params += b"\0"
+    return struct.pack("<IH", (6 + len(params)) // 2, function) + params
+
+
+def wmf_region(scans):
+    """CREATEREGION: the region header (next in chain, type 6, object
+    count, size, scan count, largest scan, bounds), then per scan the count
+    of x coordinates, top, bottom, the left/right pairs and the count again."""
+    body = struct.pack("<hhIhhh4h", 0, 6, 0, 0, len(scans), 0, 0, 0, 0, 0)
+    for (top, bottom), pairs in scans:
+        body += struct.pack("<hhh", 2 * len(pairs), top, bottom)
+        body += b"".join(struct.pack("<hh", l, r) for l, r in pairs)
+        body += struct.pack("<h", 2 * len(pairs))
+    return wmr_raw(0x06FF, body)
+
+
+def dib24(w, h, bgr):
+    """A bottom-up 24-bit DIB of one colour: header, rows padded to 4 bytes."""
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, 0, 0, 0, 0, 0)
+    row = bytes(bgr) * w
+    row += b"\0" * (-len(row) % 4)
+    return header + row * h
+
+
+def region_records():
+    return [
+        wmr(0x020B, 0, 0),                                 # SETWINDOWORG
+        wmr(0x020C, 200, 400),                             # SETWINDOWEXT
+        wmr_colour(0x02FA, (5, 0, 0), 0), wmr(0x012D, 0),  # null pen, slot 0
+        wmr_colour(0x02FC, (0,), YELLOW, (0,)), wmr(0x012D, 1),
+        wmr(0x041B, 200, 400, 0, 0),                       # the ground
+        wmr_colour(0x02FC, (0,), RED, (0,)),               # slot 2
+        wmf_region([((20, 60), [(20, 120), (160, 180)]), ((60, 100), [(20, 60)])]),  # slot 3
+        wmr(0x0228, 3, 2),                                 # FILLREGION region, brush
+        wmr_raw(0x0142, struct.pack("<hh", 5, 0) + dib24(1, 1, (255, 0, 0))),  # DIBCREATEPATTERNBRUSH blue, slot 4
+        wmr(0x012D, 4),
+        wmf_region([((120, 180), [(20, 80)])]),            # slot 5
+        wmr(0x012B, 5),                                    # PAINTREGION with the pattern
+        wmr_raw(0x0D33, struct.pack("<9h", 0, 20, 0, 0, 0, 20, 40, 150, 100) + dib24(40, 20, (0, 255, 0))),  # SETDIBTODEV
+        wmr(0x0000),
+    ]
 
 
 def placeable(inner, bbox, inch=96):
@@ -249,6 +331,7 @@ def main():
     inner = wmf(wmf_records())
     (out / "plain.wmf").write_bytes(inner)
     (out / "placeable.wmf").write_bytes(placeable(inner, (0, 0, 400, 200)))
+    (out / "regions.wmf").write_bytes(wmf(region_records(), objects=6))
 
 
 if __name__ == "__main__":

@@ -188,6 +188,70 @@ TEST(ObjectsTest, MonochromePatternBrushUsesTextAndBackgroundColours) {
   DeleteObject(brush);
 }
 
+TEST(ObjectsTest, DibPatternBrushPaintsTheColoursOfItsTable) {
+  // A packed 2 x 2 DIB, 1 bit per pixel, bottom-up: header, the table
+  // (0: red, 1: blue, as blue-green-red-0 quads), then one DWORD per row,
+  // the bottom row first: bottom "1 0", top "0 1".
+  std::vector<unsigned char> dib(40 + 8 + 8, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, 2);
+  put32(8, 2);
+  dib[12] = 1;   // planes
+  dib[14] = 1;   // bits per pixel
+  put32(32, 2);  // colours used
+  const unsigned char table[] = {0, 0, 255, 0, 255, 0, 0, 0};
+  std::copy(std::begin(table), std::end(table), dib.begin() + 40);
+  dib[48] = 0x80;  // bottom row: 1 0
+  dib[52] = 0x40;  // top row: 0 1
+  HBRUSH brush = CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
+  ASSERT_NE(brush, nullptr);
+  std::fill(dib.begin(), dib.end(), 0);  // the brush keeps its own copy
+  MemDc m(4, 2);
+  SetTextColor(m.hdc(), RGB(0, 255, 0));  // not used by a DIB pattern
+  RECT r{0, 0, 4, 2};
+  FillRect(m.hdc(), &r, brush);
+  EXPECT_EQ(m.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(m.At(1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(m.At(2, 0), RGB(255, 0, 0)) << "the pattern repeats every 2";
+  EXPECT_EQ(m.At(0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(m.At(1, 1), RGB(255, 0, 0));
+  // On a monochrome target the table's two colours give way to the DC's:
+  // pixels of the first (red) draw in the text colour, of the second (blue)
+  // in the background colour. (Red and blue would both turn black.)
+  HDC monoDc = CreateCompatibleDC(nullptr);
+  HBITMAP monoBitmap = CreateBitmap(2, 2, 1, 1, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(monoDc, monoBitmap);
+  SetTextColor(monoDc, RGB(255, 255, 255));
+  SetBkColor(monoDc, RGB(0, 0, 0));
+  RECT mr{0, 0, 2, 2};
+  FillRect(monoDc, &mr, brush);
+  EXPECT_EQ(GetPixel(monoDc, 0, 0), RGB(255, 255, 255)) << "top row 0 1: the first colour in the text colour";
+  EXPECT_EQ(GetPixel(monoDc, 1, 0), RGB(0, 0, 0)) << "the second in the background colour";
+  EXPECT_EQ(GetPixel(monoDc, 0, 1), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(monoDc, 1, 1), RGB(255, 255, 255));
+  SelectObject(monoDc, oldBitmap);
+  DeleteObject(monoBitmap);
+  DeleteDC(monoDc);
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObject(brush, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbStyle, BS_DIBPATTERNPT);
+  EXPECT_EQ(lb.lbColor, DIB_RGB_COLORS);
+  // The same through CreateBrushIndirect, from the copy the brush reports.
+  HBRUSH again = CreateBrushIndirect(&lb);
+  ASSERT_NE(again, nullptr);
+  MemDc m2(2, 1);
+  RECT r2{0, 0, 2, 1};
+  FillRect(m2.hdc(), &r2, again);
+  EXPECT_EQ(m2.At(1, 0), RGB(0, 0, 255));
+  DeleteObject(again);
+  DeleteObject(brush);
+  EXPECT_EQ(CreateDIBPatternBrushPt(nullptr, DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS), nullptr) << "a header of size 0";
+}
+
 TEST(ObjectsTest, PaletteIndexColoursDrawTheSelectedPalettesEntries) {
   // Three entries: plain orange, plain teal, and one standing for system
   // palette entry 249 (the static pure red).

@@ -186,5 +186,30 @@ TEST_F(MetafilePictureTest, DrawsInsideTheDcClipAndGivesItBack) {
   DeleteDC(screen);
 }
 
+TEST_F(MetafilePictureTest, PlainMetafileWithRegionsPatternsAndBitmapsDraws) {
+  // regions.wmf: a 400 x 200 window on a yellow ground, a red region of
+  // three bands, a region painted with a blue pattern brush and a green
+  // block set from a device-independent bitmap (metafile_fixtures.py).
+  CMetafilePicture picture;
+  ASSERT_EQ(picture.Load(Path("regions.wmf").c_str()), render::METAFILE_LOADED);
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 200);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, 400, 200, WHITENESS);
+  EXPECT_TRUE(picture.Draw(dc, RECT{0, 0, 400, 200}));
+  const struct {
+    int x, y;
+    COLORREF color;
+  } expected[] = {{30, 30, RGB(255, 0, 0)},   {170, 30, RGB(255, 0, 0)}, {130, 30, RGB(255, 255, 0)},
+                  {30, 80, RGB(255, 0, 0)},   {50, 150, RGB(0, 0, 255)}, {90, 150, RGB(255, 255, 0)},
+                  {110, 160, RGB(0, 255, 0)}, {150, 160, RGB(255, 255, 0)}};
+  for (const auto& p : expected) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.color) << p.x << "," << p.y;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DeleteDC(screen);
+}
+
 }  // namespace metafile_picture_test
 }  // namespace
