@@ -109,6 +109,39 @@ class DrevnaLibraryReload : public ::testing::Test {
     return n ? static_cast<CSchObject*>(n->data) : nullptr;
   }
 
+  // The symbol wizard's model-library road clicked through as a user does,
+  // from a symbol window: entry page (from a model library), the model
+  // library work/models.lib, the symbol library symbolLibrary, the replace
+  // or new-library page (Next, as it opens), the subcircuit page (Next)
+  // and Finish on the save page. The message box log is cleared first; the
+  // text of the fourth page comes back.
+  std::string RunModelLibraryWizard(const std::string& symbolLibrary) {
+    td::ClearMessageBoxLog();
+    using dialog_test_support::Click;
+    td::QueueDialogScript([](HWND h) {
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(dir_.win("work/models.lib").c_str()));
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(symbolLibrary.c_str()));
+      Click(h, 1);
+    });
+    std::string fourth;
+    td::QueueDialogScript([&](HWND h) {
+      fourth = dialog_test_support::Text(h, 601);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
+    td::QueueDialogScript([](HWND h) { Click(h, 102); });  // the save page: Finish
+    app_->mainFrame->SendMessage(WM_COMMAND, 33035, 0);
+    td::RunUntilIdle();
+    return fourth;
+  }
+
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
   std::vector<int> saved_;
@@ -211,30 +244,7 @@ TEST_F(DrevnaLibraryReload, TheSymbolWizardSavesIntoALoadedLibraryAndTheProgramR
   ASSERT_NE(drevna_program::OpenNewSymbolWindow(app_), nullptr);
   const std::string path = dir_.win("libs/parts.slb");
   ASSERT_NE(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), nullptr) << "the configured library is loaded";
-  td::ClearMessageBoxLog();
-
-  using dialog_test_support::Click;
-  td::QueueDialogScript([](HWND h) {
-    Click(h, 201);
-    Click(h, 1);
-  });
-  td::QueueDialogScript([&](HWND h) {
-    SetDlgItemText(h, 301, PathRemoveExt(dir_.win("work/models.lib").c_str()));
-    Click(h, 1);
-  });
-  td::QueueDialogScript([&](HWND h) {
-    SetDlgItemText(h, 301, PathRemoveExt(path.c_str()));
-    Click(h, 1);
-  });
-  std::string counts;
-  td::QueueDialogScript([&](HWND h) {
-    counts = dialog_test_support::Text(h, 601);
-    Click(h, 1);
-  });
-  td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
-  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // the save page: Finish
-  app_->mainFrame->SendMessage(WM_COMMAND, 33035, 0);
-  td::RunUntilIdle();
+  const std::string counts = RunModelLibraryWizard(path);
 
   // One model, no symbol of its name in the library yet.
   EXPECT_NE(counts.find("symbols for 1 of the models"), std::string::npos) << counts;
@@ -255,6 +265,40 @@ TEST_F(DrevnaLibraryReload, TheSymbolWizardSavesIntoALoadedLibraryAndTheProgramR
   ASSERT_NE(symbols, nullptr);
   CSymbol* found = nullptr;
   EXPECT_EQ(symbols->FindEntry("D1N4148", &found), 0) << "the program's copy was read again";
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "interface port");
+}
+
+// The same road into a symbol library that does not exist yet: the wizard
+// makes the file, and configuring it loads it into the program (first in
+// the search order, as a newly configured library goes), so that its new
+// symbol can be found; the library the design uses stays loaded and the
+// port keeps its definition.
+TEST_F(DrevnaLibraryReload, TheSymbolWizardsNewLibraryIsLoadedWhenItIsConfigured) {
+  dir_.write("work/models.lib", ".model D1N4148 D(IS=2.52n RS=.568)\n");
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  ASSERT_NE(drevna_program::OpenNewSymbolWindow(app_), nullptr);
+  const std::string path = dir_.win("libs/made.slb");
+  ASSERT_EQ(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), nullptr);
+  const std::string question = RunModelLibraryWizard(path);
+
+  EXPECT_NE(question.find("does not exist"), std::string::npos) << question;
+  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+  CSymbolLibrary written;
+  ASSERT_EQ(written.Read(CPathName(path.c_str())), 0) << "the wizard made the library file";
+  CSymbol* diode = nullptr;
+  EXPECT_EQ(written.FindEntry("D1N4148", &diode), 0);
+
+  CLibraryFile* loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(loaded, nullptr) << "the new library was loaded when it was configured";
+  EXPECT_EQ(GetSymbolLibraryRegistry()->GetAt(0), loaded);
+  auto* symbols = dynamic_cast<CSymbolLibrary*>(loaded);
+  ASSERT_NE(symbols, nullptr);
+  CSymbol* found = nullptr;
+  EXPECT_EQ(symbols->FindEntry("D1N4148", &found), 0);
+  EXPECT_NE(GetSymbolLibraryRegistry()->FindByPath(dir_.win("libs/parts.slb").c_str()), nullptr);
   CSchObject* port = FirstPort(FirstPage());
   ASSERT_NE(port, nullptr);
   ASSERT_NE(port->GetSymbol(), nullptr);
