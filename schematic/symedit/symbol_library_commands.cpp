@@ -15,6 +15,7 @@
 #include "platform/window/window.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/display_attrs.h"
@@ -331,10 +332,20 @@ int CSymEditCommands::SaveLibrary(CSymEditContext* context) {
   return 0;
 }
 
-int CSymEditCommands::RefreshLibraryUsers(CSymEditContext*, CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary) {
-  if (!symbolLibrary && !packageLibrary) return 0;
-  CSymbolEditorApp* app = App();
-  return app ? app->RefreshLibraryUsers(symbolLibrary, packageLibrary) : 0;
+int CSymEditCommands::WriteOverLoadedCopy(CSymbolLibrary* library, const char* newPath) {
+  if (!library) return 0;
+  const CString path = newPath && *newPath ? CString(newPath) : library->GetPath();
+  // Closed for good, not suspended: a suspended file keeps its place among
+  // the path's holders and the library written here stays a reader.
+  CLibraryFile* loaded = GetSymbolLibraryRegistry()->FindByPath(path);
+  if (loaded == library) loaded = nullptr;
+  if (loaded && loaded->file) loaded->file->Close();
+  const int rc = library->Write(newPath);
+  // The loaded copy, whose file is gone now, is read again from the file as
+  // the write left it, and the open designs that use it take its symbols.
+  CSymbolEditorApp* app = loaded ? App() : nullptr;
+  const int refreshed = app ? app->RefreshLibraryUsers(loaded, nullptr) : 0;
+  return rc ? rc : refreshed;
 }
 
 int CSymEditCommands::SaveLibraryAs(CSymEditContext* context, int, const char* name) {

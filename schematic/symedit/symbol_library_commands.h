@@ -47,10 +47,15 @@ class CSymEditCommands {
   // The same under a name the save-as dialog asks for (starting with name):
   // 0 saved or no library, 1 cancelled or failed.
   int SaveLibraryAs(CSymEditContext* context, int ask, const char* name);
-  // After the files of loaded libraries (either may be null) were written
-  // anew: the application reads them again and the open designs take the
-  // new symbols. The application's answer (0 without one).
-  int RefreshLibraryUsers(CSymEditContext* context, CLibraryFile* symbolLibrary, CLibraryFile* packageLibrary);
+  // Writes library to its own file (newPath null or empty) or under
+  // newPath, also when the program's configured list has that file loaded:
+  // the loaded copy gives its file up first (while it holds the file, any
+  // other library of the path may read it but not write it), and
+  // afterwards, whether the write succeeded or not, the application reads
+  // the file again in the loaded copy's place and the open designs take
+  // its symbols. The write's code, else the reading's (0 without an
+  // application).
+  static int WriteOverLoadedCopy(CSymbolLibrary* library, const char* newPath);
 
   // The view's zoom and pan commands (symbol_view_commands.cpp); each
   // answers 0. In and out by "symZoomdelta" percent: in selection mode and

@@ -12,7 +12,6 @@
 #include "common/containers.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
-#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/textops.h"
@@ -23,7 +22,6 @@
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/library/lib_index.h"
-#include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/graphic_item.h"
@@ -457,22 +455,9 @@ int CSymEditCommands::SaveToLibrary(CSymEditContext* context) {
   CSymbol copy(symbol->GetName());
   int rc = copy.AssignResolved(*symbol, 0, nullptr);
   if (!rc) rc = StoreSymbolInLibrary(other, &copy);
-  CLibraryFile* loaded = nullptr;
-  if (!rc) {
-    // The program's loaded copy of that library gives its file up before
-    // the file is written anew: while it holds the file, the library just
-    // opened shares it for reading only and cannot write it.
-    loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
-    if (loaded && loaded->file) loaded->file->Close();
-    rc = other->Write(nullptr);
-  }
-  // The loaded copy, whose file is closed now, is read again from the file
-  // as the write left it, and the open designs that use it take its
-  // symbols.
-  if (loaded) {
-    const int refreshed = RefreshLibraryUsers(context, loaded, nullptr);
-    if (!rc) rc = refreshed;
-  }
+  // Also into the library the program has loaded, whose open designs then
+  // take the saved symbol.
+  if (!rc) rc = WriteOverLoadedCopy(other, nullptr);
   ReleaseLibrary(context, other);
   if (rc) MsgBoxWarningId(static_cast<UINT>(rc), path.c_str());
   return 0;

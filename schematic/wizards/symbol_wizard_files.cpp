@@ -11,7 +11,6 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/textops.h"
-#include "schematic/library/library_list.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol.h"
@@ -108,9 +107,9 @@ int MergeInto(const char* temporaryPath, const char* symbolLibraryPath) {
   // Nothing is written unless every symbol found its place: a library with
   // some symbols missing would lose the old ones of their names for good.
   if (!MergeSymbols(temporary, library)) return 0;
-  CLibraryFile* configured = GetSymbolLibraryRegistry()->FindByPath(symbolLibraryPath);
-  if (configured) configured->CloseFile();
-  if (int rc = library.Write(exists ? nullptr : symbolLibraryPath)) {
+  // The program's loaded copy of the library, when it has one, is read
+  // again from what was written, and the open designs with it.
+  if (int rc = CSymEditCommands::WriteOverLoadedCopy(&library, exists ? nullptr : symbolLibraryPath)) {
     MsgBoxWarningId(static_cast<UINT>(rc), symbolLibraryPath);
     return 0;
   }
@@ -178,10 +177,9 @@ int SaveWizardSymbols(const char* temporaryPath, const char* symbolLibraryPath) 
   }
   IpcReleaseFile(temporaryPath, kFileRequestMode);
   if (saved && PathIsFile(symbolLibraryPath) == 1) {
-    if (CSymbolEditorApp* app = GetSymbolEditorApp()) {
-      app->MarkLibrariesChanged();
-      if (int rc = app->RebuildLibraryState()) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
-    }
+    // A library the program had loaded was read again with the write; one
+    // it had not is loaded when it is configured here.
+    if (CSymbolEditorApp* app = GetSymbolEditorApp()) app->MarkLibrariesChanged();
     const CString packages = PathRemoveExt(symbolLibraryPath) + ".plb";
     AddConfiguredLibrary(symbolLibraryPath, packages);
   }

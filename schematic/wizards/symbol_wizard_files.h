@@ -30,7 +30,9 @@ void ConfigureModelLibraryForNetlist(const char* modelLibraryPath);
 // The save of the wizard's last page: the symbols of the temporary library
 // merged into the symbol library (made when its file does not exist), each
 // in place of an entry of its name, the library written only when every
-// symbol was added; the symbol library then configured. Both files are
+// symbol was added (a copy of it the program has loaded is read again from
+// the written file, and the open designs take its symbols); the symbol
+// library then configured. Both files are
 // held from the application manager meanwhile. 1 when the symbol library
 // was written; 0 when nothing was saved (each failure shown with its path
 // or the symbol's name).

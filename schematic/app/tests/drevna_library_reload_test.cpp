@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/fsquery.h"
+#include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
@@ -32,6 +33,7 @@
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
@@ -105,6 +107,39 @@ class DrevnaLibraryReload : public ::testing::Test {
   CSchObject* FirstPort(CSchPage* page) {
     CPtrDListNode* n = page ? page->GetPortList()->GetHead() : nullptr;
     return n ? static_cast<CSchObject*>(n->data) : nullptr;
+  }
+
+  // The symbol wizard's model-library road clicked through as a user does,
+  // from a symbol window: entry page (from a model library), the model
+  // library work/models.lib, the symbol library symbolLibrary, the replace
+  // or new-library page (Next, as it opens), the subcircuit page (Next)
+  // and Finish on the save page. The message box log is cleared first; the
+  // text of the fourth page comes back.
+  std::string RunModelLibraryWizard(const std::string& symbolLibrary) {
+    td::ClearMessageBoxLog();
+    using dialog_test_support::Click;
+    td::QueueDialogScript([](HWND h) {
+      Click(h, 201);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(dir_.win("work/models.lib").c_str()));
+      Click(h, 1);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, 301, PathRemoveExt(symbolLibrary.c_str()));
+      Click(h, 1);
+    });
+    std::string fourth;
+    td::QueueDialogScript([&](HWND h) {
+      fourth = dialog_test_support::Text(h, 601);
+      Click(h, 1);
+    });
+    td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
+    td::QueueDialogScript([](HWND h) { Click(h, 102); });  // the save page: Finish
+    app_->mainFrame->SendMessage(WM_COMMAND, 33035, 0);
+    td::RunUntilIdle();
+    return fourth;
   }
 
   kstv::testing::TestDir dir_;
@@ -192,6 +227,82 @@ TEST_F(DrevnaLibraryReload, SaveToLibraryIntoALoadedLibraryUpdatesTheOpenDesign)
   ASSERT_NE(port->GetSymbol(), nullptr);
   EXPECT_STREQ(port->GetSymbol()->GetDescription(), "changed port");
   EXPECT_EQ(port->GetSymbol()->GetWidth(), 40);
+}
+
+// The symbol wizard's model-library road run to its save into the
+// configured library the open design uses (libs/parts.slb, loaded at
+// start-up): the file gets the wizard's symbol for the diode model and
+// keeps the port symbol it held, and the program's loaded copy of the
+// library is read again, so that the new symbol can be found there and
+// the design's port still has its definition. The pages are clicked as a
+// user does: entry page (from a model library), model library, symbol
+// library, the replace page (the library exists), the subcircuit page (no
+// subcircuits) and Finish on the save page.
+TEST_F(DrevnaLibraryReload, TheSymbolWizardSavesIntoALoadedLibraryAndTheProgramReadsItAgain) {
+  dir_.write("work/models.lib", ".model D1N4148 D(IS=2.52n RS=.568)\n");
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  ASSERT_NE(drevna_program::OpenNewSymbolWindow(app_), nullptr);
+  const std::string path = dir_.win("libs/parts.slb");
+  ASSERT_NE(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), nullptr) << "the configured library is loaded";
+  const std::string counts = RunModelLibraryWizard(path);
+
+  // One model, no symbol of its name in the library yet.
+  EXPECT_NE(counts.find("symbols for 1 of the models"), std::string::npos) << counts;
+  EXPECT_NE(counts.find("identical names is 0."), std::string::npos) << counts;
+  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+
+  CSymbolLibrary written;
+  ASSERT_EQ(written.Read(CPathName(path.c_str())), 0);
+  CSymbol* diode = nullptr;
+  CSymbol* kept = nullptr;
+  EXPECT_EQ(written.FindEntry("D1N4148", &diode), 0) << "the library file holds the wizard's symbol";
+  ASSERT_EQ(written.FindEntry("P", &kept), 0) << "and the symbol it held before";
+  EXPECT_STREQ(kept->GetDescription(), "interface port");
+
+  CLibraryFile* loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  auto* symbols = dynamic_cast<CSymbolLibrary*>(loaded);
+  ASSERT_NE(symbols, nullptr);
+  CSymbol* found = nullptr;
+  EXPECT_EQ(symbols->FindEntry("D1N4148", &found), 0) << "the program's copy was read again";
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "interface port");
+}
+
+// The same road into a symbol library that does not exist yet: the wizard
+// makes the file, and configuring it loads it into the program (first in
+// the search order, as a newly configured library goes), so that its new
+// symbol can be found; the library the design uses stays loaded and the
+// port keeps its definition.
+TEST_F(DrevnaLibraryReload, TheSymbolWizardsNewLibraryIsLoadedWhenItIsConfigured) {
+  dir_.write("work/models.lib", ".model D1N4148 D(IS=2.52n RS=.568)\n");
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  ASSERT_NE(drevna_program::OpenNewSymbolWindow(app_), nullptr);
+  const std::string path = dir_.win("libs/made.slb");
+  ASSERT_EQ(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), nullptr);
+  const std::string question = RunModelLibraryWizard(path);
+
+  EXPECT_NE(question.find("does not exist"), std::string::npos) << question;
+  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+  CSymbolLibrary written;
+  ASSERT_EQ(written.Read(CPathName(path.c_str())), 0) << "the wizard made the library file";
+  CSymbol* diode = nullptr;
+  EXPECT_EQ(written.FindEntry("D1N4148", &diode), 0);
+
+  CLibraryFile* loaded = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(loaded, nullptr) << "the new library was loaded when it was configured";
+  EXPECT_EQ(GetSymbolLibraryRegistry()->GetAt(0), loaded);
+  auto* symbols = dynamic_cast<CSymbolLibrary*>(loaded);
+  ASSERT_NE(symbols, nullptr);
+  CSymbol* found = nullptr;
+  EXPECT_EQ(symbols->FindEntry("D1N4148", &found), 0);
+  EXPECT_NE(GetSymbolLibraryRegistry()->FindByPath(dir_.win("libs/parts.slb").c_str()), nullptr);
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  ASSERT_NE(port->GetSymbol(), nullptr);
+  EXPECT_STREQ(port->GetSymbol()->GetDescription(), "interface port");
 }
 
 // A symbol "name" of the type letter with one pin "1" at its origin.

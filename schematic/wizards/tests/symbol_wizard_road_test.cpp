@@ -23,6 +23,7 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/symedit/symbol.h"
+#include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/wizards/subcircuit_lists.h"
 #include "schematic/wizards/symbol_wizard_files.h"
 #include "schematic/wizards/terminal_matching.h"
@@ -266,6 +267,22 @@ TEST_F(SaveWizardSymbolsTest, NewSymbolsReplaceTheirNamesAndTheLibraryIsConfigur
   EXPECT_EQ(Description(library, "Z"), "new z");
   const std::string lib1 = CrudiniValue(dir_, "PART LIBS", "LIB1");
   EXPECT_EQ(lib1, "\"" + std::string(PathRemoveExt(dir_.win("lib.slb").c_str())) + "\"  [.slb]");
+}
+
+// A library the program has loaded from its configured list is written
+// too (the loaded copy gives its file up), old symbols kept, and no error
+// box comes up.
+TEST_F(SaveWizardSymbolsTest, ALoadedConfiguredLibraryIsWrittenToo) {
+  dir_.write("tmp.slb", LibraryText({{"X", Body("X", "new x")}}));
+  dir_.write("lib.slb", LibraryText({{"X", Body("X", "old x")}, {"Y", Body("Y", "old y")}}));
+  AddConfiguredLibrary(dir_.win("lib.slb").c_str(), nullptr);
+  ASSERT_NE(GetSymbolLibraryRegistry()->FindByPath(dir_.win("lib.slb").c_str()), nullptr);
+  EXPECT_EQ(SaveWizardSymbols(dir_.win("tmp.slb").c_str(), dir_.win("lib.slb").c_str()), 1);
+  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir_.win("lib.slb").c_str())), 0);
+  EXPECT_EQ(Description(library, "X"), "new x");
+  EXPECT_EQ(Description(library, "Y"), "old y");
 }
 
 TEST_F(SaveWizardSymbolsTest, ANewLibraryIsMadeForTheSymbols) {
