@@ -215,6 +215,10 @@ int OnTraceAdd() {
   const int disabled = TraceAddDisabledKinds();
   std::string initial = g_previousText;
   for (;;) {
+    // A dialog fed by playback that ran out after its answer must not come
+    // back: nothing is left to answer it, and on a display of no user its
+    // default OK would give the same refused text for ever.
+    const bool played = CurrentCmdSource() != nullptr;
     CAddTraceDlg dialog(&g_kindFilter, disabled, initial.c_str(), nullptr);
     if (dialog.DoModal(Owner()) != IDOK) return 0;
     char buffer[kTraceExpressionRoom];
@@ -242,7 +246,10 @@ int OnTraceAdd() {
       return 1;
     }
     // Refused: the dialog again with the text (a playback reads its next
-    // lines, as a recording of the user's second try holds them).
+    // lines, as a recording of the user's second try holds them). When the
+    // playback ended with this answer there is no second try: the dialog's
+    // Cancel.
+    if (played && !CurrentCmdSource()) return 0;
     initial = text;
   }
 }

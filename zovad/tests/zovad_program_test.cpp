@@ -2,9 +2,10 @@
 // desktop of the test's own: it opens the data file the simulator wrote and
 // shows it (the capture holds the plot's grey frame on black), its options
 // (case-insensitive names, their messages and the usage text, a missing
-// command file), the single instance, and the suite's messages through the
-// hub: a text from the schematic editor opening a file and answered with "OKtoAddTraces", a
-// text from another program dropped, the close request ending it.
+// command file, one that ends at a refused Trace Add), the single instance,
+// and the suite's messages through the hub: a text from the schematic
+// editor opening a file and answered with "OKtoAddTraces", a text from
+// another program dropped, the close request ending it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -337,6 +338,79 @@ TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(Contains(out, "Unable to open the command file: '")) << out;
   EXPECT_TRUE(Contains(out, "nothere.txt'")) << out;
   EXPECT_TRUE(Contains(out, "  2) the file doesn't exist, or")) << out;
+}
+
+TEST_F(ZovadProgram, ACommandFileEndingAtARefusedTraceEndsThePlaybackThere) {
+  // The file ends with the add-trace dialog's answer, a name the data lacks
+  // (the divider has nodes in and out): the trace layer refuses it, and with
+  // no line left to answer the dialog again the playback ends as the
+  // dialog's Cancel would: one refusal, nothing added. The viewer then stays
+  // open, headless, until the test closes it once the refusal is out (its
+  // standard error goes to a file, read while it runs). Closing saves the
+  // window's traces as "LAST SESSION" in the data file's settings beside
+  // it when it has any; the control run adds V(out) and ends with File
+  // Exit, which shows that the settings say so when a trace was added.
+  const std::string prb = files_->host("work/temp_divider.prb");
+  const std::string log = dir_.host("work/add.log");
+  const std::string errors = dir_.host("work/errors.txt");
+  const std::string refusal = "Invalid Expression(s)\\n\\nV(nowhere)";
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const auto settings = [&] {
+    std::ifstream in(prb);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto fileText = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+
+  fs::remove(prb);
+  Write("add.cmd", "Trace Add\nV(nowhere)\nOK\n");
+  std::string out;
+  std::string missing;
+  std::thread closer([&] {
+    HWND main = nullptr;
+    if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, kWaitMs)) {
+      missing = NoWindow("");
+      return;
+    }
+    if (!kstv::testdriver::WaitUntil([&] { return Contains(fileText(errors), refusal); }, kWaitMs)) {
+      missing = "no refusal of V(nowhere) on standard error";
+      return;
+    }
+    // The close would also end a dialog that keeps coming back: a second
+    // refusal is given a second to show first (a dialog answering itself
+    // again does so hundreds of times in it; a mended viewer never does).
+    kstv::testdriver::WaitUntil([&] { return count(fileText(errors), refusal) > 1; }, 1000);
+    PostMessage(main, WM_CLOSE, 0, 0);
+  });
+  const std::string command = "exec '" + Zovad() + "' -l '" + dir_.win("work/add.log") + "' -c add '" + data_ +
+                              "' 2>'" + errors + "'";
+  const int code = kstv::testing::RunCapture({"/bin/sh", "-c", command}, &out, true, kRunLimitMs);
+  closer.join();
+  EXPECT_EQ(missing, "") << fileText(errors);
+  ASSERT_NE(code, -1) << "zovad did not end within " << kRunLimitMs / 1000 << " s";
+  EXPECT_EQ(code, 0);
+  const std::string shown = fileText(errors);
+  EXPECT_EQ(count(shown, refusal), 1u) << shown;
+  // The log holds the one try the file made (after its header line), then
+  // the test's close.
+  const std::vector<std::string> recorded = kstv::testing::ReadLines(log);
+  ASSERT_FALSE(recorded.empty()) << shown;
+  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 1, recorded.end()),
+            (std::vector<std::string>{"Trace Add", "V(nowhere)", "OK", "File Exit"}));
+  EXPECT_FALSE(Contains(settings(), "LAST SESSION")) << settings();
+
+  fs::remove(prb);
+  Write("added.cmd", "Trace Add\nV(out)\nOK\nfile exit\n");
+  ASSERT_EQ(Run({"-c", "added", data_}, &out), 0) << out;
+  EXPECT_EQ(count(out, "Invalid Expression"), 0u) << out;
+  EXPECT_TRUE(Contains(settings(), "LAST SESSION")) << settings();
+  EXPECT_TRUE(Contains(settings(), "V(out)")) << settings();
 }
 
 TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
