@@ -49,6 +49,13 @@ CommandSource* RunningCommandFile() { return g_playback.running; }
 CommandSource* CurrentCmdSource() { return g_playback.active; }
 bool PlayingReceivedText() { return g_playback.active && !g_playback.running; }
 
+bool RefusedAnswerRetry::Again() {
+  const bool playing = CurrentCmdSource() != nullptr;
+  if (played_ && !playing) return false;
+  played_ = playing;
+  return true;
+}
+
 void CommandLogPrintf(const char* format, ...) {
   if (!g_playback.commandLog) return;
   va_list args;

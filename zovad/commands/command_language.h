@@ -62,6 +62,21 @@ CommandSource* CurrentCmdSource();
 // command file runs).
 bool PlayingReceivedText();
 
+// Whether a dialog that refused its answer may run again. Not when that
+// answer was played and the playback ended with it: nothing is left to
+// answer the dialog, and on a display without a user its default OK would
+// give the same refused answer for ever. The routine then ends as the
+// dialog's Cancel would; a user who typed the answer gets the dialog back.
+class RefusedAnswerRetry {
+ public:
+  // Called before each run of the dialog: false when the previous run's
+  // answer came from a playback that has ended since.
+  bool Again();
+
+ private:
+  bool played_ = false;
+};
+
 // Writes a line (printf-style) into the command log when one is recorded.
 void CommandLogPrintf(const char* format, ...)
 #if defined(__GNUC__)

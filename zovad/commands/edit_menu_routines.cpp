@@ -360,11 +360,15 @@ struct ModifiedTraces {
 };
 
 // Shows the modify dialog (again) until a text that is not blank parses;
-// false when the user cancels. *kinds and *initial follow the user's last
-// choices, so a dialog shown again opens as it was left.
-bool AskModifiedTraces(int* kinds, int disabled, std::string* initial, HWND owner, ModifiedTraces* out) {
+// false when the user cancels, or when a played answer was refused and the
+// playback ended with it (retry spans the caller's refusals too). *kinds
+// and *initial follow the user's last choices, so a dialog shown again
+// opens as it was left.
+bool AskModifiedTraces(int* kinds, int disabled, std::string* initial, HWND owner, RefusedAnswerRetry* retry,
+                       ModifiedTraces* out) {
   for (;;) {
     out->Free();
+    if (!retry->Again()) return false;
     CAddTraceDlg dialog(kinds, disabled, initial->c_str(), GetErrorText(kTextModifyTitle));
     if (dialog.DoModal(owner) != IDOK) return false;
     char buffer[kTraceExpressionRoom];
@@ -394,7 +398,8 @@ int ModifyTrace(int plotIndex, int axis, int first, int count) {
   const int disabled = TraceAddDisabledKinds() | kTraceKindDigital;
   HWND owner = GetPlotHost() ? Host().MainWindow() : nullptr;
   ModifiedTraces made(MaxTracesPerAxis(), w->maxDigitalTraces);
-  while (AskModifiedTraces(&kinds, disabled, &initial, owner, &made)) {
+  RefusedAnswerRetry retry;
+  while (AskModifiedTraces(&kinds, disabled, &initial, owner, &retry, &made)) {
     if (made.digitalCount > 0) {
       Host().MessageBoxWarning(GetErrorText(kTextAnalogToDigital), owner);
       continue;
@@ -435,7 +440,8 @@ int ModifyDigitalTrace(int plotIndex, int index) {
   const int disabled = TraceAddDisabledKinds() | kTraceKindAnalog;
   HWND owner = GetPlotHost() ? Host().MainWindow() : nullptr;
   ModifiedTraces made(MaxTracesPerAxis(), w->maxDigitalTraces);
-  while (AskModifiedTraces(&kinds, disabled, &initial, owner, &made)) {
+  RefusedAnswerRetry retry;
+  while (AskModifiedTraces(&kinds, disabled, &initial, owner, &retry, &made)) {
     if (made.analogCount > 0) {
       Host().MessageBoxWarning(GetErrorText(kTextDigitalToAnalog), owner);
       continue;

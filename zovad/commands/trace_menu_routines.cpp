@@ -214,7 +214,9 @@ int OnTraceAdd() {
   const bool received = PlayingReceivedText();
   const int disabled = TraceAddDisabledKinds();
   std::string initial = g_previousText;
+  RefusedAnswerRetry retry;
   for (;;) {
+    if (!retry.Again()) return 0;
     CAddTraceDlg dialog(&g_kindFilter, disabled, initial.c_str(), nullptr);
     if (dialog.DoModal(Owner()) != IDOK) return 0;
     char buffer[kTraceExpressionRoom];
@@ -242,7 +244,8 @@ int OnTraceAdd() {
       return 1;
     }
     // Refused: the dialog again with the text (a playback reads its next
-    // lines, as a recording of the user's second try holds them).
+    // lines, as a recording of the user's second try holds them), unless
+    // the playback ended with this answer.
     initial = text;
   }
 }
@@ -294,7 +297,12 @@ double OnEvalGoal(int report) {
   if (!FirstSectionIsAcWithNoise(CurrentDocument())) disabled |= kTraceKindNoise;
   int kinds = g_kindFilter;
   std::string initial;
+  RefusedAnswerRetry retry;
   for (;;) {
+    if (!retry.Again()) {
+      answer(1e31);
+      return 1e31;
+    }
     CAddTraceDlg dialog(&kinds, disabled, initial.c_str(), GetErrorText(kTextEvaluateTitle));
     dialog.treatAsPerformance = true;
     if (dialog.DoModal(Owner()) != IDOK) {

@@ -2,9 +2,10 @@
 // desktop of the test's own: it opens the data file the simulator wrote and
 // shows it (the capture holds the plot's grey frame on black), its options
 // (case-insensitive names, their messages and the usage text, a missing
-// command file), the single instance, and the suite's messages through the
-// hub: a text from the schematic editor opening a file and answered with "OKtoAddTraces", a
-// text from another program dropped, the close request ending it.
+// command file, one that ends at a refused Trace Add), the single instance,
+// and the suite's messages through the hub: a text from the schematic
+// editor opening a file and answered with "OKtoAddTraces", a text from
+// another program dropped, the close request ending it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -337,6 +338,160 @@ TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(Contains(out, "Unable to open the command file: '")) << out;
   EXPECT_TRUE(Contains(out, "nothere.txt'")) << out;
   EXPECT_TRUE(Contains(out, "  2) the file doesn't exist, or")) << out;
+}
+
+TEST_F(ZovadProgram, ACommandFileEndingAtARefusedTraceEndsThePlaybackThere) {
+  // The file ends with the add-trace dialog's answer, a name the data lacks
+  // (the divider has nodes in and out): the trace layer refuses it, and with
+  // no line left to answer the dialog again the playback ends as the
+  // dialog's Cancel would: one refusal, nothing added. The viewer then stays
+  // open, headless, until the test closes it once the refusal is out (its
+  // standard error goes to a file, read while it runs). Closing saves the
+  // window's traces as "LAST SESSION" in the data file's settings beside
+  // it when it has any; the control run adds V(out) and ends with File
+  // Exit, which shows that the settings say so when a trace was added.
+  const std::string prb = files_->host("work/temp_divider.prb");
+  const std::string log = dir_.host("work/add.log");
+  const std::string errors = dir_.host("work/errors.txt");
+  const std::string refusal = "Invalid Expression(s)\\n\\nV(nowhere)";
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const auto settings = [&] {
+    std::ifstream in(prb);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto fileText = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+
+  fs::remove(prb);
+  Write("add.cmd", "Trace Add\nV(nowhere)\nOK\n");
+  std::string out;
+  std::string missing;
+  std::thread closer([&] {
+    HWND main = nullptr;
+    if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, kWaitMs)) {
+      missing = NoWindow("");
+      return;
+    }
+    if (!kstv::testdriver::WaitUntil([&] { return Contains(fileText(errors), refusal); }, kWaitMs)) {
+      missing = "no refusal of V(nowhere) on standard error";
+      return;
+    }
+    // The close would also end a dialog that keeps coming back: a second
+    // refusal is given a second to show first (a dialog answering itself
+    // again does so hundreds of times in it; a mended viewer never does).
+    kstv::testdriver::WaitUntil([&] { return count(fileText(errors), refusal) > 1; }, 1000);
+    PostMessage(main, WM_CLOSE, 0, 0);
+  });
+  const std::string command = "exec '" + Zovad() + "' -l '" + dir_.win("work/add.log") + "' -c add '" + data_ +
+                              "' 2>'" + errors + "'";
+  const int code = kstv::testing::RunCapture({"/bin/sh", "-c", command}, &out, true, kRunLimitMs);
+  closer.join();
+  EXPECT_EQ(missing, "") << fileText(errors);
+  ASSERT_NE(code, -1) << "zovad did not end within " << kRunLimitMs / 1000 << " s";
+  EXPECT_EQ(code, 0);
+  const std::string shown = fileText(errors);
+  EXPECT_EQ(count(shown, refusal), 1u) << shown;
+  // The log holds the one try the file made (after its header line), then
+  // the test's close.
+  const std::vector<std::string> recorded = kstv::testing::ReadLines(log);
+  ASSERT_FALSE(recorded.empty()) << shown;
+  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 1, recorded.end()),
+            (std::vector<std::string>{"Trace Add", "V(nowhere)", "OK", "File Exit"}));
+  EXPECT_FALSE(Contains(settings(), "LAST SESSION")) << settings();
+
+  fs::remove(prb);
+  Write("added.cmd", "Trace Add\nV(out)\nOK\nfile exit\n");
+  ASSERT_EQ(kstv::testing::RunCapture({Zovad(), "-c", "added", data_}, &out, true, kRunLimitMs), 0) << out;
+  EXPECT_EQ(count(out, "Invalid Expression"), 0u) << out;
+  EXPECT_TRUE(Contains(settings(), "LAST SESSION")) << settings();
+  EXPECT_TRUE(Contains(settings(), "V(out)")) << settings();
+}
+
+TEST_F(ZovadProgram, CommandFilesEndingAtARefusedAnswerEndTheirDialogsThere) {
+  // The other routines that bring their dialog back after refusing its
+  // answer, each at the end of a file: the answer is refused once, nothing
+  // is left to answer the dialog again, and the routine ends as its Cancel
+  // would; the viewer stays open, headless, until the test closes it once
+  // the refusal is out. Each answer is given once, so one refusal is right;
+  // a dialog answering itself again does so hundreds of times a second. The
+  // divider's data has V(in) and V(out) and no V(nowhere); peak is defined
+  // beside the data file for the goal-function case.
+  struct Case {
+    const char* name;
+    const char* definitions;  // the data file's .prb, or null for none
+    const char* commands;
+    const char* command;  // the command line whose dialog is refused
+    const char* refusal;  // on standard error, newlines escaped
+    std::vector<std::string> answered;  // recorded from the command line on
+  };
+  const char* const select = "Trace Add\nV(out)\nOK\nTrace Select\nPlot 1\nY_Axis 1\nV(out)\n";
+  const std::vector<Case> cases = {
+      {"goal function that cannot be evaluated", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n",
+       "Trace Eval_goal\npeak(V(nowhere))\nOK\n", "Trace Eval_goal", "Invalid Expression(s)\\n\\npeak(V(nowhere))",
+       {"Trace Eval_goal", "peak(V(nowhere))", "OK", "File Exit"}},
+      {"modified trace that does not parse", nullptr, "Edit Modify_Object\nV(nowhere)\nOK\n", "Edit Modify_Object",
+       "Invalid Expression(s)\\n\\nV(nowhere)", {"Edit Modify_Object", "V(nowhere)", "OK", "File Exit"}},
+      {"modified trace giving more traces", nullptr, "Edit Modify_Object\nV(out) V(in)\nOK\n", "Edit Modify_Object",
+       "You must specify a trace expression that generates",
+       {"Edit Modify_Object", "V(out) V(in)", "OK", "File Exit"}},
+  };
+  const std::string prb = files_->host("work/temp_divider.prb");
+  const auto fileText = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string run = "refused" + std::to_string(++number);
+    fs::remove(prb);
+    if (c.definitions) std::ofstream(prb) << c.definitions;
+    const bool modifies = std::string(c.command) == "Edit Modify_Object";
+    Write(run + ".cmd", std::string(modifies ? select : "") + c.commands);
+    const std::string log = dir_.host("work/" + run + ".log");
+    const std::string errors = dir_.host("work/" + run + ".txt");
+    std::string missing;
+    std::thread closer([&] {
+      HWND main = nullptr;
+      if (!kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, kWaitMs)) {
+        missing = NoWindow("");
+        return;
+      }
+      if (!kstv::testdriver::WaitUntil([&] { return Contains(fileText(errors), c.refusal); }, kWaitMs)) {
+        missing = std::string("no refusal \"") + c.refusal + "\" on standard error";
+        return;
+      }
+      // A second refusal is given a second to show before the close.
+      kstv::testdriver::WaitUntil([&] { return count(fileText(errors), c.refusal) > 1; }, 1000);
+      PostMessage(main, WM_CLOSE, 0, 0);
+    });
+    const std::string command = "exec '" + Zovad() + "' -l '" + dir_.win("work/" + run + ".log") + "' -c " + run +
+                                " '" + data_ + "' 2>'" + errors + "'";
+    std::string out;
+    const int code = kstv::testing::RunCapture({"/bin/sh", "-c", command}, &out, true, kRunLimitMs);
+    closer.join();
+    EXPECT_EQ(missing, "") << fileText(errors);
+    ASSERT_NE(code, -1) << "zovad did not end within " << kRunLimitMs / 1000 << " s";
+    EXPECT_EQ(code, 0);
+    const std::string shown = fileText(errors);
+    EXPECT_EQ(count(shown, c.refusal), 1u) << shown;
+    const std::vector<std::string> recorded = kstv::testing::ReadLines(log);
+    const auto from = std::find(recorded.begin(), recorded.end(), c.command);
+    ASSERT_NE(from, recorded.end()) << shown;
+    EXPECT_EQ(std::vector<std::string>(from, recorded.end()), c.answered);
+  }
+  fs::remove(prb);
 }
 
 TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
