@@ -631,7 +631,8 @@ int LocateSection(DataFile* file, int n) {
   for (int i = 0; i <= n; ++i) {
     SectionEntry& e = all[i];
     if (e.marker < 0 || e.header == 0) {
-      std::int32_t start = 0;
+      std::int32_t start = state->firstSection;
+      if (start < 0) return DATA_BAD;
       if (i > 0) {
         start = all[i - 1].end;
         if (start <= all[i - 1].marker) return DATA_BAD;

@@ -272,6 +272,43 @@ TEST_F(ZovadProgram, DataFilesThatCannotBeReadAreReportedAndTheProgramEnds) {
   EXPECT_EQ(dir_.read("work/noise.dat"), bytes);
 }
 
+// A transient run whose bias point cannot be found (a 1 A current into a
+// diode, with a single bias-point iteration allowed) leaves a data file of
+// one section without rows. The viewer drops that section with its message
+// and, with nothing left, refuses the file and ends; kstv-wave eval refuses
+// it too. Both runs are bounded: a reader that finds the dropped section
+// again and again never ends.
+TEST_F(ZovadProgram, ADataFileOfOneSectionWithoutRowsIsRefusedAndTheProgramEnds) {
+  kstv::testing::TestDir sim;
+  const int simulated = simulatedfiles::SimulateCircuits(
+      sim, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/tran_bias_failure.cir"});
+  setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+  DesktopReset();
+  EXPECT_NE(simulated, 0);
+  EXPECT_TRUE(Contains(sim.read("work/tran_bias_failure.out"),
+                       "ERROR -- Convergence problem in transient bias point calculation"));
+  ASSERT_TRUE(fs::exists(sim.host("work/tran_bias_failure.dat")));
+  const std::string data = sim.win("work/tran_bias_failure.dat");
+  constexpr int kLimitMs = 60000;
+  std::string out;
+  const int code = kstv::testing::RunCapture({Zovad(), "-c", "exit", data}, &out, true, kLimitMs);
+  ASSERT_NE(code, -1) << "zovad did not end within " << kLimitMs / 1000 << " s\n" << out;
+  EXPECT_EQ(code, 10) << out;
+  const std::string dropped = " There are no data values in section number 1\\n Ignoring this section.\\n";
+  EXPECT_TRUE(Contains(out, dropped)) << out;
+  EXPECT_TRUE(Contains(out, "Analysis failed on \"")) << out;
+  // The section is said once: it is never located again once dropped.
+  EXPECT_EQ(out.find(dropped), out.rfind(dropped)) << out;
+
+  out.clear();
+  const int wave = kstv::testing::RunCapture({BinDir() + "kstv-wave", "eval", sim.host("work/tran_bias_failure.dat"), "V(N1)"},
+                                             &out, true, kLimitMs);
+  ASSERT_NE(wave, -1) << "kstv-wave did not end within " << kLimitMs / 1000 << " s\n" << out;
+  EXPECT_NE(wave, 0) << out;
+  EXPECT_TRUE(Contains(out, dropped)) << out;
+  EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
+}
+
 // On a screen with a window manager the unreadable file's message is a box
 // (its text read from the desktop's window table), answered with a real key
 // press; the viewer then ends.

@@ -549,5 +549,35 @@ TEST_F(ReaderFixtures, RemovingASectionEntryMovesTheLaterOnesDown) {
   DatClose(f);
 }
 
+// The section loader drops a first section before it has looked for the
+// next one: the entry it removes has no entry before it to take its end,
+// and the section located in its place must be the one after it, not the
+// removed one found again from the start of the file. With the only section
+// of a file removed, none is left to locate.
+TEST_F(ReaderFixtures, ARemovedFirstSectionIsNotFoundAgain) {
+  WriteTwoSections(dir.host("work/two.dat"));
+  const std::string two = dir.read("work/two.dat");
+  // The first section alone: its extent word says where it ends.
+  dir.write("work/one.dat", two.substr(0, 8 + dattest::U32(two, 9)));
+  for (const char* name : {"two.dat", "one.dat"}) {
+    SCOPED_TRACE(name);
+    DataFile* f = Open(name);
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+    DataRequestBlock control;
+    control.kind = CONTROL_REMOVE;
+    control.a = 0;
+    ASSERT_EQ(DATA_OK, DataFileControl(&control, f));
+    if (std::string(name) == "two.dat") {
+      ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+      EXPECT_EQ((std::vector<double>{10, 11, 12}), ColumnValues(f, 0, 1, 3));
+      ASSERT_EQ(DATA_OK, DataFileControl(&control, f));
+    }
+    EXPECT_NE(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+    DatClose(f);
+  }
+}
+
 }  // namespace section_location_test
 }  // namespace
