@@ -540,10 +540,6 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
     f.Fail(rowsColumns < 0 ? 18 : kRowsUnreadable);
     return f.failed;
   }
-  if (!RowsFit(rowCount, file->position, FileSize(file)) || !RowsFit(h->digitalRows, file->position, FileSize(file))) {
-    f.Fail(kRowsUnreadable);
-    return f.failed;
-  }
   const bool digitalSection = r <= 5 && h->datatype == 1;
   if (digitalSection) {
     h->digitalColumns = rowsColumns;
@@ -551,6 +547,13 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
   } else {
     h->analogColumns = r == 6 && rowsColumns == 1 ? 0 : rowsColumns;
     if (r >= 5) h->analogRows = rowCount;
+  }
+  // Only the counts the reader takes are held to the file's bytes: the
+  // older revisions' analog count is found by scanning the rows.
+  if (!RowsFit(h->analogRows, file->position, FileSize(file)) ||
+      !RowsFit(h->digitalRows, file->position, FileSize(file))) {
+    f.Fail(kRowsUnreadable);
+    return f.failed;
   }
   e.analogNames = file->position;
   if (!f.Text(h->sweepName, 29)) return f.failed;
