@@ -309,12 +309,29 @@ TEST_F(ZovadProgram, ADataFileOfOneSectionWithoutRowsIsRefusedAndTheProgramEnds)
   EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
 }
 
+// Under AddressSanitizer every program reserves terabytes of address space
+// for its shadow memory as it starts, so no bound on the address space can
+// be set for it: such a build keeps only the bound on time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeBounded = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCanBeBounded = false;
+#else
+constexpr bool kAddressSpaceCanBeBounded = true;
+#endif
+#else
+constexpr bool kAddressSpaceCanBeBounded = true;
+#endif
+
 // Data files whose headers claim more rows than their bytes can hold (each
 // row keeps at least a 4-byte value): the section's count, 2^28 and 2^31-1
 // in the place of the simulator's own, and a subsection's count in a nested
 // sweep. Each is refused with the reader's format lines and the viewer
 // ends, within a bound on time and in an address space of 256 MB, where
-// arrays sized by the claimed rows (2 GB and more) cannot be had.
+// arrays sized by the claimed rows (2 GB and more) cannot be had; both
+// programs need less than 32 MB of it for these files when they read them
+// whole.
 TEST_F(ZovadProgram, RowCountsTheFileCannotHoldAreRefusedBeforeAnythingIsSized) {
   kstv::testing::TestDir sim;
   ASSERT_EQ(simulatedfiles::SimulateCircuits(
@@ -354,7 +371,7 @@ TEST_F(ZovadProgram, RowCountsTheFileCannotHoldAreRefusedBeforeAnythingIsSized) 
     for (const std::vector<std::string>& program :
          {std::vector<std::string>{Zovad(), "-c", "exit", path},
           std::vector<std::string>{BinDir() + "kstv-wave", "eval", path, c.trace}}) {
-      std::string line = "ulimit -v 262144; exec";
+      std::string line = kAddressSpaceCanBeBounded ? "ulimit -v 262144; exec" : "exec";
       for (const std::string& word : program) line += " '" + word + "'";
       std::string out;
       const int code = kstv::testing::RunCapture({"/bin/sh", "-c", line}, &out, true, kLimitMs);
