@@ -41,9 +41,12 @@ constexpr std::int64_t kLeastRowBytes = 4;
 bool RowsFit(std::int64_t rows, std::int64_t start, std::int64_t end) {
   return rows >= 0 && rows * kLeastRowBytes <= std::max<std::int64_t>(end - start, 0);
 }
-// The nrows statuses of a section header and of a subsection header.
+// The nrows statuses of a section header (the row count, and revision 6's
+// digital row count) and of a subsection header (analog and digital).
 constexpr std::int16_t kRowsUnreadable = 17;
+constexpr std::int16_t kDigitalRowsUnreadable = 23;
 constexpr std::int16_t kSubsectionRowsUnreadable = 5;
+constexpr std::int16_t kSubsectionDigitalRowsUnreadable = 7;
 
 // Removes leading and trailing white space in place.
 void Trim(char* text) {
@@ -317,7 +320,7 @@ int ReadTaggedSubsectionHeader(DataFile* file, SectionEntry& e, SubsectionEntry&
     else if (std::strcmp(key, "param2val") == 0) h->value = std::strtod(value, nullptr);
   }
   if (!RowsFit(h->analogRows, s.start, s.end) || !RowsFit(h->digitalRows, s.start, s.end)) {
-    *status = kSubsectionRowsUnreadable;
+    *status = RowsFit(h->analogRows, s.start, s.end) ? kSubsectionDigitalRowsUnreadable : kSubsectionRowsUnreadable;
     return DATA_BAD;
   }
   h->datatype = s.datatype;
@@ -460,7 +463,8 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_
   // Each subsection must move the walk on, and none reaches past the file.
   if (end <= start || end > FileSize(file)) return DATA_BAD;
   if (!RowsFit(h->analogRows, h->dataStart, end) || !RowsFit(h->digitalRows, h->dataStart, end)) {
-    f.Fail(kSubsectionRowsUnreadable);
+    f.Fail(RowsFit(h->analogRows, h->dataStart, end) ? kSubsectionDigitalRowsUnreadable
+                                                     : kSubsectionRowsUnreadable);
     return f.failed;
   }
   h->endPosition = static_cast<std::int32_t>(end);
@@ -552,7 +556,9 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
   // older revisions' analog count is found by scanning the rows.
   if (!RowsFit(h->analogRows, file->position, FileSize(file)) ||
       !RowsFit(h->digitalRows, file->position, FileSize(file))) {
-    f.Fail(kRowsUnreadable);
+    // Revision 6 keeps its digital row count in a field of its own.
+    f.Fail(r == 6 && RowsFit(h->analogRows, file->position, FileSize(file)) ? kDigitalRowsUnreadable
+                                                                             : kRowsUnreadable);
     return f.failed;
   }
   e.analogNames = file->position;
