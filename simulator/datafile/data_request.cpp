@@ -85,7 +85,10 @@ int Dispatch(DataRequestBlock* request, DataFile* file) {
   }
 }
 
-// Removes section entry a: its end passes to the entry before it.
+// Removes section entry a: its end passes to the entry before it, or, for
+// the first entry, becomes where the first section is looked for, so that
+// the next section located in its place is the one after it and never the
+// removed one again.
 int RemoveSection(DataRequestBlock* request, DataFile* file) {
   DataReadState* state = ReadState(file);
   if (!state) return DATA_NO_MEMORY;
@@ -93,6 +96,7 @@ int RemoveSection(DataRequestBlock* request, DataFile* file) {
   if (a < 0 || a >= state->sectionCount) return DATA_BAD;
   SectionEntry* all = state->sections.get();
   if (a > 0) all[a - 1].end = all[a - 1].endFound = all[a].end;
+  else state->firstSection = all[0].end > all[0].marker ? all[0].end : -1;
   for (int i = a; i + 1 < state->sectionCount; ++i) all[i] = std::move(all[i + 1]);
   all[state->sectionCount - 1] = SectionEntry{};
   --state->sectionCount;

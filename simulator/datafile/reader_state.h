@@ -78,6 +78,11 @@ struct ReadCursor {
 struct DataReadState {
   std::unique_ptr<SectionEntry[]> sections;  // kDatMaxSections
   std::int16_t sectionCount = 0;
+  // Where entry 0's section begins: past the sections removed ahead of it
+  // (a removed first section has no entry before it to take its end); -1
+  // when a removed first section's end was not known, so that no section
+  // after it can be found.
+  std::int32_t firstSection = 0;
   ReadCursor analogNames, digitalNames, sweep, time, digital, message;
   // Memos of the chains last walked, by stream.
   ChainMemo sweepMemo, timeMemo, analogMemo, digitalMemo;

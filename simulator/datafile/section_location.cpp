@@ -33,6 +33,21 @@ bool Tagged(const SectionEntry& e) { return e.revision >= 7; }
 
 std::int32_t FileSize(const DataFile* file) { return file->logicalLength; }
 
+// Every row of a section, analog or digital, holds at least one 4-byte
+// value (its sweep value or its time): a count of rows the bytes from
+// start to end cannot hold is not believed, so that nothing is ever sized
+// by a count the file does not back.
+constexpr std::int64_t kLeastRowBytes = 4;
+bool RowsFit(std::int64_t rows, std::int64_t start, std::int64_t end) {
+  return rows >= 0 && rows * kLeastRowBytes <= std::max<std::int64_t>(end - start, 0);
+}
+// The nrows statuses of a section header (the row count, and revision 6's
+// digital row count) and of a subsection header (analog and digital).
+constexpr std::int16_t kRowsUnreadable = 17;
+constexpr std::int16_t kDigitalRowsUnreadable = 23;
+constexpr std::int16_t kSubsectionRowsUnreadable = 5;
+constexpr std::int16_t kSubsectionDigitalRowsUnreadable = 7;
+
 // Removes leading and trailing white space in place.
 void Trim(char* text) {
   size_t n = std::strlen(text);
@@ -275,13 +290,18 @@ int ReadTaggedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Sect
       return DATA_BAD;
     }
   }
+  if (!RowsFit(h->analogRows, e.marker, e.end) || !RowsFit(h->digitalRows, e.marker, e.end)) {
+    *status = kRowsUnreadable;
+    return DATA_BAD;
+  }
   e.analogRows = h->analogRows;
   e.digitalRows = h->digitalRows;
   h->nextSection = e.end;
   return DATA_OK;
 }
 
-int ReadTaggedSubsectionHeader(DataFile* file, SectionEntry& e, SubsectionEntry& s, SubsectionHeader* h) {
+int ReadTaggedSubsectionHeader(DataFile* file, SectionEntry& e, SubsectionEntry& s, std::int16_t* status,
+                               SubsectionHeader* h) {
   ChunkHeader c;
   // The "h" chunks are chained across subsections: its "next" may lie past
   // this one.
@@ -299,7 +319,10 @@ int ReadTaggedSubsectionHeader(DataFile* file, SectionEntry& e, SubsectionEntry&
     else if (std::strcmp(key, "digrows") == 0) h->digitalRows = ParseHexValue(value);
     else if (std::strcmp(key, "param2val") == 0) h->value = std::strtod(value, nullptr);
   }
-  if (h->analogRows < 0 || h->digitalRows < 0) return DATA_BAD;
+  if (!RowsFit(h->analogRows, s.start, s.end) || !RowsFit(h->digitalRows, s.start, s.end)) {
+    *status = RowsFit(h->analogRows, s.start, s.end) ? kSubsectionDigitalRowsUnreadable : kSubsectionRowsUnreadable;
+    return DATA_BAD;
+  }
   h->datatype = s.datatype;
   h->endPosition = s.end;
   h->dataStart = s.start;
@@ -439,6 +462,11 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_
   }
   // Each subsection must move the walk on, and none reaches past the file.
   if (end <= start || end > FileSize(file)) return DATA_BAD;
+  if (!RowsFit(h->analogRows, h->dataStart, end) || !RowsFit(h->digitalRows, h->dataStart, end)) {
+    f.Fail(RowsFit(h->analogRows, h->dataStart, end) ? kSubsectionDigitalRowsUnreadable
+                                                     : kSubsectionRowsUnreadable);
+    return f.failed;
+  }
   h->endPosition = static_cast<std::int32_t>(end);
   return DATA_OK;
 }
@@ -513,7 +541,7 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
       (r < 3 || r > 5 || f.Flag(&h->separateDigital, 27, 28, 0, 1));
   if (!ok) return f.failed;
   if (rowsColumns < 0 || rowCount < 0 || h->digitalColumns < 0 || h->digitalRows < 0 || h->dataSize < 0) {
-    f.Fail(rowsColumns < 0 ? 18 : 17);
+    f.Fail(rowsColumns < 0 ? 18 : kRowsUnreadable);
     return f.failed;
   }
   const bool digitalSection = r <= 5 && h->datatype == 1;
@@ -523,6 +551,15 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
   } else {
     h->analogColumns = r == 6 && rowsColumns == 1 ? 0 : rowsColumns;
     if (r >= 5) h->analogRows = rowCount;
+  }
+  // Only the counts the reader takes are held to the file's bytes: the
+  // older revisions' analog count is found by scanning the rows.
+  if (!RowsFit(h->analogRows, file->position, FileSize(file)) ||
+      !RowsFit(h->digitalRows, file->position, FileSize(file))) {
+    // Revision 6 keeps its digital row count in a field of its own.
+    f.Fail(r == 6 && RowsFit(h->analogRows, file->position, FileSize(file)) ? kDigitalRowsUnreadable
+                                                                             : kRowsUnreadable);
+    return f.failed;
   }
   e.analogNames = file->position;
   if (!f.Text(h->sweepName, 29)) return f.failed;
@@ -631,7 +668,8 @@ int LocateSection(DataFile* file, int n) {
   for (int i = 0; i <= n; ++i) {
     SectionEntry& e = all[i];
     if (e.marker < 0 || e.header == 0) {
-      std::int32_t start = 0;
+      std::int32_t start = state->firstSection;
+      if (start < 0) return DATA_BAD;
       if (i > 0) {
         start = all[i - 1].end;
         if (start <= all[i - 1].marker) return DATA_BAD;
@@ -692,7 +730,7 @@ int ReadSubsectionHeader(DataFile* file, int section, int subsection, std::int16
   if (subsection < 0 || subsection >= e->subsectionCount) return DATA_BAD;
   SubsectionEntry& s = e->subsections[subsection];
   if (!Tagged(*e)) return ReadFixedSubsectionHeader(file, *e, s.start, status, header);
-  return ReadTaggedSubsectionHeader(file, *e, s, header);
+  return ReadTaggedSubsectionHeader(file, *e, s, status, header);
 }
 
 int EnsureSection(DataFile* file, int section) {

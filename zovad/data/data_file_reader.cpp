@@ -53,11 +53,19 @@ class RequestReader final : public DataFileReader {
   int ReadColumns(DataSection& section, const std::vector<int>& columns) override {
     if (!entry_->file) return 0;
     const std::vector<std::int32_t> parts = PartRows(section);
-    std::int32_t total = 0;
+    // The arrays are sized by the rows the headers count: a count the file
+    // cannot hold (each row keeps at least a 4-byte value) is refused before
+    // anything is sized by it.
+    std::int64_t total = 0;
     for (std::int32_t n : parts) {
       if (n < 0) return 0;
       total += n;
     }
+    std::int32_t size = 0;
+    DataRequestBlock sizeRequest;
+    sizeRequest.kind = CONTROL_SIZE;
+    sizeRequest.data = &size;
+    if (DataFileControl(&sizeRequest, entry_->file) != DATA_OK || total * 4 > size) return 0;
     const bool complex = section.valueWidth == 2;
     for (int c : columns) {
       if (c < 0 || c >= static_cast<int>(section.analogValues.size())) return 0;

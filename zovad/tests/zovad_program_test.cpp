@@ -273,6 +273,122 @@ TEST_F(ZovadProgram, DataFilesThatCannotBeReadAreReportedAndTheProgramEnds) {
   EXPECT_EQ(dir_.read("work/noise.dat"), bytes);
 }
 
+// A transient run whose bias point cannot be found (a 1 A current into a
+// diode, with a single bias-point iteration allowed) leaves a data file of
+// one section without rows. The viewer drops that section with its message
+// and, with nothing left, refuses the file and ends; kstv-wave eval refuses
+// it too. Both runs are bounded: a reader that finds the dropped section
+// again and again never ends.
+TEST_F(ZovadProgram, ADataFileOfOneSectionWithoutRowsIsRefusedAndTheProgramEnds) {
+  kstv::testing::TestDir sim;
+  const int simulated = simulatedfiles::SimulateCircuits(
+      sim, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/tran_bias_failure.cir"});
+  setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+  DesktopReset();
+  EXPECT_NE(simulated, 0);
+  EXPECT_TRUE(Contains(sim.read("work/tran_bias_failure.out"),
+                       "ERROR -- Convergence problem in transient bias point calculation"));
+  ASSERT_TRUE(fs::exists(sim.host("work/tran_bias_failure.dat")));
+  const std::string data = sim.win("work/tran_bias_failure.dat");
+  constexpr int kLimitMs = 60000;
+  std::string out;
+  const int code = kstv::testing::RunCapture({Zovad(), "-c", "exit", data}, &out, true, kLimitMs);
+  ASSERT_NE(code, -1) << "zovad did not end within " << kLimitMs / 1000 << " s\n" << out;
+  EXPECT_EQ(code, 10) << out;
+  const std::string dropped = " There are no data values in section number 1\\n Ignoring this section.\\n";
+  EXPECT_TRUE(Contains(out, dropped)) << out;
+  EXPECT_TRUE(Contains(out, "Analysis failed on \"")) << out;
+  // The section is said once: it is never located again once dropped.
+  EXPECT_EQ(out.find(dropped), out.rfind(dropped)) << out;
+
+  out.clear();
+  const int wave = kstv::testing::RunCapture({BinDir() + "kstv-wave", "eval", sim.host("work/tran_bias_failure.dat"), "V(N1)"},
+                                             &out, true, kLimitMs);
+  ASSERT_NE(wave, -1) << "kstv-wave did not end within " << kLimitMs / 1000 << " s\n" << out;
+  EXPECT_NE(wave, 0) << out;
+  EXPECT_TRUE(Contains(out, dropped)) << out;
+  EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
+}
+
+// Under AddressSanitizer every program reserves terabytes of address space
+// for its shadow memory as it starts, so no bound on the address space can
+// be set for it: such a build keeps only the bound on time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeBounded = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCanBeBounded = false;
+#else
+constexpr bool kAddressSpaceCanBeBounded = true;
+#endif
+#else
+constexpr bool kAddressSpaceCanBeBounded = true;
+#endif
+
+// Data files whose headers claim more rows than their bytes can hold (each
+// row keeps at least a 4-byte value): the section's count, 2^28 and 2^31-1
+// in the place of the simulator's own, and a subsection's count in a nested
+// sweep. Each is refused with the reader's format lines and the viewer
+// ends, within a bound on time and in an address space of 256 MB, where
+// arrays sized by the claimed rows (2 GB and more) cannot be had; both
+// programs need less than 32 MB of it for these files when they read them
+// whole.
+TEST_F(ZovadProgram, RowCountsTheFileCannotHoldAreRefusedBeforeAnythingIsSized) {
+  kstv::testing::TestDir sim;
+  ASSERT_EQ(simulatedfiles::SimulateCircuits(
+                sim, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/dc_nested_divider.cir"}),
+            0);
+  setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+  DesktopReset();
+  const std::string divider = files_->read("work/temp_divider.dat");
+  const std::string nested = sim.read("work/dc_nested_divider.dat");
+  // The simulator writes the count as eight hex digits: 0x6C rows in each
+  // temperature's section, 3 in each subsection of the nested sweep (whose
+  // section header counts 0).
+  auto claim = [](std::string bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+  };
+  const std::string sectionLine = " Unable to read the nrows of section number 1\\n";
+  const std::string subsectionLine = " Unable to read subsection nrows\\n   in section number 1\\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string line;
+    const char* trace;
+  } cases[] = {
+      {"rows2e28.dat", claim(divider, "AnaRows=0x0000006C", "AnaRows=0x10000000"), sectionLine, "V(out)"},
+      {"rows2e31.dat", claim(divider, "AnaRows=0x0000006C", "AnaRows=0x7FFFFFFF"), sectionLine, "V(out)"},
+      {"subrows.dat", claim(nested, "AnaRows=0x00000003", "AnaRows=0x7FFFFFFF"), subsectionLine, "V(out)"},
+  };
+  constexpr int kLimitMs = 60000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.bytes, divider);
+    ASSERT_NE(c.bytes, nested);
+    Write(c.name, c.bytes);
+    const std::string path = dir_.host(std::string("work/") + c.name);
+    for (const std::vector<std::string>& program :
+         {std::vector<std::string>{Zovad(), "-c", "exit", path},
+          std::vector<std::string>{BinDir() + "kstv-wave", "eval", path, c.trace}}) {
+      std::string line = kAddressSpaceCanBeBounded ? "ulimit -v 262144; exec" : "exec";
+      for (const std::string& word : program) line += " '" + word + "'";
+      std::string out;
+      const int code = kstv::testing::RunCapture({"/bin/sh", "-c", line}, &out, true, kLimitMs);
+      // -1: ended by a signal (an allocation the address space refused) or
+      // not within the bound.
+      ASSERT_NE(code, -1) << program[0] << " was ended by a signal or did not end within " << kLimitMs / 1000
+                          << " s\n" << out;
+      EXPECT_EQ(code, program[0] == Zovad() ? 10 : 2) << out;
+      EXPECT_TRUE(Contains(out, " The file does not have the proper format.\\n")) << out;
+      EXPECT_TRUE(Contains(out, c.line)) << out;
+      EXPECT_TRUE(Contains(out, "Analysis failed on \"")) << out;
+    }
+    EXPECT_EQ(dir_.read(std::string("work/") + c.name), c.bytes);
+  }
+}
+
 // On a screen with a window manager the unreadable file's message is a box
 // (its text read from the desktop's window table), answered with a real key
 // press; the viewer then ends.

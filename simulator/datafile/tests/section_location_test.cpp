@@ -549,5 +549,67 @@ TEST_F(ReaderFixtures, RemovingASectionEntryMovesTheLaterOnesDown) {
   DatClose(f);
 }
 
+// Revision 6 keeps its analog and its digital row counts in fields of their
+// own; a count that the bytes after the header cannot hold (every row takes
+// at least 4 of them) is refused with the status of its own field.
+TEST_F(ReaderFixtures, Revision6RowCountsTheFileCannotHoldGiveTheirFieldsStatus) {
+  const std::string rev6 = dir.read("work/rev6.dat");
+  // After the revision text: three i16 flags and the next-section word,
+  // then the analog row count; after it two i16 counts, two f32 sweep
+  // values and an empty text, then the digital row count.
+  const size_t text = rev6.find(std::string("6.0", 4));
+  ASSERT_NE(text, std::string::npos);
+  const size_t analogRows = text + 4 + 6 + 4, digitalRows = analogRows + 4 + 2 + 2 + 4 + 4 + 1;
+  ASSERT_EQ(3u, dattest::U32(rev6, analogRows));
+  ASSERT_EQ(2u, dattest::U32(rev6, digitalRows));
+  const struct {
+    size_t at;
+    std::int16_t status;
+  } cases[] = {{analogRows, 17}, {digitalRows, 23}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    std::string bytes = rev6;
+    bytes.replace(c.at, 4, std::string("\xff\xff\xff\x7f", 4));  // 2^31-1 rows
+    dir.write("work/claims.dat", bytes);
+    DataFile* f = Open("claims.dat");
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    std::int16_t status = 0;
+    EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
+    EXPECT_EQ(c.status, status);
+    DatClose(f);
+  }
+}
+
+// The section loader drops a first section before it has looked for the
+// next one: the entry it removes has no entry before it to take its end,
+// and the section located in its place must be the one after it, not the
+// removed one found again from the start of the file. With the only section
+// of a file removed, none is left to locate.
+TEST_F(ReaderFixtures, ARemovedFirstSectionIsNotFoundAgain) {
+  WriteTwoSections(dir.host("work/two.dat"));
+  const std::string two = dir.read("work/two.dat");
+  // The first section alone: its extent word says where it ends.
+  dir.write("work/one.dat", two.substr(0, 8 + dattest::U32(two, 9)));
+  for (const char* name : {"two.dat", "one.dat"}) {
+    SCOPED_TRACE(name);
+    DataFile* f = Open(name);
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+    DataRequestBlock control;
+    control.kind = CONTROL_REMOVE;
+    control.a = 0;
+    ASSERT_EQ(DATA_OK, DataFileControl(&control, f));
+    if (std::string(name) == "two.dat") {
+      ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+      EXPECT_EQ((std::vector<double>{10, 11, 12}), ColumnValues(f, 0, 1, 3));
+      ASSERT_EQ(DATA_OK, DataFileControl(&control, f));
+    }
+    EXPECT_NE(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+    DatClose(f);
+  }
+}
+
 }  // namespace section_location_test
 }  // namespace
