@@ -510,9 +510,11 @@ int Importer::AnalogRow(const SectionKeys& s, const char* p, int* end) {
   if (Request(DAT_ANALOG_SWEEP, 1, &sv) != DAT_OK) return writeFailure;
   for (long k = 0; k < s.nodes;) {
     *end = SkipToText(in, p);
-    // A row short of values cannot be written: every binary row holds
-    // every column.
-    if (*end != kRowGoesOn) return Fail(CSDF_ROW_CUT);
+    // A row that ends ("#;", the next row, the file's end) short of some
+    // of its values keeps them as 0, which the writer fills in; one that
+    // ends before its first value has no row to fill and cannot be
+    // converted.
+    if (*end != kRowGoesOn) return k == 0 ? Fail(CSDF_ROW_CUT) : 0;
     double re = std::strtod(p, &after);
     if (after == p) {
       p += std::strlen(p);
