@@ -23,7 +23,7 @@ enum : std::int16_t {
   CSDF_TOO_MANY_NODES = 9,    // 10000 analog columns or more
   CSDF_BAD_SWEEP2VALUE = 10,
   CSDF_NO_SUBSECTION_DATA = 13,
-  CSDF_ROW_CUT = 15,          // a row ends ("#;", the next row, the file's end) before all its values
+  CSDF_ROW_CUT = 15,          // a row ends ("#;", the next row, the file's end) before its first value
   CSDF_BAD_STATE = 14,        // a digital state character; state and line returned
   CSDF_NO_DATA_VALUES = 16,   // a row whose sweep value (or event time) is not a number
   CSDF_MISSING_KEYWORD = 17,
