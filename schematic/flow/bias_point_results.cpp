@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "common/engformat.h"
 #include "common/ipcclient.h"
@@ -147,15 +148,19 @@ int CBiasPointResults::Read(const unsigned char* data, std::size_t size) {
     if (!in.U32(&word)) return 0;
   std::string title;
   if (!in.Name(&title)) return 0;
+  // The records are gathered first and added only once the whole body has
+  // read: a file cut or broken half-way leaves the table as it was.
+  std::vector<std::pair<std::string, StoredValue>> records;
   // Room for the records the header counts, as far as the bytes left could
   // hold them (the shortest record takes six bytes).
-  const std::size_t expected = std::min<std::size_t>(word, in.Left() / 6);
-  m_values.reserve(m_values.size() + expected);
-  m_entries.reserve(m_entries.size() + expected);
+  records.reserve(std::min<std::size_t>(word, in.Left() / 6));
   unsigned char kind = 0;
   while (in.Byte(&kind)) {
     std::string name;
     if (!in.Name(&name)) return 0;
+    // A name with a NUL could be stored but never asked for: every lookup
+    // key ends at its first NUL.
+    if (name.find('\0') != std::string::npos) return 0;
     StoredValue value;
     switch (std::tolower(kind)) {
       case 'n':
@@ -181,8 +186,11 @@ int CBiasPointResults::Read(const unsigned char* data, std::size_t size) {
       default:
         return 0;
     }
-    Add(std::move(name), std::move(value));
+    records.emplace_back(std::move(name), std::move(value));
   }
+  m_values.reserve(m_values.size() + records.size());
+  m_entries.reserve(m_entries.size() + records.size());
+  for (auto& record : records) Add(std::move(record.first), std::move(record.second));
   return 1;
 }
 

@@ -296,6 +296,12 @@ struct Importer {
     record->status = static_cast<std::int16_t>(status);
     return -1;
   }
+  // A row line that holds no sweep value: the offending line goes back
+  // with the status.
+  int NoDataValues() {
+    CopyField(record->line, sizeof record->line, in.line);
+    return Fail(CSDF_NO_DATA_VALUES);
+  }
 
   int Request(int kind, int action, const void* data) {
     if (!writing) return 0;
@@ -494,6 +500,8 @@ int Importer::AnalogRow(const SectionKeys& s, const char* p, int* end) {
   double sweep = 0;
   char* after = nullptr;
   sweep = std::strtod(p, &after);
+  // A row without its sweep value has nothing to place its values at.
+  if (after == p) return NoDataValues();
   p = after;
   SkipValueCount(p);
   DatSweepValue sv;
@@ -502,7 +510,11 @@ int Importer::AnalogRow(const SectionKeys& s, const char* p, int* end) {
   if (Request(DAT_ANALOG_SWEEP, 1, &sv) != DAT_OK) return writeFailure;
   for (long k = 0; k < s.nodes;) {
     *end = SkipToText(in, p);
-    if (*end != kRowGoesOn) return 0;
+    // A row that ends ("#;", the next row, the file's end) short of some
+    // of its values keeps them as 0, which the writer fills in; one that
+    // ends before its first value has no row to fill and cannot be
+    // converted.
+    if (*end != kRowGoesOn) return k == 0 ? Fail(CSDF_ROW_CUT) : 0;
     double re = std::strtod(p, &after);
     if (after == p) {
       p += std::strlen(p);
@@ -536,6 +548,7 @@ int Importer::AnalogRow(const SectionKeys& s, const char* p, int* end) {
 int Importer::DigitalRow(const SectionKeys& s, const char* p, int* end) {
   char* after = nullptr;
   double time = std::strtod(p, &after);
+  if (after == p) return NoDataValues();
   p = after;
   const long n = std::strtol(p, &after, 10);
   p = after;
@@ -712,7 +725,9 @@ int Importer::Run() {
       const int result = Fail(CSDF_NO_HEADER_LINE);
       return done == 0 ? result : 0;
     }
-    if (in.AtEnd()) return 0;  // a section of its first line alone
+    // A section of its first line alone is not converted; a file of
+    // nothing else converts to nothing, which is no data file.
+    if (in.AtEnd()) return done == 0 ? Fail(CSDF_NO_NODE_LIST) : 0;
     const long sectionStart = in.lineStart;
     char first[sizeof in.line];
     std::memcpy(first, in.line, sizeof first);

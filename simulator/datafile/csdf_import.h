@@ -23,7 +23,9 @@ enum : std::int16_t {
   CSDF_TOO_MANY_NODES = 9,    // 10000 analog columns or more
   CSDF_BAD_SWEEP2VALUE = 10,
   CSDF_NO_SUBSECTION_DATA = 13,
+  CSDF_ROW_CUT = 15,          // a row ends ("#;", the next row, the file's end) before its first value
   CSDF_BAD_STATE = 14,        // a digital state character; state and line returned
+  CSDF_NO_DATA_VALUES = 16,   // a row whose sweep value (or event time) is not a number
   CSDF_MISSING_KEYWORD = 17,
   CSDF_WRITE_FAILED = 20,     // a writer request failed, or the text could not be read again
   CSDF_NO_NODE_LIST = 40,
@@ -45,7 +47,8 @@ struct CsdfImportRecord {
 };
 
 // Converts the whole text file. 0 when the conversion ran to its end or
-// stopped at a section boundary (the status says why), -1 on an error that
+// stopped at a section boundary (the status says why) with at least one
+// section converted, -1 on an error that
 // stops it (status set), or the failing writer request's result (status
 // CSDF_WRITE_FAILED). The text file is closed and the binary file flushed
 // in every case.

@@ -41,9 +41,9 @@ constexpr ReportRow kReport[] = {
      " The value for '%s' does not have proper format\n", kFail1},
     {{CSDF_TOO_MANY_NODES, 0}, true, " The column count of section number %d must be", kFail1},
     {{11, 12, 0}, true, " #N not found or does not have proper format\n", kFail1},
-    {{CSDF_NO_SUBSECTION_DATA, 15, 0}, true, " End of file encountered before end of data.\n", kFail1},
+    {{CSDF_NO_SUBSECTION_DATA, CSDF_ROW_CUT, 0}, true, " End of file encountered before end of data.\n", kFail1},
     {{CSDF_BAD_STATE, 0}, false, "Bad logic state %c in input line: %s\n", kFail1},
-    {{16, 0}, false, " There are no data values in section number %d\n", kFail1},
+    {{CSDF_NO_DATA_VALUES, 0}, false, " There are no data values in section number %d\n", kFail1},
     {{CSDF_MISSING_KEYWORD, 0}, false, "One or more required header items are missing from the CSDF file", kFail1},
     {{CSDF_WRITE_FAILED, 0}, false, "\n\n\nI/O ERROR on file %s\nDisk is probably full\nRUZIVU ABORTING\n\n", kFail2},
     {{CSDF_NO_NODE_LIST, CSDF_NODE_LIST_CUT, 0}, true, " End of file encountered before end of column names.\n",
@@ -83,7 +83,7 @@ void PrintRow(const ReportRow& row, const CsdfImportRecord& r, const char* binar
     case CSDF_BAD_STATE:
       MessageBufferPrintf(row.text, r.stateText[0], r.line);
       return;
-    case 16:
+    case CSDF_NO_DATA_VALUES:
       MessageBufferPrintf(row.text, r.section);
       return;
     case CSDF_WRITE_FAILED:

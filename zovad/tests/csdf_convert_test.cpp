@@ -3,9 +3,12 @@
 // that leaves no binary file behind while the program goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/testing/testdir.h"
 #include "plot/tests/test_host.h"
@@ -122,6 +125,63 @@ TEST_F(CsdfConvertTest, ConvertCommandAnswersTheFailure) {
   EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "good.csd"}, &out), 1);
   EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "good.csd", "good.dat"}, &out), 0);
   EXPECT_TRUE(dir.exists("work/good.dat"));
+}
+
+// Files the import cannot convert whole, through kstv-wave convert onto a
+// target that exists already: the failure code and the report's own text,
+// the target byte for byte as it was, and no other file left in the
+// folder. kGood has one node (NODES='1'), so a row holds the sweep value
+// and one value; the texts are those of the viewer's report table.
+TEST_F(CsdfConvertTest, ConvertRefusesWhatItCannotConvertAndKeepsTheTarget) {
+  const std::string good = kGood;
+  const std::string row = "#C 0 1\n1.0:1\n";
+  auto withRow = [&](const std::string& rows) {
+    std::string text = good;
+    text.replace(text.find(row), row.size(), rows);
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* report;
+  } cases[] = {
+      {"a #H line alone", "#H\n", " Error in trying to read data file section 0\n End of file encountered before end of column names.\n"},
+      {"a row of its sweep value alone", withRow("#C 0\n"), " Error in trying to read data file section 0\n End of file encountered before end of data.\n"},
+      {"a row cut by the next row", withRow("#C 0\n#C 1 1\n2.0:1\n"),
+       " Error in trying to read data file section 0\n End of file encountered before end of data.\n"},
+      {"a row line alone", withRow("#C\n"), " There are no data values in section number 0\n"},
+      {"a sweep value that is not a number", withRow("#C x 2\n"),
+       " There are no data values in section number 0\n"},
+  };
+  const std::string before = "not a data file, and kept\n";
+  for (const auto& c : cases) {
+    dir.write("work/in.csd", c.text);
+    dir.write("work/out.dat", before);
+    std::string out;
+    // KSTV_LOG_DIALOGS: the report box, answered headless, is written to
+    // standard error.
+    EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/env", "KSTV_LOG_DIALOGS=1", KSTV_WAVE, "convert", "in.csd", "out.dat"},
+                                        &out, true, 20000),
+              1)
+        << c.what << ": " << out;
+    // The log writes the box on one line, each line break as "\\n".
+    std::string logged = "message box: Zovad: ";
+    for (const char* p = c.report; *p; ++p) logged += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    EXPECT_NE(out.find(logged + " -> OK"), std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(dir.read("work/out.dat"), before) << c.what;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.host("work")))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.csd", "out.dat"})) << c.what;
+  }
+  // The same target takes a file that converts, and reads as a data file.
+  dir.write("work/in.csd", kGood);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "in.csd", "out.dat"}, &out, true, 20000), 0) << out;
+  EXPECT_NE(dir.read("work/out.dat"), before);
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "sections", dir.host("work/out.dat")}, &out, true, 20000), 0)
+      << out;
 }
 
 }  // namespace csdf_convert_test

@@ -4,6 +4,7 @@
 #include "zovad/tools/wave_convert.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/display/display.h"
 #include "platform/kernel/files.h"
@@ -37,17 +38,31 @@ int WaveConvert(const std::vector<std::string>& args) {
   hooks.open = OpenStream;
   hooks.close = CloseStream;
   DatSetStreamHooks(hooks);
-  DatFile* binary = DatOpen(out.c_str(), DAT_WRITE);
+  // The conversion writes a fresh file beside the target and takes the
+  // target's name only once it succeeded: a failed conversion leaves an
+  // existing file of that name as it was, and nothing else behind.
+  const std::size_t slash = out.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string(".") : out.substr(0, slash + 1);
+  char partial[MAX_PATH] = "";
+  DatFile* binary = nullptr;
+  if (GetTempFileName(folder.c_str(), "kwv", 0, partial) != 0) binary = DatOpen(partial, DAT_WRITE);
   if (!binary) {
     std::fclose(text);
+    if (partial[0]) kremove(partial);
     std::fprintf(stderr, "kstv-wave: cannot write %s\n", out.c_str());
     return 2;
   }
   kstv::display::StartDisplay();
   ViewerPlotHost host;
   SetPlotHost(&host);
-  const int outcome = CsdfConvertDataFile(text, binary, out.c_str());
+  // A failed conversion removes what it wrote.
+  int outcome = CsdfConvertDataFile(text, binary, partial);
   SetPlotHost(nullptr);
   kstv::display::StopDisplay();
+  if (outcome == 0 && krename(partial, out.c_str()) != 0) {
+    kremove(partial);
+    std::fprintf(stderr, "kstv-wave: cannot write %s\n", out.c_str());
+    outcome = 2;
+  }
   return outcome;
 }

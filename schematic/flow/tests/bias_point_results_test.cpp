@@ -72,8 +72,8 @@ TEST_F(BiasPointResultsTest, RecordsOfEveryKindInNameOrder) {
   EXPECT_EQ(table.GetCount(), 0u);
 }
 
-// Faults of the file: the table is not used (read 0); what was read before
-// the fault stays, and nothing outside the file is read.
+// Faults of the file: the table is not used (read 0), nothing read before
+// the fault is kept, and nothing outside the file is read.
 TEST_F(BiasPointResultsTest, ShortOrBrokenFilesAreNotRead) {
   const struct {
     const char* fixture;
@@ -81,11 +81,11 @@ TEST_F(BiasPointResultsTest, ShortOrBrokenFilesAreNotRead) {
     const char* table;
   } cases[] = {
       {"header", 1, ""},  // the header and an empty title: an empty table
-      {"cut_payload", 0, "A: V 2V 0;"},
-      {"cut_name", 0, "A: V 2V 0;"},
-      {"huge_length", 0, "A: V 2V 0;"},  // a length past the end
-      {"unknown_kind", 0, "A: V 2V 0;"},
-      {"cut_level", 0, "A: V 2V 0;"},
+      {"cut_payload", 0, ""},
+      {"cut_name", 0, ""},
+      {"huge_length", 0, ""},  // a length past the end
+      {"unknown_kind", 0, ""},
+      {"cut_level", 0, ""},
       {"short_header", 0, ""},
       {"no_title", 0, ""},
       {"missing", 0, ""},
@@ -94,6 +94,49 @@ TEST_F(BiasPointResultsTest, ShortOrBrokenFilesAreNotRead) {
     CBiasPointResults table(Path(c.fixture).c_str(), 4);
     EXPECT_EQ(table.read, c.read) << c.fixture;
     EXPECT_EQ(Table(table), c.table) << c.fixture;
+  }
+}
+
+// Bytes made by hand from the layout in bias_point_results.h: a record
+// whose name holds a NUL is refused (no lookup could ever reach it), and a
+// failed read leaves a table already filled exactly as it was.
+std::string Le32(std::uint32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+std::string Counted(const std::string& name) { return Le32(static_cast<std::uint32_t>(name.size())) + name; }
+// A level record: kind 's', the name, one state character.
+std::string Level(const std::string& name, char state) { return "s" + Counted(name) + state; }
+std::string Body(const std::string& records, std::uint32_t count) {
+  return Le32(80) + Le32(0) + Le32(count) + Counted("t") + records;
+}
+int ReadBytes(CBiasPointResults& table, const std::string& bytes) {
+  return table.Read(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+TEST(BiasPointHandMadeBytes, NamesWithANulAndFailedReadsAddNothing) {
+  const struct {
+    const char* what;
+    std::string records;
+    int read;
+  } cases[] = {
+      {"a NUL inside the name", Level("A", '1') + Level(std::string("B\0C", 3), '0'), 0},
+      {"a NUL at the name's end", Level("A", '1') + Level(std::string("B\0", 2), '0'), 0},
+      {"a name of one NUL", Level(std::string("\0", 1), '0') + Level("A", '1'), 0},
+      {"a good record, then an unknown kind", Level("A", '1') + "q" + Counted("B"), 0},
+      {"a good record, then a cut payload", Level("A", '1') + "n" + Counted("B") + "1234", 0},
+      {"good records only", Level("A", '1') + Level("B", '0'), 1},
+  };
+  for (const auto& c : cases) {
+    CBiasPointResults table(4);
+    ASSERT_EQ(ReadBytes(table, Body(Level("KEEP", 'Z'), 1)), 1) << c.what;
+    EXPECT_EQ(ReadBytes(table, Body(c.records, 2)), c.read) << c.what;
+    // Read before: only KEEP; a read that succeeded adds A and B.
+    EXPECT_EQ(Table(table), c.read ? "A: LVL 1 0;B: LVL 0 0;KEEP: LVL Z 0;" : "KEEP: LVL Z 0;") << c.what;
+    BiasPointEntry entry;
+    EXPECT_EQ(table.Lookup("A", &entry), c.read) << c.what;
+    EXPECT_EQ(table.Lookup("B", &entry), c.read) << c.what;
   }
 }
 

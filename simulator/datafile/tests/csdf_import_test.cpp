@@ -220,6 +220,27 @@ TEST_F(CsdfImportTest, ValuesOverLinesComplexAndShortRows) {
   EXPECT_NE(r.dump.find("  SweepMode=2\n"), std::string::npos) << r.dump;
 }
 
+// A row ended by the next row after some of its values keeps the missing
+// ones as 0; a row ended before its first value, by the next row or by
+// "#;", fails with status 15 and nothing is converted.
+TEST_F(CsdfImportTest, ARowEndedShortKeepsZerosUnlessItHasNoValue) {
+  Section s;
+  s.rows = "#C 0.0000000000E00 2\n1.000E00:1\n#C 1.0000000000E-03 2\n2.000E00:1 -2.500E-01:2 \n";
+  Converted r = ConvertAndRead(s.Text());
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.record.status, CSDF_OK);
+  ASSERT_EQ(r.dumpStatus, 0) << r.dump;
+  EXPECT_NE(r.dump.find("analog rows 2\n  0: 0 1 0\n  1: 0.001 2 -0.25\n"), std::string::npos) << r.dump;
+  for (const std::string& rows : {std::string("#C 0.0000000000E00 2\n#C 1.0000000000E-03 2\n2.000E00:1 -2.500E-01:2 \n"),
+                                 std::string("#C 0.0000000000E00 2\n1.000E00:1 5.000E-01:2 \n#C 1.0000000000E-03 2\n")}) {
+    SCOPED_TRACE(rows);
+    s.rows = rows;
+    Converted cut = ConvertAndRead(s.Text());
+    EXPECT_EQ(cut.result, -1);
+    EXPECT_EQ(cut.record.status, CSDF_ROW_CUT);
+  }
+}
+
 // An analog section announcing digital data and the digital section after
 // it make one binary section of both.
 TEST_F(CsdfImportTest, DigitalDataOfAnAnalogSectionMakeOneSection) {
