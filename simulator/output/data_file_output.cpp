@@ -51,6 +51,7 @@ constexpr double kClampHigh = 1e30;
 constexpr int kSubtitleMax = 132;
 
 const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
+const char kMsgSizeLimit[] = "On file %s.  The Zovad datafile would pass its size limit of %s bytes";
 const char kMsgReopen[] = "Unable to reopen Zovad datafile after save.";
 const char kMsgOpen[] = "Unable to open zovad file %s";
 const char kMsgForm[] = "PrbioWrt '%c' undefined";
@@ -119,9 +120,23 @@ int SendRequest(int kind, int action, const void* data) {
   return DatRequest(&r, g_w.data);
 }
 
+void DropPendingValues();
+int PrbioEndBlockStatus(int endSection);
+
 // A failed write of the data file's values stops the run the way a full
 // disk does for the scratch files: carrying on would lose every later row.
+// A file at its size limit took nothing of the refused chunk: its section
+// is ended with the rows it holds whole (the counts are rewritten in place),
+// so that it reads back as what it is, and the run ends with the reason.
 void CheckDataStatus(int status) {
+  if (status == DAT_REFUSED && g_w.data && g_w.data->full) {
+    DropPendingValues();
+    if (g_w.sectionOpen) PrbioEndBlockStatus(1);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%lld", static_cast<long long>(g_w.data->sizeLimit));
+    SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
+    SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgSizeLimit, g_w.data->path, limit);
+  }
   if (status >= DAT_REFUSED) return;
   SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
   SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, g_w.data ? g_w.data->path : "");
@@ -858,6 +873,21 @@ int PrbioEndBlock(int endSection, std::int32_t* analogRows, std::int32_t* digita
   if (analogRows) *analogRows = gPrbOut.analogRows;
   if (digitalRows) *digitalRows = gPrbOut.digitalRows;
   return status;
+}
+
+namespace {
+int PrbioEndBlockStatus(int endSection) {
+  std::int32_t a = 0, d = 0;
+  return PrbioEndBlock(endSection, &a, &d);
+}
+}  // namespace
+
+void PrbioCheckDataStatus(int status) { CheckDataStatus(status); }
+
+void PrbioFlushDataFile() {
+  if (!g_w.data) return;
+  CheckDataStatus(WritePendingValues());
+  CheckDataStatus(DatFlush(g_w.data, 0));
 }
 
 void PrbioEndSection() {
