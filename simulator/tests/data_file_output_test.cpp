@@ -509,6 +509,17 @@ TEST_F(PrbioWrtJobTest, UnwritableDataPathIsReported) {
   EXPECT_TRUE(Has("Unable to open zovad file")) << listing_;
 }
 
+// A data file whose writes all fail (/dev/full answers every write "no
+// space"): the rows wait in the writer's pages, so the failure shows when
+// they go out, at the latest before the run is reported concluded; the run
+// ends with the disk-full message instead.
+TEST_F(PrbioWrtJobTest, AFullDiskUnderTheDataFileEndsTheRunWithTheReason) {
+  RunWithData("rc\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 10u 2m\n.ZOVAD V(2) I(R1)\n.END\n", "/dev/full");
+  EXPECT_NE(0, result_);
+  EXPECT_TRUE(Has("On file /dev/full.  The disk is probably full")) << listing_;
+  EXPECT_FALSE(Has("JOB CONCLUDED")) << listing_;
+}
+
 // --- values into the scratch buffer ----------------------------------------------------------
 
 class PrbioWrtScratchTest : public CircuitRunTest {
