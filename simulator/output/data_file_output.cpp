@@ -805,7 +805,10 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
 
   // The section's header opens the section in the data file.
   FillHeader(kind, content, analogVars, digitalVars);
+  // A section the file cannot take ends the run here: its rows would
+  // otherwise go on in the chains of the section before it.
   int status = Request(DAT_SECTION, 1, &g_w.header);
+  CheckDataStatus(status);
   if (status != 0) return status;
   g_w.sectionOpen = true;
   g_w.sectionKind = kind;
@@ -829,6 +832,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
     if (status == 0 && !g_w.text) status = PrbioWrtName(g_w.texts.sweepName, 1);
     if (status == 0 && content == 'A') status = WriteAnalogVariables(kind);
     if (status == 0) status = Request(DAT_ANALOG_NAMES, 3, nullptr);
+    CheckDataStatus(status);
     if (status != 0) return status;
   }
   if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
@@ -839,6 +843,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   if (status == 0) status = WriteDigitalNames();
   if (status == 0) status = Request(DAT_DIGITAL_NAMES, 3, nullptr);
   g_w.namesKind = 'A';
+  CheckDataStatus(status);
   return status;
 }
 

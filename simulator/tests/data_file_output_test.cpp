@@ -194,6 +194,7 @@ class PrbioWrtJobTest : public AnalysisJobTest {
  protected:
   void TearDown() override {
     SetAutoUpdateMode(0);
+    DatSetSizeLimit(0);
     AnalysisJobTest::TearDown();
   }
   // Runs the job with the data (and text data) path handed to the writer,
@@ -507,6 +508,32 @@ TEST_F(PrbioWrtJobTest, UnwritableDataPathIsReported) {
   RunWithData("bad\nV1 1 0 1\nR1 1 0 1k\n.DC V1 0 1 1\n.ZOVAD V(1)\n.END\n", "no/such/dir/t.dat");
   EXPECT_NE(0, result_);
   EXPECT_TRUE(Has("Unable to open zovad file")) << listing_;
+}
+
+// A second section the data file's size limit cannot take: the run ends
+// with the limit's reason, and the file holds the first section as a run
+// without the limit wrote it, byte for byte, and nothing of the second.
+TEST_F(PrbioWrtJobTest, ASectionPastTheSizeLimitEndsTheRunAndLeavesTheFirstWhole) {
+  const std::string circuit =
+      "step\nV1 1 0 1\nR1 1 2 1k\nR2 2 0 1k\nV2 3 0 0\nR3 3 0 1k\n.DC V1 0 99 1\n.STEP V2 LIST 1 2\n"
+      ".ZOVAD V(2) V(3)\n.END\n";
+  const std::string whole = RunWithData(circuit);
+  ASSERT_EQ(0, result_) << listing_;
+  const auto sections = ReadSections(whole);
+  ASSERT_EQ(2u, sections.size());
+  const size_t first = sections[1].index - 8;  // where the second section's signature begins
+  // Room for a pair of "S" and "A" chunks (89 + 89 bytes) but not for the
+  // second section's signature, index and header (over 400 bytes): rows
+  // must not go on in the first section's chains.
+  const DatPos limit = static_cast<DatPos>(first) + 300;
+  DatSetSizeLimit(limit);
+  const std::string cut = RunWithData(circuit, "cut.dat");
+  DatSetSizeLimit(0);
+  EXPECT_NE(0, result_);
+  EXPECT_TRUE(Has("would pass its size limit of " + std::to_string(limit) + " bytes")) << listing_;
+  EXPECT_FALSE(Has("JOB CONCLUDED")) << listing_;
+  EXPECT_TRUE(cut == whole.substr(0, first)) << cut.size() << " bytes, the first section has " << first;
+  ExpectReaderAccepts(dir_.host("work/cut.dat"));
 }
 
 // A data file whose writes all fail (/dev/full answers every write "no
