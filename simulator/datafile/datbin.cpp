@@ -498,7 +498,7 @@ std::string MessageValueText(const DatMessageRecord& r, bool* ok) {
     case DAT_VALUE_SHORT:
       return ShortText(*static_cast<const std::int16_t*>(r.value));
     case DAT_VALUE_LONG:
-      return LongText(*static_cast<const DatPos*>(r.value));
+      return LongText(*static_cast<const std::int32_t*>(r.value));
     case DAT_VALUE_SINGLE:
       return RealText(*static_cast<const float*>(r.value));
     case DAT_VALUE_REAL:

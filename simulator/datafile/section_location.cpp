@@ -202,6 +202,13 @@ bool ShortValue(const char* text, std::int16_t* out) {
   return true;
 }
 
+// A row count ("AnaRows", "DigRows") is read into 32 bits whose top bit is
+// its sign, unlike a position: eight digits with that bit set give a
+// negative count, which the callers refuse.
+std::int32_t RowCountValue(const char* text) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ParseHexValue(text)));
+}
+
 void CopyText(char* to, const char* from) {
   std::strncpy(to, from, kHeaderText - 1);
   to[kHeaderText - 1] = '\0';
@@ -249,7 +256,7 @@ int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
         if (h->analogColumns == 1) h->analogColumns = 0;
         return 0;
       case Key::Analysis: CopyText(h->analysis, v); return 0;
-      case Key::AnaRows: h->analogRows = ParseHexValue(v); return ok(h->analogRows >= 0);
+      case Key::AnaRows: h->analogRows = RowCountValue(v); return ok(h->analogRows >= 0);
       case Key::CirName: CopyText(h->circuit, v); return 0;
       case Key::CirSub: CopyText(h->subtitle, v); return 0;
       case Key::Comment: return 0;
@@ -258,11 +265,11 @@ int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
         return ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2 ? 0 : kDataTypeUnreadable;
       case Key::Date: CopyText(h->date, v); return 0;
       case Key::DigCols: return ok(ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0);
-      case Key::DigRows: h->digitalRows = ParseHexValue(v); return ok(h->digitalRows >= 0);
+      case Key::DigRows: h->digitalRows = RowCountValue(v); return ok(h->digitalRows >= 0);
       case Key::EndSweep: h->sweepEnd = std::strtod(v, nullptr); return 0;
       case Key::Param1: CopyText(h->sweepName, v); return 0;
       case Key::Param2: CopyText(h->secondaryName, v); return 0;
-      case Key::ProgId: h->programId = static_cast<DatPos>(std::strtol(v, nullptr, 10)); return 0;
+      case Key::ProgId: h->programId = static_cast<std::int32_t>(std::strtol(v, nullptr, 10)); return 0;
       case Key::RevNo: CopyText(h->revisionText, v); return 0;
       case Key::StartSweep: h->sweepStart = std::strtod(v, nullptr); return 0;
       case Key::SweepMode: return ok(ShortValue(v, &h->sweepMode));
@@ -315,8 +322,8 @@ int ReadTaggedSubsectionHeader(DataFile* file, SectionEntry& e, SubsectionEntry&
     const int got = ReadKeyword(file, s.header + c.last, key, &value, record);
     if (got == 0) break;
     if (got < 0) return DATA_BAD;
-    if (std::strcmp(key, "anarows") == 0) h->analogRows = ParseHexValue(value);
-    else if (std::strcmp(key, "digrows") == 0) h->digitalRows = ParseHexValue(value);
+    if (std::strcmp(key, "anarows") == 0) h->analogRows = RowCountValue(value);
+    else if (std::strcmp(key, "digrows") == 0) h->digitalRows = RowCountValue(value);
     else if (std::strcmp(key, "param2val") == 0) h->value = std::strtod(value, nullptr);
   }
   if (!RowsFit(h->analogRows, s.start, s.end) || !RowsFit(h->digitalRows, s.start, s.end)) {
