@@ -544,6 +544,20 @@ int Message(DatFile* file, DatRequestBlock* request) {
 
 }  // namespace
 
+int DatDropSection(DatFile* file) {
+  if (!file || !file->sectionStart || (file->mode & DAT_TEXT)) return DAT_REFUSED;
+  // In place: a file at its size limit takes it.
+  const unsigned char blank[sizeof kSignature] = {};
+  const int status =
+      DatWriteAt(file, file->sectionStart - static_cast<DatPos>(sizeof kSignature), blank, sizeof blank, 0);
+  file->sectionStart = file->headerPos = file->headerAnaRows = file->headerDigRows = 0;
+  file->blockOpen = 0;
+  file->blockIndex = file->blockHeader = 0;
+  ForgetChunks(file);
+  file->names = file->dnames = DatChunkPos{};
+  return status;
+}
+
 int DatBinaryRequest(DatRequestBlock* request, DatFile* file) {
   const short action = request->action;
   switch (request->kind) {

@@ -260,6 +260,13 @@ void DatSetPageOptions(int pageSizeOption, int pageCount);
 // default; tests set a small limit to reach it without writing gigabytes.
 void DatSetSizeLimit(DatPos bytes);
 
+// Unmakes the present section of a binary file that could not be begun
+// whole (its name lists refused at the size limit): its signature is
+// overwritten in place with zeros, so that readers end at the section
+// before it, and the writer forgets the section (a later end request is
+// refused). Answers the write's status; -1 for a text file or no section.
+int DatDropSection(DatFile* file);
+
 DatFile* DatOpen(const char* path, unsigned mode);
 int DatClose(DatFile* file);
 int DatRequest(DatRequestBlock* request, DatFile* file);

@@ -142,6 +142,20 @@ void CheckDataStatus(int status) {
   SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, g_w.data ? g_w.data->path : "");
 }
 
+// The name lists end the begin of a section. A binary section whose lists
+// the file's size limit cut short (a refused name may also have gone
+// unseen among the alias names) would read as a broken section: it is
+// unmade, so that the file ends whole on the sections before it, and the
+// run ends with the limit's reason.
+void CheckNamesStatus(int status) {
+  if (g_w.data && g_w.data->full && !g_w.text && g_w.sectionOpen) {
+    DatDropSection(g_w.data);
+    g_w.sectionOpen = false;
+    status = DAT_REFUSED;
+  }
+  CheckDataStatus(status);
+}
+
 // The values of the present row wait here and go to the data file as one
 // run per request: at the row's end (PrbioFlush), before any other request,
 // and before the file is saved or closed.
@@ -832,7 +846,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
     if (status == 0 && !g_w.text) status = PrbioWrtName(g_w.texts.sweepName, 1);
     if (status == 0 && content == 'A') status = WriteAnalogVariables(kind);
     if (status == 0) status = Request(DAT_ANALOG_NAMES, 3, nullptr);
-    CheckDataStatus(status);
+    CheckNamesStatus(status);
     if (status != 0) return status;
   }
   if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
@@ -843,7 +857,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   if (status == 0) status = WriteDigitalNames();
   if (status == 0) status = Request(DAT_DIGITAL_NAMES, 3, nullptr);
   g_w.namesKind = 'A';
-  CheckDataStatus(status);
+  CheckNamesStatus(status);
   return status;
 }
 

@@ -510,9 +510,12 @@ TEST_F(PrbioWrtJobTest, UnwritableDataPathIsReported) {
   EXPECT_TRUE(Has("Unable to open zovad file")) << listing_;
 }
 
-// A second section the data file's size limit cannot take: the run ends
-// with the limit's reason, and the file holds the first section as a run
-// without the limit wrote it, byte for byte, and nothing of the second.
+// A second section the data file's size limit cannot take whole: the run
+// ends with the limit's reason, and the file holds the first section as a
+// run without the limit wrote it, byte for byte, and nothing readable of
+// the second: its rows must not go on in the first section's chains, and a
+// section begun but cut short in its name list is unmade (its signature
+// blanked), so that readers end at the first.
 TEST_F(PrbioWrtJobTest, ASectionPastTheSizeLimitEndsTheRunAndLeavesTheFirstWhole) {
   const std::string circuit =
       "step\nV1 1 0 1\nR1 1 2 1k\nR2 2 0 1k\nV2 3 0 0\nR3 3 0 1k\n.DC V1 0 99 1\n.STEP V2 LIST 1 2\n"
@@ -522,18 +525,35 @@ TEST_F(PrbioWrtJobTest, ASectionPastTheSizeLimitEndsTheRunAndLeavesTheFirstWhole
   const auto sections = ReadSections(whole);
   ASSERT_EQ(2u, sections.size());
   const size_t first = sections[1].index - 8;  // where the second section's signature begins
-  // Room for a pair of "S" and "A" chunks (89 + 89 bytes) but not for the
-  // second section's signature, index and header (over 400 bytes): rows
-  // must not go on in the first section's chains.
-  const DatPos limit = static_cast<DatPos>(first) + 300;
-  DatSetSizeLimit(limit);
-  const std::string cut = RunWithData(circuit, "cut.dat");
-  DatSetSizeLimit(0);
-  EXPECT_NE(0, result_);
-  EXPECT_TRUE(Has("would pass its size limit of " + std::to_string(limit) + " bytes")) << listing_;
-  EXPECT_FALSE(Has("JOB CONCLUDED")) << listing_;
-  EXPECT_TRUE(cut == whole.substr(0, first)) << cut.size() << " bytes, the first section has " << first;
-  ExpectReaderAccepts(dir_.host("work/cut.dat"));
+  const size_t names = sections[1].index + static_cast<size_t>(Hex(Records(whole, sections[1].index)["N"]));
+  ASSERT_EQ('N', whole.at(names));
+  const struct {
+    const char* what;
+    size_t limit;
+  } cases[] = {
+      // Room for a pair of "S" and "A" chunks (89 + 89 bytes) but not for
+      // the second section's signature, index and header (over 400 bytes).
+      {"no room for the section's begin", first + 300},
+      // The signature, index and header fit, the name list does not.
+      {"a byte short of the name list", names + U32(whole, names + 5) - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DatPos limit = static_cast<DatPos>(c.limit);
+    DatSetSizeLimit(limit);
+    const std::string cut = RunWithData(circuit, "cut.dat");
+    DatSetSizeLimit(0);
+    EXPECT_NE(0, result_);
+    EXPECT_TRUE(Has("would pass its size limit of " + std::to_string(limit) + " bytes")) << listing_;
+    EXPECT_FALSE(Has("JOB CONCLUDED")) << listing_;
+    ASSERT_GE(cut.size(), first);
+    EXPECT_TRUE(cut.substr(0, first) == whole.substr(0, first)) << cut.size() << " bytes, the first section has " << first;
+    EXPECT_LE(cut.size(), c.limit);
+    // Nothing of the second section, or no signature in front of it.
+    if (cut.size() > first) EXPECT_EQ(std::string(8, '\0'), cut.substr(first, 8));
+    EXPECT_EQ(1u, ReadSections(cut).size());
+    ExpectReaderAccepts(dir_.host("work/cut.dat"));
+  }
 }
 
 // A data file whose writes all fail (/dev/full answers every write "no
