@@ -550,7 +550,9 @@ TEST_F(PrbioWrtJobTest, ASectionPastTheSizeLimitEndsTheRunAndLeavesTheFirstWhole
     EXPECT_TRUE(cut.substr(0, first) == whole.substr(0, first)) << cut.size() << " bytes, the first section has " << first;
     EXPECT_LE(cut.size(), c.limit);
     // Nothing of the second section, or no signature in front of it.
-    if (cut.size() > first) EXPECT_EQ(std::string(8, '\0'), cut.substr(first, 8));
+    if (cut.size() > first) {
+      EXPECT_EQ(std::string(8, '\0'), cut.substr(first, 8));
+    }
     EXPECT_EQ(1u, ReadSections(cut).size());
     ExpectReaderAccepts(dir_.host("work/cut.dat"));
   }
