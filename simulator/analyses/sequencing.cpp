@@ -363,6 +363,9 @@ int RunAnalyses(int readResult) {
     }
   }
 
+  // A data file that cannot be written out whole ends the run here, with
+  // the reason, rather than after a run reported concluded.
+  if (outcome == kConcluded) PrbioFlushDataFile();
   if (outcome == kConcluded) {
     ToOutFile("\n\n          JOB CONCLUDED\n");
     PrintJobStatistics(gOptions.acct);

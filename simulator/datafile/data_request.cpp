@@ -137,7 +137,7 @@ int DataFileControl(DataRequestBlock* request, DataFile* file) {
   if (!request || !file) return DATA_BAD;
   switch (request->kind) {
     case CONTROL_SIZE: {
-      std::int32_t* size = static_cast<std::int32_t*>(request->data);
+      DatPos* size = static_cast<DatPos*>(request->data);
       if (!size) return DATA_BAD;
       *size = file->logicalLength;
       return DATA_OK;
@@ -167,7 +167,7 @@ int DataFileRefresh(DataFile* file) {
     }
     file->reading = fresh;
   }
-  const std::int32_t before = file->logicalLength;
+  const DatPos before = file->logicalLength;
   const int status = DatReopen(DAT_OK, file);
   // A file that only grew keeps its chunks where they were: the chain walks
   // go on from the chunks last reached rather than from each chain's start,
@@ -187,7 +187,7 @@ int DataFileRefresh(DataFile* file) {
   return status;
 }
 
-int DataSectionPlace(DataFile* file, int section, std::int32_t* marker, std::int32_t* end) {
+int DataSectionPlace(DataFile* file, int section, DatPos* marker, DatPos* end) {
   const SectionEntry* e = file && file->reading ? Entry(file, section) : nullptr;
   if (!e || e->marker < 0) return DATA_BAD;
   *marker = e->marker;

@@ -69,9 +69,9 @@ struct SectionHeader {
   std::int16_t badColumn = 0;  // column whose name could not be read
   std::int32_t analogRows = 0;
   std::int32_t digitalRows = 0;
-  std::int32_t nextSection = 0;
+  DatPos nextSection = 0;
   std::int32_t programId = 0;
-  std::int32_t dataSize = 0;
+  DatPos dataSize = 0;
   double sweepEnd = 0;
   double sweepStart = 0;
   double temperature = 0;
@@ -93,8 +93,8 @@ struct SubsectionHeader {
   std::int16_t badName = 0;
   std::int32_t analogRows = 0;
   std::int32_t digitalRows = 0;
-  std::int32_t endPosition = 0;
-  std::int32_t dataStart = 0;
+  DatPos endPosition = 0;
+  DatPos dataStart = 0;
   double value = 0;  // secondary sweep value
 };
 
@@ -170,7 +170,7 @@ struct SubsectionRows {
 
 // DataFileControl kinds.
 enum : std::int16_t {
-  CONTROL_SIZE = 1,        // data: std::int32_t out
+  CONTROL_SIZE = 1,        // data: DatPos out
   CONTROL_REMOVE = 2,      // removes section entry a
   CONTROL_CURSORS = 3,     // data: RowCursorRecord
   CONTROL_SKIP_EXTRA = 4,  // data: std::int32_t out or null
@@ -208,7 +208,7 @@ int DataFileControl(DataRequestBlock* request, DataFile* file);
 
 // Where located section n lies: the position of its marker and the end
 // its file gives (0 while the section is still being written).
-int DataSectionPlace(DataFile* file, int section, std::int32_t* marker, std::int32_t* end);
+int DataSectionPlace(DataFile* file, int section, DatPos* marker, DatPos* end);
 
 // Takes in what another program wrote since the open: flushes or forgets
 // the cached pages and section positions, reopens the path and measures the
@@ -217,7 +217,7 @@ int DataSectionPlace(DataFile* file, int section, std::int32_t* marker, std::int
 int DataFileRefresh(DataFile* file);
 
 // The value of a hex record text (see the reader of header records).
-std::int32_t ParseHexValue(const char* text);
+DatPos ParseHexValue(const char* text);
 
 // Clears the given stream marks (DAT_PAGE_* other than DAT_PAGE_DIRTY,
 // which is kept so that no written byte is lost) on every cached page of

@@ -29,6 +29,9 @@ constexpr int kValueSlots = 10;                   // f64 slots of "S"/"s", rows 
 // with the terminator; a longer text is cut so the header stays readable.
 constexpr size_t kRecordLimit = 132;
 constexpr int kMaxAnalogSlots = 32767;
+// Room a message chunk is begun with: its records are a few short keyword
+// records (a message text, a time, a few names), far below this.
+constexpr DatPos kMessageRoom = 4096;
 
 void PutU16(std::string& out, std::uint32_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -112,25 +115,25 @@ bool AnythingOpen(const DatFile* file) {
   return ListOpen(file->names) || ListOpen(file->dnames) || ListOpen(file->message);
 }
 
-int WritePosition(DatFile* file, std::int32_t pos, std::uint32_t value) {
+int WritePosition(DatFile* file, DatPos pos, std::uint32_t value) {
   const std::string text = PositionText(value);
   return DatWriteAt(file, pos, text.data(), static_cast<int>(text.size()), 0);
 }
 
-int SetFileIndex(DatFile* file, char key, std::int32_t target) {
+int SetFileIndex(DatFile* file, char key, DatPos target) {
   const int slot = static_cast<int>(std::strchr(kFileIndexKeys, key) - kFileIndexKeys);
   return WritePosition(file, file->sectionStart + kFrame + slot * kIndexRecord + 2,
                        static_cast<std::uint32_t>(target - file->sectionStart));
 }
 
-int SetBlockIndex(DatFile* file, char key, std::int32_t target) {
+int SetBlockIndex(DatFile* file, char key, DatPos target) {
   const int slot = static_cast<int>(std::strchr(kBlockIndexKeys, key) - kBlockIndexKeys);
   return WritePosition(file, file->blockIndex + kFrame + slot * kIndexRecord + 2,
                        static_cast<std::uint32_t>(target - file->blockIndex));
 }
 
 // A chunk made while a block is open belongs to the block's index.
-int SetIndex(DatFile* file, char key, std::int32_t target) {
+int SetIndex(DatFile* file, char key, DatPos target) {
   return file->blockOpen ? SetBlockIndex(file, key, target) : SetFileIndex(file, key, target);
 }
 
@@ -146,10 +149,14 @@ int UpdateExtent(DatFile* file) {
 // the chunk's empty body: they are only reserved, so that a body larger
 // than the page cache is not written as zeros, read back and written again
 // as its values arrive; what no value covers reaches the disk as zeros when
-// the file is flushed.
+// the file is flushed. `room` more bytes must fit behind the chunk (what a
+// chunk filled later needs to be closed).
 int NewChainedChunk(DatFile* file, DatChunkPos& pos, char letter, const std::string& bytes, int zeros, int hint,
-                    bool extentNow) {
-  const std::int32_t at = file->logicalLength;
+                    bool extentNow, DatPos room = 0) {
+  // A chunk the file has no room for is not begun: no link or index names
+  // it, and the file stays as complete as it was.
+  if (!DatRoomFor(file, static_cast<DatPos>(bytes.size()) + zeros + room)) return DAT_REFUSED;
+  const DatPos at = file->logicalLength;
   int status = pos.letter ? DatWriteWordAt(file, pos.letter + 1, static_cast<std::uint32_t>(at - pos.letter), 0)
                           : SetIndex(file, letter, at);
   if (status != DAT_OK) return status;
@@ -157,7 +164,7 @@ int NewChainedChunk(DatFile* file, DatChunkPos& pos, char letter, const std::str
   if (status == DAT_OK && zeros > 0) status = DatWrite(file, nullptr, zeros, hint);
   if (status != DAT_OK) return status;
   pos.letter = at;
-  pos.end = at + static_cast<std::int32_t>(bytes.size()) + zeros;
+  pos.end = at + static_cast<DatPos>(bytes.size()) + zeros;
   pos.next = at + kFrame;
   return extentNow ? UpdateExtent(file) : DAT_OK;
 }
@@ -175,7 +182,7 @@ int BeginSection(DatFile* file, const DatSectionHeader* h) {
   if (slots > kMaxAnalogSlots) return DAT_REFUSED;
   const DatSectionTexts& t = *reinterpret_cast<const DatSectionTexts*>(h->texts);
 
-  const std::int32_t at = file->logicalLength;
+  const DatPos at = file->logicalLength;
   std::string bytes(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
 
   // File index: every record 0 but the header's, which follows right away.
@@ -215,14 +222,15 @@ int BeginSection(DatFile* file, const DatSectionHeader* h) {
   PutU32(size, static_cast<std::uint32_t>(bytes.size() - headerAt));
   bytes.replace(headerAt + 5, 4, size);
 
+  if (!DatRoomFor(file, static_cast<DatPos>(bytes.size()))) return DAT_REFUSED;
   int status = DatWriteAt(file, at, bytes.data(), static_cast<int>(bytes.size()), 0);
   if (status != DAT_OK) return status;
 
   // From here on every chunk belongs to the new section.
-  file->sectionStart = at + static_cast<std::int32_t>(sizeof kSignature);
-  file->headerPos = at + static_cast<std::int32_t>(headerAt);
-  file->headerAnaRows = at + static_cast<std::int32_t>(anaRows);
-  file->headerDigRows = at + static_cast<std::int32_t>(digRows);
+  file->sectionStart = at + static_cast<DatPos>(sizeof kSignature);
+  file->headerPos = at + static_cast<DatPos>(headerAt);
+  file->headerAnaRows = at + static_cast<DatPos>(anaRows);
+  file->headerDigRows = at + static_cast<DatPos>(digRows);
   file->analogSlots = static_cast<std::int16_t>(slots);
   file->blockOpen = 0;
   file->blockIndex = 0;
@@ -233,7 +241,7 @@ int BeginSection(DatFile* file, const DatSectionHeader* h) {
 }
 
 // Rewrites a row count in place; a count of 0 leaves the record's zero.
-int WriteCount(DatFile* file, std::int32_t pos, std::int32_t count) {
+int WriteCount(DatFile* file, DatPos pos, std::int32_t count) {
   return count > 0 ? WritePosition(file, pos, static_cast<std::uint32_t>(count)) : DAT_OK;
 }
 
@@ -255,13 +263,13 @@ int EndSection(DatFile* file, const DatSectionHeader* h) {
 
 int BeginBlock(DatFile* file, const double* outer) {
   if (!outer || !file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
-  const std::int32_t indexAt = file->logicalLength;
+  const DatPos indexAt = file->logicalLength;
   std::string index = Frame('i', kFrame + 6 * kIndexRecord);
   for (const char* k = kBlockIndexKeys; *k; ++k) {
     const char key[2] = {*k, '\0'};
     PutRecord(index, key, PositionText(0));
   }
-  const std::int32_t headerAt = indexAt + static_cast<std::int32_t>(index.size());
+  const DatPos headerAt = indexAt + static_cast<DatPos>(index.size());
   std::string header = Frame('h', 0);
   PutRecord(header, "AnaRows", PositionText(0));
   PutRecord(header, "DigRows", PositionText(0));
@@ -270,6 +278,7 @@ int BeginBlock(DatFile* file, const double* outer) {
   PutU32(size, static_cast<std::uint32_t>(header.size()));
   header.replace(5, 4, size);
 
+  if (!DatRoomFor(file, static_cast<DatPos>(index.size() + header.size()))) return DAT_REFUSED;
   int status = file->blockIndex
                    ? DatWriteWordAt(file, file->blockIndex + 1, static_cast<std::uint32_t>(indexAt - file->blockIndex), 0)
                    : SetFileIndex(file, 'i', indexAt);
@@ -290,8 +299,8 @@ int BeginBlock(DatFile* file, const double* outer) {
 int EndBlock(DatFile* file, const DatBlockEnd* counts) {
   if (!counts || !file->blockOpen) return DAT_REFUSED;
   if (counts->analogRows < 0 || counts->digitalRows < 0) return DAT_REFUSED;
-  const std::int32_t anaRows = file->blockHeader + kFrame + static_cast<std::int32_t>(std::strlen("AnaRows="));
-  const std::int32_t digRows = anaRows + 19;  // behind the 19-byte "AnaRows" record
+  const DatPos anaRows = file->blockHeader + kFrame + static_cast<DatPos>(std::strlen("AnaRows="));
+  const DatPos digRows = anaRows + 19;  // behind the 19-byte "AnaRows" record
   int status = WriteCount(file, anaRows, counts->analogRows);
   if (status == DAT_OK) status = WriteCount(file, digRows, counts->digitalRows);
   if (status != DAT_OK) return status;
@@ -303,12 +312,13 @@ int EndBlock(DatFile* file, const DatBlockEnd* counts) {
 // --- rows -----------------------------------------------------------------------
 
 // The sweep value of an analog row ("S") or the time of a digital row ("s").
-int SlotValue(DatFile* file, DatChunkPos& pos, char letter, double value, int hint) {
+// `room` more bytes must fit behind a new chunk: what the row's values need.
+int SlotValue(DatFile* file, DatChunkPos& pos, char letter, double value, int hint, DatPos room = 0) {
   if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
   if (!pos.letter || pos.next >= pos.end) {
     std::string bytes = Frame(letter, 8 + kValueSlots * 8);
     bytes.append(kValueSlots * 8, '\0');
-    int status = NewChainedChunk(file, pos, letter, bytes, 0, hint, true);
+    int status = NewChainedChunk(file, pos, letter, bytes, 0, hint, true, room);
     if (status != DAT_OK) return status;
   }
   unsigned char raw[8];
@@ -324,11 +334,14 @@ int SweepRowInChunk(const DatFile* file) { return (file->sweep.next - file->swee
 
 int AnalogSweep(DatFile* file, const DatSweepValue* v) {
   if (!v || !v->value) return DAT_REFUSED;
-  int status = SlotValue(file, file->sweep, 'S', *v->value, DAT_HINT_SWEEP);
-  if (status != DAT_OK) return status;
   // The row's values go to the "A" chunk paired with this "S" chunk; when
-  // it does not exist yet it is made by the row's first value.
-  const std::int32_t rowBytes = file->analogSlots * 4;
+  // it does not exist yet it is made by the row's first value. A new "S"
+  // chunk is begun only with room for its "A" chunk too, so that a file at
+  // its size limit never holds a sweep value whose row has no room.
+  const DatPos rowBytes = file->analogSlots * 4;
+  const DatPos pairRoom = rowBytes > 0 ? kFrame + kValueSlots * rowBytes : 0;
+  int status = SlotValue(file, file->sweep, 'S', *v->value, DAT_HINT_SWEEP, pairRoom);
+  if (status != DAT_OK) return status;
   file->rows.next =
       file->rows.letter > file->sweep.letter ? file->rows.letter + kFrame + SweepRowInChunk(file) * rowBytes : 0;
   return DAT_OK;
@@ -340,7 +353,7 @@ int AnalogValue(DatFile* file, const DatAnalogValue* v) {
   if (!v || !v->re || (v->type != 1 && v->type != 2) || (v->type == 2 && !v->im) || v->count < 1)
     return DAT_REFUSED;
   if (!file->sweep.letter || file->analogSlots <= 0 || AnythingOpen(file)) return DAT_REFUSED;
-  const std::int32_t rowBytes = file->analogSlots * 4;
+  const DatPos rowBytes = file->analogSlots * 4;
   const int row = SweepRowInChunk(file);
   if (file->rows.next == 0) {
     const std::string frame = Frame('A', static_cast<std::uint32_t>(kValueSlots * rowBytes + 8));
@@ -348,9 +361,9 @@ int AnalogValue(DatFile* file, const DatAnalogValue* v) {
     if (status != DAT_OK) return status;
     file->rows.next = file->rows.letter + kFrame + row * rowBytes;
   }
-  const std::int32_t rowEnd = file->rows.letter + kFrame + (row + 1) * rowBytes;
+  const DatPos rowEnd = file->rows.letter + kFrame + (row + 1) * rowBytes;
   const int width = 4 * v->type;
-  const std::int32_t room = (rowEnd - file->rows.next) / width;
+  const DatPos room = (rowEnd - file->rows.next) / width;
   const int fits = v->count < room ? v->count : room;
   // The run goes out in pieces of a few kilobytes, converted on the stack.
   constexpr int kPieceBytes = 4096;
@@ -391,7 +404,9 @@ int DigitalValue(DatFile* file, DatRequestBlock* request) {
     std::string bytes = Frame('D', static_cast<std::uint32_t>(11 + 4 * row->count));
     PutU16(bytes, static_cast<std::uint32_t>(row->count));
     int status = NewChainedChunk(file, file->digital, 'D', bytes, 4 * row->count, 0, true);
-    file->digital.next = file->digital.letter + 11;
+    // A row that got no chunk takes no entries: they would land in the
+    // previous row's.
+    file->digital.next = status == DAT_OK ? file->digital.letter + 11 : file->digital.end;
     return status;
   }
   if (request->action == 2) {
@@ -426,9 +441,10 @@ std::string CleanName(const char* name) {
 // meanwhile, or its bytes would be overwritten.
 int AppendToOpen(DatFile* file, DatChunkPos& pos, const std::string& bytes) {
   if (!ListOpen(pos) || pos.next != file->logicalLength) return DAT_REFUSED;
+  if (!DatRoomFor(file, static_cast<DatPos>(bytes.size()))) return DAT_REFUSED;
   int status = DatWriteAt(file, pos.next, bytes.data(), static_cast<int>(bytes.size()), 0);
   if (status != DAT_OK) return status;
-  pos.next += static_cast<std::int32_t>(bytes.size());
+  pos.next += static_cast<DatPos>(bytes.size());
   return DAT_OK;
 }
 
@@ -445,7 +461,8 @@ int Names(DatFile* file, DatRequestBlock* request, DatChunkPos& pos, char letter
     case 1: {
       // One list of each kind per section, entered in the file index.
       if (!file->sectionStart || pos.letter || AnythingOpen(file)) return DAT_REFUSED;
-      const std::int32_t at = file->logicalLength;
+      const DatPos at = file->logicalLength;
+      if (!DatRoomFor(file, kFrame)) return DAT_REFUSED;
       int status = SetFileIndex(file, letter, at);
       if (status != DAT_OK) return status;
       const std::string frame = Frame(letter, 0);
@@ -502,7 +519,9 @@ int Message(DatFile* file, DatRequestBlock* request) {
   switch (request->action) {
     case 1: {
       if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
-      int status = NewChainedChunk(file, file->message, 'M', Frame('M', 0), 0, 0, false);
+      // The previous message's link names the new one at once: it is begun
+      // only with room for the records of any message behind it.
+      int status = NewChainedChunk(file, file->message, 'M', Frame('M', 0), 0, 0, false, kMessageRoom);
       file->message.end = 0;  // open until action 3 gives its size
       return status;
     }
@@ -524,6 +543,20 @@ int Message(DatFile* file, DatRequestBlock* request) {
 }
 
 }  // namespace
+
+int DatDropSection(DatFile* file) {
+  if (!file || !file->sectionStart || (file->mode & DAT_TEXT)) return DAT_REFUSED;
+  // In place: a file at its size limit takes it.
+  const unsigned char blank[sizeof kSignature] = {};
+  const int status =
+      DatWriteAt(file, file->sectionStart - static_cast<DatPos>(sizeof kSignature), blank, sizeof blank, 0);
+  file->sectionStart = file->headerPos = file->headerAnaRows = file->headerDigRows = 0;
+  file->blockOpen = 0;
+  file->blockIndex = file->blockHeader = 0;
+  ForgetChunks(file);
+  file->names = file->dnames = DatChunkPos{};
+  return status;
+}
 
 int DatBinaryRequest(DatRequestBlock* request, DatFile* file) {
   const short action = request->action;

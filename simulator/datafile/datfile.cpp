@@ -5,6 +5,7 @@
 // are in datbin.cpp, the line writers of the text form in dattext.cpp.
 #include "simulator/datafile/datfile.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,7 @@ struct DatSettings {
   DatStreamHooks hooks{DefaultOpen, DefaultClose};
   int pageSizeOption = -1;  // -1: 4096 bytes
   int pageCount = -1;       // -1: chosen by the kind of file
+  DatPos sizeLimit = kDatMaxFileBytes;
 };
 DatSettings gDat;
 
@@ -70,14 +72,14 @@ int Fail(DatFile* file, int status) {
 // pages go out through the descriptor at their positions, runs of
 // consecutive pages gathered into one write.
 
-int WriteAll(int fd, std::int32_t pos, const unsigned char* bytes, std::int32_t count) {
+int WriteAll(int fd, DatPos pos, const unsigned char* bytes, DatPos count) {
   while (count > 0) {
     const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(count), pos);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return DAT_IO_ERROR;
     bytes += n;
-    pos += static_cast<std::int32_t>(n);
-    count -= static_cast<std::int32_t>(n);
+    pos += static_cast<DatPos>(n);
+    count -= static_cast<DatPos>(n);
   }
   return DAT_OK;
 }
@@ -87,7 +89,7 @@ int FlushPending(DatFile* file) {
   file->pendingRunCount = 0;
   const auto* buffer = reinterpret_cast<const unsigned char*>(file->streamBuffer);
   for (int i = 0; i < runs; ++i) {
-    const std::int32_t start = file->pendingRuns[i][0], end = file->pendingRuns[i][1];
+    const DatPos start = file->pendingRuns[i][0], end = file->pendingRuns[i][1];
     if (WriteAll(file->descriptor, start, buffer + (start - file->pendingOrigin), end - start) != DAT_OK)
       return Fail(file, DAT_IO_ERROR);
   }
@@ -96,7 +98,7 @@ int FlushPending(DatFile* file) {
 
 // Adds [start, end) to the runs, merged with every run it overlaps or
 // touches; false when the runs are full and it touches none.
-bool AddPendingRun(DatFile* file, std::int32_t start, std::int32_t end) {
+bool AddPendingRun(DatFile* file, DatPos start, DatPos end) {
   auto& runs = file->pendingRuns;
   int n = file->pendingRunCount;
   int first = 0;
@@ -129,14 +131,14 @@ bool AddPendingRun(DatFile* file, std::int32_t start, std::int32_t end) {
 
 // The window reaches half its size back from the write that opens it:
 // pages are written back roughly in order, a few of them late.
-void OpenWindow(DatFile* file, std::int32_t pos) {
-  const std::int32_t back = static_cast<std::int32_t>(kWriteStreamBuffer / 2);
+void OpenWindow(DatFile* file, DatPos pos) {
+  const DatPos back = static_cast<DatPos>(kWriteStreamBuffer / 2);
   file->pendingOrigin = pos > back ? pos - back : 0;
 }
 
-int DescriptorWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
+int DescriptorWrite(DatFile* file, DatPos pos, const void* bytes, int count) {
   const auto* src = static_cast<const unsigned char*>(bytes);
-  const std::int32_t room = static_cast<std::int32_t>(kWriteStreamBuffer);
+  const DatPos room = static_cast<DatPos>(kWriteStreamBuffer);
   if (count >= room / 2) {
     int status = FlushPending(file);
     if (status != DAT_OK) return status;
@@ -154,7 +156,7 @@ int DescriptorWrite(DatFile* file, std::int32_t pos, const void* bytes, int coun
   return DAT_OK;
 }
 
-int DescriptorRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got) {
+int DescriptorRead(DatFile* file, DatPos pos, void* bytes, int count, int* got) {
   int status = FlushPending(file);
   if (status != DAT_OK) return status;
   auto* dst = static_cast<unsigned char*>(bytes);
@@ -170,17 +172,17 @@ int DescriptorRead(DatFile* file, std::int32_t pos, void* bytes, int count, int*
 
 // --- the stream --------------------------------------------------------------
 
-int StreamSeek(DatFile* file, std::int32_t pos, std::int16_t nextOp) {
+int StreamSeek(DatFile* file, DatPos pos, std::int16_t nextOp) {
   if (!file->stream) return Fail(file, DAT_IO_ERROR);
   if (file->streamPosition == pos && (file->lastOp == kOpNone || file->lastOp == nextOp))
     return DAT_OK;
-  if (std::fseek(file->stream, pos, SEEK_SET) != 0) return Fail(file, DAT_IO_ERROR);
+  if (::fseeko(file->stream, static_cast<off_t>(pos), SEEK_SET) != 0) return Fail(file, DAT_IO_ERROR);
   file->streamPosition = pos;
   file->lastOp = kOpNone;
   return DAT_OK;
 }
 
-int StreamWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
+int StreamWrite(DatFile* file, DatPos pos, const void* bytes, int count) {
   if (file->descriptor >= 0) {
     if (!file->stream) return Fail(file, DAT_IO_ERROR);
     int status = count > 0 ? DescriptorWrite(file, pos, bytes, count) : DAT_OK;
@@ -200,7 +202,7 @@ int StreamWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
 }
 
 // Reads up to count bytes at pos; *got receives how many arrived.
-int StreamRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got) {
+int StreamRead(DatFile* file, DatPos pos, void* bytes, int count, int* got) {
   *got = 0;
   if (file->descriptor >= 0)
     return file->stream ? DescriptorRead(file, pos, bytes, count, got) : Fail(file, DAT_IO_ERROR);
@@ -212,7 +214,7 @@ int StreamRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got
     std::clearerr(file->stream);
     return Fail(file, DAT_IO_ERROR);
   }
-  file->streamPosition = pos + static_cast<std::int32_t>(n);
+  file->streamPosition = pos + static_cast<DatPos>(n);
   *got = static_cast<int>(n);
   return DAT_OK;
 }
@@ -242,9 +244,9 @@ int Reposition(DatFile* file, int from) {
 
 // The page that holds pos, loaded when it is not in the table. writeEnd is
 // the end of the write the page is wanted for (0 for a read).
-int FindPage(DatFile* file, std::int32_t pos, int hint, std::int32_t writeEnd, int* index) {
-  const std::int32_t size = file->pageSize;
-  const std::int32_t offset = pos - pos % size;
+int FindPage(DatFile* file, DatPos pos, int hint, DatPos writeEnd, int* index) {
+  const DatPos size = file->pageSize;
+  const DatPos offset = pos - pos % size;
   const int count = file->pageCount;
   DatPage* pages = file->pages;
   // Writes and reads run through the file in order: the page of the last
@@ -290,7 +292,7 @@ int FindPage(DatFile* file, std::int32_t pos, int hint, std::int32_t writeEnd, i
 
   // Contents: what the stream holds of the page, unless the write that
   // wants it covers all of that anyway.
-  std::int32_t limit = offset + size;
+  DatPos limit = offset + size;
   if (limit > file->physicalLength) limit = file->physicalLength;
   int valid = 0;
   const bool covered = writeEnd > 0 && pos == offset && writeEnd >= limit;
@@ -339,15 +341,15 @@ void MarkPage(DatFile* file, int index, int hint) {
 }
 
 int WriteBytes(DatFile* file, const void* bytes, int count, int hint) {
-  const std::int32_t start = file->position;
-  const std::int32_t end = start + count;
+  const DatPos start = file->position;
+  const DatPos end = start + count;
   if (bytes) {
     if (file->pageCount == 0) {
       int status = StreamWrite(file, start, bytes, count);
       if (status != DAT_OK) return status;
     } else {
       const unsigned char* src = static_cast<const unsigned char*>(bytes);
-      std::int32_t pos = start;
+      DatPos pos = start;
       while (pos < end) {
         int index = 0;
         int status = FindPage(file, pos, hint, end, &index);
@@ -423,11 +425,11 @@ FILE* OpenStream(DatFile* file, const char* streamMode) {
   return stream;
 }
 
-std::int32_t StreamSize(FILE* stream) {
-  if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
-  long end = std::ftell(stream);
-  if (end < 0 || end > INT32_MAX) return -1;
-  return static_cast<std::int32_t>(end);
+DatPos StreamSize(FILE* stream) {
+  if (::fseeko(stream, 0, SEEK_END) != 0) return -1;
+  const off_t end = ::ftello(stream);
+  if (end < 0) return -1;
+  return static_cast<DatPos>(end);
 }
 
 // DAT_COPY_STATE: the writer state of the present section moves between
@@ -472,6 +474,16 @@ void DatSetStreamHooks(const DatStreamHooks& hooks) {
   gDat.hooks.close = hooks.close ? hooks.close : DefaultClose;
 }
 
+void DatSetSizeLimit(DatPos bytes) {
+  gDat.sizeLimit = bytes > 0 && bytes <= kDatMaxFileBytes ? bytes : kDatMaxFileBytes;
+}
+
+bool DatRoomFor(DatFile* file, DatPos bytes) {
+  if (bytes >= 0 && file->logicalLength + bytes <= file->sizeLimit) return true;
+  file->full = true;
+  return false;
+}
+
 void DatSetPageOptions(int pageSizeOption, int pageCount) {
   gDat.pageSizeOption = pageSizeOption >= 0 && pageSizeOption <= 6 ? pageSizeOption : -1;
   gDat.pageCount = pageCount >= 0 && pageCount <= kMaxPageCount ? pageCount : -1;
@@ -498,6 +510,11 @@ DatFile* DatOpen(const char* path, unsigned mode) {
   if (!file) return nullptr;
   std::memcpy(file->path, path, length + 1);
   file->mode = static_cast<std::uint16_t>(mode);
+  file->sizeLimit = gDat.sizeLimit;
+  struct rlimit fileLimit {};
+  if (::getrlimit(RLIMIT_FSIZE, &fileLimit) == 0 && fileLimit.rlim_cur != RLIM_INFINITY &&
+      fileLimit.rlim_cur < static_cast<rlim_t>(file->sizeLimit))
+    file->sizeLimit = static_cast<DatPos>(fileLimit.rlim_cur);
 
   if ((mode & (DAT_READ | DAT_UPDATE)) || (text && (mode & DAT_APPEND))) {
     file->sections = new (std::nothrow) DatSectionEntry[kDatMaxSections]();
@@ -531,7 +548,7 @@ DatFile* DatOpen(const char* path, unsigned mode) {
     return nullptr;
   }
   if ((mode & (DAT_READ | DAT_UPDATE)) || (text && (mode & DAT_APPEND))) {
-    std::int32_t size = StreamSize(file->stream);
+    DatPos size = StreamSize(file->stream);
     if (size < 0) size = 0;
     file->logicalLength = size;
     file->physicalLength = size;
@@ -556,7 +573,12 @@ int DatClose(DatFile* file) {
 
 int DatWrite(DatFile* file, const void* bytes, int count, int hint) {
   if (!file || count < 0 || file->position < 0) return DAT_REFUSED;
-  if (static_cast<std::int64_t>(file->position) + count > INT32_MAX - 2) return DAT_REFUSED;
+  // Nothing goes past the file's size limit; whoever appends asks for the
+  // room of a whole chunk first, so this only guards against a stray write.
+  if (file->position + count > file->sizeLimit) {
+    file->full = true;
+    return DAT_REFUSED;
+  }
   const char* text = static_cast<const char*>(bytes);
   const bool ruled = (hint & DAT_HINT_TEXT) && text && count > 0;
   if (ruled && text[0] != '\r' && text[0] != '\n' && file->textColumn != 0 &&
@@ -583,9 +605,9 @@ int DatWrite(DatFile* file, const void* bytes, int count, int hint) {
 
 int DatRead(DatFile* file, void* bytes, int count) {
   if (!file || file->position < 0 || count <= 0) return DAT_REFUSED;
-  const std::int32_t start = file->position;
-  if (static_cast<std::int64_t>(start) + count > file->logicalLength) return DAT_REFUSED;
-  const std::int32_t end = start + count;
+  const DatPos start = file->position;
+  if (start + count > file->logicalLength) return DAT_REFUSED;
+  const DatPos end = start + count;
   if (bytes) {
     unsigned char* dst = static_cast<unsigned char*>(bytes);
     if (file->pageCount == 0) {
@@ -595,7 +617,7 @@ int DatRead(DatFile* file, void* bytes, int count) {
       // Room reserved but never written reads as zeros.
       if (got < count) std::memset(dst + got, 0, static_cast<size_t>(count - got));
     } else {
-      std::int32_t pos = start;
+      DatPos pos = start;
       while (pos < end) {
         int index = 0;
         int status = FindPage(file, pos, 0, 0, &index);
@@ -698,13 +720,13 @@ int DatReopen(int status, DatFile* file) {
       for (int i = 0; i < kDatMaxSections; ++i) {
         DatSectionEntry& s = file->sections[i];
         s.start = s.index = s.extent = 0;
-        if (s.blocks) std::memset(s.blocks, 0, sizeof(std::int32_t) * kDatMaxBlocks);
+        if (s.blocks) std::memset(s.blocks, 0, sizeof(DatPos) * kDatMaxBlocks);
       }
     }
   }
   if (file->stream) gDat.hooks.close(file->stream);
   file->stream = OpenStream(file, (file->mode & (DAT_WRITE | DAT_UPDATE)) ? "rb+" : "rb");
-  std::int32_t end = 0;
+  DatPos end = 0;
   if (file->stream) {
     end = StreamSize(file->stream);
     if (end < 0) end = 0;
@@ -739,12 +761,12 @@ int DatRequest(DatRequestBlock* request, DatFile* file) {
   return status;
 }
 
-int DatWriteAt(DatFile* file, std::int32_t pos, const void* bytes, int count, int hint) {
+int DatWriteAt(DatFile* file, DatPos pos, const void* bytes, int count, int hint) {
   file->position = pos;
   return DatWrite(file, bytes, count, hint);
 }
 
-int DatWriteWordAt(DatFile* file, std::int32_t pos, std::uint32_t value, int hint) {
+int DatWriteWordAt(DatFile* file, DatPos pos, std::uint32_t value, int hint) {
   const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                   static_cast<unsigned char>(value >> 16),
                                   static_cast<unsigned char>(value >> 24)};

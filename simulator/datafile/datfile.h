@@ -46,6 +46,13 @@ enum : int {
   DAT_HINT_TEXT = 0x0200,    // text form: the line rule applies first
 };
 
+// A position in a data file, and the largest length a file may reach: the
+// file's link, extent, size and index words are 32-bit unsigned, so every
+// position in it must fit one (4 GiB less a byte). Positions are held in 64
+// bits so that arithmetic near that limit neither wraps nor turns negative.
+using DatPos = std::int64_t;
+inline constexpr DatPos kDatMaxFileBytes = 0xFFFFFFFF;
+
 // Statuses.
 enum : int { DAT_OK = 0, DAT_REFUSED = -1, DAT_NO_MEMORY = -2, DAT_IO_ERROR = -3 };
 
@@ -62,7 +69,7 @@ enum : std::uint16_t {
 
 struct DatPage {
   unsigned char* buffer = nullptr;  // page-size bytes, made on first use
-  std::int32_t offset = -1;         // multiple of the page size; -1 free
+  DatPos offset = -1;               // multiple of the page size; -1 free
   std::int16_t valid = 0;           // bytes of the buffer that hold file data
   std::uint16_t flags = 0;
 };
@@ -70,10 +77,10 @@ struct DatPage {
 // One section as a reader found it (reading side; filled by the viewer's
 // reader). The writer only allocates and frees the table.
 struct DatSectionEntry {
-  std::int32_t start = 0;      // position of the signature
-  std::int32_t index = 0;      // position of the "I" letter
-  std::int32_t extent = 0;     // extent word as last read
-  std::int32_t* blocks = nullptr;  // kDatMaxBlocks block index positions (new[]; freed by DatClose)
+  DatPos start = 0;            // position of the signature
+  DatPos index = 0;            // position of the "I" letter
+  DatPos extent = 0;           // extent word as last read
+  DatPos* blocks = nullptr;  // kDatMaxBlocks block index positions (new[]; freed by DatClose)
   std::int16_t blockCount = 0;
 };
 constexpr int kDatMaxSections = 400;
@@ -81,9 +88,9 @@ constexpr int kDatMaxBlocks = 100;
 
 // Position state of one chained chunk kind of the present section or block.
 struct DatChunkPos {
-  std::int32_t letter = 0;  // letter of the current chunk (0 none)
-  std::int32_t end = 0;     // end of its body
-  std::int32_t next = 0;    // next free slot / entry / write position
+  DatPos letter = 0;  // letter of the current chunk (0 none)
+  DatPos end = 0;     // end of its body
+  DatPos next = 0;    // next free slot / entry / write position
 };
 
 struct DataReadState;  // the reading side's sections and cursors (reader_state.h)
@@ -94,10 +101,10 @@ struct DatFile {
   char path[260] = {};
   std::uint16_t mode = 0;
   std::int16_t lastError = 0;
-  std::int32_t position = 0;        // where the next read or write happens
-  std::int32_t streamPosition = 0;  // -1: seek before the next access
-  std::int32_t logicalLength = 0;
-  std::int32_t physicalLength = 0;
+  DatPos position = 0;              // where the next read or write happens
+  DatPos streamPosition = 0;        // -1: seek before the next access
+  DatPos logicalLength = 0;
+  DatPos physicalLength = 0;
   FILE* stream = nullptr;
   DatSectionEntry* sections = nullptr;  // kDatMaxSections entries or null
   DatPage* pages = nullptr;             // sorted by offset, highest first
@@ -110,16 +117,16 @@ struct DatFile {
   std::int16_t textColumn = 0;          // text form line rule
   std::int16_t blockOpen = 0;
   // Writer state of the present section / block (binary form).
-  std::int32_t sectionStart = 0;  // position of the "I" letter (0: none yet)
-  std::int32_t headerPos = 0;     // position of the "H" letter
-  std::int32_t blockIndex = 0;    // letter of the open (or last) "i"
-  std::int32_t blockHeader = 0;   // letter of the open (or last) "h"
+  DatPos sectionStart = 0;  // position of the "I" letter (0: none yet)
+  DatPos headerPos = 0;     // position of the "H" letter
+  DatPos blockIndex = 0;    // letter of the open (or last) "i"
+  DatPos blockHeader = 0;   // letter of the open (or last) "h"
   DatChunkPos sweep, time, rows, digital, message, names, dnames;
   std::time_t lastFlush = 0;
   // Positions of the "AnaRows" and "DigRows" values of the present "H"
   // (rewritten in place at the section end; part of the writer state).
-  std::int32_t headerAnaRows = 0;
-  std::int32_t headerDigRows = 0;
+  DatPos headerAnaRows = 0;
+  DatPos headerDigRows = 0;
   // Made by the reading side on first use; freed with the file.
   DataReadState* reading = nullptr;
   // A file opened for writing (not appending) whose stream has a
@@ -129,12 +136,17 @@ struct DatFile {
   // bytes ([start, end) file positions, ascending, apart); each run goes out
   // in one write when the window moves, before a read and at a flush.
   int descriptor = -1;
-  std::int32_t pendingOrigin = 0;
+  DatPos pendingOrigin = 0;
   std::int16_t pendingRunCount = 0;
-  std::int32_t pendingRuns[kDatPendingRuns][2] = {};
+  DatPos pendingRuns[kDatPendingRuns][2] = {};
   // The buffer of a file opened for writing (null: the stream layer's
   // own); freed with the file, after the stream is closed.
   char* streamBuffer = nullptr;
+  // The largest length the file may reach (DatSetSizeLimit, lowered to the
+  // process's own file size limit), and whether an append was refused for
+  // passing it: the file then holds what came before, complete.
+  DatPos sizeLimit = kDatMaxFileBytes;
+  bool full = false;
 };
 
 // Section header record (data of DAT_SECTION).
@@ -238,6 +250,22 @@ void DatSetStreamHooks(const DatStreamHooks& hooks);
 // Page size and page count of the next DatOpen: -1 leaves the default.
 // Page size option n (0..6) gives 256 * 2^n bytes; page count 0..127.
 void DatSetPageOptions(int pageSizeOption, int pageCount);
+
+// The largest length a file opened from here on may reach; a value not in
+// 1..kDatMaxFileBytes gives back that default, the most the file's 32-bit
+// words can address. DatOpen lowers it further to the process's file size
+// limit (RLIMIT_FSIZE), so that such a limit ends the writing cleanly
+// rather than with a failed write. An append that would pass it is refused
+// (-1) with DatFile::full set, and writes nothing. The simulator keeps the
+// default; tests set a small limit to reach it without writing gigabytes.
+void DatSetSizeLimit(DatPos bytes);
+
+// Unmakes the present section of a binary file that could not be begun
+// whole (its name lists refused at the size limit): its signature is
+// overwritten in place with zeros, so that readers end at the section
+// before it, and the writer forgets the section (a later end request is
+// refused). Answers the write's status; -1 for a text file or no section.
+int DatDropSection(DatFile* file);
 
 DatFile* DatOpen(const char* path, unsigned mode);
 int DatClose(DatFile* file);

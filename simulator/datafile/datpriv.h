@@ -9,9 +9,13 @@
 
 // Writes count bytes at file position pos (the current position moves past
 // them).
-int DatWriteAt(DatFile* file, std::int32_t pos, const void* bytes, int count, int hint);
+int DatWriteAt(DatFile* file, DatPos pos, const void* bytes, int count, int hint);
+// True when bytes more can be appended at the file's end within its size
+// limit; otherwise marks the file full and answers false, so that a chunk is
+// either written whole or not begun.
+bool DatRoomFor(DatFile* file, DatPos bytes);
 // Writes a 32-bit word little-endian at pos.
-int DatWriteWordAt(DatFile* file, std::int32_t pos, std::uint32_t value, int hint);
+int DatWriteWordAt(DatFile* file, DatPos pos, std::uint32_t value, int hint);
 
 // The request branches; the kind is already known to be 1..10 and the file
 // to be open for writing.

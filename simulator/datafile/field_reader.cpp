@@ -31,7 +31,7 @@ SectionEntry* Entry(DataFile* file, int section) {
   return &state->sections[section];
 }
 
-int ReadAt(DataFile* file, std::int32_t pos, void* bytes, int count) {
+int ReadAt(DataFile* file, DatPos pos, void* bytes, int count) {
   if (pos < 0) return DATA_BAD;
   file->position = pos;
   return DatRead(file, bytes, count);
@@ -65,6 +65,13 @@ int ReadI32(DataFile* file, int swap, std::int32_t* value) {
   std::uint64_t v = 0;
   int status = ReadWord(file, swap, 4, &v);
   if (status == DATA_OK) *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  return status;
+}
+
+int ReadU32(DataFile* file, int swap, DatPos* value) {
+  std::uint64_t v = 0;
+  int status = ReadWord(file, swap, 4, &v);
+  if (status == DATA_OK) *value = static_cast<DatPos>(v);
   return status;
 }
 
@@ -108,13 +115,13 @@ int ReadTextField(DataFile* file, char* buffer, int mode, int limit) {
   }
 }
 
-int ReadChunkHeader(DataFile* file, const SectionEntry& section, std::int32_t pos, std::int32_t end,
+int ReadChunkHeader(DataFile* file, const SectionEntry& section, DatPos pos, DatPos end,
                     ChunkHeader* chunk) {
   if (pos <= 0 || pos > end - kChunkFrame) return DATA_BAD;
   file->position = pos;
   int status = DatRead(file, &chunk->tag, 1);
-  if (status == DAT_OK) status = ReadI32(file, section.swap, &chunk->next);
-  if (status == DAT_OK) status = ReadI32(file, section.swap, &chunk->last);
+  if (status == DAT_OK) status = ReadU32(file, section.swap, &chunk->next);
+  if (status == DAT_OK) status = ReadU32(file, section.swap, &chunk->last);
   if (status != DAT_OK) return status;
   // "last" names the chunk's last byte (the writer's name and message
   // chunks give their length there): it must keep the chunk in the section.
@@ -126,7 +133,7 @@ int ReadChunkHeader(DataFile* file, const SectionEntry& section, std::int32_t po
   return DATA_OK;
 }
 
-std::int32_t ParseHexValue(const char* text) {
+DatPos ParseHexValue(const char* text) {
   const char* start = std::strstr(text, "0x");
   if (!start) start = std::strstr(text, "0X");
   start = start ? start + 2 : text;
@@ -137,7 +144,8 @@ std::int32_t ParseHexValue(const char* text) {
     const int d = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
     value = (value << 4) | static_cast<std::uint32_t>(d);
   }
-  // Eight digits fill the 32 bits, the first digit's high bit being the
-  // sign (two's complement); fewer digits give a plain positive value.
-  return static_cast<std::int32_t>(value);
+  // Eight digits fill the 32 bits. A position is taken unsigned, as the
+  // writer writes it: files reach 4 GiB. A row count kept in 32 bits sees
+  // the first digit's high bit as its sign, and a negative count is refused.
+  return static_cast<DatPos>(value);
 }

@@ -14,16 +14,16 @@ constexpr int kMaxSubsections = 100;
 constexpr int kChunkFrame = 9;  // tag, next, last
 
 struct SubsectionEntry {
-  std::int32_t start = 0;   // fixed: after its marker; tagged: the "i" chunk
-  std::int32_t header = 0;  // tagged: the "h" chunk
-  std::int32_t end = 0;
-  std::int32_t analogRows = 0;
-  std::int32_t digitalRows = 0;
-  std::int32_t sweep = 0;
-  std::int32_t time = 0;
-  std::int32_t analog = 0;
-  std::int32_t digital = 0;
-  std::int32_t message = 0;
+  DatPos start = 0;   // fixed: after its marker; tagged: the "i" chunk
+  DatPos header = 0;  // tagged: the "h" chunk
+  DatPos end = 0;
+  DatPos analogRows = 0;
+  DatPos digitalRows = 0;
+  DatPos sweep = 0;
+  DatPos time = 0;
+  DatPos analog = 0;
+  DatPos digital = 0;
+  DatPos message = 0;
   std::int16_t datatype = 0;
   bool headerRead = false;
 };
@@ -31,17 +31,17 @@ struct SubsectionEntry {
 // One sequential position over a chunk chain or a run of rows: the item
 // index that the chunk (or row) at pos holds first.
 struct ChainMemo {
-  std::int32_t head = 0;  // first chunk of the chain the memo belongs to
-  std::int32_t pos = 0;
-  std::int32_t base = 0;
-  std::int32_t items = 0;  // items the chunk at pos holds (0: not known)
+  DatPos head = 0;  // first chunk of the chain the memo belongs to
+  DatPos pos = 0;
+  DatPos base = 0;
+  DatPos items = 0;  // items the chunk at pos holds (0: not known)
 };
 
 struct SectionEntry {
-  std::int32_t marker = -1;  // position of the section marker; -1 not found
-  std::int32_t header = 0;   // fixed: after the marker; tagged: the "H" chunk
-  std::int32_t endFound = 0;
-  std::int32_t end = 0;      // 0: not known
+  DatPos marker = -1;  // position of the section marker; -1 not found
+  DatPos header = 0;   // fixed: after the marker; tagged: the "H" chunk
+  DatPos endFound = 0;
+  DatPos end = 0;      // 0: not known
   std::int16_t revision = 0;
   std::int16_t swap = 0;
   std::int16_t datatype = 0;
@@ -49,19 +49,19 @@ struct SectionEntry {
   std::int16_t digitalColumns = 0;
   std::int16_t valueWidth = 1;
   std::int16_t subsectionCount = 0;  // entered in the table: at most kMaxSubsections
-  std::int32_t subsectionsFound = 0; // all the section has, the table's and those passed over
-  std::int32_t analogRows = 0;
-  std::int32_t digitalRows = 0;
-  std::int32_t analogNames = 0;
-  std::int32_t analogNamesEnd = 0;
-  std::int32_t digitalNames = 0;
-  std::int32_t digitalNamesEnd = 0;
-  std::int32_t sweep = 0;
-  std::int32_t time = 0;
-  std::int32_t analog = 0;
-  std::int32_t digital = 0;
-  std::int32_t message = 0;
-  std::int32_t index = 0;  // tagged: the "I" chunk
+  DatPos subsectionsFound = 0; // all the section has, the table's and those passed over
+  DatPos analogRows = 0;
+  DatPos digitalRows = 0;
+  DatPos analogNames = 0;
+  DatPos analogNamesEnd = 0;
+  DatPos digitalNames = 0;
+  DatPos digitalNamesEnd = 0;
+  DatPos sweep = 0;
+  DatPos time = 0;
+  DatPos analog = 0;
+  DatPos digital = 0;
+  DatPos message = 0;
+  DatPos index = 0;  // tagged: the "I" chunk
   bool headerRead = false;
   std::unique_ptr<SubsectionEntry[]> subsections;  // kMaxSubsections
 };
@@ -70,9 +70,9 @@ struct SectionEntry {
 struct ReadCursor {
   std::int16_t section = -1;
   std::int16_t subsection = -1;
-  std::int32_t pos = 0;    // names: next byte of the list
-  std::int32_t index = 0;  // next item number
-  std::int32_t change = 0; // kind 2.1: next change of the current event
+  DatPos pos = 0;    // names: next byte of the list
+  DatPos index = 0;  // next item number
+  DatPos change = 0; // kind 2.1: next change of the current event
 };
 
 struct DataReadState {
@@ -82,7 +82,7 @@ struct DataReadState {
   // (a removed first section has no entry before it to take its end); -1
   // when a removed first section's end was not known, so that no section
   // after it can be found.
-  std::int32_t firstSection = 0;
+  DatPos firstSection = 0;
   ReadCursor analogNames, digitalNames, sweep, time, digital, message;
   // Memos of the chains last walked, by stream.
   ChainMemo sweepMemo, timeMemo, analogMemo, digitalMemo;
@@ -97,9 +97,12 @@ SectionEntry* Entry(DataFile* file, int section);
 // -3.
 int ReadI16(DataFile* file, int swap, std::int16_t* value);
 int ReadI32(DataFile* file, int swap, std::int32_t* value);
+// An unsigned 32-bit word (the link and size words of a chunk, which reach
+// 4 GiB).
+int ReadU32(DataFile* file, int swap, DatPos* value);
 int ReadF32(DataFile* file, int swap, double* value);
 int ReadF64(DataFile* file, int swap, double* value);
-int ReadAt(DataFile* file, std::int32_t pos, void* bytes, int count);
+int ReadAt(DataFile* file, DatPos pos, void* bytes, int count);
 
 // A text up to NUL (mode 6) or NUL or ';' (mode 7), at most limit - 1
 // characters; buffer may be null to skip. 0 NUL, 1 ';', -1 too long (the
@@ -108,13 +111,13 @@ int ReadTextField(DataFile* file, char* buffer, int mode, int limit);
 
 struct ChunkHeader {
   char tag = 0;
-  std::int32_t next = 0;
-  std::int32_t last = 0;
+  DatPos next = 0;
+  DatPos last = 0;
 };
 // Reads the chunk header at pos and checks it against the section: "last"
 // at least 9 and the chunk inside [pos, end); a "next" that is not 0 must
 // point forward. -1 when it does not hold.
-int ReadChunkHeader(DataFile* file, const SectionEntry& section, std::int32_t pos, std::int32_t end,
+int ReadChunkHeader(DataFile* file, const SectionEntry& section, DatPos pos, DatPos end,
                     ChunkHeader* chunk);
 
 int ReadSectionMarker(DataFile* file, std::int16_t* kind, std::int16_t* swap);

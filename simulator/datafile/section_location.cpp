@@ -31,7 +31,7 @@ bool AllBytes(const unsigned char* b, unsigned char v) {
 
 bool Tagged(const SectionEntry& e) { return e.revision >= 7; }
 
-std::int32_t FileSize(const DataFile* file) { return file->logicalLength; }
+DatPos FileSize(const DataFile* file) { return file->logicalLength; }
 
 // Every row of a section, analog or digital, holds at least one 4-byte
 // value (its sweep value or its time): a count of rows the bytes from
@@ -62,9 +62,9 @@ void Trim(char* text) {
 // The records of an index chunk ("I" or "i"): for each letter of keys the
 // position of the first chunk of that kind (0 none). Offsets are relative to
 // the index chunk and must land inside [chunk + 9, end - 9].
-int ReadIndexRecords(DataFile* file, std::int32_t chunk, std::int32_t payloadEnd, std::int32_t end,
-                     const char* keys, std::int32_t* targets) {
-  std::memset(targets, 0, sizeof(std::int32_t) * std::strlen(keys));
+int ReadIndexRecords(DataFile* file, DatPos chunk, DatPos payloadEnd, DatPos end,
+                     const char* keys, DatPos* targets) {
+  std::memset(targets, 0, sizeof(DatPos) * std::strlen(keys));
   file->position = chunk + kChunkFrame;
   while (file->position < payloadEnd) {
     char record[kRecordText];
@@ -73,7 +73,7 @@ int ReadIndexRecords(DataFile* file, std::int32_t chunk, std::int32_t payloadEnd
     if (!eq || eq != record + 1) return DATA_BAD;
     const char* slot = std::strchr(keys, record[0]);
     if (!slot) continue;
-    const std::int32_t offset = ParseHexValue(eq + 1);
+    const DatPos offset = ParseHexValue(eq + 1);
     if (offset == 0) continue;
     if (offset < kChunkFrame || offset > end - kChunkFrame - chunk) return DATA_BAD;
     targets[slot - keys] = chunk + offset;
@@ -84,12 +84,12 @@ int ReadIndexRecords(DataFile* file, std::int32_t chunk, std::int32_t payloadEnd
 constexpr char kSectionIndexKeys[] = "iHhNnSsADM";
 constexpr char kSubsectionIndexKeys[] = "hSsADM";
 
-int ReadSubsectionIndex(DataFile* file, SectionEntry& e, std::int32_t first) {
+int ReadSubsectionIndex(DataFile* file, SectionEntry& e, DatPos first) {
   if (!e.subsections) {
     e.subsections.reset(new (std::nothrow) SubsectionEntry[kMaxSubsections]);
     if (!e.subsections) return DATA_NO_MEMORY;
   }
-  std::int32_t pos = first;
+  DatPos pos = first;
   int count = 0;
   while (pos) {
     ChunkHeader c;
@@ -102,7 +102,7 @@ int ReadSubsectionIndex(DataFile* file, SectionEntry& e, std::int32_t first) {
       pos = c.next ? pos + c.next : 0;
       continue;
     }
-    std::int32_t t[6];
+    DatPos t[6];
     status = ReadIndexRecords(file, pos, pos + c.last, e.end, kSubsectionIndexKeys, t);
     if (status != DATA_OK) return status;
     if (!t[0]) return DATA_BAD;  // a subsection without its header
@@ -116,7 +116,7 @@ int ReadSubsectionIndex(DataFile* file, SectionEntry& e, std::int32_t first) {
     s.digital = t[4];
     s.message = t[5];
     s.datatype = e.datatype;
-    const std::int32_t next = c.next ? pos + c.next : 0;
+    const DatPos next = c.next ? pos + c.next : 0;
     if (next && next > e.end - kChunkFrame) return DATA_BAD;
     s.end = next ? next : e.end;
     pos = next;
@@ -130,7 +130,7 @@ int ReadSubsectionIndex(DataFile* file, SectionEntry& e, std::int32_t first) {
 // The "I" chunk right after the marker of a tagged section: the section's
 // end, its chunk positions and its subsections.
 int ReadSectionIndex(DataFile* file, SectionEntry& e) {
-  const std::int32_t at = e.marker + kMarkerBytes;
+  const DatPos at = e.marker + kMarkerBytes;
   ChunkHeader c;
   int status = ReadChunkHeader(file, e, at, FileSize(file), &c);
   if (status != DATA_OK) return status;
@@ -140,7 +140,7 @@ int ReadSectionIndex(DataFile* file, SectionEntry& e) {
   e.endFound = c.next ? at + c.next : 0;
   e.end = c.next ? at + c.next : FileSize(file);
   if (e.end > FileSize(file) || at + c.last > e.end) return DATA_BAD;
-  std::int32_t t[10];
+  DatPos t[10];
   status = ReadIndexRecords(file, at, at + c.last, e.end, kSectionIndexKeys, t);
   if (status != DATA_OK) return status;
   e.index = at;
@@ -151,8 +151,8 @@ int ReadSectionIndex(DataFile* file, SectionEntry& e) {
   e.digital = t[8];
   e.message = t[9];
   for (int k : {3, 4}) {
-    std::int32_t& start = k == 3 ? e.analogNames : e.digitalNames;
-    std::int32_t& stop = k == 3 ? e.analogNamesEnd : e.digitalNamesEnd;
+    DatPos& start = k == 3 ? e.analogNames : e.digitalNames;
+    DatPos& stop = k == 3 ? e.analogNamesEnd : e.digitalNamesEnd;
     start = stop = 0;
     if (!t[k]) continue;
     ChunkHeader n;
@@ -172,10 +172,10 @@ int ReadSectionIndex(DataFile* file, SectionEntry& e) {
 // value after the '='. Answers 1 for a record, 0 at the chunk's end, -1 for
 // a record that is too long (comments excepted: skipped whole) or has no
 // '='.
-int ReadKeyword(DataFile* file, std::int32_t payloadEnd, char* key, char** value, char* record) {
+int ReadKeyword(DataFile* file, DatPos payloadEnd, char* key, char** value, char* record) {
   for (;;) {
     if (file->position >= payloadEnd) return 0;
-    const std::int32_t at = file->position;
+    const DatPos at = file->position;
     int status = ReadTextField(file, record, 6, kRecordText);
     if (status == DATA_BAD) {
       if (strncasecmp(record, "comment", 7) != 0) return DATA_BAD;
@@ -200,6 +200,13 @@ bool ShortValue(const char* text, std::int16_t* out) {
   if (v < -32768 || v > 32767) return false;
   *out = static_cast<std::int16_t>(v);
   return true;
+}
+
+// A row count ("AnaRows", "DigRows") is read into 32 bits whose top bit is
+// its sign, unlike a position: eight digits with that bit set give a
+// negative count, which the callers refuse.
+std::int32_t RowCountValue(const char* text) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ParseHexValue(text)));
 }
 
 void CopyText(char* to, const char* from) {
@@ -249,7 +256,7 @@ int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
         if (h->analogColumns == 1) h->analogColumns = 0;
         return 0;
       case Key::Analysis: CopyText(h->analysis, v); return 0;
-      case Key::AnaRows: h->analogRows = ParseHexValue(v); return ok(h->analogRows >= 0);
+      case Key::AnaRows: h->analogRows = RowCountValue(v); return ok(h->analogRows >= 0);
       case Key::CirName: CopyText(h->circuit, v); return 0;
       case Key::CirSub: CopyText(h->subtitle, v); return 0;
       case Key::Comment: return 0;
@@ -258,7 +265,7 @@ int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
         return ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2 ? 0 : kDataTypeUnreadable;
       case Key::Date: CopyText(h->date, v); return 0;
       case Key::DigCols: return ok(ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0);
-      case Key::DigRows: h->digitalRows = ParseHexValue(v); return ok(h->digitalRows >= 0);
+      case Key::DigRows: h->digitalRows = RowCountValue(v); return ok(h->digitalRows >= 0);
       case Key::EndSweep: h->sweepEnd = std::strtod(v, nullptr); return 0;
       case Key::Param1: CopyText(h->sweepName, v); return 0;
       case Key::Param2: CopyText(h->secondaryName, v); return 0;
@@ -315,8 +322,8 @@ int ReadTaggedSubsectionHeader(DataFile* file, SectionEntry& e, SubsectionEntry&
     const int got = ReadKeyword(file, s.header + c.last, key, &value, record);
     if (got == 0) break;
     if (got < 0) return DATA_BAD;
-    if (std::strcmp(key, "anarows") == 0) h->analogRows = ParseHexValue(value);
-    else if (std::strcmp(key, "digrows") == 0) h->digitalRows = ParseHexValue(value);
+    if (std::strcmp(key, "anarows") == 0) h->analogRows = RowCountValue(value);
+    else if (std::strcmp(key, "digrows") == 0) h->digitalRows = RowCountValue(value);
     else if (std::strcmp(key, "param2val") == 0) h->value = std::strtod(value, nullptr);
   }
   if (!RowsFit(h->analogRows, s.start, s.end) || !RowsFit(h->digitalRows, s.start, s.end)) {
@@ -349,6 +356,12 @@ struct FixedReader {
   }
   bool I16(std::int16_t* v, int code) { return ReadI16(file, e.swap, v) == DATA_OK || Fail(code); }
   bool I32(std::int32_t* v, int code) { return ReadI32(file, e.swap, v) == DATA_OK || Fail(code); }
+  bool I32(DatPos* v, int code) {
+    std::int32_t word = 0;
+    if (!I32(&word, code)) return false;
+    *v = word;
+    return true;
+  }
   bool F32(double* v, int code) { return ReadF32(file, e.swap, v) == DATA_OK || Fail(code); }
   bool Flag(std::int16_t* v, int readCode, int rangeCode, int low, int high) {
     if (!I16(v, readCode)) return false;
@@ -384,13 +397,13 @@ struct FixedReader {
 // Rows of fixed analog data (revisions 1-4, and subsections without a row
 // count): counted from dataStart up to the next marker or the end of the
 // file, which is where the rows end.
-int ScanRows(DataFile* file, const SectionEntry& e, std::int32_t dataStart, std::int32_t* rows, std::int32_t* end) {
-  const std::int32_t row = e.analogColumns * e.valueWidth * 4;
+int ScanRows(DataFile* file, const SectionEntry& e, DatPos dataStart, DatPos* rows, DatPos* end) {
+  const DatPos row = e.analogColumns * e.valueWidth * 4;
   // A row of no bytes would never move the scan on.
   if (row <= 0) return DATA_BAD;
-  std::int32_t pos = dataStart;
+  DatPos pos = dataStart;
   *rows = 0;
-  const std::int32_t size = FileSize(file);
+  const DatPos size = FileSize(file);
   while (pos + row <= size) {
     if (pos + kMarkerBytes <= size) {
       file->position = pos;
@@ -406,8 +419,8 @@ int ScanRows(DataFile* file, const SectionEntry& e, std::int32_t dataStart, std:
   return DATA_OK;
 }
 
-int ScanFixedRows(DataFile* file, SectionEntry& e, std::int32_t dataStart) {
-  std::int32_t rows = 0, end = 0;
+int ScanFixedRows(DataFile* file, SectionEntry& e, DatPos dataStart) {
+  DatPos rows = 0, end = 0;
   const int status = ScanRows(file, e, dataStart, &rows, &end);
   if (status != DATA_OK) return status;
   e.analogRows = rows;
@@ -418,8 +431,8 @@ int ScanFixedRows(DataFile* file, SectionEntry& e, std::int32_t dataStart) {
 // The header of a fixed subsection (revisions 2-6) that starts at `start`,
 // right after its marker at start - 8; gives where its data begin and end.
 // A digital subsection's names lie from *names up to its data start.
-int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_t start, std::int16_t* status,
-                              SubsectionHeader* h, std::int32_t* names = nullptr) {
+int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, DatPos start, std::int16_t* status,
+                              SubsectionHeader* h, DatPos* names = nullptr) {
   const int r = e.revision;
   *h = SubsectionHeader{};
   SectionEntry scratch;  // the reader's field helpers want a section entry
@@ -427,7 +440,7 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_
   FixedReader f{file, scratch, status};
   file->position = start;
   std::int16_t skip16 = 0, subsectionDatatype = r == 6 ? e.datatype : 0;
-  std::int32_t size = 0;
+  DatPos size = 0;
   bool ok = (r != 6 || f.I16(&skip16, 1)) && f.F32(&h->value, 2) &&
             (r < 3 || r > 5 || f.Flag(&subsectionDatatype, 3, 4, 0, 1));
   const bool digital = r <= 5 && subsectionDatatype == 1;
@@ -454,7 +467,7 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_
   } else if (r == 5) {
     end = std::int64_t{h->dataStart} + std::int64_t{h->analogRows} * e.analogColumns * e.valueWidth * 4;
   } else {
-    std::int32_t rows = 0, stop = 0;
+    DatPos rows = 0, stop = 0;
     const int scanned = ScanRows(file, e, h->dataStart, &rows, &stop);
     if (scanned != DATA_OK) return scanned;
     h->analogRows = rows;
@@ -467,20 +480,20 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_
                                                      : kSubsectionRowsUnreadable);
     return f.failed;
   }
-  h->endPosition = static_cast<std::int32_t>(end);
+  h->endPosition = static_cast<DatPos>(end);
   return DATA_OK;
 }
 
 // Walks the subsections of a fixed section from the marker at pos: the
 // first hundred are entered in the table, later ones only passed over. The
 // walk ends at a section marker, at the section's end or at the file's end.
-int WalkFixedSubsections(DataFile* file, SectionEntry& e, std::int32_t pos) {
+int WalkFixedSubsections(DataFile* file, SectionEntry& e, DatPos pos) {
   if (!e.subsections) {
     e.subsections.reset(new (std::nothrow) SubsectionEntry[kMaxSubsections]);
     if (!e.subsections) return DATA_NO_MEMORY;
   }
   int count = 0;
-  const std::int32_t limit = e.end ? e.end : FileSize(file);
+  const DatPos limit = e.end ? e.end : FileSize(file);
   for (;;) {
     file->position = pos;
     std::int16_t kind = 0, swap = 0;
@@ -489,7 +502,7 @@ int WalkFixedSubsections(DataFile* file, SectionEntry& e, std::int32_t pos) {
     if (m != MARKER_SUBSECTION) break;
     SubsectionHeader h;
     std::int16_t status = 0;
-    std::int32_t names = 0;
+    DatPos names = 0;
     const int read = ReadFixedSubsectionHeader(file, e, pos + kMarkerBytes, &status, &h, &names);
     if (read != DATA_OK) return read;
     // A section whose digital data lie in subsections has its digital
@@ -526,7 +539,7 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
   FixedReader f{file, e, status};
   file->position = e.header;
   std::int16_t skip16 = 0, rowsColumns = 0;
-  std::int32_t rowCount = 0, nextLocation = 0;
+  DatPos rowCount = 0, nextLocation = 0;
   const bool ok =
       (r != 6 || f.I16(&skip16, 1)) && f.Text(h->circuit, 2) && (r < 3 || f.Text(h->subtitle, 0)) &&
       f.Text(h->time, 3) && f.Text(h->date, 4) && f.F32(&h->temperature, 5) && f.Text(h->analysis, 6) &&
@@ -572,7 +585,7 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
   e.digitalNames = digitalEntries ? e.analogNamesEnd : 0;
   e.digitalNamesEnd = digitalEntries ? file->position : 0;
   if (digitalSection) e.analogNames = e.analogNamesEnd = 0;
-  const std::int32_t dataStart = file->position;
+  const DatPos dataStart = file->position;
 
   e.datatype = h->datatype;
   e.analogColumns = h->analogColumns;
@@ -589,10 +602,10 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
   // Ends past the file are cut to it: the walk then finds no next section.
   if (r >= 5) {
     const std::int64_t end = nextLocation > 0 ? std::int64_t{e.marker} + nextLocation : FileSize(file);
-    e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
+    e.end = e.endFound = static_cast<DatPos>(std::min<std::int64_t>(end, FileSize(file)));
   } else if (digitalSection && (e.digital || r < 3)) {
     const std::int64_t end = std::int64_t{dataStart} + h->dataSize;
-    e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
+    e.end = e.endFound = static_cast<DatPos>(std::min<std::int64_t>(end, FileSize(file)));
   }
   e.subsectionCount = 0;
   e.subsectionsFound = 0;
@@ -608,7 +621,7 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
 }
 
 // Reads the marker at pos into entry i: only a section marker will do.
-int EnterSection(DataFile* file, int i, std::int32_t pos) {
+int EnterSection(DataFile* file, int i, DatPos pos) {
   SectionEntry& e = *Entry(file, i);
   file->position = pos;
   std::int16_t kind = 0, swap = 0;
@@ -668,7 +681,7 @@ int LocateSection(DataFile* file, int n) {
   for (int i = 0; i <= n; ++i) {
     SectionEntry& e = all[i];
     if (e.marker < 0 || e.header == 0) {
-      std::int32_t start = state->firstSection;
+      DatPos start = state->firstSection;
       if (start < 0) return DATA_BAD;
       if (i > 0) {
         start = all[i - 1].end;
@@ -763,6 +776,6 @@ int SkipExtraSubsections(DataRequestBlock* request, DataFile* file) {
   if (status != DATA_OK) return status;
   const SectionEntry& e = *Entry(file, request->a);
   if (std::int32_t* passedOver = static_cast<std::int32_t*>(request->data))
-    *passedOver = std::max(0, e.subsectionsFound - kMaxSubsections);
+    *passedOver = static_cast<std::int32_t>(std::max<DatPos>(0, e.subsectionsFound - kMaxSubsections));
   return DATA_OK;
 }

@@ -17,12 +17,12 @@ namespace {
 struct Span {
   SectionEntry* e = nullptr;
   std::int16_t section = 0, subsection = 0;
-  std::int32_t sweep = 0, time = 0, analog = 0, digital = 0, message = 0, end = 0;
-  std::int32_t analogRows = 0, digitalRows = 0;
+  DatPos sweep = 0, time = 0, analog = 0, digital = 0, message = 0, end = 0;
+  DatPos analogRows = 0, digitalRows = 0;
   bool tagged() const { return e->revision >= 7; }
   int sweepBytes() const { return e->revision == 8 ? 8 : 4; }
   // Bytes of one analog row: the tagged "A" rows leave the sweep variable out.
-  std::int32_t rowBytes() const {
+  DatPos rowBytes() const {
     const int columns = tagged() ? e->analogColumns - 1 : e->analogColumns;
     return columns > 0 ? columns * e->valueWidth * 4 : 0;
   }
@@ -65,10 +65,10 @@ int GetSpan(DataFile* file, int section, int subsection, Span* span) {
 // The position of item index of a chunk chain whose chunks hold items of
 // itemBytes each (0: one item per chunk, the payload itself). The chain
 // runs strictly forward inside the span, so the walk ends.
-int ChainItem(DataFile* file, const Span& span, std::int32_t head, char tag, int itemBytes,
-              std::int32_t index, ChainMemo& memo, std::int32_t* itemPos, ChunkHeader* chunk = nullptr) {
+int ChainItem(DataFile* file, const Span& span, DatPos head, char tag, int itemBytes,
+              DatPos index, ChainMemo& memo, DatPos* itemPos, ChunkHeader* chunk = nullptr) {
   if (!head || index < 0) return DATA_BAD;
-  std::int32_t pos = head, base = 0;
+  DatPos pos = head, base = 0;
   if (memo.head == head && memo.pos && memo.base <= index) {
     // An item of the chunk last checked needs no second look at its header.
     if (!chunk && memo.items && index < memo.base + memo.items) {
@@ -84,7 +84,7 @@ int ChainItem(DataFile* file, const Span& span, std::int32_t head, char tag, int
     if (status != DATA_OK) return status;
     if (c.tag != tag) return DATA_BAD;
     // Value chunks name their last byte in "last": the payload is last - 8.
-    const std::int32_t perChunk = itemBytes ? (c.last - 8) / itemBytes : 1;
+    const DatPos perChunk = itemBytes ? (c.last - 8) / itemBytes : 1;
     if (perChunk <= 0) return DATA_BAD;
     if (index < base + perChunk) {
       memo = ChainMemo{head, pos, base, perChunk};
@@ -100,14 +100,14 @@ int ChainItem(DataFile* file, const Span& span, std::int32_t head, char tag, int
 
 // Fixed revision 6: rows tagged 'A' (analog) and 'D' (digital block). The
 // position of the tag of the index-th row of the wanted kind.
-int TaggedRow(DataFile* file, const Span& span, std::int32_t head, char want, std::int32_t index, ChainMemo& memo,
-              std::int32_t* rowPos) {
-  std::int32_t pos = head, base = 0;
+int TaggedRow(DataFile* file, const Span& span, DatPos head, char want, DatPos index, ChainMemo& memo,
+              DatPos* rowPos) {
+  DatPos pos = head, base = 0;
   if (memo.head == head && memo.pos && memo.base <= index) {
     pos = memo.pos;
     base = memo.base;
   }
-  const std::int32_t rowBytes = span.rowBytes();
+  const DatPos rowBytes = span.rowBytes();
   for (;;) {
     if (pos >= span.end) return DATA_BAD;
     char tag = 0;
@@ -121,7 +121,7 @@ int TaggedRow(DataFile* file, const Span& span, std::int32_t head, char want, st
       }
       ++base;
     }
-    std::int32_t length = 0;
+    DatPos length = 0;
     if (tag == 'A') {
       length = 1 + rowBytes;
     } else if (tag == 'D') {
@@ -140,9 +140,9 @@ int TaggedRow(DataFile* file, const Span& span, std::int32_t head, char want, st
 
 // Position of the first value of analog row `row` (its sweep value in the
 // fixed revisions, its first "A" value in the tagged ones).
-int AnalogRowPos(DataFile* file, const Span& span, std::int32_t row, std::int32_t* pos) {
+int AnalogRowPos(DataFile* file, const Span& span, DatPos row, DatPos* pos) {
   DataReadState& st = *ReadState(file);
-  const std::int32_t bytes = span.rowBytes();
+  const DatPos bytes = span.rowBytes();
   if (row < 0 || row >= span.analogRows || bytes <= 0 || !span.analog) return DATA_BAD;
   if (span.tagged()) return ChainItem(file, span, span.analog, 'A', bytes, row, st.analogMemo, pos);
   if (span.e->revision == 6) {
@@ -154,19 +154,19 @@ int AnalogRowPos(DataFile* file, const Span& span, std::int32_t row, std::int32_
   // still lie inside the section.
   const std::int64_t at = std::int64_t{span.analog} + std::int64_t{row} * bytes;
   if (at + bytes > span.end) return DATA_BAD;
-  *pos = static_cast<std::int32_t>(at);
+  *pos = static_cast<DatPos>(at);
   return DATA_OK;
 }
 
-int ReadValueAt(DataFile* file, const Span& span, std::int32_t pos, int bytes, double* value) {
+int ReadValueAt(DataFile* file, const Span& span, DatPos pos, int bytes, double* value) {
   if (pos < 0 || pos + bytes > span.end) return DATA_BAD;
   file->position = pos;
   return bytes == 8 ? ReadF64(file, span.e->swap, value) : ReadF32(file, span.e->swap, value);
 }
 
-int SweepValue(DataFile* file, const Span& span, std::int32_t row, double* value) {
+int SweepValue(DataFile* file, const Span& span, DatPos row, double* value) {
   if (row < 0 || row >= span.analogRows) return DATA_BAD;
-  std::int32_t pos = 0;
+  DatPos pos = 0;
   int status;
   if (span.tagged()) {
     status = ChainItem(file, span, span.sweep, 'S', span.sweepBytes(), row, ReadState(file)->sweepMemo, &pos);
@@ -180,13 +180,13 @@ int SweepValue(DataFile* file, const Span& span, std::int32_t row, double* value
 
 // Value (and imaginary part) of column c in row `row`; column 0 is the
 // sweep variable.
-int ColumnValue(DataFile* file, const Span& span, int column, std::int32_t row, double* re, double* im) {
+int ColumnValue(DataFile* file, const Span& span, int column, DatPos row, double* re, double* im) {
   if (column < 0 || column >= std::max<int>(span.e->analogColumns, 1)) return DATA_BAD;
   if (column == 0 && span.tagged()) {
     if (im) *im = 0;
     return SweepValue(file, span, row, re);
   }
-  std::int32_t pos = 0;
+  DatPos pos = 0;
   int status = AnalogRowPos(file, span, row, &pos);
   if (status != DATA_OK) return status;
   const int t = span.tagged() ? 1 : 0;
@@ -198,11 +198,11 @@ int ColumnValue(DataFile* file, const Span& span, int column, std::int32_t row, 
 
 // The bytes of analog row `row` from its first value on (span.rowBytes()
 // of them), when they lie whole inside the span.
-int RowBytes(DataFile* file, const Span& span, std::int32_t row, unsigned char* bytes) {
-  std::int32_t pos = 0;
+int RowBytes(DataFile* file, const Span& span, DatPos row, unsigned char* bytes) {
+  DatPos pos = 0;
   int status = AnalogRowPos(file, span, row, &pos);
   if (status != DATA_OK) return status;
-  const std::int32_t count = span.rowBytes();
+  const DatPos count = span.rowBytes();
   if (pos < 0 || std::int64_t{pos} + count > span.end) return DATA_BAD;
   return ReadAt(file, pos, bytes, count);
 }
@@ -223,7 +223,7 @@ int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int
   const double lo = std::min(x1, x2), hi = std::max(x1, x2);
   *first = 0;
   *count = 0;
-  for (std::int32_t row = 0; row < span.analogRows; ++row) {
+  for (DatPos row = 0; row < span.analogRows; ++row) {
     double x = 0;
     int status = SweepValue(file, span, row, &x);
     if (status != DATA_OK) return status;
@@ -236,10 +236,10 @@ int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int
 
 int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool several) {
   struct Rows {
-    std::int32_t first, stop;
+    DatPos first, stop;
   };
   std::vector<Rows> rows;
-  std::int32_t lo = 0, hi = 0;
+  DatPos lo = 0, hi = 0;
   for (ColumnRecord* c = list; !several || c->column != -1; ++c) {
     if (!c->re || (span.e->valueWidth == 2 && !c->im)) return DATA_BAD;
     std::int32_t first = c->firstRow, count = c->rowCount;
@@ -248,9 +248,9 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
       if (status != DATA_OK) return status;
     }
     if (first < 0) return DATA_BAD;
-    const auto stop = static_cast<std::int32_t>(
+    const auto stop = static_cast<DatPos>(
         std::max<std::int64_t>(first, std::min<std::int64_t>(std::int64_t{first} + count, span.analogRows)));
-    lo = rows.empty() ? first : std::min(lo, first);
+    lo = rows.empty() ? first : std::min<DatPos>(lo, first);
     hi = rows.empty() ? stop : std::max(hi, stop);
     rows.push_back({first, stop});
     if (!several) break;
@@ -261,14 +261,14 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
   const bool complex = span.e->valueWidth == 2;
   const int columns = std::max<int>(span.e->analogColumns, 1);
   const int tagged = span.tagged() ? 1 : 0;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(span.rowBytes(), 0)));
-  for (std::int32_t row = lo; row < hi; ++row) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<DatPos>(span.rowBytes(), 0)));
+  for (DatPos row = lo; row < hi; ++row) {
     int rowStatus = DATA_BAD;
     bool rowRead = false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       if (row < rows[k].first || row >= rows[k].stop) continue;
       ColumnRecord& c = list[k];
-      const std::int32_t at = row - rows[k].first;
+      const DatPos at = row - rows[k].first;
       double* im = complex ? &c.im[at] : nullptr;
       const bool inRow = c.column >= tagged && c.column < columns;
       if (inRow && !rowRead) {
@@ -294,10 +294,10 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
 
 // --- digital events -----------------------------------------------------------
 
-int DigitalTime(DataFile* file, const Span& span, std::int32_t index, double* time) {
+int DigitalTime(DataFile* file, const Span& span, DatPos index, double* time) {
   if (index < 0 || index >= span.digitalRows) return DATA_BAD;
   DataReadState& st = *ReadState(file);
-  std::int32_t pos = 0;
+  DatPos pos = 0;
   if (span.tagged()) {
     int status = ChainItem(file, span, span.time, 's', span.sweepBytes(), index, st.timeMemo, &pos);
     if (status != DATA_OK) return status;
@@ -307,7 +307,7 @@ int DigitalTime(DataFile* file, const Span& span, std::int32_t index, double* ti
 }
 
 // Fixed revisions: the position of event index (its f32 time).
-int FixedEventPos(DataFile* file, const Span& span, std::int32_t index, std::int32_t* pos) {
+int FixedEventPos(DataFile* file, const Span& span, DatPos index, DatPos* pos) {
   DataReadState& st = *ReadState(file);
   if (!span.digital) return DATA_BAD;
   if (span.e->revision == 6) {
@@ -315,7 +315,7 @@ int FixedEventPos(DataFile* file, const Span& span, std::int32_t index, std::int
     if (status == DATA_OK) ++*pos;
     return status;
   }
-  std::int32_t at = span.digital, base = 0;
+  DatPos at = span.digital, base = 0;
   if (st.digitalMemo.head == span.digital && st.digitalMemo.pos && st.digitalMemo.base <= index) {
     at = st.digitalMemo.pos;
     base = st.digitalMemo.base;
@@ -346,10 +346,10 @@ void DecodeChange(const unsigned char* b, int swap, DigitalRecord* r, int k) {
     r->extended[k] = static_cast<std::int16_t>(extended ? (((state * 16) & 0xFFF) | (flag >> 4)) : 0);
 }
 
-int ReadEvent(DataFile* file, const Span& span, std::int32_t index, DigitalRecord* r) {
+int ReadEvent(DataFile* file, const Span& span, DatPos index, DigitalRecord* r) {
   if (!r->nodes || !r->states || !r->strengths) return DATA_BAD;
   if (index < 0 || (span.tagged() && index >= span.digitalRows)) return DATA_BAD;
-  std::int32_t at = 0;
+  DatPos at = 0;
   int status;
   if (span.tagged()) {
     status = DigitalTime(file, span, index, &r->time);
@@ -379,9 +379,9 @@ int ReadEvent(DataFile* file, const Span& span, std::int32_t index, DigitalRecor
 
 // --- names and messages -------------------------------------------------------------
 
-int MessageChunk(DataFile* file, const Span& span, std::int32_t index, std::int32_t* pos, ChunkHeader* c) {
-  std::int32_t at = span.message;
-  for (std::int32_t k = 0;; ++k) {
+int MessageChunk(DataFile* file, const Span& span, DatPos index, DatPos* pos, ChunkHeader* c) {
+  DatPos at = span.message;
+  for (DatPos k = 0;; ++k) {
     if (!at) return DATA_BAD;
     int status = ReadChunkHeader(file, *span.e, at, span.end, c);
     if (status != DATA_OK) return status;
@@ -394,8 +394,8 @@ int MessageChunk(DataFile* file, const Span& span, std::int32_t index, std::int3
   }
 }
 
-int CountChain(DataFile* file, const Span& span, std::int32_t* count) {
-  for (std::int32_t at = span.message; at;) {
+int CountChain(DataFile* file, const Span& span, DatPos* count) {
+  for (DatPos at = span.message; at;) {
     ChunkHeader c;
     int status = ReadChunkHeader(file, *span.e, at, span.end, &c);
     if (status != DATA_OK) return status;
@@ -407,7 +407,7 @@ int CountChain(DataFile* file, const Span& span, std::int32_t* count) {
 }
 
 int CountMessages(DataFile* file, MessageRecord* r) {
-  std::int32_t count = 0;
+  DatPos count = 0;
   for (std::int16_t section : r->sections) {
     int status = EnsureSection(file, section);
     if (status != DATA_OK) return status;
@@ -421,7 +421,7 @@ int CountMessages(DataFile* file, MessageRecord* r) {
       if (status != DATA_OK) return status;
     }
   }
-  r->index = static_cast<std::int16_t>(std::min<std::int32_t>(count, 32767));
+  r->index = static_cast<std::int16_t>(std::min<DatPos>(count, 32767));
   return DATA_OK;
 }
 
@@ -461,7 +461,7 @@ int SweepRequest(DataRequestBlock* request, DataFile* file) {
     return status;
   }
   if (request->sub != 2 || r->first < 0 || r->count < 0) return DATA_BAD;
-  for (std::int32_t k = 0; k < r->count; ++k) {
+  for (DatPos k = 0; k < r->count; ++k) {
     status = SweepValue(file, span, r->first + k, &r->values[k]);
     if (status != DATA_OK) return status;
   }
@@ -475,7 +475,7 @@ int DigitalTimeRequest(DataRequestBlock* request, DataFile* file) {
   int status = GetSpan(file, request->a, request->b, &span);
   if (status != DATA_OK) return status;
   ReadCursor& cursor = ReadState(file)->time;
-  std::int32_t index = r->first;
+  DatPos index = r->first;
   if (request->sub == 1) {
     if (cursor.section != request->a || cursor.subsection != span.subsection) cursor = ReadCursor{request->a, span.subsection};
     index = cursor.index;
@@ -485,7 +485,7 @@ int DigitalTimeRequest(DataRequestBlock* request, DataFile* file) {
   if (span.tagged()) {
     status = DigitalTime(file, span, index, &r->values[0]);
   } else {
-    std::int32_t pos = 0;
+    DatPos pos = 0;
     status = FixedEventPos(file, span, index, &pos);
     if (status == DATA_OK) status = ReadValueAt(file, span, pos, 4, &r->values[0]);
   }
@@ -503,7 +503,7 @@ int DigitalRequest(DataRequestBlock* request, DataFile* file) {
   ReadCursor& cursor = ReadState(file)->digital;
   if (cursor.section != request->a || cursor.subsection != span.subsection) cursor = ReadCursor{request->a, span.subsection};
   if (request->sub == 2) {
-    const std::int32_t index = r->index < 0 ? cursor.index : r->index;
+    const DatPos index = r->index < 0 ? cursor.index : r->index;
     status = ReadEvent(file, span, index, r);
     cursor.index = status == DATA_OK ? index + 1 : 0;
     cursor.change = 0;
@@ -562,7 +562,7 @@ int MessageRequest(DataRequestBlock* request, DataFile* file) {
     cursor.index = 0;
     return DATA_BAD;
   }
-  std::int32_t pos = 0;
+  DatPos pos = 0;
   ChunkHeader c;
   status = MessageChunk(file, span, r->index, &pos, &c);
   if (status != DATA_OK) {
@@ -591,8 +591,8 @@ int NameRequest(DataRequestBlock* request, DataFile* file) {
   const SectionEntry& e = *Entry(file, request->a);
   if (analog && e.datatype == 1) return DATA_BAD;
   if (!analog && e.digitalColumns == 0) return DATA_BAD;
-  const std::int32_t start = analog ? e.analogNames : e.digitalNames;
-  const std::int32_t end = analog ? e.analogNamesEnd : e.digitalNamesEnd;
+  const DatPos start = analog ? e.analogNames : e.digitalNames;
+  const DatPos end = analog ? e.analogNamesEnd : e.digitalNamesEnd;
   if (!start || end < start) return DATA_BAD;
   if (request->sub == 2) {
     r->size = end - start;
@@ -649,7 +649,7 @@ int PositionRowCursors(DataRequestBlock* request, DataFile* file) {
   }
   ReadState(file)->sweep = ReadCursor{request->a, static_cast<std::int16_t>(subsection), 0, row};
   if (row < span.analogRows && span.rowBytes() > 0 && span.analog) {
-    std::int32_t pos = 0;
+    DatPos pos = 0;
     status = AnalogRowPos(file, span, row, &pos);  // leaves the row's chunk or tag in the memo
     if (status != DATA_OK) return status;
   }

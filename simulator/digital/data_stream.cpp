@@ -164,14 +164,16 @@ void WriteRow(const Change* entries, int count, double ticks) {
 
   DatFile* target = g.textForm ? g.textDigital : PrbioDataFile();
   if (target) {
-    // Failures stay with the data file: it keeps what it got.
+    // A refused request leaves the data file with what it got; a failed
+    // write, or a file at its size limit, ends the run (the row is not
+    // counted, so the file's row count covers only whole rows).
     DatSweepValue time;
     time.count = static_cast<std::int16_t>(count);
     time.value = &seconds;
-    Request(target, DAT_DIGITAL_TIME, 1, &time);
+    int worst = Request(target, DAT_DIGITAL_TIME, 1, &time);
     DatDigitalRowBegin begin;
     begin.count = count;
-    Request(target, DAT_DIGITAL_VALUE, 1, &begin);
+    worst = std::min(worst, Request(target, DAT_DIGITAL_VALUE, 1, &begin));
     for (int i = 0; i < count; ++i) {
       const DigState s = entries[i].state;
       const std::int16_t node = static_cast<std::int16_t>(entries[i].node);
@@ -184,8 +186,9 @@ void WriteRow(const Change* entries, int count, double ticks) {
       e.strength = &strength;
       e.level = &level;
       e.messageId = &message;
-      Request(target, DAT_DIGITAL_VALUE, 2, &e);
+      worst = std::min(worst, Request(target, DAT_DIGITAL_VALUE, 2, &e));
     }
+    if (target == PrbioDataFile()) PrbioCheckDataStatus(worst);
     if (!g.textForm) ++gPrbOut.digitalRows;
   }
   ++g.rows;
@@ -227,12 +230,12 @@ void CloseTextDigital() {
 // Copies the text-form digital rows into the data file behind the digital
 // section's header.
 void MergeTextDigital(DatFile* data) {
-  std::int32_t remaining = g.textDigital->logicalLength;
+  DatPos remaining = g.textDigital->logicalLength;
   g.textDigital->position = 0;
   data->position = data->logicalLength;  // the rows follow the section's header
   char piece[kCopyPiece];
   while (remaining > 0) {
-    const int n = std::min<std::int32_t>(remaining, kCopyPiece);
+    const int n = static_cast<int>(std::min<DatPos>(remaining, kCopyPiece));
     if (DatRead(g.textDigital, piece, n) != DAT_OK) {
       const int flag = g.textDigital->stream && std::ferror(g.textDigital->stream) ? 1 : 0;
       ReportHelp(kHelpMergeRead);

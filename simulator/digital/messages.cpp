@@ -232,7 +232,11 @@ DatFile* MessageDataFile() {
   std::abort();  // SimError with SE_ABORT does not return
 }
 
-[[noreturn]] void AbortWrite(int help, const char* text) {
+[[noreturn]] void AbortWrite(DatFile* f, int status, int help, const char* text) {
+  // A data file at its size limit took nothing of the message: the run ends
+  // with the limit's reason and the section ended on the rows it holds, as
+  // for a row the file cannot take.
+  if (status == DAT_REFUSED && f && f->full && f == PrbioDataFile()) PrbioCheckDataStatus(status);
   SendMessageHelpID(__FILE__, __LINE__, help);
   SimError(SE_ABORT | SE_INTERNAL, "%s", text);
   std::abort();
@@ -287,7 +291,7 @@ void WriteRecord(DatFile* f, std::int16_t type, const char* key, const void* val
   request.kind = DAT_MESSAGE;
   request.action = 2;
   request.data = &record;
-  if (DatRequest(&request, f) != DAT_OK) AbortWrite(kHelpWrite, kErrWrite);
+  if (const int status = DatRequest(&request, f); status != DAT_OK) AbortWrite(f, status, kHelpWrite, kErrWrite);
 }
 
 // Step 6 of posting: one message chunk with the keyword records.
@@ -295,7 +299,7 @@ void WriteMessageChunk(DatFile* f, SimMsgBuffer* b) {
   DatRequestBlock request;
   request.kind = DAT_MESSAGE;
   request.action = 1;
-  if (DatRequest(&request, f) != DAT_OK) AbortWrite(kHelpStart, kErrStart);
+  if (const int status = DatRequest(&request, f); status != DAT_OK) AbortWrite(f, status, kHelpStart, kErrStart);
 
   // Times go to the file in seconds; the buffer keeps them converted.
   double* times[5] = {&b->time, &b->xStart, &b->xEnd, &b->ambStart, &b->ambEnd};
@@ -330,7 +334,7 @@ void WriteMessageChunk(DatFile* f, SimMsgBuffer* b) {
 
   request.action = 3;
   request.data = nullptr;
-  if (DatRequest(&request, f) != DAT_OK) AbortWrite(kHelpClose, kErrClose);
+  if (const int status = DatRequest(&request, f); status != DAT_OK) AbortWrite(f, status, kHelpClose, kErrClose);
 }
 
 // Makes the buffer free: texts released, id 0, times cleared.

@@ -51,6 +51,7 @@ constexpr double kClampHigh = 1e30;
 constexpr int kSubtitleMax = 132;
 
 const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
+const char kMsgSizeLimit[] = "On file %s.  The Zovad datafile would pass its size limit of %s bytes";
 const char kMsgReopen[] = "Unable to reopen Zovad datafile after save.";
 const char kMsgOpen[] = "Unable to open zovad file %s";
 const char kMsgForm[] = "PrbioWrt '%c' undefined";
@@ -119,12 +120,40 @@ int SendRequest(int kind, int action, const void* data) {
   return DatRequest(&r, g_w.data);
 }
 
+void DropPendingValues();
+int PrbioEndBlockStatus(int endSection);
+
 // A failed write of the data file's values stops the run the way a full
 // disk does for the scratch files: carrying on would lose every later row.
+// A file at its size limit took nothing of the refused chunk: its section
+// is ended with the rows it holds whole (the counts are rewritten in place),
+// so that it reads back as what it is, and the run ends with the reason.
 void CheckDataStatus(int status) {
+  if (status == DAT_REFUSED && g_w.data && g_w.data->full) {
+    DropPendingValues();
+    if (g_w.sectionOpen) PrbioEndBlockStatus(1);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%lld", static_cast<long long>(g_w.data->sizeLimit));
+    SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
+    SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgSizeLimit, g_w.data->path, limit);
+  }
   if (status >= DAT_REFUSED) return;
   SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
   SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, g_w.data ? g_w.data->path : "");
+}
+
+// The name lists end the begin of a section. A binary section whose lists
+// the file's size limit cut short (a refused name may also have gone
+// unseen among the alias names) would read as a broken section: it is
+// unmade, so that the file ends whole on the sections before it, and the
+// run ends with the limit's reason.
+void CheckNamesStatus(int status) {
+  if (g_w.data && g_w.data->full && !g_w.text && g_w.sectionOpen) {
+    DatDropSection(g_w.data);
+    g_w.sectionOpen = false;
+    status = DAT_REFUSED;
+  }
+  CheckDataStatus(status);
 }
 
 // The values of the present row wait here and go to the data file as one
@@ -790,7 +819,10 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
 
   // The section's header opens the section in the data file.
   FillHeader(kind, content, analogVars, digitalVars);
+  // A section the file cannot take ends the run here: its rows would
+  // otherwise go on in the chains of the section before it.
   int status = Request(DAT_SECTION, 1, &g_w.header);
+  CheckDataStatus(status);
   if (status != 0) return status;
   g_w.sectionOpen = true;
   g_w.sectionKind = kind;
@@ -814,6 +846,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
     if (status == 0 && !g_w.text) status = PrbioWrtName(g_w.texts.sweepName, 1);
     if (status == 0 && content == 'A') status = WriteAnalogVariables(kind);
     if (status == 0) status = Request(DAT_ANALOG_NAMES, 3, nullptr);
+    CheckNamesStatus(status);
     if (status != 0) return status;
   }
   if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
@@ -824,6 +857,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   if (status == 0) status = WriteDigitalNames();
   if (status == 0) status = Request(DAT_DIGITAL_NAMES, 3, nullptr);
   g_w.namesKind = 'A';
+  CheckNamesStatus(status);
   return status;
 }
 
@@ -858,6 +892,21 @@ int PrbioEndBlock(int endSection, std::int32_t* analogRows, std::int32_t* digita
   if (analogRows) *analogRows = gPrbOut.analogRows;
   if (digitalRows) *digitalRows = gPrbOut.digitalRows;
   return status;
+}
+
+namespace {
+int PrbioEndBlockStatus(int endSection) {
+  std::int32_t a = 0, d = 0;
+  return PrbioEndBlock(endSection, &a, &d);
+}
+}  // namespace
+
+void PrbioCheckDataStatus(int status) { CheckDataStatus(status); }
+
+void PrbioFlushDataFile() {
+  if (!g_w.data) return;
+  CheckDataStatus(WritePendingValues());
+  CheckDataStatus(DatFlush(g_w.data, 0));
 }
 
 void PrbioEndSection() {

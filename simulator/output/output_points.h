@@ -221,6 +221,15 @@ void PrbioSetDataPaths(const char* data, const char* textData);
 int PrbioOpenDataFile();
 // Closes the data file (the run files are closed).
 void PrbioCloseDataFile();
+// A request's status for the data file: a failed write ends the run with
+// "On file %s.  The disk is probably full"; a file that reached its size
+// limit gets its present section ended with the rows it holds whole, and the
+// run ends with the limit's message. Other statuses pass.
+void PrbioCheckDataStatus(int status);
+// Writes everything the data file holds to disk, so that a failure (a full
+// disk) ends the run as above while the run can still say so; called before
+// a run is reported concluded.
+void PrbioFlushDataFile();
 // Finishes the data file of a run stopped by the user: the present section
 // is closed, then the file.
 void PrbioFinishDataFile();

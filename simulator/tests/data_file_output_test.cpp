@@ -194,6 +194,7 @@ class PrbioWrtJobTest : public AnalysisJobTest {
  protected:
   void TearDown() override {
     SetAutoUpdateMode(0);
+    DatSetSizeLimit(0);
     AnalysisJobTest::TearDown();
   }
   // Runs the job with the data (and text data) path handed to the writer,
@@ -507,6 +508,65 @@ TEST_F(PrbioWrtJobTest, UnwritableDataPathIsReported) {
   RunWithData("bad\nV1 1 0 1\nR1 1 0 1k\n.DC V1 0 1 1\n.ZOVAD V(1)\n.END\n", "no/such/dir/t.dat");
   EXPECT_NE(0, result_);
   EXPECT_TRUE(Has("Unable to open zovad file")) << listing_;
+}
+
+// A second section the data file's size limit cannot take whole: the run
+// ends with the limit's reason, and the file holds the first section as a
+// run without the limit wrote it, byte for byte, and nothing readable of
+// the second: its rows must not go on in the first section's chains, and a
+// section begun but cut short in its name list is unmade (its signature
+// blanked), so that readers end at the first.
+TEST_F(PrbioWrtJobTest, ASectionPastTheSizeLimitEndsTheRunAndLeavesTheFirstWhole) {
+  const std::string circuit =
+      "step\nV1 1 0 1\nR1 1 2 1k\nR2 2 0 1k\nV2 3 0 0\nR3 3 0 1k\n.DC V1 0 99 1\n.STEP V2 LIST 1 2\n"
+      ".ZOVAD V(2) V(3)\n.END\n";
+  const std::string whole = RunWithData(circuit);
+  ASSERT_EQ(0, result_) << listing_;
+  const auto sections = ReadSections(whole);
+  ASSERT_EQ(2u, sections.size());
+  const size_t first = sections[1].index - 8;  // where the second section's signature begins
+  const size_t names = sections[1].index + static_cast<size_t>(Hex(Records(whole, sections[1].index)["N"]));
+  ASSERT_EQ('N', whole.at(names));
+  const struct {
+    const char* what;
+    size_t limit;
+  } cases[] = {
+      // Room for a pair of "S" and "A" chunks (89 + 89 bytes) but not for
+      // the second section's signature, index and header (over 400 bytes).
+      {"no room for the section's begin", first + 300},
+      // The signature, index and header fit, the name list does not.
+      {"a byte short of the name list", names + U32(whole, names + 5) - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DatPos limit = static_cast<DatPos>(c.limit);
+    DatSetSizeLimit(limit);
+    const std::string cut = RunWithData(circuit, "cut.dat");
+    DatSetSizeLimit(0);
+    EXPECT_NE(0, result_);
+    EXPECT_TRUE(Has("would pass its size limit of " + std::to_string(limit) + " bytes")) << listing_;
+    EXPECT_FALSE(Has("JOB CONCLUDED")) << listing_;
+    ASSERT_GE(cut.size(), first);
+    EXPECT_TRUE(cut.substr(0, first) == whole.substr(0, first)) << cut.size() << " bytes, the first section has " << first;
+    EXPECT_LE(cut.size(), c.limit);
+    // Nothing of the second section, or no signature in front of it.
+    if (cut.size() > first) {
+      EXPECT_EQ(std::string(8, '\0'), cut.substr(first, 8));
+    }
+    EXPECT_EQ(1u, ReadSections(cut).size());
+    ExpectReaderAccepts(dir_.host("work/cut.dat"));
+  }
+}
+
+// A data file whose writes all fail (/dev/full answers every write "no
+// space"): the rows wait in the writer's pages, so the failure shows when
+// they go out, at the latest before the run is reported concluded; the run
+// ends with the disk-full message instead.
+TEST_F(PrbioWrtJobTest, AFullDiskUnderTheDataFileEndsTheRunWithTheReason) {
+  RunWithData("rc\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 10u 2m\n.ZOVAD V(2) I(R1)\n.END\n", "/dev/full");
+  EXPECT_NE(0, result_);
+  EXPECT_TRUE(Has("On file /dev/full.  The disk is probably full")) << listing_;
+  EXPECT_FALSE(Has("JOB CONCLUDED")) << listing_;
 }
 
 // --- values into the scratch buffer ----------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "simulator/output/output_points.h"
 #include "simulator/digital/messages.h"
 #include "simulator/digital/digital_data.h"
+#include "simulator/datafile/datfile.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/output_requests.h"
 #include "simulator/reader/analysis_statements.h"
@@ -372,6 +373,29 @@ TEST_F(PsMsgDataTest, AMessageChunkHoldsTheKeywordRecordsInOrder) {
   EXPECT_DOUBLE_EQ(1e-7, std::atof(m["XV"].c_str()));
   // The first message names no other and carries no REF record.
   EXPECT_EQ(0u, AsMap(messages[0]).count("REF"));
+}
+
+// A message the data file's size limit leaves no room for is not begun:
+// the run ends with the limit's reason, as for a row, not with the
+// writer's internal error, and the file keeps what it had, whole.
+TEST_F(PsMsgDataTest, AMessagePastTheSizeLimitEndsTheRunWithTheLimitsReason) {
+  OpenData();
+  DatFile* f = PrbioDataFile();
+  ASSERT_NE(nullptr, f);
+  const DatPos limit = f->logicalLength + 100;  // below the room a message is begun with
+  f->sizeLimit = limit;
+  EXPECT_FALSE(Try([&] { PostOne(1, "no room\n"); }));
+  EXPECT_TRUE(Has("would pass its size limit of " + std::to_string(limit) + " bytes")) << listing_;
+  EXPECT_FALSE(Has("Cannot start Message")) << listing_;
+  PrbioCloseDataFile();
+  gOut.zovadSeen = 0;
+  gOut.zovadAll = 0;
+  const std::string path = dir_.host("work/m.dat");
+  const std::string check = path + ".check";
+  const std::string command =
+      std::string("python3 ") + KSTV_DATREAD + " --check '" + path + "' > '" + check + "' 2>&1";
+  EXPECT_EQ(0, std::system(command.c_str())) << ReadBytes(check);
+  EXPECT_TRUE(MessageRecords(ReadBytes(path)).empty());
 }
 
 TEST_F(PsMsgDataTest, NoPrbMsgKeepsMessagesOutOfTheDataFile) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/datafile/datfile.h"
 #include "zovad/data/signal_events.h"
 
 struct DatFile;
@@ -65,7 +66,7 @@ struct DataSection {
   double sweepEnd = 0;
   std::int32_t analogRows = 0;     // from the header
   std::int32_t digitalRows = 0;
-  std::int32_t nextSection = 0;    // location of the following section
+  DatPos nextSection = 0;          // location of the following section
   std::int32_t totalAnalogRows = 0;   // all subsections included
   std::int32_t totalDigitalRows = 0;
   std::int32_t firstSubsectionAnalogRows = 0;

@@ -61,7 +61,7 @@ class RequestReader final : public DataFileReader {
       if (n < 0) return 0;
       total += n;
     }
-    std::int32_t size = 0;
+    DatPos size = 0;
     DataRequestBlock sizeRequest;
     sizeRequest.kind = CONTROL_SIZE;
     sizeRequest.data = &size;

@@ -228,8 +228,8 @@ int ReadOneSection(DataFileEntry* entry, DataSection* s) {
 }
 
 // True when the file holds bytes after the end of section n.
-bool DataBeyondSection(DataFile* file, int n, std::int32_t size) {
-  std::int32_t marker = 0, end = 0;
+bool DataBeyondSection(DataFile* file, int n, DatPos size) {
+  DatPos marker = 0, end = 0;
   if (DataSectionPlace(file, n, &marker, &end) != DATA_OK) return false;
   return end > 0 && end < size;
 }
@@ -276,7 +276,7 @@ int ReadSubsectionInfo(int index, DataSection* section, DataSubsection* subsecti
 
 int LoadDataFileSections(DataFileEntry* entry) {
   StatusLineShowText(kCheckingText);
-  std::int32_t size = 0;
+  DatPos size = 0;
   DataRequestBlock sizeRequest;
   sizeRequest.kind = CONTROL_SIZE;
   sizeRequest.data = &size;

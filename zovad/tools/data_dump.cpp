@@ -139,9 +139,9 @@ struct Dumper {
   }
 
   bool Section(int s, const SectionHeader& h) {
-    std::int32_t marker = 0, end = 0;
+    DatPos marker = 0, end = 0;
     DataSectionPlace(f, s, &marker, &end);
-    const std::int32_t extent = end ? end - marker - 8 : 0;
+    const DatPos extent = end ? end - marker - 8 : 0;
     Line("section " + std::to_string(s + 1) + " at " + std::to_string(marker) + " extent " + std::to_string(extent));
     std::vector<std::string> analog, digital;
     const bool hasAnalog = Names(DATA_ANALOG_NAMES, s, &analog);

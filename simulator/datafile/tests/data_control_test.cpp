@@ -153,7 +153,7 @@ TEST_F(DataControl, TheSectionTableHoldsFourHundred) {
     ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 399, 0, &col));
     EXPECT_EQ(399.0, a);
     EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 400, 0, &h));  // beyond the table
-    std::int32_t marker = 0, end = 0, size = 0;
+    DatPos marker = 0, end = 0, size = 0;
     ASSERT_EQ(DATA_OK, DataSectionPlace(f, 399, &marker, &end));
     ASSERT_EQ(DATA_OK, Control(f, CONTROL_SIZE, 0, &size));
     // Only the file with a 401st section has bytes after the 400th.

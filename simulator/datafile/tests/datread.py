@@ -10,6 +10,9 @@ Any violation ends it with a message on standard error and exit status 1.
 
     datread.py FILE            prints a stable text dump of the file
     datread.py --check FILE    only checks
+    datread.py --summary FILE  checks every row of a binary file of any size
+                               (mapped, the values read and let go) and
+                               prints each section's row counts and sweep
     datread.py --selftest      checks the reader on hand-made byte strings
 
 Standard library only.
@@ -127,10 +130,13 @@ class Section:
 
 
 class BinaryReader:
-    def __init__(self, data, name="file"):
+    def __init__(self, data, name="file", keep_values=True):
         self.data = data
         self.name = name
         self.sections = []
+        # Without the values a row keeps only its sweep value: files of
+        # gigabytes are read whole without holding their rows.
+        self.keep_values = keep_values
 
     # -- frames and chains --
     def chunk_at(self, sec, pos, letter, where):
@@ -186,7 +192,7 @@ class BinaryReader:
     def read(self):
         d = self.data
         pos = 0
-        if not d.startswith(SIGNATURE):
+        if d[:8] != SIGNATURE:
             fail(self.name, "no section signature at offset 0")
         while pos + 8 <= len(d) and d[pos:pos + 8] == SIGNATURE:
             sec = Section(len(self.sections) + 1, pos)
@@ -379,7 +385,8 @@ class BinaryReader:
             vals = []
             if width:
                 ac = achunks[r // 10]
-                vals = list(struct.unpack_from("<%df" % width, d, ac.pos + FRAME + 4 * width * (r % 10)))
+                vals = struct.unpack_from("<%df" % width, d, ac.pos + FRAME + 4 * width * (r % 10))
+                vals = list(vals) if self.keep_values else None
             rows.append((sweep, vals))
         if anarows:
             # Slots past the last row keep their zeros, except those of
@@ -710,12 +717,37 @@ def read_any(data, name="file"):
     return dump_binary(BinaryReader(data, name).read())
 
 
+def summary(path):
+    """Checks a binary file of any size and prints what each section holds."""
+    import mmap
+    with open(path, "rb") as f:
+        data = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+        reader = BinaryReader(data, path, keep_values=False).read()
+        for sec in reader.sections:
+            rows = sec.rows if not sec.blocks else [r for b in sec.blocks for r in b["rows"]]
+            sweep = (" sweep %s to %s" % (g(rows[0][0]), g(rows[-1][0]))) if rows else ""
+            print("section %d: %s, AnaRows %d, DigRows %d, %d analog rows read%s%s" % (
+                sec.number, sec.hv.get("analysis", "?"), sec.hv.get("anarows", 0), sec.hv.get("digrows", 0),
+                len(rows), sweep, (", " + sec.rows_note) if sec.rows_note else ""))
+        print("end of the last section %d, file %d bytes" % (reader.sections[-1].end or 0, len(data)))
+    return 0
+
+
 def main(argv):
     if argv[1:] == ["--selftest"]:
         return selftest()
+    if len(argv) == 3 and argv[1] == "--summary":
+        try:
+            return summary(argv[2])
+        except Violation as e:
+            sys.stderr.write("datread: %s\n" % e)
+            return 1
+        except OSError as e:
+            sys.stderr.write("datread: %s\n" % e)
+            return 2
     check = len(argv) == 3 and argv[1] == "--check"
     if not (len(argv) == 2 and not argv[1].startswith("--")) and not check:
-        sys.stderr.write("usage: datread.py [--check] FILE | --selftest\n")
+        sys.stderr.write("usage: datread.py [--check | --summary] FILE | --selftest\n")
         return 2
     path = argv[-1]
     try:

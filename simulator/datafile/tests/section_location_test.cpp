@@ -94,13 +94,14 @@ TEST_F(ReaderFixtures, FirstMarkerGivesRevisionAndByteOrder) {
 }
 
 TEST(HexValues, RecordTextsGiveTheirValue) {
-  // Worked by hand: 8 digits with the top bit set are two's complement.
+  // Worked by hand: 8 digits are the unsigned 32-bit value, as the writer
+  // writes positions in files of up to 4 GiB.
   const struct {
     const char* text;
-    std::int32_t value;
+    DatPos value;
   } cases[] = {
-      {"0x80000000", INT_MIN}, {"1F", 31},         {"FFFFFFFF", -1},   {"0x0000008B", 139},
-      {"junk0X1f", 31},        {"0x7FFFFFFF", INT_MAX}, {"1 2", 0x12}, {"", 0},
+      {"0x80000000", 2147483648LL}, {"1F", 31},         {"FFFFFFFF", 4294967295LL}, {"0x0000008B", 139},
+      {"junk0X1f", 31},             {"0x7FFFFFFF", INT_MAX}, {"1 2", 0x12},     {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, ParseHexValue(c.text)) << c.text;
 }
@@ -457,12 +458,12 @@ TEST_F(ReaderFixtures, RefreshTakesInGrowthAndRefusesALostPath) {
   ASSERT_EQ(DATA_OK, DataFileRefresh(f));
   ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
   EXPECT_EQ((std::vector<double>{10, 11, 12}), ColumnValues(f, 1, 1, 3));
-  std::int32_t size = 0;
+  DatPos size = 0;
   DataRequestBlock control;
   control.kind = CONTROL_SIZE;
   control.data = &size;
   EXPECT_EQ(DATA_OK, DataFileControl(&control, f));
-  EXPECT_EQ(static_cast<std::int32_t>(full.size()), size);
+  EXPECT_EQ(static_cast<DatPos>(full.size()), size);
 
   // The path is gone: the refresh fails and the record is not read again.
   std::filesystem::remove(dir.host("work/grow.dat"));
