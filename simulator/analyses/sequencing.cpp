@@ -363,6 +363,9 @@ int RunAnalyses(int readResult) {
     }
   }
 
+  // A listing that could not take what the job wrote ends the run as an
+  // I/O error: the job is not reported concluded.
+  if (outcome != kCleanUp && ListingWriteFailed()) ReportListingWriteFailure(SE_ABORT);
   if (outcome == kConcluded) {
     ToOutFile("\n\n          JOB CONCLUDED\n");
     PrintJobStatistics(gOptions.acct);

@@ -40,3 +40,8 @@ void SimError(unsigned flags, const char* format, ...) __attribute__((format(pri
 // Formats (at most 1023 characters) and writes the text unchanged into the
 // listing file of the current run; nothing when no listing file is open.
 void ToOutFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reports, once per listing, that the run's listing file could not be
+// written (a full disk, a file size limit): an I/O error in the dialog and
+// the message viewer. flags: SE_ABORT ends the run there.
+void ReportListingWriteFailure(unsigned flags);

@@ -138,15 +138,19 @@ void GiveBack(OpenFile& slot) {
 }
 
 // Closes a slot's stream whatever its use count (the grant stays); the
-// debug output forgets it when it was its stream.
-void SlotClose(OpenFile& slot) {
+// debug output forgets it when it was its stream. False when the stream had
+// failed a write or its close (the last buffered bytes) failed.
+bool SlotClose(OpenFile& slot) {
+  bool written = true;
   if (slot.file) {
     WPrintfForgetStream(slot.file);
     TokenForgetStream(slot.file);
-    std::fclose(slot.file);
+    written = !std::ferror(slot.file);
+    written = std::fclose(slot.file) == 0 && written;
   }
   slot.file = nullptr;
   slot.useCount = 0;
+  return written;
 }
 
 // Removes a file that a run leaves behind; never a directory.
@@ -569,6 +573,7 @@ int RunFilesOpen() {
   if (!failed && !(job.files[kJobOutputFile].file = SimFileOpen(output.c_str(), "wt")))
     failed = outFull.c_str();
   ListingLineReset();
+  ListingFailureReset();
 
   struct Scratch {
     int jobSlot;
@@ -627,7 +632,11 @@ void RunFilesClose() {
   if (FILE* out = g_rf.slots[kSlotOutput].file) {
     if (!job || !job->fixedTitle) std::fputc('\f', out);
   }
-  SlotClose(g_rf.slots[kSlotOutput]);
+  // The listing's last lines reach the disk only at its close: a close that
+  // fails is the listing's failure as much as a write that failed.
+  if (!SlotClose(g_rf.slots[kSlotOutput])) ListingMarkFailed();
+  if (job) job->files[kJobOutputFile].file = nullptr;
+  if (ListingWriteFailed()) ReportListingWriteFailure(0);
 
   // Scratch files and the digital data file are the run's own: closed and
   // deleted, and with them the digital temporary file.

@@ -275,6 +275,8 @@ int SimMain(int argc, char** argv) {
       // The files; a terminated run ends with 3.
       RunFilesClose();
       if (g_job->runControl == kRunTerminate) result = kRunEndTerminated;
+      // A listing that could not be written fails the run.
+      else if (ListingWriteFailed()) result = kRunEndFatal;
     }
   } catch (const SimAbort&) {
     // A fatal report freed its part; the rest goes here, then the abort

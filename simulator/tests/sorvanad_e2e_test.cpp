@@ -169,6 +169,20 @@ class SorvanadE2E : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& words, int seconds = 60) {
     std::vector<std::string> args{ProgramPath()};
     args.insert(args.end(), words.begin(), words.end());
+    return RunCommand(args, seconds);
+  }
+
+  // As Run, under a file size limit of `blocks` blocks of the shell's
+  // ulimit; a write past it fails (EFBIG) rather than ending the program.
+  RunResult RunWithFileLimit(int blocks, const std::vector<std::string>& words) {
+    std::vector<std::string> args{"/bin/sh", "-c",
+                                  "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
+                                  ProgramPath()};
+    args.insert(args.end(), words.begin(), words.end());
+    return RunCommand(args, 60);
+  }
+
+  RunResult RunCommand(const std::vector<std::string>& args, int seconds) {
     const std::string errPath = dir_.host("work/stderr.txt");
     RunResult r;
     pid_t pid = Spawn(args, errPath);
@@ -859,6 +873,59 @@ TEST_F(SorvanadE2E, WaveformDataFilesReadByTheIndependentReader) {
   const auto all = reader(dir_.host("work/all.dat"));
   EXPECT_NE(std::string::npos, all.second.find("  2: V(2);V1(C1);V2(R1)\n")) << all.second;
   EXPECT_NE(std::string::npos, all.second.find("  4: I(R1)\n")) << all.second;
+}
+
+// A listing that cannot be written (a full disk, a file size limit) is an
+// I/O error of the run in the run's words for a file it could not write
+// whole, shown where a failed listing can still be read (the dialog,
+// written to standard error headless), and the run ends with exit code 2,
+// never as a job concluded. The limited listing holds only what fitted: a
+// start of the listing the same run writes without a limit.
+TEST_F(SorvanadE2E, AListingThatCannotBeWrittenFailsTheRun) {
+  StartHub();
+  // 101 rows of a .PRINT table: the listing outgrows a limit of 1 KiB while
+  // its scratch records (8 bytes a row) stay below it.
+  dir_.write("work/a.cir", "Voltage divider\nV1 1 0 DC 10\nR1 1 2 1k\nR2 2 0 1k\n.TRAN 10u 1m\n.PRINT TRAN V(2)\n.END\n");
+  RunResult whole = Run({"-s", "-wonly", "-wno_notify", "a.cir"});
+  ASSERT_EQ(0, whole.exitCode) << whole.err;
+  const std::string full = dir_.read("work/a.out");
+  ASSERT_NE(std::string::npos, full.find("JOB CONCLUDED")) << full;
+  ASSERT_GT(full.size(), 2048u);
+
+  // The path in the Windows form the run's files are named in (drive C:
+  // is the root).
+  std::string path = "C:" + dir_.host("work/a.out");
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
+  const std::string message = "Sorvan: I/O ERROR -- On file " + path + ".  The disk is probably full";
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    bool toFullDevice;  // else under a file size limit of two blocks
+    const char* button;   // a fatal report's dialog ends the run: "Terminate"
+  };
+  const Case cases[] = {
+      {"simulated, into /dev/full", {"-s", "-wonly", "-wno_notify", "a.cir"}, true, "Terminate"},
+      {"simulated, past the limit", {"-s", "-wonly", "-wno_notify", "a.cir"}, false, "Terminate"},
+      // Read only: the listing's failure shows when it is closed.
+      {"read only, into /dev/full", {"-c", "-s", "-wonly", "-wno_notify", "a.cir"}, true, "OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.host("work/a.out"));
+    if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", dir_.host("work/a.out"));
+    RunResult r = c.toFullDevice ? Run(c.words) : RunWithFileLimit(2, c.words);
+    EXPECT_EQ(2, r.exitCode) << r.err;
+    EXPECT_EQ(1, Count(r.err, message + " [" + c.button + "]\n")) << r.err;
+    if (!c.toFullDevice) {
+      const std::string cut = dir_.read("work/a.out");
+      EXPECT_LT(cut.size(), full.size());
+      EXPECT_EQ(full.substr(0, cut.size()), cut);
+      EXPECT_EQ(std::string::npos, cut.find("JOB CONCLUDED"));
+    }
+  }
+  // No scratch file stays behind a failed run.
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty());
 }
 
 // On an X screen (no KSTV_DISPLAY) sorvanad's main window shows its menu
