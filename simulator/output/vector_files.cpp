@@ -209,8 +209,11 @@ void WriteVectorFile(const VectorFile& file) {
       }
     }
   }
-  // 5. Done.
-  SimFileClose(out);
+  // 5. Done. A file the disk did not take whole is said.
+  const bool written = !std::ferror(out);
+  if (SimFileClose(out) != 0 || !written) {
+    ReportFileNotWritten(file.name.c_str(), SE_ABORT);
+  }
 }
 
 void FreeFile(VectorFile* f) {

@@ -29,8 +29,8 @@ constexpr const char* kRunAborted = "Run aborted";
 constexpr const char* kAborting = "\n\nABORTING SIMULATION";
 constexpr const char* kTerminate = "Terminate";
 // The run's words for a file it could not write whole.
-constexpr const char* kListingNotWritten = "On file %s.  The disk is probably full";
-constexpr int kHelpListingNotWritten = 328;
+constexpr const char* kFileNotWritten = "On file %s.  The disk is probably full";
+constexpr int kHelpFileNotWritten = 328;
 
 // Tears the run down after a fatal report and unwinds to the run loop.
 [[noreturn]] void AbortRun(unsigned flags, const char* fullText) {
@@ -146,10 +146,14 @@ void ToOutFile(const char* format, ...) {
   ToOutFileText(text);
 }
 
+void ReportFileNotWritten(const char* path, unsigned flags) {
+  SendMessageHelpID(__FILE__, __LINE__, kHelpFileNotWritten);
+  SimError(SE_IO | SE_DIALOG | flags, kFileNotWritten, path ? path : "");
+}
+
 void ReportListingWriteFailure(unsigned flags) {
   if (!ListingFailureToReport()) return;
   // The listing cannot take the text, so it goes to the dialog (written to
   // standard error headless) and to the message viewer.
-  SendMessageHelpID(__FILE__, __LINE__, kHelpListingNotWritten);
-  SimError(SE_IO | SE_DIALOG | flags, kListingNotWritten, RunFilePath(kSlotOutput));
+  ReportFileNotWritten(RunFilePath(kSlotOutput), flags);
 }

@@ -41,6 +41,11 @@ void SimError(unsigned flags, const char* format, ...) __attribute__((format(pri
 // listing file of the current run; nothing when no listing file is open.
 void ToOutFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Reports that the run could not write a file whole (a full disk, a file
+// size limit): the I/O error "On file <path>.  The disk is probably full",
+// also in the dialog. flags: SE_ABORT ends the run there.
+void ReportFileNotWritten(const char* path, unsigned flags);
+
 // Reports, once per listing, that the run's listing file could not be
 // written (a full disk, a file size limit): an I/O error in the dialog and
 // the message viewer. flags: SE_ABORT ends the run there.

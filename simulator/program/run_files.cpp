@@ -619,7 +619,7 @@ int RunFilesOpen() {
   return 0;
 }
 
-void RunFilesClose() {
+bool RunFilesClose() {
   JobCtx* job = g_job;
   // The input stream may be an include file that is not a run file.
   if (job) {
@@ -636,7 +636,8 @@ void RunFilesClose() {
   // fails is the listing's failure as much as a write that failed.
   if (!SlotClose(g_rf.slots[kSlotOutput])) ListingMarkFailed();
   if (job) job->files[kJobOutputFile].file = nullptr;
-  if (ListingWriteFailed()) ReportListingWriteFailure(0);
+  bool written = !ListingWriteFailed();
+  if (!written) ReportListingWriteFailure(0);
 
   // Scratch files and the digital data file are the run's own: closed and
   // deleted, and with them the digital temporary file.
@@ -659,11 +660,19 @@ void RunFilesClose() {
   SlotClose(g_rf.slots[kSlotDebug]);
   gLib.trace = nullptr;
   OpenFile& mif = g_rf.slots[kSlotMif];
-  SlotClose(mif);
+  const bool hadMif = mif.file != nullptr;
+  if (!SlotClose(mif) && hadMif) {
+    // The model-usage listing is read by other programs: one cut short is
+    // said and taken away.
+    ReportFileNotWritten(mif.path.c_str(), 0);
+    RemoveFile(mif.path);
+    written = false;
+  }
   if (!mif.path.empty() && FileSize(mif.path) < 4) RemoveFile(mif.path);
 
   if (job)
     for (RunFileSlot& f : job->files) f.file = nullptr;
+  return written;
 }
 
 void CloseAllRunFiles() {
