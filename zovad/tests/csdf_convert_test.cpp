@@ -184,5 +184,35 @@ TEST_F(CsdfConvertTest, ConvertRefusesWhatItCannotConvertAndKeepsTheTarget) {
       << out;
 }
 
+// A converted file the disk does not take whole (a file size limit of two
+// 512-byte blocks, far below the binary of 3000 rows) is the conversion's
+// I/O error with the name asked for; the target stays byte for byte as it
+// was and no temporary is left behind. The report's text is the viewer's
+// report table's, the lines written as the headless log writes them.
+TEST_F(CsdfConvertTest, ConvertTheDiskDoesNotTakeIsAnIOErrorAndKeepsTheTarget) {
+  std::string text = kGood;
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) rows += "#C " + std::to_string(i) + "e-3 1\n" + std::to_string(i) + ":1\n";
+  text.replace(text.find("#C 0 1\n1.0:1\n"), 13, rows);
+  dir.write("work/in.csd", text);
+  const std::string before = "an earlier file of the name\n";
+  dir.write("work/out.dat", before);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", "/usr/bin/env",
+                                       "KSTV_LOG_DIALOGS=1", KSTV_WAVE, "convert", "in.csd", "out.dat"},
+                                      &out, true, 20000),
+            2)
+      << out;
+  EXPECT_NE(out.find("message box: Zovad: \\n\\n\\nI/O ERROR on file out.dat\\nDisk is probably full\\nRUZIVU "
+                     "ABORTING\\n\\n -> OK"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(dir.read("work/out.dat"), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.host("work"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.csd", "out.dat"}));
+}
+
 }  // namespace csdf_convert_test
 }  // namespace
