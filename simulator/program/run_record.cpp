@@ -270,7 +270,11 @@ void ListingCaptureSet(std::string* capture) {
   g_shell.listingMidLine = false;  // a fresh capture starts at a line start
 }
 
-bool ListingIsOpen() { return JobFile(kJobOutputFile) != nullptr && !g_shell.listingFailed; }
+// Until its failure is reported, a failed listing takes the run's reports
+// as before (they reach the message viewer, and no dialog is shown for
+// each); from the report on it counts as closed, so that the report itself
+// goes to the dialog.
+bool ListingIsOpen() { return JobFile(kJobOutputFile) != nullptr && !g_shell.listingFailureReported; }
 
 bool ListingWriteFailed() {
   FILE* out = JobFile(kJobOutputFile);

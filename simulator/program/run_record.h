@@ -226,8 +226,8 @@ class SimAbort {
 void ToOutFileText(const char* text);
 // Tests: while set, every listing write is also appended to *capture.
 void ListingCaptureSet(std::string* capture);
-// True while the run has a listing file open that has taken every write.
-// A listing that failed counts as closed, so that reports go to the dialog.
+// True while the run has a listing file open. A listing whose failure has
+// been reported counts as closed, so that reports go to the dialog.
 bool ListingIsOpen();
 // True once a write, flush or close of the current listing has failed; the
 // buffered text is flushed first, so that a full disk shows here.
