@@ -336,7 +336,10 @@ void WriteBiasPointInfo() {
   const bool ok = std::fwrite(info.data.data(), 1, info.data.size(), f) == info.data.size();
   const bool closed = SimFileClose(f) == 0;
   if (!ok || !closed) {
+    // A file cut short is taken away, and said: the editor would otherwise
+    // show no values without a word.
     std::remove(path.c_str());
+    ReportFileNotWritten(path.c_str(), 0);
     return;
   }
 }
