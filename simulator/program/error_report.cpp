@@ -30,7 +30,6 @@ constexpr const char* kAborting = "\n\nABORTING SIMULATION";
 constexpr const char* kTerminate = "Terminate";
 // The run's words for a file it could not write whole.
 constexpr const char* kFileNotWritten = "On file %s.  The disk is probably full";
-constexpr int kHelpFileNotWritten = 328;
 
 // Tears the run down after a fatal report and unwinds to the run loop.
 [[noreturn]] void AbortRun(unsigned flags, const char* fullText) {
@@ -146,8 +145,8 @@ void ToOutFile(const char* format, ...) {
   ToOutFileText(text);
 }
 
-void ReportFileNotWritten(const char* path, unsigned flags) {
-  SendMessageHelpID(__FILE__, __LINE__, kHelpFileNotWritten);
+void ReportFileNotWritten(const char* path, unsigned flags, int helpId, SourceSite where) {
+  SendMessageHelpID(where.file, where.line, helpId);
   SimError(SE_IO | SE_DIALOG | flags, kFileNotWritten, path ? path : "");
 }
 
