@@ -3,6 +3,8 @@
 // that leaves no binary file behind while the program goes on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -175,11 +177,21 @@ TEST_F(CsdfConvertTest, ConvertRefusesWhatItCannotConvertAndKeepsTheTarget) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"in.csd", "out.dat"})) << c.what;
   }
-  // The same target takes a file that converts, and reads as a data file.
+  // The same target takes a file that converts, and reads as a data file;
+  // it keeps the permissions of the file it replaces, and a new file gets
+  // those of any file the program makes (0666 less the umask), not the
+  // temporary's own.
+  namespace fs = std::filesystem;
   dir.write("work/in.csd", kGood);
+  fs::permissions(dir.host("work/out.dat"), fs::perms(0640));
   std::string out;
   EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "in.csd", "out.dat"}, &out, true, 20000), 0) << out;
   EXPECT_NE(dir.read("work/out.dat"), before);
+  EXPECT_EQ(fs::status(dir.host("work/out.dat")).permissions() & fs::perms::all, fs::perms(0640));
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "in.csd", "new.dat"}, &out, true, 20000), 0) << out;
+  EXPECT_EQ(fs::status(dir.host("work/new.dat")).permissions() & fs::perms::all, fs::perms(0666 & ~mask));
   EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "sections", dir.host("work/out.dat")}, &out, true, 20000), 0)
       << out;
 }
