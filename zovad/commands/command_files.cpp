@@ -27,7 +27,7 @@ bool SetLog(TextOutFile* log) {
   if (!written) {
     char text[kFilePathRoom + 64];
     std::snprintf(text, sizeof text, deftext::kDisplayWriteError, path.c_str());
-    Host().MessageBoxWarning(text, Host().MainWindow());
+    Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
   }
   return written;
 }
