@@ -928,6 +928,30 @@ TEST_F(SorvanadE2E, AListingThatCannotBeWrittenFailsTheRun) {
   EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty());
 }
 
+// A bias-point information file the disk does not take (/dev/full fails
+// every write) for a circuit named by its full path, as the schematic
+// editor names it: the run's I/O error in the dialog, the run ends with
+// errors (code 1), and the file cut short is taken away (the link to
+// /dev/full here), so that the editor finds no file rather than a broken
+// one.
+TEST_F(SorvanadE2E, ABiasPointInformationFileTheDiskDoesNotTakeIsSaidAndRemoved) {
+  StartHub();
+  dir_.write("work/a.cir",
+             "ALIASED\nV_V1 1 0 10\nR_R1 1 2 1k\nR_R2 2 0 1k\n.OP\n"
+             ".ALIASES\nV_V1 V1(+=1 -=0)\nR_R1 R1(1=1 2=2)\n.ENDALIASES\n.END\n");
+  std::string circuit = "C:" + dir_.host("work/a.cir");
+  for (char& ch : circuit)
+    if (ch == '/') ch = '\\';
+  const std::string info = circuit.substr(0, circuit.size() - 3) + "1OP";
+  std::filesystem::create_symlink("/dev/full", dir_.host("work/a.1OP"));
+  RunResult r = Run({"-s", "-wonly", "-wno_notify", circuit});
+  EXPECT_EQ(1, r.exitCode) << r.err;
+  EXPECT_EQ(1, Count(r.err, "Sorvan: I/O ERROR -- On file " + info + ".  The disk is probably full [OK]\n")) << r.err;
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_.host("work/a.1OP"), ec)));
+  EXPECT_NE(std::string::npos, dir_.read("work/a.out").find("JOB CONCLUDED"));
+}
+
 // On an X screen (no KSTV_DISPLAY) sorvanad's main window shows its menu
 // bar: the band under the 19-pixel caption, 19 pixels high, is the menu
 // colour with the items' texts in the menu text colour at its left end.
