@@ -211,7 +211,7 @@ TEST_F(VectorTest, AFileThatCannotBeOpenedIsReportedAndTheOthersWritten) {
 
 // A vector file the disk does not take whole (here: /dev/full, whose every
 // write fails) is the run's I/O error in its words for a file it could not
-// write, and the run ends there.
+// write, and the run ends there; no file cut short stays.
 TEST_F(VectorTest, AFileTheDiskDoesNotTakeIsAnIOErrorThatEndsTheRun) {
   std::filesystem::create_directories(dir_.host("work"));
   std::filesystem::create_symlink("/dev/full", dir_.host("work/full.vec"));
@@ -221,6 +221,9 @@ TEST_F(VectorTest, AFileTheDiskDoesNotTakeIsAnIOErrorThatEndsTheRun) {
   EXPECT_TRUE(aborted_);
   EXPECT_EQ(Count("\nI/O ERROR -- On file full.vec.  The disk is probably full"), 1) << listing_;
   EXPECT_EQ(Count("JOB CONCLUDED"), 0) << listing_;
+  // The file cut short (here the link) is taken away.
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_.host("work/full.vec"), ec)));
 }
 
 }  // namespace vector_files_test
