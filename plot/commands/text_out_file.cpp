@@ -3,7 +3,7 @@
 
 TextOutFile::TextOutFile(const char* path, const char* title)
     : file(CPathName(path ? path : "", nullptr), "wt"), openState(file.m_state) {
-  if (openState == 0) file.Printf("*%s\n", title ? title : "");
+  if (openState == 0) firstWriteError = file.Printf("*%s\n", title ? title : "");
 }
 
 TextOutFile::~TextOutFile() = default;
@@ -16,4 +16,17 @@ int TextOutFile::Printf(const char* format, ...) {
   return result;
 }
 
-int TextOutFile::VPrintf(const char* format, va_list args) { return file.VPrintf(format, args); }
+int TextOutFile::VPrintf(const char* format, va_list args) {
+  const int code = file.VPrintf(format, args);
+  if (code != 0 && firstWriteError == 0) firstWriteError = code;
+  return code;
+}
+
+int TextOutFile::Finish() {
+  int code = firstWriteError;
+  const int flushed = file.Flush();
+  const int closed = file.Close();
+  if (code == 0) code = flushed;
+  if (code == 0) code = closed;
+  return code;
+}

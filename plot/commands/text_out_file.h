@@ -23,7 +23,11 @@ class TextOutFile {
 #endif
       ;
   virtual int VPrintf(const char* format, va_list args);
+  // Writes out what is buffered and closes the file: 0 when every write,
+  // the flush and the close succeeded, else the first error code.
+  int Finish();
 
   CManagedFile file;
   int openState;
+  int firstWriteError = 0;  // the first code a write answered (the callers go on)
 };

@@ -236,8 +236,6 @@ void StampTime() {
 }
 
 // --- the save file ----------------------------------------------------------------------
-const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
-
 std::uint16_t U16Le(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::int32_t I32Le(const unsigned char* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -322,8 +320,7 @@ void WriteDirections() {
     if (std::fseek(f, gRunHeaders[r] + 2 + kPrbMcDirectionAt, SEEK_SET) != 0 || std::fwrite(word, 1, 4, f) != 4 ||
         std::fflush(f) != 0) {
       std::fseek(f, 0, SEEK_END);
-      SendMessageHelpID(__FILE__, __LINE__, 328);
-      SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, PrbioMcSavePath());
+      ReportFileNotWritten(PrbioMcSavePath(), SE_ABORT);
       return;
     }
   }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/kernel/files.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
@@ -152,7 +153,7 @@ bool WriteWhole(const char* path, const std::string& text) {
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const bool closed = SimFileClose(f) == 0;
   if (!ok || !closed) {
-    std::remove(path);
+    kremove(path);
     return false;
   }
   return true;
@@ -336,7 +337,10 @@ void WriteBiasPointInfo() {
   const bool ok = std::fwrite(info.data.data(), 1, info.data.size(), f) == info.data.size();
   const bool closed = SimFileClose(f) == 0;
   if (!ok || !closed) {
-    std::remove(path.c_str());
+    // A file cut short is taken away, and said: the editor would otherwise
+    // show no values without a word.
+    kremove(path.c_str());
+    ReportFileNotWritten(path.c_str(), 0);
     return;
   }
 }

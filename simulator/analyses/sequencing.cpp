@@ -366,6 +366,9 @@ int RunAnalyses(int readResult) {
   // A data file that cannot be written out whole ends the run here, with
   // the reason, rather than after a run reported concluded.
   if (outcome == kConcluded) PrbioFlushDataFile();
+  // A listing that could not take what the job wrote ends the run as an
+  // I/O error: the job is not reported concluded.
+  if (outcome != kCleanUp && ListingWriteFailed()) ReportListingWriteFailure(SE_ABORT);
   if (outcome == kConcluded) {
     ToOutFile("\n\n          JOB CONCLUDED\n");
     PrintJobStatistics(gOptions.acct);

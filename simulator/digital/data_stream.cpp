@@ -36,7 +36,6 @@ constexpr int kCopyPiece = 1024;
 const char kMsgStillOpen[] = "DIGFILE still open. Closing it now.";
 const char kMsgCannotOpen[] = "Cannot open temporary digital file %s\n";
 const char kMsgTooMany[] = "Digital node changes for a single time exceed limit\nChanges not put into zovad file";
-const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
 const char kMsgMerge[] = "Writing digital data to Zovad file: %d";
 
 // Help ids of the reports of this module.
@@ -243,8 +242,7 @@ void MergeTextDigital(DatFile* data) {
       return;
     }
     if (DatWrite(data, piece, n, 0) != DAT_OK) {
-      ReportHelp(kHelpMergeWrite);
-      SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, data->path);
+      ReportFileNotWritten(data->path, SE_ABORT, kHelpMergeWrite);
       return;
     }
     remaining -= n;
@@ -366,8 +364,7 @@ void DigioFlushBuffer() {
   if (file) std::fflush(file);
   g.bufferCount = 0;
   if (wrote < want) {
-    ReportHelp(kHelpDiskFull);
-    SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, DigitalPath().c_str());
+    ReportFileNotWritten(DigitalPath().c_str(), SE_ABORT, kHelpDiskFull);
   }
 }
 

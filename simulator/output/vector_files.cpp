@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -209,8 +210,12 @@ void WriteVectorFile(const VectorFile& file) {
       }
     }
   }
-  // 5. Done.
-  SimFileClose(out);
+  // 5. Done. A file the disk did not take whole is taken away and said.
+  const bool written = !std::ferror(out);
+  if (SimFileClose(out) != 0 || !written) {
+    kremove(file.name.c_str());
+    ReportFileNotWritten(file.name.c_str(), SE_ABORT);
+  }
 }
 
 void FreeFile(VectorFile* f) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "simulator/program/run_record.h"
+#include "simulator/program/run_files.h"
 #include "simulator/program/message_items.h"
 #include "simulator/reader/reading_loop.h"
 #include "simulator/circuit/teardown.h"
@@ -27,6 +28,8 @@ constexpr const char* kInternal = "INTERNAL ";
 constexpr const char* kRunAborted = "Run aborted";
 constexpr const char* kAborting = "\n\nABORTING SIMULATION";
 constexpr const char* kTerminate = "Terminate";
+// The run's words for a file it could not write whole.
+constexpr const char* kFileNotWritten = "On file %s.  The disk is probably full";
 
 // Tears the run down after a fatal report and unwinds to the run loop.
 [[noreturn]] void AbortRun(unsigned flags, const char* fullText) {
@@ -140,4 +143,16 @@ void ToOutFile(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   ToOutFileText(text);
+}
+
+void ReportFileNotWritten(const char* path, unsigned flags, int helpId, SourceSite where) {
+  SendMessageHelpID(where.file, where.line, helpId);
+  SimError(SE_IO | SE_DIALOG | flags, kFileNotWritten, path ? path : "");
+}
+
+void ReportListingWriteFailure(unsigned flags) {
+  if (!ListingFailureToReport()) return;
+  // The listing cannot take the text, so it goes to the dialog (written to
+  // standard error headless) and to the message viewer.
+  ReportFileNotWritten(RunFilePath(kSlotOutput), flags);
 }

@@ -9,6 +9,8 @@
 // ToOutFile is the one function through which listing text is written.
 #pragma once
 
+#include "simulator/util/source_site.h"
+
 // Severity flags: the first argument of SimError; bits combine.
 enum SimErrorFlag : unsigned {
   SE_ABORT = 0x001,     // the run ends after the report (fatal)
@@ -40,3 +42,16 @@ void SimError(unsigned flags, const char* format, ...) __attribute__((format(pri
 // Formats (at most 1023 characters) and writes the text unchanged into the
 // listing file of the current run; nothing when no listing file is open.
 void ToOutFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reports that the run could not write a file whole (a full disk, a file
+// size limit): the I/O error "On file <path>.  The disk is probably full",
+// also in the dialog. flags: SE_ABORT ends the run there. The message item
+// takes helpId and the caller's file and line.
+constexpr int kHelpFileNotWritten = 328;
+void ReportFileNotWritten(const char* path, unsigned flags, int helpId = kHelpFileNotWritten,
+                          SourceSite where = {});
+
+// Reports, once per listing, that the run's listing file could not be
+// written (a full disk, a file size limit): an I/O error in the dialog and
+// the message viewer. flags: SE_ABORT ends the run there.
+void ReportListingWriteFailure(unsigned flags);

@@ -138,15 +138,19 @@ void GiveBack(OpenFile& slot) {
 }
 
 // Closes a slot's stream whatever its use count (the grant stays); the
-// debug output forgets it when it was its stream.
-void SlotClose(OpenFile& slot) {
+// debug output forgets it when it was its stream. False when the stream had
+// failed a write or its close (the last buffered bytes) failed.
+bool SlotClose(OpenFile& slot) {
+  bool written = true;
   if (slot.file) {
     WPrintfForgetStream(slot.file);
     TokenForgetStream(slot.file);
-    std::fclose(slot.file);
+    written = !std::ferror(slot.file);
+    written = std::fclose(slot.file) == 0 && written;
   }
   slot.file = nullptr;
   slot.useCount = 0;
+  return written;
 }
 
 // Removes a file that a run leaves behind; never a directory.
@@ -569,6 +573,7 @@ int RunFilesOpen() {
   if (!failed && !(job.files[kJobOutputFile].file = SimFileOpen(output.c_str(), "wt")))
     failed = outFull.c_str();
   ListingLineReset();
+  ListingFailureReset();
 
   struct Scratch {
     int jobSlot;
@@ -614,7 +619,7 @@ int RunFilesOpen() {
   return 0;
 }
 
-void RunFilesClose() {
+bool RunFilesClose() {
   JobCtx* job = g_job;
   // The input stream may be an include file that is not a run file.
   if (job) {
@@ -627,7 +632,12 @@ void RunFilesClose() {
   if (FILE* out = g_rf.slots[kSlotOutput].file) {
     if (!job || !job->fixedTitle) std::fputc('\f', out);
   }
-  SlotClose(g_rf.slots[kSlotOutput]);
+  // The listing's last lines reach the disk only at its close: a close that
+  // fails is the listing's failure as much as a write that failed.
+  if (!SlotClose(g_rf.slots[kSlotOutput])) ListingMarkFailed();
+  if (job) job->files[kJobOutputFile].file = nullptr;
+  bool written = !ListingWriteFailed();
+  if (!written) ReportListingWriteFailure(0);
 
   // Scratch files and the digital data file are the run's own: closed and
   // deleted, and with them the digital temporary file.
@@ -650,11 +660,19 @@ void RunFilesClose() {
   SlotClose(g_rf.slots[kSlotDebug]);
   gLib.trace = nullptr;
   OpenFile& mif = g_rf.slots[kSlotMif];
-  SlotClose(mif);
+  const bool hadMif = mif.file != nullptr;
+  if (!SlotClose(mif) && hadMif) {
+    // The model-usage listing is read by other programs: one cut short is
+    // said and taken away.
+    ReportFileNotWritten(mif.path.c_str(), 0);
+    RemoveFile(mif.path);
+    written = false;
+  }
   if (!mif.path.empty() && FileSize(mif.path) < 4) RemoveFile(mif.path);
 
   if (job)
     for (RunFileSlot& f : job->files) f.file = nullptr;
+  return written;
 }
 
 void CloseAllRunFiles() {

@@ -86,8 +86,9 @@ int RunFilesOpen();
 
 // Closes the run's files and deletes the transient ones (scratch files, the
 // digital data file, data files shorter than 5 bytes, a "mif" file shorter
-// than 4 bytes).
-void RunFilesClose();
+// than 4 bytes). False when the listing or the model-usage listing could not
+// be written whole (reported as the run's I/O error).
+bool RunFilesClose();
 
 // Closes every slot of the table, gives every grant back to the manager and
 // deletes the files marked to be deleted at the end. Called when the run is

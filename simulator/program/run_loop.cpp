@@ -273,8 +273,11 @@ int SimMain(int argc, char** argv) {
         if (g_job->runControl == kRunTerminate) break;
       }
       // The files; a terminated run ends with 3.
-      RunFilesClose();
+      // A listing (or model-usage listing) that could not be written fails
+      // the run.
+      const bool written = RunFilesClose();
       if (g_job->runControl == kRunTerminate) result = kRunEndTerminated;
+      else if (!written) result = kRunEndFatal;
     }
   } catch (const SimAbort&) {
     // A fatal report freed its part; the rest goes here, then the abort

@@ -37,6 +37,10 @@ namespace {
 struct ShellState {
   std::string* listingCapture = nullptr;
   bool listingMidLine = false;  // the last listing write did not end a line
+  // A write, flush or close of the current listing failed: nothing more is
+  // written into it, and the run reports it (once) and does not end as done.
+  bool listingFailed = false;
+  bool listingFailureReported = false;
   bool libIndexRun = false;
 };
 ShellState g_shell;
@@ -256,7 +260,9 @@ void ToOutFileText(const char* text) {
   if (!text) return;
   if (std::size_t n = std::strlen(text)) g_shell.listingMidLine = text[n - 1] != '\n';
   if (g_shell.listingCapture) g_shell.listingCapture->append(text);
-  if (FILE* out = JobFile(kJobOutputFile)) std::fputs(text, out);
+  FILE* out = JobFile(kJobOutputFile);
+  if (out && !g_shell.listingFailed && (std::fputs(text, out) == EOF || std::ferror(out)))
+    g_shell.listingFailed = true;
 }
 
 void ListingCaptureSet(std::string* capture) {
@@ -264,7 +270,30 @@ void ListingCaptureSet(std::string* capture) {
   g_shell.listingMidLine = false;  // a fresh capture starts at a line start
 }
 
-bool ListingIsOpen() { return JobFile(kJobOutputFile) != nullptr; }
+// Until its failure is reported, a failed listing takes the run's reports
+// as before (they reach the message viewer, and no dialog is shown for
+// each); from the report on it counts as closed, so that the report itself
+// goes to the dialog.
+bool ListingIsOpen() { return JobFile(kJobOutputFile) != nullptr && !g_shell.listingFailureReported; }
+
+bool ListingWriteFailed() {
+  FILE* out = JobFile(kJobOutputFile);
+  if (out && !g_shell.listingFailed && (std::fflush(out) != 0 || std::ferror(out))) g_shell.listingFailed = true;
+  return g_shell.listingFailed;
+}
+
+void ListingMarkFailed() { g_shell.listingFailed = true; }
+
+bool ListingFailureToReport() {
+  if (!g_shell.listingFailed || g_shell.listingFailureReported) return false;
+  g_shell.listingFailureReported = true;
+  return true;
+}
+
+void ListingFailureReset() {
+  g_shell.listingFailed = false;
+  g_shell.listingFailureReported = false;
+}
 
 bool ListingAtLineStart() { return !g_shell.listingMidLine; }
 

@@ -226,8 +226,18 @@ class SimAbort {
 void ToOutFileText(const char* text);
 // Tests: while set, every listing write is also appended to *capture.
 void ListingCaptureSet(std::string* capture);
-// True while the run has a listing file open.
+// True while the run has a listing file open. A listing whose failure has
+// been reported counts as closed, so that reports go to the dialog.
 bool ListingIsOpen();
+// True once a write, flush or close of the current listing has failed; the
+// buffered text is flushed first, so that a full disk shows here.
+bool ListingWriteFailed();
+// The listing's close failed (run/run_files.cpp).
+void ListingMarkFailed();
+// True once for a failed listing: the caller reports it.
+bool ListingFailureToReport();
+// A new listing file: nothing has failed yet.
+void ListingFailureReset();
 // True unless the last listing write left a line unfinished; a new listing
 // file starts at a line start (ListingLineReset).
 bool ListingAtLineStart();

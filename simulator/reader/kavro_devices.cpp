@@ -172,14 +172,21 @@ void KavroDevRead(DigDevice* device) {
   // 6. The subcircuit head, unless that subcircuit is already defined;
   // then the translator appends its body.
   const STEntry* def = STFindNameClass(gSymtab.symbols, subckt.c_str(), 'X');
-  if (def && def->mark == ST_MARK_DEFINED) {
-    std::fclose(f);
-  } else {
+  const bool headWanted = !(def && def->mark == ST_MARK_DEFINED);
+  if (headWanted) {
     std::fprintf(f, ".SUBCKT %s ", subckt.c_str());
     WriteWrapped(f, ports, 25);
     std::fputs("\n+ DPWR DGND\n", f);
     std::fputs("+ PARAMS: MNTYMXDLY=0 IO_LEVEL=0\n\n", f);
-    std::fclose(f);
+  }
+  // A netlist the disk did not take whole would be read as a broken circuit.
+  const bool written = !std::ferror(f);
+  if (std::fclose(f) != 0 || !written) {
+    DeleteFile(netlist.c_str());
+    ReportFileNotWritten(netlist.c_str(), 0);
+    return;
+  }
+  if (headWanted) {
     if (!RunKavroTranslator(database.c_str(), netlist.c_str(), testVector ? 1 : 0)) {
       DeleteFile(netlist.c_str());
       ReportError(0, "Unable to start \"kavrotrn\" to translate database.");

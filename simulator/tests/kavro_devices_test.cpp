@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -197,6 +199,30 @@ TEST_F(Kavro, DefinedSubcircuitIsNotTranslatedAgain) {
   // The second line rewrote the netlist with its call only.
   EXPECT_EQ(dir_.read("work/db.pln"), "*\n* Begin Translated Kavro Database\n*\nX$U2 B Z VP VG db.db\n");
   EXPECT_EQ(Count("INCLUDING"), 2);
+}
+
+// A netlist the disk does not take whole (here a file size limit of 20
+// bytes, far under its text; a write past it fails rather than ending the
+// process) is the run's error in its words for a file it could not write
+// whole, given as the line's error; the netlist cut short goes and the
+// translator is not started on it.
+TEST_F(Kavro, ANetlistTheDiskDoesNotTakeIsReportedAndNotTranslated) {
+  InstallTranslator("db.pln", "UX BUF DPWR DGND PA PY TM IO KAVRO=1\n.ENDS\n");
+  OpenRun("kavro\nU1 KAVRO(2) VP VG A Y PA PY DATABASE=db.db\n.END\n");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Try([this] { BeginCircuit(&start_, &mc_); });
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(g_runFlags.errorSeen, 0);
+  EXPECT_EQ(Count("ERROR -- On file " + dir_.win("work/db.pln") + ".  The disk is probably full\n"), 1) << listing_;
+  EXPECT_FALSE(AnyNetlist());
+  EXPECT_FALSE(dir_.exists("args.txt")) << "the translator ran";
+  EXPECT_EQ(Count("INCLUDING"), 0) << listing_;
 }
 
 // Long node lists wrap with "\n+ " once the line passes 72 characters.

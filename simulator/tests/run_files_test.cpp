@@ -4,6 +4,9 @@
 // files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 
 #include "platform/testing/testdir.h"
@@ -176,6 +179,45 @@ TEST_F(RunFilesTest, CloseDeletesScratchFilesAndDataFilesWithoutData) {
     EXPECT_TRUE(dir_.exists("work/amp.out"));
     RunTeardown();
     std::remove(dir_.host("work/amp.dat").c_str());
+    std::remove(dir_.host("work/amp.mif").c_str());
+  }
+}
+
+// A model-usage listing whose last buffered bytes the disk does not take at
+// the close (here a file size limit of 64 bytes under the 200 written; a
+// write past it fails rather than ending the process) is the run's I/O
+// error for a file it could not write whole, in the dialog; the file cut
+// short goes, and the close answers false. The same run without the limit
+// keeps the file and answers true.
+TEST_F(RunFilesTest, CloseReportsAndRemovesAModelUsageListingTheDiskDidNotTake) {
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited ? "limited" : "not limited");
+    ShownDialogsClear();
+    StartRun();
+    const std::string text(200, 'm');
+    ASSERT_EQ(text.size(), std::fwrite(text.data(), 1, text.size(), JobFile(kJobMifFile)));
+    rlimit old{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    if (limited) {
+      rlimit small = old;
+      small.rlim_cur = 64;
+      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    }
+    const bool written = RunFilesClose();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(!limited, written);
+    EXPECT_EQ(!limited, dir_.exists("work/amp.mif"));
+    if (limited) {
+      ASSERT_EQ(1u, ShownDialogs().size());
+      EXPECT_EQ("I/O ERROR -- On file " + dir_.win("work/amp.mif") + ".  The disk is probably full",
+                ShownDialogs()[0].text);
+    } else {
+      EXPECT_EQ(text, dir_.read("work/amp.mif"));
+      EXPECT_TRUE(ShownDialogs().empty());
+    }
+    RunTeardown();
     std::remove(dir_.host("work/amp.mif").c_str());
   }
 }

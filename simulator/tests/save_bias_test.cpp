@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
+#include "simulator/program/error_report.h"
 #include "simulator/program/run_record.h"
 #include "simulator/analyses/dc_sweep.h"
 #include "simulator/analyses/save_bias.h"
@@ -306,6 +308,21 @@ TEST_F(SaveBiasJob, InfoFileOfAnAliasedCircuit) {
   EXPECT_EQ(plain.records, (std::vector<std::string>{"n 1 10", "n 2 5"}));
 }
 
+// An information file the disk does not take (/dev/full fails every
+// write) is the run's I/O error in its words for a file it could not write
+// whole, also in the dialog: a counted error of the run.
+TEST_F(SaveBiasJob, InfoFileTheDiskDoesNotTakeIsAnIOError) {
+  const std::string circuit =
+      "ALIASED\nV_V1 1 0 10\nR_R1 1 2 1k\nR_R2 2 0 1k\n.OP\n"
+      ".ALIASES\nV_V1 V1(+=1 -=0)\nR_R1 R1(1=1 2=2)\n.ENDALIASES\n.END\n";
+  std::filesystem::create_directories(dir_.host("work"));
+  std::filesystem::create_symlink("/dev/full", dir_.host("work/full.1OP"));
+  Analyze(circuit, "full.cir");
+  // The job concludes; the error fails the run (as the program counts it).
+  EXPECT_TRUE(g_runFlags.errorSeen) << listing_;
+  EXPECT_EQ(Count("\nI/O ERROR -- On file "), 1) << listing_;
+  EXPECT_EQ(Count("full.1OP.  The disk is probably full"), 1) << listing_;
+}
 
 TEST_F(SaveBiasJob, StepSelectionAndRepeatRestart) {
   // R2 = RV: V(2) = 10 * RV / (1k + RV); the step RV = 3k gives 7.5 V.

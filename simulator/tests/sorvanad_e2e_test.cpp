@@ -169,6 +169,20 @@ class SorvanadE2E : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& words, int seconds = 60) {
     std::vector<std::string> args{ProgramPath()};
     args.insert(args.end(), words.begin(), words.end());
+    return RunCommand(args, seconds);
+  }
+
+  // As Run, under a file size limit of `blocks` blocks of the shell's
+  // ulimit; a write past it fails (EFBIG) rather than ending the program.
+  RunResult RunWithFileLimit(int blocks, const std::vector<std::string>& words) {
+    std::vector<std::string> args{"/bin/sh", "-c",
+                                  "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
+                                  ProgramPath()};
+    args.insert(args.end(), words.begin(), words.end());
+    return RunCommand(args, 60);
+  }
+
+  RunResult RunCommand(const std::vector<std::string>& args, int seconds) {
     const std::string errPath = dir_.host("work/stderr.txt");
     RunResult r;
     pid_t pid = Spawn(args, errPath);
@@ -859,6 +873,83 @@ TEST_F(SorvanadE2E, WaveformDataFilesReadByTheIndependentReader) {
   const auto all = reader(dir_.host("work/all.dat"));
   EXPECT_NE(std::string::npos, all.second.find("  2: V(2);V1(C1);V2(R1)\n")) << all.second;
   EXPECT_NE(std::string::npos, all.second.find("  4: I(R1)\n")) << all.second;
+}
+
+// A listing that cannot be written (a full disk, a file size limit) is an
+// I/O error of the run in the run's words for a file it could not write
+// whole, shown where a failed listing can still be read (the dialog,
+// written to standard error headless), and the run ends with exit code 2,
+// never as a job concluded. The limited listing holds only what fitted: a
+// start of the listing the same run writes without a limit.
+TEST_F(SorvanadE2E, AListingThatCannotBeWrittenFailsTheRun) {
+  StartHub();
+  // 101 rows of a .PRINT table: the listing outgrows a limit of 1 KiB while
+  // its scratch records (8 bytes a row) stay below it.
+  dir_.write("work/a.cir", "Voltage divider\nV1 1 0 DC 10\nR1 1 2 1k\nR2 2 0 1k\n.TRAN 10u 1m\n.PRINT TRAN V(2)\n.END\n");
+  RunResult whole = Run({"-s", "-wonly", "-wno_notify", "a.cir"});
+  ASSERT_EQ(0, whole.exitCode) << whole.err;
+  const std::string full = dir_.read("work/a.out");
+  ASSERT_NE(std::string::npos, full.find("JOB CONCLUDED")) << full;
+  ASSERT_GT(full.size(), 2048u);
+
+  // The path in the Windows form the run's files are named in (drive C:
+  // is the root).
+  std::string path = "C:" + dir_.host("work/a.out");
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
+  const std::string message = "Sorvan: I/O ERROR -- On file " + path + ".  The disk is probably full";
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    bool toFullDevice;  // else under a file size limit of two blocks
+    const char* button;   // a fatal report's dialog ends the run: "Terminate"
+  };
+  const Case cases[] = {
+      {"simulated, into /dev/full", {"-s", "-wonly", "-wno_notify", "a.cir"}, true, "Terminate"},
+      {"simulated, past the limit", {"-s", "-wonly", "-wno_notify", "a.cir"}, false, "Terminate"},
+      // Read only: the listing's failure shows when it is closed.
+      {"read only, into /dev/full", {"-c", "-s", "-wonly", "-wno_notify", "a.cir"}, true, "OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.host("work/a.out"));
+    if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", dir_.host("work/a.out"));
+    RunResult r = c.toFullDevice ? Run(c.words) : RunWithFileLimit(2, c.words);
+    EXPECT_EQ(2, r.exitCode) << r.err;
+    EXPECT_EQ(1, Count(r.err, message + " [" + c.button + "]\n")) << r.err;
+    if (!c.toFullDevice) {
+      const std::string cut = dir_.read("work/a.out");
+      EXPECT_LT(cut.size(), full.size());
+      EXPECT_EQ(full.substr(0, cut.size()), cut);
+      EXPECT_EQ(std::string::npos, cut.find("JOB CONCLUDED"));
+    }
+  }
+  // No scratch file stays behind a failed run.
+  EXPECT_TRUE(scratch_names::ScratchFilesIn(dir_.host("work")).empty());
+}
+
+// A bias-point information file the disk does not take (/dev/full fails
+// every write) for a circuit named by its full path, as the schematic
+// editor names it: the run's I/O error in the dialog, the run ends with
+// errors (code 1), and the file cut short is taken away (the link to
+// /dev/full here), so that the editor finds no file rather than a broken
+// one.
+TEST_F(SorvanadE2E, ABiasPointInformationFileTheDiskDoesNotTakeIsSaidAndRemoved) {
+  StartHub();
+  dir_.write("work/a.cir",
+             "ALIASED\nV_V1 1 0 10\nR_R1 1 2 1k\nR_R2 2 0 1k\n.OP\n"
+             ".ALIASES\nV_V1 V1(+=1 -=0)\nR_R1 R1(1=1 2=2)\n.ENDALIASES\n.END\n");
+  std::string circuit = "C:" + dir_.host("work/a.cir");
+  for (char& ch : circuit)
+    if (ch == '/') ch = '\\';
+  const std::string info = circuit.substr(0, circuit.size() - 3) + "1OP";
+  std::filesystem::create_symlink("/dev/full", dir_.host("work/a.1OP"));
+  RunResult r = Run({"-s", "-wonly", "-wno_notify", circuit});
+  EXPECT_EQ(1, r.exitCode) << r.err;
+  EXPECT_EQ(1, Count(r.err, "Sorvan: I/O ERROR -- On file " + info + ".  The disk is probably full [OK]\n")) << r.err;
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_.host("work/a.1OP"), ec)));
+  EXPECT_NE(std::string::npos, dir_.read("work/a.out").find("JOB CONCLUDED"));
 }
 
 // On an X screen (no KSTV_DISPLAY) sorvanad's main window shows its menu

@@ -3,6 +3,7 @@
 // from stimuli whose states are known at every time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,23 @@ TEST_F(VectorTest, AFileThatCannotBeOpenedIsReportedAndTheOthersWritten) {
   ASSERT_NE(RunJob(text), -1) << listing_;
   EXPECT_EQ(Count("Unable to open vector file blocked"), 1) << listing_;
   EXPECT_NE(dir_.read("work/t.vec").find("2us          5A\n"), std::string::npos);
+}
+
+// A vector file the disk does not take whole (here: /dev/full, whose every
+// write fails) is the run's I/O error in its words for a file it could not
+// write, and the run ends there; no file cut short stays.
+TEST_F(VectorTest, AFileTheDiskDoesNotTakeIsAnIOErrorThatEndsTheRun) {
+  std::filesystem::create_directories(dir_.host("work"));
+  std::filesystem::create_symlink("/dev/full", dir_.host("work/full.vec"));
+  std::string text = kCircuit;
+  text.replace(text.find(".END\n"), 5, ".VECTOR 1 CLK FILE full.vec\n.END\n");
+  EXPECT_EQ(RunJob(text), -1) << listing_;
+  EXPECT_TRUE(aborted_);
+  EXPECT_EQ(Count("\nI/O ERROR -- On file full.vec.  The disk is probably full"), 1) << listing_;
+  EXPECT_EQ(Count("JOB CONCLUDED"), 0) << listing_;
+  // The file cut short (here the link) is taken away.
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_.host("work/full.vec"), ec)));
 }
 
 }  // namespace vector_files_test

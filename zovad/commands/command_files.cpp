@@ -1,10 +1,13 @@
 // Recording a command log and running command files: File/Log Commands,
 // File/Run Commands and the options -l and -c.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/kernel/strings.h"
+#include "plot/model/plot_host.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/definitions/definition_texts.h"
 #include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/dialogs/log_file_dialog.h"
 
@@ -12,9 +15,21 @@ namespace {
 
 constexpr char kRunTitle[] = "Run Command File";
 
-void SetLog(TextOutFile* log) {
-  delete g_playback.commandLog;
+// Ends the log in hand (when there is one) and makes log the log; false
+// when the ended log's file did not take every line, which is said.
+bool SetLog(TextOutFile* log) {
+  TextOutFile* old = g_playback.commandLog;
   g_playback.commandLog = log;
+  if (!old) return true;
+  const std::string path = static_cast<const char*>(old->file.m_path.GetFullPath());
+  const bool written = old->Finish() == 0;
+  delete old;
+  if (!written) {
+    char text[kFilePathRoom + 64];
+    std::snprintf(text, sizeof text, deftext::kDisplayWriteError, path.c_str());
+    Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
+  }
+  return written;
 }
 
 // The text of a string number ("" when the table has none).
@@ -33,7 +48,7 @@ int StartCommandLog(const char* path) {
   return 1;
 }
 
-void StopCommandLog() { SetLog(nullptr); }
+bool StopCommandLog() { return SetLog(nullptr); }
 
 void OnLogCommands() {
   if (g_playback.commandLog) {

@@ -93,8 +93,9 @@ char* ReadArgumentLine(char* buffer, int size);
 // Starts recording into path as given (option -l): 1, or 0 when the file
 // cannot be written (recording stays off).
 int StartCommandLog(const char* path);
-// Stops recording (the file is closed); nothing when none runs.
-void StopCommandLog();
+// Stops recording (the file is closed); nothing when none runs. False when
+// the log's file did not take every line (a full disk): said in a box.
+bool StopCommandLog();
 // File/Log Commands: stops recording when it runs, else asks for a file
 // (".cmd" added to a name without a dot) and starts recording into it; a
 // file that cannot be written leaves recording off without a word.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/managedfile.h"
+#include "zovad/definitions/replacement_file.h"
 #include "common/pathname.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
@@ -638,16 +639,21 @@ void OnPrintCursorText() {
   char path[kFilePathRoom];
   if (!dialog.GetPathBuffer(path, sizeof path)) return;
   // A file that cannot be made is said, not passed over: the user would
-  // otherwise look for a read-out that was never written.
-  CManagedFile file(CPathName(path, nullptr), "w");
-  if (file.m_state != 0 || !file.m_stream) {
-    char text[kFilePathRoom + 64];
+  // otherwise look for a read-out that was never written. The text goes
+  // into a new file beside the chosen one, which takes its place only when
+  // complete: a full disk leaves an earlier file of the name as it was.
+  char text[kFilePathRoom + 64];
+  ReplacementFile file(path, "zovcur");
+  if (!file.ok()) {
     std::snprintf(text, sizeof text, deftext::kCannotOpenFile, path);
     Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
     return;
   }
-  if (g_cursorReadout) g_cursorReadout->WriteToFile(file.m_stream);
-  file.Close();
+  if (g_cursorReadout) g_cursorReadout->WriteToFile(file.stream());
+  if (!file.Commit()) {
+    std::snprintf(text, sizeof text, deftext::kDisplayWriteError, path);
+    Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
+  }
 }
 
 int OnSimulationMessages() {

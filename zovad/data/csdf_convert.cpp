@@ -110,7 +110,7 @@ int CsdfReportStatus(const CsdfImportRecord& record, const char* binaryPath) {
   return 1;
 }
 
-int CsdfConvertDataFile(std::FILE* text, DatFile* binary, const char* binaryPath) {
+int CsdfConvertDataFile(std::FILE* text, DatFile* binary, const char* binaryPath, const char* shownPath) {
   assert(text && binary && binaryPath);
   CsdfImportRecord record;
   record.text = text;
@@ -121,7 +121,7 @@ int CsdfConvertDataFile(std::FILE* text, DatFile* binary, const char* binaryPath
   const int result = DataFileControl(&import, binary);
   const int closed = DatClose(binary);
   if (closed != DAT_OK && record.status == CSDF_OK) record.status = CSDF_WRITE_FAILED;
-  int outcome = CsdfReportStatus(record, binaryPath);
+  int outcome = CsdfReportStatus(record, shownPath ? shownPath : binaryPath);
   // The import stopped on an error its status does not list: still a failure.
   if (outcome == 0 && result != 0 && RowOf(record.status) == nullptr) outcome = 1;
   if (MessageBufferText()[0]) MessageBufferShow();

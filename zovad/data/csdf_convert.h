@@ -21,5 +21,8 @@ int CsdfReportStatus(const CsdfImportRecord& record, const char* binaryPath);
 // Converts the open text file into the binary file opened for writing at
 // binaryPath; both are closed on return. Answers what CsdfReportStatus
 // answers; the report, when there is one, has been shown. On a failure the
-// binary file is deleted and the program goes on.
-int CsdfConvertDataFile(std::FILE* text, DatFile* binary, const char* binaryPath);
+// binary file is deleted and the program goes on. shownPath, when given,
+// is the name the report uses (the file a temporary binaryPath is to
+// become).
+int CsdfConvertDataFile(std::FILE* text, DatFile* binary, const char* binaryPath,
+                        const char* shownPath = nullptr);

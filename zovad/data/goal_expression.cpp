@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
@@ -16,6 +17,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/merged_x_values.h"
+#include "zovad/definitions/definition_texts.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/goal_evaluate.h"
 #include "zovad/expression/goal_functions.h"
@@ -237,9 +239,14 @@ bool GoalCallArgText(const char* text, int n, std::string* argument) {
 
 void EvaluationLogAppend(const char* text, double value) {
   std::FILE* log = std::fopen(kEvaluationLogName, "a");
-  if (!log) return;
-  std::fprintf(log, "%s = %g\n", text, value);
-  std::fclose(log);
+  bool written = log && std::fprintf(log, "%s = %g\n", text, value) >= 0 && !std::ferror(log);
+  if (log) written = std::fclose(log) == 0 && written;
+  if (written) return;
+  // A line the log did not take (a full disk, a file that cannot be made)
+  // is said, not lost in silence.
+  char message[sizeof kEvaluationLogName + 64];
+  std::snprintf(message, sizeof message, deftext::kDisplayWriteError, kEvaluationLogName);
+  Host().MessageBoxInfo("Zovad", message, Host().MainWindow());
 }
 
 double GoalExprEvaluate(const char* text, std::string* display, int mode) {

@@ -26,6 +26,7 @@
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/definitions/display_definitions.h"
+#include "zovad/definitions/replacement_file.h"
 #include "zovad/definitions/macro_definitions.h"
 #include "zovad/expression/goal_reader.h"
 #include "zovad/expression/text_helpers.h"
@@ -71,56 +72,6 @@ bool ReadAllLines(const char* path, std::vector<std::string>* lines) {
   std::fclose(file);
   return true;
 }
-
-// A new file beside target that takes target's place when it is complete.
-class Replacement {
- public:
-  explicit Replacement(const std::string& target) : target_(target) {
-    CPathName name(target.c_str());
-    CString dir = name.GetDir();
-    CPathName temp;
-    if (MakeTempFileName(temp, "probeprb", static_cast<const char*>(dir), nullptr, nullptr, false) != 0) return;
-    tempName_ = static_cast<const char*>(temp);
-    file_ = kfopen(tempName_.c_str(), "wb");
-    if (!file_) kremove(tempName_.c_str());
-  }
-  ~Replacement() { Discard(); }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
-
-  bool ok() const { return file_ != nullptr; }
-  const std::string& tempName() const { return tempName_; }
-  void Write(const std::string& text) {
-    if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
-  }
-  // Closes the new file and puts it in the target's place: false (the
-  // target left as it was) when anything failed.
-  bool Commit() {
-    if (!file_) return false;
-    bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (ok) {
-      kreplacemode(tempName_.c_str(), target_.c_str());
-      ok = krename(tempName_.c_str(), target_.c_str()) == 0;
-    }
-    if (!ok) kremove(tempName_.c_str());
-    tempName_.clear();
-    return ok;
-  }
-  void Discard() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    if (!tempName_.empty()) kremove(tempName_.c_str());
-    tempName_.clear();
-  }
-
- private:
-  std::string target_;
-  std::string tempName_;
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;
-};
 
 std::string WithNewline(std::string text) {
   std::string out;
@@ -382,7 +333,7 @@ int UpdatePrbFile(const char* path, int kind, const char* entry, int mode) {
   // A delete of what the file does not hold leaves the file as it was.
   if (mode == kPrbDelete && !found) return -2;
 
-  Replacement replacement(path);
+  ReplacementFile replacement(path, "probeprb");
   if (!replacement.ok()) {
     Show(FormatPath(deftext::kCannotOpenTemporary, replacement.tempName().empty() ? std::string(path) + ".tmp"
                                                                                   : replacement.tempName()));
@@ -428,7 +379,7 @@ bool OfferLocalPrbFile(const char* prbPath) {
               " directory?";
   if (MsgBoxYesNo(deftext::kOfferTitle, question.c_str(), nullptr, 0) != MSGBOX_YES) return true;
 
-  Replacement replacement(prb);
+  ReplacementFile replacement(prb, "probeprb");
   if (!replacement.ok()) {
     Show(FormatPath(deftext::kCannotOpenPrb, prb));
     return false;

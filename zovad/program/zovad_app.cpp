@@ -59,6 +59,9 @@ bool AskDataFile(std::string* path) {
 }
 
 constexpr char kProfileKey[] = "Kestrava";
+// The exit code of a run that could not write a file whole (a full disk), as
+// the conversion step's.
+constexpr int kExitFileNotWritten = 2;
 constexpr char kSchematicEditor[] = "Tornvik";
 constexpr char kOutOfSync[] = "Command file has gotten out of sync on: ";
 constexpr char kCommandFileMissing[] = "Unable to open the command file: '%s'\n";
@@ -307,8 +310,12 @@ void CZovadApp::ShutdownServices() {
 
 int CZovadApp::ExitInstance() {
   CommandLogPrintf("File Exit\n");
+  // A log the disk did not take whole is said while the windows are up, and
+  // the program ends as one that could not write its file.
+  const bool logWritten = StopCommandLog();
   ShutdownServices();
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  return code == 0 && !logWritten ? kExitFileNotWritten : code;
 }
 
 void CZovadApp::CloseOnRequest() {

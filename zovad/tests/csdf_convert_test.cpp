@@ -3,6 +3,8 @@
 // that leaves no binary file behind while the program goes on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -175,13 +177,53 @@ TEST_F(CsdfConvertTest, ConvertRefusesWhatItCannotConvertAndKeepsTheTarget) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"in.csd", "out.dat"})) << c.what;
   }
-  // The same target takes a file that converts, and reads as a data file.
+  // The same target takes a file that converts, and reads as a data file;
+  // it keeps the permissions of the file it replaces, and a new file gets
+  // those of any file the program makes (0666 less the umask), not the
+  // temporary's own.
+  namespace fs = std::filesystem;
   dir.write("work/in.csd", kGood);
+  fs::permissions(dir.host("work/out.dat"), fs::perms(0640));
   std::string out;
   EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "in.csd", "out.dat"}, &out, true, 20000), 0) << out;
   EXPECT_NE(dir.read("work/out.dat"), before);
+  EXPECT_EQ(fs::status(dir.host("work/out.dat")).permissions() & fs::perms::all, fs::perms(0640));
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "in.csd", "new.dat"}, &out, true, 20000), 0) << out;
+  EXPECT_EQ(fs::status(dir.host("work/new.dat")).permissions() & fs::perms::all, fs::perms(0666 & ~mask));
   EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "sections", dir.host("work/out.dat")}, &out, true, 20000), 0)
       << out;
+}
+
+// A converted file the disk does not take whole (a file size limit of two
+// 512-byte blocks, far below the binary of 3000 rows) is the conversion's
+// I/O error with the name asked for; the target stays byte for byte as it
+// was and no temporary is left behind. The report's text is the viewer's
+// report table's, the lines written as the headless log writes them.
+TEST_F(CsdfConvertTest, ConvertTheDiskDoesNotTakeIsAnIOErrorAndKeepsTheTarget) {
+  std::string text = kGood;
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) rows += "#C " + std::to_string(i) + "e-3 1\n" + std::to_string(i) + ":1\n";
+  text.replace(text.find("#C 0 1\n1.0:1\n"), 13, rows);
+  dir.write("work/in.csd", text);
+  const std::string before = "an earlier file of the name\n";
+  dir.write("work/out.dat", before);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", "/usr/bin/env",
+                                       "KSTV_LOG_DIALOGS=1", KSTV_WAVE, "convert", "in.csd", "out.dat"},
+                                      &out, true, 20000),
+            2)
+      << out;
+  EXPECT_NE(out.find("message box: Zovad: \\n\\n\\nI/O ERROR on file out.dat\\nDisk is probably full\\nRUZIVU "
+                     "ABORTING\\n\\n -> OK"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(dir.read("work/out.dat"), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.host("work"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.csd", "out.dat"}));
 }
 
 }  // namespace csdf_convert_test

@@ -4,7 +4,8 @@
 // headless, opens the two data files in two windows from a command file,
 // adds a binary bus and single digital traces over their digital nodes and
 // shows the cursors; the cursors are put at chosen times and Print Cursor
-// Text writes the ".cur" file.
+// Text writes the ".cur" file, then fails to write it again under a file
+// size limit, leaving the first text as it was.
 //
 // The expected lines are worked by hand from the digital rows datread.py
 // prints for the two files:
@@ -26,6 +27,10 @@
 // keeps trailing blanks.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -142,6 +147,33 @@ TEST_F(CursorTextFiles, TwoWindowsOfDigitalTracesWriteTheirCursorLines) {
   g_playback.active = nullptr;
   td::RunUntilIdle();
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+
+  // Written again under a file size limit below the text's 150 bytes (a
+  // write past it fails rather than ending the process): the failure is
+  // said, and the file written before stays as it was, with nothing else
+  // left in the folder.
+  {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CIpcTextSource again((path + "\nOK\n").c_str());
+    g_playback.active = &again;
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, kCmdPrintCursorText);
+    g_playback.active = nullptr;
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    td::RunUntilIdle();
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find("Error in writing to " + path + " file.  Aborted!"), std::string::npos)
+        << td::MessageBoxLog()[0];
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.host("work"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"both.cur", "ff_setup.dat", "mixed.dat", "play.cmd"}));
+  }
 
   // The cursors hidden again: the read-out goes with its last entry.
   for (PlotWindow* w : {first, second}) {

@@ -289,7 +289,7 @@ TEST(GoalEvaluate, RefusalsShowTheirMessages) {
   GoalResultTracesFree();
 }
 
-TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLog) {
+TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken) {
   tracetest::RecordingHost host;
   goaltest::ContextInSlot slot;
   HandDocument hand({Ramp()});
@@ -307,9 +307,18 @@ TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLog) {
   CurrentPlotData()->saveEval = 0;
   std::stringstream log;
   log << std::ifstream(kEvaluationLogName).rdbuf();
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  // A log the disk does not take (/dev/full fails every write) is said.
+  std::filesystem::create_directory(dir.host("full"));
+  std::filesystem::create_symlink("/dev/full", dir.host("full/") + kEvaluationLogName);
+  std::filesystem::current_path(dir.host("full"));
+  CurrentPlotData()->saveEval = 1;
+  GoalExprEvaluate("risetime(V(1))", &display, 1);
+  CurrentPlotData()->saveEval = 0;
   std::filesystem::current_path(before);
   EXPECT_TRUE(noLog);
   EXPECT_EQ(log.str(), "risetime(V(1)) = 0.0008\nrisetime(V(1))*2 = 0.0016\n");
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Zovad|Error in writing to zovad.evl file.  Aborted!"}));
   GoalResultTracesFree();
 }
 

@@ -99,6 +99,12 @@ TEST_F(WaveSections, SectionLinesShowEachSectionsTemperatureAndSubtitle) {
   dir_.write("work/not.dat", "plain text\n");
   std::string out;
   EXPECT_EQ(2, RunCapture({KSTV_WAVE, "sections", dir_.host("work/not.dat")}, &out));
+  // Lines the standard output does not take (/dev/full) fail the run with
+  // exit code 2 and a word on standard error.
+  EXPECT_EQ(2, RunCapture({"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", KSTV_WAVE, "sections",
+                           dir_.host("work/rc_transient.dat")},
+                          &out, true));
+  EXPECT_EQ(out, "kstv-wave: cannot write the standard output\n");
 }
 
 TEST_F(WaveSections, OneSectionMergesIntoItsOwnXValues) {

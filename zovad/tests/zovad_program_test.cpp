@@ -685,6 +685,19 @@ TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
 }
 
 
+// A command log the disk does not take (here /dev/full, whose every write
+// fails) is said when the log ends, with the viewer's words for a file it
+// could not write, and the program ends with code 2.
+TEST_F(ZovadProgram, ACommandLogTheDiskDoesNotTakeIsSaidAndTheProgramFails) {
+  fs::create_symlink("/dev/full", dir_.host("work/full.log"));
+  std::string out;
+  EXPECT_EQ(Run({"-l", "full.log", "-c", "exit"}, &out), 2) << out;
+  EXPECT_TRUE(Contains(out, "Error in writing to " + dir_.win("work/full.log") + " file.  Aborted!")) << out;
+  // Where the disk takes it, the same run ends with 0.
+  EXPECT_EQ(Run({"-l", "fine.log", "-c", "exit"}, &out), 0) << out;
+  EXPECT_EQ(kstv::testing::ReadLines(dir_.host("work/fine.log")).back(), "File Exit");
+}
+
 TEST_F(ZovadProgram, ALoggedSessionReplaysFromItsLog) {
   // -l records the open of a command file (with the answer to the section
   // question of the file's two runs) and the end; -c replays them.

@@ -56,9 +56,13 @@ int WaveConvert(const std::vector<std::string>& args) {
   ViewerPlotHost host;
   SetPlotHost(&host);
   // A failed conversion removes what it wrote.
-  int outcome = CsdfConvertDataFile(text, binary, partial);
+  // The report names the file asked for, not the temporary.
+  int outcome = CsdfConvertDataFile(text, binary, partial, out.c_str());
   SetPlotHost(nullptr);
   kstv::display::StopDisplay();
+  // The new file keeps the mode of the one it replaces (a new one the
+  // usual mode), not the temporary's own.
+  if (outcome == 0) kreplacemode(partial, out.c_str());
   if (outcome == 0 && krename(partial, out.c_str()) != 0) {
     kremove(partial);
     std::fprintf(stderr, "kstv-wave: cannot write %s\n", out.c_str());

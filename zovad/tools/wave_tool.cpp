@@ -315,8 +315,30 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
 
 }  // namespace
 
+namespace {
+
+int RunCommand(const std::vector<std::string>& args);
+
+// The tool's results go to standard output: output the system did not take
+// whole (a full disk, a closed pipe) fails the run.
+int WithOutputChecked(int code) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("kstv-wave: cannot write the standard output\n", stderr);
+    if (code == 0) code = 2;
+  }
+  return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  return WithOutputChecked(RunCommand(args));
+}
+
+namespace {
+
+int RunCommand(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "convert") return WaveConvert(args);
   if (!args.empty() && args[0] == "dump") return WaveDump(args);
   if (!args.empty() && args[0] == "sections") return WaveSections(args);
@@ -355,3 +377,5 @@ int main(int argc, char** argv) {
   }
   return Render(table, png, logX, logY, screen);
 }
+
+}  // namespace
