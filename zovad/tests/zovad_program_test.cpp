@@ -537,7 +537,12 @@ TEST_F(ZovadProgram, CommandFilesEndingAtARefusedAnswerEndTheirDialogsThere) {
   // the refusal is out. Each answer is given once, so one refusal is right;
   // a dialog answering itself again does so hundreds of times a second. The
   // divider's data has V(in) and V(out) and no V(nowhere); peak is defined
-  // beside the data file for the goal-function case.
+  // beside the data file for the goal-function cases. A file whose last
+  // line opens the goal-function dialog leaves it no answer at all: with
+  // nobody there it takes its default OK with its empty text, which opens
+  // it again by the routine's rule, so the one run is the refusal to count
+  // (Report_goal is the same routine: both record "Trace Eval_goal"); the
+  // run records the empty text and its OK, then nothing until the close.
   struct Case {
     const char* name;
     const char* definitions;  // the data file's .prb, or null for none
@@ -551,6 +556,12 @@ TEST_F(ZovadProgram, CommandFilesEndingAtARefusedAnswerEndTheirDialogsThere) {
       {"goal function that cannot be evaluated", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n",
        "Trace Eval_goal\npeak(V(nowhere))\nOK\n", "Trace Eval_goal", "Invalid Expression(s)\\n\\npeak(V(nowhere))",
        {"Trace Eval_goal", "peak(V(nowhere))", "OK", "File Exit"}},
+      {"goal function dialog left no answer", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n", "Trace Eval_goal\n",
+       "Trace Eval_goal", "Evaluate Goal Function(s): no answer -> OK (default button)",
+       {"Trace Eval_goal", "", "OK", "File Exit"}},
+      {"goal report left no answer", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n", "Trace Report_goal\n",
+       "Trace Eval_goal", "Evaluate Goal Function(s): no answer -> OK (default button)",
+       {"Trace Eval_goal", "", "OK", "File Exit"}},
       {"modified trace that does not parse", nullptr, "Edit Modify_Object\nV(nowhere)\nOK\n", "Edit Modify_Object",
        "Invalid Expression(s)\\n\\nV(nowhere)", {"Edit Modify_Object", "V(nowhere)", "OK", "File Exit"}},
       {"modified trace giving more traces", nullptr, "Edit Modify_Object\nV(out) V(in)\nOK\n", "Edit Modify_Object",
