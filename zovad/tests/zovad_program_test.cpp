@@ -310,6 +310,51 @@ TEST_F(ZovadProgram, ADataFileOfOneSectionWithoutRowsIsRefusedAndTheProgramEnds)
   EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
 }
 
+TEST_F(ZovadProgram, HeaderCountsThatCannotBeCountsAreRefusedWithTheirFieldsLines) {
+  // The divider's data with one record of its first section's header in
+  // place of the analysis record, which the simulator writes after AnaCols
+  // (blanks after the value keep its length, so no chunk word changes): a
+  // count below 0 or past its field, read before anything is sized by it,
+  // ends the open with the lines of that field and the byte after the
+  // record, in the viewer and in kstv-wave alike. Row counts are hex
+  // (0xFFFFFFFF is -1).
+  const std::string good = files_->read("work/temp_divider.dat");
+  const std::string analysis = "Analysis=Transient Analysis";
+  const std::size_t at = good.find(analysis);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    const char* record;
+    const char* line;
+  } cases[] = {
+      {"AnaCols=-3", " Unable to read the column count of section number 1\\n"},
+      {"AnaRows=0xFFFFFFFF", " Unable to read the nrows of section number 1\\n"},
+      {"DigRows=0xFFFFFFFF", " Unable to read the nrows of section number 1\\n"},
+      {"DigCols=-1", " Unable to read number of digital cols\\n   in section number 1\\n"},
+  };
+  constexpr int kLimitMs = 60000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string bytes = good;
+    bytes.replace(at, analysis.size(), (std::string(c.record) + std::string(analysis.size(), ' ')).substr(0, analysis.size()));
+    dir_.write("work/hostile.dat", bytes);
+    const std::string lines = " Error in trying to read data file at byte " + std::to_string(at + analysis.size() + 1) +
+                              "\\n The file does not have the proper format.\\n" + c.line;
+    std::string out;
+    const int code = kstv::testing::RunCapture({Zovad(), "-c", "exit", dir_.win("work/hostile.dat")}, &out, true, kLimitMs);
+    ASSERT_NE(code, -1) << "zovad did not end within " << kLimitMs / 1000 << " s\n" << out;
+    EXPECT_EQ(code, 10) << out;
+    EXPECT_TRUE(Contains(out, lines)) << out;
+    EXPECT_TRUE(Contains(out, "Analysis failed on \"")) << out;
+    out.clear();
+    const int wave = kstv::testing::RunCapture({BinDir() + "kstv-wave", "eval", dir_.host("work/hostile.dat"), "V(out)"},
+                                               &out, true, kLimitMs);
+    ASSERT_NE(wave, -1) << "kstv-wave did not end within " << kLimitMs / 1000 << " s\n" << out;
+    EXPECT_NE(wave, 0) << out;
+    EXPECT_TRUE(Contains(out, lines)) << out;
+    EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
+  }
+}
+
 // Under AddressSanitizer every program reserves terabytes of address space
 // for its shadow memory as it starts, so no bound on the address space can
 // be set for it: such a build keeps only the bound on time.
