@@ -242,8 +242,9 @@ constexpr std::int16_t kDigitalColumnsUnreadable = 24;
 // outside its set, or the status of the field whose value cannot be one
 // (a datatype outside its set, a negative or oversized count).
 int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
+  // A value past 16 bits is outside the set too.
   auto oneOf = [v](std::int16_t* value, int low, int high, std::int16_t status) {
-    if (!ShortValue(v, value)) return -1;
+    if (!ShortValue(v, value)) return static_cast<int>(status);
     return *value == low || *value == high ? 0 : static_cast<int>(status);
   };
   auto unless = [](bool usable, std::int16_t status) { return usable ? 0 : static_cast<int>(status); };
@@ -551,17 +552,21 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
                   f.Flag(&h->activeSection, 25, 26, 0, 1))) &&
       (r < 3 || r > 5 || f.Flag(&h->separateDigital, 27, 28, 0, 1));
   if (!ok) return f.failed;
+  const bool digitalSection = r <= 5 && h->datatype == 1;
   // Counts and sizes below 0 are refused with their field's status, the
-  // first in the header's order.
-  if (h->dataSize < 0 || rowCount < 0 || rowsColumns < 0 || h->digitalRows < 0 || h->digitalColumns < 0) {
-    f.Fail(h->dataSize < 0     ? 16
-           : rowCount < 0      ? kRowsUnreadable
-           : rowsColumns < 0   ? kColumnsUnreadable
+  // first in the header's order. An analog section of revisions 1-4 takes
+  // neither its data size nor its row count (its rows are counted), so
+  // whatever those fields hold does not stop its read.
+  const bool sizeTaken = digitalSection, rowsTaken = digitalSection || r >= 5;
+  const bool badSize = sizeTaken && h->dataSize < 0, badRows = rowsTaken && rowCount < 0;
+  if (badSize || badRows || rowsColumns < 0 || h->digitalRows < 0 || h->digitalColumns < 0) {
+    f.Fail(badSize              ? 16
+           : badRows            ? kRowsUnreadable
+           : rowsColumns < 0    ? kColumnsUnreadable
            : h->digitalRows < 0 ? kDigitalRowsUnreadable
                                 : kDigitalColumnsUnreadable);
     return f.failed;
   }
-  const bool digitalSection = r <= 5 && h->datatype == 1;
   if (digitalSection) {
     h->digitalColumns = rowsColumns;
     h->digitalRows = rowCount;

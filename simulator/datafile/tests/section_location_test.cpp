@@ -289,9 +289,10 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
   }
 
   // Header values the rows could not be read with are a format error; a
-  // flag or value width outside its set names its "must be" status (10
-  // all-columns, 12 real/complex), and a datatype outside 0-2 the
-  // datatype's status 13, as in the fixed revisions. So does a count that
+  // flag or value width outside its set (a value past 16 bits included)
+  // names its "must be" status (10 all-columns, 12 real/complex), and a
+  // datatype outside 0-2 the datatype's status 13, as in the fixed
+  // revisions. So does a count that
   // cannot be one, with its fixed field's status: 17 analog rows, 18
   // column count, 23 digital rows, 24 digital columns (negative, or past
   // the 16 bits of a column count), and 20 a sweep mode past 16 bits. A
@@ -304,7 +305,8 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
   const auto padded = [](const char* record) { return (std::string(record) + std::string(27, ' ')).substr(0, 27); };
   const std::string negativeColumns = padded("AnaCols=-2"), wideColumns = padded("AnaCols=40000"),
                     negativeDigital = padded("DigCols=-1"), wideDigital = padded("DigCols=99999"),
-                    negativeDigitalRows = padded("DigRows=0xFFFFFFFF"), wideSweepMode = padded("SweepMode=70000");
+                    negativeDigitalRows = padded("DigRows=0xFFFFFFFF"), wideSweepMode = padded("SweepMode=70000"),
+                    wideAllColumns = padded("AllCol=70000"), wideComplex = padded("Complex=65538");
   const struct {
     const char *from, *to;
     int status;
@@ -313,7 +315,8 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
              {"AllCol=0", "AllCol=2", 10}, {"Complex=1", "Complex=x", 12},
              {analysis, negativeColumns.c_str(), 18}, {analysis, wideColumns.c_str(), 18},
              {analysis, negativeDigital.c_str(), 24}, {analysis, wideDigital.c_str(), 24},
-             {analysis, negativeDigitalRows.c_str(), 23}, {analysis, wideSweepMode.c_str(), 20}};
+             {analysis, negativeDigitalRows.c_str(), 23}, {analysis, wideSweepMode.c_str(), 20},
+             {analysis, wideAllColumns.c_str(), 10}, {analysis, wideComplex.c_str(), 12}};
   for (const auto& c : bad) {
     std::string bytes = good;
     const size_t at = bytes.find(c.from);
@@ -459,6 +462,30 @@ TEST_F(ReaderFixtures, ZeroRowLengthIsAFormatErrorNotAnEndlessScan) {
   EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 0, 0, &h));
   EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 1, 0, &h));
   DatClose(f);
+}
+
+// An analog section of revision 3 takes neither its data size (i32 at byte
+// 86 of the first section, by the field table) nor its row count (i32 at
+// 90): its rows are counted up to the next marker. Whatever they hold,
+// even -1, the section reads with its 4 rows.
+TEST_F(ReaderFixtures, Revision3AnalogSectionsPassOverTheirUnusedSizeAndRowCount) {
+  const std::string rev3 = dir.read("work/rev3.dat");
+  ASSERT_EQ(48u, dattest::U32(rev3, 86));  // 4 rows of 3 f32 values
+  ASSERT_EQ(0u, dattest::U32(rev3, 90));
+  for (const size_t at : {size_t{86}, size_t{90}}) {
+    SCOPED_TRACE(at);
+    std::string bytes = rev3;
+    bytes.replace(at, 4, std::string("\xff\xff\xff\xff", 4));
+    dir.write("work/unused.dat", bytes);
+    DataFile* f = Open("unused.dat");
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    std::int16_t status = -5;
+    EXPECT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(4, h.analogRows);
+    DatClose(f);
+  }
 }
 
 // A data file of two transient sections from the simulator's writer.
