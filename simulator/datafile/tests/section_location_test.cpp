@@ -464,26 +464,37 @@ TEST_F(ReaderFixtures, ZeroRowLengthIsAFormatErrorNotAnEndlessScan) {
   DatClose(f);
 }
 
-// An analog section of revision 3 takes neither its data size (i32 at byte
-// 86 of the first section, by the field table) nor its row count (i32 at
-// 90): its rows are counted up to the next marker. Whatever they hold,
-// even -1, the section reads with its 4 rows.
-TEST_F(ReaderFixtures, Revision3AnalogSectionsPassOverTheirUnusedSizeAndRowCount) {
+// A revision 3 section's data size (i32 at byte 86 of the first section,
+// by the field table) and row count (i32 at 90) count only for a digital
+// section (datatype, i16 at 84, set to 1): there -1 is refused with the
+// field's status, 16 or 17. An analog section takes neither (its rows are
+// counted up to the next marker), so whatever they hold, even -1, it reads
+// with its 4 rows.
+TEST_F(ReaderFixtures, Revision3SizeAndRowCountAreHeldOnlyWhereTheyAreTaken) {
   const std::string rev3 = dir.read("work/rev3.dat");
-  ASSERT_EQ(48u, dattest::U32(rev3, 86));  // 4 rows of 3 f32 values
+  ASSERT_EQ(0u, dattest::U32(rev3, 84) & 0xFFFF);  // analog
+  ASSERT_EQ(48u, dattest::U32(rev3, 86));          // 4 rows of 3 f32 values
   ASSERT_EQ(0u, dattest::U32(rev3, 90));
-  for (const size_t at : {size_t{86}, size_t{90}}) {
-    SCOPED_TRACE(at);
+  const struct {
+    bool digital;
+    size_t at;
+    std::int16_t status;  // 0: the section reads
+  } cases[] = {{false, 86, 0}, {false, 90, 0}, {true, 86, 16}, {true, 90, 17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.digital ? "digital" : "analog") << " at " << c.at);
     std::string bytes = rev3;
-    bytes.replace(at, 4, std::string("\xff\xff\xff\xff", 4));
+    if (c.digital) bytes[84] = 1;
+    bytes.replace(c.at, 4, std::string("\xff\xff\xff\xff", 4));
     dir.write("work/unused.dat", bytes);
     DataFile* f = Open("unused.dat");
     ASSERT_NE(f, nullptr);
     SectionHeader h;
     std::int16_t status = -5;
-    EXPECT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
-    EXPECT_EQ(0, status);
-    EXPECT_EQ(4, h.analogRows);
+    EXPECT_EQ(c.status ? DATA_BAD : DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
+    EXPECT_EQ(c.status, status);
+    if (!c.status) {
+      EXPECT_EQ(4, h.analogRows);
+    }
     DatClose(f);
   }
 }
