@@ -620,6 +620,8 @@ void AnswerIdle(HWND dlg, int* step) {
   std::fflush(stderr);
 }
 
+unsigned long g_answeredByNobody = 0;
+
 INT_PTR RunDialog(HWND owner, HWND dlg) {
   if (!dlg) return -1;
   DialogState* st = StateOf(dlg);
@@ -631,6 +633,7 @@ INT_PTR RunDialog(HWND owner, HWND dlg) {
   if (reenable) EnableWindow(top, FALSE);
   if (!st->ended) ShowWindow(dlg, SW_SHOWNORMAL);
   int idleStep = 0;
+  bool scripted = false;
   MSG msg{};
   for (;;) {
     st = StateOf(dlg);
@@ -639,6 +642,7 @@ INT_PTR RunDialog(HWND owner, HWND dlg) {
       if (!Scripts().empty()) {
         auto script = std::move(Scripts().front());
         Scripts().pop_front();
+        scripted = true;
         script(dlg);
         continue;
       }
@@ -664,6 +668,7 @@ INT_PTR RunDialog(HWND owner, HWND dlg) {
       DispatchMessage(&msg);
     }
   }
+  if (idleStep > 0 && !scripted) ++g_answeredByNobody;
   INT_PTR result = -1;
   if (DialogState* s = StateOf(dlg)) result = s->result;
   // The owner comes back before the dialog goes, so that it is what
@@ -678,6 +683,8 @@ INT_PTR RunDialog(HWND owner, HWND dlg) {
 }
 
 }  // namespace
+
+unsigned long ModalDialogsAnsweredByNobody() { return g_answeredByNobody; }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
   if (!t) {

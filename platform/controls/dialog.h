@@ -92,6 +92,12 @@ INT_PTR DialogBox(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc,
                                LPARAM param);
 INT_PTR DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc);
+// How many modal dialogs of this process have ended by the answers given
+// headless when nobody answers (their default button, then Cancel), with
+// no script of the test driver run for them. A program that shows a
+// dialog again after refusing its answer compares the count across a run:
+// when it grew, nobody is there to answer the next run differently.
+unsigned long ModalDialogsAnsweredByNobody();
 // Ends a modal dialog's loop with result (the dialog is destroyed when the
 // loop returns); FALSE for a window that is no dialog.
 BOOL EndDialog(HWND dialog, INT_PTR result);

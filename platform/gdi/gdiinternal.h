@@ -90,6 +90,12 @@ class Region {
   std::vector<RECT> rects_;
 };
 
+// CreatePolyPolygonRgn's region cut to bounds (device coordinates): the
+// same pixels inside bounds and none outside, built in time and memory
+// that follow bounds rather than the polygon's extent. Null (with the
+// last error) for the arguments CreatePolyPolygonRgn refuses.
+HRGN PolyPolygonRegionWithin(const POINT* pts, const int* counts, int polys, int fillMode, const RECT& bounds);
+
 class RegionObject : public GdiObject {
  public:
   RegionObject() : GdiObject(OBJ_REGION) {}

@@ -1366,10 +1366,20 @@ void Player::PathDone(std::uint32_t what) {
   if (type == EMR_SELECTCLIPPATH) {
     const int mode = static_cast<int>(what >> 8);
     if (!counts.empty() && mode >= RGN_AND && mode <= RGN_COPY) {
-      HRGN rgn = CreatePolyPolygonRgn(all.data(), counts.data(), static_cast<int>(counts.size()),
-                                      GetPolyFillMode(dc_));
-      SetClip(rgn, mode);
-      DeleteObject(rgn);
+      // Drawing never reaches past the device area (the clip a DC draws
+      // through ends there), so the path's region is built over that area
+      // only: a path of wild coordinates costs the device's rows, not the
+      // millions of its own extent.
+      DcObject* dc = FindDc(dc_);
+      HRGN rgn = dc ? PolyPolygonRegionWithin(all.data(), counts.data(), static_cast<int>(counts.size()),
+                                              GetPolyFillMode(dc_), DeviceArea(dc))
+                    : nullptr;
+      if (rgn) {
+        SetClip(rgn, mode);
+        DeleteObject(rgn);
+      } else {
+        Bad();
+      }
     }
   } else if (!counts.empty()) {
     if (type == EMR_FILLPATH || type == EMR_STROKEANDFILLPATH) {

@@ -1009,11 +1009,19 @@ void Polygon(const DrawState& st, const Pen& pen, const Brush& brush, const POIN
 }
 
 std::vector<RECT> PolygonRects(const POINT* pts, const int* counts, int polys, int polyFillMode) {
+  return PolygonRects(pts, counts, polys, polyFillMode, UnboundedRect());
+}
+
+std::vector<RECT> PolygonRects(const POINT* pts, const int* counts, int polys, int polyFillMode, const RECT& bounds) {
   if (pts == nullptr || counts == nullptr || polys <= 0) return {};
   for (int i = 0; i < polys; ++i)
     if (counts[i] < 0) return {};
+  const RECT most = UnboundedRect();
+  const RECT within{std::max(bounds.left, most.left), std::max(bounds.top, most.top),
+                    std::min(bounds.right, most.right), std::min(bounds.bottom, most.bottom)};
+  if (within.left >= within.right || within.top >= within.bottom) return {};
   Spans s;
-  ScanPolygons(FixContours(pts, counts, polys), polyFillMode == 2, UnboundedRect(), s);
+  ScanPolygons(FixContours(pts, counts, polys), polyFillMode == 2, within, s);
   Normalize(s);
   return SpansToRects(s);
 }

@@ -231,6 +231,9 @@ bool FloodFill(const DrawState& st, int x, int y, DWORD color, int type, const B
 // pen, outline and interior, inside [l,r) x [t,b). Rectangles are sorted by
 // top, then left; equal bands on consecutive rows are merged.
 std::vector<RECT> PolygonRects(const POINT* pts, const int* counts, int polys, int polyFillMode);
+// The same pixels cut to bounds: rows and columns outside it are never
+// scanned, so the cost follows bounds, not the polygon's extent.
+std::vector<RECT> PolygonRects(const POINT* pts, const int* counts, int polys, int polyFillMode, const RECT& bounds);
 std::vector<RECT> EllipseRects(int l, int t, int r, int b);
 std::vector<RECT> RoundRectRects(int l, int t, int r, int b, int ellipseWidth, int ellipseHeight);
 

@@ -13,32 +13,55 @@ struct Span {
   LONG l, r;
 };
 
-// Disjoint, sorted spans of the rectangles that cover the band [y0, y1).
-// Every rectangle either covers the band fully or not at all, because the
-// bands are cut at every rectangle edge.
-void BandSpans(const std::vector<RECT>& rects, LONG y0, LONG y1, std::vector<Span>* out) {
-  out->clear();
-  for (const RECT& r : rects) {
-    if (r.top <= y0 && r.bottom >= y1 && r.left < r.right) out->push_back(Span{r.left, r.right});
+// The rectangles of one operand that cover the current band, kept as the
+// sweep goes down: a rectangle enters at its top and leaves at its bottom,
+// so each band looks only at the rectangles that reach it, and a region of
+// many bands costs in proportion to its rectangles, not to their product.
+class ActiveRects {
+ public:
+  explicit ActiveRects(const std::vector<RECT>& rects) {
+    for (const RECT& r : rects)
+      if (r.left < r.right && r.top < r.bottom) byTop_.push_back(r);
+    std::sort(byTop_.begin(), byTop_.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
   }
-  std::sort(out->begin(), out->end(), [](const Span& a, const Span& b) { return a.l < b.l; });
-  std::size_t w = 0;
-  for (std::size_t i = 0; i < out->size(); ++i) {
-    if (w > 0 && (*out)[i].l <= (*out)[w - 1].r) {
-      (*out)[w - 1].r = std::max((*out)[w - 1].r, (*out)[i].r);
-    } else {
-      (*out)[w++] = (*out)[i];
+  // The rectangles that cover the band starting at y0. The bands are cut at
+  // every rectangle edge, so a rectangle either covers a band fully or not
+  // at all: those with top <= y0 < bottom.
+  void MoveTo(LONG y0) {
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [y0](const RECT& r) { return r.bottom <= y0; }),
+                  active_.end());
+    while (next_ < byTop_.size() && byTop_[next_].top <= y0) {
+      if (byTop_[next_].bottom > y0) active_.push_back(byTop_[next_]);
+      ++next_;
     }
   }
-  out->resize(w);
-}
-
-bool Covered(const std::vector<Span>& spans, LONG x) {
-  for (const Span& s : spans) {
-    if (x < s.l) return false;
-    if (x < s.r) return true;
+  // Disjoint, sorted spans of the band; touching spans are merged.
+  void Spans(std::vector<Span>* out) const {
+    out->clear();
+    for (const RECT& r : active_) out->push_back(Span{r.left, r.right});
+    std::sort(out->begin(), out->end(), [](const Span& a, const Span& b) { return a.l < b.l; });
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < out->size(); ++i) {
+      if (w > 0 && (*out)[i].l <= (*out)[w - 1].r) {
+        (*out)[w - 1].r = std::max((*out)[w - 1].r, (*out)[i].r);
+      } else {
+        (*out)[w++] = (*out)[i];
+      }
+    }
+    out->resize(w);
   }
-  return false;
+
+ private:
+  std::vector<RECT> byTop_;
+  std::size_t next_ = 0;
+  std::vector<RECT> active_;
+};
+
+// Whether x lies in one of the sorted, disjoint spans; *at is the first span
+// that may still hold it, so that a walk with x rising is done in one pass.
+bool CoveredFrom(const std::vector<Span>& spans, std::size_t* at, LONG x) {
+  while (*at < spans.size() && spans[*at].r <= x) ++*at;
+  return *at < spans.size() && x >= spans[*at].l;
 }
 
 bool Apply(int mode, bool a, bool b) {
@@ -70,6 +93,7 @@ std::vector<RECT> Sweep(const std::vector<RECT>& a, const std::vector<RECT>& b, 
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
+  ActiveRects activeA(a), activeB(b);
   std::vector<RECT> out;
   std::vector<Span> sa, sb, prev, cur;
   std::vector<LONG> xs;
@@ -78,8 +102,10 @@ std::vector<RECT> Sweep(const std::vector<RECT>& a, const std::vector<RECT>& b, 
   bool havePrev = false;
   for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
     LONG y0 = ys[i], y1 = ys[i + 1];
-    BandSpans(a, y0, y1, &sa);
-    BandSpans(b, y0, y1, &sb);
+    activeA.MoveTo(y0);
+    activeB.MoveTo(y0);
+    activeA.Spans(&sa);
+    activeB.Spans(&sb);
     xs.clear();
     for (const Span& s : sa) {
       xs.push_back(s.l);
@@ -92,8 +118,11 @@ std::vector<RECT> Sweep(const std::vector<RECT>& a, const std::vector<RECT>& b, 
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     cur.clear();
+    std::size_t atA = 0, atB = 0;
     for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-      if (!Apply(mode, Covered(sa, xs[k]), Covered(sb, xs[k]))) continue;
+      const bool inA = CoveredFrom(sa, &atA, xs[k]);
+      const bool inB = CoveredFrom(sb, &atB, xs[k]);
+      if (!Apply(mode, inA, inB)) continue;
       if (!cur.empty() && cur.back().r == xs[k]) {
         cur.back().r = xs[k + 1];
       } else {
@@ -299,18 +328,26 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
   return RegionFromRects(raster::RoundRectRects(left, top, right, bottom, width, height));
 }
 
+namespace {
+
+bool PolygonArgumentsOk(const POINT* pts, const int* counts, int polys, int fillMode) {
+  bool ok = pts != nullptr && counts != nullptr && polys > 0 && (fillMode == ALTERNATE || fillMode == WINDING);
+  for (int i = 0; ok && i < polys; ++i) ok = counts[i] >= 2;
+  if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
+  return ok;
+}
+
+}  // namespace
+
 HRGN CreatePolyPolygonRgn(const POINT* pts, const int* counts, int polys, int fillMode) {
-  if (pts == nullptr || counts == nullptr || polys <= 0 || (fillMode != ALTERNATE && fillMode != WINDING)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  for (int i = 0; i < polys; ++i) {
-    if (counts[i] < 2) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
-  }
+  if (!PolygonArgumentsOk(pts, counts, polys, fillMode)) return nullptr;
   return RegionFromRects(raster::PolygonRects(pts, counts, polys, fillMode));
+}
+
+HRGN kstv::gdi::PolyPolygonRegionWithin(const POINT* pts, const int* counts, int polys, int fillMode,
+                                        const RECT& bounds) {
+  if (!PolygonArgumentsOk(pts, counts, polys, fillMode)) return nullptr;
+  return RegionFromRects(raster::PolygonRects(pts, counts, polys, fillMode, bounds));
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {

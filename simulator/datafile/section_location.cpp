@@ -237,26 +237,34 @@ constexpr std::int16_t kValueWidthMustBe = 12;
 // The datatype status: a value that is no 16-bit number or none of 0, 1
 // and 2 cannot be read as a datatype.
 constexpr std::int16_t kDataTypeUnreadable = 13;
+// The statuses of the fixed revisions' count and sweep-mode fields, given
+// to the same values here when a record's value is no count (negative, or
+// too large for its field) or no 16-bit sweep mode.
+constexpr std::int16_t kColumnsUnreadable = 18;
+constexpr std::int16_t kSweepModeUnreadable = 20;
+constexpr std::int16_t kDigitalColumnsUnreadable = 24;
 
-// Takes one header record: 0, -1 for a value the reader cannot use, the
-// "must be" status of a flag or value width outside its set, or the
-// datatype's status for a datatype outside its set.
+// Takes one header record: 0, -1 for a value the reader cannot use and
+// no field status names, the "must be" status of a flag or value width
+// outside its set, or the status of the field whose value cannot be one
+// (a datatype outside its set, a negative or oversized count).
 int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
-  auto ok = [](bool usable) { return usable ? 0 : -1; };
+  // A value past 16 bits is outside the set too.
   auto oneOf = [v](std::int16_t* value, int low, int high, std::int16_t status) {
-    if (!ShortValue(v, value)) return -1;
+    if (!ShortValue(v, value)) return static_cast<int>(status);
     return *value == low || *value == high ? 0 : static_cast<int>(status);
   };
+  auto unless = [](bool usable, std::int16_t status) { return usable ? 0 : static_cast<int>(status); };
   for (const auto& k : kHeaderKeys) {
     if (std::strcmp(k.name, key) != 0) continue;
     switch (k.key) {
       case Key::AllCol: return oneOf(&h->allColumns, 0, 1, kAllColumnsMustBe);
       case Key::AnaCols:
-        if (!ShortValue(v, &h->analogColumns) || h->analogColumns < 0) return -1;
+        if (!ShortValue(v, &h->analogColumns) || h->analogColumns < 0) return kColumnsUnreadable;
         if (h->analogColumns == 1) h->analogColumns = 0;
         return 0;
       case Key::Analysis: CopyText(h->analysis, v); return 0;
-      case Key::AnaRows: h->analogRows = RowCountValue(v); return ok(h->analogRows >= 0);
+      case Key::AnaRows: h->analogRows = RowCountValue(v); return unless(h->analogRows >= 0, kRowsUnreadable);
       case Key::CirName: CopyText(h->circuit, v); return 0;
       case Key::CirSub: CopyText(h->subtitle, v); return 0;
       case Key::Comment: return 0;
@@ -264,15 +272,18 @@ int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
       case Key::DataType:
         return ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2 ? 0 : kDataTypeUnreadable;
       case Key::Date: CopyText(h->date, v); return 0;
-      case Key::DigCols: return ok(ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0);
-      case Key::DigRows: h->digitalRows = RowCountValue(v); return ok(h->digitalRows >= 0);
+      case Key::DigCols:
+        return unless(ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0, kDigitalColumnsUnreadable);
+      case Key::DigRows:
+        h->digitalRows = RowCountValue(v);
+        return unless(h->digitalRows >= 0, kDigitalRowsUnreadable);
       case Key::EndSweep: h->sweepEnd = std::strtod(v, nullptr); return 0;
       case Key::Param1: CopyText(h->sweepName, v); return 0;
       case Key::Param2: CopyText(h->secondaryName, v); return 0;
       case Key::ProgId: h->programId = static_cast<std::int32_t>(std::strtol(v, nullptr, 10)); return 0;
       case Key::RevNo: CopyText(h->revisionText, v); return 0;
       case Key::StartSweep: h->sweepStart = std::strtod(v, nullptr); return 0;
-      case Key::SweepMode: return ok(ShortValue(v, &h->sweepMode));
+      case Key::SweepMode: return unless(ShortValue(v, &h->sweepMode), kSweepModeUnreadable);
       case Key::Temp: h->temperature = std::strtod(v, nullptr); return 0;
       case Key::Time: CopyText(h->time, v); return 0;
     }
@@ -298,7 +309,7 @@ int ReadTaggedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Sect
     }
   }
   if (!RowsFit(h->analogRows, e.marker, e.end) || !RowsFit(h->digitalRows, e.marker, e.end)) {
-    *status = kRowsUnreadable;
+    *status = RowsFit(h->analogRows, e.marker, e.end) ? kDigitalRowsUnreadable : kRowsUnreadable;
     return DATA_BAD;
   }
   e.analogRows = h->analogRows;
@@ -453,8 +464,9 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, DatPos star
   }
   ok = ok && (r != 6 || f.Flag(&h->active, 10, 11, 0, 1));
   if (!ok) return f.failed;
+  // Counts and sizes below 0 are refused with their field's status.
   if (h->analogRows < 0 || h->digitalRows < 0 || size < 0) {
-    f.Fail(h->analogRows < 0 ? 5 : 6);
+    f.Fail(h->analogRows < 0 ? kSubsectionRowsUnreadable : size < 0 ? 6 : kSubsectionDigitalRowsUnreadable);
     return f.failed;
   }
   h->datatype = subsectionDatatype;
@@ -553,11 +565,21 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
                   f.Flag(&h->activeSection, 25, 26, 0, 1))) &&
       (r < 3 || r > 5 || f.Flag(&h->separateDigital, 27, 28, 0, 1));
   if (!ok) return f.failed;
-  if (rowsColumns < 0 || rowCount < 0 || h->digitalColumns < 0 || h->digitalRows < 0 || h->dataSize < 0) {
-    f.Fail(rowsColumns < 0 ? 18 : kRowsUnreadable);
+  const bool digitalSection = r <= 5 && h->datatype == 1;
+  // Counts and sizes below 0 are refused with their field's status, the
+  // first in the header's order. An analog section of revisions 1-4 takes
+  // neither its data size nor its row count (its rows are counted), so
+  // whatever those fields hold does not stop its read.
+  const bool sizeTaken = digitalSection, rowsTaken = digitalSection || r >= 5;
+  const bool badSize = sizeTaken && h->dataSize < 0, badRows = rowsTaken && rowCount < 0;
+  if (badSize || badRows || rowsColumns < 0 || h->digitalRows < 0 || h->digitalColumns < 0) {
+    f.Fail(badSize              ? 16
+           : badRows            ? kRowsUnreadable
+           : rowsColumns < 0    ? kColumnsUnreadable
+           : h->digitalRows < 0 ? kDigitalRowsUnreadable
+                                : kDigitalColumnsUnreadable);
     return f.failed;
   }
-  const bool digitalSection = r <= 5 && h->datatype == 1;
   if (digitalSection) {
     h->digitalColumns = rowsColumns;
     h->digitalRows = rowCount;

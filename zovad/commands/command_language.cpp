@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/textops.h"
+#include "platform/controls/dialog.h"
 #include "plot/texts/plot_texts.h"
 
 namespace {
@@ -51,8 +52,11 @@ bool PlayingReceivedText() { return g_playback.active && !g_playback.running; }
 
 bool RefusedAnswerRetry::Again() {
   const bool playing = CurrentCmdSource() != nullptr;
-  if (played_ && !playing) return false;
+  const unsigned long nobody = ModalDialogsAnsweredByNobody();
+  if (ran_ && ((played_ && !playing) || nobody != answeredByNobody_)) return false;
+  ran_ = true;
   played_ = playing;
+  answeredByNobody_ = nobody;
   return true;
 }
 

@@ -63,18 +63,23 @@ CommandSource* CurrentCmdSource();
 bool PlayingReceivedText();
 
 // Whether a dialog that refused its answer may run again. Not when that
-// answer was played and the playback ended with it: nothing is left to
-// answer the dialog, and on a display without a user its default OK would
-// give the same refused answer for ever. The routine then ends as the
-// dialog's Cancel would; a user who typed the answer gets the dialog back.
+// answer was played and the playback ended with it, nor when nobody gave
+// it (a display without a user, where a dialog takes its default button:
+// a command file whose last line opens the dialog): nothing is left to
+// answer the dialog, and its default OK would give the same refused answer
+// for ever. The routine then ends as the dialog's Cancel would; a user who
+// typed the answer gets the dialog back.
 class RefusedAnswerRetry {
  public:
   // Called before each run of the dialog: false when the previous run's
-  // answer came from a playback that has ended since.
+  // answer came from a playback that has ended since, or when a dialog
+  // was answered by nobody since the previous run.
   bool Again();
 
  private:
+  bool ran_ = false;
   bool played_ = false;
+  unsigned long answeredByNobody_ = 0;
 };
 
 // Writes a line (printf-style) into the command log when one is recorded.

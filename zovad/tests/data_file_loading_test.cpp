@@ -329,6 +329,20 @@ TEST_F(DataFileLoading, AColumnWithTwoNamesIsFoundUnderEither) {
 TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
   const std::string rc = files_->read("work/rc_transient.dat");
   const std::string csdf = files_->read("work/rc_transient_csdf.csd");
+  // A count that cannot be one gives its field's lines, naming the byte
+  // after the record. Each record takes the place of the analysis record
+  // (blanks after the value make it as long, so the chunk's words stay
+  // right), which the simulator writes after AnaCols; the row counts are
+  // hex, 0xFFFFFFFF and 0x80000000 being -1 and the least 32-bit number.
+  const std::string analysis = "Analysis=Transient Analysis";
+  const std::size_t analysisEnd = rc.find(analysis) + analysis.size() + 1;
+  const auto inAnalysis = [&](const std::string& record) {
+    return Replaced(rc, analysis, (record + std::string(analysis.size(), ' ')).substr(0, analysis.size()));
+  };
+  const auto formatLines = [](std::size_t byte, const std::string& line) {
+    return " Error in trying to read data file at byte " + std::to_string(byte) +
+           "\n The file does not have the proper format.\n" + line;
+  };
   std::string badState = files_->read("work/mixed_csdf.csd");
   const size_t last = badState.rfind("+411:1");
   ASSERT_NE(last, std::string::npos);
@@ -362,6 +376,18 @@ TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
        " Error in trying to read data file at byte " + std::to_string(rc.find("DataType=0") + 12) +
            "\n The file does not have the proper format.\n"
            " Unable to read the datatype of section number 1\n"},
+      {"anacols.dat", inAnalysis("AnaCols=-3"),
+       formatLines(analysisEnd, " Unable to read the column count of section number 1\n")},
+      {"anacols_wide.dat", inAnalysis("AnaCols=40000"),
+       formatLines(analysisEnd, " Unable to read the column count of section number 1\n")},
+      {"anarows.dat", inAnalysis("AnaRows=0xFFFFFFFF"),
+       formatLines(analysisEnd, " Unable to read the nrows of section number 1\n")},
+      {"digrows.dat", inAnalysis("DigRows=0x80000000"),
+       formatLines(analysisEnd, " Unable to read the nrows of section number 1\n")},
+      {"digcols.dat", inAnalysis("DigCols=-1"),
+       formatLines(analysisEnd, " Unable to read number of digital cols\n   in section number 1\n")},
+      {"sweepmode.dat", inAnalysis("SweepMode=70000"),
+       formatLines(analysisEnd, " Unable to read the sweep mode of section number 1\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

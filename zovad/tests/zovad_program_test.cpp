@@ -310,6 +310,51 @@ TEST_F(ZovadProgram, ADataFileOfOneSectionWithoutRowsIsRefusedAndTheProgramEnds)
   EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
 }
 
+TEST_F(ZovadProgram, HeaderCountsThatCannotBeCountsAreRefusedWithTheirFieldsLines) {
+  // The divider's data with one record of its first section's header in
+  // place of the analysis record, which the simulator writes after AnaCols
+  // (blanks after the value keep its length, so no chunk word changes): a
+  // count below 0 or past its field, read before anything is sized by it,
+  // ends the open with the lines of that field and the byte after the
+  // record, in the viewer and in kstv-wave alike. Row counts are hex
+  // (0xFFFFFFFF is -1).
+  const std::string good = files_->read("work/temp_divider.dat");
+  const std::string analysis = "Analysis=Transient Analysis";
+  const std::size_t at = good.find(analysis);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    const char* record;
+    const char* line;
+  } cases[] = {
+      {"AnaCols=-3", " Unable to read the column count of section number 1\\n"},
+      {"AnaRows=0xFFFFFFFF", " Unable to read the nrows of section number 1\\n"},
+      {"DigRows=0xFFFFFFFF", " Unable to read the nrows of section number 1\\n"},
+      {"DigCols=-1", " Unable to read number of digital cols\\n   in section number 1\\n"},
+  };
+  constexpr int kLimitMs = 60000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string bytes = good;
+    bytes.replace(at, analysis.size(), (std::string(c.record) + std::string(analysis.size(), ' ')).substr(0, analysis.size()));
+    dir_.write("work/hostile.dat", bytes);
+    const std::string lines = " Error in trying to read data file at byte " + std::to_string(at + analysis.size() + 1) +
+                              "\\n The file does not have the proper format.\\n" + c.line;
+    std::string out;
+    const int code = kstv::testing::RunCapture({Zovad(), "-c", "exit", dir_.win("work/hostile.dat")}, &out, true, kLimitMs);
+    ASSERT_NE(code, -1) << "zovad did not end within " << kLimitMs / 1000 << " s\n" << out;
+    EXPECT_EQ(code, 10) << out;
+    EXPECT_TRUE(Contains(out, lines)) << out;
+    EXPECT_TRUE(Contains(out, "Analysis failed on \"")) << out;
+    out.clear();
+    const int wave = kstv::testing::RunCapture({BinDir() + "kstv-wave", "eval", dir_.host("work/hostile.dat"), "V(out)"},
+                                               &out, true, kLimitMs);
+    ASSERT_NE(wave, -1) << "kstv-wave did not end within " << kLimitMs / 1000 << " s\n" << out;
+    EXPECT_NE(wave, 0) << out;
+    EXPECT_TRUE(Contains(out, lines)) << out;
+    EXPECT_TRUE(Contains(out, "kstv-wave: the file could not be loaded")) << out;
+  }
+}
+
 // Under AddressSanitizer every program reserves terabytes of address space
 // for its shadow memory as it starts, so no bound on the address space can
 // be set for it: such a build keeps only the bound on time.
@@ -537,7 +582,12 @@ TEST_F(ZovadProgram, CommandFilesEndingAtARefusedAnswerEndTheirDialogsThere) {
   // the refusal is out. Each answer is given once, so one refusal is right;
   // a dialog answering itself again does so hundreds of times a second. The
   // divider's data has V(in) and V(out) and no V(nowhere); peak is defined
-  // beside the data file for the goal-function case.
+  // beside the data file for the goal-function cases. A file whose last
+  // line opens the goal-function dialog leaves it no answer at all: with
+  // nobody there it takes its default OK with its empty text, which opens
+  // it again by the routine's rule, so the one run is the refusal to count
+  // (Report_goal is the same routine: both record "Trace Eval_goal"); the
+  // run records the empty text and its OK, then nothing until the close.
   struct Case {
     const char* name;
     const char* definitions;  // the data file's .prb, or null for none
@@ -551,6 +601,12 @@ TEST_F(ZovadProgram, CommandFilesEndingAtARefusedAnswerEndTheirDialogsThere) {
       {"goal function that cannot be evaluated", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n",
        "Trace Eval_goal\npeak(V(nowhere))\nOK\n", "Trace Eval_goal", "Invalid Expression(s)\\n\\npeak(V(nowhere))",
        {"Trace Eval_goal", "peak(V(nowhere))", "OK", "File Exit"}},
+      {"goal function dialog left no answer", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n", "Trace Eval_goal\n",
+       "Trace Eval_goal", "Evaluate Goal Function(s): no answer -> OK (default button)",
+       {"Trace Eval_goal", "", "OK", "File Exit"}},
+      {"goal report left no answer", "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n", "Trace Report_goal\n",
+       "Trace Eval_goal", "Evaluate Goal Function(s): no answer -> OK (default button)",
+       {"Trace Eval_goal", "", "OK", "File Exit"}},
       {"modified trace that does not parse", nullptr, "Edit Modify_Object\nV(nowhere)\nOK\n", "Edit Modify_Object",
        "Invalid Expression(s)\\n\\nV(nowhere)", {"Edit Modify_Object", "V(nowhere)", "OK", "File Exit"}},
       {"modified trace giving more traces", nullptr, "Edit Modify_Object\nV(out) V(in)\nOK\n", "Edit Modify_Object",

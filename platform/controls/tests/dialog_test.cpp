@@ -198,8 +198,10 @@ TEST_F(DialogTest, ModalDialogScriptedFillCheckPickAndOk) {
     // Enter in the list presses the default button.
     td::SendKey(list, VK_RETURN, '\r');
   });
+  const unsigned long nobody = ModalDialogsAnsweredByNobody();
   INT_PTR r = DialogBoxParam(nullptr, "DLGPART", owner_, PartProc, 0);
   EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(ModalDialogsAnsweredByNobody(), nobody);  // the script answered it
   EXPECT_TRUE(ownerDisabledInside);
   EXPECT_EQ(focusInside, IDC_NAME);  // WM_INITDIALOG returned TRUE: the first tab stop
   EXPECT_EQ(g_seen.initFocusId, IDC_NAME);
@@ -230,9 +232,12 @@ TEST_F(DialogTest, UnansweredModalDialogTakesItsDefaultThenCancelThenEnds) {
       g_seen = Seen{};
       g_seen.endOnCommand = c.endOnCommand;
       testing::internal::CaptureStderr();
+      const unsigned long nobody = ModalDialogsAnsweredByNobody();
       INT_PTR r = DialogBoxParam(nullptr, "DLGPART", owner_, PartProc, 0);
       std::string err = testing::internal::GetCapturedStderr();
       EXPECT_EQ(r, c.expected);
+      // Counted once, whichever answer ended it.
+      EXPECT_EQ(ModalDialogsAnsweredByNobody(), nobody + 1);
       EXPECT_EQ(g_seen.commands, c.commands);
       EXPECT_EQ(err.find("dialog box: Part Options: no answer -> OK (default button)") != std::string::npos,
                 *log != '\0')

@@ -24,6 +24,11 @@ that an independent renderer's output can be compared shape by shape:
   regions.wmf    400 x 200 on a yellow ground: a red region of two bands
                  filled, a region painted with a blue pattern brush (a DIB
                  of one pixel), a green block set by SETDIBTODEV
+  clip_teeth.emf 100 x 100 frame: a clip path of 60 slanted teeth each
+                 millions of pixels high (the player's target is far
+                 smaller), then a filled rectangle through that clip: the
+                 region must cost the device's rows, not the path's; it
+                 seeds the fuzz corpus
 Usage: metafile_fixtures.py OUTDIR
 """
 import struct
@@ -321,6 +326,26 @@ def placeable(inner, bbox, inch=96):
     return head + struct.pack("<H", checksum) + inner
 
 
+def clip_teeth_records():
+    # Teeth 200000 units apart whose tips lie 10^7 units up and down from
+    # the frame, so that every edge crosses millions of device rows at a
+    # slant (its spans change from row to row).
+    pts = []
+    for i in range(60):
+        x = -6000000 + i * 200000
+        pts += [(x, 10000000), (x + 100000, -10000000)]
+    pts32 = b"".join(struct.pack("<2i", *q) for q in pts)
+    bounds = struct.pack("<4i", 0, 0, 0, 0)
+    return [
+        emr(59, b""),                                                # BEGINPATH
+        emr(3, bounds + struct.pack("<I", len(pts)) + pts32),        # POLYGON
+        emr(60, b""),                                                # ENDPATH
+        emr(67, struct.pack("<I", 5)),                               # SELECTCLIPPATH, RGN_COPY
+        brush(1, RED), select(1),
+        emr(43, struct.pack("<4i", 0, 0, 100, 100)),                 # RECTANGLE
+    ]
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -332,6 +357,7 @@ def main():
     (out / "plain.wmf").write_bytes(inner)
     (out / "placeable.wmf").write_bytes(placeable(inner, (0, 0, 400, 200)))
     (out / "regions.wmf").write_bytes(wmf(region_records(), objects=6))
+    (out / "clip_teeth.emf").write_bytes(emf(clip_teeth_records(), (100, 100)))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 // Regions: combination, canonical form, hit tests, painting and clipping.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiinternal.h"
 #include "platform/gdi/tests/memdc_fixture.h"
 
 using kstv::gditest::MemDc;
@@ -115,6 +117,102 @@ TEST(RegionTest, EllipticAndPolygonRegionsStayInsideTheirBoxes) {
   EXPECT_EQ(CreatePolygonRgn(nullptr, 3, WINDING), nullptr);
   DeleteObject(e);
   DeleteObject(t);
+}
+
+// The rectangles of a region, in its banded order.
+std::vector<RECT> RectsOf(HRGN rgn) {
+  const DWORD size = GetRegionData(rgn, 0, nullptr);
+  std::vector<char> bytes(size);
+  auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+  if (size < sizeof(RGNDATAHEADER) || GetRegionData(rgn, size, data) != size) return {};
+  const RECT* first = reinterpret_cast<const RECT*>(data->Buffer);
+  return std::vector<RECT>(first, first + data->rdh.nCount);
+}
+
+// Polygons a million pixels high: their regions come out band by band as
+// the pixel rule gives them (a pixel is in when its corner point is, left
+// and top edges in, right and bottom ones out), in time that follows their
+// rectangles rather than the square of their count.
+TEST(RegionTest, PolygonsAMillionPixelsHighGiveTheirBandsExactly) {
+  constexpr LONG kM = 1000000;
+  struct Case {
+    const char* name;
+    std::vector<POINT> points;
+    std::vector<int> counts;
+    int fillMode;
+    std::vector<RECT> expected;
+  };
+  const std::vector<Case> cases = {
+      // An L of two arms 10 pixels thick: one band for each.
+      {"L", {{0, 0}, {kM, 0}, {kM, 10}, {10, 10}, {10, kM}, {0, kM}}, {6}, ALTERNATE,
+       {{0, 0, kM, 10}, {0, 10, 10, kM}}},
+      // Two overlapping squares, (0,0)-(800000,800000) and
+      // (400000,400000)-(kM,kM), both drawn the same way round: alternate
+      // leaves their overlap out, winding fills it.
+      {"squares alternate",
+       {{0, 0}, {800000, 0}, {800000, 800000}, {0, 800000}, {400000, 400000}, {kM, 400000}, {kM, kM}, {400000, kM}},
+       {4, 4}, ALTERNATE,
+       {{0, 0, 800000, 400000}, {0, 400000, 400000, 800000}, {800000, 400000, kM, 800000}, {400000, 800000, kM, kM}}},
+      {"squares winding",
+       {{0, 0}, {800000, 0}, {800000, 800000}, {0, 800000}, {400000, 400000}, {kM, 400000}, {kM, kM}, {400000, kM}},
+       {4, 4}, WINDING, {{0, 0, 800000, 400000}, {0, 400000, kM, 800000}, {400000, 800000, kM, kM}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HRGN rgn = CreatePolyPolygonRgn(c.points.data(), c.counts.data(), static_cast<int>(c.counts.size()), c.fillMode);
+    ASSERT_NE(rgn, nullptr);
+    const std::vector<RECT> rects = RectsOf(rgn);
+    ASSERT_EQ(rects.size(), c.expected.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].left, c.expected[i].left) << i;
+      EXPECT_EQ(rects[i].top, c.expected[i].top) << i;
+      EXPECT_EQ(rects[i].right, c.expected[i].right) << i;
+      EXPECT_EQ(rects[i].bottom, c.expected[i].bottom) << i;
+    }
+    DeleteObject(rgn);
+  }
+  // The triangle (0,0), (kM,kM), (0,kM): row y holds the pixels 0 <= x < y
+  // (x = y lies on its right edge), so row 0 is empty and each row after it
+  // is a band of its own, one pixel wider than the last: kM - 1 bands.
+  const POINT triangle[] = {{0, 0}, {kM, kM}, {0, kM}};
+  HRGN rgn = CreatePolygonRgn(triangle, 3, ALTERNATE);
+  ASSERT_NE(rgn, nullptr);
+  const std::vector<RECT> rects = RectsOf(rgn);
+  ASSERT_EQ(rects.size(), static_cast<std::size_t>(kM - 1));
+  std::size_t wrong = 0;
+  for (LONG y = 1; y < kM; ++y) {
+    const RECT& r = rects[static_cast<std::size_t>(y - 1)];
+    if (r.left != 0 || r.top != y || r.right != y || r.bottom != y + 1) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+  DeleteObject(rgn);
+}
+
+// A polygon's region built within bounds (as a metafile's clip path is
+// built within the device) holds the pixels of the whole region that lie in
+// bounds, and no others: the whole region cut by an AND with the bounds is
+// the expected value, through the region sweep instead of the scan.
+TEST(RegionTest, APolygonRegionWithinBoundsIsTheWholeRegionCutThere) {
+  const std::vector<POINT> teeth = {{0, 0}, {1000, 0}, {1000, 1000}, {900, 40}, {700, 1000}, {500, 10},
+                                    {300, 1000}, {100, 30}, {0, 1000}};
+  const std::vector<POINT> twice = {{0, 0}, {600, 0}, {600, 600}, {0, 600}, {200, 200}, {900, 250}, {500, 950}};
+  const std::vector<RECT> bounds = {{0, 0, 32, 24}, {480, 400, 532, 424}, {-10, -10, 5, 5}, {990, 990, 1010, 1010},
+                                    {2000, 0, 2010, 10}, {-50, 300, 1050, 330}};
+  for (const auto& [points, counts] : {std::pair{teeth, std::vector<int>{9}}, std::pair{twice, std::vector<int>{4, 3}}})
+    for (int mode : {ALTERNATE, WINDING})
+      for (const RECT& b : bounds) {
+        SCOPED_TRACE(testing::Message() << points.size() << " points, mode " << mode << ", bounds " << b.left << ","
+                                        << b.top << "," << b.right << "," << b.bottom);
+        HRGN whole = CreatePolyPolygonRgn(points.data(), counts.data(), static_cast<int>(counts.size()), mode);
+        HRGN box = CreateRectRgnIndirect(&b);
+        HRGN expected = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(expected, whole, box, RGN_AND);
+        HRGN within = kstv::gdi::PolyPolygonRegionWithin(points.data(), counts.data(),
+                                                         static_cast<int>(counts.size()), mode, b);
+        ASSERT_NE(within, nullptr);
+        EXPECT_TRUE(EqualRgn(within, expected));
+        for (HRGN r : {whole, box, expected, within}) DeleteObject(r);
+      }
 }
 
 TEST(RegionTest, FillFrameAndInvertPaintTheRegionsPixels) {

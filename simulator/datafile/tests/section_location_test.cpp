@@ -290,19 +290,38 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
   }
 
   // Header values the rows could not be read with are a format error; a
-  // flag or value width outside its set names its "must be" status (10
-  // all-columns, 12 real/complex), and a datatype outside 0-2 the
-  // datatype's status 13, as in the fixed revisions.
+  // flag or value width outside its set (a value past 16 bits included)
+  // names its "must be" status (10 all-columns, 12 real/complex), and a
+  // datatype outside 0-2 the datatype's status 13, as in the fixed
+  // revisions. So does a count that
+  // cannot be one, with its fixed field's status: 17 analog rows, 18
+  // column count, 23 digital rows, 24 digital columns (negative, or past
+  // the 16 bits of a column count), and 20 a sweep mode past 16 bits. A
+  // record with no '=' ends the read with no status. Each record is
+  // replaced by one as long (blanks after a value are no part of it), so
+  // that the chunk's words stay right: the 27 bytes of the analysis record
+  // give room for a record of any key, read after the AnaCols=2 record.
   const std::string good = dir.read("work/rev7.dat");
+  const char* const analysis = "Analysis=Transient Analysis";
+  const auto padded = [](const char* record) { return (std::string(record) + std::string(27, ' ')).substr(0, 27); };
+  const std::string negativeColumns = padded("AnaCols=-2"), wideColumns = padded("AnaCols=40000"),
+                    negativeDigital = padded("DigCols=-1"), wideDigital = padded("DigCols=99999"),
+                    negativeDigitalRows = padded("DigRows=0xFFFFFFFF"), wideSweepMode = padded("SweepMode=70000"),
+                    wideAllColumns = padded("AllCol=70000"), wideComplex = padded("Complex=65538");
   const struct {
     const char *from, *to;
     int status;
   } bad[] = {{"Complex=1", "Complex=3", 12}, {"DataType=0", "DataType=7", 13}, {"DataType=0", "DataType=3", 13}, {"Complex=1", "Complex=0", 12},
-             {"AnaRows=0x00000003", "AnaRows=0xF0000003", 0}, {"Temp=27", "Temp 27", 0},
-             {"AllCol=0", "AllCol=2", 10}, {"Complex=1", "Complex=x", 12}};
+             {"AnaRows=0x00000003", "AnaRows=0xF0000003", 17}, {"Temp=27", "Temp 27", 0},
+             {"AllCol=0", "AllCol=2", 10}, {"Complex=1", "Complex=x", 12},
+             {analysis, negativeColumns.c_str(), 18}, {analysis, wideColumns.c_str(), 18},
+             {analysis, negativeDigital.c_str(), 24}, {analysis, wideDigital.c_str(), 24},
+             {analysis, negativeDigitalRows.c_str(), 23}, {analysis, wideSweepMode.c_str(), 20},
+             {analysis, wideAllColumns.c_str(), 10}, {analysis, wideComplex.c_str(), 12}};
   for (const auto& c : bad) {
     std::string bytes = good;
     const size_t at = bytes.find(c.from);
+    ASSERT_EQ(std::strlen(c.from), std::strlen(c.to)) << c.to;
     bytes.replace(at, std::strlen(c.from), c.to);
     dir.write("work/bad.dat", bytes);
     DataFile* b = Open("bad.dat");
@@ -314,6 +333,24 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
     if (c.status) {
       EXPECT_EQ(static_cast<std::int32_t>(at + std::strlen(c.to) + 1), b->position) << c.to;
     }
+    DatClose(b);
+  }
+  // Row counts the section's bytes cannot hold (each row takes at least 4)
+  // are found once the whole header is read: analog 17, digital 23.
+  const std::string manyDigitalRows = padded("DigRows=0x7FFFFFFF");
+  const struct {
+    const char *from, *to;
+    int status;
+  } unheld[] = {{"AnaRows=0x00000003", "AnaRows=0x7FFFFFFF", 17}, {analysis, manyDigitalRows.c_str(), 23}};
+  for (const auto& c : unheld) {
+    std::string bytes = good;
+    bytes.replace(bytes.find(c.from), std::strlen(c.from), c.to);
+    dir.write("work/bad.dat", bytes);
+    DataFile* b = Open("bad.dat");
+    ASSERT_NE(b, nullptr);
+    std::int16_t status = -5;
+    EXPECT_EQ(DATA_BAD, Req(b, DATA_SECTION, 1, 0, 0, &h, &status)) << c.to;
+    EXPECT_EQ(c.status, status) << c.to;
     DatClose(b);
   }
 }
@@ -426,6 +463,41 @@ TEST_F(ReaderFixtures, ZeroRowLengthIsAFormatErrorNotAnEndlessScan) {
   EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 0, 0, &h));
   EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 1, 0, &h));
   DatClose(f);
+}
+
+// A revision 3 section's data size (i32 at byte 86 of the first section,
+// by the field table) and row count (i32 at 90) count only for a digital
+// section (datatype, i16 at 84, set to 1): there -1 is refused with the
+// field's status, 16 or 17. An analog section takes neither (its rows are
+// counted up to the next marker), so whatever they hold, even -1, it reads
+// with its 4 rows.
+TEST_F(ReaderFixtures, Revision3SizeAndRowCountAreHeldOnlyWhereTheyAreTaken) {
+  const std::string rev3 = dir.read("work/rev3.dat");
+  ASSERT_EQ(0u, dattest::U32(rev3, 84) & 0xFFFF);  // analog
+  ASSERT_EQ(48u, dattest::U32(rev3, 86));          // 4 rows of 3 f32 values
+  ASSERT_EQ(0u, dattest::U32(rev3, 90));
+  const struct {
+    bool digital;
+    size_t at;
+    std::int16_t status;  // 0: the section reads
+  } cases[] = {{false, 86, 0}, {false, 90, 0}, {true, 86, 16}, {true, 90, 17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.digital ? "digital" : "analog") << " at " << c.at);
+    std::string bytes = rev3;
+    if (c.digital) bytes[84] = 1;
+    bytes.replace(c.at, 4, std::string("\xff\xff\xff\xff", 4));
+    dir.write("work/unused.dat", bytes);
+    DataFile* f = Open("unused.dat");
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    std::int16_t status = -5;
+    EXPECT_EQ(c.status ? DATA_BAD : DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
+    EXPECT_EQ(c.status, status);
+    if (!c.status) {
+      EXPECT_EQ(4, h.analogRows);
+    }
+    DatClose(f);
+  }
 }
 
 // A data file of two transient sections from the simulator's writer.
@@ -552,7 +624,9 @@ TEST_F(ReaderFixtures, RemovingASectionEntryMovesTheLaterOnesDown) {
 
 // Revision 6 keeps its analog and its digital row counts in fields of their
 // own; a count that the bytes after the header cannot hold (every row takes
-// at least 4 of them) is refused with the status of its own field.
+// at least 4 of them), or any count below 0, is refused with the status of
+// its own field (17 rows, 18 column count, 23 digital rows, 24 digital
+// columns).
 TEST_F(ReaderFixtures, Revision6RowCountsTheFileCannotHoldGiveTheirFieldsStatus) {
   const std::string rev6 = dir.read("work/rev6.dat");
   // After the revision text: three i16 flags and the next-section word,
@@ -563,14 +637,21 @@ TEST_F(ReaderFixtures, Revision6RowCountsTheFileCannotHoldGiveTheirFieldsStatus)
   const size_t analogRows = text + 4 + 6 + 4, digitalRows = analogRows + 4 + 2 + 2 + 4 + 4 + 1;
   ASSERT_EQ(3u, dattest::U32(rev6, analogRows));
   ASSERT_EQ(2u, dattest::U32(rev6, digitalRows));
+  // The i16 column counts follow each row count: 2 analog columns (the
+  // sweep variable and V(1)), 2 digital ones (A and B).
+  ASSERT_EQ(2u, dattest::U32(rev6, analogRows + 4) & 0xFFFF);
+  ASSERT_EQ(2u, dattest::U32(rev6, digitalRows + 4) & 0xFFFF);
+  const std::string most("\xff\xff\xff\x7f", 4), minusOne("\xff\xff\xff\xff", 4), shortMinusOne("\xff\xff", 2);
   const struct {
     size_t at;
+    std::string value;
     std::int16_t status;
-  } cases[] = {{analogRows, 17}, {digitalRows, 23}};
+  } cases[] = {{analogRows, most, 17},       {digitalRows, most, 23},       {analogRows, minusOne, 17},
+               {analogRows + 4, shortMinusOne, 18}, {digitalRows, minusOne, 23}, {digitalRows + 4, shortMinusOne, 24}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.status);
+    SCOPED_TRACE(testing::Message() << "status " << c.status << " at " << c.at);
     std::string bytes = rev6;
-    bytes.replace(c.at, 4, std::string("\xff\xff\xff\x7f", 4));  // 2^31-1 rows
+    bytes.replace(c.at, c.value.size(), c.value);
     dir.write("work/claims.dat", bytes);
     DataFile* f = Open("claims.dat");
     ASSERT_NE(f, nullptr);
