@@ -123,7 +123,9 @@ TEST_F(Picked, TheHandleOwnerIsTheSelectedObjectHitAtThePoint) {
     EXPECT_EQ(set, c.owner ? selection.handles : nullptr);
     EXPECT_EQ(object, c.owner ? first : nullptr);
     ASSERT_EQ(handle != nullptr, c.code >= 0);
-    if (handle) EXPECT_EQ(handle->m_code, c.code);
+    if (handle) {
+      EXPECT_EQ(handle->m_code, c.code);
+    }
   }
   // With a second object selected there are no handles at all.
   selection.Add(second, 0);
