@@ -175,31 +175,55 @@ CManagedFile* CLibEntry::OpenBody(int* outLength, CLibraryObject* newObject, int
   return stream;
 }
 
-int CLibEntry::CopyBody(CManagedFile* file) {
-  int bodyLength = 0;
-  CManagedFile* from = OpenBody(&bodyLength);
-  if (from == nullptr) {
+int CLibEntry::CopyBody(CManagedFile* file, bool* endsOpen) {
+  if (endsOpen != nullptr) *endsOpen = false;
+  auto unreachable = [this]() {
     char detail[1100];
     std::snprintf(detail, sizeof detail, "name: %s", name != nullptr ? name : "");
     ReportLibraryError(kErrBodyUnreachable, detail, nullptr);
     return kErrBodyUnreachable;
-  }
+  };
+  int bodyLength = 0;
+  CManagedFile* from = OpenBody(&bodyLength);
+  if (from == nullptr || bodyLength <= 0) return unreachable();
+  // The readers take a body from its '*' line up to the next line that
+  // begins with '*': a body copied unless it is exactly that would make the
+  // copy read otherwise than the index says (or, first in a file, end the
+  // index of a library that no longer opens).
+  const char* keyword = BodyKeyword();
+  const size_t keywordLength = keyword != nullptr ? std::strlen(keyword) : 0;
   char buffer[kCopyPiece + 1];
   long left = bodyLength;
+  long done = 0;
+  char last = '\0';
   while (left > 0) {
     const size_t want = static_cast<size_t>(left < kCopyPiece ? left : kCopyPiece);
     size_t got = 0;
     if (int rc = from->Read(buffer, 1, want, &got)) return rc;
-    if (got == 0) {
-      // The body runs past the end of its file: copying on would write an
-      // index whose length no longer matches the bytes behind it.
-      char detail[1100];
-      std::snprintf(detail, sizeof detail, "name: %s", name != nullptr ? name : "");
-      ReportLibraryError(kErrBodyUnreachable, detail, nullptr);
-      return kErrBodyUnreachable;
+    // A body running past the end of its file would leave an index whose
+    // length no longer matches the bytes behind it.
+    if (got == 0) return unreachable();
+    if (done == 0) {
+      if (buffer[0] != '*') return unreachable();
+      if (keywordLength > 0 && (got < keywordLength || strncasecmp(buffer, keyword, keywordLength) != 0))
+        return unreachable();
+    }
+    for (size_t i = 0; i < got; ++i) {
+      if (buffer[i] == '*' && done + static_cast<long>(i) > 0 && last == '\n') return unreachable();
+      last = buffer[i];
     }
     if (int rc = file->Write(buffer, 1, got)) return rc;
     left -= static_cast<long>(got);
+    done += static_cast<long>(got);
+  }
+  // What follows in the file must be the next body or the end.
+  size_t got = 0;
+  char after = '\0';
+  if (int rc = from->Read(&after, 1, 1, &got)) return rc;
+  if (got == 0) {
+    if (endsOpen != nullptr) *endsOpen = last != '\n';
+  } else if (after != '*' || last != '\n') {
+    return unreachable();
   }
   return 0;
 }

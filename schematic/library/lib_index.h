@@ -60,8 +60,14 @@ class CLibEntry {
   // in an index line, which no reader could take back).
   virtual long WriteLine(CManagedFile* file, long runningOffset);
   // Copies the body to file: 0 or the first failure (1007, reported, when
-  // the body cannot be reached or ends early).
-  virtual int CopyBody(CManagedFile* file);
+  // the body cannot be reached, ends early, does not begin with its
+  // keyword line, holds the start of another body or is not followed in its
+  // file by one or the end). *endsOpen (when given) is set when the body
+  // ends at the end of its file without a line end: nothing may follow it.
+  virtual int CopyBody(CManagedFile* file, bool* endsOpen = nullptr);
+  // The start of the first line of every body of this kind ("*symbol"), or
+  // null when any line beginning with '*' will do.
+  virtual const char* BodyKeyword() const { return nullptr; }
   // Drops a body file of the entry's own: closed, freed and deleted unless
   // its extension is ".sym".
   virtual void CloseSpool();
@@ -108,10 +114,14 @@ class CLibEntry {
   scalarStringArray* ownStrings = nullptr;  // strings kept without name set
 };
 
-class CSymbolEntry : public CLibEntry {};
+class CSymbolEntry : public CLibEntry {
+ public:
+  const char* BodyKeyword() const override { return "*symbol"; }
+};
 
 class CPackageEntry : public CLibEntry {
  public:
+  const char* BodyKeyword() const override { return "*package"; }
   // The package of this entry, read from its body when not loaded yet
   // (defined with the package library).
   int LoadPackage(const char* name, CPackageLibrary* library, CPackageDef** out, int* loadedNow);
