@@ -60,7 +60,7 @@ int CountTokens(const char* line) {
 // Copies the page block of count bytes at source's position to dest, as
 // CopyBytes, when it is one whole block as the page reader takes it: it
 // begins with "*page", and it ends with a line end where its file goes on
-// with the next block ('*') or ends. *whole is false (and nothing more is
+// with the next block ('*') or ends (empty lines and a control-Z between). *whole is false (and nothing more is
 // copied) when it is not; *endsOpen is set for a block that ends at the end
 // of its file without a line end, which nothing may follow.
 int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSum* sum, bool* whole,
@@ -85,9 +85,13 @@ int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSu
     last = buffer[got - 1];
     count -= static_cast<long>(got);
   }
+  // Empty lines and the end-of-file mark (control-Z) of old text files,
+  // which the reader skips, may stand between blocks and after the last.
   char after = '\0';
   size_t got = 0;
-  if (int rc = source->Read(&after, 1, 1, &got)) return rc;
+  do {
+    if (int rc = source->Read(&after, 1, 1, &got)) return rc;
+  } while (got == 1 && (after == '\n' || after == '\r' || after == '\x1a'));
   if (got == 0) {
     *endsOpen = last != '\n';
   } else if (after != '*' || last != '\n') {
@@ -99,9 +103,11 @@ int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSu
 
 // Writes a file beside target under a fresh name with write and gives it
 // target's name once it is complete and closed: 0, or the first failure
-// (2804 when no such file can be made); target is then as it was and the
-// temporary is gone.
+// (2804 when target is read-only or no such file can be made or renamed);
+// target is then as it was and the temporary is gone.
 int WriteBeside(const CPathName& target, const std::function<int(CManagedFile*)>& write) {
+  // A read-only file is not replaced behind its owner's back.
+  if (PathIsFile(target) && PathIsReadOnly(target) > 0) return DESIGN_ERR_WRITE_OPEN;
   CPathName tempPath;
   if (MakeTempFileName(tempPath, "sch", PathGetDriveDir(target), nullptr, nullptr, false) != 0)
     return DESIGN_ERR_WRITE_OPEN;

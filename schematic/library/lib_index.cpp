@@ -30,6 +30,10 @@ constexpr int kErrEndOfFile = 1055;   // "Unexpected end of file, reading "
 constexpr int kCopyPiece = 1023;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What may stand between two bodies or after the last one, as lines the
+// readers skip: line ends and the end-of-file mark (control-Z) of old text
+// files.
+bool IsFiller(char c) { return c == '\r' || c == '\n' || c == '\x1a'; }
 
 // Blank-separated tokens of text.
 std::vector<std::string> Tokens(const char* text) {
@@ -216,10 +220,13 @@ int CLibEntry::CopyBody(CManagedFile* file, bool* endsOpen) {
     left -= static_cast<long>(got);
     done += static_cast<long>(got);
   }
-  // What follows in the file must be the next body or the end.
+  // What follows in the file must be the next body or the end (empty lines
+  // and end-of-file marks before either are skipped by the readers).
   size_t got = 0;
   char after = '\0';
-  if (int rc = from->Read(&after, 1, 1, &got)) return rc;
+  do {
+    if (int rc = from->Read(&after, 1, 1, &got)) return rc;
+  } while (got == 1 && IsFiller(after));
   if (got == 0) {
     if (endsOpen != nullptr) *endsOpen = last != '\n';
   } else if (after != '*' || last != '\n') {

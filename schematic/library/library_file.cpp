@@ -206,6 +206,8 @@ int CLibraryFile::SpoolBodies(CManagedFile* spool, std::vector<long>* lengths) {
 
 int CLibraryFile::WriteReplacing(const char* path, CManagedFile* spool, const std::vector<long>& lengths,
                                  long* start, int openFailure) {
+  // A read-only file is not replaced behind its owner's back.
+  if (PathIsReadOnly(path) > 0) return openFailure;
   CPathName tempPath;
   if (MakeTempFileName(tempPath, "slb", PathGetDriveDir(path), nullptr, nullptr, false) != 0) return openFailure;
   auto* out = new CManagedFile(tempPath, "w+b");
@@ -227,7 +229,7 @@ int CLibraryFile::WriteReplacing(const char* path, CManagedFile* spool, const st
   // The temporary was made private; the library keeps the target's
   // permissions (or a new file's).
   if (failure == 0) kreplacemode(tempPath, path);
-  if (failure == 0 && krename(tempPath, path) != 0) failure = kErrCannotWrite;
+  if (failure == 0 && krename(tempPath, path) != 0) failure = openFailure;
   if (failure != 0) {
     PathDeleteFile(tempPath);
     return failure;

@@ -137,8 +137,9 @@ class CLibraryFile {
   int CopyBodies(CManagedFile* out, std::vector<long>* lengths, bool asStored);
   // Header, index and the spool's bodies into a fresh file beside path,
   // which takes path's name once complete and closed: 0 with *start the body
-  // start, or the failure (openFailure when no such file can be made); path
-  // is then as it was and no temporary is left.
+  // start, or the failure (openFailure when path is read-only or no such
+  // file can be made or renamed); path is then as it was and no temporary
+  // is left.
   int WriteReplacing(const char* path, CManagedFile* spool, const std::vector<long>& lengths, long* start,
                      int openFailure);
 };

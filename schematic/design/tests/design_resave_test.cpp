@@ -101,6 +101,17 @@ TEST_F(DesignResaveTest, AnIndexLineThatMissesItsBlockRefusesTheSaveAndKeepsTheF
   }
 }
 
+// An old file's empty line and end-of-file mark after the last block are
+// no part of it: the blocks are saved as they were, and nothing after them.
+TEST_F(DesignResaveTest, AnEndOfFileMarkAfterTheLastBlockIsNoFault) {
+  dir_.write("work/d.sch", original_ + "\n\x1a");
+  std::string out;
+  ASSERT_EQ(Resave("d.sch", "out.sch", &out), 0) << out;
+  const std::string saved = dir_.read("work/out.sch");
+  ASSERT_GT(saved.size(), 300u);
+  EXPECT_EQ(saved.substr(saved.size() - 300), original_.substr(194));
+}
+
 // An index without lines: the design has no pages, whatever bytes follow
 // the status records. Saved, it ends with the end marker, so that the
 // reader finds the end of the header; saved again, it is the same file.

@@ -114,6 +114,16 @@ TEST_F(LibraryResaveTest, AnEntryThatIsNotItsBodyRefusesTheSaveAndKeepsTheFile) 
   }
 }
 
+// An old file's end-of-file mark after the last body is no part of any body:
+// the saved library is the fixture as it was before the mark was added.
+TEST_F(LibraryResaveTest, AnEndOfFileMarkAfterTheLastBodyIsNoFault) {
+  const std::string symbols = Fixture("symbols.slb");
+  dir_.write("work/symbols.slb", symbols + "\n\x1a");
+  std::string out;
+  ASSERT_EQ(Resave({"symbols.slb"}, &out), 0) << out;
+  EXPECT_EQ(dir_.read("work/symbols.slb"), symbols);
+}
+
 // A hand-made library whose last body ends without a line end at the end of
 // the file: written last it reads back, written before another body it
 // would run into that body's first line.
