@@ -57,12 +57,14 @@ int CountTokens(const char* line) {
   }
 }
 
-// Copies the page block of count bytes at source's position to dest, as
-// CopyBytes, when it is one whole block as the page reader takes it: it
-// begins with "*page", and it ends with a line end where its file goes on
-// with the next block ('*') or ends (empty lines and a control-Z between). *whole is false (and nothing more is
+// Copies the page block of count bytes at source's position to dest,
+// feeding its bytes to sum when given, when it is one whole block as the
+// page reader takes it: it begins with "*page", and it ends with a line end
+// where its file goes on with the next block ('*') or ends (empty lines and
+// a control-Z may stand between). *whole is false (and nothing more is
 // copied) when it is not; *endsOpen is set for a block that ends at the end
-// of its file without a line end, which nothing may follow.
+// of its file without a line end, which nothing may follow. 0 or the file
+// layer's code.
 int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSum* sum, bool* whole,
                   bool* endsOpen) {
   *whole = false;
