@@ -206,10 +206,12 @@ int CLibraryFile::SpoolBodies(CManagedFile* spool, std::vector<long>* lengths) {
 
 int CLibraryFile::WriteReplacing(const char* path, CManagedFile* spool, const std::vector<long>& lengths,
                                  long* start, int openFailure) {
+  // A bare name is a file of the current folder: the temporary goes there.
+  const CPathName target(path);
   // A read-only file is not replaced behind its owner's back.
-  if (PathIsReadOnly(path) > 0) return openFailure;
+  if (PathIsReadOnly(target) > 0) return openFailure;
   CPathName tempPath;
-  if (MakeTempFileName(tempPath, "slb", PathGetDriveDir(path), nullptr, nullptr, false) != 0) return openFailure;
+  if (MakeTempFileName(tempPath, "slb", PathGetDriveDir(target), nullptr, nullptr, false) != 0) return openFailure;
   auto* out = new CManagedFile(tempPath, "w+b");
   if (out->m_state == MF_STATE_FAILED) {
     delete out;
@@ -228,8 +230,8 @@ int CLibraryFile::WriteReplacing(const char* path, CManagedFile* spool, const st
   delete out;
   // The temporary was made private; the library keeps the target's
   // permissions (or a new file's).
-  if (failure == 0) kreplacemode(tempPath, path);
-  if (failure == 0 && krename(tempPath, path) != 0) failure = openFailure;
+  if (failure == 0) kreplacemode(tempPath, target);
+  if (failure == 0 && krename(tempPath, target) != 0) failure = openFailure;
   if (failure != 0) {
     PathDeleteFile(tempPath);
     return failure;

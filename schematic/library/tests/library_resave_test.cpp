@@ -124,6 +124,22 @@ TEST_F(LibraryResaveTest, AnEndOfFileMarkAfterTheLastBodyIsNoFault) {
   EXPECT_EQ(dir_.read("work/symbols.slb"), symbols);
 }
 
+// A library saved under a bare name is a file of the current folder, as the
+// temporary it is written to first.
+TEST_F(LibraryResaveTest, ASaveUnderABareNameWritesIntoTheCurrentFolder) {
+  const std::string symbols = Fixture("symbols.slb");
+  dir_.write("work/symbols.slb", symbols);
+  dir_.write("work/copy.slb", "an older file\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" lib-resave symbols.slb copy.slb",
+                                       dir_.host("work"), Tool()},
+                                      &out, true, 60000),
+            0)
+      << out;
+  EXPECT_EQ(dir_.read("work/copy.slb"), symbols);
+  EXPECT_EQ(dir_.read("work/symbols.slb"), symbols);
+}
+
 // A hand-made library whose last body ends without a line end at the end of
 // the file: written last it reads back, written before another body it
 // would run into that body's first line.
