@@ -20,6 +20,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 
@@ -59,12 +60,11 @@ int CountTokens(const char* line) {
 
 // Copies the page block of count bytes at source's position to dest,
 // feeding its bytes to sum when given, when it is one whole block as the
-// page reader takes it: it begins with "*page", and it ends with a line end
-// where its file goes on with the next block ('*') or ends (empty lines and
-// a control-Z may stand between). *whole is false (and nothing more is
-// copied) when it is not; *endsOpen is set for a block that ends at the end
-// of its file without a line end, which nothing may follow. 0 or the file
-// layer's code.
+// page reader takes it: it begins with "*page", and its file goes on with
+// the next block ('*') or ends (lines the reader skips may stand between).
+// *whole is false (and nothing more is copied) when it is not; *endsOpen is
+// set for a block whose last line has no line end, which nothing may
+// follow. 0 or the file layer's code.
 int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSum* sum, bool* whole,
                   bool* endsOpen) {
   *whole = false;
@@ -87,20 +87,9 @@ int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSu
     last = buffer[got - 1];
     count -= static_cast<long>(got);
   }
-  // Empty lines and the end-of-file mark (control-Z) of old text files,
-  // which the reader skips, may stand between blocks and after the last.
-  char after = '\0';
-  size_t got = 0;
-  do {
-    if (int rc = source->Read(&after, 1, 1, &got)) return rc;
-  } while (got == 1 && (after == '\n' || after == '\r' || after == '\x1a'));
-  if (got == 0) {
-    *endsOpen = last != '\n';
-  } else if (after != '*' || last != '\n') {
-    return 0;
-  }
-  *whole = true;
-  return 0;
+  // Lines the page reader skips (empty ones, comments, the end-of-file mark
+  // of old text files) may stand between blocks and after the last.
+  return ReadBlockEnd(source, last, whole, endsOpen);
 }
 
 // Writes a file beside target under a fresh name with write and gives it

@@ -163,22 +163,13 @@ long CLibraryFile::WriteHeaderAndIndex(CManagedFile* out, const std::vector<long
   return at;
 }
 
-// Reports an entry whose body cannot be written where the index puts it.
-static int ReportBodyUnreachable(const CLibEntry* entry) {
-  char detail[1100];
-  std::snprintf(detail, sizeof detail, "name: %s", entry->name != nullptr ? entry->name : "");
-  ReportLibraryError(kErrBodyUnreachable, detail, nullptr);
-  return kErrBodyUnreachable;
-}
-
 int CLibraryFile::CopyBodies(CManagedFile* out, std::vector<long>* lengths, bool asStored) {
   lengths->clear();
   const CLibEntry* endsOpen = nullptr;
   CLibIndexPos pos;
   for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
-    // A body ending at the end of its file without a line end would run
-    // into the next one.
-    if (endsOpen != nullptr) return ReportBodyUnreachable(endsOpen);
+    // A body whose last line has no line end would run into the next one.
+    if (endsOpen != nullptr) return endsOpen->ReportUnreachable();
     CLibraryObject* object = e->loadedObject;
     if (!asStored && object != nullptr && object->state != CLibraryObject::kRead &&
         object->state != CLibraryObject::kStored) {
@@ -191,7 +182,7 @@ int CLibraryFile::CopyBodies(CManagedFile* out, std::vector<long>* lengths, bool
     }
     // A body in the library file lies after its index.
     if (file != nullptr && e->stream == file && !e->ownsSpool && e->position < bodyStart)
-      return ReportBodyUnreachable(e);
+      return e->ReportUnreachable();
     bool open = false;
     if (int rc = e->CopyBody(out, &open)) return rc;
     if (open) endsOpen = e;

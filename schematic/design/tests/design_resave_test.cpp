@@ -112,6 +112,26 @@ TEST_F(DesignResaveTest, AnEndOfFileMarkAfterTheLastBlockIsNoFault) {
   EXPECT_EQ(saved.substr(saved.size() - 300), original_.substr(194));
 }
 
+// Lines the page reader skips (a comment, an end-of-file mark, an empty
+// line) between pages 1 and 2 belong to neither block: the design saves
+// with the blocks of the original, the lines left out.
+TEST_F(DesignResaveTest, LinesTheReaderSkipsBetweenBlocksAreNoFault) {
+  const std::string skipped = "# a note\n\x1a\n\n";  // 12 bytes
+  std::string text = original_;
+  ASSERT_EQ(text.compare(194 + 106, 7, "*page 2"), 0);
+  text.insert(194 + 106, skipped);
+  text = Edited(text, "pageloc 2 106 52 Logic", "pageloc 2 118 52 Logic");
+  text = Edited(text, "pageloc 3 158 142 Outputs", "pageloc 3 170 142 Outputs");
+  dir_.write("work/d.sch", text);
+  std::string out;
+  ASSERT_EQ(Resave("d.sch", "out.sch", &out), 0) << out;
+  const std::string saved = dir_.read("work/out.sch");
+  ASSERT_GT(saved.size(), 300u);
+  EXPECT_EQ(saved.substr(saved.size() - 300), original_.substr(194));
+  EXPECT_NE(saved.find("pageloc 1 0 106 Power supply\npageloc 2 106 52 Logic\npageloc 3 158 142 Outputs\n"),
+            std::string::npos);
+}
+
 // An index without lines: the design has no pages, whatever bytes follow
 // the status records. Saved, it ends with the end marker, so that the
 // reader finds the end of the header; saved again, it is the same file.

@@ -124,6 +124,25 @@ TEST_F(LibraryResaveTest, AnEndOfFileMarkAfterTheLastBodyIsNoFault) {
   EXPECT_EQ(dir_.read("work/symbols.slb"), symbols);
 }
 
+// Lines the readers skip (a comment, an end-of-file mark, an empty line of
+// a carriage return) between two bodies belong to neither: the library
+// saves, the lines left out, as the fixture was before they were put in
+// after R1's body (and CAP, RSMD and FILTER moved on by their length).
+TEST_F(LibraryResaveTest, LinesTheReadersSkipBetweenBodiesAreNoFault) {
+  const std::string symbols = Fixture("symbols.slb");
+  const std::string skipped = "# a note\n\x1a\n\r\n";  // 13 bytes
+  ASSERT_EQ(symbols.compare(127 + 341, 11, "*symbol CAP"), 0);
+  std::string text = symbols;
+  text.insert(127 + 341, skipped);
+  text = Edited(text, "symloc CAP,C 341 306", "symloc CAP,C 354 306");
+  text = Edited(text, "symloc RSMD:R1 647 121", "symloc RSMD:R1 660 121");
+  text = Edited(text, "symloc FILTER 768 205 b", "symloc FILTER 781 205 b");
+  dir_.write("work/symbols.slb", text);
+  std::string out;
+  ASSERT_EQ(Resave({"symbols.slb"}, &out), 0) << out;
+  EXPECT_EQ(dir_.read("work/symbols.slb"), symbols);
+}
+
 // A library saved under a bare name is a file of the current folder, as the
 // temporary it is written to first.
 TEST_F(LibraryResaveTest, ASaveUnderABareNameWritesIntoTheCurrentFolder) {
