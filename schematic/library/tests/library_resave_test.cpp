@@ -234,5 +234,35 @@ TEST_F(LibraryResaveTest, AWriteThatFailsPartWayKeepsTheOldFiles) {
   EXPECT_EQ(library.index->GetTotal(), 30);
 }
 
+// A copy (the auto-save copy's road) whose write fails part-way, above the
+// spooled bodies and below the copy: refused, the older copy as it was and
+// nothing left beside it.
+TEST_F(LibraryResaveTest, ACopyThatFailsPartWayKeepsTheOlderCopy) {
+  std::string index, bodies;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "PART" + std::to_string(100 + i) + "_NAMED_AT_LENGTH_FOR_A_LONGER_INDEX";
+    const std::string body = "*symbol " + name + "\nd " + std::string(300, 'x') + "\n";
+    index += "symloc " + name + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
+    bodies += body;
+  }
+  const std::string head = "*version 8.0 0\n@index\n" + index;
+  dir_.write("work/big.slb", head + bodies);
+  dir_.write("work/copy.slb", "an older copy\n");
+  const std::set<std::string> before = Files();
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir_.win("work/big.slb").c_str())), 0);
+  int rc = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(bodies.size() + head.size() / 2, [&] {
+    rc = library.WriteCopy(dir_.win("work/copy.slb").c_str());
+  }));
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(dir_.read("work/copy.slb"), "an older copy\n");
+  EXPECT_EQ(Files(), before);
+  // Without the limit the copy is the library.
+  ASSERT_EQ(library.WriteCopy(dir_.win("work/copy.slb").c_str()), 0);
+  const std::string copy = dir_.read("work/copy.slb");
+  EXPECT_EQ(copy.substr(copy.find('\n')), (head + bodies).substr(head.find('\n')));
+}
+
 }  // namespace library_resave_test
 }  // namespace
