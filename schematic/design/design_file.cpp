@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 
 #include "common/diagreport.h"
@@ -19,6 +20,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 
@@ -27,6 +29,8 @@ namespace {
 CDiagReporter* g_designReporter = nullptr;
 
 constexpr int kLineSize = 1024;
+// The line that ends a design file whose index holds no page.
+constexpr char kEndMarker[] = "*end";
 // Page blocks are copied in large pieces: the bytes and the stamp do not
 // depend on the piece size, and a design of many pages is copied whole on
 // every save.
@@ -54,20 +58,68 @@ int CountTokens(const char* line) {
   }
 }
 
-// Copies count bytes from source's position to dest, feeding them to sum
-// when given. A source that ends early is an error.
-int CopyBytes(CManagedFile* source, CManagedFile* dest, long count, CStampSum* sum = nullptr) {
+// Copies the page block of count bytes at source's position to dest,
+// feeding its bytes to sum when given, when it is one whole block as the
+// page reader takes it: it begins with "*page", and its file goes on with
+// the next block ('*') or ends (lines the reader skips may stand between).
+// *whole is false (and nothing more is copied) when it is not; *endsOpen is
+// set for a block whose last line has no line end, which nothing may
+// follow. 0 or the file layer's code.
+int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSum* sum, bool* whole,
+                  bool* endsOpen) {
+  *whole = false;
+  *endsOpen = false;
+  static const char kBlockStart[] = "*page";
+  constexpr size_t kStartLength = sizeof kBlockStart - 1;
+  if (count < static_cast<long>(kStartLength)) return 0;
   std::vector<char> buffer(kCopyPiece);
+  bool first = true;
+  char last = '\0';
   while (count > 0) {
     const size_t want = static_cast<size_t>(count) < kCopyPiece ? static_cast<size_t>(count) : kCopyPiece;
     size_t got = 0;
     if (int rc = source->Read(buffer.data(), 1, want, &got)) return rc;
-    if (got == 0) return FILE_ERR_READ_ITEMS;
+    if (got == 0) return 0;  // the block runs past the end of its file
+    if (first && (got < kStartLength || strncasecmp(buffer.data(), kBlockStart, kStartLength) != 0)) return 0;
+    first = false;
     if (int rc = dest->Write(buffer.data(), 1, got)) return rc;
     if (sum != nullptr) sum->Update(buffer.data(), got);
+    last = buffer[got - 1];
     count -= static_cast<long>(got);
   }
-  return 0;
+  // Lines the page reader skips (empty ones, comments, the end-of-file mark
+  // of old text files) may stand between blocks and after the last.
+  return ReadBlockEnd(source, last, whole, endsOpen);
+}
+
+// Writes a file beside target under a fresh name with write and gives it
+// target's name once it is complete and closed: 0, or the first failure
+// (2804 when target is read-only or no such file can be made or renamed);
+// target is then as it was and the temporary is gone.
+int WriteBeside(const CPathName& target, const std::function<int(CManagedFile*)>& write) {
+  // A read-only file is not replaced behind its owner's back.
+  if (PathIsFile(target) && PathIsReadOnly(target) > 0) return DESIGN_ERR_WRITE_OPEN;
+  CPathName tempPath;
+  if (MakeTempFileName(tempPath, "sch", PathGetDriveDir(target), nullptr, nullptr, false) != 0)
+    return DESIGN_ERR_WRITE_OPEN;
+  auto* out = new CManagedFile(tempPath, "w+b");
+  if (out->m_state == MF_STATE_FAILED) {
+    delete out;
+    PathDeleteFile(tempPath);
+    return DESIGN_ERR_WRITE_OPEN;
+  }
+  int rc = write(out);
+  // Buffered bytes reach the disk on closing: a refusal there is a failed
+  // write too.
+  const int closed = out->Close();
+  if (rc == 0) rc = closed;
+  delete out;
+  // The temporary was made private; the file keeps the target's
+  // permissions (or a new file's).
+  if (rc == 0) kreplacemode(tempPath, target);
+  if (rc == 0 && krename(tempPath, target) != 0) rc = DESIGN_ERR_WRITE_OPEN;
+  if (rc != 0) PathDeleteFile(tempPath);
+  return rc;
 }
 
 // Appends the whole of source (from its start) to dest.
@@ -240,6 +292,19 @@ int CDesignFile::Fail(const char* section, const char* line) {
   char detail[1600];
   std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", section, m_readPath.c_str(),
                 line != nullptr ? line : "");
+  ReportDesignDiag(DESIGN_ERR_FORMAT, detail, 0, DesignRecord());
+  return DESIGN_ERR_FORMAT;
+}
+
+int CDesignFile::RefuseIndex(const CPageLoc* loc) {
+  // The line named is the index line as the design's file holds it.
+  char line[kLineSize + 64];
+  const long offset = loc->ownsStream ? loc->offset : loc->offset - m_design->headerLength;
+  std::snprintf(line, sizeof line, "pageloc %d %ld %ld %s", loc->pageNumber, offset, static_cast<long>(loc->length),
+                loc->title != nullptr ? loc->title : "");
+  char detail[1600];
+  std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@index",
+                static_cast<const char*>(GetPath().GetFullPath()), line);
   ReportDesignDiag(DESIGN_ERR_FORMAT, detail, 0, DesignRecord());
   return DESIGN_ERR_FORMAT;
 }
@@ -565,6 +630,10 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
   int rc = 0;
   // The stamp is summed on the way: the spool is never read twice.
   CStampSum sum;
+  // A block copied unless it is the one whole block its index line names
+  // would make the saved file read otherwise (or not at all): the save is
+  // refused, naming the line.
+  const CPageLoc* endsOpen = nullptr;
   for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr && rc == 0; n = n->next) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     long length = 0;
@@ -576,7 +645,18 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
       if ((rc = WritePageFile(loc)) != 0) break;
       if ((rc = loc->OpenBlock(&length, &stream)) != 0) break;
     }
-    if ((rc = CopyBytes(stream, spool, length, &sum)) != 0) break;
+    if (endsOpen != nullptr) {
+      rc = RefuseIndex(endsOpen);
+      break;
+    }
+    bool whole = false;
+    bool open = false;
+    if ((rc = CopyPageBlock(stream, spool, length, &sum, &whole, &open)) != 0) break;
+    if (!whole) {
+      rc = RefuseIndex(loc);
+      break;
+    }
+    if (open) endsOpen = loc;
     rc = spool->Flush();
   }
   if (rc != 0) {
@@ -597,6 +677,12 @@ int CDesignFile::WriteWhole(CManagedFile* out, CManagedFile* spool, long* header
   long length = 0;
   if (int rc = WriteHeader(&length, out, extraTargets, asSaved)) return rc;
   if (int rc = AppendAll(spool, out)) return rc;
+  // The reader looks for a line beginning with '*' after the status
+  // records: without a page block to begin one, the file ends with the end
+  // marker.
+  if (m_design->pageIndex.GetHead() == nullptr) {
+    if (int rc = out->Printf("%s%s", kEndMarker, "\n")) return rc;
+  }
   if (int rc = out->Flush()) return rc;
   *headerLen = length;
   return 0;
@@ -650,7 +736,11 @@ int CDesignFile::Save(const CPathName& target) {
         return rc != 0 ? rc : DESIGN_ERR_TEMP;
       }
       const std::string tempName = static_cast<const char*>(temp->m_path.GetFullPath());
-      temp->Close();
+      if ((rc = temp->Close()) != 0) {
+        delete temp;
+        PathDeleteFile(tempName.c_str());
+        return rc;
+      }
       delete temp;
       m_services->ShowWarning(DESIGN_WARN_BACKUP, tempName.c_str());
       return DESIGN_WARN_BACKUP;
@@ -659,34 +749,11 @@ int CDesignFile::Save(const CPathName& target) {
 
   // The new file is written beside the target under a fresh name and takes
   // the target's name only when complete: a failed save leaves the old file,
-  // the page files and the index as they were.
-  const CString dir = PathGetDriveDir(newPath);
-  CPathName tempPath;
-  if (MakeTempFileName(tempPath, "sch", dir, nullptr, nullptr, false) != 0) {
-    DropTemp(&spool);
-    m_design->autosaveDirty = dirtyAtStart;
-    return DESIGN_ERR_WRITE_OPEN;
-  }
-  auto* out = new CManagedFile(tempPath, "w+b");
-  if (out->m_state == MF_STATE_FAILED) {
-    delete out;
-    PathDeleteFile(tempPath);
-    DropTemp(&spool);
-    m_design->autosaveDirty = dirtyAtStart;
-    return DESIGN_ERR_WRITE_OPEN;
-  }
-  // The header holds the records as merged; the lists merge only once the
-  // file is in place.
+  // the page files and the index as they were. The header holds the records
+  // as merged; the lists merge only once the file is in place.
   long length = 0;
-  int rc = WriteWhole(out, spool, &length, nullptr, true);
-  out->Close();
-  delete out;
-  // The temporary was made private; the saved design keeps the target's
-  // permissions (or a new file's).
-  if (rc == 0) kreplacemode(tempPath, newPath);
-  if (rc == 0 && krename(tempPath, newPath) != 0) rc = DESIGN_ERR_WRITE_OPEN;
+  int rc = WriteBeside(newPath, [&](CManagedFile* out) { return WriteWhole(out, spool, &length, nullptr, true); });
   if (rc != 0) {
-    PathDeleteFile(tempPath);
     restoreOffsets();
     DropTemp(&spool);
     m_design->autosaveDirty = dirtyAtStart;
@@ -783,8 +850,14 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   if (OpenTempFile("w+b", &spool, nullptr, nullptr, "upd", nullptr) != 0) return DESIGN_ERR_TEMP;
   std::vector<long> lengths;
   int rc = 0;
+  // A page written here ends with its line end; a block copied may not.
+  const CPageLoc* endsOpen = nullptr;
   for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr && rc == 0; n = n->next) {
     auto* loc = static_cast<CPageLoc*>(n->data);
+    if (endsOpen != nullptr) {
+      rc = RefuseIndex(endsOpen);
+      break;
+    }
     long before = 0;
     if ((rc = spool->Tell(&before)) != 0) break;
     if (m_services->IsPageModified(loc)) {
@@ -798,7 +871,11 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
         rc = DESIGN_ERR_TEMP_PAGE;
         break;
       }
-      rc = CopyBytes(stream, spool, length);
+      bool whole = false;
+      bool open = false;
+      rc = CopyPageBlock(stream, spool, length, nullptr, &whole, &open);
+      if (rc == 0 && !whole) rc = RefuseIndex(loc);
+      if (open) endsOpen = loc;
     }
     long after = 0;
     if (rc == 0) rc = spool->Tell(&after);
@@ -807,11 +884,6 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   if (rc != 0) {
     DropTemp(&spool);
     return rc;
-  }
-  CManagedFile copy(copyPath, "w+b");
-  if (copy.m_state == MF_STATE_FAILED) {
-    DropTemp(&spool);
-    return DESIGN_ERR_TEMP;
   }
   // The copy's index and stamp describe the copy's blocks; the design keeps
   // its own.
@@ -826,7 +898,9 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   const std::uint32_t keptStamp = m_design->headerStamp;
   m_design->headerStamp = FileChecksum(spool);
   long length = 0;
-  rc = WriteWhole(&copy, spool, &length, targetsCopy, false);
+  // The copy replaces an older copy only once it is complete.
+  rc = WriteBeside(copyPath, [&](CManagedFile* copy) { return WriteWhole(copy, spool, &length, targetsCopy, false); });
+  if (rc == DESIGN_ERR_WRITE_OPEN) rc = DESIGN_ERR_TEMP;
   m_design->headerStamp = keptStamp;
   i = 0;
   for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next, ++i) {
@@ -835,7 +909,6 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
     loc->length = kept[i].second;
   }
   DropTemp(&spool);
-  copy.Close();
   if (rc == 0 && KeepsXref()) rc = m_services->CopyXref(xrefCopyPath, xrefCopy);
   return rc;
 }

@@ -194,6 +194,9 @@ class CDesignFile {
 
  private:
   int Fail(const char* section, const char* line);
+  // A save that cannot write what reads back: diagnostic 2801 naming the
+  // index line of loc as the design's file holds it, and 2801.
+  int RefuseIndex(const CPageLoc* loc);
   // Where the reader's and writer's diagnostics go: the top-level design's
   // message-viewer client (null: the reporter's own).
   CMessageViewerClient* DesignRecord() const;
@@ -201,7 +204,8 @@ class CDesignFile {
   // The design keeps a cross-reference table (a top-level design does).
   bool KeepsXref() const;
   // The header with the extra targets and spool appended into out; on
-  // success *headerLen is set. The entries' offsets become relative.
+  // success *headerLen is set. The entries' offsets become relative. A
+  // design without pages ends with the end marker "*end".
   int WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen, const CPtrDList* extraTargets,
                  bool asSaved);
   // The records "@targets" holds: a top-level design's as merging the

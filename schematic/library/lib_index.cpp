@@ -175,32 +175,54 @@ CManagedFile* CLibEntry::OpenBody(int* outLength, CLibraryObject* newObject, int
   return stream;
 }
 
-int CLibEntry::CopyBody(CManagedFile* file) {
+int CLibEntry::ReportUnreachable() const {
+  char detail[1100];
+  std::snprintf(detail, sizeof detail, "name: %s", name != nullptr ? name : "");
+  ReportLibraryError(kErrBodyUnreachable, detail, nullptr);
+  return kErrBodyUnreachable;
+}
+
+int CLibEntry::CopyBody(CManagedFile* file, bool* endsOpen) {
+  if (endsOpen != nullptr) *endsOpen = false;
   int bodyLength = 0;
   CManagedFile* from = OpenBody(&bodyLength);
-  if (from == nullptr) {
-    char detail[1100];
-    std::snprintf(detail, sizeof detail, "name: %s", name != nullptr ? name : "");
-    ReportLibraryError(kErrBodyUnreachable, detail, nullptr);
-    return kErrBodyUnreachable;
-  }
+  if (from == nullptr || bodyLength <= 0) return ReportUnreachable();
+  // The readers take a body from its '*' line up to the next line that
+  // begins with '*': a body copied unless it is exactly that would make the
+  // copy read otherwise than the index says (or, first in a file, end the
+  // index of a library that no longer opens).
+  const char* keyword = BodyKeyword();
+  const size_t keywordLength = keyword != nullptr ? std::strlen(keyword) : 0;
   char buffer[kCopyPiece + 1];
   long left = bodyLength;
+  long done = 0;
+  char last = '\0';
   while (left > 0) {
     const size_t want = static_cast<size_t>(left < kCopyPiece ? left : kCopyPiece);
     size_t got = 0;
     if (int rc = from->Read(buffer, 1, want, &got)) return rc;
-    if (got == 0) {
-      // The body runs past the end of its file: copying on would write an
-      // index whose length no longer matches the bytes behind it.
-      char detail[1100];
-      std::snprintf(detail, sizeof detail, "name: %s", name != nullptr ? name : "");
-      ReportLibraryError(kErrBodyUnreachable, detail, nullptr);
-      return kErrBodyUnreachable;
+    // A body running past the end of its file would leave an index whose
+    // length no longer matches the bytes behind it.
+    if (got == 0) return ReportUnreachable();
+    if (done == 0) {
+      if (buffer[0] != '*') return ReportUnreachable();
+      if (keywordLength > 0 && (got < keywordLength || strncasecmp(buffer, keyword, keywordLength) != 0))
+        return ReportUnreachable();
+    }
+    for (size_t i = 0; i < got; ++i) {
+      if (buffer[i] == '*' && done + static_cast<long>(i) > 0 && last == '\n') return ReportUnreachable();
+      last = buffer[i];
     }
     if (int rc = file->Write(buffer, 1, got)) return rc;
     left -= static_cast<long>(got);
+    done += static_cast<long>(got);
   }
+  // What follows in the file must be the next body or the end.
+  bool ends = false;
+  bool open = false;
+  if (int rc = ReadBlockEnd(from, last, &ends, &open)) return rc;
+  if (!ends) return ReportUnreachable();
+  if (endsOpen != nullptr) *endsOpen = open;
   return 0;
 }
 
@@ -511,6 +533,47 @@ const char* AfterKeyword(const std::string& line) {
 }
 
 }  // namespace
+
+int ReadBlockEnd(CManagedFile* file, char last, bool* ends, bool* open) {
+  *ends = false;
+  *open = last != '\n';
+  char c = '\0';
+  size_t got = 0;
+  auto next = [&]() -> int { return file->Read(&c, 1, 1, &got); };
+  if (*open) {
+    // The rest of the block's last line: nothing but its line end (the
+    // readers cut a line at its carriage return).
+    do {
+      if (int rc = next()) return rc;
+    } while (got == 1 && c == '\r');
+    if (got == 0) {
+      *ends = true;
+      return 0;
+    }
+    if (c != '\n') return 0;
+  }
+  // Lines are read into buffers of 1024 bytes: a longer line skipped would
+  // go on as a line of its own.
+  constexpr long kLineRoom = 1023;
+  for (;;) {
+    if (int rc = next()) return rc;
+    if (got == 0) {
+      *ends = true;
+      return 0;
+    }
+    if (c == '\n') continue;
+    if (c != '\r' && c != '\x1a' && c != '#') {
+      *ends = c == '*';
+      return 0;
+    }
+    long length = 1;
+    do {
+      if (int rc = next()) return rc;
+      ++length;
+    } while (got == 1 && c != '\n' && length <= kLineRoom);
+    if (got == 1 && c != '\n') return 0;
+  }
+}
 
 int ReadLibraryIndex(CManagedFile* file, const char* indexLine, CLibIndex* index, CNameSet** names,
                      long* bodyStart, CLibIndexError* error) {

@@ -60,8 +60,18 @@ class CLibEntry {
   // in an index line, which no reader could take back).
   virtual long WriteLine(CManagedFile* file, long runningOffset);
   // Copies the body to file: 0 or the first failure (1007, reported, when
-  // the body cannot be reached or ends early).
-  virtual int CopyBody(CManagedFile* file);
+  // the body cannot be reached, ends early, does not begin with its
+  // keyword line, holds the start of another body or is not followed in its
+  // file, after lines the readers skip, by one or the end). *endsOpen (when
+  // given) is set when the body's last line has no line end in the body:
+  // nothing may follow it.
+  virtual int CopyBody(CManagedFile* file, bool* endsOpen = nullptr);
+  // Reports 1007 with the detail "name: %s" (the entry's name) and answers
+  // 1007: the entry's body cannot be copied where its index line puts it.
+  int ReportUnreachable() const;
+  // The start of the first line of every body of this kind ("*symbol"), or
+  // null when any line beginning with '*' will do.
+  virtual const char* BodyKeyword() const { return nullptr; }
   // Drops a body file of the entry's own: closed, freed and deleted unless
   // its extension is ".sym".
   virtual void CloseSpool();
@@ -108,10 +118,14 @@ class CLibEntry {
   scalarStringArray* ownStrings = nullptr;  // strings kept without name set
 };
 
-class CSymbolEntry : public CLibEntry {};
+class CSymbolEntry : public CLibEntry {
+ public:
+  const char* BodyKeyword() const override { return "*symbol"; }
+};
 
 class CPackageEntry : public CLibEntry {
  public:
+  const char* BodyKeyword() const override { return "*package"; }
   // The package of this entry, read from its body when not loaded yet
   // (defined with the package library).
   int LoadPackage(const char* name, CPackageLibrary* library, CPackageDef** out, int* loadedNow);
@@ -241,6 +255,15 @@ int ReadLibraryIndex(CManagedFile* file, const char* indexLine, CLibIndex* index
 // to report; file codes pass through.
 int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** names, CLibHeader* header,
                               CLibIndexError* error);
+
+// Where the readers end a block of a library or design file (a body, a page
+// block) whose last byte, last, was just read from file: the line readers
+// skip empty lines and lines beginning with a carriage return, control-Z or
+// '#', and end the block at the next line beginning with '*' or at the end
+// of the file. 0 with *ends set when the block ends there, and *open set
+// when its last line has no line end in the block (the block is then whole
+// only where nothing follows it); or the file layer's code.
+int ReadBlockEnd(CManagedFile* file, char last, bool* ends, bool* open);
 
 // The reporter of library failures (none: nothing is reported). Answers the
 // previous one.

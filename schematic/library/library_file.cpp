@@ -17,6 +17,7 @@
 #include "common/settings.h"
 #include "common/tempfile.h"
 #include "common/textops.h"
+#include "platform/kernel/files.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/library_object.h"
@@ -61,7 +62,6 @@ CLibraryFile::~CLibraryFile() {
   delete names;
   if (!autoCopyPath.IsEmpty()) PathDeleteFile(autoCopyPath);
   delete file;
-  for (CManagedFile* spool : m_strandedSpools) delete spool;
 }
 
 void CLibraryFile::UnloadObjects() {
@@ -163,14 +163,72 @@ long CLibraryFile::WriteHeaderAndIndex(CManagedFile* out, const std::vector<long
   return at;
 }
 
-int CLibraryFile::SpoolBodies(CManagedFile* spool, std::vector<long>* lengths) {
+int CLibraryFile::CopyBodies(CManagedFile* out, std::vector<long>* lengths, bool asStored) {
   lengths->clear();
+  const CLibEntry* endsOpen = nullptr;
   CLibIndexPos pos;
   for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
-    if (int rc = e->CopyBody(spool)) return rc;
+    // A body whose last line has no line end would run into the next one.
+    if (endsOpen != nullptr) return endsOpen->ReportUnreachable();
+    CLibraryObject* object = e->loadedObject;
+    if (!asStored && object != nullptr && object->state != CLibraryObject::kRead &&
+        object->state != CLibraryObject::kStored) {
+      long before = 0, after = 0;
+      if (int rc = out->Tell(&before)) return rc;
+      if (int rc = object->WriteText(out, e->name != nullptr ? e->name : "")) return rc;
+      if (int rc = out->Tell(&after)) return rc;
+      lengths->push_back(after - before);
+      continue;
+    }
+    // A body in the library file lies after its index.
+    if (file != nullptr && e->stream == file && !e->ownsSpool && e->position < bodyStart)
+      return e->ReportUnreachable();
+    bool open = false;
+    if (int rc = e->CopyBody(out, &open)) return rc;
+    if (open) endsOpen = e;
     lengths->push_back(e->length);
   }
-  return spool->Flush();
+  return out->Flush();
+}
+
+int CLibraryFile::SpoolBodies(CManagedFile* spool, std::vector<long>* lengths) {
+  return CopyBodies(spool, lengths, true);
+}
+
+int CLibraryFile::WriteReplacing(const char* path, CManagedFile* spool, const std::vector<long>& lengths,
+                                 long* start, int openFailure) {
+  // A bare name is a file of the current folder: the temporary goes there.
+  const CPathName target(path);
+  // A read-only file is not replaced behind its owner's back.
+  if (PathIsReadOnly(target) > 0) return openFailure;
+  CPathName tempPath;
+  if (MakeTempFileName(tempPath, "slb", PathGetDriveDir(target), nullptr, nullptr, false) != 0) return openFailure;
+  auto* out = new CManagedFile(tempPath, "w+b");
+  if (out->m_state == MF_STATE_FAILED) {
+    delete out;
+    PathDeleteFile(tempPath);
+    return openFailure;
+  }
+  int failure = 0;
+  const long at = WriteHeaderAndIndex(out, lengths);
+  if (at < 0) failure = static_cast<int>(-at);
+  if (failure == 0) failure = out->CopyFrom(spool, 0);
+  if (failure == 0) failure = out->Flush();
+  // Buffered bytes reach the disk on closing: a refusal there is a failed
+  // write too.
+  const int closed = out->Close();
+  if (failure == 0) failure = closed;
+  delete out;
+  // The temporary was made private; the library keeps the target's
+  // permissions (or a new file's).
+  if (failure == 0) kreplacemode(tempPath, target);
+  if (failure == 0 && krename(tempPath, target) != 0) failure = openFailure;
+  if (failure != 0) {
+    PathDeleteFile(tempPath);
+    return failure;
+  }
+  *start = at;
+  return 0;
 }
 
 int CLibraryFile::WriteToTemporary(CManagedFile* spool, const std::vector<long>& lengths) {
@@ -185,13 +243,15 @@ int CLibraryFile::WriteToTemporary(CManagedFile* spool, const std::vector<long>&
   if (start < 0) failure = static_cast<int>(-start);
   if (failure == 0) failure = temp->CopyFrom(spool, 0);
   if (failure == 0) failure = temp->Flush();
+  const std::string tempPath = static_cast<const char*>(temp->m_path.GetFullPath());
+  const int closed = temp->Close();
+  if (failure == 0) failure = closed;
   if (failure != 0) {
     ReportLibraryError(failure, "", path);
-    DropFile(temp);
+    delete temp;
+    PathDeleteFile(tempPath.c_str());
     return kErrBackupFailed;
   }
-  const std::string tempPath = static_cast<const char*>(temp->m_path.GetFullPath());
-  temp->Close();
   delete temp;
   ReportLibraryError(kWarnWrittenToTemp, tempPath.c_str(), path);
   MsgBoxWarningId(kWarnWrittenToTemp, tempPath.c_str());
@@ -205,6 +265,7 @@ int CLibraryFile::Write(const char* newPath) {
   const bool newGiven = !Empty(newPath);
   const bool otherPath = newGiven && (oldPath.IsEmpty() || PathCompare(oldPath, newPath) != 0);
   if (newGiven && PathIsReadOnly(newPath) > 0) return kErrCannotWrite;
+  if (!otherPath && file == nullptr) return kErrCannotWrite;
 
   // Every body goes to the spool first; entries keep their bodies (and their
   // own body files) until the library file is complete.
@@ -217,24 +278,8 @@ int CLibraryFile::Write(const char* newPath) {
   }
   stamp = FileChecksum(spool);
 
-  CManagedFile* target = file;
-  CManagedFile* oldFile = nullptr;
-  if (otherPath) {
-    auto* opened = new CManagedFile(CPathName(newPath), "w+b");
-    if (opened->m_state == MF_STATE_FAILED) {
-      delete opened;
-      DropFile(spool);
-      stamp = keptStamp;
-      return kErrOpenLibrary;
-    }
-    oldFile = file;
-    target = opened;
-  } else if (target == nullptr) {
-    DropFile(spool);
-    stamp = keptStamp;
-    return kErrCannotWrite;
-  } else if (state != kNew && target->m_state != MF_STATE_FAILED) {
-    if (target->CopyToBackup(g_backup.m_value) != 0) {
+  if (!otherPath && state != kNew && file->m_state != MF_STATE_FAILED) {
+    if (file->CopyToBackup(g_backup.m_value) != 0) {
       const int rc = WriteToTemporary(spool, lengths);
       DropFile(spool);
       // The library file and every entry are as they were.
@@ -244,62 +289,46 @@ int CLibraryFile::Write(const char* newPath) {
     }
   }
 
-  int failure = 0;
-  const long start = WriteHeaderAndIndex(target, lengths);
-  if (start < 0) failure = static_cast<int>(-start);
-  if (failure == 0) failure = target->CopyFrom(spool, 0);
-  if (failure == 0) failure = target->Flush();
-  if (failure != 0) {
-    // The spool stays on disk and the entries that lay in the library file
-    // now read their bodies from it.
-    if (otherPath) {
-      delete target;
-    } else {
-      long offset = 0;
-      size_t i = 0;
-      CLibIndexPos pos;
-      for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos), ++i) {
-        if (!e->ownsSpool && e->stream == file) {
-          e->stream = spool;
-          e->position = static_cast<int32_t>(offset);
-        }
-        offset += lengths[i];
-      }
-      spool->Suspend();
-      m_strandedSpools.push_back(spool);
-      spool = nullptr;
-    }
-    if (spool != nullptr) {
-      spool->Close();
-      delete spool;
-    }
+  // The new library is written beside its target and takes the target's
+  // name only when complete: a failed write leaves the old file, the
+  // entries and their own body files as they were.
+  const CString finalPath = otherPath ? CString(newPath) : oldPath;
+  long start = 0;
+  if (int rc = WriteReplacing(finalPath, spool, lengths, &start, otherPath ? kErrOpenLibrary : kErrCannotWrite)) {
+    DropFile(spool);
     stamp = keptStamp;
     modified = keptModified;
-    return failure;
+    return rc;
   }
+  DropFile(spool);
 
-  // Complete: the entries move to the new bodies, their own files go.
+  // Complete: the library and its entries move to the new file, their own
+  // body files go.
+  if (file != nullptr) {
+    // The old stream stands for a file that is gone (or another path):
+    // closed for good, so that nothing looks at the new file in its name.
+    if (!otherPath) file->Close();
+    delete file;
+  }
+  file = new CManagedFile(CPathName(finalPath), "rb");
   long offset = start;
   size_t i = 0;
   CLibIndexPos pos;
   for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos), ++i) {
     e->CloseSpool();
-    e->stream = target;
+    e->stream = file;
     e->ownsSpool = 0;
     e->position = static_cast<int32_t>(offset);
     e->length = static_cast<int32_t>(lengths[i]);
     offset += lengths[i];
   }
-  target->Suspend();
-  target->ChangeMode("rb");
-  file = target;
-  delete oldFile;
-  DropFile(spool);
   bodyStart = static_cast<int32_t>(start);
   versionMajor = kLibraryVersionMajor;
   versionMinor = kLibraryVersionMinor;
   modified = 0;
   state = kRead;
+  if (file->m_state == MF_STATE_FAILED) return kErrOpenLibrary;
+  file->Suspend();
   return 0;
 }
 
@@ -307,34 +336,9 @@ int CLibraryFile::WriteCopy(const char* path) {
   CManagedFile* temp = nullptr;
   if (OpenTempFile("w+b", &temp, nullptr, nullptr, "upd", nullptr) != 0 || temp == nullptr) return kErrCannotOpen;
   std::vector<long> lengths;
-  int failure = 0;
-  CLibIndexPos pos;
-  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr && failure == 0; e = index->GetNext(&pos)) {
-    CLibraryObject* object = e->loadedObject;
-    if (object == nullptr || object->state == CLibraryObject::kRead || object->state == CLibraryObject::kStored) {
-      failure = e->CopyBody(temp);
-      lengths.push_back(e->length);
-    } else {
-      long before = 0, after = 0;
-      failure = temp->Tell(&before);
-      if (failure == 0) failure = object->WriteText(temp, e->name != nullptr ? e->name : "");
-      if (failure == 0) failure = temp->Tell(&after);
-      lengths.push_back(after - before);
-    }
-  }
-  if (failure == 0) {
-    auto* out = new CManagedFile(CPathName(path), "w+b");
-    if (out->m_state == MF_STATE_FAILED) {
-      failure = kErrCannotOpen;
-    } else {
-      const long start = WriteHeaderAndIndex(out, lengths);
-      if (start < 0) failure = static_cast<int>(-start);
-      if (failure == 0) failure = out->CopyFrom(temp, 0);
-      if (failure == 0) failure = out->Flush();
-      out->Close();
-    }
-    delete out;
-  }
+  int failure = CopyBodies(temp, &lengths, false);
+  long start = 0;
+  if (failure == 0) failure = WriteReplacing(path, temp, lengths, &start, kErrCannotOpen);
   DropFile(temp);
   return failure;
 }

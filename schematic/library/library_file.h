@@ -112,7 +112,9 @@ class CLibraryFile {
   // library without entries still gets its header and an empty "@index".
   long WriteHeaderAndIndex(CManagedFile* out, const std::vector<long>& lengths);
   // Copies every entry's body into spool in index order; *lengths gets each
-  // length. 0 or the first failure.
+  // length. 0 or the first failure: an entry whose body is not where and
+  // what its index line says refuses the write (1007, reported with its
+  // name), since a copy of it would not read back.
   int SpoolBodies(CManagedFile* spool, std::vector<long>* lengths);
   // Deletes every loaded object of the index (the symbol library also frees
   // its symbols).
@@ -130,8 +132,14 @@ class CLibraryFile {
  private:
   // The fallback of Write when no backup could be made.
   int WriteToTemporary(CManagedFile* spool, const std::vector<long>& lengths);
-
-  // Spool files left behind by a write that failed after the library file
-  // was truncated: the entries read their bodies from them (kept on disk).
-  std::vector<CManagedFile*> m_strandedSpools;
+  // SpoolBodies, or (asStored false) with every changed object in memory
+  // writing its own text instead of its stored body.
+  int CopyBodies(CManagedFile* out, std::vector<long>* lengths, bool asStored);
+  // Header, index and the spool's bodies into a fresh file beside path,
+  // which takes path's name once complete and closed: 0 with *start the body
+  // start, or the failure (openFailure when path is read-only or no such
+  // file can be made or renamed); path is then as it was and no temporary
+  // is left.
+  int WriteReplacing(const char* path, CManagedFile* spool, const std::vector<long>& lengths, long* start,
+                     int openFailure);
 };

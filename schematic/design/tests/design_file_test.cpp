@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "common/mvrecord.h"
 #include "common/settings.h"
 #include "platform/kernel/files.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/analysis/analysis_set.h"
@@ -470,6 +472,30 @@ TEST(DesignCopy, ModifiedPagesAreWrittenAndTheDesignIsUnchanged) {
   EXPECT_EQ(static_cast<CPageLoc*>(copy.Design().pageIndex.GetTail()->data)->length, 40);
   const std::string text = f.dir.read("work/c.sch");
   EXPECT_EQ(text.substr(text.size() - 140), Block(1, 100) + Block(2, 40));
+}
+
+// A copy whose write fails part-way (a file size limit above the 350 bytes
+// of spooled blocks, below the copy) is refused and the older copy stays as
+// it was, with nothing left beside it.
+TEST(DesignCopy, ACopyThatFailsPartWayKeepsTheOlderCopy) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kFullSections));
+  f.dir.write("work/c.sch", "an older copy\n");
+  RecordingServices services;
+  CDesignFile design;
+  design.SetServices(&services);
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  ASSERT_GT(f.dir.read("work/d.sch").size(), 400u);
+  int rc = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(
+      400, [&] { rc = design.WriteCopy(f.Path("c.sch"), f.Path("c.xrf"), nullptr, nullptr); }));
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(f.dir.read("work/c.sch"), "an older copy\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(f.dir.root() + "/work"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"c.sch", "d.sch"}));
 }
 
 // The header's occurrence records: what the file's "@targets" held (a

@@ -12,7 +12,8 @@ after "@status" that begins with '*'.
 Checks: sections in that order (the required ones present), every block
 starts with "*page" at header length plus its offset, the blocks follow one
 another and end at the end of the file, STAMP is the stamp of the block
-bytes (stampsum.py), LF line ends only. Prints one "key value" line per
+bytes (stampsum.py), LF line ends only; a file without pages ends with the
+line "*end". Prints one "key value" line per
 fact and exits 1 on the first failed check.
 
 Usage: schhdr.py FILE
@@ -92,6 +93,11 @@ def main(path):
             fail("page %d does not start with *page" % number)
         print("page %d %d %d %s" % (number, offset, length, title))
         expect += length
+    # A design without pages ends with the end marker after its status records.
+    if not pages and data[header_length:] == b"*end\n":
+        print("end marker")
+        expect = 0
+        data = data[:header_length]
     if header_length + expect != len(data):
         fail("blocks end at %d, file size %d" % (header_length + expect, len(data)))
     if int(first[2]) != stamp(data[header_length:]):
