@@ -6,12 +6,15 @@
 
 #include "common/appenv.h"
 #include "common/diagreport.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/packaging.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
+#include "platform/kernel/strings.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
@@ -111,5 +114,13 @@ int main(int argc, char** argv) {
   CSymbolInstance::SetReporter(nullptr);
   CJunction::SetReporter(nullptr);
   SetPackagingReporter(nullptr);
-  return result < 0 ? Usage() : result;
+  if (result < 0) return Usage();
+  // Output whose loss no writer was told of (its file closed by its
+  // destructor) must not end in success.
+  if (CManagedFile::UnseenWriteFailures() > 0) {
+    RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
+    SchToolFail(FILE_ERR_DISK_FULL, CManagedFile::FirstUnseenWriteFailure());
+    if (result == 0) result = 2;
+  }
+  return result;
 }
