@@ -99,6 +99,8 @@ int SchToolFail(int code, const std::string& detail) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  // The file layer's texts, for its codes in the errors printed.
+  RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
   SetDesignFileReporter(&reporter);
@@ -118,7 +120,6 @@ int main(int argc, char** argv) {
   // Output whose loss no writer was told of (its file closed by its
   // destructor) must not end in success.
   if (CManagedFile::UnseenWriteFailures() > 0) {
-    RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
     SchToolFail(FILE_ERR_DISK_FULL, CManagedFile::FirstUnseenWriteFailure());
     if (result == 0) result = 2;
   }
