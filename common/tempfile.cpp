@@ -192,8 +192,10 @@ int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CM
   if (out == nullptr) return FILE_ERR_TEMP_FILE;
   out->reset();
   if (Empty(target) || PathIsDirectory(target)) return FILE_ERR_TEMP_FILE;
+  // The folder of the full path: a bare name is in the current folder.
+  const CPathName full(target);
   CManagedFile* opened = nullptr;
-  const int rc = OpenTempFile(mode, &opened, PathGetDriveDir(target), nullptr, nullptr, nullptr);
+  const int rc = OpenTempFile(mode, &opened, PathGetDriveDir(full.GetFullPath()), nullptr, nullptr, nullptr);
   if (rc != 0) return rc;
   out->reset(opened);
   return 0;

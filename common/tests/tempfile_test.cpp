@@ -215,6 +215,17 @@ TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
   td.write("work/folder/keep", "");
   EXPECT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
   EXPECT_EQ(file, nullptr);
+
+  // A bare name is a file of the current folder, and so is its temporary.
+  const fs::path was = fs::current_path();
+  fs::current_path(td.host("work"));
+  ASSERT_EQ(OpenReplacementFile("out.txt", "wt", &file), 0);
+  ASSERT_EQ(file->Printf("here"), FILE_OK);
+  const int bare = CommitReplacementFile(&file, "out.txt");
+  fs::current_path(was);
+  EXPECT_EQ(bare, 0);
+  EXPECT_EQ(td.read("work/out.txt"), "here");
+  EXPECT_EQ(Names("work"), (std::set<std::string>{"folder", "out.txt"}));
 }
 
 // --- backups -----------------------------------------------------------------
