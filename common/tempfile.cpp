@@ -192,6 +192,9 @@ int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CM
   if (out == nullptr) return FILE_ERR_TEMP_FILE;
   out->reset();
   if (Empty(target) || PathIsDirectory(target)) return FILE_ERR_TEMP_FILE;
+  // A read-only file would refuse the rename only once everything was
+  // written: it is refused here, as opening it for writing would be.
+  if (PathIsReadOnly(target) > 0) return FILE_ERR_TEMP_FILE;
   // The folder of the full path: a bare name is in the current folder.
   const CPathName full(target);
   CManagedFile* opened = nullptr;

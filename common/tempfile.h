@@ -33,8 +33,8 @@ int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const ch
 // write that fails (a full disk) leaves the old file as it was.
 //
 // Opens a managed file on a fresh temporary in target's folder: 0 with *out
-// set, or FILE_ERR_TEMP_FILE (822) when target names a folder or no
-// temporary opens (*out is then null).
+// set, or FILE_ERR_TEMP_FILE (822) when target names a folder or a
+// read-only file, or no temporary opens (*out is then null).
 int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out);
 // Closes the file OpenReplacementFile opened (*file is null afterwards) and,
 // when what was written all reached the disk, renames it over target with

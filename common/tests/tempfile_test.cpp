@@ -212,6 +212,15 @@ TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
   EXPECT_EQ(td.read("work/out.txt"), "new");
   EXPECT_EQ(Names("work"), before);
 
+  // A read-only target is refused before anything is written, as opening
+  // it for writing is (the rename over it would fail only at the commit).
+  fs::permissions(td.host("work/out.txt"), fs::perms(0440));
+  EXPECT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(Names("work"), before);
+  fs::permissions(td.host("work/out.txt"), fs::perms(0640));
+
   td.write("work/folder/keep", "");
   EXPECT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
   EXPECT_EQ(file, nullptr);
