@@ -450,13 +450,23 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
     files.DiscardAll();
     return writeFailure;
   }
+  // Every file is closed before any replaces its old one, so that only a
+  // rename can still fail once the first file has taken its place; a set
+  // left half new would pair a new circuit file with old netlists, so the
+  // new files already in place go with it.
+  for (OutputFile* f : files.All()) f->Note(f->file->Close());
   for (OutputFile* f : files.All()) {
-    if (f->Commit()) {
-      writeFailure = f->error;
-      break;
-    }
+    if (f->error && !writeFailure) writeFailure = f->error;
   }
   if (writeFailure) {
+    for (OutputFile* f : files.All()) f->ReportWriteFailure();
+    files.DiscardAll();
+    return writeFailure;
+  }
+  for (std::size_t i = 0; i < files.All().size(); ++i) {
+    if (files.All()[i]->Commit() == 0) continue;
+    writeFailure = files.All()[i]->error;
+    for (std::size_t j = 0; j < i; ++j) PathDeleteFile(files.All()[j]->path.c_str());
     files.DiscardAll();
     return writeFailure;
   }

@@ -447,6 +447,26 @@ TEST(SimNetlistWriter, UnwritableFileLeavesNothing) {
   EXPECT_EQ(kept.texts[0], "Cannot open file:  " + bench.dir.win("work/blocked.net"));
 }
 
+// A read-only netlist of an earlier run is refused at the start, as opening
+// it for writing is: the write ends with 2808 and the old set stays whole,
+// rather than a new circuit file beside the old netlist and aliases.
+TEST(SimNetlistWriter, AReadOnlyNetlistKeepsTheOldSetWhole) {
+  WriterBench bench("locked");
+  KeptMessages kept;
+  for (const char* ext : {"cir", "net", "als"})
+    bench.dir.write(std::string("work/locked.") + ext, std::string("old ") + ext + "\n");
+  std::filesystem::permissions(bench.dir.host("work/locked.net"), std::filesystem::perms(0444));
+  const std::size_t before = std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {});
+  EXPECT_EQ(bench.Write(), 2808);
+  for (const char* ext : {"cir", "net", "als"})
+    EXPECT_EQ(bench.dir.read(std::string("work/locked.") + ext), std::string("old ") + ext + "\n") << ext;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {}),
+            static_cast<std::ptrdiff_t>(before));
+  ASSERT_EQ(kept.texts.size(), 1u);
+  EXPECT_EQ(kept.texts[0], "Cannot open file:  " + bench.dir.win("work/locked.net"));
+  std::filesystem::permissions(bench.dir.host("work/locked.net"), std::filesystem::perms(0644));
+}
+
 // A second OPTPARAM part reports 2448 and writes nothing more; the first
 // writes the ".par" file and its include.
 TEST(SimNetlistWriter, OptimizerParameterPartOnce) {
