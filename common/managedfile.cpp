@@ -130,10 +130,11 @@ CManagedFile::~CManagedFile() {
     if (unseen.count++ == 0) unseen.first = m_path.GetFullPath().c_str();
   }
   if ((stateBefore == MF_STATE_OPEN || stateBefore == MF_STATE_SUSPENDED) && m_created &&
-      !m_written && !m_path.IsEmpty()) {
-    // An output file that was made (or emptied) here and never written would
-    // otherwise be left behind as an empty file. A file that was only read,
-    // or that was written, is never removed.
+      (!m_written || m_writeFailed) && !m_path.IsEmpty()) {
+    // An output file that was made (or emptied) here and never written, or
+    // whose writes never reached the disk, would otherwise be left behind
+    // as an empty file. A file that was only read, or that was written, is
+    // never removed.
     KStat st;
     if (kstat(m_path, &st) == 0 && (st.mode & K_S_IFMT) == K_S_IFREG && st.size == 0)
       kremove(m_path);

@@ -41,7 +41,8 @@ class CManagedFile {
   CManagedFile(const CPathName& path, const char* mode, int* code = nullptr);
   // Leaves the table, flushes and closes the stream, hands the path's write
   // access on, and deletes the file when this object created or emptied it,
-  // never wrote to it, and it is still empty (state 0 or 1 only). A write
+  // never wrote to it (or lost what it wrote), and it is still empty (state
+  // 0 or 1 only). A write
   // that never reached the disk and that no operation answered 801 for is
   // counted (see UnseenWriteFailures): a destructor has nobody to tell.
   ~CManagedFile();

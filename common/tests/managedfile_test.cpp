@@ -13,6 +13,7 @@
 
 #include "common/filecodes.h"
 #include "common/pathname.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 
 namespace {
@@ -551,6 +552,18 @@ TEST_F(ManagedFileOnFullDiskTest, ALossNobodyWasToldOfIsCountedAtDestruction) {
   if (before == 0) {
     EXPECT_EQ(std::string(CManagedFile::FirstUnseenWriteFailure()), Path("full").GetFullPath().c_str());
   }
+}
+
+// A file made here whose bytes all stayed in the stream's buffer (the
+// disk took none: a file size limit of 0) is as empty as one never
+// written, and its destructor removes it like one.
+TEST_F(ManagedFileOnFullDiskTest, AnEmptyFileLeftByALostWriteIsRemoved) {
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] {
+    auto f = Open("lost.txt", "w");
+    ASSERT_EQ(f->m_state, MF_STATE_OPEN);
+    ASSERT_EQ(f->Write("lost", 1, 4), FILE_OK);
+  }));
+  EXPECT_FALSE(Exists("lost.txt"));
 }
 
 }  // namespace managedfile_test
