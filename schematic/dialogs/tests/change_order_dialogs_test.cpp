@@ -277,7 +277,8 @@ TEST_F(EcoListTest, PrintToAFileWritesTheReport) {
   });
   ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { RunEcoListDialog(records, setup, nullptr, nullptr); }));
   ASSERT_FALSE(td::MessageBoxLog().empty());
-  EXPECT_NE(td::MessageBoxLog().back().find("Unable to write to disk:  check if disk is full"), std::string::npos)
+  EXPECT_NE(td::MessageBoxLog().back().find("Unable to write to disk:  check if disk is full " + setup.outputPath),
+            std::string::npos)
       << td::MessageBoxLog().back();
   EXPECT_EQ(dir.read("saved/preview.txt"), "last report\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.host("saved")), {}), 1);
