@@ -4,10 +4,8 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
-#include "common/appenv.h"
 #include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
@@ -291,15 +289,7 @@ int CEcoListDlg::WriteReport(const char* path) const {
   } else {
     result = CommitReplacementFile(&file, name.c_str());
   }
-  if (result != 0) {
-    // "Cannot open file: " ends in its own blank; a text that does not
-    // ("Unable to write to disk:  check if disk is full") is parted from
-    // the name by one.
-    char text[512] = "";
-    AppLoadText(static_cast<UINT>(result), text, sizeof text);
-    const std::size_t n = std::strlen(text);
-    MsgBoxWarningId(static_cast<UINT>(result), ((n > 0 && text[n - 1] == ' ' ? "" : " ") + name).c_str());
-  }
+  if (result != 0) MsgBoxWarningIdNamed(static_cast<UINT>(result), name.c_str());
   return result;
 }
 

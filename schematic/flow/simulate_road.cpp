@@ -207,11 +207,7 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
         // own blank).
         static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
         (void)fileTexts;
-        char text[512] = "";
-        AppLoadText(static_cast<UINT>(written), text, sizeof text);
-        const std::size_t n = std::strlen(text);
-        const std::string named = (n > 0 && text[n - 1] == ' ' ? "" : " ") + par;
-        MsgBoxWarningId(static_cast<UINT>(written), named.c_str());
+        MsgBoxWarningIdNamed(static_cast<UINT>(written), par.c_str());
         return 1;
       }
     }

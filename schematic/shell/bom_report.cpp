@@ -402,7 +402,7 @@ int CBomReport::WriteText(const char* path, const std::string& text) {
     result = CommitReplacementFile(&file, name.c_str());
     if (result == FILE_ERR_CANNOT_OPEN) result = kBomCannotWrite;
   }
-  if (result != 0) MsgBoxWarningId(static_cast<UINT>(result), name.c_str());
+  if (result != 0) MsgBoxWarningIdNamed(static_cast<UINT>(result), name.c_str());
   return result;
 }
 

@@ -163,7 +163,7 @@ bool CSymEditCommands::ExportDxf(CSymEditContext* context) {
     writeError = kCannotOpen;
   }
   if (writeError != 0) {
-    MsgBoxWarningId(static_cast<UINT>(writeError), path.c_str());
+    MsgBoxWarningIdNamed(static_cast<UINT>(writeError), path.c_str());
     return nothing();
   }
   if (context->window) context->window->RepaintWindow();

@@ -127,7 +127,9 @@ TEST_F(BomToolTest, AFailedWriteKeepsTheOldReport) {
                                            kstv::testing::BinaryDir() + "/bin/kstv-schtool", "bom",
                                            Fixture("board.bnl"), format, dir_.host("work/out/board.bom")};
     EXPECT_EQ(kstv::testing::RunCapture(argv, &out, true, 60000), 2);
-    EXPECT_NE(out.find("Unable to write to disk:  check if disk is full"), std::string::npos) << out;
+    EXPECT_NE(out.find("Unable to write to disk:  check if disk is full " + dir_.host("work/out/board.bom")),
+              std::string::npos)
+        << out;
     EXPECT_EQ(dir_.read("work/out/board.bom"), "old report\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.host("work/out")), {}), 1);
   }

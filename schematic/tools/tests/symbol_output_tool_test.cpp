@@ -66,7 +66,8 @@ TEST_F(SymbolOutputTool, AFailedDxfWriteKeepsTheOldFile) {
   ASSERT_TRUE(kstv::testing::WithFileSizeLimit(
       0, [&] { status = Tool("symbol-dxf", {dir.win("work/out/abc.dxf"), "A", "b", "C"}, &err); }));
   EXPECT_EQ(status, 2) << err;
-  EXPECT_NE(err.find("Unable to write to disk:  check if disk is full"), std::string::npos) << err;
+  EXPECT_NE(err.find("Unable to write to disk:  check if disk is full " + dir.win("work/out/abc.dxf")), std::string::npos)
+      << err;
   EXPECT_EQ(dir.read("work/out/abc.dxf"), "last export\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.host("work/out")), {}), 1);
 }
