@@ -48,6 +48,17 @@ void MakeNonTruncating(char* mode) {
   if (char* x = std::strchr(mode, 'x')) std::memmove(x, x + 1, std::strlen(x));
 }
 
+// Files destroyed with written bytes lost and nobody told.
+struct UnseenFailures {
+  int count = 0;
+  std::string first;
+};
+
+UnseenFailures& Unseen() {
+  static UnseenFailures unseen;
+  return unseen;
+}
+
 constexpr std::size_t kCopyBlock = 2048;
 constexpr std::size_t kCrcBlock = 1024;
 constexpr uint32_t kCrcPolynomial = 0xEDB88320u;
@@ -86,7 +97,7 @@ CManagedFile::CManagedFile(const CPathName& path, const char* mode, int* code)
     CManagedFile* other = static_cast<CManagedFile*>(n->data);
     if (other->m_state == MF_STATE_CLOSED) continue;
     if (PathCompare(other->m_path, m_path) != 0) continue;
-    other->Suspend();
+    other->SuspendStream();
     other->m_access = MF_ACCESS_SHARED;
     shared = true;
   }
@@ -114,11 +125,16 @@ CManagedFile::~CManagedFile() {
   const int stateBefore = m_state;
   Detach(false);
   CloseStream();
+  if (m_writeFailed && !m_failureAnswered) {
+    UnseenFailures& unseen = Unseen();
+    if (unseen.count++ == 0) unseen.first = m_path.GetFullPath().c_str();
+  }
   if ((stateBefore == MF_STATE_OPEN || stateBefore == MF_STATE_SUSPENDED) && m_created &&
-      !m_written && !m_path.IsEmpty()) {
-    // An output file that was made (or emptied) here and never written would
-    // otherwise be left behind as an empty file. A file that was only read,
-    // or that was written, is never removed.
+      (!m_written || m_writeFailed) && !m_path.IsEmpty()) {
+    // An output file that was made (or emptied) here and never written, or
+    // whose writes never reached the disk, would otherwise be left behind
+    // as an empty file. A file that was only read, or that was written, is
+    // never removed.
     KStat st;
     if (kstat(m_path, &st) == 0 && (st.mode & K_S_IFMT) == K_S_IFREG && st.size == 0)
       kremove(m_path);
@@ -126,12 +142,22 @@ CManagedFile::~CManagedFile() {
 }
 
 int CManagedFile::Close() {
-  if (m_state == MF_STATE_CLOSED) return FILE_OK;
+  if (m_state == MF_STATE_CLOSED) return PendingWriteFailure();
   Detach(true);
   CloseStream();
   m_state = MF_STATE_CLOSED;
   m_access = MF_ACCESS_NORMAL;
-  return FILE_OK;
+  return PendingWriteFailure();
+}
+
+int CManagedFile::UnseenWriteFailures() { return Unseen().count; }
+
+const char* CManagedFile::FirstUnseenWriteFailure() { return Unseen().first.c_str(); }
+
+int CManagedFile::PendingWriteFailure() {
+  if (!m_writeFailed) return FILE_OK;
+  m_failureAnswered = true;
+  return FILE_ERR_DISK_FULL;
 }
 
 void CManagedFile::Detach(bool handOverToAll) {
@@ -184,8 +210,13 @@ FILE* CManagedFile::OpenStream(const char* mode) {
 
 int CManagedFile::CloseStream() {
   if (m_stream == nullptr) return 0;
-  const int rc = std::fclose(m_stream);
+  // A write error met earlier (a buffer the stream could not hand to the
+  // system) is not always repeated by the close itself.
+  bool failed = ModeWrites(m_mode) && std::ferror(m_stream) != 0;
+  if (std::fclose(m_stream) != 0) failed = true;
   m_stream = nullptr;
+  if (failed) m_writeFailed = true;
+  const int rc = failed ? EOF : 0;
   if (m_state == MF_STATE_OPEN) {
     CManagedFileTable* table = CManagedFileTable::Peek();
     if (table != nullptr && table->m_openCount > 0) --table->m_openCount;
@@ -228,9 +259,14 @@ int CManagedFile::Read(void* buffer, size_t itemSize, size_t itemCount, size_t* 
 int CManagedFile::Write(const void* data, size_t itemSize, size_t itemCount) {
   if (Ready(0) != FILE_OK) return FILE_ERR_REOPEN;
   if (!ModeWrites(m_mode) || m_access == MF_ACCESS_SHARED) return FILE_ERR_READ_MODE;
+  // Bytes written after a loss would land behind a hole.
+  if (m_writeFailed) return PendingWriteFailure();
   const size_t put = std::fwrite(data, itemSize, itemCount, m_stream);
   if (put > 0 && itemSize > 0) m_written = true;
-  if (put < itemCount) return FILE_ERR_DISK_FULL;
+  if (put < itemCount) {
+    m_writeFailed = true;
+    return PendingWriteFailure();
+  }
   return FILE_OK;
 }
 
@@ -245,9 +281,13 @@ int CManagedFile::Printf(const char* format, ...) {
 int CManagedFile::VPrintf(const char* format, va_list args) {
   if (Ready(0) != FILE_OK) return FILE_ERR_REOPEN;
   if (!ModeWrites(m_mode) || m_access == MF_ACCESS_SHARED) return FILE_ERR_WRITE_MODE;
+  if (m_writeFailed) return PendingWriteFailure();
   const int n = std::vfprintf(m_stream, format, args);
   if (n > 0) m_written = true;
-  if (n < 0) return FILE_ERR_DISK_FULL;
+  if (n < 0) {
+    m_writeFailed = true;
+    return PendingWriteFailure();
+  }
   return FILE_OK;
 }
 
@@ -304,7 +344,10 @@ int CManagedFile::ChangeMode(const char* mode) {
     m_state = MF_STATE_SUSPENDED;
   }
   m_offset = 0;
-  return Ready(1) == FILE_OK ? FILE_OK : FILE_ERR_REOPEN;
+  if (Ready(1) != FILE_OK) return FILE_ERR_REOPEN;
+  // A mode that empties the file starts it afresh: nothing lost is in it.
+  if (ModeHas(m_mode, 'w')) m_writeFailed = m_failureAnswered = false;
+  return FILE_OK;
 }
 
 int CManagedFile::Rewrite() {
@@ -334,11 +377,17 @@ int CManagedFile::Rewrite() {
   }
   m_created = true;
   m_written = false;
+  m_writeFailed = m_failureAnswered = false;
   m_offset = 0;
   return FILE_OK;
 }
 
 int CManagedFile::Suspend() {
+  SuspendStream();
+  return PendingWriteFailure();
+}
+
+int CManagedFile::SuspendStream() {
   if (m_state != MF_STATE_OPEN) return FILE_OK;
   long pos = 0;
   if (ModeReads(m_mode)) {
@@ -352,8 +401,10 @@ int CManagedFile::Suspend() {
 }
 
 int CManagedFile::Flush() {
-  if (m_state != MF_STATE_OPEN || m_stream == nullptr) return FILE_OK;
-  return std::fflush(m_stream) != 0 ? FILE_ERR_DISK_FULL : FILE_OK;
+  if (m_state == MF_STATE_OPEN && m_stream != nullptr) {
+    if (std::fflush(m_stream) != 0 || (ModeWrites(m_mode) && std::ferror(m_stream) != 0)) m_writeFailed = true;
+  }
+  return PendingWriteFailure();
 }
 
 int CManagedFile::CopyFrom(CManagedFile* source, long count) {
@@ -451,7 +502,8 @@ int CManagedFileTable::SuspendLeastRecent() {
   for (CPtrDListNode* n = m_files->GetTail(); n != nullptr; n = n->prev) {
     CManagedFile* file = static_cast<CManagedFile*>(n->data);
     if (file->m_state == MF_STATE_OPEN) {
-      file->Suspend();
+      // Behind the caller's back: a failed close stays with the file.
+      file->SuspendStream();
       return 0;
     }
   }

@@ -41,15 +41,29 @@ class CManagedFile {
   CManagedFile(const CPathName& path, const char* mode, int* code = nullptr);
   // Leaves the table, flushes and closes the stream, hands the path's write
   // access on, and deletes the file when this object created or emptied it,
-  // never wrote to it, and it is still empty (state 0 or 1 only).
+  // never wrote to it (or lost what it wrote), and it is still empty (state
+  // 0 or 1 only). A write
+  // that never reached the disk and that no operation answered 801 for is
+  // counted (see UnseenWriteFailures): a destructor has nobody to tell.
   ~CManagedFile();
 
   CManagedFile(const CManagedFile&) = delete;
   CManagedFile& operator=(const CManagedFile&) = delete;
 
   // Leaves the table and closes for good without deleting anything; write
-  // access goes back to every other managed file of the path. Returns 0.
+  // access goes back to every other managed file of the path. Returns 0, or
+  // 801 when what was written did not all reach the disk: the final flush
+  // or close failed, the stream had met a write error, or an earlier
+  // suspension's close failed.
   int Close();
+
+  // Managed files destroyed (directly or by CManagedFileTable::CloseAll)
+  // whose written bytes did not all reach the disk while no operation had
+  // answered 801 for them, and the path of the first of them (empty when
+  // none). A program that ends with a count above 0 lost output in silence
+  // and says so.
+  static int UnseenWriteFailures();
+  static const char* FirstUnseenWriteFailure();
 
   int Seek(long offset, int origin);
   int Tell(long* position);
@@ -70,7 +84,13 @@ class CManagedFile {
   int ReadChar();
   int ChangeMode(const char* mode);
   int Rewrite();
+  // 801 when the close failed; that failure also stays with the file (see
+  // Flush), as does one of a suspension by the table.
   int Suspend();
+  // 801 when the flush failed, the stream met a write error, or a close of
+  // an earlier suspension failed. Such a failure sticks: Write, Printf,
+  // Flush, Suspend and Close answer 801 from then on, until Rewrite (or a
+  // mode change that empties the file) starts the file afresh.
   int Flush();
   // Copies count bytes (0: all) from the source's current position; with 0
   // the source is first moved to its start.
@@ -95,9 +115,16 @@ class CManagedFile {
   FILE* OpenStream(const char* mode);
   // EnsureOpen through the table; 809 unless a usable stream results.
   int Ready(int keepTruncating);
-  // Closes the stream (if any), taking it off the open count. Returns the
-  // close result (0 or EOF).
+  // Closes the stream (if any), taking it off the open count. Returns 0, or
+  // EOF when the close failed or the stream had met a write error; such a
+  // failure is kept in m_writeFailed.
   int CloseStream();
+  // Suspend without telling the caller: the table's least-recently-used
+  // rule and another file opening the path. The close result as Suspend.
+  int SuspendStream();
+  // 801 when a write failure is pending (m_writeFailed), noting that the
+  // caller was told; else 0.
+  int PendingWriteFailure();
   // Removes this file from the table and hands the write access on.
   void Detach(bool handOverToAll);
   void NoteWritten() { m_written = true; }
@@ -108,6 +135,12 @@ class CManagedFile {
   bool m_created;
   bool m_written;
   bool m_inTable;
+  // Set when written bytes did not reach the disk (a failed flush or close,
+  // a stream write error, a failed close at a suspension); cleared only when
+  // the file is emptied afresh.
+  bool m_writeFailed = false;
+  // Set once an operation answered 801 for the failure above.
+  bool m_failureAnswered = false;
 };
 
 // The program's table of managed files, most recently used first.

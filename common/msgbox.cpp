@@ -144,6 +144,15 @@ void MsgBoxWarningId(UINT textId, const char* path) {
   MessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
 }
 
+void MsgBoxWarningIdNamed(UINT textId, const char* path) {
+  std::string text = textId != 0 ? LoadBoxText(textId, kBoxTextSize) : std::string();
+  if (path && *path) {
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    text += path;
+  }
+  MessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+}
+
 int MsgBoxYesNo(const char* caption, const char* text, HWND owner, int kind) {
   return YesNo(caption, text, owner, kind);
 }

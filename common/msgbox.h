@@ -42,6 +42,10 @@ void MsgBoxWarningOwnedId(UINT textId, HWND owner);
 // A task-modal warning box without owner, beep or foreground request: the
 // string-table text of textId (0 for none) followed by path when given.
 void MsgBoxWarningId(UINT textId, const char* path);
+// The same box naming a file after a text that need not end in a blank
+// ("Unable to write to disk:  check if disk is full"): one is put between
+// them unless the text ends in one ("Cannot open file: ").
+void MsgBoxWarningIdNamed(UINT textId, const char* path);
 
 // Yes/No with the question icon: MSGBOX_YES, MSGBOX_NO, else the box's result.
 int MsgBoxYesNo(const char* caption, const char* text, HWND owner, int kind);

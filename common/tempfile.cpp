@@ -188,6 +188,47 @@ int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const ch
   return 0;
 }
 
+int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out) {
+  if (out == nullptr) return FILE_ERR_TEMP_FILE;
+  out->reset();
+  if (Empty(target) || PathIsDirectory(target)) return FILE_ERR_TEMP_FILE;
+  // A read-only file would refuse the rename only once everything was
+  // written: it is refused here, as opening it for writing would be.
+  if (PathIsReadOnly(target) > 0) return FILE_ERR_TEMP_FILE;
+  // The folder of the full path: a bare name is in the current folder.
+  const CPathName full(target);
+  CManagedFile* opened = nullptr;
+  const int rc = OpenTempFile(mode, &opened, PathGetDriveDir(full.GetFullPath()), nullptr, nullptr, nullptr);
+  if (rc != 0) return rc;
+  out->reset(opened);
+  return 0;
+}
+
+int CommitReplacementFile(std::unique_ptr<CManagedFile>* file, const char* target) {
+  if (file == nullptr || *file == nullptr) return FILE_ERR_BACKUP_BAD_FILE;
+  const int closed = (*file)->Close();
+  const CString temp = (*file)->m_path.GetFullPath();
+  file->reset();
+  if (closed != 0) {
+    kremove(temp);
+    return closed;
+  }
+  kreplacemode(temp, target);
+  if (krename(temp, target) != 0) {
+    kremove(temp);
+    return FILE_ERR_CANNOT_OPEN;
+  }
+  return 0;
+}
+
+void DiscardReplacementFile(std::unique_ptr<CManagedFile>* file) {
+  if (file == nullptr || *file == nullptr) return;
+  (*file)->Close();
+  const CString temp = (*file)->m_path.GetFullPath();
+  file->reset();
+  kremove(temp);
+}
+
 int CManagedFile::CopyToBackup(const char* backupDir) {
   if (m_state == MF_STATE_FAILED) return 1;
 

@@ -4,6 +4,8 @@
 // defined beside these.
 #pragma once
 
+#include <memory>
+
 #include "common/pathname.h"
 
 class CManagedFile;
@@ -25,3 +27,20 @@ int MakeTempFileName(CPathName& out, const char* prefix, const char* dir, const 
 // be made or the file cannot be opened (*out is then null).
 int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const char* explicitName,
                  const char* prefix, const char* ext);
+
+// An output that replaces a file is written to a fresh temporary beside it
+// and takes the file's place only once every byte reached the disk, so a
+// write that fails (a full disk) leaves the old file as it was.
+//
+// Opens a managed file on a fresh temporary in target's folder: 0 with *out
+// set, or FILE_ERR_TEMP_FILE (822) when target names a folder or a
+// read-only file, or no temporary opens (*out is then null).
+int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out);
+// Closes the file OpenReplacementFile opened (*file is null afterwards) and,
+// when what was written all reached the disk, renames it over target with
+// target's permissions: 0; the close's code (801) when a write failed;
+// FILE_ERR_CANNOT_OPEN (805) when the rename failed. After a failure the
+// temporary is gone and target as it was.
+int CommitReplacementFile(std::unique_ptr<CManagedFile>* file, const char* target);
+// Closes the file and deletes its temporary; target stays as it was.
+void DiscardReplacementFile(std::unique_ptr<CManagedFile>* file);

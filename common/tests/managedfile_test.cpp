@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "common/filecodes.h"
 #include "common/pathname.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 
 namespace {
@@ -443,6 +446,124 @@ TEST_F(ManagedFileTest, DestroyClosesEveryFileAtProgramExit) {
   EXPECT_EQ(Content("exit.txt"), "kept");
   EXPECT_EQ(Content("in.txt"), "in");
   EXPECT_FALSE(Exists("unused.txt"));
+}
+
+// /dev/full takes every open and refuses every byte that reaches it with
+// "no space": what a full disk does to a buffered stream, which accepts the
+// bytes at first and fails only when its buffer goes to the system.
+class ManagedFileOnFullDiskTest : public ManagedFileTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(symlink("/dev/full", tw.host("work/full").c_str()), 0); }
+};
+
+TEST_F(ManagedFileOnFullDiskTest, BufferedWritesThatNeverReachTheDiskAreReported) {
+  struct Case {
+    const char* name;
+    bool printf;       // Printf rather than Write
+    bool flushFirst;   // Flush before Close
+  };
+  for (const Case& c : {Case{"write, close", false, false}, Case{"write, flush, close", false, true},
+                        Case{"printf, close", true, false}, Case{"printf, flush, close", true, true}}) {
+    SCOPED_TRACE(c.name);
+    auto f = Open("full", "w");
+    ASSERT_EQ(f->m_state, MF_STATE_OPEN);
+    // The bytes fit the stream's buffer: the write itself succeeds.
+    EXPECT_EQ(c.printf ? f->Printf("%s", "lost") : f->Write("lost", 1, 4), FILE_OK);
+    if (c.flushFirst) {
+      EXPECT_EQ(f->Flush(), FILE_ERR_DISK_FULL);
+      // The loss sticks: nothing more is written behind the hole.
+      EXPECT_EQ(f->Write("x", 1, 1), FILE_ERR_DISK_FULL);
+      EXPECT_EQ(f->Printf("x"), FILE_ERR_DISK_FULL);
+      EXPECT_EQ(f->Flush(), FILE_ERR_DISK_FULL);
+    }
+    EXPECT_EQ(f->Close(), FILE_ERR_DISK_FULL);
+    EXPECT_EQ(f->m_state, MF_STATE_CLOSED);
+    EXPECT_EQ(Table()->GetOpenCount(), 0);
+  }
+  // A file that reaches its disk still closes with 0.
+  auto good = Open("good.txt", "w");
+  EXPECT_EQ(good->Printf("kept"), FILE_OK);
+  EXPECT_EQ(good->Flush(), FILE_OK);
+  EXPECT_EQ(good->Close(), FILE_OK);
+  EXPECT_EQ(Content("good.txt"), "kept");
+}
+
+// The table closes a stream behind its owner's back when a sixth one is
+// needed; that close is where a buffered write fails, so the failure waits
+// for the owner's next write, flush, suspension or close.
+TEST_F(ManagedFileOnFullDiskTest, AFailedSuspensionIsReportedByTheNextOperation) {
+  for (const char* next : {"write", "flush", "suspend", "close"}) {
+    SCOPED_TRACE(next);
+    auto f = Open("full", "w");
+    ASSERT_EQ(f->Write("lost", 1, 4), FILE_OK);
+    std::vector<std::unique_ptr<CManagedFile>> others;
+    for (int i = 0; i < CManagedFileTable::kOpenLimit; ++i) {
+      others.push_back(Open("other" + std::to_string(i), "w"));
+      ASSERT_EQ(others.back()->Printf("%d", i), FILE_OK);
+    }
+    ASSERT_EQ(f->m_state, MF_STATE_SUSPENDED);
+    const std::string op = next;
+    if (op == "write") {
+      EXPECT_EQ(f->Write("x", 1, 1), FILE_ERR_DISK_FULL);
+    }
+    if (op == "flush") {
+      EXPECT_EQ(f->Flush(), FILE_ERR_DISK_FULL);
+    }
+    if (op == "suspend") {
+      EXPECT_EQ(f->Suspend(), FILE_ERR_DISK_FULL);
+    }
+    EXPECT_EQ(f->Close(), FILE_ERR_DISK_FULL);
+    // The others were not touched by it.
+    for (auto& o : others) EXPECT_EQ(o->Close(), FILE_OK);
+  }
+  EXPECT_EQ(Content("other4"), "4");
+}
+
+// A suspension the caller asks for answers the failure itself and keeps it.
+TEST_F(ManagedFileOnFullDiskTest, SuspendAnswersItsFailedCloseAndKeepsIt) {
+  auto f = Open("full", "w");
+  ASSERT_EQ(f->Write("lost", 1, 4), FILE_OK);
+  EXPECT_EQ(f->Suspend(), FILE_ERR_DISK_FULL);
+  EXPECT_EQ(f->m_state, MF_STATE_SUSPENDED);
+  EXPECT_EQ(f->Close(), FILE_ERR_DISK_FULL);
+}
+
+// A destructor has nobody to answer: a loss no operation reported is
+// counted for the program to report at its end; one already answered is
+// not counted again.
+TEST_F(ManagedFileOnFullDiskTest, ALossNobodyWasToldOfIsCountedAtDestruction) {
+  const int before = CManagedFile::UnseenWriteFailures();
+  {
+    auto told = Open("full", "w");
+    ASSERT_EQ(told->Write("lost", 1, 4), FILE_OK);
+    EXPECT_EQ(told->Flush(), FILE_ERR_DISK_FULL);
+  }
+  EXPECT_EQ(CManagedFile::UnseenWriteFailures(), before);
+  {
+    auto good = Open("good.txt", "w");
+    ASSERT_EQ(good->Write("ok", 1, 2), FILE_OK);
+  }
+  EXPECT_EQ(CManagedFile::UnseenWriteFailures(), before);
+  {
+    auto silent = Open("full", "w");
+    ASSERT_EQ(silent->Write("lost", 1, 4), FILE_OK);
+  }
+  EXPECT_EQ(CManagedFile::UnseenWriteFailures(), before + 1);
+  if (before == 0) {
+    EXPECT_EQ(std::string(CManagedFile::FirstUnseenWriteFailure()), Path("full").GetFullPath().c_str());
+  }
+}
+
+// A file made here whose bytes all stayed in the stream's buffer (the
+// disk took none: a file size limit of 0) is as empty as one never
+// written, and its destructor removes it like one.
+TEST_F(ManagedFileOnFullDiskTest, AnEmptyFileLeftByALostWriteIsRemoved) {
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] {
+    auto f = Open("lost.txt", "w");
+    ASSERT_EQ(f->m_state, MF_STATE_OPEN);
+    ASSERT_EQ(f->Write("lost", 1, 4), FILE_OK);
+  }));
+  EXPECT_FALSE(Exists("lost.txt"));
 }
 
 }  // namespace managedfile_test

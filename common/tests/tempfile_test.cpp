@@ -175,6 +175,68 @@ TEST_F(TempFileTest, OpenTempFile) {
   EXPECT_EQ(file, nullptr);
 }
 
+// A replacement takes the target's place (and its permissions) only when
+// it is committed after every byte reached the disk; a write past the file
+// size limit (as on a full disk), a discard, or a folder in the target's
+// place leave the target as it was and no temporary.
+TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
+  td.write("work/out.txt", "old");
+  fs::permissions(td.host("work/out.txt"), fs::perms(0640));
+  const std::set<std::string> before = Names("work");
+
+  std::unique_ptr<CManagedFile> file;
+  ASSERT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file), 0);
+  ASSERT_EQ(file->Printf("new"), FILE_OK);
+  EXPECT_EQ(td.read("work/out.txt"), "old");  // nothing moves before the commit
+  EXPECT_EQ(CommitReplacementFile(&file, Win("out.txt").c_str()), 0);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(fs::status(td.host("work/out.txt")).permissions(), fs::perms(0640));
+  EXPECT_EQ(Names("work"), before);
+
+  ASSERT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file), 0);
+  ASSERT_EQ(file->Printf("discarded"), FILE_OK);
+  DiscardReplacementFile(&file);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(Names("work"), before);
+
+  // 600 bytes against a limit of 512: the stream's buffer takes them all,
+  // the disk refuses them at the close.
+  int committed = -1;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(512, [&] {
+    ASSERT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file), 0);
+    ASSERT_EQ(file->Write(std::string(600, 'x').data(), 1, 600), FILE_OK);
+    committed = CommitReplacementFile(&file, Win("out.txt").c_str());
+  }));
+  EXPECT_EQ(committed, FILE_ERR_DISK_FULL);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(Names("work"), before);
+
+  // A read-only target is refused before anything is written, as opening
+  // it for writing is (the rename over it would fail only at the commit).
+  fs::permissions(td.host("work/out.txt"), fs::perms(0440));
+  EXPECT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(Names("work"), before);
+  fs::permissions(td.host("work/out.txt"), fs::perms(0640));
+
+  td.write("work/folder/keep", "");
+  EXPECT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
+  EXPECT_EQ(file, nullptr);
+
+  // A bare name is a file of the current folder, and so is its temporary.
+  const fs::path was = fs::current_path();
+  fs::current_path(td.host("work"));
+  ASSERT_EQ(OpenReplacementFile("out.txt", "wt", &file), 0);
+  ASSERT_EQ(file->Printf("here"), FILE_OK);
+  const int bare = CommitReplacementFile(&file, "out.txt");
+  fs::current_path(was);
+  EXPECT_EQ(bare, 0);
+  EXPECT_EQ(td.read("work/out.txt"), "here");
+  EXPECT_EQ(Names("work"), (std::set<std::string>{"folder", "out.txt"}));
+}
+
 // --- backups -----------------------------------------------------------------
 
 class BackupTest : public TempFileTest {

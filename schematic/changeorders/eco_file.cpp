@@ -307,6 +307,6 @@ int CEcoFileReader::WriteReport(const char* path, int titleId, int timeLineId, i
   if (rc == 0) rc = WriteList(&file, manualList, kManualBegin, manualNoteId, kManualEnd);
   if (rc == 0) rc = WriteList(&file, invalidList, kInvalidBegin, manualNoteId, kInvalidEnd);
   const int suspended = file.Suspend();
-  file.Close();
-  return rc ? rc : suspended;
+  const int closed = file.Close();
+  return rc ? rc : suspended ? suspended : closed;
 }

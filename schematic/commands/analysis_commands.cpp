@@ -123,11 +123,10 @@ int CreateStimulusLibrary(const std::string& path) {
   CManagedFile file(CPathName(path.c_str()), "wt");
   if (file.m_state == MF_STATE_FAILED) return 805;
   const std::string name = static_cast<const char*>(PathGetFileName(path.c_str()));
-  if (file.Printf("* \"%s\" written on %s\n", name.c_str(), LocalTimeText().c_str()) < 0 ||
-      file.Printf("* by Schematic Editor, Version %d.%d\n", 8, 0) < 0)
+  if (file.Printf("* \"%s\" written on %s\n", name.c_str(), LocalTimeText().c_str()) != 0 ||
+      file.Printf("* by Schematic Editor, Version %d.%d\n", 8, 0) != 0)
     return 805;
-  file.Close();
-  return 0;
+  return file.Close() == 0 ? 0 : 805;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/tempfile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
@@ -203,9 +204,10 @@ int ExportDxf(CDxfExportUi* ui, const CDxfExportContext* context) {
     ui->Warn(kDxfBadName, Text(kDxfBadName).c_str());
     return 0;
   }
-  int code = 0;
-  auto file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "w", &code);
-  if (code != 0 || file->m_access == MF_ACCESS_OPEN_FAILED) {
+  // Written beside the file, which it replaces only when complete: an
+  // export that fails leaves the file as it was.
+  std::unique_ptr<CManagedFile> file;
+  if (OpenReplacementFile(path.c_str(), "w", &file) != 0) {
     ui->Warn(kDxfCannotOpen, (std::string(FileErrorText(kDxfCannotOpen)) + path).c_str());
     return 0;
   }
@@ -223,16 +225,17 @@ int ExportDxf(CDxfExportUi* ui, const CDxfExportContext* context) {
     SetCurrentOutputDevice(previous);
     ui->SetCursorShape(previousCursor);
   }
-  if (writeError == 0) writeError = file->Flush();
   // A file that could not be completed is not left behind half written.
   if (writeError != 0 || result == kDxfPageLoadFailed) {
-    file->Close();
-    file.reset();
-    DeleteFile(path.c_str());
+    DiscardReplacementFile(&file);
+  } else if ((writeError = CommitReplacementFile(&file, path.c_str())) == FILE_ERR_CANNOT_OPEN) {
+    ui->Warn(kDxfCannotOpen, (std::string(FileErrorText(kDxfCannotOpen)) + path).c_str());
+    return 0;
+  }
+  if (writeError != 0 || result == kDxfPageLoadFailed) {
     if (writeError != 0) ui->Warn(writeError, FileErrorText(writeError));
     return 0;
   }
   ui->Prompt(complete.c_str());
-  file->Close();
   return 1;
 }

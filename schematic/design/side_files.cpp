@@ -127,7 +127,8 @@ int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPo
 
   const int flushed = stream.Flush();
   if (result == 0) result = flushed;
-  stream.Close();
+  const int closed = stream.Close();
+  if (result == 0) result = closed;
   // A new file that got only its header, or a file left empty, goes.
   const long size = PathGetFileSize(path.c_str());
   if (size == 0 || (isNew && size == static_cast<long>(header.size()))) PathDeleteFile(path.c_str());

@@ -225,8 +225,8 @@ int CXrefTable::WriteChanges(const char* path, const CPtrDList* edits) {
   CManagedFile out(CPathName(path), "wt");
   if (!Usable(&out)) return FILE_ERR_CANNOT_OPEN;
   const int rc = WriteEntries(entries, &out);
-  out.Close();
-  return rc;
+  const int closed = out.Close();
+  return rc ? rc : closed;
 }
 
 int CXrefTable::Backup() {

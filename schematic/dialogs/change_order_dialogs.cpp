@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "common/filecodes.h"
 #include "common/fsquery.h"
@@ -267,9 +268,10 @@ int CEcoListDlg::WriteReport(const char* path) const {
   static const bool known = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
   (void)known;
   const std::string name = path ? path : "";
-  CManagedFile file(CPathName(name.c_str()), "w");
-  if (file.m_state == MF_STATE_FAILED || !file.m_stream) {
-    file.Close();
+  // Written beside the file, which it replaces only when whole: a write
+  // that fails (its code's text, with the name) leaves the file as it was.
+  std::unique_ptr<CManagedFile> file;
+  if (OpenReplacementFile(name.c_str(), "w", &file) != 0) {
     MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, name.c_str());
     return FILE_ERR_CANNOT_OPEN;
   }
@@ -278,17 +280,17 @@ int CEcoListDlg::WriteReport(const char* path) const {
     for (const CEcoListRecord& record : *m_records) {
       if (!IsShown(record)) continue;
       for (const std::string& line : WrapEcoReportText(record.text.substr(0, kReportRoom))) {
-        if (result == 0) result = file.Printf("%s\n", line.c_str());
+        if (result == 0) result = file->Printf("%s\n", line.c_str());
       }
     }
   }
-  if (result == 0) result = file.Flush();
-  file.Close();
   if (result != 0) {
-    MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, name.c_str());
-    return FILE_ERR_CANNOT_OPEN;
+    DiscardReplacementFile(&file);
+  } else {
+    result = CommitReplacementFile(&file, name.c_str());
   }
-  return 0;
+  if (result != 0) MsgBoxWarningIdNamed(static_cast<UINT>(result), name.c_str());
+  return result;
 }
 
 void CEcoListDlg::Print() {

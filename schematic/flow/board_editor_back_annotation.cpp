@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "common/appenv.h"
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/strings.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
 #include "schematic/design/design_status.h"
@@ -237,11 +239,21 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
   }
 
   const std::time_t now = static_cast<std::time_t>(KernelTime());
+  int logFailure = 0;
   if (reader->manualList.GetCount() || reader->automaticList.GetCount() || reader->discardedList.GetCount() ||
       choice == CEcoListDlg::kChoiceDiscardAll) {
     char path[1024] = "";
     top->MakePath(".blg", path, sizeof path);
-    reader->WriteReport(path, kEcoBackwardReportTitle, kEcoBackwardReportTime, kEcoBackwardManualNote, now);
+    // The log is the user's account of what was done: one that cannot be
+    // written is reported with its path, not dropped.
+    const int logged =
+        reader->WriteReport(path, kEcoBackwardReportTitle, kEcoBackwardReportTime, kEcoBackwardManualNote, now);
+    if (logged != 0) {
+      static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+      (void)fileTexts;
+      logFailure = logged == 1 ? FILE_ERR_CANNOT_OPEN : logged;
+      ReportBackAnnotation(logFailure, path);
+    }
   } else if (result == 0) {
     result = kNothingPending;
   }
@@ -261,7 +273,7 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
   top->MarkNeedsSave();
   if (reader->manualList.GetCount() == 0 && result == 0 && choice != CEcoListDlg::kChoiceApplyNone)
     *fullyApplied = 1;
-  return result;
+  return result ? result : logFailure;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "common/filecodes.h"
 #include "common/fsquery.h"
@@ -184,17 +185,17 @@ int COptParamList::WriteParamStatements(const COptParamList& list, CManagedFile*
 }
 
 int COptParamList::WriteParamFile(const char* path, const COptParamList& list, int useCurrent) {
-  int code = 0;
-  {
-    CManagedFile file(CPathName(path), "wt");
-    if (file.m_state == MF_STATE_FAILED || !file.m_stream) return FILE_ERR_CANNOT_OPEN;
-    code = file.Printf("* Devuzerev Parameters *\n\n");
-    if (!code) code = WriteParamStatements(list, &file, useCurrent);
-    if (!code) code = file.Flush();
-    file.Close();
+  // Written beside the file and put in its place only when whole: a write
+  // that fails leaves the last parameter file as it was.
+  std::unique_ptr<CManagedFile> file;
+  if (OpenReplacementFile(path, "wt", &file) != 0) return FILE_ERR_CANNOT_OPEN;
+  int code = file->Printf("* Devuzerev Parameters *\n\n");
+  if (!code) code = WriteParamStatements(list, file.get(), useCurrent);
+  if (code) {
+    DiscardReplacementFile(&file);
+    return code;
   }
-  if (code) PathDeleteFile(path);
-  return code;
+  return CommitReplacementFile(&file, path);
 }
 
 COptParam* COptParamIter::First() {

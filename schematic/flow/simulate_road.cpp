@@ -199,18 +199,15 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
     const std::string par = DesignFilePath(design, ".par");
     if (!par.empty() && PathIsFile(par.c_str())) {
       // The circuit file includes the parameter file: one that could not
-      // be written again (and is gone) ends the run with the reason.
+      // be written again (the last one stays as it was) ends the run with
+      // the reason.
       if (const int written = design->WriteParamFile(&target)) {
         // The code's text (the file layer's, which the program's own tables
         // need not give), then the file ("Cannot open file: " ends in its
         // own blank).
         static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
         (void)fileTexts;
-        char text[512] = "";
-        AppLoadText(static_cast<UINT>(written), text, sizeof text);
-        const std::size_t n = std::strlen(text);
-        const std::string named = (n > 0 && text[n - 1] == ' ' ? "" : " ") + par;
-        MsgBoxWarningId(static_cast<UINT>(written), named.c_str());
+        MsgBoxWarningIdNamed(static_cast<UINT>(written), par.c_str());
         return 1;
       }
     }

@@ -217,7 +217,7 @@ std::string CDrevnaApp::ConcatenateDataFiles(CSchematic* design) {
       CManagedFile out(CPathName(joined.c_str()), "wb");
       copied = out.m_state != MF_STATE_FAILED && AppendFile(out, extracted) && AppendFile(out, plain);
       // A joined file that was not written whole is not kept.
-      if (copied) out.Close();
+      if (copied) copied = out.Close() == 0;
     }
     if (copied) {
       result = joined;

@@ -23,6 +23,7 @@
 #include "schematic/netlist/layout_netlist_writers.h"
 #include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_output_file.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/netlist/part_collection.h"
 #include "schematic/objects/tool_output.h"
@@ -224,10 +225,14 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
                                 CNameSet* reportedNames, std::time_t timestamp) {
   char path[kNameRoom] = "";
   if (!design || !design->MakePath(extension ? extension : "", path, sizeof path)) path[0] = '\0';
-  CManagedFile file(CPathName(path), "wt");
+  // Written beside its file, which it replaces only when whole: a write
+  // that fails leaves the last netlist as it was.
+  CNetlistOutputFile out;
+  out.path = path;
   errorCell = 0;
   writeError = 0;
-  int result = 0;
+  int result = out.OpenReplacement();
+  CManagedFile* file = out.get();  // null when none opened: nothing is written
 
   // The part pass.
   // The designators met, letter case ignored (a hashed set: a large board
@@ -310,10 +315,10 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
   }
 
   // The head and the parts.
-  TakeFailure(&result, WriteHeader(&file, portList));
-  WriteDesignInfo(&file, design, timestamp);
-  BeginParts(&file);
-  TakeFailure(&result, WriteParts(&file, &packages));
+  TakeFailure(&result, WriteHeader(file, portList));
+  WriteDesignInfo(file, design, timestamp);
+  BeginParts(file);
+  TakeFailure(&result, WriteParts(file, &packages));
 
   // The signal pass.
   CLayoutSignalTree signals;
@@ -338,22 +343,25 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
     }
   }
 
-  BeginNets(&file);
+  BeginNets(file);
   const CNodeNameSets sets{userNames, generatedNames, reportedNames};
-  result = MergeNetlistResult(result, WriteNets(&file, &signals, netList, sets));
-  EndNets(&file);
-  WriteTrailer(&file);
+  result = MergeNetlistResult(result, WriteNets(file, &signals, netList, sets));
+  EndNets(file);
+  WriteTrailer(file);
 
   // A file that did not reach its disk is no netlist.
-  if (file.m_state != MF_STATE_CLOSED) {
-    const int flushed = file.Flush();
-    if (flushed && !writeError) writeError = flushed;
-    if (file.m_stream && std::ferror(file.m_stream) && !writeError) writeError = FILE_ERR_DISK_FULL;
-  }
+  out.Note(writeError);
+  if (file && out.Flush() && !writeError) writeError = out.error;
   if (writeError) result = MergeNetlistResult(result, writeError);
-  file.Close();
-  // Errors leave no netlist behind: the run says none was made.
-  if (result != 0 && result != kWarningsOnly && *path && PathIsFile(path)) PathDeleteFile(path);
+  if (result == 0 || result == kWarningsOnly) {
+    if (out.Commit()) result = MergeNetlistResult(result, out.error);
+    return result;
+  }
+  out.ReportWriteFailure();
+  out.Discard();
+  // Errors leave no netlist behind: the run says none was made. A netlist
+  // that could not be written leaves the last one as it was.
+  if (!out.error && *path && PathIsFile(path)) PathDeleteFile(path);
   return result;
 }
 

@@ -69,7 +69,7 @@ struct StepFile : CNetlistOutputFile {
   // Flushes, closes and reports a failure: the file's error.
   int Finish() {
     Flush();
-    if (file) file->Close();
+    if (file) Note(file->Close());
     ReportWriteFailure();
     return error;
   }

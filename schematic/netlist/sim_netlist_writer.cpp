@@ -86,16 +86,13 @@ bool ValueIs(const char* value, const char* word) { return value && strcasecmp(v
 struct OutputFiles {
   OutputFile circuit, netlist, alias;
   std::array<OutputFile*, 3> All() { return {&circuit, &netlist, &alias}; }
-  // Closes and deletes every file that was opened, so that no partial set
-  // is left for a simulator.
-  void RemoveAll() {
-    for (OutputFile* f : All()) {
-      if (!f->file) continue;
-      f->file->Close();
-      f->file.reset();
-      PathDeleteFile(f->path.c_str());
-    }
+  // Each is written to a temporary beside it: a write that fails deletes
+  // every temporary, so that no partial set is left for a simulator and the
+  // files of the last good run stay as they were.
+  void DiscardAll() {
+    for (OutputFile* f : All()) f->Discard();
   }
+  ~OutputFiles() { DiscardAll(); }
 };
 
 // What the part loop found that later steps need.
@@ -304,9 +301,9 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
   }
   int openFailure = 0;
   for (OutputFile* f : files.All())
-    if (const int code = f->Open(); code && !openFailure) openFailure = code;
+    if (const int code = f->OpenReplacement(); code && !openFailure) openFailure = code;
   if (openFailure) {
-    files.RemoveAll();
+    files.DiscardAll();
     return openFailure;
   }
 
@@ -442,16 +439,36 @@ int CSimNetlistWriter::Write(CSchematic* design, bool asSubcircuit, CNetlistPart
     if (!modelPath.empty() && PathIsFile(modelPath.c_str())) PathDeleteFile(modelPath.c_str());
   }
 
-  // 17. Close; a file that did not reach its disk takes the others along.
+  // 17. Close; a file that did not reach its disk takes the others along,
+  // and only a complete set replaces the old one.
   int writeFailure = 0;
   for (OutputFile* f : files.All()) {
     if (f->Flush() && !writeFailure) writeFailure = f->error;
   }
   if (writeFailure) {
     for (OutputFile* f : files.All()) f->ReportWriteFailure();
-    files.RemoveAll();
+    files.DiscardAll();
     return writeFailure;
   }
-  for (OutputFile* f : files.All()) f->file->Close();
+  // Every file is closed before any replaces its old one, so that only a
+  // rename can still fail once the first file has taken its place; a set
+  // left half new would pair a new circuit file with old netlists, so the
+  // new files already in place go with it.
+  for (OutputFile* f : files.All()) f->Note(f->file->Close());
+  for (OutputFile* f : files.All()) {
+    if (f->error && !writeFailure) writeFailure = f->error;
+  }
+  if (writeFailure) {
+    for (OutputFile* f : files.All()) f->ReportWriteFailure();
+    files.DiscardAll();
+    return writeFailure;
+  }
+  for (std::size_t i = 0; i < files.All().size(); ++i) {
+    if (files.All()[i]->Commit() == 0) continue;
+    writeFailure = files.All()[i]->error;
+    for (std::size_t j = 0; j < i; ++j) PathDeleteFile(files.All()[j]->path.c_str());
+    files.DiscardAll();
+    return writeFailure;
+  }
   return result;
 }

@@ -196,7 +196,8 @@ int CSimNetlistWriter::WriteOptimizerParameters(CSchematic* design, CNetlistPart
   }
   if (code) {
     // A parameter file cut short would change the optimizer's starting
-    // point without a word: it is gone, and the run reports why.
+    // point without a word: none replaces the last one, and the run
+    // reports why.
     std::string text = path;
     NetlistMessages().ReportId(code, text.c_str(), part->x, part->y, part->page, nullptr, part->identifier.c_str(),
                                0);

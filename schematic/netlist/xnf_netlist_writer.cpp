@@ -19,6 +19,7 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/tempfile.h"
 #include "common/textops.h"
 #include "platform/kernel/clock.h"
 #include "schematic/design/schematic.h"
@@ -483,25 +484,25 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
     }
   if (failed || Stopped()) return -1;
 
-  int code = 0;
-  CManagedFile out(CPathName(output.c_str()), "wt", &code);
-  if (!code && out.m_access == MF_ACCESS_OPEN_FAILED) code = FILE_ERR_CANNOT_OPEN;
+  // Written beside the file, which it replaces only when whole: a write
+  // that fails leaves the last one as it was; a stopped run leaves none.
+  std::unique_ptr<CManagedFile> out;
+  int code = OpenReplacementFile(output.c_str(), "wt", &out) != 0 ? FILE_ERR_CANNOT_OPEN : 0;
   {
     CStepProgress writing(lines.size());
     for (const std::string& line : lines) {
       if (code) break;
-      code = out.Printf("%s\n", line.c_str());
+      code = out->Printf("%s\n", line.c_str());
       writing.Step();
     }
   }
   if (!code && Stopped()) code = -1;
-  if (!code && out.m_state != MF_STATE_CLOSED) code = out.Flush();
-  if (!code && out.m_stream && std::ferror(out.m_stream)) code = FILE_ERR_DISK_FULL;
-  out.Close();
   if (code) {
-    if (PathIsFile(output.c_str())) PathDeleteFile(output.c_str());
+    DiscardReplacementFile(&out);
+    if (code == -1 && PathIsFile(output.c_str())) PathDeleteFile(output.c_str());
     return code;
   }
+  if ((code = CommitReplacementFile(&out, output.c_str())) != 0) return code;
   outputPath = output;
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/filecodes.h"
@@ -387,20 +388,21 @@ std::string CBomReport::DatabaseText() {
 int CBomReport::WriteText(const char* path, const std::string& text) {
   KnowFileCodeTexts();
   const std::string name = path ? path : "";
-  CManagedFile file(CPathName(name.c_str()), "w");
-  if (file.m_state == MF_STATE_FAILED) {
+  // Written beside the target and put in its place only when complete: a
+  // failed write leaves an old report as it was.
+  std::unique_ptr<CManagedFile> file;
+  if (OpenReplacementFile(name.c_str(), "w", &file) != 0) {
     MsgBoxWarningId(kBomCannotWrite, name.c_str());
     return kBomCannotWrite;
   }
-  int result = file.Write(text.data(), 1, text.size());
-  if (result == 0) result = file.Flush();
-  const CPathName written = file.m_path;
-  file.Close();
+  int result = file->Write(text.data(), 1, text.size());
   if (result != 0) {
-    // No half-written report is left behind.
-    PathDeleteFile(written);
-    MsgBoxWarningId(static_cast<UINT>(result), name.c_str());
+    DiscardReplacementFile(&file);
+  } else {
+    result = CommitReplacementFile(&file, name.c_str());
+    if (result == FILE_ERR_CANNOT_OPEN) result = kBomCannotWrite;
   }
+  if (result != 0) MsgBoxWarningIdNamed(static_cast<UINT>(result), name.c_str());
   return result;
 }
 

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/kernel/strings.h"
 #include "schematic/commands/place_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
@@ -181,7 +183,13 @@ int CLayoutTranslation::Run() {
   }
   m_netMap.Clear();
   m_unmodelledPins.clear();
-  out.Close();
+  // A netlist that did not reach the disk is none to simulate.
+  if (const int closed = out.Close()) {
+    static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+    (void)fileTexts;
+    Report(closed, m_outputPath, 0);
+    if (result == 0) result = closed;
+  }
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/name_map.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/netlist_output_file.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/signal_integrity/tline_file.h"
 
@@ -191,6 +192,14 @@ int WriteParasiticModels(CSchematic* design, const CToolOutput* target, int sele
     if (!SplitPinText(node->pinRef, &reference, &pin)) continue;
     if (CNetlistPin* found = FindPartPin(reference.c_str(), pin.c_str(), *parts, false))
       MovePin(found, nets, node->netName);
+  }
+  // Models that did not reach the disk would end the netlist cut short.
+  if (const int closed = out.Close()) {
+    CNetlistOutputFile lost;
+    lost.path = outputPath;
+    lost.Note(closed);
+    lost.ReportWriteFailure();
+    if (result == 0) result = closed;
   }
   return result;
 }

@@ -1,11 +1,14 @@
 // File>Export of the symbol editor: the current symbol, or the symbols
 // chosen in "Symbols Export", laid out as on paper and drawn through a DXF
 // device onto a file, one page per symbol.
+#include <memory>
 #include <string>
 
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/tempfile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
 #include "schematic/dialogs/import_export_dialogs.h"
@@ -134,13 +137,14 @@ bool CSymEditCommands::ExportDxf(CSymEditContext* context) {
       path.empty())
     return nothing();
 
-  int code = 0;
-  auto* file = new CManagedFile(CPathName(path.c_str()), "w", &code);
-  if (code != 0 || file->m_access == MF_ACCESS_OPEN_FAILED) {
-    delete file;
-    MsgBoxWarningId(static_cast<UINT>(code ? code : kCannotOpen), path.c_str());
+  // Written beside the file, which it replaces only when complete: an
+  // export that fails leaves the file as it was.
+  std::unique_ptr<CManagedFile> owned;
+  if (OpenReplacementFile(path.c_str(), "w", &owned) != 0) {
+    MsgBoxWarningId(static_cast<UINT>(kCannotOpen), path.c_str());
     return nothing();
   }
+  CManagedFile* file = owned.get();
   int writeError = 0;
   {
     CWaitShape wait;
@@ -153,13 +157,13 @@ bool CSymEditCommands::ExportDxf(CSymEditContext* context) {
     SetCurrentOutputDevice(previous);
     writeError = device.GetWriteError();
   }
-  if (writeError == 0) writeError = file->Flush();
-  file->Close();
-  delete file;
   if (writeError != 0) {
-    // A file that could not be written completely is not left behind.
-    DeleteFile(path.c_str());
-    MsgBoxWarningId(static_cast<UINT>(writeError), path.c_str());
+    DiscardReplacementFile(&owned);
+  } else if ((writeError = CommitReplacementFile(&owned, path.c_str())) == FILE_ERR_CANNOT_OPEN) {
+    writeError = kCannotOpen;
+  }
+  if (writeError != 0) {
+    MsgBoxWarningIdNamed(static_cast<UINT>(writeError), path.c_str());
     return nothing();
   }
   if (context->window) context->window->RepaintWindow();

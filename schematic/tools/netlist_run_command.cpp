@@ -113,10 +113,12 @@ int RunNetlist(const SchToolArgs& args) {
     std::printf("%ld %ld %ld %ld %s\n", code, page, x, y, text.c_str());
   }
   std::printf("result %d\n", result);
-  // The layout netlist goes where it was asked for.
+  // The layout netlist goes where it was asked for; a run that made none
+  // (a failed write leaves the last one beside the design) moves nothing.
   char written[1024] = "";
-  if (layout && design->MakePath(target->EXT, written, sizeof written) && PathIsFile(written)) {
-    if (PathCompare(written, out.GetFullPath()) != 0) {
+  const bool made = result == 0 || result == kWarningsOnly;
+  if (layout && made && design->MakePath(target->EXT, written, sizeof written) && PathIsFile(written)) {
+    if (PathCompare(written, out.GetFullPath()) != 0 && krename(written, out.GetFullPath()) != 0) {
       if (PathIsFile(out.GetFullPath())) PathDeleteFile(out.GetFullPath());
       if (!MoveFile(written, out.GetFullPath())) std::fprintf(stderr, "kstv-schtool: cannot move %s\n", written);
     }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
@@ -17,10 +18,16 @@ int RunPkgReport(const SchToolArgs& args) {
   std::unique_ptr<CPackageDef> package(ReadPackageFile(args[0].c_str(), &code));
   if (!package) return SchToolFail(code, args[0]);
   if (args.size() == 2) {
-    CManagedFile out(CPathName(args[1].c_str()), "wb");
-    if (out.m_state == MF_STATE_FAILED) return SchToolFail(1033, args[1]);
-    package->WriteReport(&out);
-    return out.Close() ? SchToolFail(1033, args[1]) : 0;
+    // Beside the report file, which it replaces only when whole.
+    std::unique_ptr<CManagedFile> out;
+    if (OpenReplacementFile(args[1].c_str(), "wb", &out) != 0) return SchToolFail(1033, args[1]);
+    const int written = package->WriteReport(out.get());
+    if (written != 0) {
+      DiscardReplacementFile(&out);
+      return SchToolFail(written, args[1]);
+    }
+    const int committed = CommitReplacementFile(&out, args[1].c_str());
+    return committed == 0 ? 0 : SchToolFail(committed == FILE_ERR_CANNOT_OPEN ? 1033 : committed, args[1]);
   }
   // Onto standard output, through a temporary file.
   CManagedFile* temp = nullptr;

@@ -6,12 +6,15 @@
 
 #include "common/appenv.h"
 #include "common/diagreport.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/packaging.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
+#include "platform/kernel/strings.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
@@ -96,6 +99,8 @@ int SchToolFail(int code, const std::string& detail) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  // The file layer's texts, for its codes in the errors printed.
+  RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
   SetDesignFileReporter(&reporter);
@@ -111,5 +116,12 @@ int main(int argc, char** argv) {
   CSymbolInstance::SetReporter(nullptr);
   CJunction::SetReporter(nullptr);
   SetPackagingReporter(nullptr);
-  return result < 0 ? Usage() : result;
+  if (result < 0) return Usage();
+  // Output whose loss no writer was told of (its file closed by its
+  // destructor) must not end in success.
+  if (CManagedFile::UnseenWriteFailures() > 0) {
+    SchToolFail(FILE_ERR_DISK_FULL, CManagedFile::FirstUnseenWriteFailure());
+    if (result == 0) result = 2;
+  }
+  return result;
 }

@@ -8,11 +8,14 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/managedfile.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/commands/export_dxf.h"
@@ -208,19 +211,24 @@ TEST(ExportDxf, PageThatCannotLoadLeavesNoFile) {
   EXPECT_NE(ui.prompts.back(), "Export complete.");
 }
 
-TEST(ExportDxf, FailedWritesAreReportedAndTheFileRemoved) {
+// Writes that fail (every write past the file size limit 0, as on a full
+// disk) are reported with the file layer's code, and the file an earlier
+// export left stays as it was, with no temporary beside it.
+TEST(ExportDxf, FailedWritesAreReportedAndTheOldFileKept) {
   kstv::testing::TestDir t;
-  // A target whose writes fail: a name that leads to a full disk.
-  ASSERT_EQ(symlink("/dev/full", t.host("work/full.dxf").c_str()), 0);
+  t.write("work/full.dxf", "last export\n");
   Design d;
   d.Page(1000, 800, 'X');
   CDxfExportContext context;
   context.design = &d.schematic;
   ScriptedUi ui;
   ui.path = t.win("work/full.dxf");
-  EXPECT_EQ(ExportDxf(&ui, &context), 0);
+  int exported = -1;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { exported = ExportDxf(&ui, &context); }));
+  EXPECT_EQ(exported, 0);
   EXPECT_EQ(ui.warnings, std::vector<int>{801});
-  EXPECT_FALSE(t.exists("work/full.dxf"));
+  EXPECT_EQ(t.read("work/full.dxf"), "last export\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.host("work")), {}), 1);
   for (const std::string& p : ui.prompts) EXPECT_NE(p, "Export complete.");
 }
 

@@ -228,11 +228,11 @@ TEST_F(SideFiles, ParameterFileIsRewrittenOnlyWhenItExists) {
 
   // A write the disk does not take (the process's file size limit of 30
   // bytes stops it after the 26-byte title line) answers the file layer's
-  // 801 and leaves no file cut short.
+  // 801 and leaves no file cut short: the last one stays as it was.
   int failed = 0;
   ASSERT_TRUE(kstv::testing::WithFileSizeLimit(30, [&] { failed = design.WriteParamFile(nullptr); }));
   EXPECT_EQ(failed, 801);
-  EXPECT_FALSE(dir.exists("work/d.par"));
+  EXPECT_EQ(dir.read("work/d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 2k\n.param VIN = 5\n");
 
   // Without a design path there is nothing to write.
   TestSchematic unbound;

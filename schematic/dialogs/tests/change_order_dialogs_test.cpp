@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/managedfile.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/dialogs/change_order_dialogs.h"
@@ -261,6 +263,25 @@ TEST_F(EcoListTest, PrintToAFileWritesTheReport) {
   ASSERT_FALSE(td::MessageBoxLog().empty());
   EXPECT_NE(td::MessageBoxLog().back().find("Cannot open file: " + setup.outputPath), std::string::npos)
       << td::MessageBoxLog().back();
+
+  // A write the disk does not take (every write past the file size limit
+  // 0, as on a full disk): the file layer's 801, and the report an earlier
+  // save left stays as it was, with no temporary beside it.
+  dir.write("saved/preview.txt", "last report\n");
+  setup.outputPath = dir.win("saved/preview.txt");
+  td::ClearMessageBoxLog();
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 102);
+    Click(h, 501);
+    Click(h, IDCANCEL);
+  });
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { RunEcoListDialog(records, setup, nullptr, nullptr); }));
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().back().find("Unable to write to disk:  check if disk is full " + setup.outputPath),
+            std::string::npos)
+      << td::MessageBoxLog().back();
+  EXPECT_EQ(dir.read("saved/preview.txt"), "last report\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.host("saved")), {}), 1);
 }
 
 // View PCB Changes writes the report into the change log and starts the

@@ -381,7 +381,9 @@ TEST_F(SimulateRoadPage, TheParameterFileIsWrittenAgainAndAFailedWriteEndsTheRun
   int result = 0;
   ASSERT_TRUE(kstv::testing::WithFileSizeLimit(30, [&] { result = app_.RunSimulation(design_, row_); }));
   EXPECT_EQ(result, 1);
-  EXPECT_FALSE(Exists("d.par"));
+  // The last parameter file stays as it was: no file cut short takes its
+  // place.
+  EXPECT_EQ(Read("d.par"), "old\n");
   const std::vector<std::string> boxes = td::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   // 801, the file layer's text for a write the disk did not take.

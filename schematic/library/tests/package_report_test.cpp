@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -126,6 +128,24 @@ TEST_F(PackageReport, ToolWritesTheReportOfAPackageFile) {
                                       &out),
             2);
   EXPECT_FALSE(dir.exists("work/bad.txt"));
+}
+
+// A report that cannot reach the disk (every file write past the size limit
+// 0 fails, as on a full disk): the file layer's text with the path, exit 2,
+// and the report an earlier run wrote stays as it was, with no temporary.
+TEST_F(PackageReport, AFailedWriteKeepsTheOldReport) {
+  dir.write("work/dual2.pkg", Fixture("dual2.pkg"));
+  dir.write("work/out/dual2.txt", "last report\n");
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                                       kstv::testing::BinaryDir() + "/bin/kstv-schtool", "pkg-report",
+                                       dir.host("work/dual2.pkg"), dir.host("work/out/dual2.txt")},
+                                      &out, true, 60000),
+            2);
+  EXPECT_EQ(out, "kstv-schtool: error 801: Unable to write to disk:  check if disk is full " +
+                     dir.host("work/out/dual2.txt") + "\n");
+  EXPECT_EQ(dir.read("work/out/dual2.txt"), "last report\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.host("work/out")), {}), 1);
 }
 
 // Pairs of (package type name, footprint), without regard to case.

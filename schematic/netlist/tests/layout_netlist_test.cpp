@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "common/textops.h"
 #include "common/settings.h"
 #include "platform/framework/collections.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/layout_netlist_writers.h"
@@ -349,18 +351,34 @@ TEST(LayoutNetlistDriver, EdifCellsWithoutPackageTypeAndTheTopInterface) {
   }
 }
 
-// A write that does not reach the disk gives the file layer's code and
-// leaves no netlist.
-TEST(LayoutNetlistDriver, AFailedWriteLeavesNoFile) {
+// A write that does not reach the disk (past the file size limit, as on a
+// full disk: the stream's buffer takes the bytes, the disk refuses them)
+// gives the file layer's code, reported with its text and the path, and
+// leaves the last netlist as it was, with no temporary beside it. A run
+// with errors still leaves no netlist at all.
+TEST(LayoutNetlistDriver, AFailedWriteKeepsTheLastNetlist) {
   LayoutBench bench;
   bench.Add({{"REFDES", "R1"}, {"PART", "R"}}, {{"1", "1", "N1"}});
   bench.Add({{"REFDES", "R2"}, {"PART", "R"}}, {{"1", "1", "N1"}});
-  ASSERT_EQ(symlink("/dev/full", bench.dir.host("work/board.out").c_str()), 0);
-  const int result = bench.Write("pads");
-  EXPECT_GE(result, 801);
-  EXPECT_LT(result, 900);
-  // No regular file took the device's place.
-  EXPECT_FALSE(std::filesystem::is_regular_file(bench.dir.host("work/board.out")));
+  bench.dir.write("work/board.out", "last netlist\n");
+  const std::size_t before = std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {});
+  KeptMessages kept;
+  int result = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { result = bench.Write("pads"); }));
+  EXPECT_EQ(result, 801);
+  EXPECT_EQ(bench.Out(), "last netlist\n");
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {})),
+            before);
+  ASSERT_FALSE(kept.texts.empty());
+  EXPECT_EQ(kept.texts.back(), "Unable to write to disk:  check if disk is full " + bench.dir.win("work/board.out"));
+
+  // Without the limit the same parts write; a part with no PART or
+  // COMPONENT is an error, and the netlist goes.
+  EXPECT_EQ(bench.Write("pads"), 0);
+  EXPECT_NE(bench.Out(), "last netlist\n");
+  bench.Add({{"REFDES", "R3"}}, {{"1", "1", "N1"}});
+  EXPECT_NE(bench.Write("pads"), 0);
+  EXPECT_EQ(bench.Out(), "<none>");
 }
 
 }  // namespace layout_netlist_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -428,17 +430,41 @@ TEST(SimNetlistWriter, LongDeviceLinesFold) {
 
 // A file that cannot be opened (here the netlist's name is taken by a
 // directory) is reported with its path, the write ends with 2808, and none
-// of the three files is left behind.
+// of the three files is written: the old circuit file stays as it was and
+// no temporary is left.
 TEST(SimNetlistWriter, UnwritableFileLeavesNothing) {
   WriterBench bench("blocked");
   KeptMessages kept;
   bench.dir.write("work/blocked.net/keep", "");
   bench.dir.write("work/blocked.cir", "old\n");
+  const std::size_t before = std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {});
   EXPECT_EQ(bench.Write(), 2808);
-  EXPECT_FALSE(bench.dir.exists("work/blocked.cir"));
+  EXPECT_EQ(bench.dir.read("work/blocked.cir"), "old\n");
   EXPECT_FALSE(bench.dir.exists("work/blocked.als"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {}),
+            static_cast<std::ptrdiff_t>(before));
   ASSERT_EQ(kept.texts.size(), 1u);
   EXPECT_EQ(kept.texts[0], "Cannot open file:  " + bench.dir.win("work/blocked.net"));
+}
+
+// A read-only netlist of an earlier run is refused at the start, as opening
+// it for writing is: the write ends with 2808 and the old set stays whole,
+// rather than a new circuit file beside the old netlist and aliases.
+TEST(SimNetlistWriter, AReadOnlyNetlistKeepsTheOldSetWhole) {
+  WriterBench bench("locked");
+  KeptMessages kept;
+  for (const char* ext : {"cir", "net", "als"})
+    bench.dir.write(std::string("work/locked.") + ext, std::string("old ") + ext + "\n");
+  std::filesystem::permissions(bench.dir.host("work/locked.net"), std::filesystem::perms(0444));
+  const std::size_t before = std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {});
+  EXPECT_EQ(bench.Write(), 2808);
+  for (const char* ext : {"cir", "net", "als"})
+    EXPECT_EQ(bench.dir.read(std::string("work/locked.") + ext), std::string("old ") + ext + "\n") << ext;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bench.dir.host("work")), {}),
+            static_cast<std::ptrdiff_t>(before));
+  ASSERT_EQ(kept.texts.size(), 1u);
+  EXPECT_EQ(kept.texts[0], "Cannot open file:  " + bench.dir.win("work/locked.net"));
+  std::filesystem::permissions(bench.dir.host("work/locked.net"), std::filesystem::perms(0644));
 }
 
 // A second OPTPARAM part reports 2448 and writes nothing more; the first

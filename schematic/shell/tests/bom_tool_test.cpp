@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -110,6 +113,26 @@ TEST_F(BomToolTest, UsageAndFailures) {
   EXPECT_EQ(Run({Fixture("board.bnl"), "text", dir_.host("work/no/folder/x")}, &out), 2);
   EXPECT_NE(out.find("Cannot open file for writing "), std::string::npos) << out;
   EXPECT_FALSE(dir_.exists("work/x"));
+}
+
+// A report that cannot reach the disk (every file write past the size limit
+// 0 fails, as on a full disk): the file layer's text with the path, exit 2,
+// and the report of an earlier run stays as it was, with no temporary left.
+TEST_F(BomToolTest, AFailedWriteKeepsTheOldReport) {
+  dir_.write("work/out/board.bom", "old report\n");
+  for (const char* format : {"text", "db"}) {
+    SCOPED_TRACE(format);
+    std::string out;
+    const std::vector<std::string> argv = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                                           kstv::testing::BinaryDir() + "/bin/kstv-schtool", "bom",
+                                           Fixture("board.bnl"), format, dir_.host("work/out/board.bom")};
+    EXPECT_EQ(kstv::testing::RunCapture(argv, &out, true, 60000), 2);
+    EXPECT_NE(out.find("Unable to write to disk:  check if disk is full " + dir_.host("work/out/board.bom")),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(dir_.read("work/out/board.bom"), "old report\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.host("work/out")), {}), 1);
+  }
 }
 
 }  // namespace bom_tool_test

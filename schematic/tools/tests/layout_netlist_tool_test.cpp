@@ -26,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -207,6 +209,42 @@ TEST(LayoutNetlistTool, ARelativeOutIsTheCallersFileNotOneBesideTheDesign) {
   EXPECT_EQ(dir.read("work/out/x.trazelon"), ReadHostFile(Source("schematic/netlist/tests/layout_netlists/layout.trazelon")));
   EXPECT_FALSE(dir.exists("work/designs/x.trazelon"));
   EXPECT_FALSE(dir.exists("work/designs/layout.trazelon"));
+}
+
+// A layout netlist that cannot reach the disk (every file write past a size
+// limit of 200 bytes fails, as on a full disk: the design's cross-reference
+// work copy of 118 bytes fits, the pads netlist of 324 bytes does not;
+// standard output is a pipe, which the limit does not touch): the file
+// layer's text with the path, exit 4,
+// and both the netlist asked for and the one beside the design stay as the
+// last run left them, with no temporary beside either.
+TEST(LayoutNetlistTool, AFailedWriteKeepsTheLastNetlists) {
+  constexpr unsigned long kLimit = 200;
+  TestDir dir;
+  CopyExample(dir);
+  dir.write("work/out/board.net", "asked for\n");
+  dir.write("work/designs/layout.net", "beside the design\n");
+  const auto count = [&dir](const char* folder) {
+    return std::distance(std::filesystem::directory_iterator(dir.host(folder)), {});
+  };
+  const auto designFiles = count("work/designs");
+  std::string out;
+  int status = -1;
+  // The tool inherits the limit (and the ignored signal).
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(kLimit, [&] {
+    status = RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "pads", dir.win("work/out/board.net")},
+                        &out, false, 60000);
+  }));
+  EXPECT_EQ(status, 4) << out;
+  EXPECT_NE(out.find("801 0 -1 -1 Unable to write to disk:  check if disk is full " + dir.win("work/designs/layout.net") +
+                     "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("result 801\n"), std::string::npos) << out;
+  EXPECT_EQ(dir.read("work/out/board.net"), "asked for\n");
+  EXPECT_EQ(dir.read("work/designs/layout.net"), "beside the design\n");
+  EXPECT_EQ(count("work/out"), 1);
+  EXPECT_EQ(count("work/designs"), designFiles);
 }
 
 TEST(LayoutNetlistTool, AFormatWithoutWriterWritesNothingAndBadUsageIsRefused) {

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,42 @@ TEST(NetlistTool, SimulationNetlistFiles) {
             "_    _(IN=IN)\n_    _(OUT=OUT)\n.ENDALIASES\n\n");
   rc_step_check::ExpectRcStepResponse(dir.read("work/designs/rcfilter.cir"), "rcfilter.als",
                                       dir.host("work/designs/check.cir"));
+}
+
+// A netlist that cannot reach the disk (every write past the file size
+// limit 0 fails, as on a full disk; standard output is a pipe, which the
+// limit does not touch): each file's write failure is reported with the
+// file layer's text and its path, the run fails (exit 4, result and record
+// 801), and the files of the last good run stay byte for byte, with no
+// temporary left beside them.
+TEST(NetlistTool, AFailedWriteKeepsTheOldNetlistFiles) {
+  TestDir dir;
+  CopyExamples(dir);
+  for (const char* ext : {"cir", "net", "als"})
+    dir.write(std::string("work/designs/rcfilter.") + ext, std::string("old ") + ext + "\n");
+  const auto listing = [&dir] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.host("work/designs")))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  std::string out;
+  const int status = RunCapture({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"", Tool(), "netlist",
+                                 dir.win("work/designs/rcfilter.sch")},
+                                &out, false, 60000);
+  EXPECT_EQ(status, 4) << out;
+  const std::string lost = "Unable to write to disk:  check if disk is full ";
+  EXPECT_EQ(out, "0 0 -1 -1 Creating SORVAN netlist...\n"
+                 "801 0 -1 -1 " + lost + dir.win("work/designs/rcfilter.cir") + "\n"
+                 "801 0 -1 -1 " + lost + dir.win("work/designs/rcfilter.net") + "\n"
+                 "801 0 -1 -1 " + lost + dir.win("work/designs/rcfilter.als") + "\n"
+                 "0 0 -1 -1 Netlist/ERC errors - netlist not created.\n"
+                 "result 801\nstatus n 801\n");
+  for (const char* ext : {"cir", "net", "als"})
+    EXPECT_EQ(dir.read(std::string("work/designs/rcfilter.") + ext), std::string("old ") + ext + "\n") << ext;
+  EXPECT_EQ(listing(), before);
 }
 
 TEST(NetlistTool, SubcircuitAndRuleCheck) {

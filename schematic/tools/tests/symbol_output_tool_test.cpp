@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ TEST_F(SymbolOutputTool, DxfOfThreeChosenSymbols) {
   EXPECT_EQ(Tool("symbol-dxf", {dir.win("work/none.dxf"), "A", "NOSUCH"}, &err), 2);
   EXPECT_NE(err.find("NOSUCH"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(dir.host("work/none.dxf")));
+}
+
+// An export that cannot reach the disk (every file write past the size
+// limit 0 fails, as on a full disk; the tool inherits the limit): the file
+// layer's text with the path, exit 2, and the file an earlier export left
+// stays as it was, with no temporary beside it.
+TEST_F(SymbolOutputTool, AFailedDxfWriteKeepsTheOldFile) {
+  fs::create_directories(dir.host("work/out"));
+  dir.write("work/out/abc.dxf", "last export\n");
+  std::string err;
+  int status = -1;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(
+      0, [&] { status = Tool("symbol-dxf", {dir.win("work/out/abc.dxf"), "A", "b", "C"}, &err); }));
+  EXPECT_EQ(status, 2) << err;
+  EXPECT_NE(err.find("Unable to write to disk:  check if disk is full " + dir.win("work/out/abc.dxf")), std::string::npos)
+      << err;
+  EXPECT_EQ(dir.read("work/out/abc.dxf"), "last export\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.host("work/out")), {}), 1);
 }
 
 TEST_F(SymbolOutputTool, PrintFitsEachSymbolOnASheetAndRefusesZoomsTheDialogRefuses) {
