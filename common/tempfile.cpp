@@ -188,7 +188,8 @@ int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const ch
   return 0;
 }
 
-int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out) {
+int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out,
+                        const char* prefix) {
   if (out == nullptr) return FILE_ERR_TEMP_FILE;
   out->reset();
   if (Empty(target) || PathIsDirectory(target)) return FILE_ERR_TEMP_FILE;
@@ -198,7 +199,7 @@ int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CM
   // The folder of the full path: a bare name is in the current folder.
   const CPathName full(target);
   CManagedFile* opened = nullptr;
-  const int rc = OpenTempFile(mode, &opened, PathGetDriveDir(full.GetFullPath()), nullptr, nullptr, nullptr);
+  const int rc = OpenTempFile(mode, &opened, PathGetDriveDir(full.GetFullPath()), nullptr, prefix, nullptr);
   if (rc != 0) return rc;
   out->reset(opened);
   return 0;
@@ -227,6 +228,18 @@ void DiscardReplacementFile(std::unique_ptr<CManagedFile>* file) {
   const CString temp = (*file)->m_path.GetFullPath();
   file->reset();
   kremove(temp);
+}
+
+int WriteReplacementFile(const char* target, const char* mode, const char* prefix, int refused,
+                         const std::function<int(CManagedFile*)>& write) {
+  std::unique_ptr<CManagedFile> file;
+  if (OpenReplacementFile(target, mode, &file, prefix) != 0) return refused;
+  if (const int rc = write(file.get()); rc != 0) {
+    DiscardReplacementFile(&file);
+    return rc;
+  }
+  const int rc = CommitReplacementFile(&file, target);
+  return rc == FILE_ERR_CANNOT_OPEN ? refused : rc;
 }
 
 int CManagedFile::CopyToBackup(const char* backupDir) {

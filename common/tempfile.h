@@ -4,6 +4,7 @@
 // defined beside these.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "common/pathname.h"
@@ -32,10 +33,12 @@ int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const ch
 // and takes the file's place only once every byte reached the disk, so a
 // write that fails (a full disk) leaves the old file as it was.
 //
-// Opens a managed file on a fresh temporary in target's folder: 0 with *out
-// set, or FILE_ERR_TEMP_FILE (822) when target names a folder or a
+// Opens a managed file on a fresh temporary in target's folder (named from
+// prefix as MakeTempFileName does, the default prefix when null): 0 with
+// *out set, or FILE_ERR_TEMP_FILE (822) when target names a folder or a
 // read-only file, or no temporary opens (*out is then null).
-int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out);
+int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out,
+                        const char* prefix = nullptr);
 // Closes the file OpenReplacementFile opened (*file is null afterwards) and,
 // when what was written all reached the disk, renames it over target with
 // target's permissions: 0; the close's code (801) when a write failed;
@@ -44,3 +47,11 @@ int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CM
 int CommitReplacementFile(std::unique_ptr<CManagedFile>* file, const char* target);
 // Closes the file and deletes its temporary; target stays as it was.
 void DiscardReplacementFile(std::unique_ptr<CManagedFile>* file);
+// The three above in one for a writer that fills the file through write:
+// 0 once target holds what write wrote; refused when the temporary cannot
+// be opened (822 above) or not renamed (805 above), so that each caller
+// answers in its own code; write's own code when it fails (the temporary is
+// then discarded); the close's code (801) when a write did not reach the
+// disk. After a failure target is as it was and no temporary is left.
+int WriteReplacementFile(const char* target, const char* mode, const char* prefix, int refused,
+                         const std::function<int(CManagedFile*)>& write);

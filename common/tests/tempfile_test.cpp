@@ -237,6 +237,74 @@ TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
   EXPECT_EQ(Names("work"), (std::set<std::string>{"folder", "out.txt"}));
 }
 
+// The one-call form answers the caller's own code where the temporary
+// cannot be opened or renamed, and the writer's or the close's code
+// unchanged otherwise (a writer's 805 is not taken for a failed rename);
+// after any failure the target is as it was and no temporary is left.
+TEST_F(TempFileTest, WriteReplacementFileAnswersTheCallersCodeForOpenAndRename) {
+  constexpr int kRefused = 4242;
+  struct Case {
+    const char* what;
+    int writerCode;    // what the writer answers after writing "new"
+    bool readOnly;     // the target is read-only
+    bool folderInWay;  // a folder takes the target's place while writing
+    int expected;
+  };
+  const Case cases[] = {
+      {"whole write", 0, false, false, 0},
+      {"writer fails", 1234, false, false, 1234},
+      {"writer answers 805", FILE_ERR_CANNOT_OPEN, false, false, FILE_ERR_CANNOT_OPEN},
+      {"read-only target", 0, true, false, kRefused},
+      {"rename refused", 0, false, true, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(td.host("work"));
+    td.write("work/out.txt", "old");
+    fs::permissions(td.host("work/out.txt"), c.readOnly ? fs::perms(0440) : fs::perms(0640));
+    const std::set<std::string> before = Names("work");
+    std::string tempName;
+    bool called = false;
+    const int rc = WriteReplacementFile(Win("out.txt").c_str(), "wb", "abc", kRefused, [&](CManagedFile* out) {
+      called = true;
+      tempName = S(out->m_path.GetFullPath());
+      if (c.folderInWay) {
+        fs::remove(td.host("work/out.txt"));
+        fs::create_directories(td.host("work/out.txt/keep"));
+      }
+      const int wrote = out->Write("new", 1, 3);
+      return wrote != 0 ? wrote : c.writerCode;
+    });
+    EXPECT_EQ(rc, c.expected);
+    EXPECT_EQ(called, !c.readOnly);
+    if (called) {
+      // The name is the long-name pattern: prefix, " - ", the clock's counter.
+      EXPECT_EQ(tempName, Win("abc - 2f4c8e10.Temporary File"));
+    }
+    if (c.folderInWay) {
+      EXPECT_TRUE(fs::is_directory(td.host("work/out.txt")));
+      EXPECT_EQ(Names("work"), before);
+    } else {
+      EXPECT_EQ(td.read("work/out.txt"), rc == 0 ? "new" : "old");
+      EXPECT_EQ(fs::status(td.host("work/out.txt")).permissions(), c.readOnly ? fs::perms(0440) : fs::perms(0640));
+      EXPECT_EQ(Names("work"), before);
+    }
+    fs::permissions(td.host("work/out.txt"), fs::perms(0750));
+  }
+
+  // 600 bytes against a limit of 512: the disk refuses them at the close.
+  fs::remove_all(td.host("work"));
+  td.write("work/out.txt", "old");
+  int rc = -1;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(512, [&] {
+    rc = WriteReplacementFile(Win("out.txt").c_str(), "wb", nullptr, kRefused,
+                              [](CManagedFile* out) { return out->Write(std::string(600, 'x').data(), 1, 600); });
+  }));
+  EXPECT_EQ(rc, FILE_ERR_DISK_FULL);
+  EXPECT_EQ(td.read("work/out.txt"), "old");
+  EXPECT_EQ(Names("work"), (std::set<std::string>{"out.txt"}));
+}
+
 // --- backups -----------------------------------------------------------------
 
 class BackupTest : public TempFileTest {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <strings.h>
 
 #include "common/diagreport.h"
@@ -90,36 +89,6 @@ int CopyPageBlock(CManagedFile* source, CManagedFile* dest, long count, CStampSu
   // Lines the page reader skips (empty ones, comments, the end-of-file mark
   // of old text files) may stand between blocks and after the last.
   return ReadBlockEnd(source, last, whole, endsOpen);
-}
-
-// Writes a file beside target under a fresh name with write and gives it
-// target's name once it is complete and closed: 0, or the first failure
-// (2804 when target is read-only or no such file can be made or renamed);
-// target is then as it was and the temporary is gone.
-int WriteBeside(const CPathName& target, const std::function<int(CManagedFile*)>& write) {
-  // A read-only file is not replaced behind its owner's back.
-  if (PathIsFile(target) && PathIsReadOnly(target) > 0) return DESIGN_ERR_WRITE_OPEN;
-  CPathName tempPath;
-  if (MakeTempFileName(tempPath, "sch", PathGetDriveDir(target), nullptr, nullptr, false) != 0)
-    return DESIGN_ERR_WRITE_OPEN;
-  auto* out = new CManagedFile(tempPath, "w+b");
-  if (out->m_state == MF_STATE_FAILED) {
-    delete out;
-    PathDeleteFile(tempPath);
-    return DESIGN_ERR_WRITE_OPEN;
-  }
-  int rc = write(out);
-  // Buffered bytes reach the disk on closing: a refusal there is a failed
-  // write too.
-  const int closed = out->Close();
-  if (rc == 0) rc = closed;
-  delete out;
-  // The temporary was made private; the file keeps the target's
-  // permissions (or a new file's).
-  if (rc == 0) kreplacemode(tempPath, target);
-  if (rc == 0 && krename(tempPath, target) != 0) rc = DESIGN_ERR_WRITE_OPEN;
-  if (rc != 0) PathDeleteFile(tempPath);
-  return rc;
 }
 
 // Appends the whole of source (from its start) to dest.
@@ -752,7 +721,9 @@ int CDesignFile::Save(const CPathName& target) {
   // the page files and the index as they were. The header holds the records
   // as merged; the lists merge only once the file is in place.
   long length = 0;
-  int rc = WriteBeside(newPath, [&](CManagedFile* out) { return WriteWhole(out, spool, &length, nullptr, true); });
+  // 2804 when the target is read-only or no such file can be made or renamed.
+  int rc = WriteReplacementFile(newPath, "w+b", "sch", DESIGN_ERR_WRITE_OPEN,
+                                [&](CManagedFile* out) { return WriteWhole(out, spool, &length, nullptr, true); });
   if (rc != 0) {
     restoreOffsets();
     DropTemp(&spool);
@@ -899,7 +870,9 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   m_design->headerStamp = FileChecksum(spool);
   long length = 0;
   // The copy replaces an older copy only once it is complete.
-  rc = WriteBeside(copyPath, [&](CManagedFile* copy) { return WriteWhole(copy, spool, &length, targetsCopy, false); });
+  rc = WriteReplacementFile(copyPath, "w+b", "sch", DESIGN_ERR_WRITE_OPEN, [&](CManagedFile* copy) {
+    return WriteWhole(copy, spool, &length, targetsCopy, false);
+  });
   if (rc == DESIGN_ERR_WRITE_OPEN) rc = DESIGN_ERR_TEMP;
   m_design->headerStamp = keptStamp;
   i = 0;

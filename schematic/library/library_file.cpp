@@ -199,34 +199,14 @@ int CLibraryFile::WriteReplacing(const char* path, CManagedFile* spool, const st
                                  long* start, int openFailure) {
   // A bare name is a file of the current folder: the temporary goes there.
   const CPathName target(path);
-  // A read-only file is not replaced behind its owner's back.
-  if (PathIsReadOnly(target) > 0) return openFailure;
-  CPathName tempPath;
-  if (MakeTempFileName(tempPath, "slb", PathGetDriveDir(target), nullptr, nullptr, false) != 0) return openFailure;
-  auto* out = new CManagedFile(tempPath, "w+b");
-  if (out->m_state == MF_STATE_FAILED) {
-    delete out;
-    PathDeleteFile(tempPath);
-    return openFailure;
-  }
-  int failure = 0;
-  const long at = WriteHeaderAndIndex(out, lengths);
-  if (at < 0) failure = static_cast<int>(-at);
-  if (failure == 0) failure = out->CopyFrom(spool, 0);
-  if (failure == 0) failure = out->Flush();
-  // Buffered bytes reach the disk on closing: a refusal there is a failed
-  // write too.
-  const int closed = out->Close();
-  if (failure == 0) failure = closed;
-  delete out;
-  // The temporary was made private; the library keeps the target's
-  // permissions (or a new file's).
-  if (failure == 0) kreplacemode(tempPath, target);
-  if (failure == 0 && krename(tempPath, target) != 0) failure = openFailure;
-  if (failure != 0) {
-    PathDeleteFile(tempPath);
-    return failure;
-  }
+  long at = 0;
+  const int rc = WriteReplacementFile(target, "w+b", "slb", openFailure, [&](CManagedFile* out) {
+    at = WriteHeaderAndIndex(out, lengths);
+    if (at < 0) return static_cast<int>(-at);
+    if (int copied = out->CopyFrom(spool, 0)) return copied;
+    return out->Flush();
+  });
+  if (rc != 0) return rc;
   *start = at;
   return 0;
 }
