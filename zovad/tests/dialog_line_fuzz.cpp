@@ -129,6 +129,10 @@ std::string DialogLineFuzzCommands(const std::uint8_t* data, std::size_t size) {
 }
 
 int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
+  return PlayInViewerOnSmallData(DialogLineFuzzCommands(data, size));
+}
+
+int PlayInViewerOnSmallData(const std::string& commands) {
   using namespace dialog_line_fuzz;
   namespace fs = std::filesystem;
   namespace td = kstv::testdriver;
@@ -150,7 +154,7 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && written;
   };
-  if (!write("small.dat", kDataText) || !write("fuzz.cmd", DialogLineFuzzCommands(data, size))) return 1;
+  if (!write("small.dat", kDataText) || !write("fuzz.cmd", commands)) return 1;
   char before[kFilePathRoom] = "";
   GetCurrentDirectory(sizeof before, before);
   SetCurrentDirectory(folder.c_str());
@@ -182,7 +186,9 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
   return broken;
 }
 
-#ifdef KSTV_LIBFUZZER
+// The command playback's fuzz program links this file for the viewer it
+// plays in, with an entry of its own.
+#if defined(KSTV_LIBFUZZER) && !defined(KSTV_FUZZ_COMMAND_PLAYBACK)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setenv("KSTV_DISPLAY", "headless", 1);
   if (!std::getenv("KSTV_DESKTOP")) setenv("KSTV_DESKTOP", "/tmp/kstv-dialog-fuzz-desktop", 1);

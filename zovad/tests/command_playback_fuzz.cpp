@@ -1,0 +1,109 @@
+// The fuzz entry of command-file playback in the whole viewer (see the
+// header).
+#include "zovad/tests/command_playback_fuzz.h"
+
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "plot/commands/command_file.h"
+#include "zovad/tests/dialog_line_fuzz.h"
+
+namespace {
+namespace command_playback_fuzz {
+
+// The first word of text from at on as the command language takes it
+// (characters from '!' up, lower case, cut at the word room); at moves past it.
+std::string Word(const std::string& text, std::size_t* at) {
+  std::size_t k = *at;
+  while (k < text.size() && static_cast<unsigned char>(text[k]) < '!') ++k;
+  std::string word;
+  while (k < text.size() && static_cast<unsigned char>(text[k]) >= '!') {
+    if (word.size() < static_cast<std::size_t>(kCommandWordRoom))
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[k])));
+    ++k;
+  }
+  *at = k;
+  return word;
+}
+
+// The menu commands left out: those that end the program, open or print
+// other files (the File menu but File Setup), or find a window by a file.
+bool LeftOut(const std::string& line) {
+  std::size_t at = 0;
+  const std::string menu = Word(line, &at), item = Word(line, &at);
+  if (menu == "file") return item != "setup";
+  return menu == "window" && item == "select_by_file";
+}
+
+// Stops the process with a message when a playback outlasts the bound.
+class Watchdog {
+ public:
+  explicit Watchdog(std::size_t inputSize)
+      : thread_([this, inputSize] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(kPlaybackFuzzBoundSeconds), [this] { return done_; })) {
+            std::fprintf(stderr, "command playback of an input of %zu bytes still runs after %d s\n", inputSize,
+                         kPlaybackFuzzBoundSeconds);
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace command_playback_fuzz
+}  // namespace
+
+std::string CommandPlaybackFuzzText(const std::uint8_t* data, std::size_t size) {
+  using namespace command_playback_fuzz;
+  std::string text, line;
+  int lines = 0;
+  const auto end = [&] {
+    if (!LeftOut(line)) {
+      text += line + "\n";
+      ++lines;
+    }
+    line.clear();
+  };
+  for (std::size_t k = 0; k < size && lines < kPlaybackFuzzLines; ++k) {
+    const char c = static_cast<char>(data[k]);
+    if (c == '\n') {
+      end();
+    } else if (c != '\0' && c != '/' && c != '\\' && c != ':' && line.size() < kPlaybackFuzzLineRoom) {
+      line += c;
+    }
+  }
+  if (!line.empty() && lines < kPlaybackFuzzLines) end();
+  return text;
+}
+
+int CommandPlaybackFuzzOne(const std::uint8_t* data, std::size_t size) {
+  command_playback_fuzz::Watchdog bound(size);
+  return PlayInViewerOnSmallData(CommandPlaybackFuzzText(data, size));
+}
+
+#ifdef KSTV_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  setenv("KSTV_DISPLAY", "headless", 1);
+  if (!std::getenv("KSTV_DESKTOP")) setenv("KSTV_DESKTOP", "/tmp/kstv-command-playback-fuzz-desktop", 1);
+  if (CommandPlaybackFuzzOne(data, size) != 0) std::abort();
+  return 0;
+}
+#endif
