@@ -40,6 +40,25 @@ bool LeftOut(const std::string& line) {
   return menu == "window" && item == "select_by_file";
 }
 
+// The bytes a line keeps of the input: not NUL and not the separators of
+// paths but '/' (which DividesHere judges).
+bool Kept(char c) { return c != '\0' && c != '\\' && c != ':'; }
+
+// A '/' at data[k] kept after what line holds so far: only between a name
+// or a closing parenthesis and a next kept byte on the line that is
+// neither '.' nor '/', as in "V(OUT)/2" or "x/y", so that the trace
+// language keeps its division while no path a line names can begin at the
+// root or climb out of the scratch folder ("/x", "../x", "a/../x" and
+// "a/\0../x" lose their '/').
+bool DividesHere(const std::string& line, const std::uint8_t* data, std::size_t size, std::size_t k) {
+  if (line.empty()) return false;
+  const unsigned char before = static_cast<unsigned char>(line.back());
+  if (!std::isalnum(before) && before != ')' && before != '_') return false;
+  std::size_t next = k + 1;
+  while (next < size && !Kept(static_cast<char>(data[next]))) ++next;
+  return next < size && data[next] != '\n' && data[next] != '.' && data[next] != '/';
+}
+
 // Stops the process with a message when a playback outlasts the bound.
 class Watchdog {
  public:
@@ -86,7 +105,7 @@ std::string CommandPlaybackFuzzText(const std::uint8_t* data, std::size_t size) 
     const char c = static_cast<char>(data[k]);
     if (c == '\n') {
       end();
-    } else if (c != '\0' && c != '/' && c != '\\' && c != ':' && line.size() < kPlaybackFuzzLineRoom) {
+    } else if (Kept(c) && line.size() < kPlaybackFuzzLineRoom && (c != '/' || DividesHere(line, data, size, k))) {
       line += c;
     }
   }

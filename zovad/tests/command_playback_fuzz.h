@@ -4,10 +4,10 @@
 // menu routines and dialogs reading their argument lines from it. The
 // lines are the input's own, bounded in count and length; only what would
 // end the program, open or print other files or leave the scratch folder
-// is taken out (the File menu but File Setup, Window Select_by_file, path
-// separators). Built as a libFuzzer program with KSTV_FUZZ=ON (Clang):
-// build/bin/command_playback_fuzz zovad/tests/command_playback_corpus; the
-// tests replay that corpus.
+// is taken out (the File menu but File Setup, Window Select_by_file, the
+// separators of paths but a '/' that divides). Built as a libFuzzer
+// program with KSTV_FUZZ=ON (Clang): build/bin/command_playback_fuzz
+// zovad/tests/command_playback_corpus; the tests replay that corpus.
 #pragma once
 
 #include <cstddef>

@@ -32,7 +32,9 @@ TEST(CommandPlaybackFuzzText, KeepsTheLinesButWhatMayNotRun) {
   // Each row: an input and the command file it becomes. The File menu but
   // File Setup and Window Select_by_file are left out as the language
   // reads its words (case, blanks and tabs before and between them);
-  // separators of paths and NUL bytes go; other lines stay as they are.
+  // NUL bytes and the separators of paths go, but a '/' between a name or
+  // a closing parenthesis and what is neither '.' nor '/' (a division, or
+  // a folder below the scratch one); other lines stay as they are.
   const struct {
     std::string input, text;
   } cases[] = {
@@ -41,7 +43,10 @@ TEST(CommandPlaybackFuzzText, KeepsTheLinesButWhatMayNotRun) {
       {"  FILE\tOPEN\nfile setup\nfile\n", "file setup\n"},
       {"Window Select_by_file\nwindow select_plotwindow\n", "window select_plotwindow\n"},
       {"filex exit\nfile exitx\n", "filex exit\n"},
-      {"File Append\nC:\\runs/a.dat\n", "Crunsa.dat\n"},
+      {"File Append\nC:\\runs/a.dat\n", "Cruns/a.dat\n"},
+      {"Half(x) = x/2\nV(OUT)/V(IN)\nI(R1)_/3\n", "Half(x) = x/2\nV(OUT)/V(IN)\nI(R1)_/3\n"},
+      {"/etc/x\n../x\na/../x\n x //y\n1/.5\n'a'/b\nV(a)/\nx/", "etc/x\n..x\na..x\n x y\n1.5\n'a'b\nV(a)\nx\n"},
+      {std::string("a/\0../x\nb/\\/c\n", 14), "a..x\nb/c\n"},
       {std::string("V(O\0UT)\n", 8), "V(OUT)\n"},
       {"\n\n", "\n\n"},
   };
