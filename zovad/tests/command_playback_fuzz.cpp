@@ -31,13 +31,17 @@ std::string Word(const std::string& text, std::size_t* at) {
   return word;
 }
 
-// The menu commands left out: those that end the program, open or print
-// other files (the File menu but File Setup), or find a window by a file.
+// The menu commands left out: File Exit, which ends the program under the
+// player, File Print, which prints, and File Auto_update, which waits for a
+// simulator writing the data file. The other File commands and Window
+// Select_by_file stay, unlike in the dialog-line entry, whose commands are
+// the table's: a file an input's line names is one of the scratch folder
+// (see DividesHere), so opening, appending and closing data files play as
+// a user's command file plays them.
 bool LeftOut(const std::string& line) {
   std::size_t at = 0;
   const std::string menu = Word(line, &at), item = Word(line, &at);
-  if (menu == "file") return item != "setup";
-  return menu == "window" && item == "select_by_file";
+  return menu == "file" && (item == "exit" || item == "print" || item == "auto_update");
 }
 
 // The bytes a line keeps of the input: not NUL and not the separators of

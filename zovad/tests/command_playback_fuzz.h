@@ -3,9 +3,9 @@
 // on a small data file (PlayInViewerOnSmallData), with the viewer's real
 // menu routines and dialogs reading their argument lines from it. The
 // lines are the input's own, bounded in count and length; only what would
-// end the program, open or print other files or leave the scratch folder
-// is taken out (the File menu but File Setup, Window Select_by_file, the
-// separators of paths but a '/' that divides). Built as a libFuzzer
+// end the program, print, wait for a simulator or leave the scratch folder
+// is taken out (File Exit, File Print, File Auto_update, the separators of
+// paths but a '/' that divides). Built as a libFuzzer
 // program with KSTV_FUZZ=ON (Clang): build/bin/command_playback_fuzz
 // zovad/tests/command_playback_corpus; the tests replay that corpus.
 #pragma once

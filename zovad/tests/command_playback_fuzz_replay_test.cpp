@@ -29,8 +29,8 @@ TEST(CommandPlaybackFuzzCorpus, EveryInputRunsToItsEnd) {
 }
 
 TEST(CommandPlaybackFuzzText, KeepsTheLinesButWhatMayNotRun) {
-  // Each row: an input and the command file it becomes. The File menu but
-  // File Setup and Window Select_by_file are left out as the language
+  // Each row: an input and the command file it becomes. File Exit, File
+  // Print and File Auto_update are left out as the language
   // reads its words (case, blanks and tabs before and between them);
   // NUL bytes and the separators of paths go, but a '/' between a name or
   // a closing parenthesis and what is neither '.' nor '/' (a division, or
@@ -40,10 +40,10 @@ TEST(CommandPlaybackFuzzText, KeepsTheLinesButWhatMayNotRun) {
   } cases[] = {
       {"Trace Add\nV(OUT)\nOK\n", "Trace Add\nV(OUT)\nOK\n"},
       {"File Exit\nview fit", "view fit\n"},
-      {"  FILE\tOPEN\nfile setup\nfile\n", "file setup\n"},
-      {"Window Select_by_file\nwindow select_plotwindow\n", "window select_plotwindow\n"},
-      {"filex exit\nfile exitx\n", "filex exit\n"},
-      {"File Append\nC:\\runs/a.dat\n", "Cruns/a.dat\n"},
+      {"  FILE\tEXIT\nfile setup\nFile Print\nfile\nfile auto_update\nFile Open\n", "file setup\nfile\nFile Open\n"},
+      {"Window Select_by_file\nwindow select_plotwindow\n", "Window Select_by_file\nwindow select_plotwindow\n"},
+      {"filex exit\nfile exitx\nFile  Exit  now\n", "filex exit\nfile exitx\n"},
+      {"File Append\nC:\\runs/a.dat\n", "File Append\nCruns/a.dat\n"},
       {"Half(x) = x/2\nV(OUT)/V(IN)\nI(R1)_/3\n", "Half(x) = x/2\nV(OUT)/V(IN)\nI(R1)_/3\n"},
       {"/etc/x\n../x\na/../x\n x //y\n1/.5\n'a'/b\nV(a)/\nx/", "etc/x\n..x\na..x\n x y\n1.5\n'a'b\nV(a)\nx\n"},
       {std::string("a/\0../x\nb/\\/c\n", 14), "a..x\nb/c\n"},
