@@ -2,6 +2,7 @@
 #include "schematic/design/tests/design_resave_fuzz.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/pathname.h"
@@ -14,6 +15,22 @@ namespace {
 namespace design_resave_fuzz {
 
 bool ReadsAsTool(int code) { return code == 0 || code == kLibraryNotFound; }
+
+// The folder holds nothing but the design files, and below it a BACKUP
+// folder of their backups (the managed file's backups of a replaced file):
+// no temporary is left beside a target or its backup.
+bool OnlyTheDesigns(const std::filesystem::path& folder, bool top) {
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = e.path().filename().string();
+    if (top && name == "BACKUP" && e.is_directory()) {
+      if (!OnlyTheDesigns(e.path(), false)) return false;
+    } else if (name != "d.sch" && name != "again.sch") {
+      return false;
+    }
+  }
+  return !error;
+}
 
 // Reads the design at rel of t: true when it reads, with its page count.
 bool ReadDesign(const kstv::testing::TestDir& t, const char* rel, int* pages) {
@@ -59,6 +76,7 @@ int DesignResaveFuzzOne(const std::uint8_t* data, std::size_t size) {
       }
     }
   }
+  if (!OnlyTheDesigns(t.host("work"), true)) broken = 1;
   return broken;
 }
 

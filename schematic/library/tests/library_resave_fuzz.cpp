@@ -2,6 +2,7 @@
 #include "schematic/library/tests/library_resave_fuzz.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,24 @@ bool ReadsBack(const kstv::testing::TestDir& t, const std::string& target, bool 
   return true;
 }
 
+// The folder holds nothing but the library's own file and the copy written
+// under the new name (names given without their folder), and below it a
+// BACKUP folder of their backups (the managed file's backups of a replaced
+// file): no temporary is left beside a target or its backup.
+bool OnlyTheLibraries(const std::filesystem::path& folder, const std::string& own, const std::string& copy,
+                      bool top) {
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = e.path().filename().string();
+    if (top && name == "BACKUP" && e.is_directory()) {
+      if (!OnlyTheLibraries(e.path(), own, copy, false)) return false;
+    } else if (name != own && name != copy) {
+      return false;
+    }
+  }
+  return !error;
+}
+
 // One kind of library: 0, or 1 when a promise broke.
 int ResaveAs(const std::string& input, bool packages) {
   kstv::testing::TestDir t;
@@ -91,6 +110,7 @@ int ResaveAs(const std::string& input, bool packages) {
       }
     }
   }
+  if (!OnlyTheLibraries(t.host("work"), "lib" + ext, "again" + ext, true)) broken = 1;
   return broken;
 }
 

@@ -5,7 +5,8 @@
 // answers success must leave a library that opens again with every entry's
 // body readable whole, the bodies of the entries that read whole before
 // unchanged under their names; a write that refuses must leave no file
-// under the new name and the library's own file byte for byte as it was.
+// under the new name and the library's own file byte for byte as it was;
+// neither leaves a temporary beside its target.
 // Built as a libFuzzer program with KSTV_FUZZ=ON (Clang):
 // build/bin/schematic_library_resave_fuzz
 // schematic/library/tests/library_resave_corpus; the tests replay that
