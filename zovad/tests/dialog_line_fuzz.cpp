@@ -14,6 +14,8 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/context/viewer_context.h"
+#include "zovad/definitions/definition_files.h"
 #include "zovad/dialogs/axis_settings_dialogs.h"
 #include "zovad/dialogs/cmd_dialog.h"
 #include "zovad/dialogs/display_control_dialog.h"
@@ -39,6 +41,11 @@ constexpr char kDataText[] =
     "#C 4e-4 3\n1:1 0.9:2 1e-4:3\n#C 5e-4 3\n0:1 0.5:2 -5e-4:3\n#C 6e-4 3\n0:1 0.3:2 -3e-4:3\n"
     "#C 7e-4 3\n0:1 0.2:2 -2e-4:3\n#C 8e-4 3\n-1:1 -0.4:2 -6e-4:3\n#C 9e-4 3\n-1:1 -0.7:2 -3e-4:3\n"
     "#C 1e-3 3\n-1:1 -0.9:2 -1e-4:3\n#;\n";
+
+// Definitions read into the viewer once it has opened the data file, as the
+// Goal Functions dialog's Load reads them: one goal function, so that
+// Trace Eval_goal has its dialog to show.
+constexpr char kDefinitionsText[] = "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n";
 
 // Menu commands the fuzz leaves out: those that end the program, open or
 // print other files, or wait for the simulator.
@@ -129,6 +136,10 @@ std::string DialogLineFuzzCommands(const std::uint8_t* data, std::size_t size) {
 }
 
 int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
+  return PlayInViewerOnSmallData(DialogLineFuzzCommands(data, size));
+}
+
+int PlayInViewerOnSmallData(const std::string& commands) {
   using namespace dialog_line_fuzz;
   namespace fs = std::filesystem;
   namespace td = kstv::testdriver;
@@ -150,7 +161,8 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && written;
   };
-  if (!write("small.dat", kDataText) || !write("fuzz.cmd", DialogLineFuzzCommands(data, size))) return 1;
+  if (!write("small.dat", kDataText) || !write("small.prb", kDefinitionsText) || !write("fuzz.cmd", commands))
+    return 1;
   char before[kFilePathRoom] = "";
   GetCurrentDirectory(sizeof before, before);
   SetCurrentDirectory(folder.c_str());
@@ -162,6 +174,9 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (app->InitInstance()) {
     td::RunUntilIdle();
     if (!ActiveZovadView()) broken = 1;
+    // The definitions as the Goal Functions dialog's Load reads them.
+    ReadPrbFile((folder + "\\small.prb").c_str(), 0, kPrbAll, 0, 0);
+    if (!g_viewerContextSlot || !g_viewerContextSlot->goalHead) broken = 1;
     RunCommandFile((folder + "\\fuzz.cmd").c_str());
     td::RunUntilIdle();
     if (CurrentCmdSource() || RunningCommandFile()) broken = 1;
@@ -182,7 +197,9 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
   return broken;
 }
 
-#ifdef KSTV_LIBFUZZER
+// The command playback's fuzz program links this file for the viewer it
+// plays in, with an entry of its own.
+#if defined(KSTV_LIBFUZZER) && !defined(KSTV_FUZZ_COMMAND_PLAYBACK)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setenv("KSTV_DISPLAY", "headless", 1);
   if (!std::getenv("KSTV_DESKTOP")) setenv("KSTV_DESKTOP", "/tmp/kstv-dialog-fuzz-desktop", 1);

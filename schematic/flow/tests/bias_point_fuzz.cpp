@@ -4,6 +4,7 @@
 #include "schematic/flow/tests/bias_point_fuzz.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "schematic/flow/bias_point_results.h"
@@ -14,9 +15,13 @@ int BiasPointFuzzOne(const std::uint8_t* data, std::size_t size) {
   std::vector<unsigned char> bytes(data, data + size);
   CBiasPointResults table(4);
   table.read = table.Read(bytes.data(), bytes.size());
+  // A read that fails keeps nothing of what it read before the failure.
+  if (!table.read && !table.Entries().empty()) std::abort();
   std::size_t values = 0;
   for (const BiasPointEntry* e : table.Entries()) {
     BiasPointEntry found;
+    // A name with a NUL byte could never be looked up again: refused.
+    if (e->name.find('\0') != std::string::npos) std::abort();
     if (e->values.empty() || table.Lookup(e->name.c_str(), &found) != 1 || found.values.size() != e->values.size())
       std::abort();
     values += e->values.size();

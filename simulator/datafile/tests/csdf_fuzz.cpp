@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "simulator/datafile/csdf_import.h"
+#include "simulator/datafile/data_request.h"
 #include "simulator/datafile/datfile.h"
 
 namespace {
@@ -49,6 +51,36 @@ bool ResultFitsStatus(int result, int status) {
   return status == CSDF_WRITE_FAILED;
 }
 
+// A binary the import called a success reads back: its first section is
+// located and every analog column of each section without subsections
+// gives all the rows its header counts.
+bool BinaryReadsBack() {
+  DataFile* f = DatOpen(Files().binary.c_str(), DAT_READ);
+  if (!f) return false;
+  bool ok = true;
+  for (int s = 0; ok && s < 4; ++s) {
+    SectionHeader h;
+    if (DataAsk(f, DATA_SECTION, 1, s, 0, &h) != DATA_OK) {
+      ok = s > 0;
+      break;
+    }
+    SectionSummary sum;
+    if (DataAsk(f, DATA_SUMMARY, 0, s, 0, &sum) != DATA_OK) ok = false;
+    if (!ok || sum.subsections != 0 || h.analogRows <= 0 || h.analogRows > 4096) continue;
+    std::vector<double> re(static_cast<std::size_t>(h.analogRows)), im(re.size());
+    for (int c = 1; ok && c < h.analogColumns && c < 8; ++c) {
+      ColumnRecord col;
+      col.column = static_cast<std::int16_t>(c);
+      col.rowCount = h.analogRows;
+      col.re = re.data();
+      col.im = im.data();
+      ok = DataAsk(f, DATA_ANALOG, 3, s, 0, &col) == DATA_OK && col.rowCount == h.analogRows;
+    }
+  }
+  DatClose(f);
+  return ok;
+}
+
 }  // namespace
 
 int CsdfImportFuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -63,7 +95,8 @@ int CsdfImportFuzzOne(const std::uint8_t* data, std::size_t size) {
   }
   const int result = CsdfImport(&record);
   DatClose(record.binary);
-  return record.text == nullptr && ResultFitsStatus(result, record.status) ? 0 : 1;
+  if (record.text != nullptr || !ResultFitsStatus(result, record.status)) return 1;
+  return result != 0 || BinaryReadsBack() ? 0 : 1;
 }
 
 #ifdef KSTV_LIBFUZZER
