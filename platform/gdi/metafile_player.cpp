@@ -55,6 +55,14 @@ int ToPixel(double v) {
   return i;
 }
 
+// How many straight pieces a curve is drawn in, from the count it asks
+// for: bounded before it becomes an int, since a curve of a broken file may
+// ask for more than any int, or for no number at all.
+int PieceCount(double wanted, int low, int high) {
+  if (!(wanted > low)) return low;  // NaN too
+  return wanted >= high ? high : static_cast<int>(wanted);
+}
+
 // Whether record fields that name pixels of bitmaps and blocks stay within
 // +-2^28: further out they reach no surface, and sums of them would overflow.
 bool Sane(std::initializer_list<double> values) {
@@ -907,7 +915,7 @@ void Player::AngleArcRecord(Bytes& r) {
     std::vector<POINT> pts{Map(st_.curX, st_.curY)};
     const double a0 = start * std::numbers::pi / 180;
     const double span = std::clamp(static_cast<double>(sweep), -360.0, 360.0) * std::numbers::pi / 180;
-    const int steps = std::clamp(static_cast<int>(std::fabs(span) * 16), 1, 128);
+    const int steps = PieceCount(std::fabs(span) * 16, 1, 128);
     for (int k = 0; k <= steps; ++k) {
       const double a = a0 + span * k / steps;
       pts.push_back(Map(cx + radius * std::cos(a), cy - radius * std::sin(a)));
@@ -1296,7 +1304,7 @@ void Player::Bezier(double x0, double y0, const std::vector<std::pair<double, do
     const auto [x2, y2] = controls[i + 1];
     const auto [x3, y3] = controls[i + 2];
     const double reach = std::hypot(x1 - x0, y1 - y0) + std::hypot(x2 - x1, y2 - y1) + std::hypot(x3 - x2, y3 - y2);
-    const int steps = std::clamp(static_cast<int>(reach * std::max(ScaleX(), ScaleY()) / 4), 4, 256);
+    const int steps = PieceCount(reach * std::max(ScaleX(), ScaleY()) / 4, 4, 256);
     for (int k = 1; k <= steps; ++k) {
       const double t = static_cast<double>(k) / steps, u = 1 - t;
       const double x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
@@ -1333,7 +1341,7 @@ std::vector<POINT> Player::ArcPoints(double l, double t, double r, double b, dou
   } else {
     while (a1 <= a0) a1 += 2 * std::numbers::pi;
   }
-  const int steps = std::clamp(static_cast<int>(std::fabs(a1 - a0) * 16), 2, 128);
+  const int steps = PieceCount(std::fabs(a1 - a0) * 16, 2, 128);
   std::vector<POINT> pts;
   for (int k = 0; k <= steps; ++k) {
     const double a = a0 + (a1 - a0) * k / steps;
