@@ -131,7 +131,7 @@ int DataColumnsFuzzOne(const std::uint8_t* data, std::size_t size) {
         // Whatever was loaded holds its section's rows, which the file's
         // bytes hold (each row keeps at least a 4-byte value): the binary
         // file's, converted from a text file or not.
-        std::int32_t bytes = 0;
+        DatPos bytes = 0;
         DataRequestBlock sizeRequest;
         sizeRequest.kind = CONTROL_SIZE;
         sizeRequest.data = &bytes;
