@@ -43,12 +43,19 @@ void OnSurface(int start, int step, int size, int* first, int* last) {
 }
 
 // A copy of the source pixels in the rectangle [x0,x1) x [y0,y1), already in
-// the target's terms (so the target may overlap the source).
+// the target's terms (so the target may overlap the source). Only the part
+// on the source surface is kept: every pixel off it reads as none, and a
+// rectangle a broken file asks for may be far larger than any surface.
 class SourceCopy {
  public:
   SourceCopy(const DrawState& st, const Surface& src, int x0, int y0, int x1, int y1, DWORD srcBk)
-      : x0_(x0), y0_(y0), w_(std::max(0, x1 - x0)), h_(std::max(0, y1 - y0)) {
+      : x0_(std::max(x0, 0)),
+        y0_(std::max(y0, 0)),
+        w_(std::max(0, std::min(x1, src.width) - x0_)),
+        h_(std::max(0, std::min(y1, src.height) - y0_)) {
     px_.assign(static_cast<std::size_t>(w_) * h_, kNoPixel);
+    x0 = x0_;
+    y0 = y0_;
     Pixel text = PixelFromColor(st.textColor), bk = PixelFromColor(st.bkColor);
     Pixel srcBkPixel = PixelFromColor(srcBk);
     bool toMono = st.surface.monochrome && !src.monochrome;
