@@ -50,7 +50,6 @@ constexpr double kClampLow = 1e-30;
 constexpr double kClampHigh = 1e30;
 constexpr int kSubtitleMax = 132;
 
-const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
 const char kMsgSizeLimit[] = "On file %s.  The Zovad datafile would pass its size limit of %s bytes";
 const char kMsgReopen[] = "Unable to reopen Zovad datafile after save.";
 const char kMsgOpen[] = "Unable to open zovad file %s";
@@ -138,8 +137,7 @@ void CheckDataStatus(int status) {
     SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgSizeLimit, g_w.data->path, limit);
   }
   if (status >= DAT_REFUSED) return;
-  SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
-  SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, g_w.data ? g_w.data->path : "");
+  ReportFileNotWritten(g_w.data ? g_w.data->path : "", SE_ABORT, kHelpDataWrite);
 }
 
 // The name lists end the begin of a section. A binary section whose lists
@@ -449,8 +447,7 @@ void FlushScratchBuffer() {
     const std::size_t written = gPrbOut.file ? std::fwrite(gPrbOut.buffer, 1, held, gPrbOut.file) : 0;
     if (written < held || (gPrbOut.file && std::fflush(gPrbOut.file) != 0)) {
       gPrbOut.count = 0;
-      SendMessageHelpID(__FILE__, __LINE__, kHelpDiskFull);
-      SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, gPrbOut.path);
+      ReportFileNotWritten(gPrbOut.path, SE_ABORT, kHelpDiskFull);
     }
   } else if (gPrbOut.file) {
     std::fflush(gPrbOut.file);
