@@ -7,7 +7,7 @@
 #include "platform/kernel/strings.h"
 #include "plot/model/plot_host.h"
 #include "zovad/commands/command_language.h"
-#include "zovad/definitions/definition_texts.h"
+#include "zovad/definitions/replacement_file.h"
 #include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/dialogs/log_file_dialog.h"
 
@@ -24,11 +24,7 @@ bool SetLog(TextOutFile* log) {
   const std::string path = static_cast<const char*>(old->file.m_path.GetFullPath());
   const bool written = old->Finish() == 0;
   delete old;
-  if (!written) {
-    char text[kFilePathRoom + 64];
-    std::snprintf(text, sizeof text, deftext::kDisplayWriteError, path.c_str());
-    Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
-  }
+  if (!written) SayFileNotWrittenWhole(path.c_str());
   return written;
 }
 

@@ -642,18 +642,15 @@ void OnPrintCursorText() {
   // otherwise look for a read-out that was never written. The text goes
   // into a new file beside the chosen one, which takes its place only when
   // complete: a full disk leaves an earlier file of the name as it was.
-  char text[kFilePathRoom + 64];
   ReplacementFile file(path, "zovcur");
   if (!file.ok()) {
+    char text[kFilePathRoom + 64];
     std::snprintf(text, sizeof text, deftext::kCannotOpenFile, path);
     Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
     return;
   }
   if (g_cursorReadout) g_cursorReadout->WriteToFile(file.stream());
-  if (!file.Commit()) {
-    std::snprintf(text, sizeof text, deftext::kDisplayWriteError, path);
-    Host().MessageBoxInfo("Zovad", text, Host().MainWindow());
-  }
+  if (!file.Commit()) SayFileNotWrittenWhole(path);
 }
 
 int OnSimulationMessages() {

@@ -17,7 +17,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/merged_x_values.h"
-#include "zovad/definitions/definition_texts.h"
+#include "zovad/definitions/replacement_file.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/goal_evaluate.h"
 #include "zovad/expression/goal_functions.h"
@@ -244,9 +244,7 @@ void EvaluationLogAppend(const char* text, double value) {
   if (written) return;
   // A line the log did not take (a full disk, a file that cannot be made)
   // is said, not lost in silence.
-  char message[sizeof kEvaluationLogName + 64];
-  std::snprintf(message, sizeof message, deftext::kDisplayWriteError, kEvaluationLogName);
-  Host().MessageBoxInfo("Zovad", message, Host().MainWindow());
+  SayFileNotWrittenWhole(kEvaluationLogName);
 }
 
 double GoalExprEvaluate(const char* text, std::string* display, int mode) {

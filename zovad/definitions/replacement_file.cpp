@@ -1,9 +1,14 @@
 // A new file beside a target that takes the target's place when complete.
 #include "zovad/definitions/replacement_file.h"
 
+#include <cstring>
+#include <vector>
+
 #include "common/pathname.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "plot/model/plot_host.h"
+#include "zovad/definitions/definition_texts.h"
 
 ReplacementFile::ReplacementFile(const std::string& target, const char* prefix) : target_(target) {
   CPathName name(target.c_str());
@@ -38,4 +43,11 @@ void ReplacementFile::Discard() {
   file_ = nullptr;
   if (!tempName_.empty()) kremove(tempName_.c_str());
   tempName_.clear();
+}
+
+void SayFileNotWrittenWhole(const char* path) {
+  if (!path) path = "";
+  std::vector<char> text(std::strlen(path) + sizeof deftext::kDisplayWriteError);
+  std::snprintf(text.data(), text.size(), deftext::kDisplayWriteError, path);
+  Host().MessageBoxInfo("Zovad", text.data(), Host().MainWindow());
 }

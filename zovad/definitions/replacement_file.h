@@ -33,3 +33,7 @@ class ReplacementFile {
   std::FILE* file_ = nullptr;
   bool failed_ = false;
 };
+
+// The viewer's box for a file it could not write whole (a full disk, a file
+// that cannot be made): "Error in writing to <path> file.  Aborted!".
+void SayFileNotWrittenWhole(const char* path);
