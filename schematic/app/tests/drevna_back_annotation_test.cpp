@@ -121,7 +121,14 @@ TEST_F(DrevnaBackAnnotation, OpeningADesignAppliesItsPendingChangeOrders) {
     std::string boxes;
     for (const std::string& box : kstv::testdriver::MessageBoxLog()) boxes += box + "\n";
     if (c.applied) {
-      kstv::testdriver::WaitUntil([&] { return dir.exists("work/editor.txt"); }, 20000);
+      // The script makes the file before printf writes into it: wait for the
+      // whole line, not for the name.
+      kstv::testdriver::WaitUntil(
+          [&] {
+            const std::string text = dir.exists("work/editor.txt") ? dir.read("work/editor.txt") : "";
+            return !text.empty() && text.back() == '\n';
+          },
+          20000);
       EXPECT_EQ(dir.exists("work/editor.txt") ? dir.read("work/editor.txt") : "", dir.win("work/demo.blg") + "\n")
           << "the run's log was not shown";
     } else if (c.box.empty()) {
