@@ -30,7 +30,7 @@
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/sheet_sizes.h"

@@ -34,7 +34,7 @@
 #include "schematic/objects/tests/support/ini_reader.h"
 #include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"

@@ -9,7 +9,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace symbol_test {
 

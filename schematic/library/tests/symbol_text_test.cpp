@@ -15,7 +15,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/dib_picture.h"
 #include "schematic/sheets/picture_item.h"
 

@@ -28,7 +28,7 @@
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"

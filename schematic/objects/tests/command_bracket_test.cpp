@@ -21,7 +21,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_state.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "schematic/objects/display_map.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace output_device_test {

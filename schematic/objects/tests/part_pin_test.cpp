@@ -13,7 +13,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/part_pin.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace part_pin_test {

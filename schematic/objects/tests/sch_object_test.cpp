@@ -23,7 +23,7 @@
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace sch_object_test {

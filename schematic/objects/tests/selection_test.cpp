@@ -27,7 +27,7 @@
 #include "schematic/objects/selection_queries.h"
 #include "schematic/objects/symbol_preview.h"
 #include "schematic/render/dxf_device.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 // The message boxes of the controls layer, put back after a test looked at
 // the boxes itself.

@@ -19,7 +19,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/text_box_item.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace text_box_item_test {

@@ -9,7 +9,7 @@
 
 #include "common/settings.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page_border.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"

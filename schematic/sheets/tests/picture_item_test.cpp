@@ -15,7 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/dib_picture.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/picture_item.h"

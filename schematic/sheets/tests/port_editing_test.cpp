@@ -19,7 +19,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/wire.h"

@@ -17,7 +17,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
 

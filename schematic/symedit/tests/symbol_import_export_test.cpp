@@ -25,7 +25,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_library_commands.h"

@@ -23,7 +23,7 @@
 #include "schematic/links/launch_tools.h"
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"

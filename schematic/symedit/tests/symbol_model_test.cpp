@@ -20,7 +20,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/render/tests/memory_device.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_selection.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_wizard.h"

@@ -32,7 +32,7 @@
 #include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"

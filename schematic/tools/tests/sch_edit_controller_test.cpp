@@ -25,7 +25,7 @@
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"

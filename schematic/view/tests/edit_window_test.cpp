@@ -26,7 +26,7 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_border.h"
 #include "schematic/sheets/selection.h"

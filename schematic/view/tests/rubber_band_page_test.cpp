@@ -10,7 +10,7 @@
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"

@@ -25,7 +25,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"

@@ -26,7 +26,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_wizard.h"

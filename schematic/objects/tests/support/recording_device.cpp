@@ -1,6 +1,6 @@
 // The recording test device: every call is kept with its arguments and the
 // device state at the time of the call.
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 #include <cstring>
 #include <sstream>
