@@ -23,7 +23,6 @@ class CManagedFile;
 class CPackageDef;
 class CSymbol;
 class CSymbolLibrary;
-class CSymbolSelection;
 struct CHitInfo;
 struct SchHitRecord;
 
@@ -496,8 +495,6 @@ class CSymbol {
   // The nearest pin that is not hidden within tolerance of p (its line, or
   // its connection point with exact); null when none.
   CSymbolPin* HitTestPins(const CSchPoint& p, int tolerance, int exact, int* distance) const;
-  // The items inside rect added to selection: 1 when anything was added.
-  int SelectInArea(const CSchRect& rect, CSymbolSelection* selection);
   // The nearest graphic item within tolerance of p: the symbol's own items,
   // then the pins' name texts (*owner the pin; null for the symbol's own).
   // Null when none; *hit (when given) the winner's hit record.

@@ -9,7 +9,6 @@
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/snapshots.h"
-#include "schematic/symedit/symbol_selection.h"
 
 int ReportSymbolFailure(int code, const char* detail, const char* path);
 
@@ -97,31 +96,6 @@ CSymbolPin* CSymbol::HitTestPins(const CSchPoint& p, int tolerance, int exact, i
   }
   if (best && distance) *distance = bestDistance;
   return best;
-}
-
-int CSymbol::SelectInArea(const CSchRect& rect, CSymbolSelection* selection) {
-  if (!selection) return 0;
-  CSchRect r = rect;
-  r.Normalize();
-  const int before = selection->ItemCount();
-  for (CGraphicItem* g : *m_graphics)
-    if (g->IsInside(r)) selection->SelectGraphic(g, nullptr, nullptr);
-  for (CSymbolPin* pin : *m_pins) {
-    if (pin->InBox(r) && (!pin->NameInBox(nullptr) || pin->NameInBox(&r))) {
-      selection->SelectPin(pin, nullptr);
-      continue;
-    }
-    if (CTextItem* name = pin->NameInBox(&r)) selection->SelectGraphic(name, nullptr, pin);
-    for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next) {
-      auto* a = static_cast<CAttribute*>(n->data);
-      if (a->IsVisible() && a->IsInside(r)) selection->SelectAttribute(a, nullptr, pin);
-    }
-  }
-  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
-    auto* a = static_cast<CAttribute*>(n->data);
-    if (a->IsVisible() && a->IsInside(r)) selection->SelectAttribute(a, nullptr, nullptr);
-  }
-  return selection->ItemCount() > before ? 1 : 0;
 }
 
 CGraphicItem* CSymbol::HitTestGraphics(const CSchPoint& p, int tolerance, CSymbolPin** owner, CHitInfo* hit) {

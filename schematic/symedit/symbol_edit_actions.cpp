@@ -279,7 +279,7 @@ int CSymEditMode::SelectInFrame(const CSchPoint*) {
   CSymbolSelection& selection = m_context->selection;
   if (!symbol || !selection.IsBoxShown()) return 0;
   const CSchRect frame = selection.GetBox();
-  if (!symbol->SelectInArea(frame, &selection)) return 0;
+  if (!selection.SelectInArea(symbol, frame)) return 0;
   selection.DrawSelectionBox(m_window);
   selection.SetAnchor(CSchPoint());
   selection.SetDragOffset(CSchPoint());

@@ -307,6 +307,34 @@ CHandle* CSymbolSelection::HitHandle(const CSchPoint& point) const {
   return m_handles ? m_handles->FindAt(point) : nullptr;
 }
 
+int CSymbolSelection::SelectInArea(CSymbol* symbol, const CSchRect& rect) {
+  if (!symbol) return 0;
+  CSchRect r = rect;
+  r.Normalize();
+  const int before = ItemCount();
+  for (int i = 0; i < symbol->GetGraphicCount(); ++i) {
+    CGraphicItem* g = symbol->GetGraphic(i);
+    if (g->IsInside(r)) SelectGraphic(g, nullptr, nullptr);
+  }
+  for (int i = 0; i < symbol->GetPinCount(); ++i) {
+    CSymbolPin* pin = symbol->GetPin(i);
+    if (pin->InBox(r) && (!pin->NameInBox(nullptr) || pin->NameInBox(&r))) {
+      SelectPin(pin, nullptr);
+      continue;
+    }
+    if (CTextItem* name = pin->NameInBox(&r)) SelectGraphic(name, nullptr, pin);
+    for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if (a->IsVisible() && a->IsInside(r)) SelectAttribute(a, nullptr, pin);
+    }
+  }
+  for (CPtrDListNode* n = symbol->GetAttributes()->GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    if (a->IsVisible() && a->IsInside(r)) SelectAttribute(a, nullptr, nullptr);
+  }
+  return ItemCount() > before ? 1 : 0;
+}
+
 int CSymbolSelection::HitTest(CSymbolEditWindow* window, const CSchPoint& point, int tolerance) {
   const CSchPoint origin = OriginOf(window);
   const CSchPoint p(point.x - origin.x, point.y - origin.y);

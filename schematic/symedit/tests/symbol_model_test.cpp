@@ -506,7 +506,7 @@ TEST(SymbolModel, BodyBoxAndPicking) {
   area.AddGraphic(new CBoxItem(5, 5, 10, 10, DE_SYMBOLS));
   area.AddPin(Pin("A", "1", CSchPoint(0, 10)));
   CSymbolSelection selection;
-  EXPECT_EQ(area.SelectInArea(CSchRect(-5, 0, 38, 18), &selection), 1);
+  EXPECT_EQ(selection.SelectInArea(&area, CSchRect(-5, 0, 38, 18)), 1);
   ASSERT_EQ(selection.GetPins().size(), 1u);
   EXPECT_EQ(selection.GetPins()[0], area.GetPin(0));
   EXPECT_EQ(selection.GetAttributes().GetCount(), 0);
