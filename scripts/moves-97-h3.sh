@@ -22,3 +22,6 @@ rewrite() {
 }
 
 rewrite flow/opt_params.h analysis/opt_params.h
+rewrite flow/bias_point_results.h analysis/bias_point_results.h
+rewrite flow/tests/bias_point_fuzz.h analysis/tests/bias_point_fuzz.h
+rewrite flow/tests/bias_point_corpus analysis/tests/bias_point_corpus
