@@ -25,3 +25,31 @@ rewrite flow/opt_params.h analysis/opt_params.h
 rewrite flow/bias_point_results.h analysis/bias_point_results.h
 rewrite flow/tests/bias_point_fuzz.h analysis/tests/bias_point_fuzz.h
 rewrite flow/tests/bias_point_corpus analysis/tests/bias_point_corpus
+rewrite flow/fpga_settings.h design/fpga_settings.h
+rewrite flow/tests/xnf_pins_fuzz.h design/tests/xnf_pins_fuzz.h
+rewrite flow/tests/xnf_pins_corpus design/tests/xnf_pins_corpus
+rewrite flow/tool_interfaces.h design/tool_interfaces.h
+rewrite flow/tests/tool_interface_fuzz.h design/tests/tool_interface_fuzz.h
+rewrite flow/tests/tool_interface_corpus design/tests/tool_interface_corpus
+
+# flow/tool_links.h is gone: its two declarations live beside their
+# definitions (ReadXnfExternalPins in design/fpga_settings.h, ListKnownViews
+# in design/tool_interfaces.h). Its include line becomes the headers the file
+# uses and does not include yet.
+grep -rlF --exclude-dir=build '"schematic/flow/tool_links.h"' $folders | while read -r file; do
+  python3 - "$file" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path).read()
+wanted = []
+if "ReadXnfExternalPins" in text: wanted.append("schematic/design/fpga_settings.h")
+if "ListKnownViews" in text: wanted.append("schematic/design/tool_interfaces.h")
+out = []
+for line in text.split("\n"):
+    if line.strip() == '#include "schematic/flow/tool_links.h"':
+        out += ['#include "%s"' % h for h in wanted if '#include "%s"' % h not in text]
+        continue
+    out.append(line)
+open(path, "w").write("\n".join(out))
+PY
+done

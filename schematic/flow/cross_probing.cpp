@@ -25,7 +25,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/package_index.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"

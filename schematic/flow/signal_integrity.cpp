@@ -18,7 +18,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/flow/signal_integrity.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"

@@ -31,7 +31,7 @@
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/flow/back_annotation.h"
 #include "schematic/flow/dsl_file.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/tests/support/hub_peer.h"

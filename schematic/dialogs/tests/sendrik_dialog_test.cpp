@@ -25,7 +25,7 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/signal_integrity.h"
 #include "schematic/flow/tests/simulate_fixture.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/shell/editor_settings.h"

@@ -22,7 +22,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/netlist/marker.h"

@@ -17,7 +17,7 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/objects/tests/support/test_objects.h"
