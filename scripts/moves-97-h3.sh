@@ -53,3 +53,6 @@ for line in text.split("\n"):
 open(path, "w").write("\n".join(out))
 PY
 done
+rewrite flow/dsl_file.h netlist/dsl_file.h
+rewrite flow/tests/dsl_file_fuzz.h netlist/tests/dsl_file_fuzz.h
+rewrite flow/tests/dsl_file_corpus netlist/tests/dsl_file_corpus

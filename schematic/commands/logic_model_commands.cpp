@@ -16,7 +16,7 @@
 #include "schematic/app/app_contents.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
-#include "schematic/flow/dsl_file.h"
+#include "schematic/netlist/dsl_file.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/sch_object.h"

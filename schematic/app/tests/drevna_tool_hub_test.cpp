@@ -30,7 +30,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/flow/back_annotation.h"
-#include "schematic/flow/dsl_file.h"
+#include "schematic/netlist/dsl_file.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/block_instance.h"
