@@ -46,7 +46,7 @@
 #include "schematic/dialogs/toolbars_dialog.h"
 #include "schematic/dialogs/toolbar_box_dialogs.h"
 #include "schematic/dialogs/view_list_dialogs.h"
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/library/library_list.h"

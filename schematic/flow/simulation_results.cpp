@@ -23,7 +23,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"

@@ -11,7 +11,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/signal_integrity/sendrik_settings.h"

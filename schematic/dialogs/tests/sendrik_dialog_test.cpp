@@ -23,7 +23,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/sendrik_dialog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"

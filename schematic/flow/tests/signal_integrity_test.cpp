@@ -20,7 +20,7 @@
 #include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/app_shell.h"
