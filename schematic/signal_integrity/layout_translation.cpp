@@ -16,7 +16,6 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/kernel/strings.h"
-#include "schematic/commands/place_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/tool_interfaces.h"
