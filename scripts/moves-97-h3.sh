@@ -57,3 +57,4 @@ rewrite flow/dsl_file.h netlist/dsl_file.h
 rewrite flow/tests/dsl_file_fuzz.h netlist/tests/dsl_file_fuzz.h
 rewrite flow/tests/dsl_file_corpus netlist/tests/dsl_file_corpus
 rewrite flow/signal_integrity.h signal_integrity/signal_integrity_link.h
+rewrite tools/viewer_records.h design/viewer_records.h

@@ -19,7 +19,7 @@
 #include "schematic/flow/back_annotator.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 

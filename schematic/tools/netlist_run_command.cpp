@@ -25,7 +25,7 @@
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

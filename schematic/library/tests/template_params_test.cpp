@@ -14,7 +14,7 @@
 #include "schematic/library/tests/template_params_fuzz.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/symedit/symbol.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 namespace template_params_test {

@@ -14,7 +14,7 @@
 #include "schematic/netlist/dsl_file.h"
 #include "schematic/netlist/tests/dsl_file_fuzz.h"
 #include "schematic/netlist/netlist_messages.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 namespace dsl_file_test {

@@ -25,7 +25,7 @@
 #include "schematic/signal_integrity/layout_translation.h"
 #include "schematic/signal_integrity/tests/layout_translation_fuzz.h"
 #include "schematic/symedit/symbol.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 namespace layout_translation_test {
