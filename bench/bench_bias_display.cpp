@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/flow/bias_point_results.h"
+#include "schematic/analysis/bias_point_results.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"

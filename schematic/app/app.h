@@ -398,7 +398,7 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ApplyBackAnnotation(const char* designFile, const char* tool, const char* bcoFile,
                           class IChangeOrderFile* changeOrders);
   // The signal-integrity tool's end report (flow/signal_integrity.cpp, over
-  // the link of flow/signal_integrity.h): acknowledged when status is 0;
+  // the link of signal_integrity/signal_integrity_link.h): acknowledged when status is 0;
   // the design of the file (reloaded when the user agrees), its victim
   // list, the annotated netlists of the external mode and the simulations
   // its options ask for. 0, or 2651 when the ".tln" file is missing.

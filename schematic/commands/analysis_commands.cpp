@@ -34,7 +34,7 @@
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/dialogs/three_button_dialog.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/objects/display_map.h"

@@ -3,7 +3,7 @@
 // table.
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 
 int CSchematicCommands::OnConfigureLayoutEditor(CPageEditContext*) {
   ConfigureLayoutTools(GetToolInterfaceList(), nullptr);

@@ -23,7 +23,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/setup_dialogs.h"
-#include "schematic/flow/fpga_settings.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"

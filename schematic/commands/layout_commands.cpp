@@ -19,7 +19,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/file_tool_launch.h"

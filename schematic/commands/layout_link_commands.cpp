@@ -21,7 +21,7 @@
 #include "schematic/dialogs/package_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_part.h"

@@ -135,11 +135,6 @@ CSchObject* NewObjectOfType(CPageEditContext* context, const char* name, CSymbol
 
 }  // namespace
 
-void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
-}
-
 // ---- shared with the graphics commands ----
 
 CSchEditController* ControllerOf(CPageEditContext* context) {

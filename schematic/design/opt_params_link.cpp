@@ -6,7 +6,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/sheets/part_instance.h"
 
 namespace {

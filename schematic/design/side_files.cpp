@@ -12,7 +12,7 @@
 #include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/strings.h"
 #include "schematic/analysis/analysis_set.h"

@@ -16,7 +16,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/printer_info.h"

@@ -15,7 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 
 namespace {
 

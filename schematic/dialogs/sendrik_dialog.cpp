@@ -16,7 +16,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/analysis_setup_dialogs.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/signal_integrity/layout_package_pins.h"
 #include "schematic/signal_integrity/sendrik_settings.h"

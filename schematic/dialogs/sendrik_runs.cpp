@@ -24,7 +24,7 @@
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/sendrik_dialog.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"

@@ -13,7 +13,7 @@
 #include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/sendrik_setup_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/objects/tool_output.h"

@@ -27,7 +27,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/back_annotator.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"

@@ -25,7 +25,6 @@
 #include "common/settings.h"
 #include "common/tokenizer.h"
 #include "schematic/analysis/analysis_set.h"
-#include "schematic/commands/place_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/back_annotator.h"

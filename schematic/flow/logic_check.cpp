@@ -21,7 +21,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"

@@ -32,7 +32,7 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/objects/file_tool_launch.h"

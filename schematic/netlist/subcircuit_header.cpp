@@ -15,7 +15,7 @@
 #include "common/pathname.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/sim_netlist_writer.h"

@@ -17,7 +17,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"

@@ -18,7 +18,7 @@
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/fpga_settings.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/library/symbol.h"
 #include "schematic/objects/block_instance.h"

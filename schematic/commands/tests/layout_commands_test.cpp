@@ -23,7 +23,7 @@
 #include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/layout_back_annotation.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/symbol.h"

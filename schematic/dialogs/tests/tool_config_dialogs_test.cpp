@@ -15,7 +15,7 @@
 #include "schematic/dialogs/editor_config_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

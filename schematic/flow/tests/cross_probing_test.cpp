@@ -22,7 +22,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/package_index.h"
 #include "schematic/flow/tests/location_requests_fuzz.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/junction.h"

@@ -15,7 +15,7 @@
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/pld_netlist.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 namespace pld_netlist_test {

@@ -29,7 +29,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/fpga_settings.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
 

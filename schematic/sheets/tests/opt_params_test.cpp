@@ -14,7 +14,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/test_objects.h"

@@ -11,7 +11,7 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/library/library_list.h"
 #include "schematic/design/annotation_context.h"
 #include "schematic/design/target_record.h"

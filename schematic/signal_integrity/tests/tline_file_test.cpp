@@ -11,7 +11,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/signal_integrity/tline_file.h"
 #include "schematic/signal_integrity/tests/tline_fixture.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 namespace tline_file_test {

@@ -1,6 +1,6 @@
 // Logic description files: procedure scan, header reader, block check and
 // skeleton writer.
-#include "schematic/flow/dsl_file.h"
+#include "schematic/netlist/dsl_file.h"
 
 #include <strings.h>
 

@@ -1,14 +1,14 @@
 // The fuzz entry of ReadXnfExternalPins (see xnf_pins_fuzz.h). With
 // KSTV_LIBFUZZER it is libFuzzer's entry: build/bin/schematic_xnf_pins_fuzz
-// schematic/flow/tests/xnf_pins_corpus.
-#include "schematic/flow/tests/xnf_pins_fuzz.h"
+// schematic/design/tests/xnf_pins_corpus.
+#include "schematic/design/tests/xnf_pins_fuzz.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/tool_links.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/objects/snapshots.h"
 
 int XnfPinsFuzzOne(const std::uint8_t* data, std::size_t size) {

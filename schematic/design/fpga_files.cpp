@@ -13,8 +13,7 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/find.h"
-#include "schematic/flow/fpga_settings.h"
-#include "schematic/flow/tool_links.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/objects/snapshots.h"
 
 namespace {

@@ -11,9 +11,8 @@
 #include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "platform/testing/fuzz_corpus.h"
-#include "schematic/flow/fpga_settings.h"
-#include "schematic/flow/tests/xnf_pins_fuzz.h"
-#include "schematic/flow/tool_links.h"
+#include "schematic/design/fpga_settings.h"
+#include "schematic/design/tests/xnf_pins_fuzz.h"
 #include "schematic/objects/snapshots.h"
 
 namespace {
@@ -125,7 +124,7 @@ TEST_F(FpgaSettingsTest, TheNewestCopyInTheTreeIsFound) {
 }
 
 TEST(XnfPinsFuzz, SeedCorpusRunsThrough) {
-  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/xnf_pins_corpus", 4, XnfPinsFuzzOne);
+  kstv::testing::ReplayFuzzCorpus("schematic/design/tests/xnf_pins_corpus", 4, XnfPinsFuzzOne);
 }
 
 }  // namespace fpga_settings_test

@@ -1,5 +1,5 @@
 // The tool interface table and its ini section.
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 
 #include <strings.h>
 
@@ -9,8 +9,7 @@
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "common/textops.h"
-#include "schematic/flow/fpga_settings.h"
-#include "schematic/flow/tool_links.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/objects/tool_output.h"
 
 namespace {

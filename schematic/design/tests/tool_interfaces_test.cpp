@@ -12,10 +12,9 @@
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/flow/fpga_settings.h"
-#include "schematic/flow/tests/tool_interface_fuzz.h"
-#include "schematic/flow/tool_interfaces.h"
-#include "schematic/flow/tool_links.h"
+#include "schematic/design/fpga_settings.h"
+#include "schematic/design/tests/tool_interface_fuzz.h"
+#include "schematic/design/tool_interfaces.h"
 
 namespace {
 namespace tool_interfaces_test {
@@ -213,7 +212,7 @@ TEST_F(ToolTablesTest, OnlyChangedLayoutFormatsAreWrittenBack) {
 }
 
 TEST(ToolInterfaceFuzz, SeedCorpusRunsThrough) {
-  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/tool_interface_corpus", 4, ToolInterfaceFuzzOne);
+  kstv::testing::ReplayFuzzCorpus("schematic/design/tests/tool_interface_corpus", 4, ToolInterfaceFuzzOne);
 }
 
 }  // namespace tool_interfaces_test

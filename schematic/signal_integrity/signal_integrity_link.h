@@ -3,8 +3,10 @@
 // the coupled nets of the transmission-line file, the annotated netlists of
 // the external mode and the simulations started afterwards. The answer
 // itself is CDrevnaApp::OnSignalIntegrityDone (flow/signal_integrity.cpp);
-// the link is installed with SetSignalIntegrityLink. Without one a design
-// has no options: the report is acknowledged and checked, nothing more.
+// the link is installed with SetSignalIntegrityLink (the program installs
+// the signal-integrity tool's link of sendrik_link.h at start-up). Without
+// one a design has no options: the report is acknowledged and checked,
+// nothing more.
 #pragma once
 
 #include <string>

@@ -12,8 +12,8 @@
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/flow/bias_point_results.h"
-#include "schematic/flow/tests/bias_point_fuzz.h"
+#include "schematic/analysis/bias_point_results.h"
+#include "schematic/analysis/tests/bias_point_fuzz.h"
 #include "platform/testing/watchdog.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
@@ -24,7 +24,7 @@ struct BiasPointResultsTest : ::testing::Test {
   void SetUp() override {
     dir.write("work/keep", "");
     std::string out;
-    ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", std::string(KSTV_SCH_TEST_DIR) + "/flow/tests/bias_fixtures.py",
+    ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", std::string(KSTV_SCH_TEST_DIR) + "/analysis/tests/bias_fixtures.py",
                                          dir.host("work")},
                                         &out, true),
               0)
@@ -227,7 +227,7 @@ TEST_F(HeldBiasFileTest, AFileHeldByAnotherProgramIsNotRead) {
 }
 
 TEST(BiasPointFuzz, SeedCorpusRunsThrough) {
-  kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/bias_point_corpus", 4, BiasPointFuzzOne);
+  kstv::testing::ReplayFuzzCorpus("schematic/analysis/tests/bias_point_corpus", 4, BiasPointFuzzOne);
 }
 
 }  // namespace bias_point_results_test

@@ -1,13 +1,13 @@
 // The fuzz entry of the bias-point result file (see bias_point_fuzz.h). With
 // KSTV_LIBFUZZER it is libFuzzer's entry: build/bin/schematic_bias_point_fuzz
-// schematic/flow/tests/bias_point_corpus.
-#include "schematic/flow/tests/bias_point_fuzz.h"
+// schematic/analysis/tests/bias_point_corpus.
+#include "schematic/analysis/tests/bias_point_fuzz.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "schematic/flow/bias_point_results.h"
+#include "schematic/analysis/bias_point_results.h"
 
 int BiasPointFuzzOne(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly the input, so that a read past it is caught by the

@@ -1,12 +1,12 @@
 // The fuzz entry of the INTERFACES values (see tool_interface_fuzz.h). With
 // KSTV_LIBFUZZER it is libFuzzer's entry: build/bin/schematic_tool_interface_fuzz
-// schematic/flow/tests/tool_interface_corpus.
-#include "schematic/flow/tests/tool_interface_fuzz.h"
+// schematic/design/tests/tool_interface_corpus.
+#include "schematic/design/tests/tool_interface_fuzz.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 
 int ToolInterfaceFuzzOne(const std::uint8_t* data, std::size_t size) {
   // An ini value is one line of text.

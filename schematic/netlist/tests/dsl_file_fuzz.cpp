@@ -1,7 +1,7 @@
 // The fuzz entry of CDslFile (see dsl_file_fuzz.h). With KSTV_LIBFUZZER it
 // is libFuzzer's entry: build/bin/schematic_dsl_file_fuzz
-// schematic/flow/tests/dsl_file_corpus.
-#include "schematic/flow/tests/dsl_file_fuzz.h"
+// schematic/netlist/tests/dsl_file_corpus.
+#include "schematic/netlist/tests/dsl_file_fuzz.h"
 
 #include <strings.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/testing/testdir.h"
-#include "schematic/flow/dsl_file.h"
+#include "schematic/netlist/dsl_file.h"
 
 int DslFileFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;

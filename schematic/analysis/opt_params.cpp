@@ -1,7 +1,7 @@
 // The optimizer parameters and the "@params" section of the design's
 // ".opt" file, which the optimizer program shares: the editor rewrites only
 // that section and keeps every other line of the file as it stands.
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 
 #include <strings.h>
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class CPtrDList;
+
 // Answer of GetFamilyItems for a family that is not configured.
 constexpr int kMsgFamilyNotConfigured = 1215;  // "Family is not configured"
 
@@ -42,6 +44,13 @@ class CFpgaSettings {
 
 // The program's settings, loaded on first use.
 CFpgaSettings& ProgramFpgaSettings();
+
+// The external pins ("EXT" lines) of an XNF netlist file as a new list of
+// CPinSpec* (the caller frees it with DeletePinSpecs): names in upper case,
+// a bus "A<0-7>" as "A[0:7]" with the single-bit pins it covers left out;
+// directions I, O and B ('i', 'o', 'b'), lines with another one skipped.
+// Null when the file cannot be read or yields no pin (fpga_files.cpp).
+CPtrDList* ReadXnfExternalPins(const char* path);
 
 // The newest copy of the file name in directory and, recursively, its
 // subdirectories: its path into *path and 1, or 0 when there is none (also

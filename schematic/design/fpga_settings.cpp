@@ -1,5 +1,5 @@
 // The FPGA tool settings.
-#include "schematic/flow/fpga_settings.h"
+#include "schematic/design/fpga_settings.h"
 
 #include <strings.h>
 

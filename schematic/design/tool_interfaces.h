@@ -21,6 +21,7 @@ enum ToolInterfaceKind : std::int32_t {
   kToolFpga = 5,
 };
 
+class CPtrDList;
 class CToolOutput;
 
 class CToolInterface {
@@ -98,6 +99,11 @@ class CToolInterfaceList {
 // The program's table (null before BuildToolTables and after
 // SaveToolTables).
 CToolInterfaceList* GetToolInterfaceList();
+// Appends the names of the known implementation views, every row of the
+// program's tool interface table in its order (const char*; the texts
+// belong to the table and live as long as it). Nothing before the table is
+// built.
+void ListKnownViews(CPtrDList* views);
 // At start-up: loads the FPGA tool settings and a new table, replacing any
 // earlier one.
 void BuildToolTables();

@@ -11,10 +11,10 @@
 
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/dsl_file.h"
-#include "schematic/flow/tests/dsl_file_fuzz.h"
+#include "schematic/netlist/dsl_file.h"
+#include "schematic/netlist/tests/dsl_file_fuzz.h"
 #include "schematic/netlist/netlist_messages.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/design/viewer_records.h"
 
 namespace {
 namespace dsl_file_test {
@@ -194,7 +194,7 @@ TEST(DslFile, SkeletonBreaksLongDeclarations) {
 
 // The fuzz entry's corpus: the example procedure, COMP_OFF regions and
 // comments, an unbalanced header with names of no direction, a long line.
-TEST(DslFile, FuzzCorpusReplays) { kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/dsl_file_corpus", 4, DslFileFuzzOne); }
+TEST(DslFile, FuzzCorpusReplays) { kstv::testing::ReplayFuzzCorpus("schematic/netlist/tests/dsl_file_corpus", 4, DslFileFuzzOne); }
 
 }  // namespace dsl_file_test
 }  // namespace

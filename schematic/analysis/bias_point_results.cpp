@@ -1,5 +1,5 @@
 // The bias-point result file and its table.
-#include "schematic/flow/bias_point_results.h"
+#include "schematic/analysis/bias_point_results.h"
 
 #include <algorithm>
 #include <cctype>
