@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/abortdlg.h"
+#include "common/command_dialogs.h"
 #include "platform/framework/dialog.h"
-#include "schematic/commands/command_dialogs.h"
 #include "schematic/render/color_picker.h"
 #include "schematic/render/display_attrs.h"
 
