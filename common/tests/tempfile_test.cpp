@@ -219,11 +219,23 @@ TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(td.read("work/out.txt"), "new");
   EXPECT_EQ(Names("work"), before);
+  // A writer that says so only after writing opens it and is refused at
+  // the commit, with the same outcome on disk.
+  ASSERT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file, nullptr, false), 0);
+  ASSERT_EQ(file->Printf("refused"), FILE_OK);
+  EXPECT_EQ(CommitReplacementFile(&file, Win("out.txt").c_str()), FILE_ERR_CANNOT_OPEN);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(Names("work"), before);
   fs::permissions(td.host("work/out.txt"), fs::perms(0640));
 
   td.write("work/folder/keep", "");
   EXPECT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
   EXPECT_EQ(file, nullptr);
+  ASSERT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file, nullptr, false), 0);
+  EXPECT_EQ(CommitReplacementFile(&file, Win("folder").c_str()), FILE_ERR_CANNOT_OPEN);
+  EXPECT_EQ(td.read("work/folder/keep"), "");
+  EXPECT_EQ(Names("work"), (std::set<std::string>{"folder", "out.txt"}));
 
   // A bare name is a file of the current folder, and so is its temporary.
   const fs::path was = fs::current_path();

@@ -144,35 +144,25 @@ int COptParamList::Write(const char* path, const COptParamList& list) {
   const bool existed = PathIsFile(target) != 0;
   if (existed && !ReadOtherSections(target, &before, &after)) return -1;
 
-  CPathName temp;
-  if (MakeTempFileName(temp, "opt", PathGetDriveDir(target), nullptr, nullptr, false) != 0) return -1;
-  std::FILE* out = kfopen(temp.GetFullPath(), "wb");
-  bool written = out != nullptr;
-  auto put = [&](const std::string& text) {
-    if (written && !text.empty()) written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  };
-  if (!existed) put("* Version 1.0\n");
-  for (const std::string& line : before) put(line);
-  put("@params\nchanged\n");
-  for (int i = 0; i < list.Count(); ++i) {
-    const COptParam* p = list.At(i);
-    put("param " + p->name + " " + std::to_string(p->enabled) + "\n");
-    put("val " + p->currentValue + " " + p->initialValue + " " + p->lowerLimit + " " + p->upperLimit + " " +
-        p->tolerance + "\n");
-  }
-  for (const std::string& line : after) put(line);
-  if (out != nullptr && (std::fflush(out) != 0 || std::ferror(out))) written = false;
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) {
-    kremove(temp.GetFullPath());
-    return -1;
-  }
-  kreplacemode(temp.GetFullPath(), target.GetFullPath());
-  if (krename(temp.GetFullPath(), target.GetFullPath()) != 0) {
-    kremove(temp.GetFullPath());
-    return -1;
-  }
-  return 0;
+  // The file is written beside the old one and takes its place only whole.
+  const int rc = WriteReplacementFile(target.GetFullPath(), "wb", "opt", -1, [&](CManagedFile* out) {
+    int code = 0;
+    auto put = [&](const std::string& text) {
+      if (code == 0 && !text.empty()) code = out->Write(text.data(), 1, text.size());
+    };
+    if (!existed) put("* Version 1.0\n");
+    for (const std::string& line : before) put(line);
+    put("@params\nchanged\n");
+    for (int i = 0; i < list.Count(); ++i) {
+      const COptParam* p = list.At(i);
+      put("param " + p->name + " " + std::to_string(p->enabled) + "\n");
+      put("val " + p->currentValue + " " + p->initialValue + " " + p->lowerLimit + " " + p->upperLimit + " " +
+          p->tolerance + "\n");
+    }
+    for (const std::string& line : after) put(line);
+    return code;
+  });
+  return rc == 0 ? 0 : -1;
 }
 
 int COptParamList::WriteParamStatements(const COptParamList& list, CManagedFile* file, int useCurrent) {

@@ -11,6 +11,7 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/printer_info.h"
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
@@ -19,7 +20,6 @@
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/printer_info.h"
 #include "zovad/dialogs/file_select_dialog.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/abortdlg.h"
+#include "common/command_dialogs.h"
 #include "platform/framework/dialog.h"
-#include "schematic/commands/command_dialogs.h"
 #include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_picker.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/command_dialogs.h"
 #include "platform/framework/dialog.h"
-#include "schematic/commands/command_dialogs.h"
 #include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_picker.h"
 

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "common/filecodes.h"
+#include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
@@ -289,25 +292,21 @@ int ptSymLib::Save() {
   if (!m_stream) return -1;
 
   // A temporary file of its own beside the library, made exclusively, so
-  // that two saves in one folder never share one.
-  CPathName temp;
-  const CString dir = PathGetDirPath(m_fullPath.c_str()).GetFullPath();
-  if (MakeTempFileName(temp, nullptr, dir, "ptsymbol", nullptr, true) != 0) {
+  // that two saves in one folder never share one; it takes the library's
+  // place only whole.
+  std::unique_ptr<CManagedFile> out;
+  if (OpenReplacementFile(m_fullPath.c_str(), "wb", &out, "ptsymbol") != 0) {
     CloseStream();
     return -1;
   }
-  std::FILE* out = kfopen(temp.GetFullPath(), "wb");
-  bool written = out && WriteTo(out);
-  if (out && std::fclose(out) != 0) written = false;
+  const bool written = WriteTo(out->m_stream);
   CloseStream();
   if (!written) {
-    kremove(temp.GetFullPath());
+    DiscardReplacementFile(&out);
     return -1;
   }
-  kreplacemode(temp.GetFullPath(), m_fullPath.c_str());
-  if (krename(temp.GetFullPath(), m_fullPath.c_str()) != 0) {
-    kremove(temp.GetFullPath());
-    WarnText(modelmsg::kCannotModify, {m_fullPath.c_str()});
+  if (const int rc = CommitReplacementFile(&out, m_fullPath.c_str()); rc != 0) {
+    if (rc == FILE_ERR_CANNOT_OPEN) WarnText(modelmsg::kCannotModify, {m_fullPath.c_str()});
     return -1;
   }
   m_stream = kfopen(m_fullPath.c_str(), "rb");

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "common/name_value_lists.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
-#include "schematic/app/string_pairs.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {

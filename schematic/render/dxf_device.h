@@ -63,10 +63,6 @@ class CDxfDevice : public COutputDevice {
   int DrawPicture(const CDibPicture* picture, const CSchRect& rect) override;
   int DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect) override;
 
-  // The DXF colour number of an RGB colour (7 white, 249 black, 249..255
-  // greys, else 10 * hue step + shade).
-  static int ColourNumber(COLORREF color);
-
   CManagedFile* GetFile() const { return m_file; }
   double GetScale() const { return m_scale; }
   const char* GetLineTypeName() const { return m_lineTypeName; }

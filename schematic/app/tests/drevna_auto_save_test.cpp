@@ -3,6 +3,8 @@
 // auto-save window its timer message directly, so nothing waits on a clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/kernel/files.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -239,6 +242,30 @@ TEST_F(DrevnaRecovery, AnOlderCopyIsIgnoredAndLeftOnDisk) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(Read("work/demo.sch"), demo_);
   EXPECT_EQ(Read("work/demo.scv"), threePages_);
+}
+
+// A copy the disk stops part way (the file size limit of the process lets
+// the 838-byte backup of demo.sch through, not the 4 kB copy) is
+// reported; the design stays byte for byte as it was and opens, the
+// recovery copy stays, and nothing is left beside them.
+TEST_F(DrevnaRecovery, ACopyTheDiskStopsPartWayLeavesTheDesignAsItWas) {
+  PutNewerCopy();
+  const std::string copy = threePages_ + std::string(4096, '\n');
+  dir_.write("work/demo.scv", copy);
+  const long now = PathGetFileTime(dir_.win("work/demo.scv").c_str(), 1);
+  ASSERT_EQ(PathSetFileTime(dir_.win("work/demo.sch").c_str(), 1, now - 600), 0);
+  ASSERT_TRUE(Start());
+  td::QueueMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(2048, [&] { Open("work/demo.sch"); }));
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(Read("work/demo.sch"), demo_);
+  EXPECT_EQ(Read("work/demo.scv"), copy);
+  EXPECT_EQ(Read("backup/demo.sch"), demo_);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.host("work"))) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"demo.sch", "demo.scv", "three_pages.sch"}));
+  EXPECT_NE(Design("work/demo.sch"), nullptr);
 }
 
 TEST_F(DrevnaRecovery, ACopyWithoutItsDesignBecomesTheDesignWithoutABackup) {

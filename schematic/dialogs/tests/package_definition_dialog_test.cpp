@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_printer.h"
 #include "common/mvrecord.h"
+#include "common/printer_info.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/app.h"
 #include "platform/testing/tools.h"
@@ -489,6 +491,7 @@ TEST_F(PackageDefinitionDialog, PrintPutsTheHeadingOnEveryPage) {
   ASSERT_EQ(::mkdir(dir.host("print").c_str(), 0755), 0);
   setenv("KSTV_PRINT_DIR", dir.host("print").c_str(), 1);
   CWinApp app("Tornvik");
+  SetPrinterDefaultsSource(FramePrinterDefaults);  // as the program's start-up does
   // 600 pins: the report runs over several pages.
   std::string text = "*package BIG\n@types 1\ng 1 \n@pinout\nt DIP600\ng 1\n";
   for (int i = 1; i <= 600; ++i) text += "p PIN" + std::to_string(i) + " " + std::to_string(i) + "\n";

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "common/name_value_lists.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/app/string_pairs.h"
 #include "schematic/objects/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 

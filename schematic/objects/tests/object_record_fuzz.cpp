@@ -9,23 +9,23 @@
 #include <vector>
 
 #include "common/managedfile.h"
-#include "platform/testing/testdir.h"
+#include "common/name_value_lists.h"
 #include "common/ptrlist.h"
-#include "schematic/app/string_pairs.h"
+#include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/bom_entries.h"
 #include "schematic/objects/bus_segment.h"
-#include "schematic/objects/junction.h"
 #include "schematic/objects/hierarchy_path.h"
+#include "schematic/objects/junction.h"
 #include "schematic/objects/path_attribute.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
-#include "schematic/sheets/placed_graphic.h"
-#include "schematic/sheets/wire.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/wire.h"
 
 namespace object_record_fuzz_impl {
 

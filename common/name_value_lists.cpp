@@ -1,5 +1,5 @@
 // Name/value lists, sorted name lists and keyed value trees.
-#include "schematic/flow/name_value_lists.h"
+#include "common/name_value_lists.h"
 
 #include <strings.h>
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_printer.h"
+#include "common/printer_info.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dlgids.h"
 #include "platform/desktop/desktop.h"
@@ -29,7 +31,6 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/shell/printer_info.h"
 
 namespace {
 namespace printer_info_test {
@@ -84,6 +85,8 @@ class PrinterInfoTest : public ::testing::Test {
     setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
     td::ClearMessageBoxLog();
     app_ = std::make_unique<PrinterApp>();
+    // As a windowed program's start-up does.
+    previousSource_ = SetPrinterDefaultsSource(FramePrinterDefaults);
     // The printer's metrics, asked of the printer itself.
     HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, nullptr);
     ASSERT_NE(ic, nullptr);
@@ -106,6 +109,7 @@ class PrinterInfoTest : public ::testing::Test {
     ASSERT_GE(narrow_.size(), 10u);
   }
   void TearDown() override {
+    SetPrinterDefaultsSource(previousSource_);
     app_.reset();
     unsetenv("KSTV_PRINT_DIR");
     td::SetCommonDialogsInteractive(false);
@@ -159,6 +163,7 @@ class PrinterInfoTest : public ::testing::Test {
 
   kstv::testing::TestDir dir_;
   std::unique_ptr<PrinterApp> app_;
+  PrinterDefaultsSource previousSource_ = nullptr;
   int lineHeight_ = 0, average_ = 0, width_ = 0, height_ = 0, dpi_ = 0;
   std::string narrow_;
 };
@@ -200,6 +205,23 @@ TEST_F(PrinterInfoTest, ReadsTheApplicationsPrinter) {
   EXPECT_EQ(none.GetDeviceName(), nullptr);
   EXPECT_EQ(none.GetPortName(), nullptr);
   EXPECT_DOUBLE_EQ(none.GetPageWidth(1), 0.0);
+}
+
+TEST_F(PrinterInfoTest, WithoutASourceThereIsNoPrinterEvenBesideAnApplication) {
+  // A program that installed no source (the batch tool) has no printer,
+  // whatever application object the process holds; the source installed
+  // is asked on every read.
+  EXPECT_EQ(SetPrinterDefaultsSource(nullptr), &FramePrinterDefaults);
+  CPrinterInfo info;
+  EXPECT_EQ(info.ReadDefaultPrinter(), 0);
+  EXPECT_EQ(info.GetDeviceName(), nullptr);
+  EXPECT_EQ(info.GetDevMode(), nullptr);
+  dir_.write("work/report.txt", "one line\n");
+  EXPECT_EQ(info.PrintTextFile(dir_.win("work/report.txt").c_str(), nullptr, 0, 0, 0), 0);
+  EXPECT_TRUE(Pdfs().empty());
+  EXPECT_EQ(SetPrinterDefaultsSource(FramePrinterDefaults), nullptr);
+  EXPECT_EQ(info.ReadDefaultPrinter(), 1);
+  EXPECT_STREQ(info.GetDeviceName(), KSTV_PRINTER_NAME);
 }
 
 TEST_F(PrinterInfoTest, NamesOfAnyLengthAreKept) {

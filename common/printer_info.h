@@ -1,4 +1,4 @@
-// The editor's printer information: the identity and geometry of the
+// A program's printer information: the identity and geometry of the
 // default printer the application keeps, the program's own copy of its
 // device mode (so that the orientation and copies chosen in the editor
 // outlive a change of the driver's data), the printer's own set-up dialog,
@@ -10,7 +10,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/controls/commdlg.h"
 #include "platform/gdi/gdi.h"
+
+// Where the default printer comes from: a function that fills a PRINTDLG
+// (its size set, everything else zero on entry) with the application's
+// printer records (hDevMode, hDevNames) and answers whether it has a
+// printer. A windowed program installs its application object's defaults
+// at start-up (common/frame_printer.h); without a source there is no
+// printer, as for a program without an application object. Answers the
+// source installed before.
+using PrinterDefaultsSource = bool (*)(PRINTDLG* pd);
+PrinterDefaultsSource SetPrinterDefaultsSource(PrinterDefaultsSource source);
 
 class CPrinterInfo {
  public:

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "common/name_value_lists.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/name_value_lists.h"
 
 namespace {
 namespace name_value_lists_test {

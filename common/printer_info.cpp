@@ -1,4 +1,4 @@
-#include "schematic/shell/printer_info.h"
+#include "common/printer_info.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "platform/controls/print_spooler.h"
-#include "platform/framework/app.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -50,14 +50,21 @@ class OpenedPrinter {
   HANDLE m_handle = nullptr;
 };
 
+PrinterDefaultsSource g_printerDefaults = nullptr;
+
 bool AppPrinterDefaults(PRINTDLG* pd) {
   *pd = PRINTDLG{};
   pd->lStructSize = sizeof *pd;
-  CWinApp* app = AfxGetApp();
-  return app && app->GetPrinterDeviceDefaults(pd);
+  return g_printerDefaults && g_printerDefaults(pd);
 }
 
 }  // namespace
+
+PrinterDefaultsSource SetPrinterDefaultsSource(PrinterDefaultsSource source) {
+  const PrinterDefaultsSource before = g_printerDefaults;
+  g_printerDefaults = source;
+  return before;
+}
 
 CPrinterInfo::CPrinterInfo(HWND owner) : m_owner(owner) {}
 

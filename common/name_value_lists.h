@@ -1,18 +1,28 @@
 // Small containers the design, the netlisters and the bill of materials
+// (which keeps a part's attributes and its printed columns in pairs)
 // share: name/value lists (CStringPair in a pointer list) with their
 // one-line text form "a <name>=<value>", sorted lists of named items, and a
 // tree of name/value lists addressed by three names. Names are compared
 // without regard to case.
 #pragma once
 
-#include "schematic/app/string_pairs.h"
-
 class CManagedFile;
 class CPtrDList;
 struct CPtrDListNode;
 
+struct CStringPair {
+  char* name = nullptr;   // owned (malloc'ed)
+  char* value = nullptr;  // owned (malloc'ed)
+  unsigned flags = 0;     // bit 0: not written to files
+};
+
 // Bit 0 of a pair's flags: the pair is not written to files.
 constexpr unsigned kPairNotWritten = 1;
+
+// Frees both texts of every pair, the pairs and the list.
+void DeleteStringPairList(CPtrDList* list);
+// The pair whose name equals name ignoring case; null when none.
+CStringPair* FindStringPair(CPtrDList* list, const char* name);
 
 // Replaces the pair's value by a copy: -1 for a missing text or pair (or
 // when memory runs out), else 0.
