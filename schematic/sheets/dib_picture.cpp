@@ -3,12 +3,11 @@
 // structure.
 #include "schematic/sheets/dib_picture.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "platform/framework/file.h"
 #include "platform/gdi/gdi.h"
-#include "platform/kernel/strings.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
@@ -29,17 +28,20 @@ void Put16(std::uint8_t* p, std::uint32_t v) {
 }
 
 // Reads up to count bytes; a failing read counts as none.
-std::size_t ReadSome(CFile& file, void* buffer, std::size_t count) {
-  try {
-    return file.Read(buffer, static_cast<unsigned>(count));
-  } catch (CFileException* e) {
-    e->Delete();
-    return 0;
-  }
+std::size_t ReadSome(std::FILE* file, void* buffer, std::size_t count) {
+  const std::size_t got = std::fread(buffer, 1, count, file);
+  return got < count && std::ferror(file) ? 0 : got;
 }
 
-// The title the picture dialogs show, kept for the program's life.
-std::string g_pictureDialogTitle;
+// The file's length in bytes (-1 when it cannot be told); the position is
+// kept.
+std::int64_t FileLength(std::FILE* file) {
+  const off_t here = ftello(file);
+  fseeko(file, 0, SEEK_END);
+  const off_t size = ftello(file);
+  fseeko(file, here, SEEK_SET);
+  return static_cast<std::int64_t>(size);
+}
 
 }  // namespace
 
@@ -91,26 +93,21 @@ int CDibPicture::Load(const char* path) {
     return m_status;
   }
   m_status = DIB_LOADED;
-  CFile file;
-  if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+  std::FILE* file = path ? kfopen(path, "rb") : nullptr;
+  if (!file) {
     m_status = DIB_CANNOT_OPEN;
     return m_status;
   }
   std::uint8_t fileHeader[kFileHeaderSize];
   std::vector<std::uint8_t> data;
   bool haveData = false;
-  std::int64_t length = 0;
-  try {
-    length = file.GetLength();
-  } catch (CFileException* e) {
-    e->Delete();
-  }
+  const std::int64_t length = FileLength(file);
   if (length > kFileHeaderSize && length <= INT32_MAX &&
       ReadSome(file, fileHeader, kFileHeaderSize) == kFileHeaderSize && U16(fileHeader) == kBitmapMagic) {
     data.resize(static_cast<std::size_t>(length - kFileHeaderSize));
     haveData = ReadSome(file, data.data(), data.size()) == data.size();
   }
-  file.Abort();
+  std::fclose(file);
   if (!haveData) {
     m_status = DIB_READ_ERROR;
     return m_status;
@@ -244,54 +241,4 @@ std::vector<std::uint8_t> CDibPicture::DrawingInfo() const {
     q[2] = c[2];
   }
   return info;
-}
-
-int CDibPicture::Draw(HDC dc, const RECT& dest) const {
-  if (!m_block || !m_header) return 0;
-  HPALETTE previous = nullptr;
-  if (m_palette) {
-    previous = SelectPalette(dc, m_palette, TRUE);
-    RealizePalette(dc);
-  }
-  SetStretchBltMode(dc, COLORONCOLOR);
-  RECT d = dest;
-  if (d.left > d.right) std::swap(d.left, d.right);
-  if (d.top > d.bottom) std::swap(d.top, d.bottom);
-  const int width = GetWidth();
-  const int height = GetHeight();
-  const int rows = height < 0 ? -height : height;
-  const std::vector<std::uint8_t> info = DrawingInfo();
-  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
-  int lines = 0;
-  if (d.right - d.left == width && d.bottom - d.top == rows) {
-    lines = SetDIBitsToDevice(dc, d.left, d.top, static_cast<DWORD>(width), static_cast<DWORD>(rows), 0, 0, 0,
-                              static_cast<UINT>(rows), m_bits, bmi, DIB_RGB_COLORS);
-  } else {
-    lines = StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, 0, 0, width, rows, m_bits, bmi,
-                          DIB_RGB_COLORS, SRCCOPY);
-  }
-  if (m_palette) SelectPalette(dc, previous, TRUE);
-  return lines;
-}
-
-CPictureFileDialog::CPictureFileDialog(const char* filter)
-    : CFileDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR,
-                  filter) {}
-
-void CPictureFileDialog::SetTitle(unsigned id) {
-  char text[256];
-  if (LoadString(nullptr, id, text, sizeof text) <= 0) return;
-  g_pictureDialogTitle = text;
-  m_ofn.lpstrTitle = g_pictureDialogTitle.c_str();
-}
-
-bool ChoosePictureFile(std::string* path) {
-  char filter[512] = "";
-  LoadString(nullptr, kPictureFilterText, filter, sizeof filter);
-  CPictureFileDialog dialog(filter);
-  dialog.SetTitle(kPictureTitleText);
-  dialog.m_ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (dialog.DoModal() != IDOK) return false;
-  *path = static_cast<const char*>(dialog.GetPathName());
-  return true;
 }

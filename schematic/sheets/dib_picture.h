@@ -1,16 +1,13 @@
 // Bitmap pictures of a schematic page: a Windows or OS/2 bitmap file read
 // into one pixel block that every copy of the picture shares (counted
-// references), the palette made from its colour table, and drawing into a
-// device rectangle, unscaled at the bitmap's own size and stretched
-// otherwise. Also the open-file dialog of the picture insert command.
+// references), and the palette made from its colour table. The devices draw
+// them with DrawDibPicture (schematic/render/picture_drawing.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "platform/framework/commondlg.h"
 #include "platform/gdi/gditypes.h"
 
 // Load results (and GetStatus).
@@ -57,10 +54,13 @@ class CDibPicture {
   // How many copies share the pixel block (0 when empty).
   int GetShareCount() const { return m_block ? m_block->references.load() : 0; }
 
-  // Draws the picture into dest (device pixels, normalised here): at the
-  // bitmap's own size the rows are copied unscaled, else stretched. Answers
-  // the scan lines drawn, 0 when empty.
-  int Draw(HDC dc, const RECT& dest) const;
+  // True while the picture holds pixels (GetBits and DrawingInfo are
+  // theirs).
+  bool HasPixels() const { return m_block && m_header; }
+  // The rows as the file stores them.
+  const std::uint8_t* GetBits() const { return m_bits; }
+  // The device-independent header and colour table the drawing calls take.
+  std::vector<std::uint8_t> DrawingInfo() const;
 
  private:
   struct Block {
@@ -70,8 +70,6 @@ class CDibPicture {
   };
 
   void MakePalette(const std::vector<std::uint8_t>& record);
-  // The device-independent header and colour table the drawing calls take.
-  std::vector<std::uint8_t> DrawingInfo() const;
 
   Block* m_block = nullptr;
   const std::uint8_t* m_header = nullptr;
@@ -85,21 +83,3 @@ class CDibPicture {
   std::int32_t m_paletteSize = 0;             // entries x 4
   std::int32_t m_status = DIB_EMPTY;
 };
-
-// The open dialog of the picture insert command: no default extension or
-// name; hide read-only, path and file must exist, directory unchanged.
-class CPictureFileDialog : public CFileDialog {
- public:
-  explicit CPictureFileDialog(const char* filter);
-  // The string table text of id becomes the title (kept for the program's
-  // life); nothing when the string is missing.
-  void SetTitle(unsigned id);
-};
-
-// The insert command's filter and title strings.
-constexpr unsigned kPictureFilterText = 61448;
-constexpr unsigned kPictureTitleText = 61449;
-
-// The insert commands' file dialog ("Insert a Picture", bitmaps and
-// metafiles): true and *path once a file was chosen, false for Cancel.
-bool ChoosePictureFile(std::string* path);

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <utility>
 
-#include "platform/framework/file.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/files.h"
 
 namespace render {
 namespace {
@@ -44,25 +45,27 @@ std::int64_t WindowsMetafileLength(const std::uint8_t* data, std::size_t availab
 // Reads the whole file: 3 when it does not open, 6 when it cannot be read
 // completely or memory runs out.
 int ReadWholeFile(const char* path, std::vector<std::uint8_t>* data) {
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return METAFILE_CANNOT_OPEN;
+  std::FILE* file = kfopen(path, "rb");
+  if (!file) return METAFILE_CANNOT_OPEN;
   int state = METAFILE_LOADED;
   try {
-    const std::int64_t length = file.GetLength();
+    const off_t here = ftello(file);
+    fseeko(file, 0, SEEK_END);
+    const std::int64_t length = ftello(file);
+    fseeko(file, here, SEEK_SET);
     if (length < 0 || length > INT32_MAX) {
       state = METAFILE_READ_ERROR;
     } else {
       data->resize(static_cast<std::size_t>(length));
-      if (length && file.Read(data->data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length))
+      // A short read, or a failing one, leaves the file unread.
+      if (length && std::fread(data->data(), 1, static_cast<std::size_t>(length), file) !=
+                        static_cast<std::size_t>(length))
         state = METAFILE_READ_ERROR;
     }
-  } catch (CFileException* e) {
-    e->Delete();
-    state = METAFILE_READ_ERROR;
   } catch (const std::bad_alloc&) {
     state = METAFILE_READ_ERROR;
   }
-  file.Abort();
+  std::fclose(file);
   return state;
 }
 
@@ -217,27 +220,5 @@ int FrameExtent(HENHMETAFILE metafile, bool horizontal) {
 
 int CMetafilePicture::GetWidth() const { return FrameExtent(m_metafile, true); }
 int CMetafilePicture::GetHeight() const { return FrameExtent(m_metafile, false); }
-
-bool CMetafilePicture::Draw(HDC dc, const RECT& rect) const {
-  if (!m_metafile) return false;
-  HPALETTE oldPalette = nullptr;
-  if (m_palette) {
-    oldPalette = SelectPalette(dc, m_palette, TRUE);
-    RealizePalette(dc);
-  }
-  RECT r = rect;
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  // The DC's clip region is kept whole and given back afterwards; the
-  // picture draws inside both it and the rectangle.
-  HRGN saved = CreateRectRgn(0, 0, 0, 0);
-  const bool hadClip = GetClipRgn(dc, saved) == 1;
-  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-  const bool played = PlayEnhMetaFile(dc, m_metafile, &r) != FALSE;
-  SelectClipRgn(dc, hadClip ? saved : nullptr);
-  DeleteObject(saved);
-  if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
-  return played;
-}
 
 }  // namespace render

@@ -1,8 +1,8 @@
 // Metafile pictures of a schematic page: a file read whole in any of three
 // forms (an enhanced metafile, a placeable metafile, a plain Windows
 // metafile), kept as an enhanced metafile with the palette made from its
-// palette entries; its natural size, copies, and playing into a rectangle
-// of a device context clipped to that rectangle.
+// palette entries; its natural size and copies. The devices play them with
+// DrawMetafilePicture (schematic/render/picture_drawing.h).
 //
 // The page's picture items (schematic/sheets/picture_item.h) have a class
 // of the same name for the placed metafile graphic; this one, the image it
@@ -54,11 +54,6 @@ class CMetafilePicture {
   // without a metafile.
   int GetWidth() const;
   int GetHeight() const;
-  // Plays the picture into rect (logical coordinates of dc), clipped to
-  // rect; false without a metafile or when playing failed. The DC's clip
-  // region and palette are as before afterwards.
-  bool Draw(HDC dc, const RECT& rect) const;
-
   int GetState() const { return m_state; }
   int GetForm() const { return m_form; }
   std::int32_t GetSize() const { return m_size; }
