@@ -21,11 +21,11 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tool_interfaces.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/design/viewer_records.h"
 
 namespace {
 

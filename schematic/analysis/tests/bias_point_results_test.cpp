@@ -12,9 +12,9 @@
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/testing/watchdog.h"
 #include "schematic/analysis/bias_point_results.h"
 #include "schematic/analysis/tests/bias_point_fuzz.h"
-#include "platform/testing/watchdog.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
 namespace {

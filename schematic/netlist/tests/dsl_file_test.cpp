@@ -11,10 +11,10 @@
 
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
-#include "schematic/netlist/dsl_file.h"
-#include "schematic/netlist/tests/dsl_file_fuzz.h"
-#include "schematic/netlist/netlist_messages.h"
 #include "schematic/design/viewer_records.h"
+#include "schematic/netlist/dsl_file.h"
+#include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/tests/dsl_file_fuzz.h"
 
 namespace {
 namespace dsl_file_test {
