@@ -16,7 +16,7 @@
 #include "common/timestamp.h"
 #include "platform/kernel/strings.h"
 #include "schematic/app/string_pairs.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/printer_info.h"
 
 CStringSetting g_bomAttrs("BOMATTRS", "@PKGTYPE,@VALUE", "KESTRAVA", 0);

@@ -27,7 +27,7 @@
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"

@@ -24,7 +24,7 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "schematic/app/string_pairs.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {

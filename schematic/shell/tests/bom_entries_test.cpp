@@ -15,7 +15,7 @@
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
 #include "schematic/app/string_pairs.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 
 namespace bom_entries_test {

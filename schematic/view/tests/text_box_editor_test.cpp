@@ -12,7 +12,7 @@
 #include "platform/controls/tests/fixture.h"
 #include "platform/framework/common_controls.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/text_box_editor.h"
+#include "schematic/view/text_box_editor.h"
 #include "schematic/render/cursor_set.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
-#include "schematic/library/model_symbol_job.h"
+#include "schematic/wizards/model_symbol_job.h"
 #include "schematic/library/symbol_library.h"
 #include "platform/testing/watchdog.h"
 #include "schematic/objects/attribute.h"
