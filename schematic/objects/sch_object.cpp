@@ -8,11 +8,11 @@
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/attribute_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {

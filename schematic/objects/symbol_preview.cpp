@@ -5,9 +5,9 @@
 #include "common/fsquery.h"
 #include "common/tempfile.h"
 #include "platform/window/cursor.h"
-#include "schematic/library/symbol_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol_library.h"
 
 namespace {
 

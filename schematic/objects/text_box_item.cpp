@@ -15,10 +15,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "schematic/objects/device_settings.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/raw_text.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/text_layout.h"
-#include "schematic/render/output_device.h"
 
 namespace {
 
