@@ -2,8 +2,8 @@
 // drawn from the line table (tabs, the partly visible last line), line
 // breaks from the rich edit control checked against a greedy wrap that
 // Python computes from Liberation Sans's advance widths, and in-place
-// editing, through the view's editor and through a double installed at the
-// editor seam. Coordinates expected below are worked out by hand from the
+// editing through a double installed at the editor seam (the view's own
+// editor: view/tests/text_box_editor_test.cpp). Coordinates expected below are worked out by hand from the
 // recording device's metrics (cell height 10, character width 6).
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/tests/recording_device.h"
-#include "schematic/view/text_box_editor.h"
 
 namespace {
 namespace text_box_item_test {
@@ -194,19 +193,9 @@ TEST(TextBox, TabsMoveToTheNextMultipleOfFourCharacterWidths) {
   EXPECT_EQ(texts[1].args[1], -2);
 }
 
-class TextBoxEditTest : public kstv::ctltest::ControlTest {
- protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    view_.Attach(host_);
-  }
-  void TearDown() override {
-    SetTextEditHostView(nullptr);
-    view_.Detach();
-    ControlTest::TearDown();
-  }
-  CWnd view_;
-};
+// The text boxes that lay out their lines in a rich edit control need the
+// controls' headless desktop.
+class TextBoxEditTest : public kstv::ctltest::ControlTest {};
 
 TEST_F(TextBoxEditTest, ABoxTallEnoughForTwoLinesDrawsThree) {
   CRecordingDevice device;
@@ -299,67 +288,6 @@ TEST_F(TextBoxEditTest, LineStartsAreAGreedyWrapOfTheFontsAdvances) {
     EXPECT_EQ(got, want) << "width " << c.wrapWidth;
     EXPECT_GT(item.GetLineCount(), 2);
   }
-}
-
-TEST_F(TextBoxEditTest, EditingInPlace) {
-  CRecordingDevice device;
-  CCurrentDeviceScope current(&device);
-  const int rect[4] = {10, 20, 210, 120};
-  CTextBoxItem item("before", rect, DE_TEXT2);
-  // Without a view to lay the editor over, no editing.
-  EXPECT_EQ(item.BeginEdit(), 0);
-  SetTextEditHostView(&view_);
-  ASSERT_EQ(item.BeginEdit(), 1);
-  // The view's factory opened the rich edit control of view/.
-  auto* editor = dynamic_cast<CTextBoxEditor*>(item.GetEditor());
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(item.GetEditor()->Window(), editor->GetSafeHwnd());
-  EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd()));
-  EXPECT_EQ(GetParent(editor->GetSafeHwnd()), host_);
-  // Over the box 3 inside its edges.
-  RECT r{};
-  GetWindowRect(editor->GetSafeHwnd(), &r);
-  RECT hostRect{};
-  GetWindowRect(host_, &hostRect);
-  POINT topLeft{r.left, r.top};
-  ScreenToClient(host_, &topLeft);
-  EXPECT_EQ(topLeft.x, 13);
-  EXPECT_EQ(topLeft.y, 23);
-  EXPECT_EQ(r.right - r.left, 194);
-  EXPECT_EQ(r.bottom - r.top, 94);
-  CString shown;
-  editor->GetWindowText(shown);
-  EXPECT_STREQ(shown.c_str(), "before");
-  // Typing in the box's face and colour, with 32 tab stops where the drawn
-  // lines put tabs: every 4 character widths (the recording device's 6),
-  // 24 pixels = 360 twips at 96 pixels per inch.
-  const CDisplayAttrs& attrs = GetDisplayMap().GetItem(DE_TEXT2).m_attrs;
-  const CHARFORMAT& kept = editor->GetKeptFormat();
-  EXPECT_STREQ(kept.szFaceName, attrs.m_fontName.c_str());
-  EXPECT_EQ(kept.crTextColor, attrs.m_lineColor);
-  PARAFORMAT pf{};
-  pf.cbSize = sizeof pf;
-  editor->GetParaFormat(pf);
-  ASSERT_EQ(pf.cTabCount, 32);
-  EXPECT_EQ(pf.rgxTabs[0], 360);
-  EXPECT_EQ(pf.rgxTabs[31], 32 * 360);
-  EXPECT_EQ(GetFocus(), editor->GetSafeHwnd());
-  // While editing, only the edges pick the box.
-  CHitInfo hit;
-  EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 0);
-  EXPECT_EQ(item.HitTest(CSchPoint(10, 70), 2, &hit), 1);
-  EXPECT_EQ(item.IsInEditArea(CSchPoint(100, 70)), 1);
-  EXPECT_EQ(item.IsInEditArea(CSchPoint(10, 70)), 0);
-
-  editor->SetWindowText("after\r\nsecond line");
-  EXPECT_EQ(item.CommitEdit(), 1);
-  EXPECT_EQ(item.GetBoxText(), "after\r\nsecond line");
-  EXPECT_EQ(item.GetLineStarts(), (std::vector<int>{0, 7}));
-  EXPECT_EQ(item.CommitEdit(), 0);  // nothing new
-  EXPECT_EQ(item.EndEdit(), 0);
-  EXPECT_EQ(item.GetEditor(), nullptr);
-  EXPECT_EQ(item.EndEdit(), 0);
-  EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 1);
 }
 
 // An editor double opened through the seam: it records what the item asks
