@@ -16,7 +16,7 @@
 // Also here: what an edit window asks of its view's document and of its
 // view, the symbol editing context of a symbol window and the symbol state
 // kept in navigation nodes. The opening of designs and symbol libraries is in
-// design/edit_window_open.cpp; repainting, the view reset, deactivation, the
+// view/edit_window_open.cpp; repainting, the view reset, deactivation, the
 // message viewer, the hierarchy display and the view's design in
 // view/edit_window_display.cpp; activation, hierarchy levels and autosave
 // recovery are the program's (app/).
@@ -344,7 +344,7 @@ class CEditWindow : public CDeviceWindow {
   // design it stands for.
   void SetViewDesign(CSchematic* design);
 
-  // ---- opening designs and libraries (design/edit_window_open.cpp) ----
+  // ---- opening designs and libraries (view/edit_window_open.cpp) ----
   // Gives the window a new empty page context (with a new controller) in
   // place of the one it had: 1 when that failed, else 0.
   int NewContext();

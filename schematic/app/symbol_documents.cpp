@@ -13,7 +13,7 @@
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/commands/options_commands.h"
 #include "schematic/library/symbol.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/output_device.h"
 #include "schematic/render/cursor_set.h"

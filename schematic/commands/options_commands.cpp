@@ -15,7 +15,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/objects/display_attrs.h"
 #include "schematic/objects/output_device.h"
 #include "schematic/objects/sch_object.h"

@@ -17,7 +17,7 @@
 #include "common/textops.h"
 #include "common/timestamp.h"
 #include "platform/kernel/strings.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 
 CStringSetting g_bomAttrs("BOMATTRS", "@PKGTYPE,@VALUE", "KESTRAVA", 0);
 CStringSetting g_compDescFile("COMPDESCFILE", "user.cdf", "KESTRAVA", 0);

@@ -19,7 +19,7 @@
 #include "schematic/commands/fpga_commands.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/commands/schematic_commands.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/analysis_setup_dialogs.h"
 #include "schematic/dialogs/picture_file_dialog.h"

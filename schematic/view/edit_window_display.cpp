@@ -7,7 +7,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/symbolize_commands.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/objects/output_device.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/selection.h"

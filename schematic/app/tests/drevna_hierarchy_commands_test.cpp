@@ -24,7 +24,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/symbol_editor_commands.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"

@@ -27,7 +27,7 @@
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/objects/box_item.h"

@@ -19,7 +19,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/find_commands.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/attribute.h"

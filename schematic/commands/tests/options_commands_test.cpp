@@ -27,7 +27,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/objects/annotation_instance.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/objects/display_attrs.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"

@@ -26,7 +26,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {

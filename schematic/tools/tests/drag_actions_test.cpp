@@ -30,7 +30,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/netlist/marker.h"
-#include "schematic/netlist/marker_traces.h"
+#include "schematic/links/marker_traces.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"

@@ -19,7 +19,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/objects/display_attrs.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/app_shell.h"

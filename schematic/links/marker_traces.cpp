@@ -1,4 +1,4 @@
-#include "schematic/netlist/marker_traces.h"
+#include "schematic/links/marker_traces.h"
 
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/marker.h"

@@ -1,5 +1,7 @@
 // The page and the rubber-band drag set: the objects' drag records made
 // into trackers, and the changed trackers written back as wire geometry.
+#include "schematic/view/page_drag_set.h"
+
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -92,10 +94,11 @@ CConnPoint* SegmentCopy(CSchPage* page, CConnPoint* segment) {
 
 }  // namespace
 
-void CSchPage::FillDragSet(CRubberBandDrag* drag, const CSchPoint* corner) {
-  if (!drag) return;
+void FillDragSet(CSchPage* page, CRubberBandDrag* drag, const CSchPoint* corner) {
+  if (!page || !drag) return;
   for (CPageObjList* objects :
-       {&m_graphics, &m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers}) {
+       {page->GetGraphicList(), page->GetWireList(), page->GetBusList(), page->GetPartList(), page->GetPortList(),
+        page->GetTitleBlockList(), page->GetViewpointList(), page->GetMarkerList()}) {
     CObjFilterIter it(objects, 1);
     for (CSchObject* o = it.First(); o; o = it.Next()) {
       int mode = 0;
@@ -112,13 +115,13 @@ void CSchPage::FillDragSet(CRubberBandDrag* drag, const CSchPoint* corner) {
   }
 }
 
-int CSchPage::ApplyTrackers(CPtrDList* changed, CPtrDList* newPieces) {
-  if (!changed) return 0;
+int ApplyTrackers(CSchPage* page, CPtrDList* changed, CPtrDList* newPieces) {
+  if (!page || !changed) return 0;
   int result = 0;
   for (CPtrDListNode* n = changed->GetHead(); n; n = n->next) {
     auto* t = static_cast<CTracker*>(n->data);
     if (auto* owner = dynamic_cast<CConnPoint*>(t->GetOwner())) {
-      CConnPoint* copy = SegmentCopy(this, owner);
+      CConnPoint* copy = SegmentCopy(page, owner);
       if (!copy) continue;
       copy->SetStart(t->P1());
       copy->SetEnd(t->P2());
@@ -129,20 +132,20 @@ int CSchPage::ApplyTrackers(CPtrDList* changed, CPtrDList* newPieces) {
     }
     if (t->GetOwner() || t->IsPoint()) continue;
     if (auto* net = dynamic_cast<CNetObject*>(t->GetGroupNet())) {
-      auto* netCopy = dynamic_cast<CNetObject*>(net->BeginEdit(this));
+      auto* netCopy = dynamic_cast<CNetObject*>(net->BeginEdit(page));
       CConnPoint* segment = netCopy ? netCopy->NewSegment(t->P1()) : nullptr;
       if (!segment) continue;
       segment->SetEnd(t->P2());
-      segment->SetId(NextObjectId(), m_schematic);
+      segment->SetId(page->NextObjectId(), page->GetSchematic());
       netCopy->AddSegment(segment);
-      AddEditCopy(segment);
-      ContentsChanged();
+      page->AddEditCopy(segment);
+      page->ContentsChanged();
       if (newPieces) newPieces->AddTail(segment);
       result = 1;
       continue;
     }
     CTrackerSegmentEnd end(t);
-    if (MakeNetEndSegment(&end, newPieces)) result = 1;
+    if (page->MakeNetEndSegment(&end, newPieces)) result = 1;
   }
   return result;
 }

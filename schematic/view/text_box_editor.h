@@ -4,16 +4,37 @@
 // box's format again, so that it shows as the box will draw it. Commands the
 // control does not take go on to its owner, so that the main window's menu
 // still works while the editor has the focus.
+//
+// It is the text box item's in-place editor (objects/text_box_editing.h):
+// naming the host view installs the factory that opens one over it.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "platform/framework/common_controls.h"
 #include "platform/framework/gdiobj.h"
 #include "platform/window/menu.h"
+#include "schematic/objects/text_box_editing.h"
+
+class CWnd;
+
+// The view in-place text editors are laid over: the application's active
+// schematic view, which the shell installs while a schematic view is active
+// (null: none, and no in-place editing). Setting it installs the text box
+// editor factory (OpenTextBoxEditor); while no host view is set the factory
+// opens none. Hidden layout controls do without.
+void SetTextEditHostView(CWnd* view);
+CWnd* GetTextEditHostView();
+
+// The factory: an editor over box of the host view holding text, hidden;
+// null without a host view or when the control cannot be made.
+std::unique_ptr<ITextBoxEditor> OpenTextBoxEditor(const RECT& box, const std::string& text);
 
 // The shortcut table's resource id.
 inline constexpr int kTextBoxEditorKeys = 157;
 
-class CTextBoxEditor : public CRichEditCtrl {
+class CTextBoxEditor : public CRichEditCtrl, public ITextBoxEditor {
  public:
   // The most tab stops a paragraph format holds.
   static constexpr int kMaxTabStops = MAX_TAB_STOPS;
@@ -33,7 +54,11 @@ class CTextBoxEditor : public CRichEditCtrl {
   // Background, the whole text in the format of SetTextFormat, the caret
   // after the last character, shown and focused: 1. The caller puts the
   // text in first.
-  int BeginEdit(COLORREF background, const LOGFONT& font, COLORREF textColor, int tabCount, int tabWidth);
+  int BeginEdit(COLORREF background, const LOGFONT& font, COLORREF textColor, int tabCount, int tabWidth) override;
+  // The window exists; its text; its handle.
+  bool IsOpen() const override { return GetSafeHwnd() != nullptr; }
+  std::string GetText() const override;
+  HWND Window() const override { return GetSafeHwnd(); }
 
   // The format the text keeps (re-applied after a paste).
   const CHARFORMAT& GetKeptFormat() const { return m_format; }

@@ -18,7 +18,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/marker.h"
-#include "schematic/netlist/marker_traces.h"
+#include "schematic/links/marker_traces.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"

@@ -1,9 +1,9 @@
-#include "schematic/objects/command_bracket.h"
+#include "schematic/commands/command_bracket.h"
 
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/sheets/page.h"
 
 namespace {

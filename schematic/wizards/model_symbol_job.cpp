@@ -1,6 +1,6 @@
 // Symbols for a list of models, copied from one template into a symbol
 // library.
-#include "schematic/library/model_symbol_job.h"
+#include "schematic/wizards/model_symbol_job.h"
 
 #include "common/fsquery.h"
 #include "common/ipcclient.h"

@@ -15,7 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
-#include "schematic/library/model_symbol_job.h"
+#include "schematic/wizards/model_symbol_job.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"

@@ -1,4 +1,4 @@
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 
 #include <strings.h>
 

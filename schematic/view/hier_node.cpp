@@ -1,5 +1,5 @@
 // Hierarchy navigation nodes.
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 
 #include <cstdlib>
 

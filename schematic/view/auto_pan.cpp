@@ -1,4 +1,4 @@
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 
 #include <algorithm>
 

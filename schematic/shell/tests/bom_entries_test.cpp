@@ -15,7 +15,7 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 
 namespace bom_entries_test {

@@ -1,6 +1,6 @@
 // The text box's in-place editor: placement over the box, the typing
 // format and tab stops, the shortcut keys and the commands.
-#include "schematic/objects/text_box_editor.h"
+#include "schematic/view/text_box_editor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +34,26 @@ int PixelsPerInch(HWND hwnd) {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+CWnd* g_hostView = nullptr;
+
 }  // namespace
+
+void SetTextEditHostView(CWnd* view) {
+  g_hostView = view;
+  SetTextBoxEditorFactory(&OpenTextBoxEditor);
+}
+
+CWnd* GetTextEditHostView() { return g_hostView; }
+
+std::unique_ptr<ITextBoxEditor> OpenTextBoxEditor(const RECT& box, const std::string& text) {
+  CWnd* host = g_hostView && g_hostView->GetSafeHwnd() ? g_hostView : nullptr;
+  if (!host) return nullptr;
+  InitCommonControls();
+  auto editor = std::make_unique<CTextBoxEditor>(box, host, FALSE);
+  if (!editor->GetSafeHwnd()) return nullptr;
+  editor->SetWindowText(text.c_str());
+  return editor;
+}
 
 CTextBoxEditor::CTextBoxEditor(const RECT& box, CWnd* parent, BOOL border) {
   const DWORD style = WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | (border ? WS_BORDER : 0);
@@ -95,6 +114,12 @@ void CTextBoxEditor::SetTextFormat(const LOGFONT& font, COLORREF textColor, int 
   for (int i = 1; i <= count; ++i)
     paragraph.rgxTabs[i - 1] = static_cast<LONG>(static_cast<long long>(i) * tabWidth * kTwipsPerInch / dpi);
   SetParaFormat(paragraph);
+}
+
+std::string CTextBoxEditor::GetText() const {
+  CString text;
+  GetWindowText(text);
+  return std::string(text.c_str(), static_cast<std::size_t>(text.GetLength()));
 }
 
 int CTextBoxEditor::BeginEdit(COLORREF background, const LOGFONT& font, COLORREF textColor, int tabCount,

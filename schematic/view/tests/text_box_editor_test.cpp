@@ -2,7 +2,8 @@
 // without a frame, tab stops (expected twips worked out by hand for the
 // headless screen's 96 pixels per inch: i x width x 1440 / 96), the typing
 // format and pasted text, the shortcut keys, commands passed on to the
-// owner, and the pointer shape.
+// owner, the pointer shape, and a text box item edited in it over the
+// host view.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +13,11 @@
 #include "platform/controls/tests/fixture.h"
 #include "platform/framework/common_controls.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/text_box_editor.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/objects/tests/support/recording_device.h"
+#include "schematic/view/text_box_editor.h"
 
 namespace {
 namespace text_box_editor_test {
@@ -295,6 +299,78 @@ TEST_F(TextBoxEditorTest, ThePointerIsTheTextBeamOverTheEditor) {
   CTextBoxEditor editor(RECT{0, 0, 100, 40}, &parent_, FALSE);
   editor.SendMessage(WM_MOUSEMOVE, 0, Pt(5, 5));
   EXPECT_EQ(CCursorSet::GetShape(), 2);
+}
+
+// A text box item edited in place over the host view: the view's factory
+// opens this editor over the box. Coordinates worked out by hand from the
+// recording device's metrics (cell height 10, character width 6).
+class TextBoxItemInViewTest : public TextBoxEditorTest {
+ protected:
+  void TearDown() override {
+    SetTextEditHostView(nullptr);
+    TextBoxEditorTest::TearDown();
+  }
+};
+
+TEST_F(TextBoxItemInViewTest, ATextBoxEditsInPlaceInTheViewsEditor) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  const int rect[4] = {10, 20, 210, 120};
+  CTextBoxItem item("before", rect, DE_TEXT2);
+  // Without a view to lay the editor over, no editing.
+  EXPECT_EQ(item.BeginEdit(), 0);
+  SetTextEditHostView(&parent_);
+  ASSERT_EQ(item.BeginEdit(), 1);
+  // The view's factory opened the rich edit control of view/.
+  auto* editor = dynamic_cast<CTextBoxEditor*>(item.GetEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(item.GetEditor()->Window(), editor->GetSafeHwnd());
+  EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd()));
+  EXPECT_EQ(GetParent(editor->GetSafeHwnd()), host_);
+  // Over the box 3 inside its edges.
+  RECT r{};
+  GetWindowRect(editor->GetSafeHwnd(), &r);
+  RECT hostRect{};
+  GetWindowRect(host_, &hostRect);
+  POINT topLeft{r.left, r.top};
+  ScreenToClient(host_, &topLeft);
+  EXPECT_EQ(topLeft.x, 13);
+  EXPECT_EQ(topLeft.y, 23);
+  EXPECT_EQ(r.right - r.left, 194);
+  EXPECT_EQ(r.bottom - r.top, 94);
+  CString shown;
+  editor->GetWindowText(shown);
+  EXPECT_STREQ(shown.c_str(), "before");
+  // Typing in the box's face and colour, with 32 tab stops where the drawn
+  // lines put tabs: every 4 character widths (the recording device's 6),
+  // 24 pixels = 360 twips at 96 pixels per inch.
+  const CDisplayAttrs& attrs = GetDisplayMap().GetItem(DE_TEXT2).m_attrs;
+  const CHARFORMAT& kept = editor->GetKeptFormat();
+  EXPECT_STREQ(kept.szFaceName, attrs.m_fontName.c_str());
+  EXPECT_EQ(kept.crTextColor, attrs.m_lineColor);
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  editor->GetParaFormat(pf);
+  ASSERT_EQ(pf.cTabCount, 32);
+  EXPECT_EQ(pf.rgxTabs[0], 360);
+  EXPECT_EQ(pf.rgxTabs[31], 32 * 360);
+  EXPECT_EQ(GetFocus(), editor->GetSafeHwnd());
+  // While editing, only the edges pick the box.
+  CHitInfo hit;
+  EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 0);
+  EXPECT_EQ(item.HitTest(CSchPoint(10, 70), 2, &hit), 1);
+  EXPECT_EQ(item.IsInEditArea(CSchPoint(100, 70)), 1);
+  EXPECT_EQ(item.IsInEditArea(CSchPoint(10, 70)), 0);
+
+  editor->SetWindowText("after\r\nsecond line");
+  EXPECT_EQ(item.CommitEdit(), 1);
+  EXPECT_EQ(item.GetBoxText(), "after\r\nsecond line");
+  EXPECT_EQ(item.GetLineStarts(), (std::vector<int>{0, 7}));
+  EXPECT_EQ(item.CommitEdit(), 0);  // nothing new
+  EXPECT_EQ(item.EndEdit(), 0);
+  EXPECT_EQ(item.GetEditor(), nullptr);
+  EXPECT_EQ(item.EndEdit(), 0);
+  EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 1);
 }
 
 }  // namespace text_box_editor_test

@@ -18,7 +18,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/render/cursor_set.h"
 
 namespace {

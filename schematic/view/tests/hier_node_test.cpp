@@ -7,7 +7,7 @@
 
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 

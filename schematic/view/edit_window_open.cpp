@@ -17,7 +17,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/symbolize_commands.h"
 #include "schematic/design/design_file.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/package_library.h"
