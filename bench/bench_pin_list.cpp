@@ -14,7 +14,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/pin_dialogs.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "bench/support/schematic_screen.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/polyline_item.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"

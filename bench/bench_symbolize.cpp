@@ -20,8 +20,8 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

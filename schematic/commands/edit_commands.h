@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "schematic/commands/command_dialogs.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 class CGraphicItem;
 class CSchObject;

@@ -17,12 +17,12 @@
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/flow/dsl_file.h"
+#include "schematic/library/symbol.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

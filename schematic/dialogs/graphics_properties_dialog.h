@@ -10,8 +10,8 @@
 #include "common/abortdlg.h"
 #include "platform/framework/dialog.h"
 #include "schematic/commands/command_dialogs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_picker.h"
-#include "schematic/render/display_attrs.h"
 
 // The colour boxes of the property dialogs: "None" (this value) and the
 // sixteen standard colours.

@@ -12,10 +12,10 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/attribute_display_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/symedit/symbol.h"
 
 // ---- Pin Type ----
 

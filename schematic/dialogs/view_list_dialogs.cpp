@@ -14,9 +14,9 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/setup_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

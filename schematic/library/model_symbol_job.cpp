@@ -7,11 +7,11 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
-#include "schematic/library/template_params.h"
 #include "schematic/library/library_object.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/library/template_params.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

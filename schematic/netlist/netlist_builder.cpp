@@ -32,6 +32,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/page_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/netlist/name_rules.h"
@@ -51,7 +52,6 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/wire.h"
-#include "schematic/symedit/symbol.h"
 
 CBoolSetting g_nlTopSchConnViaWireLabel("nlTopSchConnViaWireLabel", 0, nullptr, 1);
 CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);

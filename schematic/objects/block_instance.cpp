@@ -11,25 +11,25 @@
 #include <vector>
 
 #include "common/diagreport.h"
-#include "common/managedfile.h"
-#include "platform/kernel/strings.h"
 #include "common/fsquery.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/tool_links.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_files.h"
-#include "schematic/objects/hierarchy_path.h"
-#include "schematic/objects/snapshots.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_dialog_seam.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {

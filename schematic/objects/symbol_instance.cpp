@@ -14,13 +14,13 @@
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/view_options.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

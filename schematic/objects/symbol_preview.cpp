@@ -4,10 +4,10 @@
 
 #include "common/fsquery.h"
 #include "common/tempfile.h"
-#include "schematic/library/symbol_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/busy_indicator.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "platform/framework/common_controls.h"
 #include "platform/gdi/gdi.h"
 #include "schematic/objects/device_settings.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/raw_text.h"
-#include "schematic/objects/text_layout.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/text_box_editor.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/text_layout.h"
 
 namespace {
 

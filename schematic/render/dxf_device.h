@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 class CManagedFile;
 

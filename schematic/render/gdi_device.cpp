@@ -7,10 +7,10 @@
 #include <strings.h>
 #include <vector>
 
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/geometry.h"
-#include "schematic/render/dib_picture.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/metafile_picture.h"
+#include "schematic/sheets/dib_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 namespace {
 

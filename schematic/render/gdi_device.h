@@ -13,7 +13,7 @@
 #pragma once
 
 #include "platform/gdi/gdi.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 class CGdiDevice : public COutputDevice {
  public:

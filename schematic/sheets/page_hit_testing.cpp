@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
-#include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_hit_index.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/display_list.h"
 
 namespace {

@@ -7,16 +7,16 @@
 
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/view_options.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

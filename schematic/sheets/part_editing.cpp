@@ -21,16 +21,16 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/netlist/bus_names.h"
-#include "schematic/netlist/netlist_files.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_dialog_seam.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
@@ -31,7 +32,6 @@
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/hierarchy_interface.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

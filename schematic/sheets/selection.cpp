@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "common/settings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/file_tool_launch.h"
@@ -19,7 +20,6 @@
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -13,21 +13,21 @@
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/selection_queries.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/selection_window.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

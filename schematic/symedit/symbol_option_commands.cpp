@@ -6,7 +6,7 @@
 #include "schematic/commands/options_commands.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/objects/auto_pan.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"

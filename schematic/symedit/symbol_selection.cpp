@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/selection_handles.h"
-#include "schematic/render/output_device.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_window.h"
 
 namespace {

@@ -22,7 +22,6 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
-#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/design/hier_node.h"
@@ -30,10 +29,10 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/path_attribute.h"
@@ -41,6 +40,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {

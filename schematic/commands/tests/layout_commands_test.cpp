@@ -26,15 +26,15 @@
 #include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/tests/package_test_support.h"
-#include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

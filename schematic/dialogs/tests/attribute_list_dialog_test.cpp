@@ -15,12 +15,12 @@
 #include "schematic/dialogs/attribute_list_dialog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/view_list_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/objects/tests/support/editor_seams.h"
+#include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
 namespace attribute_list_dialog_test {

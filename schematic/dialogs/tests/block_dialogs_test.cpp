@@ -16,8 +16,8 @@
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace block_dialogs_test {

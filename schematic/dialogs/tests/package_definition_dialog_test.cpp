@@ -25,12 +25,12 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

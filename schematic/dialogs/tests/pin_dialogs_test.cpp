@@ -11,11 +11,11 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/objects/tests/support/editor_seams.h"
+#include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
 namespace pin_dialogs_test {

@@ -13,13 +13,13 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/library/model_symbol_job.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "platform/testing/watchdog.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/tests/support/hub_peer.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace model_symbol_job_test {

@@ -15,6 +15,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/netlist/marker_traces.h"
@@ -31,9 +32,8 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/sheets/wire.h"
 #include "schematic/sheets/viewpoint.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/sheets/wire.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 

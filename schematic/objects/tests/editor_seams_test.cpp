@@ -12,6 +12,7 @@
 #include "platform/window/wintypes_ui.h"
 #include "schematic/analysis/analysis_dialog_seam.h"
 #include "schematic/analysis/analysis_records.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/busy_indicator.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -24,7 +25,6 @@
 #include "schematic/sheets/selection_window.h"
 #include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/signal_integrity/simulation_runner.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace editor_seams_test {

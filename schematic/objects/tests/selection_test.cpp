@@ -19,6 +19,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
@@ -28,7 +29,6 @@
 #include "schematic/objects/symbol_preview.h"
 #include "schematic/render/dxf_device.h"
 #include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
 
 // The message boxes of the controls layer, put back after a test looked at
 // the boxes itself.

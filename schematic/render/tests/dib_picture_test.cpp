@@ -15,7 +15,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/render/dib_picture.h"
+#include "schematic/sheets/dib_picture.h"
 
 namespace {
 namespace dib_picture_test {

@@ -12,7 +12,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
-#include "schematic/render/metafile_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 namespace {
 namespace metafile_picture_test {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 struct RecordedCall {
   std::string name;               // operation name, "DrawLine"

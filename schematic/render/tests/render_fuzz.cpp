@@ -7,9 +7,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
-#include "schematic/render/dib_picture.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/metafile_picture.h"
+#include "schematic/objects/display_attrs.h"
+#include "schematic/sheets/dib_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 void RenderFuzzOne(const std::uint8_t* data, std::size_t size) {
   // The picture reader takes a file: the bytes go to a temporary one.

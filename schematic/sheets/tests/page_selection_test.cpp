@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -18,7 +19,6 @@
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace page_selection_test {

@@ -12,6 +12,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -20,7 +21,6 @@
 #include "schematic/objects/snapshots.h"
 #include "schematic/render/tests/memory_device.h"
 #include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_selection.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/page_border.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/zoom_commands.h"
 

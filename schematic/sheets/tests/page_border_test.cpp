@@ -10,7 +10,7 @@
 #include "common/settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/tests/recording_device.h"
-#include "schematic/shell/page_border.h"
+#include "schematic/sheets/page_border.h"
 
 namespace {
 namespace page_border_test {

@@ -11,12 +11,12 @@
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/symedit/symbol.h"
 
 int ReportSymbolFailure(int code, const char* detail, const char* path);
 

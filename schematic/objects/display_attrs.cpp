@@ -1,6 +1,6 @@
 // Display attribute sets, the per-item reference with override bits, and
 // their text forms (see display_attrs.h).
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 #include <strings.h>
 

@@ -1,7 +1,7 @@
 // The symbol definition: construction, copies, the AKO link, attributes and
 // views (with the lists as the editor changes them), pins, graphics and its
 // drawing at a placement.
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Bitmap pictures (see dib_picture.h). Every field of a bitmap file is read
 // as a little-endian number at its offset; the block is never taken as a
 // structure.
-#include "schematic/render/dib_picture.h"
+#include "schematic/sheets/dib_picture.h"
 
 #include <cstring>
 #include <string>

@@ -2,12 +2,12 @@
 // offset, with its data sheet, its bounding box and its origin mark.
 #include <algorithm>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
-#include "schematic/render/output_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/output_device.h"
 
 namespace {
 

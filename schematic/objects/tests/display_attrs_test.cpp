@@ -11,7 +11,7 @@
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 namespace {
 namespace display_attrs_test {

@@ -10,14 +10,14 @@
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
-#include "schematic/render/dib_picture.h"
 #include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/dib_picture.h"
 #include "schematic/sheets/picture_item.h"
-#include "schematic/symedit/symbol.h"
 
 namespace symbol_text_test {
 

@@ -1,7 +1,7 @@
 // The output device base: its state, the defaults of the virtual operations
 // and the shapes it builds from simpler ones (arrows, arrow heads, rounded
 // rectangles); the program's current device pointer.
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 #include <cmath>
 

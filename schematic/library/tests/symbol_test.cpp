@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
 
 namespace symbol_test {
 

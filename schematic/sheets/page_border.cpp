@@ -1,14 +1,14 @@
 // Sheet border settings of the twelve page sizes and the page border's
 // drawing: plain rectangle, or frame with ticks, zone labels and centring
 // arrows.
-#include "schematic/shell/page_border.h"
+#include "schematic/sheets/page_border.h"
 
 #include <cstring>
 
 #include "common/settings.h"
 #include "common/textops.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

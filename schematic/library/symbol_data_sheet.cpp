@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/output_device.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Metafile pictures (see metafile_picture.h). The file's headers are read
 // as little-endian fields at their offsets and checked against the file's
 // length before any metafile is made from them.
-#include "schematic/render/metafile_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 #include <algorithm>
 #include <cmath>

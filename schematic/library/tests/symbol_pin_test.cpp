@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace symbol_pin_test {

@@ -8,6 +8,7 @@
 
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -18,7 +19,6 @@
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/sheets/picture_item.h"
-#include "schematic/symedit/symbol.h"
 
 int ReportSymbolFailure(int code, const char* detail, const char* path);
 

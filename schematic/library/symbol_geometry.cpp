@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/snapshots.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_selection.h"
 
 int ReportSymbolFailure(int code, const char* detail, const char* path);
