@@ -12,6 +12,7 @@
 #include "platform/window/wintypes_ui.h"
 #include "schematic/analysis/analysis_dialog_seam.h"
 #include "schematic/analysis/analysis_records.h"
+#include "schematic/objects/attribute.h"
 #include "schematic/library/symbol.h"
 #include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/busy_indicator.h"
