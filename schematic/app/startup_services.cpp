@@ -21,6 +21,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/combo_toolbars.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_editor_app.h"
@@ -33,6 +34,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tool_interfaces.h"
+#include "schematic/dialogs/editor_dialogs_install.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
@@ -56,17 +58,21 @@
 #include "schematic/links/marker_traces.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/view/auto_pan.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/hierarchy_tree.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/output_device.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/objects/view_options.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/gdi_device.h"
+#include "schematic/sheets/selection_window.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/signal_integrity/sendrik_link.h"
+#include "schematic/signal_integrity/simulation_runner.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_wizard.h"
 #include "schematic/wizards/model_library_pages.h"
@@ -163,6 +169,24 @@ class CHubSchematicList : public CSchematicList {
   static constexpr int kDesignFileAccess = 3;
 };
 
+// The active edit window, which a selection made for no window in
+// particular asks.
+ISelectionWindow* ActiveEditWindow() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  return app ? app->GetActiveEditWindow() : nullptr;
+}
+
+// What the model asks of the editor through its seams: the dialogs, the
+// active window, the view's outlines, the busy pointer and the simulation
+// runs (on), or none of them again (off).
+void InstallModelSeams(bool on) {
+  InstallEditorDialogs(on);
+  SetActiveSelectionWindowSource(on ? ActiveEditWindow : nullptr);
+  SetViewOptions(on ? &CEditWindow::CurrentWindowViewOptions() : nullptr);
+  SetBusyIndicator(on ? &CursorSetBusyIndicator() : nullptr);
+  SetSimulationRunner(on ? &CDrevnaApp::SimulationRunner() : nullptr);
+}
+
 // The object code that reports through the program's reporter.
 void InstallReporter(CDiagReporter* reporter) {
   CHierTree::SetReporter(reporter);
@@ -212,6 +236,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   c.appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
   // The diagnostic reporter, which the object code reports through.
   InstallReporter(&SchDiagReporter());
+  // The editor behind the model's seams.
+  InstallModelSeams(true);
   // What the designs' message-viewer clients are made with.
   SetMessageClientIdentity(inUse.c_str(), nullptr, kMessageHelpFile);
   // The cursor set and the registry of modeless dialogs.
@@ -375,6 +401,7 @@ void CDrevnaApp::ShutDownServices() {
   DestroySymbolLibraryRegistry();
   DestroyPackageLibraryRegistry();
   SetCurrentOutputDevice(nullptr);
+  InstallModelSeams(false);
   InstallReporter(nullptr);
   delete c.cursorSet;
   c.cursorSet = nullptr;

@@ -673,7 +673,7 @@ int CSchematicCommands::OnAttributes(CPageEditContext* context) {
     if (answer == MSGBOX_CANCEL) return 0;
     if (answer == MSGBOX_YES) return GlobalEditAttributes(context);
   }
-  if (selection.EditAttributesOfEachItem(context)) {
+  if (selection.EditAttributesOfEachItem(context->shownSchematic, context->currentPage)) {
     context->currentPage->SetModified(1);
   }
   SnapBox(context);

@@ -17,11 +17,11 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/strings.h"
-#include "platform/window/cursor.h"
 #include "schematic/design/page_walks.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/page_index.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -56,7 +56,8 @@ std::string Formatted(int id, int a, int b = 0) {
 CConversionUi g_defaultUi;
 CConversionUi* g_ui = &g_defaultUi;
 std::unique_ptr<CAbortDlg> g_progress;
-HCURSOR g_previousCursor = nullptr;
+// The busy pointer between SetWaitCursor(1) and SetWaitCursor(0).
+std::unique_ptr<CBusyScope> g_busy;
 
 // Where a page's block lived before the conversion wrote it to a page file.
 struct KeptBlock {
@@ -95,10 +96,11 @@ void CConversionUi::CloseProgress() {
   g_progress.reset();
 }
 void CConversionUi::SetWaitCursor(int on) {
-  if (on)
-    g_previousCursor = SetCursor(LoadSystemCursor(IDC_WAIT));
-  else
-    SetCursor(g_previousCursor);
+  if (on) {
+    if (!g_busy) g_busy = std::make_unique<CBusyScope>();
+  } else {
+    g_busy.reset();
+  }
 }
 
 CConversionUi* SetConversionUi(CConversionUi* ui) {

@@ -128,10 +128,10 @@ int CPinErcDlg::Apply(const std::vector<CSymbolPin*>& pins) const {
   return changed;
 }
 
-int CSymbol::EditPins(int flags, const char* title) {
+int RunSymbolPinsDialog(CSymbol* symbol, int flags, const char* title) {
   std::vector<CSymbolPin*> pins;
-  for (int i = 0; i < GetPinCount(); ++i) pins.push_back(GetPin(i));
-  const int readOnly = (flags & kDialogReadOnly) != 0 ? 1 : 0;
+  for (int i = 0; i < symbol->GetPinCount(); ++i) pins.push_back(symbol->GetPin(i));
+  const int readOnly = (flags & CSymbol::kDialogReadOnly) != 0 ? 1 : 0;
   CPinErcDlg dlg(pins, readOnly, title);
   if (dlg.Run(nullptr) != IDOK || readOnly) return 0;
   return dlg.Apply(pins);

@@ -39,6 +39,7 @@
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/signal_integrity/simulation_runner.h"
 
 namespace {
 
@@ -162,6 +163,24 @@ int CDrevnaApp::StartSimulationJob(CSchematic* design, const CToolInterface* row
   root->MarkSimulationStarted();
   RefreshDesignViews(root);
   return 0;
+}
+
+namespace {
+
+// The link's simulations through the application in place.
+class CApplicationSimulationRunner : public ISimulationRunner {
+ public:
+  int RunSimulation(CSchematic* design, const CToolInterface* row) override {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    return app ? app->RunSimulation(design, row) : 1;
+  }
+};
+
+}  // namespace
+
+ISimulationRunner& CDrevnaApp::SimulationRunner() {
+  static CApplicationSimulationRunner runner;
+  return runner;
 }
 
 int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {

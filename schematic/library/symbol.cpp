@@ -18,6 +18,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/sheets/part_dialog_seam.h"
 
 namespace {
 
@@ -667,3 +668,10 @@ int CSymbol::CollectSchematicNames(std::vector<std::string>* names) const {
   }
   return count;
 }
+
+// The list editors are the editor's dialogs, reached through the part
+// dialog seam.
+int CSymbol::EditImplementations(int flags, const char* title) {
+  return GetPartDialogs()->EditSymbolImplementations(this, flags, title);
+}
+int CSymbol::EditPins(int flags, const char* title) { return GetPartDialogs()->EditSymbolPins(this, flags, title); }

@@ -543,7 +543,7 @@ class CSymbol {
   void ClearDataSheet(int displayElement);
   CPtrDList* GetDataSheet() const { return m_dataSheet; }
 
-  // ---- dialogs (defined by the editor's dialog code) ----
+  // ---- dialogs (the editor's, through schematic/sheets/part_dialog_seam.h) ----
   // The implementation list editor: 0 when something was changed. flags
   // kDialogReadOnly shows the list without letting it change.
   int EditImplementations(int flags, const char* title);

@@ -14,6 +14,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,12 +23,12 @@
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/appenv.h"
 #include "common/containers.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
-#include "platform/framework/app.h"
-#include "platform/framework/collections.h"
+#include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/page_index.h"
@@ -90,13 +91,6 @@ std::vector<std::string>& NetlistingStack() {
   return stack;
 }
 
-// The library names handed to the board editor's writer, kept for the
-// program.
-CNameSet& LibraryNames() {
-  static CNameSet names(1024, 1024);
-  return names;
-}
-
 // Equal ignoring case, '/' taken as '\'.
 bool SamePath(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -137,7 +131,11 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
   if (*page) return true;
   const int loaded = schematic->GetPage(pageNo, page, 0);
   if (loaded == kPageReadRepaired && *page) {
-    AfxMessageBox((LoadText(kReadWarnings) + std::to_string(pageNo)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    // Owned by the program's main window with the program's (empty) name
+    // as its caption; without a program window, the system's caption.
+    HWND main = GetProgramMainWindow();
+    MessageBox(main, (LoadText(kReadWarnings) + std::to_string(pageNo)).c_str(), main ? "" : nullptr,
+               MB_OK | MB_ICONEXCLAMATION);
     return true;
   }
   if (loaded == 0 && *page) return true;
@@ -565,12 +563,10 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   if (libraryList && schematic->libraryNames) {
     for (CPtrDListNode* n = schematic->libraryNames->GetHead(); n; n = n->next) {
       const char* name = static_cast<const char*>(n->data);
-      bool listed = false;
-      for (POSITION at = libraryList->GetHeadPosition(); at && !listed;)
-        listed = std::strcmp(static_cast<const char*>(libraryList->GetNext(at)), name) == 0;
       // A copy that outlives the schematic (children are released before
       // the writer reads the list).
-      if (!listed) libraryList->AddTail(LibraryNames().StoreString(name));
+      if (std::find(libraryList->begin(), libraryList->end(), name) == libraryList->end())
+        libraryList->emplace_back(name);
     }
   }
   // 3. This level's nets start after its sentinel.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
@@ -22,7 +23,6 @@ class CToolOutput;
 class CSchPage;
 class CStringSetting;
 class CPtrDList;
-class CPtrList;
 class CSchematic;
 
 class CNetlistBuilder {
@@ -32,7 +32,7 @@ class CNetlistBuilder {
             CNetlistPart* parentParts, CNetlistPartList* parts);
 
   int kind = 1;                          // the target kind
-  CPtrList* libraryList = nullptr;       // library names for the board editor's writer, or null
+  std::vector<std::string>* libraryList = nullptr;  // library names for the board editor's writer, or null
   CNetlistPortList* portList = nullptr;
   CNetlistNetList* netList = nullptr;
   CZovadMarkerList* markerList = nullptr;

@@ -20,7 +20,6 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tool_interfaces.h"
-#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
@@ -31,6 +30,7 @@
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_dialog_seam.h"
 
 namespace {
 
@@ -396,7 +396,7 @@ int CBlockInstance::SetBlockImplementation(CSchPage* page) {
   record.name = current ? current : "";
   // The dialog chooses its file itself (its second button): it ends with
   // OK or Cancel.
-  if (RunImplementationDialog(&record, nullptr) != 1) return 0;
+  if (GetPartDialogs()->EditImplementation(&record, nullptr) != 1) return 0;
   m_symbol->SetDefaultImplementation(record.name.c_str());
   if (page) page->SetModified(1);
   return 0;
@@ -431,7 +431,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
   }
   CPtrDList views;
   ListKnownViews(&views);
-  if (RunImplementationDialog(&record, &views) != 1) return answer;
+  if (GetPartDialogs()->EditImplementation(&record, &views) != 1) return answer;
   MarkModified(page);
 
   CPathName file;
@@ -507,7 +507,7 @@ int CBlockInstance::EditBlockPin(void* blockPin, int* cancelled) {
   CSymbolPin kept(pin->GetName(), 'i', nullptr);
   kept.AssignFrom(*pin);
   for (;;) {
-    const int answer = RunBlockPinDialog(pin, m_symbol);
+    const int answer = GetPartDialogs()->EditBlockPin(pin, m_symbol);
     if (answer == 1) {
       // Two pins of a block never share a name, whichever of them comes
       // first.

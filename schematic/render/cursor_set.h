@@ -10,6 +10,8 @@
 
 #include "plot/window/pointer_shapes.h"
 
+class IBusyIndicator;
+
 enum CursorShape : int {
   CURSOR_ARROW = kPointerArrow,
   CURSOR_HOURGLASS = kPointerWait,
@@ -52,6 +54,13 @@ class CWaitShape {
  private:
   int m_previous;
 };
+
+// The model's busy pointer (schematic/objects/busy_indicator.h) on the
+// cursor set: Begin shows the hourglass as CWaitShape does, unless it is
+// already shown (then End leaves it); End puts the shape before back and
+// shows the pointer again if it was left hidden. drevna installs it at
+// start-up.
+IBusyIndicator& CursorSetBusyIndicator();
 
 // Hides the pointer (one hide on the live set) for the life of the object,
 // so that a redraw does not leave the pointer's image in it; shows it again

@@ -285,7 +285,7 @@ int CSchEditController::EditAt(CPageEditContext* context, const CSchPoint*) {
   } else if (only && selection.CanEditStimulus()) {
     if (commands) commands->OnEditStimulus(context, only);
     UpdateCaption();
-  } else if (selection.EditEachItem(context)) {
+  } else if (selection.EditEachItem(context->shownSchematic, context->currentPage)) {
     UpdateCaption();
   }
   if (context->currentPage) context->currentPage->ReleaseWorkSet();

@@ -19,6 +19,7 @@
 #include "schematic/dialogs/tests/analysis_dialog_script.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace analysis_set_test {
@@ -75,6 +76,7 @@ void NestedChange(CDcAnalysis& r) { r.nested.texts[CSweepBlock::kName] = "I7"; }
 // OK in either commits both blocks, Cancel in the main one drops all, and
 // a cancelled nested run only drops what it changed.
 TEST(AnalysisSetEdit, DcSweepDialogPair) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   const int kSwitch = kAnalysisDialogSwitch;
   const struct {
     const char* what;
@@ -117,6 +119,7 @@ TEST(AnalysisSetEdit, DcSweepDialogPair) {
 }
 
 TEST(AnalysisSetEdit, ViewerSetUpOnlyConfirmedWhenAValueChanged) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CAnalysisSet set;
   // The settings' defaults: auto-run on, all markers shown, no monitoring.
   EXPECT_EQ(set.GetZovadAutoRun(), 1);
@@ -143,6 +146,7 @@ TEST(AnalysisSetEdit, ViewerSetUpOnlyConfirmedWhenAValueChanged) {
 // The digital set-up edits the options and the implementation record
 // together; the digital parametric dialog the sweep.
 TEST(AnalysisSetEdit, DigitalForms) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CAnalysisSet set;
   {
     ScriptedDialogs dialogs({{"DLGDOPTS",
@@ -236,6 +240,7 @@ TEST(AnalysisSetAccessors, TypedValues) {
 // again by the tool: the two files are the same byte for byte, and the
 // independent reader finds every value in the section.
 TEST(AnalysisSetDesign, EveryRecordEditedSurvivesTheDesignFile) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   TestDir dir;
   const std::string examples = kstv::testing::SourceDir() + "/examples/designs/";
   for (const char* name : {"demo.sch", "local.slb", "local.plb"})

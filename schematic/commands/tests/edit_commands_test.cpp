@@ -44,6 +44,7 @@
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace edit_commands_test {
@@ -720,7 +721,7 @@ TEST_F(EditCommands, ADoubleClickEditsTheGraphicsOfASelectionOneByOne) {
   CSchObject* text = PlaceTextBox(200, 100);
   page->FlattenHistory();
   Select({box, text});
-  EXPECT_EQ(context->selection.EditEachItem(context), 1);
+  EXPECT_EQ(context->selection.EditEachItem(context->shownSchematic, context->currentPage), 1);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"158", "159"}));
   std::vector<CSchObject*> shown = Shown(page->GetGraphicList());
   ASSERT_EQ(shown.size(), 2u);
@@ -739,7 +740,7 @@ TEST_F(EditCommands, ADoubleClickEditsTheGraphicsOfASelectionOneByOne) {
   dialogs.answer = false;
   Select({box, text});
   const int level = page->GetEditLevel();
-  EXPECT_EQ(context->selection.EditEachItem(context), 0);
+  EXPECT_EQ(context->selection.EditEachItem(context->shownSchematic, context->currentPage), 0);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"158", "159"}));
   EXPECT_EQ(page->GetEditLevel(), level);
   EXPECT_EQ(Shown(page->GetGraphicList()), (std::vector<CSchObject*>{box, text}));
@@ -880,6 +881,7 @@ TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesThePro
 // which keeps the block's edit copy in one undo step; a cancel leaves no
 // undo step and the page unchanged.
 TEST_F(EditCommands, EditViewsKeepsAnAcceptedEditInOneUndoStepAndACancelLeavesNoTrace) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   auto* block = new CBlockInstance;
   block->SetId(page->NextObjectId(), nullptr);
   block->AttachToPage(page, 0);

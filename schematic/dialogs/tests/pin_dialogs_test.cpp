@@ -14,6 +14,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -99,6 +100,7 @@ TEST_F(PinErcTest, ListsEachPinAndAppliesOnlyRealChanges) {
 }
 
 TEST_F(PinErcTest, TheSymbolsPinErcCommandIsReadOnlyOrApplies) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   bool okEnabled = true, comboEnabled = true;
   std::string title;
   td::QueueDialogScript([&](HWND h) {

@@ -20,7 +20,6 @@
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
-#include "platform/framework/collections.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/window.h"
@@ -292,12 +291,12 @@ TEST_F(NetlistBuilder, BlocksAreDescendedAndAMissingFileIsReported) {
                       BlockRecord(12, 300, 0, "HB2", "gone.sch", {}, {{"B", 'i'}}),
                   Wire(30, 40, 0, 100, 10), Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}));
   ASSERT_NE(design, nullptr);
-  CPtrList libraries;  // the board editor's writer asks for the libraries of every level
+  std::vector<std::string> libraries;  // the board editor's writer asks for the libraries of every level
   builder.libraryList = &libraries;
   EXPECT_EQ(Build(design, 3), 2500);
   builder.libraryList = nullptr;
-  ASSERT_EQ(libraries.GetCount(), 1);
-  EXPECT_STREQ(static_cast<const char*>(libraries.GetHead()), "\"nl\" [.slb]");  // the entry as the design lists it
+  ASSERT_EQ(libraries.size(), 1u);
+  EXPECT_EQ(libraries.front(), "\"nl\" [.slb]");  // the entry as the design lists it
   EXPECT_EQ(RefDeses(), (Names{"R1", "HB1", "HB1.R1", "HB2"}));
   EXPECT_EQ(Said("Cannot find subschematic"), 1);
   EXPECT_EQ(NetMembers(), (Names{"HB1.A HB1.R1.1 R1.2", "HB1.R1.2", "HB2.B", "R1.1"}));

@@ -32,6 +32,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 
 namespace {
@@ -636,6 +637,7 @@ class BlockDialogTest : public BlockTest {
 // stay; the attributes edited over the dialog reach the pin on OK; Cancel
 // puts the pin back as it was when the dialog opened, attributes and all.
 TEST_F(BlockDialogTest, PinEditsKeepNamesUnique) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   using block_dialog_answers::QueueChangePinAnswer;
   CBlockInstance b;
   b.AddBlockPinAt(0, 20);
@@ -694,6 +696,7 @@ TEST_F(BlockDialogTest, PinEditsKeepNamesUnique) {
 // DEFAULT and marks the page modified. An empty name is refused in the
 // dialog; Cancel changes nothing.
 TEST_F(BlockDialogTest, ImplementationCommandSetsTheDefaultImplementation) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   using namespace block_dialog_answers;
   CBlockInstance b;
   auto seen = QueueSetUpBlockAnswer("child");
@@ -765,6 +768,7 @@ class ImplementationTest : public BlockDialogTest {
 };
 
 TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CBlockInstance b;
   CString text;
   char view[100] = "";
@@ -836,6 +840,7 @@ TEST_F(ImplementationTest, TheViewOperationReachesTheLevelsBelowTheChild) {
 }
 
 TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CBlockInstance b;
   b.AddBlockPinAt(0, 20);
   EXPECT_EQ(Descend(b, child, nullptr, nullptr), 0);
@@ -848,6 +853,7 @@ TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {
 // netlist file (its path too long for the vendor's tools: asked, Yes)
 // becomes the block's XILINX view.
 TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   Configure({"XC3000", "XC4000"});
   t.write("work/chip.xnf", "LCANET, 4\nEXT, CLK, I, , LOC=P13\nEXT, Q, O\nEND\n");
   CBlockInstance b;
@@ -903,6 +909,7 @@ TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
 // XILINX view, the view a netlist file's ports name; the FAMILY the block
 // carries stays, since the dialog offered none to replace it with.
 TEST_F(ImplementationTest, ANetlistChosenWithoutTheImplementationGroupIsTheXilinxView) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   struct Case {
     const char* what;
     bool withPin;

@@ -25,6 +25,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 
@@ -561,6 +562,7 @@ TEST(NetLabels, ClearingAttributesDeletesOnlyTheNetsOwn) {
 // Differing values of another attribute are offered for a choice; the
 // choice reaches every merged net.
 TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CTestPage page;
   CWireSeg a, b, result;
   a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
@@ -601,6 +603,7 @@ namespace {
 // The attribute dialog works on copies: OK applies the edited list (the page
 // marked modified), cancel leaves the net as it was.
 TEST(NetLabels, EditingTheNetsAttributes) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CTestPage page;
   CWireSeg wire;
   wire.AddSegment(LabelledWireSeg(0, 0, 10, 0));
@@ -628,6 +631,7 @@ TEST(NetLabels, EditingTheNetsAttributes) {
 // segment's own; OK gives the segment and the net the edited values, and an
 // emptied label is dropped from the segment.
 TEST(NetLabels, EditingThroughASegmentCoversTheSegmentsAttributes) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CTestPage page;
   CWireSeg wire;
   CWireConnPoint* s = LabelledWireSeg(0, 0, 10, 0, "DATA");

@@ -24,6 +24,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/tests/support/recording_device.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace sch_object_test {
@@ -286,6 +287,7 @@ TEST(SchObject, ApplyingAnEditedListKeepsSharedOnesInFront) {
 }
 
 TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CSchematic design;
   CTestPage page;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"REFDES", "R?"}}));
@@ -540,6 +542,7 @@ TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
 }
 
 TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   // Box (0,0)-(40,20) placed at (10,20): bounds (10,20)-(50,40). The drag
   // image (Highlight, Unhighlight) is the symbol drawn inverted, the same
   // both times, so that the second takes the first away; shown selected

@@ -34,6 +34,7 @@
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace part_editing_test {
@@ -261,6 +262,7 @@ TEST_F(PartEditing, DiscardedRedoPrunesTheWithdrawnRecords) {
 // The reference designator dialog: the values that changed go in as
 // user-assigned values; a reference with a blank is refused.
 TEST_F(PartEditing, ReferenceDesignatorDialogSetsPackageReferenceAndGate) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   UsePackages();
   auto part = NewPart();
   part->AssignPackage(libraries.get());
@@ -316,6 +318,7 @@ TEST_F(PartEditing, ReferenceDesignatorDialogSetsPackageReferenceAndGate) {
 // a package change is no cancelled edit, and an optimizer parameter part
 // has its parameter file written again.
 TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   auto part = NewPart();
   part->ApplyAttributeList(nullptr, Own(CAttribute::WK_PKGREF, "U5", CAttribute::kChangeable), page.get(), &design);
   CAttribute* pkgref = FindAttrById(part->GetAttributes(), CAttribute::WK_PKGREF, 0);
@@ -340,6 +343,7 @@ TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
 // The edit command: the optimizer parameter part runs its dialog, others
 // the attribute dialog; the symbol dialogs open read-only.
 TEST_F(PartEditing, EditCommandAndReadOnlySymbolDialogs) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   std::unique_ptr<CSymbol> optSymbol(MakeTestSymbol("OPTPARAM", 'r', {{"name1", ""}, {"initval1", ""}}));
   auto opt = NewPart(optSymbol.get(), 30);
   // The real dialog: OK without a change, then OK after adding a parameter.

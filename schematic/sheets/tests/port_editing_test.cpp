@@ -23,6 +23,7 @@
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace port_editing_test {
@@ -85,6 +86,7 @@ TEST_F(PortEditing, TypedLabelIsCheckedThenApplied) {
 // The Label command: the dialog's answer becomes the label; a cancelled
 // dialog leaves none behind; an edited instance refuses.
 TEST_F(PortEditing, LabelCommandRunsTheDialogOnTheLabel) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   auto port = Port(7, nullptr);
   page->GetPortList()->AddTail(port.get());
   dialog_test_support::QueueAttributeCancel();

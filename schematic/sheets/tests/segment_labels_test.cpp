@@ -20,6 +20,7 @@
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 
 namespace {
@@ -136,6 +137,7 @@ TEST_F(SegmentLabels, EditingToTheEmptyTextRemovesTheLabel) {
 }
 
 TEST_F(SegmentLabels, TheLabelDialog) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CWireConnPoint* s = Segment(0, 10, 40, 10);
   int accepted = -1, emptied = -1;
   // Cancelled: nothing changes.

@@ -39,6 +39,7 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/selection.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace selection_commands_test {
@@ -140,7 +141,7 @@ TEST_F(FakeEditor, AFilenameValueOpensTheFileAsOneArgumentAndADirectoryIsRefused
   CSelRecord record(part, file, nullptr);
   int deleted = -1;
   // A directory: refused with a warning, nothing started.
-  EXPECT_EQ(record.Edit(&view, &deleted, nullptr), 0);
+  EXPECT_EQ(record.Edit(view.shownSchematic, view.currentPage, &deleted), 0);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Unable to open file" + folder), std::string::npos) << td::MessageBoxLog()[0];
   // An existing file: the editor gets its path as one argument (blank
@@ -150,7 +151,7 @@ TEST_F(FakeEditor, AFilenameValueOpensTheFileAsOneArgumentAndADirectoryIsRefused
     ADD_FAILURE() << "the attribute dialog ran";
     SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_EQ(record.Edit(&view, &deleted, nullptr), 0);
+  EXPECT_EQ(record.Edit(view.shownSchematic, view.currentPage, &deleted), 0);
   td::ClearDialogScripts();
   EXPECT_EQ(deleted, 0);
   ASSERT_TRUE(td::WaitUntil([&] { return !kstv::testing::ReadLines(log).empty(); }, 10000))
@@ -200,6 +201,7 @@ TEST_F(Commands, ShowHideVoltagesHidesPartlyShownValuesThenShowsThemAll) {
 }
 
 TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   for (unsigned long id = 1; id <= 3; ++id) selection.Add(Part(id, static_cast<int>(id) * 100, 0), 0);
   int calls = 0;
   td::QueueDialogScript([&](HWND h) {
@@ -215,7 +217,7 @@ TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
   });
   td::QueueMessageBoxAnswer(IDCANCEL);  // "Continue editing selected items?"
   const int level = page.GetEditLevel();
-  EXPECT_EQ(selection.EditAttributesOfEachItem(&view), 1);
+  EXPECT_EQ(selection.EditAttributesOfEachItem(view.shownSchematic, view.currentPage), 1);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(Values(), (std::vector<std::string>{"2k", "1k", "1k"}));
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
@@ -228,6 +230,7 @@ TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
 }
 
 TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CPartInstance* kept = Part(1, 0, 0);
   CPartInstance* vanished = Part(2, 100, 0);
   for (CPartInstance* p : {kept, vanished}) {
@@ -241,7 +244,7 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
     SetDlgItemText(h, 302, "new");
     SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
   });
-  EXPECT_EQ(selection.EditEachItem(&view), 1);
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 1);
   ASSERT_EQ(selection.records.GetCount(), 1);
   auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
   EXPECT_NE(record->owner, kept);
@@ -258,6 +261,7 @@ TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop)
 // ends by taking that leader off again. (A bus: its segments have edit
 // copies of their own.)
 TEST_F(Commands, AnEditWalkTakesTheLeaderOfAnEditedTextOff) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   auto* bus = new CBusSeg;
   bus->SetId(1, nullptr);
   const CSchPoint start(0, 10);
@@ -279,7 +283,7 @@ TEST_F(Commands, AnEditWalkTakesTheLeaderOfAnEditedTextOff) {
   EXPECT_EQ(lines, (std::vector<std::string>{"DrawLine 0 10 40 10", "DrawLine 20 10 20 8"})) << device.Log();
   device.Clear();
   dialog_test_support::QueueAttributeValue("E[0-3]");
-  EXPECT_EQ(selection.EditEachItem(&view), 1);
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 1);
   ASSERT_EQ(selection.records.GetCount(), 1);
   auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
   EXPECT_STREQ(record->attribute->GetValue(), "E[0-3]");
@@ -293,7 +297,7 @@ TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {
   selection.Add(Part(1, 0, 0), 0);
   const int level = page.GetEditLevel();
   td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
-  EXPECT_EQ(selection.EditEachItem(&view), 0);  // the dialog cancels
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 0);  // the dialog cancels
   EXPECT_EQ(page.GetEditLevel(), level);
   EXPECT_EQ(page.GetPartList()->GetCount(), 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());  // a single item asks nothing
