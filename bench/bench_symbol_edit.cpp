@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // The symbol editor's repaint of a large symbol: a 2,000 x 1,250 body with
 // 500 pins (125 on each side, pin names and numbers shown) and 2,000
 // graphics inside it (boxes, circles, arcs and polylines on a 50 x 40 grid),

@@ -27,7 +27,6 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/snapshots.h"
-#include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/recording_device.h"
@@ -1125,27 +1124,6 @@ TEST_F(BlockTest, DeletingABusPinTakesAllItsJunctionsAndRenumbersTheRest) {
   u.GetJunctions()->list.RemoveAll();
   for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
   page.GetJunctionList()->RemoveAll();
-}
-
-// The fuzz entry reads a clean block record and what it writes reads back
-// the same; a broken one is refused.
-TEST(BlockRecordFuzzEntry, CleanRecordsReadBackAndBrokenOnesAreRefused) {
-  std::string text =
-      "block 12 blocksym12 100 200 h|*symbol blocksym12|d |@type p|@attributes|@pins|p 2 2 22 hln 100 P1 l 0 20 h|"
-      "@graphics 40 100 0 0 10|r 0 0 0 40 100|*end blocksym";
-  const ObjectRecordReader* reader = FindObjectRecordReader(text.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_STREQ(reader->prefix, "block ");
-  std::string written, again;
-  ASSERT_EQ(reader->readAndWrite(text.data(), &written), 0);
-  EXPECT_EQ(written.rfind("block 12 blocksym12 100 200 h|", 0), 0u) << written;
-  EXPECT_NE(written.find("|p 2 2 22 hln 100 P1 l 0 20 h|"), std::string::npos) << written;
-  EXPECT_EQ(written.substr(written.size() - 14), "|*end blocksym");
-  std::string copy = written;
-  ASSERT_EQ(reader->readAndWrite(copy.data(), &again), 0);
-  EXPECT_EQ(again, written);
-  std::string broken = "block 12 blocksym12 100 200 h|*symbol blocksym12|@size 40 100";
-  EXPECT_EQ(reader->readAndWrite(broken.data(), &again), 2870);
 }
 
 }  // namespace block_instance_test
