@@ -514,7 +514,7 @@ class CSymbol {
   // ERC letter.
   CPtrDList* GetPinSpecs() const;
 
-  // ---- the symbol editor's drawing (symbol_editor_drawing.cpp) ----
+  // ---- the symbol editor's drawing (symbol_drawing.cpp) ----
   // The data sheet, then (unless the body is hidden, element 0) the box
   // and origin marks, the graphics, the attributes and the pins, all moved
   // by offset (negative coordinates count as 0), for update (null: all).

@@ -1,5 +1,5 @@
-// Where a placed symbol lies, the box of its drawing, the pin under the
-// cursor and the items inside a rubber-band rectangle.
+// Where a placed symbol lies, the box of its drawing and the pin, graphic
+// item or attribute text under the cursor.
 #include <algorithm>
 #include <cstdio>
 

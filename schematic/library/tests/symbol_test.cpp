@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "common/diagreport.h"
+#include "common/mvrecord.h"
+#include "platform/kernel/strings.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -121,6 +127,74 @@ TEST(Symbol, DrawsItsItemsThenItsPins) {
     if (call.name == "DrawRect" || call.name == "DrawLine") log += call.Describe() + "\n";
   EXPECT_EQ(log, "DrawRect 95 95 125 105\nDrawLine 95 95 105 95\n");
   SetCurrentOutputDevice(previous);
+}
+
+// The symbol's check reports as the message viewer gets them: the text of
+// the code, a blank and the detail.
+class DroppingClient : public CMessageViewerClient {
+ public:
+  DroppingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {}
+  int SendRecord(const char*) override { return 1; }
+};
+
+class KeepingReporter : public CDiagReporter {
+ public:
+  KeepingReporter() : CDiagReporter("Drevna", 0) {}
+  const char* DecorateText(const char* text, const char*, const char*, int, double, double, double, double, char*,
+                           int) override {
+    reports.push_back(text);
+    return text;
+  }
+  std::vector<std::string> reports;
+};
+
+TEST(Symbol, CheckReportsCarryTheirTexts) {
+  // The texts of the symbol definition's own checks, byte for byte as the
+  // symbol editor has always shown them.
+  const struct {
+    unsigned id;
+    const char* text;
+  } texts[] = {
+      {3219, "Unknown rotation: "},
+      {3240, "No views "},
+      {3257, "Invalid pin name "},
+      {3259, "Invalid pin number "},
+      {3275, "Duplicate pin name:"},
+      {3276, "Duplicate pin number: "},
+      {3277, "Coincident pin connection points: "},
+      {3278, "Pins not integral grids from origin or not in bbox: "},
+      {3279, "Pin Name not within two grid space units of its pin : "},
+  };
+  for (const auto& t : texts) {
+    char buffer[200];
+    LoadString(nullptr, t.id, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, t.text) << t.id;
+  }
+
+  // Through the library's reporter: a rotation it does not know, the same
+  // pin name (any case) and number twice.
+  DroppingClient client;
+  KeepingReporter reporter;
+  reporter.SetViewerClient(&client);
+  CDiagReporter* previous = SetLibraryReporter(&reporter);
+  CRecordingDevice device;
+  COutputDevice* previousDevice = SetCurrentOutputDevice(&device);
+  CSymbol s("EX");
+  s.SetSize(40, 20);
+  s.SetOrigin(CSchPoint(0, 10));
+  CSchRect r;
+  s.GetPlacedBox(100, 100, 0, 450, &r);
+  s.AddPin(new CSymbolPin("A", 'n', "1"));
+  s.AddPin(new CSymbolPin("a", 'n', "1"));
+  s.GetPin(0)->MoveTo(CSchPoint(0, 10));
+  s.GetPin(1)->MoveTo(CSchPoint(0, 20));
+  std::string text;
+  EXPECT_EQ(s.CheckPins(10, &text), 2);
+  SetCurrentOutputDevice(previousDevice);
+  SetLibraryReporter(previous);
+  const std::vector<std::string> expected{"Unknown rotation:  450 (EX)", "Duplicate pin name: A",
+                                          "Duplicate pin number:  1"};
+  EXPECT_EQ(reporter.reports, expected);
 }
 
 }  // namespace symbol_test

@@ -105,6 +105,9 @@ TEST_F(DibPictureTest, StatusesOfHeadersAndBrokenFiles) {
     CDibPicture picture;
     EXPECT_EQ(picture.Load(Path(name).c_str()), DIB_READ_ERROR) << name;
   }
+  // A folder is no file to read: the kernel's streams refuse to open it.
+  CDibPicture folder;
+  EXPECT_EQ(folder.Load(dir_.host("").c_str()), DIB_CANNOT_OPEN);
 }
 
 TEST_F(DibPictureTest, ColourTablesPalettesAndRowOffsets) {

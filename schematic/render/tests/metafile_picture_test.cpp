@@ -147,6 +147,8 @@ TEST_F(MetafilePictureTest, HeadersAreCheckedAgainstTheFileLength) {
   }
   CMetafilePicture picture;
   EXPECT_EQ(picture.Load(Path("missing.emf").c_str()), render::METAFILE_CANNOT_OPEN);
+  // A folder is no file to read: the kernel's streams refuse to open it.
+  EXPECT_EQ(picture.Load(Path("").c_str()), render::METAFILE_CANNOT_OPEN);
   EXPECT_EQ(picture.Load(""), render::METAFILE_BAD_METAFILE);
   EXPECT_EQ(picture.Load(nullptr), render::METAFILE_BAD_METAFILE);
 }
