@@ -88,9 +88,11 @@ int CEditWindow::CopyAutosave(const char* path, const char* extension, int quiet
     MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, recovery.c_str());
     return 1;
   }
-  // The new contents go to a fresh file in the file's directory first.
+  // The new contents go to a fresh file in the file's directory first. A
+  // folder in the file's place refuses only the rename, after the copy,
+  // and the opening goes on.
   std::unique_ptr<CManagedFile> target;
-  if (OpenReplacementFile(path, "w+b", &target, "rcv") != 0) {
+  if (OpenReplacementFile(path, "w+b", &target, "rcv", false) != 0) {
     MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, path);
     return 1;
   }

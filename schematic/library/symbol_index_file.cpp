@@ -7,11 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "common/filecodes.h"
-#include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
@@ -293,20 +290,24 @@ int ptSymLib::Save() {
 
   // A temporary file of its own beside the library, made exclusively, so
   // that two saves in one folder never share one; it takes the library's
-  // place only whole.
-  std::unique_ptr<CManagedFile> out;
-  if (OpenReplacementFile(m_fullPath.c_str(), "wb", &out, "ptsymbol") != 0) {
+  // place only whole. The writer holds its stream itself (a warning box
+  // may come up in the middle of it), so it is a stream of its own, not a
+  // managed file's, which the open-file table may close meanwhile.
+  CPathName temp;
+  if (OpenReplacementPath(m_fullPath.c_str(), &temp, "ptsymbol") != 0) {
     CloseStream();
     return -1;
   }
-  const bool written = WriteTo(out->m_stream);
+  std::FILE* out = kfopen(temp.GetFullPath(), "wb");
+  bool written = out && WriteTo(out);
+  if (out && std::fclose(out) != 0) written = false;
   CloseStream();
   if (!written) {
-    DiscardReplacementFile(&out);
+    DiscardReplacementPath(temp.GetFullPath());
     return -1;
   }
-  if (const int rc = CommitReplacementFile(&out, m_fullPath.c_str()); rc != 0) {
-    if (rc == FILE_ERR_CANNOT_OPEN) WarnText(modelmsg::kCannotModify, {m_fullPath.c_str()});
+  if (CommitReplacementPath(temp.GetFullPath(), m_fullPath.c_str()) != 0) {
+    WarnText(modelmsg::kCannotModify, {m_fullPath.c_str()});
     return -1;
   }
   m_stream = kfopen(m_fullPath.c_str(), "rb");

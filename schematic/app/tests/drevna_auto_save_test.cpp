@@ -279,6 +279,31 @@ TEST_F(DrevnaRecovery, ACopyWithoutItsDesignBecomesTheDesignWithoutABackup) {
   EXPECT_FALSE(Exists("work/demo.scv"));
 }
 
+// A folder where the library's file would be: the copy is written beside
+// it and only the rename is refused, so the failure is said with the
+// folder's name and the check answers that the opening goes on (0); the
+// folder and the copy stay, and no temporary is left.
+TEST_F(DrevnaRecovery, AFolderInTheFilesPlaceRefusesOnlyTheRenameAndTheOpeningGoesOn) {
+  ASSERT_TRUE(Start({dir_.win("work/demo.sch")}));
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  dir_.write("work/parts.slb/keep", "");
+  dir_.write("work/parts.slv", "new symbols\n");
+  const std::string folder = dir_.win("work/parts.slb");
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(window->CheckLibraryAutosave(folder.c_str(), ".slv", nullptr, nullptr), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(td::MessageBoxLog()[0], folder + "|" + kLaterAutosave);
+  EXPECT_NE(td::MessageBoxLog()[1].find("Cannot open file: " + folder), std::string::npos) << td::MessageBoxLog()[1];
+  EXPECT_EQ(Read("work/parts.slv"), "new symbols\n");
+  EXPECT_EQ(Read("work/parts.slb/keep"), "");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.host("work"))) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"demo.sch", "parts.slb", "parts.slv", "three_pages.sch"}));
+}
+
 // A library and its package library with newer recovery copies, offered
 // together (the window's own check; the libraries are not open).
 TEST_F(DrevnaRecovery, NewerLibraryCopiesAreOfferedTogetherYesTakesBothAndNoDropsBoth) {
