@@ -1,8 +1,9 @@
 #!/bin/sh
-# Include lines (and corpus paths) of the design-flow pieces that moved into
-# the model folders: the optimizer parameter file and the bias-point results
-# (analysis/), the FPGA settings and files, the tool interface table and the
-# message-viewer records (design/), the logic description file (netlist/)
+# Include lines (and the paths of corpora and of the bias-point fixture
+# writer) of the design-flow pieces that moved into the model folders: the
+# optimizer parameter file and the bias-point results (analysis/), the FPGA
+# settings and files, the tool interface table and the message-viewer
+# records (design/), the logic description file (netlist/)
 # and the signal-integrity link (signal_integrity/). flow/tool_links.h is
 # gone: its two declarations live beside their definitions
 # (ReadXnfExternalPins in design/fpga_settings.h, ListKnownViews in
@@ -18,7 +19,7 @@ for d in */; do
   case "$d" in build*/) continue ;; esac
   folders="$folders ${d%/}"
 done
-old='"schematic/(flow/(opt_params|bias_point_results|fpga_settings|tool_interfaces|dsl_file|signal_integrity|tool_links)\.h|flow/tests/(bias_point_fuzz|xnf_pins_fuzz|tool_interface_fuzz|dsl_file_fuzz)\.h|flow/tests/(bias_point|xnf_pins|tool_interface|dsl_file)_corpus|tools/viewer_records\.h)"'
+old='"schematic/(flow/(opt_params|bias_point_results|fpga_settings|tool_interfaces|dsl_file|signal_integrity|tool_links)\.h|flow/tests/(bias_point_fuzz|xnf_pins_fuzz|tool_interface_fuzz|dsl_file_fuzz)\.h|flow/tests/(bias_point|xnf_pins|tool_interface|dsl_file)_corpus|tools/viewer_records\.h)"|"/flow/tests/bias_fixtures\.py"'
 # The moves scripts themselves name the old paths: they are left alone.
 files=$(grep -rlE --exclude-dir=build --exclude="moves-97-*.sh" "$old" $folders || true)
 [ -n "$files" ] || exit 0
@@ -28,6 +29,7 @@ for file in $files; do
     -e 's#"schematic/flow/bias_point_results\.h"#"schematic/analysis/bias_point_results.h"#g' \
     -e 's#"schematic/flow/tests/bias_point_fuzz\.h"#"schematic/analysis/tests/bias_point_fuzz.h"#g' \
     -e 's#"schematic/flow/tests/bias_point_corpus"#"schematic/analysis/tests/bias_point_corpus"#g' \
+    -e 's#"/flow/tests/bias_fixtures\.py"#"/analysis/tests/bias_fixtures.py"#g' \
     -e 's#"schematic/flow/fpga_settings\.h"#"schematic/design/fpga_settings.h"#g' \
     -e 's#"schematic/flow/tests/xnf_pins_fuzz\.h"#"schematic/design/tests/xnf_pins_fuzz.h"#g' \
     -e 's#"schematic/flow/tests/xnf_pins_corpus"#"schematic/design/tests/xnf_pins_corpus"#g' \
