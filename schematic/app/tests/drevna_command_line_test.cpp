@@ -41,6 +41,12 @@ TEST(CommandLine, OptionsAndTheFileToOpen) {
        CCommandLineInfo::FileOpen},
       {"/x is ignored", {{"x", true}, {"d.sch", false}}, false, "", "d.sch", CCommandLineInfo::FileOpen},
       {"/p is ignored too", {{"p", true}}, false, "", "", CCommandLineInfo::FileNew},
+      // The design is named, but only the class library's handling of the
+      // last word turns the start into an open, and an option never reaches
+      // it: the start stays a new one (the symbol editor on a new library),
+      // and d.sch is not opened.
+      {"a design before a last option", {{"d.sch", false}, {"sym", true}}, true, "", "d.sch",
+       CCommandLineInfo::FileNew},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
