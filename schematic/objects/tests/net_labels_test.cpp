@@ -11,7 +11,6 @@
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "platform/window/testdriver.h"
-#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
@@ -21,10 +20,8 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/cursor_set.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
