@@ -1,6 +1,6 @@
 // What a selection's editing commands ask of the window the selection
-// lives in: its grid (snapping a drag offset), its prompt line, whether it
-// shows a schematic page, and the editing tools' own edit of an object.
+// lives in: its grid (snapping a drag offset), its prompt line, and the
+// editing tools' own edit of an object.
 // The selection is the model; the edit window is the editor's
 // (CEditWindow implements this with its own members), and drevna installs
 // at start-up the source of the active one, which a selection made for no
@@ -28,8 +28,6 @@ class ISelectionWindow {
   virtual void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const = 0;
   // Shows the string of that id on the window's prompt line.
   virtual void ShowPromptId(int stringId) = 0;
-  // Whether the window shows a schematic page (not a symbol).
-  virtual bool IsSchematicPage() const = 0;
   // 1 when the editing tools edited object (the page's edit copy) by
   // their own means, else 0.
   virtual int EditObjectWithTools(CSchObject* object, CSchematic* design, CSchPage* page) = 0;

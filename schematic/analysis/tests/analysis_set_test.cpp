@@ -6,20 +6,19 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/analysis/analysis_dialog_seam.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/analysis_dialogs.h"
-#include "schematic/dialogs/tests/analysis_dialog_script.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace analysis_set_test {
@@ -34,30 +33,32 @@ struct DialogStep {
   int answer;
 };
 
-// Runs the steps in order as the dialogs come; a dialog nobody expected
-// fails the test and cancels.
-class ScriptedDialogs {
+// Runs the steps in order as the dialogs come, installed behind the
+// records' dialog seam for its life; a dialog nobody expected fails the
+// test and cancels.
+class ScriptedDialogs : public IAnalysisDialogs {
  public:
   explicit ScriptedDialogs(std::vector<DialogStep> steps)
-      : m_steps(steps.begin(), steps.end()),
-        m_script([this](const char* name, CAnalysis* record, CAnalysis* second) {
-          if (m_steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << name;
-            return 2;
-          }
-          DialogStep step = m_steps.front();
-          m_steps.pop_front();
-          EXPECT_EQ(step.templateName, name);
-          if (step.edit) step.edit(record, second);
-          return step.answer;
-        }) {}
-  ~ScriptedDialogs() {
+      : m_steps(steps.begin(), steps.end()), m_previous(SetAnalysisDialogs(this)) {}
+  ~ScriptedDialogs() override {
+    SetAnalysisDialogs(m_previous);
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " dialogs did not come";
+  }
+  int EditAnalysis(const char* name, CAnalysis* record, CAnalysis* second, HWND) override {
+    if (m_steps.empty()) {
+      ADD_FAILURE() << "unexpected dialog " << name;
+      return 2;
+    }
+    DialogStep step = m_steps.front();
+    m_steps.pop_front();
+    EXPECT_EQ(step.templateName, name);
+    if (step.edit) step.edit(record, second);
+    return step.answer;
   }
 
  private:
   std::deque<DialogStep> m_steps;
-  ScopedAnalysisDialogScript m_script;
+  IAnalysisDialogs* m_previous;
 };
 
 template <class Record>
@@ -76,7 +77,6 @@ void NestedChange(CDcAnalysis& r) { r.nested.texts[CSweepBlock::kName] = "I7"; }
 // OK in either commits both blocks, Cancel in the main one drops all, and
 // a cancelled nested run only drops what it changed.
 TEST(AnalysisSetEdit, DcSweepDialogPair) {
-  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   const int kSwitch = kAnalysisDialogSwitch;
   const struct {
     const char* what;
@@ -119,7 +119,6 @@ TEST(AnalysisSetEdit, DcSweepDialogPair) {
 }
 
 TEST(AnalysisSetEdit, ViewerSetUpOnlyConfirmedWhenAValueChanged) {
-  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CAnalysisSet set;
   // The settings' defaults: auto-run on, all markers shown, no monitoring.
   EXPECT_EQ(set.GetZovadAutoRun(), 1);
@@ -146,7 +145,6 @@ TEST(AnalysisSetEdit, ViewerSetUpOnlyConfirmedWhenAValueChanged) {
 // The digital set-up edits the options and the implementation record
 // together; the digital parametric dialog the sweep.
 TEST(AnalysisSetEdit, DigitalForms) {
-  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CAnalysisSet set;
   {
     ScriptedDialogs dialogs({{"DLGDOPTS",
@@ -240,7 +238,6 @@ TEST(AnalysisSetAccessors, TypedValues) {
 // again by the tool: the two files are the same byte for byte, and the
 // independent reader finds every value in the section.
 TEST(AnalysisSetDesign, EveryRecordEditedSurvivesTheDesignFile) {
-  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   TestDir dir;
   const std::string examples = kstv::testing::SourceDir() + "/examples/designs/";
   for (const char* name : {"demo.sch", "local.slb", "local.plb"})
