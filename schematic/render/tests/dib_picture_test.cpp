@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/render/picture_drawing.h"
