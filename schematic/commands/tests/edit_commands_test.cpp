@@ -782,6 +782,7 @@ TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
 // own (the original keeps "OLD", which undo brings back), and a cancelled
 // label dialog leaves the label and the history as they were.
 TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}));
   AddTestPin(global.get(), "*", 0, 0);
   auto* port = new CPortInstance("GLOBAL", global.get(), "h", 100, 100, page->NextObjectId(), page);
@@ -820,6 +821,7 @@ TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing)
 // Undo gives both their labels back; without autolabel the label dialog
 // (unanswered: cancelled) changes nothing.
 TEST_F(EditCommands, LabelOnSegmentsLabelsTheirNetsInOneUndoStep) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CWireSeg* first = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
   CWireSeg* second = PlaceWire(CSchPoint(100, 300), CSchPoint(200, 300));
   auto segmentOf = [](CSchObject* wire) {

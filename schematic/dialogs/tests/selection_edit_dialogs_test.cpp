@@ -107,5 +107,16 @@ TEST_F(EditWalkDialogs, AnEditWalkTakesTheLeaderOfAnEditedTextOff) {
   EXPECT_EQ(erased[0].Describe(), "EraseLine 20 10 20 8");
 }
 
+TEST_F(EditWalkDialogs, AWalkThatChangesNothingTakesItsLevelBack) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
+  selection.Add(Part(1, 0, 0), 0);
+  const int level = page.GetEditLevel();
+  td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 0);  // the dialog cancels
+  EXPECT_EQ(page.GetEditLevel(), level);
+  EXPECT_EQ(page.GetPartList()->GetCount(), 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty());  // a single item asks nothing
+}
+
 }  // namespace selection_commands_test
 }  // namespace

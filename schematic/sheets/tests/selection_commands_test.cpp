@@ -132,16 +132,6 @@ TEST_F(Commands, ShowHideVoltagesHidesPartlyShownValuesThenShowsThemAll) {
   EXPECT_EQ(selection.ShowHideSelectedCurrents(&design, &page), 0);
 }
 
-TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {
-  selection.Add(Part(1, 0, 0), 0);
-  const int level = page.GetEditLevel();
-  td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
-  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 0);  // the dialog cancels
-  EXPECT_EQ(page.GetEditLevel(), level);
-  EXPECT_EQ(page.GetPartList()->GetCount(), 1);
-  EXPECT_TRUE(td::MessageBoxLog().empty());  // a single item asks nothing
-}
-
 TEST_F(Commands, CommonAttributesAreCollectedAndAppliedToEveryObject) {
   CPartInstance* first = Part(1, 0, 0);
   CPartInstance* second = Part(2, 100, 0);
