@@ -221,7 +221,6 @@ struct GridWindow : ISelectionWindow {
   void SnapToGrid(CSchPoint* p, const CSchPoint*) const override { *p = CSchPoint(Snap(p->x), Snap(p->y)); }
   void SnapToTextGrid(CSchPoint* p, const CSchPoint* r) const override { SnapToGrid(p, r); }
   void ShowPromptId(int id) override { prompts.push_back(id); }
-  int EditObjectWithTools(CSchObject*, CSchematic*, CSchPage*) override { return 0; }
   std::vector<int> prompts;
 };
 GridWindow* g_activeWindow = nullptr;
