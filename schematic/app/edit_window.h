@@ -205,11 +205,6 @@ class CEditWindow : public CDeviceWindow, public ISelectionWindow {
   // and only the other one is rounded.
   void SnapToGrid(CSchPoint* point, const CSchPoint* reference) const override;
   void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const override;
-  // What a selection's editing commands ask of their window besides the
-  // grid and the prompt (schematic/sheets/selection_window.h): the editing
-  // tools' own edit of an object (EditObjectWithTools of
-  // schematic/view/edit_tools.h).
-  int EditObjectWithTools(CSchObject* object, CSchematic* design, CSchPage* page) override;
   // The context's hidden-pin snap switch; 0 without a controller.
   int GetHiddenSnap() const;
   // Stores the unit (metric 1: millimetres) and scale; the current output

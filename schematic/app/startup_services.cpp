@@ -68,6 +68,7 @@
 #include "schematic/objects/view_options.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/gdi_device.h"
+#include "schematic/netlist/netlist_builder.h"
 #include "schematic/sheets/selection_window.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
@@ -176,11 +177,16 @@ ISelectionWindow* ActiveEditWindow() {
   return app ? app->GetActiveEditWindow() : nullptr;
 }
 
+// The netlister's warning box of a page read with repairs: the
+// application's box.
+int ApplicationWarningBox(const char* text, unsigned type) { return AfxMessageBox(text, type); }
+
 // What the model asks of the editor through its seams: the dialogs, the
-// active window, the view's outlines, the busy pointer and the simulation
-// runs (on), or none of them again (off).
+// active window, the view's outlines, the busy pointer, the simulation
+// runs and the netlister's warning box (on), or none of them again (off).
 void InstallModelSeams(bool on) {
   InstallEditorDialogs(on);
+  SetNetlistWarningBox(on ? ApplicationWarningBox : nullptr);
   SetActiveSelectionWindowSource(on ? ActiveEditWindow : nullptr);
   SetViewOptions(on ? &CEditWindow::CurrentWindowViewOptions() : nullptr);
   SetBusyIndicator(on ? &CursorSetBusyIndicator() : nullptr);

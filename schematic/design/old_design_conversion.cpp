@@ -6,6 +6,7 @@
 // walk are converted only once every other page is through.
 #include "schematic/design/old_design_conversion.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,8 +57,9 @@ std::string Formatted(int id, int a, int b = 0) {
 CConversionUi g_defaultUi;
 CConversionUi* g_ui = &g_defaultUi;
 std::unique_ptr<CAbortDlg> g_progress;
-// The busy pointer between SetWaitCursor(1) and SetWaitCursor(0).
-std::unique_ptr<CBusyScope> g_busy;
+// The cursor the last SetWaitCursor(1) found, which SetWaitCursor(0) puts
+// back.
+std::intptr_t g_previousCursor = 0;
 
 // Where a page's block lived before the conversion wrote it to a page file.
 struct KeptBlock {
@@ -96,11 +98,10 @@ void CConversionUi::CloseProgress() {
   g_progress.reset();
 }
 void CConversionUi::SetWaitCursor(int on) {
-  if (on) {
-    if (!g_busy) g_busy = std::make_unique<CBusyScope>();
-  } else {
-    g_busy.reset();
-  }
+  if (on)
+    g_previousCursor = GetBusyIndicator()->Begin(BusyPointer::kSystemWait);
+  else
+    GetBusyIndicator()->End(BusyPointer::kSystemWait, g_previousCursor);
 }
 
 CConversionUi* SetConversionUi(CConversionUi* ui) {

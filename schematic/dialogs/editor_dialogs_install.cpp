@@ -10,6 +10,8 @@
 #include "schematic/dialogs/view_list_dialogs.h"
 #include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/sheets/part_dialog_seam.h"
+#include "schematic/sheets/selection_window.h"
+#include "schematic/view/edit_tools.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ struct Previous {
   IAttributeDialogs* attribute = nullptr;
   IPartDialogs* part = nullptr;
   IAnalysisDialogs* analysis = nullptr;
+  ObjectToolsEdit toolsEdit = nullptr;
 };
 Previous g_previous;
 
@@ -73,10 +76,12 @@ void InstallEditorDialogs(bool on) {
     g_previous.attribute = SetAttributeDialogs(&g_attributeDialogs);
     g_previous.part = SetPartDialogs(&g_partDialogs);
     g_previous.analysis = SetAnalysisDialogs(&g_analysisDialogs);
+    g_previous.toolsEdit = SetObjectToolsEdit(EditObjectWithTools);
   } else {
     SetAttributeDialogs(g_previous.attribute);
     SetPartDialogs(g_previous.part);
     SetAnalysisDialogs(g_previous.analysis);
+    SetObjectToolsEdit(g_previous.toolsEdit);
     g_previous = Previous{};
   }
   g_previous.installed = on;

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "common/abortdlg.h"
-#include "common/appenv.h"
 #include "common/containers.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
@@ -91,6 +90,10 @@ std::vector<std::string>& NetlistingStack() {
   return stack;
 }
 
+// The installed warning box of a page read with repairs; null: the
+// default.
+NetlistWarningBox g_warningBox = nullptr;
+
 // Equal ignoring case, '/' taken as '\'.
 bool SamePath(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -119,6 +122,7 @@ std::size_t LevelStart(const CNetlistNetList* nets, const CNetlistNet* sentinel)
   return nets->Size();
 }
 
+
 // Page pageNo of schematic in memory for a walk: *wasLoaded tells whether
 // it was before. A page read with invalid connections removed (2809) is
 // shown in a warning box and walked; any other failure is reported as
@@ -131,11 +135,11 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
   if (*page) return true;
   const int loaded = schematic->GetPage(pageNo, page, 0);
   if (loaded == kPageReadRepaired && *page) {
-    // Owned by the program's main window with the program's (empty) name
-    // as its caption; without a program window, the system's caption.
-    HWND main = GetProgramMainWindow();
-    MessageBox(main, (LoadText(kReadWarnings) + std::to_string(pageNo)).c_str(), main ? "" : nullptr,
-               MB_OK | MB_ICONEXCLAMATION);
+    const std::string text = LoadText(kReadWarnings) + std::to_string(pageNo);
+    if (g_warningBox)
+      g_warningBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    else
+      MessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     return true;
   }
   if (loaded == 0 && *page) return true;
@@ -522,6 +526,12 @@ int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSc
 }
 
 }  // namespace
+
+NetlistWarningBox SetNetlistWarningBox(NetlistWarningBox box) {
+  NetlistWarningBox previous = g_warningBox;
+  g_warningBox = box;
+  return previous;
+}
 
 int CollectPageMarkers(CSchPage* page, int /*pageNo*/, const CHierPath* hierPath, CZovadMarkerList* markers,
                        const char* tool) {

@@ -25,6 +25,17 @@ class CStringSetting;
 class CPtrDList;
 class CSchematic;
 
+// The warning box the walks show for a page read with invalid connections
+// removed: text and box type (MB_OK | MB_ICONEXCLAMATION), the box's
+// answer. drevna's start-up installs its application's box (owned by the
+// main window, captioned with the program's name). Without one the box
+// has no owner and the system's caption, as the application's box shows
+// it in a program without an application object (kstv-schtool, tests).
+using NetlistWarningBox = int (*)(const char* text, unsigned type);
+// Installs box (null: the default again) and answers the one installed
+// before (null for the default).
+NetlistWarningBox SetNetlistWarningBox(NetlistWarningBox box);
+
 class CNetlistBuilder {
  public:
   // Builds schematic into the lists: 0, 2431, 2453 or the first error.

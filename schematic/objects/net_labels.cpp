@@ -352,9 +352,8 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
         if (!known) values.push_back(v);
       }
       if (values.size() > 1) {
-        // The choice is asked under the busy pointer (a scope already open
-        // outside keeps showing it).
-        CBusyScope busy;
+        // The choice is asked under the hourglass, unless one is shown.
+        CBusyScope busy(BusyPointer::kHourglassUnlessShown);
         if (GetAttributeDialogs()->ChooseValue(own, values) != 1) return;
       }
       for (CNetObject* net : all)

@@ -31,7 +31,7 @@ CSymbolPreview::~CSymbolPreview() = default;
 CString CSymbolPreviewStep::GetWizardName() const { return m_data->name; }
 
 std::unique_ptr<CSymbolPreview> CSymbolPreviewStep::BuildPreviewSymbol() const {
-  CBusyScope busy;
+  CBusyScope busy(BusyPointer::kSystemWait);
   if (m_data->description.IsEmpty()) return nullptr;
   // The name is reserved by creating the file exclusively in the temporary
   // directory, so no other program can slip a file in under it.

@@ -56,10 +56,10 @@ class CWaitShape {
 };
 
 // The model's busy pointer (schematic/objects/busy_indicator.h) on the
-// cursor set: Begin shows the hourglass as CWaitShape does, unless it is
-// already shown (then End leaves it); End puts the shape before back and
-// shows the pointer again if it was left hidden. drevna installs it at
-// start-up.
+// cursor set and the platform's cursor: the hourglass as CWaitShape shows
+// it (unless already shown, for kHourglassUnlessShown: then End leaves it),
+// or the platform's wait cursor with SetCursor, the cursor before put back
+// at the end. drevna installs it at start-up.
 IBusyIndicator& CursorSetBusyIndicator();
 
 // Hides the pointer (one hide on the live set) for the life of the object,

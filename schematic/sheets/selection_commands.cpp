@@ -404,9 +404,8 @@ int CSelection::EditItems(CSchematic* design, CSchPage* page, bool doubleClick) 
     }
     bool change = false;
     if (doubleClick) {
-      // The window's editing tools first (a graphic object's properties).
-      ISelectionWindow* w = EditWindow();
-      if (w && w->EditObjectWithTools(copy, design, page)) {
+      // The editing tools first (a graphic object's properties).
+      if (GetObjectToolsEdit()(copy, design, page)) {
         change = true;
       } else {
         EraseAllAttributes(copy);

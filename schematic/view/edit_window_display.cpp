@@ -15,7 +15,6 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_editor_settings.h"
-#include "schematic/view/edit_tools.h"
 
 namespace {
 
@@ -34,10 +33,6 @@ class CCurrentWindowViewOptions : public IViewOptions {
 IViewOptions& CEditWindow::CurrentWindowViewOptions() {
   static CCurrentWindowViewOptions options;
   return options;
-}
-
-int CEditWindow::EditObjectWithTools(CSchObject* object, CSchematic* design, CSchPage* page) {
-  return ::EditObjectWithTools(object, design, page);
 }
 
 void CEditWindow::DrawSelectionAs(int state) {

@@ -715,6 +715,7 @@ TEST_F(EditCommands, GraphicsPropertiesWantsOnlyGraphicsAndOneKindOfThem) {
 // change nothing and ask no "Continue editing selected items?" between
 // graphics.
 TEST_F(EditCommands, ADoubleClickEditsTheGraphicsOfASelectionOneByOne) {
+  schematic_test::CEditorSeams editor;  // the editor's tools behind the model
   ScriptedDialogs dialogs;
   CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
   CSchObject* box = PlaceBox(100, 100);

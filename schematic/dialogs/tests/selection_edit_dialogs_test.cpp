@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/tests/support/editor_seams.h"
 #include "schematic/sheets/tests/selection_commands_fixture.h"
@@ -116,6 +117,34 @@ TEST_F(EditWalkDialogs, AWalkThatChangesNothingTakesItsLevelBack) {
   EXPECT_EQ(page.GetEditLevel(), level);
   EXPECT_EQ(page.GetPartList()->GetCount(), 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());  // a single item asks nothing
+}
+
+// A double click on a graphic of a selection that has no window (and no
+// active one) still gives it the editor's Graphics Properties dialog
+// (template 158) before its own edit; cancelled, the walk changes nothing.
+struct AskedDialogs : CCommandDialogs {
+  int RunDialog(const char* templateName, CDialogRecord*) override {
+    asked.push_back(templateName);
+    return IDCANCEL;
+  }
+  std::vector<std::string> asked;
+};
+TEST_F(EditWalkDialogs, AGraphicOfASelectionWithoutAWindowGetsItsPropertiesDialog) {
+  schematic_test::CEditorSeams editor;  // the editor's tools behind the model
+  AskedDialogs dialogs;
+  CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
+  ASSERT_EQ(selection.window, nullptr);
+  CBoxItem item(0, 0, 20, 20, DE_ANN_GRAPHICS);
+  auto* box = new CPlacedGraphic(&item);
+  box->SetId(1, nullptr);
+  box->AttachToPage(&page, 0);
+  selection.Add(box, 0);
+  const int level = page.GetEditLevel();
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 0);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"158"});
+  EXPECT_EQ(page.GetEditLevel(), level);
+  EXPECT_EQ(selection.objects.GetHead()->data, box);
+  SetEditCommandDialogs(previous);
 }
 
 }  // namespace selection_commands_test

@@ -906,5 +906,40 @@ TEST_F(NetlistBuilder, GeneratedPagesAliasFileGivesTheConnectedComponents) {
   EXPECT_EQ(sorted, IndependentNets(dir.host("work/generated.sch")));
 }
 
+// A page read with an invalid connection removed (the junction names a
+// wire 70 the page lacks) is walked after a warning box: without an
+// installed box the platform's, with no owner and the system's caption
+// "Error" (what the application's box shows in a program without an
+// application object, kstv-schtool); an installed box gets the same text
+// and type instead.
+std::vector<std::pair<std::string, unsigned>> g_boxes;
+int KeptBox(const char* text, unsigned type) {
+  g_boxes.emplace_back(text, type);
+  return IDOK;
+}
+TEST_F(NetlistBuilder, APageReadWithRepairsIsWalkedAfterAWarningBox) {
+  const std::string text = "Warnings occurred during read in of page 1";
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    const std::string path = Write(installed ? "boxed.sch" : "plain.sch",
+                                   {Page(1, "", Part(10, "R", 0, 0, "R1"), "", Junction(40, 0, "p 10 2", "w 70"))});
+    kstv::testdriver::ClearMessageBoxLog();
+    g_boxes.clear();
+    parts.clear();
+    ASSERT_EQ(SetNetlistWarningBox(installed ? KeptBox : nullptr), nullptr);
+    CSchematic* design = Open(path);
+    ASSERT_NE(design, nullptr);
+    Build(design);
+    SetNetlistWarningBox(nullptr);
+    EXPECT_EQ(RefDeses(), Names{"R1"});
+    if (installed) {
+      EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+      EXPECT_EQ(g_boxes, (std::vector<std::pair<std::string, unsigned>>{{text, MB_OK | MB_ICONEXCLAMATION}}));
+    } else {
+      EXPECT_EQ(kstv::testdriver::MessageBoxLog(), std::vector<std::string>{"Error|" + text});
+    }
+  }
+}
+
 }  // namespace netlist_builder_test
 }  // namespace

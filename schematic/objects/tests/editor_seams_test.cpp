@@ -141,8 +141,11 @@ TEST(EditorSeamDefaults, WindowViewBusyAndSimulationAnswerWithoutAnEditor) {
   EXPECT_EQ(GetSimulationRunner()->RunSimulation(nullptr, nullptr), 1);
   EXPECT_EQ(SendrikLink().RunSimulation(nullptr, nullptr), 1);
   ASSERT_EQ(SetBusyIndicator(nullptr), nullptr);
-  EXPECT_EQ(GetBusyIndicator()->Begin(), 0);
-  GetBusyIndicator()->End(0);
+  for (BusyPointer pointer :
+       {BusyPointer::kHourglass, BusyPointer::kHourglassUnlessShown, BusyPointer::kSystemWait}) {
+    EXPECT_EQ(GetBusyIndicator()->Begin(pointer), 0);
+    GetBusyIndicator()->End(pointer, 0);
+  }
   { CBusyScope busy; }  // nothing to show, nothing to fail
 }
 
@@ -182,35 +185,44 @@ TEST(EditorSeams, SetAnswersThePreviousAndNullRestoresTheDefault) {
 }
 
 struct CountingBusy : IBusyIndicator {
-  int Begin() override {
+  std::intptr_t Begin(BusyPointer pointer) override {
     ++begun;
+    begunWith.push_back(pointer);
     return 40 + begun;
   }
-  void End(int token) override { ended.push_back(token); }
+  void End(BusyPointer pointer, std::intptr_t token) override {
+    ended.push_back(token);
+    endedWith.push_back(pointer);
+  }
   int begun = 0;
-  std::vector<int> ended;
+  std::vector<std::intptr_t> ended;
+  std::vector<BusyPointer> begunWith, endedWith;
 };
 
-// Busy scopes nest: only the outermost begins and ends, with its token,
-// and a later outermost scope begins again.
-TEST(EditorSeams, OnlyTheOutermostBusyScopeShowsThePointer) {
+// Busy scopes nest as the pointers they show do: each begins and ends on
+// its own, the inner ones first, each with its own token and kind, on the
+// indicator installed when it began.
+TEST(EditorSeams, EachBusyScopeBeginsAndEndsItsOwnPointer) {
   CountingBusy busy;
   SetBusyIndicator(&busy);
   {
     CBusyScope outer;
     EXPECT_EQ(busy.begun, 1);
     {
-      CBusyScope inner;
-      CBusyScope innermost;
-      EXPECT_EQ(busy.begun, 1);
+      CBusyScope inner(BusyPointer::kHourglassUnlessShown);
+      CBusyScope innermost(BusyPointer::kSystemWait);
+      EXPECT_EQ(busy.begun, 3);
+      SetBusyIndicator(nullptr);  // scopes already open keep theirs
     }
-    EXPECT_TRUE(busy.ended.empty());
+    EXPECT_EQ(busy.ended, (std::vector<std::intptr_t>{43, 42}));
   }
-  EXPECT_EQ(busy.ended, std::vector<int>{41});
-  { CBusyScope again; }
-  EXPECT_EQ(busy.begun, 2);
-  EXPECT_EQ(busy.ended, (std::vector<int>{41, 42}));
-  SetBusyIndicator(nullptr);
+  EXPECT_EQ(busy.ended, (std::vector<std::intptr_t>{43, 42, 41}));
+  EXPECT_EQ(busy.begunWith, (std::vector<BusyPointer>{BusyPointer::kHourglass, BusyPointer::kHourglassUnlessShown,
+                                                      BusyPointer::kSystemWait}));
+  EXPECT_EQ(busy.endedWith, (std::vector<BusyPointer>{BusyPointer::kSystemWait, BusyPointer::kHourglassUnlessShown,
+                                                      BusyPointer::kHourglass}));
+  { CBusyScope later; }
+  EXPECT_EQ(busy.begun, 3);  // the default again: nothing asked of the double
 }
 
 // A window that snaps to a grid of 10 (towards the lower multiple) and
@@ -221,7 +233,6 @@ struct GridWindow : ISelectionWindow {
   void SnapToGrid(CSchPoint* p, const CSchPoint*) const override { *p = CSchPoint(Snap(p->x), Snap(p->y)); }
   void SnapToTextGrid(CSchPoint* p, const CSchPoint* r) const override { SnapToGrid(p, r); }
   void ShowPromptId(int id) override { prompts.push_back(id); }
-  int EditObjectWithTools(CSchObject*, CSchematic*, CSchPage*) override { return 0; }
   std::vector<int> prompts;
 };
 GridWindow* g_activeWindow = nullptr;

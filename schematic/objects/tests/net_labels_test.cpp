@@ -569,11 +569,13 @@ struct ChoosingDialogs : IAttributeDialogs, IBusyIndicator {
     if (answer == IDOK) attribute->SetValue(values.back().c_str());
     return answer;
   }
-  int Begin() override {
+  std::intptr_t Begin(BusyPointer shown) override {
     busy = true;
+    pointer = shown;
     return 0;
   }
-  void End(int) override { busy = false; }
+  void End(BusyPointer, std::intptr_t) override { busy = false; }
+  BusyPointer pointer = BusyPointer::kSystemWait;
   std::vector<std::string> offered;
   bool busy = false, busyWhileAsked = false;
   int answer = IDOK;
@@ -601,6 +603,7 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoiceThroughTheDialogSeam) 
     SetAttributeDialogs(nullptr);
     EXPECT_EQ((std::vector<std::string>{"5", "7"}), dialogs.offered);
     EXPECT_TRUE(dialogs.busyWhileAsked);
+    EXPECT_EQ(dialogs.pointer, BusyPointer::kHourglassUnlessShown);  // as the merge always asked
     EXPECT_FALSE(dialogs.busy);
     // Chosen: every net takes "7"; cancelled: the merged nets keep their
     // own values.

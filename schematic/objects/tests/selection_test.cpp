@@ -182,20 +182,24 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 }
 
 // A busy indicator that counts what is asked of it: Begin answers a
-// token of its own, which End must give back.
+// token of its own, which End must give back, and notes the pointer.
 struct CountingBusy : IBusyIndicator {
-  int Begin() override {
+  std::intptr_t Begin(BusyPointer pointer) override {
     ++begun;
     busy = true;
+    pointers.push_back(pointer);
     return 77;
   }
-  void End(int token) override {
+  void End(BusyPointer pointer, std::intptr_t token) override {
     ++ended;
     busy = false;
+    pointers.push_back(pointer);
     lastToken = token;
   }
-  int begun = 0, ended = 0, lastToken = 0;
+  int begun = 0, ended = 0;
+  std::intptr_t lastToken = 0;
   bool busy = false;
+  std::vector<BusyPointer> pointers;
 };
 CountingBusy* g_countingBusy = nullptr;
 // Whether the busy pointer was up while a message box came up.
@@ -230,6 +234,8 @@ TEST(SymbolPreview, BuildsThroughATemporaryLibraryThatIsRemoved) {
   EXPECT_EQ(busy.begun, 1);
   EXPECT_EQ(busy.ended, 1);
   EXPECT_EQ(busy.lastToken, 77);
+  // The platform's wait cursor, as the preview always showed it.
+  EXPECT_EQ(busy.pointers, (std::vector<BusyPointer>{BusyPointer::kSystemWait, BusyPointer::kSystemWait}));
   EXPECT_FALSE(busy.busy);
   // The library was made in the temporary directory and is gone.
   EXPECT_TRUE(FilesIn(t.host("tmp")).empty());

@@ -5,6 +5,9 @@
 // common attribute edit, moving selected texts and the menu tests.
 #include "schematic/sheets/tests/selection_commands_fixture.h"
 
+#include "schematic/objects/text_box_item.h"
+#include "schematic/sheets/selection_window.h"
+
 namespace {
 namespace selection_commands_test {
 
@@ -215,6 +218,59 @@ TEST_F(Commands, MenuCommandsApplyWhenOneObjectQualifies) {
     // Tool modes 8, 9, 10 and 12 allow rotating at once.
     EXPECT_EQ(s.CanRotateOnSheet(9), 1);
     s.objects.RemoveAll();
+  }
+}
+
+// A double-click walk offers each selected object to the editing tools
+// first, whether or not the selection has a window (this one has none, and
+// no source of an active one is installed): tools that edit both leave
+// their copies selected.
+std::vector<CSchObject*> g_offered;
+int EditEverything(CSchObject* object, CSchematic*, CSchPage*) {
+  g_offered.push_back(object);
+  return 1;
+}
+TEST_F(Commands, ADoubleClickWalkOffersEachObjectToTheToolsWithoutAWindow) {
+  ASSERT_EQ(selection.window, nullptr);
+  ASSERT_EQ(ActiveSelectionWindow(), nullptr);
+  g_offered.clear();
+  ASSERT_EQ(SetObjectToolsEdit(EditEverything), nullptr);
+  CPartInstance* first = Part(1, 0, 0);
+  CPartInstance* second = Part(2, 100, 0);
+  selection.Add(first, 0);
+  selection.Add(second, 0);
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 1);
+  EXPECT_EQ(SetObjectToolsEdit(nullptr), EditEverything);
+  ASSERT_EQ(g_offered.size(), 2u);
+  // The tools get the edit copies, which the selection then holds.
+  EXPECT_NE(g_offered[0], first);
+  EXPECT_NE(g_offered[1], second);
+  EXPECT_EQ(selection.objects.GetHead()->data, g_offered[0]);
+  EXPECT_EQ(selection.objects.GetTail()->data, g_offered[1]);
+}
+
+// Without the editor the tools edit nothing: a graphic's properties dialog
+// is not shown, which the "no editor" line says (the text box's is the
+// Text Properties dialog); what is no graphic gets no line.
+TEST_F(Commands, WithoutTheEditorTheToolsEditNothingAndSayWhichDialogIsNotShown) {
+  ASSERT_EQ(SetObjectToolsEdit(nullptr), nullptr);
+  CBoxItem boxItem(0, 0, 10, 10, DE_ANN_GRAPHICS);
+  const int rect[4] = {0, 20, 40, 40};
+  CTextBoxItem textItem("note", rect, DE_TEXT1);
+  CPlacedGraphic box(&boxItem), text(&textItem);
+  const struct {
+    CSchObject* object;
+    const char* line;
+  } cases[] = {
+      {&box, "No editor is running: the Graphics Properties dialog is not shown.\n"},
+      {&text, "No editor is running: the Text Properties dialog is not shown.\n"},
+      {Part(1, 0, 0), ""},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetObjectToolsEdit()(c.object, &design, &page), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
   }
 }
 
