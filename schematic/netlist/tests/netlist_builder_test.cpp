@@ -22,6 +22,7 @@
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
