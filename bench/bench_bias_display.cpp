@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // Reading a bias-point result file of 100,000 records into its table: node
 // voltages "N1".."N80000", pin currents "X<i>.R1:1" and digital levels, the
 // bytes made here little-endian field by field, as the simulator writes
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/flow/bias_point_results.h"
+#include "schematic/analysis/bias_point_results.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"

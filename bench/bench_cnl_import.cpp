@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The connectivity import of a large synthesis result: 1,000 parts of six
 // pins and 3,000 two-pin nets (every pin on one net) become generated pages
 // with a port on every pin. Each iteration imports into a freshly opened

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // Page connectivity on a page of 1,000 buses labelled D[0-7], each tapped by
 // 10 wires labelled D0 .. D7 (10,000 wires, each tied to its bus by a
 // junction).

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The design file of the schematic editor.
 //
 //   BM_OpenDesignHeader: a design of 200 pages and about 50 MB opened the way

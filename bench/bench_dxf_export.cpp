@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_render kstv_bench_support
 // The schematic editor's DXF export.
 //
 //   BM_ExportPageToDxf: a page of 5,000 objects (boxes, polylines, arcs,

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // Page hit testing: a page of 10,000 objects (5,000 parts on a 100 x 50
 // grid of places, 5,000 one-segment wires between them) asked 100,000 times
 // what lies under a point, the points spread over the whole sheet by a

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The layout netlists' common write on a large board: 10,000 packages of
 // five pins each, paired into 25,000 two-pin nets, written as PADS and as
 // EDIF (packages and signals sorted, names checked, connections packed or

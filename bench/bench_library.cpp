@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_library kstv_bench_support
+// bench-libs: kstv_schematic_model kstv_bench_support
 // Library files of the schematic editor.
 //
 //   BM_OpenLibraryIndex: a library of 20,000 symbols (bodies of about 200

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_library kstv_bench_support
+// bench-libs: kstv_schematic_model kstv_bench_support
 // The model library reader of the schematic editor.
 //
 //   BM_IndexModelLibrary: a model library of 10 MB (subcircuits behind

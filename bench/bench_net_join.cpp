@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // Joining one wire into a big net: a comb of 10,000 segments (a spine of
 // 5,000 pieces along y = 0 with a tooth down from every joint, a junction at
 // each), and a one-segment wire whose end lands in the middle of a spine

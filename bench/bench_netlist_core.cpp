@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // The netlist core's two busy paths:
 //  - templates: 10,000 two-pin parts of a page, each expanded from its
 //    TEMPLATE into its device line and alias entry (attribute stage, then

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The netlist builder, the whole netlist run and the electrical rule check
 // of a large flat design: 100 pages of 100 resistors each (10,000 parts),
 // every page a chain of wires, one wire in ten labelled (labels join

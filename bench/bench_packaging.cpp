@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // Packaging and reference designator assignment.
 //
 //   BM_PackageAndAssign: 20,000 new part records under 2,000 designator

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The page block: a page of 5,000 two-pin parts, 5,000 wires of two
 // segments and 20,000 junctions (each part's two pins on a wire, and each
 // wire tied to the next two) read from its block with the junctions tied to

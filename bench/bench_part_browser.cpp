@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The part browser's name list over 20 symbol libraries holding 200,000
 // names and aliases in all (5,000 entries of two names each per library,
 // one name in ten shared with the next library, so that the merge drops

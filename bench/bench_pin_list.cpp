@@ -1,7 +1,7 @@
 // The Pin List dialog on a symbol of 1,000 pins: the dialog opened on the
 // pins' copies, every pin chosen in turn in the list (which stores the one
 // shown before and shows the next), then OK. Target: one run under 200 ms.
-// bench-libs: kstv_bench_support kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_bench_support kstv_schematic_test_support kstv_schematic_editor
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,7 +14,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/pin_dialogs.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The programmable-logic step on a large design: 2,000 three-pin logic
 // parts on 5,000 nets (one net in ten also reaches an analog part, so it
 // leaves the logic), written to the EDIF file, the connectivity file and the

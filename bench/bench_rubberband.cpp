@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // A rubber-band drag of 200 selected parts with 1,000 attached wires: each
 // moved part has five pins on its right side, each joined by a horizontal
 // wire to a pin of a part that stays, so every wire becomes a dog-leg.

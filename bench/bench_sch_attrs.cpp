@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_model kstv_bench_support
 // Attribute records of the schematic editor.
 //
 //   BM_WriteAttributeRecords / BM_ReadAttributeRecords: 200,000 attributes

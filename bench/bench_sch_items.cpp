@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_model kstv_bench_support
 // The schematic editor's graphic items.
 //
 //   BM_HitTestMixedItems: one point hit-tested (tolerance 5) against 100,000

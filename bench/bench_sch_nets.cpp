@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // Schematic connectivity: 1,000 wires of 20 segments each (20,000 segments)
 // with 2,000 two-pin parts whose first pins lie on the wires, half of them
 // on a segment joint and half inside a segment. Every part's pins are

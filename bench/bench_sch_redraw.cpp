@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // A full redraw of a schematic page on the screen: a page of 5,000 objects
 // (2,000 parts on a 50 x 40 grid of places, 2,000 one-segment wires between
 // them, and 1,000 graphics: boxes, circles, arcs, polylines and texts) drawn

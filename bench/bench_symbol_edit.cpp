@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_objects
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor
 // The symbol editor's repaint of a large symbol: a 2,000 x 1,250 body with
 // 500 pins (125 on each side, pin names and numbers shown) and 2,000
 // graphics inside it (boxes, circles, arcs and polylines on a 50 x 40 grid),
@@ -12,12 +12,12 @@
 #include <string>
 
 #include "bench/support/schematic_screen.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/polyline_item.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"

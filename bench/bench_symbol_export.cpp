@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The symbol editor's DXF export of a whole library.
 //
 //   BM_ExportLibraryToDxf: a library of 2,000 symbols (a body box, eight

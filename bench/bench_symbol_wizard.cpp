@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // The symbol wizard's subcircuit lists and its Valid Symbols search.
 //
 //   BM_ListSubcircuits: 5,000 subcircuits of a model library in 500 groups

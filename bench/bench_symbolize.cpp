@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 // Symbolize's symbol of a large design: 50 pages holding 1,000 interface
 // ports (inputs and outputs, 20 a page, every name distinct) and 200 global
 // ports of distinct names (4 a page), none of the pages in memory.
@@ -20,8 +20,8 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // into one), one coupled line, two device pins and a via; every coupled line
 // is coupled to the next signal's, so the groups are large. Target: the
 // whole step under 1 s.
-// bench-libs: kstv_schematic_test_support kstv_schematic_library kstv_schematic_objects kstv_bench_support
+// bench-libs: kstv_schematic_test_support kstv_schematic_editor kstv_bench_support
 #include <benchmark/benchmark.h>
 
 #include <fstream>

@@ -188,21 +188,61 @@ int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const ch
   return 0;
 }
 
-int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out,
-                        const char* prefix) {
-  if (out == nullptr) return FILE_ERR_TEMP_FILE;
-  out->reset();
-  if (Empty(target) || PathIsDirectory(target)) return FILE_ERR_TEMP_FILE;
-  // A read-only file would refuse the rename only once everything was
-  // written: it is refused here, as opening it for writing would be.
-  if (PathIsReadOnly(target) > 0) return FILE_ERR_TEMP_FILE;
+namespace {
+
+// The folder a replacement of target is made in (*folder): false when
+// target cannot be replaced by a file written beside it.
+bool ReplacementFolder(const char* target, bool checkTarget, CString* folder) {
+  if (Empty(target)) return false;
+  // A folder or a read-only file would refuse the rename only once
+  // everything was written: it is refused here, as opening it for writing
+  // would be.
+  if (checkTarget && (PathIsDirectory(target) || PathIsReadOnly(target) > 0)) return false;
   // The folder of the full path: a bare name is in the current folder.
   const CPathName full(target);
+  *folder = PathGetDriveDir(full.GetFullPath());
+  return true;
+}
+
+}  // namespace
+
+int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out,
+                        const char* prefix, bool checkTarget) {
+  if (out == nullptr) return FILE_ERR_TEMP_FILE;
+  out->reset();
+  CString folder;
+  if (!ReplacementFolder(target, checkTarget, &folder)) return FILE_ERR_TEMP_FILE;
   CManagedFile* opened = nullptr;
-  const int rc = OpenTempFile(mode, &opened, PathGetDriveDir(full.GetFullPath()), nullptr, prefix, nullptr);
+  const int rc = OpenTempFile(mode, &opened, folder, nullptr, prefix, nullptr);
   if (rc != 0) return rc;
   out->reset(opened);
   return 0;
+}
+
+int OpenReplacementPath(const char* target, CPathName* temp, const char* prefix, bool checkTarget) {
+  if (temp == nullptr) return FILE_ERR_TEMP_FILE;
+  *temp = CPathName();
+  CString folder;
+  if (!ReplacementFolder(target, checkTarget, &folder)) return FILE_ERR_TEMP_FILE;
+  if (MakeTempFileName(*temp, prefix, folder, nullptr, nullptr, true) != 0) return FILE_ERR_TEMP_FILE;
+  return 0;
+}
+
+int CommitReplacementPath(const char* temp, const char* target) {
+  if (Empty(temp) || Empty(target)) return FILE_ERR_CANNOT_OPEN;
+  kreplacemode(temp, target);
+  if (krename(temp, target) != 0) {
+    // The temporary took a read-only target's mode (the reason the rename
+    // was refused): it is made writable again so that it can go.
+    SetFileAttributes(temp, FILE_ATTRIBUTE_NORMAL);
+    kremove(temp);
+    return FILE_ERR_CANNOT_OPEN;
+  }
+  return 0;
+}
+
+void DiscardReplacementPath(const char* temp) {
+  if (!Empty(temp)) kremove(temp);
 }
 
 int CommitReplacementFile(std::unique_ptr<CManagedFile>* file, const char* target) {
@@ -214,12 +254,7 @@ int CommitReplacementFile(std::unique_ptr<CManagedFile>* file, const char* targe
     kremove(temp);
     return closed;
   }
-  kreplacemode(temp, target);
-  if (krename(temp, target) != 0) {
-    kremove(temp);
-    return FILE_ERR_CANNOT_OPEN;
-  }
-  return 0;
+  return CommitReplacementPath(temp, target);
 }
 
 void DiscardReplacementFile(std::unique_ptr<CManagedFile>* file) {

@@ -36,9 +36,12 @@ int OpenTempFile(const char* mode, CManagedFile** out, const char* dir, const ch
 // Opens a managed file on a fresh temporary in target's folder (named from
 // prefix as MakeTempFileName does, the default prefix when null): 0 with
 // *out set, or FILE_ERR_TEMP_FILE (822) when target names a folder or a
-// read-only file, or no temporary opens (*out is then null).
+// read-only file, or no temporary opens (*out is then null). A writer that
+// tells a target it cannot replace only after writing (its own message for
+// a refused rename) passes checkTarget false: a folder or a read-only file
+// in target's place then refuses the commit.
 int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CManagedFile>* out,
-                        const char* prefix = nullptr);
+                        const char* prefix = nullptr, bool checkTarget = true);
 // Closes the file OpenReplacementFile opened (*file is null afterwards) and,
 // when what was written all reached the disk, renames it over target with
 // target's permissions: 0; the close's code (801) when a write failed;
@@ -47,6 +50,17 @@ int OpenReplacementFile(const char* target, const char* mode, std::unique_ptr<CM
 int CommitReplacementFile(std::unique_ptr<CManagedFile>* file, const char* target);
 // Closes the file and deletes its temporary; target stays as it was.
 void DiscardReplacementFile(std::unique_ptr<CManagedFile>* file);
+// The same for a writer that opens the file itself (by name, with a stream
+// of its own): OpenReplacementPath makes and reserves (empty, exclusively)
+// the fresh temporary beside target, as OpenReplacementFile does, and sets
+// *temp to its name: 0, or 822 with *temp empty. Once the writer closed it,
+// CommitReplacementPath renames it over target with target's permissions:
+// 0, or 805 when the rename failed (the temporary is then gone and target
+// as it was). DiscardReplacementPath deletes it.
+int OpenReplacementPath(const char* target, CPathName* temp, const char* prefix = nullptr,
+                        bool checkTarget = true);
+int CommitReplacementPath(const char* temp, const char* target);
+void DiscardReplacementPath(const char* temp);
 // The three above in one for a writer that fills the file through write:
 // 0 once target holds what write wrote; refused when the temporary cannot
 // be opened (822 above) or not renamed (805 above), so that each caller

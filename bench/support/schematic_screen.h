@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/window/window.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/render/window_device.h"
 
 struct BenchSchematicScreen {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -219,11 +220,23 @@ TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(td.read("work/out.txt"), "new");
   EXPECT_EQ(Names("work"), before);
+  // A writer that says so only after writing opens it and is refused at
+  // the commit, with the same outcome on disk.
+  ASSERT_EQ(OpenReplacementFile(Win("out.txt").c_str(), "wt", &file, nullptr, false), 0);
+  ASSERT_EQ(file->Printf("refused"), FILE_OK);
+  EXPECT_EQ(CommitReplacementFile(&file, Win("out.txt").c_str()), FILE_ERR_CANNOT_OPEN);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(td.read("work/out.txt"), "new");
+  EXPECT_EQ(Names("work"), before);
   fs::permissions(td.host("work/out.txt"), fs::perms(0640));
 
   td.write("work/folder/keep", "");
   EXPECT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file), FILE_ERR_TEMP_FILE);
   EXPECT_EQ(file, nullptr);
+  ASSERT_EQ(OpenReplacementFile(Win("folder").c_str(), "wt", &file, nullptr, false), 0);
+  EXPECT_EQ(CommitReplacementFile(&file, Win("folder").c_str()), FILE_ERR_CANNOT_OPEN);
+  EXPECT_EQ(td.read("work/folder/keep"), "");
+  EXPECT_EQ(Names("work"), (std::set<std::string>{"folder", "out.txt"}));
 
   // A bare name is a file of the current folder, and so is its temporary.
   const fs::path was = fs::current_path();
@@ -235,6 +248,47 @@ TEST_F(TempFileTest, ReplacementFileReplacesOnlyAWholeWrite) {
   EXPECT_EQ(bare, 0);
   EXPECT_EQ(td.read("work/out.txt"), "here");
   EXPECT_EQ(Names("work"), (std::set<std::string>{"folder", "out.txt"}));
+}
+
+// The form for a writer that opens the temporary by name itself: the name
+// is reserved (made, empty) in the target's folder, the commit gives it the
+// target's place and permissions, a refused commit or a discard leaves the
+// target as it was and nothing beside it.
+TEST_F(TempFileTest, AReplacementPathIsReservedBesideTheTargetAndTakesItsPlace) {
+  td.write("work/out.dat", "old");
+  fs::permissions(td.host("work/out.dat"), fs::perms(0604));
+  const std::set<std::string> before = Names("work");
+
+  CPathName temp;
+  ASSERT_EQ(OpenReplacementPath(Win("out.dat").c_str(), &temp, "kwv"), 0);
+  const std::string name = static_cast<const char*>(temp.GetFullPath());
+  EXPECT_EQ(PathIsFile(name.c_str()), 1);
+  EXPECT_EQ(static_cast<const char*>(PathGetDriveDir(name.c_str())),
+            std::string(static_cast<const char*>(PathGetDriveDir(Win("out.dat").c_str()))));
+  std::FILE* f = kfopen(name.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("new", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(td.read("work/out.dat"), "old");
+  EXPECT_EQ(CommitReplacementPath(name.c_str(), Win("out.dat").c_str()), 0);
+  EXPECT_EQ(td.read("work/out.dat"), "new");
+  EXPECT_EQ(fs::status(td.host("work/out.dat")).permissions(), fs::perms(0604));
+  EXPECT_EQ(Names("work"), before);
+
+  ASSERT_EQ(OpenReplacementPath(Win("out.dat").c_str(), &temp, nullptr), 0);
+  DiscardReplacementPath(temp.GetFullPath());
+  EXPECT_EQ(Names("work"), before);
+
+  // A read-only target: refused at once, or (checkTarget false) at the
+  // commit, with the temporary gone either way.
+  fs::permissions(td.host("work/out.dat"), fs::perms(0444));
+  EXPECT_EQ(OpenReplacementPath(Win("out.dat").c_str(), &temp, nullptr), FILE_ERR_TEMP_FILE);
+  EXPECT_TRUE(static_cast<const char*>(temp.GetFullPath())[0] == '\0');
+  ASSERT_EQ(OpenReplacementPath(Win("out.dat").c_str(), &temp, nullptr, false), 0);
+  EXPECT_EQ(CommitReplacementPath(temp.GetFullPath(), Win("out.dat").c_str()), FILE_ERR_CANNOT_OPEN);
+  EXPECT_EQ(td.read("work/out.dat"), "new");
+  EXPECT_EQ(Names("work"), before);
+  fs::permissions(td.host("work/out.dat"), fs::perms(0644));
 }
 
 // The one-call form answers the caller's own code where the temporary

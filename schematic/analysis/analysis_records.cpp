@@ -6,7 +6,7 @@
 
 #include "common/appenv.h"
 #include "common/settings.h"
-#include "schematic/dialogs/analysis_dialogs.h"
+#include "schematic/analysis/analysis_dialog_seam.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string StringTableText(int id) {
 template <class Record>
 int EditCopy(Record* record, const char* templateName, HWND owner) {
   Record copy(*record);
-  if (RunAnalysisDialog(templateName, &copy, nullptr, owner) != 1) return 0;
+  if (GetAnalysisDialogs()->EditAnalysis(templateName, &copy, nullptr, owner) != 1) return 0;
   *record = copy;
   record->defined = 1;
   return 1;
@@ -119,14 +119,14 @@ int CDcAnalysis::Edit(HWND owner) {
     CDcAnalysis copy(*this);
     copy.primary = mainBlock;
     copy.nested = nestedBlock;
-    const int answer = RunAnalysisDialog("DLGDC", &copy, nullptr, owner);
+    const int answer = GetAnalysisDialogs()->EditAnalysis("DLGDC", &copy, nullptr, owner);
     if (answer != 1 && answer != kAnalysisDialogSwitch) return 0;
     mainBlock = copy.primary;
     if (answer == 1) break;
     CDcAnalysis nestedCopy(*this);
     nestedCopy.primary = mainBlock;
     nestedCopy.nested = nestedBlock;
-    const int nestedAnswer = RunAnalysisDialog("DLGNEST", &nestedCopy, nullptr, owner);
+    const int nestedAnswer = GetAnalysisDialogs()->EditAnalysis("DLGNEST", &nestedCopy, nullptr, owner);
     if (nestedAnswer == 1 || nestedAnswer == kAnalysisDialogSwitch) nestedBlock = nestedCopy.nested;
     if (nestedAnswer == 1) break;
   }
@@ -148,7 +148,7 @@ int COptionsAnalysis::EditDigital(HWND owner, CImplSetup* impl) {
   COptionsAnalysis copy(*this);
   CImplSetup implCopy;
   if (impl != nullptr) implCopy = *impl;
-  if (RunAnalysisDialog("DLGDOPTS", &copy, impl != nullptr ? &implCopy : nullptr, owner) != 1) return 0;
+  if (GetAnalysisDialogs()->EditAnalysis("DLGDOPTS", &copy, impl != nullptr ? &implCopy : nullptr, owner) != 1) return 0;
   *this = copy;
   defined = 1;
   if (impl != nullptr) {
@@ -167,7 +167,7 @@ int COpAnalysis::Edit(HWND owner) { return EditCopy(this, "DLGOP", owner); }
 // Confirmed only when one of the six values changed.
 int CZovadSetup::Edit(HWND owner) {
   CZovadSetup copy(*this);
-  if (RunAnalysisDialog("DLGPROBE", &copy, nullptr, owner) != 1) return 0;
+  if (GetAnalysisDialogs()->EditAnalysis("DLGPROBE", &copy, nullptr, owner) != 1) return 0;
   if (copy.textFormat == textFormat && copy.collection == collection && copy.allData == allData &&
       copy.autoRun == autoRun && copy.startupShow == startupShow && copy.autoUpdate == autoUpdate)
     return 0;

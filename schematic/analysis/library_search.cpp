@@ -18,7 +18,7 @@
 #include "common/textops.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/library/library_warnings.h"
-#include "schematic/render/cursor_set.h"
+#include "schematic/objects/busy_indicator.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ int CollectLibraryFilesFrom(const char* file, const char* libPath, std::vector<s
 const char* CAnalysisSet::FindModelInDesignLibraries(std::string* path, const char* name, int* line, const char* kind,
                                                      std::vector<std::string>* collection,
                                                      int configuredOnlyForFirstHit) {
-  CWaitShape wait;
+  CBusyScope busy;
   const bool stimulus = kind != nullptr && *kind != '\0';
   std::vector<std::string> files;
   if (stimulus) {
@@ -284,7 +284,7 @@ const char* CAnalysisSet::FindModel(std::string* path, const char* name, int* li
 }
 
 int CAnalysisSet::CollectLibraryFiles(std::vector<std::string>* list) {
-  CWaitShape wait;
+  CBusyScope busy;
   for (CLibrarySetup::List which : {CLibrarySetup::kLibraries, CLibrarySetup::kIncludes, CLibrarySetup::kStimuli})
     for (const std::string& file : SplitFileList(library.lists[which]))
       CollectLibraryFilesFrom(file.c_str(), g_libPath.m_value, list, 0);

@@ -20,6 +20,7 @@
 
 #include "platform/framework/app.h"
 
+class ISimulationRunner;
 class CAbortDlg;
 class CAutoPan;
 class CDrevnaDoc;
@@ -398,7 +399,7 @@ class CDrevnaApp : public CDrevnaAppBase {
   int ApplyBackAnnotation(const char* designFile, const char* tool, const char* bcoFile,
                           class IChangeOrderFile* changeOrders);
   // The signal-integrity tool's end report (flow/signal_integrity.cpp, over
-  // the link of flow/signal_integrity.h): acknowledged when status is 0;
+  // the link of signal_integrity/signal_integrity_link.h): acknowledged when status is 0;
   // the design of the file (reloaded when the user agrees), its victim
   // list, the annotated netlists of the external mode and the simulations
   // its options ask for. 0, or 2651 when the ".tln" file is missing.
@@ -438,6 +439,10 @@ class CDrevnaApp : public CDrevnaAppBase {
   // without a design or when a save offer stops; else the failed step's
   // code (a netlister result such as 2431).
   int RunSimulation(CSchematic* design, const CToolInterface* row);
+  // The simulation runner the signal-integrity link asks
+  // (schematic/signal_integrity/simulation_runner.h): RunSimulation of the
+  // application in place, 1 while there is none. Installed at start-up.
+  static ISimulationRunner& SimulationRunner();
   // One netlist of design for row, its circuit file held from the
   // application manager meanwhile (mode 2): 0 or the netlister's result; 1
   // when the file is held by another program. *rebuild: the netlister's

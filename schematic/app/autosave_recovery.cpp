@@ -5,6 +5,7 @@
 // file's place only once it is complete, so a failed copy leaves the file
 // as it was.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "common/filecodes.h"
@@ -87,24 +88,25 @@ int CEditWindow::CopyAutosave(const char* path, const char* extension, int quiet
     MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, recovery.c_str());
     return 1;
   }
-  // The new contents go to a fresh file in the file's directory first.
-  CManagedFile* target = nullptr;
-  const std::string directory = static_cast<const char*>(PathGetDriveDir(path));
-  if (OpenTempFile("w+b", &target, directory.empty() ? nullptr : directory.c_str(), nullptr, "rcv", nullptr) != 0) {
+  // The new contents go to a fresh file in the file's directory first. A
+  // folder in the file's place refuses only the rename, after the copy,
+  // and the opening goes on.
+  std::unique_ptr<CManagedFile> target;
+  if (OpenReplacementFile(path, "w+b", &target, "rcv", false) != 0) {
     MsgBoxWarningId(FILE_ERR_CANNOT_OPEN, path);
     return 1;
   }
   ShowPrompt(Message(kMsgCopying, FileName(recovery.c_str()), FileName(path)).c_str());
   int rc = target->CopyFrom(&source, 0);
   if (rc == 0) rc = target->Flush();
-  const std::string written = static_cast<const char*>(target->m_path);
-  target->Close();
-  delete target;
   source.Close();
-  if (rc == 0 && krename(written.c_str(), path) != 0) rc = FILE_ERR_CANNOT_OPEN;
+  if (rc == 0) {
+    rc = CommitReplacementFile(&target, path);
+  } else {
+    DiscardReplacementFile(&target);
+  }
   if (rc != 0) {
     // The file and the recovery copy stay as they were.
-    PathDeleteFile(written.c_str());
     MsgBoxWarningId(static_cast<UINT>(rc), rc == FILE_ERR_CANNOT_OPEN ? path : nullptr);
     ClearPrompt();
     return 0;

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "common/appenv.h"
+#include "common/frame_printer.h"
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
+#include "common/printer_info.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "common/suiteini.h"
@@ -36,11 +38,11 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/commands/schematic_commands.h"
-#include "schematic/dialogs/about_dialog.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/dialogs/about_dialog.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/zovad_setup.h"
@@ -87,7 +89,9 @@ CEditController* MakePageController(CEditWindow* window) { return new CSchEditCo
 
 // ---- the class library's part ----
 
-CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) {}
+// The printer information reads the application object's printer from
+// the moment there is one.
+CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) { SetPrinterDefaultsSource(FramePrinterDefaults); }
 CDrevnaAppBase::~CDrevnaAppBase() = default;
 
 BEGIN_MESSAGE_MAP(CDrevnaAppBase, CWinApp)

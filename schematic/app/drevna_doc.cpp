@@ -14,7 +14,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
 

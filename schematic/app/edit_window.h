@@ -16,7 +16,7 @@
 // Also here: what an edit window asks of its view's document and of its
 // view, the symbol editing context of a symbol window and the symbol state
 // kept in navigation nodes. The opening of designs and symbol libraries is in
-// design/edit_window_open.cpp; repainting, the view reset, deactivation, the
+// view/edit_window_open.cpp; repainting, the view reset, deactivation, the
 // message viewer, the hierarchy display and the view's design in
 // view/edit_window_display.cpp; activation, hierarchy levels and autosave
 // recovery are the program's (app/).
@@ -27,10 +27,12 @@
 
 #include "common/wnd_handler.h"
 #include "platform/kernel/wintypes.h"
+#include "schematic/sheets/selection_window.h"
 #include "schematic/view/edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
 class CEditDocument;
+class IViewOptions;
 class CEditWindow;
 class CMainStatusBar;
 namespace navigation {
@@ -122,7 +124,7 @@ class CDeviceWindow : public CWndHandler {
   COutputDevice* m_device; // owned
 };
 
-class CEditWindow : public CDeviceWindow {
+class CEditWindow : public CDeviceWindow, public ISelectionWindow {
  public:
   // A window of mode (0 schematic page, 1 symbol) for the view's window;
   // no controller yet. node (may be null) is the hierarchy level the window
@@ -184,6 +186,11 @@ class CEditWindow : public CDeviceWindow {
   // Whether the window shows placed symbols as their bounding boxes only
   // (the light drawing of much on the move); off unless a tool sets it.
   bool DrawsOutlinesOnly() const { return m_outlinesOnly; }
+  // What the drawing of placed parts asks of the view
+  // (schematic/objects/view_options.h): the current edit window's
+  // outlines switch, false while no edit window is current. drevna
+  // installs it at start-up.
+  static IViewOptions& CurrentWindowViewOptions();
   // The window's size changed (code as the size message gives it): the
   // device takes its extent from the zoom again for codes 0 and 1.
   void OnSize(int code, int width, int height) override;
@@ -191,13 +198,13 @@ class CEditWindow : public CDeviceWindow {
 
   // ---- snapping and units ----
   // Whether the window's page asks for snapping (its context's grid switch).
-  bool SnapsToGrid() const;
+  bool SnapsToGrid() const override;
   // Moves point to the nearest point of the grid in force (text grid) while
   // the context's grid (text grid) switch is on; with a reference point the
   // point keeps the reference's coordinate on the axis it moved less along
   // and only the other one is rounded.
-  void SnapToGrid(CSchPoint* point, const CSchPoint* reference) const;
-  void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const;
+  void SnapToGrid(CSchPoint* point, const CSchPoint* reference) const override;
+  void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const override;
   // The context's hidden-pin snap switch; 0 without a controller.
   int GetHiddenSnap() const;
   // Stores the unit (metric 1: millimetres) and scale; the current output
@@ -223,7 +230,7 @@ class CEditWindow : public CDeviceWindow {
   // The controller's caption; 0 without a controller.
   int UpdateCaption();
   // Prompts in the status bar, while the PROMPT setting is on.
-  void ShowPromptId(int stringId);
+  void ShowPromptId(int stringId) override;
   void ShowPrompt(const char* text);
   void ClearPrompt();
   // Hands argument to the view's command routine. 1.
@@ -344,7 +351,7 @@ class CEditWindow : public CDeviceWindow {
   // design it stands for.
   void SetViewDesign(CSchematic* design);
 
-  // ---- opening designs and libraries (design/edit_window_open.cpp) ----
+  // ---- opening designs and libraries (view/edit_window_open.cpp) ----
   // Gives the window a new empty page context (with a new controller) in
   // place of the one it had: 1 when that failed, else 0.
   int NewContext();

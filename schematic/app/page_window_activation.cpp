@@ -9,7 +9,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"

@@ -13,7 +13,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 
 namespace {
 

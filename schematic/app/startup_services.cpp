@@ -11,6 +11,7 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
+#include "common/printer_info.h"
 #include "common/settings.h"
 #include "common/suiteini.h"
 #include "platform/kernel/files.h"
@@ -18,58 +19,64 @@
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
-#include "schematic/app/symbol_editor_app.h"
-#include "schematic/symedit/symbol_edit_window.h"
-#include "schematic/symedit/symbol_wizard.h"
-#include "schematic/wizards/model_library_pages.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/combo_toolbars.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/app/symbol_editor_app.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/commands/find_commands.h"
 #include "schematic/commands/layout_commands.h"
 #include "schematic/commands/marker_commands.h"
-#include "schematic/dialogs/graphics_properties_dialog.h"
-#include "schematic/dialogs/text_properties_dialog.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/view_settings_dialogs.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/dialogs/editor_dialogs_install.h"
 #include "schematic/dialogs/find_dialogs.h"
+#include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 #include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/dialogs/part_browser_dialog.h"
+#include "schematic/dialogs/text_properties_dialog.h"
 #include "schematic/dialogs/tool_config_dialogs.h"
-#include "schematic/dialogs/toolbars_dialog.h"
 #include "schematic/dialogs/toolbar_box_dialogs.h"
+#include "schematic/dialogs/toolbars_dialog.h"
 #include "schematic/dialogs/view_list_dialogs.h"
-#include "schematic/flow/signal_integrity.h"
-#include "schematic/flow/tool_interfaces.h"
-#include "schematic/signal_integrity/sendrik_link.h"
+#include "schematic/dialogs/view_settings_dialogs.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_classes.h"
+#include "schematic/library/symbol.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/marker.h"
-#include "schematic/netlist/marker_traces.h"
+#include "schematic/links/marker_traces.h"
 #include "schematic/netlist/netlist_messages.h"
-#include "schematic/objects/auto_pan.h"
+#include "schematic/view/auto_pan.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/hierarchy_tree.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/objects/view_options.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/gdi_device.h"
-#include "schematic/render/output_device.h"
+#include "schematic/netlist/netlist_builder.h"
+#include "schematic/sheets/selection_window.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
-#include "schematic/shell/printer_info.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/signal_integrity/sendrik_link.h"
+#include "schematic/signal_integrity/simulation_runner.h"
+#include "schematic/symedit/symbol_edit_window.h"
+#include "schematic/symedit/symbol_wizard.h"
+#include "schematic/wizards/model_library_pages.h"
 
 namespace {
 
@@ -163,6 +170,29 @@ class CHubSchematicList : public CSchematicList {
   static constexpr int kDesignFileAccess = 3;
 };
 
+// The active edit window, which a selection made for no window in
+// particular asks.
+ISelectionWindow* ActiveEditWindow() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  return app ? app->GetActiveEditWindow() : nullptr;
+}
+
+// The netlister's warning box of a page read with repairs: the
+// application's box.
+int ApplicationWarningBox(const char* text, unsigned type) { return AfxMessageBox(text, type); }
+
+// What the model asks of the editor through its seams: the dialogs, the
+// active window, the view's outlines, the busy pointer, the simulation
+// runs and the netlister's warning box (on), or none of them again (off).
+void InstallModelSeams(bool on) {
+  InstallEditorDialogs(on);
+  SetNetlistWarningBox(on ? ApplicationWarningBox : nullptr);
+  SetActiveSelectionWindowSource(on ? ActiveEditWindow : nullptr);
+  SetViewOptions(on ? &CEditWindow::CurrentWindowViewOptions() : nullptr);
+  SetBusyIndicator(on ? &CursorSetBusyIndicator() : nullptr);
+  SetSimulationRunner(on ? &CDrevnaApp::SimulationRunner() : nullptr);
+}
+
 // The object code that reports through the program's reporter.
 void InstallReporter(CDiagReporter* reporter) {
   CHierTree::SetReporter(reporter);
@@ -212,6 +242,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   c.appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
   // The diagnostic reporter, which the object code reports through.
   InstallReporter(&SchDiagReporter());
+  // The editor behind the model's seams.
+  InstallModelSeams(true);
   // What the designs' message-viewer clients are made with.
   SetMessageClientIdentity(inUse.c_str(), nullptr, kMessageHelpFile);
   // The cursor set and the registry of modeless dialogs.
@@ -375,6 +407,7 @@ void CDrevnaApp::ShutDownServices() {
   DestroySymbolLibraryRegistry();
   DestroyPackageLibraryRegistry();
   SetCurrentOutputDevice(nullptr);
+  InstallModelSeams(false);
   InstallReporter(nullptr);
   delete c.cursorSet;
   c.cursorSet = nullptr;

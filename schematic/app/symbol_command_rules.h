@@ -4,7 +4,7 @@
 // rows use these, so that one rule reads the same everywhere.
 #pragma once
 
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 #include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_edit_context.h"
 

@@ -10,7 +10,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_documents.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "common/mvrecord.h"
 #include "common/pathname.h"

@@ -10,9 +10,9 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/symbol_documents.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
 

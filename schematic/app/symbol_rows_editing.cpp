@@ -5,7 +5,7 @@
 #include "schematic/app/symbol_command_rows.h"
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 #include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"

@@ -3,9 +3,9 @@
 #include "schematic/app/symbol_command_rows.h"
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 
 namespace {

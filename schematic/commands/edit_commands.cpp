@@ -23,21 +23,21 @@
 #include "schematic/commands/place_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/polyline_item.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
+#include "schematic/objects/polyline_item.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -673,7 +673,7 @@ int CSchematicCommands::OnAttributes(CPageEditContext* context) {
     if (answer == MSGBOX_CANCEL) return 0;
     if (answer == MSGBOX_YES) return GlobalEditAttributes(context);
   }
-  if (selection.EditAttributesOfEachItem(context)) {
+  if (selection.EditAttributesOfEachItem(context->shownSchematic, context->currentPage)) {
     context->currentPage->SetModified(1);
   }
   SnapBox(context);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "schematic/commands/command_dialogs.h"
-#include "schematic/render/display_attrs.h"
+#include "common/command_dialogs.h"
+#include "schematic/objects/display_attrs.h"
 
 class CGraphicItem;
 class CSchObject;

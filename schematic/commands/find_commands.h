@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 #include "schematic/library/library_list.h"
 #include "schematic/view/page_edit_context.h"
 

@@ -1,7 +1,7 @@
 // The Tools menu's FPGA commands: the vendor's design manager on the XNF
 // netlist of the top-level FPGA design, XNF netlists for every FPGA
 // subdesign, and a net searched in one FPGA design. Each needs the tool
-// interface "XILINX" (flow/tool_interfaces.h).
+// interface "XILINX" (design/tool_interfaces.h).
 #pragma once
 
 class CEditWindow;

@@ -20,7 +20,7 @@
 #include "schematic/commands/save_questions.h"
 #include "schematic/commands/logic_model_commands.h"
 #include "schematic/commands/schematic_commands.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/find_dialogs.h"

@@ -17,14 +17,14 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/commands/schematic_commands.h"
-#include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/file_tool_launch.h"
-#include "schematic/shell/editor_settings.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

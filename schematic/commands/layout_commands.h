@@ -2,7 +2,7 @@
 // change file, the board editor's back-annotation log, the layout netlist
 // in the text editor and the package definitions of the selected parts.
 // The layout format in use is LAYOUTFORMAT, a row of the tool interface
-// table (flow/tool_interfaces.h).
+// table (design/tool_interfaces.h).
 #pragma once
 
 class CEditWindow;

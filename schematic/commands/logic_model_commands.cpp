@@ -16,13 +16,13 @@
 #include "schematic/app/app_contents.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
-#include "schematic/flow/dsl_file.h"
+#include "schematic/library/symbol.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/dsl_file.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 
 // The library browser's template.
 constexpr const char* kLibraryBrowserDialog = "DLGGETP";

@@ -22,6 +22,7 @@
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/model_dialogs.h"
 #include "schematic/flow/simulate_road.h"
+#include "schematic/library/symbol.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -29,7 +30,6 @@
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 
 // Display Options ("DLGDSPLY"): the unit letter of the page ('i' without a
 // page) and eleven values in this order: GRIDON, a field that stays 0,

@@ -17,15 +17,16 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -35,7 +36,6 @@
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -134,11 +134,6 @@ CSchObject* NewObjectOfType(CPageEditContext* context, const char* name, CSymbol
 }
 
 }  // namespace
-
-void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
-  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
-    if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
-}
 
 // ---- shared with the graphics commands ----
 

@@ -6,9 +6,7 @@
 
 #include <string>
 
-class CPackageLibraryList;
 class CPageEditContext;
-class CSchematic;
 class CSchEditController;
 class CSchObject;
 struct CSchPoint;
@@ -23,9 +21,6 @@ CSchPoint PointerOnPage(CPageEditContext* context);
 // emptied (nothing without a context).
 void EndSelectionWork(CPageEditContext* context);
 
-// The package libraries of design and of every level above it, in search
-// order (the configured ones are searched after them by the lookup).
-void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out);
 // Whether a command given the view's repeat flag places its copy at once:
 // the flag is set, automatic repeat is on, and the part browser is not
 // starting a placement of its own.

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "common/abortdlg.h"
+#include "common/printer_info.h"
 #include "common/settings.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
@@ -19,7 +20,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/printer_info.h"
 
 namespace {
 

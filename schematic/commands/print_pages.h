@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 #include "schematic/commands/page_command_context.h"
 #include "schematic/objects/geometry.h"
 

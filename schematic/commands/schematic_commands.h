@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "schematic/objects/command_bracket.h"
+#include "schematic/commands/command_bracket.h"
 #include "platform/window/wintypes_ui.h"
 
 class CEditWindow;

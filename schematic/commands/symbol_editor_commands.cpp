@@ -11,9 +11,9 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/symbolize_commands.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "schematic/design/design_file.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/fpga_settings.h"
 #include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/fsquery.h"
 #include "common/managedfile.h"
-#include "schematic/flow/bias_point_results.h"
+#include "schematic/analysis/bias_point_results.h"
 
 bool CBiasPointFile::IsValid() const { return PathGetFileSize(CPathName(path.c_str()).GetFullPath()) > 0; }
 int CBiasPointFile::FindEntry(const char*, int, std::string*) const { return 0; }

@@ -18,7 +18,7 @@ class CBiasPointFile {
   // The text of the first entry of kind (0 node voltage, 1 pin current)
   // whose key (a node name, or a path, REFDES, ':' and pin name) is key: 1
   // and *text, else 0. The file's reader is CBiasPointResults
-  // (schematic/flow/bias_point_results.h); this base finds nothing.
+  // (schematic/analysis/bias_point_results.h); this base finds nothing.
   virtual int FindEntry(const char* key, int kind, std::string* text) const;
 
   std::string path;

@@ -6,6 +6,7 @@
 // walk are converted only once every other page is through.
 #include "schematic/design/old_design_conversion.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,11 +18,11 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/strings.h"
-#include "platform/window/cursor.h"
 #include "schematic/design/page_walks.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/page_index.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -56,7 +57,9 @@ std::string Formatted(int id, int a, int b = 0) {
 CConversionUi g_defaultUi;
 CConversionUi* g_ui = &g_defaultUi;
 std::unique_ptr<CAbortDlg> g_progress;
-HCURSOR g_previousCursor = nullptr;
+// The cursor the last SetWaitCursor(1) found, which SetWaitCursor(0) puts
+// back.
+std::intptr_t g_previousCursor = 0;
 
 // Where a page's block lived before the conversion wrote it to a page file.
 struct KeptBlock {
@@ -96,9 +99,9 @@ void CConversionUi::CloseProgress() {
 }
 void CConversionUi::SetWaitCursor(int on) {
   if (on)
-    g_previousCursor = SetCursor(LoadSystemCursor(IDC_WAIT));
+    g_previousCursor = GetBusyIndicator()->Begin(BusyPointer::kSystemWait);
   else
-    SetCursor(g_previousCursor);
+    GetBusyIndicator()->End(BusyPointer::kSystemWait, g_previousCursor);
 }
 
 CConversionUi* SetConversionUi(CConversionUi* ui) {

@@ -5,8 +5,8 @@
 
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/opt_params.h"
 #include "schematic/sheets/part_instance.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
@@ -100,6 +101,11 @@ void SetDesignToolInterfaces(CPtrDList* tools) { g_toolInterfaces = tools; }
 CPtrDList* GetDesignToolInterfaces() { return g_toolInterfaces; }
 void CSchematic::SetLibraryListHooks(LibraryListFree freeLists) { g_freeLibraryLists = freeLists; }
 void CSchematic::SetTranslatorDialog(TranslatorDialog dialog) { g_translatorDialog = dialog; }
+
+void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
+  for (CSchematic* d = design; d; d = d->IsTopLevel() ? nullptr : d->parent)
+    if (d->packageLibraries) d->packageLibraries->AppendLibraries(out, 0);
+}
 
 // ---- construction ----
 

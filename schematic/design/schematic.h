@@ -577,6 +577,10 @@ extern CIntSetting g_simulationDataSigDigits;
 extern CBoolSetting g_warnSimulationBackAnnotate;
 extern CBoolSetting g_biasBackAnnotateCache;
 
+// The package libraries of design and of every level above it, in search
+// order (the configured ones are searched after them by the lookup).
+void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out);
+
 // The program-wide tool interface table the constructor seeds the
 // translators from (CToolOutput*, not owned); null or empty: none.
 void SetDesignToolInterfaces(CPtrDList* tools);

@@ -17,13 +17,13 @@
 #include "schematic/design/target_record.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/page_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -5,12 +5,9 @@
 #pragma once
 
 #include "platform/window/wintypes_ui.h"
+#include "schematic/analysis/analysis_dialog_seam.h"  // kAnalysisDialogSwitch
 
 class CAnalysis;
-
-// Answers of an analysis dialog besides OK (1) and Cancel (2): the switch
-// button of the DC sweep dialog pair ("DLGDC" to "DLGNEST" and back).
-constexpr int kAnalysisDialogSwitch = 0;
 
 // Runs the set-up dialog of the template on record, a copy the caller owns
 // and takes back on OK; second is the implementation record that the

@@ -12,13 +12,13 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/attribute_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/objects/attribute_list.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

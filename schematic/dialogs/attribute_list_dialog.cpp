@@ -15,6 +15,7 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/dialogs/attribute_display_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/path_attribute.h"
@@ -22,7 +23,6 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 CBoolSetting g_attrShowSystem("attrshowsystem", 1, nullptr, 0);
 CBoolSetting g_attrShowNonChange("attrshownonchange", 1, nullptr, 0);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/dialogs/setup_dialogs.h"
-#include "schematic/flow/fpga_settings.h"
 
 int RunBlockPinDialog(CSymbolPin* pin, CSymbol* symbol) {
   if (!pin) return IDCANCEL;

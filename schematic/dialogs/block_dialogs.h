@@ -8,21 +8,11 @@
 
 #include <string>
 
+#include "schematic/sheets/part_dialog_seam.h"  // CImplementationRecord
+
 class CPtrDList;
 class CSymbol;
 class CSymbolPin;
-
-// What the implementation dialog shows and answers: the implementation's
-// file name, the path of the design that holds the block in full and as
-// given (the dialog does not use the second), the device family and the
-// view (the dialog's target).
-struct CImplementationRecord {
-  std::string name;
-  std::string fullPath;
-  std::string givenPath;
-  std::string family;
-  std::string view;
-};
 
 // Change Pin ("DLGCHGP") on pin of symbol, the block's own symbol: the
 // user renames the pin and changes its electrical type, text placement and

@@ -11,15 +11,15 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/printer_info.h"
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
 #include "schematic/changeorders/eco_file.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/printer_info.h"
 #include "zovad/dialogs/file_select_dialog.h"
 
 namespace {

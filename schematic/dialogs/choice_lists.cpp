@@ -11,10 +11,10 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

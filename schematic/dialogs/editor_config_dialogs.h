@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 #include "schematic/dialogs/page_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 

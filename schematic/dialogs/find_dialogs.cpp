@@ -10,7 +10,7 @@
 #include "platform/controls/controls.h"
 #include "schematic/commands/find_commands.h"
 #include "schematic/library/library_list.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 
 namespace {
 

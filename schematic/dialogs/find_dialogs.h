@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/view/page_edit_context.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/abortdlg.h"
+#include "common/command_dialogs.h"
 #include "platform/framework/dialog.h"
-#include "schematic/commands/command_dialogs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_picker.h"
-#include "schematic/render/display_attrs.h"
 
 // The colour boxes of the property dialogs: "None" (this value) and the
 // sixteen standard colours.

@@ -15,8 +15,8 @@
 #include "schematic/library/library_file.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

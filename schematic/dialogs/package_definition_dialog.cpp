@@ -14,6 +14,7 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
+#include "common/printer_info.h"
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
@@ -25,7 +26,6 @@
 #include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/library/package_codes.h"
 #include "schematic/library/package_library.h"
-#include "schematic/shell/printer_info.h"
 
 namespace {
 

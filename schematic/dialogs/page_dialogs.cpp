@@ -9,8 +9,8 @@
 #include "platform/controls/controls.h"
 #include "schematic/commands/options_commands.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/shell/page_border.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "schematic/commands/command_dialogs.h"
+#include "common/command_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 
 // Unit codes of sheet sizes: the unit letters 'i' and 'm'.

@@ -18,10 +18,10 @@
 #include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/part_browser_search.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/window_device.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/symbol_picture.h"
 
 namespace {

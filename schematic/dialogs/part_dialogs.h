@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "schematic/sheets/part_dialog_seam.h"  // CRefDesRecord
+
 class CPartInstance;
 class CSchematic;
 class CSchPage;
-
-// What the reference designator dialog shows and answers: the package
-// reference, gate and package type (the gate type is shown only).
-struct CRefDesRecord {
-  std::string packageReference;
-  std::string gate;
-  std::string packageType;
-  std::string gateType;
-};
 
 // The reference designator dialog ("DLGEDREF") on record, offering gates
 // (the package's gates of the gate type) and types (its package types).

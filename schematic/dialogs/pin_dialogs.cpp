@@ -12,10 +12,10 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/attribute_display_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/symedit/symbol.h"
 
 // ---- Pin Type ----
 
@@ -128,10 +128,10 @@ int CPinErcDlg::Apply(const std::vector<CSymbolPin*>& pins) const {
   return changed;
 }
 
-int CSymbol::EditPins(int flags, const char* title) {
+int RunSymbolPinsDialog(CSymbol* symbol, int flags, const char* title) {
   std::vector<CSymbolPin*> pins;
-  for (int i = 0; i < GetPinCount(); ++i) pins.push_back(GetPin(i));
-  const int readOnly = (flags & kDialogReadOnly) != 0 ? 1 : 0;
+  for (int i = 0; i < symbol->GetPinCount(); ++i) pins.push_back(symbol->GetPin(i));
+  const int readOnly = (flags & CSymbol::kDialogReadOnly) != 0 ? 1 : 0;
   CPinErcDlg dlg(pins, readOnly, title);
   if (dlg.Run(nullptr) != IDOK || readOnly) return 0;
   return dlg.Apply(pins);

@@ -97,3 +97,8 @@ class CPinListDlg : public CChangePinDlg {
   std::vector<std::string> m_entryNets;  // each hidden pin's net on entry
   int m_index = 0;
 };
+
+// The pin ERC editor of symbol ("Edit Pin ERC" on every pin; flags
+// CSymbol::kDialogReadOnly shows them only): nonzero when a pin's type
+// was changed. What CSymbol::EditPins runs in the editor.
+int RunSymbolPinsDialog(CSymbol* symbol, int flags, const char* title);

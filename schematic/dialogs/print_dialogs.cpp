@@ -6,13 +6,13 @@
 #include <string>
 
 #include "common/msgbox.h"
+#include "common/printer_info.h"
 #include "platform/controls/controls.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
-#include "schematic/dialogs/page_dialogs.h"
-#include "schematic/shell/printer_info.h"
 #include "schematic/dialogs/choice_lists.h"
+#include "schematic/dialogs/page_dialogs.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/package_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/controls/controls.h"
 #include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
 
 namespace {
 

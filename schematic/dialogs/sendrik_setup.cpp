@@ -17,10 +17,10 @@
 #include "common/settings.h"
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/sendrik_setup_dialogs.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 
 const char* const kBoardStacks[6] = {"PADS1LYR", "PADS2LYR", "PADS4LYR", "PCAD1LYR", "PCAD2LYR", "PCAD4LYR"};

@@ -5,10 +5,10 @@
 
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/part_dialogs.h"
 #include "schematic/dialogs/setup_dialogs.h"
-#include "schematic/flow/fpga_settings.h"
 #include "schematic/sheets/part_instance.h"
 
 namespace {

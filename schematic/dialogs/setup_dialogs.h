@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "schematic/analysis/analysis_records.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/dialogs/sch_dialog.h"
-#include "schematic/flow/opt_params.h"
 
 
 // Runs the file selection dialog over dlg (marked busy meanwhile) and puts

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "common/command_dialogs.h"
 #include "platform/framework/dialog.h"
-#include "schematic/commands/command_dialogs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_picker.h"
-#include "schematic/render/display_attrs.h"
 
 // A font size typed in inches as hundredths of an inch, rounded to the
 // nearest one (what "%1.2lf" shows reads back unchanged).

@@ -10,8 +10,8 @@
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

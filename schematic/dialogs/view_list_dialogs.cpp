@@ -14,9 +14,9 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/setup_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -184,16 +184,16 @@ int ChooseViewDialog(const CPtrDList& views) {
   return chosen;
 }
 
-int CSymbol::EditImplementations(int flags, const char* title) {
-  const bool readOnly = (flags & kDialogReadOnly) != 0;
+int RunSymbolViewsDialog(CSymbol* symbol, int flags, const char* title) {
+  const bool readOnly = (flags & CSymbol::kDialogReadOnly) != 0;
   CPtrDList scratch;
-  CopyEntries(*GetViews(), &scratch);
+  CopyEntries(*symbol->GetViews(), &scratch);
   CViewListDlg dlg(&scratch, title, readOnly ? 1 : 0);
   if (dlg.Run(nullptr) != IDOK || readOnly) {
     DeleteEntries(&scratch);
     return 1;
   }
-  CPtrDList* views = GetViews();
+  CPtrDList* views = symbol->GetViews();
   DeleteEntries(views);
   for (CPtrDListNode* n = scratch.GetHead(); n; n = n->next) views->AddTail(n->data);
   scratch.RemoveAll();

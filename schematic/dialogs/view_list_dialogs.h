@@ -8,6 +8,7 @@
 #include "schematic/dialogs/attribute_list_dialog.h"
 
 class CPtrDList;
+class CSymbol;
 
 class CViewListDlg : public CAttributeListDlg {
  public:
@@ -39,3 +40,8 @@ class CSelectViewDlg : public CViewListDlg {
 // The view to descend into among the views of a symbol that has several:
 // the index of the chosen entry, -1 after Cancel.
 int ChooseViewDialog(const CPtrDList& views);
+// The implementation list editor of symbol ("Edit Views", or "Show Views"
+// with flags CSymbol::kDialogReadOnly) on a copy of its views, which
+// replace the symbol's on OK: 0 when the list was replaced, 1 otherwise.
+// What CSymbol::EditImplementations runs in the editor.
+int RunSymbolViewsDialog(CSymbol* symbol, int flags, const char* title);

@@ -25,11 +25,11 @@
 #include "common/settings.h"
 #include "common/tokenizer.h"
 #include "schematic/analysis/analysis_set.h"
-#include "schematic/commands/place_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
@@ -37,7 +37,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

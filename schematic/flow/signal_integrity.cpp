@@ -4,7 +4,7 @@
 // victim list, write the annotated netlists in the external mode, and
 // start the simulations the design's options ask for, with the parasitics
 // first.
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 
 #include <strings.h>
 
@@ -18,7 +18,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
@@ -32,8 +32,6 @@ constexpr int kErcWarning = 2453;
 constexpr char kSignalIntegrityProgram[] = "Sendrik";
 // The simulator attribute read from the root design is at most this long.
 constexpr int kAttributeSize = 101;
-
-ISignalIntegrityLink* g_link = nullptr;
 
 std::string WithExtension(const char* path, const char* extension) {
   CString text(path);
@@ -70,14 +68,6 @@ std::vector<CVictimNet> Victims(const std::vector<std::string>& nets, const CSig
 
 }  // namespace
 
-ISignalIntegrityLink* SetSignalIntegrityLink(ISignalIntegrityLink* link) {
-  ISignalIntegrityLink* previous = g_link;
-  g_link = link;
-  return previous;
-}
-
-ISignalIntegrityLink* GetSignalIntegrityLink() { return g_link; }
-
 int CDrevnaApp::OnSignalIntegrityDone(const char* file, int status) {
   if (!file || !*file) return 0;
   if (status == 0)
@@ -98,11 +88,12 @@ int CDrevnaApp::OnSignalIntegrityDone(const char* file, int status) {
     return kNoTransmissionLines;
   }
 
+  ISignalIntegrityLink* const link = GetSignalIntegrityLink();
   CSignalIntegrityOptions options;
-  const bool hasOptions = g_link && g_link->GetOptions(design, &options);
+  const bool hasOptions = link && link->GetOptions(design, &options);
   if (status == 0 && hasOptions) {
     std::vector<std::string> nets;
-    if (g_link->ReadCoupledNets(tln.c_str(), &nets) == 0) g_link->SetVictims(design, Victims(nets, options));
+    if (link->ReadCoupledNets(tln.c_str(), &nets) == 0) link->SetVictims(design, Victims(nets, options));
   }
 
   int written = 0;
@@ -116,7 +107,7 @@ int CDrevnaApp::OnSignalIntegrityDone(const char* file, int status) {
     char attribute[kAttributeSize] = "";
     design->FindRootAttr(simulator->name.c_str(), attribute, sizeof attribute);
     for (const char* extension : {".pnt", ".net"}) {
-      const int code = g_link->WriteNetlist(WithExtension(file, extension).c_str(), design, options, layout, attribute);
+      const int code = link->WriteNetlist(WithExtension(file, extension).c_str(), design, options, layout, attribute);
       if (written == 0) written = code;
     }
   }
@@ -124,9 +115,9 @@ int CDrevnaApp::OnSignalIntegrityDone(const char* file, int status) {
   int result = 0;
   if (written == 0 && hasOptions) {
     if (options.autowith)
-      if (const CToolInterface* withParasitics = Row("SENDRIK")) result = g_link->RunSimulation(design, withParasitics);
+      if (const CToolInterface* withParasitics = Row("SENDRIK")) result = link->RunSimulation(design, withParasitics);
     if (options.autowithout)
-      if (const CToolInterface* without = Row("SORVAN")) result = g_link->RunSimulation(design, without);
+      if (const CToolInterface* without = Row("SORVAN")) result = link->RunSimulation(design, without);
   }
   CEditWindow* window = FindEditWindowForFile(design->GetPathName().GetFullPath(), 0);
   if (window && window->GetMode() == kEditWindowSchematicPage && result != 0 && result != kNetlistAborted &&

@@ -29,16 +29,17 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/signal_integrity/simulation_runner.h"
 
 namespace {
 
@@ -162,6 +163,24 @@ int CDrevnaApp::StartSimulationJob(CSchematic* design, const CToolInterface* row
   root->MarkSimulationStarted();
   RefreshDesignViews(root);
   return 0;
+}
+
+namespace {
+
+// The link's simulations through the application in place.
+class CApplicationSimulationRunner : public ISimulationRunner {
+ public:
+  int RunSimulation(CSchematic* design, const CToolInterface* row) override {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    return app ? app->RunSimulation(design, row) : 1;
+  }
+};
+
+}  // namespace
+
+ISimulationRunner& CDrevnaApp::SimulationRunner() {
+  static CApplicationSimulationRunner runner;
+  return runner;
 }
 
 int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {

@@ -5,7 +5,7 @@
 #include "common/ptrlist.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/view/page_edit_context.h"
 

@@ -17,7 +17,7 @@
 #include "common/pathname.h"
 #include "common/textops.h"
 #include "schematic/library/library_object.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 
 namespace {
 

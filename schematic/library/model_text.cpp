@@ -160,24 +160,10 @@ std::string WordAt(const std::string& text, std::size_t at) {
 // Writes content to a fresh temporary beside target and renames it over
 // target: 0, or kMsgModelCannotWrite with target unchanged.
 int ReplaceFileContent(const char* target, const std::string& content) {
-  const CPathName full(target);
-  CPathName temp;
-  if (MakeTempFileName(temp, "model", PathGetDriveDir(full.GetFullPath()), nullptr, ".txt", false) != 0)
-    return kMsgModelCannotWrite;
-  std::FILE* out = kfopen(temp.GetFullPath(), "wb");
-  bool written = out != nullptr;
-  if (written && !content.empty()) written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
-  if (out != nullptr && (std::fflush(out) != 0 || std::ferror(out))) written = false;
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (written) {
-    kreplacemode(temp.GetFullPath(), full.GetFullPath());
-    written = krename(temp.GetFullPath(), full.GetFullPath()) == 0;
-  }
-  if (!written) {
-    kremove(temp.GetFullPath());
-    return kMsgModelCannotWrite;
-  }
-  return 0;
+  const int rc = WriteReplacementFile(target, "wb", "model", kMsgModelCannotWrite, [&](CManagedFile* out) {
+    return content.empty() ? 0 : out->Write(content.data(), 1, content.size());
+  });
+  return rc == 0 ? 0 : kMsgModelCannotWrite;
 }
 
 // Text with its carriage returns taken out and a line end at its end.

@@ -289,10 +289,12 @@ int ptSymLib::Save() {
   if (!m_stream) return -1;
 
   // A temporary file of its own beside the library, made exclusively, so
-  // that two saves in one folder never share one.
+  // that two saves in one folder never share one; it takes the library's
+  // place only whole. The writer holds its stream itself (a warning box
+  // may come up in the middle of it), so it is a stream of its own, not a
+  // managed file's, which the open-file table may close meanwhile.
   CPathName temp;
-  const CString dir = PathGetDirPath(m_fullPath.c_str()).GetFullPath();
-  if (MakeTempFileName(temp, nullptr, dir, "ptsymbol", nullptr, true) != 0) {
+  if (OpenReplacementPath(m_fullPath.c_str(), &temp, "ptsymbol") != 0) {
     CloseStream();
     return -1;
   }
@@ -301,12 +303,10 @@ int ptSymLib::Save() {
   if (out && std::fclose(out) != 0) written = false;
   CloseStream();
   if (!written) {
-    kremove(temp.GetFullPath());
+    DiscardReplacementPath(temp.GetFullPath());
     return -1;
   }
-  kreplacemode(temp.GetFullPath(), m_fullPath.c_str());
-  if (krename(temp.GetFullPath(), m_fullPath.c_str()) != 0) {
-    kremove(temp.GetFullPath());
+  if (CommitReplacementPath(temp.GetFullPath(), m_fullPath.c_str()) != 0) {
     WarnText(modelmsg::kCannotModify, {m_fullPath.c_str()});
     return -1;
   }

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "common/managedfile.h"
-#include "schematic/library/lib_index.h"
 #include "common/containers.h"
+#include "common/managedfile.h"
 #include "platform/framework/cstring.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/name_filter.h"
 #include "schematic/library/name_pair.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "common/appenv.h"
 #include "common/ptrlist.h"
 #include "schematic/design/sch_diag_reporter.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "common/tokenizer.h"
-#include "platform/framework/collections.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/layout_netlist_writers.h"
 #include "schematic/netlist/netlist_messages.h"
@@ -53,13 +52,10 @@ const char* PackageValue(const CLayoutPackage& package, const char* name) {
 
 }  // namespace
 
-CTrazelonNetlistWriter::CTrazelonNetlistWriter(const CToolOutput* target, const char* path, const CPtrList* lines)
+CTrazelonNetlistWriter::CTrazelonNetlistWriter(const CToolOutput* target, const char* path,
+                                               const std::vector<std::string>* lines)
     : CLayoutNetlistWriter(target, path) {
-  if (!lines) return;
-  for (POSITION at = lines->GetHeadPosition(); at;) {
-    const char* line = static_cast<const char*>(lines->GetNext(at));
-    libraryLines.emplace_back(line ? line : "");
-  }
+  if (lines) libraryLines = *lines;
 }
 
 int CTrazelonNetlistWriter::CheckRefDes(const char* name) {

@@ -9,7 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "common/containers.h"
 #include "common/filecodes.h"
@@ -371,16 +373,16 @@ namespace {
 
 struct LayoutWriterChoice {
   const char* name;
-  std::unique_ptr<CLayoutNetlistWriter> (*make)(const CToolOutput* target, const char* path, const CPtrList* lines);
+  std::unique_ptr<CLayoutNetlistWriter> (*make)(const CToolOutput* target, const char* path, const std::vector<std::string>* lines);
 };
 
 template <class Writer>
-std::unique_ptr<CLayoutNetlistWriter> Make(const CToolOutput* target, const char* path, const CPtrList*) {
+std::unique_ptr<CLayoutNetlistWriter> Make(const CToolOutput* target, const char* path, const std::vector<std::string>*) {
   return std::make_unique<Writer>(target, path);
 }
 
 std::unique_ptr<CLayoutNetlistWriter> MakeBoardEditorWriter(const CToolOutput* target, const char* path,
-                                                            const CPtrList* lines) {
+                                                            const std::vector<std::string>* lines) {
   return std::make_unique<CTrazelonNetlistWriter>(target, path, lines);
 }
 
@@ -400,7 +402,7 @@ const LayoutWriterChoice kLayoutWriters[] = {
 }  // namespace
 
 std::unique_ptr<CLayoutNetlistWriter> MakeLayoutNetlistWriter(const CToolOutput* target, const char* designPath,
-                                                              const CPtrList* libraryLines) {
+                                                              const std::vector<std::string>* libraryLines) {
   if (!target || !target->name) return nullptr;
   for (const LayoutWriterChoice& choice : kLayoutWriters)
     if (strcasecmp(choice.name, target->name) == 0) return choice.make(target, designPath, libraryLines);

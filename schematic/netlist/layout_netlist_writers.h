@@ -21,7 +21,7 @@ bool HoldsLayoutSpecial(const char* name);
 // The suite's board editor (board_editor_netlist.cpp).
 class CTrazelonNetlistWriter : public CLayoutNetlistWriter {
  public:
-  CTrazelonNetlistWriter(const CToolOutput* target, const char* designPath, const CPtrList* libraryLines);
+  CTrazelonNetlistWriter(const CToolOutput* target, const char* designPath, const std::vector<std::string>* libraryLines);
 
   int CheckRefDes(const char* name) override;
   int CheckNetName(const char* name) override;

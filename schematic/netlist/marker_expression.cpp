@@ -8,6 +8,7 @@
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/netlist/name_rules.h"
@@ -19,7 +20,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -26,11 +27,11 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
-#include "platform/framework/app.h"
-#include "platform/framework/collections.h"
+#include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/page_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/netlist/name_rules.h"
@@ -50,7 +51,6 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/wire.h"
-#include "schematic/symedit/symbol.h"
 
 CBoolSetting g_nlTopSchConnViaWireLabel("nlTopSchConnViaWireLabel", 0, nullptr, 1);
 CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);
@@ -90,12 +90,9 @@ std::vector<std::string>& NetlistingStack() {
   return stack;
 }
 
-// The library names handed to the board editor's writer, kept for the
-// program.
-CNameSet& LibraryNames() {
-  static CNameSet names(1024, 1024);
-  return names;
-}
+// The installed warning box of a page read with repairs; null: the
+// default.
+NetlistWarningBox g_warningBox = nullptr;
 
 // Equal ignoring case, '/' taken as '\'.
 bool SamePath(const std::string& a, const std::string& b) {
@@ -125,6 +122,7 @@ std::size_t LevelStart(const CNetlistNetList* nets, const CNetlistNet* sentinel)
   return nets->Size();
 }
 
+
 // Page pageNo of schematic in memory for a walk: *wasLoaded tells whether
 // it was before. A page read with invalid connections removed (2809) is
 // shown in a warning box and walked; any other failure is reported as
@@ -137,7 +135,11 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
   if (*page) return true;
   const int loaded = schematic->GetPage(pageNo, page, 0);
   if (loaded == kPageReadRepaired && *page) {
-    AfxMessageBox((LoadText(kReadWarnings) + std::to_string(pageNo)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    const std::string text = LoadText(kReadWarnings) + std::to_string(pageNo);
+    if (g_warningBox)
+      g_warningBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    else
+      MessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     return true;
   }
   if (loaded == 0 && *page) return true;
@@ -525,6 +527,12 @@ int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSc
 
 }  // namespace
 
+NetlistWarningBox SetNetlistWarningBox(NetlistWarningBox box) {
+  NetlistWarningBox previous = g_warningBox;
+  g_warningBox = box;
+  return previous;
+}
+
 int CollectPageMarkers(CSchPage* page, int /*pageNo*/, const CHierPath* hierPath, CZovadMarkerList* markers,
                        const char* tool) {
   if (!page || !markers) return 0;
@@ -565,12 +573,10 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   if (libraryList && schematic->libraryNames) {
     for (CPtrDListNode* n = schematic->libraryNames->GetHead(); n; n = n->next) {
       const char* name = static_cast<const char*>(n->data);
-      bool listed = false;
-      for (POSITION at = libraryList->GetHeadPosition(); at && !listed;)
-        listed = std::strcmp(static_cast<const char*>(libraryList->GetNext(at)), name) == 0;
       // A copy that outlives the schematic (children are released before
       // the writer reads the list).
-      if (!listed) libraryList->AddTail(LibraryNames().StoreString(name));
+      if (std::find(libraryList->begin(), libraryList->end(), name) == libraryList->end())
+        libraryList->emplace_back(name);
     }
   }
   // 3. This level's nets start after its sentinel.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
@@ -22,8 +23,18 @@ class CToolOutput;
 class CSchPage;
 class CStringSetting;
 class CPtrDList;
-class CPtrList;
 class CSchematic;
+
+// The warning box the walks show for a page read with invalid connections
+// removed: text and box type (MB_OK | MB_ICONEXCLAMATION), the box's
+// answer. drevna's start-up installs its application's box (owned by the
+// main window, captioned with the program's name). Without one the box
+// has no owner and the system's caption, as the application's box shows
+// it in a program without an application object (kstv-schtool, tests).
+using NetlistWarningBox = int (*)(const char* text, unsigned type);
+// Installs box (null: the default again) and answers the one installed
+// before (null for the default).
+NetlistWarningBox SetNetlistWarningBox(NetlistWarningBox box);
 
 class CNetlistBuilder {
  public:
@@ -32,7 +43,7 @@ class CNetlistBuilder {
             CNetlistPart* parentParts, CNetlistPartList* parts);
 
   int kind = 1;                          // the target kind
-  CPtrList* libraryList = nullptr;       // library names for the board editor's writer, or null
+  std::vector<std::string>* libraryList = nullptr;  // library names for the board editor's writer, or null
   CNetlistPortList* portList = nullptr;
   CNetlistNetList* netList = nullptr;
   CZovadMarkerList* markerList = nullptr;

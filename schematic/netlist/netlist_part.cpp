@@ -16,13 +16,13 @@
 #include "schematic/design/xref_table.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

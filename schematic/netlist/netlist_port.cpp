@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_builder.h"
@@ -17,7 +18,6 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "common/abortdlg.h"
 #include "common/appenv.h"
@@ -18,7 +19,6 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
-#include "platform/framework/collections.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/namespace.h"
 #include "schematic/design/page_walks.h"
@@ -150,7 +150,7 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   int opRequest = 0;
   CNameSet userNames(kNameSetBlock, kNameSetBits), generatedNames(kNameSetBlock, kNameSetBits),
       reportedNames(kNameSetBlock, kNameSetBits), stringPool(kNameSetBlock, kNameSetBits);
-  CPtrList boardLibraries;
+  std::vector<std::string> boardLibraries;
   CNetlistBuilder builder;
   builder.kind = kind;
   builder.portList = &ports;

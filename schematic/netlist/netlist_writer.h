@@ -27,7 +27,6 @@
 class CBoolSetting;
 class CManagedFile;
 class CNameSet;
-class CPtrList;
 class CSchematic;
 class CStringSetting;
 class CToolOutput;
@@ -152,7 +151,7 @@ class CLayoutNetlistWriter : public CNetlistWriter {
 // "vennor"; any case), or null for any other name. libraryLines: the
 // design's library lines the board editor's netlist lists.
 std::unique_ptr<CLayoutNetlistWriter> MakeLayoutNetlistWriter(const CToolOutput* target, const char* designPath,
-                                                              const CPtrList* libraryLines);
+                                                              const std::vector<std::string>* libraryLines);
 
 // The layout writers' settings, in the editor's own section.
 extern CBoolSetting g_useSciCardsP2;     // usescicardsP2: "P2" part lines of the SciCards writer

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_files.h"
@@ -23,7 +24,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 CBoolSetting g_nlsubsInMemory("nlsubsInMemory", 0, nullptr, 1);
 

@@ -16,8 +16,8 @@
 #include "common/settings.h"
 #include "common/timestamp.h"
 #include "platform/kernel/namespace.h"
-#include "schematic/flow/dsl_file.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/dsl_file.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_messages.h"
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 CAnnotationInstance::CAnnotationInstance(const char* name, CSymbol* symbol) : CSymbolInstance(name, symbol) {}
 

@@ -13,7 +13,7 @@
 #include "common/textops.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 namespace {
 

@@ -11,25 +11,26 @@
 #include <vector>
 
 #include "common/diagreport.h"
-#include "common/managedfile.h"
-#include "platform/kernel/strings.h"
 #include "common/fsquery.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "platform/kernel/strings.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/tool_links.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_files.h"
-#include "schematic/objects/hierarchy_path.h"
-#include "schematic/objects/snapshots.h"
-#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/sheets/part_dialog_seam.h"
 
 namespace {
 
@@ -395,7 +396,7 @@ int CBlockInstance::SetBlockImplementation(CSchPage* page) {
   record.name = current ? current : "";
   // The dialog chooses its file itself (its second button): it ends with
   // OK or Cancel.
-  if (RunImplementationDialog(&record, nullptr) != 1) return 0;
+  if (GetPartDialogs()->EditImplementation(&record, nullptr) != 1) return 0;
   m_symbol->SetDefaultImplementation(record.name.c_str());
   if (page) page->SetModified(1);
   return 0;
@@ -430,7 +431,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
   }
   CPtrDList views;
   ListKnownViews(&views);
-  if (RunImplementationDialog(&record, &views) != 1) return answer;
+  if (GetPartDialogs()->EditImplementation(&record, &views) != 1) return answer;
   MarkModified(page);
 
   CPathName file;
@@ -506,7 +507,7 @@ int CBlockInstance::EditBlockPin(void* blockPin, int* cancelled) {
   CSymbolPin kept(pin->GetName(), 'i', nullptr);
   kept.AssignFrom(*pin);
   for (;;) {
-    const int answer = RunBlockPinDialog(pin, m_symbol);
+    const int answer = GetPartDialogs()->EditBlockPin(pin, m_symbol);
     if (answer == 1) {
       // Two pins of a block never share a name, whichever of them comes
       // first.

@@ -15,6 +15,7 @@
 #include "common/settings.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
@@ -22,12 +23,11 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/objects/visible_iteration.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

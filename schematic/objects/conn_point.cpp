@@ -17,10 +17,10 @@
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/visible_iteration.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {

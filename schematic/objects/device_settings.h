@@ -4,7 +4,7 @@
 // order, as drawing code must leave the device as it found it.
 #pragma once
 
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 template <typename T, T (COutputDevice::*Setter)(T)>
 class CScopedDeviceSetting {

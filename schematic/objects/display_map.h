@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/framework/cstring.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 // Element indices, in map order.
 enum DisplayElementIndex : int {

@@ -5,7 +5,7 @@
 
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 CGraphicItem::CGraphicItem(int displayElement) {
   m_attrs.SetDefaults(&GetDisplayMap().GetItem(displayElement).m_attrs);

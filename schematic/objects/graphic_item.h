@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/geometry.h"
-#include "schematic/render/display_attrs.h"
 
 class CManagedFile;
 

@@ -12,11 +12,11 @@
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/record_io.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {

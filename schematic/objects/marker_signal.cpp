@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/framework/cstring.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/simulator_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/junction.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

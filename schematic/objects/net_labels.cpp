@@ -2,7 +2,6 @@
 // its attributes and its name when segments join and leave it, when nets
 // merge and when the user edits them, and how it answers a search.
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,14 +9,14 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
-#include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -353,10 +352,9 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
         if (!known) values.push_back(v);
       }
       if (values.size() > 1) {
-        // The choice is asked under the wait cursor, unless one is shown.
-        std::optional<CWaitShape> wait;
-        if (CCursorSet::GetShape() != CURSOR_HOURGLASS) wait.emplace();
-        if (ChooseAttributeValue(own, values) != 1) return;
+        // The choice is asked under the hourglass, unless one is shown.
+        CBusyScope busy(BusyPointer::kHourglassUnlessShown);
+        if (GetAttributeDialogs()->ChooseValue(own, values) != 1) return;
       }
       for (CNetObject* net : all)
         if (net != this && !SameValue(valueOf(net, own->GetName()), own->GetValue()))
@@ -533,7 +531,7 @@ int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, CConnPoint* s
   if (s) take(s->GetAttributes());
   char title[100] = "";
   GetDescription(title, sizeof title);
-  if (RunAttributeEditDialog(this, page, &edited, title) != 1) {
+  if (GetAttributeDialogs()->EditAttributeList(this, page, &edited, title) != 1) {
     for (CPtrDListNode* n = edited.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
     return 0;
   }

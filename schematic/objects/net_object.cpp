@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
+#include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/visible_iteration.h"
-#include "schematic/netlist/bus_names.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

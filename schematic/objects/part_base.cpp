@@ -11,6 +11,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/design/annotation_context.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -19,11 +20,10 @@
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/visible_iteration.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 // Flags a designator gets when annotation assigns it: marked assigned, no

@@ -8,12 +8,12 @@
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 char* CopyText(const char* text) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/managedfile.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 char* NextRecordLine(CManagedFile* file, char* line, int size) {
   if (!file || !line || size <= 0) return nullptr;

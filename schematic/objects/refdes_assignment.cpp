@@ -8,11 +8,11 @@
 #include "schematic/design/annotation_context.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/attribute_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -219,7 +219,7 @@ int CSchObject::EditAttributes(CSchematic* design, CSchPage* page, int) {
   char title[100];
   const char* description = GetDescription(title, sizeof title);
   int result = 0;
-  if (RunAttributeEditDialog(this, page, &edited, description ? description : "") == 1) {
+  if (GetAttributeDialogs()->EditAttributeList(this, page, &edited, description ? description : "") == 1) {
     for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) {
       CAttribute* a = static_cast<CAttribute*>(n->data);
       EraseAttribute(a);
@@ -248,7 +248,7 @@ int CSchObject::EditAttribute(CAttribute** a, int* cancelled, CSchematic* design
     return 0;
   }
   CAttribute* edited = *a;
-  if (RunSingleAttributeDialog(&edited) != 1) return 0;
+  if (GetAttributeDialogs()->EditSingleAttribute(&edited) != 1) return 0;
   if (edited && edited != *a) *a = edited;
   // A nonzero answer with the attribute gone from the list: it was an
   // emptied one and was destroyed (parts answer 1 for a package change and

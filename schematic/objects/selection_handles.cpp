@@ -3,7 +3,7 @@
 #include "schematic/objects/selection_handles.h"
 
 #include "schematic/objects/device_settings.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 CSchRect CHandle::GetRect() const {
   COutputDevice* device = GetCurrentOutputDevice();

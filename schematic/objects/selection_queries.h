@@ -7,7 +7,7 @@
 
 #include "common/ptrlist.h"
 #include "common/settings.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 // "53DRAWINGMODE", default off: texts of rotated or mirrored owners are
 // placed by their extent's side of the anchor (see the text layout).

@@ -12,15 +12,15 @@
 #include "common/ptrlist.h"
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
-#include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
+#include "schematic/objects/view_options.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -356,10 +356,7 @@ void DrawBoundsOutline(const CSchRect& bounds, int dx, int dy) {
   device->SetDrawMode(DRAWMODE_COPY);
 }
 
-bool ViewDrawsOutlinesOnly() {
-  const CEditWindow* window = CEditWindow::GetCurrent();
-  return window && window->DrawsOutlinesOnly();
-}
+bool ViewDrawsOutlinesOnly() { return GetViewOptions()->DrawsOutlinesOnly(); }
 }  // namespace
 
 void CSymbolInstance::DrawDragOutline(int dx, int dy, int, int) { DrawBoundsOutline(m_bounds, dx, dy); }

@@ -4,24 +4,12 @@
 
 #include "common/fsquery.h"
 #include "common/tempfile.h"
-#include "platform/window/cursor.h"
-#include "schematic/library/symbol_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/busy_indicator.h"
 
 namespace {
-
-// Shows the wait cursor for the lifetime of the object.
-class CWaitCursor {
- public:
-  CWaitCursor() : m_previous(SetCursor(LoadSystemCursor(IDC_WAIT))) {}
-  ~CWaitCursor() { SetCursor(m_previous); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  HCURSOR m_previous;
-};
 
 // Reads the symbol back from the generated library and copies it.
 std::unique_ptr<CSymbol> ReadBack(const CPathName& path, const char* name) {
@@ -43,7 +31,7 @@ CSymbolPreview::~CSymbolPreview() = default;
 CString CSymbolPreviewStep::GetWizardName() const { return m_data->name; }
 
 std::unique_ptr<CSymbolPreview> CSymbolPreviewStep::BuildPreviewSymbol() const {
-  CWaitCursor wait;
+  CBusyScope busy(BusyPointer::kSystemWait);
   if (m_data->description.IsEmpty()) return nullptr;
   // The name is reserved by creating the file exclusively in the temporary
   // directory, so no other program can slip a file in under it.

@@ -1,7 +1,7 @@
 // The text box: its records ("t" with a length-prefixed raw text, the
 // one-line page text "s"), fitting to its text, line breaks taken from a
 // hidden rich edit control, drawing of frame, fill and lines, and in-place
-// editing through a rich edit control laid over the host view.
+// editing through the editor the installed factory opens.
 #include "schematic/objects/text_box_item.h"
 
 #include <algorithm>
@@ -11,14 +11,14 @@
 
 #include "common/managedfile.h"
 #include "platform/controls/commctrl.h"
-#include "platform/framework/common_controls.h"
+#include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 #include "schematic/objects/device_settings.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/raw_text.h"
-#include "schematic/objects/text_layout.h"
 #include "schematic/objects/record_io.h"
-#include "schematic/objects/text_box_editor.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/text_layout.h"
 
 namespace {
 
@@ -28,7 +28,10 @@ constexpr int kLegacyTextRoom = 1023;        // the one-line form keeps at most 
 constexpr int kTextInset = 3;                // the lines keep this far from the box's edges
 constexpr int kDrawnTabChars = 4;            // a tab moves on by this many average character widths
 
-CWnd* g_hostView = nullptr;
+// No view to edit on: no editor.
+std::unique_ptr<ITextBoxEditor> NoTextBoxEditor(const RECT&, const std::string&) { return nullptr; }
+
+TextBoxEditorFactory g_editorFactory = &NoTextBoxEditor;
 
 bool IsValidElement(int element) { return element >= 0 && element < DISPLAY_ELEMENT_COUNT; }
 
@@ -56,8 +59,13 @@ int ScreenDpi() {
 
 }  // namespace
 
-void SetTextEditHostView(CWnd* view) { g_hostView = view; }
-CWnd* GetTextEditHostView() { return g_hostView; }
+TextBoxEditorFactory SetTextBoxEditorFactory(TextBoxEditorFactory factory) {
+  const TextBoxEditorFactory previous = g_editorFactory;
+  g_editorFactory = factory ? factory : &NoTextBoxEditor;
+  return previous;
+}
+
+TextBoxEditorFactory GetTextBoxEditorFactory() { return g_editorFactory; }
 
 CTextBoxItem::CTextBoxItem(const std::string& text, const int rect[4], int element)
     : CBoxItem(element), m_element(IsValidElement(element) ? element : DE_TEXT2), m_text(text) {
@@ -203,14 +211,13 @@ int CTextBoxItem::DeviceFontHeight() const {
   return std::max(height, 1);
 }
 
-std::unique_ptr<CRichEditCtrl> CTextBoxItem::MakeLayoutControl() {
+HWND CTextBoxItem::MakeLayoutControl() {
   RECT r{};
   if (!DeviceEditRect(&r)) return nullptr;
   InitCommonControls();
-  auto control = std::make_unique<CRichEditCtrl>();
-  if (!control->CreateEx(0, RICHEDIT_CLASS, "", ES_MULTILINE | WS_POPUP, r.left, r.top, r.right - r.left,
-                         r.bottom - r.top, nullptr, nullptr, nullptr))
-    return nullptr;
+  HWND control = CreateWindowEx(0, RICHEDIT_CLASS, "", ES_MULTILINE | WS_POPUP, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+  if (!control) return nullptr;
   // The font: the face of the attributes, as high as their "A" stands on
   // this device.
   CHARFORMAT cf{};
@@ -219,29 +226,26 @@ std::unique_ptr<CRichEditCtrl> CTextBoxItem::MakeLayoutControl() {
   const int dpi = ScreenDpi();
   cf.yHeight = static_cast<LONG>((static_cast<long long>(DeviceFontHeight()) * 1440 + dpi / 2) / dpi);
   std::strncpy(cf.szFaceName, GetEffectiveAttrs().m_fontName.c_str(), sizeof cf.szFaceName - 1);
-  control->SetDefaultCharFormat(cf);
-  control->SetWindowText(m_text.c_str());
+  SendMessage(control, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  SetWindowText(control, m_text.c_str());
   return control;
 }
 
-void CTextBoxItem::ReadLines(CRichEditCtrl& control) {
-  m_lineCount = std::max(control.GetLineCount(), 0);
+void CTextBoxItem::ReadLines(HWND control) {
+  m_lineCount = std::max(static_cast<int>(SendMessage(control, EM_GETLINECOUNT, 0, 0)), 0);
   m_lineStarts.assign(static_cast<std::size_t>(m_lineCount), 0);
-  for (int i = 0; i < m_lineCount; ++i) m_lineStarts[static_cast<std::size_t>(i)] = control.LineIndex(i);
+  for (int i = 0; i < m_lineCount; ++i)
+    m_lineStarts[static_cast<std::size_t>(i)] =
+        static_cast<int>(SendMessage(control, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
 }
 
 void CTextBoxItem::DestroyEditor() { m_editor.reset(); }
 
 void CTextBoxItem::CreateEditor() {
   if (m_editor) return;
-  CWnd* host = g_hostView && g_hostView->GetSafeHwnd() ? g_hostView : nullptr;
   RECT r{};
-  if (!host || !DeviceEditRect(&r)) return;
-  InitCommonControls();
-  auto editor = std::make_unique<CTextBoxEditor>(r, host, FALSE);
-  if (!editor->GetSafeHwnd()) return;
-  editor->SetWindowText(m_text.c_str());
-  m_editor = std::move(editor);
+  if (!DeviceEditRect(&r)) return;
+  m_editor = g_editorFactory(r, m_text);
 }
 
 void CTextBoxItem::Relayout() {
@@ -251,11 +255,11 @@ void CTextBoxItem::Relayout() {
     m_stamp = element.m_stamp;
   }
   if (!m_relayoutPending) return;
-  std::unique_ptr<CRichEditCtrl> control = MakeLayoutControl();
+  HWND control = MakeLayoutControl();
   if (!control) return;  // no device yet: laid out at a later drawing
   m_relayoutPending = 0;
-  ReadLines(*control);
-  control->DestroyWindow();
+  ReadLines(control);
+  DestroyWindow(control);
 }
 
 void CTextBoxItem::DrawLines(const CSchPoint* origin, const COLORREF* background) {
@@ -439,22 +443,20 @@ int CTextBoxItem::BeginEdit() {
   int tabWidth = kDrawnTabChars * Measure(device, "A", attrs).charWidth;
   device->LogicalToDeviceSize(&tabWidth, nullptr);
   const COLORREF background = attrs.m_fill ? attrs.m_fillColor : device->GetBackgroundColor();
-  return m_editor->BeginEdit(background, font, attrs.m_lineColor, CTextBoxEditor::kMaxTabStops, tabWidth);
+  return m_editor->BeginEdit(background, font, attrs.m_lineColor, MAX_TAB_STOPS, tabWidth);
 }
 
 int CTextBoxItem::CommitEdit() {
-  if (!m_editor || !m_editor->GetSafeHwnd()) return 0;
-  CString text;
-  m_editor->GetWindowText(text);
-  const std::string edited(text.c_str(), static_cast<std::size_t>(text.GetLength()));
+  if (!m_editor || !m_editor->IsOpen()) return 0;
+  const std::string edited = m_editor->GetText();
   if (edited == m_text) return 0;
   m_text = edited;
-  ReadLines(*m_editor);
+  ReadLines(m_editor->Window());
   return 1;
 }
 
 int CTextBoxItem::EndEdit() {
-  if (!m_editor || !m_editor->GetSafeHwnd()) return 0;
+  if (!m_editor || !m_editor->IsOpen()) return 0;
   const int changed = CommitEdit();
   DestroyEditor();
   return changed;

@@ -1,9 +1,10 @@
 // The multi-line text of a page (record "t"): a box holding a text whose
 // lines are broken to the box's width, drawn inside the box with an optional
-// frame and fill, and edited in place through a rich edit control laid over
-// the view. The line breaks are the rich edit control's own: a hidden
-// control of the box's size is given the text and font, and its line starts
-// are kept until the box, the text or the attributes change.
+// frame and fill, and edited in place through the editor the view opens over
+// it (objects/text_box_editing.h). The line breaks are the platform's rich
+// edit control's own: a hidden control of the box's size is given the text
+// and font, and its line starts are kept until the box, the text or the
+// attributes change.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/wintypes_ui.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-
-class CRichEditCtrl;
-class CTextBoxEditor;
-class CWnd;
-struct RECT;
-
-// The view in-place text editors are laid over: the application's active
-// schematic view, which the shell installs while a schematic view is active
-// (null: none, and no in-place editing). Hidden layout controls do without.
-void SetTextEditHostView(CWnd* view);
-CWnd* GetTextEditHostView();
+#include "schematic/objects/text_box_editing.h"
 
 class CTextBoxItem : public CBoxItem {
  public:
@@ -50,7 +42,7 @@ class CTextBoxItem : public CBoxItem {
   const std::vector<int>& GetLineStarts() const { return m_lineStarts; }
   bool IsRelayoutPending() const { return m_relayoutPending != 0; }
   bool IsFitPending() const { return m_fitPending != 0; }
-  CTextBoxEditor* GetEditor() const { return m_editor.get(); }
+  ITextBoxEditor* GetEditor() const { return m_editor.get(); }
 
   // The second corner so that the text (and one blank) fits on one line,
   // the box centred on the first corner's y; needs a current device.
@@ -64,8 +56,9 @@ class CTextBoxItem : public CBoxItem {
   // The normalised box (width and height exchanged about its centre for
   // orientation 900 and 2700), shrunk by 3 on every side.
   CSchRect EditRect() const;
-  // The in-place editor over EditRect, child of the host view, holding the
-  // text; needs a current device and no editor.
+  // The in-place editor over EditRect, opened by the installed factory
+  // (objects/text_box_editing.h), holding the text; needs a current device
+  // and no editor.
   void CreateEditor();
 
   // ---- virtual operations ----
@@ -103,18 +96,20 @@ class CTextBoxItem : public CBoxItem {
   // The height of the attributes' "A" in device units (at least 1); needs
   // a current device.
   int DeviceFontHeight() const;
-  // A hidden rich edit control over EditRect in device units, with the
-  // text and font, whose line breaks the drawing follows.
-  std::unique_ptr<CRichEditCtrl> MakeLayoutControl();
-  // The control's line count and line starts into the line table.
-  void ReadLines(CRichEditCtrl& control);
+  // A hidden rich edit control (the platform's, by handle) over EditRect in
+  // device units, with the text and font, whose line breaks the drawing
+  // follows; null without a device or when it cannot be made. The caller
+  // destroys the window.
+  HWND MakeLayoutControl();
+  // The rich edit control's line count and line starts into the line table.
+  void ReadLines(HWND control);
   void DestroyEditor();
 
   std::int32_t m_element = DE_TEXT2;  // display element
   std::int32_t m_hAlign = 'l';        // 'l' or 'r', from the orientation
   std::int32_t m_vAlign = 't';        // 't' or 'b', from the orientation
   std::string m_text;                 // lines end with CR LF as the control stores them
-  std::unique_ptr<CTextBoxEditor> m_editor;  // the in-place editor while editing
+  std::unique_ptr<ITextBoxEditor> m_editor;  // the in-place editor while editing
   std::int32_t m_lineCount = 0;
   std::vector<int> m_lineStarts;      // character offset of each line's first character
   std::int32_t m_frameRepaint = 0;    // the selection outline was drawn: repaint the area first

@@ -13,9 +13,9 @@
 
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/selection_queries.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/render/output_device.h"
 
 int OrientationAngle(int letter) {
   switch (letter) {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/display_attrs.h"
+#include "schematic/objects/output_device.h"
 
 // The font of texts drawn with attrs: their face and font height, at the
 // escapement angle (tenths of a degree).

@@ -10,8 +10,8 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_table.h"
-#include "schematic/render/display_attrs.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include "plot/window/pointer_shapes.h"
 
+class IBusyIndicator;
+
 enum CursorShape : int {
   CURSOR_ARROW = kPointerArrow,
   CURSOR_HOURGLASS = kPointerWait,
@@ -52,6 +54,13 @@ class CWaitShape {
  private:
   int m_previous;
 };
+
+// The model's busy pointer (schematic/objects/busy_indicator.h) on the
+// cursor set and the platform's cursor: the hourglass as CWaitShape shows
+// it (unless already shown, for kHourglassUnlessShown: then End leaves it),
+// or the platform's wait cursor with SetCursor, the cursor before put back
+// at the end. drevna installs it at start-up.
+IBusyIndicator& CursorSetBusyIndicator();
 
 // Hides the pointer (one hide on the live set) for the life of the object,
 // so that a redraw does not leave the pointer's image in it; shows it again

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 class CManagedFile;
 
@@ -62,10 +62,6 @@ class CDxfDevice : public COutputDevice {
   // (a drawing exchange file carries no images).
   int DrawPicture(const CDibPicture* picture, const CSchRect& rect) override;
   int DrawMetafile(const render::CMetafilePicture* picture, const CSchRect& rect) override;
-
-  // The DXF colour number of an RGB colour (7 white, 249 black, 249..255
-  // greys, else 10 * hue step + shade).
-  static int ColourNumber(COLORREF color);
 
   CManagedFile* GetFile() const { return m_file; }
   double GetScale() const { return m_scale; }

@@ -7,10 +7,11 @@
 #include <strings.h>
 #include <vector>
 
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/geometry.h"
-#include "schematic/render/dib_picture.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/metafile_picture.h"
+#include "schematic/render/picture_drawing.h"
+#include "schematic/sheets/dib_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 namespace {
 
@@ -528,12 +529,22 @@ bool CGdiDevice::PictureRect(const CSchRect& rect, RECT* pixels) const {
   return true;
 }
 
+namespace {
+
+// One name for both kinds, for DrawInPixels.
+void DrawPictureInto(HDC dc, const CDibPicture& picture, const RECT& pixels) { DrawDibPicture(dc, picture, pixels); }
+void DrawPictureInto(HDC dc, const render::CMetafilePicture& picture, const RECT& pixels) {
+  DrawMetafilePicture(dc, picture, pixels);
+}
+
+}  // namespace
+
 template <class Picture>
 int CGdiDevice::DrawInPixels(const Picture* picture, const CSchRect& rect) {
   RECT pixels;
   if (!m_dc || !picture || !PictureRect(rect, &pixels)) return 0;
   UsePlainPixels();
-  picture->Draw(m_dc, pixels);
+  DrawPictureInto(m_dc, *picture, pixels);
   ApplyMapping();
   return 0;
 }

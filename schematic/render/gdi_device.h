@@ -13,7 +13,7 @@
 #pragma once
 
 #include "platform/gdi/gdi.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 
 class CGdiDevice : public COutputDevice {
  public:
@@ -154,7 +154,7 @@ class CGdiDevice : public COutputDevice {
   // A picture's rectangle in page units as device pixels; false when it
   // lies outside the device's extent.
   bool PictureRect(const CSchRect& rect, RECT* pixels) const;
-  // A picture (bitmap or metafile) drawn into rect through its own Draw,
+  // A picture (bitmap or metafile) drawn into rect (picture_drawing.h),
   // in plain pixels.
   template <class Picture>
   int DrawInPixels(const Picture* picture, const CSchRect& rect);

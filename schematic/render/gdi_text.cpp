@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/system.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/gdi_device.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/controls/dialog.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 namespace {
 

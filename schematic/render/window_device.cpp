@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/window/cursor.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/display_attrs.h"
 
 namespace {
 

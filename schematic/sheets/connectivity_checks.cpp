@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
@@ -21,7 +22,6 @@
 #include "schematic/sheets/connectivity_report.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

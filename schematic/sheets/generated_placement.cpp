@@ -10,8 +10,9 @@
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
 #include "schematic/design/design_seams.h"
-#include "schematic/netlist/alias_table.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/simulator_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -21,7 +22,6 @@
 #include "schematic/objects/part_base.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

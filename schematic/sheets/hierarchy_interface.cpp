@@ -17,6 +17,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
@@ -26,7 +27,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include "common/msgbox.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"
-#include "schematic/objects/display_map.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
-#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/part_base.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/net_box_index.h"
 #include "schematic/sheets/page_hit_index.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "schematic/sheets/page_lists.h"
 
 class CAttribute;
-class CDisplayList;
 class COutputDevice;
 class CString;
 class CJunction;
@@ -562,30 +561,6 @@ class CSchPage {
   // The first title block instance whose symbol is of type 'k'; null.
   CSchObject* FindTitleBlock();
   void RecomputeTextExtents();
-  // Every graphic, wire, bus, part, port, title block, viewpoint and marker
-  // has list make its drag items, in that order.
-  void BuildDisplayList(CDisplayList* list, int mode);
-  // Commits the drag of list's items: the objects behind them become their
-  // edit copies (moved by the items' offsets), new segments go onto the
-  // page and the other objects complete the change with editList. 0 without
-  // editList or when a copy cannot be made; else 1 when any object accepted
-  // the drag.
-  int CommitDisplayList(CDisplayList* list, CPtrDList* editList);
-  // ---- the rubber-band drag set (page_drag_set.cpp) ----
-  // Every graphic, wire, bus, part, port, title block, viewpoint and marker
-  // adds its trackers to drag (CSchObject::AddToSelection). corner: the
-  // grabbed corner of a block being resized from a handle (it names the
-  // corner of each selected block it lies on), null for a move.
-  void FillDragSet(class CRubberBandDrag* drag, const CSchPoint* corner);
-  // Writes the drag set's changed trackers (CTracker*, as CollectChanged
-  // gives them) back in the open edit: an owned one sets the ends of its
-  // segment's edit copy (an unselected owner loses its selection state);
-  // one without owner that is not a point becomes a new segment of its net
-  // when it has one, else a new wire segment, or a bus segment bearing its
-  // net name for a bus tracker (CSchPage::MakeNetEndSegment); points are
-  // dropped. New segments are appended to newPieces (may be null).
-  // 1 when a wire or bus changed, else 0.
-  int ApplyTrackers(CPtrDList* changed, CPtrDList* newPieces);
   // The searches above consult a grid of the objects' boxes
   // (page_hit_index.*), rebuilt when the page's contents change. The page's
   // own operations, and every edit when it closes, tell it so; code that

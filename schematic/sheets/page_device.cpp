@@ -2,9 +2,9 @@
 // scale, the border margins it is told, and the drawing origin of a page
 // drawn for printing or export.
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
-#include "schematic/shell/page_border.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"
 
 void CSchPage::GetBorderMargins(int* hm, int* vm) const {

@@ -8,9 +8,9 @@
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
-#include "schematic/render/output_device.h"
-#include "schematic/shell/page_border.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/part_instance.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What lies under the cursor: the page walks its lists in a fixed order and
 // lets each object answer for itself; this file fixes the orders, the
 // tolerances (from the GRIDSIZE setting) and the tie-breaks. Also the
-// rectangle and whole-page selections, the drawing's extent, the title
-// block, and the drag images the tools build and commit.
+// rectangle and whole-page selections, the drawing's extent and the title
+// block.
 //
 // The searches by position ask the page's grid of object boxes for the
 // objects that may answer (page_hit_index.*) and visit those in the order
@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
-#include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_hit_index.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/view/display_list.h"
 
 namespace {
 
@@ -338,78 +337,4 @@ CSchObject* CSchPage::FindTitleBlock() {
 void CSchPage::RecomputeTextExtents() {
   for (CPageObjList* list : {&m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints})
     ForEachShown(list, [](CSchObject* o) { o->RecomputeAttributeExtents(); });
-}
-
-void CSchPage::BuildDisplayList(CDisplayList* list, int mode) {
-  if (!list) return;
-  for (CPageObjList* objects :
-       {&m_graphics, &m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers})
-    ForEachShown(objects, [&](CSchObject* o) { list->AddItemsOf(o, mode); });
-}
-
-namespace {
-
-// Whether object is listed in one of the page's object lists (a segment:
-// its net is).
-bool IsOnPage(CSchPage* page, CSchObject* object) {
-  CSchObject* listed = object->GetOwnerNet() ? object->GetOwnerNet() : object;
-  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPartList()), static_cast<CPtrDList*>(page->GetPortList()),
-                          static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetGraphicList()),
-                          static_cast<CPtrDList*>(page->GetBusList()), static_cast<CPtrDList*>(page->GetViewpointList()),
-                          static_cast<CPtrDList*>(page->GetTitleBlockList()),
-                          static_cast<CPtrDList*>(page->GetMarkerList())})
-    if (PtrListHolds(list, listed)) return true;
-  return false;
-}
-
-}  // namespace
-
-CSchObject* CDisplayItem::PlaceSegment(CSchPage* page, CPtrDList* list) {
-  return page ? page->MakeNetEndSegment(GetDraggedEnd(), list) : nullptr;
-}
-
-int CSchPage::CommitDisplayList(CDisplayList* list, CPtrDList* editList) {
-  if (!list || !editList) return 0;
-  int result = 0;
-  std::vector<CDisplayItem*> kept;
-  for (CPtrDListNode* n = list->items.GetHead(); n; n = n->next) {
-    auto* item = static_cast<CDisplayItem*>(n->data);
-    if (item->object) {
-      CSchObject* o = item->object;
-      if (item->Accepts(o))
-        result = 1;
-      else if (o->GetSelectionState() == 0)
-        continue;
-      kept.push_back(item);
-      if (!IsOnPage(this, o)) continue;
-      CSchObject* copy = o->BeginEdit(this);
-      if (!copy) return 0;
-      copy->SetSelectionState(1);
-      item->object = copy;
-      if (item->moved) {
-        const int delta[2] = {item->offset.x, item->offset.y};
-        copy->MoveOnPage(this, delta, 0);
-      }
-    } else {
-      // The free end of a new segment: a moved one is dropped; otherwise
-      // it belongs to the edit copy of its net.
-      if (item->moved) continue;
-      if (item->net) {
-        CSchObject* netCopy = item->net->BeginEdit(this);
-        if (!netCopy) return 0;
-        item->net = dynamic_cast<CNetObject*>(netCopy);
-      }
-      kept.push_back(item);
-    }
-  }
-  for (CDisplayItem* item : kept) {
-    if (item->newSegment)
-      item->PlaceSegment(this, editList);
-    else if (item->object)
-      item->Complete(this, editList);
-  }
-  for (CDisplayItem* item : kept)
-    if (item->object && !item->moved) item->object->SetSelectionState(0);
-  ContentsChanged();
-  return result;
 }

@@ -16,6 +16,7 @@
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/hierarchy_path.h"
@@ -23,7 +24,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/viewpoint.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

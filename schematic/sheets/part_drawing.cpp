@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "common/ptrlist.h"
-#include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/part_pin.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/view_options.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -81,8 +81,7 @@ int CPartInstance::Erase(const CSchRect* clip) {
 }
 
 int CPartInstance::ShowHighlight(int on) {
-  const CEditWindow* window = CEditWindow::GetCurrent();
-  if (on || !m_symbol || (window && window->DrawsOutlinesOnly())) return CPartBase::ShowHighlight(on);
+  if (on || !m_symbol || GetViewOptions()->DrawsOutlinesOnly()) return CPartBase::ShowHighlight(on);
   // Switched off, the body goes back to the element that tells what the
   // part is (the stimulus is asked first here).
   const int element = HasStimulusValue(m_attributes) ? DE_STIMULUS : IsProgrammableLogic() ? DE_KAVRO : DE_SYMBOLS;

@@ -20,17 +20,17 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
-#include "schematic/dialogs/part_dialogs.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/netlist/bus_names.h"
-#include "schematic/netlist/netlist_files.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_dialog_seam.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -334,7 +334,7 @@ int CPartInstance::EditReferenceDesignator(CAttribute** a, int* cancelled, CSche
   std::vector<std::string> gates, types;
   GetAttributeChoices("GATE", &gates);
   GetAttributeChoices("PKGTYPE", &types);
-  if (RunRefDesDialog(&record, gates, types) != 1) {
+  if (GetPartDialogs()->EditRefDes(&record, gates, types) != 1) {
     if (cancelled) *cancelled = 1;
     return 0;
   }
@@ -384,7 +384,7 @@ int CPartInstance::EditProperties(CSchematic* design, CSchPage* page, int* out1,
   for (CPtrDListNode* n = m_attributes ? m_attributes->GetHead() : nullptr; n; n = n->next)
     shown.emplace_back(static_cast<CAttribute*>(n->data)->CloneAttribute());
   int changed = 0;
-  if (RunOptParamDialog(this, design, page, &changed) != 1 || !changed) return 0;
+  if (GetPartDialogs()->EditOptParams(this, design, page, &changed) != 1 || !changed) return 0;
   for (auto& a : shown) EraseAttribute(a.get());
   if (page) page->SetModified(0);
   if (design) design->SetModified(1);

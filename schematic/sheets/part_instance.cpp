@@ -14,13 +14,14 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
-#include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
@@ -31,7 +32,6 @@
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/hierarchy_interface.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

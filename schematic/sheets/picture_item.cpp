@@ -14,10 +14,10 @@
 #include "common/settings.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/record_io.h"
-#include "schematic/render/dib_picture.h"
-#include "schematic/render/metafile_picture.h"
-#include "schematic/render/output_device.h"
+#include "schematic/sheets/dib_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
-#include "schematic/objects/display_map.h"
-#include "schematic/objects/net_object.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/net_object.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/device_settings.h"
@@ -171,7 +171,7 @@ CAttribute* CConnPoint::EditLabel(CSchematic* design, CSchPage* page, const char
     CAttribute* copy = own ? new CAttribute(*own) : new CAttribute(CAttribute::WK_LABEL, "", DE_WIRELABEL);
     const std::string before = copy->GetValue() ? copy->GetValue() : "";
     CAttribute* edited = copy;
-    if (RunSingleAttributeDialog(&edited) != 1) {
+    if (GetAttributeDialogs()->EditSingleAttribute(&edited) != 1) {
       if (accepted) *accepted = 0;
       if (edited != copy) delete edited;
       delete copy;

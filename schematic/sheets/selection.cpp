@@ -10,8 +10,8 @@
 #include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "common/settings.h"
-#include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/file_tool_launch.h"
@@ -20,7 +20,6 @@
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -166,11 +165,9 @@ void CSelRecord::MoveBy(const CSchPoint& offset) {
   if (CAttribute* moved = owner->MoveAttribute(copy, offset.x, offset.y)) attribute = moved;
 }
 
-int CSelRecord::Edit(CPageEditContext* view, int* deleted, CEditWindow*) {
+int CSelRecord::Edit(CSchematic* design, CSchPage* page, int* deleted) {
   if (deleted) *deleted = 0;
   if (!owner) return 0;
-  CSchematic* design = view ? view->shownSchematic : nullptr;
-  CSchPage* page = view ? view->currentPage : nullptr;
   if (pin) {
     if (design && design->instanceView) return 0;
     int cancelled = 0;
@@ -308,7 +305,7 @@ void CSelRecord::ReplaceAttribute(CAttribute* replacement) {
 
 // ---------------------------------------------------------------- CSelection
 
-CSelection::CSelection(CEditWindow* window) : window(window) {}
+CSelection::CSelection(ISelectionWindow* window) : window(window) {}
 
 CSelection::~CSelection() {
   DropAll();

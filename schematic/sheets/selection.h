@@ -16,15 +16,14 @@
 #include "schematic/objects/geometry.h"
 
 class CAttribute;
-class CEditWindow;
 class CHandle;
 class CHandleList;
-class CPageEditContext;
 class CPartPin;
 class CSchematic;
 class CSchObject;
 class CSchPage;
 class CSymbolPin;
+class ISelectionWindow;
 
 // One selected item that is less than a whole object. Kinds: an attribute
 // of the owner (attribute set, no sub-item), an attribute of one of the
@@ -53,10 +52,10 @@ class CSelRecord {
   // gets a private copy of the attribute first, which the record then
   // designates.
   void MoveBy(const CSchPoint& offset);
-  // Edits the item with the view's schematic and page: 1 when it changed.
+  // Edits the item with the shown design and page: 1 when it changed.
   // *deleted: the edit removed the attribute. A FILE or FILENAME value is
   // opened in the text editor instead (0).
-  int Edit(CPageEditContext* view, int* deleted, CEditWindow* window);
+  int Edit(CSchematic* design, CSchPage* page, int* deleted);
   // Removes the item from its owner: 1 when the owner kept the attribute.
   int Delete(CSchPage* page);
   // The page's object with the owner's id; null.
@@ -80,8 +79,9 @@ class CSelRecord {
 
 class CSelection {
  public:
-  // window: the edit window the selection lives in, null for the active one.
-  explicit CSelection(CEditWindow* window = nullptr);
+  // window: the edit window the selection lives in, null for the active
+  // one (schematic/sheets/selection_window.h).
+  explicit CSelection(ISelectionWindow* window = nullptr);
   ~CSelection();
   CSelection(const CSelection&) = delete;
   CSelection& operator=(const CSelection&) = delete;
@@ -142,14 +142,14 @@ class CSelection {
   // Moves the selected attribute texts by offset on their owners' edit
   // copies; beginLevel: the first starts a new edit level.
   void MoveAttributeRecords(CSchPage* page, const CSchPoint& offset, int beginLevel);
-  // The double-click edit and the per-item Edit Attributes walk: 1 when
-  // anything changed.
-  int EditEachItem(CPageEditContext* view);
-  int EditAttributesOfEachItem(CPageEditContext* view);
+  // The double-click edit and the per-item Edit Attributes walk over the
+  // shown design and page: 1 when anything changed.
+  int EditEachItem(CSchematic* design, CSchPage* page);
+  int EditAttributesOfEachItem(CSchematic* design, CSchPage* page);
   // The records' part of both walks; *remaining counts the items still to
   // come, *cancel stops the walk. The owners and copies worked on and the
   // records made go to the three lists.
-  int EditRecords(CPageEditContext* view, int* remaining, int* cancel, CPtrDList* owners, CPtrDList* copies,
+  int EditRecords(CSchematic* design, CSchPage* page, int* remaining, int* cancel, CPtrDList* owners, CPtrDList* copies,
                   CPtrDList* made);
   // The attributes (flag 0x01) the objects share, into out: a name whose
   // values differ gets the empty value.
@@ -190,16 +190,16 @@ class CSelection {
   CSchPoint offset;
   CSchRect box;
   int boxShown = 0;
-  CEditWindow* window;
+  ISelectionWindow* window;
   CSchRect extent;
   CHandleList* handles = nullptr;
 
  private:
   // The selection's window, else the application's active one.
-  CEditWindow* EditWindow() const;
+  ISelectionWindow* EditWindow() const;
   CSchPoint ObjectOffset() const;  // the drag offset snapped to the grid
   CSchPoint TextOffset() const;    // the drag offset snapped to the text grid
-  int EditItems(CPageEditContext* view, bool doubleClick);
+  int EditItems(CSchematic* design, CSchPage* page, bool doubleClick);
   // Some record has that owner.
   bool HasRecordOf(const CSchObject* owner) const;
   // No record after node has node's owner: the record that shows the

@@ -12,24 +12,22 @@
 
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
-#include "schematic/app/app.h"
-#include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/selection_queries.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/selection.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/view/edit_tools.h"
+#include "schematic/sheets/selection_window.h"
 
 namespace {
 
@@ -90,22 +88,21 @@ void WithdrawCopy(CSchPage* page, CSchObject* copy, CSchObject* original) {
     PtrListRemove(list, copy);
 }
 
-CEditWindow* CSelection::EditWindow() const {
+ISelectionWindow* CSelection::EditWindow() const {
   if (window) return window;
-  CDrevnaApp* app = CDrevnaApp::Get();
-  return app ? app->GetActiveEditWindow() : nullptr;
+  return ActiveSelectionWindow();
 }
 
 CSchPoint CSelection::ObjectOffset() const {
   CSchPoint p = offset;
-  CEditWindow* w = EditWindow();
+  ISelectionWindow* w = EditWindow();
   if (w && w->SnapsToGrid()) w->SnapToGrid(&p, nullptr);
   return p;
 }
 
 CSchPoint CSelection::TextOffset() const {
   CSchPoint p = offset;
-  CEditWindow* w = EditWindow();
+  ISelectionWindow* w = EditWindow();
   if (w && w->SnapsToGrid()) w->SnapToTextGrid(&p, nullptr);
   return p;
 }
@@ -195,7 +192,7 @@ int CSelection::BoxContains(const CSchPoint& point) const {
 void CSelection::DragTo(const CSchPoint& point, int clamp) {
   CSchPoint next(point.x - reference.x, point.y - reference.y);
   if (next == offset) return;
-  CEditWindow* w = EditWindow();
+  ISelectionWindow* w = EditWindow();
   const bool snapping = w && w->SnapsToGrid();
   if (clamp && objects.GetCount()) {
     // Never left of or above the sheet's origin.
@@ -288,11 +285,9 @@ void CSelection::MoveAttributeRecords(CSchPage* page, const CSchPoint& by, int b
 
 // ---- editing item by item ----
 
-int CSelection::EditRecords(CPageEditContext* view, int* remaining, int* cancel, CPtrDList* owners,
+int CSelection::EditRecords(CSchematic* design, CSchPage* page, int* remaining, int* cancel, CPtrDList* owners,
                             CPtrDList* copies, CPtrDList* made) {
-  CSchPage* page = view ? view->currentPage : nullptr;
   if (!page) return 0;
-  CEditWindow* editWindow = window && window->GetMode() == kEditWindowSchematicPage ? window : nullptr;
   int changed = 0;
   for (CPtrDListNode* n = records.GetHead(); n;) {
     CPtrDListNode* next = n->next;
@@ -336,7 +331,7 @@ int CSelection::EditRecords(CPageEditContext* view, int* remaining, int* cancel,
       continue;
     }
     int deleted = 0;
-    if (fresh->Edit(view, &deleted, editWindow)) {
+    if (fresh->Edit(design, page, &deleted)) {
       changed = 1;
       if (deleted || (target->GetFlags() & SCHOBJ_RETIRED)) {
         CPtrDListCursor cursor{n};
@@ -369,17 +364,15 @@ int CSelection::EditRecords(CPageEditContext* view, int* remaining, int* cancel,
   return changed;
 }
 
-int CSelection::EditItems(CPageEditContext* view, bool doubleClick) {
-  CSchPage* page = view ? view->currentPage : nullptr;
+int CSelection::EditItems(CSchematic* design, CSchPage* page, bool doubleClick) {
   if (!page) return 0;
-  CSchematic* design = view->shownSchematic;
   CPageEditScope scope(page);
   int remaining = objects.GetCount() + records.GetCount();
   int cancel = 0;
   int changed = 0;
   CPtrDList owners, copies, made;
   if (!(design && design->instanceView))
-    changed = EditRecords(view, &remaining, &cancel, &owners, &copies, &made);
+    changed = EditRecords(design, page, &remaining, &cancel, &owners, &copies, &made);
 
   for (CPtrDListNode* n = objects.GetHead(); n && !cancel; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
@@ -411,7 +404,8 @@ int CSelection::EditItems(CPageEditContext* view, bool doubleClick) {
     }
     bool change = false;
     if (doubleClick) {
-      if (EditObjectWithTools(copy, design, page)) {
+      // The editing tools first (a graphic object's properties).
+      if (GetObjectToolsEdit()(copy, design, page)) {
         change = true;
       } else {
         EraseAllAttributes(copy);
@@ -467,9 +461,11 @@ int CSelection::EditItems(CPageEditContext* view, bool doubleClick) {
   return changed;
 }
 
-int CSelection::EditEachItem(CPageEditContext* view) { return EditItems(view, true); }
+int CSelection::EditEachItem(CSchematic* design, CSchPage* page) { return EditItems(design, page, true); }
 
-int CSelection::EditAttributesOfEachItem(CPageEditContext* view) { return EditItems(view, false); }
+int CSelection::EditAttributesOfEachItem(CSchematic* design, CSchPage* page) {
+  return EditItems(design, page, false);
+}
 
 // ---- editing all selected items at once ----
 
@@ -529,7 +525,7 @@ int CSelection::ApplyCommonAttributes(CSchematic* schematic, CSchPage* page, CPt
           continue;
         }
         if (warning)
-          if (CEditWindow* w = EditWindow()) w->ShowPromptId(warning);
+          if (ISelectionWindow* w = EditWindow()) w->ShowPromptId(warning);
         changed->SetAttrFlags((changed->GetAttrFlags() | CAttribute::kUserValue) & ~CAttribute::kAnnotated);
         copy->ApplyAttributeList(nullptr, changed, page, schematic);
         ++changes;

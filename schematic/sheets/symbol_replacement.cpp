@@ -13,11 +13,11 @@
 #include "common/ptrlist.h"
 #include "common/textops.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

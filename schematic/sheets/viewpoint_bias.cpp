@@ -6,14 +6,14 @@
 #include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "schematic/design/design_seams.h"
-#include "schematic/netlist/alias_table.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/visible_iteration.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/viewpoint.h"
-#include "schematic/symedit/symbol.h"
 
 int CSchPage::HasViewpoints() {
   CVisibleIter it(&m_viewpoints, this);

@@ -13,19 +13,19 @@
 #include "common/managedfile.h"
 #include "common/numbers.h"
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
-#include "schematic/objects/attribute.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/snapshots.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

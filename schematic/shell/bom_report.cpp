@@ -11,13 +11,13 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
+#include "common/name_value_lists.h"
+#include "common/printer_info.h"
 #include "common/tempfile.h"
 #include "common/textops.h"
 #include "common/timestamp.h"
 #include "platform/kernel/strings.h"
-#include "schematic/app/string_pairs.h"
-#include "schematic/objects/bom_entries.h"
-#include "schematic/shell/printer_info.h"
+#include "schematic/shell/bom_entries.h"
 
 CStringSetting g_bomAttrs("BOMATTRS", "@PKGTYPE,@VALUE", "KESTRAVA", 0);
 CStringSetting g_compDescFile("COMPDESCFILE", "user.cdf", "KESTRAVA", 0);

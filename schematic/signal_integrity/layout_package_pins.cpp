@@ -12,7 +12,7 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/signal_integrity/line_words.h"
 
 namespace {

@@ -16,15 +16,14 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/kernel/strings.h"
-#include "schematic/commands/place_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "common/pathname.h"
-#include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
 #include "schematic/signal_integrity/layout_translation.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
+#include "schematic/signal_integrity/simulation_runner.h"
 #include "schematic/signal_integrity/tline_file.h"
 
 namespace {
@@ -82,6 +82,5 @@ int CSendrikLink::WriteNetlist(const char* path, CSchematic* design, const CSign
 }
 
 int CSendrikLink::RunSimulation(CSchematic* design, const CToolInterface* row) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  return app ? app->RunSimulation(design, row) : 1;
+  return GetSimulationRunner()->RunSimulation(design, row);
 }

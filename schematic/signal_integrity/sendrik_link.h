@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/flow/signal_integrity.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 
 class CSendrikLink : public ISignalIntegrityLink {
  public:

@@ -3,8 +3,8 @@
 // window's mark, and whether a symbol is derived from an ako base.
 #pragma once
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 

@@ -9,16 +9,16 @@
 // three; the second click sets the other end; the third bends the arc
 // through the point.
 #include "common/numbers.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/polyline_item.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"
 

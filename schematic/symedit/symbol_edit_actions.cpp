@@ -10,15 +10,15 @@
 #include "common/msgbox.h"
 #include "common/textops.h"
 #include "platform/window/window.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_editor_settings.h"
@@ -279,7 +279,7 @@ int CSymEditMode::SelectInFrame(const CSchPoint*) {
   CSymbolSelection& selection = m_context->selection;
   if (!symbol || !selection.IsBoxShown()) return 0;
   const CSchRect frame = selection.GetBox();
-  if (!symbol->SelectInArea(frame, &selection)) return 0;
+  if (!selection.SelectInArea(symbol, frame)) return 0;
   selection.DrawSelectionBox(m_window);
   selection.SetAnchor(CSchPoint());
   selection.SetDragOffset(CSchPoint());

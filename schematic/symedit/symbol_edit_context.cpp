@@ -8,10 +8,10 @@
 #include "common/pathname.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/graphic_item.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_editor_settings.h"
 
 namespace {

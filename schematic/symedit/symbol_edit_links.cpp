@@ -5,8 +5,8 @@
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/pathname.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_window.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/picture_item.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"

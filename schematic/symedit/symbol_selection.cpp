@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/selection_handles.h"
-#include "schematic/render/output_device.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_window.h"
 
 namespace {
@@ -305,6 +305,34 @@ void CSymbolSelection::BuildHandles(CSymbolEditWindow* window) {
 
 CHandle* CSymbolSelection::HitHandle(const CSchPoint& point) const {
   return m_handles ? m_handles->FindAt(point) : nullptr;
+}
+
+int CSymbolSelection::SelectInArea(CSymbol* symbol, const CSchRect& rect) {
+  if (!symbol) return 0;
+  CSchRect r = rect;
+  r.Normalize();
+  const int before = ItemCount();
+  for (int i = 0; i < symbol->GetGraphicCount(); ++i) {
+    CGraphicItem* g = symbol->GetGraphic(i);
+    if (g->IsInside(r)) SelectGraphic(g, nullptr, nullptr);
+  }
+  for (int i = 0; i < symbol->GetPinCount(); ++i) {
+    CSymbolPin* pin = symbol->GetPin(i);
+    if (pin->InBox(r) && (!pin->NameInBox(nullptr) || pin->NameInBox(&r))) {
+      SelectPin(pin, nullptr);
+      continue;
+    }
+    if (CTextItem* name = pin->NameInBox(&r)) SelectGraphic(name, nullptr, pin);
+    for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if (a->IsVisible() && a->IsInside(r)) SelectAttribute(a, nullptr, pin);
+    }
+  }
+  for (CPtrDListNode* n = symbol->GetAttributes()->GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    if (a->IsVisible() && a->IsInside(r)) SelectAttribute(a, nullptr, nullptr);
+  }
+  return ItemCount() > before ? 1 : 0;
 }
 
 int CSymbolSelection::HitTest(CSymbolEditWindow* window, const CSchPoint& point, int tolerance) {

@@ -64,6 +64,11 @@ class CSymbolSelection {
   // it in SELECTION with its mark; deselected it is drawn as a PIN again.
   void SelectPin(CSymbolPin* pin, CSymbolEditWindow* window);
   void DeselectPin(CSymbolPin* pin, CSymbolEditWindow* window);
+  // Adds the items of symbol inside rect (normalised here), drawing
+  // nothing: its graphic items; a pin that lies inside with its name text
+  // (or has none), else the pin's name text and shown attributes that lie
+  // inside; the symbol's shown attributes. 1 when anything was added.
+  int SelectInArea(CSymbol* symbol, const CSchRect& rect);
 
   // The grab handles of the one selected graphic item (none for an AKO
   // symbol or another count).

@@ -7,10 +7,10 @@
 
 #include "common/msgbox.h"
 #include "platform/window/window.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_command_steps.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"

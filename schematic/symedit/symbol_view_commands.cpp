@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "schematic/library/symbol.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/output_device.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_editor_settings.h"

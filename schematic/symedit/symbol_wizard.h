@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 #include "schematic/wizards/wizard.h"
 
 class CPackageDef;

@@ -16,10 +16,10 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/flow/back_annotator.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "schematic/tools/edit_actions.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/tools/zovad_traces.h"
+#include "schematic/view/page_drag_set.h"
 #include "schematic/view/rubber_band_drag.h"
 #include "schematic/view/rubber_band_trackers.h"
 
@@ -194,7 +195,7 @@ CRubberBandDrag* MakeDragSet(CSchPage* page, CSchObject* resized, const CSchPoin
   const bool corner = resized && resized->IsBlock();
   const int state = corner ? resized->GetSelectionState() : 0;
   if (corner) resized->SetSelectionState(1);
-  page->FillDragSet(set, corner ? &point : nullptr);
+  FillDragSet(page, set, corner ? &point : nullptr);
   if (corner) resized->SetSelectionState(state);
   set->Begin(point, corner ? &point : nullptr);
   return set;
@@ -294,7 +295,7 @@ int CSchEditController::StretchWires(const CSchPoint& point) {
   m_dragSet->ApplyMove(point);
   CPtrDList changed, pieces;
   m_dragSet->CollectChanged(&changed);
-  const int result = page->ApplyTrackers(&changed, &pieces);
+  const int result = ApplyTrackers(page, &changed, &pieces);
   m_stretchedNets.RemoveAll();
   for (CPtrDListNode* n = changed.GetHead(); n; n = n->next) {
     CSchObject* owner = static_cast<CTracker*>(n->data)->GetOwner();

@@ -13,12 +13,12 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 

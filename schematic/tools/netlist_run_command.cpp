@@ -20,12 +20,12 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_run.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/tools/schtool_commands.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 

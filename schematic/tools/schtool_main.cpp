@@ -11,6 +11,7 @@
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/packaging.h"
+#include "schematic/dialogs/editor_dialogs_install.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
   CSymbolInstance::SetReporter(&reporter);
   CJunction::SetReporter(&reporter);
   SetPackagingReporter(&reporter);
+  // The commands run the editor's dialogs headless: each takes its default
+  // button.
+  InstallEditorDialogs(true);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
   CSymbolInstance::SetReporter(nullptr);
   CJunction::SetReporter(nullptr);
   SetPackagingReporter(nullptr);
+  InstallEditorDialogs(false);
   if (result < 0) return Usage();
   // Output whose loss no writer was told of (its file closed by its
   // destructor) must not end in success.

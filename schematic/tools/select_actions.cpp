@@ -14,14 +14,14 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/cross_zovad_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -285,7 +285,7 @@ int CSchEditController::EditAt(CPageEditContext* context, const CSchPoint*) {
   } else if (only && selection.CanEditStimulus()) {
     if (commands) commands->OnEditStimulus(context, only);
     UpdateCaption();
-  } else if (selection.EditEachItem(context)) {
+  } else if (selection.EditEachItem(context->shownSchematic, context->currentPage)) {
     UpdateCaption();
   }
   if (context->currentPage) context->currentPage->ReleaseWorkSet();

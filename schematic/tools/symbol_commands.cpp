@@ -10,10 +10,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "schematic/commands/print_pages.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/window_device.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "schematic/commands/symbolize_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 #include "schematic/tools/schtool_commands.h"
 
 int RunSymbolize(const SchToolArgs& args) {

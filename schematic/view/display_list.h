@@ -3,7 +3,8 @@
 // being drawn), each knowing whether it was moved and by how much.
 //
 // Only what the page's drag commit calls is declared here; the tools
-// define the items and make them from the objects' trackers.
+// define the items and make them from the objects' trackers. The page's
+// side (view/display_list_page.cpp) builds a list from a page and commits it.
 #pragma once
 
 #include "common/ptrlist.h"
@@ -45,3 +46,13 @@ class CDisplayList {
 
   CPtrDList items;  // CDisplayItem*, owned by the list's maker
 };
+
+// Every graphic, wire, bus, part, port, title block, viewpoint and marker of
+// page has list make its drag items, in that order.
+void BuildDisplayList(CSchPage* page, CDisplayList* list, int mode);
+// Commits the drag of list's items on page: the objects behind them become
+// their edit copies (moved by the items' offsets), new segments go onto the
+// page and the other objects complete the change with editList. 0 without
+// editList or when a copy cannot be made; else 1 when any object accepted
+// the drag.
+int CommitDisplayList(CSchPage* page, CDisplayList* list, CPtrDList* editList);

@@ -12,13 +12,13 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/objects/auto_pan.h"
-#include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/view/auto_pan.h"
 #include "schematic/view/command_table.h"
+#include "schematic/view/text_box_editor.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ void CDrevnaView::OnActivateView(BOOL activate, CView* activated, CView* deactiv
   if (activate) {
     auto* view = dynamic_cast<CDrevnaView*>(activated);
     if (view && view->m_editWindow) view->m_editWindow->Activate();
-    // In-place text editors open over the active schematic view.
+    // In-place text editors open over the active schematic view (this names
+    // it and installs their factory).
     if (view) SetTextEditHostView(view);
     CDrevnaApp* app = CDrevnaApp::Get();
     CPageEditContext* context = GetPageContext();

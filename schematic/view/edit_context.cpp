@@ -1,9 +1,9 @@
 // The edit context base: the working folder and the view history.
 #include "schematic/view/edit_context.h"
 
-#include "platform/kernel/namespace.h"
-#include "schematic/render/output_device.h"
 #include "common/fsquery.h"
+#include "platform/kernel/namespace.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "common/msgbox.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/view/close_page_window.h"
 
 int CEditWindow::CloseHierarchyLevels() {

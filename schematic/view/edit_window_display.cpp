@@ -7,13 +7,33 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/symbolize_commands.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/view_options.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_editor_settings.h"
+
+namespace {
+
+// The parts draw their bodies as outlines while the current edit window
+// shows outlines only.
+class CCurrentWindowViewOptions : public IViewOptions {
+ public:
+  bool DrawsOutlinesOnly() const override {
+    const CEditWindow* window = CEditWindow::GetCurrent();
+    return window && window->DrawsOutlinesOnly();
+  }
+};
+
+}  // namespace
+
+IViewOptions& CEditWindow::CurrentWindowViewOptions() {
+  static CCurrentWindowViewOptions options;
+  return options;
+}
 
 void CEditWindow::DrawSelectionAs(int state) {
   CPageEditContext* context = GetPageContext();

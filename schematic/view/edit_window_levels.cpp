@@ -10,7 +10,7 @@
 #include "platform/kernel/namespace.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/cursor_set.h"

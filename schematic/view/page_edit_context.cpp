@@ -10,9 +10,9 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/page_border.h"
 
 namespace {
 

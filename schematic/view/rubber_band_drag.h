@@ -1,9 +1,9 @@
 // The rubber-band drag set: the engine behind moving and dragging a
 // selection on a page and behind resizing a hierarchical block from a
-// corner handle. A tool makes one when a drag starts, lets the page fill it
-// with the trackers of its objects (CSchPage::FillDragSet), starts it at the
-// mouse point, feeds it every new point and at the end hands the changed
-// trackers back to the page (CSchPage::ApplyTrackers).
+// corner handle. A tool makes one when a drag starts, fills it with the
+// trackers of the page's objects (FillDragSet, view/page_drag_set.h),
+// starts it at the mouse point, feeds it every new point and at the end
+// hands the changed trackers back to the page (ApplyTrackers).
 //
 // While the mouse moves, selected objects move rigidly, attached unselected
 // wires stretch or slide, bends keep wires horizontal and vertical, wires

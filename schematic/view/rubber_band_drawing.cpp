@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/window/window.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/render/window_device.h"
 #include "schematic/view/rubber_band_trackers.h"
 

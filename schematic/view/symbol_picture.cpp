@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/output_device.h"
+#include "schematic/library/symbol.h"
+#include "schematic/objects/display_attrs.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/render/window_device.h"
-#include "schematic/symedit/symbol.h"
 
 void DrawSymbolInWindow(COutputDevice* device, CSymbol* symbol, const CSchPoint& topLeft,
                         const CSchPoint& bottomRight, const CSchPoint& at) {

@@ -6,11 +6,11 @@
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/page_border.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

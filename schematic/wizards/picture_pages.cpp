@@ -7,10 +7,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/output_device.h"
+#include "schematic/library/symbol.h"
+#include "schematic/objects/display_attrs.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/render/window_device.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/symbol_picture.h"
 
 CSymbolPicturePage::CSymbolPicturePage(const char* templateName, int helpId, int pictureId)

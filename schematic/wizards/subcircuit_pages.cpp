@@ -11,10 +11,10 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/library/subcircuit_headers.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/wizards/model_library_pages.h"
 
 namespace {

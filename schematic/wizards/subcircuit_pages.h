@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/ptrlist.h"
-#include "schematic/library/model_symbol_job.h"
+#include "schematic/wizards/model_symbol_job.h"
 #include "schematic/wizards/picture_pages.h"
 #include "schematic/wizards/subcircuit_lists.h"
 

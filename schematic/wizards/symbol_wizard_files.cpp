@@ -12,8 +12,8 @@
 #include "common/settings.h"
 #include "common/textops.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_library_commands.h"
 

@@ -4,8 +4,8 @@
 #include <strings.h>
 
 #include "schematic/library/subcircuit_headers.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

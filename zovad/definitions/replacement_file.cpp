@@ -4,44 +4,40 @@
 #include <cstring>
 #include <vector>
 
+#include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/tempfile.h"
-#include "platform/kernel/files.h"
 #include "plot/model/plot_host.h"
 #include "zovad/definitions/definition_texts.h"
 
 ReplacementFile::ReplacementFile(const std::string& target, const char* prefix) : target_(target) {
-  CPathName name(target.c_str());
-  CString dir = name.GetDir();
-  CPathName temp;
-  if (MakeTempFileName(temp, prefix, static_cast<const char*>(dir), nullptr, nullptr, false) != 0) return;
-  tempName_ = static_cast<const char*>(temp);
-  file_ = kfopen(tempName_.c_str(), "wb");
-  if (!file_) kremove(tempName_.c_str());
+  // A read-only target is refused by Commit, so that each caller says
+  // that the file could not be replaced; the new file's name is kept for
+  // the callers' messages.
+  std::unique_ptr<CManagedFile> opened;
+  if (OpenReplacementFile(target.c_str(), "wb", &opened, prefix, false) != 0) return;
+  file_ = std::move(opened);
+  tempName_ = static_cast<const char*>(file_->m_path.GetFullPath());
 }
 
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+std::FILE* ReplacementFile::stream() const { return file_ ? file_->m_stream : nullptr; }
+
 void ReplacementFile::Write(const std::string& text) {
-  if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+  // A failed write sticks to the file: Commit answers it.
+  if (file_ && !text.empty()) file_->Write(text.data(), 1, text.size());
 }
 
 bool ReplacementFile::Commit() {
   if (!file_) return false;
-  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (ok) {
-    kreplacemode(tempName_.c_str(), target_.c_str());
-    ok = krename(tempName_.c_str(), target_.c_str()) == 0;
-  }
-  if (!ok) kremove(tempName_.c_str());
+  const bool ok = CommitReplacementFile(&file_, target_.c_str()) == 0;
   tempName_.clear();
   return ok;
 }
 
 void ReplacementFile::Discard() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  if (!tempName_.empty()) kremove(tempName_.c_str());
+  DiscardReplacementFile(&file_);
   tempName_.clear();
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/pathname.h"
+#include "common/tempfile.h"
 #include "platform/display/display.h"
 #include "platform/kernel/files.h"
 #include "simulator/datafile/datfile.h"
@@ -41,14 +43,16 @@ int WaveConvert(const std::vector<std::string>& args) {
   // The conversion writes a fresh file beside the target and takes the
   // target's name only once it succeeded: a failed conversion leaves an
   // existing file of that name as it was, and nothing else behind.
-  const std::size_t slash = out.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? std::string(".") : out.substr(0, slash + 1);
-  char partial[MAX_PATH] = "";
+  // A read-only target is refused only after the conversion, as any
+  // other file that cannot take the new one's place.
+  CPathName reserved;
   DatFile* binary = nullptr;
-  if (GetTempFileName(folder.c_str(), "kwv", 0, partial) != 0) binary = DatOpen(partial, DAT_WRITE);
+  if (OpenReplacementPath(out.c_str(), &reserved, "kwv", false) == 0)
+    binary = DatOpen(reserved.GetFullPath(), DAT_WRITE);
+  const std::string partial = static_cast<const char*>(reserved.GetFullPath());
   if (!binary) {
     std::fclose(text);
-    if (partial[0]) kremove(partial);
+    DiscardReplacementPath(partial.c_str());
     std::fprintf(stderr, "kstv-wave: cannot write %s\n", out.c_str());
     return 2;
   }
@@ -57,14 +61,12 @@ int WaveConvert(const std::vector<std::string>& args) {
   SetPlotHost(&host);
   // A failed conversion removes what it wrote.
   // The report names the file asked for, not the temporary.
-  int outcome = CsdfConvertDataFile(text, binary, partial, out.c_str());
+  int outcome = CsdfConvertDataFile(text, binary, partial.c_str(), out.c_str());
   SetPlotHost(nullptr);
   kstv::display::StopDisplay();
   // The new file keeps the mode of the one it replaces (a new one the
   // usual mode), not the temporary's own.
-  if (outcome == 0) kreplacemode(partial, out.c_str());
-  if (outcome == 0 && krename(partial, out.c_str()) != 0) {
-    kremove(partial);
+  if (outcome == 0 && CommitReplacementPath(partial.c_str(), out.c_str()) != 0) {
     std::fprintf(stderr, "kstv-wave: cannot write %s\n", out.c_str());
     outcome = 2;
   }

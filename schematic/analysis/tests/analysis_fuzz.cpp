@@ -9,7 +9,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "schematic/analysis/analysis_set.h"
-#include "schematic/flow/opt_params.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 
 namespace {

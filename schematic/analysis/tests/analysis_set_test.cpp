@@ -6,17 +6,17 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/analysis/analysis_dialog_seam.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
-#include "schematic/dialogs/analysis_dialogs.h"
-#include "schematic/dialogs/tests/analysis_dialog_script.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
@@ -33,30 +33,32 @@ struct DialogStep {
   int answer;
 };
 
-// Runs the steps in order as the dialogs come; a dialog nobody expected
-// fails the test and cancels.
-class ScriptedDialogs {
+// Runs the steps in order as the dialogs come, installed behind the
+// records' dialog seam for its life; a dialog nobody expected fails the
+// test and cancels.
+class ScriptedDialogs : public IAnalysisDialogs {
  public:
   explicit ScriptedDialogs(std::vector<DialogStep> steps)
-      : m_steps(steps.begin(), steps.end()),
-        m_script([this](const char* name, CAnalysis* record, CAnalysis* second) {
-          if (m_steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << name;
-            return 2;
-          }
-          DialogStep step = m_steps.front();
-          m_steps.pop_front();
-          EXPECT_EQ(step.templateName, name);
-          if (step.edit) step.edit(record, second);
-          return step.answer;
-        }) {}
-  ~ScriptedDialogs() {
+      : m_steps(steps.begin(), steps.end()), m_previous(SetAnalysisDialogs(this)) {}
+  ~ScriptedDialogs() override {
+    SetAnalysisDialogs(m_previous);
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " dialogs did not come";
+  }
+  int EditAnalysis(const char* name, CAnalysis* record, CAnalysis* second, HWND) override {
+    if (m_steps.empty()) {
+      ADD_FAILURE() << "unexpected dialog " << name;
+      return 2;
+    }
+    DialogStep step = m_steps.front();
+    m_steps.pop_front();
+    EXPECT_EQ(step.templateName, name);
+    if (step.edit) step.edit(record, second);
+    return step.answer;
   }
 
  private:
   std::deque<DialogStep> m_steps;
-  ScopedAnalysisDialogScript m_script;
+  IAnalysisDialogs* m_previous;
 };
 
 template <class Record>

@@ -37,7 +37,7 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/hierarchy_tree.h"
-#include "schematic/objects/text_box_editor.h"
+#include "schematic/view/text_box_editor.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/render/cursor_set.h"
 #include "platform/controls/commctrl.h"

@@ -3,6 +3,8 @@
 // auto-save window its timer message directly, so nothing waits on a clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/kernel/files.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -30,13 +33,13 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/objects/tests/support/design_text.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/symedit/symbol_edit_context.h"
-#include "schematic/shell/editor_settings.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -241,6 +244,30 @@ TEST_F(DrevnaRecovery, AnOlderCopyIsIgnoredAndLeftOnDisk) {
   EXPECT_EQ(Read("work/demo.scv"), threePages_);
 }
 
+// A copy the disk stops part way (the file size limit of the process lets
+// the 838-byte backup of demo.sch through, not the 4 kB copy) is
+// reported; the design stays byte for byte as it was and opens, the
+// recovery copy stays, and nothing is left beside them.
+TEST_F(DrevnaRecovery, ACopyTheDiskStopsPartWayLeavesTheDesignAsItWas) {
+  PutNewerCopy();
+  const std::string copy = threePages_ + std::string(4096, '\n');
+  dir_.write("work/demo.scv", copy);
+  const long now = PathGetFileTime(dir_.win("work/demo.scv").c_str(), 1);
+  ASSERT_EQ(PathSetFileTime(dir_.win("work/demo.sch").c_str(), 1, now - 600), 0);
+  ASSERT_TRUE(Start());
+  td::QueueMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(2048, [&] { Open("work/demo.sch"); }));
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(Read("work/demo.sch"), demo_);
+  EXPECT_EQ(Read("work/demo.scv"), copy);
+  EXPECT_EQ(Read("backup/demo.sch"), demo_);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.host("work"))) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"demo.sch", "demo.scv", "three_pages.sch"}));
+  EXPECT_NE(Design("work/demo.sch"), nullptr);
+}
+
 TEST_F(DrevnaRecovery, ACopyWithoutItsDesignBecomesTheDesignWithoutABackup) {
   ASSERT_EQ(PathDeleteFile(dir_.win("work/demo.sch").c_str()), 0);
   dir_.write("work/demo.scv", threePages_);
@@ -250,6 +277,31 @@ TEST_F(DrevnaRecovery, ACopyWithoutItsDesignBecomesTheDesignWithoutABackup) {
   EXPECT_EQ(Read("work/demo.sch"), threePages_);
   EXPECT_FALSE(Exists("backup/demo.sch"));
   EXPECT_FALSE(Exists("work/demo.scv"));
+}
+
+// A folder where the library's file would be: the copy is written beside
+// it and only the rename is refused, so the failure is said with the
+// folder's name and the check answers that the opening goes on (0); the
+// folder and the copy stay, and no temporary is left.
+TEST_F(DrevnaRecovery, AFolderInTheFilesPlaceRefusesOnlyTheRenameAndTheOpeningGoesOn) {
+  ASSERT_TRUE(Start({dir_.win("work/demo.sch")}));
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  dir_.write("work/parts.slb/keep", "");
+  dir_.write("work/parts.slv", "new symbols\n");
+  const std::string folder = dir_.win("work/parts.slb");
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(window->CheckLibraryAutosave(folder.c_str(), ".slv", nullptr, nullptr), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(td::MessageBoxLog()[0], folder + "|" + kLaterAutosave);
+  EXPECT_NE(td::MessageBoxLog()[1].find("Cannot open file: " + folder), std::string::npos) << td::MessageBoxLog()[1];
+  EXPECT_EQ(Read("work/parts.slv"), "new symbols\n");
+  EXPECT_EQ(Read("work/parts.slb/keep"), "");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.host("work"))) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"demo.sch", "parts.slb", "parts.slv", "three_pages.sch"}));
 }
 
 // A library and its package library with newer recovery copies, offered

@@ -26,7 +26,7 @@
 #include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/sheets/picture_item.h"
 #include "schematic/view/drevna_view.h"
 

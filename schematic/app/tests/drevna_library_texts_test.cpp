@@ -32,16 +32,16 @@
 #include "schematic/design/schematic.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace drevna_library_texts_test {

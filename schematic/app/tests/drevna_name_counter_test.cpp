@@ -27,7 +27,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"

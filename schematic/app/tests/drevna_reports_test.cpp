@@ -28,8 +28,8 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/report_dialogs.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/shell/bom_report.h"
 

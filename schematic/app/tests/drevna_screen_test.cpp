@@ -33,16 +33,16 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/objects/box_item.h"
-#include "schematic/objects/display_map.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/symedit/symbol_edit_context.h"
-#include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/symbol.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_edit_mode.h"
 
 namespace {
 namespace drevna_screen_test {

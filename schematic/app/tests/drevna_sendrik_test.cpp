@@ -10,11 +10,11 @@
 #include "schematic/app/app.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/signal_integrity.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "schematic/app/symbol_command_rows.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 
 namespace {

@@ -36,11 +36,11 @@
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/box_item.h"
-#include "schematic/render/output_device.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_editor_settings.h"
 

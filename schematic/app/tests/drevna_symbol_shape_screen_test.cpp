@@ -21,7 +21,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/tests/drevna_on_display.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/library/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_wizard.h"

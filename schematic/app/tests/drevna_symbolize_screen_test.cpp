@@ -26,19 +26,19 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_on_display.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/output_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/view/drevna_view.h"
-#include "schematic/app/edit_window.h"
 
 namespace {
 namespace drevna_symbolize_screen_test {

@@ -25,7 +25,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
-#include "schematic/netlist/marker_traces.h"
+#include "schematic/links/marker_traces.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/render/color_picker.h"
 #include "schematic/tools/zovad_traces.h"

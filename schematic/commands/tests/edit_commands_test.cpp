@@ -35,7 +35,7 @@
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/text_box_item.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -44,6 +44,7 @@
 #include "schematic/sheets/wire.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace edit_commands_test {
@@ -714,13 +715,14 @@ TEST_F(EditCommands, GraphicsPropertiesWantsOnlyGraphicsAndOneKindOfThem) {
 // change nothing and ask no "Continue editing selected items?" between
 // graphics.
 TEST_F(EditCommands, ADoubleClickEditsTheGraphicsOfASelectionOneByOne) {
+  schematic_test::CEditorSeams editor;  // the editor's tools behind the model
   ScriptedDialogs dialogs;
   CCommandDialogs* previous = SetEditCommandDialogs(&dialogs);
   CSchObject* box = PlaceBox(100, 100);
   CSchObject* text = PlaceTextBox(200, 100);
   page->FlattenHistory();
   Select({box, text});
-  EXPECT_EQ(context->selection.EditEachItem(context), 1);
+  EXPECT_EQ(context->selection.EditEachItem(context->shownSchematic, context->currentPage), 1);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"158", "159"}));
   std::vector<CSchObject*> shown = Shown(page->GetGraphicList());
   ASSERT_EQ(shown.size(), 2u);
@@ -739,7 +741,7 @@ TEST_F(EditCommands, ADoubleClickEditsTheGraphicsOfASelectionOneByOne) {
   dialogs.answer = false;
   Select({box, text});
   const int level = page->GetEditLevel();
-  EXPECT_EQ(context->selection.EditEachItem(context), 0);
+  EXPECT_EQ(context->selection.EditEachItem(context->shownSchematic, context->currentPage), 0);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"158", "159"}));
   EXPECT_EQ(page->GetEditLevel(), level);
   EXPECT_EQ(Shown(page->GetGraphicList()), (std::vector<CSchObject*>{box, text}));
@@ -781,6 +783,7 @@ TEST_F(EditCommands, LabelWithAutomaticNumberingCountsUpFromTheLastLabel) {
 // own (the original keeps "OLD", which undo brings back), and a cancelled
 // label dialog leaves the label and the history as they were.
 TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}));
   AddTestPin(global.get(), "*", 0, 0);
   auto* port = new CPortInstance("GLOBAL", global.get(), "h", 100, 100, page->NextObjectId(), page);
@@ -819,6 +822,7 @@ TEST_F(EditCommands, RelabellingKeepsTheOldLabelForUndoAndACancelChangesNothing)
 // Undo gives both their labels back; without autolabel the label dialog
 // (unanswered: cancelled) changes nothing.
 TEST_F(EditCommands, LabelOnSegmentsLabelsTheirNetsInOneUndoStep) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CWireSeg* first = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
   CWireSeg* second = PlaceWire(CSchPoint(100, 300), CSchPoint(200, 300));
   auto segmentOf = [](CSchObject* wire) {
@@ -880,6 +884,7 @@ TEST_F(EditCommands, CopyToClipboardHandsTheSnappedBoxToTheDeviceAndLeavesThePro
 // which keeps the block's edit copy in one undo step; a cancel leaves no
 // undo step and the page unchanged.
 TEST_F(EditCommands, EditViewsKeepsAnAcceptedEditInOneUndoStepAndACancelLeavesNoTrace) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   auto* block = new CBlockInstance;
   block->SetId(page->NextObjectId(), nullptr);
   block->AttachToPage(page, 0);

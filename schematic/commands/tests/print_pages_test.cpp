@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/frame_printer.h"
+#include "common/printer_info.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/app.h"
@@ -25,7 +27,6 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/render/printer_device.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/printer_info.h"
 
 namespace {
 namespace print_pages_test {
@@ -316,6 +317,7 @@ TEST_F(PrintPagesTest, ThePrintedPaperIsTheOneTheApplicationsPrinterRecordsHold)
   // The expected size is A4 (210 x 297 mm) at the resolution an information
   // context of the printer reports.
   CWinApp app("Tornvik");
+  SetPrinterDefaultsSource(FramePrinterDefaults);  // as the program's start-up does
   PRINTDLG pd{};
   pd.lStructSize = sizeof pd;
   ASSERT_TRUE(app.GetPrinterDeviceDefaults(&pd));

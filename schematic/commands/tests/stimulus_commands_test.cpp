@@ -34,6 +34,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace stimulus_commands_test {
@@ -172,6 +173,7 @@ TEST_F(EditStimulus, APartIsNamedByItsDesignatorAndEachStimulusGoesToTheEditor) 
 // name (a new one in the placed schematic's c.stl); a cancel on the
 // second port answered OK goes on without it.
 TEST_F(EditStimulus, AnUnlabelledPortAsksForALabelAndACancelAsksWhetherToGoOn) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   ShowChild();
   ASSERT_FALSE(child_->IsTopLevel());
   ASSERT_EQ(context_.selection.objects.GetCount(), 2);
@@ -206,6 +208,7 @@ TEST_F(EditStimulus, AnUnlabelledPortAsksForALabelAndACancelAsksWhetherToGoOn) {
 // the page and the selection keep the port itself and the undo step holds
 // only the labelled port.
 TEST_F(EditStimulus, ACancelledPortKeepsItselfWhileAnotherIsNamed) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   ShowChild();
   CSchObject* first = Selected(0);
   CSchObject* second = Selected(1);
@@ -223,6 +226,7 @@ TEST_F(EditStimulus, ACancelledPortKeepsItselfWhileAnotherIsNamed) {
 // One object given (the double click) is worked on alone, selected or
 // not, and with no question after a cancel.
 TEST_F(EditStimulus, AGivenObjectIsEditedAlone) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   ShowChild();
   dialog_test_support::QueueAttributeCancel();
   EXPECT_EQ(commands_.OnEditStimulus(&context_, Selected(1)), 0);
@@ -241,6 +245,7 @@ TEST_F(EditStimulus, AGivenObjectIsEditedAlone) {
 // A double click with one stimulus object selected edits that object's
 // stimulus (its label asked for); the page's working copies are released.
 TEST_F(EditStimulus, ADoubleClickOnOneStimulusObjectEditsItsStimulus) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   ShowChild();
   CSchObject* second = Selected(1);
   context_.selection.objects.RemoveAll();

@@ -20,6 +20,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -27,7 +28,6 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace schematic_pages_test {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
@@ -18,6 +19,8 @@
 #include "schematic/signal_integrity/sendrik_settings.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/target_record.h"
+#include "schematic/library/library_list.h"
+#include "schematic/library/tests/package_test_support.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tool_output.h"
@@ -110,6 +113,56 @@ TEST(Design, TranslatorsSeededFromToolInterfaces) {
   char small[3];
   EXPECT_STREQ(child.GetTranslator("SIM", small, sizeof small), "SO");
   EXPECT_EQ(child.translators.GetCount(), 0);
+}
+
+// The package libraries a design searches: its own, then those of each
+// level above it up to the top-level design (a design that is its own
+// parent is one), never the configured ones; a level without a list adds
+// nothing, and what the list held before stays in front.
+TEST(Design, PackageLibrariesAreCollectedUpToTheTopLevel) {
+  TestDir dir;
+  CPackageLibraryList lists[3];  // the child's, the middle level's, the top's
+  const char* names[] = {"child.plb", "middle.plb", "top.plb"};
+  for (int i = 0; i < 3; ++i) {
+    dir.write(std::string("work/") + names[i], package_test_support::Fixture("packages.plb"));
+    ASSERT_EQ(lists[i].Add(dir.win(std::string("work/") + names[i]).c_str(), 0), 0);
+  }
+  dir.write("work/configured.plb", package_test_support::Fixture("packages.plb"));
+  ASSERT_EQ(GetPackageLibraryRegistry()->Add(dir.win("work/configured.plb").c_str(), 0), 0);
+  CLibraryFile* const child = lists[0].GetAt(0);
+  CLibraryFile* const middle = lists[1].GetAt(0);
+  CLibraryFile* const top = lists[2].GetAt(0);
+
+  CSchematic topDesign;
+  CSchematic middleDesign(topDesign.targets, &topDesign);
+  CSchematic childDesign(middleDesign.targets, &middleDesign);
+  CSchematic* const designs[] = {&childDesign, &middleDesign, &topDesign};
+  for (int i = 0; i < 3; ++i) designs[i]->packageLibraries = &lists[i];
+  auto collected = [](CSchematic* design, CLibraryFile* before) {
+    CPackageLibraryList out;
+    if (before) out.libraries.AddTail(before);
+    CollectPackageLibraries(design, &out);
+    std::vector<CLibraryFile*> found;
+    for (int i = 0; i < out.GetCount(); ++i) found.push_back(out.GetAt(i));
+    return found;
+  };
+  using Found = std::vector<CLibraryFile*>;
+  EXPECT_EQ(collected(&childDesign, nullptr), (Found{child, middle, top}));
+  EXPECT_EQ(collected(&middleDesign, nullptr), (Found{middle, top}));
+  EXPECT_EQ(collected(&topDesign, nullptr), Found{top});
+  EXPECT_EQ(collected(&childDesign, top), (Found{top, child, middle, top}));
+  EXPECT_EQ(collected(nullptr, nullptr), Found{});
+  middleDesign.packageLibraries = nullptr;
+  EXPECT_EQ(collected(&childDesign, nullptr), (Found{child, top}));
+  // A middle level that is its own parent ends the walk there.
+  middleDesign.packageLibraries = &lists[1];
+  middleDesign.parent = &middleDesign;
+  EXPECT_EQ(collected(&childDesign, nullptr), (Found{child, middle}));
+  middleDesign.parent = &topDesign;
+
+  for (CSchematic* design : designs) design->packageLibraries = nullptr;
+  for (CPackageLibraryList& list : lists) list.libraries.RemoveAll();
+  DestroyPackageLibraryRegistry();
 }
 
 TEST(Design, DestructionDeletesTheAutosaveCopies) {

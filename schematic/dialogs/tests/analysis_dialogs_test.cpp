@@ -32,6 +32,7 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace analysis_dialogs_test {
@@ -98,6 +99,7 @@ class ExampleDesign {
 // what was typed (read by tests/analysis.py, written from the section's
 // format, and as the lines themselves).
 TEST_F(AnalysisDialogTest, TheHubRunsTheTransientDialogAndTheDesignKeepsWhatWasTyped) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   ExampleDesign example(&dir);
   ASSERT_FALSE(example.Design()->NeedsSave());
   ASSERT_EQ(example.Set().IsEnabled(CAnalysisSet::kTran), 0);
@@ -161,6 +163,7 @@ TEST_F(AnalysisDialogTest, TheHubRunsTheTransientDialogAndTheDesignKeepsWhatWasT
 // dialog unchanged ticks the box and enables AC; Bias Point Detail enables
 // its analysis without a dialog; a box click switches its analysis.
 TEST_F(AnalysisDialogTest, TheHubChangesTheAnalysisSetClickByClick) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CSchematic design;
   design.analyses->op.enabled = 0;
   WindowOn on(&design);
@@ -465,6 +468,7 @@ TEST_F(AnalysisDialogTest, StoredSweepValuesOutsideTheTablesSelectNothing) {
 // change there, Cancel, back in the main dialog OK keeps the nested sweep
 // as it was; Nested, a change, OK commits both at once.
 TEST_F(AnalysisDialogTest, DcMainAndNestedDialogsTakeTurns) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   auto fillMain = [](HWND d, const char* name) {
     Type(d, 301, name);
     Type(d, 305, "0");
@@ -635,6 +639,7 @@ TEST_F(AnalysisDialogTest, SensitivityNeedsVariablesOnlyWhenEnabled) {
 // The single-value dialogs through the records' edits: the values typed
 // come back into the records; bias point detail confirms unchanged.
 TEST_F(AnalysisDialogTest, TheRecordsTakeTheSingleValueDialogsValues) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CAnalysisSet set;
   const struct {
     int record;
@@ -744,6 +749,7 @@ TEST_F(AnalysisDialogTest, TheCommandRunsTheDigitalSetUpForTheLogicSimulator) {
 // parametric dialog (linear needs the three numbers, a value list does
 // not), and commands reaching Advanced Setup meanwhile are refused.
 TEST_F(AnalysisDialogTest, AdvancedSetupRunsTheDigitalParametricSweep) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   CSchematic design;
   CDigitalAnalysisSetupDlg setup(&design, CDigitalSetupData());
   HWND advancedWindow = nullptr;

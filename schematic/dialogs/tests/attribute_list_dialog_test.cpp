@@ -15,11 +15,12 @@
 #include "schematic/dialogs/attribute_list_dialog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/view_list_dialogs.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/path_attribute.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace attribute_list_dialog_test {
@@ -247,6 +248,7 @@ TEST_F(AttributeListTest, ChangeDisplayReplacesTheCurrentAttributeWithTheEditedC
 class ViewListTest : public dialog_test_support::DialogTest {};
 
 TEST_F(ViewListTest, EditViewsStartsWithDefaultAndSavesByTheTypedName) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("BLK", 'b', {}));
   std::string startName, title;
   bool focusOnValue = false;
@@ -284,6 +286,7 @@ TEST_F(ViewListTest, EditViewsStartsWithDefaultAndSavesByTheTypedName) {
 }
 
 TEST_F(ViewListTest, ShowViewsNeverChangesTheSymbol) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
   symbol->SetDefaultImplementation("r.sch");
   for (int button : {IDOK, IDCANCEL}) {

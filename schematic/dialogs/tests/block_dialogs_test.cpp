@@ -12,12 +12,12 @@
 
 #include "common/ptrlist.h"
 #include "platform/window/testdriver.h"
+#include "schematic/design/fpga_settings.h"
 #include "schematic/dialogs/block_dialogs.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/fpga_settings.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace block_dialogs_test {

@@ -19,9 +19,9 @@
 #include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
 #include "schematic/changeorders/eco_file.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/objects/tests/support/argv_logger.h"
 
 namespace {

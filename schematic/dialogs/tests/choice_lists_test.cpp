@@ -16,12 +16,12 @@
 #include "platform/window/window.h"
 #include "schematic/dialogs/choice_lists.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace choice_lists_test {

@@ -14,17 +14,17 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "schematic/commands/options_commands.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
-#include "schematic/commands/options_commands.h"
 #include "schematic/dialogs/editor_config_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/tests/library_lines_fuzz.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/page_border.h"
 
 namespace {
 namespace editor_config_dialogs_test {

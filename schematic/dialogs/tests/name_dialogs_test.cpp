@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "platform/controls/controls.h"
-#include "schematic/objects/attribute.h"
-#include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/name_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/symbol.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
 namespace name_dialogs_test {

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_printer.h"
 #include "common/mvrecord.h"
+#include "common/printer_info.h"
 #include "platform/controls/controls.h"
 #include "platform/framework/app.h"
 #include "platform/testing/tools.h"
@@ -25,12 +27,12 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/tests/instance_test_support.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -489,6 +491,7 @@ TEST_F(PackageDefinitionDialog, PrintPutsTheHeadingOnEveryPage) {
   ASSERT_EQ(::mkdir(dir.host("print").c_str(), 0755), 0);
   setenv("KSTV_PRINT_DIR", dir.host("print").c_str(), 1);
   CWinApp app("Tornvik");
+  SetPrinterDefaultsSource(FramePrinterDefaults);  // as the program's start-up does
   // 600 pins: the report runs over several pages.
   std::string text = "*package BIG\n@types 1\ng 1 \n@pinout\nt DIP600\ng 1\n";
   for (int i = 1; i <= 600; ++i) text += "p PIN" + std::to_string(i) + " " + std::to_string(i) + "\n";

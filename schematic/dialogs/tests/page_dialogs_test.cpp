@@ -10,8 +10,8 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/page_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/shell/page_border.h"
 
 namespace {
 namespace page_dialogs_test {

@@ -11,10 +11,11 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace pin_dialogs_test {
@@ -99,6 +100,7 @@ TEST_F(PinErcTest, ListsEachPinAndAppliesOnlyRealChanges) {
 }
 
 TEST_F(PinErcTest, TheSymbolsPinErcCommandIsReadOnlyOrApplies) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   bool okEnabled = true, comboEnabled = true;
   std::string title;
   td::QueueDialogScript([&](HWND h) {

@@ -21,16 +21,16 @@
 #include "platform/window/testdriver.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/sendrik_dialog.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/signal_integrity.h"
 #include "schematic/flow/tests/simulate_fixture.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/signal_integrity/sendrik_link.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 
 namespace {
 namespace sendrik_dialog_test {

@@ -8,11 +8,11 @@
 
 #include "common/settings.h"
 #include "platform/window/testdriver.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/sendrik_setup_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/flow/tool_interfaces.h"
-#include "schematic/shell/editor_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/signal_integrity/sendrik_settings.h"
 
 namespace {

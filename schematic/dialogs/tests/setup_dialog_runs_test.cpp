@@ -14,6 +14,7 @@
 #include "schematic/dialogs/tests/analysis_dialog_script.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace setup_dialog_runs_test {
@@ -44,6 +45,7 @@ TEST_F(SetupRunsTest, TheDigitalSetUpWritesBothRecordsBackOnOkOnly) {
 // Through the analysis set: the records' edits copy the dialogs' values
 // back and mark the set changed.
 TEST_F(SetupRunsTest, TheAnalysisSetsRecordsTakeTheDialogsValues) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   const ScopedAnalysisDialogScript script([](const char* name, CAnalysis* record, CAnalysis* second) {
     return RunSimulationSetupDialog(name, record, second, nullptr);
   });

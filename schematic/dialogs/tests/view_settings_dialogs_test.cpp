@@ -21,8 +21,8 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/dialogs/view_settings_dialogs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/tests/support/ini_reader.h"
-#include "schematic/render/display_attrs.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

@@ -15,17 +15,18 @@
 
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
-#include "platform/window/window.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/app.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/flow/back_annotation.h"
-#include "schematic/flow/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -33,7 +34,6 @@
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
-#include "schematic/tools/viewer_records.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

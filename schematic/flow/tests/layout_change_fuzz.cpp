@@ -10,10 +10,10 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/tests/occurrence_fixtures.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/flow/back_annotator.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "platform/window/testdriver.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/tests/occurrence_fixtures.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/flow/tests/layout_change_fuzz.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 namespace layout_change_readers_test {

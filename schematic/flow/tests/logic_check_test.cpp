@@ -15,7 +15,7 @@
 #include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/shell/editor_settings.h"
 

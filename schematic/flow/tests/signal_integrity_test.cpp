@@ -20,13 +20,13 @@
 #include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/signal_integrity.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/view_device.h"
+#include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -181,6 +181,28 @@ TEST_F(SignalIntegrity, AMissingTransmissionLineFileOrAClosedDesign) {
   EXPECT_NE(td::MessageBoxLog()[1].find("Transmission line file (.tln) missing"), std::string::npos);
   EXPECT_TRUE(link.log.empty());
   EXPECT_EQ(app.OnSignalIntegrityDone("", 0), 0);
+}
+
+// Without a link installed (a program that never installed one) the design
+// has no options: the report is answered with 0 and no question, nothing is
+// written or simulated, and a missing ".tln" is still warned about.
+TEST_F(SignalIntegrity, WithoutALinkTheReportIsOnlyCheckedAndAcknowledged) {
+  EXPECT_EQ(SetSignalIntegrityLink(nullptr), &link) << "the fixture's link was the one installed";
+  EXPECT_EQ(GetSignalIntegrityLink(), nullptr);
+  OpenDesign();
+  link.options.opmode = 1;
+  link.options.autowith = link.options.autowithout = 1;
+  link.nets = {"N1"};
+  EXPECT_EQ(Report(0), 0);
+  EXPECT_TRUE(link.log.empty());
+  EXPECT_TRUE(link.victims.empty());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+
+  std::remove(dir.host("work/d.tln").c_str());
+  EXPECT_EQ(Report(0), 2651);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Transmission line file (.tln) missing"), std::string::npos);
+  EXPECT_TRUE(link.log.empty());
 }
 
 }  // namespace signal_integrity_test

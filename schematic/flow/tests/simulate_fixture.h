@@ -21,7 +21,7 @@
 #include "schematic/app/app.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/argv_logger.h"

@@ -21,9 +21,9 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/package_library.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace library_list_test {

@@ -7,9 +7,9 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/sch_object.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

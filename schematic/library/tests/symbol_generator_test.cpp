@@ -19,12 +19,12 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
 #include "schematic/library/symbol_index_file.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/symbol_templates.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace symbol_generator_test {

@@ -15,6 +15,7 @@
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
 #include "schematic/library/symbol_index_file.h"
 
@@ -173,6 +174,23 @@ TEST_F(SymbolIndexFileTest, AReadOnlyLibraryIsLeftAsItWas) {
             std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_EQ(FilesIn(dir_.host("work")), (std::vector<std::string>{"ro.slb"}));
+}
+
+// A save the disk stops part way (the file size limit of the process)
+// leaves the library byte for byte as it was, says nothing more than the
+// failure code and leaves no temporary behind.
+TEST_F(SymbolIndexFileTest, ASaveThatFailsPartWayLeavesTheLibrary) {
+  const std::string text = IndexFile({{"A", SymbolOfSize("A", 100)}});
+  Put("full.slb", text);
+  ptSymLib lib(Path("full.slb"));
+  ASSERT_EQ(lib.GetState(), 0);
+  const std::string big = SymbolOfSize("B", 4000);
+  ASSERT_EQ(lib.Add("B", nullptr, big.c_str()), 0);
+  int saved = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(1024, [&] { saved = lib.Save(); }));
+  EXPECT_EQ(saved, -1);
+  EXPECT_EQ(Get("full.slb"), text);
+  EXPECT_EQ(FilesIn(dir_.host("work")), (std::vector<std::string>{"full.slb"}));
 }
 
 TEST_F(SymbolIndexFileTest, SavesTakeATemporaryFileOfTheirOwnAndLeaveOthersAlone) {

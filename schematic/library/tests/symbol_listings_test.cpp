@@ -14,8 +14,8 @@
 #include "schematic/library/lib_index.h"
 #include "schematic/library/name_filter.h"
 #include "schematic/library/name_pair.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace symbol_listings_test {

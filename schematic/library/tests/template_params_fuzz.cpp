@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/ptrlist.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/template_params.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/symedit/symbol.h"
 
 int TemplateParamsFuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

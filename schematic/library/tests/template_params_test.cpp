@@ -10,11 +10,11 @@
 #include "common/ptrlist.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "schematic/design/sch_diag_reporter.h"
+#include "schematic/design/viewer_records.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/template_params.h"
 #include "schematic/library/tests/template_params_fuzz.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 namespace template_params_test {

@@ -17,7 +17,6 @@
 #include "common/containers.h"
 #include "common/textops.h"
 #include "common/settings.h"
-#include "platform/framework/collections.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "schematic/library/package_def.h"
@@ -78,7 +77,7 @@ struct LayoutBench : PartBench {
   TestDir dir;
   std::map<std::string, CNetlistNet*> named;
   CNetlistPortList ports;
-  CPtrList libraryLines;
+  std::vector<std::string> libraryLines;
   CNameSet user{1024, 1024}, generated{1024, 1024}, reported{1024, 1024};
 };
 
@@ -174,8 +173,8 @@ TEST(LayoutNetlistDriver, APackageTypeOutsideThePackageDefinitionIsAnError) {
 TEST(LayoutNetlistDriver, BoardEditorComponentsNetsAndLibraries) {
   LayoutBench bench;
   KeptMessages kept;
-  bench.libraryLines.AddTail(const_cast<char*>("\"C:\\lib\\my\" [.slb, .plb]"));
-  bench.libraryLines.AddTail(const_cast<char*>("\"C:\\lib\\symbols\" [.slb]"));
+  bench.libraryLines.push_back("\"C:\\lib\\my\" [.slb, .plb]");
+  bench.libraryLines.push_back("\"C:\\lib\\symbols\" [.slb]");
   bench.Add({{"REFDES", "U1A"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PART", "7400"}, {"COMP_Y", "200"}},
             {{"A", "1", "N 1"}, {"B", "2", "GND"}});
   bench.Add({{"REFDES", "U1B"}, {"PKGREF", "U1"}, {"GATE", "B"}, {"PART", "7400"}, {"COMP_ANGLE", "90"}, {"VALUE", "x"}},

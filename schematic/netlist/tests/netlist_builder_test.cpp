@@ -20,9 +20,9 @@
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
-#include "platform/framework/collections.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -292,12 +292,12 @@ TEST_F(NetlistBuilder, BlocksAreDescendedAndAMissingFileIsReported) {
                       BlockRecord(12, 300, 0, "HB2", "gone.sch", {}, {{"B", 'i'}}),
                   Wire(30, 40, 0, 100, 10), Junction(40, 0, "p 10 2", "w 30") + Junction(100, 10, "w 30", "i 11 A"))}));
   ASSERT_NE(design, nullptr);
-  CPtrList libraries;  // the board editor's writer asks for the libraries of every level
+  std::vector<std::string> libraries;  // the board editor's writer asks for the libraries of every level
   builder.libraryList = &libraries;
   EXPECT_EQ(Build(design, 3), 2500);
   builder.libraryList = nullptr;
-  ASSERT_EQ(libraries.GetCount(), 1);
-  EXPECT_STREQ(static_cast<const char*>(libraries.GetHead()), "\"nl\" [.slb]");  // the entry as the design lists it
+  ASSERT_EQ(libraries.size(), 1u);
+  EXPECT_EQ(libraries.front(), "\"nl\" [.slb]");  // the entry as the design lists it
   EXPECT_EQ(RefDeses(), (Names{"R1", "HB1", "HB1.R1", "HB2"}));
   EXPECT_EQ(Said("Cannot find subschematic"), 1);
   EXPECT_EQ(NetMembers(), (Names{"HB1.A HB1.R1.1 R1.2", "HB1.R1.2", "HB2.B", "R1.1"}));
@@ -905,6 +905,41 @@ TEST_F(NetlistBuilder, GeneratedPagesAliasFileGivesTheConnectedComponents) {
   const std::string sorted = SortedLines(built, &widest);
   EXPECT_GT(widest, 20);
   EXPECT_EQ(sorted, IndependentNets(dir.host("work/generated.sch")));
+}
+
+// A page read with an invalid connection removed (the junction names a
+// wire 70 the page lacks) is walked after a warning box: without an
+// installed box the platform's, with no owner and the system's caption
+// "Error" (what the application's box shows in a program without an
+// application object, kstv-schtool); an installed box gets the same text
+// and type instead.
+std::vector<std::pair<std::string, unsigned>> g_boxes;
+int KeptBox(const char* text, unsigned type) {
+  g_boxes.emplace_back(text, type);
+  return IDOK;
+}
+TEST_F(NetlistBuilder, APageReadWithRepairsIsWalkedAfterAWarningBox) {
+  const std::string text = "Warnings occurred during read in of page 1";
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    const std::string path = Write(installed ? "boxed.sch" : "plain.sch",
+                                   {Page(1, "", Part(10, "R", 0, 0, "R1"), "", Junction(40, 0, "p 10 2", "w 70"))});
+    kstv::testdriver::ClearMessageBoxLog();
+    g_boxes.clear();
+    parts.clear();
+    ASSERT_EQ(SetNetlistWarningBox(installed ? KeptBox : nullptr), nullptr);
+    CSchematic* design = Open(path);
+    ASSERT_NE(design, nullptr);
+    Build(design);
+    SetNetlistWarningBox(nullptr);
+    EXPECT_EQ(RefDeses(), Names{"R1"});
+    if (installed) {
+      EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+      EXPECT_EQ(g_boxes, (std::vector<std::pair<std::string, unsigned>>{{text, MB_OK | MB_ICONEXCLAMATION}}));
+    } else {
+      EXPECT_EQ(kstv::testdriver::MessageBoxLog(), std::vector<std::string>{"Error|" + text});
+    }
+  }
 }
 
 }  // namespace netlist_builder_test

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
@@ -18,7 +19,6 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace netlist_test_support {
 

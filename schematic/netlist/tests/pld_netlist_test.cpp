@@ -12,10 +12,10 @@
 #include "common/managedfile.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/netlist/netlist_port.h"
 #include "schematic/netlist/pld_netlist.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 namespace pld_netlist_test {

@@ -15,7 +15,7 @@
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/polyline_item.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace graphic_item_drawing_test {

@@ -21,7 +21,7 @@
 #include "schematic/objects/visible_iteration.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
 
 namespace {

@@ -11,19 +11,18 @@
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "platform/window/testdriver.h"
-#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/cursor_set.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -558,107 +557,60 @@ TEST(NetLabels, ClearingAttributesDeletesOnlyTheNetsOwn) {
   EXPECT_EQ(3, destroyed);
 }
 
-// Differing values of another attribute are offered for a choice; the
-// choice reaches every merged net.
-TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
-  CTestPage page;
-  CWireSeg a, b, result;
-  a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
-  b.AddSegment(LabelledWireSeg(0, 10, 10, 10));
-  Append(a.GetAttributes(), new CAttribute("COST", "5"));
-  Append(b.GetAttributes(), new CAttribute("COST", "7"));
-  CPtrDList nets, merged, conflicts;
-  nets.AddTail(&a);
-  nets.AddTail(&b);
-  a.CollectAttributeConflicts(&merged, &conflicts);
-  b.CollectAttributeConflicts(&merged, &conflicts);
-  // The choice dialog lists the values; the second is chosen.
+// Differing values of another attribute are offered for a choice, asked
+// under the busy pointer; the choice reaches every merged net. (The
+// dialog itself: dialogs/tests/net_label_dialogs_test.cpp.)
+struct ChoosingDialogs : IAttributeDialogs, IBusyIndicator {
+  int EditAttributeList(CSchObject*, CSchPage*, CPtrDList*, const char*) override { return IDCANCEL; }
+  int EditSingleAttribute(CAttribute**) override { return IDCANCEL; }
+  int ChooseValue(CAttribute* attribute, const std::vector<std::string>& values) override {
+    offered = values;
+    busyWhileAsked = busy;
+    if (answer == IDOK) attribute->SetValue(values.back().c_str());
+    return answer;
+  }
+  std::intptr_t Begin(BusyPointer shown) override {
+    busy = true;
+    pointer = shown;
+    return 0;
+  }
+  void End(BusyPointer, std::intptr_t) override { busy = false; }
+  BusyPointer pointer = BusyPointer::kSystemWait;
   std::vector<std::string> offered;
-  // The choice is asked under the wait cursor; the shape in force before
-  // comes back.
-  CCursorSet cursors;
-  CCursorSet::SetShape(CURSOR_CROSSHAIR);
-  int shapeWhileAsked = -1;
-  kstv::testdriver::QueueDialogScript([&offered, &shapeWhileAsked](HWND h) {
-    shapeWhileAsked = CCursorSet::GetShape();
-    offered = dialog_test_support::ListLines(h, 401);
-    dialog_test_support::ChooseLine(h, 401, 1, LBN_DBLCLK);
-  });
-  EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
-  kstv::testdriver::ClearDialogScripts();
-  EXPECT_EQ(CURSOR_HOURGLASS, shapeWhileAsked);
-  EXPECT_EQ(CURSOR_CROSSHAIR, CCursorSet::GetShape());
-  EXPECT_EQ((std::vector<std::string>{"5", "7"}), offered);
-  EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
-  EXPECT_STREQ("7", GetAttrValueByName(a.GetAttributes(), "COST", 0));
-  EXPECT_STREQ("7", GetAttrValueByName(b.GetAttributes(), "COST", 0));
-}
+  bool busy = false, busyWhileAsked = false;
+  int answer = IDOK;
+};
 
-}  // namespace
-
-namespace {
-
-// The attribute dialog works on copies: OK applies the edited list (the page
-// marked modified), cancel leaves the net as it was.
-TEST(NetLabels, EditingTheNetsAttributes) {
-  CTestPage page;
-  CWireSeg wire;
-  wire.AddSegment(LabelledWireSeg(0, 0, 10, 0));
-  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
-  auto edits = [](int button) {
-    return [button](HWND h) {
-      dialog_test_support::SaveAttr(h, "COST", "9");
-      dialog_test_support::SaveAttr(h, "VENDOR", "K");
-      dialog_test_support::Click(h, button);
-    };
-  };
-  kstv::testdriver::QueueDialogScript(edits(IDCANCEL));
-  EXPECT_EQ(0, wire.EditAttributes(nullptr, &page, 0));
-  EXPECT_STREQ("5", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
-  EXPECT_EQ(nullptr, FindAttrByName(wire.GetAttributes(), "VENDOR", 0));
-  EXPECT_FALSE(page.IsModified());
-  kstv::testdriver::QueueDialogScript(edits(IDOK));
-  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, 0));
-  EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
-  EXPECT_STREQ("K", GetAttrValueByName(wire.GetAttributes(), "VENDOR", 0));
-  EXPECT_TRUE(page.IsModified());
-}
-
-// Editing through a segment: the dialog shows the net's attributes and the
-// segment's own; OK gives the segment and the net the edited values, and an
-// emptied label is dropped from the segment.
-TEST(NetLabels, EditingThroughASegmentCoversTheSegmentsAttributes) {
-  CTestPage page;
-  CWireSeg wire;
-  CWireConnPoint* s = LabelledWireSeg(0, 0, 10, 0, "DATA");
-  wire.AddSegment(s);
-  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
-  Append(s->GetAttributes(), new CAttribute("NOTE", "x"));
-  ASSERT_STREQ("DATA", wire.GetLabel());
-  std::vector<std::string> offered;
-  kstv::testdriver::QueueDialogScript([&](HWND h) {
-    offered.clear();
-    for (const std::string& line : dialog_test_support::ListLines(h, 401)) offered.push_back(line.substr(5));
-    dialog_test_support::SaveAttr(h, "COST", "9");
-    dialog_test_support::Click(h, IDOK);
-  });
-  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, s));
-  // LABEL appears once although both the net and the segment hold it.
-  std::sort(offered.begin(), offered.end());
-  EXPECT_EQ((std::vector<std::string>{"COST=5", "LABEL=DATA", "NOTE=x"}), offered);
-  EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
-  EXPECT_STREQ("9", GetAttrValueByName(s->GetAttributes(), "COST", 0));
-  EXPECT_STREQ("x", GetAttrValueByName(s->GetAttributes(), "NOTE", 0));
-  EXPECT_STREQ("DATA", wire.GetLabel());
-  EXPECT_TRUE(page.IsModified());
-
-  kstv::testdriver::QueueDialogScript([](HWND h) {
-    dialog_test_support::SaveAttr(h, "LABEL", "");
-    dialog_test_support::Click(h, IDOK);
-  });
-  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, s));
-  EXPECT_EQ(nullptr, FindAttrById(s->GetAttributes(), CAttribute::WK_LABEL, 0));
-  EXPECT_STREQ("x", GetAttrValueByName(s->GetAttributes(), "NOTE", 0));
+TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoiceThroughTheDialogSeam) {
+  for (const int answer : {IDOK, IDCANCEL}) {
+    CTestPage page;
+    CWireSeg a, b, result;
+    a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+    b.AddSegment(LabelledWireSeg(0, 10, 10, 10));
+    Append(a.GetAttributes(), new CAttribute("COST", "5"));
+    Append(b.GetAttributes(), new CAttribute("COST", "7"));
+    CPtrDList nets, merged, conflicts;
+    nets.AddTail(&a);
+    nets.AddTail(&b);
+    a.CollectAttributeConflicts(&merged, &conflicts);
+    b.CollectAttributeConflicts(&merged, &conflicts);
+    ChoosingDialogs dialogs;
+    dialogs.answer = answer;
+    SetAttributeDialogs(&dialogs);
+    SetBusyIndicator(&dialogs);
+    EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
+    SetBusyIndicator(nullptr);
+    SetAttributeDialogs(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"5", "7"}), dialogs.offered);
+    EXPECT_TRUE(dialogs.busyWhileAsked);
+    EXPECT_EQ(dialogs.pointer, BusyPointer::kHourglassUnlessShown);  // as the merge always asked
+    EXPECT_FALSE(dialogs.busy);
+    // Chosen: every net takes "7"; cancelled: the merged nets keep their
+    // own values.
+    if (answer == IDOK) EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
+    EXPECT_STREQ(answer == IDOK ? "7" : "5", GetAttrValueByName(a.GetAttributes(), "COST", 0)) << answer;
+    EXPECT_STREQ("7", GetAttrValueByName(b.GetAttributes(), "COST", 0)) << answer;
+  }
 }
 
 }  // namespace

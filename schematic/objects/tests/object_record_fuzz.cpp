@@ -9,23 +9,22 @@
 #include <vector>
 
 #include "common/managedfile.h"
-#include "platform/testing/testdir.h"
+#include "common/name_value_lists.h"
 #include "common/ptrlist.h"
-#include "schematic/app/string_pairs.h"
+#include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/block_instance.h"
-#include "schematic/objects/bom_entries.h"
 #include "schematic/objects/bus_segment.h"
-#include "schematic/objects/junction.h"
 #include "schematic/objects/hierarchy_path.h"
+#include "schematic/objects/junction.h"
 #include "schematic/objects/path_attribute.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
-#include "schematic/sheets/placed_graphic.h"
-#include "schematic/sheets/wire.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/wire.h"
 
 namespace object_record_fuzz_impl {
 
@@ -108,39 +107,6 @@ int HierPath(char* text, std::string* written) {
   path.Serialize(&serialised);
   *written = "hier " + std::string(serialised.c_str());
   return 0;
-}
-
-// "bom KEY1 KEY2 REFDES|line|line...": a netlist part entry whose following
-// lines are given after '|'. Written back as the entry's first line and one
-// "@attribute name=value" line per pair kept; the item is formatted too.
-int BomEntry(char* text, std::string* written) {
-  std::string all = text;
-  const std::size_t bar = all.find('|');
-  std::string first = all.substr(0, bar);
-  std::string rest = bar == std::string::npos ? std::string() : all.substr(bar + 1);
-  for (char& c : rest)
-    if (c == '|') c = '\n';
-  kstv::testing::TestDir t;
-  t.write("entry.net", rest + "\n");
-  CManagedFile in(CPathName(t.win("entry.net").c_str()), "rb");
-  std::vector<char> line(first.begin(), first.end());
-  line.resize(kMaxLine + 2, '\0');
-  CBomEntry entry(nullptr, 0);
-  int err = 0;
-  if (entry.Read(&in, line.data(), static_cast<int>(line.size()), &err) != 0) return err ? err : 1;
-  *written = std::string("bom ") + entry.GetKey1() + " " + entry.GetKey2() + " " + entry.GetRefDes();
-  CBomItem item(entry);
-  item.AddRefDes(entry.GetRefDes());
-  item.AddRefDes(entry.GetKey1());
-  item.SortRefDes();
-  item.SetItemText(entry.GetKey2());
-  for (CPtrDListNode* n = entry.GetAttributes()->GetHead(); n; n = n->next) {
-    auto* pair = static_cast<CStringPair*>(n->data);
-    *written += std::string("|@attribute ") + pair->name + "=" + pair->value;
-    item.AddColumn(pair->name, pair->value);
-  }
-  item.Format("%-8s%-16s%-32s%-16s", nullptr);
-  return item.Differs(entry);
 }
 
 // Splits "first|line|line..." into the first line and the file text of the
@@ -339,7 +305,6 @@ const ObjectRecordReader kReaders[] = {
     {"t", &PathAttribute},
     {"tool ", &ToolRecord},
     {"hier ", &HierPath},
-    {"bom ", &BomEntry},
     {"j ", &JunctionRecord},
     {"b ", &BusRecord},
     {"w ", &WireRecord},

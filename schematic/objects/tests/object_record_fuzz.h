@@ -1,7 +1,8 @@
 // The fuzz entry of the object record readers that work on one text line:
 // attributes ("a"), instance-path attributes ("t"), tool interface records
-// and, added by their owners, hierarchy paths, bill-of-materials entries,
-// junction records, bus records and wire records (their following lines given after '|').
+// and, added by their owners, hierarchy paths, junction records, bus records
+// and wire records (their following lines given after '|'). The bill of
+// materials' entries have theirs in schematic/shell/tests/bom_fuzz.h.
 // Each input line goes to the reader whose prefix it starts with; a line read
 // without error is written again, and what it writes must read back to the
 // same text. Built as a libFuzzer program with KSTV_FUZZ=ON (Clang); the

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/window/testdriver.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/part_pin.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace part_pin_test {

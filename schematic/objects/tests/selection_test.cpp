@@ -19,15 +19,16 @@
 #include "platform/window/backend.h"
 #include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/selection_queries.h"
+#include "schematic/objects/busy_indicator.h"
 #include "schematic/objects/symbol_preview.h"
 #include "schematic/render/dxf_device.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 // The message boxes of the controls layer, put back after a test looked at
 // the boxes itself.
@@ -180,10 +181,31 @@ std::vector<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-// The cursor shown while a message box came up.
-int g_cursorAtBox = 0;
-bool NoteCursorAtBox(HWND, const char*, const char*, UINT, int*) {
-  g_cursorAtBox = SystemCursorId(GetCursor());
+// A busy indicator that counts what is asked of it: Begin answers a
+// token of its own, which End must give back, and notes the pointer.
+struct CountingBusy : IBusyIndicator {
+  std::intptr_t Begin(BusyPointer pointer) override {
+    ++begun;
+    busy = true;
+    pointers.push_back(pointer);
+    return 77;
+  }
+  void End(BusyPointer pointer, std::intptr_t token) override {
+    ++ended;
+    busy = false;
+    pointers.push_back(pointer);
+    lastToken = token;
+  }
+  int begun = 0, ended = 0;
+  std::intptr_t lastToken = 0;
+  bool busy = false;
+  std::vector<BusyPointer> pointers;
+};
+CountingBusy* g_countingBusy = nullptr;
+// Whether the busy pointer was up while a message box came up.
+bool g_busyAtBox = false;
+bool NoteBusyAtBox(HWND, const char*, const char*, UINT, int*) {
+  g_busyAtBox = g_countingBusy && g_countingBusy->busy;
   return false;
 }
 
@@ -196,17 +218,25 @@ TEST(SymbolPreview, BuildsThroughATemporaryLibraryThatIsRemoved) {
   CSymbolWizardData data{"OPAMP5X", "five-pin amplifier", t.win("work/models.lib").c_str()};
   CSymbolPreviewStep step(&data);
   EXPECT_STREQ(step.GetWizardName().c_str(), "OPAMP5X");
-  const HCURSOR before = GetCursor();
-  g_cursorAtBox = 0;
-  kstv::window::SetMessageBoxHook(NoteCursorAtBox);
+  CountingBusy busy;
+  g_countingBusy = &busy;
+  IBusyIndicator* const previous = SetBusyIndicator(&busy);
+  g_busyAtBox = false;
+  kstv::window::SetMessageBoxHook(NoteBusyAtBox);
   std::unique_ptr<CSymbolPreview> preview = step.BuildPreviewSymbol();
   kstv::window::SetMessageBoxHook(kstv::controls::MessageBoxHook);
   ASSERT_TRUE(preview);
   EXPECT_STREQ(preview->GetSymbol()->GetName(), "OPAMP5X");
   EXPECT_EQ(preview->GetSymbol()->GetPinCount(), 5);
-  EXPECT_EQ(g_cursorAtBox, 32514);  // the wait cursor
+  EXPECT_TRUE(g_busyAtBox);  // the generation runs under the busy pointer
   EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(GetCursor(), before);
+  // Once begun and ended, with the token Begin gave.
+  EXPECT_EQ(busy.begun, 1);
+  EXPECT_EQ(busy.ended, 1);
+  EXPECT_EQ(busy.lastToken, 77);
+  // The platform's wait cursor, as the preview always showed it.
+  EXPECT_EQ(busy.pointers, (std::vector<BusyPointer>{BusyPointer::kSystemWait, BusyPointer::kSystemWait}));
+  EXPECT_FALSE(busy.busy);
   // The library was made in the temporary directory and is gone.
   EXPECT_TRUE(FilesIn(t.host("tmp")).empty());
 
@@ -214,7 +244,10 @@ TEST(SymbolPreview, BuildsThroughATemporaryLibraryThatIsRemoved) {
   data.name = "MISSING";
   EXPECT_FALSE(step.BuildPreviewSymbol());
   EXPECT_TRUE(FilesIn(t.host("tmp")).empty());
-  EXPECT_EQ(GetCursor(), before);
+  EXPECT_FALSE(busy.busy);
+  EXPECT_EQ(busy.begun, busy.ended);
+  SetBusyIndicator(previous);
+  g_countingBusy = nullptr;
 
   // No description yet: nothing happens, the library is not even read.
   kstv::testdriver::ClearMessageBoxLog();

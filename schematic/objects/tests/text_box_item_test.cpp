@@ -2,13 +2,15 @@
 // drawn from the line table (tabs, the partly visible last line), line
 // breaks from the rich edit control checked against a greedy wrap that
 // Python computes from Liberation Sans's advance widths, and in-place
-// editing. Coordinates expected below are worked out by hand from the
+// editing through a double installed at the editor seam (the view's own
+// editor: view/tests/text_box_editor_test.cpp). Coordinates expected below are worked out by hand from the
 // recording device's metrics (cell height 10, character width 6).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/managedfile.h"
 #include "platform/controls/tests/fixture.h"
@@ -16,10 +18,10 @@
 #include "platform/framework/common_controls.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/window.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/text_box_item.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace text_box_item_test {
@@ -191,19 +193,9 @@ TEST(TextBox, TabsMoveToTheNextMultipleOfFourCharacterWidths) {
   EXPECT_EQ(texts[1].args[1], -2);
 }
 
-class TextBoxEditTest : public kstv::ctltest::ControlTest {
- protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    view_.Attach(host_);
-  }
-  void TearDown() override {
-    SetTextEditHostView(nullptr);
-    view_.Detach();
-    ControlTest::TearDown();
-  }
-  CWnd view_;
-};
+// The text boxes that lay out their lines in a rich edit control need the
+// controls' headless desktop.
+class TextBoxEditTest : public kstv::ctltest::ControlTest {};
 
 TEST_F(TextBoxEditTest, ABoxTallEnoughForTwoLinesDrawsThree) {
   CRecordingDevice device;
@@ -298,63 +290,115 @@ TEST_F(TextBoxEditTest, LineStartsAreAGreedyWrapOfTheFontsAdvances) {
   }
 }
 
-TEST_F(TextBoxEditTest, EditingInPlace) {
+// An editor double opened through the seam: it records what the item asks
+// of it and answers with its text and a hidden platform rich edit control
+// holding the same text (whose line starts the item reads).
+struct EditorCalls {
+  RECT box{};
+  std::string openedWith;
+  int begun = 0;
+  COLORREF background = 0, textColor = 0;
+  LONG fontHeight = 0;
+  std::string face;
+  int tabCount = 0, tabWidth = 0;
+  std::string typed;
+  bool open = true;
+};
+EditorCalls g_calls;
+
+class DoubleEditor : public ITextBoxEditor {
+ public:
+  ~DoubleEditor() override {
+    if (m_window) DestroyWindow(m_window);
+  }
+  int BeginEdit(COLORREF background, const LOGFONT& font, COLORREF textColor, int tabCount, int tabWidth) override {
+    ++g_calls.begun;
+    g_calls.background = background;
+    g_calls.textColor = textColor;
+    g_calls.fontHeight = font.lfHeight;
+    g_calls.face = font.lfFaceName;
+    g_calls.tabCount = tabCount;
+    g_calls.tabWidth = tabWidth;
+    return 1;
+  }
+  bool IsOpen() const override { return g_calls.open; }
+  std::string GetText() const override { return g_calls.typed; }
+  HWND Window() const override {
+    if (!m_window) {
+      InitCommonControls();
+      m_window = CreateWindowEx(0, RICHEDIT_CLASS, "", ES_MULTILINE | WS_POPUP, 0, 0, 194, 94, nullptr, nullptr,
+                                nullptr, nullptr);
+    }
+    SetWindowText(m_window, g_calls.typed.c_str());
+    return m_window;
+  }
+
+ private:
+  mutable HWND m_window = nullptr;
+};
+
+std::unique_ptr<ITextBoxEditor> OpenDouble(const RECT& box, const std::string& text) {
+  g_calls.box = box;
+  g_calls.openedWith = text;
+  return std::make_unique<DoubleEditor>();
+}
+
+TEST_F(TextBoxEditTest, TheItemEditsThroughTheInstalledEditorFactory) {
+  g_calls = EditorCalls();
   CRecordingDevice device;
   CCurrentDeviceScope current(&device);
   const int rect[4] = {10, 20, 210, 120};
   CTextBoxItem item("before", rect, DE_TEXT2);
-  // Without a view to lay the editor over, no editing.
+  // The default factory opens none: no editing, the text stays.
+  const TextBoxEditorFactory previous = SetTextBoxEditorFactory(nullptr);
+  EXPECT_NE(GetTextBoxEditorFactory(), nullptr);
   EXPECT_EQ(item.BeginEdit(), 0);
-  SetTextEditHostView(&view_);
-  ASSERT_EQ(item.BeginEdit(), 1);
-  CRichEditCtrl* editor = item.GetEditor();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(IsWindowVisible(editor->GetSafeHwnd()));
-  EXPECT_EQ(GetParent(editor->GetSafeHwnd()), host_);
-  // Over the box 3 inside its edges.
-  RECT r{};
-  GetWindowRect(editor->GetSafeHwnd(), &r);
-  RECT hostRect{};
-  GetWindowRect(host_, &hostRect);
-  POINT topLeft{r.left, r.top};
-  ScreenToClient(host_, &topLeft);
-  EXPECT_EQ(topLeft.x, 13);
-  EXPECT_EQ(topLeft.y, 23);
-  EXPECT_EQ(r.right - r.left, 194);
-  EXPECT_EQ(r.bottom - r.top, 94);
-  CString shown;
-  editor->GetWindowText(shown);
-  EXPECT_STREQ(shown.c_str(), "before");
-  // Typing in the box's face and colour, with 32 tab stops where the drawn
-  // lines put tabs: every 4 character widths (the recording device's 6),
-  // 24 pixels = 360 twips at 96 pixels per inch.
-  const CDisplayAttrs& attrs = GetDisplayMap().GetItem(DE_TEXT2).m_attrs;
-  const CHARFORMAT& kept = item.GetEditor()->GetKeptFormat();
-  EXPECT_STREQ(kept.szFaceName, attrs.m_fontName.c_str());
-  EXPECT_EQ(kept.crTextColor, attrs.m_lineColor);
-  PARAFORMAT pf{};
-  pf.cbSize = sizeof pf;
-  editor->GetParaFormat(pf);
-  ASSERT_EQ(pf.cTabCount, 32);
-  EXPECT_EQ(pf.rgxTabs[0], 360);
-  EXPECT_EQ(pf.rgxTabs[31], 32 * 360);
-  EXPECT_EQ(GetFocus(), editor->GetSafeHwnd());
-  // While editing, only the edges pick the box.
-  CHitInfo hit;
-  EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 0);
-  EXPECT_EQ(item.HitTest(CSchPoint(10, 70), 2, &hit), 1);
-  EXPECT_EQ(item.IsInEditArea(CSchPoint(100, 70)), 1);
-  EXPECT_EQ(item.IsInEditArea(CSchPoint(10, 70)), 0);
-
-  editor->SetWindowText("after\r\nsecond line");
-  EXPECT_EQ(item.CommitEdit(), 1);
-  EXPECT_EQ(item.GetBoxText(), "after\r\nsecond line");
-  EXPECT_EQ(item.GetLineStarts(), (std::vector<int>{0, 7}));
-  EXPECT_EQ(item.CommitEdit(), 0);  // nothing new
-  EXPECT_EQ(item.EndEdit(), 0);
   EXPECT_EQ(item.GetEditor(), nullptr);
+  EXPECT_EQ(item.CommitEdit(), 0);
   EXPECT_EQ(item.EndEdit(), 0);
-  EXPECT_EQ(item.HitTest(CSchPoint(100, 70), 2, &hit), 1);
+
+  const TextBoxEditorFactory none = SetTextBoxEditorFactory(&OpenDouble);
+  EXPECT_NE(none, &OpenDouble);
+  EXPECT_EQ(GetTextBoxEditorFactory(), &OpenDouble);
+  ASSERT_EQ(item.BeginEdit(), 1);
+  ASSERT_NE(item.GetEditor(), nullptr);
+  // Opened over the box 3 inside its edges (the recording device maps one
+  // page unit to one pixel), holding the text.
+  EXPECT_EQ(g_calls.box.left, 13);
+  EXPECT_EQ(g_calls.box.top, 23);
+  EXPECT_EQ(g_calls.box.right, 207);
+  EXPECT_EQ(g_calls.box.bottom, 117);
+  EXPECT_EQ(g_calls.openedWith, "before");
+  // Begun in the element's face, line colour and the device's background
+  // (no fill), as high as the device's "A" (cell height 10), with the
+  // most tab stops, one every 4 character widths of 6.
+  const CDisplayAttrs& attrs = GetDisplayMap().GetItem(DE_TEXT2).m_attrs;
+  EXPECT_EQ(g_calls.begun, 1);
+  EXPECT_EQ(g_calls.face, attrs.m_fontName);
+  EXPECT_EQ(g_calls.textColor, attrs.m_lineColor);
+  EXPECT_EQ(g_calls.background, device.GetBackgroundColor());
+  EXPECT_EQ(g_calls.fontHeight, -10);
+  EXPECT_EQ(g_calls.tabCount, 32);
+  EXPECT_EQ(g_calls.tabWidth, 24);
+
+  // The typed text and the line starts of the editor's control come back
+  // (CR LF counts two characters in the control's offsets).
+  g_calls.typed = "one\r\ntwo";
+  EXPECT_EQ(item.CommitEdit(), 1);
+  EXPECT_EQ(item.GetBoxText(), "one\r\ntwo");
+  EXPECT_EQ(item.GetLineStarts(), (std::vector<int>{0, 5}));
+  // An editor whose window went holds nothing to commit or end.
+  g_calls.typed = "three";
+  g_calls.open = false;
+  EXPECT_EQ(item.CommitEdit(), 0);
+  EXPECT_EQ(item.EndEdit(), 0);
+  EXPECT_EQ(item.GetBoxText(), "one\r\ntwo");
+  g_calls.open = true;
+  EXPECT_EQ(item.EndEdit(), 1);
+  EXPECT_EQ(item.GetBoxText(), "three");
+  EXPECT_EQ(item.GetEditor(), nullptr);
+
+  SetTextBoxEditorFactory(previous);
 }
 
 }  // namespace text_box_item_test

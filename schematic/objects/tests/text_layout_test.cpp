@@ -13,7 +13,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/selection_queries.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 
 namespace {
 namespace text_layout_test {

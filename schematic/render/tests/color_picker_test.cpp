@@ -13,8 +13,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/color_picker.h"
-#include "schematic/render/display_attrs.h"
 
 namespace {
 namespace color_picker_test {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/render/dib_picture.h"
+#include "schematic/render/picture_drawing.h"
+#include "schematic/sheets/dib_picture.h"
 
 namespace {
 namespace dib_picture_test {
@@ -55,13 +55,13 @@ class DibPictureTest : public ::testing::Test {
   std::map<std::string, Pixels> decoded_;
 };
 
-// What Draw puts into a w x h screen-compatible bitmap at (0, 0).
+// What DrawDibPicture puts into a w x h screen-compatible bitmap at (0, 0).
 Pixels Drawn(const CDibPicture& picture, int w, int h, int* lines) {
   HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
   HGDIOBJ old = SelectObject(mem, bitmap);
-  *lines = picture.Draw(mem, RECT{0, 0, w, h});
+  *lines = DrawDibPicture(mem, picture, RECT{0, 0, w, h});
   Pixels p(static_cast<std::size_t>(h), std::vector<unsigned>(static_cast<std::size_t>(w)));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -104,6 +104,9 @@ TEST_F(DibPictureTest, StatusesOfHeadersAndBrokenFiles) {
     CDibPicture picture;
     EXPECT_EQ(picture.Load(Path(name).c_str()), DIB_READ_ERROR) << name;
   }
+  // A folder is no file to read: the kernel's streams refuse to open it.
+  CDibPicture folder;
+  EXPECT_EQ(folder.Load(dir_.host("").c_str()), DIB_CANNOT_OPEN);
 }
 
 TEST_F(DibPictureTest, ColourTablesPalettesAndRowOffsets) {
@@ -179,20 +182,6 @@ TEST_F(DibPictureTest, CopiesShareOneBlockUntilTheLastIsReleased) {
   second.Release();
   EXPECT_EQ(second.GetShareCount(), 0);
   EXPECT_EQ(second.GetWidth(), 0);
-}
-
-TEST(PictureFileDialog, OpenFlagsFilterAndTitle) {
-  char filter[200];
-  ASSERT_GT(LoadString(nullptr, kPictureFilterText, filter, sizeof filter), 0);
-  EXPECT_STREQ(filter, "Bitmaps (*.bmp;*.dib)|*.bmp; *.dib|Metafiles (*.wmf,*.emf)|*.wmf; *.emf||");
-  CPictureFileDialog dialog(filter);
-  EXPECT_EQ(dialog.m_ofn.Flags & 0x180Cu, 0x180Cu);
-  dialog.SetTitle(kPictureTitleText);
-  ASSERT_NE(dialog.m_ofn.lpstrTitle, nullptr);
-  EXPECT_STREQ(dialog.m_ofn.lpstrTitle, "Insert a Picture");
-  CPictureFileDialog other(filter);
-  other.SetTitle(65535);  // no such string: no title
-  EXPECT_EQ(other.m_ofn.lpstrTitle, nullptr);
 }
 
 }  // namespace dib_picture_test

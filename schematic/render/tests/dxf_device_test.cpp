@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dxf_colours.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
@@ -104,7 +105,7 @@ TEST(DxfDevice, ColourNumbersFollowTheRuleOfAnIndependentModel) {
   } cases[] = {{RGB(255, 255, 255), 7}, {RGB(0, 0, 0), 249},    {RGB(128, 128, 128), 252},
                {RGB(255, 128, 0), 30},  {RGB(0, 128, 0), 94},   {RGB(200, 100, 100), 12},
                {RGB(250, 5, 5), 1},     {RGB(0, 250, 250), 4}};
-  for (const Case& c : cases) EXPECT_EQ(CDxfDevice::ColourNumber(c.rgb), c.number) << std::hex << c.rgb;
+  for (const Case& c : cases) EXPECT_EQ(DxfColourNumber(c.rgb), c.number) << std::hex << c.rgb;
 
   REQUIRE_EZDXF();
   TestDir t;
@@ -116,7 +117,7 @@ TEST(DxfDevice, ColourNumbersFollowTheRuleOfAnIndependentModel) {
   for (int i = 0; i < 3000; ++i) {
     const int r = static_cast<int>(rng() % 256), g = static_cast<int>(rng() % 256), b = static_cast<int>(rng() % 256);
     out << r << ' ' << g << ' ' << b << ' '
-        << CDxfDevice::ColourNumber(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b))) << '\n';
+        << DxfColourNumber(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b))) << '\n';
   }
   out.close();
   EXPECT_EQ(Check({"colours", t.host("work/colours.txt")}), "3008\nOK\n");

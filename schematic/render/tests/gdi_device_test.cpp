@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/tests/memory_device.h"
 
 namespace {

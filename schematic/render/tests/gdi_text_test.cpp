@@ -12,7 +12,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/tests/memory_device.h"
 
 namespace {

@@ -12,7 +12,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
-#include "schematic/render/metafile_picture.h"
+#include "schematic/render/picture_drawing.h"
+#include "schematic/sheets/metafile_picture.h"
 
 namespace {
 namespace metafile_picture_test {
@@ -142,10 +143,12 @@ TEST_F(MetafilePictureTest, HeadersAreCheckedAgainstTheFileLength) {
     EXPECT_EQ(picture.GetMetafile(), nullptr) << c.what;
     EXPECT_EQ(picture.GetWidth(), 0) << c.what;
     RECT r{0, 0, 10, 10};
-    EXPECT_FALSE(picture.Draw(nullptr, r)) << c.what;
+    EXPECT_FALSE(DrawMetafilePicture(nullptr, picture, r)) << c.what;
   }
   CMetafilePicture picture;
   EXPECT_EQ(picture.Load(Path("missing.emf").c_str()), render::METAFILE_CANNOT_OPEN);
+  // A folder is no file to read: the kernel's streams refuse to open it.
+  EXPECT_EQ(picture.Load(Path("").c_str()), render::METAFILE_CANNOT_OPEN);
   EXPECT_EQ(picture.Load(""), render::METAFILE_BAD_METAFILE);
   EXPECT_EQ(picture.Load(nullptr), render::METAFILE_BAD_METAFILE);
 }
@@ -164,7 +167,7 @@ TEST_F(MetafilePictureTest, DrawsInsideTheDcClipAndGivesItBack) {
   SelectClipRgn(dc, clip);
   // At twice its frame from (50, 20): the rectangle at x 70 .. 230, the
   // ellipse at x 270 .. 430, past the DC's clip.
-  EXPECT_TRUE(picture.Draw(dc, RECT{450, 220, 50, 20}));  // normalised first
+  EXPECT_TRUE(DrawMetafilePicture(dc, picture, RECT{450, 220, 50, 20}));  // normalised first
   EXPECT_EQ(GetPixel(dc, 72, 42), RGB(255, 0, 0));
   EXPECT_EQ(GetPixel(dc, 226, 136), RGB(255, 0, 0));
   EXPECT_EQ(GetPixel(dc, 150, 180), RGB(0, 255, 0));
@@ -175,7 +178,7 @@ TEST_F(MetafilePictureTest, DrawsInsideTheDcClipAndGivesItBack) {
   SelectClipRgn(dc, nullptr);
   EXPECT_EQ(GetPixel(dc, 350, 120), RGB(255, 255, 255)) << "the ellipse lies outside the DC's clip";
   // Without a clip region of its own the DC has none afterwards either.
-  EXPECT_TRUE(picture.Draw(dc, RECT{50, 20, 450, 220}));
+  EXPECT_TRUE(DrawMetafilePicture(dc, picture, RECT{50, 20, 450, 220}));
   EXPECT_EQ(GetClipRgn(dc, after), 0);
   EXPECT_EQ(GetPixel(dc, 350, 120), RGB(0, 0, 255));
   DeleteObject(after);
@@ -197,7 +200,7 @@ TEST_F(MetafilePictureTest, PlainMetafileWithRegionsPatternsAndBitmapsDraws) {
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 200);
   HGDIOBJ old = SelectObject(dc, bitmap);
   PatBlt(dc, 0, 0, 400, 200, WHITENESS);
-  EXPECT_TRUE(picture.Draw(dc, RECT{0, 0, 400, 200}));
+  EXPECT_TRUE(DrawMetafilePicture(dc, picture, RECT{0, 0, 400, 200}));
   const struct {
     int x, y;
     COLORREF color;

@@ -15,7 +15,7 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/render/printer_device.h"
 
 namespace {

@@ -7,9 +7,10 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
-#include "schematic/render/dib_picture.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/metafile_picture.h"
+#include "schematic/objects/display_attrs.h"
+#include "schematic/render/picture_drawing.h"
+#include "schematic/sheets/dib_picture.h"
+#include "schematic/sheets/metafile_picture.h"
 
 void RenderFuzzOne(const std::uint8_t* data, std::size_t size) {
   // The picture reader takes a file: the bytes go to a temporary one.
@@ -29,12 +30,12 @@ void RenderFuzzOne(const std::uint8_t* data, std::size_t size) {
         HDC mem = CreateCompatibleDC(screen);
         HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
         HGDIOBJ old = SelectObject(mem, bitmap);
-        if (bitmapLoaded) picture.Draw(mem, RECT{0, 0, 8, 8});
+        if (bitmapLoaded) DrawDibPicture(mem, picture, RECT{0, 0, 8, 8});
         if (metafileLoaded) {
-          metafile.Draw(mem, RECT{1, 1, 7, 7});
+          DrawMetafilePicture(mem, metafile, RECT{1, 1, 7, 7});
           render::CMetafilePicture copy;
           copy = metafile;
-          copy.Draw(mem, RECT{0, 0, metafile.GetWidth() % 64, metafile.GetHeight() % 64});
+          DrawMetafilePicture(mem, copy, RECT{0, 0, metafile.GetWidth() % 64, metafile.GetHeight() % 64});
         }
         SelectObject(mem, old);
         DeleteObject(bitmap);

@@ -20,8 +20,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/render/display_attrs.h"
 #include "schematic/render/window_device.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/finding_reporter.h"
@@ -20,7 +21,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace hierarchy_interface_test {

@@ -11,10 +11,11 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/opt_params.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -98,6 +99,18 @@ TEST(OptParamFile, WritesThroughAnExclusiveTemporaryFile) {
   // No folder to write in.
   EXPECT_EQ(COptParamList::Write(t.win("work/none/top.opt").c_str(), list), -1);
   EXPECT_FALSE(t.exists("work/none"));
+
+  // A write the disk stops part way (the file size limit of the process;
+  // the new file would be longer than the 300 bytes kept before the
+  // section) leaves the file byte for byte as it was.
+  const std::string kept = "* Version 1.0\n" + std::string(300, '*') + "\n@params\nchanged\n";
+  t.write("work/full.opt", kept);
+  int rc = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(
+      128, [&] { rc = COptParamList::Write(t.win("work/full.opt").c_str(), OneRow(list)); }));
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(t.read("work/full.opt"), kept);
+  EXPECT_EQ(entries("work"), (std::vector<std::string>{"full.opt", "held.opt", "top.opt", "top.tmp"}));
 }
 
 TEST(OptParamFile, ParameterStatementsAndTheIterator) {

@@ -7,9 +7,9 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "schematic/objects/display_map.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/sheets/page.h"
-#include "schematic/sheets/sheet_sizes.h"
-#include "schematic/shell/page_border.h"
 #include "common/settings.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/tests/support/recording_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
+#include "schematic/sheets/sheet_sizes.h"
 
 namespace {
 namespace page_device_test {

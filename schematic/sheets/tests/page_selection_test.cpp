@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -11,14 +12,13 @@
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
-#include "schematic/symedit/symbol.h"
 
 namespace {
 namespace page_selection_test {

@@ -11,10 +11,10 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/opt_params.h"
-#include "schematic/library/library_list.h"
+#include "schematic/analysis/opt_params.h"
 #include "schematic/design/annotation_context.h"
 #include "schematic/design/target_record.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/name_counters.h"
 #include "schematic/library/package_classes.h"
 #include "schematic/library/package_def.h"
@@ -28,8 +28,8 @@
 #include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
-#include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/wire.h"
 
 namespace {

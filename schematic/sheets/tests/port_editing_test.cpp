@@ -3,54 +3,10 @@
 // the label and is refused while an instance is edited; ports draw only
 // while the PORT element is shown; a port taken off its page lets go of
 // its junctions. Expected values are reasoned from the label rules.
-#include <gtest/gtest.h>
-
-#include "schematic/dialogs/tests/dialog_test_support.h"
-
-#include <memory>
-#include <string>
-
-#include "common/managedfile.h"
-#include "platform/testing/testdir.h"
-#include "platform/window/testdriver.h"
-#include "schematic/objects/attribute.h"
-#include "schematic/objects/attribute_list.h"
-#include "schematic/objects/bus_segment.h"
-#include "schematic/objects/display_map.h"
-#include "schematic/objects/junction.h"
-#include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/sheets/port_instance.h"
-#include "schematic/sheets/tests/instance_test_support.h"
-#include "schematic/sheets/wire.h"
+#include "schematic/sheets/tests/port_editing_fixture.h"
 
 namespace {
 namespace port_editing_test {
-
-using kstv::testing::TestDir;
-
-struct PortEditing : ::testing::Test {
-  PortEditing() {
-    kstv::testdriver::ClearMessageBoxLog();
-    global.reset(MakeTestSymbol("GLOBAL", 'g', {}));
-    AddTestPin(global.get(), "*", 0, 0);
-    page = std::make_unique<CTestPage>(&design);
-  }
-  ~PortEditing() override {
-    kstv::testdriver::ClearDialogScripts();
-    page->ForgetObjects();
-  }
-  std::unique_ptr<CPortInstance> Port(unsigned long id, const char* label) {
-    auto p = std::make_unique<CPortInstance>("GLOBAL", global.get(), "h", 0, 0, id, page.get());
-    instance_test_support::ReadEmptyRecord(p.get(), "port");
-    if (label) Append(p->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
-    return p;
-  }
-  static int Warnings(const char* text) { return instance_test_support::Warnings(text); }
-  TestSchematic design;
-  std::unique_ptr<CTestPage> page;
-  std::unique_ptr<CSymbol> global;
-};
 
 // A typed label: each failed check is a warning, the label is applied.
 TEST_F(PortEditing, TypedLabelIsCheckedThenApplied) {
@@ -80,31 +36,6 @@ TEST_F(PortEditing, TypedLabelIsCheckedThenApplied) {
   // "A B" also has a blank in it: both checks spoke.
   EXPECT_EQ(Warnings("Labels should not have spaces"), 1);
   EXPECT_EQ(port->IsPortOrSegment(), 1);
-}
-
-// The Label command: the dialog's answer becomes the label; a cancelled
-// dialog leaves none behind; an edited instance refuses.
-TEST_F(PortEditing, LabelCommandRunsTheDialogOnTheLabel) {
-  auto port = Port(7, nullptr);
-  page->GetPortList()->AddTail(port.get());
-  dialog_test_support::QueueAttributeCancel();
-  EXPECT_EQ(port->EditProperties(&design, page.get(), nullptr, nullptr), 0);
-  EXPECT_EQ(FindAttrById(port->GetAttributes(), CAttribute::WK_LABEL, 0), nullptr) << "cancelled: no label left";
-
-  dialog_test_support::QueueAttributeValue("DATA");
-  page->SetFlags(0);
-  EXPECT_EQ(port->EditProperties(&design, page.get(), nullptr, nullptr), 1);
-  EXPECT_STREQ(port->GetLabel(), "DATA");
-  EXPECT_EQ(page->IsModified(), 1);
-
-  design.instanceView = 1;
-  dialog_test_support::QueueAttributeValue("OTHER");
-  // Refused before any dialog: the script is left over.
-  EXPECT_EQ(port->EditProperties(&design, page.get(), nullptr, nullptr), 0);
-  EXPECT_EQ(Warnings("This operation not allowed while editing an instance"), 1);
-  EXPECT_STREQ(port->GetLabel(), "DATA");
-  kstv::testdriver::ClearDialogScripts();
-  design.instanceView = 0;
 }
 
 // A relabelled port's junction agrees again with the new width.

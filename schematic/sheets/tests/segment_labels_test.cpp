@@ -3,58 +3,10 @@
 // zero, 2 units off), editing and removing a label, renaming, the label
 // checks, and bias values of the net copied onto a segment. Text boxes come
 // from the recording device's fixed metrics (6 units a character, 10 high).
-#include <gtest/gtest.h>
-
-#include "schematic/dialogs/tests/dialog_test_support.h"
-
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "common/ptrlist.h"
-#include "schematic/design/schematic.h"
-#include "schematic/objects/attribute.h"
-#include "schematic/objects/attribute_list.h"
-#include "schematic/objects/display_map.h"
-#include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/sheets/page.h"
-#include "schematic/sheets/wire.h"
-
+#include "schematic/sheets/tests/segment_labels_fixture.h"
 
 namespace {
 namespace segment_labels_test {
-
-class SegmentLabels : public ::testing::Test {
- protected:
-  void SetUp() override { previous_ = SetCurrentOutputDevice(&device_); }
-  void TearDown() override {
-    SetCurrentOutputDevice(previous_);
-    kstv::testdriver::ClearDialogScripts();
-  }
-
-  // A one-segment wire on the page, labelled when label is given.
-  CWireConnPoint* Segment(int x1, int y1, int x2, int y2, const char* label = nullptr) {
-    CWireSeg* wire = new CWireSeg;
-    wire->SetId(page_.NextObjectId(), nullptr);
-    const CSchPoint a(x1, y1);
-    CWireConnPoint* s = new CWireConnPoint(&a);
-    s->SetEnd(CSchPoint(x2, y2));
-    s->SetId(page_.NextObjectId(), nullptr);
-    wire->AddSegment(s);
-    page_.AddWire(wire);
-    if (label) {
-      int accepted = 0, emptied = 0;
-      s->EditLabel(nullptr, &page_, label, &accepted, &emptied);
-    }
-    return s;
-  }
-  static CAttribute* Label(CConnPoint* s) { return FindAttrById(s->GetAttributes(), CAttribute::WK_LABEL, 0); }
-
-  CRecordingDevice device_;
-  COutputDevice* previous_ = nullptr;
-  CSchPage page_;
-};
 
 TEST_F(SegmentLabels, TheLabelRulePlacesTheText) {
   const struct {
@@ -133,29 +85,6 @@ TEST_F(SegmentLabels, EditingToTheEmptyTextRemovesTheLabel) {
   const char* left = s->GetNet()->GetLabel();
   EXPECT_TRUE(!left || !*left);
   EXPECT_EQ(nullptr, s->GetNet()->GetLabelSegment());
-}
-
-TEST_F(SegmentLabels, TheLabelDialog) {
-  CWireConnPoint* s = Segment(0, 10, 40, 10);
-  int accepted = -1, emptied = -1;
-  // Cancelled: nothing changes.
-  dialog_test_support::QueueAttributeCancel();
-  EXPECT_EQ(nullptr, s->EditLabel(nullptr, &page_, nullptr, &accepted, &emptied));
-  EXPECT_EQ(0, accepted);
-  EXPECT_EQ(nullptr, Label(s));
-  // OK with a value: the net takes it and the segment shows it.
-  dialog_test_support::QueueAttributeValue("RESET");
-  int result = 0;
-  EXPECT_EQ(1, s->LabelCommand(nullptr, &page_, &result, 0));
-  EXPECT_EQ(1, result);
-  ASSERT_NE(nullptr, Label(s));
-  EXPECT_STREQ("RESET", Label(s)->GetValue());
-  EXPECT_STREQ("RESET", s->GetNet()->GetLabel());
-  // Not while the design is an instance being edited.
-  CSchematic design;
-  design.instanceView = 1;
-  EXPECT_EQ(0, s->LabelCommand(&design, &page_, &result, 0));
-  EXPECT_EQ(0, result);
 }
 
 TEST_F(SegmentLabels, RenamingToTheSameNameInAnotherCaseChangesNothing) {

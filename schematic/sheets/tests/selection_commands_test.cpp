@@ -3,77 +3,13 @@
 // Python script, records the argument vector it really got), showing and
 // hiding bias values, the item-by-item edit walk and its cancel, the
 // common attribute edit, moving selected texts and the menu tests.
-#include <gtest/gtest.h>
+#include "schematic/sheets/tests/selection_commands_fixture.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "common/settings.h"
-#include "platform/desktop/desktop.h"
-#include "platform/testing/processes.h"
-#include "platform/testing/testdir.h"
-#include "platform/controls/controls.h"
-#include "platform/controls/dialog.h"
-#include "platform/window/testdriver.h"
-#include "platform/window/window.h"
-#include "platform/window/wintypes_ui.h"
-#include "schematic/app/edit_window.h"
-#include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/objects/attribute.h"
-#include "schematic/objects/attribute_list.h"
-#include "schematic/objects/block_instance.h"
-#include "schematic/objects/box_item.h"
-#include "schematic/objects/bus_segment.h"
-#include "schematic/objects/conn_point.h"
-#include "schematic/objects/display_map.h"
-#include "schematic/objects/tests/support/edit_window_shell.h"
-#include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/sheets/page.h"
-#include "schematic/sheets/part_instance.h"
-#include "schematic/sheets/placed_graphic.h"
-#include "schematic/sheets/selection.h"
+#include "schematic/objects/text_box_item.h"
+#include "schematic/sheets/selection_window.h"
 
 namespace {
 namespace selection_commands_test {
-
-namespace td = kstv::testdriver;
-
-struct Commands : ::testing::Test {
-  Commands() : symbol(MakeTestSymbol("RES", 'p', {{"VALUE", "1k"}}, CSchRect(0, 0, 40, 20))) {
-    AddTestPage(&design, &page);
-    view.shownSchematic = &design;
-    view.currentPage = &page;
-    td::ClearMessageBoxLog();
-  }
-  ~Commands() override {
-    td::ClearDialogScripts();
-    selection.Clear();
-    page.Clear();
-  }
-  CPartInstance* Part(unsigned long id, int x, int y) { return AddTestPart(&page, symbol.get(), id, x, y); }
-  // The current version of each selected object.
-  std::vector<std::string> Values() {
-    std::vector<std::string> out;
-    for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next)
-      out.push_back(GetAttrValueByName(static_cast<CSchObject*>(n->data)->GetAttributes(), "VALUE", 0));
-    return out;
-  }
-
-  std::unique_ptr<CSymbol> symbol;
-  TestSchematic design;
-  CSchPage page{&design, nullptr};
-  CPageEditContext view;
-  CSelection selection;
-  CRecordingDevice device;
-  CCurrentDeviceScope current{&device};
-};
 
 TEST_F(Commands, ADragStopsAtTheSheetsLeftAndTopEdges) {
   // The selection's extent starts at (30, 40).
@@ -140,7 +76,7 @@ TEST_F(FakeEditor, AFilenameValueOpensTheFileAsOneArgumentAndADirectoryIsRefused
   CSelRecord record(part, file, nullptr);
   int deleted = -1;
   // A directory: refused with a warning, nothing started.
-  EXPECT_EQ(record.Edit(&view, &deleted, nullptr), 0);
+  EXPECT_EQ(record.Edit(view.shownSchematic, view.currentPage, &deleted), 0);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Unable to open file" + folder), std::string::npos) << td::MessageBoxLog()[0];
   // An existing file: the editor gets its path as one argument (blank
@@ -150,7 +86,7 @@ TEST_F(FakeEditor, AFilenameValueOpensTheFileAsOneArgumentAndADirectoryIsRefused
     ADD_FAILURE() << "the attribute dialog ran";
     SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_EQ(record.Edit(&view, &deleted, nullptr), 0);
+  EXPECT_EQ(record.Edit(view.shownSchematic, view.currentPage, &deleted), 0);
   td::ClearDialogScripts();
   EXPECT_EQ(deleted, 0);
   ASSERT_TRUE(td::WaitUntil([&] { return !kstv::testing::ReadLines(log).empty(); }, 10000))
@@ -197,106 +133,6 @@ TEST_F(Commands, ShowHideVoltagesHidesPartlyShownValuesThenShowsThemAll) {
   EXPECT_EQ(state, 1);
   // Currents: none selected, nothing happens.
   EXPECT_EQ(selection.ShowHideSelectedCurrents(&design, &page), 0);
-}
-
-TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
-  for (unsigned long id = 1; id <= 3; ++id) selection.Add(Part(id, static_cast<int>(id) * 100, 0), 0);
-  int calls = 0;
-  td::QueueDialogScript([&](HWND h) {
-    ++calls;
-    SetDlgItemText(h, 301, "VALUE");
-    SetDlgItemText(h, 302, "2k");
-    SendMessage(GetDlgItem(h, 501), BM_CLICK, 0, 0);
-    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
-  });
-  td::QueueDialogScript([&](HWND h) {
-    ++calls;  // the second item: the dialog is cancelled
-    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
-  });
-  td::QueueMessageBoxAnswer(IDCANCEL);  // "Continue editing selected items?"
-  const int level = page.GetEditLevel();
-  EXPECT_EQ(selection.EditAttributesOfEachItem(&view), 1);
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(Values(), (std::vector<std::string>{"2k", "1k", "1k"}));
-  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
-  EXPECT_NE(td::MessageBoxLog()[0].find("Tornvik|Continue editing selected items?    "), std::string::npos)
-      << td::MessageBoxLog()[0];
-  // One new level holds the change; the other two parts are the originals.
-  EXPECT_EQ(page.GetEditLevel(), level + 1);
-  EXPECT_EQ(selection.objects.GetHead()->next->data, page.FindObjectById(2));
-  EXPECT_EQ(page.GetPartList()->CountVisible(), 3);
-}
-
-TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop) {
-  CPartInstance* kept = Part(1, 0, 0);
-  CPartInstance* vanished = Part(2, 100, 0);
-  for (CPartInstance* p : {kept, vanished}) {
-    auto* note = new CAttribute("NOTE", "old");
-    Append(p->GetAttributes(), note);
-    selection.AddAttributeRecord(p, note, nullptr);
-  }
-  PtrListRemove(page.GetPartList(), vanished);
-  std::unique_ptr<CPartInstance> gone(vanished);
-  td::QueueDialogScript([](HWND h) {
-    SetDlgItemText(h, 302, "new");
-    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
-  });
-  EXPECT_EQ(selection.EditEachItem(&view), 1);
-  ASSERT_EQ(selection.records.GetCount(), 1);
-  auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
-  EXPECT_NE(record->owner, kept);
-  EXPECT_EQ(record->owner, page.FindObjectById(1));
-  EXPECT_STREQ(record->attribute->GetValue(), "new");
-  EXPECT_STREQ(GetAttrValueByName(kept->GetAttributes(), "NOTE", 0), "old");
-  EXPECT_TRUE(td::MessageBoxLog().empty());
-}
-
-// A selected label of a segment shows its leader while highlighted: the
-// line from the segment's nearest point (20, 10) to the text's place (20,
-// 8), 2 above the middle of (0, 10)-(40, 10). Renamed through the edit
-// walk, the label keeps its place on the segment's edit copy, and the walk
-// ends by taking that leader off again. (A bus: its segments have edit
-// copies of their own.)
-TEST_F(Commands, AnEditWalkTakesTheLeaderOfAnEditedTextOff) {
-  auto* bus = new CBusSeg;
-  bus->SetId(1, nullptr);
-  const CSchPoint start(0, 10);
-  auto* segment = new CNamedConnPoint(&start);
-  segment->SetEnd(CSchPoint(40, 10));
-  segment->SetId(2, nullptr);
-  bus->AddSegment(segment);
-  page.AddBus(bus);
-  int accepted = 0, emptied = 0;
-  segment->EditLabel(nullptr, &page, "D[0-3]", &accepted, &emptied);
-  CAttribute* label = FindAttrById(segment->GetAttributes(), CAttribute::WK_LABEL, 0);
-  ASSERT_NE(label, nullptr);
-  ASSERT_EQ(*label->GetPosition(), CSchPoint(20, 8));
-  selection.AddAttributeRecord(segment, label, nullptr);
-  selection.HighlightAll();
-  // The segment's exclusive-or image comes first, then the leader.
-  std::vector<std::string> lines;
-  for (const auto& call : device.CallsNamed("DrawLine")) lines.push_back(call.Describe());
-  EXPECT_EQ(lines, (std::vector<std::string>{"DrawLine 0 10 40 10", "DrawLine 20 10 20 8"})) << device.Log();
-  device.Clear();
-  dialog_test_support::QueueAttributeValue("E[0-3]");
-  EXPECT_EQ(selection.EditEachItem(&view), 1);
-  ASSERT_EQ(selection.records.GetCount(), 1);
-  auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
-  EXPECT_STREQ(record->attribute->GetValue(), "E[0-3]");
-  EXPECT_NE(record->owner, segment);
-  const auto erased = device.CallsNamed("EraseLine");
-  ASSERT_EQ(erased.size(), 1u) << device.Log();
-  EXPECT_EQ(erased[0].Describe(), "EraseLine 20 10 20 8");
-}
-
-TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {
-  selection.Add(Part(1, 0, 0), 0);
-  const int level = page.GetEditLevel();
-  td::QueueDialogScript([](HWND h) { SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); });
-  EXPECT_EQ(selection.EditEachItem(&view), 0);  // the dialog cancels
-  EXPECT_EQ(page.GetEditLevel(), level);
-  EXPECT_EQ(page.GetPartList()->GetCount(), 1);
-  EXPECT_TRUE(td::MessageBoxLog().empty());  // a single item asks nothing
 }
 
 TEST_F(Commands, CommonAttributesAreCollectedAndAppliedToEveryObject) {
@@ -382,6 +218,59 @@ TEST_F(Commands, MenuCommandsApplyWhenOneObjectQualifies) {
     // Tool modes 8, 9, 10 and 12 allow rotating at once.
     EXPECT_EQ(s.CanRotateOnSheet(9), 1);
     s.objects.RemoveAll();
+  }
+}
+
+// A double-click walk offers each selected object to the editing tools
+// first, whether or not the selection has a window (this one has none, and
+// no source of an active one is installed): tools that edit both leave
+// their copies selected.
+std::vector<CSchObject*> g_offered;
+int EditEverything(CSchObject* object, CSchematic*, CSchPage*) {
+  g_offered.push_back(object);
+  return 1;
+}
+TEST_F(Commands, ADoubleClickWalkOffersEachObjectToTheToolsWithoutAWindow) {
+  ASSERT_EQ(selection.window, nullptr);
+  ASSERT_EQ(ActiveSelectionWindow(), nullptr);
+  g_offered.clear();
+  ASSERT_EQ(SetObjectToolsEdit(EditEverything), nullptr);
+  CPartInstance* first = Part(1, 0, 0);
+  CPartInstance* second = Part(2, 100, 0);
+  selection.Add(first, 0);
+  selection.Add(second, 0);
+  EXPECT_EQ(selection.EditEachItem(view.shownSchematic, view.currentPage), 1);
+  EXPECT_EQ(SetObjectToolsEdit(nullptr), EditEverything);
+  ASSERT_EQ(g_offered.size(), 2u);
+  // The tools get the edit copies, which the selection then holds.
+  EXPECT_NE(g_offered[0], first);
+  EXPECT_NE(g_offered[1], second);
+  EXPECT_EQ(selection.objects.GetHead()->data, g_offered[0]);
+  EXPECT_EQ(selection.objects.GetTail()->data, g_offered[1]);
+}
+
+// Without the editor the tools edit nothing: a graphic's properties dialog
+// is not shown, which the "no editor" line says (the text box's is the
+// Text Properties dialog); what is no graphic gets no line.
+TEST_F(Commands, WithoutTheEditorTheToolsEditNothingAndSayWhichDialogIsNotShown) {
+  ASSERT_EQ(SetObjectToolsEdit(nullptr), nullptr);
+  CBoxItem boxItem(0, 0, 10, 10, DE_ANN_GRAPHICS);
+  const int rect[4] = {0, 20, 40, 40};
+  CTextBoxItem textItem("note", rect, DE_TEXT1);
+  CPlacedGraphic box(&boxItem), text(&textItem);
+  const struct {
+    CSchObject* object;
+    const char* line;
+  } cases[] = {
+      {&box, "No editor is running: the Graphics Properties dialog is not shown.\n"},
+      {&text, "No editor is running: the Text Properties dialog is not shown.\n"},
+      {Part(1, 0, 0), ""},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetObjectToolsEdit()(c.object, &design, &page), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
   }
 }
 

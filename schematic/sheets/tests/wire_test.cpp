@@ -20,7 +20,7 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/wire.h"
 
 namespace {

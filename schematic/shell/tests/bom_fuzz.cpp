@@ -2,11 +2,15 @@
 #include "schematic/shell/tests/bom_fuzz.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/managedfile.h"
+#include "common/name_value_lists.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {
@@ -29,6 +33,41 @@ class FuzzSettings {
 };
 
 bool Known(int result) { return result == 0 || result == 1 || result == 50; }
+
+constexpr std::size_t kMaxLine = 4096;
+
+// "bom KEY1 KEY2 REFDES|line|line...": a netlist part entry whose following
+// lines are given after '|'. Written back as the entry's first line and one
+// "@attribute name=value" line per pair kept; the item is formatted too.
+int BomEntry(char* text, std::string* written) {
+  std::string all = text;
+  const std::size_t bar = all.find('|');
+  std::string first = all.substr(0, bar);
+  std::string rest = bar == std::string::npos ? std::string() : all.substr(bar + 1);
+  for (char& c : rest)
+    if (c == '|') c = '\n';
+  kstv::testing::TestDir t;
+  t.write("entry.net", rest + "\n");
+  CManagedFile in(CPathName(t.win("entry.net").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CBomEntry entry(nullptr, 0);
+  int err = 0;
+  if (entry.Read(&in, line.data(), static_cast<int>(line.size()), &err) != 0) return err ? err : 1;
+  *written = std::string("bom ") + entry.GetKey1() + " " + entry.GetKey2() + " " + entry.GetRefDes();
+  CBomItem item(entry);
+  item.AddRefDes(entry.GetRefDes());
+  item.AddRefDes(entry.GetKey1());
+  item.SortRefDes();
+  item.SetItemText(entry.GetKey2());
+  for (CPtrDListNode* n = entry.GetAttributes()->GetHead(); n; n = n->next) {
+    auto* pair = static_cast<CStringPair*>(n->data);
+    *written += std::string("|@attribute ") + pair->name + "=" + pair->value;
+    item.AddColumn(pair->name, pair->value);
+  }
+  item.Format("%-8s%-16s%-32s%-16s", nullptr);
+  return item.Differs(entry);
+}
 
 // Both outputs are written, and the database holds the records its items
 // give; every component is in exactly one item.
@@ -82,8 +121,39 @@ int BomDescriptionsFuzzOne(const std::uint8_t* data, std::size_t size) {
   return CheckOutputs(report, t);
 }
 
+int BomEntriesFuzzOne(const std::uint8_t* data, std::size_t size) {
+  if (size > 65536) return 0;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  int broken = 0;
+  std::size_t start = 0;
+  for (int lines = 0; start < input.size() && lines < 200; ++lines) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    std::string line = input.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = line.c_str();  // the reader sees C strings
+    if (line.size() > kMaxLine || line.compare(0, 4, "bom ") != 0) continue;
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    std::string first;
+    if (BomEntry(text.data(), &first) != 0) continue;
+    // What a clean entry writes reads back cleanly to the same text.
+    std::vector<char> again(first.begin(), first.end());
+    again.push_back('\0');
+    std::string second;
+    if (BomEntry(again.data(), &second) != 0 || second != first) broken = 1;
+  }
+  return broken;
+}
+
 #ifdef KSTV_LIBFUZZER
-#ifdef KSTV_BOM_DESCRIPTIONS_FUZZ
+#ifdef KSTV_BOM_ENTRIES_FUZZ
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (BomEntriesFuzzOne(data, size) != 0) abort();
+  return 0;
+}
+#elif defined(KSTV_BOM_DESCRIPTIONS_FUZZ)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (BomDescriptionsFuzzOne(data, size) != 0) abort();
   return 0;

@@ -16,5 +16,9 @@ TEST(BomFuzzCorpus, EveryDescriptionFileRunsToItsEnd) {
   kstv::testing::ReplayFuzzCorpus("schematic/shell/tests/bom_descriptions_corpus", 8, BomDescriptionsFuzzOne);
 }
 
+TEST(BomFuzzCorpus, EveryPartEntryRunsToItsEnd) {
+  kstv::testing::ReplayFuzzCorpus("schematic/shell/tests/bom_entries_corpus", 1, BomEntriesFuzzOne);
+}
+
 }  // namespace bom_fuzz_replay_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_printer.h"
+#include "common/name_value_lists.h"
+#include "common/printer_info.h"
 #include "common/ptrlist.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/app.h"
@@ -23,8 +26,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
-#include "schematic/app/string_pairs.h"
-#include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_entries.h"
 #include "schematic/shell/bom_report.h"
 
 namespace {
@@ -440,6 +442,7 @@ TEST_F(BomTest, PrintsTheReportAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::mkdir(dir_.host("print").c_str(), 0755), 0);
   setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
   CWinApp app("Tornvik");
+  SetPrinterDefaultsSource(FramePrinterDefaults);  // as the program's start-up does
   const std::string netlist = Write("p.bnl", std::string(kHeader) + "*component RES RC05 R1\n@attribute VALUE=1k\n");
   CBomReport report;
   ASSERT_EQ(report.Build(netlist.c_str(), "Printed Board"), 0);

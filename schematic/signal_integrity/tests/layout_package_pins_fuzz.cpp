@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/signal_integrity/layout_package_pins.h"
 
 int LayoutPackagePinsFuzzOne(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/signal_integrity/layout_package_pins.h"
 #include "schematic/signal_integrity/tests/layout_package_pins_fuzz.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/testing/testdir.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/signal_integrity/layout_translation.h"
 
 int LayoutTranslationFuzzOne(const std::uint8_t* data, std::size_t size) {

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "platform/testing/fuzz_corpus.h"
 #include "schematic/signal_integrity/layout_translation.h"
 #include "schematic/signal_integrity/tests/layout_translation_fuzz.h"
-#include "schematic/symedit/symbol.h"
-#include "schematic/tools/viewer_records.h"
 
 namespace {
 namespace layout_translation_test {

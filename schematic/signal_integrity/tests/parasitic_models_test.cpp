@@ -12,7 +12,7 @@
 #include "common/textops.h"
 #include "platform/testing/testdir.h"
 #include "schematic/design/schematic.h"
-#include "schematic/flow/tool_interfaces.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/netlist/tests/netlist_test_support.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
-#include "schematic/signal_integrity/tline_file.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/signal_integrity/tests/tline_fixture.h"
-#include "schematic/tools/viewer_records.h"
+#include "schematic/signal_integrity/tline_file.h"
 
 namespace {
 namespace tline_file_test {

@@ -8,9 +8,9 @@
 
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/library/symbol.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_editor_settings.h"
 

@@ -17,9 +17,9 @@
 #include <set>
 
 #include "platform/window/window.h"
+#include "schematic/objects/display_attrs.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/tests/support/view_device.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/output_device.h"
 #include "schematic/symedit/symbol_edit_mode.h"
 #include "schematic/symedit/tests/symbol_test_window.h"
 

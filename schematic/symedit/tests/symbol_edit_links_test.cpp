@@ -15,8 +15,8 @@
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/symedit/symbol.h"
 #include "schematic/symedit/symbol_edit_links.h"
 #include "schematic/symedit/symbol_edit_window.h"
 

@@ -12,6 +12,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/library/package_def.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -19,8 +20,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/render/tests/memory_device.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_selection.h"
 
 namespace {
@@ -506,7 +506,7 @@ TEST(SymbolModel, BodyBoxAndPicking) {
   area.AddGraphic(new CBoxItem(5, 5, 10, 10, DE_SYMBOLS));
   area.AddPin(Pin("A", "1", CSchPoint(0, 10)));
   CSymbolSelection selection;
-  EXPECT_EQ(area.SelectInArea(CSchRect(-5, 0, 38, 18), &selection), 1);
+  EXPECT_EQ(selection.SelectInArea(&area, CSchRect(-5, 0, 38, 18)), 1);
   ASSERT_EQ(selection.GetPins().size(), 1u);
   EXPECT_EQ(selection.GetPins()[0], area.GetPin(0));
   EXPECT_EQ(selection.GetAttributes().GetCount(), 0);

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/text_item.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_selection.h"
 

@@ -29,10 +29,9 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/objects/text_box_editor.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
@@ -40,6 +39,7 @@
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
+#include "schematic/view/text_box_editor.h"
 
 namespace {
 namespace graphic_actions_test {
@@ -637,7 +637,7 @@ TEST_F(GraphicActionsTest, ATextBoxOpensItsEditorAndOnlyAChangedTextMakesAnUndoS
   Send(kClick, 200, 150);
   EXPECT_EQ(context->editedObject, made);
   ASSERT_NE(text->GetEditor(), nullptr);
-  text->GetEditor()->SetWindowText("hello");
+  SetWindowText(text->GetEditor()->Window(), "hello");
   Send(kCancel, 0, 0);
   EXPECT_EQ(page->GetEditLevel(), level + 1);
   auto* edited = OnlyItem<CTextBoxItem>();

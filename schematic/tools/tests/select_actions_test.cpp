@@ -24,13 +24,13 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -39,6 +39,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/tools/edit_transitions.h"
 #include "schematic/tools/sch_edit_controller.h"
+#include "schematic/objects/tests/support/editor_seams.h"
 
 namespace {
 namespace select_actions_test {
@@ -515,6 +516,7 @@ TEST_F(SelectActions, AClickOnAWireLabelSelectsTheLabelAloneAndADragFromItMoves)
 // ---- double click ----
 
 TEST_F(SelectActions, ADoubleClickEditsTheAttributesOfAPartButNotOfAGraphic) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"VALUE", "1k"}}, CSchRect(0, 0, 40, 20)));
   CPartInstance* part = AddTestPart(page, symbol.get(), ++nextId, 100, 100);
   Box(300, 100, 340, 120);

@@ -35,7 +35,7 @@
 #include "schematic/objects/tests/support/net_listing.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/part_instance.h"

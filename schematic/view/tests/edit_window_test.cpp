@@ -19,14 +19,14 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/design/hier_node.h"
+#include "schematic/view/hier_node.h"
+#include "schematic/objects/display_attrs.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/display_attrs.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

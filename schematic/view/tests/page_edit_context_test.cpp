@@ -17,16 +17,16 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/shell/editor_settings.h"
-#include "schematic/shell/page_border.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_border.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/shell/editor_settings.h"
 
 namespace {
 namespace page_edit_context_test {

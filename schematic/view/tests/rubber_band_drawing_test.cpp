@@ -12,7 +12,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/render/window_device.h"
 #include "schematic/view/rubber_band_drag.h"
 #include "schematic/view/rubber_band_drawing.h"

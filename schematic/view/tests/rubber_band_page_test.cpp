@@ -10,12 +10,13 @@
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/tests/support/test_objects.h"
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/view/jog_routes.h"
+#include "schematic/view/page_drag_set.h"
 #include "schematic/view/rubber_band_drag.h"
 #include "schematic/view/rubber_band_trackers.h"
 
@@ -59,7 +60,7 @@ struct RubberBandPage : ::testing::Test {
 TEST_F(RubberBandPage, TheObjectsTrackersComeFromThePageAndTheChangedOnesGoBack) {
   left->SetSelectionState(1);
   CRubberBandDrag drag(1, 1, 10);
-  page.FillDragSet(&drag, nullptr);
+  FillDragSet(&page, &drag, nullptr);
   // Two bodies, two pins each, one wire segment; the selected part's at
   // the head.
   int bodies = 0, pins = 0, segments = 0;
@@ -91,7 +92,7 @@ TEST_F(RubberBandPage, TheObjectsTrackersComeFromThePageAndTheChangedOnesGoBack)
 
   CPageEditScope scope(&page);
   CPtrDList pieces;
-  EXPECT_EQ(page.ApplyTrackers(&changed, &pieces), 1);
+  EXPECT_EQ(ApplyTrackers(&page, &changed, &pieces), 1);
   // The segment's edit copy takes the first piece; the other two are new
   // wire segments.
   CConnPoint* copy = nullptr;
@@ -115,14 +116,14 @@ TEST_F(RubberBandPage, TheObjectsTrackersComeFromThePageAndTheChangedOnesGoBack)
 TEST_F(RubberBandPage, WithoutRubberBandingNothingComesBack) {
   left->SetSelectionState(1);
   CRubberBandDrag drag(0, 1, 10);
-  page.FillDragSet(&drag, nullptr);
+  FillDragSet(&page, &drag, nullptr);
   drag.Begin(CSchPoint(120, 105), nullptr);
   drag.ApplyMove(CSchPoint(120, 135));
   CPtrDList changed, moving;
   drag.CollectChanged(&changed);
   drag.CollectMoving(&moving);
   EXPECT_EQ(changed.GetCount(), 0);
-  EXPECT_EQ(page.ApplyTrackers(&changed, nullptr), 0);
+  EXPECT_EQ(ApplyTrackers(&page, &changed, nullptr), 0);
   // The part's body and its two pins moved 30 down.
   ASSERT_EQ(moving.GetCount(), 3);
   for (CTracker* t : Items(&moving)) {
@@ -142,7 +143,7 @@ TEST_F(RubberBandPage, PiecesWithoutOwnerJoinTheirNetOrBecomeSegmentsOfTheirOwn)
   for (CTracker* t : {static_cast<CTracker*>(&ofNet), static_cast<CTracker*>(&bus), static_cast<CTracker*>(&point)})
     changed.AddTail(t);
   CPageEditScope scope(&page);
-  EXPECT_EQ(page.ApplyTrackers(&changed, &pieces), 1);
+  EXPECT_EQ(ApplyTrackers(&page, &changed, &pieces), 1);
   ASSERT_EQ(pieces.GetCount(), 2);
   auto* joined = static_cast<CConnPoint*>(pieces.GetHead()->data);
   auto* named = dynamic_cast<CNamedConnPoint*>(static_cast<CSchObject*>(pieces.GetTail()->data));
@@ -172,7 +173,7 @@ TEST(RubberBandPageBlock, AResizeFromACornerMovesThePinsOfItsTwoEdges) {
   page.GetPartList()->AddTail(block);
   CRubberBandDrag drag(1, 1, 10);
   const CSchPoint corner(0, 0);
-  page.FillDragSet(&drag, &corner);
+  FillDragSet(&page, &drag, &corner);
   CBlockTracker* outline = nullptr;
   std::vector<CPinTracker*> pins(4, nullptr);
   for (CTracker* t : drag.GetTrackers()) {

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/render/tests/recording_device.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/symedit/symbol_wizard.h"

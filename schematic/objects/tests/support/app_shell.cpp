@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/frame_printer.h"
 #include "common/pathname.h"
+#include "common/printer_info.h"
 #include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -12,7 +14,9 @@ CDrevnaApp* g_app = nullptr;
 }  // namespace
 
 // The class library's part does nothing of its own here.
-CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) {}
+// The printer information reads the application object's printer from
+// the moment there is one.
+CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) { SetPrinterDefaultsSource(FramePrinterDefaults); }
 CDrevnaAppBase::~CDrevnaAppBase() = default;
 BOOL CDrevnaAppBase::InitInstance() { return TRUE; }
 BOOL CDrevnaAppBase::PreTranslateMessage(MSG*) { return FALSE; }

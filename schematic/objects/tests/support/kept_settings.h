@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/settings.h"
-#include "schematic/render/display_attrs.h"
+#include "schematic/objects/display_attrs.h"
 
 class KeptSettings {
  public:

@@ -10,11 +10,11 @@
 
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/symbol.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
 
 class CAttribute;
 class CGraphicItem;

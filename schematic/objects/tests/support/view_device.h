@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "schematic/render/tests/recording_device.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
 
