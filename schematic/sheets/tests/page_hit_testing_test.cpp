@@ -24,6 +24,7 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/tests/test_page_builder.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 
@@ -37,48 +38,12 @@ struct GridSize {
   int saved;
 };
 
-struct HitPage : ::testing::Test {
-  HitPage()
-      : part(MakeTestSymbol("RES", 'p', {}, CSchRect(0, 0, 40, 20))),
-        title(MakeTestSymbol("TITLE", 'k', {}, CSchRect(0, 0, 100, 50))),
-        border(MakeTestSymbol("BORDER", 'b', {}, CSchRect(0, 0, 1000, 800))),
-        note(MakeTestSymbol("NOTE", 'a', {}, CSchRect(0, 0, 20, 10))) {
-    AddTestPin(part.get(), "1", 0, 10);
-    AddTestPin(part.get(), "2", 40, 10);
-  }
-
-  CPartInstance* Part(unsigned long id, int x, int y) {
-    auto* p = new CPartInstance("RES", part.get(), "h", x, y, id, &page);
-    page.GetPartList()->AddTail(p);
-    return p;
-  }
-  CAnnotationInstance* Annotation(CSymbol* symbol, unsigned long id, int x, int y) {
-    auto* a = new CAnnotationInstance(symbol->GetName(), symbol, "h", x, y, id);
-    page.GetTitleBlockList()->AddTail(a);
-    return a;
-  }
-  CWireSeg* Wire(unsigned long id, std::vector<CSchRect> segments) {
-    auto* wire = new CWireSeg;
-    wire->SetId(id, nullptr);
-    unsigned long segmentId = id * 10;
-    for (const CSchRect& r : segments) {
-      CSchPoint a(r.left, r.top);
-      auto* s = new CWireConnPoint(&a);
-      s->SetEnd(CSchPoint(r.right, r.bottom));
-      s->SetId(++segmentId, nullptr);
-      wire->AddSegment(s);
-    }
-    page.GetWireList()->AddTail(wire);
-    return wire;
-  }
+struct HitPage : ::testing::Test, schematic_test::CTestPageBuilder {
   static CConnPoint* Segment(CWireSeg* wire, int i) {
     CPtrDListNode* n = wire->GetSegments()->GetHead();
     while (i-- > 0) n = n->next;
     return static_cast<CConnPoint*>(n->data);
   }
-
-  std::unique_ptr<CSymbol> part, title, border, note;
-  CSchPage page;
 };
 
 TEST_F(HitPage, ObjectsHitWithinHalfTheGridAndNetsWithinAQuarterAtMostThree) {
