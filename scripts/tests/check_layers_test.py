@@ -27,12 +27,19 @@ CASES = [
       "schematic/app/app.h": '#include "schematic/render/device.h"\n',        # the editor reads all
       "schematic/app/tests/app_test.cpp": '#include "schematic/app/app.h"\n',
       "schematic/objects/tests/item_test.cpp": '#include "schematic/view/window.h"\n',  # tests exempt
+      "schematic/objects/tests/support/helper.h": '#include "schematic/app/app.h"\n',    # at any depth
       "schematic/CMakeLists.txt": "",
       "schematic/top.h": '#include "schematic/app/app.h"\n'},                 # top level exempt
      ["schematic/objects/item.cpp:5: model file includes schematic/app/app.h (editor): " + RULE,
       "check-layers: 1 include climbs a layer (schematic 1, board 0)"], 1),
-    ("spacing inside the directive, render climbing to the editor, the framework from the model",
-     {"schematic/sheets/page.cpp": '  #  include   "schematic/view/window.h"\n',
+    ("spacing inside the directive, angle includes of the tree, render climbing to the editor, the "
+     "framework from the model",
+     {"schematic/sheets/page.cpp": '  #  include   "schematic/view/window.h"\n'
+                                   '#include <vector>\n#include <sys/stat.h>\n'   # system headers
+                                   '#include <schematic/objects/item.h>\n'        # the model's own
+                                   '#include <schematic/app/app.h>\n'
+                                   '#include <platform/framework/collections.h>\n',
+      "schematic/sheets/table.inc": '#include "schematic/commands/table.h"\n',
       "schematic/render/device.h": '#\tinclude "schematic/dialogs/colour.h"\n'
                                    '#include "platform/framework/app.h"\n',   # render may
       "schematic/library/lib.h": '// #include "schematic/shell/x.h"\n'       # not a directive
@@ -41,7 +48,11 @@ CASES = [
       "model does not link: " + RULE,
       "schematic/render/device.h:1: render file includes schematic/dialogs/colour.h (editor): " + RULE,
       "schematic/sheets/page.cpp:1: model file includes schematic/view/window.h (editor): " + RULE,
-      "check-layers: 3 includes climb a layer (schematic 3, board 0)"], 1),
+      "schematic/sheets/page.cpp:5: model file includes schematic/app/app.h (editor): " + RULE,
+      "schematic/sheets/page.cpp:6: model file includes platform/framework/collections.h, which the "
+      "model does not link: " + RULE,
+      "schematic/sheets/table.inc:1: model file includes schematic/commands/table.h (editor): " + RULE,
+      "check-layers: 6 includes climb a layer (schematic 6, board 0)"], 1),
     ("a folder with no layer, and includes that are not rooted",
      {"schematic/gadgets/a.cpp": '#include "schematic/app/app.h"\n',
       "schematic/gadgets/b.cpp": "",
