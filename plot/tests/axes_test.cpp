@@ -259,5 +259,25 @@ TEST(Axes, ATitleLeavesTheMarkersPlaceFreeAtAnOddCharacterHeight) {
   }
 }
 
+// An axis of one division has its two inside ticks at its ends: the end
+// values are those very ticks, not neighbours of them, so they never make
+// the labels clash, at any precision the layout tries (0 and 1 print as
+// "0" and "1" at each).
+TEST(Axes, TheEndsOfAnAxisOfOneDivisionDoNotClashWithTheirOwnTicks) {
+  PlotTestWindow w(640, 480, Steps(3, 0, 1));
+  w.AddTrace("v(a)", {0, 0.5, 1});
+  PlotAxis& y = *w.plot().yAxes[0];
+  y.worldStart = y.rangeMin = 0;
+  y.worldEnd = y.rangeMax = 1;
+  y.divisions = 1;
+  y.endLabels = 0;
+  y.rangeMode = kRangeAuto;
+  int placed = 0;
+  for (int precision = 2; precision <= 9; ++precision) {
+    y.tickPrecision = static_cast<std::int16_t>(precision);
+    EXPECT_NE(DrawYAxis(0, 0, 0, &placed, 0), 0) << precision;
+  }
+}
+
 }  // namespace axes_test
 }  // namespace
