@@ -49,8 +49,8 @@ void DataKinds(const DUzavuZer& document, bool* analog, bool* digital) {
   }
 }
 
-// The smallest and largest x start or x end of the loaded sections: the x
-// span the files will cover, however few of their rows are read yet.
+}  // namespace
+
 void SectionsXSpan(const DUzavuZer& document, double* low, double* high) {
   *low = kRangeStart;
   *high = -kRangeStart;
@@ -59,8 +59,6 @@ void SectionsXSpan(const DUzavuZer& document, double* low, double* high) {
     *high = std::max({*high, s->sweepStart, s->sweepEnd});
   }
 }
-
-}  // namespace
 
 int PlotKind(const DUzavuZer& document) {
   bool analog = false, digital = false;

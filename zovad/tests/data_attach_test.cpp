@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "plot/model/plot_records.h"
+#include "zovad/commands/append_rebuild.h"
 #include "zovad/tests/trace_fixture.h"
 
 namespace {
@@ -85,4 +86,55 @@ TEST(DataAttach, DigitalDataGivesTheXVariableTheSpanOfTheSections) {
 }
 
 }  // namespace data_attach_test
+
+namespace append_follow_test {
+
+using tracetest::HandDocument;
+using tracetest::HandSection;
+using tracetest::RecordingHost;
+using tracetest::ThreeVoltageSection;
+using tracetest::TracePlot;
+
+// After an append the plots are made again over all sections: with analog
+// data the window's file x range is again the span of the sections' x
+// starts and x ends, not of the x values read so far; digital data only
+// leaves the file x range alone and gives the x variable (without points)
+// that span as its range. Expected values read off the sections.
+TEST(AppendFollow, TheFileXRangeIsTheSpanOfAllSectionsAfterAnAppend) {
+  RecordingHost host;
+  for (const bool digitalOnly : {false, true}) {
+    HandDocument hand({ThreeVoltageSection(1)}, 1);
+    DataSection& first = *hand.doc.sections[0];
+    first.sweepStart = 0;
+    first.sweepEnd = 10;
+    if (digitalOnly) {
+      first.dataType = kDataDigital;
+      hand.doc.mergedX.values.clear();
+    }
+    TracePlot t(hand.doc);
+    ASSERT_NE(t.plot, nullptr);
+    // A window's plot 0 owns its x axis; the windowless one is made without.
+    t.plot->startsGroup = 1;
+    const PlotWindowData& w = *CurrentPlotData();
+    // The appended section runs from 30 down to -2; the rows read so far
+    // still lie within 0..3, as the merged x values do.
+    HandDocument appended({ThreeVoltageSection(2)}, 1);
+    DataSection* second = appended.doc.sections[0];
+    second->sweepStart = 30;
+    second->sweepEnd = -2;
+    if (digitalOnly) second->dataType = kDataDigital;
+    hand.doc.sections.push_back(second);
+    EXPECT_EQ(RebuildPlots(), 1);
+    EXPECT_EQ(w.fileXMin, digitalOnly ? 0 : -2) << digitalOnly;
+    EXPECT_EQ(w.fileXMax, digitalOnly ? 0 : 30) << digitalOnly;
+    if (digitalOnly) {
+      EXPECT_EQ(t.plot->xVariable->pointCount, 0);
+      EXPECT_EQ(t.plot->xVariable->cachedMin, -2);
+      EXPECT_EQ(t.plot->xVariable->cachedMax, 30);
+    }
+    hand.doc.sections.pop_back();
+  }
+}
+
+}  // namespace append_follow_test
 }  // namespace
