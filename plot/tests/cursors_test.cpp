@@ -531,6 +531,29 @@ TEST_F(Cursors, HidingOneCursorsLinesAndShowingThemAgain) {
   EXPECT_EQ(w->DevicePixel(x, y + 1), shownB);
 }
 
+// A cursor moved one unit beyond the x axis's end (device 500 here, the
+// trace runs on to x 5 at device 600) keeps the x value there, 4.01 =
+// (501 - 100) / 400 x 4; when the plot is drawn again its marks stand at
+// device 501 and its line is drawn there, dotted from device 50 (so 120 is
+// a point on, 121 off).
+TEST_F(Cursors, TheLineIsDrawnOneUnitBeyondTheAxisEnd) {
+  Make({0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}, 4, 0, 10);
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  const int x = 501, y = 120;
+  const unsigned before = w->DevicePixel(x, y), beforeNext = w->DevicePixel(x, y + 1);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorToMouse(xa().deviceEnd + 5, 0, 0, 0);
+  EXPECT_NEAR(c(0).x, 4.01, 1e-12);
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  EXPECT_EQ(c(0).deviceX, x);
+  EXPECT_NE(w->DevicePixel(x, y), before);
+  EXPECT_EQ(w->DevicePixel(x, y + 1), beforeNext);
+  EXPECT_EQ(win().CursorCommand(0, 0), 1);
+  EXPECT_EQ(w->DevicePixel(x, y), before);
+}
+
 TEST(CursorValueText, DigitsScalesAndExponents) {
   // Worked by hand from the rule: digits - 1 decimals below 9.5 of the
   // scale, digits - 2 from there; a last digit 5 of the longer print rounds

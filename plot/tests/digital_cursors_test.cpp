@@ -23,8 +23,11 @@
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 #include "plot/tests/test_host.h"
+#include "plot/render/primitives.h"
 #include "plot/window/cursor_readout.h"
+#include "plot/window/digital_area_scroll.h"
 #include "plot/window/digital_cursors.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 
 namespace {
@@ -514,6 +517,29 @@ TEST_F(DigitalCursors, ADigitalOnlyPlotLendsItsCursorsAnAnalogTraceOfTheSameXVar
   EXPECT_EQ(c(0).deviceX, 340);
   EXPECT_NEAR(c(0).y, 2.2, 1e-9);
   EXPECT_EQ(entry().valueText[0], "0");
+}
+
+// Scrolling the rows draws the whole plot again with the cursor marks, so
+// cursor 1's dotted line over the analog area (y axis 20..50: points on at
+// 20, 22, ...) is still there afterwards; marks drawn once more over a
+// redrawn digital part alone would take it off the analog area.
+TEST_F(DigitalCursors, ScrollingTheRowsKeepsTheCursorLineOverTheAnalogArea) {
+  AddAnalogAndDigitalTrace();
+  for (int i = 0; i < 20; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  const int x = 300, y = 30;
+  const unsigned before = w.DevicePixel(x, y), beforeNext = w.DevicePixel(x, y + 1);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorToMouse(x, 0, 0, 0);
+  ASSERT_EQ(c(0).deviceX, x);
+  const unsigned marked = w.DevicePixel(x, y);
+  ASSERT_NE(marked, before);
+  ASSERT_EQ(w.DevicePixel(x, y + 1), beforeNext);
+  ASSERT_EQ(DigitalAreaScrollTo(0, 3), 1);
+  EXPECT_EQ(w.plot().digital->topRow, 3);
+  EXPECT_EQ(w.DevicePixel(x, y), marked);
+  EXPECT_EQ(w.DevicePixel(x, y + 1), beforeNext);
 }
 
 }  // namespace digital_cursors_test

@@ -564,6 +564,22 @@ TEST_F(SizeHandles, TheNameColumnTakesWholeCharacterWidthsWithinItsLimits) {
   EXPECT_EQ(Logged(), expected);
 }
 
+// A dropped name column lays the x axis of the plot's group out at once,
+// before any repaint: the axis then starts (17 + 3.5) character widths in,
+// the room the axis layout gives a name column of 17 characters when the
+// y-label columns take less.
+TEST_F(SizeHandles, ADroppedNameColumnLaysTheXAxisOutAtOnce) {
+  const int cw = w.data.device->charWidth;
+  SizeHandle& handle = *window().scrollObjects[0]->nameHandleInPlot;
+  ASSERT_LT(w.plot().labelColumns * cw, static_cast<int>(20.5 * cw));
+  ASSERT_NE(x().deviceStart, static_cast<int>(20.5 * cw));
+  window().DragStart(kScrollNameHandles, &handle, 0, 0);
+  window().DragEnd(w.plot().left + 20 * cw + 3, w.data.device->height / 2);
+  EXPECT_EQ(x().digitalNameSize, 17);
+  EXPECT_EQ(x().deviceStart, static_cast<int>(20.5 * cw));
+  td::RunUntilIdle();
+}
+
 // With the scroll bars never shown (setting 9), a press on the first
 // character column of the bottom row of digital rows that do not all fit
 // scrolls them down one row and does nothing else; with bars it does not.
