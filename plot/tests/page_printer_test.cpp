@@ -543,12 +543,27 @@ TEST(PageCursorBlock, GroupsAlignInColumnsAndSideBlocksTakeFourLines) {
   e->xText[0] = "1.00000";  // 6 characters longer: the other line's gaps widen
   lines = PageCursorLines({&win}, kPageCursorLeft);
   EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2)", L + "2:(3.0000,4)", "DIFF(" + L + "):(5,6)", " "}));
-  // Digital-only lines show x and the value; the difference x alone.
+  // The form follows the kind of the window's current plot, not what each
+  // cursor sits on. Digital-only lines show x and the value; the
+  // difference x alone.
   e->lineMode[0] = e->lineMode[1] = e->lineMode[2] = 1;
   e->valueText[0] = "1";
   e->valueText[1] = "0";
+  w.plot().digitalMode = kPlotDigitalOnly;
   lines = PageCursorLines({&win}, kPageCursorRight);
   EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000),1", L + "2:(3.0000),0", "DIFF(" + L + "):(5)", " "}));
+  // A plot with both parts shows x, y and the value on each cursor's line
+  // (an empty value for a cursor on an analog trace only), x and y as the
+  // difference.
+  w.plot().digitalMode = 2;
+  e->lineMode[0] = 0;
+  e->valueText[0] = "";
+  lines = PageCursorLines({&win}, kPageCursorRight);
+  EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2),", L + "2:(3.0000,4),0", "DIFF(" + L + "):(5,6)", " "}));
+  // On an analog plot a digital value left in the read-out is not printed.
+  w.plot().digitalMode = kPlotAnalog;
+  lines = PageCursorLines({&win}, kPageCursorRight);
+  EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2)", L + "2:(3.0000,4)", "DIFF(" + L + "):(5,6)", " "}));
   win.CursorCommand(2, 0);
 }
 
