@@ -440,7 +440,7 @@ int PagePrinter::PrintPage(const PlotPrintInfo* print, int pageNumber) {
       if (!title.empty()) canvasNow->Text(tx, y - ch / 4, title.c_str(), static_cast<int>(title.size()));
     }
     // The window's simulation messages take the bottom rows of the cell.
-    const int messageRows = PrintMessageLines(w, x, frameTop + cell.height - 1, cell.width, cell.height - titleHeight);
+    const int messageRows = PrintMessageLines(w, x, frameTop + cell.height - 1, cell.width, cell.height);
     // The window draws itself into the rest of the cell below its title row.
     PlotDevice& d = *w->windowData->device;
     d.width = cell.width;
