@@ -374,6 +374,26 @@ TEST_F(DigitalCursors, ValueCellsAreDrawnInTheColoursOfTheirValues) {
   }
 }
 
+// Events that share a time (a glitch of no width at 20) are one
+// transition for the cursor commands both ways: the cursor's place is
+// located again at its x before each step, so a step of one event into
+// such a time would leave Previous there for good.
+TEST_F(DigitalCursors, NextAndPreviousPassEventsThatShareATime) {
+  Add(MakeTrace(0, 1, {{0, 0}, {10, 1}, {20, 0}, {20, 1}, {40, 0}, {150, 0}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).x, 0);
+  for (double x : {10.0, 20.0, 40.0}) {
+    EXPECT_EQ(win().CursorStepTransition(1), 1) << x;
+    EXPECT_EQ(c(0).x, x);
+  }
+  for (double x : {20.0, 10.0, 0.0}) {
+    EXPECT_EQ(win().CursorStepTransition(-1), 1) << x;
+    EXPECT_EQ(c(0).x, x);
+  }
+  EXPECT_EQ(win().CursorStepTransition(-1), 0);  // nothing before the first event
+  EXPECT_EQ(c(0).x, 0);
+}
+
 TEST_F(DigitalCursors, MovingAlongTheAxisAndItsEnds) {
   Add(MakeTrace(0, 1, {{0, 0}, {150, 0}}));
   ASSERT_EQ(win().CursorCommand(1, 0), 1);
