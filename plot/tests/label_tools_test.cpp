@@ -145,6 +145,39 @@ TEST_F(LabelTools, EscapeOrTheRightButtonWhileABoxIsStretchedLeavesNoLabel) {
   }
 }
 
+// The rubber figure leaves the screen when the figure is fixed, even where
+// the release lies elsewhere than the last move; a tool chosen while
+// another one stretches its figure ends that one first, figure and
+// pending label with it.
+TEST_F(LabelTools, TheRubberFigureGoesWhenTheFigureIsFixedOrAnotherToolStarts) {
+  const unsigned background = lw.w.DevicePixel(175, 240);
+  LabelToolStart(kToolBox);
+  Click(150, 150);
+  td::MouseMove(hwnd(), WX(200), WY(240));
+  td::RunUntilIdle();
+  ASSERT_NE(lw.w.DevicePixel(175, 240), background);  // the rubber box's top edge
+  Click(250, 200);
+  ASSERT_EQ(lw.List().size(), 1u);
+  ExpectPoints(data().labels, 50, 50, 150, 100);
+  EXPECT_EQ(lw.w.DevicePixel(175, 240), background);
+
+  LabelToolStart(kToolBox);
+  Click(150, 150);
+  td::MouseMove(hwnd(), WX(200), WY(240));
+  td::RunUntilIdle();
+  ASSERT_NE(lw.w.DevicePixel(175, 240), background);
+  const PlotLabel* stretched = g_labelTool.pendingLabel;
+  ASSERT_NE(stretched, nullptr);
+  LabelToolStart(kToolLine);
+  EXPECT_EQ(lw.w.DevicePixel(175, 240), background);
+  EXPECT_EQ(g_labelTool.toolCode, kToolLine);
+  ASSERT_NE(g_labelTool.pendingLabel, nullptr);
+  EXPECT_EQ(g_labelTool.pendingLabel->kind, kLabelLine);
+  EXPECT_EQ(lw.List().size(), 1u);  // only the first box
+  EXPECT_EQ(window().ToolKeyDown(VK_ESCAPE), 1);
+  EXPECT_EQ(g_labelTool.pendingLabel, nullptr);
+}
+
 TEST_F(LabelTools, ATextPlacedWithoutMovingLandsAtTheCentreOfThePlot) {
   lw.w.host.dialogAnswers.push_back({1, "peak"});
   LabelToolStart(kToolText);
