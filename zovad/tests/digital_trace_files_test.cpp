@@ -264,16 +264,17 @@ TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 
-// A logarithmic y axis refuses V(OUT), which starts at 0 ("which includes
-// 0"): the call answers -1, and the digital traces of the same text, which
-// the plot took first, are kept with the plot made a digital-only plot so
-// that they show (not left in an analog plot that never draws them).
+// A logarithmic y axis refuses V(A), which starts at 0 with the pulse
+// (V1 is 0 before 10 ns; "which includes 0"): the call answers -1, and the
+// digital traces of the same text, which the plot took first, are kept with
+// the plot made a digital-only plot so that they show (not left in an analog
+// plot that never draws them).
 TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown) {
   tracetest::TracePlot plot(doc_);
   ASSERT_NE(plot.plot, nullptr);
   Plot& p = *plot.plot;
   p.yAxes[0]->logScale = 1;
-  EXPECT_EQ(TraceAdd(0, "V(OUT) B C", 0, 0, 0), -1);
+  EXPECT_EQ(TraceAdd(0, "V(A) B C", 0, 0, 0), -1);
   EXPECT_EQ(p.yAxes[0]->traceCount, 0);
   ASSERT_NE(p.digital, nullptr);
   EXPECT_EQ(p.digital->traceCount, 2);
