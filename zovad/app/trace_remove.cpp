@@ -9,6 +9,7 @@
 
 #include "common/msgbox.h"
 #include "common/textops.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
@@ -162,6 +163,7 @@ bool RemoveSelectedDigital(int plotIndex) {
   }
   for (int d = kept; d < area->traceCount; ++d) area->traces[d] = nullptr;
   area->traceCount = kept;
+  if (removed) DigitalAreaRenumber(plotIndex);
   return removed;
 }
 
@@ -243,6 +245,8 @@ void UndeleteBufferRestore() {
       }
     }
     p->currentYAxis = currentAxis;
+    char** digital = c->undeleteTexts[i][kDigitalSlot];
+    for (int k = 0; k < digitalTexts; ++k) TraceAdd(i, digital[k], k + 1 == digitalTexts ? 1 : 0, 0, 0);
   }
   UndeleteBufferClear(c);
 }

@@ -33,6 +33,8 @@
 #include "zovad/tests/simulated_files.h"
 #include "zovad/tests/trace_fixture.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/app/trace_remove.h"
+#include "zovad/context/viewer_context.h"
 
 namespace {
 namespace digital_trace_files_test {
@@ -261,6 +263,60 @@ TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
   EXPECT_STREQ(p.digital->traces[1]->displayName, "~C");
   EXPECT_STREQ(p.digital->traces[2]->displayName, "C");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(p.digital->traces[i]->row, i);
+  EXPECT_EQ(p.yAxes[0]->traceCount, 1);
+}
+
+// Delete All takes the digital traces too and Undelete brings them back in
+// their order behind the analog trace; removing a selected digital trace
+// closes the rows up (the traces behind it move up by one row) and Undelete
+// appends it again at the end.
+TEST_F(DigitalTraceFiles, UndeleteBringsBackTheDigitalTraces) {
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  struct Context {
+    Context() { g_viewerContextSlot = ViewerContextCreate(); }
+    ~Context() {
+      ViewerContextDelete(g_viewerContextSlot);
+      g_viewerContextSlot = nullptr;
+    }
+  } context;
+  Plot& p = *plot.plot;
+  ASSERT_EQ(TraceAdd(0, "V(OUT) B C ~C", 0, 0, 0), 0);
+  ASSERT_NE(p.digital, nullptr);
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < p.digital->traceCount; ++i) out.push_back(p.digital->traces[i]->displayName);
+    return out;
+  };
+  const auto rows = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < p.digital->traceCount; ++i) out.push_back(p.digital->traces[i]->row);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  using Rows = std::vector<int>;
+  ASSERT_EQ(names(), (Names{"B", "C", "~C"}));
+
+  DeleteAllCommand();
+  EXPECT_EQ(p.yAxes[0]->traceCount, 0);
+  EXPECT_EQ(p.digital->traceCount, 0);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][3], 3);
+  UndeleteBufferRestore();
+  ASSERT_EQ(p.yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(p.yAxes[0]->traces[0]->text, "V(OUT)");
+  EXPECT_EQ(names(), (Names{"B", "C", "~C"}));
+  EXPECT_EQ(rows(), (Rows{0, 1, 2}));
+  EXPECT_EQ(p.digitalMode, kPlotBoth);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][3], 0);
+
+  p.digital->traces[0]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(names(), (Names{"C", "~C"}));
+  EXPECT_EQ(rows(), (Rows{0, 1}));
+  EXPECT_EQ(p.digital->totalRows, 2);
+  UndeleteBufferRestore();
+  EXPECT_EQ(names(), (Names{"C", "~C", "B"}));
+  EXPECT_EQ(rows(), (Rows{0, 1, 2}));
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 

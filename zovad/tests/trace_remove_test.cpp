@@ -110,6 +110,21 @@ TEST_F(TraceRemove, ANamedTraceTakesItsSectionSiblings) {
   EXPECT_EQ(y.unit, ' ');
 }
 
+// The full ranges (the bounds of zooming out, panning and the scroll bars)
+// follow a removal: V(1) = 1..4 and V(3) = 3..12 give 1..12; without V(3)
+// the y axis's full range is V(1)'s 1..4 again.
+TEST_F(TraceRemove, TheFullRangesShrinkWithARemovedTrace) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(y.fullMax, 12);
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  EXPECT_EQ(y.fullMin, 1);
+  EXPECT_EQ(y.fullMax, 4);
+}
+
 TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
   HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
