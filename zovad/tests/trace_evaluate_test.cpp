@@ -81,6 +81,9 @@ TEST(TraceEvaluate, WholeTraceFunctionsOnSmallSeries) {
       {{0, 1, 3}, {1, 3, 3}, "S(V(1))", {0, 2, 8}},        // trapezoids 2 and 6
       {{0, 1, 3}, {1, 3, 3}, "AVG(V(1))", {1, 2, 8.0 / 3}},
       {{0, 1, 2}, {-3, 3, 3}, "RMS(V(1))", {3, 3, 3}},      // |v0|, then sqrt(9x/x)
+      // A missing first sample: |v0| is missing too; the integral counts it
+      // as 0: squares 0, 4, 4 give sqrt(2 / 1) and sqrt(6 / 2).
+      {{0, 1, 2}, {1e31, 2, 2}, "RMS(V(1))", {1e31, std::sqrt(2.0), std::sqrt(3.0)}},
       {{0, 1, 2}, {1, 5, 2}, "MAX(V(1))", {5, 5, 5}},
       {{0, 1, 2}, {1, 5, 2}, "MIN(V(1))", {1, 1, 1}},
       // Inner points: (s(i-1) h(i) + s(i) h(i-1)) / (h(i-1) + h(i)); ends
