@@ -16,6 +16,7 @@
 
 #include "platform/testing/testdir.h"
 #include "zovad/data/goal_expression.h"
+#include "zovad/data/trace_values.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/goal_evaluate.h"
 #include "zovad/expression/goal_functions.h"
@@ -92,6 +93,41 @@ TEST(GoalEvaluate, RiseTimeOfARampIsEightTenthsOfItsRise) {
   EXPECT_NEAR(argument->marks[1].x, 0.9 * kT, 1e-12);
   EXPECT_TRUE(host.boxes.empty());
   GoalResultTracesFree();
+}
+
+// An argument trace carries the argument's own code (column 1 of V(1) and
+// the end word), the expression's constants, unit letter (a goal call's
+// unit is 'x') and the x variable's direction, so that a copy of it shown on
+// a plot computes again: 2 V(1) of the ramp is 1 at 0.5 T, 2 from T on.
+TEST(GoalEvaluate, AnArgumentTraceCarriesItsCodeAndComputesAgain) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Ramp()});
+  tracetest::TracePlot plot(hand.doc);
+  Define("risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}");
+  std::string display;
+  ASSERT_NEAR(GoalExprEvaluate("risetime(V(1)*2)", &display, 0), 0.8 * kT, 1e-12);
+  ASSERT_EQ(GoalResultTraces().size(), 1u);
+  PlotTrace* copy = TraceCopy(GoalResultTraces()[0]);
+  GoalResultTracesFree();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->text, "V(1)*2");
+  ASSERT_EQ(copy->codeListCount, 1);
+  ASSERT_GE(copy->constCount, 1);
+  const std::vector<std::int32_t> code{1, kOpConstant, 0, kOpMultiply, kCodeEnd};
+  EXPECT_EQ(std::vector<std::int32_t>(copy->codeLists[0], copy->codeLists[0] + code.size()), code);
+  EXPECT_EQ(copy->constants[0], 2);
+  EXPECT_EQ(copy->unitLetter, 'x');
+  EXPECT_EQ(copy->dataWord, plot.plot->xVariable->dataWord);
+  EXPECT_EQ(copy->sourceRowCount, 201);
+  EXPECT_EQ(copy->pointCount, 201);
+  std::free(copy->values);
+  copy->values = nullptr;
+  ASSERT_NE(TraceComputeValues(copy, nullptr, 0, 1), nullptr);
+  EXPECT_NEAR(copy->values[50], 1.0, 1e-12);
+  EXPECT_NEAR(copy->values[150], 2.0, 1e-12);
+  TraceFree(copy);
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST(GoalEvaluate, TheCallCompilesToItsArgumentsSearchesAndExpression) {
