@@ -154,6 +154,29 @@ TEST(GoalEvaluate, TheCallCompilesToItsArgumentsSearchesAndExpression) {
   EXPECT_TRUE(plot.Parse("risetime(V(1))").empty());
 }
 
+// Each trace parameter forced to decibels is taken in decibels on its own:
+// DB goes onto both arguments (the second is not left linear because the
+// first already holds one), and both arguments carry the dB flag.
+TEST(GoalEvaluate, EveryForcedDecibelArgumentGetsItsOwnDb) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Ramp()});
+  tracetest::TracePlot plot(hand.doc);
+  Define("two(1,2) = y1-y2\n*#ForceDBArg1#*\n*#ForceDBArg2#*\n{1|sfma!1;2|sfma!2}");
+  plot.plot->xAxis->performance = 1;
+  const std::vector<PlotTrace*> traces = plot.Parse("two(V(1),V(1)*2)");
+  plot.plot->xAxis->performance = 0;
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(traces[0]->goalArgCount, 2);
+  EXPECT_EQ(traces[0]->goalArgs[0].dbFlag, 1);
+  EXPECT_EQ(traces[0]->goalArgs[1].dbFlag, 1);
+  // -42, V(1) DB -38 0, V(1) 2 * DB -38 1, -37 and the goal's id.
+  const std::vector<std::int32_t> expected{kOpGoalStart, 1, kOpDb, kOpGoalArgument, 0, 1, kOpConstant, 0,
+                                           kOpMultiply, kOpDb, kOpGoalArgument, 1, kOpGoalCall, 1};
+  EXPECT_EQ(std::vector<std::int32_t>(traces[0]->codeLists[0], traces[0]->codeLists[0] + expected.size()), expected);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST(GoalEvaluate, MarkedPointAverageOverTheWholeAndTheMiddleHalf) {
   tracetest::RecordingHost host;
   goaltest::ContextInSlot slot;
