@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "plot/model/x_axis_data.h"
+#include "zovad/data/trace_values.h"
+#include "zovad/expression/function_table.h"
 #include "zovad/expression/series_functions.h"
 #include "zovad/tests/trace_fixture.h"
 
@@ -51,6 +53,24 @@ TEST(TraceEvaluate, DivisionAndResultsAreLimited) {
     ASSERT_EQ(v.size(), c.values.size());
     for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.values[i], 1e-12 * std::fabs(c.values[i]));
   }
+}
+
+// A code list that cannot be evaluated (an addition with nothing on the
+// stack) gives no values, also on a one-point plot: a failure is not shown
+// as the value 0 the evaluator left behind.
+TEST(TraceEvaluate, AnEvaluationErrorGivesNoValuesEvenForOnePoint) {
+  RecordingHost host;
+  for (const Values& x : {Values{0}, Values{0, 1}}) {
+    SCOPED_TRACE(x.size());
+    HandDocument hand({Series(x, Values(x.size(), 2))});
+    TracePlot plot(hand.doc);
+    const std::vector<PlotTrace*> traces = plot.Parse("V(1)");
+    ASSERT_EQ(traces.size(), 1u);
+    traces[0]->codeLists[0][0] = kOpAdd;  // {-3, -1}
+    EXPECT_EQ(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
+    EXPECT_EQ(traces[0]->values, nullptr);
+  }
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
