@@ -318,6 +318,31 @@ TEST_F(DigitalTraceFiles, UndeleteBringsBackTheDigitalTraces) {
   EXPECT_EQ(names(), (Names{"C", "~C", "B"}));
   EXPECT_EQ(rows(), (Rows{0, 1, 2}));
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
+
+  // With the cursors on digital traces: one on the removed C moves to the
+  // nearest remaining trace (~C, now the first), one on B follows it to its
+  // new place; with no digital trace left both leave the digital part.
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord* cursor = g_plotCurrent.cursors->cursors;
+  for (int k = 0; k < 2; ++k) {
+    cursor[k].digitalOn = 1;
+    cursor[k].digitalPlot = 0;
+  }
+  cursor[0].digitalTrace = 0;  // C
+  cursor[1].digitalTrace = 2;  // B
+  p.digital->traces[0]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  ASSERT_EQ(names(), (Names{"~C", "B"}));
+  EXPECT_EQ(cursor[0].digitalOn, 1u);
+  EXPECT_EQ(cursor[0].digitalTrace, 0);
+  EXPECT_EQ(cursor[1].digitalOn, 1u);
+  EXPECT_EQ(cursor[1].digitalTrace, 1);
+  p.digital->traces[0]->selected = p.digital->traces[1]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(p.digital->traceCount, 0);
+  EXPECT_EQ(cursor[0].digitalOn, 0u);
+  EXPECT_EQ(cursor[1].digitalOn, 0u);
+  CurrentPlotData()->cursorsOn = 0;
 }
 
 // A logarithmic y axis refuses V(A), which starts at 0 with the pulse
