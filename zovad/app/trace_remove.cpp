@@ -5,14 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/msgbox.h"
 #include "common/textops.h"
+#include "plot/model/cursor_tracking.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
+#include "plot/window/digital_cursors.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
@@ -162,7 +166,108 @@ bool RemoveSelectedDigital(int plotIndex) {
   }
   for (int d = kept; d < area->traceCount; ++d) area->traces[d] = nullptr;
   area->traceCount = kept;
+  if (removed) DigitalAreaRenumber(plotIndex);
   return removed;
+}
+
+// The removal marks of plot plotIndex, made on first need: the per-plot
+// arrays for every plot position, the plot's trace counts, and one mark
+// per analog and per digital trace, all 0. False when there is no room (the
+// Delete command then has no marks to move the cursors by).
+bool RemovalMarksMake(int plotIndex, std::int32_t** analog, std::int32_t** digital) {
+  ViewerContext* c = Context();
+  const Plot* p = CurrentPlotData()->plots[plotIndex];
+  if (!c || plotIndex >= kUndeletePlots) return false;
+  const auto perPlot = [](auto** field, std::size_t size) {
+    if (!*field) *field = static_cast<std::remove_pointer_t<decltype(field)>>(std::calloc(kUndeletePlots, size));
+    return *field != nullptr;
+  };
+  if (!perPlot(&c->removedAnalogMarks, sizeof(std::int32_t*)) || !perPlot(&c->removedDigitalMarks, sizeof(std::int32_t*)) ||
+      !perPlot(&c->analogTraceCounts, sizeof(std::int32_t)) || !perPlot(&c->digitalTraceCounts, sizeof(std::int32_t)))
+    return false;
+  const int analogCount = PlotTraceTotal(p), digitalCount = p->digital ? p->digital->traceCount : 0;
+  std::free(c->removedAnalogMarks[plotIndex]);
+  std::free(c->removedDigitalMarks[plotIndex]);
+  c->removedAnalogMarks[plotIndex] = static_cast<std::int32_t*>(std::calloc(analogCount + 1, sizeof(std::int32_t)));
+  c->removedDigitalMarks[plotIndex] = static_cast<std::int32_t*>(std::calloc(digitalCount + 1, sizeof(std::int32_t)));
+  c->analogTraceCounts[plotIndex] = c->removedAnalogMarks[plotIndex] ? analogCount : 0;
+  c->digitalTraceCounts[plotIndex] = c->removedDigitalMarks[plotIndex] ? digitalCount : 0;
+  *analog = c->removedAnalogMarks[plotIndex];
+  *digital = c->removedDigitalMarks[plotIndex];
+  return *analog && *digital;
+}
+
+bool AnySelected(const Plot& p) {
+  for (int j = 0; j < p.yAxisCount; ++j)
+    for (int k = 0; p.yAxes[j] && k < p.yAxes[j]->traceCount; ++k)
+      if (Named(p.yAxes[j]->traces[k]) && p.yAxes[j]->traces[k]->selected) return true;
+  for (int d = 0; p.digital && d < p.digital->traceCount; ++d)
+    if (p.digital->traces[d] && p.digital->traces[d]->selected) return true;
+  return false;
+}
+
+// Marks every analog trace that the removal of the selected traces takes,
+// counted over the y axes in order: the selected named traces and the
+// section siblings in front of each; and every selected digital trace.
+void RemovalMarksSet(const Plot& p, std::int32_t* analog, std::int32_t* digital) {
+  int position = 0;
+  for (int j = 0; j < p.yAxisCount; ++j) {
+    const PlotAxis* a = p.yAxes[j];
+    if (!a) continue;
+    for (int k = 0; k < a->traceCount; ++k, ++position) {
+      int named = k;
+      while (named < a->traceCount && !Named(a->traces[named])) ++named;
+      analog[position] = named < a->traceCount && a->traces[named]->selected ? 1 : 0;
+    }
+  }
+  for (int d = 0; p.digital && d < p.digital->traceCount; ++d)
+    digital[d] = p.digital->traces[d] && p.digital->traces[d]->selected ? 1 : 0;
+}
+
+// The position a trace at position has after a removal by marks: its own
+// among the remaining traces, or, when it was removed, that of the nearest
+// remaining trace (the earlier one of two as near); -1 when none remains.
+int PositionAfterRemoval(const std::int32_t* marks, int count, int position) {
+  if (position < 0 || position >= count) return position;
+  const auto remainingBefore = [&](int i) {
+    int n = 0;
+    for (int k = 0; k < i; ++k) n += marks[k] ? 0 : 1;
+    return n;
+  };
+  for (int d = 0; d < count; ++d) {
+    if (position - d >= 0 && !marks[position - d]) return remainingBefore(position - d);
+    if (position + d < count && !marks[position + d]) return remainingBefore(position + d);
+  }
+  return -1;
+}
+
+// While the cursors are on: a cursor whose trace went moves to the nearest
+// remaining trace of its plot, or is hidden when none remains; one whose
+// trace stays follows it to its new position.
+void CursorsOffRemovedTraces(const ViewerContext& c) {
+  PlotWindowData* w = CurrentPlotData();
+  CursorState* state = g_plotCurrent.cursors;
+  if (!w || !state || !w->cursorsOn || !c.removedAnalogMarks || !c.removedDigitalMarks) return;
+  for (int k = 0; k < 2; ++k) {
+    CursorRecord& r = state->cursors[k];
+    const int ap = r.analogPlot;
+    if (r.analogOn && ap >= 0 && ap < kUndeletePlots && c.removedAnalogMarks[ap]) {
+      const int to = PositionAfterRemoval(c.removedAnalogMarks[ap], c.analogTraceCounts[ap], r.analogTrace);
+      if (to < 0) {
+        r.analogOn = 0;
+        r.xValues = r.yValues = nullptr;
+      } else if (to != r.analogTrace || c.removedAnalogMarks[ap][r.analogTrace]) {
+        state->lastDeviceX = r.deviceX;
+        CursorAttachTrace(to, k, kAttachAtX);
+      }
+    }
+    const int dp = r.digitalPlot;
+    if (r.digitalOn && dp >= 0 && dp < kUndeletePlots && c.removedDigitalMarks[dp]) {
+      const int to = PositionAfterRemoval(c.removedDigitalMarks[dp], c.digitalTraceCounts[dp], r.digitalTrace);
+      if (to < 0) r.digitalOn = 0;
+      else if (to != r.digitalTrace || c.removedDigitalMarks[dp][r.digitalTrace]) DigitalCursorAttach(to, k);
+    }
+  }
 }
 
 }  // namespace
@@ -243,6 +348,8 @@ void UndeleteBufferRestore() {
       }
     }
     p->currentYAxis = currentAxis;
+    char** digital = c->undeleteTexts[i][kDigitalSlot];
+    for (int k = 0; k < digitalTexts; ++k) TraceAdd(i, digital[k], k + 1 == digitalTexts ? 1 : 0, 0, 0);
   }
   UndeleteBufferClear(c);
 }
@@ -250,10 +357,18 @@ void UndeleteBufferRestore() {
 int PlotRemoveSelectedTraces(int plotIndex, int force) {
   PlotWindowData* w = CurrentPlotData();
   Plot* p = w->plots[plotIndex];
+  std::int32_t *analogMarks = nullptr, *digitalMarks = nullptr;
   for (int j = 0; j < p->yAxisCount; ++j)
-    if (p->yAxes[j] && !TakeDependants(*p->yAxes[j], 0) && !force) return -1;
+    if (p->yAxes[j] && !TakeDependants(*p->yAxes[j], 0) && !force) {
+      RemovalMarksMake(plotIndex, &analogMarks, &digitalMarks);  // all 0: nothing of this plot goes
+      return -1;
+    }
   for (int j = 0; j < p->yAxisCount; ++j)
     if (p->yAxes[j]) TakeDependants(*p->yAxes[j], 1);
+  // A plot with nothing selected keeps the marks of an earlier call of the
+  // same command (the forced round after a question comes to every plot).
+  if (AnySelected(*p) && RemovalMarksMake(plotIndex, &analogMarks, &digitalMarks))
+    RemovalMarksSet(*p, analogMarks, digitalMarks);
   bool removed = false;
   for (int j = 0; j < p->yAxisCount; ++j) {
     PlotAxis* a = p->yAxes[j];
@@ -281,6 +396,10 @@ int DeleteCommand() {
   if (refused && Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
     for (int i = 0; i < w->plotCount; ++i)
       if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
+  }
+  if (ViewerContext* c = Context()) {
+    if (removed) CursorsOffRemovedTraces(*c);
+    RemovalMarksFree(c);
   }
   if (removed && w->plots[0] && w->plots[0]->window) PlotInvalidateFirstWindow();
   return removed ? 1 : 0;

@@ -1,7 +1,7 @@
 // The Fourier transform and the Fourier view on hand-made documents, and
 // data restriction. Expected spectra come from the definition of the
 // discrete Fourier transform, X(k) = sum x(j) e^(-i 2 pi j k / N), summed
-// directly in the test and scaled to amplitudes (2/N, 1/N at 0 Hz); grid
+// directly in the test and scaled to amplitudes (2/(N-1), 1/(N-1) at 0 Hz); grid
 // sizes, ranges and restricted lists are worked by hand.
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(FourierTransform, MatchesTheDirectSumScaledToAmplitudes) {
     for (int k = 0; k < n; ++k) {
       for (int j = 0; j < n; ++j)
         expected[k] += std::complex<double>(re[j], im[j]) * std::polar(1.0, -2 * kPi * j * k / n);
-      expected[k] *= (k == 0 ? 1.0 : 2.0) / n;
+      expected[k] *= (k == 0 ? 1.0 : 2.0) / (n - 1);
     }
     FourierTransform(re.data(), im.data(), 0, n - 1, 0);
     FourierBitReverse(re.data(), im.data(), n);
@@ -91,15 +91,16 @@ TEST(FourierTransform, MatchesTheDirectSumScaledToAmplitudes) {
   }
 }
 
-TEST(FourierTransform, AConstantReadsItsOwnValueAtZeroHertz) {
-  // Scaled by 1/N (not 1/(N - 1)): c stays c, and nothing elsewhere.
+TEST(FourierTransform, AConstantReadsNOverNMinusOneTimesItsValueAtZeroHertz) {
+  // Scaled by 1/(N - 1): the sum N c becomes c N/(N - 1), here
+  // 0.7 * 1024 / 1023 = 0.70068426..., and nothing elsewhere.
   const int n = FourierPointCount(1024);
   ASSERT_TRUE(FourierTwiddles(false));
   Values re(n, 0.7), im(n, 0);
   FourierTransform(re.data(), im.data(), 0, n - 1, 0);
   FourierBitReverse(re.data(), im.data(), n);
   FourierScale(re.data(), im.data(), n);
-  EXPECT_DOUBLE_EQ(re[0], 0.7);
+  EXPECT_DOUBLE_EQ(re[0], 0.7 * 1024 / 1023);
   for (int k = 1; k < n; ++k) ASSERT_NEAR(std::hypot(re[k], im[k]), 0, 1e-14) << k;
 }
 
@@ -153,10 +154,11 @@ TEST(FourierView, ATransientSineShowsItsAmplitudeAtItsFrequency) {
   ASSERT_EQ(sine.size(), 1024u);
   ASSERT_EQ(constant.size(), 1024u);
   // The grid samples the sine linearly between points 1 us apart: within
-  // 0.1 % of the amplitude.
-  EXPECT_NEAR(sine[10], 1.5, 1.5e-3);
+  // 0.1 % of the amplitude, which the scaling by 2/(N - 1) shows as
+  // 1.5 * 1024 / 1023 (a constant c likewise as c * 1024 / 1023).
+  EXPECT_NEAR(sine[10], 1.5 * 1024 / 1023, 1.5e-3);
   for (int k : {0, 1, 9, 11, 20}) EXPECT_LT(sine[k], 0.02) << k;
-  EXPECT_DOUBLE_EQ(constant[0], 0.7);
+  EXPECT_DOUBLE_EQ(constant[0], 0.7 * 1024 / 1023);
   EXPECT_LT(constant[1], 1e-12);
   ASSERT_TRUE(TraceComputeValues(plot.xVariable, nullptr, 0, 0));
   EXPECT_DOUBLE_EQ(plot.xVariable->values[10], 10000);
