@@ -810,5 +810,38 @@ TEST_F(ViewerMenus, MarkLabelsTheCursorPointAndModifyObjectNeedsOneEditableThing
   leader->selected = 0;
 }
 
+// File Close leaves the first plot window (the one activated last) as the
+// plot engine's current window, whichever window's document closed: the
+// window in front closing its own file, and the window behind closing its
+// file while another window is in front.
+TEST_F(ViewerMenus, FileCloseLeavesTheFirstPlotWindowCurrent) {
+  Start();
+  ZovadDocument* firstDoc = ActiveZovadView()->Document();
+  for (const char* name : {"work/second.dat", "work/third.dat"})
+    fs::copy_file(dir_.host("work/rc_ac_tran.dat"), dir_.host(name));
+  std::vector<ZAzizeVode*> views;
+  for (const char* name : {"work/second.dat", "work/third.dat"}) {
+    td::QueueDialogScript([](HWND dlg) { Click(dlg, kAnswerTransient); });
+    ASSERT_NE(app_->OpenDocumentFile(dir_.win(name).c_str()), nullptr);
+    td::RunUntilIdle();
+    ASSERT_NE(ActiveZovadView(), nullptr);
+    views.push_back(ActiveZovadView());
+  }
+  ASSERT_EQ(g_plotWindowList.Count(), 3);
+  PlotWindow* second = views[0]->m_plotWindow;
+  // The window in front closes: the one activated before it leads.
+  views[1]->Document()->OnFileClose();
+  td::RunUntilIdle();
+  ASSERT_EQ(g_plotWindowList.Count(), 2);
+  ASSERT_EQ(g_plotWindowList.Head(), second);
+  EXPECT_EQ(CurrentPlotData(), second->windowData);
+  // The window behind closes while the second is in front.
+  firstDoc->OnFileClose();
+  td::RunUntilIdle();
+  ASSERT_EQ(g_plotWindowList.Count(), 1);
+  ASSERT_EQ(g_plotWindowList.Head(), second);
+  EXPECT_EQ(CurrentPlotData(), second->windowData);
+}
+
 }  // namespace viewer_menus_program_test
 }  // namespace
