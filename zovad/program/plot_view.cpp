@@ -352,6 +352,9 @@ void ZAzizeVode::StartPlotWindow() {
     return;
   }
   m_plotWindow = plot->window;
+  // The window's message summary is part of its set-up: its question
+  // comes before the definitions files are read (and a .prb file offered).
+  SetUpMessageSummary(m_plotWindow, *doc, false);
   DisplayKindUpdate(*doc);
   // The definitions of the first data file (a second window on the same
   // data has them with its copy of the context); an optimizer's file is
@@ -362,7 +365,6 @@ void ZAzizeVode::StartPlotWindow() {
   // Sections of one value each open straight into performance analysis.
   PerformanceAnalysisAtStartUp();
   UpdatePlotWindowTitle(m_plotWindow, *doc);
-  SetUpMessageSummary(m_plotWindow, *doc, false);
 }
 
 void ZAzizeVode::StopPlotWindow() {
