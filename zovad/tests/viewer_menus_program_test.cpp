@@ -843,5 +843,25 @@ TEST_F(ViewerMenus, FileCloseLeavesTheFirstPlotWindowCurrent) {
   EXPECT_EQ(CurrentPlotData(), second->windowData);
 }
 
+// A command file runs its lines without handling the user's input queued
+// meanwhile: a Trace Delete_all posted before the run is still waiting
+// when the run ends, and the trace is still there.
+TEST_F(ViewerMenus, ACommandFileLeavesQueuedInputForAfterTheRun) {
+  Start();
+  AddV2();
+  PostMessage(Main(), WM_COMMAND, 32818, 0);
+  dir_.write("work/redraw.cmd", "View Redraw\nView Redraw\n");
+  EXPECT_EQ(RunCommandFile(dir_.win("work/redraw.cmd").c_str()), 0);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, Main(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+  EXPECT_EQ(msg.wParam, 32818u);
+  // Handled after the run, as the message loop takes it.
+  td::RunUntilIdle();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
+}
+
 }  // namespace viewer_menus_program_test
 }  // namespace
