@@ -307,7 +307,8 @@ int CDisplayControlDlg::OnControl(int id, int code, LPARAM) {
 
 int CDisplayControlDlg::Record() {
   // Only a playback reaches here with lines to read. The paths of a text
-  // from another program are written as a command file's are.
+  // from another program are written as a command file's are: such texts
+  // play only when they come from the programs that may drive the viewer.
   m_result = IDOK;
   const std::string current = CurrentPrb();
   std::string saveTarget = current, deleteTarget = current;

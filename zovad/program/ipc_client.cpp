@@ -24,12 +24,26 @@ UINT g_probeMessage = 0;
 UINT g_deferredMessage = 0;
 bool g_closeRequested = false;
 
+bool StartsNoCase(const std::string& text, const char* prefix) {
+  std::size_t n = std::strlen(prefix);
+  if (text.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
 struct WorkRecord {
   int code;
   void* pointer;
 };
 
 }  // namespace
+
+bool SenderMayDriveViewer(const std::string& name) {
+  if (StartsNoCase(name, "Tornvik") || StartsNoCase(name, "Devuzerev")) return true;
+  return IsSimulatorProgram(name);
+}
 
 CZovadIpcClient::CZovadIpcClient(HWND mainWindow) : CIpcClient("Zovad", mainWindow, nullptr, 0, FALSE) {}
 
@@ -59,6 +73,15 @@ int CZovadIpcClient::OnMessage(int command, IpcRecord* record) {
 }
 
 void CZovadIpcClient::Receive(DWORD sender, const char* text) {
+  if (sender != 0) {
+    const std::string name = HubProgramName(sender);
+    if (!SenderMayDriveViewer(name)) {
+      std::fprintf(stderr, "Zovad: a command text from \"%s\" was not played: only the schematic editor, the "
+                           "simulator, the optimizer and the application manager drive the viewer\n",
+                   name.empty() ? "an unknown program" : name.c_str());
+      return;
+    }
+  }
   queue_.push_back({sender, text ? text : ""});
   if (!hold && !playing_) RunQueued();
 }

@@ -17,6 +17,12 @@
 
 #include "common/ipcclient.h"
 
+// True when a program of that registered name (its instance number after
+// ';' included or not) may have its texts played: the schematic editor
+// ("Tornvik"), the simulator, the optimizer ("Devuzerev"). The manager
+// itself sends with id 0 and is taken by the caller.
+bool SenderMayDriveViewer(const std::string& name);
+
 class CZovadIpcClient : public CIpcClient {
  public:
   // Registers as "Zovad" with the main window; texts are held until

@@ -1,4 +1,4 @@
-// Tests of the viewer's suite client: texts from any program are played,
+// Tests of the viewer's suite client: who may drive the viewer with texts,
 // the answers to the suite's commands, and the queue that holds texts
 // during start-up and plays them in order.
 #include <gtest/gtest.h>
@@ -16,6 +16,18 @@
 namespace {
 namespace ipc_client_test {
 
+TEST(ZovadIpcSenders, OnlyTheProgramsThatDriveTheViewerArePlayed) {
+  const struct {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {"Tornvik;1", true},   {"tornvik", true},        {"SorvanAD;2", true}, {"Devuzerev;1", true},
+      {"DEVUZEREV", true},   {"Intruder;1", false},    {"", false},          {"Zovad;1", false},
+      {"Torn", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SenderMayDriveViewer(c.name), c.allowed) << c.name;
+}
+
 // The client's answers (the main frame hands them back to the hub): file
 // requests 0, unknown commands 1. Without a hub the client registers
 // nowhere and answers all the same.
@@ -28,8 +40,7 @@ TEST(ZovadIpcClientAnswers, FileRequestsZeroUnknownCommandsOne) {
 }
 
 // Texts received while start-up holds them are played afterwards, in the
-// order they came; a text received afterwards plays at once, from
-// whichever program it comes. The commands
+// order they came; a text received afterwards plays at once. The commands
 // their lines name reach the main window (here a window that records them).
 std::vector<WPARAM> g_commands;
 LRESULT RecordCommands(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -60,10 +71,6 @@ TEST(ZovadIpcClientQueue, HeldTextsPlayInOrderOnceStartUpEnds) {
     client.Receive(0, "  \n\n");  // blanks only: nothing
     client.Receive(0, "window cascade");
     EXPECT_EQ(g_commands, (std::vector<WPARAM>{57650, 57651, 57650}));
-    // A text from any other program plays the same, whatever its name
-    // (here one the manager does not know).
-    client.Receive(7, "window tile_vertical\n");
-    EXPECT_EQ(g_commands, (std::vector<WPARAM>{57650, 57651, 57650, 57652}));
     EXPECT_EQ(g_playback.active, nullptr);
   }
   SetPlotHost(nullptr);

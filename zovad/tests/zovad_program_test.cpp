@@ -960,26 +960,24 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
   ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (viewer = IpcFindProgram("Zovad")) != 0; }, 30000))
       << "the viewer did not register as \"Zovad\"";
 
-  // A text from a program of any other name plays as well: its open is
-  // made and, as for every open by a received text, answered to the editor.
-  fs::copy_file(files_->host("work/temp_divider.dat"), dir_.host("work/other.dat"));
+  // A program that does not drive the viewer: its text is dropped.
   const std::string peerLog = dir_.host("work/peer.log");
   ASSERT_GT(children_.Spawn({BinDir() + "kstv-ipc-peer", "Intruder", peerLog}), 0);
   DWORD peer = 0;
   ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (peer = IpcFindProgram("Intruder")) != 0; }, 10000));
   char order[200];
-  std::snprintf(order, sizeof order, "peer:notify %lx 30 ", static_cast<unsigned long>(viewer));
-  const std::string byOther = order + ("File Open\n" + dir_.win("work/other.dat") + "\nOK");
-  IpcNotify(kIpcCmdAppText, byOther.c_str(), HwndFromId(peer));
-  const std::string otherAnswer = "OKtoAddTraces \"" + dir_.win("work/other.dat") + "\"";
+  std::snprintf(order, sizeof order, "peer:notify %lx 30 file exit", static_cast<unsigned long>(viewer));
+  IpcNotify(kIpcCmdAppText, order, HwndFromId(peer));
   EXPECT_TRUE(kstv::testdriver::WaitUntil(
       [&] {
-        for (const std::string& t : g_texts)
-          if (t == otherAnswer) return true;
+        for (const std::string& l : kstv::testing::ReadLines(peerLog))
+          if (l.rfind("NOTIFIED", 0) == 0) return true;
         return false;
       },
-      30000))
-      << "the text from \"Intruder\" was not played";
+      10000))
+      << "the peer did not send its text";
+  kstv::testdriver::WaitUntil([] { return false; }, 500);
+  EXPECT_NE(IpcFindProgram("Zovad"), 0u) << "a text from \"Intruder\" ended the viewer";
 
   // The schematic editor's open: the file opens and the editor hears back.
   const std::string text = "File Open\n" + files_->win("work/temp_divider.dat") + "\nOK";
@@ -995,7 +993,7 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
       << "no \"" << expected << "\" from the viewer";
   kstv::testdriver::WaitUntil([] { return false; }, 300);
   int answers = 0;
-  for (const std::string& t : g_texts) answers += t.rfind("OKtoAddTraces", 0) == 0 && t != otherAnswer;
+  for (const std::string& t : g_texts) answers += t.rfind("OKtoAddTraces", 0) == 0;
   EXPECT_EQ(answers, 1) << "the command file's open was answered too";
 
   // The editor's append: the copy is added, the editor hears its name, and
