@@ -576,5 +576,26 @@ TEST(PlotPart, XAxisLabelsLieInOneAndAHalfRowsBelowTheAxisLine) {
   }
 }
 
+// A zoom record keeps an axis's user range while the axis is in user-range
+// mode, unless that range is all zero: then the automatic range found last.
+TEST_F(ZoomPan, ARecordKeepsAUserRangeUnlessItIsAllZero) {
+  const double autoLow = y().rangeMin, autoHigh = y().rangeMax;
+  ASSERT_LT(autoLow, autoHigh);
+  x().rangeMode = kRangeManual;
+  x().userMin = x().userMax = 5;  // one point, but not zero
+  y().rangeMode = kRangeManual;
+  y().userMin = y().userMax = 0;
+  // As the layout shows a user-range axis: its world range is the user's.
+  x().worldStart = x().worldEnd = 5;
+  y().worldStart = y().worldEnd = 0;
+  ASSERT_EQ(ZoomPush(0), 1);
+  ASSERT_EQ(history(), 1);
+  const double* r = w.plot().viewHistory->records[0];
+  EXPECT_EQ(r[0], 5);
+  EXPECT_EQ(r[1], 5);
+  EXPECT_EQ(r[2], autoLow);
+  EXPECT_EQ(r[5], autoHigh);
+}
+
 }  // namespace zoom_pan_test
 }  // namespace

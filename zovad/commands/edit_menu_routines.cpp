@@ -483,3 +483,12 @@ int OnModifyObject() {
   if (axis == 3) return ModifyDigitalTrace(plot, digital);
   return ModifyTrace(plot, axis, first, count);
 }
+
+int ModifyObjectAvailable() {
+  if (!CurrentPlotData()) return 0;
+  int plot = 0, axis = 0, first = 0, digital = -1, count = 0;
+  const int selected = FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count);
+  if (selected != 0) return selected == 1 ? 1 : 0;
+  const PlotLabel* label = TheSelectedLabel();
+  return label && (label->kind == kLabelText || label->kind == kLabelEllipse) ? 1 : 0;
+}

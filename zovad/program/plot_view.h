@@ -93,7 +93,14 @@ class ZAzizeVode : public CView {
   void OnEditPaste();
   void OnUpdatePaste(CCmdUI* ui);
   void OnUpdateHasPlot(CCmdUI* ui);
-  void OnUpdateGoalFunctions(CCmdUI* ui);
+  void OnUpdateEvalGoal(CCmdUI* ui);
+  void OnUpdatePlotList(CCmdUI* ui);
+  void OnUpdateCursorMove(CCmdUI* ui);
+  void OnLabelMark();
+  void OnUpdateLabelMark(CCmdUI* ui);
+  void OnUpdateMarkDataPoints(CCmdUI* ui);
+  void OnUpdateModifyObject(CCmdUI* ui);
+  void OnUpdateHasSections(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);
   // The Plot, View, cursor and window routines (plot_menu_routines.h).
   void OnPlotMenu(UINT id);

@@ -381,5 +381,25 @@ TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken
   GoalResultTracesFree();
 }
 
+// Only the point numbers 1 to 8 mark a point: "!9", "!0" and "!12" are
+// stepped over, no P9, P0 or P12 lands on the trace, and the goal's value
+// still comes from the one mark it names (x1 = 3 on y = x^2).
+TEST(GoalEvaluate, OnlyPointNumbersOneToEightMark) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Square()});
+  tracetest::TracePlot plot(hand.doc);
+  Define("odd(1) = x1 {1|sfxv(2)!9 sfxv(4)!0 sfxv(5)!12 sfxv(3)!1}");
+  std::string display;
+  EXPECT_NEAR(GoalExprEvaluate("odd(V(1))", &display, 0), 3, 1e-12);
+  ASSERT_EQ(GoalResultTraces().size(), 1u);
+  const PlotTrace* argument = GoalResultTraces()[0];
+  ASSERT_EQ(argument->markCount, 1);
+  EXPECT_EQ(std::string(argument->marks[0].label), "P1");
+  EXPECT_NEAR(argument->marks[0].x, 3, 1e-12);
+  EXPECT_TRUE(host.boxes.empty());
+  GoalResultTracesFree();
+}
+
 }  // namespace goal_evaluate_test
 }  // namespace
