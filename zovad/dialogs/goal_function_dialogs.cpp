@@ -231,7 +231,9 @@ int CGoalFunctionsDlg::OnControl(int id, int code, LPARAM) {
       CommandLogPrintf("Load\n");
       char path[kFilePathRoom];
       if (!question.GetPathBuffer(path, sizeof path)) return 1;
-      if (LoadFile(path, 1)) Refill(current ? current->name : nullptr);
+      // The load may replace the current entry and free it: keep its name.
+      const std::string keep = current && current->name ? current->name : "";
+      if (LoadFile(path, 1)) Refill(keep.empty() ? nullptr : keep.c_str());
       return 1;
     }
     case IDOK:

@@ -298,5 +298,33 @@ TEST_F(GoalDialogs, ReplayedLoadsAndTheLineAfterExit) {
                                       "Trace Goal_functions", "Exit"}));
 }
 
+TEST_F(GoalDialogs, LoadThatRedefinesTheSelectedEntryKeepsItSelected) {
+  // The loaded file defines "rise" again: the entry selected before the load
+  // is replaced (its record freed), and the list selects the new "rise".
+  Define("peak(1) = y1 {1|sfmax!1}\nrise(1) = y1 {1|sfmin!1}");
+  const std::string file = w.dir.win("work/again.prb");
+  std::ofstream(w.dir.host("work/again.prb")) << "[GOAL FUNCTIONS]\nrise(1) = y1 {1|sfmax!1}\n";
+  td::CommonDialogAnswer chosen;
+  chosen.files = {file};
+  td::QueueCommonDialogAnswer(chosen);
+  std::string after;
+  td::QueueDialogScript([&](HWND dlg) {
+    Select(dlg, "rise");
+    Click(dlg, 507);
+    char name[64] = {};
+    const LRESULT at = SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0);
+    if (at >= 0) SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+    after = std::string(name) + " " + (IsWindowEnabled(GetDlgItem(dlg, 504)) ? "on" : "off") + " " +
+            std::to_string(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(RunGoalFunctionsDialog(), IDOK);
+  EXPECT_EQ(after, "rise on 2");
+  const GoalFunction* rise = GoalFunctionFindByName("rise");
+  ASSERT_NE(rise, nullptr);
+  ASSERT_NE(rise->sourceFile, nullptr);
+  EXPECT_EQ(std::string(rise->sourceFile), file);  // the loaded definition
+}
+
 }  // namespace goal_function_dialogs_test
 }  // namespace
