@@ -482,5 +482,43 @@ TEST_F(WizardOnSteppedRun, FinishingGivesTheMaximumOfEachSection) {
   td::ClearDialogScripts();
 }
 
+TEST_F(WizardPages, ChoiceRedefinedInTheGoalDialogStaysSelectedByName) {
+  // Next with "peak", Back from the arguments: the choice page is made with
+  // "peak"; Goal Functions... then defines "peak" anew, which frees the
+  // record the page was made with. The refilled list still selects "peak"
+  // (not the first entry "alpha"), and Finish hands on the new record.
+  Define("alpha(1) = y1 {1|sfmin!1}\npeak(1) = y1 {1|sfmax!1}");
+  const auto selected = [](HWND dlg) {
+    char name[64] = {};
+    const LRESULT at = SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0);
+    if (at >= 0) SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+    return std::string(name);
+  };
+  std::vector<std::string> seen;
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });  // welcome
+  td::QueueDialogScript([](HWND dlg) {                             // the choice
+    SendDlgItemMessage(dlg, 401, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("peak"));
+    Click(dlg, kPageNext);
+  });
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageBack); });  // the arguments
+  td::QueueDialogScript([&](HWND dlg) {                            // the choice again
+    seen.push_back(selected(dlg));
+    Click(dlg, 501);
+    seen.push_back(selected(dlg));
+    seen.push_back(Text(dlg, 301).substr(0, 16));
+    Click(dlg, kPageNext);
+  });
+  td::QueueDialogScript([](HWND dlg) {  // the goal-function dialog
+    Define("peak(1) = y1 + 1 {1|sfmax!1}");
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {  // the arguments of the new record
+    seen.push_back(Text(dlg, 601));
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(RunPerfAnalysisWizard(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"peak", "peak", "peak(trace name)", "Name of trace to search"}));
+}
+
 }  // namespace performance_wizard_test
 }  // namespace
