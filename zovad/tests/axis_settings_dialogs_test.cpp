@@ -237,5 +237,75 @@ TEST_F(AxisDialogs, YAxisTitleRangeAndLog) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
 }
 
+TEST_F(AxisDialogs, XEqualEndsRefusedUnderFourierToo) {
+  // The range is applied under Fourier as well, so equal ends are refused
+  // there too: nothing changes, only the button word of the replay.
+  Lines("Fourier\nSet Range\n5 5\nOK\n");
+  CXAxisDlg equal;
+  equal.DoModal(nullptr);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Display Data Range \nRange values must be different."}));
+  EXPECT_EQ(plot.xAxis->xMode, kXModeNormal);
+  EXPECT_EQ(plot.xAxis->rangeMode, kRangeAuto);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+}
+
+TEST_F(AxisDialogs, RestrictedUnderFourierAutoShowsTheRestrictedFourierRange) {
+  CXAxisDlg on;
+  on.preset = kXPresetFourier;
+  on.Replay();
+  on.Record();
+  ASSERT_EQ(plot.xAxis->xMode, kXModeFourier);
+  Recorded();
+  // Restricted to 0.5 ms .. 1.5 ms: 9 to 11 of the 0.1 ms points (the ends
+  // may round either way), so a 16-point transform; df = 1 / 1 ms = 1 kHz,
+  // and the display range 0 to 16 * 1 kHz / 2 = 8 kHz. (The whole data,
+  // 20 points over 1.9 ms, gives 32 * 526.3 Hz / 2 = 8421 Hz.)
+  CXAxisDlg dialog;
+  double low = -1, high = -1;
+  td::QueueDialogScript([&](HWND h) {
+    SendMessage(GetDlgItem(h, kAxisAuto), BM_CLICK, 0, 0);
+    SetDlgItemText(h, kXAxisUseLow, "0.5ms");
+    SetDlgItemText(h, kXAxisUseHigh, "1.5ms");
+    SendMessage(GetDlgItem(h, kXAxisRestricted), BM_CLICK, 0, 0);
+    low = dialog.displayLow;
+    high = dialog.displayHigh;
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), 2);
+  EXPECT_EQ(dialog.fullData, 0);
+  EXPECT_EQ(low, 0);
+  EXPECT_NEAR(high, 8000, 1e-6);
+}
+
+TEST_F(AxisDialogs, XVariableFiltersOfKindsTheDataLacksDisabled) {
+  // The ramps hold voltages only; the other document also an alias and a
+  // subcircuit-internal node. Boxes 201.. are analog, digital, voltages,
+  // currents, noise, aliases, subcircuit nodes.
+  tracetest::HandSection more = Ramps();
+  more.columns[1].names = {"V(2)", "V(OUT)"};
+  more.columns.push_back({{"V(X1.3)"}, more.columns[0].re, {}});
+  tracetest::HandDocument other({more});
+  struct Case {
+    DUzavuZer* doc;
+    const char* enabled;  // voltages, currents, aliases, subcircuit
+  } cases[] = {{&hand.doc, "1000"}, {&other.doc, "1011"}};
+  for (const Case& c : cases) {
+    SetCurrentDocument(c.doc);
+    std::string enabled;
+    td::QueueDialogScript([](HWND h) {
+      SendMessage(GetDlgItem(h, kXAxisVariable), BM_CLICK, 0, 0);
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      for (int id : {203, 204, 206, 207}) enabled += IsWindowEnabled(GetDlgItem(h, id)) ? "1" : "0";
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    CXAxisDlg dialog;
+    dialog.DoModal(nullptr);
+    EXPECT_EQ(enabled, c.enabled);
+  }
+  SetCurrentDocument(&hand.doc);
+}
+
 }  // namespace axis_settings_dialogs_test
 }  // namespace
