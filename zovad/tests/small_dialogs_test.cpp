@@ -308,5 +308,20 @@ TEST_F(SmallDialogs, OneLineEditSelectsAndReturnsItsText) {
   EXPECT_STREQ(cancelled.GetText(), "abc");
 }
 
+TEST_F(SmallDialogs, OneLineEditKeepsEveryCharacterTheFieldTakes) {
+  // The field takes at most 8 characters, and OK returns all 8 of them
+  // (none is given up to the end mark).
+  std::string limited;
+  td::QueueDialogScript([&](HWND dlg) {
+    limited = std::to_string(SendMessage(GetDlgItem(dlg, 301), EM_GETLIMITTEXT, 0, 0));
+    SetItem(dlg, 301, "abcdefgh");
+    Press(dlg, IDOK);
+  });
+  CEditLineDlg dialog("Name: ", "Rename", "", 8, false);
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(limited, "8");
+  EXPECT_STREQ(dialog.GetText(), "abcdefgh");
+}
+
 }  // namespace small_dialogs_test
 }  // namespace
