@@ -636,7 +636,7 @@ bool CGoalArgumentsDlg::FinalCheck(int button) {
     return true;
   }
   valid = false;
-  Host().MessageBoxInfo(T(kTWarning).c_str(), WarningText(wrong, button).c_str(), m_hWnd);
+  Host().MessageBoxWarningCaption(T(kTWarning).c_str(), WarningText(wrong, button).c_str(), m_hWnd);
   return false;
 }
 

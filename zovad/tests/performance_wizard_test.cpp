@@ -135,8 +135,9 @@ TEST_F(WizardPages, WrongArgumentsKeepNextOnThePage) {
   EXPECT_EQ(page.DoModal(nullptr), kPageNext);
   EXPECT_TRUE(openAfterNext);
   ASSERT_EQ(host.boxes.size(), 1u);
+  // A warning box ("!") captioned "Warning".
   EXPECT_EQ(host.boxes[0],
-            "Warning|You must correctly enter all Goal Function arguments\n"
+            "!Warning|You must correctly enter all Goal Function arguments\n"
             "before going on to the NEXT Step of the Wizard.\n\nArguments 1 and 3 are wrong or incomplete.");
   EXPECT_TRUE(page.valid);
   EXPECT_EQ(page.expression, "g3(V(1), 2, 3)");
@@ -317,7 +318,7 @@ TEST_F(WizardPages, GoalListEvalAsksTheArgumentsAndShowsTheValue) {
   RunGoalFunctionsDialog();  // the second
   EXPECT_EQ(caption, "Eval Goal Function|Name of trace to search");
   EXPECT_EQ(host.boxes, (std::vector<std::string>{
-                            "Warning|You must correctly enter all Goal Function arguments\nbefore choosing OK.\n\n"
+                            "!Warning|You must correctly enter all Goal Function arguments\nbefore choosing OK.\n\n"
                             "Argument 1 is wrong or incomplete.",
                             "Kestrava|Evaluating the goal function expression with data from the first section",
                             "Display Goal Function Evaluation|Press OK when done viewing"}));
