@@ -307,5 +307,22 @@ TEST_F(AxisDialogs, XVariableFiltersOfKindsTheDataLacksDisabled) {
   SetCurrentDocument(&hand.doc);
 }
 
+TEST_F(AxisDialogs, YAxisLeavesNoZoomLevelWhenNothingChanged) {
+  // A level that restores nothing is dropped again; a change keeps its level.
+  if (!plot.viewHistory) plot.viewHistory = ViewHistoryNew();  // freed with the plot
+  const auto levels = [&] { return plot.viewHistory ? plot.viewHistory->count : 0; };
+  const int before = levels();
+  Lines("OK\n");
+  CYAxisDlg unchanged;
+  unchanged.DoModal(nullptr);
+  EXPECT_EQ(levels(), before);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+  Lines("Set Range\n-2V 2V\nOK\n");
+  CYAxisDlg changed;
+  changed.DoModal(nullptr);
+  EXPECT_EQ(levels(), before + 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Set Range", "-2V 2V", "OK"}));
+}
+
 }  // namespace axis_settings_dialogs_test
 }  // namespace
