@@ -324,5 +324,33 @@ TEST_F(AxisDialogs, YAxisLeavesNoZoomLevelWhenNothingChanged) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Set Range", "-2V 2V", "OK"}));
 }
 
+TEST_F(AxisDialogs, XVariableChecksComeInTheirOrder) {
+  // On a logarithmic, automatic axis: V(1) crosses zero (-0.9 .. 1);
+  // V(1)*D(V(2)) crosses it as well (D(V(2)) = 1000 per ms, positive) but
+  // depends on the x axis, which is checked first.
+  CXAxisDlg log;
+  log.preset = kXPresetLog;
+  log.Replay();
+  log.Record();
+  ASSERT_EQ(plot.xAxis->logScale, 1);
+  Recorded();
+  struct Case {
+    const char* variable;
+    const char* message;
+  } cases[] = {
+      {"V(1)*D(V(2))", "A function that depends on the X axis is not allowed as the X axis variable"},
+      {"V(1)", "Axis variable 'V(1)' values cross zero.\nNot allowed for auto-ranging, logarithmic X Axis."},
+  };
+  for (const Case& c : cases) {
+    host.boxes.clear();
+    Lines(std::string("X Variable\n") + c.variable + "\nOK\n");
+    CXAxisDlg dialog;
+    dialog.DoModal(nullptr);
+    ASSERT_EQ(host.boxes.size(), 1u) << c.variable;
+    EXPECT_NE(host.boxes[0].find(c.message), std::string::npos) << host.boxes[0];
+    EXPECT_STREQ(plot.xVariable->text, "TIME");
+  }
+}
+
 }  // namespace axis_settings_dialogs_test
 }  // namespace
