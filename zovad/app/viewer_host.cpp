@@ -45,6 +45,10 @@ int ViewerPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HW
 
 void ViewerPlotHost::MessageBoxWarning(const char* text, HWND owner) { MsgBoxWarning(text, owner); }
 
+void ViewerPlotHost::MessageBoxWarningCaption(const char* caption, const char* text, HWND owner) {
+  MsgBoxWarningCaption(caption, text, owner);
+}
+
 int ViewerPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
   return ::ParseValueWithSuffix(text, value, unit);
 }
