@@ -383,5 +383,24 @@ TEST(DataRestriction, TheXVariableBecomesThePlainSweepVariable) {
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(x.values[i], (3 + i) * 1e-4, 1e-15) << i;
 }
 
+// The x variable comes back from the Fourier view with the unit letter it
+// had, not one guessed again from its text: "2*TIME" compiles to the unit
+// of TIME (seconds), while its text alone would give no known unit ('x').
+TEST(FourierView, OffGivesTheXVariableItsOwnUnitLetterBack) {
+  RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Sampled(100, 1e-3, Sine10k)});
+  FourierPlot fp(hand);
+  Plot& plot = *fp.plot.plot;
+  ASSERT_EQ(XAxisSetVariable("2*TIME", 0), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(plot.xVariable->unitLetter, 's');
+  ASSERT_EQ(FourierOn(0, 0), 1);
+  EXPECT_EQ(plot.xVariable->unitLetter, 'H');
+  FourierOff(0, 1);
+  EXPECT_STREQ(plot.xVariable->text, "2*TIME");
+  EXPECT_EQ(plot.xVariable->unitLetter, 's');
+  EXPECT_EQ(plot.xAxis->unit, 's');
+}
+
 }  // namespace fourier_view_test
 }  // namespace
