@@ -13,6 +13,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
+#include "plot/window/digital_cursors.h"
 
 namespace {
 
@@ -952,7 +953,10 @@ int CursorFindFirstTrace(int* trace, int keep, int cursor) {
 }
 
 int CursorNextTrace(int cursor, int step, int trace, int digital) {
-  (void)digital;
+  // Over the digital traces the digital cursor steps (which first put a
+  // cursor on a plot that does not share the x variable onto an analog
+  // trace) answer whether a row was scrolled into view.
+  if (digital) return DigitalCursorNextTrace(cursor, step, trace);
   CursorRecord& c = Record(cursor);
   Plot* plot = PlotAt(c.analogPlot);
   if (!plot || plot->digitalMode == kPlotDigitalOnly) return 0;
