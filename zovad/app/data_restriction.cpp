@@ -134,7 +134,7 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   const double oldLow = xData->restrictLow, oldHigh = xData->restrictHigh;
   const std::int32_t oldRestricted = xData->restricted;
   ReferToList(*xData, list);
-  RestrictSectionLegend(low, high);
+  RestrictXData(low, high);
   XVariableFollow(*group, *list);
   GroupLayout(*group);
   xData->restrictLow = low;
@@ -163,7 +163,7 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   return 0;
 }
 
-void RestrictSectionLegend(double low, double high) {
+void RestrictXData(double low, double high) {
   DUzavuZer* doc = CurrentDocument();
   Plot* group = CurrentGroupPlot();
   XAxisData* xData = group ? AxisXData(group->xAxis) : nullptr;

@@ -268,7 +268,7 @@ TEST(DataRestriction, KeepsThePointsInsideAndAddsTheExactEnds) {
   EXPECT_EQ(xData->xInUse, before);
 }
 
-// The section legend on its own: the merged values from the first at or
+// RestrictXData on its own: the merged values from the first at or
 // beyond start to the last not beyond end, in the data's order whichever
 // way the ends are given, missing values (above 9e30) left out, the ends
 // clipped to the data; the exact ends are added only while the x variable
@@ -313,12 +313,12 @@ TEST(DataRestriction, SectionLegendHoldsTheValuesBetweenItsEnds) {
     XAxisData& xData = *AxisXData(plot.xAxis);
     // Filling the document's own list is refused: it would lose its values.
     ASSERT_EQ(xData.xInUse, &hand.doc.mergedX);
-    RestrictSectionLegend(c.start, c.end);
+    RestrictXData(c.start, c.end);
     EXPECT_EQ(hand.doc.mergedX.values, c.merged);
     // A list of the group's own, as a data restriction makes it.
     auto* own = new XValueList;
     xData.xInUse = xData.xSaved = own;
-    RestrictSectionLegend(c.start, c.end);
+    RestrictXData(c.start, c.end);
     EXPECT_EQ(own->values, c.expected);
     EXPECT_EQ(own->direction, c.direction);
   }
