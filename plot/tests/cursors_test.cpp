@@ -549,5 +549,23 @@ TEST(CursorValueText, DigitsScalesAndExponents) {
   for (const Case& k : cases) EXPECT_STREQ(FormatCursorValue(k.value, k.digits, buffer), k.text) << k.value;
 }
 
+// A segment that runs to 0 on a logarithmic y axis is drawn to the point
+// where it leaves the plot's bottom edge; a cursor on it reads the values of
+// the drawn line at its position. By hand: x 0..1 over device 100..500, y
+// 1e-3..1 over device 50..350 (100 units a decade). The segment (0, 1) to
+// (1, 0) leaves at y = 1e-3, x = 0.999 (device 499.6, 50). The cursor one
+// third of the way down the line (device y 250, x 100 + 399.6 / 3 = 233.2)
+// stands at y = 0.1 on the axis and x = 133.2 / 400 = 0.333.
+TEST(CursorWorldValuesOnLogAxes, ASegmentToZeroReadsTheDrawnLine) {
+  PlotAxis x(nullptr), y(nullptr);
+  FixAxis(x, 0, 1, 100, 500);
+  FixAxis(y, 1e-3, 1, 50, 350, 1);
+  const SegmentEdgeState edges{};
+  double wx = 0, wy = 0;
+  CursorWorldValues(233.2, 250, 100, 350, 499.6, 50, 0, 1, 1, 0, edges, x, y, &wx, &wy);
+  EXPECT_NEAR(wx, 0.333, 1e-12);
+  EXPECT_NEAR(wy, 0.1, 1e-12);
+}
+
 }  // namespace cursors_test
 }  // namespace
