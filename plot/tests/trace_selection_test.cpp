@@ -228,6 +228,33 @@ TEST_F(DigitalNameSelection, AClickOnADigitalNameTogglesItAndAnswersThree) {
             "Trace Shift_Select\nPlot 1\nY_Axis Digital\nCLK\n");
 }
 
+// After traces were removed the plot's digital mode follows what is left,
+// and an AUTO y axis left empty becomes NORANGE over 1e-6..1 with no label
+// column (the window has no annotation labels).
+TEST_F(DigitalNameSelection, TheModeAndTheEmptyAxesFollowARemoval) {
+  Plot& p = w.plot();
+  PlotUpdateAfterTraceRemoval(0);
+  EXPECT_EQ(p.digitalMode, kPlotBoth);
+  PlotAxis& y = *p.yAxes[0];
+  for (int k = 0; k < y.traceCount; ++k) {
+    TraceFree(y.traces[k]);
+    y.traces[k] = nullptr;
+  }
+  y.traceCount = 0;
+  y.rangeMode = kRangeAuto;
+  y.labelWidth = 9;
+  PlotUpdateAfterTraceRemoval(0);
+  EXPECT_EQ(p.digitalMode, kPlotDigitalOnly);
+  EXPECT_EQ(y.rangeMode, kRangeNone);
+  EXPECT_EQ(y.worldStart, 1e-6);
+  EXPECT_EQ(y.worldEnd, 1.0);
+  EXPECT_EQ(y.labelWidth, 0);
+  for (int t = 0; t < p.digital->traceCount; ++t) DigitalTraceDelete(&p.digital->traces[t]);
+  p.digital->traceCount = 0;
+  PlotUpdateAfterTraceRemoval(0);
+  EXPECT_EQ(p.digitalMode, kPlotAnalog);
+}
+
 // A run goes on over traces whose text or label is there but empty; a trace
 // without a text and with a label of its own ends one.
 TEST(FindSelectedTracesRuns, OnlyAnEmptyTextOrLabelContinuesARun) {
