@@ -151,6 +151,29 @@ TEST_F(Cursors, ASteepWalkMovesInYAndAFlatOneInX) {
   EXPECT_NEAR(wy, 10, 1e-12);
 }
 
+// A walk that ends exactly on a trace point hands the position to the
+// segment search, whose segment then gives the read-out and the index. By
+// hand: x 0..10 over device 100..500 (40 a unit), y 0..10 over 50..250 (20 a
+// unit). Points 1 (x 1.004) and 2 (x 1.0) both map to device (140, 150). A
+// walk of 100 units along the steep first segment (slope 2.5) from (100, 50)
+// stops at (140, 150), on point 1. The world x there is 1.0; point 2 (x 1.0)
+// is nearer to it than point 1, and its device y is the cursor's, so the
+// search settles on point 2: the read-out is point 2's (1.0, 5), the index 2.
+TEST_F(Cursors, AWalkEndingOnAPointTakesTheSegmentTheSearchSettles) {
+  Make({0, 1.004, 1.0, 2, 10}, {0, 5, 5, 5, 5}, 10, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).firstVisible, 0);
+  ASSERT_EQ(c(0).lastVisible, 4);
+  std::int32_t p = 0, dx = 0, dy = 0;
+  double wx = 0, wy = 0;
+  ASSERT_EQ(CursorMoveAlongTrace(0, &p, 100, 50, 1, 100, 0, &dx, &dy, &wx, &wy, 1), 1);
+  EXPECT_EQ(dx, 140);
+  EXPECT_EQ(dy, 150);
+  EXPECT_EQ(wx, 1.0);
+  EXPECT_EQ(wy, 5.0);
+  EXPECT_EQ(p, 2);
+}
+
 TEST_F(Cursors, AFlybackUsesNoDistanceAndASecondSweepTurnsXDirectionOff) {
   // Two sweeps of x 0..3; y rises with the index. The segment from point 3
   // (x 3) back to point 4 (x 0) is the flyback.
