@@ -174,6 +174,30 @@ TEST_F(Cursors, AWalkEndingOnAPointTakesTheSegmentTheSearchSettles) {
   EXPECT_EQ(p, 2);
 }
 
+// A walk past two points on one device point above the plot measures the
+// segment that leaves them (to the next distinct point) and stays on it. By
+// hand: x 0..10 over device 100..500, y 0..10 over 50..250. Points 1 and 2
+// (x 1 and 1.001, y 20) both map to (140, 450), above the top (250); point 3
+// maps to (220, 150). From (100, 150) a walk of 101: the first segment (to
+// (140, 450)) is measured along x, as 101 units up would leave the plot: 40
+// are used and the walk stands at (140, 450). The segment on to (220, 150)
+// (slope -3.75) takes the remaining 61 along x: x 201, y 450 - 61 x 3.75 =
+// 221.25, rounded 221, inside the plot on the drawn line (not on the top edge
+// as the edge state of the one point above the plot would have it); world y
+// (221 - 50) / 20 = 8.55; the index is the segment's lower point, 2.
+TEST_F(Cursors, AWalkPastPointsOnOneDevicePointStaysOnTheLeavingSegment) {
+  Make({0, 1, 1.001, 3, 10}, {5, 20, 20, 5, 5}, 10, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).firstVisible, 0);
+  std::int32_t p = 0, dx = 0, dy = 0;
+  double wx = 0, wy = 0;
+  ASSERT_EQ(CursorMoveAlongTrace(0, &p, 100, 150, 1, 101, 0, &dx, &dy, &wx, &wy, 1), 1);
+  EXPECT_EQ(dx, 201);
+  EXPECT_EQ(dy, 221);
+  EXPECT_NEAR(wy, 8.55, 1e-12);
+  EXPECT_EQ(p, 2);
+}
+
 TEST_F(Cursors, AFlybackUsesNoDistanceAndASecondSweepTurnsXDirectionOff) {
   // Two sweeps of x 0..3; y rises with the index. The segment from point 3
   // (x 3) back to point 4 (x 0) is the flyback.
