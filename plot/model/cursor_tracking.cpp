@@ -969,6 +969,9 @@ int CursorNextTrace(int cursor, int step, int trace, int digital) {
   // trace) answer whether a row was scrolled into view.
   if (digital) return DigitalCursorNextTrace(cursor, step, trace);
   CursorRecord& c = Record(cursor);
+  // A cursor on a digital trace of a plot with another x variable takes an
+  // analog trace there first; the step starts from it.
+  if (c.digitalOn && !PlotsShareXVariable(c.digitalPlot, c.analogPlot)) CursorToAnalogTrace(c, cursor, c.digitalPlot);
   Plot* plot = PlotAt(c.analogPlot);
   if (!plot || plot->digitalMode == kPlotDigitalOnly) return 0;
   if (step == 2) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/digital_trace.h"
 #include "plot/tests/test_host.h"
 #include "plot/texts/cursor_value_text.h"
 #include "plot/window/cursor_readout.h"
@@ -283,6 +285,41 @@ TEST_F(Cursors, ReadoutLinesAndTheDifferenceOfDifferentXVariables) {
   EXPECT_EQ(win().cursorMode, 0);
   EXPECT_EQ(w->data.cursorsOn, 0);
   EXPECT_EQ(g_cursorReadout, nullptr);
+}
+
+// A cursor standing on a digital trace of a plot with another x variable
+// steps its analog trace there: it first takes that plot's first trace
+// (V(2), the only one, so the step wraps back onto it), not the next trace
+// of the plot it left (V(1b)).
+TEST_F(Cursors, NextTraceFromADigitalTraceOfAnotherXVariableStepsOnThatPlot) {
+  Make({0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, 4, 0, 10);
+  w->AddTrace("V(1b)", {2, 2, 2, 2, 2});
+  auto* axis = new PlotAxis(nullptr);
+  Plot* second = PlotCreate(axis, plottest::MakeTrace("Frequency", {1, 10, 100}), kPlotAnalog, 1, 0, "", 0);
+  ASSERT_NE(second, nullptr);
+  w->data.plots[1] = second;
+  w->data.plotCount = 2;
+  second->yAxes[0]->traces[0] = plottest::MakeTrace("V(2)", {5, 6, 7});
+  second->yAxes[0]->traceCount = 1;
+  FixAxis(*axis, 1, 100, 100, 500);
+  FixAxis(*second->yAxes[0], 0, 10, 300, 400);
+  second->digitalMode = kPlotBoth;
+  second->digital = new DigitalArea(nullptr);
+  auto* bit = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+  bit->height = 1;
+  second->digital->traces[0] = bit;
+  second->digital->traceCount = second->digital->totalRows = 1;
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).analogPlot, 0);
+  ASSERT_EQ(c(0).analogTrace, 0);
+  ASSERT_EQ(PlotsShareXVariable(0, 1), 0);
+  c(0).digitalPlot = 1;
+  c(0).digitalTrace = 0;
+  c(0).digitalOn = 1;
+  EXPECT_EQ(CursorNextTrace(0, 1, 0, 0), 0);
+  EXPECT_EQ(c(0).analogPlot, 1);
+  EXPECT_EQ(c(0).analogTrace, 0);
+  EXPECT_EQ(c(0).analogOn, 1u);
 }
 
 TEST_F(Cursors, KeysMoveTheirCursorAndNextTraceWraps) {
