@@ -638,5 +638,25 @@ TEST_F(DigitalCursors, ScrollingTheRowsKeepsTheCursorLineOverTheAnalogArea) {
   EXPECT_EQ(w.DevicePixel(x, y + 1), beforeNext);
 }
 
+// The trace stepping of a cursor with the digital flag works on the digital
+// traces: step 2 puts the cursor on the given digital trace (digitalOn set),
+// a step of -1 goes back one; no row needs scrolling here, so 0.
+TEST_F(DigitalCursors, NextTraceWithTheDigitalFlagStepsOverTheDigitalTraces) {
+  AddAnalogAndDigitalTrace();
+  Add(MakeTrace(0, 1, {{0, 0}, {40, 1}, {150, 1}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).digitalTrace, 0);
+  EXPECT_EQ(CursorNextTrace(0, 2, 1, 1), 0);
+  EXPECT_EQ(c(0).digitalTrace, 1);
+  EXPECT_EQ(c(0).digitalOn, 1u);
+  EXPECT_EQ(c(0).analogTrace, 0);  // the analog side stays
+  EXPECT_EQ(CursorNextTrace(0, -1, 0, 1), 0);
+  EXPECT_EQ(c(0).digitalTrace, 0);
+  // Past the last digital trace the cursor stays.
+  EXPECT_EQ(CursorNextTrace(0, 2, 1, 1), 0);
+  EXPECT_EQ(CursorNextTrace(0, 1, 0, 1), 0);
+  EXPECT_EQ(c(0).digitalTrace, 1);
+}
+
 }  // namespace digital_cursors_test
 }  // namespace

@@ -228,6 +228,21 @@ TEST_F(ZoomPan, PanToMakesThePointTheCentre) {
   EXPECT_EQ(history(), 1);
 }
 
+// An axis without a range of its own (NORANGE, shown over 1e-6..1) takes its
+// shown ends as a MANUAL range like every other y axis, and pans with them.
+TEST_F(ZoomPan, PanToMakesANoRangeAxisManualToo) {
+  y().rangeMode = kRangeNone;
+  y().worldStart = y().rangeMin = 1e-6;
+  y().worldEnd = y().rangeMax = 1.0;
+  const int height = y().deviceEnd - y().deviceStart;
+  const int px = (x().deviceStart + x().deviceEnd) / 2, py = y().deviceStart + height / 3;
+  const double y0 = World(y(), py - height / 2), y1 = World(y(), py - height / 2 + height);
+  EXPECT_EQ(PlotPanTo(0, px, py), 1);
+  EXPECT_EQ(y().rangeMode, kRangeManual);
+  ExpectClose(y().userMin, y0, "y low");
+  ExpectClose(y().userMax, y1, "y high");
+}
+
 TEST_F(ZoomPan, FullRangesAreTheDataWidenedByUserRanges) {
   PlotComputeFullRanges(0);
   EXPECT_EQ(x().fullMin, 0);

@@ -20,6 +20,7 @@
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/trace_selection.h"
 #include "plot/model/labels.h"
 #include "plot/window/window_layout.h"
 #include "zovad/app/current_document.h"
@@ -380,6 +381,7 @@ int PlotRemoveSelectedTraces(int plotIndex, int force) {
   }
   if (RemoveSelectedDigital(plotIndex)) removed = true;
   if (!removed) return -2;
+  PlotUpdateAfterTraceRemoval(plotIndex);
   PlotWindowLayout();
   return 0;
 }

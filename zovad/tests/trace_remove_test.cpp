@@ -250,5 +250,30 @@ TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {
   SetCurrentDocument(nullptr);
 }
 
+// Deleting the last trace of an AUTO y axis: the axis becomes NORANGE over
+// 1e-6..1 and gives up its label column (labelWidth 0, so the layout keeps
+// no room for tick labels it no longer draws); a plot left without digital
+// traces is analog-only again.
+TEST_F(TraceRemove, TheLastTraceOfAnAutoAxisLeavesItEmptyAndTheLayoutFollows) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  Plot& p = *plot.plot;
+  PlotAxis& y = *p.yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(y.rangeMode, kRangeAuto);
+  y.labelWidth = 9;
+  p.digitalMode = kPlotBoth;  // no digital part: what is left is analog
+  y.traces[0]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  EXPECT_EQ(y.traceCount, 0);
+  EXPECT_EQ(y.rangeMode, kRangeNone);
+  EXPECT_EQ(y.worldStart, 1e-6);
+  EXPECT_EQ(y.rangeMin, 1e-6);
+  EXPECT_EQ(y.worldEnd, 1.0);
+  EXPECT_EQ(y.rangeMax, 1.0);
+  EXPECT_EQ(y.labelWidth, 0);
+  EXPECT_EQ(p.digitalMode, kPlotAnalog);
+}
+
 }  // namespace trace_remove_test
 }  // namespace
