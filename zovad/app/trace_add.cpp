@@ -53,6 +53,27 @@ void TakeGroupText(PlotTrace* t, const std::vector<PlotTrace*>& parsed, int i, i
   }
 }
 
+// The name of the section group of the trace at parsed index i: its own
+// text, else the next named one's.
+std::string GroupText(const PlotTrace* t, const std::vector<PlotTrace*>& parsed, int i, int count) {
+  if (Named(t)) return t->text;
+  for (int k = i + 1; k < count; ++k)
+    if (Named(parsed[k])) return parsed[k]->text;
+  return "";
+}
+
+// After a trace of this call was taken back, the trace before it (one of
+// this call's) takes the group's name when it has none, so that the group
+// keeps a named member.
+void PreviousTakesGroupText(PlotAxis& axis, int oldCount, const std::string& groupText) {
+  PlotTrace* previous = axis.traceCount > oldCount ? axis.traces[axis.traceCount - 1] : nullptr;
+  if (!previous || Named(previous) || groupText.empty()) return;
+  if (char* copy = StrDup(groupText.c_str())) {
+    std::free(previous->text);
+    previous->text = copy;
+  }
+}
+
 void FreeFrom(std::vector<PlotTrace*>& parsed, int from, int count) {
   for (int k = from; k < count; ++k) {
     TraceFree(parsed[k]);
@@ -322,23 +343,17 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     if (target->rangeMode == kRangeNone) target->rangeMode = kRangeAuto;
     double min = 0, max = 0;
     if (!Host().PlotAxisGetDataRange(p, target, 0, &min, &max)) {
-      // The group's name: this trace's own text, else the next named one's.
-      std::string groupText = Named(t) ? t->text : "";
-      for (int k = i + 1; groupText.empty() && k < count; ++k)
-        if (Named(parsed[k])) groupText = parsed[k]->text;
+      const std::string groupText = GroupText(t, parsed, i, count);
       TakeBack(*target, true);
       --total;
-      PlotTrace* previous = target->traceCount > oldCount ? target->traces[target->traceCount - 1] : nullptr;
-      if (previous && !Named(previous) && !groupText.empty())
-        if (char* copy = StrDup(groupText.c_str())) {
-          std::free(previous->text);
-          previous->text = copy;
-        }
+      PreviousTakesGroupText(*target, oldCount, groupText);
       FreeFrom(parsed, i + 1, count);
       break;
     }
     if (target->logScale && min * max <= 0) {
+      const std::string groupText = GroupText(t, parsed, i, count);
       TakeBack(*target, false);
+      PreviousTakesGroupText(*target, oldCount, groupText);
       char message[200];
       std::snprintf(message, sizeof message, kWouldIncludeZero, total, min, max);
       ShowMessage((std::string(message) + kIncludesZero).c_str());
