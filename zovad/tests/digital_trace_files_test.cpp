@@ -264,8 +264,9 @@ TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 
-// A logarithmic y axis refuses V(OUT), which starts at 0 ("which includes
-// 0"): the call answers -1, and the digital traces of the same text, which
+// A logarithmic y axis refuses V(A)-2.5, which runs from -2.5 (V(A) starts
+// at 0) to above 2 (the pulse charges A towards 5 V) ("which includes 0"):
+// the call answers -1, and the digital traces of the same text, which
 // the plot took first, are kept with the plot made a digital-only plot so
 // that they show (not left in an analog plot that never draws them).
 TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown) {
@@ -273,7 +274,7 @@ TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown)
   ASSERT_NE(plot.plot, nullptr);
   Plot& p = *plot.plot;
   p.yAxes[0]->logScale = 1;
-  EXPECT_EQ(TraceAdd(0, "V(OUT) B C", 0, 0, 0), -1);
+  EXPECT_EQ(TraceAdd(0, "V(A)-2.5 B C", 0, 0, 0), -1);
   EXPECT_EQ(p.yAxes[0]->traceCount, 0);
   ASSERT_NE(p.digital, nullptr);
   EXPECT_EQ(p.digital->traceCount, 2);
