@@ -23,6 +23,7 @@
 #include "plot/window/digital_area_scroll.h"
 #include "plot/window/full_ranges.h"
 #include "plot/window/plot_redraw.h"
+#include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/window_layout.h"
@@ -272,6 +273,17 @@ void DrawNewTraces(int plotIndex, const SymbolCounts& counts) {
   DrawTraceLegend(1, plotIndex);
 }
 
+// PlotMarkSelection on the plot window's canvas, prepared for the call
+// when it has no device context.
+void MarkSelectionOnCanvas(const Plot& p, int plotIndex, int on) {
+  PlotCanvas* canvas = p.window ? p.window->canvas : nullptr;
+  if (!canvas) return;
+  const bool prepared = canvas->hdc == nullptr;
+  if (prepared) canvas->BeginPaint(nullptr);
+  PlotMarkSelection(plotIndex, on);
+  if (prepared) canvas->EndPaint(0);
+}
+
 }  // namespace
 
 int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) {
@@ -378,8 +390,13 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     PlotWindowLayout();
     changed = true;
   } else if (p->digitalMode == kPlotDigitalOnly && hasAnalog) {
+    // The current plot's marker moves from its digital-only place to the
+    // y axis when the plot becomes analog-only.
+    const bool moveMarker = !hasDigital && plotIndex == w->currentPlot;
+    if (moveMarker) MarkSelectionOnCanvas(*p, plotIndex, 0);
     p->digitalMode = hasDigital ? kPlotBoth : kPlotAnalog;
     PlotWindowLayout();
+    if (moveMarker) MarkSelectionOnCanvas(*p, plotIndex, 1);
     changed = true;
   } else {
     for (int j = 0; j < p->yAxisCount; ++j)
