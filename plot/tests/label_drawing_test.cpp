@@ -74,6 +74,12 @@ TEST(LabelText, CharactersAreDroppedWholeAtTheFrame) {
   ASSERT_EQ(paint.rec.texts.size(), 2u);
   EXPECT_EQ(paint.rec.texts[0].text, "456789");
   EXPECT_EQ(paint.rec.texts[1].text, "012345");
+  // Each is centred on the characters it draws: x0 + 6 * 8 / 2, less half
+  // of its 48-unit width ((1 - 48) / 2 = -23): 102 + 24 - 23 = 103 and
+  // 550 + 24 - 23 = 551, so the second stays inside the frame (to 599), not,
+  // centred on all ten characters (550 + 40 - 23 = 567), 16 beyond it.
+  EXPECT_EQ(paint.rec.texts[0].a, 103);
+  EXPECT_EQ(paint.rec.texts[1].a, 551);
 }
 
 TEST(LabelText, ErasingDrawsBlanksAndLongTextsAreCut) {
