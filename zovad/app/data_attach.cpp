@@ -76,6 +76,10 @@ Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWin
     w->fileXMin = *std::min_element(document.mergedX.values.begin(), document.mergedX.values.end());
     w->fileXMax = *std::max_element(document.mergedX.values.begin(), document.mergedX.values.end());
   }
+  // A window opened on a file that the simulator still writes follows it
+  // from the start, not only from its first extension.
+  const DataFileEntry* live = DataFirstLimitedFile(document);
+  w->dataLimited = live ? static_cast<std::int16_t>(live->autoUpdate) : 0;
   w->currentPlot = 0;
   w->plotCount = 1;
   const char* title = sections > 0 ? document.sections[0]->circuitName.c_str() : "";
