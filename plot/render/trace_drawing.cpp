@@ -120,19 +120,28 @@ bool TraceSymbolsAutomatic(int plotIndex, bool colorRepeated) {
   }
 }
 
+bool TraceSymbolsShown(int plotIndex) {
+  const Plot* p = PlotAt(plotIndex);
+  const PlotWindowData* w = CurrentPlotData();
+  if (!p || !w) return false;
+  if (w->traceSymbols == 2) return true;
+  if (w->traceSymbols != 1) return false;
+  bool repeated = false;
+  const int T = PlotTraceTotal(p);
+  if (w->device->colorCount > 1)
+    for (int i = 0; i < T && !repeated; ++i)
+      for (int k = 0; k < i && !repeated; ++k) repeated = TraceColorNumber(*p, k) == TraceColorNumber(*p, i);
+  return TraceSymbolsAutomatic(plotIndex, repeated);
+}
+
 void DrawPlotTraces(int plotIndex) {
   Plot* p = PlotAt(plotIndex);
   PlotWindowData* w = CurrentPlotData();
   if (!p || p->digitalMode == 1) return;
   const int T = PlotTraceTotal(p);
   const bool colored = w->device->colorCount > 1;
-  bool repeated = false;
   for (int i = 0; i < T; ++i) {
-    if (colored) {
-      int c = TraceColorNumber(*p, i);
-      for (int k = 0; k < i && !repeated; ++k) repeated = TraceColorNumber(*p, k) == c;
-      PlotSetColor(c);
-    }
+    if (colored) PlotSetColor(TraceColorNumber(*p, i));
     DrawTrace(kPassLine, plotIndex, i);
   }
   if (w->markDataPoints) {
@@ -143,7 +152,7 @@ void DrawPlotTraces(int plotIndex) {
     PlotSetColor(0);
     for (int i = 0; i < T; ++i) DrawTrace(kPassEvalPoints, plotIndex, i);
   }
-  if (w->traceSymbols == 2 || (w->traceSymbols == 1 && TraceSymbolsAutomatic(plotIndex, repeated))) {
+  if (TraceSymbolsShown(plotIndex)) {
     for (int i = 0; i < T; ++i) {
       PlotSetColor(TraceColorNumber(*p, i));
       DrawTrace(kPassSymbols, plotIndex, i);

@@ -17,6 +17,10 @@ constexpr int kSymbolCount = 20;
 int TraceColorNumber(const Plot& plot, int position);
 // Whether the automatic choice puts symbols on the plot's traces.
 bool TraceSymbolsAutomatic(int plotIndex, bool colorRepeated);
+// Whether the plot's traces show symbols: always, never, or by the
+// automatic choice (told whether two traces share a colour on a colour
+// device), as the window's trace-symbols setting says.
+bool TraceSymbolsShown(int plotIndex);
 // All passes of all traces of a plot that is not digital-only, in order.
 void DrawPlotTraces(int plotIndex);
 // One pass of one trace.

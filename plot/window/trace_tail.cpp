@@ -15,18 +15,6 @@ bool Missing(double v) { return v >= kMissingLimit; }
 
 int Sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 
-// Whether the plot's traces show symbols, decided as a whole redraw does.
-bool SymbolsShown(int plotIndex, const Plot& p, const PlotWindowData& w) {
-  if (w.traceSymbols == 2) return true;
-  if (w.traceSymbols != 1) return false;
-  bool repeated = false;
-  const int total = PlotTraceTotal(&p);
-  if (w.device->colorCount > 1)
-    for (int i = 0; i < total && !repeated; ++i)
-      for (int k = 0; k < i && !repeated; ++k) repeated = TraceColorNumber(p, k) == TraceColorNumber(p, i);
-  return TraceSymbolsAutomatic(plotIndex, repeated);
-}
-
 }  // namespace
 
 void DrawTraceTail(int plotIndex, int position, const double* x, const double* y, int from, int count) {
@@ -70,7 +58,7 @@ void DrawTraceTail(int plotIndex, int position, const double* x, const double* y
   if (drew) {
     // As in a whole redraw: the symbols in the trace's colour, then the
     // marks of the data points in colour 0.
-    if (SymbolsShown(plotIndex, *p, *w))
+    if (TraceSymbolsShown(plotIndex))
       for (const auto& [a, b] : drawn) DrawTraceSegment(kPassSymbols, x[a], y[a], x[b], y[b], plotIndex, position, &accumulator);
     if (w->markDataPoints) {
       PlotSetColor(0);

@@ -105,12 +105,8 @@ struct Growth {
 };
 
 void RefreshDataLimited(PlotWindowData& w, const DUzavuZer& doc) {
-  w.dataLimited = 0;
-  for (const DataFileEntry* e : doc.dataFiles)
-    if (e && e->autoUpdate > 0) {
-      w.dataLimited = static_cast<std::int16_t>(e->autoUpdate);
-      return;
-    }
+  const DataFileEntry* live = DataFirstLimitedFile(doc);
+  w.dataLimited = live ? static_cast<std::int16_t>(live->autoUpdate) : 0;
 }
 
 // The cached ranges of an automatic y axis's traces made those of all of

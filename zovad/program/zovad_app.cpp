@@ -150,10 +150,12 @@ BOOL CZovadApp::InitInstance() {
   if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated) return TRUE;
 
   frame->RecalcLayout();
-  frame->ShowWindow(m_nCmdShow);
   // A data file named on the command line opens before the services and
   // the options that act on the main window; no file, no empty document.
+  // The main window shows only then: a file that cannot be opened ends the
+  // program without it.
   if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew && !ProcessShellCommand(commandLine)) return FALSE;
+  frame->ShowWindow(m_nCmdShow);
   PostStart();
   frame->m_pIpcClient = client_.get();
   frame->UpdateWindow();

@@ -343,6 +343,10 @@ TEST_F(LiveUpdate, TracesGrowWithTheFileAndKeepTheirValues) {
   tracetest::TracePlot view(doc);
   Plot* plot = view.plot;
   ASSERT_NE(plot, nullptr);
+  // The window follows the file from the start: its limit is the file's
+  // progress, as after every extension.
+  ASSERT_GE(doc.dataFiles[0]->autoUpdate, 1);
+  EXPECT_EQ(CurrentPlotData()->dataLimited, doc.dataFiles[0]->autoUpdate);
   ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
   PlotTrace* trace = plot->yAxes[0]->traces[0];
   ASSERT_EQ(trace->pointCount, static_cast<int>(early.size()));
@@ -351,6 +355,7 @@ TEST_F(LiveUpdate, TracesGrowWithTheFileAndKeepTheirValues) {
   fs::copy_file(dir_.host("work/later.dat"), dir_.host("work/run.dat"), fs::copy_options::overwrite_existing);
   const int extended = TracesExtend(nullptr);
   EXPECT_TRUE(extended == 0 || extended == 1) << extended;
+  EXPECT_EQ(CurrentPlotData()->dataLimited, doc.dataFiles[0]->autoUpdate);
   ASSERT_EQ(trace->pointCount, static_cast<int>(later.size()));
   ASSERT_EQ(plot->xVariable->pointCount, static_cast<int>(later.size()));
   EXPECT_EQ(trace->values[0], firstValue);

@@ -223,5 +223,26 @@ TEST(TraceEvaluate, PhaseUnwrapsAndMagnitudeHasAFloor) {
   EXPECT_NEAR(out[2], 350, 1e-9);
 }
 
+// RMS of complex values: point 0 is |v0| (3 + 4j gives 5), then the root of
+// the running integral of |v|^2 over the span; a first sample missing in
+// both parts (1e31, 1e31) stays missing (1e31), not |v0| = 1.41e31, which
+// the result limit would show as the value 1e30.
+TEST(TraceEvaluate, ComplexRmsStartsAtTheMagnitudeAndKeepsAMissingFirstSample) {
+  const Values x = {0, 1, 2};
+  const struct {
+    Values re, im, expected;
+  } cases[] = {
+      // |v|^2 = 25, 25, 25: sqrt(25 x / x) = 5.
+      {{3, 0, 5}, {4, 5, 0}, {5, 5, 5}},
+      // Squares 0, 4, 4 (the missing one as 0): sqrt(2 / 1), sqrt(6 / 2).
+      {{1e31, 2, 0}, {1e31, 0, 2}, {1e31, std::sqrt(2.0), std::sqrt(3.0)}},
+  };
+  for (const auto& c : cases) {
+    Values out(3);
+    SeriesRms(c.re.data(), c.im.data(), x.data(), 3, out.data());
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(out[i], c.expected[i]) << c.re[0] << " point " << i;
+  }
+}
+
 }  // namespace trace_evaluate_test
 }  // namespace

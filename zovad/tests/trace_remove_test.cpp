@@ -11,6 +11,7 @@
 
 #include "common/msgbox.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/plot_list_edit.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/trace_remove.h"
 #include "zovad/context/viewer_context.h"
@@ -273,6 +274,41 @@ TEST_F(TraceRemove, TheLastTraceOfAnAutoAxisLeavesItEmptyAndTheLayoutFollows) {
   EXPECT_EQ(y.rangeMax, 1.0);
   EXPECT_EQ(y.labelWidth, 0);
   EXPECT_EQ(p.digitalMode, kPlotAnalog);
+}
+
+// A trace that Delete takes at once, while another plot's selection waits
+// for the question, stays marked through the forced round: the cursor on
+// it moves to the trace left in its plot (V(1)), not left on freed values.
+TEST_F(TraceRemove, ACursorOnATraceTakenBeforeTheQuestionMovesOffIt) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotWindowData& w = *CurrentPlotData();
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  ASSERT_EQ(PlotWindowAddPlot(plot.plot->xAxis, plot.plot->xVariable, 0, 0, 1, 0), 1);
+  ASSERT_EQ(w.plotCount, 2);
+  ASSERT_EQ(TraceAdd(1, "V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(1, "#1*3", 0, 0, 0), 0);
+  PlotAxis& first = *plot.plot->yAxes[0];
+  first.traces[1]->selected = 1;  // V(2): nothing refers to it
+  w.plots[1]->yAxes[0]->traces[0]->selected = 1;  // V(3): #1*3 refers to it
+  w.cursorsOn = 1;
+  CursorRecord& c = g_plotCurrent.cursors->cursors[0];
+  c.analogOn = 1;
+  c.analogPlot = 0;
+  c.analogTrace = 1;
+  host.answers = {MSGBOX_OK};
+  ASSERT_EQ(DeleteCommand(), 1);
+  ASSERT_EQ(host.questions.size(), 1u);
+  ASSERT_EQ(Texts(*plot.plot), std::vector<std::string>{"V(1)"});
+  EXPECT_EQ(w.plots[1]->yAxes[0]->traceCount, 0);
+  EXPECT_EQ(c.analogOn, 1u);
+  EXPECT_EQ(c.analogTrace, 0);
+  EXPECT_EQ(c.yValues, first.traces[0]->values);
+  w.cursorsOn = 0;
+  PlotFree(w.plots[1]);
+  w.plots[1] = nullptr;
+  w.plotCount = 1;
+  w.currentPlot = 0;
 }
 
 }  // namespace trace_remove_test

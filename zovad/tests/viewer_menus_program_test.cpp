@@ -343,6 +343,23 @@ TEST_F(ViewerMenus, TheWindowThatBecomesActiveIsRecorded) {
             (std::vector<std::string>{"Window New", "Window Select_PlotWindow", std::string(1, 'A' + a - 1)}));
 }
 
+// The main window shows once the data file named on the command line is
+// open: a file that cannot be opened ends the start with its message and
+// the window never shows.
+TEST_F(ViewerMenus, TheMainWindowShowsOnlyOnceTheNamedFileIsOpen) {
+  td::ClearMessageBoxLog();
+  app_ = new CZovadApp;
+  app_->SetCommandLine({"zovad", dir_.win("work/nothere.dat")});
+  EXPECT_FALSE(app_->InitInstance());
+  ASSERT_NE(app_->m_pMainWnd, nullptr);
+  EXPECT_FALSE(IsWindowVisible(Main()));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Unable to open"), std::string::npos) << td::MessageBoxLog()[0];
+  Stop();
+  Start();
+  EXPECT_TRUE(IsWindowVisible(Main()));
+}
+
 // --- the mixed example: a digital trace, a text label and the clipboard ------------------------------------------
 
 class ViewerMenusMixed : public simulatedfiles::SimulatedSuite<ViewerMenusMixed> {
