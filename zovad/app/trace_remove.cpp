@@ -12,8 +12,10 @@
 #include "common/textops.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
+#include "plot/model/cursor_tracking.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
+#include "plot/window/digital_cursors.h"
 #include "plot/window/label_selection.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
@@ -206,6 +208,95 @@ bool RemoveSelectedLabels(const std::vector<bool>& keep) {
   return true;
 }
 
+// The traces of the cursors' plots before a deletion, by address (only
+// compared, never followed), so that afterwards each cursor keeps its
+// trace when it survived, or else takes the nearest remaining trace of
+// its plot, or lets go of that side when none remains.
+class CursorPlaces {
+ public:
+  CursorPlaces() {
+    PlotWindowData* w = CurrentPlotData();
+    CursorState* state = g_plotCurrent.cursors;
+    if (!w || !state || !w->cursorsOn) return;
+    for (int k = 0; k < 2; ++k) {
+      const CursorRecord& c = state->cursors[k];
+      if (c.analogOn && PlotOf(c.analogPlot)) analog_[k] = AnalogAddresses(PlotOf(c.analogPlot));
+      if (c.digitalOn && PlotOf(c.digitalPlot)) digital_[k] = DigitalAddresses(PlotOf(c.digitalPlot));
+    }
+  }
+
+  void Restore() const {
+    PlotWindowData* w = CurrentPlotData();
+    CursorState* state = g_plotCurrent.cursors;
+    if (!w || !state || !w->cursorsOn) return;
+    bool anyLeft = false;
+    for (int k = 0; k < 2; ++k) {
+      CursorRecord& c = state->cursors[k];
+      if (c.analogOn && !analog_[k].empty()) {
+        const std::vector<std::uintptr_t> now = AnalogAddresses(PlotOf(c.analogPlot));
+        const int to = Follow(analog_[k], now, c.analogTrace);
+        if (to == kNoneLeft) {
+          c.analogOn = 0;
+          c.xValues = c.yValues = nullptr;
+        } else if (to >= 0 && now[to] == analog_[k][c.analogTrace]) {
+          c.analogTrace = to;  // the same trace: its values did not move
+        } else if (to >= 0) {
+          state->lastDeviceX = c.deviceX;
+          CursorAttachTrace(to, k, kAttachAtX);
+        }
+      }
+      if (c.digitalOn && !digital_[k].empty()) {
+        const std::vector<std::uintptr_t> now = DigitalAddresses(PlotOf(c.digitalPlot));
+        const int to = Follow(digital_[k], now, c.digitalTrace);
+        if (to == kNoneLeft) c.digitalOn = 0;
+        else if (to >= 0 && now[to] == digital_[k][c.digitalTrace]) c.digitalTrace = to;
+        else if (to >= 0) DigitalCursorAttach(to, k);
+      }
+      anyLeft = anyLeft || c.analogOn || c.digitalOn;
+    }
+    if (anyLeft) return;
+    // Nothing left to stand on: the cursors are hidden.
+    PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
+    if (window) window->CursorCommand(2, 0);
+    w->cursorsOn = 0;
+  }
+
+ private:
+  static Plot* PlotOf(int index) {
+    PlotWindowData* w = CurrentPlotData();
+    return index >= 0 && index < w->plotCount ? w->plots[index] : nullptr;
+  }
+  static std::vector<std::uintptr_t> AnalogAddresses(const Plot* p) {
+    std::vector<std::uintptr_t> out;
+    for (int i = 0; p && i < PlotTraceTotal(p); ++i) out.push_back(reinterpret_cast<std::uintptr_t>(PlotTraceAt(p, i)));
+    return out;
+  }
+  static std::vector<std::uintptr_t> DigitalAddresses(const Plot* p) {
+    std::vector<std::uintptr_t> out;
+    for (int i = 0; p && p->digital && i < p->digital->traceCount; ++i)
+      out.push_back(reinterpret_cast<std::uintptr_t>(p->digital->traces[i]));
+    return out;
+  }
+  static constexpr int kNoneLeft = -1;
+  static constexpr int kUnknown = -2;
+  // The position in now of the trace at position at of before, or of the
+  // nearest one that remains (the first survivor behind it, else the last
+  // one); kNoneLeft when none remains, kUnknown when at was no position.
+  static int Follow(const std::vector<std::uintptr_t>& before, const std::vector<std::uintptr_t>& now, int at) {
+    if (at < 0 || at >= static_cast<int>(before.size())) return kUnknown;
+    if (now.empty()) return kNoneLeft;
+    int survivorsBefore = 0;
+    for (int i = 0; i <= at; ++i) {
+      const auto found = std::find(now.begin(), now.end(), before[i]);
+      if (found == now.end()) continue;
+      if (i == at) return static_cast<int>(found - now.begin());
+      ++survivorsBefore;
+    }
+    return std::min(survivorsBefore, static_cast<int>(now.size()) - 1);
+  }
+  std::vector<std::uintptr_t> analog_[2], digital_[2];
+};
+
 }  // namespace
 
 void PlotSaveTraceTexts(int plotIndex, int axis) {
@@ -313,6 +404,7 @@ int PlotRemoveSelectedTraces(int plotIndex, int force) {
 int DeleteCommand() {
   PlotWindowData* w = CurrentPlotData();
   ClearBuffer();
+  const CursorPlaces cursors;
   bool refused = false, removed = false;
   // The plots whose selection stays because their traces were kept.
   std::vector<bool> keep(static_cast<std::size_t>(std::max<int>(w->plotCount, 0)), false);
@@ -330,6 +422,7 @@ int DeleteCommand() {
       }
   }
   if (RemoveSelectedLabels(keep)) removed = true;
+  if (removed) cursors.Restore();
   if (removed && w->plots[0] && w->plots[0]->window) PlotInvalidateFirstWindow();
   return removed ? 1 : 0;
 }

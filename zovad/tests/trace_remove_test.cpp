@@ -178,6 +178,42 @@ TEST_F(TraceRemove, TheDeleteCommandRemovesTheSelectedLabels) {
   EXPECT_EQ(labelTexts(), V{});
 }
 
+// After Delete a cursor keeps its trace when it survived (at its new
+// place), one whose trace went takes the trace that took its place, and
+// with no trace left the cursors are hidden.
+TEST_F(TraceRemove, TheDeleteCommandMovesTheCursorsOffRemovedTraces) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2) V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(y.traceCount, 3);
+  PlotWindowData& w = *g_plotCurrent.windowData;
+  w.cursorsOn = 1;
+  CursorRecord* c = g_plotCurrent.cursors->cursors;
+  for (int k = 0; k < 2; ++k) {
+    c[k].analogOn = 1;
+    c[k].analogPlot = 0;
+  }
+  c[0].analogTrace = 2;  // V(3)
+  c[0].yValues = y.traces[2]->values;
+  c[1].analogTrace = 1;  // V(2), to be deleted
+  c[1].yValues = y.traces[1]->values;
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  ASSERT_EQ(y.traceCount, 2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(c[k].analogOn, 1u) << k;
+    EXPECT_EQ(c[k].analogTrace, 1) << k;
+    EXPECT_EQ(c[k].yValues, y.traces[1]->values) << k;  // V(3)'s own values
+  }
+  EXPECT_STREQ(y.traces[1]->text, "V(3)");
+  y.traces[0]->selected = y.traces[1]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(c[0].analogOn + c[1].analogOn, 0u);
+  EXPECT_EQ(c[0].yValues, nullptr);
+  EXPECT_EQ(w.cursorsOn, 0);
+}
+
 TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {
   HandDocument hand({ThreeVoltageSection(1)});
   SetCurrentDocument(&hand.doc);
