@@ -221,7 +221,7 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND(ID_EDIT_PASTE_COMMAND, OnEditPaste)
   ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_COMMAND, OnUpdatePaste)
   ON_UPDATE_COMMAND_UI(ID_FILE_APPEND, OnUpdateNoLiveFile)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_OBJECT, OnUpdateSelection)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_OBJECT, OnUpdateModifyObject)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
 END_MESSAGE_MAP()
 
@@ -414,6 +414,8 @@ void ZAzizeVode::OnUpdateSelection(CCmdUI* ui) {
   }
   ui->Enable(selected);
 }
+
+void ZAzizeVode::OnUpdateModifyObject(CCmdUI* ui) { ui->Enable(MakeCurrent() && ModifyObjectAvailable()); }
 
 void ZAzizeVode::OnPlotMenu(UINT id) {
   if (MakeCurrent()) PlotMenuCommand(id);

@@ -47,6 +47,7 @@ class ZAzizeVode : public CView {
   void OnUpdateUndelete(CCmdUI* ui);
   void OnEditDelete();
   void OnUpdateSelection(CCmdUI* ui);
+  void OnUpdateModifyObject(CCmdUI* ui);
   void OnZoom(UINT id);
   void OnRedraw();
   void OnViewPrevious();
