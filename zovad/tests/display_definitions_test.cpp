@@ -178,7 +178,7 @@ TEST_F(DisplayRecords, TheReaderBindsLimitsToOneTraceAndDropsBrokenRecords) {
             "BEGIN DISPLAY Range\nBEGIN ANAPLOT 21\nEND ANAPLOT 21\nEND DISPLAY Range\n"          // line 17
             "BEGIN DISPLAY Axis\nBEGIN ANAPLOT 1\nBEGIN YAXIS 4\nEND YAXIS 4\nEND ANAPLOT 1\nEND DISPLAY Axis\n"
             "BEGIN DISPLAY B\nSYMBOL NEVER\nBEGIN DISPLAY C\nEND DISPLAY C\n"  // B ends at C's BEGIN
-            "BEGIN DISPLAY NoEnd\nANALYSIS DC_SWEEP\n",
+            "BEGIN DISPLAY NoEnd\nANALYSIS DC_SWEEP\n",  // cut off by the end: let go silently
             &errors);
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(read[0].name, "A");
@@ -190,8 +190,8 @@ TEST_F(DisplayRecords, TheReaderBindsLimitsToOneTraceAndDropsBrokenRecords) {
   EXPECT_EQ(read[1].name, "B");
   EXPECT_EQ(read[1].symbolMode, 0);
   EXPECT_EQ(read[2].name, "C");
-  // Lines counted from 0: the unknown keyword, plot 21, axis 4, the end.
-  EXPECT_EQ(errors, (std::vector<int>{12, 15, 20, 29}));
+  // Lines counted from 0: the unknown keyword, plot 21, axis 4.
+  EXPECT_EQ(errors, (std::vector<int>{12, 15, 20}));
 }
 
 TEST_F(DisplayRecords, ASectionReadsIntoTheListUpToTheNextTag) {
@@ -450,6 +450,46 @@ TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
   EXPECT_EQ(SaveLastSession(), -2);
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_NE(host_.boxes[0].find("ERROR: cannot replace zovad file"), std::string::npos);
+}
+
+}  // namespace display_definitions_test
+}  // namespace
+
+namespace {
+namespace display_definitions_test {
+
+// Reading a section: another block at record level ends the record, which
+// is kept; a failing record stops the section (the display behind it is
+// not read); a record cut off by the end of the file is let go without a
+// message.
+TEST_F(DisplayRecords, AFailingRecordStopsTheSectionAndACutOffOneIsSilent) {
+  kstv::testing::TestDir dir;
+  const auto read = [&dir](const std::string& text, int* replaced) {
+    dir.write("work/s.prb", text);
+    std::FILE* f = std::fopen(dir.host("work/s.prb").c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    int lines = 0;
+    const int dropped = f ? ReadDisplaySection(f, "s.prb", 1, &lines, replaced) : -1;
+    if (f) std::fclose(f);
+    return dropped;
+  };
+  int replaced = 0;
+  EXPECT_EQ(read("BEGIN DISPLAY One\nSYMBOL NEVER\nBEGIN FOO 1\nEND DISPLAY One\n"
+                 "BEGIN DISPLAY Two\nNOPE\nEND DISPLAY Two\n"
+                 "BEGIN DISPLAY Three\nEND DISPLAY Three\n",
+                 &replaced),
+            1);
+  ASSERT_NE(DisplayFind("One"), nullptr);
+  EXPECT_EQ(DisplayFind("One")->symbolMode, 0);  // read before the block that ended it
+  EXPECT_EQ(DisplayFind("Two"), nullptr);
+  EXPECT_EQ(DisplayFind("Three"), nullptr);
+  // "NOPE" is the file's line 6; One was loaded before it.
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{
+                             "Zovad|Error in s.prb at line 6 while loading a display, only 1 displays loaded"}));
+  host_.boxes.clear();
+  EXPECT_EQ(read("BEGIN DISPLAY Cut\nANALYSIS AC_SWEEP\n", &replaced), 0);
+  EXPECT_EQ(DisplayFind("Cut"), nullptr);
+  EXPECT_TRUE(host_.boxes.empty()) << host_.boxes[0];
 }
 
 }  // namespace display_definitions_test
