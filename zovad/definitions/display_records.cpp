@@ -17,6 +17,8 @@ const char* const kSymbolWords[] = {"NEVER", "AUTO", "ALWAYS"};
 const char* const kColorWords[] = {"NORMAL", "YAXIS", "SEQUENTIAL", "FILE"};
 const char* const kRangeWords[] = {"MANUAL", "AUTO", "NORANGE"};  // modes 2, 3, 4
 const char* const kLabelWords[] = {"TEXT", "BOX", "LINE", "POLYLINE", "ARROW", "CIRCLE", "ELLIPSE", "CURSPT"};
+// The colour every label is written with.
+constexpr int kFileLabelColor = 7;
 
 // The keywords in the order the reader tries them.
 const char* const kKeywords[] = {
@@ -96,8 +98,8 @@ class Writer {
       if (l.kind == 4) Int("ID", l.groupId);
       if (l.kind == 7) Real("INCLINATION", l.inclination);
     }
-    // The label's own colour, so that a written display gives it back.
-    Int("COLOR", l.color);
+    // Labels are stored in the one colour the file form knows.
+    Int("COLOR", kFileLabelColor);
     Text("END", "LABEL");
   }
   void YAxis(const DisplayAxis& a, int number, bool active) {

@@ -149,7 +149,7 @@ TEST_F(DisplayRecords, ARecordIsWrittenInItsLayout) {
             "BEGIN DISPLAY Small\nANALYSIS TRANSIENT_ANALYSIS\nSYMBOL AUTO\nTRACECOLOR NORMAL\n"
             "BEGIN ANAPLOT 1\nACTIVE\nXBASE\nBEGIN XAXIS\nTEXT Time\nRANGEFLAG AUTO\nTYPE LINEAR\nUNIT s\nEND XAXIS\n"
             "BEGIN YAXIS 1\nACTIVE\nRANGEFLAG MANUAL\nTYPE LINEAR\nUNIT  \nREFMIN -0.5\nREFMAX 2.125\nREFUNIT  \n"
-            "TRACELIMIT 2\nTRACE V(OUT)\nBEGIN LABEL\nTYPE TEXT\nTEXT hi\nSTARTX 0.25\nSTARTY 1\nCOLOR 5\nEND LABEL\n"
+            "TRACELIMIT 2\nTRACE V(OUT)\nBEGIN LABEL\nTYPE TEXT\nTEXT hi\nSTARTX 0.25\nSTARTY 1\nCOLOR 7\nEND LABEL\n"
             "END YAXIS 1\nEND ANAPLOT 1\nEND DISPLAY Small\n");
 }
 
@@ -160,13 +160,18 @@ TEST_F(DisplayRecords, EveryFieldReadsBackAsWritten) {
   const std::vector<DisplayDef> read = Parse(text, &errors);
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_TRUE(read[0] == d) << text << "\n---\n" << DisplayRecordText(read[0]);
+  // Every label is written with the colour 7, whatever it held.
+  DisplayDef expected = d;
+  for (DisplayPlot& p : expected.plots)
+    for (DisplayAxis& a : p.yAxes)
+      for (DisplayLabel& l : a.labels) l.color = 7;
+  EXPECT_TRUE(read[0] == expected) << text << "\n---\n" << DisplayRecordText(read[0]);
   // CRLF lines and indented lines read the same.
   std::string indented;
   for (const std::string& l : Lines(text)) indented += "\t  " + l + "\r\n";
   const std::vector<DisplayDef> again = Parse(indented);
   ASSERT_EQ(again.size(), 1u);
-  EXPECT_TRUE(again[0] == d);
+  EXPECT_TRUE(again[0] == expected);
 }
 
 TEST_F(DisplayRecords, TheReaderBindsLimitsToOneTraceAndDropsBrokenRecords) {
@@ -416,6 +421,10 @@ TEST_F(DisplayRecords, AFourierViewComesBackThroughItsText) {
   // The window gives back the record as the file holds it (the file does
   // not keep what an automatic range had before the Fourier view).
   DisplayDef* second = CaptureDisplay("F");
+  // A capture holds the labels' drawing colour, the file the colour 7.
+  for (DisplayPlot& p : second->plots)
+    for (DisplayAxis& a : p.yAxes)
+      for (DisplayLabel& l : a.labels) l.color = 7;
   EXPECT_TRUE(*second == read[0]) << Difference(*second, read[0]);
   EXPECT_EQ(DisplayRecordText(*second), DisplayRecordText(*first));
   delete first;
