@@ -362,29 +362,30 @@ std::string CursorReferenceFault(const DisplayDef& d, const PlotWindowData& w) {
   return "";
 }
 
-void RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
-  if (!d.cursors) return;
+// True when it left the live-update note in the status line.
+bool RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
+  if (!d.cursors) return false;
   const std::string fault = CursorReferenceFault(d, *w);
   if (!fault.empty()) {
     char text[600];
     std::snprintf(text, sizeof text, deftext::kCursorsIgnored, fault.c_str(), d.name.c_str());
     Show(text);
-    return;
+    return false;
   }
   const Plot* current = w->plots[w->currentPlot];
-  if (!current || PlotTraceTotal(current) == 0) return;
+  if (!current || PlotTraceTotal(current) == 0) return false;
   if (GetPlotHost() && GetPlotHost()->DataRowsLimited()) {
     Status(deftext::kCursorsNotRestored);
-    return;
+    return true;
   }
   PlotWindow* window = WindowOf(*w);
   CursorState* cs = g_plotCurrent.cursors;
-  if (!window || !cs) return;
+  if (!window || !cs) return false;
   if (window->options && window->options->cursorNDigits.m_value != d.cursors->digits) {
     window->options->cursorNDigits.m_value = d.cursors->digits;
     window->options->cursorNDigits.m_changed = 1;
   }
-  if (!window->CursorCommand(1, 0)) return;
+  if (!window->CursorCommand(1, 0)) return false;
   // Each cursor steps from trace to trace until it sits on its own, then
   // both go to their x values (the y taken from their traces).
   int steps = 0;
@@ -401,6 +402,7 @@ void RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
   }
   window->SetCursorXs(d.cursors->cursor[0].x, d.cursors->cursor[1].x);
   if (d.cursors->frozen && !window->frozen) window->ToggleFrozen();
+  return false;
 }
 
 int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
@@ -566,9 +568,9 @@ int ApplyDisplay(const char* name, int mode, int check) {
   w->traceColorMode = static_cast<std::int16_t>(d.traceColorMode);
   std::free(w->title);
   w->title = d.title ? PlotStrDup(d.title->c_str()) : nullptr;
-  if (result == 0) RestoreCursors(d, w);
+  const bool liveNote = result == 0 && RestoreCursors(d, w);
   if (WindowOf(*w)) PlotWindowLayout();
-  Status("");
+  if (!liveNote) Status("");
   return result;
 }
 

@@ -467,6 +467,33 @@ TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
 namespace {
 namespace display_definitions_test {
 
+// While the data rows are limited (a live update runs) the cursors of a
+// restored display stay off and their note stays in the status line.
+TEST_F(DisplayRecords, TheLiveUpdateNoteStaysInTheStatusLine) {
+  struct LiveHost : RecordingHost {
+    int DataRowsLimited() override { return 1; }
+    void StatusLineSetText(const char* text) override { status.push_back(text ? text : ""); }
+    std::vector<std::string> status;
+  };
+  // The fixture's host is the plot host again once live is gone.
+  struct Restore {
+    PlotHost* host;
+    ~Restore() { SetPlotHost(host); }
+  } restore{&host_};
+  LiveHost live;
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  DisplayDef* d = CaptureDisplay("Live");
+  ASSERT_NE(d, nullptr);
+  DisplayCursors c;
+  c.cursor[0] = {1, 1, 1, 0, 0, 0, 0, 0};
+  c.cursor[1] = {2, 2, 1, 0, 0, 0, 0, 0};
+  d->cursors = c;
+  DisplayInsert(d);
+  ASSERT_EQ(ApplyDisplay("Live", 1, 0), 0) << (live.boxes.empty() ? "" : live.boxes[0]);
+  ASSERT_FALSE(live.status.empty());
+  EXPECT_EQ(live.status.back(), "Cursors not restored during Monitor Waveforms");
+}
+
 // Reading a section: another block at record level ends the record, which
 // is kept; a failing record stops the section (the display behind it is
 // not read); a record cut off by the end of the file is let go without a
