@@ -25,10 +25,12 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_restriction.h"
 #include "zovad/app/fourier_view.h"
+#include "zovad/app/goal_result_show.h"
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/data/goal_expression.h"
 #include "zovad/definitions/definition_files.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/expression/trace_parse.h"
@@ -470,8 +472,17 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
         std::free(plot->yAxisTitles[j]);
         plot->yAxisTitles[j] = PlotStrDup(a.text.c_str());
       }
-      for (const DisplayTrace& t : a.traces)
-        if (!t.evaluate) TraceAdd(index, t.expression.c_str(), 0, t.traceLimit, 0);
+      for (const DisplayTrace& t : a.traces) {
+        if (!t.evaluate) {
+          TraceAdd(index, t.expression.c_str(), 0, t.traceLimit, 0);
+          continue;
+        }
+        // A goal-function result is made again from its expression; one
+        // without a value is left out.
+        std::string shown;
+        const double value = GoalExprEvaluate(t.expression.c_str(), &shown, 1);
+        if (value < kMissingValue) GoalResultShow(shown.c_str(), value, 1);
+      }
       for (const DisplayLabel& l : a.labels) {
         PlotLabel label{};
         label.kind = l.kind;
