@@ -435,9 +435,15 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
     const int index = w->currentPlot;
     if (dp.ownXAxis && kind != kPlotDigitalOnly) {
       const char* shown = plot->xVariable && plot->xVariable->text ? plot->xVariable->text : "";
-      if (!dp.xAxis.fourier && !dp.xAxis.performance && !dp.xAxis.text.empty() &&
-          strcasecmp(shown, dp.xAxis.text.c_str()) != 0) {
-        std::string text = dp.xAxis.text;
+      // The stored text of a Fourier or performance view names the view's
+      // own axis: such a view is made again over the first section's x
+      // variable.
+      std::string text = dp.xAxis.text;
+      if (dp.xAxis.fourier || dp.xAxis.performance)
+        text = doc && !doc->analogTable.empty() && doc->analogTable[0].names && !doc->analogTable[0].names->empty()
+                   ? (*doc->analogTable[0].names)[0]
+                   : "";
+      if (!text.empty() && strcasecmp(shown, text.c_str()) != 0) {
         if (severalFiles && text.find('@') == std::string::npos) text += "@1";
         XAxisSetVariable(text.c_str(), 3);
       }

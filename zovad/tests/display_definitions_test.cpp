@@ -17,6 +17,7 @@
 #include "platform/testing/tools.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/fourier_view.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/context/viewer_context.h"
@@ -466,6 +467,25 @@ TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
 
 namespace {
 namespace display_definitions_test {
+
+// A Fourier view is made again over the first section's x variable (TIME,
+// the hand-made section's sweep), whatever the window's x axis showed.
+TEST_F(DisplayRecords, AFourierViewIsMadeOverTheFirstSectionsXVariable) {
+  ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
+  ASSERT_STREQ(plot_.plot->xVariable->text, "TIME");
+  ASSERT_EQ(FourierOn(0, 0), 1) << (host_.boxes.empty() ? "" : host_.boxes[0]);
+  DisplayDef* d = CaptureDisplay("F");
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->plots[0].xAxis.fourier, 1);
+  DisplayInsert(d);
+  FourierOff(0, 0);
+  ASSERT_EQ(XAxisSetVariable("V(1)", 0), 1);
+  ASSERT_STREQ(plot_.plot->xVariable->text, "V(1)");
+  ASSERT_EQ(ApplyDisplay("F", 1, 1), 0) << (host_.boxes.empty() ? "" : host_.boxes[0]);
+  EXPECT_EQ(plot_.plot->xAxis->xMode, kXModeFourier);
+  FourierOff(0, 0);
+  EXPECT_STREQ(plot_.plot->xVariable->text, "TIME");
+}
 
 // While the data rows are limited (a live update runs) the cursors of a
 // restored display stay off and their note stays in the status line.
