@@ -95,6 +95,8 @@ TEST_F(DialogReplay, FileNamesFromLines) {
       {"  C:\\my runs\\a b.dat\nok\n", 1, "C:\\my runs\\a b.dat", "<end>"},
       {"Cancel\nC:\\x.dat\nOK", 2, nullptr, "C:\\x.dat"},  // Cancel reads no path
       {"C:\\x.dat", 0, "C:\\x.dat", "<end>"},               // no button word before the end
+      // One quote mark only: nothing lies between it and the last one.
+      {"\"C:\\x.dat\nOK\n", 1, "", "<end>"},
   };
   for (const Case& c : cases) {
     Lines(c.lines);
