@@ -342,10 +342,10 @@ void PlotSaveDigitalTraceTexts(int plotIndex) {
 void DeleteAllCommand() {
   PlotWindowData* w = CurrentPlotData();
   ClearBuffer();
-  for (int i = 0; i < w->plotCount; ++i) {
-    PlotSaveTraceTexts(i, -1);
-    PlotSaveDigitalTraceTexts(i);
-  }
+  const int i = w->currentPlot;
+  if (i < 0 || i >= w->plotCount || !w->plots[i]) return;
+  PlotSaveTraceTexts(i, -1);
+  PlotSaveDigitalTraceTexts(i);
   if (w->plots[0] && w->plots[0]->window) PlotInvalidateFirstWindow();
 }
 

@@ -12,6 +12,7 @@
 #include "common/msgbox.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/plot_list_edit.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/trace_remove.h"
 #include "zovad/context/viewer_context.h"
@@ -123,6 +124,32 @@ TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
   using V = std::vector<std::string>;
   ASSERT_EQ(Texts(*plot.plot), (V{"V(3)", "V(1)", "#1-#2"}));
   EXPECT_EQ(y.traces[2]->values[1], 4);  // 6 - 2
+}
+
+// Delete All empties the current plot only; Undelete gives its traces back.
+TEST_F(TraceRemove, DeleteAllTakesTheCurrentPlotOnly) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotWindowData& w = *g_plotCurrent.windowData;
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(PlotWindowAddPlot(plot.plot->xAxis, plot.plot->xVariable, 0, kPlotAnalog, 1, 0), 1);
+  ASSERT_EQ(w.plotCount, 2);
+  ASSERT_EQ(w.currentPlot, 1);
+  ASSERT_EQ(TraceAdd(1, "V(2) V(3)", 0, 0, 0), 0);
+  DeleteAllCommand();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Texts(*w.plots[0]), V{"V(1)"});
+  EXPECT_EQ(w.plots[1]->yAxes[0]->traceCount, 0);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][0], 0);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[1][0], 2);
+  UndeleteBufferRestore();
+  EXPECT_EQ(Texts(*w.plots[1]), (V{"V(2)", "V(3)"}));
+  EXPECT_EQ(Texts(*w.plots[0]), V{"V(1)"});
+  // The added plot is the test's to free.
+  PlotFree(w.plots[1]);
+  w.plots[1] = nullptr;
+  w.plotCount = 1;
+  w.currentPlot = 0;
 }
 
 TEST_F(TraceRemove, TheDeleteCommandAsksBeforeItTakesReferringTraces) {
