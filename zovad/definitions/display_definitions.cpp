@@ -594,12 +594,10 @@ int ApplyDisplay(const char* name, int mode, int check) {
 int RestoreDisplayByName(const char* name) {
   DisplayDef* before = CaptureDisplay(kLastDisplay);
   const int result = ApplyDisplay(name, 0, 1);
-  if (result == 0) {
-    DisplayInsert(before);
-    if (g_viewerContextSlot) SetCurrentDisplayName(g_viewerContextSlot, name);
-  } else {
-    delete before;
-  }
+  // Whatever the restore made of the window, the window before it can be
+  // had back.
+  DisplayInsert(before);
+  if (g_viewerContextSlot) SetCurrentDisplayName(g_viewerContextSlot, name);
   return result;
 }
 

@@ -487,6 +487,24 @@ TEST_F(DisplayRecords, AFourierViewIsMadeOverTheFirstSectionsXVariable) {
   EXPECT_STREQ(plot_.plot->xVariable->text, "TIME");
 }
 
+// A restore that fails still files the window as it was before it as
+// "LAST DISPLAY" and names the display asked for as the current one.
+TEST_F(DisplayRecords, AFailedRestoreStillKeepsTheWindowAsTheLastDisplay) {
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  auto* ac = new DisplayDef;
+  ac->name = "Ac";
+  ac->analysis = 1;  // the data is a transient run
+  DisplayInsert(ac);
+  EXPECT_EQ(RestoreDisplayByName("Ac"), -1);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Zovad|Wrong analysis type."}));
+  const DisplayDef* last = DisplayFind("LAST DISPLAY");
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(last->plots.size(), 1u);
+  ASSERT_EQ(last->plots[0].yAxes[0].traces.size(), 1u);
+  EXPECT_EQ(last->plots[0].yAxes[0].traces[0].expression, "V(1)");
+  EXPECT_STREQ(g_viewerContextSlot->currentDisplayName, "Ac");
+}
+
 // While the data rows are limited (a live update runs) the cursors of a
 // restored display stay off and their note stays in the status line.
 TEST_F(DisplayRecords, TheLiveUpdateNoteStaysInTheStatusLine) {
