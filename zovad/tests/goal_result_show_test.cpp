@@ -222,6 +222,14 @@ TEST_F(GoalResultShowing, ARestoredDisplayEvaluatesItsGoalFunctionRecordAgain) {
     DisplayInsert(d);
     return ApplyDisplay("Evaluated", 1, 0);
   };
+  // The record is no trace expression: the trace parser refuses it, so the
+  // restore's trace test leaves it out rather than count it as missing.
+  {
+    PlotTrace* made[8] = {};
+    int count = 0;
+    EXPECT_FALSE(TraceExprParse(&count, made, nullptr, nullptr, "span(V(1))", 0, 0, 0));
+    for (int k = 0; k < count; ++k) TraceFree(made[k]);
+  }
   ASSERT_EQ(restore("span(V(1))"), 0) << (host.boxes.empty() ? "" : host.boxes[0]);
   ASSERT_EQ(data.plotCount, 1);
   ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
