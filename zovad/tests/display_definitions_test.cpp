@@ -17,6 +17,7 @@
 #include "platform/testing/tools.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
+#include "plot/model/x_axis_data.h"
 #include "zovad/app/axis_commands.h"
 #include "zovad/app/fourier_view.h"
 #include "zovad/app/trace_add.h"
@@ -503,6 +504,22 @@ TEST_F(DisplayRecords, AFailedRestoreStillKeepsTheWindowAsTheLastDisplay) {
   ASSERT_EQ(last->plots[0].yAxes[0].traces.size(), 1u);
   EXPECT_EQ(last->plots[0].yAxes[0].traces[0].expression, "V(1)");
   EXPECT_STREQ(g_viewerContextSlot->currentDisplayName, "Ac");
+}
+
+// A stored performance view without restriction lines restricts nothing
+// (restricting to the record's empty 0..0 would leave no data); the one
+// section here cannot take the analysis, so the restore fails after that.
+TEST_F(DisplayRecords, APerformanceRecordWithoutRestrictionRestrictsNothing) {
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  DisplayDef* d = CaptureDisplay("Perf");
+  ASSERT_NE(d, nullptr);
+  d->plots[0].xAxis.performance = 1;
+  ASSERT_EQ(d->plots[0].xAxis.restrict, 0);
+  DisplayInsert(d);
+  EXPECT_EQ(ApplyDisplay("Perf", 1, 0), -1);
+  const XAxisData* x = AxisXData(plot_.plot->xAxis);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->restricted, 0);
 }
 
 // While the data rows are limited (a live update runs) the cursors of a
