@@ -429,6 +429,25 @@ TEST_F(ViewerMenusMixed, ModifyObjectChangesADigitalTraceInItsRow) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "V(OUT)", "OK", "B C", "OK", "~B", "OK"}));
 }
 
+// Modify Object is offered for one selected trace alone: two traces, or a
+// trace with a label, grey it.
+TEST_F(ViewerMenusMixed, ModifyObjectIsGreyedWithoutOneThingToEdit) {
+  constexpr UINT kModifyObject = 32772;
+  ASSERT_EQ(TraceAdd(0, "V(OUT) 2*V(OUT)", 1, 0, 0), 0);
+  Plot* p = CurrentPlotData()->plots[0];
+  ASSERT_EQ(SelectTraceByName(0, 0, "V(OUT)", 0), 1);
+  ASSERT_EQ(SelectTraceByName(0, 0, "2*V(OUT)", 1), 1);
+  Recorded();
+  EXPECT_FALSE(Pick(kModifyObject));
+  ASSERT_EQ(SelectTraceByName(0, 0, "2*V(OUT)", 0), 1);
+  PlotLabel* label = LabelAddText(p->xAxis->worldStart, p->yAxes[0]->worldStart, 0, 0, "note", 1);
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(SelectionAddLabel(label));
+  Recorded();
+  EXPECT_FALSE(Pick(kModifyObject));
+  EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
   Plot* p = CurrentPlotData()->plots[0];
   const double midX = (p->xAxis->worldStart + p->xAxis->worldEnd) / 2;
