@@ -130,6 +130,15 @@ TEST_F(DialogReplay, FetchingThePath) {
   EXPECT_TRUE(tooLong.GetPathName().IsEmpty());
   EXPECT_EQ(host.boxes, (std::vector<std::string>(2, "|Please specify a valid file name")));
 
+  // A wildcard pattern names no one file: refused the same way.
+  host.boxes.clear();
+  Lines("C:\\w\\*.dat\nOK");
+  CFileSelectDialog pattern(".dat", nullptr, "Open", kFilterDataFiles, 1);
+  ASSERT_EQ(pattern.DoModal(nullptr), 1);
+  EXPECT_TRUE(pattern.GetPathName().IsEmpty());
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"|Please specify a valid file name"}));
+  host.boxes.clear();
+
   // A chosen file: its full path is logged when it is fetched.
   Lines("data.dat\nOK");
   CFileSelectDialog chosen(".dat", nullptr, "Open", kFilterDataFiles, 1);
