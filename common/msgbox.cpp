@@ -133,6 +133,10 @@ void MsgBoxInfoText(const char* text, UINT captionId, HWND owner) {
 
 void MsgBoxWarning(const char* text, HWND owner) { Warning(text, owner); }
 
+void MsgBoxWarningCaption(const char* caption, const char* text, HWND owner) {
+  ShowBox(owner, text, caption, MB_OK | MB_ICONWARNING, MB_ICONWARNING);
+}
+
 void MsgBoxWarningOwnedId(UINT textId, HWND owner) {
   Warning(LoadBoxText(textId, kBoxTextSize).c_str(), owner);
 }

@@ -38,6 +38,8 @@ void MsgBoxInfoText(const char* text, UINT captionId, HWND owner);
 
 // OK with the warning icon and the system's default caption.
 void MsgBoxWarning(const char* text, HWND owner);
+// OK with the warning icon under the given caption.
+void MsgBoxWarningCaption(const char* caption, const char* text, HWND owner);
 void MsgBoxWarningOwnedId(UINT textId, HWND owner);
 // A task-modal warning box without owner, beep or foreground request: the
 // string-table text of textId (0 for none) followed by path when given.

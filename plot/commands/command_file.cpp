@@ -149,7 +149,8 @@ int CommandSource::Play(const MenuTableRow* table) {
       }
       unmatched = item;
     } else if (std::strcmp(word, "pause") == 0) {
-      if (g_playback.commandLog) g_playback.commandLog->Printf("%s\n", line);
+      // Recorded as it is looked up: lower-cased.
+      if (g_playback.commandLog) g_playback.commandLog->Printf("%s\n", lower.c_str());
       Suspended suspended(true);
       int answer = AskContinue("Pause", SkipBelowBang(rest));
       if (answer == 2) return answer;

@@ -237,7 +237,7 @@ int PlotComputeAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace*
       high *= 1.5;
     }
   } else {
-    NiceScale(logScale, low, high, wanted, &low, &high, &divisions, &mantissa);
+    AxisNiceScale(logScale, low, high, wanted, &low, &high, &divisions, &mantissa);
   }
   const int usable = length - cw / 2 - 1;
   const int deviceEnd = divisions > 0 ? left + (usable / divisions) * divisions : left + (usable / 2) * 2;
@@ -303,7 +303,7 @@ int PlotAxisAutoScale(int plotIndex, int j, int recompute) {
   if (haveRange) {
     double mantissa = 1;
     double lo = 0, hi = 0;
-    NiceScale(a.logScale, low, high, wanted, &lo, &hi, &divisions, &mantissa);
+    AxisNiceScale(a.logScale, low, high, wanted, &lo, &hi, &divisions, &mantissa);
     if (p->xAxis && p->xAxis->xMode == kXModeHistogram) lo = 0;
     a.rangeMin = lo;
     a.rangeMax = hi;

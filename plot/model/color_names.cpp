@@ -133,6 +133,19 @@ int ColorTable::Change(int* slot, const char* text, PlotRgb value) {
     std::snprintf(valueText, sizeof valueText, "%u %u %u", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
     text = valueText;
   }
+  // The slot comes first: a full table refuses any text, colour or not.
+  int chosen = -1;
+  if (inTable && uses[current] <= 0) chosen = current;
+  for (int i = 0; chosen < 0 && i < count; ++i)
+    if (uses[i] <= 0) chosen = i;
+  const bool grows = chosen < 0 && count < capacity;
+  if (grows) chosen = count;
+  if (chosen < 0) {
+    Warn(kTooManyColors);
+    *slot = 0;
+    if (count > 0) ++uses[0];
+    return 0;
+  }
   PlotRgb newValue = 0;
   const char* newName = nullptr;
   char numbers[40];
@@ -144,22 +157,12 @@ int ColorTable::Change(int* slot, const char* text, PlotRgb value) {
     if (inTable) ++uses[current];
     return 1;
   }
-  int chosen = -1;
-  if (inTable && uses[current] <= 0) chosen = current;
-  for (int i = 0; chosen < 0 && i < count; ++i)
-    if (uses[i] <= 0) chosen = i;
-  if (chosen < 0 && count < capacity) chosen = count++;
-  if (chosen < 0) {
-    Warn(kTooManyColors);
-    *slot = 0;
-    if (count > 0) ++uses[0];
-    return 0;
-  }
   char* copy = PlotStrDup(newName);
   if (!copy) {
     if (inTable) ++uses[current];
     return 0;
   }
+  if (grows) ++count;
   std::free(names[chosen]);
   names[chosen] = copy;
   values[chosen] = newValue;

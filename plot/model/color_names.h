@@ -29,8 +29,9 @@ class ColorTable {
   // Moves one user of *slot to another colour: the first slot holding
   // value (when non-zero and not the slot's own), else the slot named text,
   // else the colour of text written into a free slot. 1, or 0 when the
-  // table is full. A text that is no colour leaves *slot and every slot as
-  // they were, after the warning "Cannot translate color: ...".
+  // table is full (whatever the text: *slot becomes 0). A text that is no
+  // colour leaves *slot and every slot as they were, after the warning
+  // "Cannot translate color: ...".
   int Change(int* slot, const char* text, PlotRgb value);
 
   const char* Name(int slot) const;  // "" for a slot outside the table or without a name

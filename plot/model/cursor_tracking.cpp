@@ -13,6 +13,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
+#include "plot/window/digital_cursors.h"
 
 namespace {
 
@@ -546,20 +547,31 @@ int CursorMoveAlongTrace(int trace, std::int32_t* pointIndex, int x0, int y0, in
     wx = t.xs[far];
     wy = t.ys[far];
   } else {
-    const DevicePoint P1 = MapPoint(t, i), P2 = MapPoint(t, far);
+    DevicePoint P1 = MapPoint(t, i), P2 = MapPoint(t, far);
     const bool onVertex = (end.x == P1.x && end.y == P1.y) || (end.x == P2.x && end.y == P2.y);
+    SegmentEdgeState edges = end.edges;
     if (onVertex && P1.x != P2.x) {
       // On a point of the trace: the segment beside it that the x value
-      // belongs to.
-      std::int32_t p = direction > 0 ? i : far;
+      // belongs to (its lower index p) takes over from the walked one.
+      const std::int32_t lower = direction > 0 ? i : far;
+      std::int32_t p = lower;
       double xw = t.xs[far], yw = t.ys[far];
       CursorFindSegment(trace, direction, cursor, static_cast<int>(end.x), static_cast<int>(end.y), &p, &xw, &yw);
+      const int upper = p == lower ? kNone : t.NextPresent(p + 1, 1, first, last);
+      if (upper != kNone && p >= first) {
+        i = direction > 0 ? p : upper;
+        far = direction > 0 ? upper : p;
+        P1 = MapPoint(t, i);
+        P2 = MapPoint(t, far);
+        edges = CursorSegmentEdgeState(P1.x, P1.y, P2.x, P2.y, end.x, end.y, t.xs[i], t.ys[i], t.xs[far], t.ys[far],
+                                       *t.xa, *t.ya);
+      }
     }
     if (onVertex && (end.x == P2.x && end.y == P2.y) && PointInAxisRanges(*t.xa, *t.ya, t.xs[far], t.ys[far])) {
       wx = t.xs[far];
       wy = t.ys[far];
     } else {
-      CursorWorldValues(end.x, end.y, P1.x, P1.y, P2.x, P2.y, t.xs[i], t.ys[i], t.xs[far], t.ys[far], end.edges,
+      CursorWorldValues(end.x, end.y, P1.x, P1.y, P2.x, P2.y, t.xs[i], t.ys[i], t.xs[far], t.ys[far], edges,
                         *t.xa, *t.ya, &wx, &wy);
     }
   }
@@ -952,8 +964,14 @@ int CursorFindFirstTrace(int* trace, int keep, int cursor) {
 }
 
 int CursorNextTrace(int cursor, int step, int trace, int digital) {
-  (void)digital;
+  // Over the digital traces the digital cursor steps (which first put a
+  // cursor on a plot that does not share the x variable onto an analog
+  // trace) answer whether a row was scrolled into view.
+  if (digital) return DigitalCursorNextTrace(cursor, step, trace);
   CursorRecord& c = Record(cursor);
+  // A cursor on a digital trace of a plot with another x variable takes an
+  // analog trace there first; the step starts from it.
+  if (c.digitalOn && !PlotsShareXVariable(c.digitalPlot, c.analogPlot)) CursorToAnalogTrace(c, cursor, c.digitalPlot);
   Plot* plot = PlotAt(c.analogPlot);
   if (!plot || plot->digitalMode == kPlotDigitalOnly) return 0;
   if (step == 2) {

@@ -27,7 +27,12 @@ int CursorFindFirstTrace(int* trace, int keep, int cursor);
 // Moves the cursor to the analog trace step (+1 or -1) positions on, with
 // wrapping over the plot's traces, skipping traces without a present value;
 // step 2 attaches trace itself. The cursor stays where it is when no trace
-// of the plot has a present value. 0 (no digital row was scrolled).
+// of the plot has a present value; 0. A cursor on a digital trace of a plot
+// that does not share the x variable of its analog plot is first put on an
+// analog trace there (CursorToAnalogTrace). With the digital flag the cursor
+// steps over the digital traces instead (DigitalCursorNextTrace; step 2
+// takes digital trace trace and sets digitalOn): non-zero when a digital
+// row had to be scrolled into view.
 int CursorNextTrace(int cursor, int step, int trace, int digital);
 
 // Puts the cursor on an analog trace of the plot it stands on, or else of

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "plot/model/digital_evaluate.h"
 #include "plot/model/digital_program.h"
@@ -479,17 +480,27 @@ bool DigitalDefinitionParse(const std::string& text, DigitalDefinition* d) {
 
 int DefineDigitalTraces(const char* text, int* count, std::vector<DigitalTrace*>* traces) {
   *count = 0;
-  std::string work = Trimmed(text);
-  const bool fileReference = work.find("@f") != std::string::npos;
-  const std::string unexpanded = work;
-  if (!ExpandFileSections(&work)) return 0;
-  // A file's sections give one group each: a list of definitions.
-  if (work != unexpanded) return SplitDefinitionList(work.c_str(), count, traces) == 0 ? 1 : 0;
-  ExpandRanges(&work, true);
+  std::string work;
+  bool fileReference = false;
   DigitalDefinition d;
-  if (work.empty() || !DigitalDefinitionParse(work, &d)) return 0;
-  const auto groups = Groups(d.words);
-  const int n = TraceCountOf(groups);
+  std::vector<std::vector<std::int32_t>> groups;
+  int n = 0;
+  try {
+    work = Trimmed(text);
+    fileReference = work.find("@f") != std::string::npos;
+    const std::string unexpanded = work;
+    if (!ExpandFileSections(&work)) return 0;
+    // A file's sections give one group each: a list of definitions.
+    if (work != unexpanded) return SplitDefinitionList(work.c_str(), count, traces) == 0 ? 1 : 0;
+    ExpandRanges(&work, true);
+    if (work.empty() || !DigitalDefinitionParse(work, &d)) return 0;
+    groups = Groups(d.words);
+    n = TraceCountOf(groups);
+  } catch (const std::bad_alloc&) {
+    // Nothing has been made yet: the user is told and the text is left.
+    ShowMessage(GetErrorText(kTextNoMemoryForExpression));
+    return 0;
+  }
   if (n < 1) return 0;
   // Every member's program has the same shape: the first one is checked.
   const std::vector<std::int32_t> first = MemberProgram(d.words, 0);
@@ -497,13 +508,18 @@ int DefineDigitalTraces(const char* text, int* count, std::vector<DigitalTrace*>
   if (first.size() > static_cast<std::size_t>(kDigitalProgramWords) || stack < 0 || stack > kDigitalStackWords) return 0;
   const bool suffixed = n > 1 && !fileReference;
   for (int i = 0; i < n; ++i) {
-    std::string definition = work, alias = d.alias;
-    if (suffixed) {
-      const int section = Host().DigitalSignalSection(groups[0][static_cast<std::size_t>(i)]) + 1;
-      definition = WithSection(work, d.groupNameEnds, section);
-      alias += "@" + std::to_string(section);
+    DigitalTrace* t = nullptr;
+    try {
+      std::string definition = work, alias = d.alias;
+      if (suffixed) {
+        const int section = Host().DigitalSignalSection(groups[0][static_cast<std::size_t>(i)]) + 1;
+        definition = WithSection(work, d.groupNameEnds, section);
+        alias += "@" + std::to_string(section);
+      }
+      t = MakeTrace(d, MemberProgram(d.words, static_cast<std::size_t>(i)), definition, alias);
+    } catch (const std::bad_alloc&) {
+      t = nullptr;  // told below like any trace that could not be made
     }
-    DigitalTrace* t = MakeTrace(d, MemberProgram(d.words, static_cast<std::size_t>(i)), definition, alias);
     if (!t) {
       char message[128];
       std::snprintf(message, sizeof message, GetErrorText(kTextTracesNotAdded), n - i);
@@ -532,9 +548,15 @@ int SplitDefinitionList(const char* text, int* count, std::vector<DigitalTrace*>
 
 int DefineDigitalTraceList(const char* text, int* count, std::vector<DigitalTrace*>* traces) {
   *count = 0;
-  std::string work = text ? text : "";
-  if (!Host().DefinitionTextExpand(&work)) return 1;
-  ExpandRanges(&work, false);
+  std::string work;
+  try {
+    work = text ? text : "";
+    if (!Host().DefinitionTextExpand(&work)) return 1;
+    ExpandRanges(&work, false);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(GetErrorText(kTextNoMemoryForExpression));
+    return 1;
+  }
   return SplitDefinitionList(work.c_str(), count, traces);
 }
 

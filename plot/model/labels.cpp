@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plot/model/label_tool_state.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/label_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/label_selection.h"
+#include "plot/window/label_tools.h"
 
 const char kLabelNoRecordMemory[] = "Out of memory; Unable to add label";
 const char kLabelNoStringMemory[] = "Out of memory; Unable to get string space";
@@ -257,6 +259,9 @@ void LabelsInsertPlot(int plotIndex, int) {
 void LabelsDeletePlot(int plotIndex, int traceIndex, int renumber) {
   PlotWindowData* w = CurrentPlotData();
   if (!w) return;
+  // A label still being drawn or placed is ended first: its plot and axis
+  // may be the ones that go.
+  if (g_labelTool.pendingLabel && g_labelTool.toolCode != kToolNone) PlotToolEnd();
   if (w->selectionList) SelectionClearForPlot(plotIndex, traceIndex);
   if (plotIndex < 0) {
     LabelChainFree(w->labels, nullptr);

@@ -156,7 +156,7 @@ void LinearScale(double a, double b, int wanted, double* outLow, double* outHigh
 
 }  // namespace
 
-void NiceScale(int logScale, double a, double b, std::int32_t wanted, double* low, double* high,
+void AxisNiceScale(int logScale, double a, double b, std::int32_t wanted, double* low, double* high,
                    std::int32_t* divisions, double* mantissa) {
   if (wanted < 1) wanted = 1;
   int d = 0;

@@ -10,5 +10,5 @@
 // outputs follow the order of the inputs (b < a on a linear axis gives
 // low > high); a logarithmic axis of negative values is scaled on the
 // magnitudes and mirrored.
-void NiceScale(int logScale, double a, double b, std::int32_t wanted, double* low, double* high,
+void AxisNiceScale(int logScale, double a, double b, std::int32_t wanted, double* low, double* high,
                    std::int32_t* divisions, double* mantissa);

@@ -57,6 +57,8 @@ class PlotHost {
   virtual int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) = 0;
   // Warning box without caption.
   virtual void MessageBoxWarning(const char* text, HWND owner) = 0;
+  // Warning box (warning beep and icon, OK) under a caption.
+  virtual void MessageBoxWarningCaption(const char* caption, const char* text, HWND owner) = 0;
 
   // --- numbers ---
   // A number with an optional scale suffix, "dB" and unit letter: 1 and the

@@ -169,6 +169,7 @@ struct PlotTrace {
   TraceMark* marks;               // kMaxTraceMarks slots once made
   Histogram* histogram;
   char* extraText;
+  char savedUnitLetter;           // the x variable's unit letter while the Fourier view is on
   std::int16_t linkFlag;
   std::int32_t* penToggles;       // point indices, ended by kPenToggleEnd
   char* label;                    // legend name instead of text when set

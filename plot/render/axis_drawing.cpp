@@ -513,8 +513,10 @@ void DrawYAxisTitle(int plotIndex, int j, const char* title, int x, int yTop, in
 
   const PlotAxis& first = *p->yAxes[0];
   const bool currentPlot = plotIndex == wd->currentPlot;
-  bool markerPlace = currentPlot && x < 5 * cw && yTop - first.deviceStart > ch / 2 &&
-                     yTop - first.deviceStart < ch + ch / 2;
+  // Strictly between half and one and a half character heights, counted in
+  // half heights so that an odd height keeps its half unit.
+  const int above2 = 2 * (yTop - first.deviceStart);
+  bool markerPlace = currentPlot && x < 5 * cw && above2 > ch && above2 < 3 * ch;
   if (!markerPlace) {
     for (int i = 0; text[i]; ++i) {
       int charTop = yTop - i * ch;

@@ -232,5 +232,52 @@ TEST(Axes, CrowdedLogarithmicLabelsAreAllDrawn) {
   EXPECT_LT(labels(), 10);
 }
 
+// Beside the marker's place (the title's top strictly between 1/2 and 3/2
+// character heights above the first y axis's start, on the current plot
+// near the left edge) no character of a title is drawn. With an odd
+// height of 15 the place ends at 22.5: a top 22 units up is inside it, 23
+// is not and gets its first character (the second would reach below the
+// axis start); 14 is the lowest top at which a character fits at all.
+TEST(Axes, ATitleLeavesTheMarkersPlaceFreeAtAnOddCharacterHeight) {
+  PlotTestWindow w(640, 600, Steps(3, 0, 1));
+  w.AddTrace("v(a)", {0, 1, 2});
+  w.data.device->charHeight = 15;
+  PlotAxis& y = *w.plot().yAxes[0];
+  y.deviceStart = 100;
+  y.deviceEnd = 400;
+  const struct {
+    int above;
+    const char* drawn;
+  } cases[] = {{14, ""}, {22, ""}, {23, "A"}, {40, "AB"}};
+  for (const auto& c : cases) {
+    auto& rec = w.Record();
+    rec.Clear();
+    DrawYAxisTitle(0, 0, "AB", 0, y.deviceStart + c.above, 0, 1);
+    std::string drawn;
+    for (const auto& t : rec.texts) drawn += t.text;
+    EXPECT_EQ(drawn, c.drawn) << c.above;
+  }
+}
+
+// An axis of one division has its two inside ticks at its ends: the end
+// values are those very ticks, not neighbours of them, so they never make
+// the labels clash, at any precision the layout tries (0 and 1 print as
+// "0" and "1" at each).
+TEST(Axes, TheEndsOfAnAxisOfOneDivisionDoNotClashWithTheirOwnTicks) {
+  PlotTestWindow w(640, 480, Steps(3, 0, 1));
+  w.AddTrace("v(a)", {0, 0.5, 1});
+  PlotAxis& y = *w.plot().yAxes[0];
+  y.worldStart = y.rangeMin = 0;
+  y.worldEnd = y.rangeMax = 1;
+  y.divisions = 1;
+  y.endLabels = 0;
+  y.rangeMode = kRangeAuto;
+  int placed = 0;
+  for (int precision = 2; precision <= 9; ++precision) {
+    y.tickPrecision = static_cast<std::int16_t>(precision);
+    EXPECT_NE(DrawYAxis(0, 0, 0, &placed, 0), 0) << precision;
+  }
+}
+
 }  // namespace axes_test
 }  // namespace

@@ -101,7 +101,7 @@ TEST(NiceScaleTest, WorkedCases) {
   for (const Scale& c : cases) {
     double low = 0, high = 0, mantissa = 0;
     std::int32_t divisions = 0;
-    NiceScale(c.log, c.a, c.b, c.wanted, &low, &high, &divisions, &mantissa);
+    AxisNiceScale(c.log, c.a, c.b, c.wanted, &low, &high, &divisions, &mantissa);
     EXPECT_NEAR(low, c.low, 1e-9 * std::fabs(c.low) + 1e-12) << c.name;
     EXPECT_NEAR(high, c.high, 1e-9 * std::fabs(c.high) + 1e-12) << c.name;
     EXPECT_EQ(divisions, c.divisions) << c.name;
@@ -110,7 +110,7 @@ TEST(NiceScaleTest, WorkedCases) {
   // 0..0 widens to -1e-6..1e-6 and keeps those ends.
   double low, high, mantissa;
   std::int32_t divisions;
-  NiceScale(0, 0, 0, 4, &low, &high, &divisions, &mantissa);
+  AxisNiceScale(0, 0, 0, 4, &low, &high, &divisions, &mantissa);
   EXPECT_NEAR(low, -1e-6, 1e-15);
   EXPECT_NEAR(high, 1e-6, 1e-15);
   EXPECT_EQ(divisions, 4);

@@ -114,18 +114,19 @@ TEST_F(CommandFiles, AMissingFilePlaysNothingAndASecondRunIsRefused) {
   EXPECT_TRUE(g_commands.empty());
 }
 
+// The pause line goes to the log lower-cased, as the interpreter reads it.
 TEST_F(CommandFiles, PauseIsLoggedWhileRecording) {
   CommandLogFile* log = CommandLogFile::Start(dir.win("work/rec").c_str(), "8.0");
   ASSERT_NE(log, nullptr);
   g_playback.commandLog = log;
-  Play("pause Now\n");
+  Play("Pause Look HERE\n");
   EXPECT_EQ(g_playback.commandLog, log);  // back after the box
   delete log;
   g_playback.commandLog = nullptr;
   std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/rec.cmd"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("*Command file created by Zovad version 8.0 -- ", 0), 0u);
-  EXPECT_EQ(lines[1], "pause Now");
+  EXPECT_EQ(lines[1], "pause look here");
 }
 
 // Lines another program sends: line number 0, bad lines skipped silently.

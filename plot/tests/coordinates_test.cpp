@@ -143,5 +143,15 @@ TEST(Coordinates, LogSegmentsMoveTheirInvalidEnd) {
   EXPECT_EQ(PointInAxisRanges(xLog, y, std::nan(""), 2), 0);
 }
 
+// An axis whose device ends coincide (a plot with no room) gives its start
+// value for every device point, linear or logarithmic, rather than the
+// infinity or NaN of a division by its zero device span.
+TEST(Coordinates, AnAxisWithoutDeviceLengthGivesItsStartValue) {
+  for (int log = 0; log <= 1; ++log) {
+    const PlotAxis& a = Axis(0.25, 7.75, 100, 100, log);
+    for (double p : {150.0, 40.0, 100.5}) EXPECT_EQ(AxisDeviceToWorld(a, p), 0.25) << log << " " << p;
+  }
+}
+
 }  // namespace coordinates_test
 }  // namespace

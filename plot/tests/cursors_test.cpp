@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/digital_trace.h"
 #include "plot/tests/test_host.h"
 #include "plot/texts/cursor_value_text.h"
 #include "plot/window/cursor_readout.h"
@@ -151,6 +153,53 @@ TEST_F(Cursors, ASteepWalkMovesInYAndAFlatOneInX) {
   EXPECT_NEAR(wy, 10, 1e-12);
 }
 
+// A walk that ends exactly on a trace point hands the position to the
+// segment search, whose segment then gives the read-out and the index. By
+// hand: x 0..10 over device 100..500 (40 a unit), y 0..10 over 50..250 (20 a
+// unit). Points 1 (x 1.004) and 2 (x 1.0) both map to device (140, 150). A
+// walk of 100 units along the steep first segment (slope 2.5) from (100, 50)
+// stops at (140, 150), on point 1. The world x there is 1.0; point 2 (x 1.0)
+// is nearer to it than point 1, and its device y is the cursor's, so the
+// search settles on point 2: the read-out is point 2's (1.0, 5), the index 2.
+TEST_F(Cursors, AWalkEndingOnAPointTakesTheSegmentTheSearchSettles) {
+  Make({0, 1.004, 1.0, 2, 10}, {0, 5, 5, 5, 5}, 10, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).firstVisible, 0);
+  ASSERT_EQ(c(0).lastVisible, 4);
+  std::int32_t p = 0, dx = 0, dy = 0;
+  double wx = 0, wy = 0;
+  ASSERT_EQ(CursorMoveAlongTrace(0, &p, 100, 50, 1, 100, 0, &dx, &dy, &wx, &wy, 1), 1);
+  EXPECT_EQ(dx, 140);
+  EXPECT_EQ(dy, 150);
+  EXPECT_EQ(wx, 1.0);
+  EXPECT_EQ(wy, 5.0);
+  EXPECT_EQ(p, 2);
+}
+
+// A walk past two points on one device point above the plot measures the
+// segment that leaves them (to the next distinct point) and stays on it. By
+// hand: x 0..10 over device 100..500, y 0..10 over 50..250. Points 1 and 2
+// (x 1 and 1.001, y 20) both map to (140, 450), above the top (250); point 3
+// maps to (220, 150). From (100, 150) a walk of 101: the first segment (to
+// (140, 450)) is measured along x, as 101 units up would leave the plot: 40
+// are used and the walk stands at (140, 450). The segment on to (220, 150)
+// (slope -3.75) takes the remaining 61 along x: x 201, y 450 - 61 x 3.75 =
+// 221.25, rounded 221, inside the plot on the drawn line (not on the top edge
+// as the edge state of the one point above the plot would have it); world y
+// (221 - 50) / 20 = 8.55; the index is the segment's lower point, 2.
+TEST_F(Cursors, AWalkPastPointsOnOneDevicePointStaysOnTheLeavingSegment) {
+  Make({0, 1, 1.001, 3, 10}, {5, 20, 20, 5, 5}, 10, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).firstVisible, 0);
+  std::int32_t p = 0, dx = 0, dy = 0;
+  double wx = 0, wy = 0;
+  ASSERT_EQ(CursorMoveAlongTrace(0, &p, 100, 150, 1, 101, 0, &dx, &dy, &wx, &wy, 1), 1);
+  EXPECT_EQ(dx, 201);
+  EXPECT_EQ(dy, 221);
+  EXPECT_NEAR(wy, 8.55, 1e-12);
+  EXPECT_EQ(p, 2);
+}
+
 TEST_F(Cursors, AFlybackUsesNoDistanceAndASecondSweepTurnsXDirectionOff) {
   // Two sweeps of x 0..3; y rises with the index. The segment from point 3
   // (x 3) back to point 4 (x 0) is the flyback.
@@ -236,6 +285,41 @@ TEST_F(Cursors, ReadoutLinesAndTheDifferenceOfDifferentXVariables) {
   EXPECT_EQ(win().cursorMode, 0);
   EXPECT_EQ(w->data.cursorsOn, 0);
   EXPECT_EQ(g_cursorReadout, nullptr);
+}
+
+// A cursor standing on a digital trace of a plot with another x variable
+// steps its analog trace there: it first takes that plot's first trace
+// (V(2), the only one, so the step wraps back onto it), not the next trace
+// of the plot it left (V(1b)).
+TEST_F(Cursors, NextTraceFromADigitalTraceOfAnotherXVariableStepsOnThatPlot) {
+  Make({0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, 4, 0, 10);
+  w->AddTrace("V(1b)", {2, 2, 2, 2, 2});
+  auto* axis = new PlotAxis(nullptr);
+  Plot* second = PlotCreate(axis, plottest::MakeTrace("Frequency", {1, 10, 100}), kPlotAnalog, 1, 0, "", 0);
+  ASSERT_NE(second, nullptr);
+  w->data.plots[1] = second;
+  w->data.plotCount = 2;
+  second->yAxes[0]->traces[0] = plottest::MakeTrace("V(2)", {5, 6, 7});
+  second->yAxes[0]->traceCount = 1;
+  FixAxis(*axis, 1, 100, 100, 500);
+  FixAxis(*second->yAxes[0], 0, 10, 300, 400);
+  second->digitalMode = kPlotBoth;
+  second->digital = new DigitalArea(nullptr);
+  auto* bit = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+  bit->height = 1;
+  second->digital->traces[0] = bit;
+  second->digital->traceCount = second->digital->totalRows = 1;
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).analogPlot, 0);
+  ASSERT_EQ(c(0).analogTrace, 0);
+  ASSERT_EQ(PlotsShareXVariable(0, 1), 0);
+  c(0).digitalPlot = 1;
+  c(0).digitalTrace = 0;
+  c(0).digitalOn = 1;
+  EXPECT_EQ(CursorNextTrace(0, 1, 0, 0), 0);
+  EXPECT_EQ(c(0).analogPlot, 1);
+  EXPECT_EQ(c(0).analogTrace, 0);
+  EXPECT_EQ(c(0).analogOn, 1u);
 }
 
 TEST_F(Cursors, KeysMoveTheirCursorAndNextTraceWraps) {
@@ -531,6 +615,29 @@ TEST_F(Cursors, HidingOneCursorsLinesAndShowingThemAgain) {
   EXPECT_EQ(w->DevicePixel(x, y + 1), shownB);
 }
 
+// A cursor moved one unit beyond the x axis's end (device 500 here, the
+// trace runs on to x 5 at device 600) keeps the x value there, 4.01 =
+// (501 - 100) / 400 x 4; when the plot is drawn again its marks stand at
+// device 501 and its line is drawn there, dotted from device 50 (so 120 is
+// a point on, 121 off).
+TEST_F(Cursors, TheLineIsDrawnOneUnitBeyondTheAxisEnd) {
+  Make({0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}, 4, 0, 10);
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  const int x = 501, y = 120;
+  const unsigned before = w->DevicePixel(x, y), beforeNext = w->DevicePixel(x, y + 1);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorToMouse(xa().deviceEnd + 5, 0, 0, 0);
+  EXPECT_NEAR(c(0).x, 4.01, 1e-12);
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  EXPECT_EQ(c(0).deviceX, x);
+  EXPECT_NE(w->DevicePixel(x, y), before);
+  EXPECT_EQ(w->DevicePixel(x, y + 1), beforeNext);
+  EXPECT_EQ(win().CursorCommand(0, 0), 1);
+  EXPECT_EQ(w->DevicePixel(x, y), before);
+}
+
 TEST(CursorValueText, DigitsScalesAndExponents) {
   // Worked by hand from the rule: digits - 1 decimals below 9.5 of the
   // scale, digits - 2 from there; a last digit 5 of the longer print rounds
@@ -547,6 +654,24 @@ TEST(CursorValueText, DigitsScalesAndExponents) {
   };
   char buffer[kCursorValueTextRoom];
   for (const Case& k : cases) EXPECT_STREQ(FormatCursorValue(k.value, k.digits, buffer), k.text) << k.value;
+}
+
+// A segment that runs to 0 on a logarithmic y axis is drawn to the point
+// where it leaves the plot's bottom edge; a cursor on it reads the values of
+// the drawn line at its position. By hand: x 0..1 over device 100..500, y
+// 1e-3..1 over device 50..350 (100 units a decade). The segment (0, 1) to
+// (1, 0) leaves at y = 1e-3, x = 0.999 (device 499.6, 50). The cursor one
+// third of the way down the line (device y 250, x 100 + 399.6 / 3 = 233.2)
+// stands at y = 0.1 on the axis and x = 133.2 / 400 = 0.333.
+TEST(CursorWorldValuesOnLogAxes, ASegmentToZeroReadsTheDrawnLine) {
+  PlotAxis x(nullptr), y(nullptr);
+  FixAxis(x, 0, 1, 100, 500);
+  FixAxis(y, 1e-3, 1, 50, 350, 1);
+  const SegmentEdgeState edges{};
+  double wx = 0, wy = 0;
+  CursorWorldValues(233.2, 250, 100, 350, 499.6, 50, 0, 1, 1, 0, edges, x, y, &wx, &wy);
+  EXPECT_NEAR(wx, 0.333, 1e-12);
+  EXPECT_NEAR(wy, 0.1, 1e-12);
 }
 
 }  // namespace cursors_test

@@ -22,9 +22,13 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/axis_drawing.h"
 #include "plot/tests/test_host.h"
+#include "plot/render/primitives.h"
 #include "plot/window/cursor_readout.h"
+#include "plot/window/digital_area_scroll.h"
 #include "plot/window/digital_cursors.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 
 namespace {
@@ -372,6 +376,26 @@ TEST_F(DigitalCursors, ValueCellsAreDrawnInTheColoursOfTheirValues) {
   }
 }
 
+// Events that share a time (a glitch of no width at 20) are one
+// transition for the cursor commands both ways: the cursor's place is
+// located again at its x before each step, so a step of one event into
+// such a time would leave Previous there for good.
+TEST_F(DigitalCursors, NextAndPreviousPassEventsThatShareATime) {
+  Add(MakeTrace(0, 1, {{0, 0}, {10, 1}, {20, 0}, {20, 1}, {40, 0}, {150, 0}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).x, 0);
+  for (double x : {10.0, 20.0, 40.0}) {
+    EXPECT_EQ(win().CursorStepTransition(1), 1) << x;
+    EXPECT_EQ(c(0).x, x);
+  }
+  for (double x : {20.0, 10.0, 0.0}) {
+    EXPECT_EQ(win().CursorStepTransition(-1), 1) << x;
+    EXPECT_EQ(c(0).x, x);
+  }
+  EXPECT_EQ(win().CursorStepTransition(-1), 0);  // nothing before the first event
+  EXPECT_EQ(c(0).x, 0);
+}
+
 TEST_F(DigitalCursors, MovingAlongTheAxisAndItsEnds) {
   Add(MakeTrace(0, 1, {{0, 0}, {150, 0}}));
   ASSERT_EQ(win().CursorCommand(1, 0), 1);
@@ -432,6 +456,81 @@ TEST_F(DigitalCursors, CtrlDownScrollsToTheNextTraceAndANameAttaches) {
   EXPECT_EQ(c(1).digitalY, 292);
   EXPECT_EQ(entry().valueText[1], "0");
 }
+
+// Scrolling the rows to a cursor's next trace erases the digital part (on
+// a plot with both parts, the rows on top, down to the plot's bottom): the
+// frame, x axis, tick labels and grid dots under the erase come back as
+// the axis drawing puts them, in their own colours although the cursors
+// draw in invert mode meanwhile.
+class DigitalCursorScroll : public DigitalCursors, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DigitalCursorScroll, ScrollingToTheNextTraceDrawsTheAxesAgain) {
+  const int mode = GetParam();
+  Plot& p = w.plot();
+  if (mode == 2) {
+    p.digitalMode = 2;
+    w.AddTrace("V(1)", {1, 3});
+    FixAxis(*p.xAxis, 0, 100);
+    FixAxis(*p.yAxes[0], 0, 4, 40, 240);  // the analog area under the rows
+  }
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  p.digital->rowAxis.deviceStart = 252;
+  p.digital->rowAxis.deviceEnd = 300;
+  p.digital->rows = 2;
+  p.xAxis->divisions = 4;
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  plottest::RecordingCanvas& canvas = w.Record();
+  // What the axis drawing puts on the window.
+  canvas.Clear();
+  int placed = 0;
+  DrawXAxis(1, 0, &placed, mode);
+  for (int j = 0; j < p.yAxisCount; ++j) DrawYAxis(1, 0, j, &placed, mode);
+  const auto axisTexts = canvas.texts;
+  const auto axisLines = canvas.lines;
+  const auto axisPoints = canvas.points;
+  ASSERT_FALSE(axisTexts.empty());   // the tick labels
+  ASSERT_FALSE(axisPoints.empty());  // the grid dots
+  auto contains = [](const std::vector<plottest::RecordingCanvas::Call>& all,
+                     const plottest::RecordingCanvas::Call& one) {
+    for (const auto& c : all)
+      if (c.a == one.a && c.b == one.b && c.c == one.c && c.d == one.d && c.text == one.text) return true;
+    return false;
+  };
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  // The x axis line as a full drawing leaves it (the cursors stand at
+  // device x 100, left of the probe).
+  PlotDraw(1, 0, mode);
+  const int lineY = mode == 1 ? 252 : 40;
+  auto axisRow = [&] {
+    std::vector<unsigned> row;
+    for (int x = 110; x < 490; ++x) row.push_back(w.DevicePixel(x, lineY));
+    return row;
+  };
+  const std::vector<unsigned> rowBefore = axisRow();
+  canvas.Clear();
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
+  ASSERT_EQ(w.plot().digital->topRow, 1);
+  EXPECT_EQ(axisRow(), rowBefore);
+  ASSERT_FALSE(canvas.fills.empty());  // the digital part was erased
+  // Only what the erase covered need come back (window coordinates).
+  auto erased = [&](const plottest::RecordingCanvas::Call& one) {
+    for (const auto& f : canvas.fills)
+      if (one.a >= f.a && one.a <= f.c && one.b >= f.b && one.b <= f.d) return true;
+    return false;
+  };
+  int covered = 0;
+  for (const auto* all : {&axisTexts, &axisLines, &axisPoints})
+    for (const auto& one : *all) covered += erased(one) ? 1 : 0;
+  ASSERT_GT(covered, 0);
+  for (const auto& t : axisTexts)
+    if (erased(t)) EXPECT_TRUE(contains(canvas.texts, t)) << "text \"" << t.text << "\" at " << t.a;
+  for (const auto& l : axisLines)
+    if (erased(l)) EXPECT_TRUE(contains(canvas.lines, l)) << "line " << l.a << "," << l.b;
+  for (const auto& d : axisPoints)
+    if (erased(d)) EXPECT_TRUE(contains(canvas.points, d)) << "dot " << d.a << "," << d.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(DigitalOnlyAndBoth, DigitalCursorScroll, ::testing::Values(1, 2));
 
 TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
   AddAnalogAndDigitalTrace();
@@ -514,6 +613,49 @@ TEST_F(DigitalCursors, ADigitalOnlyPlotLendsItsCursorsAnAnalogTraceOfTheSameXVar
   EXPECT_EQ(c(0).deviceX, 340);
   EXPECT_NEAR(c(0).y, 2.2, 1e-9);
   EXPECT_EQ(entry().valueText[0], "0");
+}
+
+// Scrolling the rows draws the whole plot again with the cursor marks, so
+// cursor 1's dotted line over the analog area (y axis 20..50: points on at
+// 20, 22, ...) is still there afterwards; marks drawn once more over a
+// redrawn digital part alone would take it off the analog area.
+TEST_F(DigitalCursors, ScrollingTheRowsKeepsTheCursorLineOverTheAnalogArea) {
+  AddAnalogAndDigitalTrace();
+  for (int i = 0; i < 20; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  const int x = 300, y = 30;
+  const unsigned before = w.DevicePixel(x, y), beforeNext = w.DevicePixel(x, y + 1);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorToMouse(x, 0, 0, 0);
+  ASSERT_EQ(c(0).deviceX, x);
+  const unsigned marked = w.DevicePixel(x, y);
+  ASSERT_NE(marked, before);
+  ASSERT_EQ(w.DevicePixel(x, y + 1), beforeNext);
+  ASSERT_EQ(DigitalAreaScrollTo(0, 3), 1);
+  EXPECT_EQ(w.plot().digital->topRow, 3);
+  EXPECT_EQ(w.DevicePixel(x, y), marked);
+  EXPECT_EQ(w.DevicePixel(x, y + 1), beforeNext);
+}
+
+// The trace stepping of a cursor with the digital flag works on the digital
+// traces: step 2 puts the cursor on the given digital trace (digitalOn set),
+// a step of -1 goes back one; no row needs scrolling here, so 0.
+TEST_F(DigitalCursors, NextTraceWithTheDigitalFlagStepsOverTheDigitalTraces) {
+  AddAnalogAndDigitalTrace();
+  Add(MakeTrace(0, 1, {{0, 0}, {40, 1}, {150, 1}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).digitalTrace, 0);
+  EXPECT_EQ(CursorNextTrace(0, 2, 1, 1), 0);
+  EXPECT_EQ(c(0).digitalTrace, 1);
+  EXPECT_EQ(c(0).digitalOn, 1u);
+  EXPECT_EQ(c(0).analogTrace, 0);  // the analog side stays
+  EXPECT_EQ(CursorNextTrace(0, -1, 0, 1), 0);
+  EXPECT_EQ(c(0).digitalTrace, 0);
+  // Past the last digital trace the cursor stays.
+  EXPECT_EQ(CursorNextTrace(0, 2, 1, 1), 0);
+  EXPECT_EQ(CursorNextTrace(0, 1, 0, 1), 0);
+  EXPECT_EQ(c(0).digitalTrace, 1);
 }
 
 }  // namespace digital_cursors_test

@@ -3,6 +3,7 @@
 // and names found in several data sections.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,59 @@ TEST_F(DigitalDefinitions, DisplayFileListsExpandMacrosFirst) {
   ASSERT_EQ(made.traces.size(), 2u);
   EXPECT_EQ(std::string(made.traces[0]->definition), "A & B");
   EXPECT_EQ(std::string(made.traces[1]->definition), "C");
+}
+
+// A host whose section table, data-file table or macro expansion runs out
+// of memory: nothing is made and the user reads the expression's memory
+// message (its text as the viewer's other expressions show it).
+class ExhaustedHost : public TestPlotHost {
+ public:
+  bool sectionsFail = false, filesFail = false, macrosFail = false;
+  int LoadedSectionTimeSpan(int index, double* start, double* end) override {
+    if (sectionsFail) throw std::bad_alloc();
+    return TestPlotHost::LoadedSectionTimeSpan(index, start, end);
+  }
+  int DataFileSections(int file, int* first, int* sections) override {
+    if (filesFail) throw std::bad_alloc();
+    return TestPlotHost::DataFileSections(file, first, sections);
+  }
+  int DefinitionTextExpand(std::string* text) override {
+    if (macrosFail) throw std::bad_alloc();
+    return TestPlotHost::DefinitionTextExpand(text);
+  }
+};
+
+TEST(DigitalDefinitionMemory, ExhaustionWhileExpandingShowsTheMessageAndMakesNothing) {
+  struct Case {
+    const char* what;
+    bool sections, files, macros, list;
+    const char* text;
+  } cases[] = {
+      {"section table of a name in two sections", true, false, false, false, "A"},
+      {"data-file sections", false, true, false, false, "{A}@f1"},
+      {"macro expansion of a display list", false, false, true, true, "A, A"},
+  };
+  for (const Case& c : cases) {
+    ExhaustedHost host;
+    host.sections.assign(2, TestPlotHost::Section{false, 0, 0});
+    host.signals.push_back({"A", 0, {{0.0, 1}}});
+    host.signals.push_back({"A", 1, {{0.0, 0}}});
+    host.dataFileSections = {{1, 2}};
+    host.sectionsFail = c.sections;
+    host.filesFail = c.files;
+    host.macrosFail = c.macros;
+    Made made;
+    int count = -1;
+    if (c.list) {
+      EXPECT_NE(DefineDigitalTraceList(c.text, &count, &made.traces), 0) << c.what;
+    } else {
+      EXPECT_EQ(DefineDigitalTraces(c.text, &count, &made.traces), 0) << c.what;
+    }
+    EXPECT_EQ(count, 0) << c.what;
+    EXPECT_TRUE(made.traces.empty()) << c.what;
+    ASSERT_EQ(host.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(host.boxes[0], "Kestrava|There is not enough memory to evaluate the expression.") << c.what;
+  }
 }
 
 }  // namespace digital_definition_test

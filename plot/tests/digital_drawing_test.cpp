@@ -2,6 +2,7 @@
 // rows, the state colours, the row metrics and row positions, erasing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/digital_drawing.h"
 #include "plot/tests/test_host.h"
+#include "plot/window/plot_redraw.h"
 
 namespace {
 namespace digital_drawing_test {
@@ -120,6 +122,29 @@ TEST_F(DigitalPart, ErasingCoversTheDigitalRowsOnly) {
   EXPECT_EQ(canvas.fills[0].d, height - p.bottom - 1);
   EXPECT_EQ(canvas.fills[0].a, p.left);
   EXPECT_EQ(canvas.fills[0].c, p.right);
+}
+
+// A plot's redraw draws its axes for the analog area and the digital rows
+// alike: on a digital-only plot the digital rows (device y 60 to 160) get
+// their frame at both ends of the x axis, though there is no analog area.
+// DigitalPartDraw draws no frame of its own.
+TEST_F(DigitalPart, ThePlotRedrawFramesTheDigitalRows) {
+  Plot& p = window.plot();
+  p.digitalMode = kPlotDigitalOnly;
+  const PlotDevice& d = *window.data.device;
+  const auto framed = [&](int deviceX) {
+    // Window coordinates: x + originX, y = originY + height - y - 1.
+    const int wx = deviceX + d.originX;
+    const int top = d.originY + d.height - 160 - 1, bottom = d.originY + d.height - 60 - 1;
+    int drawn = 0;
+    for (const auto& line : window.Record().lines)
+      if (line.a == wx && line.c == wx && std::min(line.b, line.d) >= top && std::max(line.b, line.d) <= bottom) ++drawn;
+    return drawn;
+  };
+  window.Record().Clear();
+  PlotDraw(0, 0, 2);
+  EXPECT_GT(framed(p.xAxis->deviceStart), 0) << "left edge of the digital rows";
+  EXPECT_GT(framed(p.xAxis->deviceEnd), 0) << "right edge of the digital rows";
 }
 
 }  // namespace digital_drawing_test

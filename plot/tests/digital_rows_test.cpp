@@ -23,6 +23,7 @@
 #include "plot/texts/digital_value_text.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/digital_area_scroll.h"
+#include "plot/window/window_layout.h"
 
 namespace {
 namespace digital_rows_test {
@@ -663,6 +664,23 @@ TEST_F(DigitalRowDrawing, RowsAreDrawnAgainFromATraceOrFromTheEnd) {
   EXPECT_EQ(DigitalAreaScrollTo(0, 20), 0);
   EXPECT_EQ(DigitalAreaScrollTo(0, 3), 1);
   EXPECT_EQ(area().topRow, 3);
+}
+
+// Laying one plot out again lays its digital part out first: the band of
+// 30 rows of the test above (9 rows shown at 33 %, limits 591 and 431)
+// replaces the rows set up by hand (250 down to 74), and the analog area
+// starts at the new lower limit.
+TEST_F(DigitalRowDrawing, RelayingOnePlotOutLaysItsDigitalPartOutAgain) {
+  AddTraces(30);
+  Plot& p = window.plot();
+  p.bottom = 94;
+  p.top = 600;
+  p.analogTop = -1;
+  PlotRelayoutOne(0);
+  EXPECT_EQ(area().rows, 9);
+  EXPECT_EQ(area().rowAxis.deviceEnd, 591);
+  EXPECT_EQ(area().rowAxis.deviceStart, 431);
+  EXPECT_EQ(p.analogTop, 431);
 }
 
 }  // namespace digital_rows_test

@@ -251,5 +251,32 @@ TEST(HistogramStatistics, TheFrameStaysBelowTheScrollBarAndIsDrawnWithoutEntries
   EXPECT_EQ(frameLines, 1);
 }
 
+// Erasing a histogram plot's band before it is drawn again takes in the
+// statistics box below it: the band reaches down from the plot's lower edge
+// by the statistics rows and, for the plot that starts the group, by the two
+// rows of x labels and name (2 ch + 2).
+TEST(HistogramStatistics, ErasingThePlotBandTakesInTheStatisticsBox) {
+  HistogramWindow hw;
+  hw.x().xMode = kXModeHistogram;
+  hw.w.data.histShowStats = 1;
+  hw.w.Layout();
+  const int rows = HistogramStatsRows(0);
+  ASSERT_GT(rows, 0);
+  const Plot& p = hw.w.plot();
+  ASSERT_TRUE(p.startsGroup);
+  const PlotDevice& d = *hw.w.data.device;
+  const int ch = d.charHeight;
+  auto& rec = hw.w.Record();
+  rec.Clear();
+  PlotEraseArea(0);
+  ASSERT_EQ(rec.fills.size(), 1u);
+  const int lowest = p.bottom - rows * ch - (2 * ch + 2);
+  EXPECT_EQ(rec.fills[0].d, d.originY + d.height - lowest - 1);
+  // The only plot is erased up to the device's top, left edge to right edge.
+  EXPECT_EQ(rec.fills[0].b, d.originY + d.height - (d.height - 1) - 1);
+  EXPECT_EQ(rec.fills[0].a, p.left + d.originX);
+  EXPECT_EQ(rec.fills[0].c, d.width - 1 + d.originX);
+}
+
 }  // namespace histogram_drawing_test
 }  // namespace

@@ -9,6 +9,8 @@
 #include "plot/model/plot_memory.h"
 #include "plot/tests/label_fixture.h"
 #include "plot/window/label_selection.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/rubber_band.h"
 
 namespace {
 namespace label_selection_test {
@@ -90,6 +92,27 @@ TEST(LabelSelection, ALabelWithoutAnOutlineStaysUnselected) {
   EXPECT_EQ(lw.w.data.selectionList, nullptr);
   ASSERT_EQ(lw.w.host.boxes.size(), 1u);
   EXPECT_EQ(lw.w.host.boxes[0], "Kestrava|Out of memory; Unable to select label");
+}
+
+TEST(LabelSelection, DeletingTheSelectionCancelsTheWindowsRubberBand) {
+  LabelWindow lw;
+  PlotLabel* kept = lw.AddText(10, 10, "kept");
+  PlotLabel* a = lw.AddText(20, 20, "a");
+  PlotLabel* b = lw.Add(kLabelLine, 30, 30, 60, 60);
+  ASSERT_TRUE(SelectionAddLabel(a));
+  ASSERT_TRUE(SelectionAddLabel(b));
+  RubberBand& band = *lw.w.plot().window->rubberBand;
+  band.Start(200, 200, 0, 0, 600, 0, 800);
+  band.Move(300, 300);
+  band.End(300, 300);
+  ASSERT_EQ(band.shown, 1);
+  LabelsDeleteSelected(0);
+  EXPECT_EQ(band.shown, 0);
+  EXPECT_EQ(band.finished, 0);
+  std::vector<PlotLabel*> left;
+  for (PlotLabel* l = lw.w.data.labels; l; l = l->next) left.push_back(l);
+  EXPECT_EQ(left, std::vector<PlotLabel*>{kept});
+  EXPECT_EQ(lw.w.data.selectionList, nullptr);
 }
 
 }  // namespace label_selection_test

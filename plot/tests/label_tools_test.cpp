@@ -14,6 +14,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/wintypes_ui.h"
 #include "plot/model/label_tool_state.h"
+#include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
 #include "plot/tests/label_fixture.h"
 #include "plot/window/label_selection.h"
@@ -145,6 +146,39 @@ TEST_F(LabelTools, EscapeOrTheRightButtonWhileABoxIsStretchedLeavesNoLabel) {
   }
 }
 
+// The rubber figure leaves the screen when the figure is fixed, even where
+// the release lies elsewhere than the last move; a tool chosen while
+// another one stretches its figure ends that one first, figure and
+// pending label with it.
+TEST_F(LabelTools, TheRubberFigureGoesWhenTheFigureIsFixedOrAnotherToolStarts) {
+  const unsigned background = lw.w.DevicePixel(175, 240);
+  LabelToolStart(kToolBox);
+  Click(150, 150);
+  td::MouseMove(hwnd(), WX(200), WY(240));
+  td::RunUntilIdle();
+  ASSERT_NE(lw.w.DevicePixel(175, 240), background);  // the rubber box's top edge
+  Click(250, 200);
+  ASSERT_EQ(lw.List().size(), 1u);
+  ExpectPoints(data().labels, 50, 50, 150, 100);
+  EXPECT_EQ(lw.w.DevicePixel(175, 240), background);
+
+  LabelToolStart(kToolBox);
+  Click(150, 150);
+  td::MouseMove(hwnd(), WX(200), WY(240));
+  td::RunUntilIdle();
+  ASSERT_NE(lw.w.DevicePixel(175, 240), background);
+  const PlotLabel* stretched = g_labelTool.pendingLabel;
+  ASSERT_NE(stretched, nullptr);
+  LabelToolStart(kToolLine);
+  EXPECT_EQ(lw.w.DevicePixel(175, 240), background);
+  EXPECT_EQ(g_labelTool.toolCode, kToolLine);
+  ASSERT_NE(g_labelTool.pendingLabel, nullptr);
+  EXPECT_EQ(g_labelTool.pendingLabel->kind, kLabelLine);
+  EXPECT_EQ(lw.List().size(), 1u);  // only the first box
+  EXPECT_EQ(window().ToolKeyDown(VK_ESCAPE), 1);
+  EXPECT_EQ(g_labelTool.pendingLabel, nullptr);
+}
+
 TEST_F(LabelTools, ATextPlacedWithoutMovingLandsAtTheCentreOfThePlot) {
   lw.w.host.dialogAnswers.push_back({1, "peak"});
   LabelToolStart(kToolText);
@@ -218,6 +252,24 @@ TEST_F(LabelTools, TheInclinationPromptTakesEmptyAsZeroAndEndsOnANonNumber) {
 
 // Two boxes: A device (150, 150)-(200, 200), B (300, 150)-(350, 200); a
 // click on a left edge picks its box.
+// Labels of a plot removed while a box is being stretched on it: the box
+// is ended first, so that no tool goes on with a label of a plot or axis
+// that is gone; nothing is left on the list, and the mouse moves on idly.
+TEST_F(LabelTools, RemovingAPlotsLabelsEndsTheLabelBeingDrawnFirst) {
+  for (const int axis : {-1, 0}) {
+    LabelToolStart(kToolBox);
+    Click(150, 150);
+    ASSERT_EQ(data().mouseState, kMouseToolStretching) << axis;
+    LabelsDeletePlot(0, axis, 1);
+    EXPECT_EQ(g_labelTool.toolCode, kToolNone) << axis;
+    EXPECT_EQ(g_labelTool.pendingLabel, nullptr) << axis;
+    EXPECT_EQ(data().mouseState, kMouseIdle) << axis;
+    td::MouseMove(hwnd(), WX(220), WY(220));
+    td::RunUntilIdle();
+    EXPECT_EQ(data().labels, nullptr) << axis;
+  }
+}
+
 class SelectionClicks : public LabelTools {
  protected:
   SelectionClicks() {

@@ -156,6 +156,34 @@ TEST_F(Options, AColourThatCannotBeTranslatedChangesNothing) {
   EXPECT_STREQ(t.Name(c), "GREEN");
 }
 
+// The slot is chosen before the text is read: with every slot in use and
+// no room left, any text meets the full table (the caller goes to slot 0,
+// which gains that user); with room left a bad text adds no slot.
+TEST_F(Options, AFullTableRefusesEvenATextThatIsNoColour) {
+  ColorTable t(2);
+  ASSERT_EQ(t.Add("red"), 0);
+  ASSERT_EQ(t.Add("blue"), 1);
+  ++t.uses[0];
+  ++t.uses[1];
+  int b = 1;
+  EXPECT_EQ(t.Change(&b, "nonsense", 0), 0);
+  EXPECT_EQ(b, 0);
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back(), "|Too many colors defined.");
+  EXPECT_EQ(t.uses[0], 3);
+  EXPECT_EQ(t.uses[1], 1);
+  EXPECT_EQ(t.count, 2);
+
+  ColorTable room(3);
+  int r = room.Add("red");
+  ++room.uses[r];
+  EXPECT_EQ(room.Change(&r, "nonsense", 0), 1);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(host.boxes.back(), "|Cannot translate color: 'nonsense'\nLeaving as RED");
+  EXPECT_EQ(room.count, 1);
+  EXPECT_EQ(room.uses[0], 2);
+}
+
 TEST_F(Options, ColourKeysShareSlotsWithoutRewritingEachOther) {
   Load();
   CDisplayOptions o;

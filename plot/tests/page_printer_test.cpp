@@ -518,6 +518,33 @@ TEST_F(PagePrinting, SimulationMessagesTakeTheBottomRowsOfTheCell) {
   window().RemoveMessagePane();
 }
 
+TEST_F(PagePrinting, SimulationMessagesTakeAtMostHalfTheCellsRowsTitleRowIncluded) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  // One-line header parts: the header is 5 units and one character height.
+  Ini("[Zovad PageSetup]\nPlotsPerPage=4\nPlotTitles=1\nHeaderLeft=h\nHeaderCenter=h\nHeaderRight=h\n");
+  std::string messages;
+  for (int i = 1; i <= 60; ++i) messages += "row" + std::to_string(100 + i) + "\n";
+  window().AddMessagePane(messages.c_str());
+  PagePrinter printer;
+  ASSERT_EQ(printer.BeginPrint(1), 1);
+  EXPECT_EQ(PrintJob(printer, "rows.pdf"), std::vector<int>{1});
+  window().RemoveMessagePane();
+  const int ch = printer.headerHeight - PagePrinter::kHeaderGap;
+  ASSERT_GT(ch, 0);
+  ASSERT_EQ(cells[0].size(), 1u);
+  // Rows: the cell's height (its title row counted) over two character
+  // heights. On this page four to a page give a cell of 1065 units with
+  // characters 51 high: 1065 / 102 = 10 rows, where the cell less its
+  // title row of 76 would give 9.
+  const int rows = cells[0][0].height / (2 * ch);
+  ASSERT_GT(rows, 0);
+  ASSERT_LT(rows, 60);
+  std::vector<std::string> pages = PdfPages("rows.pdf");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("row" + std::to_string(100 + rows)), std::string::npos) << rows << "\n" << pages[0];
+  EXPECT_EQ(pages[0].find("row" + std::to_string(101 + rows)), std::string::npos) << rows << "\n" << pages[0];
+}
+
 TEST(PageCursorBlock, GroupsAlignInColumnsAndSideBlocksTakeFourLines) {
   // Two windows whose first groups differ in length by 6 characters: the
   // shorter gets 6 more blanks before its second group.
@@ -543,12 +570,27 @@ TEST(PageCursorBlock, GroupsAlignInColumnsAndSideBlocksTakeFourLines) {
   e->xText[0] = "1.00000";  // 6 characters longer: the other line's gaps widen
   lines = PageCursorLines({&win}, kPageCursorLeft);
   EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2)", L + "2:(3.0000,4)", "DIFF(" + L + "):(5,6)", " "}));
-  // Digital-only lines show x and the value; the difference x alone.
+  // The form follows the kind of the window's current plot, not what each
+  // cursor sits on. Digital-only lines show x and the value; the
+  // difference x alone.
   e->lineMode[0] = e->lineMode[1] = e->lineMode[2] = 1;
   e->valueText[0] = "1";
   e->valueText[1] = "0";
+  w.plot().digitalMode = kPlotDigitalOnly;
   lines = PageCursorLines({&win}, kPageCursorRight);
   EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000),1", L + "2:(3.0000),0", "DIFF(" + L + "):(5)", " "}));
+  // A plot with both parts shows x, y and the value on each cursor's line
+  // (an empty value for a cursor on an analog trace only), x and y as the
+  // difference.
+  w.plot().digitalMode = 2;
+  e->lineMode[0] = 0;
+  e->valueText[0] = "";
+  lines = PageCursorLines({&win}, kPageCursorRight);
+  EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2),", L + "2:(3.0000,4),0", "DIFF(" + L + "):(5,6)", " "}));
+  // On an analog plot a digital value left in the read-out is not printed.
+  w.plot().digitalMode = kPlotAnalog;
+  lines = PageCursorLines({&win}, kPageCursorRight);
+  EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2)", L + "2:(3.0000,4)", "DIFF(" + L + "):(5,6)", " "}));
   win.CursorCommand(2, 0);
 }
 

@@ -180,16 +180,20 @@ TEST_F(PlotWindows, ActivationMovesTheWindowToTheHeadOnceTheViewerStarted) {
   w.data.plots[0]->window->MakeRecordsCurrent();
 }
 
-TEST_F(PlotWindows, AFailedPrintPassPutsThePreviousWindowBack) {
+// A print canvas that cannot be made ends the pass at once with the
+// printed window's records current (no EndDraw follows to switch back).
+TEST_F(PlotWindows, AFailedPrintPassLeavesThePrintedWindowCurrent) {
   SecondView second(w, 0, static_cast<FailingPrintWindow*>(nullptr));
   w.data.plots[0]->window->MakeRecordsCurrent();
   ASSERT_EQ(g_plotCurrent.windowData, &w.data);
   PlotPrintInfo print{};
   EXPECT_EQ(second.window->BeginDraw(1, &print, nullptr), 0);
-  EXPECT_EQ(g_plotCurrent.windowData, &w.data);
+  EXPECT_EQ(g_plotCurrent.windowData, &second.data);
+  EXPECT_EQ(g_plotCurrent.cursors, &second.cursors);
   EXPECT_EQ(second.window->printCanvas, nullptr);
   EXPECT_EQ(second.window->canvas, second.window->screenCanvas);
-  // The next pass works and ends with the previous window current again.
+  // The next pass works and ends with the window current before it again.
+  w.data.plots[0]->window->MakeRecordsCurrent();
   ASSERT_EQ(second.window->BeginDraw(0, nullptr, nullptr), 1);
   EXPECT_EQ(g_plotCurrent.windowData, &second.data);
   second.window->EndDraw(0);

@@ -144,6 +144,23 @@ TEST_F(SimMessages, AContinuationGivesTheViewRange) {
   SimMessageListFree(list);
 }
 
+// A continuation that gives no X1 leaves the message without a view range:
+// there is no interval to widen (computing one against an X1 of 0 would run
+// from 4e-6 down to the start of the section).
+TEST_F(SimMessages, AContinuationWithoutX1GivesNoViewRange) {
+  auto& s = AddSection();
+  s.spans[0] = {Text({"NUM=7", "TYP=1", "X0=4e-6"}), Text({"NUM=8", "CLS=5", "REF=7", "MSG=continued"})};
+  SimMessageList* list = Load();
+  const auto messages = Messages(list);
+  ASSERT_EQ(messages.size(), 1u);
+  const SimMessage& m = *messages[0];
+  EXPECT_DOUBLE_EQ(m.x0, 4e-6);
+  EXPECT_EQ(m.present & (kSimHasX1 | kSimHasInterval), 0);
+  EXPECT_FALSE(list->flags & kSimListViewRange);
+  EXPECT_STREQ(m.text, "continued");
+  SimMessageListFree(list);
+}
+
 TEST_F(SimMessages, ViewRangesStayInsideTheSectionAndUseLogarithmsOnlyWhenPositive) {
   struct Case {
     double first, last;

@@ -41,6 +41,10 @@ int TestPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HWND
 
 void TestPlotHost::MessageBoxWarning(const char* text, HWND) { boxes.push_back(std::string("|") + (text ? text : "")); }
 
+void TestPlotHost::MessageBoxWarningCaption(const char* caption, const char* text, HWND) {
+  boxes.push_back(std::string("!") + (caption ? caption : "") + "|" + (text ? text : ""));
+}
+
 int TestPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
   // Enough for the engine's tests: a number with a scale suffix, no unit.
   double v = 0;

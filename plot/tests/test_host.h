@@ -30,6 +30,8 @@ class TestPlotHost : public PlotHost {
   int MessageBoxInfo(const char* caption, const char* text, HWND owner) override;
   int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) override;
   void MessageBoxWarning(const char* text, HWND owner) override;
+  // Recorded as "!caption|text": the mark tells it from an information box.
+  void MessageBoxWarningCaption(const char* caption, const char* text, HWND owner) override;
   int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
   // "%.*g" with digits digits.
   HWND MainWindow() override { return mainWindow; }

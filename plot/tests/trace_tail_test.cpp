@@ -4,6 +4,8 @@
 // zig-zag's way, and draws a single point alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,29 @@ TEST_F(TraceTail, ASinglePointIsDrawnAlone) {
   ASSERT_EQ(rec.points.size(), 1u);
   const PlotDevice& d = *w.data.device;
   EXPECT_NEAR(AxisDeviceToWorld(*w.plot().xAxis, rec.points[0].a - d.originX), 6, 0.05);
+}
+
+// With markDataPoints on, the ends of the drawn segments are marked (a
+// square of points each, remembered so that a shared end is marked once):
+// the segments (2,3) (3,5) (5,6) mark x = 2, 3, 5 and 6, not the passed
+// over 4; the colour left set is colour 0. With symbols always on, the
+// symbols follow along the drawn length (over 2 inches here, a symbol
+// every symbolSpacingInches from 0.1 inch on): points are drawn too.
+TEST_F(TraceTail, MarksAndSymbolsFollowTheDrawnSegments) {
+  const std::vector<double> x{0, 1, 2, 3, 4, 5, 6}, y{0, 1, 2, 3, 3, 3, 1};
+  w.data.markDataPoints = 1;
+  ExpectSegments(Segments(x, y, 2), {{2, 3}, {3, 5}, {5, 6}});
+  std::set<long> marked;
+  const PlotDevice& d = *w.data.device;
+  for (const auto& p : w.Record().points)
+    marked.insert(std::lround(AxisDeviceToWorld(*w.plot().xAxis, p.a - d.originX)));
+  EXPECT_EQ(marked, (std::set<long>{2, 3, 5, 6}));
+  w.data.markDataPoints = 0;
+  ASSERT_TRUE(Segments(x, y, 2).size() == 3 && w.Record().points.empty());
+  w.data.traceSymbols = 2;
+  Segments(x, y, 2);
+  EXPECT_FALSE(w.Record().points.empty());
+  w.data.traceSymbols = 0;
 }
 
 }  // namespace trace_tail_test

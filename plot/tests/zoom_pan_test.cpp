@@ -228,6 +228,21 @@ TEST_F(ZoomPan, PanToMakesThePointTheCentre) {
   EXPECT_EQ(history(), 1);
 }
 
+// An axis without a range of its own (NORANGE, shown over 1e-6..1) takes its
+// shown ends as a MANUAL range like every other y axis, and pans with them.
+TEST_F(ZoomPan, PanToMakesANoRangeAxisManualToo) {
+  y().rangeMode = kRangeNone;
+  y().worldStart = y().rangeMin = 1e-6;
+  y().worldEnd = y().rangeMax = 1.0;
+  const int height = y().deviceEnd - y().deviceStart;
+  const int px = (x().deviceStart + x().deviceEnd) / 2, py = y().deviceStart + height / 3;
+  const double y0 = World(y(), py - height / 2), y1 = World(y(), py - height / 2 + height);
+  EXPECT_EQ(PlotPanTo(0, px, py), 1);
+  EXPECT_EQ(y().rangeMode, kRangeManual);
+  ExpectClose(y().userMin, y0, "y low");
+  ExpectClose(y().userMax, y1, "y high");
+}
+
 TEST_F(ZoomPan, FullRangesAreTheDataWidenedByUserRanges) {
   PlotComputeFullRanges(0);
   EXPECT_EQ(x().fullMin, 0);
@@ -574,6 +589,27 @@ TEST(PlotPart, XAxisLabelsLieInOneAndAHalfRowsBelowTheAxisLine) {
       EXPECT_EQ(plot, 0);
     }
   }
+}
+
+// A zoom record keeps an axis's user range while the axis is in user-range
+// mode, unless that range is all zero: then the automatic range found last.
+TEST_F(ZoomPan, ARecordKeepsAUserRangeUnlessItIsAllZero) {
+  const double autoLow = y().rangeMin, autoHigh = y().rangeMax;
+  ASSERT_LT(autoLow, autoHigh);
+  x().rangeMode = kRangeManual;
+  x().userMin = x().userMax = 5;  // one point, but not zero
+  y().rangeMode = kRangeManual;
+  y().userMin = y().userMax = 0;
+  // As the layout shows a user-range axis: its world range is the user's.
+  x().worldStart = x().worldEnd = 5;
+  y().worldStart = y().worldEnd = 0;
+  ASSERT_EQ(ZoomPush(0), 1);
+  ASSERT_EQ(history(), 1);
+  const double* r = w.plot().viewHistory->records[0];
+  EXPECT_EQ(r[0], 5);
+  EXPECT_EQ(r[1], 5);
+  EXPECT_EQ(r[2], autoLow);
+  EXPECT_EQ(r[5], autoHigh);
 }
 
 }  // namespace zoom_pan_test

@@ -564,6 +564,22 @@ TEST_F(SizeHandles, TheNameColumnTakesWholeCharacterWidthsWithinItsLimits) {
   EXPECT_EQ(Logged(), expected);
 }
 
+// A dropped name column lays the x axis of the plot's group out at once,
+// before any repaint: the axis then starts (17 + 3.5) character widths in,
+// the room the axis layout gives a name column of 17 characters when the
+// y-label columns take less.
+TEST_F(SizeHandles, ADroppedNameColumnLaysTheXAxisOutAtOnce) {
+  const int cw = w.data.device->charWidth;
+  SizeHandle& handle = *window().scrollObjects[0]->nameHandleInPlot;
+  ASSERT_LT(w.plot().labelColumns * cw, static_cast<int>(20.5 * cw));
+  ASSERT_NE(x().deviceStart, static_cast<int>(20.5 * cw));
+  window().DragStart(kScrollNameHandles, &handle, 0, 0);
+  window().DragEnd(w.plot().left + 20 * cw + 3, w.data.device->height / 2);
+  EXPECT_EQ(x().digitalNameSize, 17);
+  EXPECT_EQ(x().deviceStart, static_cast<int>(20.5 * cw));
+  td::RunUntilIdle();
+}
+
 // With the scroll bars never shown (setting 9), a press on the first
 // character column of the bottom row of digital rows that do not all fit
 // scrolls them down one row and does nothing else; with bars it does not.
@@ -601,7 +617,7 @@ TEST_F(SizeHandles, TheDigitalBarScrollsRowsByLinesAndPages) {
   } steps[] = {
       {SB_PAGEDOWN, 0, 3}, {SB_LINEDOWN, 0, 4}, {SB_PAGEDOWN, 0, 6},  // held at 9 - 3
       {SB_LINEUP, 0, 5},   {SB_TOP, 0, 0},      {SB_BOTTOM, 0, 6},
-      {SB_THUMBPOSITION, kScrollRange / 3, 2},  // 6 x 1/3
+      {SB_THUMBPOSITION, kScrollRange / 2, 3},  // 6 x 1/2 (a third of 10000 is not a whole position)
   };
   for (const auto& s : steps) {
     SendMessage(w.hwnd, WM_VSCROLL, MAKEWPARAM(s.code, s.position), reinterpret_cast<LPARAM>(bars.digitalBar));
@@ -668,6 +684,22 @@ TEST(PlotWindowCreation, EventsBeforeCreationAndAfterDestructionAreIgnored) {
   g_labelTool = LabelToolState{};
   gone.windowData = nullptr;
   pending.destroyed = 1;  // never created: nothing to give up
+}
+
+// Every bar of a plot scrolls over positions 0 to 10000, the thumb at the
+// end of a zoomed view standing at 10000.
+TEST_F(MouseTools, ScrollBarsRunFromZeroTo10000) {
+  PlotScrollBars& bars = *window().scrollObjects[0];
+  for (HWND bar : {bars.xBar, bars.yBar}) {
+    int low = -1, high = -1;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 10000);
+  }
+  const int cx = (x().deviceStart + x().deviceEnd) / 2;
+  ASSERT_EQ(PlotZoomByFactor(0, cx, 0, kZoomX, 0.5), 1);
+  SendMessage(w.hwnd, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(bars.xBar));
+  EXPECT_EQ(GetScrollPos(bars.xBar, SB_CTL), 10000);
 }
 
 }  // namespace zoom_tools_test

@@ -30,6 +30,7 @@ enum PlotTextId : unsigned {
   kTextHistogramTitle7 = 4260,  // "Percent"
   kTextHistogramTitle3 = 4261,  // "Pct"
   kTextHistogramTitle0 = 4262,  // "%"
+  kTextNoMemoryForExpression = 4562,  // "There is not enough memory to evaluate the expression."
   kTextDifferingAnalyses = 4577,  // "Error:  nodes appear in differing number of analyses\n"
   kTextTracesNotAdded = 4578,     // "Out of memory - the last %d traces were not added"
 };

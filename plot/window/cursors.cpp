@@ -276,7 +276,10 @@ void PlotWindow::CursorLinesDraw(int plot, int clearValues) {
       const Plot& p = *w.plots[q];
       const PlotAxis& xa = *p.xAxis;
       const int dx = q >= first && q <= last ? c.deviceX : AxisWorldToDeviceInt(xa, c.x, 0);
-      if (dx < xa.deviceStart || dx > xa.deviceEnd) continue;
+      // A cursor stands up to one unit beyond the axis ends and is drawn
+      // there; further out (an x outside the plot's range) its lines would
+      // run over the labels beside the plot.
+      if (dx < xa.deviceStart - 1 || dx > xa.deviceEnd + 1) continue;
       if (p.digitalMode != kPlotDigitalOnly) {
         const PlotAxis& ya = *p.yAxes[p.currentYAxis];
         MarkLine(canvas, dx, ya.deviceStart, dx, ya.deviceEnd, k);

@@ -15,6 +15,7 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/axis_drawing.h"
 #include "plot/render/canvas.h"
 #include "plot/render/digital_drawing.h"
 #include "plot/render/primitives.h"
@@ -176,6 +177,17 @@ int DigitalCursorNextTrace(int cursor, int step, int trace) {
     const std::int16_t on = w.cursorsOn;
     w.cursorsOn = 0;
     DigitalPartErase(c.digitalPlot);
+    // The erase takes the part's frame, the x axis's tick labels and the
+    // grid dots over the rows too (on a plot with both parts the axis lies
+    // on the rows' upper edge): the axes are drawn again as the plot draws
+    // them, in copy mode, so that what the erase left is drawn over unchanged.
+    PlotCanvas* canvasNow = CurrentCanvas();
+    const int previousMode = canvasNow ? canvasNow->SetDrawMode(0) : 0;
+    int placed = 0;
+    DrawXAxis(1, c.digitalPlot, &placed, dp->digitalMode);
+    for (int j = 0; j < dp->yAxisCount; ++j)
+      if (dp->yAxes[j]) DrawYAxis(1, c.digitalPlot, j, &placed, dp->digitalMode);
+    if (canvasNow) canvasNow->SetDrawMode(previousMode);
     DigitalPartDraw(c.digitalPlot);
     w.cursorsOn = on;
     CursorRecord& other = Record(1 - cursor);

@@ -15,6 +15,7 @@
 #include "plot/render/primitives.h"
 #include "plot/window/label_hooks.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/rubber_band.h"
 
 const char kLabelNoSelectMemory[] = "Out of memory; Unable to select label";
 
@@ -205,6 +206,9 @@ void LabelsDeleteSelected(int erase) {
   w.labelAxis = plot ? plot->currentYAxis : 0;
   LabelHookDeleteBegin();
   LabelDrawBracket bracket(-1);
+  // A band left on screen would outline labels that are no longer there.
+  if (PlotWindow* window = plot ? plot->window : nullptr)
+    if (window->rubberBand) window->rubberBand->Cancel();
   SelectionListFree(&w.selectionList, -1, -1, 0);
   PlotLabel* kept = nullptr;
   PlotLabel* l = w.labels;

@@ -92,33 +92,35 @@ const CursorReadoutEntry* ReadoutOf(const PlotWindow* w) {
 }
 
 // The three groups of a window's cursor texts: cursor 1, cursor 2, their
-// difference, each as its line mode says (0 x and y, 1 x and digital
-// value, 2 x, y and digital value).
+// difference, each in the form of the kind of the window's current plot
+// (analog only: x and y; digital only: x and the digital value, the
+// difference x alone; both: x, y and the digital value, the difference x
+// and y).
 void CursorGroups(const PlotWindow* w, std::string groups[3]) {
   char letter[4];
   PlotWindowLetterText(w->letter, letter);
   const CursorReadoutEntry* e = ReadoutOf(w);
   static const CursorReadoutEntry kEmpty;
   if (!e) e = &kEmpty;
+  int kind = kPlotAnalog;
+  if (const PlotWindowData* data = w->windowData) {
+    const int current = data->currentPlot;
+    if (current >= 0 && current < data->plotCount && data->plots[current]) kind = data->plots[current]->digitalMode;
+  }
   char text[256];
   for (int k = 0; k < 2; ++k) {
     const char* x = e->xText[k].c_str();
     const char* y = e->yText[k].c_str();
     const char* value = e->valueText[k].c_str();
-    switch (e->lineMode[k]) {
-      case 1:
-        std::snprintf(text, sizeof text, "%s%d:(%s),%s", letter, k + 1, x, value);
-        break;
-      case 2:
-        std::snprintf(text, sizeof text, "%s%d:(%s,%s),%s", letter, k + 1, x, y, value);
-        break;
-      default:
-        std::snprintf(text, sizeof text, "%s%d:(%s,%s)", letter, k + 1, x, y);
-        break;
-    }
+    if (kind == kPlotDigitalOnly)
+      std::snprintf(text, sizeof text, "%s%d:(%s),%s", letter, k + 1, x, value);
+    else if (kind == kPlotAnalog)
+      std::snprintf(text, sizeof text, "%s%d:(%s,%s)", letter, k + 1, x, y);
+    else
+      std::snprintf(text, sizeof text, "%s%d:(%s,%s),%s", letter, k + 1, x, y, value);
     groups[k] = text;
   }
-  if (e->lineMode[2] == 1)
+  if (kind == kPlotDigitalOnly)
     std::snprintf(text, sizeof text, "DIFF(%s):(%s)", letter, e->xText[2].c_str());
   else
     std::snprintf(text, sizeof text, "DIFF(%s):(%s,%s)", letter, e->xText[2].c_str(), e->yText[2].c_str());
@@ -438,7 +440,7 @@ int PagePrinter::PrintPage(const PlotPrintInfo* print, int pageNumber) {
       if (!title.empty()) canvasNow->Text(tx, y - ch / 4, title.c_str(), static_cast<int>(title.size()));
     }
     // The window's simulation messages take the bottom rows of the cell.
-    const int messageRows = PrintMessageLines(w, x, frameTop + cell.height - 1, cell.width, cell.height - titleHeight);
+    const int messageRows = PrintMessageLines(w, x, frameTop + cell.height - 1, cell.width, cell.height);
     // The window draws itself into the rest of the cell below its title row.
     PlotDevice& d = *w->windowData->device;
     d.width = cell.width;

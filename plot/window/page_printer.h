@@ -104,7 +104,7 @@ class PagePrinter {
   void ExpandHeaderFooter(int first);
   void DrawHeaderFooter();
   // The lines of w's simulation messages at the bottom of its cell (left
-  // edge, bottom row, width and height of the cell below its title row),
+  // edge, bottom row, width and height of the cell, title row included),
   // at most half its rows, each cut to the cell's width less two
   // characters; the rows they took.
   int PrintMessageLines(PlotWindow* w, int left, int bottom, int width, int height);

@@ -42,7 +42,7 @@ int PlotPanTo(int plotIndex, int x, int y) {
   if (HasYAxes(p)) {
     for (int j = 0; j < p.yAxisCount; ++j) {
       PlotAxis& a = *p.yAxes[j];
-      if (a.rangeMode != kRangeNone) yChanged = Apply(a, a.worldStart, a.worldEnd) || yChanged;
+      yChanged = Apply(a, a.worldStart, a.worldEnd) || yChanged;
     }
   }
   PlotAxis& xAxis = *p.xAxis;

@@ -140,7 +140,8 @@ void PlotEraseArea(int plotIndex) {
   const Plot* p = w->plots[plotIndex];
   const PlotDevice& d = *w->device;
   const int ch = d.charHeight;
-  int bottom = p->bottom;
+  // The statistics box of a histogram plot lies below its lower edge.
+  int bottom = p->bottom - ch * HistogramStatsRows(plotIndex);
   if (p->startsGroup) bottom -= 2 * ch + 2;
   const int top = plotIndex == w->plotCount - 1 ? d.height - 1 : p->top;
   PlotEraseRect(bottom, p->left, d.width - 1, top);

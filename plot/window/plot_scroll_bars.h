@@ -24,7 +24,7 @@ constexpr int kScrollCorner2 = 5;
 constexpr int kScrollNameHandles = 7;
 constexpr int kScrollRowHandles = 8;
 // Every bar's position range is 0 .. kScrollRange.
-constexpr int kScrollRange = 16383;
+constexpr int kScrollRange = 10000;
 
 // Test hook: the next registration of the "grayRect" class fails.
 void PlotScrollBarsFailNextRegistration();

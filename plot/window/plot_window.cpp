@@ -190,11 +190,9 @@ int PlotWindow::BeginDraw(int mode, const PlotPrintInfo* print, const PlotFontSp
     return 1;
   }
   PlotCanvas* made = MakePrintCanvas(print, printFont);
-  if (!made) {
-    // No EndDraw follows a failed pass: the previous set goes back now.
-    RestoreSavedSet();
-    return 0;
-  }
+  // A failed pass leaves this window's records current; its caller draws
+  // nothing of it and calls no EndDraw.
+  if (!made) return 0;
   if (printCanvas) savedPrintCanvas = printCanvas;
   savedCanvas = canvas;
   printCanvas = canvas = made;

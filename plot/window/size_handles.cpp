@@ -10,6 +10,7 @@
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
+#include "plot/render/digital_drawing.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_scroll_bars.h"
@@ -229,7 +230,12 @@ void NameColumnDropped(PlotWindow& window) {
   const PlotDevice& d = *w->device;
   const int width = (window.drag.position - d.originX - p.left) / std::max(d.charWidth, 1) - 3;
   if (!p.xAxis || width == p.xAxis->digitalNameSize) return;
-  p.xAxis->digitalNameSize = static_cast<std::int16_t>(width);
+  // Set as for the current plot, so that the group's x axis is laid out
+  // for the new column at once.
+  const std::int16_t current = w->currentPlot;
+  w->currentPlot = window.dragPlot;
+  DigitalNameSizeSet(0, width);
+  w->currentPlot = current;
   window.Invalidate();
   if (TextOutFile* log = g_playback.commandLog) {
     log->Printf("Plot Digital_size\n");

@@ -6,10 +6,12 @@
 
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/digital_row_drawing.h"
 #include "plot/render/primitives.h"
+#include "plot/window/window_layout.h"
 
 namespace {
 
@@ -44,28 +46,47 @@ void LogSelection(int mode, int plotIndex, int axisIndex, const char* name) {
   log->Printf("%s\n", name ? name : "");
 }
 
+// The analog trace of plot p whose legend name lies under (x, y), first in
+// axis and trace order.
+bool LegendNameAt(const Plot* p, const PlotDevice& d, int x, int y, int* axisIndex, int* traceIndex) {
+  for (int j = 0; p && j < p->yAxisCount; ++j) {
+    const PlotAxis* a = p->yAxes[j];
+    for (int k = 0; a && k < a->traceCount; ++k) {
+      const PlotTrace* t = a->traces[k];
+      if (!t || (!t->text && !t->label)) continue;
+      const char* name = ShownName(t);
+      const int length = name ? static_cast<int>(std::strlen(name)) : 0;
+      if (x < t->legendX || x > t->legendX + length * d.charWidth) continue;
+      if (y < t->legendY - d.charHeight / 2 || y > t->legendY + d.charHeight / 2) continue;
+      *axisIndex = j;
+      *traceIndex = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The digital trace of plot p whose first row lies under y, when x lies in
+// the name column left of the x axis.
+bool DigitalNameAt(const Plot* p, const PlotDevice& d, int x, int y, int* traceIndex) {
+  if (!p || !p->digital || p->digital->traceCount <= 0 || !p->xAxis) return false;
+  if (x < d.charWidth || x > p->xAxis->deviceStart - 2 * d.charWidth) return false;
+  int trace = 0, row = 0;
+  if (DigitalAreaRowAt(*p->digital, y, &trace, &row) != 0 || row != 0) return false;
+  if (trace < 0 || trace >= p->digital->traceCount || !p->digital->traces[trace]) return false;
+  *traceIndex = trace;
+  return true;
+}
+
 }  // namespace
 
 int TraceAtPoint(int x, int y, int* plotIndex, int* axisIndex, int* traceIndex) {
   PlotWindowData* w = CurrentPlotData();
   const PlotDevice& d = *w->device;
   for (int i = 0; i < w->plotCount; ++i) {
-    const Plot* p = w->plots[i];
-    for (int j = 0; p && j < p->yAxisCount; ++j) {
-      const PlotAxis* a = p->yAxes[j];
-      for (int k = 0; a && k < a->traceCount; ++k) {
-        const PlotTrace* t = a->traces[k];
-        if (!t || (!t->text && !t->label)) continue;
-        const char* name = ShownName(t);
-        const int length = name ? static_cast<int>(std::strlen(name)) : 0;
-        if (x < t->legendX || x > t->legendX + length * d.charWidth) continue;
-        if (y < t->legendY - d.charHeight / 2 || y > t->legendY + d.charHeight / 2) continue;
-        *plotIndex = i;
-        *axisIndex = j;
-        *traceIndex = k;
-        return 1;
-      }
-    }
+    if (!LegendNameAt(w->plots[i], d, x, y, axisIndex, traceIndex)) continue;
+    *plotIndex = i;
+    return 1;
   }
   return 0;
 }
@@ -122,8 +143,22 @@ void ClearTraceSelection() {
 int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int axisIndex, int traceIndex) {
   if (mode == kTraceSelect || mode == kTraceClearAll) ClearTraceSelection();
   if (mode == kTraceClearAll) return 1;
-  if (hitKind == 1 && !TraceAtPoint(x, y, &plotIndex, &axisIndex, &traceIndex)) return 0;
   PlotWindowData* w = CurrentPlotData();
+  if (hitKind == 1) {
+    // Plot by plot: a legend name first, then the plot's digital name
+    // column; the first plot with a hit wins.
+    bool hit = false;
+    for (int i = 0; i < w->plotCount && !hit; ++i) {
+      const Plot* candidate = w->plots[i];
+      plotIndex = i;
+      if (LegendNameAt(candidate, *w->device, x, y, &axisIndex, &traceIndex)) hit = true;
+      else if (DigitalNameAt(candidate, *w->device, x, y, &traceIndex)) {
+        axisIndex = 3;
+        hit = true;
+      }
+    }
+    if (!hit) return 0;
+  }
   Plot* p = w->plots[plotIndex];
   const char* name = nullptr;
   if (axisIndex == 3) {
@@ -160,7 +195,7 @@ int FindSelectedTraces(int plotIndex, int* plot, int* axis, int* firstTrace, int
       for (int k = 0; k < a->traceCount; ++k) {
         const PlotTrace* t = a->traces[k];
         if (t->selected && runStart < 0) runStart = k;
-        if (!t->text || !t->text[0]) continue;  // a section sibling: the run goes on
+        if (Sibling(t)) continue;  // a section sibling: the run goes on
         if (t->selected) {
           if (items++ == 0) {
             *plot = i;
@@ -187,4 +222,24 @@ int FindSelectedTraces(int plotIndex, int* plot, int* axis, int* firstTrace, int
     }
   }
   return items;
+}
+
+void PlotUpdateAfterTraceRemoval(int plotIndex) {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || plotIndex < 0 || plotIndex >= w->plotCount || !w->plots[plotIndex]) return;
+  Plot* p = w->plots[plotIndex];
+  bool analog = false;
+  for (int j = 0; j < p->yAxisCount; ++j)
+    if (p->yAxes[j] && p->yAxes[j]->traceCount > 0) analog = true;
+  const bool digital = p->digital && p->digital->traceCount > 0;
+  p->digitalMode = static_cast<std::int16_t>(!digital ? kPlotAnalog : analog ? kPlotBoth : kPlotDigitalOnly);
+  for (int j = 0; j < p->yAxisCount && !w->labels; ++j) {
+    PlotAxis* a = p->yAxes[j];
+    if (!a || a->rangeMode != kRangeAuto || a->traceCount > 0) continue;
+    a->rangeMode = kRangeNone;
+    a->worldStart = a->rangeMin = 1e-6;
+    a->worldEnd = a->rangeMax = 1.0;
+    a->labelWidth = 0;
+  }
+  PlotRelayoutOne(plotIndex);
 }

@@ -12,7 +12,10 @@ constexpr int kTraceShiftSelect = 3;  // toggle the hit, nothing cleared
 constexpr int kTraceClearAll = 4;     // clear all only
 
 // Selects, deselects or toggles a trace: hitKind 1 the trace whose legend
-// name holds device point (x, y), hitKind 2 the trace plotIndex, axisIndex
+// name holds device point (x, y), or else the digital trace whose first row
+// lies under y with x in the plot's digital name column (from charWidth to
+// the x axis start less two characters; first plot with a hit wins; a
+// digital trace toggles in every mode), hitKind 2 the trace plotIndex, axisIndex
 // (3 the digital part), traceIndex. With hitKind 1: 0 nothing hit, 1 an
 // analog trace, 3 a digital one; else 1. The click goes to the command log.
 int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int axisIndex, int traceIndex);
@@ -38,3 +41,10 @@ void TraceNameMark(int on, int plotIndex, int axisIndex, int traceIndex, int col
 // analog ones unless digital is 1, the digital ones among the shown rows
 // unless digital is 0.
 void TraceMarksRedraw(int plotIndex, int digital);
+
+// Plot plotIndex after traces were removed: its digital mode follows what is
+// left (0 no digital traces, 1 digital traces only, 2 both); an AUTO y axis
+// left without traces becomes NORANGE over 1e-6..1 with no label width,
+// unless the window holds annotation labels, which may give it a range; then
+// the plot's analog area and y axes are laid out again.
+void PlotUpdateAfterTraceRemoval(int plotIndex);

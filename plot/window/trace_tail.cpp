@@ -1,6 +1,9 @@
 // The appended part of a trace drawn on its own.
 #include "plot/window/trace_tail.h"
 
+#include <utility>
+#include <vector>
+
 #include "plot/model/coordinates.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
@@ -11,6 +14,18 @@ namespace {
 bool Missing(double v) { return v >= kMissingLimit; }
 
 int Sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
+
+// Whether the plot's traces show symbols, decided as a whole redraw does.
+bool SymbolsShown(int plotIndex, const Plot& p, const PlotWindowData& w) {
+  if (w.traceSymbols == 2) return true;
+  if (w.traceSymbols != 1) return false;
+  bool repeated = false;
+  const int total = PlotTraceTotal(&p);
+  if (w.device->colorCount > 1)
+    for (int i = 0; i < total && !repeated; ++i)
+      for (int k = 0; k < i && !repeated; ++k) repeated = TraceColorNumber(p, k) == TraceColorNumber(p, i);
+  return TraceSymbolsAutomatic(plotIndex, repeated);
+}
 
 }  // namespace
 
@@ -28,6 +43,7 @@ void DrawTraceTail(int plotIndex, int position, const double* x, const double* y
   if (last < 0) return;
   int direction = 0;
   bool drew = false;
+  std::vector<std::pair<int, int>> drawn;  // the segments, for the symbols and the marks
   for (int k = last + 1; k < count; ++k) {
     if (Missing(x[k]) || Missing(y[k])) continue;
     const bool hasNext = k + 1 < count && !Missing(x[k + 1]) && !Missing(y[k + 1]);
@@ -47,10 +63,21 @@ void DrawTraceTail(int plotIndex, int position, const double* x, const double* y
       }
     }
     DrawTraceSegment(kPassLine, x[last], y[last], x[k], y[k], plotIndex, position, &accumulator);
+    drawn.emplace_back(last, k);
     last = k;
     drew = true;
   }
-  if (drew) return;
+  if (drew) {
+    // As in a whole redraw: the symbols in the trace's colour, then the
+    // marks of the data points in colour 0.
+    if (SymbolsShown(plotIndex, *p, *w))
+      for (const auto& [a, b] : drawn) DrawTraceSegment(kPassSymbols, x[a], y[a], x[b], y[b], plotIndex, position, &accumulator);
+    if (w->markDataPoints) {
+      PlotSetColor(0);
+      for (const auto& [a, b] : drawn) DrawTraceSegment(kPassDataMarks, x[a], y[a], x[b], y[b], plotIndex, position, &accumulator);
+    }
+    return;
+  }
   const PlotAxis& xa = *p->xAxis;
   const PlotAxis& ya = *p->yAxes[axisIndex];
   if (PointInAxisRanges(xa, ya, x[last], y[last]))

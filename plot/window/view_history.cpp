@@ -28,19 +28,28 @@ bool Grow(ViewHistory& history) {
   return true;
 }
 
-void Record(const Plot& plot, double record[8]) {
-  const PlotAxis& x = *plot.xAxis;
-  if (x.rangeMode == kRangeManual && x.userMin != x.userMax) {
-    record[0] = x.userMin;
-    record[1] = x.userMax;
+// The range an axis shows for its record: a user range that is not all
+// zero, else the automatic range (which an axis in user-range mode keeps
+// in rangeMin and rangeMax, and any other axis shows).
+void AxisRange(const PlotAxis& a, double* low, double* high) {
+  if (a.rangeMode == kRangeManual && !(a.userMin == 0 && a.userMax == 0)) {
+    *low = a.userMin;
+    *high = a.userMax;
+  } else if (a.rangeMode == kRangeManual) {
+    *low = a.rangeMin;
+    *high = a.rangeMax;
   } else {
-    record[0] = x.worldStart;
-    record[1] = x.worldEnd;
+    *low = a.worldStart;
+    *high = a.worldEnd;
   }
+}
+
+void Record(const Plot& plot, double record[8]) {
+  AxisRange(*plot.xAxis, &record[0], &record[1]);
   for (int j = 0; j < kMaxYAxes; ++j) {
     const PlotAxis* y = j < plot.yAxisCount ? plot.yAxes[j] : nullptr;
-    record[2 + j] = y ? y->worldStart : 0;
-    record[5 + j] = y ? y->worldEnd : 0;
+    record[2 + j] = record[5 + j] = 0;
+    if (y) AxisRange(*y, &record[2 + j], &record[5 + j]);
   }
 }
 

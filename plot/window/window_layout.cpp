@@ -97,6 +97,7 @@ int PlotXBarHeight(int plotIndex) {
 void PlotRelayoutOne(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   Plot* p = w->plots[plotIndex];
+  DigitalPartLayout(plotIndex);
   switch (p->digitalMode) {
     case 0: p->analogTop = p->top; break;
     case 1: p->analogTop = p->bottom; break;

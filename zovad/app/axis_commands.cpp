@@ -168,6 +168,10 @@ bool XVariableAcceptable(PlotTrace** parsed, int count, int digitalCount, const 
     ShowMessage(kDigitalXVariable);
     return false;
   }
+  if (UsesXDependentFunction(*parsed[0])) {
+    ShowMessage(kXDependentFunction);
+    return false;
+  }
   const PlotAxis& x = *plot.xAxis;
   if (x.logScale && x.rangeMode == kRangeAuto) {
     double low = 0, high = 0;
@@ -177,10 +181,6 @@ bool XVariableAcceptable(PlotTrace** parsed, int count, int digitalCount, const 
       ShowMessage(text);
       return false;
     }
-  }
-  if (UsesXDependentFunction(*parsed[0])) {
-    ShowMessage(kXDependentFunction);
-    return false;
   }
   return true;
 }

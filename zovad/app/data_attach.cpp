@@ -38,19 +38,31 @@ PlotTrace* XVariableNew(const DUzavuZer& document) {
   t->codeLists[0][1] = kCodeEnd;
   t->unitLetter = VariableUnitLetter(name);
   t->sourceRowCount = document.sections.empty() ? 0 : document.sections[0]->analogRows;
-  t->pointCount = document.mergedX.Count();
-  t->dataWord = static_cast<std::int16_t>(document.mergedX.direction);
   return t;
+}
+
+void DataKinds(const DUzavuZer& document, bool* analog, bool* digital) {
+  *analog = *digital = false;
+  for (const DataSection* s : document.sections) {
+    *analog = *analog || s->dataType != kDataDigital;
+    *digital = *digital || s->dataType != kDataAnalog;
+  }
 }
 
 }  // namespace
 
+void SectionsXSpan(const DUzavuZer& document, double* low, double* high) {
+  *low = kRangeStart;
+  *high = -kRangeStart;
+  for (const DataSection* s : document.sections) {
+    *low = std::min({*low, s->sweepStart, s->sweepEnd});
+    *high = std::max({*high, s->sweepStart, s->sweepEnd});
+  }
+}
+
 int PlotKind(const DUzavuZer& document) {
   bool analog = false, digital = false;
-  for (const DataSection* s : document.sections) {
-    analog = analog || s->dataType != kDataDigital;
-    digital = digital || s->dataType != kDataAnalog;
-  }
+  DataKinds(document, &analog, &digital);
   return analog && digital ? kPlotBoth : digital ? kPlotDigitalOnly : kPlotAnalog;
 }
 
@@ -72,10 +84,19 @@ Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWin
   xAxis->xMode = kXModeNormal;
   xAxis->performance = 0;
   xAxis->digitalNameSize = 8;
-  if (!document.mergedX.values.empty()) {
-    w->fileXMin = *std::min_element(document.mergedX.values.begin(), document.mergedX.values.end());
-    w->fileXMax = *std::max_element(document.mergedX.values.begin(), document.mergedX.values.end());
+  bool analog = false, digital = false;
+  DataKinds(document, &analog, &digital);
+  if (analog) {
+    xVariable->pointCount = document.mergedX.Count();
+    xVariable->dataWord = static_cast<std::int16_t>(document.mergedX.direction);
+    const DataFileEntry* live = DataFirstLimitedFile(document);
+    w->dataLimited = static_cast<std::int16_t>(live ? live->autoUpdate : 0);
+    SectionsXSpan(document, &w->fileXMin, &w->fileXMax);
+  } else {
+    xVariable->pointCount = 0;
+    xVariable->dataWord = 1;
   }
+  if (digital) SectionsXSpan(document, &xVariable->cachedMin, &xVariable->cachedMax);
   w->currentPlot = 0;
   w->plotCount = 1;
   const char* title = sections > 0 ? document.sections[0]->circuitName.c_str() : "";

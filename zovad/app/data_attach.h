@@ -21,3 +21,8 @@ Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWin
 // and digital sections, kPlotDigitalOnly with digital ones only, else
 // kPlotAnalog.
 int PlotKind(const DUzavuZer& document);
+
+// The smallest and largest x start or x end of the loaded sections (from
+// +1e30 and -1e30): the x span the files will cover, however few of their
+// rows are read yet.
+void SectionsXSpan(const DUzavuZer& document, double* low, double* high);

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "plot/model/axis_layout.h"
+#include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
 #include "plot/render/primitives.h"
 #include "zovad/app/current_document.h"
-#include "zovad/app/fourier_view.h"
 #include "zovad/app/section_set_release.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/definitions/display_definitions.h"
+#include "zovad/expression/function_table.h"
 #include "zovad/expression/text_helpers.h"
 
 namespace {
@@ -50,12 +52,32 @@ void ReferToList(XAxisData& xData, XValueList* list) {
   xData.xInUse = xData.xSaved = list;
 }
 
-// The x variable over the x data in use again: its count, values computed
-// when asked for.
+// The x variable over the x data in use again, as the plain sweep variable:
+// one code list that reads data variable 0, its count, values computed when
+// asked for. When the new code list cannot be made the old one stays.
 void XVariableFollow(Plot& group, const XValueList& list) {
-  std::free(group.xVariable->values);
-  group.xVariable->values = nullptr;
-  group.xVariable->pointCount = list.Count();
+  PlotTrace& x = *group.xVariable;
+  const bool plain = x.codeListCount == 1 && x.codeLists && x.codeLists[0] && x.codeLists[0][0] == 0 &&
+                     x.codeLists[0][1] == kCodeEnd;
+  if (!plain) {
+    auto** lists = static_cast<std::int32_t**>(PlotAlloc(sizeof(std::int32_t*)));
+    auto* code = static_cast<std::int32_t*>(PlotAlloc(2 * sizeof(std::int32_t)));
+    if (lists && code) {
+      code[0] = 0;
+      code[1] = kCodeEnd;
+      lists[0] = code;
+      for (int i = 0; i < x.codeListCount; ++i) std::free(x.codeLists[i]);
+      std::free(x.codeLists);
+      x.codeLists = lists;
+      x.codeListCount = 1;
+    } else {
+      std::free(lists);
+      std::free(code);
+    }
+  }
+  std::free(x.values);
+  x.values = nullptr;
+  x.pointCount = list.Count();
 }
 
 void GroupLayout(Plot& group) {
@@ -112,15 +134,20 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   const double oldLow = xData->restrictLow, oldHigh = xData->restrictHigh;
   const std::int32_t oldRestricted = xData->restricted;
   ReferToList(*xData, list);
-  RestrictSectionLegend(low, high);
+  RestrictXData(low, high);
   XVariableFollow(*group, *list);
   GroupLayout(*group);
   xData->restrictLow = low;
   xData->restrictHigh = high;
   xData->restricted = 1;
   if (!redisplay) return 0;
-  const int plotIndex = CurrentPlotData()->currentPlot;
-  if (PlotGroupTracesRecompute(plotIndex)) {
+  // The window is rebuilt from a display of itself, which applies the
+  // restriction again: the group's records are looked up afresh after it.
+  const int rebuilt = DisplayReconfigure();
+  group = CurrentGroupPlot();
+  xData = group ? AxisXData(group->xAxis) : nullptr;
+  if (!xData) return 0;
+  if (rebuilt == 0) {
     group->xAxis->fullMin = low;
     group->xAxis->fullMax = high;
     return 0;
@@ -136,7 +163,7 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   return 0;
 }
 
-void RestrictSectionLegend(double low, double high) {
+void RestrictXData(double low, double high) {
   DUzavuZer* doc = CurrentDocument();
   Plot* group = CurrentGroupPlot();
   XAxisData* xData = group ? AxisXData(group->xAxis) : nullptr;

@@ -16,11 +16,11 @@ constexpr int kRestrictApplyUnchecked = 3;  // without the point test
 // nearest to the same data point) or when there is no analog data.
 int XAxisRestrictData(double low, double high, int kind, int redisplay);
 
-// The section legend of the current plot's x axis (the x data in use of
-// its group, a list of the group's own) filled with the document's merged
+// The x data in use of the current plot's group (a list of the group's
+// own) filled with the document's merged
 // x values from the first one at or beyond start to the last one not
 // beyond end (both clipped to the data and put in the list's direction;
 // values above 9e30 left out); when the x variable is the sweep variable,
 // the exact ends are added where they are no values of their own. Nothing
 // while the group uses the document's list itself.
-void RestrictSectionLegend(double start, double end);
+void RestrictXData(double start, double end);

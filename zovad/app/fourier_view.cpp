@@ -1,7 +1,7 @@
 // The Fourier view of a plot group (see the header). The group's x axis
 // keeps its settings in its saved fields while the view is on, each y axis
 // its range mode, log flag, user range and user unit; the x variable keeps
-// its text in its extraText.
+// its text in its extraText and its unit letter beside it.
 #include "zovad/app/fourier_view.h"
 
 #include <cassert>
@@ -13,7 +13,6 @@
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
 #include "plot/render/primitives.h"
-#include "plot/texts/plot_texts.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/section_set_release.h"
 #include "zovad/app/trace_reevaluate.h"
@@ -137,6 +136,7 @@ int FourierOn(int plotIndex, int keep) {
   XVariableFollow(*xVariable, *xData->xInUse);
   std::free(xVariable->extraText);
   xVariable->extraText = savedText;
+  xVariable->savedUnitLetter = xVariable->unitLetter;
   const bool ac = FirstSectionIsAc();
   std::free(xVariable->text);
   xVariable->text = PlotStrDup(ac ? "Time" : "Frequency");
@@ -173,7 +173,7 @@ void FourierOff(int plotIndex, int rebuild) {
     std::free(xVariable->text);
     xVariable->text = xVariable->extraText;
     xVariable->extraText = nullptr;
-    xVariable->unitLetter = VariableUnitLetter(xVariable->text);
+    xVariable->unitLetter = xVariable->savedUnitLetter;
   }
   RestoreXAxis(x);
   PlotComputeAxisLayout(&x, &group->xVariable, xVariable, x.savedLogScale);

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/msgbox.h"
 #include "common/textops.h"
+#include "plot/model/cursor_tracking.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/cursor_tracking.h"
@@ -20,6 +23,7 @@
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/trace_selection.h"
 #include "plot/model/labels.h"
 #include "plot/window/window_layout.h"
 #include "zovad/app/current_document.h"
@@ -166,6 +170,7 @@ bool RemoveSelectedDigital(int plotIndex) {
   }
   for (int d = kept; d < area->traceCount; ++d) area->traces[d] = nullptr;
   area->traceCount = kept;
+  if (removed) DigitalAreaRenumber(plotIndex);
   return removed;
 }
 
@@ -208,94 +213,105 @@ bool RemoveSelectedLabels(const std::vector<bool>& keep) {
   return true;
 }
 
-// The traces of the cursors' plots before a deletion, by address (only
-// compared, never followed), so that afterwards each cursor keeps its
-// trace when it survived, or else takes the nearest remaining trace of
-// its plot, or lets go of that side when none remains.
-class CursorPlaces {
- public:
-  CursorPlaces() {
-    PlotWindowData* w = CurrentPlotData();
-    CursorState* state = g_plotCurrent.cursors;
-    if (!w || !state || !w->cursorsOn) return;
-    for (int k = 0; k < 2; ++k) {
-      const CursorRecord& c = state->cursors[k];
-      if (c.analogOn && PlotOf(c.analogPlot)) analog_[k] = AnalogAddresses(PlotOf(c.analogPlot));
-      if (c.digitalOn && PlotOf(c.digitalPlot)) digital_[k] = DigitalAddresses(PlotOf(c.digitalPlot));
-    }
-  }
+// The removal marks of plot plotIndex, made on first need: the per-plot
+// arrays for every plot position, the plot's trace counts, and one mark
+// per analog and per digital trace, all 0. False when there is no room (the
+// Delete command then has no marks to move the cursors by).
+bool RemovalMarksMake(int plotIndex, std::int32_t** analog, std::int32_t** digital) {
+  ViewerContext* c = Context();
+  const Plot* p = CurrentPlotData()->plots[plotIndex];
+  if (!c || plotIndex >= kUndeletePlots) return false;
+  const auto perPlot = [](auto** field, std::size_t size) {
+    if (!*field) *field = static_cast<std::remove_pointer_t<decltype(field)>>(std::calloc(kUndeletePlots, size));
+    return *field != nullptr;
+  };
+  if (!perPlot(&c->removedAnalogMarks, sizeof(std::int32_t*)) || !perPlot(&c->removedDigitalMarks, sizeof(std::int32_t*)) ||
+      !perPlot(&c->analogTraceCounts, sizeof(std::int32_t)) || !perPlot(&c->digitalTraceCounts, sizeof(std::int32_t)))
+    return false;
+  const int analogCount = PlotTraceTotal(p), digitalCount = p->digital ? p->digital->traceCount : 0;
+  std::free(c->removedAnalogMarks[plotIndex]);
+  std::free(c->removedDigitalMarks[plotIndex]);
+  c->removedAnalogMarks[plotIndex] = static_cast<std::int32_t*>(std::calloc(analogCount + 1, sizeof(std::int32_t)));
+  c->removedDigitalMarks[plotIndex] = static_cast<std::int32_t*>(std::calloc(digitalCount + 1, sizeof(std::int32_t)));
+  c->analogTraceCounts[plotIndex] = c->removedAnalogMarks[plotIndex] ? analogCount : 0;
+  c->digitalTraceCounts[plotIndex] = c->removedDigitalMarks[plotIndex] ? digitalCount : 0;
+  *analog = c->removedAnalogMarks[plotIndex];
+  *digital = c->removedDigitalMarks[plotIndex];
+  return *analog && *digital;
+}
 
-  void Restore() const {
-    PlotWindowData* w = CurrentPlotData();
-    CursorState* state = g_plotCurrent.cursors;
-    if (!w || !state || !w->cursorsOn) return;
-    bool anyLeft = false;
-    for (int k = 0; k < 2; ++k) {
-      CursorRecord& c = state->cursors[k];
-      if (c.analogOn && !analog_[k].empty()) {
-        const std::vector<std::uintptr_t> now = AnalogAddresses(PlotOf(c.analogPlot));
-        const int to = Follow(analog_[k], now, c.analogTrace);
-        if (to == kNoneLeft) {
-          c.analogOn = 0;
-          c.xValues = c.yValues = nullptr;
-        } else if (to >= 0 && now[to] == analog_[k][c.analogTrace]) {
-          c.analogTrace = to;  // the same trace: its values did not move
-        } else if (to >= 0) {
-          state->lastDeviceX = c.deviceX;
-          CursorAttachTrace(to, k, kAttachAtX);
-        }
-      }
-      if (c.digitalOn && !digital_[k].empty()) {
-        const std::vector<std::uintptr_t> now = DigitalAddresses(PlotOf(c.digitalPlot));
-        const int to = Follow(digital_[k], now, c.digitalTrace);
-        if (to == kNoneLeft) c.digitalOn = 0;
-        else if (to >= 0 && now[to] == digital_[k][c.digitalTrace]) c.digitalTrace = to;
-        else if (to >= 0) DigitalCursorAttach(to, k);
-      }
-      anyLeft = anyLeft || c.analogOn || c.digitalOn;
-    }
-    if (anyLeft) return;
-    // Nothing left to stand on: the cursors are hidden.
-    PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
-    if (window) window->CursorCommand(2, 0);
-    w->cursorsOn = 0;
-  }
+bool AnySelected(const Plot& p) {
+  for (int j = 0; j < p.yAxisCount; ++j)
+    for (int k = 0; p.yAxes[j] && k < p.yAxes[j]->traceCount; ++k)
+      if (Named(p.yAxes[j]->traces[k]) && p.yAxes[j]->traces[k]->selected) return true;
+  for (int d = 0; p.digital && d < p.digital->traceCount; ++d)
+    if (p.digital->traces[d] && p.digital->traces[d]->selected) return true;
+  return false;
+}
 
- private:
-  static Plot* PlotOf(int index) {
-    PlotWindowData* w = CurrentPlotData();
-    return index >= 0 && index < w->plotCount ? w->plots[index] : nullptr;
-  }
-  static std::vector<std::uintptr_t> AnalogAddresses(const Plot* p) {
-    std::vector<std::uintptr_t> out;
-    for (int i = 0; p && i < PlotTraceTotal(p); ++i) out.push_back(reinterpret_cast<std::uintptr_t>(PlotTraceAt(p, i)));
-    return out;
-  }
-  static std::vector<std::uintptr_t> DigitalAddresses(const Plot* p) {
-    std::vector<std::uintptr_t> out;
-    for (int i = 0; p && p->digital && i < p->digital->traceCount; ++i)
-      out.push_back(reinterpret_cast<std::uintptr_t>(p->digital->traces[i]));
-    return out;
-  }
-  static constexpr int kNoneLeft = -1;
-  static constexpr int kUnknown = -2;
-  // The position in now of the trace at position at of before, or of the
-  // nearest one that remains (the first survivor behind it, else the last
-  // one); kNoneLeft when none remains, kUnknown when at was no position.
-  static int Follow(const std::vector<std::uintptr_t>& before, const std::vector<std::uintptr_t>& now, int at) {
-    if (at < 0 || at >= static_cast<int>(before.size())) return kUnknown;
-    if (now.empty()) return kNoneLeft;
-    int survivorsBefore = 0;
-    for (int i = 0; i <= at; ++i) {
-      const auto found = std::find(now.begin(), now.end(), before[i]);
-      if (found == now.end()) continue;
-      if (i == at) return static_cast<int>(found - now.begin());
-      ++survivorsBefore;
+// Marks every analog trace that the removal of the selected traces takes,
+// counted over the y axes in order: the selected named traces and the
+// section siblings in front of each; and every selected digital trace.
+void RemovalMarksSet(const Plot& p, std::int32_t* analog, std::int32_t* digital) {
+  int position = 0;
+  for (int j = 0; j < p.yAxisCount; ++j) {
+    const PlotAxis* a = p.yAxes[j];
+    if (!a) continue;
+    for (int k = 0; k < a->traceCount; ++k, ++position) {
+      int named = k;
+      while (named < a->traceCount && !Named(a->traces[named])) ++named;
+      analog[position] = named < a->traceCount && a->traces[named]->selected ? 1 : 0;
     }
-    return std::min(survivorsBefore, static_cast<int>(now.size()) - 1);
   }
-  std::vector<std::uintptr_t> analog_[2], digital_[2];
-};
+  for (int d = 0; p.digital && d < p.digital->traceCount; ++d)
+    digital[d] = p.digital->traces[d] && p.digital->traces[d]->selected ? 1 : 0;
+}
+
+// The position a trace at position has after a removal by marks: its own
+// among the remaining traces, or, when it was removed, that of the nearest
+// remaining trace (the earlier one of two as near); -1 when none remains.
+int PositionAfterRemoval(const std::int32_t* marks, int count, int position) {
+  if (position < 0 || position >= count) return position;
+  const auto remainingBefore = [&](int i) {
+    int n = 0;
+    for (int k = 0; k < i; ++k) n += marks[k] ? 0 : 1;
+    return n;
+  };
+  for (int d = 0; d < count; ++d) {
+    if (position - d >= 0 && !marks[position - d]) return remainingBefore(position - d);
+    if (position + d < count && !marks[position + d]) return remainingBefore(position + d);
+  }
+  return -1;
+}
+
+// While the cursors are on: a cursor whose trace went moves to the nearest
+// remaining trace of its plot, or is hidden when none remains; one whose
+// trace stays follows it to its new position.
+void CursorsOffRemovedTraces(const ViewerContext& c) {
+  PlotWindowData* w = CurrentPlotData();
+  CursorState* state = g_plotCurrent.cursors;
+  if (!w || !state || !w->cursorsOn || !c.removedAnalogMarks || !c.removedDigitalMarks) return;
+  for (int k = 0; k < 2; ++k) {
+    CursorRecord& r = state->cursors[k];
+    const int ap = r.analogPlot;
+    if (r.analogOn && ap >= 0 && ap < kUndeletePlots && c.removedAnalogMarks[ap]) {
+      const int to = PositionAfterRemoval(c.removedAnalogMarks[ap], c.analogTraceCounts[ap], r.analogTrace);
+      if (to < 0) {
+        r.analogOn = 0;
+        r.xValues = r.yValues = nullptr;
+      } else if (to != r.analogTrace || c.removedAnalogMarks[ap][r.analogTrace]) {
+        state->lastDeviceX = r.deviceX;
+        CursorAttachTrace(to, k, kAttachAtX);
+      }
+    }
+    const int dp = r.digitalPlot;
+    if (r.digitalOn && dp >= 0 && dp < kUndeletePlots && c.removedDigitalMarks[dp]) {
+      const int to = PositionAfterRemoval(c.removedDigitalMarks[dp], c.digitalTraceCounts[dp], r.digitalTrace);
+      if (to < 0) r.digitalOn = 0;
+      else if (to != r.digitalTrace || c.removedDigitalMarks[dp][r.digitalTrace]) DigitalCursorAttach(to, k);
+    }
+  }
+}
 
 }  // namespace
 
@@ -375,6 +391,8 @@ void UndeleteBufferRestore() {
       }
     }
     p->currentYAxis = currentAxis;
+    char** digital = c->undeleteTexts[i][kDigitalSlot];
+    for (int k = 0; k < digitalTexts; ++k) TraceAdd(i, digital[k], k + 1 == digitalTexts ? 1 : 0, 0, 0);
   }
   UndeleteBufferClear(c);
 }
@@ -382,10 +400,18 @@ void UndeleteBufferRestore() {
 int PlotRemoveSelectedTraces(int plotIndex, int force) {
   PlotWindowData* w = CurrentPlotData();
   Plot* p = w->plots[plotIndex];
+  std::int32_t *analogMarks = nullptr, *digitalMarks = nullptr;
   for (int j = 0; j < p->yAxisCount; ++j)
-    if (p->yAxes[j] && !TakeDependants(*p->yAxes[j], 0) && !force) return -1;
+    if (p->yAxes[j] && !TakeDependants(*p->yAxes[j], 0) && !force) {
+      RemovalMarksMake(plotIndex, &analogMarks, &digitalMarks);  // all 0: nothing of this plot goes
+      return -1;
+    }
   for (int j = 0; j < p->yAxisCount; ++j)
     if (p->yAxes[j]) TakeDependants(*p->yAxes[j], 1);
+  // A plot with nothing selected keeps the marks of an earlier call of the
+  // same command (the forced round after a question comes to every plot).
+  if (AnySelected(*p) && RemovalMarksMake(plotIndex, &analogMarks, &digitalMarks))
+    RemovalMarksSet(*p, analogMarks, digitalMarks);
   bool removed = false;
   for (int j = 0; j < p->yAxisCount; ++j) {
     PlotAxis* a = p->yAxes[j];
@@ -397,6 +423,7 @@ int PlotRemoveSelectedTraces(int plotIndex, int force) {
   }
   if (RemoveSelectedDigital(plotIndex)) removed = true;
   if (!removed) return -2;
+  PlotUpdateAfterTraceRemoval(plotIndex);
   PlotWindowLayout();
   return 0;
 }
@@ -404,7 +431,6 @@ int PlotRemoveSelectedTraces(int plotIndex, int force) {
 int DeleteCommand() {
   PlotWindowData* w = CurrentPlotData();
   ClearBuffer();
-  const CursorPlaces cursors;
   bool refused = false, removed = false;
   // The plots whose selection stays because their traces were kept.
   std::vector<bool> keep(static_cast<std::size_t>(std::max<int>(w->plotCount, 0)), false);
@@ -422,7 +448,10 @@ int DeleteCommand() {
       }
   }
   if (RemoveSelectedLabels(keep)) removed = true;
-  if (removed) cursors.Restore();
+  if (ViewerContext* c = Context()) {
+    if (removed) CursorsOffRemovedTraces(*c);
+    RemovalMarksFree(c);
+  }
   if (removed && w->plots[0] && w->plots[0]->window) PlotInvalidateFirstWindow();
   return removed ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
@@ -44,20 +45,24 @@ int ViewerPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HW
 
 void ViewerPlotHost::MessageBoxWarning(const char* text, HWND owner) { MsgBoxWarning(text, owner); }
 
+void ViewerPlotHost::MessageBoxWarningCaption(const char* caption, const char* text, HWND owner) {
+  MsgBoxWarningCaption(caption, text, owner);
+}
+
 int ViewerPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
   return ::ParseValueWithSuffix(text, value, unit);
 }
 
 void ViewerPlotHost::ProcessPendingMessages() {
+  // One look at the queue, taking nothing: what other programs send is
+  // handled inside it. The suite's notices reach this program posted by
+  // the application manager, so those alone are taken and handled too; the
+  // user's input and the program's own posted work wait until the run ends.
   MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  const UINT suite = IpcRegisteredMessage();
+  if (suite == 0) return;
+  while (PeekMessage(&msg, nullptr, suite, suite, PM_REMOVE)) DispatchMessage(&msg);
 }
 
 int ViewerPlotHost::TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,

@@ -12,6 +12,7 @@ class ViewerPlotHost : public PlotHost {
   int MessageBoxInfo(const char* caption, const char* text, HWND owner) override;
   int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) override;
   void MessageBoxWarning(const char* text, HWND owner) override;
+  void MessageBoxWarningCaption(const char* caption, const char* text, HWND owner) override;
   int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
   // The engineering form with the value's own magnitude and no unit; the
   // exponential form (digits - 2 digits) below 1e-15 and above 1e14.

@@ -14,6 +14,7 @@
 #include "plot/window/window_layout.h"
 #include "zovad/app/axis_commands.h"
 #include "zovad/app/current_document.h"
+#include "zovad/app/data_attach.h"
 #include "zovad/app/fourier_view.h"
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_reevaluate.h"
@@ -34,13 +35,11 @@ bool XVariableIsSweep(const DUzavuZer& doc, const PlotTrace& xVariable) {
          xVariable.text && StrEqualNoCase(xVariable.text, (*doc.analogTable[0].names)[0].c_str());
 }
 
-// The window's x range over the merged x values of all loaded sections.
+// With analog data, the window's file x range: the span of the x starts and
+// x ends of all loaded sections, as when the data was attached.
 void FileXRangeFollow(PlotWindowData& w, const DUzavuZer& doc) {
-  const std::vector<double>& x = doc.mergedX.values;
-  if (x.empty()) return;
-  const auto [low, high] = std::minmax_element(x.begin(), x.end());
-  w.fileXMin = *low;
-  w.fileXMax = *high;
+  if (doc.sections.empty() || PlotKind(doc) == kPlotDigitalOnly) return;
+  SectionsXSpan(doc, &w.fileXMin, &w.fileXMax);
 }
 
 // Group start g made current, with its x variable over its x data in use.
@@ -60,6 +59,9 @@ bool RebuildGroup(PlotWindowData& w, const DUzavuZer& doc, int g) {
   group.xVariable->dataWord =
       static_cast<std::int16_t>(xData && xData->xInUse ? xData->xInUse->direction : doc.mergedX.direction);
   group.xVariable->sourceRowCount = doc.sections.empty() ? 0 : doc.sections[0]->analogRows;
+  // Digital data gives the x variable the span of the sections as its range.
+  if (!doc.sections.empty() && PlotKind(doc) != kPlotAnalog)
+    SectionsXSpan(doc, &group.xVariable->cachedMin, &group.xVariable->cachedMax);
   RebuiltTraces rebuilt;
   if (!rebuilt.Make(g)) return false;
   // More sections give more traces: the count is expected to change.

@@ -466,17 +466,6 @@ int ModifyDigitalTrace(int plotIndex, int index) {
   return 0;
 }
 
-bool ModifyObjectAvailable() {
-  if (!CurrentPlotData()) return false;
-  int plot = 0, axis = 0, first = 0, digital = -1, count = 0;
-  const int selected = FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count);
-  bool anyLabel = false;
-  for (const PlotLabel* l = CurrentPlotData()->labels; l && !anyLabel; l = l->next) anyLabel = l->selected != 0;
-  if (selected > 0) return selected == 1 && !anyLabel;
-  const PlotLabel* label = TheSelectedLabel();
-  return label && (label->kind == kLabelText || label->kind == kLabelEllipse);
-}
-
 int OnModifyObject() {
   CommandLogPrintf("Edit Modify_Object\n");
   if (!CurrentPlotData()) return 0;
@@ -493,4 +482,13 @@ int OnModifyObject() {
   if (selected != 1) return 0;
   if (axis == 3) return ModifyDigitalTrace(plot, digital);
   return ModifyTrace(plot, axis, first, count);
+}
+
+int ModifyObjectAvailable() {
+  if (!CurrentPlotData()) return 0;
+  int plot = 0, axis = 0, first = 0, digital = -1, count = 0;
+  const int selected = FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count);
+  if (selected != 0) return selected == 1 ? 1 : 0;
+  const PlotLabel* label = TheSelectedLabel();
+  return label && (label->kind == kLabelText || label->kind == kLabelEllipse) ? 1 : 0;
 }

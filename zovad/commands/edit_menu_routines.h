@@ -24,9 +24,10 @@ int OnModifyTitle();
 // ModifyDigitalTrace) for it; with no trace but one text or ellipse label
 // selected, EditTextLabel or EditEllipseInclination. 1 when it changed.
 int OnModifyObject();
-// Whether Modify_Object has something to edit: exactly one trace and no
-// label selected, or no trace and exactly one text or ellipse label.
-bool ModifyObjectAvailable();
+// Whether Edit Modify_Object has something to edit in the current window:
+// exactly one trace selected, or else no trace and exactly one text or
+// ellipse label.
+int ModifyObjectAvailable();
 // The add-trace dialog titled "Modify Trace" on the expression of the run
 // of count traces ending at first + count - 1 on y axis axis of plot
 // plotIndex, until a text that makes as many analog traces is given (they

@@ -2,6 +2,7 @@
 #include "zovad/context/viewer_context.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,10 +128,22 @@ void UndeleteBufferClear(ViewerContext* c) {
   }
 }
 
+void RemovalMarksFree(ViewerContext* c) {
+  for (std::int32_t** marks : {c->removedAnalogMarks, c->removedDigitalMarks}) {
+    for (int p = 0; marks && p < kUndeletePlots; ++p) std::free(marks[p]);
+    std::free(marks);
+  }
+  std::free(c->analogTraceCounts);
+  std::free(c->digitalTraceCounts);
+  c->removedAnalogMarks = c->removedDigitalMarks = nullptr;
+  c->analogTraceCounts = c->digitalTraceCounts = nullptr;
+}
+
 void ViewerContextDelete(ViewerContext* c) {
   if (!c) return;
   std::free(c->localSettingsFile);
   UndeleteBufferClear(c);
+  RemovalMarksFree(c);
   EmptyLists(c);
   std::free(c);
 }

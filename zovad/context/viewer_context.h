@@ -53,6 +53,9 @@ void MacrosFreeAll(ViewerContext* context);
 void DisplaysFreeAll(ViewerContext* context);
 // Frees the undelete buffer's texts; every count 0.
 void UndeleteBufferClear(ViewerContext* context);
+// Frees the marks of the last trace removal (one array per plot position,
+// kUndeletePlots of them); the four fields are none again.
+void RemovalMarksFree(ViewerContext* context);
 
 // The name of the display saved or restored last, cut to 31 characters.
 void SetCurrentDisplayName(ViewerContext* context, const char* name);

@@ -172,10 +172,11 @@ void FourierBitReverse(double* re, double* im, int n) {
 }
 
 void FourierScale(double* re, double* im, int n) {
-  if (n < 1) return;
-  re[0] /= n;
-  im[0] /= n;
-  const double twice = 2.0 / n;
+  if (n < 2) return;  // a single point is its own value
+  const double steps = n - 1;
+  re[0] /= steps;
+  im[0] /= steps;
+  const double twice = 2.0 / steps;
   for (int i = 1; i < n; ++i) {
     re[i] *= twice;
     im[i] *= twice;

@@ -111,15 +111,45 @@ bool HoldsGoalCall(const std::int32_t* code) {
   return false;
 }
 
+// The argument's own code (from behind -42 or the previous -38 k up to
+// its -38) with the end word as the trace's one code list, and a copy of
+// the expression's constants that the code refers to. False without room.
+bool ArgumentCodeTake(PlotTrace* t, const PlotTrace& trace, const std::int32_t* code, std::size_t from,
+                      std::size_t to) {
+  t->codeLists = static_cast<std::int32_t**>(PlotAlloc(sizeof(std::int32_t*)));
+  if (!t->codeLists) return false;
+  t->codeLists[0] = static_cast<std::int32_t*>(PlotAlloc(sizeof(std::int32_t) * (to - from + 1)));
+  if (!t->codeLists[0]) return false;
+  t->codeListCount = 1;
+  std::memcpy(t->codeLists[0], code + from, sizeof(std::int32_t) * (to - from));
+  t->codeLists[0][to - from] = kCodeEnd;
+  t->constants = static_cast<double*>(PlotAlloc(sizeof(double) * (static_cast<std::size_t>(trace.constCount) + 1)));
+  if (!t->constants) return false;
+  if (trace.constCount > 0)
+    std::memcpy(t->constants, trace.constants, sizeof(double) * static_cast<std::size_t>(trace.constCount));
+  t->constCount = trace.constCount;
+  return true;
+}
+
 // The argument traces of the first code list: one per -38 k, holding the
-// argument's text and receiving its marks.
-void ArgumentTracesMake(const char* text, const PlotTrace& trace, GoalEvalFrame* frame) {
+// argument's text and code (so that a copy shown on a plot can be computed
+// again), receiving its marks.
+void ArgumentTracesMake(const char* text, const PlotTrace& trace, const PlotTrace* xVariable, int rowCount,
+                        GoalEvalFrame* frame) {
   const std::int32_t* code = trace.codeLists[0];
   int argument = 0;
+  std::size_t start = 0;
   for (std::size_t i = 0; code[i] != kCodeEnd; i += 1 + static_cast<std::size_t>(CodeOperandWords(code, i))) {
+    if (code[i] == kOpGoalStart) start = i + 1 + static_cast<std::size_t>(CodeOperandWords(code, i));
     if (code[i] != kOpGoalArgument) continue;
+    const std::size_t from = start;
+    start = i + 1 + static_cast<std::size_t>(CodeOperandWords(code, i));
     PlotTrace* t = TraceNew();
     if (!t) continue;
+    if (!ArgumentCodeTake(t, trace, code, from, i)) {
+      TraceFree(t);
+      continue;
+    }
     std::string argText;
     if (!GoalCallArgText(text, argument, &argText)) {
       std::string expanded = text;
@@ -132,7 +162,10 @@ void ArgumentTracesMake(const char* text, const PlotTrace& trace, GoalEvalFrame*
     t->text = argText.empty() ? nullptr : PlotStrDup(argText.c_str());
     t->traceLimit = 1;
     t->goalArgIndex = code[i + 1];
+    t->unitLetter = trace.unitLetter;
     t->pointCount = frame->count;
+    t->dataWord = xVariable ? xVariable->dataWord : 0;
+    t->sourceRowCount = rowCount;
     g_resultTraces.push_back(t);
     frame->argumentTraces[code[i + 1]] = t;
     ++argument;
@@ -151,11 +184,13 @@ void ArgumentValuesKeep(const GoalEvalFrame& frame) {
 }
 
 // The value of the first trace's first code list at one point.
-double EvaluateFirst(DUzavuZer& doc, const XValueList& x, PlotTrace* trace, const char* text, int mode) {
+double EvaluateFirst(DUzavuZer& doc, const XValueList& x, const PlotTrace* xVariable, PlotTrace* trace,
+                     const char* text, int mode) {
   GoalEvalFrame frame;
   frame.x = x.values.data();
   frame.count = x.Count();
-  ArgumentTracesMake(text, *trace, &frame);
+  const int rowCount = doc.sections.empty() ? 0 : doc.sections[0]->analogRows;
+  ArgumentTracesMake(text, *trace, xVariable, rowCount, &frame);
   const std::vector<int> columns = CodeColumns(doc, trace->codeLists[0]);
   if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return kNone;
   EvalProgram program;
@@ -289,7 +324,7 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
   if (OnePointColumn(*doc, first->codeLists[0]) && HoldsGoalCall(first->codeLists[0])) {
     ShowMessage(kOnePointData);
   } else {
-    value = EvaluateFirst(*doc, *xValues, first, text, mode);
+    value = EvaluateFirst(*doc, *xValues, source.xVariable, first, text, mode);
     if (display) *display = first->text ? first->text : "";
   }
   for (PlotTrace* t : traces) TraceFree(t);

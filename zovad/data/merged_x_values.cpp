@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "zovad/app/viewer_document.h"
+#include "zovad/data/data_file_loading.h"
 
 namespace {
 
@@ -260,6 +261,8 @@ void Merge::Run(MergedXValues* out) {
 }  // namespace
 
 int MergedXValuesBuild(DUzavuZer& doc) {
+  // The loading that called this puts its own text back when it is done.
+  StatusLineShowText("Setting up data structure...  ");
   doc.mergedX = MergedXValues{};
   const std::vector<DataSection*> analog = AnalogSections(doc);
   if (analog.empty()) return 1;

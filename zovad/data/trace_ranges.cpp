@@ -191,8 +191,6 @@ int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min
   }
   if (yAxis->rangeMode == kRangeNone || PlotTraceTotal(plot) == 0) return 0;
   MinMax r;
-  r.min = *min;
-  r.max = *max;
   RisingMemo rising;
   for (int k = 0; k < yAxis->traceCount; ++k) {
     PlotTrace* t = yAxis->traces ? yAxis->traces[k] : nullptr;

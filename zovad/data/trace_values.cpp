@@ -177,8 +177,10 @@ double* PerformanceValues(PlotTrace* trace, DUzavuZer& doc, const XAxisData& xDa
   if (lastResult == kEvalAbort) successes = 0;
   if (successes < 2 && !quiet) Say(kTooFewSucceeded, successes, text);
   if (lastResult == kEvalError || lastResult == kEvalAbort || successes < 2) return nullptr;
+  // The count of missing points is said even when quiet; only its
+  // one-point wording needs a loud evaluation.
   if (failures == 1 && !quiet) Say(kOnePointMissing, text);
-  if (failures > 1 && !quiet) Say(kPointsMissing, failures, text);
+  else if (failures > 0) Say(kPointsMissing, failures, text);
   if (redundant > 0 && !quiet) Say(kRedundantSkipped, redundant);
   return values;
 }

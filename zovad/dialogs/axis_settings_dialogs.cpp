@@ -17,6 +17,7 @@
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_redraw.h"
+#include "plot/window/plot_window.h"
 #include "plot/window/view_history.h"
 #include "plot/window/window_layout.h"
 #include "zovad/app/axis_commands.h"
@@ -354,21 +355,23 @@ bool CXAxisDlg::Validate() {
   const std::int16_t savedMode = x.rangeMode;
   x.logScale = static_cast<std::int16_t>(linear ? 0 : 1);
   bool ok = true;
-  if (!fourier && !perfAnalysis) {
-    if (!autoRange) {
-      const int p = AxisPrecision(x);
-      const bool differs = x.rangeMode != kRangeManual ||
-                           Printed(displayLow, displayUnit, p) != Printed(x.userMin, displayUnit, p) ||
-                           Printed(displayHigh, displayUnit, p) != Printed(x.userMax, displayUnit, p);
-      if (differs && displayLow == displayHigh) {
-        Inform(Text(kTextDisplayRange) + Text(kTextRangeSame));
-        ok = false;
-      } else if (differs) {
-        ok = XAxisSetRange(displayLow, displayHigh, displayUnit, kAxisRequestTest) != 0;
-      }
-    } else if (x.rangeMode == kRangeManual) {
-      ok = XAxisAutoRange(kAxisRequestTest) != 0;
+  // Equal ends are refused in every mode, since the range is applied in every
+  // mode. The check-only forms test against the present x variable's data,
+  // which is not the Fourier or performance range the axis is going to show.
+  const bool checkForms = !fourier && !perfAnalysis;
+  if (!autoRange) {
+    const int p = AxisPrecision(x);
+    const bool differs = x.rangeMode != kRangeManual ||
+                         Printed(displayLow, displayUnit, p) != Printed(x.userMin, displayUnit, p) ||
+                         Printed(displayHigh, displayUnit, p) != Printed(x.userMax, displayUnit, p);
+    if (differs && displayLow == displayHigh) {
+      Inform(Text(kTextDisplayRange) + Text(kTextRangeSame));
+      ok = false;
+    } else if (differs && checkForms) {
+      ok = XAxisSetRange(displayLow, displayHigh, displayUnit, kAxisRequestTest) != 0;
     }
+  } else if (x.rangeMode == kRangeManual && checkForms) {
+    ok = XAxisAutoRange(kAxisRequestTest) != 0;
   }
   if (ok && PlotHasAnalog(plot) && !perfAnalysis) {
     const bool changed = fullData != m_startFull || (!fullData && (useLow != m_startUseLow || useHigh != m_startUseHigh));
@@ -406,6 +409,8 @@ int CXAxisDlg::Apply() {
   ZoomPush(plotIndex);
   // Leaving performance analysis, then the Fourier view.
   if (x.performance && (fourier || !perfAnalysis)) {
+    // The cursors stand on the performance traces, which go.
+    if (plot->window && plot->window->cursorMode != 0) plot->window->CursorCommand(0, 0);
     ZoomClear(plotIndex);
     PerformanceAnalysisEnd();
     CommandLogPrintf("%s %s\n", kXKeywords[5].text, kXKeywords[9].text);
@@ -595,13 +600,15 @@ void CXAxisDlg::ChooseVariable() {
   // The kinds the data lacks are ruled out; noise names count only from an
   // AC analysis.
   int present = 0;
-  for (const std::string& name : ListOutputNames(kTraceKindAnalog | kTraceKindAliases | kTraceKindSubcircuit |
-                                                 kTraceKindVoltages | kTraceKindCurrents | kTraceKindNoise))
-    present |= OutputNameKinds(name);
+  const int every = kTraceKindAnalog | kTraceKindSubcircuit | kTraceKindVoltages | kTraceKindCurrents | kTraceKindNoise;
+  for (const std::string& name : ListOutputNames(every)) present |= OutputNameKinds(name);
+  // Aliases are there when listing them adds names.
+  if (ListOutputNames(every | kTraceKindAliases).size() > ListOutputNames(every).size()) present |= kTraceKindAliases;
   const DUzavuZer* doc = CurrentDocument();
   if (!doc || doc->analysisLetter != 'A') present &= ~kTraceKindNoise;
   const int disabled = kTraceKindDigital | kTraceKindNoGoals |
-                       (~present & (kTraceKindVoltages | kTraceKindCurrents | kTraceKindNoise));
+                       (~present & (kTraceKindVoltages | kTraceKindCurrents | kTraceKindSubcircuit |
+                                    kTraceKindAliases | kTraceKindNoise));
   for (;;) {
     CAddTraceDlg choose(&kinds, disabled, variableName, Text(kTextXAxisVariable).c_str());
     if (choose.DoModal(m_hWnd) != IDOK) {
@@ -655,9 +662,12 @@ int CXAxisDlg::OnControl(int id, int code, LPARAM lParam) {
       fullData = 0;
       if (ReadFields(true, true)) {
         if (const DUzavuZer* doc = CurrentDocument()) usePointCount = MergedXValuesCountIn(doc->mergedX, useLow, useHigh);
-        if (autoRange && !fourier) {
-          displayLow = useLow;
-          displayHigh = useHigh;
+        if (autoRange) {  // the display range follows as for Full
+          if (fourier) FourierRange(&displayLow, &displayHigh);
+          else {
+            displayLow = useLow;
+            displayHigh = useHigh;
+          }
         }
       }
       ShowFields();

@@ -222,7 +222,7 @@ void CDisplayControlDlg::DeleteAction(bool fromFile) {
     return;
   }
   const LRESULT position = GetListCurSel(kList);
-  const std::string target = fromFile ? AskFile(kTDeleteFromTitle, kKeywords[0].Text(kKeyDeleteFile), 1) : CurrentPrb();
+  const std::string target = fromFile ? AskFile(kTDeleteFromTitle, kKeywords[0].Text(kKeyDeleteFile), 0) : CurrentPrb();
   if (fromFile && target.empty()) return;
   if (!DeleteDisplay(chosen.c_str(), target)) {
     Say(kTCannotDelete, m_hWnd);
@@ -272,7 +272,7 @@ void CDisplayControlDlg::RestoreAction(int result) {
 }
 
 void CDisplayControlDlg::LoadAction() {
-  const std::string path = AskFile(kTLoadTitle, kKeywords[0].Text(kKeyLoad), 1);
+  const std::string path = AskFile(kTLoadTitle, kKeywords[0].Text(kKeyLoad), 0);
   if (path.empty()) return;
   ReadPrbFile(path.c_str(), 0, kPrbDisplays, 1, 1);
   int count = 0, current = 0, rows = 0;

@@ -231,7 +231,9 @@ int CGoalFunctionsDlg::OnControl(int id, int code, LPARAM) {
       CommandLogPrintf("Load\n");
       char path[kFilePathRoom];
       if (!question.GetPathBuffer(path, sizeof path)) return 1;
-      if (LoadFile(path, 1)) Refill(current ? current->name : nullptr);
+      // The load may replace the current entry and free it: keep its name.
+      const std::string keep = current && current->name ? current->name : "";
+      if (LoadFile(path, 1)) Refill(keep.empty() ? nullptr : keep.c_str());
       return 1;
     }
     case IDOK:
@@ -309,12 +311,13 @@ bool CNewGoalFunctionDlg::TakeNameAndFile(const char*) {
   char text[kFileRoom + 2];
   GetItemText(310, text, kNameRoom + 1);
   name = text;
+  // Blanks around the name would reach a copy's entry and its rewritten
+  // definition, which then would not read back under that name.
   TrimWhitespace(&name);
   std::string other;
   if (choice == 3) {
     GetItemText(303, text, kFileRoom + 1);
     other = text;
-    TrimWhitespace(&other);
   }
   const bool noName = name.empty(), noFile = choice == 3 && other.empty();
   if (noName || noFile) {
@@ -347,8 +350,6 @@ int CNewGoalFunctionDlg::OnControl(int id, int code, LPARAM) {
       char path[kFilePathRoom];
       if (question.GetPathBuffer(path, sizeof path)) {
         SetItemText(303, path);
-        choice = 3;
-        CheckRadioButton(m_hWnd, 101, 103, 103);
       }
       return 1;
     }

@@ -131,8 +131,9 @@ int CMacrosDlg::OnInitDialog() {
 }
 
 bool CMacrosDlg::SaveDefinition(const std::string& file) {
-  std::string text = definition;
-  TrimWhitespace(&text);
+  // The box as typed: only an empty one is refused; one of blanks reads as
+  // an empty line below, which does nothing.
+  const std::string text = definition;
   if (text.empty()) {
     Warn(kTextNoMacroToSave, m_hWnd);
     return false;

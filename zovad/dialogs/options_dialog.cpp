@@ -222,7 +222,7 @@ bool ApplyChanges(const OptionValues& to, const OptionValues& from, bool record)
 
 // A number line of a playback: the value clamped to its limits; false when
 // the line holds no number.
-bool ReadNumberLine(int* value, int low, int high) {
+bool ReadNumberLine(int* value) {
   char line[kCommandLineRoom];
   if (!ReadArgumentLine(line, sizeof line)) return false;
   long number = 0;
@@ -230,7 +230,9 @@ bool ReadNumberLine(int* value, int low, int high) {
     CmdDialogOutOfSync(line);
     return false;
   }
-  *value = static_cast<int>(number < low ? low : number > high ? high : number);
+  // Taken as read: Record's range test refuses a number outside its limits,
+  // as it does a typed one (far beyond them stays beyond them).
+  *value = static_cast<int>(number < -1000000 ? -1000000 : number > 1000000 ? 1000000 : number);
   return true;
 }
 
@@ -365,19 +367,19 @@ void COptionsDlg::Replay() {
         values.colorScheme = value - kWordNormal;
         break;
       case kKeyHistDivisions:
-        if (!ReadNumberLine(&values.histDivisions, 2, 1000)) return;
+        if (!ReadNumberLine(&values.histDivisions)) return;
         break;
       case kKeyCursorDigits:
-        if (!ReadNumberLine(&values.cursorDigits, 2, 18)) return;
+        if (!ReadNumberLine(&values.cursorDigits)) return;
         break;
       case kKeyAutoUpdate:
         if (value == kWordAuto) {
           values.autoMode = kAutoUpdateAuto;
         } else if (value == kWordSeconds) {
-          if (!ReadNumberLine(&values.autoSeconds, 1, 30000)) return;
+          if (!ReadNumberLine(&values.autoSeconds)) return;
           values.autoMode = kAutoUpdateSeconds;
         } else if (value == kWordPercent) {
-          if (!ReadNumberLine(&values.autoPercent, 1, 100)) return;
+          if (!ReadNumberLine(&values.autoPercent)) return;
           values.autoMode = kAutoUpdatePercent;
         } else {
           CmdDialogOutOfSync(line);

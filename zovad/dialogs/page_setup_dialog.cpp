@@ -166,7 +166,6 @@ int CPageSetupDlg::ReadMargins() {
     GetItemText(kMarginIds[k], text, sizeof text);
     if (!PageMarginRead(text, &values[k])) {
       Host().MessageBoxWarning(GetErrorText(kTextMarginInvalid), m_hWnd);
-      FocusItem(kMarginIds[k]);
       return 0;
     }
   }

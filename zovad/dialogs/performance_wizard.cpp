@@ -295,7 +295,8 @@ std::string GoalFunctionHeadText(const GoalFunction& g) {
 
 DlgPosition CPaGoalChoiceDlg::place_;
 
-CPaGoalChoiceDlg::CPaGoalChoiceDlg(GoalFunction* previous) : CCmdDialog(0), chosen(previous) {
+CPaGoalChoiceDlg::CPaGoalChoiceDlg(GoalFunction* previous)
+    : CCmdDialog(0), chosen(previous), previousName_(previous && previous->name ? previous->name : "") {
   SetTemplate("PAWIZ2");
   m_helpId = 49161;
 }
@@ -325,7 +326,7 @@ int CPaGoalChoiceDlg::OnInitDialog() {
   const ViewerContext* c = GoalContext();
   for (const GoalFunction* g = c ? c->goalHead : nullptr; g; g = g->next)
     if (g->name) AddListString(401, g->name);
-  if (!chosen || SelectListString(401, chosen->name) < 0) SetListCurSel(401, 0);
+  if (previousName_.empty() || SelectListString(401, previousName_.c_str()) < 0) SetListCurSel(401, 0);
   EnableGoOn();
   ShowSelected();
   return 1;
@@ -340,6 +341,14 @@ int CPaGoalChoiceDlg::OnControl(int id, int code, LPARAM) {
   switch (id) {
     case 501: {
       RunGoalFunctionsDialog();
+      // The goal-function dialog may have replaced or removed the record the
+      // page was made with: it is the one of that name now, if any.
+      chosen = nullptr;
+      if (!previousName_.empty()) {
+        const ViewerContext* c = GoalContext();
+        for (GoalFunction* e = c ? c->goalHead : nullptr; e && !chosen; e = e->next)
+          if (e->name && previousName_ == e->name) chosen = e;
+      }
       // The list follows what the goal-function dialog left.
       OnInitDialog();
       BringToFront();
@@ -627,7 +636,7 @@ bool CGoalArgumentsDlg::FinalCheck(int button) {
     return true;
   }
   valid = false;
-  Host().MessageBoxInfo(T(kTWarning).c_str(), WarningText(wrong, button).c_str(), m_hWnd);
+  Host().MessageBoxWarningCaption(T(kTWarning).c_str(), WarningText(wrong, button).c_str(), m_hWnd);
   return false;
 }
 
@@ -736,6 +745,7 @@ int RunPerfAnalysisWizard() {
   int step = 0;
   int result = 0;
   GoalFunction* goal = nullptr;
+  std::string goalName;  // the record may be replaced meanwhile: compared by name
   std::vector<std::string> args;
   std::string expression;
   bool valid = false;
@@ -750,10 +760,12 @@ int RunPerfAnalysisWizard() {
       case 1: {
         CPaGoalChoiceDlg page(goal);
         result = page.DoModal(nullptr);
-        if (result == kPageBack || result == kPageNext) {
-          if (page.chosen != goal) args.clear();
-          goal = page.chosen;
-        }
+        // After Finish or Cancel the page's choice is the one it was made
+        // with, looked up again when the goal-function dialog ran.
+        const std::string name = page.chosen && page.chosen->name ? page.chosen->name : "";
+        if ((result == kPageBack || result == kPageNext) && name != goalName) args.clear();
+        goal = page.chosen;
+        goalName = name;
         break;
       }
       case 2: {

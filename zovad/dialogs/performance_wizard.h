@@ -68,6 +68,7 @@ class CPaGoalChoiceDlg : public CCmdDialog {
  private:
   void ShowSelected();
   void EnableGoOn();
+  std::string previousName_;  // the name of the one the page was made with
   static DlgPosition place_;
 };
 

@@ -36,17 +36,6 @@ void StorePosition(CDlgBase& dlg, DlgPosition* place) {
   place->top = top;
 }
 
-// The whole of text as a decimal number (blanks around it allowed).
-bool WholeNumber(const char* text, long* value) {
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || errno == ERANGE) return false;
-  while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-  if (*end) return false;
-  *value = v;
-  return true;
-}
 
 // The number after a keyword, when the line holds one.
 bool NumberAfter(const char* rest, long* value) {
@@ -180,20 +169,20 @@ int CDigitalPlotSizeDlg::OnInitDialog() {
 bool CDigitalPlotSizeDlg::ReadField(int id, int low, int high, const char* format, int* value) {
   char text[32] = "";
   GetItemText(id, text, sizeof text);
-  TrimWhitespace(text);
   if (!*text) {
     *value = -1;
     return true;
   }
+  // The number the text begins with (blanks before it skipped); a text
+  // that begins with none is outside the limits too.
   long v = 0;
-  if (WholeNumber(text, &v) && v >= low && v <= high) {
+  if (std::sscanf(text, "%ld", &v) == 1 && v >= low && v <= high) {
     *value = static_cast<int>(v);
     return true;
   }
   char message[96];
   std::snprintf(message, sizeof message, format, low, high);
   SetItemText(kIdMessage, message);
-  FocusItem(id);
   return false;
 }
 

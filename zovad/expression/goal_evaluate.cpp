@@ -148,7 +148,8 @@ int EvalGoalBody(const char* searchText, const double* x, const double* y, PlotT
       std::size_t end = ++at;
       while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
       const std::string digits = text.substr(at, end - at);
-      if (!digits.empty()) {
+      // Points 1 to 8 are the ones the goal's expression can read.
+      if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '8') {
         VariableSet(goal, "x" + digits, foundX, y);
         VariableSet(goal, "y" + digits, foundY, y);
         MarkAdd(trace, digits, foundX, foundY);

@@ -245,7 +245,7 @@ bool GoalReader::Parameters(GoalFunction* g) {
 }
 
 // The characters from the first non-blank one after "=" up to "{", line
-// breaks removed.
+// breaks removed and blanks kept (also those in front of the "{").
 bool GoalReader::Expression(GoalFunction* g) {
   std::string expression;
   if (!SkipBlanks()) return Fail(static_cast<int>(line_.size()), Format(kExpected, "\"{\"", *lineNumber_));
@@ -260,7 +260,6 @@ bool GoalReader::Expression(GoalFunction* g) {
     if (!NextLine()) return Fail(static_cast<int>(line_.size()), Format(kExpected, "\"{\"", *lineNumber_));
   }
   ++pos_;  // the "{"
-  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.back()))) expression.pop_back();
   g->expression = PlotStrDup(expression.c_str());
   return g->expression != nullptr;
 }

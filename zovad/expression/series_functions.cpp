@@ -98,7 +98,8 @@ void SeriesRms(const double* re, const double* im, const double* x, int n, doubl
     const double r = PresentOrZero(re[i]), j = im ? PresentOrZero(im[i]) : 0;
     squares[i] = r * r + j * j;
   }
-  const double first = std::sqrt(squares[0]);
+  // abs(v0) of the sample as it is: a missing first value stays missing.
+  const double first = std::hypot(re[0], im ? im[0] : 0.0);
   SeriesIntegral(squares.data(), x, n, out);
   for (int i = 1; i < n; ++i) {
     const double span = x[i] - x[0];

@@ -252,7 +252,9 @@ void SetUpMessageSummary(PlotWindow* window, const DUzavuZer& document, bool reu
     if (SimMessageList* list = SimMessageListNew()) {
       summary = new CMsgSummary(list, window);
       SetWindowMessageSummary(window, summary);
-      open = !CurrentCmdSource() && AskShowSimulationMessages(found);
+      // A document opened by another program's text is not asked about;
+      // one opened by a command file is.
+      open = !document.openedByCommand && AskShowSimulationMessages(found);
     }
   }
   if (open && summary) summary->Show();

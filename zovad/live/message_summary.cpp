@@ -164,9 +164,13 @@ int CMsgSummary::PlotMessage(SimMessage* entry) {
     SimMessageAddTraces(list, cause, 0);
     mark(*cause, 0);
     data->currentPlot = 0;
-    // The message's own plot joins plot 0's group: one x axis for both.
+    // The message's own plot goes on a copy of plot 0's x axis: the two
+    // zoom and scroll apart.
     const Plot& first = *data->plots[0];
-    if (PlotWindowAddPlot(first.xAxis, first.xVariable, 0, first.digitalMode, 1, 0)) entryPlot = data->currentPlot;
+    if (PlotWindowAddPlot(first.xAxis, first.xVariable, 0, first.digitalMode, 1, 0)) {
+      PlotSeparateX(data->plots[data->currentPlot]->digitalMode, 1);
+      entryPlot = data->currentPlot;
+    }
   }
   SimMessageAddTraces(list, entry, entryPlot);
   mark(*entry, entryPlot);

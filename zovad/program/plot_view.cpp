@@ -19,12 +19,15 @@
 #include "common/msgbox.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/label_picking.h"
+#include "plot/model/display_options.h"
+#include "plot/model/label_mark.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/sim_messages.h"
 #include "plot/window/label_tools.h"
 #include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_list_edit.h"
 #include "plot/window/plot_part_at_point.h"
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_redraw.h"
@@ -80,6 +83,7 @@ constexpr UINT ID_LABEL_ELLIPSE = 32810;
 constexpr UINT ID_LABEL_LINE = 32811;
 constexpr UINT ID_LABEL_POLYLINE = 32813;
 constexpr UINT ID_LABEL_TEXT = 32814;
+constexpr UINT ID_LABEL_MARK = 32812;
 constexpr UINT ID_CURSOR_DISPLAY = 32796;
 constexpr UINT ID_CURSOR_DISPLAY_KEY = 32935;
 constexpr UINT ID_CURSOR_FREEZE = 32919;
@@ -156,6 +160,8 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND_RANGE(ID_LABEL_POLYLINE, ID_LABEL_TEXT, OnLabelTool)
   ON_UPDATE_COMMAND_UI_RANGE(ID_LABEL_ARROW, ID_LABEL_LINE, OnUpdateLabelTool)
   ON_UPDATE_COMMAND_UI_RANGE(ID_LABEL_POLYLINE, ID_LABEL_TEXT, OnUpdateLabelTool)
+  ON_COMMAND(ID_LABEL_MARK, OnLabelMark)
+  ON_UPDATE_COMMAND_UI(ID_LABEL_MARK, OnUpdateLabelMark)
   ON_COMMAND(ID_CURSOR_DISPLAY, OnCursorDisplay)
   ON_COMMAND(ID_CURSOR_DISPLAY_KEY, OnCursorDisplay)
   ON_UPDATE_COMMAND_UI(ID_CURSOR_DISPLAY, OnUpdateCursorDisplay)
@@ -194,24 +200,31 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND_RANGE(kCmdCursorMax, kCmdCursorTrough, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdCursorKeyFirst + 2, kCmdCursorKeyLast, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdMarkDataPoints, kCmdMarkDataPoints, OnPlotMenu)
+  ON_UPDATE_COMMAND_UI(kCmdPlotAddPlot, OnUpdatePlotList)
+  ON_UPDATE_COMMAND_UI(kCmdPlotDeletePlot, OnUpdatePlotList)
+  ON_UPDATE_COMMAND_UI(kCmdPlotUnsync, OnUpdatePlotList)
+  ON_UPDATE_COMMAND_UI(kCmdPlotDigitalSize, OnUpdatePlotList)
+  ON_UPDATE_COMMAND_UI_RANGE(kCmdCursorMax, kCmdCursorTrough, OnUpdateCursorMove)
+  ON_UPDATE_COMMAND_UI_RANGE(kCmdCursorKeyFirst + 2, kCmdCursorKeyLast, OnUpdateCursorMove)
+  ON_UPDATE_COMMAND_UI(kCmdMarkDataPoints, OnUpdateMarkDataPoints)
   ON_COMMAND_RANGE(kCmdLogX, kCmdLogY, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdRestoreLastSession, kCmdRestoreLastSession, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdPrintCursorText, kCmdPrintCursorText, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdDisplayControl, kCmdDisplayControl, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdOptions, kCmdOptions, OnPlotMenu)
   ON_COMMAND(ID_TRACE_ADD, OnTraceAdd)
-  ON_UPDATE_COMMAND_UI(ID_TRACE_ADD, OnUpdateHasPlot)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_ADD, OnAlways)
   ON_COMMAND(ID_TRACE_MACRO, OnTraceMacro)
-  ON_UPDATE_COMMAND_UI(ID_TRACE_MACRO, OnUpdateHasPlot)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_MACRO, OnAlways)
   ON_COMMAND(ID_TRACE_GOAL_FUNCTIONS, OnTraceGoalFunctions)
-  ON_UPDATE_COMMAND_UI(ID_TRACE_GOAL_FUNCTIONS, OnUpdateGoalFunctions)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_GOAL_FUNCTIONS, OnAlways)
   ON_COMMAND(ID_TRACE_EVAL_GOAL, OnTraceEvalGoal)
   ON_COMMAND(ID_TRACE_REPORT_GOAL, OnTraceReportGoal)
-  ON_UPDATE_COMMAND_UI(ID_TRACE_EVAL_GOAL, OnUpdateGoalFunctions)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_EVAL_GOAL, OnUpdateEvalGoal)
   ON_COMMAND(ID_TRACE_SELECT, OnTraceSelect)
   ON_COMMAND(ID_TRACE_SHIFT_SELECT, OnTraceShiftSelect)
   ON_COMMAND(ID_EDIT_MODIFY_TITLE, OnModifyTitle)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_TITLE, OnUpdateHasPlot)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_TITLE, OnUpdateHasSections)
   ON_COMMAND(ID_EDIT_MODIFY_OBJECT, OnModifyObject)
   ON_COMMAND(ID_FILE_APPEND, OnFileAppend)
   ON_COMMAND(ID_EDIT_CUT_COMMAND, OnEditCut)
@@ -339,6 +352,9 @@ void ZAzizeVode::StartPlotWindow() {
     return;
   }
   m_plotWindow = plot->window;
+  // The window's message summary is part of its set-up: its question
+  // comes before the definitions files are read (and a .prb file offered).
+  SetUpMessageSummary(m_plotWindow, *doc, false);
   DisplayKindUpdate(*doc);
   // The definitions of the first data file (a second window on the same
   // data has them with its copy of the context); an optimizer's file is
@@ -349,7 +365,6 @@ void ZAzizeVode::StartPlotWindow() {
   // Sections of one value each open straight into performance analysis.
   PerformanceAnalysisAtStartUp();
   UpdatePlotWindowTitle(m_plotWindow, *doc);
-  SetUpMessageSummary(m_plotWindow, *doc, false);
 }
 
 void ZAzizeVode::StopPlotWindow() {
@@ -414,8 +429,6 @@ void ZAzizeVode::OnUpdateSelection(CCmdUI* ui) {
   }
   ui->Enable(selected);
 }
-
-void ZAzizeVode::OnUpdateModifyObject(CCmdUI* ui) { ui->Enable(MakeCurrent() && ModifyObjectAvailable()); }
 
 void ZAzizeVode::OnPlotMenu(UINT id) {
   if (MakeCurrent()) PlotMenuCommand(id);
@@ -702,9 +715,79 @@ void ZAzizeVode::OnCopyToClipboard() {
 
 void ZAzizeVode::OnUpdateHasPlot(CCmdUI* ui) { ui->Enable(MakeCurrent() && CurrentPlot() != nullptr); }
 
-void ZAzizeVode::OnUpdateGoalFunctions(CCmdUI* ui) {
-  const ViewerContext* c = MakeCurrent() ? g_viewerContextSlot : nullptr;
-  ui->Enable(c && c->goalHead != nullptr);
+void ZAzizeVode::OnUpdateEvalGoal(CCmdUI* ui) {
+  ZovadDocument* doc = MakeCurrent() ? Document() : nullptr;
+  ui->Enable(doc && !doc->sections.empty() && !DataAllSectionsDigital(*doc));
+}
+
+void ZAzizeVode::OnUpdateHasSections(CCmdUI* ui) {
+  ZovadDocument* doc = Document();
+  ui->Enable(doc && !doc->sections.empty());
+}
+
+void ZAzizeVode::OnUpdateModifyObject(CCmdUI* ui) { ui->Enable(MakeCurrent() && ModifyObjectAvailable()); }
+
+void ZAzizeVode::OnUpdatePlotList(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  bool enable = false;
+  if (p && p->xAxis) {
+    const PlotWindowData& w = *CurrentPlotData();
+    switch (ui->m_nID) {
+      case kCmdPlotAddPlot: {
+        ZovadDocument* doc = Document();
+        const int kind = doc ? PlotKind(*doc) : kPlotAnalog;
+        // Room for one more plot of that kind (the check alone makes nothing).
+        enable = w.plotCount < kMaxPlots &&
+                 PlotWindowAddPlot(p->xAxis, p->xVariable, 0, kind, 0, 0) != 0;
+        break;
+      }
+      case kCmdPlotDeletePlot: enable = w.plotCount > 1; break;
+      case kCmdPlotUnsync: {
+        int first = 0, last = 0;
+        PlotGetGroup(w.currentPlot, &first, &last);
+        enable = w.plotCount >= 2 && last > first;
+        break;
+      }
+      default: enable = p->digital && p->digital->traceCount > 0; break;  // Digital Size
+    }
+  }
+  ui->Enable(enable);
+}
+
+void ZAzizeVode::OnUpdateCursorMove(CCmdUI* ui) {
+  bool enable = false;
+  const CursorState* state = MakeCurrent() ? g_plotCurrent.cursors : nullptr;
+  if (state && CurrentPlot() && m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen) {
+    const UINT id = ui->m_nID;
+    const bool transition = id == kCmdCursorNext || id == kCmdCursorPrevious || id == kCmdCursorKeyFirst + 4 ||
+                            id == kCmdCursorKeyFirst + 7;
+    const CursorRecord& c = state->cursors[m_plotWindow->activeCursor == 1 ? 1 : 0];
+    enable = transition ? c.digitalOn != 0 : c.analogOn != 0;
+  }
+  ui->Enable(enable);
+}
+
+void ZAzizeVode::OnUpdateMarkDataPoints(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  ui->Enable(p && PlotTraceCount(p) - (p->digital ? p->digital->traceCount : 0) > 0);
+}
+
+// Mark: a mark label at the active cursor's point on the current y axis.
+void ZAzizeVode::OnUpdateLabelMark(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  ui->Enable(p && m_plotWindow->cursorMode != 0 && p->digitalMode != kPlotDigitalOnly);
+}
+
+void ZAzizeVode::OnLabelMark() {
+  Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  const CursorState* state = g_plotCurrent.cursors;
+  if (!p || !state || m_plotWindow->cursorMode == 0 || p->digitalMode == kPlotDigitalOnly) return;
+  const CursorRecord& c = state->cursors[m_plotWindow->activeCursor == 1 ? 1 : 0];
+  const int digits = m_plotWindow->options ? m_plotWindow->options->cursorNDigits.m_value : 5;
+  LabelMarkPoint(c.x, c.y, p->currentYAxis, digits, nullptr, 1);
+  // The selection marks are drawn again over the new labels.
+  m_plotWindow->Invalidate();
+  PlotToolEnd();
 }
 
 void ZAzizeVode::OnTraceAdd() {

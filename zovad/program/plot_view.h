@@ -47,7 +47,6 @@ class ZAzizeVode : public CView {
   void OnUpdateUndelete(CCmdUI* ui);
   void OnEditDelete();
   void OnUpdateSelection(CCmdUI* ui);
-  void OnUpdateModifyObject(CCmdUI* ui);
   void OnZoom(UINT id);
   void OnRedraw();
   void OnViewPrevious();
@@ -94,7 +93,14 @@ class ZAzizeVode : public CView {
   void OnEditPaste();
   void OnUpdatePaste(CCmdUI* ui);
   void OnUpdateHasPlot(CCmdUI* ui);
-  void OnUpdateGoalFunctions(CCmdUI* ui);
+  void OnUpdateEvalGoal(CCmdUI* ui);
+  void OnUpdatePlotList(CCmdUI* ui);
+  void OnUpdateCursorMove(CCmdUI* ui);
+  void OnLabelMark();
+  void OnUpdateLabelMark(CCmdUI* ui);
+  void OnUpdateMarkDataPoints(CCmdUI* ui);
+  void OnUpdateModifyObject(CCmdUI* ui);
+  void OnUpdateHasSections(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);
   // The Plot, View, cursor and window routines (plot_menu_routines.h).
   void OnPlotMenu(UINT id);

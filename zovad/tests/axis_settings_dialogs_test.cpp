@@ -237,5 +237,120 @@ TEST_F(AxisDialogs, YAxisTitleRangeAndLog) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
 }
 
+TEST_F(AxisDialogs, XEqualEndsRefusedUnderFourierToo) {
+  // The range is applied under Fourier as well, so equal ends are refused
+  // there too: nothing changes, only the button word of the replay.
+  Lines("Fourier\nSet Range\n5 5\nOK\n");
+  CXAxisDlg equal;
+  equal.DoModal(nullptr);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Display Data Range \nRange values must be different."}));
+  EXPECT_EQ(plot.xAxis->xMode, kXModeNormal);
+  EXPECT_EQ(plot.xAxis->rangeMode, kRangeAuto);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+}
+
+TEST_F(AxisDialogs, RestrictedUnderFourierAutoShowsTheRestrictedFourierRange) {
+  CXAxisDlg on;
+  on.preset = kXPresetFourier;
+  on.Replay();
+  on.Record();
+  ASSERT_EQ(plot.xAxis->xMode, kXModeFourier);
+  Recorded();
+  // Restricted to 0.5 ms .. 1.5 ms: 9 to 11 of the 0.1 ms points (the ends
+  // may round either way), so a 16-point transform; df = 1 / 1 ms = 1 kHz,
+  // and the display range 0 to 16 * 1 kHz / 2 = 8 kHz. (The whole data,
+  // 20 points over 1.9 ms, gives 32 * 526.3 Hz / 2 = 8421 Hz.)
+  CXAxisDlg dialog;
+  double low = -1, high = -1;
+  td::QueueDialogScript([&](HWND h) {
+    SendMessage(GetDlgItem(h, kAxisAuto), BM_CLICK, 0, 0);
+    SetDlgItemText(h, kXAxisUseLow, "0.5ms");
+    SetDlgItemText(h, kXAxisUseHigh, "1.5ms");
+    SendMessage(GetDlgItem(h, kXAxisRestricted), BM_CLICK, 0, 0);
+    low = dialog.displayLow;
+    high = dialog.displayHigh;
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), 2);
+  EXPECT_EQ(dialog.fullData, 0);
+  EXPECT_EQ(low, 0);
+  EXPECT_NEAR(high, 8000, 1e-6);
+}
+
+TEST_F(AxisDialogs, XVariableFiltersOfKindsTheDataLacksDisabled) {
+  // The ramps hold voltages only; the other document also an alias and a
+  // subcircuit-internal node. Boxes 201.. are analog, digital, voltages,
+  // currents, noise, aliases, subcircuit nodes.
+  tracetest::HandSection more = Ramps();
+  more.columns[1].names = {"V(2)", "V(OUT)"};
+  more.columns.push_back({{"V(X1.3)"}, more.columns[0].re, {}});
+  tracetest::HandDocument other({more});
+  struct Case {
+    DUzavuZer* doc;
+    const char* enabled;  // voltages, currents, aliases, subcircuit
+  } cases[] = {{&hand.doc, "1000"}, {&other.doc, "1011"}};
+  for (const Case& c : cases) {
+    SetCurrentDocument(c.doc);
+    std::string enabled;
+    td::QueueDialogScript([](HWND h) {
+      SendMessage(GetDlgItem(h, kXAxisVariable), BM_CLICK, 0, 0);
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      for (int id : {203, 204, 206, 207}) enabled += IsWindowEnabled(GetDlgItem(h, id)) ? "1" : "0";
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    CXAxisDlg dialog;
+    dialog.DoModal(nullptr);
+    EXPECT_EQ(enabled, c.enabled);
+  }
+  SetCurrentDocument(&hand.doc);
+}
+
+TEST_F(AxisDialogs, YAxisLeavesNoZoomLevelWhenNothingChanged) {
+  // A level that restores nothing is dropped again; a change keeps its level.
+  if (!plot.viewHistory) plot.viewHistory = ViewHistoryNew();  // freed with the plot
+  const auto levels = [&] { return plot.viewHistory ? plot.viewHistory->count : 0; };
+  const int before = levels();
+  Lines("OK\n");
+  CYAxisDlg unchanged;
+  unchanged.DoModal(nullptr);
+  EXPECT_EQ(levels(), before);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+  Lines("Set Range\n-2V 2V\nOK\n");
+  CYAxisDlg changed;
+  changed.DoModal(nullptr);
+  EXPECT_EQ(levels(), before + 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Set Range", "-2V 2V", "OK"}));
+}
+
+TEST_F(AxisDialogs, XVariableChecksComeInTheirOrder) {
+  // On a logarithmic, automatic axis: V(1) crosses zero (-0.9 .. 1);
+  // V(1)*D(V(2)) crosses it as well (D(V(2)) = 1000 per ms, positive) but
+  // depends on the x axis, which is checked first.
+  CXAxisDlg log;
+  log.preset = kXPresetLog;
+  log.Replay();
+  log.Record();
+  ASSERT_EQ(plot.xAxis->logScale, 1);
+  Recorded();
+  struct Case {
+    const char* variable;
+    const char* message;
+  } cases[] = {
+      {"V(1)*D(V(2))", "A function that depends on the X axis is not allowed as the X axis variable"},
+      {"V(1)", "Axis variable 'V(1)' values cross zero.\nNot allowed for auto-ranging, logarithmic X Axis."},
+  };
+  for (const Case& c : cases) {
+    host.boxes.clear();
+    Lines(std::string("X Variable\n") + c.variable + "\nOK\n");
+    CXAxisDlg dialog;
+    dialog.DoModal(nullptr);
+    ASSERT_EQ(host.boxes.size(), 1u) << c.variable;
+    EXPECT_NE(host.boxes[0].find(c.message), std::string::npos) << host.boxes[0];
+    EXPECT_STREQ(plot.xVariable->text, "TIME");
+  }
+}
+
 }  // namespace axis_settings_dialogs_test
 }  // namespace

@@ -6,7 +6,8 @@ EVAL.txt is `kstv-wave eval FILE V(1) V(3)` (the time signals), FOURIER.txt
 is `kstv-wave fourier FILE V(1) VR(1) VI(1) V(3)`. The signals are sampled
 on the uniform grid t0 + j dt (N the next power of two of the points,
 dt = (t_last - t0) / N) by linear interpolation (numpy.interp), transformed
-with numpy.fft.fft and scaled by 2/N (1/N at 0 Hz); every bin must match.
+with numpy.fft.fft and scaled by 2/(N-1) (1/(N-1) at 0 Hz); every bin must
+match.
 Prints N and the magnitudes of V(1) at bin 10 and of V(3) at bin 0.
 """
 import sys
@@ -30,7 +31,7 @@ def main():
     np.testing.assert_allclose(fo[:, 0], np.arange(N) * df, rtol=1e-12)
 
     def spectrum(v):
-        f = np.fft.fft(np.interp(grid, t, v)) * 2 / N
+        f = np.fft.fft(np.interp(grid, t, v)) * 2 / (N - 1)
         f[0] /= 2
         return f
 

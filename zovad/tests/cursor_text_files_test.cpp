@@ -138,6 +138,11 @@ TEST_F(CursorTextFiles, TwoWindowsOfDigitalTracesWriteTheirCursorLines) {
   ASSERT_EQ(second->cursorMode, 1);
   second->SetCursorXs(40e-9, 60e-9);
   second->DrawCursorReadout(1);
+  // A command file's open asks about the file's one simulation message.
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0],
+            "Simulation Messages|One message occurred during simulation.\nView a summary of messages?");
+  td::ClearMessageBoxLog();
 
   // Print Cursor Text answered as a command file answers its dialog.
   const std::string path = dir_.win("work/both.cur");

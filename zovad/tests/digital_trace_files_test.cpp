@@ -33,6 +33,8 @@
 #include "zovad/tests/simulated_files.h"
 #include "zovad/tests/trace_fixture.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/app/trace_remove.h"
+#include "zovad/context/viewer_context.h"
 
 namespace {
 namespace digital_trace_files_test {
@@ -264,16 +266,96 @@ TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 
-// A logarithmic y axis refuses V(OUT), which starts at 0 ("which includes
-// 0"): the call answers -1, and the digital traces of the same text, which
-// the plot took first, are kept with the plot made a digital-only plot so
-// that they show (not left in an analog plot that never draws them).
+// Delete All takes the digital traces too and Undelete brings them back in
+// their order behind the analog trace; removing a selected digital trace
+// closes the rows up (the traces behind it move up by one row) and Undelete
+// appends it again at the end.
+TEST_F(DigitalTraceFiles, UndeleteBringsBackTheDigitalTraces) {
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  struct Context {
+    Context() { g_viewerContextSlot = ViewerContextCreate(); }
+    ~Context() {
+      ViewerContextDelete(g_viewerContextSlot);
+      g_viewerContextSlot = nullptr;
+    }
+  } context;
+  Plot& p = *plot.plot;
+  ASSERT_EQ(TraceAdd(0, "V(OUT) B C ~C", 0, 0, 0), 0);
+  ASSERT_NE(p.digital, nullptr);
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < p.digital->traceCount; ++i) out.push_back(p.digital->traces[i]->displayName);
+    return out;
+  };
+  const auto rows = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < p.digital->traceCount; ++i) out.push_back(p.digital->traces[i]->row);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  using Rows = std::vector<int>;
+  ASSERT_EQ(names(), (Names{"B", "C", "~C"}));
+
+  DeleteAllCommand();
+  EXPECT_EQ(p.yAxes[0]->traceCount, 0);
+  EXPECT_EQ(p.digital->traceCount, 0);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][3], 3);
+  UndeleteBufferRestore();
+  ASSERT_EQ(p.yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(p.yAxes[0]->traces[0]->text, "V(OUT)");
+  EXPECT_EQ(names(), (Names{"B", "C", "~C"}));
+  EXPECT_EQ(rows(), (Rows{0, 1, 2}));
+  EXPECT_EQ(p.digitalMode, kPlotBoth);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][3], 0);
+
+  p.digital->traces[0]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(names(), (Names{"C", "~C"}));
+  EXPECT_EQ(rows(), (Rows{0, 1}));
+  EXPECT_EQ(p.digital->totalRows, 2);
+  UndeleteBufferRestore();
+  EXPECT_EQ(names(), (Names{"C", "~C", "B"}));
+  EXPECT_EQ(rows(), (Rows{0, 1, 2}));
+  EXPECT_EQ(p.yAxes[0]->traceCount, 1);
+
+  // With the cursors on digital traces: one on the removed C moves to the
+  // nearest remaining trace (~C, now the first), one on B follows it to its
+  // new place; with no digital trace left both leave the digital part.
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord* cursor = g_plotCurrent.cursors->cursors;
+  for (int k = 0; k < 2; ++k) {
+    cursor[k].digitalOn = 1;
+    cursor[k].digitalPlot = 0;
+  }
+  cursor[0].digitalTrace = 0;  // C
+  cursor[1].digitalTrace = 2;  // B
+  p.digital->traces[0]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  ASSERT_EQ(names(), (Names{"~C", "B"}));
+  EXPECT_EQ(cursor[0].digitalOn, 1u);
+  EXPECT_EQ(cursor[0].digitalTrace, 0);
+  EXPECT_EQ(cursor[1].digitalOn, 1u);
+  EXPECT_EQ(cursor[1].digitalTrace, 1);
+  p.digital->traces[0]->selected = p.digital->traces[1]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(p.digital->traceCount, 0);
+  EXPECT_EQ(cursor[0].digitalOn, 0u);
+  EXPECT_EQ(cursor[1].digitalOn, 0u);
+  CurrentPlotData()->cursorsOn = 0;
+}
+
+// A logarithmic y axis refuses V(A), which starts at 0 with the pulse
+// (V1 is 0 before 10 ns; "which includes 0"): the call answers -1, and the
+// digital traces of the same text, which the plot took first, are kept with
+// the plot made a digital-only plot so that they show (not left in an analog
+// plot that never draws them).
 TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown) {
   tracetest::TracePlot plot(doc_);
   ASSERT_NE(plot.plot, nullptr);
   Plot& p = *plot.plot;
   p.yAxes[0]->logScale = 1;
-  EXPECT_EQ(TraceAdd(0, "V(OUT) B C", 0, 0, 0), -1);
+  EXPECT_EQ(TraceAdd(0, "V(A) B C", 0, 0, 0), -1);
   EXPECT_EQ(p.yAxes[0]->traceCount, 0);
   ASSERT_NE(p.digital, nullptr);
   EXPECT_EQ(p.digital->traceCount, 2);

@@ -251,6 +251,36 @@ TEST_F(DisplayControl, SaveToGoesIntoTheChosenFileOnceAndTheShownLinesReplay) {
   EXPECT_EQ(Recorded(), lines);
 }
 
+// Delete From and Load pass a file that does not exist on to the action,
+// which reports it in its own words: the delete fails ("Unable to delete
+// the display", nothing recorded but the target), the load cannot open it.
+TEST_F(DisplayControl, AMissingFileIsReportedByTheActionItself) {
+  ASSERT_EQ(DisplayReplaceByCapture("Alpha"), 0);
+  const std::string missing = dir.win("work/none.prb");
+  td::CommonDialogAnswer chosen;
+  chosen.files = {missing};
+  td::QueueCommonDialogAnswer(chosen);  // Delete From...
+  td::QueueCommonDialogAnswer(chosen);  // Load...
+  td::QueueDialogScript([&](HWND dlg) {
+    SelectLine(dlg, 0);
+    Click(dlg, 104);
+    Click(dlg, 106);
+    Click(dlg, IDOK);
+  });
+  CDisplayControlDlg dialog(Listed());
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(host.boxes[0], "Zovad|Unable to delete the display");
+  EXPECT_TRUE(Holds(host.boxes[1], "Zovad|Cannot open file '")) << host.boxes[1];
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Alpha(TRAN)"});
+  const std::vector<std::string> lines = Recorded();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "DeleteFile");
+  EXPECT_EQ(lines[2], "Load");
+  EXPECT_EQ(lines[4], "Exit");
+  EXPECT_FALSE(std::filesystem::exists(dir.host("work/none.prb")));
+}
+
 // Random keyword blocks with names and noise (seeded, bounded): every
 // replay ends, writes only the test's files and leaves a sorted list.
 TEST_F(DisplayControl, RandomBlocksAlwaysEndAndWriteOnlyTheirFiles) {

@@ -1,8 +1,9 @@
 // End to end: the real simulator writes a 10 kHz sine of 1.5 V over ten
 // periods and a 0.7 V constant (tests/circuits/sine_10k.cir), and
 // `kstv-wave fourier` shows their spectra. Every bin is checked against
-// numpy.fft.fft of the same grid times 2/N, 1/N at 0 Hz (check_fourier.py);
-// the sine's amplitude and the constant are the circuit's own values. On a
+// numpy.fft.fft of the same grid times 2/(N-1), 1/(N-1) at 0 Hz
+// (check_fourier.py); the sine's amplitude and the constant are the
+// circuit's own values times N/(N-1). On a
 // virtual X display the drawn spectrum peaks at the 10 kHz column.
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ TEST_F(FourierViewFiles, EveryBinMatchesNumpyAndTheSineShowsItsAmplitude) {
   double sine = 0, constant = 0;
   std::istringstream(report) >> n >> sine >> constant;
   EXPECT_EQ(n, 1024);                   // the simulator writes between 513 and 1024 points
-  EXPECT_NEAR(sine, 1.5, 1.5e-3);       // grid interpolation between points 1 us apart
-  EXPECT_NEAR(constant, 0.7, 1e-6);     // the data file keeps single precision
+  // The amplitudes read N/(N - 1) = 1024/1023 times the circuit's values.
+  EXPECT_NEAR(sine, 1.5 * 1024 / 1023, 1.5e-3);    // grid interpolation between points 1 us apart
+  EXPECT_NEAR(constant, 0.7 * 1024 / 1023, 1e-6);  // the data file keeps single precision
 
   EXPECT_EQ(RunCapture({KSTV_WAVE, "fourier", DataFile()}, &report), 1);
   EXPECT_EQ(RunCapture({KSTV_WAVE, "fourier", DataFile(), "V(9)"}, &report), 1);
@@ -122,9 +124,12 @@ TEST_F(FourierViewFiles, TheScreenShowsThePeakAtTenKilohertz) {
   // that way; neighbouring bins are 1.4 pixels apart.
   const double expected = d.traceLeft + (d.traceRight - d.traceLeft) * 10.0 / 511;
   EXPECT_NEAR(d.peakColumn, expected, 1.0) << d.traceLeft << ".." << d.traceRight;
-  // 1.5 V is the top of the nice range 0 .. 1.5 V: the peak reaches the
-  // top of the frame (within its tick marks).
-  EXPECT_LT(d.peakRow - d.top, (d.bottom - d.top) / 50);
+  // The amplitude shows as 1.5 * 1024/1023 = 1.50147 V, just above 1.5:
+  // the nice range is 0 .. 1.6 V (steps of 0.2 or 0.4 both end there), and
+  // the peak stands 1 - 1.50147 / 1.6 = 6.2 % of the frame's height below
+  // its top (within two pixels of line width and rounding).
+  const double drop = (d.bottom - d.top) * (1 - 1.5 * 1024 / 1023 / 1.6);
+  EXPECT_NEAR(d.peakRow - d.top, drop, 2.0) << d.top << ".." << d.bottom;
 }
 
 }  // namespace fourier_view_files_test

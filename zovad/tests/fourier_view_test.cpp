@@ -1,7 +1,7 @@
 // The Fourier transform and the Fourier view on hand-made documents, and
 // data restriction. Expected spectra come from the definition of the
 // discrete Fourier transform, X(k) = sum x(j) e^(-i 2 pi j k / N), summed
-// directly in the test and scaled to amplitudes (2/N, 1/N at 0 Hz); grid
+// directly in the test and scaled to amplitudes (2/(N-1), 1/(N-1) at 0 Hz); grid
 // sizes, ranges and restricted lists are worked by hand.
 #include <gtest/gtest.h>
 
@@ -15,9 +15,14 @@
 
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/data_restriction.h"
 #include "zovad/app/fourier_view.h"
+#include "zovad/app/trace_add.h"
 #include "zovad/data/fourier_transform.h"
+#include "zovad/definitions/display_definitions.h"
+#include "zovad/expression/function_table.h"
+#include "zovad/tests/goal_fixture.h"
 #include "zovad/tests/trace_fixture.h"
 
 namespace {
@@ -79,7 +84,7 @@ TEST(FourierTransform, MatchesTheDirectSumScaledToAmplitudes) {
     for (int k = 0; k < n; ++k) {
       for (int j = 0; j < n; ++j)
         expected[k] += std::complex<double>(re[j], im[j]) * std::polar(1.0, -2 * kPi * j * k / n);
-      expected[k] *= (k == 0 ? 1.0 : 2.0) / n;
+      expected[k] *= (k == 0 ? 1.0 : 2.0) / (n - 1);
     }
     FourierTransform(re.data(), im.data(), 0, n - 1, 0);
     FourierBitReverse(re.data(), im.data(), n);
@@ -91,15 +96,16 @@ TEST(FourierTransform, MatchesTheDirectSumScaledToAmplitudes) {
   }
 }
 
-TEST(FourierTransform, AConstantReadsItsOwnValueAtZeroHertz) {
-  // Scaled by 1/N (not 1/(N - 1)): c stays c, and nothing elsewhere.
+TEST(FourierTransform, AConstantReadsNOverNMinusOneTimesItsValueAtZeroHertz) {
+  // Scaled by 1/(N - 1): the sum N c becomes c N/(N - 1), here
+  // 0.7 * 1024 / 1023 = 0.70068426..., and nothing elsewhere.
   const int n = FourierPointCount(1024);
   ASSERT_TRUE(FourierTwiddles(false));
   Values re(n, 0.7), im(n, 0);
   FourierTransform(re.data(), im.data(), 0, n - 1, 0);
   FourierBitReverse(re.data(), im.data(), n);
   FourierScale(re.data(), im.data(), n);
-  EXPECT_DOUBLE_EQ(re[0], 0.7);
+  EXPECT_DOUBLE_EQ(re[0], 0.7 * 1024 / 1023);
   for (int k = 1; k < n; ++k) ASSERT_NEAR(std::hypot(re[k], im[k]), 0, 1e-14) << k;
 }
 
@@ -153,10 +159,11 @@ TEST(FourierView, ATransientSineShowsItsAmplitudeAtItsFrequency) {
   ASSERT_EQ(sine.size(), 1024u);
   ASSERT_EQ(constant.size(), 1024u);
   // The grid samples the sine linearly between points 1 us apart: within
-  // 0.1 % of the amplitude.
-  EXPECT_NEAR(sine[10], 1.5, 1.5e-3);
+  // 0.1 % of the amplitude, which the scaling by 2/(N - 1) shows as
+  // 1.5 * 1024 / 1023 (a constant c likewise as c * 1024 / 1023).
+  EXPECT_NEAR(sine[10], 1.5 * 1024 / 1023, 1.5e-3);
   for (int k : {0, 1, 9, 11, 20}) EXPECT_LT(sine[k], 0.02) << k;
-  EXPECT_DOUBLE_EQ(constant[0], 0.7);
+  EXPECT_DOUBLE_EQ(constant[0], 0.7 * 1024 / 1023);
   EXPECT_LT(constant[1], 1e-12);
   ASSERT_TRUE(TraceComputeValues(plot.xVariable, nullptr, 0, 0));
   EXPECT_DOUBLE_EQ(plot.xVariable->values[10], 10000);
@@ -221,6 +228,7 @@ TEST(FourierView, OffRestoresTheXDataAndTheAxesSettings) {
 
 TEST(DataRestriction, KeepsThePointsInsideAndAddsTheExactEnds) {
   RecordingHost host;
+  goaltest::ContextInSlot slot;  // the redisplay goes through the viewer's displays
   Values x;
   // Every 0.1 ms, each the double nearest to its decimal text, as typed.
   for (int i = 0; i <= 10; ++i) x.push_back(std::stod(std::to_string(i) + "e-4"));
@@ -262,7 +270,7 @@ TEST(DataRestriction, KeepsThePointsInsideAndAddsTheExactEnds) {
   EXPECT_EQ(xData->xInUse, before);
 }
 
-// The section legend on its own: the merged values from the first at or
+// RestrictXData on its own: the merged values from the first at or
 // beyond start to the last not beyond end, in the data's order whichever
 // way the ends are given, missing values (above 9e30) left out, the ends
 // clipped to the data; the exact ends are added only while the x variable
@@ -307,16 +315,93 @@ TEST(DataRestriction, SectionLegendHoldsTheValuesBetweenItsEnds) {
     XAxisData& xData = *AxisXData(plot.xAxis);
     // Filling the document's own list is refused: it would lose its values.
     ASSERT_EQ(xData.xInUse, &hand.doc.mergedX);
-    RestrictSectionLegend(c.start, c.end);
+    RestrictXData(c.start, c.end);
     EXPECT_EQ(hand.doc.mergedX.values, c.merged);
     // A list of the group's own, as a data restriction makes it.
     auto* own = new XValueList;
     xData.xInUse = xData.xSaved = own;
-    RestrictSectionLegend(c.start, c.end);
+    RestrictXData(c.start, c.end);
     EXPECT_EQ(own->values, c.expected);
     EXPECT_EQ(own->direction, c.direction);
   }
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// Data every 0.1 ms with V(1) equal to its x value.
+HandSection TenthsOfAMillisecond() {
+  Values x;
+  for (int i = 0; i <= 10; ++i) x.push_back(std::stod(std::to_string(i) + "e-4"));
+  HandSection s;
+  s.x = x;
+  s.columns.push_back({{"V(1)"}, x, {}});
+  return s;
+}
+
+// With the redisplay flag the window is rebuilt from a display of itself:
+// every trace is made again from its text, on the restricted data (0.3 to
+// 0.7 ms: the five points 0.3, 0.4, 0.5, 0.6, 0.7, as in the case above),
+// the x axis's full range becomes the interval, and the display used for
+// it is gone afterwards.
+TEST(DataRestriction, TheRedisplayRebuildsTheWindowThroughADisplayOfItself) {
+  RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({TenthsOfAMillisecond()});
+  FourierPlot fp(hand);
+  Plot& plot = *fp.plot.plot;
+  ASSERT_EQ(TraceAdd(0, "V(1)*2", 0, 0, 0), 0);
+  const PlotTrace* before = plot.yAxes[0]->traces[0];
+  ASSERT_EQ(XAxisRestrictData(3e-4, 7e-4, kRestrictApply, 1), 0);
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  EXPECT_EQ(DisplayFind("Reconfig"), nullptr);
+  const PlotAxis& y = *fp.plot.plot->yAxes[0];
+  ASSERT_EQ(y.traceCount, 1);
+  EXPECT_NE(y.traces[0], before);
+  EXPECT_STREQ(y.traces[0]->text, "V(1)*2");
+  PlotTrace* t = y.traces[0];
+  ASSERT_TRUE(t->values || TraceComputeValues(t, nullptr, 0, 0));
+  ASSERT_EQ(t->pointCount, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(t->values[i], 2 * (3 + i) * 1e-4, 1e-15) << i;
+  EXPECT_EQ(fp.plot.plot->xAxis->fullMin, 3e-4);
+  EXPECT_EQ(fp.plot.plot->xAxis->fullMax, 7e-4);
+  EXPECT_EQ(AxisXData(fp.plot.plot->xAxis)->restricted, 1);
+}
+
+// An x variable set to an expression reads the sweep variable again once
+// the data is restricted: one code list, data variable 0, so its values are
+// the restricted x values themselves (not twice them).
+TEST(DataRestriction, TheXVariableBecomesThePlainSweepVariable) {
+  RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({TenthsOfAMillisecond()});
+  FourierPlot fp(hand);
+  ASSERT_EQ(XAxisSetVariable("V(1)*2", 0), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(XAxisRestrictData(3e-4, 7e-4, kRestrictApply, 0), 0);
+  PlotTrace& x = *fp.plot.plot->xVariable;
+  ASSERT_EQ(x.codeListCount, 1);
+  EXPECT_EQ(x.codeLists[0][0], 0);
+  EXPECT_EQ(x.codeLists[0][1], kCodeEnd);
+  ASSERT_TRUE(x.values || TraceComputeValues(&x, nullptr, 0, 0));
+  ASSERT_EQ(x.pointCount, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(x.values[i], (3 + i) * 1e-4, 1e-15) << i;
+}
+
+// The x variable comes back from the Fourier view with the unit letter it
+// had, not one guessed again from its text: "2*TIME" compiles to the unit
+// of TIME (seconds), while its text alone would give no known unit ('x').
+TEST(FourierView, OffGivesTheXVariableItsOwnUnitLetterBack) {
+  RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Sampled(100, 1e-3, Sine10k)});
+  FourierPlot fp(hand);
+  Plot& plot = *fp.plot.plot;
+  ASSERT_EQ(XAxisSetVariable("2*TIME", 0), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(plot.xVariable->unitLetter, 's');
+  ASSERT_EQ(FourierOn(0, 0), 1);
+  EXPECT_EQ(plot.xVariable->unitLetter, 'H');
+  FourierOff(0, 1);
+  EXPECT_STREQ(plot.xVariable->text, "2*TIME");
+  EXPECT_EQ(plot.xVariable->unitLetter, 's');
+  EXPECT_EQ(plot.xAxis->unit, 's');
 }
 
 }  // namespace fourier_view_test

@@ -16,6 +16,7 @@
 
 #include "platform/testing/testdir.h"
 #include "zovad/data/goal_expression.h"
+#include "zovad/data/trace_values.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/goal_evaluate.h"
 #include "zovad/expression/goal_functions.h"
@@ -94,6 +95,41 @@ TEST(GoalEvaluate, RiseTimeOfARampIsEightTenthsOfItsRise) {
   GoalResultTracesFree();
 }
 
+// An argument trace carries the argument's own code (column 1 of V(1) and
+// the end word), the expression's constants, unit letter (a goal call's
+// unit is 'x') and the x variable's direction, so that a copy of it shown on
+// a plot computes again: 2 V(1) of the ramp is 1 at 0.5 T, 2 from T on.
+TEST(GoalEvaluate, AnArgumentTraceCarriesItsCodeAndComputesAgain) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Ramp()});
+  tracetest::TracePlot plot(hand.doc);
+  Define("risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}");
+  std::string display;
+  ASSERT_NEAR(GoalExprEvaluate("risetime(V(1)*2)", &display, 0), 0.8 * kT, 1e-12);
+  ASSERT_EQ(GoalResultTraces().size(), 1u);
+  PlotTrace* copy = TraceCopy(GoalResultTraces()[0]);
+  GoalResultTracesFree();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->text, "V(1)*2");
+  ASSERT_EQ(copy->codeListCount, 1);
+  ASSERT_GE(copy->constCount, 1);
+  const std::vector<std::int32_t> code{1, kOpConstant, 0, kOpMultiply, kCodeEnd};
+  EXPECT_EQ(std::vector<std::int32_t>(copy->codeLists[0], copy->codeLists[0] + code.size()), code);
+  EXPECT_EQ(copy->constants[0], 2);
+  EXPECT_EQ(copy->unitLetter, 'x');
+  EXPECT_EQ(copy->dataWord, plot.plot->xVariable->dataWord);
+  EXPECT_EQ(copy->sourceRowCount, 201);
+  EXPECT_EQ(copy->pointCount, 201);
+  std::free(copy->values);
+  copy->values = nullptr;
+  ASSERT_NE(TraceComputeValues(copy, nullptr, 0, 1), nullptr);
+  EXPECT_NEAR(copy->values[50], 1.0, 1e-12);
+  EXPECT_NEAR(copy->values[150], 2.0, 1e-12);
+  TraceFree(copy);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST(GoalEvaluate, TheCallCompilesToItsArgumentsSearchesAndExpression) {
   tracetest::RecordingHost host;
   goaltest::ContextInSlot slot;
@@ -116,6 +152,29 @@ TEST(GoalEvaluate, TheCallCompilesToItsArgumentsSearchesAndExpression) {
 
   // Outside the performance analysis a goal-function call is no function.
   EXPECT_TRUE(plot.Parse("risetime(V(1))").empty());
+}
+
+// Each trace parameter forced to decibels is taken in decibels on its own:
+// DB goes onto both arguments (the second is not left linear because the
+// first already holds one), and both arguments carry the dB flag.
+TEST(GoalEvaluate, EveryForcedDecibelArgumentGetsItsOwnDb) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Ramp()});
+  tracetest::TracePlot plot(hand.doc);
+  Define("two(1,2) = y1-y2\n*#ForceDBArg1#*\n*#ForceDBArg2#*\n{1|sfma!1;2|sfma!2}");
+  plot.plot->xAxis->performance = 1;
+  const std::vector<PlotTrace*> traces = plot.Parse("two(V(1),V(1)*2)");
+  plot.plot->xAxis->performance = 0;
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(traces[0]->goalArgCount, 2);
+  EXPECT_EQ(traces[0]->goalArgs[0].dbFlag, 1);
+  EXPECT_EQ(traces[0]->goalArgs[1].dbFlag, 1);
+  // -42, V(1) DB -38 0, V(1) 2 * DB -38 1, -37 and the goal's id.
+  const std::vector<std::int32_t> expected{kOpGoalStart, 1, kOpDb, kOpGoalArgument, 0, 1, kOpConstant, 0,
+                                           kOpMultiply, kOpDb, kOpGoalArgument, 1, kOpGoalCall, 1};
+  EXPECT_EQ(std::vector<std::int32_t>(traces[0]->codeLists[0], traces[0]->codeLists[0] + expected.size()), expected);
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST(GoalEvaluate, MarkedPointAverageOverTheWholeAndTheMiddleHalf) {
@@ -319,6 +378,26 @@ TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken
   EXPECT_TRUE(noLog);
   EXPECT_EQ(log.str(), "risetime(V(1)) = 0.0008\nrisetime(V(1))*2 = 0.0016\n");
   EXPECT_EQ(host.boxes, (std::vector<std::string>{"Zovad|Error in writing to zovad.evl file.  Aborted!"}));
+  GoalResultTracesFree();
+}
+
+// Only the point numbers 1 to 8 mark a point: "!9", "!0" and "!12" are
+// stepped over, no P9, P0 or P12 lands on the trace, and the goal's value
+// still comes from the one mark it names (x1 = 3 on y = x^2).
+TEST(GoalEvaluate, OnlyPointNumbersOneToEightMark) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Square()});
+  tracetest::TracePlot plot(hand.doc);
+  Define("odd(1) = x1 {1|sfxv(2)!9 sfxv(4)!0 sfxv(5)!12 sfxv(3)!1}");
+  std::string display;
+  EXPECT_NEAR(GoalExprEvaluate("odd(V(1))", &display, 0), 3, 1e-12);
+  ASSERT_EQ(GoalResultTraces().size(), 1u);
+  const PlotTrace* argument = GoalResultTraces()[0];
+  ASSERT_EQ(argument->markCount, 1);
+  EXPECT_EQ(std::string(argument->marks[0].label), "P1");
+  EXPECT_NEAR(argument->marks[0].x, 3, 1e-12);
+  EXPECT_TRUE(host.boxes.empty());
   GoalResultTracesFree();
 }
 

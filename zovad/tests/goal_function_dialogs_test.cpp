@@ -145,6 +145,46 @@ TEST_F(GoalDialogs, NameDialogRefusals) {
   EXPECT_EQ(w.host.boxes, std::vector<std::string>{"|You must specify a name for the New Goal Function"});
 }
 
+TEST_F(GoalDialogs, NameDialogChoicesTextsAndBrowsing) {
+  // The three choices read as they are written, without underlined letters.
+  // Browsing fills the other-file box and leaves the choice as it was; the
+  // file typed there is taken as typed, the name without its blanks (a copy
+  // writes it into the definition, which must read back under that name).
+  const std::string browsed = w.dir.win("work/picked.prb");
+  std::ofstream(w.dir.host("work/picked.prb")) << "[GOAL FUNCTIONS]\n";
+  td::CommonDialogAnswer chosen;
+  chosen.files = {browsed};
+  struct Case {
+    int choice;           // radio clicked after browsing, 0 for none
+    const char* other;    // typed into 303 after browsing, null to keep the browsed path
+    const char* file;     // the file taken
+  } cases[] = {
+      {0, nullptr, "C:\\work\\run.prb"},
+      {103, nullptr, ""},  // the browsed path (filled in below)
+      {103, " C:\\work\\spaced.prb ", " C:\\work\\spaced.prb "},
+  };
+  for (const Case& c : cases) {
+    td::QueueCommonDialogAnswer(chosen);
+    std::string texts, filled;
+    td::QueueDialogScript([&](HWND dlg) {
+      texts = Text(dlg, 101) + "|" + Text(dlg, 102) + "|" + Text(dlg, 103);
+      SetDlgItemText(dlg, 310, "  rise ");
+      Click(dlg, 503);
+      filled = Text(dlg, 303);
+      if (c.other) SetDlgItemText(dlg, 303, c.other);
+      if (c.choice) Click(dlg, c.choice);
+      Click(dlg, IDOK);
+    });
+    CNewGoalFunctionDlg naming;
+    ASSERT_EQ(naming.DoModal(nullptr), IDOK);
+    EXPECT_EQ(texts, "use local file|use  global file|other file");
+    EXPECT_EQ(filled, browsed);
+    EXPECT_EQ(naming.file, *c.file ? std::string(c.file) : browsed);
+    EXPECT_EQ(naming.name, "rise");
+  }
+  EXPECT_TRUE(w.host.boxes.empty());
+}
+
 TEST_F(GoalDialogs, CopyUnderItsOwnNameMovesTheEntry) {
   Define("peak(1) = y1 {1|sfmax!1}");
   g_texts["peak"] = "* a comment naming peak\r\npeak(1) = y1\r\n\r\n  {1|sfmax!1}";
@@ -296,6 +336,34 @@ TEST_F(GoalDialogs, ReplayedLoadsAndTheLineAfterExit) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
             (std::vector<std::string>{"Trace Goal_functions", "Load", w.dir.win("work/more.prb"), "Exit",
                                       "Trace Goal_functions", "Exit"}));
+}
+
+TEST_F(GoalDialogs, LoadThatRedefinesTheSelectedEntryKeepsItSelected) {
+  // The loaded file defines "rise" again: the entry selected before the load
+  // is replaced (its record freed), and the list selects the new "rise".
+  Define("peak(1) = y1 {1|sfmax!1}\nrise(1) = y1 {1|sfmin!1}");
+  const std::string file = w.dir.win("work/again.prb");
+  std::ofstream(w.dir.host("work/again.prb")) << "[GOAL FUNCTIONS]\nrise(1) = y1 {1|sfmax!1}\n";
+  td::CommonDialogAnswer chosen;
+  chosen.files = {file};
+  td::QueueCommonDialogAnswer(chosen);
+  std::string after;
+  td::QueueDialogScript([&](HWND dlg) {
+    Select(dlg, "rise");
+    Click(dlg, 507);
+    char name[64] = {};
+    const LRESULT at = SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0);
+    if (at >= 0) SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+    after = std::string(name) + " " + (IsWindowEnabled(GetDlgItem(dlg, 504)) ? "on" : "off") + " " +
+            std::to_string(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(RunGoalFunctionsDialog(), IDOK);
+  EXPECT_EQ(after, "rise on 2");
+  const GoalFunction* rise = GoalFunctionFindByName("rise");
+  ASSERT_NE(rise, nullptr);
+  ASSERT_NE(rise->sourceFile, nullptr);
+  EXPECT_EQ(std::string(rise->sourceFile), file);  // the loaded definition
 }
 
 }  // namespace goal_function_dialogs_test

@@ -49,7 +49,9 @@ TEST(GoalReader, DefinitionsEnterTheListAndOtherCaseNamesReplaceInPlace) {
   const GoalFunction* delay = GoalFunctionFindByName("DELAY");
   ASSERT_NE(delay, nullptr);
   EXPECT_EQ(delay->traceArgCount, 2);
-  EXPECT_STREQ(delay->expression, "x2-x1");
+  // Up to the "{" with the line break removed and the blanks kept: the
+  // blank in front of the "{" on the second line stays.
+  EXPECT_STREQ(delay->expression, "x2-x1 ");
   EXPECT_STREQ(delay->traceArgs[0].searchText, "sfle(50%)!1");
   EXPECT_STREQ(delay->traceArgs[1].searchText, "sfle(50%)!2");
   EXPECT_EQ(delay->justRead, 1);
@@ -146,8 +148,8 @@ TEST(GoalReader, ErrorsAreReportedWithACaretUnderTheToken) {
       {"f(1) = x1 {x|sfpe!1}", "f(1) = x1 {x|sfpe!1}", 11, "\nNumber expected on line 1"},
       {"f(1) = x1 {1|sfpe!1", "f(1) = x1 {1|sfpe!1", 19, "\n\"}\" expected on line 1"},
       {"f(1) = x1", "f(1) = x1", 9, "\n\"{\" expected on line 1"},
-      {"f(1) = x1+ {1|sfpe!1}", "x1+", 0, "\nInvalid marked point expression"},
-      {"f(1) = V(1) {1|sfpe!1}", "V(1)", 0, "\nInvalid marked point expression"},
+      {"f(1) = x1+ {1|sfpe!1}", "x1+ ", 0, "\nInvalid marked point expression"},  // the expression as kept
+      {"f(1) = V(1) {1|sfpe!1}", "V(1) ", 0, "\nInvalid marked point expression"},
       {longLine, longLine, 132, "\nLine longer than 132 characters on line 1"},
       {traceParams + " = x1 {1|sfpe!1}", traceParams + " = x1 {1|sfpe!1}", 53,
        "\nMore than 20 trace parameters on line 1"},
@@ -191,11 +193,11 @@ TEST(GoalReader, AFailedTranslationKeepsTheDefinitionItWouldReplace) {
   EXPECT_EQ(r.result, -1);
   EXPECT_EQ(r.replaced, 0);
   EXPECT_EQ(GoalFunctionFindByName("rise"), before);
-  EXPECT_STREQ(before->expression, "x2-x1");
+  EXPECT_STREQ(before->expression, "x2-x1 ");
   EXPECT_EQ(Names(slot.context), (std::vector<std::string>{"first", "rise", "last"}));
   EXPECT_EQ(slot.context->goalFunctionCount, 3);
   ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0], EditorReport("x2-*x1", 0, "\nInvalid marked point expression"));
+  EXPECT_EQ(host.boxes[0], EditorReport("x2-*x1 ", 0, "\nInvalid marked point expression"));
 }
 
 TEST(GoalReader, AFileStopsAtTheNextSectionAndReportsWithItsSummary) {
@@ -209,7 +211,7 @@ TEST(GoalReader, AFileStopsAtTheNextSectionAndReportsWithItsSummary) {
   int replaced = 0;
   EXPECT_EQ(GoalFunctionFileRead(path.c_str(), &replaced), 0);
   ASSERT_NE(GoalFunctionFindByName("rise"), nullptr);
-  EXPECT_STREQ(GoalFunctionFindByName("rise")->expression, "x2-x1");
+  EXPECT_STREQ(GoalFunctionFindByName("rise")->expression, "x2-x1 ");  // " {" opens the next line
   EXPECT_EQ(GoalFunctionFindByName("rise")->description, nullptr);
 
   // Read through an open file, the "[DISPLAYS]" line is left for the caller.

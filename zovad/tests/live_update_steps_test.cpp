@@ -20,6 +20,7 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/sim_messages.h"
@@ -232,10 +233,11 @@ TEST_F(LiveUpdateSteps, AWindowSetUpOverMessagesGetsItsSummaryAndAnAppendKeepsOr
   ASSERT_NE(own->list, nullptr);
   EXPECT_EQ(own->list->flags & kSimListSeveralSections, 0);
 
-  // Opened by a command file: nobody is asked.
+  // Opened while another program's text played: nobody is asked.
   CIpcTextSource replay("");
   g_playback.active = &replay;
   SetCurrentDocument(b->document.get());
+  b->document->openedByCommand = true;
   SetUpMessageSummary(wb, *b->document, false);
   g_playback.active = nullptr;
   EXPECT_EQ(td::MessageBoxLog().size(), 1u);
@@ -273,6 +275,26 @@ TEST_F(LiveUpdateSteps, AWindowSetUpOverMessagesGetsItsSummaryAndAnAppendKeepsOr
   EXPECT_NE(copy->list, own->list);
   EXPECT_EQ(CountEntries(copy->list), 3);
   EXPECT_EQ(CountEntries(own->list), 3);
+
+  // Opened by a command file (not another program's text): asked all the
+  // same, the command file playing on afterwards.
+  {
+    const std::size_t boxes = td::MessageBoxLog().size();
+    delete own;  // the second window has no summary again
+    ASSERT_EQ(WindowMessageSummary(wb), nullptr);
+    b->document->openedByCommand = false;
+    CommandFile file(dir_.win("work/none.cmd").c_str());
+    g_playback.active = &file;
+    g_playback.running = &file;
+    SetCurrentDocument(b->document.get());
+    td::QueueMessageBoxAnswer(IDNO);
+    SetUpMessageSummary(wb, *b->document, false);
+    g_playback.active = nullptr;
+    g_playback.running = nullptr;
+    ASSERT_EQ(td::MessageBoxLog().size(), boxes + 1);
+    EXPECT_EQ(td::MessageBoxLog().back(),
+              "Simulation Messages|3 messages occurred during simulation.\nView a summary of messages?");
+  }
 }
 
 TEST_F(LiveUpdateSteps, TheLastStepAsksAboutTheMessagesAndSharesOneSummary) {

@@ -183,5 +183,37 @@ TEST_F(MacrosDialog, TheShownDialogReplacesDeletesAndRefuses) {
             (std::vector<std::string>{"Trace Macro", "Modify", "gain(a,b) = a*b", "Delete", "Sq(x) = x*x", "Exit"}));
 }
 
+// Save takes the box as typed: blanks alone read as an empty line and do
+// nothing (no box, nothing written or recorded); a definition with blanks
+// around it is saved, listed and recorded with them.
+TEST_F(MacrosDialog, SaveTakesTheBoxAsTyped) {
+  Start();
+  ASSERT_EQ(StartCommandLog(w.dir.win("work/typed.cmd").c_str()), 1);
+  std::vector<std::string> afterBlanks, afterSave;
+  std::string boxAfterBlanks;
+  td::QueueDialogScript([&](HWND dlg) {
+    Type(dlg, "   ");
+    Click(dlg, kMacroSave);
+    afterBlanks = ListLines(dlg);
+    boxAfterBlanks = Box(dlg);
+    Type(dlg, " Tw(x) = 2*x ");
+    Click(dlg, kMacroSave);
+    afterSave = ListLines(dlg);
+    Click(dlg, IDOK);
+  });
+  RunMacrosDialog();
+  StopCommandLog();
+  EXPECT_TRUE(w.host.boxes.empty());
+  EXPECT_EQ(afterBlanks, (std::vector<std::string>{"Gain(a, b) = b/a", "Sq(x) = x*x"}));
+  EXPECT_EQ(boxAfterBlanks, "   ");  // left as it was
+  // The table's own lines in their display form ("a, b"); sorted ignoring
+  // case, the leading blank first.
+  EXPECT_EQ(afterSave, (std::vector<std::string>{" Tw(x) = 2*x ", "Gain(a, b) = b/a", "Sq(x) = x*x"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Gain", "Sq", "Tw"}));
+  const std::vector<std::string> lines = kstv::testing::ReadLines(w.dir.host("work/typed.cmd"));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"Trace Macro", "Add", " Tw(x) = 2*x ", "Exit"}));
+}
+
 }  // namespace macro_dialog_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zovad/app/viewer_document.h"
+#include "zovad/data/data_file_loading.h"
 #include "zovad/data/merged_x_values.h"
 
 namespace {
@@ -252,6 +253,23 @@ TEST_F(MergedXValuesTest, SectionsOneValueEach) {
   d.AddSection({}, kDataDigital);
   d.AddSection({}, kDataAnalog);
   EXPECT_EQ(SectionsOneValueEach(d.doc), 1);
+}
+
+std::vector<std::string> g_statusTexts;
+void RecordStatus(const char* text) { g_statusTexts.push_back(text ? text : ""); }
+
+// The status line tells what the merge is doing while it runs, for one
+// section as for several.
+TEST_F(MergedXValuesTest, TheStatusLineShowsTheSetUpWhileItRuns) {
+  const std::vector<std::vector<std::vector<double>>> documents = {{{0, 1, 2, 3}, {0, 1.5, 3}}, {{0, 0.5, 2}}};
+  for (const auto& sections : documents) {
+    Doc d(sections);
+    g_statusTexts.clear();
+    SetStatusLineShow(RecordStatus);
+    ASSERT_EQ(MergedXValuesBuild(d.doc), 1);
+    SetStatusLineShow(nullptr);
+    EXPECT_EQ(g_statusTexts, std::vector<std::string>{"Setting up data structure...  "});
+  }
 }
 
 }  // namespace merged_x_values_test

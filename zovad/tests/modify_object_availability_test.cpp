@@ -1,7 +1,7 @@
-// Edit Modify_Object is offered exactly when it has one thing to edit:
-// one trace and no label selected, or no trace and one text or ellipse
-// label (a poly-line's segments count as one label, which it does not
-// edit).
+// Edit Modify_Object is offered exactly when it has something to edit:
+// one selected trace (labels beside it or not: the trace is what it
+// edits), or no trace and one text or ellipse label (a poly-line's
+// segments count as one label, which it does not edit).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,14 +52,14 @@ TEST(ModifyObjectAvailability, ExactlyOneTraceOrElseOneEditableLabel) {
       {"one box", {}, {box}, false},
       {"one poly-line", {}, {segment1, segment2}, false},
       {"two text-like labels", {}, {text, ellipse}, false},
-      {"a trace and a text label", {y.traces[1]}, {text}, false},
+      {"a trace and a text label", {y.traces[1]}, {text}, true},
   };
   for (const Case& c : cases) {
     for (int k = 0; k < y.traceCount; ++k) y.traces[k]->selected = 0;
     for (PlotLabel* l = g_plotCurrent.windowData->labels; l; l = l->next) l->selected = 0;
     for (PlotTrace* t : c.traces) t->selected = 1;
     for (PlotLabel* l : c.labels) l->selected = 1;
-    EXPECT_EQ(ModifyObjectAvailable(), c.available) << c.what;
+    EXPECT_EQ(ModifyObjectAvailable() != 0, c.available) << c.what;
   }
   LabelsDeletePlot(-1, -1, 0);
 }

@@ -192,8 +192,8 @@ TEST_F(OptionsDialog, ReplayedLinesSetTheirValuesAndRecordThemAgain) {
   } cases[] = {
       {{"Scrollbar Mode Never", "OK"}, {"Scrollbar Mode Never", "OK"}},
       {{"auto update interval seconds", "30", "ok"}, {"Auto Update Interval Seconds", "30", "OK"}},
-      // Numbers are clamped to their limits without a word.
-      {{"Number of Cursor Digits", "40", "Trace Symbols Always", "Mark Data Points On", "OK"},
+      // A number on its limit is taken (one beyond it is refused: below).
+      {{"Number of Cursor Digits", "18", "Trace Symbols Always", "Mark Data Points On", "OK"},
        {"Mark Data Points On", "Trace Symbols Always", "Number of Cursor Digits", "18", "OK"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Replay(c.lines), IDOK);
@@ -217,6 +217,34 @@ TEST_F(OptionsDialog, ReplayedLinesSetTheirValuesAndRecordThemAgain) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Scrollbar Mode Auto", "OK"}));
   EXPECT_EQ(IniValue("AUTOUPDATESECONDS"), "30");
   EXPECT_TRUE(w.host.boxes.empty());
+}
+
+TEST_F(OptionsDialog, ReplayedNumbersOutsideTheirLimitsAreRefusedAndNothingApplied) {
+  // As typed numbers are: the range text with the bound, every violation
+  // shown, nothing applied and nothing recorded.
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {{"Number of Histogram Divisions", "1001", "Mark Data Points On", "OK"},
+       {"Zovad|The value for the number of histogram divisions must not be greater than 1000."}},
+      {{"Scrollbar Mode Never", "Number of Cursor Digits", "1", "Auto Update Interval Percent", "101", "OK"},
+       {"Zovad|The value for the auto-update interval percentage must not be greater than 100.",
+        "Zovad|The value for the number of cursor digits must not be less than 2."}},
+      {{"Auto Update Interval Seconds", "0", "OK"},
+       {"Zovad|The value for the auto-update time interval must not be less than 1."}},
+  };
+  const OptionValues before = CurrentOptionValues();
+  for (const Case& c : cases) {
+    w.host.boxes.clear();
+    Replay(c.lines);
+    EXPECT_EQ(w.host.boxes, c.messages) << c.lines[0];
+    EXPECT_TRUE(CurrentOptionValues() == before) << c.lines[0];
+    EXPECT_EQ(Recorded(), std::vector<std::string>{}) << c.lines[0];
+  }
+  EXPECT_EQ(w.data.histDivisions, 10);
+  EXPECT_EQ(w.data.markDataPoints, 0);
+  EXPECT_EQ(w.data.scrollBars, before.scrollBars);
 }
 
 // Random lines from the keyword table with numbers and noise (seeded,

@@ -99,8 +99,10 @@ TEST_F(PageSetupShown, RefusalsKeepTheDialogOpenAndOkCopiesBack) {
     Click(dlg, IDOK);
     stillOpen[0] = IsWindow(dlg) && IsWindowVisible(dlg);
     Set(dlg, 301, "-1");
+    SetFocus(GetDlgItem(dlg, IDOK));
     Click(dlg, IDOK);
     stillOpen[1] = IsWindow(dlg) != FALSE;
+    stillOpen[2] = GetFocus() == GetDlgItem(dlg, IDOK);  // the refusal leaves the focus
     Set(dlg, 301, "0.75");
     Set(dlg, 303, "0.5");
     Click(dlg, 203);  // landscape
@@ -110,6 +112,7 @@ TEST_F(PageSetupShown, RefusalsKeepTheDialogOpenAndOkCopiesBack) {
   EXPECT_EQ(EditPageSetup(&printer, 1, nullptr, 0, 210, 297), IDOK);
   EXPECT_TRUE(stillOpen[0]);
   EXPECT_TRUE(stillOpen[1]);
+  EXPECT_TRUE(stillOpen[2]);
   EXPECT_EQ(w.host.boxes, (std::vector<std::string>{
                               "|Margin values too large for current printer and 'Plots Per Page' setting",
                               "|Text for margin value is not valid"}));

@@ -242,6 +242,40 @@ TEST_F(Performance, FailedSearchesAreCountedAndTooFewAbort) {
   PerformanceAnalysisEnd();
 }
 
+// The count of missing points is said even by a quiet evaluation (an
+// auto-update or a Fourier rebuild); only the one-point wording needs a
+// loud one. Four sections of V(out) = scale * (0, 1, 2, 3), scales 10..40,
+// end at 30, 60, 90, 120: level 75 is crossed by the last two (two points
+// missing), level 35 by the last three (one point missing).
+TEST_F(Performance, MissingPointsAreCountedAlsoWhenQuiet) {
+  HandDocument four(Sections({10, 20, 30, 40}));
+  for (int i = 0; i < 4; ++i) four.doc.sections[i]->subtitle = "Step param R = " + std::to_string(i + 1);
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "test", "upper(1) = x1 {1|sfle(75)!1}\nmid(1) = x1 {1|sfle(35)!1}\n",
+                              nullptr, nullptr),
+            0);
+  TracePlot plot(four.doc);
+  ASSERT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  const struct {
+    const char* text;
+    int quiet;
+    const char* box;
+  } cases[] = {
+      {"upper(V(out))", 0, "Kestrava|2 points are missing from upper(V(out)) due to goal function search failures"},
+      {"upper(V(out))", 1, "Kestrava|2 points are missing from upper(V(out)) due to goal function search failures"},
+      {"mid(V(out))", 0, "Kestrava|1 point is missing from mid(V(out)) due to goal function search failure"},
+      {"mid(V(out))", 1, "Kestrava|1 points are missing from mid(V(out)) due to goal function search failures"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.quiet ? " quiet" : ""));
+    host.boxes.clear();
+    const std::vector<PlotTrace*> traces = plot.Parse(c.text);
+    ASSERT_EQ(traces.size(), 1u);
+    ASSERT_NE(TraceComputeValues(traces[0], nullptr, 0, c.quiet), nullptr);
+    EXPECT_EQ(host.boxes, std::vector<std::string>{c.box});
+  }
+  PerformanceAnalysisEnd();
+}
+
 TEST_F(Performance, MonteCarloPassesGiveAHistogramOfTheGoalValues) {
   Titles({"Monte Carlo NOMINAL", "Monte Carlo Pass 2", "Monte Carlo Pass 3"});
   TracePlot plot(hand.doc);

@@ -135,8 +135,9 @@ TEST_F(WizardPages, WrongArgumentsKeepNextOnThePage) {
   EXPECT_EQ(page.DoModal(nullptr), kPageNext);
   EXPECT_TRUE(openAfterNext);
   ASSERT_EQ(host.boxes.size(), 1u);
+  // A warning box ("!") captioned "Warning".
   EXPECT_EQ(host.boxes[0],
-            "Warning|You must correctly enter all Goal Function arguments\n"
+            "!Warning|You must correctly enter all Goal Function arguments\n"
             "before going on to the NEXT Step of the Wizard.\n\nArguments 1 and 3 are wrong or incomplete.");
   EXPECT_TRUE(page.valid);
   EXPECT_EQ(page.expression, "g3(V(1), 2, 3)");
@@ -317,7 +318,7 @@ TEST_F(WizardPages, GoalListEvalAsksTheArgumentsAndShowsTheValue) {
   RunGoalFunctionsDialog();  // the second
   EXPECT_EQ(caption, "Eval Goal Function|Name of trace to search");
   EXPECT_EQ(host.boxes, (std::vector<std::string>{
-                            "Warning|You must correctly enter all Goal Function arguments\nbefore choosing OK.\n\n"
+                            "!Warning|You must correctly enter all Goal Function arguments\nbefore choosing OK.\n\n"
                             "Argument 1 is wrong or incomplete.",
                             "Kestrava|Evaluating the goal function expression with data from the first section",
                             "Display Goal Function Evaluation|Press OK when done viewing"}));
@@ -480,6 +481,44 @@ TEST_F(WizardOnSteppedRun, FinishingGivesTheMaximumOfEachSection) {
   PerformanceAnalysisEnd();
   plot.plot = w->plots[0];
   td::ClearDialogScripts();
+}
+
+TEST_F(WizardPages, ChoiceRedefinedInTheGoalDialogStaysSelectedByName) {
+  // Next with "peak", Back from the arguments: the choice page is made with
+  // "peak"; Goal Functions... then defines "peak" anew, which frees the
+  // record the page was made with. The refilled list still selects "peak"
+  // (not the first entry "alpha"), and Finish hands on the new record.
+  Define("alpha(1) = y1 {1|sfmin!1}\npeak(1) = y1 {1|sfmax!1}");
+  const auto selected = [](HWND dlg) {
+    char name[64] = {};
+    const LRESULT at = SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0);
+    if (at >= 0) SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+    return std::string(name);
+  };
+  std::vector<std::string> seen;
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });  // welcome
+  td::QueueDialogScript([](HWND dlg) {                             // the choice
+    SendDlgItemMessage(dlg, 401, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("peak"));
+    Click(dlg, kPageNext);
+  });
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageBack); });  // the arguments
+  td::QueueDialogScript([&](HWND dlg) {                            // the choice again
+    seen.push_back(selected(dlg));
+    Click(dlg, 501);
+    seen.push_back(selected(dlg));
+    seen.push_back(Text(dlg, 301).substr(0, 16));
+    Click(dlg, kPageNext);
+  });
+  td::QueueDialogScript([](HWND dlg) {  // the goal-function dialog
+    Define("peak(1) = y1 + 1 {1|sfmax!1}");
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {  // the arguments of the new record
+    seen.push_back(Text(dlg, 601));
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(RunPerfAnalysisWizard(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"peak", "peak", "peak(trace name)", "Name of trace to search"}));
 }
 
 }  // namespace performance_wizard_test

@@ -268,9 +268,16 @@ TEST_F(PlotDoubleClick, AMessageWithItsCauseTakesTwoPlotsAndTheCursors) {
   ASSERT_NE(w->plots[0]->digital, nullptr);
   EXPECT_EQ(w->plots[0]->digital->traceCount, 1);  // the cause's C
   EXPECT_EQ(PlotTraceTotal(w->plots[1]), 1);       // the message's V(OUT)
-  // The message's plot shares plot 0's x axis: both zoom and scroll as one.
-  EXPECT_EQ(w->plots[1]->xAxis, w->plots[0]->xAxis);
-  EXPECT_FALSE(w->plots[1]->startsGroup);
+  // The message's plot is on a copy of plot 0's x axis, in a group of its
+  // own: the two zoom and scroll apart, over the same range.
+  ASSERT_NE(w->plots[1]->xAxis, w->plots[0]->xAxis);
+  EXPECT_TRUE(w->plots[1]->startsGroup);
+  EXPECT_EQ(w->plots[1]->xAxis->worldStart, w->plots[0]->xAxis->worldStart);
+  EXPECT_EQ(w->plots[1]->xAxis->worldEnd, w->plots[0]->xAxis->worldEnd);
+  int first = -1, last = -1;
+  PlotGetGroup(1, &first, &last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 1);
   // Each message's mark: a point mark at its time on the plot of its nodes.
   std::vector<std::pair<int, double>> marks;
   for (const PlotLabel* l = w->labels; l; l = l->next)

@@ -72,6 +72,8 @@ TEST(SearchCommand, FunctionsOverOneTrace) {
       {"sflevel(max-3dB)", -1, kNone, kNone, 2 + (level3dB - 2), level3dB, 2},
       {"sflevel(min+2)", -1, kNone, kNone, 2, 2, 1},
       {"sflevel(.+1)", 1, 1, 1, 2, 2, 1},
+      // A crossing between the first two points is found from the start.
+      {"sflevel(0.5)", -1, kNone, kNone, 0.5, 0.5, 0},
       // Started on a crossing, the search moves on to the next one.
       {"sflevel(2.5)", 2, 2.5, 2.5, 3.5, 2.5, 3},
       {"sfxvalue(2.5)", -1, kNone, kNone, 2.5, 2.5, 2},

@@ -72,7 +72,7 @@ TEST_F(SmallDialogs, DigitalPlotSizeEmptyFieldsAndNameLimits) {
     message = ItemText(dlg, 601);
   });
   td::QueueDialogScript([&](HWND dlg) {
-    SetItem(dlg, 302, " ");
+    SetItem(dlg, 302, "");
     Press(dlg, IDOK);
   });
   CDigitalPlotSizeDlg dialog(10, 33, 90, 1, 12, 30);
@@ -88,6 +88,50 @@ TEST_F(SmallDialogs, DigitalPlotSizeEmptyFieldsAndNameLimits) {
   CDigitalPlotSizeDlg cancelled(10, 33, 90, 1, 12, 30);
   EXPECT_EQ(cancelled.DoModal(nullptr), IDCANCEL);
   EXPECT_EQ(cancelled.percent, 33);
+}
+
+TEST_F(SmallDialogs, DigitalPlotSizeReadsTheNumberTheTextBeginsWith) {
+  // Limits 10-90 and 1-30. A text that begins with a number is that number;
+  // one that begins with none (blanks alone included: not empty) is refused.
+  // A refusal leaves the focus where it was.
+  struct Case {
+    const char* percent;
+    const char* name;
+    const char* message;  // "" when accepted
+    int gotPercent, gotName;
+  } cases[] = {
+      {"12x", "8", "", 12, 8},
+      {" 40", "3 ", "", 40, 3},
+      {"x12", "8", "Percentage must be within 10-90", 0, 0},
+      {"25", " ", "Name length must be within 1-30", 0, 0},
+      {"95x", "8", "Percentage must be within 10-90", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    bool focusKept = true;
+    td::QueueDialogScript([&](HWND dlg) {
+      SetFocus(GetDlgItem(dlg, IDOK));
+      SetItem(dlg, 301, c.percent);
+      SetItem(dlg, 302, c.name);
+      Press(dlg, IDOK);
+      message = ItemText(dlg, 601);
+      if (!message.empty()) {  // refused: still open
+        focusKept = GetFocus() == GetDlgItem(dlg, IDOK);
+        Press(dlg, IDCANCEL);
+      }
+    });
+    CDigitalPlotSizeDlg dialog(10, 33, 90, 1, 12, 30);
+    const int result = dialog.DoModal(nullptr);
+    EXPECT_EQ(message, c.message) << c.percent << "|" << c.name;
+    EXPECT_TRUE(focusKept) << c.percent << "|" << c.name;
+    if (!*c.message) {
+      EXPECT_EQ(result, IDOK) << c.percent;
+      EXPECT_EQ(dialog.percent, c.gotPercent) << c.percent;
+      EXPECT_EQ(dialog.nameLength, c.gotName) << c.percent;
+    } else {
+      EXPECT_EQ(result, IDCANCEL) << c.percent;
+    }
+  }
 }
 
 TEST_F(SmallDialogs, DigitalPlotSizeReplayClampsAndRecordsAgain) {
@@ -262,6 +306,21 @@ TEST_F(SmallDialogs, OneLineEditSelectsAndReturnsItsText) {
   CEditLineDlg cancelled("Enter text label: ", "Text Label", "abc", 132, false);
   EXPECT_EQ(cancelled.DoModal(nullptr), IDCANCEL);
   EXPECT_STREQ(cancelled.GetText(), "abc");
+}
+
+TEST_F(SmallDialogs, OneLineEditKeepsEveryCharacterTheFieldTakes) {
+  // The field takes at most 8 characters, and OK returns all 8 of them
+  // (none is given up to the end mark).
+  std::string limited;
+  td::QueueDialogScript([&](HWND dlg) {
+    limited = std::to_string(SendMessage(GetDlgItem(dlg, 301), EM_GETLIMITTEXT, 0, 0));
+    SetItem(dlg, 301, "abcdefgh");
+    Press(dlg, IDOK);
+  });
+  CEditLineDlg dialog("Name: ", "Rename", "", 8, false);
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(limited, "8");
+  EXPECT_STREQ(dialog.GetText(), "abcdefgh");
 }
 
 }  // namespace small_dialogs_test

@@ -206,6 +206,21 @@ TEST_F(TraceAddTest, ALogarithmicAxisRefusesATraceThroughZero) {
   EXPECT_EQ(y.traceCount, 1);
 }
 
+// A trace that keeps the range away from 0 is taken: V(1) = 1..4 and
+// V(1)+1 = 2..5 make the axis 1..5.
+TEST_F(TraceAddTest, ALogarithmicAxisTakesAPositiveTrace) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  y.logScale = 1;
+  y.rangeMode = kRangeAuto;
+  EXPECT_EQ(TraceAdd(0, "V(1)+1", 0, 0, 0), 0);
+  EXPECT_EQ(y.traceCount, 2);
+  EXPECT_EQ(y.logScale, 1);
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+}
+
 // The full ranges (the bounds of zooming out, panning and the scroll
 // bars) take in each new trace: V(1) = 1..4 first, then V(3) = 3, 6, 9, 12
 // widens the y axis's to 1..12; x stays the sweep's 0..3.

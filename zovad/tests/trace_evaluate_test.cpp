@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "plot/model/x_axis_data.h"
+#include "zovad/data/trace_values.h"
+#include "zovad/expression/function_table.h"
 #include "zovad/expression/series_functions.h"
 #include "zovad/tests/trace_fixture.h"
 
@@ -53,6 +55,24 @@ TEST(TraceEvaluate, DivisionAndResultsAreLimited) {
   }
 }
 
+// A code list that cannot be evaluated (an addition with nothing on the
+// stack) gives no values, also on a one-point plot: a failure is not shown
+// as the value 0 the evaluator left behind.
+TEST(TraceEvaluate, AnEvaluationErrorGivesNoValuesEvenForOnePoint) {
+  RecordingHost host;
+  for (const Values& x : {Values{0}, Values{0, 1}}) {
+    SCOPED_TRACE(x.size());
+    HandDocument hand({Series(x, Values(x.size(), 2))});
+    TracePlot plot(hand.doc);
+    const std::vector<PlotTrace*> traces = plot.Parse("V(1)");
+    ASSERT_EQ(traces.size(), 1u);
+    traces[0]->codeLists[0][0] = kOpAdd;  // {-3, -1}
+    EXPECT_EQ(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
+    EXPECT_EQ(traces[0]->values, nullptr);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
   RecordingHost host;
   // Section 1 runs to x = 3, section 2 to x = 4; the merged values cover both.
@@ -81,6 +101,9 @@ TEST(TraceEvaluate, WholeTraceFunctionsOnSmallSeries) {
       {{0, 1, 3}, {1, 3, 3}, "S(V(1))", {0, 2, 8}},        // trapezoids 2 and 6
       {{0, 1, 3}, {1, 3, 3}, "AVG(V(1))", {1, 2, 8.0 / 3}},
       {{0, 1, 2}, {-3, 3, 3}, "RMS(V(1))", {3, 3, 3}},      // |v0|, then sqrt(9x/x)
+      // A missing first sample: |v0| is missing too; the integral counts it
+      // as 0: squares 0, 4, 4 give sqrt(2 / 1) and sqrt(6 / 2).
+      {{0, 1, 2}, {1e31, 2, 2}, "RMS(V(1))", {1e31, std::sqrt(2.0), std::sqrt(3.0)}},
       {{0, 1, 2}, {1, 5, 2}, "MAX(V(1))", {5, 5, 5}},
       {{0, 1, 2}, {1, 5, 2}, "MIN(V(1))", {1, 1, 1}},
       // Inner points: (s(i-1) h(i) + s(i) h(i-1)) / (h(i-1) + h(i)); ends

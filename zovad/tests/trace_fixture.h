@@ -25,6 +25,10 @@ class RecordingHost : public ViewerPlotHost {
     boxes.push_back(std::string(caption) + "|" + text);
     return 1;
   }
+  // Recorded as "!caption|text": the mark tells it from an information box.
+  void MessageBoxWarningCaption(const char* caption, const char* text, HWND) override {
+    boxes.push_back(std::string("!") + caption + "|" + text);
+  }
   std::vector<std::string> boxes;
 };
 

@@ -202,6 +202,12 @@ TEST(TraceRanges, AxisRanges) {
   y.rangeMode = kRangeAuto;
   EXPECT_EQ(PlotAxisGetDataRange(p, &y, 1, &lo, &hi), 0);  // no trace on the plot
   y.traces[y.traceCount++] = Trace({1, 4});
+  // What the caller leaves in the outputs takes no part: a start of 0, 0
+  // around a trace of 1..4 still gives 1..4, not 0..4.
+  double zeroLo = 0, zeroHi = 0;
+  ASSERT_EQ(PlotAxisGetDataRange(p, &y, 1, &zeroLo, &zeroHi), 1);
+  EXPECT_EQ(zeroLo, 1);
+  EXPECT_EQ(zeroHi, 4);
   y.traces[y.traceCount++] = Trace({-3, 2});
   ASSERT_EQ(PlotAxisGetDataRange(p, &y, 1, &lo, &hi), 1);
   EXPECT_EQ(lo, -3);

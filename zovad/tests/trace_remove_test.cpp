@@ -22,6 +22,7 @@ namespace {
 namespace trace_remove_test {
 
 using tracetest::HandDocument;
+using tracetest::HandSection;
 using tracetest::ThreeVoltageSection;
 using tracetest::TracePlot;
 
@@ -110,6 +111,98 @@ TEST_F(TraceRemove, ANamedTraceTakesItsSectionSiblings) {
   ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
   EXPECT_EQ(y.traceCount, 0);
   EXPECT_EQ(y.unit, ' ');
+}
+
+// The full ranges (the bounds of zooming out, panning and the scroll bars)
+// follow a removal: V(1) = 1..4 and V(3) = 3..12 give 1..12; without V(3)
+// the y axis's full range is V(1)'s 1..4 again.
+TEST_F(TraceRemove, TheFullRangesShrinkWithARemovedTrace) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(y.fullMax, 12);
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  EXPECT_EQ(y.fullMin, 1);
+  EXPECT_EQ(y.fullMax, 4);
+}
+
+// A removal marks, per plot, each analog trace it takes (over the y axes
+// in order: the selected named traces and the section siblings in front of
+// each) and each selected digital trace; a refusal marks nothing.
+TEST_F(TraceRemove, TheRemovalMarksTheTracesItTakes) {
+  struct Case {
+    std::vector<HandSection> sections;
+    std::vector<const char*> texts;  // added in turn
+    std::vector<int> select;         // positions on the y axis
+    int result;
+    std::vector<int> marks;
+  };
+  const Case cases[] = {
+      {{ThreeVoltageSection(1)}, {"V(1) V(2) V(3)"}, {1}, 0, {0, 1, 0}},
+      // Three sections: V(2)'s siblings stand in front of it.
+      {{ThreeVoltageSection(1), ThreeVoltageSection(2), ThreeVoltageSection(3)}, {"V(2)", "V(1)"}, {2}, 0,
+       {1, 1, 1, 0, 0, 0}},
+      // #2*3 refers to the selected V(2): refused, nothing marked.
+      {{ThreeVoltageSection(1)}, {"V(1) V(2)", "#2*3"}, {1}, -1, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.back());
+    HandDocument hand(c.sections);
+    TracePlot plot(hand.doc);
+    PlotAxis& y = *plot.plot->yAxes[0];
+    for (const char* text : c.texts) ASSERT_EQ(TraceAdd(0, text, 0, 0, 0), 0);
+    for (int k : c.select) y.traces[k]->selected = 1;
+    EXPECT_EQ(PlotRemoveSelectedTraces(0, 0), c.result);
+    ViewerContext& context = *g_viewerContextSlot;
+    ASSERT_NE(context.removedAnalogMarks, nullptr);
+    ASSERT_NE(context.removedAnalogMarks[0], nullptr);
+    ASSERT_EQ(context.analogTraceCounts[0], static_cast<int>(c.marks.size()));
+    EXPECT_EQ(std::vector<int>(context.removedAnalogMarks[0], context.removedAnalogMarks[0] + c.marks.size()),
+              c.marks);
+    EXPECT_EQ(context.digitalTraceCounts[0], 0);
+    RemovalMarksFree(&context);
+  }
+}
+
+// After Delete, with the cursors on: a cursor whose trace went moves to
+// the nearest remaining trace (V(2) between V(1) and V(3): the earlier,
+// V(1)); one whose trace stays keeps it at its new position; with no trace
+// left both are hidden. The marks are gone afterwards.
+TEST_F(TraceRemove, DeleteMovesTheCursorsOffRemovedTraces) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2) V(3)", 0, 0, 0), 0);
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord* c = g_plotCurrent.cursors->cursors;
+  for (int k = 0; k < 2; ++k) {
+    c[k].analogOn = 1;
+    c[k].analogPlot = 0;
+  }
+  c[0].analogTrace = 1;  // V(2)
+  c[1].analogTrace = 2;  // V(3)
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  using V = std::vector<std::string>;
+  ASSERT_EQ(Texts(*plot.plot), (V{"V(1)", "V(3)"}));
+  EXPECT_EQ(c[0].analogOn, 1u);
+  EXPECT_EQ(c[0].analogTrace, 0);
+  EXPECT_EQ(c[0].yValues, y.traces[0]->values);
+  EXPECT_EQ(c[1].analogOn, 1u);
+  EXPECT_EQ(c[1].analogTrace, 1);
+  EXPECT_EQ(g_viewerContextSlot->removedAnalogMarks, nullptr);
+  EXPECT_EQ(g_viewerContextSlot->analogTraceCounts, nullptr);
+
+  y.traces[0]->selected = y.traces[1]->selected = 1;
+  ASSERT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(y.traceCount, 0);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(c[k].analogOn, 0u) << k;
+    EXPECT_EQ(c[k].yValues, nullptr) << k;
+  }
+  CurrentPlotData()->cursorsOn = 0;
 }
 
 TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
@@ -205,42 +298,6 @@ TEST_F(TraceRemove, TheDeleteCommandRemovesTheSelectedLabels) {
   EXPECT_EQ(labelTexts(), V{});
 }
 
-// After Delete a cursor keeps its trace when it survived (at its new
-// place), one whose trace went takes the trace that took its place, and
-// with no trace left the cursors are hidden.
-TEST_F(TraceRemove, TheDeleteCommandMovesTheCursorsOffRemovedTraces) {
-  HandDocument hand({ThreeVoltageSection(1)});
-  TracePlot plot(hand.doc);
-  PlotAxis& y = *plot.plot->yAxes[0];
-  ASSERT_EQ(TraceAdd(0, "V(1) V(2) V(3)", 0, 0, 0), 0);
-  ASSERT_EQ(y.traceCount, 3);
-  PlotWindowData& w = *g_plotCurrent.windowData;
-  w.cursorsOn = 1;
-  CursorRecord* c = g_plotCurrent.cursors->cursors;
-  for (int k = 0; k < 2; ++k) {
-    c[k].analogOn = 1;
-    c[k].analogPlot = 0;
-  }
-  c[0].analogTrace = 2;  // V(3)
-  c[0].yValues = y.traces[2]->values;
-  c[1].analogTrace = 1;  // V(2), to be deleted
-  c[1].yValues = y.traces[1]->values;
-  y.traces[1]->selected = 1;
-  ASSERT_EQ(DeleteCommand(), 1);
-  ASSERT_EQ(y.traceCount, 2);
-  for (int k = 0; k < 2; ++k) {
-    EXPECT_EQ(c[k].analogOn, 1u) << k;
-    EXPECT_EQ(c[k].analogTrace, 1) << k;
-    EXPECT_EQ(c[k].yValues, y.traces[1]->values) << k;  // V(3)'s own values
-  }
-  EXPECT_STREQ(y.traces[1]->text, "V(3)");
-  y.traces[0]->selected = y.traces[1]->selected = 1;
-  ASSERT_EQ(DeleteCommand(), 1);
-  EXPECT_EQ(c[0].analogOn + c[1].analogOn, 0u);
-  EXPECT_EQ(c[0].yValues, nullptr);
-  EXPECT_EQ(w.cursorsOn, 0);
-}
-
 TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {
   HandDocument hand({ThreeVoltageSection(1)});
   SetCurrentDocument(&hand.doc);
@@ -254,6 +311,31 @@ TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {
   EXPECT_EQ(g_plotCurrent.cursors, nullptr);
   EXPECT_EQ(g_viewerContextSlot, nullptr);
   SetCurrentDocument(nullptr);
+}
+
+// Deleting the last trace of an AUTO y axis: the axis becomes NORANGE over
+// 1e-6..1 and gives up its label column (labelWidth 0, so the layout keeps
+// no room for tick labels it no longer draws); a plot left without digital
+// traces is analog-only again.
+TEST_F(TraceRemove, TheLastTraceOfAnAutoAxisLeavesItEmptyAndTheLayoutFollows) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  Plot& p = *plot.plot;
+  PlotAxis& y = *p.yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(y.rangeMode, kRangeAuto);
+  y.labelWidth = 9;
+  p.digitalMode = kPlotBoth;  // no digital part: what is left is analog
+  y.traces[0]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  EXPECT_EQ(y.traceCount, 0);
+  EXPECT_EQ(y.rangeMode, kRangeNone);
+  EXPECT_EQ(y.worldStart, 1e-6);
+  EXPECT_EQ(y.rangeMin, 1e-6);
+  EXPECT_EQ(y.worldEnd, 1.0);
+  EXPECT_EQ(y.rangeMax, 1.0);
+  EXPECT_EQ(y.labelWidth, 0);
+  EXPECT_EQ(p.digitalMode, kPlotAnalog);
 }
 
 }  // namespace trace_remove_test

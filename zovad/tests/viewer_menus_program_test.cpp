@@ -33,6 +33,7 @@
 #include "plot/window/label_selection.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/trace_selection.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/trace_menu_routines.h"
@@ -429,25 +430,6 @@ TEST_F(ViewerMenusMixed, ModifyObjectChangesADigitalTraceInItsRow) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "V(OUT)", "OK", "B C", "OK", "~B", "OK"}));
 }
 
-// Modify Object is offered for one selected trace alone: two traces, or a
-// trace with a label, grey it.
-TEST_F(ViewerMenusMixed, ModifyObjectIsGreyedWithoutOneThingToEdit) {
-  constexpr UINT kModifyObject = 32772;
-  ASSERT_EQ(TraceAdd(0, "V(OUT) 2*V(OUT)", 1, 0, 0), 0);
-  Plot* p = CurrentPlotData()->plots[0];
-  ASSERT_EQ(SelectTraceByName(0, 0, "V(OUT)", 0), 1);
-  ASSERT_EQ(SelectTraceByName(0, 0, "2*V(OUT)", 1), 1);
-  Recorded();
-  EXPECT_FALSE(Pick(kModifyObject));
-  ASSERT_EQ(SelectTraceByName(0, 0, "2*V(OUT)", 0), 1);
-  PlotLabel* label = LabelAddText(p->xAxis->worldStart, p->yAxes[0]->worldStart, 0, 0, "note", 1);
-  ASSERT_NE(label, nullptr);
-  ASSERT_TRUE(SelectionAddLabel(label));
-  Recorded();
-  EXPECT_FALSE(Pick(kModifyObject));
-  EXPECT_TRUE(Recorded().empty());
-}
-
 TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
   Plot* p = CurrentPlotData()->plots[0];
   const double midX = (p->xAxis->worldStart + p->xAxis->worldEnd) / 2;
@@ -719,6 +701,189 @@ TEST_F(ViewerMenusDivider, CopyGivesOneTableForPlotsSharingAnXAxis) {
   expected += "\r\n";
   EXPECT_EQ(td::ClipboardText(CF_TEXT), expected);
   EXPECT_EQ(td::ClipboardText(129), "trace V(IN)\ntrace V(OUT)\n");
+}
+
+// The state the view's update table gives a command: asked of the main
+// frame as the menu and the tool bar ask it (routed to the active view),
+// without running the command. An item whose update nobody answers keeps
+// its enabled state.
+class UpdateProbe : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  void SetCheck(int) override {}
+  void SetRadio(BOOL) override {}
+  void SetText(const char*) override {}
+  int enabled = -1;
+};
+
+bool Enabled(CWnd* frame, UINT id) {
+  UpdateProbe ui;
+  ui.m_nID = id;
+  ui.DoUpdate(frame, TRUE);
+  return ui.enabled != 0;
+}
+
+// Each command's enabled state by the rules of the view's update table,
+// over one transient window of rc_ac_tran.dat (analog variables only):
+// first as opened (one plot, no traces, cursors off), then with V(2)
+// and the cursors on it, frozen, with a second plot on the same x axis,
+// and with plots added until no more fit.
+TEST_F(ViewerMenus, UpdateRulesOfThePlotTraceAndCursorCommands) {
+  Start();
+  CWnd* frame = app_->m_pMainWnd;
+  struct Case {
+    UINT id;
+    bool enabled;
+    const char* what;
+  };
+  const auto check = [&](const char* stage, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(Enabled(frame, c.id), c.enabled) << stage << ": " << c.what;
+  };
+  check("as opened", {{kCmdPlotAddPlot, true, "Add Plot, room for more"},
+                      {kCmdPlotDeletePlot, false, "Delete Plot, one plot"},
+                      {kCmdPlotUnsync, false, "Unsync Plot, one plot"},
+                      {kCmdPlotDigitalSize, false, "Digital Size, no digital traces"},
+                      {32812, false, "Mark, cursors off"},
+                      {kCmdCursorPeak, false, "Peak, cursors off"},
+                      {kCmdCursorKeyFirst + 2, false, "Max key, cursors off"},
+                      {kCmdCursorNext, false, "Next Transition, cursors off"},
+                      {kCmdMarkDataPoints, false, "Mark Data Points, no analog trace"},
+                      {32772, false, "Modify Object, nothing selected"},
+                      {32817, true, "Trace Add, always"},
+                      {32822, true, "Macros, always"},
+                      {32821, true, "Goal Functions, always (none defined yet)"},
+                      {32819, true, "Eval Goal Function, analog variables"}});
+  AddV2();
+  Send(kCmdCursorDisplay);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  ASSERT_NE(ActiveZovadView()->m_plotWindow->cursorMode, 0);
+  check("cursors on V(2)", {{32812, true, "Mark"},
+                            {kCmdCursorPeak, true, "Peak"},
+                            {kCmdCursorSearch, true, "Search Commands"},
+                            {kCmdCursorKeyFirst + 5, true, "Peak key"},
+                            {kCmdCursorNext, false, "Next Transition, an analog trace"},
+                            {kCmdCursorKeyFirst + 7, false, "Previous Transition key, an analog trace"},
+                            {kCmdMarkDataPoints, true, "Mark Data Points"}});
+  Send(kCmdCursorFreeze);
+  check("frozen", {{kCmdCursorPeak, false, "Peak"}, {kCmdCursorTrough, false, "Trough"}, {32812, true, "Mark"}});
+  Send(kCmdCursorFreeze);
+  Send(kCmdPlotAddPlot);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  ASSERT_EQ(CurrentPlotData()->plotCount, 2);
+  check("two plots on one x axis", {{kCmdPlotDeletePlot, true, "Delete Plot"}, {kCmdPlotUnsync, true, "Unsync Plot"}});
+  // Add Plot stays enabled exactly while one more plot fits.
+  int added = 0;
+  while (Enabled(frame, kCmdPlotAddPlot) && added < kMaxPlots) {
+    const int before = CurrentPlotData()->plotCount;
+    Send(kCmdPlotAddPlot);
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+    ASSERT_EQ(CurrentPlotData()->plotCount, before + 1) << "enabled, but no plot was added";
+    ++added;
+  }
+  EXPECT_LE(CurrentPlotData()->plotCount, kMaxPlots);
+  EXPECT_FALSE(Enabled(frame, kCmdPlotAddPlot));
+  const int plots = CurrentPlotData()->plotCount;
+  Send(kCmdPlotAddPlot);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(CurrentPlotData()->plotCount, plots) << "greyed, and the command adds nothing either";
+}
+
+// Mark puts a mark label at the active cursor's point: a text label with
+// the point's coordinates and its leader from the point. Modify Object is
+// then enabled for one trace, or for one text label alone, and greyed for
+// two traces or for the leader alone.
+TEST_F(ViewerMenus, MarkLabelsTheCursorPointAndModifyObjectNeedsOneEditableThing) {
+  Start();
+  CWnd* frame = app_->m_pMainWnd;
+  AddV2();
+  ASSERT_EQ(TraceAdd(0, "V(1)", 1, 0, 0), 0);
+  Send(kCmdCursorDisplay);
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  window->MakeRecordsCurrent();
+  const CursorRecord& c = g_plotCurrent.cursors->cursors[window->activeCursor];
+  ASSERT_NE(c.analogOn, 0u);
+  Send(32812);
+  window->MakeRecordsCurrent();
+  PlotLabel* text = nullptr;
+  PlotLabel* leader = nullptr;
+  int count = 0;
+  for (PlotLabel* l = CurrentPlotData()->labels; l; l = l->next, ++count) {
+    if (l->kind == kLabelText) text = l;
+    if (l->kind == kLabelCursorPoint) leader = l;
+  }
+  EXPECT_EQ(count, 2);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(leader->x1, c.x);
+  EXPECT_EQ(leader->y1, c.y);
+  ASSERT_NE(text->text, nullptr);
+  EXPECT_EQ(text->text[0], '(');
+
+  ASSERT_EQ(SelectTraceByName(0, -1, "V(2)", 0), 1);
+  EXPECT_TRUE(Enabled(frame, 32772)) << "one trace";
+  ASSERT_EQ(SelectTraceByName(0, -1, "V(1)", 1), 1);
+  EXPECT_FALSE(Enabled(frame, 32772)) << "two traces";
+  ClearTraceSelection();
+  SelectionDeselectAll();
+  text->selected = 1;
+  EXPECT_TRUE(Enabled(frame, 32772)) << "one text label";
+  text->selected = 0;
+  leader->selected = 1;
+  EXPECT_FALSE(Enabled(frame, 32772)) << "a leader label alone";
+  leader->selected = 0;
+}
+
+// File Close leaves the first plot window (the one activated last) as the
+// plot engine's current window, whichever window's document closed: the
+// window in front closing its own file, and the window behind closing its
+// file while another window is in front.
+TEST_F(ViewerMenus, FileCloseLeavesTheFirstPlotWindowCurrent) {
+  Start();
+  ZovadDocument* firstDoc = ActiveZovadView()->Document();
+  for (const char* name : {"work/second.dat", "work/third.dat"})
+    fs::copy_file(dir_.host("work/rc_ac_tran.dat"), dir_.host(name));
+  std::vector<ZAzizeVode*> views;
+  for (const char* name : {"work/second.dat", "work/third.dat"}) {
+    td::QueueDialogScript([](HWND dlg) { Click(dlg, kAnswerTransient); });
+    ASSERT_NE(app_->OpenDocumentFile(dir_.win(name).c_str()), nullptr);
+    td::RunUntilIdle();
+    ASSERT_NE(ActiveZovadView(), nullptr);
+    views.push_back(ActiveZovadView());
+  }
+  ASSERT_EQ(g_plotWindowList.Count(), 3);
+  PlotWindow* second = views[0]->m_plotWindow;
+  // The window in front closes: the one activated before it leads.
+  views[1]->Document()->OnFileClose();
+  td::RunUntilIdle();
+  ASSERT_EQ(g_plotWindowList.Count(), 2);
+  ASSERT_EQ(g_plotWindowList.Head(), second);
+  EXPECT_EQ(CurrentPlotData(), second->windowData);
+  // The window behind closes while the second is in front.
+  firstDoc->OnFileClose();
+  td::RunUntilIdle();
+  ASSERT_EQ(g_plotWindowList.Count(), 1);
+  ASSERT_EQ(g_plotWindowList.Head(), second);
+  EXPECT_EQ(CurrentPlotData(), second->windowData);
+}
+
+// A command file runs its lines without handling the user's input queued
+// meanwhile: a Trace Delete_all posted before the run is still waiting
+// when the run ends, and the trace is still there.
+TEST_F(ViewerMenus, ACommandFileLeavesQueuedInputForAfterTheRun) {
+  Start();
+  AddV2();
+  PostMessage(Main(), WM_COMMAND, 32818, 0);
+  dir_.write("work/redraw.cmd", "View Redraw\nView Redraw\n");
+  EXPECT_EQ(RunCommandFile(dir_.win("work/redraw.cmd").c_str()), 0);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, Main(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+  EXPECT_EQ(msg.wParam, 32818u);
+  // Handled after the run, as the message loop takes it.
+  td::RunUntilIdle();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
 }
 
 }  // namespace viewer_menus_program_test
