@@ -243,13 +243,15 @@ void LabelDrawEllipseDevice(void* inclination, int cx, int cy, int kx, int ky, i
   const double ct = std::cos(theta), st = std::sin(theta);
   const double step = kTwoPi / (n - 1), cs = std::cos(step), ss = std::sin(step);
   double c = 1, s = 0;
-  int px = cx + static_cast<int>(a * ct), py = cy + static_cast<int>(a * st);
+  // Each coordinate is truncated whole, centre included: left of or below
+  // the centre that is one unit further out than truncating the offset.
+  int px = static_cast<int>(cx + a * ct), py = static_cast<int>(cy + a * st);
   for (int i = 1; i < n; ++i) {
     const double nc = c * cs - s * ss;
     s = s * cs + c * ss;
     c = nc;
-    const int x = cx + static_cast<int>(a * c * ct - b * s * st);
-    const int y = cy + static_cast<int>(a * c * st + b * s * ct);
+    const int x = static_cast<int>(cx + a * c * ct - b * s * st);
+    const int y = static_cast<int>(cy + a * c * st + b * s * ct);
     FrameLine(px, py, x, y);
     px = x, py = y;
   }

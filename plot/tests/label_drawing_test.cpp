@@ -74,6 +74,12 @@ TEST(LabelText, CharactersAreDroppedWholeAtTheFrame) {
   ASSERT_EQ(paint.rec.texts.size(), 2u);
   EXPECT_EQ(paint.rec.texts[0].text, "456789");
   EXPECT_EQ(paint.rec.texts[1].text, "012345");
+  // Each is centred on the characters it draws: x0 + 6 * 8 / 2, less half
+  // of its 48-unit width ((1 - 48) / 2 = -23): 102 + 24 - 23 = 103 and
+  // 550 + 24 - 23 = 551, so the second stays inside the frame (to 599), not,
+  // centred on all ten characters (550 + 40 - 23 = 567), 16 beyond it.
+  EXPECT_EQ(paint.rec.texts[0].a, 103);
+  EXPECT_EQ(paint.rec.texts[1].a, 551);
 }
 
 TEST(LabelText, ErasingDrawsBlanksAndLongTextsAreCut) {
@@ -115,6 +121,31 @@ TEST(LabelCircle, PointCountsGrowWithTheSize) {
   EXPECT_EQ(rec.lines.size(), 13u);
 }
 
+// Each polygon point is the whole coordinate truncated: centre (200, 200),
+// corner (230, 220), 20 points. Expected points from python3 with the same
+// rotation of cos and sin by the step 2 pi / 19: trunc(200 + 30 cos t),
+// trunc(200 + 20 sin t). Left of and below the centre they lie one unit
+// further out than the centre plus a truncated offset would.
+TEST(LabelCircle, EllipsePointsTruncateTheWholeCoordinate) {
+  LabelWindow lw;
+  RecordingCanvas& rec = lw.w.Record();
+  double inclination = 0;
+  LabelDrawEllipseDevice(&inclination, 200, 200, 230, 220, kLabelModeDraw, 0);
+  const int expected[][2] = {{230, 200}, {228, 206}, {223, 212}, {216, 216}, {207, 219}, {197, 219}, {187, 218},
+                             {179, 214}, {173, 209}, {170, 203}, {170, 196}, {173, 190}, {179, 185}, {187, 181},
+                             {197, 180}, {207, 180}, {216, 183}, {223, 187}, {228, 193}};
+  ASSERT_EQ(rec.lines.size(), 19u);
+  const int height = lw.w.data.device->height;
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(i);
+    const auto& l = rec.lines[static_cast<std::size_t>(i)];
+    EXPECT_EQ(l.a, expected[i][0]);
+    EXPECT_EQ(height - 1 - l.b, expected[i][1]);
+    EXPECT_EQ(l.c, expected[i + 1][0]);
+    EXPECT_EQ(height - 1 - l.d, expected[i + 1][1]);
+  }
+}
+
 TEST(LabelCircle, TheRadiusIsTheSmallerOffsetOfTheRim) {
   LabelWindow lw;
   RecordingCanvas& rec = lw.w.Record();
@@ -127,10 +158,11 @@ TEST(LabelCircle, TheRadiusIsTheSmallerOffsetOfTheRim) {
     dy = std::max({dy, std::abs(height - 1 - l.b - 250), std::abs(height - 1 - l.d - 250)});
   }
   // Radius 10 over 14 points: the point at t = 0 lies 10 to the right; the
-  // highest lies at t = 3 (2 pi / 13), trunc(10 sin 1.45) = 9 up. A radius
-  // of 30 would reach 30 and 29.
+  // highest lies at t = 3 (2 pi / 13), trunc(250 + 9.93) = 259, 9 up; the
+  // lowest at t = 10, trunc(250 - 9.93) = 240, 10 down. A radius of 30
+  // would reach 30 both ways.
   EXPECT_EQ(dx, 10);
-  EXPECT_EQ(dy, 9);
+  EXPECT_EQ(dy, 10);
 }
 
 TEST(LabelClip, EndsEqualAnExactParametricClip) {

@@ -65,6 +65,18 @@ TEST(LabelPick, NothingBeyondACharacterWidth) {
   for (const Case& k : cases) EXPECT_EQ(LabelHitTest(k.x, k.y, -1), k.found) << k.x << "," << k.y;
 }
 
+// A point 2 units beside a short line is not on it: with each length
+// truncated first (P (203, 202), ends (200, 200) and (210, 200): 3, 10 and
+// 7, so cos = 30 / 30 = 1) the distance would be 0 and end the search at
+// that newer line; with exact lengths it is trunc(2 - 4e-16) = 1, and the
+// older line through P (distance 0) is the one picked.
+TEST(LabelPick, ASegmentDistanceKeepsItsLengthsExact) {
+  LabelWindow lw;
+  PlotLabel* through = lw.Add(kLabelLine, 103, 95, 103, 110);  // device x 203, y 195 .. 210
+  lw.Add(kLabelLine, 100, 100, 110, 100);                      // device (200, 200) .. (210, 200)
+  EXPECT_EQ(LabelHitTest(203, 202, -1), through);
+}
+
 TEST(LabelPick, ALineOutsideThePlotIsNeverPicked) {
   LabelWindow lw;
   lw.Add(kLabelLine, -50, 100, -10, 100);  // left of the plot, device x 50 .. 90

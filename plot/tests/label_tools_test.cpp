@@ -368,6 +368,38 @@ TEST_F(SelectionClicks, APressInsideTheFinishedBandMovesTheSelectionAndTheBand) 
   EXPECT_EQ(window().rubberBand->finished, 1);
 }
 
+// A click that deselects everything (on nothing, inside the band without
+// dragging, on an unselected label) also takes the finished band away, so
+// that a later press where it was starts no band drag; so does freeing the
+// outlines of the plot before its labels go.
+TEST_F(SelectionClicks, DeselectingClicksAndClearingThePlotCancelTheBand) {
+  const struct {
+    const char* what;
+    int x, y;
+    bool selectsA;
+  } clicks[] = {
+      {"on nothing", 450, 300, false},
+      {"inside the band", 325, 175, false},
+      {"on the unselected A", 150, 175, true},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.what);
+    Drag(290, 140, 360, 210);  // selects B, the band stays finished
+    ASSERT_EQ(window().rubberBand->finished, 1);
+    Click(c.x, c.y);
+    EXPECT_EQ(window().rubberBand->finished, 0);
+    EXPECT_EQ(window().rubberBand->shown, 0);
+    EXPECT_EQ(Selected(), c.selectsA ? std::vector<PlotLabel*>{a} : std::vector<PlotLabel*>{});
+    EXPECT_EQ(data().mouseState, kMouseIdle);
+  }
+  ExpectPoints(b, 200, 50, 250, 100);  // nothing moved
+  Drag(290, 140, 360, 210);
+  ASSERT_EQ(window().rubberBand->finished, 1);
+  SelectionClearForPlot(0, -1);
+  EXPECT_TRUE(data().selectionList == nullptr);
+  EXPECT_EQ(window().rubberBand->finished, 0);
+}
+
 TEST_F(LabelTools, APolylineGrowsBySegmentsAndMovesAsAWhole) {
   LabelToolStart(kToolPolyline);
   EXPECT_EQ(lw.w.host.statusText, "Place the cursor at the start of the poly-line.");

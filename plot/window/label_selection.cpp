@@ -145,7 +145,14 @@ void SelectionClear(int copy) {
   SelectionListFree(&w.selectionList, -1, -1, 1);
 }
 
-void SelectionClearForPlot(int plot, int yAxis) { SelectionListFree(&Window().selectionList, plot, yAxis, 0); }
+void SelectionClearForPlot(int plot, int yAxis) {
+  PlotWindowData& w = Window();
+  SelectionListFree(&w.selectionList, plot, yAxis, 0);
+  // The band may hold labels that are about to go.
+  Plot* current = w.plots[w.currentPlot];
+  if (PlotWindow* window = current ? current->window : nullptr; window && window->rubberBand)
+    window->rubberBand->Cancel();
+}
 
 void SelectionOutlinesDraw(SelectionOutline* list, int color) {
   for (auto* o = list; o; o = o->next)

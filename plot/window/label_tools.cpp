@@ -307,6 +307,7 @@ void SelectionRelease(int x, int y, int color) {
   switch (w.mouseState) {
     case kMousePressUnselected:
       SelectionDeselectAll();
+      BandCancel();
       SelectionAdd(pick, &w.selectionList, w.selectionList, color);
       break;
     case kMousePressSelected: {
@@ -361,6 +362,7 @@ void SelectionRelease(int x, int y, int color) {
     case kMousePressInBand:
     case kMousePressNothing:
       SelectionDeselectAll();
+      BandCancel();
       break;
     default:  // 6, 7: a Shift press on nothing leaves the selection alone
       break;

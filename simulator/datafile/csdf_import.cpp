@@ -140,6 +140,20 @@ struct LineSource {
     return !more;
   }
   bool Rewind(long position) { return position >= 0 && std::fseek(file, position, SEEK_SET) == 0; }
+  // The next non-blank line into out, the present line and position kept;
+  // false at the end of the file.
+  bool Peek(char (&out)[kCsdfLineLimit + 2]) {
+    const long here = std::ftell(file);
+    char saved[sizeof line];
+    std::memcpy(saved, line, sizeof line);
+    const long savedStart = lineStart;
+    const bool more = Next();
+    std::memcpy(out, line, sizeof line);
+    std::fseek(file, here, SEEK_SET);
+    std::memcpy(line, saved, sizeof line);
+    lineStart = savedStart;
+    return more;
+  }
 };
 
 // --- one text section's header ------------------------------------------------------------
@@ -208,8 +222,9 @@ int TakeRecord(SectionKeys& s, int key, const char* value) {
     case kKeyAllValues: s.allValues = EqualNoCase(value, "YES"); return CSDF_OK;
     case kKeyComplexValues: s.complexValues = EqualNoCase(value, "YES"); return CSDF_OK;
     case kKeyNodes:
-      // A count the header's 16-bit column fields cannot hold is no count.
-      return ReadInt(value, &s.nodes) && s.nodes >= 0 && s.nodes <= INT16_MAX ? CSDF_OK : CSDF_BAD_NODES;
+      // A negative count is no count; a large one is judged once the
+      // section's kind is known.
+      return ReadInt(value, &s.nodes) && s.nodes >= 0 ? CSDF_OK : CSDF_BAD_NODES;
     case kKeySweepVar: CopyField(t.sweepName, sizeof t.sweepName, value); return CSDF_OK;
     case kKeySweepMode:
       s.sweepMode = 0;
@@ -344,7 +359,9 @@ int Importer::ReadHeader(SectionKeys& s, char* afterHash) {
   }
   for (int k = 0; k < kKeyCount; ++k)
     if (kKeywords[k].required && !s.found[k]) return Fail(CSDF_MISSING_KEYWORD);
-  if (!s.Digital() && s.nodes + 1 >= kMaxAnalogColumns) return Fail(CSDF_TOO_MANY_NODES);
+  if (!s.Digital() && s.nodes >= kMaxAnalogColumns - 1) return Fail(CSDF_TOO_MANY_NODES);
+  // A digital count the header's 16-bit column field cannot hold is no count.
+  if (s.Digital() && s.nodes > INT16_MAX) return Fail(CSDF_BAD_NODES);
   SetAnalysis(s);
   return 0;
 }
@@ -457,14 +474,45 @@ RowEnd SkipToText(LineSource& in, const char*& p) {
   }
 }
 
-// The count that the suite's own writer puts after the sweep value: a
-// word of digits alone.
-void SkipValueCount(const char*& p) {
+// Whether the value at p carries the column mark (':' after the number,
+// or after its imaginary part) that the suite's own writer puts on each.
+bool MarkedValue(const char* p) {
+  char* after = nullptr;
+  std::strtod(p, &after);
+  if (after == p) return false;
+  p = after;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '/') {
+    ++p;
+    std::strtod(p, &after);
+    p = after;
+  }
+  return *p == ':';
+}
+
+// The count that the suite's own writer puts after the sweep value, a
+// word of digits alone, is passed over; its values carry column marks. A
+// word of digits followed by an unmarked value is a row's first value
+// written without point or exponent, and stays.
+void SkipValueCount(LineSource& in, const char*& p) {
   const char* q = p;
   while (*q == ' ' || *q == '\t') ++q;
   const char* digits = q;
   while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-  if (q > digits && (*q == '\0' || *q == ' ' || *q == '\t')) p = q;
+  if (q == digits || (*q != '\0' && *q != ' ' && *q != '\t')) return;
+  const char* next = q;
+  while (*next == ' ' || *next == '\t') ++next;
+  bool count = false;
+  if (*next) {
+    count = MarkedValue(next);
+  } else {
+    // The writer ends the row's first line after the count. A row that
+    // has nothing after the word keeps it as its count, as before.
+    char following[kCsdfLineLimit + 2];
+    count = !in.Peek(following) || StartsWith(following, "#;") || StartsWith(following, "#C") ||
+            StartsWith(following, "#S") || StartsWith(following, "#H") || MarkedValue(following);
+  }
+  if (count) p = q;
 }
 
 // A value's column mark, ':' and hex digits, written after it by the suite.
@@ -503,7 +551,7 @@ int Importer::AnalogRow(const SectionKeys& s, const char* p, int* end) {
   // A row without its sweep value has nothing to place its values at.
   if (after == p) return NoDataValues();
   p = after;
-  SkipValueCount(p);
+  SkipValueCount(in, p);
   DatSweepValue sv;
   sv.count = static_cast<std::int16_t>(s.nodes > INT16_MAX ? INT16_MAX : s.nodes);
   sv.value = &sweep;

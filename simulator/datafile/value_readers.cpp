@@ -218,8 +218,11 @@ double F32At(const unsigned char* b, int swap) {
   return f;
 }
 
-// Rows whose sweep value lies in [min(x1, x2), max(x1, x2)].
-int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int32_t* first, std::int32_t* count) {
+// Rows whose sweep value lies in [min(x1, x2), max(x1, x2)]: the first of
+// them and their number (a sweep that turns back may leave rows outside the
+// range between them); *stop, when asked, is one past the last of them.
+int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int32_t* first, std::int32_t* count,
+                std::int32_t* stop = nullptr) {
   const double lo = std::min(x1, x2), hi = std::max(x1, x2);
   *first = 0;
   *count = 0;
@@ -229,30 +232,41 @@ int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int
     if (status != DATA_OK) return status;
     if (x < lo || x > hi) continue;
     if (*count == 0) *first = row;
-    *count = row - *first + 1;
+    ++*count;
+    if (stop) *stop = static_cast<std::int32_t>(row + 1);
   }
   return DATA_OK;
+}
+
+bool InRange(DataFile* file, const Span& span, DatPos row, double x1, double x2, int* status) {
+  double x = 0;
+  *status = SweepValue(file, span, row, &x);
+  return *status == DATA_OK && x >= std::min(x1, x2) && x <= std::max(x1, x2);
 }
 
 int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool several) {
   struct Rows {
     DatPos first, stop;
+    bool byRange;      // the rows whose sweep value lies in the record's x range
+    DatPos taken = 0;  // values delivered so far
   };
   std::vector<Rows> rows;
   DatPos lo = 0, hi = 0;
   for (ColumnRecord* c = list; !several || c->column != -1; ++c) {
     if (!c->re || (span.e->valueWidth == 2 && !c->im)) return DATA_BAD;
-    std::int32_t first = c->firstRow, count = c->rowCount;
-    if (count <= 0) {
-      int status = RowsInRange(file, span, c->x1, c->x2, &first, &count);
+    std::int32_t first = c->firstRow, count = c->rowCount, last = 0;
+    const bool byRange = count <= 0;
+    if (byRange) {
+      int status = RowsInRange(file, span, c->x1, c->x2, &first, &count, &last);
       if (status != DATA_OK) return status;
+      count = count > 0 ? last - first : 0;
     }
     if (first < 0) return DATA_BAD;
     const auto stop = static_cast<DatPos>(
         std::max<std::int64_t>(first, std::min<std::int64_t>(std::int64_t{first} + count, span.analogRows)));
     lo = rows.empty() ? first : std::min<DatPos>(lo, first);
     hi = rows.empty() ? stop : std::max(hi, stop);
-    rows.push_back({first, stop});
+    rows.push_back({first, stop, byRange});
     if (!several) break;
   }
   // Row by row: each row is found and read once and the file's chain of
@@ -265,10 +279,16 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
   for (DatPos row = lo; row < hi; ++row) {
     int rowStatus = DATA_BAD;
     bool rowRead = false;
+    int sweepStatus = DATA_OK;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       if (row < rows[k].first || row >= rows[k].stop) continue;
       ColumnRecord& c = list[k];
-      const DatPos at = row - rows[k].first;
+      if (rows[k].byRange && !InRange(file, span, row, c.x1, c.x2, &sweepStatus)) {
+        if (sweepStatus != DATA_OK) return sweepStatus;
+        continue;
+      }
+      const DatPos at = rows[k].byRange ? rows[k].taken : row - rows[k].first;
+      ++rows[k].taken;
       double* im = complex ? &c.im[at] : nullptr;
       const bool inRow = c.column >= tagged && c.column < columns;
       if (inRow && !rowRead) {
@@ -287,7 +307,7 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
   }
   for (std::size_t k = 0; k < rows.size(); ++k) {
     list[k].firstRow = rows[k].first;
-    list[k].rowCount = rows[k].stop - rows[k].first;
+    list[k].rowCount = rows[k].byRange ? rows[k].taken : rows[k].stop - rows[k].first;
   }
   return DATA_OK;
 }

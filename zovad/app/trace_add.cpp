@@ -23,6 +23,7 @@
 #include "plot/window/digital_area_scroll.h"
 #include "plot/window/full_ranges.h"
 #include "plot/window/plot_redraw.h"
+#include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/window_layout.h"
@@ -50,6 +51,27 @@ void TakeGroupText(PlotTrace* t, const std::vector<PlotTrace*>& parsed, int i, i
       t->text = copy;
     }
     return;
+  }
+}
+
+// The name of the section group of the trace at parsed index i: its own
+// text, else the next named one's.
+std::string GroupText(const PlotTrace* t, const std::vector<PlotTrace*>& parsed, int i, int count) {
+  if (Named(t)) return t->text;
+  for (int k = i + 1; k < count; ++k)
+    if (Named(parsed[k])) return parsed[k]->text;
+  return "";
+}
+
+// After a trace of this call was taken back, the trace before it (one of
+// this call's) takes the group's name when it has none, so that the group
+// keeps a named member.
+void PreviousTakesGroupText(PlotAxis& axis, int oldCount, const std::string& groupText) {
+  PlotTrace* previous = axis.traceCount > oldCount ? axis.traces[axis.traceCount - 1] : nullptr;
+  if (!previous || Named(previous) || groupText.empty()) return;
+  if (char* copy = StrDup(groupText.c_str())) {
+    std::free(previous->text);
+    previous->text = copy;
   }
 }
 
@@ -251,6 +273,17 @@ void DrawNewTraces(int plotIndex, const SymbolCounts& counts) {
   DrawTraceLegend(1, plotIndex);
 }
 
+// PlotMarkSelection on the plot window's canvas, prepared for the call
+// when it has no device context.
+void MarkSelectionOnCanvas(const Plot& p, int plotIndex, int on) {
+  PlotCanvas* canvas = p.window ? p.window->canvas : nullptr;
+  if (!canvas) return;
+  const bool prepared = canvas->hdc == nullptr;
+  if (prepared) canvas->BeginPaint(nullptr);
+  PlotMarkSelection(plotIndex, on);
+  if (prepared) canvas->EndPaint(0);
+}
+
 }  // namespace
 
 int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) {
@@ -322,23 +355,17 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     if (target->rangeMode == kRangeNone) target->rangeMode = kRangeAuto;
     double min = 0, max = 0;
     if (!Host().PlotAxisGetDataRange(p, target, 0, &min, &max)) {
-      // The group's name: this trace's own text, else the next named one's.
-      std::string groupText = Named(t) ? t->text : "";
-      for (int k = i + 1; groupText.empty() && k < count; ++k)
-        if (Named(parsed[k])) groupText = parsed[k]->text;
+      const std::string groupText = GroupText(t, parsed, i, count);
       TakeBack(*target, true);
       --total;
-      PlotTrace* previous = target->traceCount > oldCount ? target->traces[target->traceCount - 1] : nullptr;
-      if (previous && !Named(previous) && !groupText.empty())
-        if (char* copy = StrDup(groupText.c_str())) {
-          std::free(previous->text);
-          previous->text = copy;
-        }
+      PreviousTakesGroupText(*target, oldCount, groupText);
       FreeFrom(parsed, i + 1, count);
       break;
     }
     if (target->logScale && min * max <= 0) {
+      const std::string groupText = GroupText(t, parsed, i, count);
       TakeBack(*target, false);
+      PreviousTakesGroupText(*target, oldCount, groupText);
       char message[200];
       std::snprintf(message, sizeof message, kWouldIncludeZero, total, min, max);
       ShowMessage((std::string(message) + kIncludesZero).c_str());
@@ -363,8 +390,13 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     PlotWindowLayout();
     changed = true;
   } else if (p->digitalMode == kPlotDigitalOnly && hasAnalog) {
+    // The current plot's marker moves from its digital-only place to the
+    // y axis when the plot becomes analog-only.
+    const bool moveMarker = !hasDigital && plotIndex == w->currentPlot;
+    if (moveMarker) MarkSelectionOnCanvas(*p, plotIndex, 0);
     p->digitalMode = hasDigital ? kPlotBoth : kPlotAnalog;
     PlotWindowLayout();
+    if (moveMarker) MarkSelectionOnCanvas(*p, plotIndex, 1);
     changed = true;
   } else {
     for (int j = 0; j < p->yAxisCount; ++j)

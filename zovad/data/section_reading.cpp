@@ -280,11 +280,10 @@ int LoadDataFileSections(DataFileEntry* entry) {
   DataRequestBlock sizeRequest;
   sizeRequest.kind = CONTROL_SIZE;
   sizeRequest.data = &size;
-  if (!entry->file || DataFileControl(&sizeRequest, entry->file) != DATA_OK) {
+  // A size that cannot be read tells no more than an empty file: both give
+  // the two lines.
+  if (!entry->file || DataFileControl(&sizeRequest, entry->file) != DATA_OK || size == 0) {
     MessageBufferPrintf(kSizeUnreadable);
-    return 1;
-  }
-  if (size == 0) {
     MessageBufferPrintf(kEmpty);
     return 1;
   }

@@ -429,14 +429,11 @@ int WidestText(HWND dialog, const std::vector<DlgListEntry>& entries) {
   if (!dc) return 0;
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(dialog, WM_GETFONT, 0, 0));
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  // Only the names with the most characters can be the widest by much:
-  // those within a few characters of the longest are measured.
-  std::size_t longest = 0;
-  for (const DlgListEntry& e : entries) longest = std::max(longest, std::strlen(e.text));
+  // Every name is measured: in a proportional font a short name of wide
+  // letters can be wider than the longest one.
   int widest = 0;
   for (const DlgListEntry& e : entries) {
     const std::size_t n = std::strlen(e.text);
-    if (n + 4 < longest) continue;
     SIZE size{};
     GetTextExtentPoint32(dc, e.text, static_cast<int>(n), &size);
     widest = std::max(widest, static_cast<int>(size.cx));

@@ -383,7 +383,7 @@ bool Compiler::Arguments(std::string_view inner, std::size_t count, std::vector<
   args->assign(count, Piece{});
   if (texts) texts->assign(count, std::string_view());
   std::size_t start = 0;
-  auto compileArgument = [&](std::string_view t, Piece* arg) { return t.size() <= kMaxArgumentText && Expr(t, arg); };
+  auto compileArgument = [&](std::string_view t, Piece* arg) { return Expr(t, arg); };
   for (std::size_t a = 0; a + 1 < count; ++a) {
     bool found = false;
     for (std::size_t comma = inner.find(',', start); comma != std::string_view::npos && !found;

@@ -63,10 +63,8 @@ struct CompileFailureMemo {
 int TraceExprCompile(const char* text, const ExprEnvironment& env, CompiledCode* out,
                      CompileFailureMemo* memo = nullptr);
 
-// Limits that keep a compile bounded: nesting of the rules, and the length
-// of one function argument.
+// The limit that keeps a compile bounded: nesting of the rules.
 constexpr int kMaxExprNesting = 1000;
-constexpr int kMaxArgumentText = 120;
 
 // Columns of a name in the variable table: 1 with the code (a single column
 // or a section group -33 n c1 ... cn), the unit letter of the name and the

@@ -393,6 +393,47 @@ TEST_F(AddTraceDialog, OpensTypingIntoTheExpressionAndEnterTakesIt) {
   EXPECT_STREQ(dlg.GetExpression(expression), "V(1)*2");
 }
 
+// The variable list's horizontal extent is the width of its widest name in
+// the dialog's font (and a character of margin): here a name of nine M,
+// wider than the longest name, eighteen i, though shorter by far.
+class AddTraceWideNames : public dialog_replay_fixture::DialogReplayTest<> {
+ protected:
+  AddTraceWideNames() : hand({Section()}) { SetCurrentDocument(&hand.doc); }
+  ~AddTraceWideNames() override { SetCurrentDocument(nullptr); }
+  static tracetest::HandSection Section() {
+    tracetest::HandSection s;
+    s.x = {0, 1};
+    for (const char* name : {"MMMMMMMMM", "iiiiiiiiiiiiiiiiii", "a"}) s.columns.push_back({{name}, {0, 1}, {}});
+    return s;
+  }
+  tracetest::HandDocument hand;
+};
+
+TEST_F(AddTraceWideNames, TheHorizontalExtentIsTheWidestNamesWidth) {
+  int kinds = kTraceKindAnalog;
+  CAddTraceDlg dlg(&kinds, 0, nullptr, nullptr);
+  int extent = -1, wide = 0, longest = 0, margin = 0;
+  td::QueueDialogScript([&](HWND h) {
+    extent = static_cast<int>(SendDlgItemMessage(h, kAddTraceVariables, kVListGetHorzExtent, 0, 0));
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(h, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32(dc, "MMMMMMMMM", 9, &size);
+    wide = static_cast<int>(size.cx);
+    GetTextExtentPoint32(dc, "iiiiiiiiiiiiiiiiii", 18, &size);
+    longest = static_cast<int>(size.cx);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    margin = static_cast<int>(tm.tmAveCharWidth);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    EndDialog(h, 2);
+  });
+  dlg.DoModal(nullptr);
+  ASSERT_GT(wide, longest);  // the case this test is about
+  EXPECT_EQ(extent, wide + margin);
+}
+
 TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {
   std::string xwd;
   kstv::testing::VirtualDisplay x;

@@ -20,6 +20,7 @@ namespace {
 namespace trace_add_test {
 
 using tracetest::HandDocument;
+using tracetest::HandSection;
 using tracetest::ThreeVoltageSection;
 using tracetest::RecordingHost;
 using tracetest::TracePlot;
@@ -249,6 +250,27 @@ TEST_F(TraceAddTest, TheFilterTakesOutWhatDoesNotParse) {
   EXPECT_EQ(invalid, 2);
   EXPECT_EQ(out, " V(9) (V(3)");
   EXPECT_EQ(list, "V(1) V(2)!" + longValid + " V(3)");
+}
+
+// V(1) over four sections onto an empty logarithmic axis: sections 1 and
+// 2 (1..4, 2..8) go in, section 3 (-1, 0, 1, 1) crosses 0 and is taken
+// back with section 4. The kept section 2 then carries the group's text, so
+// the group keeps its named member. The axis range with section 3 is its
+// traces' -1 .. 8, trace 3 of the plot.
+TEST_F(TraceAddTest, ALogarithmicRefusalLeavesTheGroupItsName) {
+  HandSection crossing = ThreeVoltageSection(1);
+  crossing.columns[0].re = {-1, 0, 1, 1};
+  HandDocument hand({ThreeVoltageSection(1), ThreeVoltageSection(2), crossing, ThreeVoltageSection(4)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  y.logScale = 1;
+  EXPECT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(y.traceCount, 2);
+  EXPECT_EQ(Text(y.traces[0]), "");
+  EXPECT_EQ(Text(y.traces[1]), "V(1)");
+  EXPECT_EQ(y.logScale, 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0], "Kestrava|New trace (#3) would make y-axis range (-1,8) which includes 0");
 }
 
 }  // namespace trace_add_test

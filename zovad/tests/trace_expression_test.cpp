@@ -1,7 +1,7 @@
 // Trace texts into traces over hand-made documents: the splits and their
 // order, section groups and their alignment, the suffix and prefix forms,
 // function calls, annotations, and what is refused (characters, parentheses,
-// quotes, too deep a stack, too long an argument, a parameter that is no
+// quotes, too deep a stack, a parameter that is no
 // number, too many traces, nesting without end). Expected codes are worked
 // by hand from the compile rules.
 #include <gtest/gtest.h>
@@ -306,7 +306,7 @@ TEST(TraceExpression, OverLongInputIsRefusedWithoutOverrun) {
   std::string sum = "V(1)";
   for (int i = 0; i < 300; ++i) sum += "+V(2)";
   EXPECT_EQ(plot.Parse(sum).size(), 1u);
-  // Function arguments: at most 120 characters.
+  // Function arguments have no length limit of their own.
   std::string arg120 = "10", arg121 = "100";
   for (int i = 0; i < 59; ++i) {
     arg120 += "+1";
@@ -314,8 +314,16 @@ TEST(TraceExpression, OverLongInputIsRefusedWithoutOverrun) {
   }
   ASSERT_EQ(arg120.size(), 120u);
   EXPECT_EQ(plot.Parse("ABS(" + arg120 + ")").size(), 1u);
-  EXPECT_TRUE(plot.Parse("ABS(" + arg121 + ")").empty());
-  EXPECT_TRUE(plot.Parse("PWR(" + arg121 + ",2)").empty());
+  EXPECT_EQ(plot.Parse("ABS(" + arg121 + ")").size(), 1u);
+  EXPECT_EQ(plot.Parse("PWR(" + arg121 + ",2)").size(), 1u);
+  // A sum of 31 V(1) (154 characters) inside ABS: 31 times V(1) = 1, 2, 3, 4.
+  std::string terms = "V(1)";
+  for (int i = 1; i < 31; ++i) terms += "+V(1)";
+  ASSERT_EQ(terms.size(), 154u);
+  EXPECT_EQ(plot.Values("ABS(" + terms + ")"), (std::vector<double>{31, 62, 93, 124}));
+  const std::vector<double> power = plot.Values("PWR(" + terms + ",1)");
+  ASSERT_EQ(power.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(power[i], 31.0 * (i + 1), 1e-9);
   // Parentheses nested far beyond any expression, and a long text that
   // splits nowhere, end in a refusal.
   EXPECT_TRUE(plot.Parse(std::string(5000, '(') + "V(1)" + std::string(5000, ')')).empty());

@@ -119,6 +119,8 @@ TEST_F(CsdfImportTest, MalformedInputGivesItsStatus) {
   xbegin.xBegin = "start";
   Section tooMany;
   tooMany.nodes = "9999";  // 10000 columns with the sweep
+  Section wayTooMany;
+  wayTooMany.nodes = "40000";  // an analog count is too many nodes, however large
   Section sweep2;
   sweep2.more = "SWEEP2PARM='V2' SWEEP2VALUE='two'";
   Section cut;
@@ -155,6 +157,7 @@ TEST_F(CsdfImportTest, MalformedInputGivesItsStatus) {
       {"XBEGIN not a number", xbegin.Text(), -1, CSDF_BAD_XBEGIN, 0},
       {"XEND empty", xend, -1, CSDF_BAD_XEND, 0},
       {"9999 analog nodes", tooMany.Text(), -1, CSDF_TOO_MANY_NODES, 0},
+      {"40000 analog nodes", wayTooMany.Text(), -1, CSDF_TOO_MANY_NODES, 0},
       {"SWEEP2VALUE not a number", sweep2.Text(), -1, CSDF_BAD_SWEEP2VALUE, 0},
       {"TITLE missing", noTitle, -1, CSDF_MISSING_KEYWORD, 0},
       {"file ends before #N", noList, -1, CSDF_NO_NODE_LIST, 0},
@@ -355,6 +358,36 @@ TEST_F(CsdfImportTest, FourHundredSectionsAreKept) {
   ASSERT_EQ(r.dumpStatus, 0) << r.dump.substr(0, 400);
   EXPECT_NE(r.dump.find("\nsection 400 "), std::string::npos);
   EXPECT_EQ(r.dump.find("\nsection 401 "), std::string::npos);
+}
+
+// A row's first value written as digits alone ("0", "5") is a value; only
+// the value count of the suite's own writer, whose values carry column
+// marks, is passed over. Expected rows read off the texts: sweep value,
+// then the two node values in order.
+TEST_F(CsdfImportTest, DigitsAfterTheSweepValueAreAValueUnlessMarkedValuesFollow) {
+  struct Case {
+    const char* what;
+    const char* rows;
+    const char* expected;
+  } cases[] = {
+      {"values on the row line", "#C 0 1 2\n#C 1 3 4\n#C 2 5 6\n", "analog rows 3\n  0: 0 1 2\n  1: 1 3 4\n  2: 2 5 6\n"},
+      {"first value equal to the node count", "#C 0 2 2\n#C 1 2 7\n", "analog rows 2\n  0: 0 2 2\n  1: 1 2 7\n"},
+      {"values continued on the next line", "#C 0 1\n2\n#C 1 3\n4\n", "analog rows 2\n  0: 0 1 2\n  1: 1 3 4\n"},
+      {"writer's count, marked values on the same line", "#C 0 2 1:1 2:2 \n#C 1 2 3:1 4:2 \n",
+       "analog rows 2\n  0: 0 1 2\n  1: 1 3 4\n"},
+      {"writer's count, marked values on the next line", "#C 0 2\n1:1 2:2 \n#C 1 2\n3:1 4:2 \n",
+       "analog rows 2\n  0: 0 1 2\n  1: 1 3 4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Section s;
+    s.rows = c.rows;
+    Converted r = ConvertAndRead(s.Text());
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.record.status, CSDF_OK);
+    ASSERT_EQ(r.dumpStatus, 0) << r.dump;
+    EXPECT_NE(r.dump.find(c.expected), std::string::npos) << r.dump;
+  }
 }
 
 }  // namespace csdf_import_test

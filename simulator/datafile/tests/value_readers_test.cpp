@@ -371,5 +371,64 @@ TEST_F(ValueReaders, ASwappedCopyReadsIdentically) {
   EXPECT_EQ(plain, other);
 }
 
+// A sweep that turns back (1, 5, 2, 3): the rows in a sweep range are the
+// rows whose own sweep value lies in it, not the stretch from the first to
+// the last of them. V(1) of row r is 10 r + 1; expected rows read off the
+// sweep values.
+TEST(ValueReadersRange, RowsInASweepRangeAreTheRowsWhoseValueLiesInIt) {
+  kstv::testing::TestDir dir;
+  const std::string path = dir.host("back.dat");
+  DatSetPageOptions(-1, -1);
+  DatFile* w = DatOpen(path.c_str(), DAT_WRITE);
+  ASSERT_NE(w, nullptr);
+  dattest::Header dc("DC Sweep", 1, 1, "V1");
+  ASSERT_EQ(0, dattest::BeginSection(w, dc));
+  ASSERT_EQ(0, dattest::WriteNames(w, DAT_ANALOG_NAMES, {{"V1"}, {"V(1)"}}));
+  const double sweep[] = {1, 5, 2, 3};
+  for (int r = 0; r < 4; ++r) ASSERT_EQ(0, dattest::WriteRow(w, sweep[r], {10.0 * r + 1}));
+  ASSERT_EQ(0, dattest::EndSection(w, dc, 4, 0));
+  ASSERT_EQ(0, DatClose(w));
+
+  DataFile* f = DatOpen(path.c_str(), DAT_READ);
+  ASSERT_NE(f, nullptr);
+  const struct {
+    double x1, x2;
+    int first, count;
+    std::vector<double> values;
+  } cases[] = {
+      {1, 2, 0, 2, {1, 21}},       // rows 0 and 2; row 1 (5) lies between them
+      {2, 1, 0, 2, {1, 21}},       // the ends in either order
+      {3, 5, 1, 2, {11, 31}},      // rows 1 and 3
+      {4, 6, 1, 1, {11}},          // row 1 alone
+      {1.5, 5, 1, 3, {11, 21, 31}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << " .. " << c.x2);
+    ColumnRecord count = readtest::Column(1, -1, -1, nullptr);
+    count.x1 = c.x1;
+    count.x2 = c.x2;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 1, 0, 0, &count));
+    EXPECT_EQ(c.first, count.firstRow);
+    EXPECT_EQ(c.count, count.rowCount);
+    double one[4] = {}, two[4] = {};
+    ColumnRecord single = readtest::Column(1, 0, 0, one);
+    single.x1 = c.x1;
+    single.x2 = c.x2;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 0, 0, &single));
+    EXPECT_EQ(c.count, single.rowCount);
+    EXPECT_EQ(c.values, std::vector<double>(one, one + single.rowCount));
+    // The same through the list reader, beside a record of rows 0 .. 3.
+    double all[4] = {};
+    ColumnRecord list[] = {readtest::Column(1, 0, 0, two), readtest::Column(1, 0, 4, all),
+                           readtest::Column(-1, 0, 0, nullptr)};
+    list[0].x1 = c.x1;
+    list[0].x2 = c.x2;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 4, 0, 0, list));
+    EXPECT_EQ(c.values, std::vector<double>(two, two + list[0].rowCount));
+    EXPECT_EQ((std::vector<double>{1, 11, 21, 31}), std::vector<double>(all, all + 4));
+  }
+  DatClose(f);
+}
+
 }  // namespace value_readers_test
 }  // namespace
