@@ -15,7 +15,6 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
-#include "plot/model/cursor_tracking.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/window/digital_cursors.h"
@@ -442,10 +441,8 @@ int DeleteCommand() {
   }
   if (refused && Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
     for (int i = 0; i < w->plotCount; ++i)
-      if (keep[i]) {
-        keep[i] = false;
-        if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
-      }
+      if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
+    keep.assign(keep.size(), false);
   }
   if (RemoveSelectedLabels(keep)) removed = true;
   if (ViewerContext* c = Context()) {
