@@ -31,10 +31,9 @@ int CColorSetting::FormatValue(char* buf, int size) {
 }
 
 void CColorSetting::SetFromName(const char* text) {
-  int before = m_value;
-  PlotRgb oldValue = Value();
-  m_table->Change(&m_value, text, 0);
-  if (m_value != before || Value() != oldValue) m_changed = 1;
+  // An edited key is written back whenever the table took the text, the
+  // same colour again included.
+  if (m_table->Change(&m_value, text, 0)) m_changed = 1;
 }
 
 int CColorSetting::Matches(const char* name, PlotRgb value) const {

@@ -19,7 +19,7 @@ class CColorSetting : public CSettingKey {
   int FormatValue(char* buf, int size) override;
 
   // Looks text up in (or adds it to) the table and marks the key changed
-  // when its colour changed.
+  // whenever the table gave it an entry (its colour may be the same).
   void SetFromName(const char* text);
   // 1 when the non-zero value is the key's colour, or name (ignoring case)
   // is the key's colour name.

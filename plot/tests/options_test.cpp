@@ -195,6 +195,11 @@ TEST_F(Options, ColourKeysShareSlotsWithoutRewritingEachOther) {
   EXPECT_EQ(select.m_changed, 1);
   EXPECT_STREQ(select.Name(), "BLUE");
   EXPECT_STREQ(trace2.Name(), "BRIGHTRED");
+  // Edited to the colour it has: marked all the same.
+  select.m_changed = 0;
+  select.SetFromName("blue");
+  EXPECT_EQ(select.m_changed, 1);
+  EXPECT_STREQ(select.Name(), "BLUE");
 
   // Read from the ini file, any spelling the table takes (letter case, or
   // three numbers of a new colour) is the key's value as read: answered 1,

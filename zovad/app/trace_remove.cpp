@@ -1,6 +1,7 @@
 // Removing and undeleting traces, and the teardown of a view's plot state.
 #include "zovad/app/trace_remove.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/window/digital_cursors.h"
+#include "plot/window/label_selection.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
@@ -171,6 +173,45 @@ bool RemoveSelectedDigital(int plotIndex) {
   return removed;
 }
 
+// Removes the selected labels of the window except those of the plots
+// marked in keep, whose labels stay selected with their outlines; true
+// when any label went.
+bool RemoveSelectedLabels(const std::vector<bool>& keep) {
+  PlotWindowData* w = CurrentPlotData();
+  const auto kept = [&keep](const PlotLabel* l) {
+    return l && l->plot >= 0 && static_cast<std::size_t>(l->plot) < keep.size() && keep[l->plot];
+  };
+  bool any = false;
+  for (const PlotLabel* l = w->labels; l; l = l->next)
+    if (l->selected && !kept(l)) any = true;
+  if (!any) return false;
+  // The kept selection is set aside while the rest goes.
+  std::vector<PlotLabel*> held;
+  for (PlotLabel* l = w->labels; l; l = l->next)
+    if (l->selected && kept(l)) {
+      l->selected = 0;
+      held.push_back(l);
+    }
+  SelectionOutline* heldOutlines = nullptr;
+  SelectionOutline** tail = &heldOutlines;
+  for (SelectionOutline** link = &w->selectionList; *link;) {
+    SelectionOutline* o = *link;
+    if (!kept(o->label)) {
+      link = &o->next;
+      continue;
+    }
+    *link = o->next;
+    o->next = nullptr;
+    *tail = o;
+    tail = &o->next;
+  }
+  LabelsDeleteSelected(0);
+  for (PlotLabel* l : held) l->selected = 1;
+  *tail = w->selectionList;
+  w->selectionList = heldOutlines;
+  return true;
+}
+
 // The removal marks of plot plotIndex, made on first need: the per-plot
 // arrays for every plot position, the plot's trace counts, and one mark
 // per analog and per digital trace, all 0. False when there is no room (the
@@ -316,10 +357,10 @@ void PlotSaveDigitalTraceTexts(int plotIndex) {
 void DeleteAllCommand() {
   PlotWindowData* w = CurrentPlotData();
   ClearBuffer();
-  for (int i = 0; i < w->plotCount; ++i) {
-    PlotSaveTraceTexts(i, -1);
-    PlotSaveDigitalTraceTexts(i);
-  }
+  const int i = w->currentPlot;
+  if (i < 0 || i >= w->plotCount || !w->plots[i]) return;
+  PlotSaveTraceTexts(i, -1);
+  PlotSaveDigitalTraceTexts(i);
   if (w->plots[0] && w->plots[0]->window) PlotInvalidateFirstWindow();
 }
 
@@ -390,15 +431,20 @@ int DeleteCommand() {
   PlotWindowData* w = CurrentPlotData();
   ClearBuffer();
   bool refused = false, removed = false;
+  // The plots whose selection stays because their traces were kept.
+  std::vector<bool> keep(static_cast<std::size_t>(std::max<int>(w->plotCount, 0)), false);
   for (int i = 0; i < w->plotCount; ++i) {
     const int r = PlotRemoveSelectedTraces(i, 0);
+    keep[i] = r == -1;
     refused = refused || r == -1;
     removed = removed || r == 0;
   }
   if (refused && Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
     for (int i = 0; i < w->plotCount; ++i)
       if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
+    keep.assign(keep.size(), false);
   }
+  if (RemoveSelectedLabels(keep)) removed = true;
   if (ViewerContext* c = Context()) {
     if (removed) CursorsOffRemovedTraces(*c);
     RemovalMarksFree(c);

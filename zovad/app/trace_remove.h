@@ -13,8 +13,8 @@ void PlotSaveTraceTexts(int plotIndex, int axis);
 // The digital half: the definitions go to the buffer, the digital traces
 // are deleted and the plot becomes analog-only.
 void PlotSaveDigitalTraceTexts(int plotIndex);
-// Delete All over every plot of the current window (the buffer emptied
-// first); the first window is marked for a full repaint.
+// Delete All over the current plot of the current window (the buffer
+// emptied first); the first window is marked for a full repaint.
 void DeleteAllCommand();
 // The buffered texts added again, plot by plot and axis by axis (texts
 // with "#n" references one by one, in order), then the buffer emptied.

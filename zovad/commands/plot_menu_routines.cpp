@@ -184,9 +184,11 @@ int OnPlotAnalysis(int which) {
   Plot* p = CurrentPlot();
   DUzavuZer* doc = CurrentDocument();
   const int mask = PlotAnalysisMask(which);
-  if (!p || !doc || doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) return 0;
+  if (!p || !doc) return 0;
   ZoomClear();
   RecordLine(which == kPlotAnalysisAc ? "Plot AC" : which == kPlotAnalysisDc ? "Plot DC" : "Plot Transient");
+  // Without sections of that kind the window stays as it is.
+  if (doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) return 0;
   return ReselectSectionsAndRebuild(mask) != 0 ? 1 : 0;
 }
 

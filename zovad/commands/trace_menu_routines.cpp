@@ -79,10 +79,15 @@ void Repaint(Plot* p) {
   if (p && p->window) p->window->Invalidate();
 }
 
-bool FirstSectionIsAcWithNoise(const DUzavuZer* doc) {
+bool FirstSectionIsAc(const DUzavuZer* doc) {
   if (!doc || doc->sections.empty()) return false;
+  const std::string& analysis = doc->sections.front()->analysisName;
+  return !analysis.empty() && (analysis[0] == 'A' || analysis[0] == 'a');
+}
+
+bool FirstSectionIsAcWithNoise(const DUzavuZer* doc) {
+  if (!FirstSectionIsAc(doc)) return false;
   const DataSection* s = doc->sections.front();
-  if (s->analysisName.empty() || (s->analysisName[0] != 'A' && s->analysisName[0] != 'a')) return false;
   for (const VariableNames& list : s->analogNames)
     if (!list.empty() && (OutputNameKinds(list[0]) & kTraceKindNoise)) return true;
   return false;
@@ -190,6 +195,10 @@ int TraceAddDisabledKinds() {
   return disabled;
 }
 
+int EvalGoalDisabledKinds() {
+  return kTraceKindDigital | (FirstSectionIsAc(CurrentDocument()) ? 0 : kTraceKindNoise);
+}
+
 int ChooseArgumentTrace(const char* title, std::string* text) {
   int kinds = g_kindFilter;
   CAddTraceDlg dialog(&kinds, TraceAddDisabledKinds() | kTraceKindDigital, text->c_str(), title);
@@ -293,8 +302,7 @@ double OnEvalGoal(int report) {
     answer(1e31);
     return 1e31;
   }
-  int disabled = kTraceKindDigital;
-  if (!FirstSectionIsAcWithNoise(CurrentDocument())) disabled |= kTraceKindNoise;
+  const int disabled = EvalGoalDisabledKinds();
   int kinds = g_kindFilter;
   std::string initial;
   RefusedAnswerRetry retry;

@@ -25,6 +25,9 @@ struct OutputNameCounts {
 OutputNameCounts CountOutputNames();
 // The kinds the add-trace dialog leaves disabled for the current plot.
 int TraceAddDisabledKinds();
+// The kinds the goal-function evaluation leaves disabled: the digital
+// ones, and noise unless the first section is an AC analysis.
+int EvalGoalDisabledKinds();
 
 // The add-trace dialog titled title for a goal-function argument: text in
 // and the chosen text out; digital names and the kinds the data lacks are

@@ -25,10 +25,12 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_restriction.h"
 #include "zovad/app/fourier_view.h"
+#include "zovad/app/goal_result_show.h"
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/data/goal_expression.h"
 #include "zovad/definitions/definition_files.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/expression/trace_parse.h"
@@ -362,29 +364,30 @@ std::string CursorReferenceFault(const DisplayDef& d, const PlotWindowData& w) {
   return "";
 }
 
-void RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
-  if (!d.cursors) return;
+// True when it left the live-update note in the status line.
+bool RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
+  if (!d.cursors) return false;
   const std::string fault = CursorReferenceFault(d, *w);
   if (!fault.empty()) {
     char text[600];
     std::snprintf(text, sizeof text, deftext::kCursorsIgnored, fault.c_str(), d.name.c_str());
     Show(text);
-    return;
+    return false;
   }
   const Plot* current = w->plots[w->currentPlot];
-  if (!current || PlotTraceTotal(current) == 0) return;
+  if (!current || PlotTraceTotal(current) == 0) return false;
   if (GetPlotHost() && GetPlotHost()->DataRowsLimited()) {
     Status(deftext::kCursorsNotRestored);
-    return;
+    return true;
   }
   PlotWindow* window = WindowOf(*w);
   CursorState* cs = g_plotCurrent.cursors;
-  if (!window || !cs) return;
+  if (!window || !cs) return false;
   if (window->options && window->options->cursorNDigits.m_value != d.cursors->digits) {
     window->options->cursorNDigits.m_value = d.cursors->digits;
     window->options->cursorNDigits.m_changed = 1;
   }
-  if (!window->CursorCommand(1, 0)) return;
+  if (!window->CursorCommand(1, 0)) return false;
   // Each cursor steps from trace to trace until it sits on its own, then
   // both go to their x values (the y taken from their traces).
   int steps = 0;
@@ -401,6 +404,7 @@ void RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
   }
   window->SetCursorXs(d.cursors->cursor[0].x, d.cursors->cursor[1].x);
   if (d.cursors->frozen && !window->frozen) window->ToggleFrozen();
+  return false;
 }
 
 int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
@@ -431,9 +435,15 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
     const int index = w->currentPlot;
     if (dp.ownXAxis && kind != kPlotDigitalOnly) {
       const char* shown = plot->xVariable && plot->xVariable->text ? plot->xVariable->text : "";
-      if (!dp.xAxis.fourier && !dp.xAxis.performance && !dp.xAxis.text.empty() &&
-          strcasecmp(shown, dp.xAxis.text.c_str()) != 0) {
-        std::string text = dp.xAxis.text;
+      // The stored text of a Fourier or performance view names the view's
+      // own axis: such a view is made again over the first section's x
+      // variable.
+      std::string text = dp.xAxis.text;
+      if (dp.xAxis.fourier || dp.xAxis.performance)
+        text = doc && !doc->analogTable.empty() && doc->analogTable[0].names && !doc->analogTable[0].names->empty()
+                   ? (*doc->analogTable[0].names)[0]
+                   : "";
+      if (!text.empty() && strcasecmp(shown, text.c_str()) != 0) {
         if (severalFiles && text.find('@') == std::string::npos) text += "@1";
         XAxisSetVariable(text.c_str(), 3);
       }
@@ -468,8 +478,17 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
         std::free(plot->yAxisTitles[j]);
         plot->yAxisTitles[j] = PlotStrDup(a.text.c_str());
       }
-      for (const DisplayTrace& t : a.traces)
-        if (!t.evaluate) TraceAdd(index, t.expression.c_str(), 0, t.traceLimit, 0);
+      for (const DisplayTrace& t : a.traces) {
+        if (!t.evaluate) {
+          TraceAdd(index, t.expression.c_str(), 0, t.traceLimit, 0);
+          continue;
+        }
+        // A goal-function result is made again from its expression; one
+        // without a value is left out.
+        std::string shown;
+        const double value = GoalExprEvaluate(t.expression.c_str(), &shown, 1);
+        if (value < kMissingValue) GoalResultShow(shown.c_str(), value, 1);
+      }
       for (const DisplayLabel& l : a.labels) {
         PlotLabel label{};
         label.kind = l.kind;
@@ -566,21 +585,19 @@ int ApplyDisplay(const char* name, int mode, int check) {
   w->traceColorMode = static_cast<std::int16_t>(d.traceColorMode);
   std::free(w->title);
   w->title = d.title ? PlotStrDup(d.title->c_str()) : nullptr;
-  if (result == 0) RestoreCursors(d, w);
+  const bool liveNote = result == 0 && RestoreCursors(d, w);
   if (WindowOf(*w)) PlotWindowLayout();
-  Status("");
+  if (!liveNote) Status("");
   return result;
 }
 
 int RestoreDisplayByName(const char* name) {
   DisplayDef* before = CaptureDisplay(kLastDisplay);
   const int result = ApplyDisplay(name, 0, 1);
-  if (result == 0) {
-    DisplayInsert(before);
-    if (g_viewerContextSlot) SetCurrentDisplayName(g_viewerContextSlot, name);
-  } else {
-    delete before;
-  }
+  // Whatever the restore made of the window, the window before it can be
+  // had back.
+  DisplayInsert(before);
+  if (g_viewerContextSlot) SetCurrentDisplayName(g_viewerContextSlot, name);
   return result;
 }
 

@@ -17,6 +17,8 @@ const char* const kSymbolWords[] = {"NEVER", "AUTO", "ALWAYS"};
 const char* const kColorWords[] = {"NORMAL", "YAXIS", "SEQUENTIAL", "FILE"};
 const char* const kRangeWords[] = {"MANUAL", "AUTO", "NORANGE"};  // modes 2, 3, 4
 const char* const kLabelWords[] = {"TEXT", "BOX", "LINE", "POLYLINE", "ARROW", "CIRCLE", "ELLIPSE", "CURSPT"};
+// The colour every label is written with.
+constexpr int kFileLabelColor = 7;
 
 // The keywords in the order the reader tries them.
 const char* const kKeywords[] = {
@@ -96,8 +98,8 @@ class Writer {
       if (l.kind == 4) Int("ID", l.groupId);
       if (l.kind == 7) Real("INCLINATION", l.inclination);
     }
-    // The label's own colour, so that a written display gives it back.
-    Int("COLOR", l.color);
+    // Labels are stored in the one colour the file form knows.
+    Int("COLOR", kFileLabelColor);
     Text("END", "LABEL");
   }
   void YAxis(const DisplayAxis& a, int number, bool active) {
@@ -223,7 +225,8 @@ class RecordParser {
       : lines_(lines), noWindowPlots_(noWindowPlots) {}
 
   // Reads the next record from the current line on: 1 read whole, 0 the
-  // section ended before one began, -1 dropped (its line in *errorLine).
+  // section ended before one began or before the record's END, -1
+  // dropped (its line in *errorLine).
   int Next(DisplayDef* display, int* errorLine) {
     for (; at_ < lines_.size(); ++at_) {
       const Line l = SplitLine(lines_[at_]);
@@ -241,6 +244,8 @@ class RecordParser {
         display->plotCount = static_cast<int>(display->plots.size());
         return 1;
       }
+      // A record that the section's end cut off is let go without a word.
+      if (!More()) return 0;
       *errorLine = static_cast<int>(std::min(at_, lines_.size() - 1));
       // Go on from the next record.
       if (at_ < lines_.size()) ++at_;
@@ -289,8 +294,10 @@ class RecordParser {
       } else if (l.keyword == "BEGIN") {
         int n = 0;
         const std::string kind = FirstWord(l.argument, &n, 1);
-        if (kind == "DISPLAY") return true;  // ends this record, read again
-        if ((kind == "ANAPLOT" || kind == "ANASHADOW" || kind == "DIGPLOT") && (n < 1 || n > kMaxPlots)) return false;
+        // Any other block ends this record, which is kept; the search for
+        // the next record reads the line again.
+        if (kind != "ANAPLOT" && kind != "ANASHADOW" && kind != "CURSORS" && kind != "DIGPLOT") return true;
+        if (kind != "CURSORS" && (n < 1 || n > kMaxPlots)) return false;
         ++at_;
         if (kind == "ANAPLOT" || kind == "ANASHADOW") {
           DisplayPlot p;
@@ -315,8 +322,6 @@ class RecordParser {
           g.plotIndex = n - 1;
           if (!Digital(&g)) return false;
           d->digital.push_back(g);
-        } else {
-          return false;
         }
         continue;
       }
@@ -668,7 +673,7 @@ int ReadDisplaySection(std::FILE* file, const char* path, int keepAutomatic, int
       std::snprintf(message, sizeof message, deftext::kDisplayLoadError, path ? path : "", first + errorLine + 1,
                     loaded);
       Show(message);
-      continue;
+      break;  // the rest of the section is not read
     }
     const bool automatic = d.name == kLastDisplay || d.name == kLastSession;
     if (automatic && !keepAutomatic) continue;

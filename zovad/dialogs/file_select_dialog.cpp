@@ -108,7 +108,7 @@ void CFileSelectDialog::Replay() {
     std::string name(line);
     if (!name.empty() && name[0] == '"') {
       const std::size_t last = name.rfind('"');
-      name = last > 0 ? name.substr(1, last - 1) : name.substr(1);
+      name = last > 0 ? name.substr(1, last - 1) : std::string();
     }
     // A name that does not fit the room is refused when it is fetched,
     // never cut into another name.

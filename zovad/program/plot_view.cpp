@@ -513,8 +513,11 @@ void ZAzizeVode::OnPerformance() {
   CommandLogPrintf("Trace Performance_Direct\n");
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
-  if (p->xAxis->performance) PerformanceAnalysisEnd();
-  else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
+  if (p->xAxis->performance) {
+    // As the menu's end: the cursors stand on this plot's performance traces.
+    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
+    PerformanceAnalysisEnd();
+  } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
     PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
   else
     return;

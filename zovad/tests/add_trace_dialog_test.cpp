@@ -99,6 +99,11 @@ TEST(AddTraceNames, InsertionSpacingAndCaret) {
   EXPECT_EQ(TraceInsertText("V(1)+V(2)", 0, 4, "V(3)", false, false).expression, "V(3)+V(2)");
   r = TraceInsertText("", 0, 0, "{}", true, false);
   EXPECT_EQ(r.caret, 1);
+  // An operator without a parenthesis of its own leaves the caret behind
+  // it, not inside a parenthesis of the text already there.
+  r = TraceInsertText("(x)", 0, 0, "+", true, false);
+  ASSERT_TRUE(r.made);
+  EXPECT_EQ(r.caret, static_cast<int>(r.expression.find('+')) + 1) << r.expression;
 
   // Nothing is inserted when the expression would reach 2000 characters.
   const std::string full(1995, 'x');

@@ -95,6 +95,8 @@ TEST_F(DialogReplay, FileNamesFromLines) {
       {"  C:\\my runs\\a b.dat\nok\n", 1, "C:\\my runs\\a b.dat", "<end>"},
       {"Cancel\nC:\\x.dat\nOK", 2, nullptr, "C:\\x.dat"},  // Cancel reads no path
       {"C:\\x.dat", 0, "C:\\x.dat", "<end>"},               // no button word before the end
+      // One quote mark only: nothing lies between it and the last one.
+      {"\"C:\\x.dat\nOK\n", 1, "", "<end>"},
   };
   for (const Case& c : cases) {
     Lines(c.lines);
@@ -127,6 +129,15 @@ TEST_F(DialogReplay, FetchingThePath) {
   EXPECT_EQ(tooLong.GetPathBuffer(buffer, sizeof buffer), nullptr);
   EXPECT_TRUE(tooLong.GetPathName().IsEmpty());
   EXPECT_EQ(host.boxes, (std::vector<std::string>(2, "|Please specify a valid file name")));
+
+  // A wildcard pattern names no one file: refused the same way.
+  host.boxes.clear();
+  Lines("C:\\w\\*.dat\nOK");
+  CFileSelectDialog pattern(".dat", nullptr, "Open", kFilterDataFiles, 1);
+  ASSERT_EQ(pattern.DoModal(nullptr), 1);
+  EXPECT_TRUE(pattern.GetPathName().IsEmpty());
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"|Please specify a valid file name"}));
+  host.boxes.clear();
 
   // A chosen file: its full path is logged when it is fetched.
   Lines("data.dat\nOK");

@@ -133,7 +133,8 @@ TEST_F(DefinitionFiles, MalformedDefinitionsAreReportedAndTheRestIsRead) {
   Write("bad.prb", text);
   ASSERT_EQ(ReadPrbFile(Path("bad.prb").c_str(), 1, kPrbAll, 0, 0), 1);
   EXPECT_EQ(MacroNames(), (std::vector<std::string>{"Good", "Later"}));
-  EXPECT_EQ(DisplayNames(), (std::vector<std::string>{"Fine"}));
+  // The failing record stops its section: the display behind it is not read.
+  EXPECT_TRUE(DisplayNames().empty());
   ASSERT_GE(host_.boxes.size(), 2u);
   EXPECT_EQ(host_.boxes[0], "Zovad|ERROR: illegal macro name 'VDB' at line 2 in " + Path("bad.prb") + "\n");
   EXPECT_EQ(host_.boxes[1], "Zovad|Error in " + Path("bad.prb") + " at line 6 while loading a display, only 0 displays loaded");

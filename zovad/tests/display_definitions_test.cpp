@@ -17,6 +17,8 @@
 #include "platform/testing/tools.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
+#include "plot/model/x_axis_data.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/fourier_view.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/context/viewer_context.h"
@@ -149,7 +151,7 @@ TEST_F(DisplayRecords, ARecordIsWrittenInItsLayout) {
             "BEGIN DISPLAY Small\nANALYSIS TRANSIENT_ANALYSIS\nSYMBOL AUTO\nTRACECOLOR NORMAL\n"
             "BEGIN ANAPLOT 1\nACTIVE\nXBASE\nBEGIN XAXIS\nTEXT Time\nRANGEFLAG AUTO\nTYPE LINEAR\nUNIT s\nEND XAXIS\n"
             "BEGIN YAXIS 1\nACTIVE\nRANGEFLAG MANUAL\nTYPE LINEAR\nUNIT  \nREFMIN -0.5\nREFMAX 2.125\nREFUNIT  \n"
-            "TRACELIMIT 2\nTRACE V(OUT)\nBEGIN LABEL\nTYPE TEXT\nTEXT hi\nSTARTX 0.25\nSTARTY 1\nCOLOR 5\nEND LABEL\n"
+            "TRACELIMIT 2\nTRACE V(OUT)\nBEGIN LABEL\nTYPE TEXT\nTEXT hi\nSTARTX 0.25\nSTARTY 1\nCOLOR 7\nEND LABEL\n"
             "END YAXIS 1\nEND ANAPLOT 1\nEND DISPLAY Small\n");
 }
 
@@ -160,13 +162,18 @@ TEST_F(DisplayRecords, EveryFieldReadsBackAsWritten) {
   const std::vector<DisplayDef> read = Parse(text, &errors);
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_TRUE(read[0] == d) << text << "\n---\n" << DisplayRecordText(read[0]);
+  // Every label is written with the colour 7, whatever it held.
+  DisplayDef expected = d;
+  for (DisplayPlot& p : expected.plots)
+    for (DisplayAxis& a : p.yAxes)
+      for (DisplayLabel& l : a.labels) l.color = 7;
+  EXPECT_TRUE(read[0] == expected) << text << "\n---\n" << DisplayRecordText(read[0]);
   // CRLF lines and indented lines read the same.
   std::string indented;
   for (const std::string& l : Lines(text)) indented += "\t  " + l + "\r\n";
   const std::vector<DisplayDef> again = Parse(indented);
   ASSERT_EQ(again.size(), 1u);
-  EXPECT_TRUE(again[0] == d);
+  EXPECT_TRUE(again[0] == expected);
 }
 
 TEST_F(DisplayRecords, TheReaderBindsLimitsToOneTraceAndDropsBrokenRecords) {
@@ -178,7 +185,7 @@ TEST_F(DisplayRecords, TheReaderBindsLimitsToOneTraceAndDropsBrokenRecords) {
             "BEGIN DISPLAY Range\nBEGIN ANAPLOT 21\nEND ANAPLOT 21\nEND DISPLAY Range\n"          // line 17
             "BEGIN DISPLAY Axis\nBEGIN ANAPLOT 1\nBEGIN YAXIS 4\nEND YAXIS 4\nEND ANAPLOT 1\nEND DISPLAY Axis\n"
             "BEGIN DISPLAY B\nSYMBOL NEVER\nBEGIN DISPLAY C\nEND DISPLAY C\n"  // B ends at C's BEGIN
-            "BEGIN DISPLAY NoEnd\nANALYSIS DC_SWEEP\n",
+            "BEGIN DISPLAY NoEnd\nANALYSIS DC_SWEEP\n",  // cut off by the end: let go silently
             &errors);
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(read[0].name, "A");
@@ -190,8 +197,8 @@ TEST_F(DisplayRecords, TheReaderBindsLimitsToOneTraceAndDropsBrokenRecords) {
   EXPECT_EQ(read[1].name, "B");
   EXPECT_EQ(read[1].symbolMode, 0);
   EXPECT_EQ(read[2].name, "C");
-  // Lines counted from 0: the unknown keyword, plot 21, axis 4, the end.
-  EXPECT_EQ(errors, (std::vector<int>{12, 15, 20, 29}));
+  // Lines counted from 0: the unknown keyword, plot 21, axis 4.
+  EXPECT_EQ(errors, (std::vector<int>{12, 15, 20}));
 }
 
 TEST_F(DisplayRecords, ASectionReadsIntoTheListUpToTheNextTag) {
@@ -416,6 +423,10 @@ TEST_F(DisplayRecords, AFourierViewComesBackThroughItsText) {
   // The window gives back the record as the file holds it (the file does
   // not keep what an automatic range had before the Fourier view).
   DisplayDef* second = CaptureDisplay("F");
+  // A capture holds the labels' drawing colour, the file the colour 7.
+  for (DisplayPlot& p : second->plots)
+    for (DisplayAxis& a : p.yAxes)
+      for (DisplayLabel& l : a.labels) l.color = 7;
   EXPECT_TRUE(*second == read[0]) << Difference(*second, read[0]);
   EXPECT_EQ(DisplayRecordText(*second), DisplayRecordText(*first));
   delete first;
@@ -450,6 +461,126 @@ TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
   EXPECT_EQ(SaveLastSession(), -2);
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_NE(host_.boxes[0].find("ERROR: cannot replace zovad file"), std::string::npos);
+}
+
+}  // namespace display_definitions_test
+}  // namespace
+
+namespace {
+namespace display_definitions_test {
+
+// A Fourier view is made again over the first section's x variable (TIME,
+// the hand-made section's sweep), whatever the window's x axis showed.
+TEST_F(DisplayRecords, AFourierViewIsMadeOverTheFirstSectionsXVariable) {
+  ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
+  ASSERT_STREQ(plot_.plot->xVariable->text, "TIME");
+  ASSERT_EQ(FourierOn(0, 0), 1) << (host_.boxes.empty() ? "" : host_.boxes[0]);
+  DisplayDef* d = CaptureDisplay("F");
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->plots[0].xAxis.fourier, 1);
+  DisplayInsert(d);
+  FourierOff(0, 0);
+  ASSERT_EQ(XAxisSetVariable("V(1)", 0), 1);
+  ASSERT_STREQ(plot_.plot->xVariable->text, "V(1)");
+  ASSERT_EQ(ApplyDisplay("F", 1, 1), 0) << (host_.boxes.empty() ? "" : host_.boxes[0]);
+  EXPECT_EQ(plot_.plot->xAxis->xMode, kXModeFourier);
+  FourierOff(0, 0);
+  EXPECT_STREQ(plot_.plot->xVariable->text, "TIME");
+}
+
+// A restore that fails still files the window as it was before it as
+// "LAST DISPLAY" and names the display asked for as the current one.
+TEST_F(DisplayRecords, AFailedRestoreStillKeepsTheWindowAsTheLastDisplay) {
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  auto* ac = new DisplayDef;
+  ac->name = "Ac";
+  ac->analysis = 1;  // the data is a transient run
+  DisplayInsert(ac);
+  EXPECT_EQ(RestoreDisplayByName("Ac"), -1);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Zovad|Wrong analysis type."}));
+  const DisplayDef* last = DisplayFind("LAST DISPLAY");
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(last->plots.size(), 1u);
+  ASSERT_EQ(last->plots[0].yAxes[0].traces.size(), 1u);
+  EXPECT_EQ(last->plots[0].yAxes[0].traces[0].expression, "V(1)");
+  EXPECT_STREQ(g_viewerContextSlot->currentDisplayName, "Ac");
+}
+
+// A stored performance view without restriction lines restricts nothing
+// (restricting to the record's empty 0..0 would leave no data); the one
+// section here cannot take the analysis, so the restore fails after that.
+TEST_F(DisplayRecords, APerformanceRecordWithoutRestrictionRestrictsNothing) {
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  DisplayDef* d = CaptureDisplay("Perf");
+  ASSERT_NE(d, nullptr);
+  d->plots[0].xAxis.performance = 1;
+  ASSERT_EQ(d->plots[0].xAxis.restrict, 0);
+  DisplayInsert(d);
+  EXPECT_EQ(ApplyDisplay("Perf", 1, 0), -1);
+  const XAxisData* x = AxisXData(plot_.plot->xAxis);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->restricted, 0);
+}
+
+// While the data rows are limited (a live update runs) the cursors of a
+// restored display stay off and their note stays in the status line.
+TEST_F(DisplayRecords, TheLiveUpdateNoteStaysInTheStatusLine) {
+  struct LiveHost : RecordingHost {
+    int DataRowsLimited() override { return 1; }
+    void StatusLineSetText(const char* text) override { status.push_back(text ? text : ""); }
+    std::vector<std::string> status;
+  };
+  // The fixture's host is the plot host again once live is gone.
+  struct Restore {
+    PlotHost* host;
+    ~Restore() { SetPlotHost(host); }
+  } restore{&host_};
+  LiveHost live;
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  DisplayDef* d = CaptureDisplay("Live");
+  ASSERT_NE(d, nullptr);
+  DisplayCursors c;
+  c.cursor[0] = {1, 1, 1, 0, 0, 0, 0, 0};
+  c.cursor[1] = {2, 2, 1, 0, 0, 0, 0, 0};
+  d->cursors = c;
+  DisplayInsert(d);
+  ASSERT_EQ(ApplyDisplay("Live", 1, 0), 0) << (live.boxes.empty() ? "" : live.boxes[0]);
+  ASSERT_FALSE(live.status.empty());
+  EXPECT_EQ(live.status.back(), "Cursors not restored during Monitor Waveforms");
+}
+
+// Reading a section: another block at record level ends the record, which
+// is kept; a failing record stops the section (the display behind it is
+// not read); a record cut off by the end of the file is let go without a
+// message.
+TEST_F(DisplayRecords, AFailingRecordStopsTheSectionAndACutOffOneIsSilent) {
+  kstv::testing::TestDir dir;
+  const auto read = [&dir](const std::string& text, int* replaced) {
+    dir.write("work/s.prb", text);
+    std::FILE* f = std::fopen(dir.host("work/s.prb").c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    int lines = 0;
+    const int dropped = f ? ReadDisplaySection(f, "s.prb", 1, &lines, replaced) : -1;
+    if (f) std::fclose(f);
+    return dropped;
+  };
+  int replaced = 0;
+  EXPECT_EQ(read("BEGIN DISPLAY One\nSYMBOL NEVER\nBEGIN FOO 1\nEND DISPLAY One\n"
+                 "BEGIN DISPLAY Two\nNOPE\nEND DISPLAY Two\n"
+                 "BEGIN DISPLAY Three\nEND DISPLAY Three\n",
+                 &replaced),
+            1);
+  ASSERT_NE(DisplayFind("One"), nullptr);
+  EXPECT_EQ(DisplayFind("One")->symbolMode, 0);  // read before the block that ended it
+  EXPECT_EQ(DisplayFind("Two"), nullptr);
+  EXPECT_EQ(DisplayFind("Three"), nullptr);
+  // "NOPE" is the file's line 6; One was loaded before it.
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{
+                             "Zovad|Error in s.prb at line 6 while loading a display, only 1 displays loaded"}));
+  host_.boxes.clear();
+  EXPECT_EQ(read("BEGIN DISPLAY Cut\nANALYSIS AC_SWEEP\n", &replaced), 0);
+  EXPECT_EQ(DisplayFind("Cut"), nullptr);
+  EXPECT_TRUE(host_.boxes.empty()) << host_.boxes[0];
 }
 
 }  // namespace display_definitions_test

@@ -16,6 +16,7 @@
 #include "zovad/app/goal_result_show.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/data/goal_expression.h"
+#include "zovad/definitions/display_definitions.h"
 #include "zovad/expression/goal_reader.h"
 #include "zovad/tests/goal_fixture.h"
 #include "zovad/tests/trace_fixture.h"
@@ -199,6 +200,45 @@ TEST_F(GoalResultShowing, APlotNotInUseIsResetAndUsed) {
   EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(1)");
   ExpectShown(0);
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// A restored display evaluates its goal-function record again and shows
+// the result as an evaluation does (x2 - x1 of the marks at x = 2 and 8 is
+// 6); a record whose function has no value shows nothing.
+TEST_F(GoalResultShowing, ARestoredDisplayEvaluatesItsGoalFunctionRecordAgain) {
+  ASSERT_NE(plot, nullptr);
+  data.displayEval = 1;
+  const auto restore = [&](const char* expression) {
+    DisplayDef* d = new DisplayDef;
+    d->name = "Evaluated";
+    d->plotCount = 1;
+    DisplayPlot p;
+    p.ownXAxis = 1;
+    p.xAxis.text = plot->xVariable && plot->xVariable->text ? plot->xVariable->text : "";
+    p.xAxis.rangeMode = 3;
+    p.yAxes[0].rangeMode = 3;
+    p.yAxes[0].traces = {{expression, 0, 1}};
+    d->plots.push_back(p);
+    DisplayInsert(d);
+    return ApplyDisplay("Evaluated", 1, 0);
+  };
+  // The record is no trace expression: the trace parser refuses it, so the
+  // restore's trace test leaves it out rather than count it as missing.
+  {
+    PlotTrace* made[8] = {};
+    int count = 0;
+    EXPECT_FALSE(TraceExprParse(&count, made, nullptr, nullptr, "span(V(1))", 0, 0, 0));
+    for (int k = 0; k < count; ++k) TraceFree(made[k]);
+  }
+  ASSERT_EQ(restore("span(V(1))"), 0) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(data.plotCount, 1);
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(1)");
+  ExpectShown(0);
+  // No function of that name: nothing to show.
+  ASSERT_EQ(restore("nosuch(V(1))"), 0);
+  EXPECT_EQ(data.labels, nullptr);
+  EXPECT_EQ(plot->yAxes[0]->traceCount, 0);
 }
 
 }  // namespace goal_result_show_test

@@ -392,6 +392,18 @@ TEST_F(PlotMenuRoutines, RoutinesWithoutWhatTheyNeedDoNothing) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
+// Plot AC or DC over transient data is recorded all the same; the window
+// stays as it is.
+TEST_F(PlotMenuRoutines, AnAnalysisWithoutSectionsIsRecordedAndChangesNothing) {
+  AxisTraces(0, "V(2)");
+  EXPECT_EQ(OnPlotAnalysis(kPlotAnalysisDc), 0);
+  EXPECT_EQ(OnPlotAnalysis(kPlotAnalysisAc), 0);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot DC", "Plot AC"}));
+  ASSERT_EQ(plot.yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(plot.yAxes[0]->traces[0]->text, "V(2)");
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(PlotMenuRoutines, MarkDataPointsTogglesWithoutRecording) {
   AxisTraces(0, "V(2)");
   EXPECT_EQ(CurrentPlotData()->markDataPoints, 0);

@@ -191,6 +191,20 @@ TEST(TraceMenuKinds, TheAddTraceDialogDisablesKindsTheDataLacks) {
       {plain, 1, 0, 0, 0, 128 | 32 | 256 | 16 | 4 | 2},
       {ac, 1, 0, 0, 0, 128 | 32 | 16 | 4 | 2},
   };
+  // The goal-function evaluation leaves out the digital kinds, and noise
+  // only when the first section is no AC analysis (noise names or not).
+  HandSection acQuiet = plain;
+  acQuiet.analysis = 'A';
+  acQuiet.columns[0].im = {0, 0};
+  const struct {
+    const HandSection* section;
+    int disabled;
+  } evaluation[] = {{&plain, 128 | 256}, {&ac, 128}, {&acQuiet, 128}};
+  for (const auto& c : evaluation) {
+    HandDocument doc({*c.section});
+    tracetest::TracePlot plot(doc.doc);
+    EXPECT_EQ(EvalGoalDisabledKinds(), c.disabled) << c.section->analysis;
+  }
   for (const auto& c : cases) {
     HandDocument doc({c.section});
     tracetest::TracePlot plot(doc.doc);

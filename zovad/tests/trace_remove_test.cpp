@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/msgbox.h"
+#include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_list_edit.h"
 #include "zovad/app/trace_add.h"
@@ -218,6 +219,32 @@ TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
   EXPECT_EQ(y.traces[2]->values[1], 4);  // 6 - 2
 }
 
+// Delete All empties the current plot only; Undelete gives its traces back.
+TEST_F(TraceRemove, DeleteAllTakesTheCurrentPlotOnly) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotWindowData& w = *g_plotCurrent.windowData;
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(PlotWindowAddPlot(plot.plot->xAxis, plot.plot->xVariable, 0, kPlotAnalog, 1, 0), 1);
+  ASSERT_EQ(w.plotCount, 2);
+  ASSERT_EQ(w.currentPlot, 1);
+  ASSERT_EQ(TraceAdd(1, "V(2) V(3)", 0, 0, 0), 0);
+  DeleteAllCommand();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Texts(*w.plots[0]), V{"V(1)"});
+  EXPECT_EQ(w.plots[1]->yAxes[0]->traceCount, 0);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][0], 0);
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[1][0], 2);
+  UndeleteBufferRestore();
+  EXPECT_EQ(Texts(*w.plots[1]), (V{"V(2)", "V(3)"}));
+  EXPECT_EQ(Texts(*w.plots[0]), V{"V(1)"});
+  // The added plot is the test's to free.
+  PlotFree(w.plots[1]);
+  w.plots[1] = nullptr;
+  w.plotCount = 1;
+  w.currentPlot = 0;
+}
+
 TEST_F(TraceRemove, TheDeleteCommandAsksBeforeItTakesReferringTraces) {
   HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
@@ -234,6 +261,41 @@ TEST_F(TraceRemove, TheDeleteCommandAsksBeforeItTakesReferringTraces) {
   host.answers = {MSGBOX_OK};
   EXPECT_EQ(DeleteCommand(), 1);
   EXPECT_EQ(y.traceCount, 0);
+}
+
+// Delete removes the selected labels with the selected traces; a plot
+// whose referenced trace the user keeps (Cancel) keeps its selected labels
+// too. A selected label alone is a deletion.
+TEST_F(TraceRemove, TheDeleteCommandRemovesTheSelectedLabels) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  PlotWindowData& w = *g_plotCurrent.windowData;
+  const auto labelTexts = [&w] {
+    std::vector<std::string> out;
+    for (const PlotLabel* l = w.labels; l; l = l->next) out.push_back(std::string(l->text) + (l->selected ? "*" : ""));
+    return out;
+  };
+  using V = std::vector<std::string>;
+  ASSERT_NE(LabelAddText(1, 1, 0, 0, "kept", 1), nullptr);
+  PlotLabel* gone = LabelAddText(2, 2, 0, 0, "gone", 1);
+  ASSERT_NE(gone, nullptr);
+  gone->selected = 1;
+  EXPECT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(labelTexts(), (V{"kept"}));
+
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "#1*3", 0, 0, 0), 0);
+  y.traces[0]->selected = 1;
+  w.labels->selected = 1;
+  host.answers = {MSGBOX_CANCEL};
+  EXPECT_EQ(DeleteCommand(), 0);
+  EXPECT_EQ(y.traceCount, 2);
+  EXPECT_EQ(labelTexts(), (V{"kept*"}));
+  host.answers = {MSGBOX_OK};
+  EXPECT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(y.traceCount, 0);
+  EXPECT_EQ(labelTexts(), V{});
 }
 
 TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {

@@ -57,5 +57,21 @@ TEST(ParseValueWithSuffixTest, RangesTakeTheCommonUnit) {
   SetPlotHost(nullptr);
 }
 
+// A typed number is the double nearest to it, as the compiler reads the
+// same literal: 0.3 is 0.3, not the sum 0.3 + 0.00 of its digits' parts,
+// so that typed positions land on the data's own x values.
+TEST(ParseRealTest, ATypedNumberIsTheNearestDouble) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"0.3", 0.3}, {"0.1", 0.1}, {"2.675", 2.675}, {"1.2345678901234567", 1.2345678901234567},
+               {"-0.7", -0.7}};
+  for (const auto& c : cases) {
+    double value = 0;
+    ASSERT_EQ(ParseReal(c.text, &value), 1) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;  // exactly
+  }
+}
+
 }  // namespace value_parse_test
 }  // namespace

@@ -630,6 +630,29 @@ TEST_F(ViewerMenusStepped, SelectSectionsOfThePerformanceDialogRebuildTheTablesA
   EXPECT_EQ(TraceCount(CurrentPlotData()), 2);
 }
 
+// The Performance Direct tool button ends the analysis as the menu's end
+// does: the cursors, which stood on its traces, are hidden.
+TEST_F(ViewerMenusStepped, PerformanceDirectEndsWithTheCursorsHidden) {
+  constexpr UINT kToolPerformance = 32947, kCursorDisplay = 32796;
+  const auto send = [this](UINT id) {
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, id);
+    td::RunUntilIdle();
+  };
+  int line = 0, replaced = 0;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "", "peak(1) = y1 {1|sfmax!1}", &line, &replaced), 0);
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  send(kCursorDisplay);
+  ASSERT_NE(window->cursorMode, 0);
+  send(kToolPerformance);
+  window->MakeRecordsCurrent();
+  ASSERT_EQ(CurrentPlotData()->plots[CurrentPlotData()->currentPlot]->xAxis->performance, 1);
+  send(kToolPerformance);
+  window->MakeRecordsCurrent();
+  EXPECT_EQ(CurrentPlotData()->plots[CurrentPlotData()->currentPlot]->xAxis->performance, 0);
+  EXPECT_EQ(window->cursorMode, 0);
+}
+
 // The viewer on the simulator's DC sweep of a divider of two equal
 // resistors, V1 at 0, 1 and 2 volts: V(IN) on the first plot and V(OUT) on
 // a second plot added behind it (sharing its x axis), both selected and
