@@ -275,9 +275,10 @@ void OnTraceUndelete() {
 
 void OnMacros() { RunMacrosDialog(); }
 
+// The list dialog is where the first goal function is made (New, Load), so
+// it opens whenever the goal-function list exists, empty or not.
 void OnGoalFunctions() {
-  const ViewerContext* c = g_viewerContextSlot;
-  if (c && c->goalHead) RunGoalFunctionsDialog();
+  if (g_viewerContextSlot) RunGoalFunctionsDialog();
 }
 
 double OnEvalGoal(int report) {

@@ -350,6 +350,15 @@ TEST_F(TraceMenus, EvalGoalShowsTheValueAndReportGoalAnswersTheSender) {
   SetTraceMenuProgram(nullptr);
 }
 
+// Without any goal function the command still opens the list dialog, whose
+// New and Load make the first one: replayed, it records its line and the
+// dialog's "Exit" (the list dialog's own replay ends there).
+TEST_F(TraceMenus, GoalFunctionsOpensTheListAlsoWhenItIsEmpty) {
+  ASSERT_EQ(context.context->goalHead, nullptr);
+  EXPECT_EQ(Play("Exit\n", true, [] { OnGoalFunctions(); }),
+            (std::vector<std::string>{"Trace Goal_functions", "Exit"}));
+}
+
 // The main frame's part of the clipboard: its messages go to the owner.
 ClipboardOwner* g_owner = nullptr;
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
