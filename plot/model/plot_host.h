@@ -68,8 +68,10 @@ class PlotHost {
   // --- command playback ---
   // The window that menu commands of a command file are sent to.
   virtual HWND MainWindow() = 0;
-  // Handles the window messages that wait in the program's queue (its
-  // modeless dialogs first), so that playback keeps the program alive.
+  // Called before each command line: one look at the program's queue, so
+  // that what other programs send is delivered during a long run; the
+  // user's input and the program's own posted work wait for the message
+  // loop after the run.
   virtual void ProcessPendingMessages() = 0;
 
   // --- traces, ranges and data files ---

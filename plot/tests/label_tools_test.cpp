@@ -250,8 +250,6 @@ TEST_F(LabelTools, TheInclinationPromptTakesEmptyAsZeroAndEndsOnANonNumber) {
   EXPECT_EQ(data().labels, nullptr);
 }
 
-// Two boxes: A device (150, 150)-(200, 200), B (300, 150)-(350, 200); a
-// click on a left edge picks its box.
 // Labels of a plot removed while a box is being stretched on it: the box
 // is ended first, so that no tool goes on with a label of a plot or axis
 // that is gone; nothing is left on the list, and the mouse moves on idly.
@@ -270,6 +268,8 @@ TEST_F(LabelTools, RemovingAPlotsLabelsEndsTheLabelBeingDrawnFirst) {
   }
 }
 
+// Two boxes: A device (150, 150)-(200, 200), B (300, 150)-(350, 200); a
+// click on a left edge picks its box.
 class SelectionClicks : public LabelTools {
  protected:
   SelectionClicks() {

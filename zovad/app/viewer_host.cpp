@@ -62,7 +62,15 @@ void ViewerPlotHost::ProcessPendingMessages() {
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
   const UINT suite = IpcRegisteredMessage();
   if (suite == 0) return;
-  while (PeekMessage(&msg, nullptr, suite, suite, PM_REMOVE)) DispatchMessage(&msg);
+  while (PeekMessage(&msg, nullptr, suite, suite, PM_REMOVE)) {
+    // A quit is answered whatever the range asked for: it stays for the
+    // message loop, which ends the program after the run.
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    DispatchMessage(&msg);
+  }
 }
 
 int ViewerPlotHost::TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,

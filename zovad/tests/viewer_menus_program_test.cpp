@@ -26,10 +26,12 @@
 #include "platform/window/window.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/digital_trace.h"
+#include "plot/model/display_options.h"
 #include "plot/model/label_geometry.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/sim_messages.h"
+#include "plot/texts/cursor_value_text.h"
 #include "plot/window/label_selection.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
@@ -814,8 +816,13 @@ TEST_F(ViewerMenus, MarkLabelsTheCursorPointAndModifyObjectNeedsOneEditableThing
   CWnd* frame = app_->m_pMainWnd;
   AddV2();
   ASSERT_EQ(TraceAdd(0, "V(1)", 1, 0, 0), 0);
-  Send(kCmdCursorDisplay);
   PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  // Without cursors there is no point to mark: the command (greyed in the
+  // menu, sent anyway as a command file sends it) adds nothing.
+  Send(32812);
+  window->MakeRecordsCurrent();
+  EXPECT_EQ(CurrentPlotData()->labels, nullptr);
+  Send(kCmdCursorDisplay);
   window->MakeRecordsCurrent();
   const CursorRecord& c = g_plotCurrent.cursors->cursors[window->activeCursor];
   ASSERT_NE(c.analogOn, 0u);
@@ -835,6 +842,12 @@ TEST_F(ViewerMenus, MarkLabelsTheCursorPointAndModifyObjectNeedsOneEditableThing
   EXPECT_EQ(leader->y1, c.y);
   ASSERT_NE(text->text, nullptr);
   EXPECT_EQ(text->text[0], '(');
+  // The point's two coordinates in the cursor read-out's number of digits.
+  ASSERT_NE(window->options, nullptr);
+  const int digits = window->options->cursorNDigits.m_value;
+  char xt[kCursorValueTextRoom], yt[kCursorValueTextRoom];
+  EXPECT_EQ(std::string(text->text), "(" + std::string(FormatCursorValue(c.x, digits, xt)) + "," +
+                                         std::string(FormatCursorValue(c.y, digits, yt)) + ")");
 
   ASSERT_EQ(SelectTraceByName(0, -1, "V(2)", 0), 1);
   EXPECT_TRUE(Enabled(frame, 32772)) << "one trace";

@@ -1063,5 +1063,16 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
   DestroyWindow(wnd);
 }
 
+// File Exit ends the program even when lines follow it in the command
+// file: the lines after it run against no window, and the quit it leaves
+// waits for the message loop instead of being taken between two lines.
+TEST_F(ZovadProgram, FileExitEndsTheProgramWithLinesAfterIt) {
+  Write("exit_then.cmd", "file exit\nview redraw\nview fit\n");
+  std::string out;
+  const int code = kstv::testing::RunCapture({Zovad(), "-c", "exit_then", data_}, &out, true, kRunLimitMs);
+  ASSERT_NE(code, -1) << "zovad did not end within " << kRunLimitMs / 1000 << " s\n" << out;
+  EXPECT_EQ(code, 0) << out;
+}
+
 }  // namespace zovad_program_test
 }  // namespace
