@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/textops.h"
 #include "plot/model/axis_layout.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/label_mark.h"
@@ -88,6 +89,10 @@ void GoalResultShow(const char* name, double value, int restoring) {
   for (int t = 0; t < source.traceCount && y.traceCount < y.traceSlots; ++t) {
     PlotTrace* copy = TraceCopy(source.traces[t]);
     if (!copy) break;
+    // The shown copies carry the evaluated expression, so that a display
+    // of the window keeps the evaluation, not its argument traces.
+    std::free(copy->evalExpression);
+    copy->evalExpression = name && *name ? StrDup(name) : nullptr;
     y.traces[y.traceCount++] = copy;
   }
   if (y.rangeMode == kRangeNone) y.rangeMode = kRangeAuto;
