@@ -492,11 +492,15 @@ void ZAzizeVode::OnFourier() {
   const int index = CurrentPlotData()->currentPlot;
   // Commands from command files and other programs arrive whatever the
   // menu shows: the menu's rules are checked again here.
-  if (p->xAxis->xMode == kXModeFourier) FourierOff(index, 1);
-  else if (SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance)
-    FourierOn(index, 0);
-  else
+  if (p->xAxis->xMode == kXModeFourier) {
+    FourierOff(index, 1);
+  } else if (SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance) {
+    // A start that fails after the view was entered leaves a half-made
+    // view: it is ended again, the axes and traces put back.
+    if (!FourierOn(index, 0) && p->xAxis->xMode == kXModeFourier) FourierOff(index, 1);
+  } else {
     return;
+  }
   m_plotWindow->Relayout();
   m_plotWindow->Invalidate();
 }

@@ -201,6 +201,39 @@ TEST_F(ViewerMenus, PlotAcEndsTheFourierViewBeforeTheDataChanges) {
   EXPECT_EQ(TraceCount(CurrentPlotData()), 1);
 }
 
+// A Fourier view whose traces cannot be computed over its grid (here a
+// trace left without code, as a failed allocation would leave it) is ended
+// again: the x axis is back in its own mode over its own variable, and the
+// y axis has its range mode back.
+TEST_F(ViewerMenus, AFourierStartThatFailsLateIsEndedAgain) {
+  Start();
+  AddV2();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  Plot* p = CurrentPlotData()->plots[0];
+  PlotAxis& y = *p->yAxes[0];
+  y.rangeMode = kRangeManual;
+  y.userMin = -1;
+  y.userMax = 4;
+  ASSERT_LT(y.traceCount, y.traceSlots);
+  PlotTrace* broken = TraceNew();
+  ASSERT_NE(broken, nullptr);
+  broken->kind = 1;
+  y.traces[y.traceCount++] = broken;
+  const std::string variable = p->xVariable->text;
+  td::ClearMessageBoxLog();
+  ASSERT_TRUE(Pick(kTraceFourier));
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(p->xAxis->xMode, kXModeNormal);
+  EXPECT_EQ(p->xVariable->text, variable);
+  EXPECT_EQ(y.rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(y.userMin, -1);
+  EXPECT_DOUBLE_EQ(y.userMax, 4);
+  const std::vector<std::string>& boxes = td::MessageBoxLog();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes[0].find("Not enough memory for Fourier.  Action aborted!"), std::string::npos) << boxes[0];
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Trace Fourier"}));
+}
+
 TEST_F(ViewerMenus, WindowCloseEmptiesTheOnlyWindowOfAnOpenMessageSummary) {
   Start();
   PlotWindow* window = ActiveZovadView()->m_plotWindow;
