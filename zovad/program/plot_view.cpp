@@ -521,10 +521,13 @@ void ZAzizeVode::OnPerformance() {
     // As the menu's end: the cursors stand on this plot's performance traces.
     if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
     PerformanceAnalysisEnd();
-  } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
+  } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier) {
+    // The views kept were of the x axis the analysis replaces.
+    ZoomClear();
     PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  else
+  } else {
     return;
+  }
   m_plotWindow->Invalidate();
 }
 

@@ -36,6 +36,7 @@
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/trace_selection.h"
+#include "plot/window/view_history.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/trace_menu_routines.h"
@@ -667,6 +668,27 @@ TEST_F(ViewerMenusStepped, SelectSectionsOfThePerformanceDialogRebuildTheTablesA
 
 // The Performance Direct tool button ends the analysis as the menu's end
 // does: the cursors, which stood on its traces, are hidden.
+// Performance Direct starts the analysis with the view history emptied:
+// the views kept were of the time axis the analysis replaces.
+TEST_F(ViewerMenusStepped, PerformanceDirectEmptiesTheViewHistory) {
+  constexpr UINT kToolPerformance = 32947;
+  int line = 0, replaced = 0;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "", "peak(1) = y1 {1|sfmax!1}", &line, &replaced), 0);
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  const int current = CurrentPlotData()->currentPlot;
+  ASSERT_EQ(ZoomPush(current), 1);
+  ASSERT_EQ(ZoomHistoryEmpty(current), 0);
+  app_->m_pMainWnd->SendMessage(WM_COMMAND, kToolPerformance);
+  td::RunUntilIdle();
+  window->MakeRecordsCurrent();
+  ASSERT_EQ(CurrentPlotData()->plots[CurrentPlotData()->currentPlot]->xAxis->performance, 1);
+  // The analysis is shown in a plot of its own behind the time plot, whose
+  // history goes too.
+  ASSERT_EQ(CurrentPlotData()->plotCount, 2);
+  for (int i = 0; i < CurrentPlotData()->plotCount; ++i) EXPECT_EQ(ZoomHistoryEmpty(i), 1) << i;
+}
+
 TEST_F(ViewerMenusStepped, PerformanceDirectEndsWithTheCursorsHidden) {
   constexpr UINT kToolPerformance = 32947, kCursorDisplay = 32796;
   const auto send = [this](UINT id) {
