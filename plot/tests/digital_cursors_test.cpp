@@ -528,6 +528,49 @@ TEST_P(DigitalCursorScroll, ScrollingToTheNextTraceDrawsTheAxesAgain) {
     if (erased(d)) EXPECT_TRUE(contains(canvas.points, d)) << "dot " << d.a << "," << d.b;
 }
 
+
+// The rows drawn again after that scroll look as a whole drawing of the
+// plot in the same state draws them: the cursor keys draw the cursor lines
+// in invert mode, which the erase and the rows must not take over (rows
+// drawn inverted over the erased background come out in the wrong colours).
+TEST_P(DigitalCursorScroll, TheRowsComeBackAsAWholeDrawingDrawsThem) {
+  const int mode = GetParam();
+  Plot& p = w.plot();
+  if (mode == 2) {
+    p.digitalMode = 2;
+    w.AddTrace("V(1)", {1, 3});
+    FixAxis(*p.xAxis, 0, 100);
+    FixAxis(*p.yAxes[0], 0, 4, 40, 240);
+  }
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  p.digital->rowAxis.deviceStart = 252;
+  p.digital->rowAxis.deviceEnd = 300;
+  p.digital->rows = 2;
+  w.Record();
+  PlotClearWindow();
+  PlotDraw(1, 0, mode);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
+  ASSERT_EQ(w.plot().digital->topRow, 1);
+  // The rows' band, right of the cursors' lines at device x 100.
+  auto band = [&] {
+    std::vector<unsigned> pixels;
+    for (int y = 252; y <= 300; ++y)
+      for (int x = 102; x <= 500; ++x) pixels.push_back(w.DevicePixel(x, y));
+    return pixels;
+  };
+  const std::vector<unsigned> scrolled = band();
+  PlotClearWindow();
+  PlotDraw(1, 0, mode);
+  const std::vector<unsigned> whole = band();
+  ASSERT_EQ(scrolled.size(), whole.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) differing += scrolled[i] != whole[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(std::set<unsigned>(whole.begin(), whole.end()).size(), 1u);  // the band holds the waveforms
+}
+
 INSTANTIATE_TEST_SUITE_P(DigitalOnlyAndBoth, DigitalCursorScroll, ::testing::Values(1, 2));
 
 TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {

@@ -176,19 +176,19 @@ int DigitalCursorNextTrace(int cursor, int step, int trace) {
     PlotWindowData& w = *CurrentPlotData();
     const std::int16_t on = w.cursorsOn;
     w.cursorsOn = 0;
-    DigitalPartErase(c.digitalPlot);
-    // The erase takes the part's frame, the x axis's tick labels and the
-    // grid dots over the rows too (on a plot with both parts the axis lies
-    // on the rows' upper edge): the axes are drawn again as the plot draws
-    // them, in copy mode, so that what the erase left is drawn over unchanged.
+    // The callers draw the cursor lines in invert mode: the erase, the axes
+    // and the rows are drawn in copy mode, as a whole drawing of the plot
+    // draws them. The erase takes the part's frame, the x axis's tick
+    // labels and the grid dots over the rows too: the axes come back first.
     PlotCanvas* canvasNow = CurrentCanvas();
     const int previousMode = canvasNow ? canvasNow->SetDrawMode(0) : 0;
+    DigitalPartErase(c.digitalPlot);
     int placed = 0;
     DrawXAxis(1, c.digitalPlot, &placed, dp->digitalMode);
     for (int j = 0; j < dp->yAxisCount; ++j)
       if (dp->yAxes[j]) DrawYAxis(1, c.digitalPlot, j, &placed, dp->digitalMode);
-    if (canvasNow) canvasNow->SetDrawMode(previousMode);
     DigitalPartDraw(c.digitalPlot);
+    if (canvasNow) canvasNow->SetDrawMode(previousMode);
     w.cursorsOn = on;
     CursorRecord& other = Record(1 - cursor);
     if (other.digitalPlot == c.digitalPlot) other.digitalY = RowY(area, other.digitalTrace);
