@@ -529,11 +529,12 @@ TEST_P(DigitalCursorScroll, ScrollingToTheNextTraceDrawsTheAxesAgain) {
 }
 
 
-// The rows drawn again after that scroll look as a whole drawing of the
-// plot in the same state draws them: the cursor keys draw the cursor lines
-// in invert mode, which the erase and the rows must not take over (rows
-// drawn inverted over the erased background come out in the wrong colours).
-TEST_P(DigitalCursorScroll, TheRowsComeBackAsAWholeDrawingDrawsThem) {
+// The window after that scroll looks as a whole drawing of the plot in
+// the same state draws it: the rows come back in their own colours
+// although the cursor keys draw the cursor lines in invert mode meanwhile,
+// and on a plot with both parts the analog area under the rows keeps its
+// traces (the erase takes the rows' band alone).
+TEST_P(DigitalCursorScroll, TheWindowLooksAsAWholeDrawingDrawsIt) {
   const int mode = GetParam();
   Plot& p = w.plot();
   if (mode == 2) {
@@ -553,22 +554,30 @@ TEST_P(DigitalCursorScroll, TheRowsComeBackAsAWholeDrawingDrawsThem) {
   win().CursorKeyDown(VK_DOWN, 0, 1, 0);
   win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
   ASSERT_EQ(w.plot().digital->topRow, 1);
-  // The rows' band, right of the cursors' lines at device x 100.
-  auto band = [&] {
+  ASSERT_EQ(c(0).deviceX, 100);
+  ASSERT_EQ(c(1).deviceX, 100);
+  // Every device point but the column of the cursors' lines, which the
+  // cursor keys and a whole drawing draw in different ways.
+  const int width = w.data.device->width, height = w.data.device->height;
+  auto picture = [&] {
     std::vector<unsigned> pixels;
-    for (int y = 252; y <= 300; ++y)
-      for (int x = 102; x <= 500; ++x) pixels.push_back(w.DevicePixel(x, y));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (x != 100) pixels.push_back(w.DevicePixel(x, y));
     return pixels;
   };
-  const std::vector<unsigned> scrolled = band();
+  const std::vector<unsigned> scrolled = picture();
   PlotClearWindow();
   PlotDraw(1, 0, mode);
-  const std::vector<unsigned> whole = band();
+  const std::vector<unsigned> whole = picture();
   ASSERT_EQ(scrolled.size(), whole.size());
   int differing = 0;
   for (std::size_t i = 0; i < whole.size(); ++i) differing += scrolled[i] != whole[i] ? 1 : 0;
   EXPECT_EQ(differing, 0);
-  EXPECT_NE(std::set<unsigned>(whole.begin(), whole.end()).size(), 1u);  // the band holds the waveforms
+  // The rows' band holds the waveforms, not the background alone.
+  std::set<unsigned> rowColours;
+  for (int y = 252; y <= 300; ++y) rowColours.insert(w.DevicePixel(300, y));
+  EXPECT_GT(rowColours.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(DigitalOnlyAndBoth, DigitalCursorScroll, ::testing::Values(1, 2));
