@@ -530,6 +530,58 @@ TEST_P(DigitalCursorScroll, ScrollingToTheNextTraceDrawsTheAxesAgain) {
     if (erased(d)) EXPECT_TRUE(contains(canvas.points, d)) << "dot " << d.a << "," << d.b;
 }
 
+
+// The window after that scroll looks as a whole drawing of the plot in
+// the same state draws it: the rows come back in their own colours
+// although the cursor keys draw the cursor lines in invert mode meanwhile,
+// and on a plot with both parts the analog area under the rows keeps its
+// traces (the erase takes the rows' band alone).
+TEST_P(DigitalCursorScroll, TheWindowLooksAsAWholeDrawingDrawsIt) {
+  const int mode = GetParam();
+  Plot& p = w.plot();
+  if (mode == 2) {
+    p.digitalMode = 2;
+    w.AddTrace("V(1)", {1, 3});
+    FixAxis(*p.xAxis, 0, 100);
+    FixAxis(*p.yAxes[0], 0, 4, 40, 240);
+  }
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  p.digital->rowAxis.deviceStart = 252;
+  p.digital->rowAxis.deviceEnd = 300;
+  p.digital->rows = 2;
+  w.Record();
+  PlotClearWindow();
+  PlotDraw(1, 0, mode);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
+  ASSERT_EQ(w.plot().digital->topRow, 1);
+  ASSERT_EQ(c(0).deviceX, 100);
+  ASSERT_EQ(c(1).deviceX, 100);
+  // Every device point but the column of the cursors' lines, which the
+  // cursor keys and a whole drawing draw in different ways.
+  const int width = w.data.device->width, height = w.data.device->height;
+  auto picture = [&] {
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (x != 100) pixels.push_back(w.DevicePixel(x, y));
+    return pixels;
+  };
+  const std::vector<unsigned> scrolled = picture();
+  PlotClearWindow();
+  PlotDraw(1, 0, mode);
+  const std::vector<unsigned> whole = picture();
+  ASSERT_EQ(scrolled.size(), whole.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) differing += scrolled[i] != whole[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  // The rows' band holds the waveforms, not the background alone.
+  std::set<unsigned> rowColours;
+  for (int y = 252; y <= 300; ++y) rowColours.insert(w.DevicePixel(300, y));
+  EXPECT_GT(rowColours.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(DigitalOnlyAndBoth, DigitalCursorScroll, ::testing::Values(1, 2));
 
 TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
