@@ -18,11 +18,14 @@
 #include "plot/render/axis_drawing.h"
 #include "plot/render/canvas.h"
 #include "plot/render/digital_drawing.h"
+#include "plot/render/label_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/text_cells.h"
+#include "plot/render/trace_drawing.h"
 #include "plot/window/cursor_marks.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/trace_selection.h"
 
 namespace {
 
@@ -179,16 +182,25 @@ int DigitalCursorNextTrace(int cursor, int step, int trace) {
     DigitalPartErase(c.digitalPlot);
     // The erase takes the part's frame, the x axis's tick labels and the
     // grid dots over the rows too (on a plot with both parts the axis lies
-    // on the rows' upper edge): the axes are drawn again as the plot draws
-    // them, in copy mode, so that what the erase left is drawn over unchanged.
+    // on the rows' upper edge), and on such a plot the analog area below the
+    // rows down to the plot's bottom with its traces: all that is drawn
+    // again as the plot draws it, in copy mode, so that what the erase left
+    // is drawn over unchanged.
     PlotCanvas* canvasNow = CurrentCanvas();
     const int previousMode = canvasNow ? canvasNow->SetDrawMode(0) : 0;
     int placed = 0;
     DrawXAxis(1, c.digitalPlot, &placed, dp->digitalMode);
     for (int j = 0; j < dp->yAxisCount; ++j)
       if (dp->yAxes[j]) DrawYAxis(1, c.digitalPlot, j, &placed, dp->digitalMode);
+    const bool analogErased = dp->digitalMode == kPlotBoth;
+    if (analogErased) DrawPlotTraces(c.digitalPlot);
     if (canvasNow) canvasNow->SetDrawMode(previousMode);
     DigitalPartDraw(c.digitalPlot);
+    // The plot's annotation labels lay under the erase too.
+    if (canvasNow) canvasNow->SetDrawMode(0);
+    LabelsRedrawPlot(c.digitalPlot);
+    if (analogErased) TraceMarksRedraw(c.digitalPlot, 0);
+    if (canvasNow) canvasNow->SetDrawMode(previousMode);
     w.cursorsOn = on;
     CursorRecord& other = Record(1 - cursor);
     if (other.digitalPlot == c.digitalPlot) other.digitalY = RowY(area, other.digitalTrace);
