@@ -198,6 +198,7 @@ int DigitalCursorNextTrace(int cursor, int step, int trace) {
     DigitalPartDraw(c.digitalPlot);
     // The plot's annotation labels lay under the erase too.
     if (canvasNow) canvasNow->SetDrawMode(0);
+    PlotSetColor(0);
     LabelsRedrawPlot(c.digitalPlot);
     if (analogErased) TraceMarksRedraw(c.digitalPlot, 0);
     if (canvasNow) canvasNow->SetDrawMode(previousMode);
