@@ -567,7 +567,12 @@ int CursorMoveAlongTrace(int trace, std::int32_t* pointIndex, int x0, int y0, in
                                        *t.xa, *t.ya);
       }
     }
-    if (onVertex && (end.x == P2.x && end.y == P2.y) && PointInAxisRanges(*t.xa, *t.ya, t.xs[far], t.ys[far])) {
+    // A cursor on a far end at the x value of a visible end reads that
+    // point's own values; everywhere else the values of its device
+    // position on the segment.
+    const bool atVisibleEndX = t.xs[far] == t.xs[first] || t.xs[far] == t.xs[last];
+    if (onVertex && (end.x == P2.x && end.y == P2.y) && atVisibleEndX &&
+        PointInAxisRanges(*t.xa, *t.ya, t.xs[far], t.ys[far])) {
       wx = t.xs[far];
       wy = t.ys[far];
     } else {

@@ -51,12 +51,24 @@ void DigitalPartDraw(int plotIndex) {
   TraceMarksRedraw(plotIndex, 1);
 }
 
-void DigitalPartErase(int plotIndex) {
+bool DigitalPartSpan(int plotIndex, int* bottom, int* top) {
   const PlotWindowData* w = CurrentPlotData();
   const Plot* p = w->plots[plotIndex];
-  if (!p || !p->digital) return;
-  const int top = p->digitalMode == kPlotDigitalOnly ? p->top : p->digital->rowAxis.deviceEnd;
-  PlotEraseRect(p->bottom, p->left, p->right, top);
+  if (!p || !p->digital) return false;
+  // Beside an analog area the rows lie above it: what lies below them is
+  // the analog part's, which a redraw of the digital part does not bring
+  // back.
+  const bool alone = p->digitalMode == kPlotDigitalOnly;
+  *top = alone ? p->top : p->digital->rowAxis.deviceEnd;
+  *bottom = alone ? p->bottom : p->digital->rowAxis.deviceStart;
+  return true;
+}
+
+void DigitalPartErase(int plotIndex) {
+  int bottom = 0, top = 0;
+  if (!DigitalPartSpan(plotIndex, &bottom, &top)) return;
+  const Plot* p = CurrentPlotData()->plots[plotIndex];
+  PlotEraseRect(bottom, p->left, p->right, top);
 }
 
 int DigitalNameSizeSet(int redraw, int size) {

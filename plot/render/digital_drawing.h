@@ -12,7 +12,11 @@ int DigitalStateColor(std::int32_t state);
 // first shown one while the x variable is Time, else the reason; then the
 // marks of its selected traces.
 void DigitalPartDraw(int plotIndex);
-// Erases the digital part's area (a digital-only plot from its top).
+// The device rows of the digital part's area: a digital-only plot from its
+// top to its bottom, else the band of its rows above the analog area.
+// false when the plot has no digital part.
+bool DigitalPartSpan(int plotIndex, int* bottom, int* top);
+// Erases the digital part's area (DigitalPartSpan) across the plot.
 void DigitalPartErase(int plotIndex);
 // Sets the name column of the current plot's x axis to size characters:
 // 1 when it changed (the group laid out again, rescaled with redraw).

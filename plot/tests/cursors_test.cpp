@@ -200,6 +200,35 @@ TEST_F(Cursors, AWalkPastPointsOnOneDevicePointStaysOnTheLeavingSegment) {
   EXPECT_EQ(p, 2);
 }
 
+// A walk that ends exactly on a point inside the trace reads the values of
+// its device position on the segment; only a point at the x value of a
+// visible end gives its own values. By hand: x 0..10 over device 100..500
+// (40 a unit), y 0..10 over 50..250 (20 a unit). Point 1 (1.004, 1) maps to
+// (140.16, 70), rounded (140, 70); the flat first segment (slope 0.5) takes
+// a walk of 40 from (100, 50) along x onto it. Device x 140 is x 1.0, which
+// is 1.0 / 1.004 of the way along the segment: y = 1 / 1.004; the world x
+// is not the far end's, so the index stays 0. A walk of 360 on from there
+// ends on the last point (10, 1): its own values, the index 2.
+TEST_F(Cursors, AWalkOntoAnInnerPointReadsItsDevicePosition) {
+  Make({0, 1.004, 10}, {0, 1, 1}, 10, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).lastVisible, 2);
+  std::int32_t p = 0, dx = 0, dy = 0;
+  double wx = 0, wy = 0;
+  ASSERT_EQ(CursorMoveAlongTrace(0, &p, 100, 50, 1, 40, 0, &dx, &dy, &wx, &wy, 1), 1);
+  EXPECT_EQ(dx, 140);
+  EXPECT_EQ(dy, 70);
+  EXPECT_NEAR(wx, 1.0, 1e-12);
+  EXPECT_NEAR(wy, 1 / 1.004, 1e-12);
+  EXPECT_EQ(p, 0);
+  ASSERT_EQ(CursorMoveAlongTrace(0, &p, 140, 70, 1, 360, 0, &dx, &dy, &wx, &wy, 1), 1);
+  EXPECT_EQ(dx, 500);
+  EXPECT_EQ(dy, 70);
+  EXPECT_EQ(wx, 10.0);
+  EXPECT_EQ(wy, 1.0);
+  EXPECT_EQ(p, 2);
+}
+
 TEST_F(Cursors, AFlybackUsesNoDistanceAndASecondSweepTurnsXDirectionOff) {
   // Two sweeps of x 0..3; y rises with the index. The segment from point 3
   // (x 3) back to point 4 (x 0) is the flyback.

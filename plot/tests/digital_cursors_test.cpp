@@ -21,6 +21,7 @@
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
+#include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/axis_drawing.h"
 #include "plot/tests/test_host.h"
@@ -530,6 +531,58 @@ TEST_P(DigitalCursorScroll, ScrollingToTheNextTraceDrawsTheAxesAgain) {
     if (erased(d)) EXPECT_TRUE(contains(canvas.points, d)) << "dot " << d.a << "," << d.b;
 }
 
+
+// The window after that scroll looks as a whole drawing of the plot in
+// the same state draws it: the rows come back in their own colours
+// although the cursor keys draw the cursor lines in invert mode meanwhile,
+// and on a plot with both parts the analog area under the rows keeps its
+// traces (the erase takes the rows' band alone).
+TEST_P(DigitalCursorScroll, TheWindowLooksAsAWholeDrawingDrawsIt) {
+  const int mode = GetParam();
+  Plot& p = w.plot();
+  if (mode == 2) {
+    p.digitalMode = 2;
+    w.AddTrace("V(1)", {1, 3});
+    FixAxis(*p.xAxis, 0, 100);
+    FixAxis(*p.yAxes[0], 0, 4, 40, 240);
+  }
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  p.digital->rowAxis.deviceStart = 252;
+  p.digital->rowAxis.deviceEnd = 300;
+  p.digital->rows = 2;
+  w.Record();
+  PlotClearWindow();
+  PlotDraw(1, 0, mode);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
+  ASSERT_EQ(w.plot().digital->topRow, 1);
+  ASSERT_EQ(c(0).deviceX, 100);
+  ASSERT_EQ(c(1).deviceX, 100);
+  // Every device point but the column of the cursors' lines, which the
+  // cursor keys and a whole drawing draw in different ways.
+  const int width = w.data.device->width, height = w.data.device->height;
+  auto picture = [&] {
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (x != 100) pixels.push_back(w.DevicePixel(x, y));
+    return pixels;
+  };
+  const std::vector<unsigned> scrolled = picture();
+  PlotClearWindow();
+  PlotDraw(1, 0, mode);
+  const std::vector<unsigned> whole = picture();
+  ASSERT_EQ(scrolled.size(), whole.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) differing += scrolled[i] != whole[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  // The rows' band holds the waveforms, not the background alone.
+  std::set<unsigned> rowColours;
+  for (int y = 252; y <= 300; ++y) rowColours.insert(w.DevicePixel(300, y));
+  EXPECT_GT(rowColours.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(DigitalOnlyAndBoth, DigitalCursorScroll, ::testing::Values(1, 2));
 
 TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
@@ -656,6 +709,49 @@ TEST_F(DigitalCursors, NextTraceWithTheDigitalFlagStepsOverTheDigitalTraces) {
   EXPECT_EQ(CursorNextTrace(0, 2, 1, 1), 0);
   EXPECT_EQ(CursorNextTrace(0, 1, 0, 1), 0);
   EXPECT_EQ(c(0).digitalTrace, 1);
+}
+
+// On a plot with both parts the rows lie on top and the erase for a scroll
+// to the cursor's next trace reaches down to the plot's bottom, over the
+// analog area: its trace and the labels there come back with the rows. V(1) runs from y 1 to 3
+// over x 0..100, on device y 40 + 200 y / 4 = 90 .. 190 between device x
+// 100 and 500; the cursors stand at device x 100, left of the probe.
+TEST_F(DigitalCursors, ScrollingToTheNextTraceKeepsTheAnalogTraces) {
+  Plot& p = w.plot();
+  p.digitalMode = 2;
+  w.AddTrace("V(1)", {1, 3});
+  FixAxis(*p.xAxis, 0, 100);
+  FixAxis(*p.yAxes[0], 0, 4, 40, 240);
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  p.digital->rowAxis.deviceStart = 252;
+  p.digital->rowAxis.deviceEnd = 300;
+  p.digital->rows = 2;
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  ASSERT_EQ(w.plot().digital->topRow, 0);
+  auto traceBand = [&] {
+    std::vector<unsigned> band;
+    for (int x = 140; x <= 460; x += 20)
+      for (int y = 90 + (x - 100) / 4 - 3; y <= 90 + (x - 100) / 4 + 3; ++y) band.push_back(w.DevicePixel(x, y));
+    return band;
+  };
+  const std::vector<unsigned> before = traceBand();
+  int background = 0;
+  for (unsigned pixel : before) background += pixel == w.DevicePixel(300, 230) ? 1 : 0;
+  ASSERT_LT(background, static_cast<int>(before.size()));  // the trace is drawn there
+  // A text label at (50, 3), device (300, 190) in the analog area, lies
+  // under the erase as well.
+  ASSERT_NE(LabelAddText(50, 3, 0, 0, "NOTE", 1), nullptr);
+  plottest::RecordingCanvas& canvas = w.Record();
+  canvas.Clear();
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
+  ASSERT_EQ(w.plot().digital->topRow, 1);
+  EXPECT_EQ(traceBand(), before);
+  int noted = 0;
+  for (const auto& call : canvas.texts) noted += call.text == "NOTE" ? 1 : 0;
+  EXPECT_EQ(noted, 1);
 }
 
 }  // namespace digital_cursors_test

@@ -112,16 +112,24 @@ TEST_F(DigitalPart, RowMetricsAndRowPositions) {
 
 TEST_F(DigitalPart, ErasingCoversTheDigitalRowsOnly) {
   plottest::RecordingCanvas& canvas = window.Record();
-  canvas.Clear();
-  DigitalPartErase(0);
-  ASSERT_EQ(canvas.fills.size(), 1u);
-  const Plot& p = window.plot();
+  Plot& p = window.plot();
   const int height = window.data.device->height;
-  // Window rows: device y 160 .. the plot bottom.
-  EXPECT_EQ(canvas.fills[0].b, height - 160 - 1);
-  EXPECT_EQ(canvas.fills[0].d, height - p.bottom - 1);
-  EXPECT_EQ(canvas.fills[0].a, p.left);
-  EXPECT_EQ(canvas.fills[0].c, p.right);
+  // Beside an analog area: the rows' band, device y 60 .. 160, and not the
+  // analog area below it; a digital-only plot from its top to its bottom.
+  const struct {
+    int mode, top, bottom;
+  } cases[] = {{2, 160, 60}, {kPlotDigitalOnly, p.top, p.bottom}};
+  for (const auto& c : cases) {
+    p.digitalMode = static_cast<std::int16_t>(c.mode);
+    canvas.Clear();
+    DigitalPartErase(0);
+    ASSERT_EQ(canvas.fills.size(), 1u) << c.mode;
+    // Window rows.
+    EXPECT_EQ(canvas.fills[0].b, height - c.top - 1) << c.mode;
+    EXPECT_EQ(canvas.fills[0].d, height - c.bottom - 1) << c.mode;
+    EXPECT_EQ(canvas.fills[0].a, p.left) << c.mode;
+    EXPECT_EQ(canvas.fills[0].c, p.right) << c.mode;
+  }
 }
 
 // A plot's redraw draws its axes for the analog area and the digital rows

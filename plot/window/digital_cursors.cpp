@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/gdi.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
@@ -15,14 +16,15 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
-#include "plot/render/axis_drawing.h"
 #include "plot/render/canvas.h"
 #include "plot/render/digital_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/text_cells.h"
 #include "plot/window/cursor_marks.h"
 #include "plot/window/digital_area_layout.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/zoom_tools.h"
 
 namespace {
 
@@ -176,19 +178,31 @@ int DigitalCursorNextTrace(int cursor, int step, int trace) {
     PlotWindowData& w = *CurrentPlotData();
     const std::int16_t on = w.cursorsOn;
     w.cursorsOn = 0;
-    DigitalPartErase(c.digitalPlot);
-    // The erase takes the part's frame, the x axis's tick labels and the
-    // grid dots over the rows too (on a plot with both parts the axis lies
-    // on the rows' upper edge): the axes are drawn again as the plot draws
-    // them, in copy mode, so that what the erase left is drawn over unchanged.
+    // The erase takes whatever lies over the rows too: the part's frame, the
+    // x axis's tick labels, grid dots, labels, a zoom band. What it took is
+    // drawn again as a whole drawing of the plot draws it, kept inside the
+    // erased area, and in copy mode although the callers draw the cursor
+    // lines inverted meanwhile.
     PlotCanvas* canvasNow = CurrentCanvas();
+    if (canvasNow) canvasNow->BeginPaint(nullptr);  // one context for the clip
     const int previousMode = canvasNow ? canvasNow->SetDrawMode(0) : 0;
-    int placed = 0;
-    DrawXAxis(1, c.digitalPlot, &placed, dp->digitalMode);
-    for (int j = 0; j < dp->yAxisCount; ++j)
-      if (dp->yAxes[j]) DrawYAxis(1, c.digitalPlot, j, &placed, dp->digitalMode);
-    if (canvasNow) canvasNow->SetDrawMode(previousMode);
-    DigitalPartDraw(c.digitalPlot);
+    DigitalPartErase(c.digitalPlot);
+    int bottom = 0, top = 0;
+    DigitalPartSpan(c.digitalPlot, &bottom, &top);
+    HDC dc = canvasNow ? canvasNow->hdc : nullptr;
+    const int saved = dc ? SaveDC(dc) : 0;
+    if (saved) {
+      const PlotDevice& d = CurrentDevice();
+      IntersectClipRect(dc, dp->left + d.originX, d.originY + d.height - top - 1, dp->right + d.originX + 1,
+                        d.originY + d.height - bottom);
+    }
+    PlotDrawContents(1, c.digitalPlot, 2);
+    RubberBandMarksFor(c.digitalPlot);
+    if (saved) RestoreDC(dc, saved);
+    if (canvasNow) {
+      canvasNow->SetDrawMode(previousMode);
+      canvasNow->EndPaint(0);
+    }
     w.cursorsOn = on;
     CursorRecord& other = Record(1 - cursor);
     if (other.digitalPlot == c.digitalPlot) other.digitalY = RowY(area, other.digitalTrace);

@@ -48,9 +48,18 @@ void RefreshBandOfWindow() {
 }  // namespace
 
 int PlotDraw(int selectionMark, int plotIndex, int part) {
+  if (!CurrentPlotData()->plots[plotIndex]) return 0;
+  PlotDrawContents(selectionMark, plotIndex, part);
+  // The cursor marks first, the zoom band over them.
+  const int drawn = CursorMarksOfPlot(plotIndex);
+  RubberBandMarksFor(plotIndex);
+  return drawn;
+}
+
+void PlotDrawContents(int selectionMark, int plotIndex, int part) {
   PlotWindowData* w = CurrentPlotData();
   Plot* p = w->plots[plotIndex];
-  if (!p) return 0;
+  if (!p) return;
   int placed = 0;
   DrawXAxis(1, plotIndex, &placed, part);
   for (int j = 0; j < p->yAxisCount; ++j)
@@ -64,10 +73,6 @@ int PlotDraw(int selectionMark, int plotIndex, int part) {
   PlotSetColor(0);
   LabelsRedrawPlot(plotIndex);
   if (AnalogShown(*p, part)) TraceMarksRedraw(plotIndex, 0);
-  // The cursor marks first, the zoom band over them.
-  const int drawn = CursorMarksOfPlot(plotIndex);
-  RubberBandMarksFor(plotIndex);
-  return drawn;
 }
 
 void PlotDrawAll() {

@@ -8,6 +8,9 @@
 // the current plot's marker when the window has several plots. The result
 // of the cursor redraw of the plot.
 int PlotDraw(int selectionMark, int plotIndex, int part);
+// What PlotDraw draws before the cursor marks and the zoom band: axes and
+// grid, traces, digital rows, labels and selected-trace marks.
+void PlotDrawContents(int selectionMark, int plotIndex, int part);
 // Clears the window, lays out every group and draws every plot.
 void PlotRedrawAll();
 // Draws every plot, without clearing or layout.

@@ -492,8 +492,9 @@ bool MarkedValue(const char* p) {
 
 // The count that the suite's own writer puts after the sweep value, a
 // word of digits alone, is passed over; its values carry column marks. A
-// word of digits followed by an unmarked value is a row's first value
-// written without point or exponent, and stays.
+// word of digits not followed by a marked value (an unmarked one, or none
+// before the row ends) is a row's first value written without point or
+// exponent, and stays.
 void SkipValueCount(LineSource& in, const char*& p) {
   const char* q = p;
   while (*q == ' ' || *q == '\t') ++q;
@@ -506,11 +507,11 @@ void SkipValueCount(LineSource& in, const char*& p) {
   if (*next) {
     count = MarkedValue(next);
   } else {
-    // The writer ends the row's first line after the count. A row that
-    // has nothing after the word keeps it as its count, as before.
+    // The writer ends the row's first line after the count and puts the
+    // marked values on the next; a row that ends after the word ("#;",
+    // the next row, the file's end) has the word as its first value.
     char following[kCsdfLineLimit + 2];
-    count = !in.Peek(following) || StartsWith(following, "#;") || StartsWith(following, "#C") ||
-            StartsWith(following, "#S") || StartsWith(following, "#H") || MarkedValue(following);
+    count = in.Peek(following) && MarkedValue(following);
   }
   if (count) p = q;
 }

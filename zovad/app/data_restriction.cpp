@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
 #include "plot/render/primitives.h"
+#include "plot/texts/plot_texts.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/section_set_release.h"
 #include "zovad/app/viewer_document.h"
@@ -52,11 +54,29 @@ void ReferToList(XAxisData& xData, XValueList* list) {
   xData.xInUse = xData.xSaved = list;
 }
 
+// The name of the data's own sweep variable (the first analog variable), or
+// null when there is none.
+const char* SweepName(const DUzavuZer* doc) {
+  if (!doc || doc->analogTable.empty() || !doc->analogTable[0].names || doc->analogTable[0].names->empty())
+    return nullptr;
+  return (*doc->analogTable[0].names)[0].c_str();
+}
+
 // The x variable over the x data in use again, as the plain sweep variable:
-// one code list that reads data variable 0, its count, values computed when
-// asked for. When the new code list cannot be made the old one stays.
+// one code list that reads data variable 0, the sweep variable's name and
+// unit letter (the axis title and unit then say what the values are), its
+// count, values computed when asked for. When the new code list or text
+// cannot be made the old one stays.
 void XVariableFollow(Plot& group, const XValueList& list) {
   PlotTrace& x = *group.xVariable;
+  const char* name = SweepName(CurrentDocument());
+  if (name && (!x.text || !StrEqualNoCase(x.text, name))) {
+    if (char* text = PlotStrDup(name)) {
+      std::free(x.text);
+      x.text = text;
+      x.unitLetter = VariableUnitLetter(name);
+    }
+  }
   const bool plain = x.codeListCount == 1 && x.codeLists && x.codeLists[0] && x.codeLists[0][0] == 0 &&
                      x.codeLists[0][1] == kCodeEnd;
   if (!plain) {

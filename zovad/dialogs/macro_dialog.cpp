@@ -46,6 +46,8 @@ std::string LocalFile() {
   return c && c->localSettingsFile ? c->localSettingsFile : "";
 }
 
+// The order of the lines while no window shows them (a playback); a shown
+// list sorts them itself.
 bool LineBefore(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 
 }  // namespace
@@ -90,18 +92,31 @@ void CMacrosDlg::SetExtent() {
   SendDlgItemMessage(m_hWnd, kMacroList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 10), 0);
 }
 
+namespace {
+
+// The place the sorted list gave a line, as a place in lines.
+std::vector<std::string>::iterator PlaceOf(std::vector<std::string>* lines, LRESULT at) {
+  return lines->begin() + std::clamp<LRESULT>(at, 0, static_cast<LRESULT>(lines->size()));
+}
+
+}  // namespace
+
 void CMacrosDlg::Refill() {
   if (!m_hWnd) return;
   SendDlgItemMessage(m_hWnd, kMacroList, LB_RESETCONTENT, 0, 0);
-  for (const std::string& line : lines) AddListString(kMacroList, line.c_str());
+  // The list sorts its lines itself; the lines take the order it gives them.
+  std::vector<std::string> sorted;
+  for (const std::string& line : lines) sorted.insert(PlaceOf(&sorted, AddListString(kMacroList, line.c_str())), line);
+  lines = std::move(sorted);
   SetExtent();
 }
 
 void CMacrosDlg::AddLine(const std::string& text) {
-  const auto at = std::upper_bound(lines.begin(), lines.end(), text, LineBefore);
-  const int index = static_cast<int>(at - lines.begin());
-  lines.insert(at, text);
-  if (m_hWnd) InsertListString(kMacroList, text.c_str(), index);
+  if (m_hWnd) {
+    lines.insert(PlaceOf(&lines, AddListString(kMacroList, text.c_str())), text);
+    return;
+  }
+  lines.insert(std::upper_bound(lines.begin(), lines.end(), text, LineBefore), text);
 }
 
 void CMacrosDlg::RemoveLine(int index) {

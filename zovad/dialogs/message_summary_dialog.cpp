@@ -37,7 +37,12 @@ CDisplayOptions* Options() {
   return host ? host->options : nullptr;
 }
 
+// A message is listed only when it brought both ends of its x interval
+// (X0 and X1), as every message the simulator posts does.
+constexpr std::uint8_t kListable = kSimHasX0 | kSimHasX1;
+
 bool Listed(const SimMessage& m, const SimMessageList& list, int minimumSeverity) {
+  if ((m.present & kListable) != kListable) return false;
   if (m.severity < minimumSeverity) return false;
   if (m.messageClass == kClassContinuation && !(list.flags & kShowClassFive)) return false;
   if (m.messageClass == kClassOne && !(list.flags & kShowClassOne)) return false;

@@ -220,8 +220,8 @@ bool ApplyChanges(const OptionValues& to, const OptionValues& from, bool record)
   return visible;
 }
 
-// A number line of a playback: the value clamped to its limits; false when
-// the line holds no number.
+// A number line of a playback: the value as read (kept within the range of
+// an int); false when the line holds no number.
 bool ReadNumberLine(int* value) {
   char line[kCommandLineRoom];
   if (!ReadArgumentLine(line, sizeof line)) return false;

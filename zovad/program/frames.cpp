@@ -10,6 +10,7 @@
 #include "platform/framework/ids.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
 #include "common/msgbox.h"
@@ -182,6 +183,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_COMMAND(ID_VIEW_TOOLBAR, OnToolbar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateToolbar)
   ON_COMMAND_RANGE(ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, OnWindowArrange)
+  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { g_mainFrame = this; }
@@ -247,6 +249,21 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return CKstvFrame::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+  auto drop = reinterpret_cast<HDROP>(wParam);
+  auto* app = dynamic_cast<CZovadApp*>(AfxGetApp());
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count && app; ++i) {
+    // A name of any length, read whole.
+    std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+    if (path.empty()) continue;
+    DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    app->OpenDocumentFile(path.c_str());
+  }
+  DragFinish(drop);
+  return 0;
 }
 
 bool CMainFrame::ToolBarShown() const {

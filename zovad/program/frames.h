@@ -1,8 +1,8 @@
 // The viewer's windows around its plot windows: the main frame on the
 // suite's frame base (toolbar, a one-pane status line, the single-instance
-// answer, the deferred-work message, window arrangement), the child frame
-// of each plot window (opened maximised when the active one is), and the
-// About box.
+// answer, the deferred-work message, window arrangement, the data files
+// dropped on it), the child frame of each plot window (opened maximised
+// when the active one is), and the About box.
 #pragma once
 
 #include <memory>
@@ -72,6 +72,9 @@ class CMainFrame : public CKstvFrame {
   void OnToolbar();
   void OnUpdateToolbar(CCmdUI* ui);
   void OnWindowArrange(UINT id);
+  // Each dropped file opens as File Open opens the file it is given, with
+  // the same messages when it cannot be opened.
+  LRESULT OnDropFiles(WPARAM drop, LPARAM);
 
   CStatusLine m_statusLine;
   CToolBar m_toolBar;

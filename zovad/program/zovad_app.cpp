@@ -13,6 +13,7 @@
 #include "platform/framework/ids.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
@@ -143,6 +144,7 @@ BOOL CZovadApp::InitInstance() {
   if (!frame->LoadFrame(IDR_ZOVAD_MAINFRAME)) return FALSE;
   m_pMainWnd = frame;
   host_->mainWindow = frame->m_hWnd;
+  DragAcceptFiles(frame->m_hWnd, TRUE);
 
   const std::vector<std::string> words(m_args.size() > 1 ? m_args.begin() + 1 : m_args.end(), m_args.end());
   ZovadCommandLineInfo commandLine(&options, &words);

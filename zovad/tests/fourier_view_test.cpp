@@ -404,5 +404,38 @@ TEST(FourierView, OffGivesTheXVariableItsOwnUnitLetterBack) {
   EXPECT_EQ(plot.xAxis->unit, 's');
 }
 
+// The x variable that a restriction (or the return to the whole data) turns
+// into the plain sweep variable takes the sweep variable's name and unit
+// too, so that the x axis title and unit say what its values are: the
+// sweep of this data is TIME, unit 's' (from the name), where "V(1)*2"
+// had the title "V(1)*2" and unit 'V'.
+TEST(DataRestriction, ThePlainSweepVariableShowsTheSweepsNameAndUnit) {
+  struct Case {
+    const char* what;
+    double low, high;
+    int redisplay;
+  };
+  const Case cases[] = {
+      {"restricted", 3e-4, 7e-4, 0},
+      {"restricted with the redisplay", 3e-4, 7e-4, 1},
+      {"back to the whole data", -1e30, 1e30, 0},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    goaltest::ContextInSlot slot;
+    HandDocument hand({TenthsOfAMillisecond()});
+    FourierPlot fp(hand);
+    ASSERT_EQ(XAxisSetVariable("V(1)*2", 0), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+    ASSERT_STREQ(fp.plot.plot->xVariable->text, "V(1)*2");
+    ASSERT_EQ(fp.plot.plot->xVariable->unitLetter, 'V');
+    ASSERT_EQ(XAxisRestrictData(c.low, c.high, kRestrictApplyUnchecked, c.redisplay), 0) << c.what;
+    EXPECT_TRUE(host.boxes.empty()) << c.what;
+    const Plot& plot = *CurrentPlotData()->plots[0];
+    EXPECT_STREQ(plot.xVariable->text, "TIME") << c.what;
+    EXPECT_EQ(plot.xVariable->unitLetter, 's') << c.what;
+    EXPECT_EQ(plot.xAxis->unit, 's') << c.what;
+  }
+}
+
 }  // namespace fourier_view_test
 }  // namespace

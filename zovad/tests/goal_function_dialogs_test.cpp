@@ -366,5 +366,45 @@ TEST_F(GoalDialogs, LoadThatRedefinesTheSelectedEntryKeepsItSelected) {
   EXPECT_EQ(std::string(rise->sourceFile), file);  // the loaded definition
 }
 
+TEST_F(GoalDialogs, NewAndEditSelectTheEntryTheEditorDefined) {
+  // Every entry read from a file keeps its read mark, so the first marked
+  // entry of the list would be peak whatever was made: the list selects the
+  // entry the editor's text defined.
+  struct Case {
+    int button;            // 501 New, 504 Edit of rise
+    const char* typed;     // the editor's text at OK
+    const char* selected;  // the list's selection afterwards
+  } cases[] = {
+      {501, "zeta(1) = x1 {1|sfmax!1}", "zeta"},
+      {504, "rise(1) = x1 {1|sfmax!1}", "rise"},
+  };
+  for (const Case& c : cases) {
+    Define("peak(1) = y1 {1|sfmax!1}\nrise(1) = y1 {1|sfmin!1}");
+    std::string after;
+    td::QueueDialogScript([&](HWND dlg) {  // the list
+      if (c.button == 504) Select(dlg, "rise");
+      Click(dlg, c.button);
+      char name[64] = {};
+      const LRESULT at = SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0);
+      if (at >= 0) SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+      after = std::string(name) + " " + (IsWindowEnabled(GetDlgItem(dlg, 504)) ? "on" : "off");
+      Click(dlg, IDOK);
+    });
+    if (c.button == 501) {
+      td::QueueDialogScript([&](HWND dlg) {  // the name
+        SetDlgItemText(dlg, 310, "zeta");
+        Click(dlg, IDOK);
+      });
+    }
+    td::QueueDialogScript([&](HWND dlg) {  // the editor
+      SetDlgItemText(dlg, 301, c.typed);
+      Click(dlg, IDOK);
+    });
+    EXPECT_EQ(RunGoalFunctionsDialog(), IDOK);
+    EXPECT_EQ(after, std::string(c.selected) + " on") << c.typed;
+    EXPECT_TRUE(w.host.boxes.empty());
+  }
+}
+
 }  // namespace goal_function_dialogs_test
 }  // namespace

@@ -215,5 +215,29 @@ TEST_F(MacrosDialog, SaveTakesTheBoxAsTyped) {
             (std::vector<std::string>{"Trace Macro", "Add", " Tw(x) = 2*x ", "Exit"}));
 }
 
+// The list is sorted by the system, which compares letters as capitals:
+// "_" (95) comes after every letter then (A is 65, Z 90), where a
+// comparison in small letters (a is 97) would put it before them. The
+// definition shown for a line is that line's.
+TEST_F(MacrosDialog, TheListIsInTheSystemsOrder) {
+  Start();
+  std::vector<std::string> listed;
+  std::string picked;
+  td::QueueDialogScript([&](HWND dlg) {
+    Type(dlg, "a_b(x) = x");
+    Click(dlg, kMacroSave);
+    Type(dlg, "aab(x) = x");
+    Click(dlg, kMacroSave);
+    listed = ListLines(dlg);
+    Pick(dlg, 1);
+    picked = Box(dlg);
+    Click(dlg, IDOK);
+  });
+  RunMacrosDialog();
+  EXPECT_TRUE(w.host.boxes.empty());
+  EXPECT_EQ(listed, (std::vector<std::string>{"aab(x) = x", "a_b(x) = x", "Gain(a, b) = b/a", "Sq(x) = x*x"}));
+  EXPECT_EQ(picked, "a_b(x) = x");
+}
+
 }  // namespace macro_dialog_test
 }  // namespace

@@ -35,6 +35,9 @@ SimMessage* Message(int section, int type, int severity, double x, const char* d
   m->type = static_cast<std::int16_t>(type);
   m->severity = static_cast<std::int16_t>(severity);
   m->x = x;
+  // As the simulator writes every message: its time and both ends of its
+  // x interval.
+  m->present = kSimHasX | kSimHasX0 | kSimHasX1;
   m->device = device ? strdup(device) : nullptr;
   return m;
 }
@@ -145,6 +148,40 @@ TEST_F(MessageSummaryDialog, HeadingSeverityAndSorting) {
   EXPECT_FALSE(IsWindow(dlg));
   EXPECT_EQ(summary.dialogWindow, nullptr);
   EXPECT_FALSE(summary.dialogOpen);
+}
+
+// Only a message with both ends of its x interval (X0 and X1) gets a line;
+// the severity filter counts only those.
+TEST_F(MessageSummaryDialog, OnlyMessagesWithBothIntervalEndsAreListed) {
+  struct Case {
+    std::uint8_t present;
+    bool listed;
+  } cases[] = {
+      {kSimHasX, false},
+      {kSimHasX | kSimHasX0, false},
+      {kSimHasX | kSimHasX1, false},
+      {kSimHasX | kSimHasInterval, false},
+      {kSimHasX | kSimHasX0 | kSimHasX1, true},
+      {kSimHasX0 | kSimHasX1, true},
+  };
+  for (const Case& c : cases) {
+    SimMessageList* list = ThreeMessages();
+    // The SETUP warning at 50 ns (the second message) takes the case's bits.
+    list->head->next->present = c.present;
+    CMsgSummary summary(list, nullptr);
+    summary.Show();
+    HWND dlg = summary.dialogWindow;
+    ASSERT_NE(dlg, nullptr);
+    const std::vector<std::string> lines = ListLines(dlg);
+    ASSERT_EQ(lines.size(), c.listed ? 3u : 2u) << int{c.present};
+    EXPECT_EQ(lines[1].find("  SETUP  U1") != std::string::npos, c.listed) << int{c.present};
+    EXPECT_EQ(summary.shownCount, c.listed ? 3 : 2) << int{c.present};
+    // WARNING hides the HOLD note: the two warnings, less the unlisted one.
+    SendMessage(GetDlgItem(dlg, 801), CB_SETCURSEL, 2, 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(801, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 801)));
+    EXPECT_EQ(ListLines(dlg).size(), c.listed ? 2u : 1u) << int{c.present};
+    summary.CloseDialog();
+  }
 }
 
 TEST_F(MessageSummaryDialog, ItOpensWhereItWasClosed) {

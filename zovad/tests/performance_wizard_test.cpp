@@ -14,11 +14,13 @@
 #include "platform/controls/controls.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/tools.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/performance_analysis.h"
+#include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/dialogs/goal_function_dialogs.h"
@@ -28,6 +30,11 @@
 #include "zovad/tests/goal_fixture.h"
 #include "zovad/tests/simulated_files.h"
 #include "zovad/tests/trace_fixture.h"
+
+// The controls' real message box, put back after a test's own hook.
+namespace kstv::controls {
+bool MessageBoxHook(HWND owner, const char* text, const char* caption, UINT type, int* answer);
+}
 
 namespace {
 namespace performance_wizard_test {
@@ -519,6 +526,27 @@ TEST_F(WizardPages, ChoiceRedefinedInTheGoalDialogStaysSelectedByName) {
   });
   EXPECT_EQ(RunPerfAnalysisWizard(), IDCANCEL);
   EXPECT_EQ(seen, (std::vector<std::string>{"peak", "peak", "peak(trace name)", "Name of trace to search"}));
+}
+
+// The viewer's own host shows the arguments' refusal as a real warning box:
+// the warning icon, OK alone and the caption it is given (the box's text and
+// caption in the driver's log, its style seen by a box hook).
+UINT g_boxStyle = 0;
+bool NoteBoxStyle(HWND, const char*, const char*, UINT type, int* answer) {
+  g_boxStyle = type;
+  *answer = IDOK;
+  return true;
+}
+
+TEST(ViewerHostBoxes, TheCaptionedWarningHasTheWarningIconAndItsCaption) {
+  ViewerPlotHost host;
+  td::ClearMessageBoxLog();
+  kstv::window::SetMessageBoxHook(NoteBoxStyle);
+  host.MessageBoxWarningCaption("Warning", "Argument 1 is wrong or incomplete.", nullptr);
+  kstv::window::SetMessageBoxHook(kstv::controls::MessageBoxHook);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Warning|Argument 1 is wrong or incomplete."});
+  EXPECT_EQ(g_boxStyle & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(g_boxStyle & 0xF, static_cast<UINT>(MB_OK));
 }
 
 }  // namespace performance_wizard_test

@@ -338,6 +338,11 @@ TEST_F(PlotDoubleClick, TheSummarysPlotButtonPlotsAfterItsHandler) {
   SimMessageList* list = SimMessageListNew();
   ASSERT_NE(list, nullptr);
   list->head = Message(1, 0, "C glitch\n", "C");
+  // Both ends of its x interval, as the simulator writes every message: the
+  // summary lists only such a message.
+  list->head->x0 = 1e-9;
+  list->head->x1 = 2e-9;
+  list->head->present = kSimHasX0 | kSimHasX1;
   auto* summary = new CMsgSummary(list, window);
   SetWindowMessageSummary(window, summary);
   summary->Show();

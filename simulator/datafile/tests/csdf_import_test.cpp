@@ -234,8 +234,29 @@ TEST_F(CsdfImportTest, ARowEndedShortKeepsZerosUnlessItHasNoValue) {
   EXPECT_EQ(r.record.status, CSDF_OK);
   ASSERT_EQ(r.dumpStatus, 0) << r.dump;
   EXPECT_NE(r.dump.find("analog rows 2\n  0: 0 1 0\n  1: 0.001 2 -0.25\n"), std::string::npos) << r.dump;
-  for (const std::string& rows : {std::string("#C 0.0000000000E00 2\n#C 1.0000000000E-03 2\n2.000E00:1 -2.500E-01:2 \n"),
-                                 std::string("#C 0.0000000000E00 2\n1.000E00:1 5.000E-01:2 \n#C 1.0000000000E-03 2\n")}) {
+  // A word of digits after the sweep value with no marked value after it
+  // is the row's first value, not a value count: these rows hold one
+  // value, 2, and keep the second as 0.
+  const struct {
+    const char* rows;
+    const char* expected;
+  } shortRows[] = {
+      {"#C 0.0000000000E00 2\n#C 1.0000000000E-03 2\n2.000E00:1 -2.500E-01:2 \n",
+       "analog rows 2\n  0: 0 2 0\n  1: 0.001 2 -0.25\n"},
+      {"#C 0.0000000000E00 2\n1.000E00:1 5.000E-01:2 \n#C 1.0000000000E-03 2\n",
+       "analog rows 2\n  0: 0 1 0.5\n  1: 0.001 2 0\n"},
+  };
+  for (const auto& c : shortRows) {
+    SCOPED_TRACE(c.rows);
+    s.rows = c.rows;
+    Converted one = ConvertAndRead(s.Text());
+    EXPECT_EQ(one.result, 0);
+    EXPECT_EQ(one.record.status, CSDF_OK);
+    ASSERT_EQ(one.dumpStatus, 0) << one.dump;
+    EXPECT_NE(one.dump.find(c.expected), std::string::npos) << one.dump;
+  }
+  for (const std::string& rows : {std::string("#C 0.0000000000E00\n#C 1.0000000000E-03 2\n2.000E00:1 -2.500E-01:2 \n"),
+                                 std::string("#C 0.0000000000E00 2\n1.000E00:1 5.000E-01:2 \n#C 1.0000000000E-03\n")}) {
     SCOPED_TRACE(rows);
     s.rows = rows;
     Converted cut = ConvertAndRead(s.Text());
@@ -388,6 +409,17 @@ TEST_F(CsdfImportTest, DigitsAfterTheSweepValueAreAValueUnlessMarkedValuesFollow
     ASSERT_EQ(r.dumpStatus, 0) << r.dump;
     EXPECT_NE(r.dump.find(c.expected), std::string::npos) << r.dump;
   }
+  // One node: a row of the sweep value and one value in digits alone,
+  // each row ended by the next row or by "#;".
+  Section one;
+  one.nodes = "1";
+  one.names = "'V(2)' ";
+  one.rows = "#C 0 5\n#C 1 7\n";
+  Converted r = ConvertAndRead(one.Text());
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.record.status, CSDF_OK);
+  ASSERT_EQ(r.dumpStatus, 0) << r.dump;
+  EXPECT_NE(r.dump.find("analog rows 2\n  0: 0 5\n  1: 1 7\n"), std::string::npos) << r.dump;
 }
 
 }  // namespace csdf_import_test
