@@ -317,7 +317,7 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
     if (r.analogOn || r.digitalOn) return;
   PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
   if (window) window->CursorCommand(2, 0);
-  else w->cursorsOn = 0;
+  w->cursorsOn = 0;
 }
 
 }  // namespace
