@@ -355,6 +355,21 @@ TEST_F(ViewerMenus, TheWizardsTraceButtonAndTestWindowAreTheProgramsOwn) {
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
 }
 
+// Window New shares the first window's message summary: one list for the
+// two windows, no second one made (and no second question asked).
+TEST_F(ViewerMenus, WindowNewSharesTheMessageSummary) {
+  Start();
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  auto* summary = new CMsgSummary(SimMessageListNew(), window);
+  SetWindowMessageSummary(window, summary);
+  ASSERT_TRUE(Pick(57648));  // Window New
+  ZAzizeVode* second = ActiveZovadView();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->m_plotWindow, window);
+  EXPECT_EQ(WindowMessageSummary(second->m_plotWindow), summary);
+  EXPECT_EQ(summary->windows, (std::vector<PlotWindow*>{window, second->m_plotWindow}));
+}
+
 // A window that becomes active while a session is recorded is named in
 // it by its letter, so that the commands that follow replay on the same
 // window. Window New writes its own line only: the new window is current
