@@ -243,7 +243,8 @@ TEST_F(GoalResultShowing, ARestoredDisplayEvaluatesItsGoalFunctionRecordAgain) {
 
 // A display of a window showing an evaluation holds the evaluated
 // expression once, as an evaluation record, in place of the argument
-// traces shown; restored, it evaluates and shows the result again.
+// traces shown and without the labels of the evaluation; restored, it
+// evaluates and shows the result again, its labels once.
 TEST_F(GoalResultShowing, ACaptureKeepsTheShownEvaluationAsItsRecord) {
   ASSERT_NE(plot, nullptr);
   data.displayEval = 1;
@@ -258,6 +259,8 @@ TEST_F(GoalResultShowing, ACaptureKeepsTheShownEvaluationAsItsRecord) {
   ASSERT_EQ(traces.size(), 1u);
   EXPECT_EQ(traces[0].expression, "span(V(1))");
   EXPECT_EQ(traces[0].evaluate, 1);
+  // The evaluation's labels are its own: the record makes them again.
+  EXPECT_TRUE(d->plots[0].yAxes[0].labels.empty());
   const std::string text = DisplayRecordText(*d);
   EXPECT_NE(text.find("EVALUATE_1GF\nTRACE span(V(1))\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("TRACE V(1)"), std::string::npos) << text;
@@ -266,10 +269,8 @@ TEST_F(GoalResultShowing, ACaptureKeepsTheShownEvaluationAsItsRecord) {
   ASSERT_EQ(data.plotCount, 1);
   ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
   EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(1)");
-  // The result is shown again (beside the labels the record kept).
-  int results = 0;
-  for (const PlotLabel* l : Labels(0)) results += l->text && std::strcmp(l->text, "span(V(1)) = 6") == 0;
-  EXPECT_GE(results, 1);
+  // The marks and the result once.
+  ExpectShown(0);
 }
 
 }  // namespace goal_result_show_test
