@@ -58,7 +58,7 @@ int DeviceClassOf(int technology) {
 void ColorSetFailBrushes() { g_failNextBrushes = true; }
 
 int ColorSetColorCount(int deviceColors, int tableCount) {
-  return deviceColors < 0 || deviceColors > tableCount ? tableCount : deviceColors;
+  return std::max(deviceColors < 0 || deviceColors > tableCount ? tableCount : deviceColors, 2);
 }
 
 // --- colour table -------------------------------------------------------------------
@@ -67,9 +67,7 @@ ColorSet::ColorSet(HDC dc, const PlotColorSet& set, int penWidth, const PlotPrin
     : definitions(&set) {
   HDC countDc = PrintMeasureDc(print) ? PrintMeasureDc(print) : dc;
   int deviceColors = countDc ? GetDeviceCaps(countDc, NUMCOLORS) : -1;
-  // A device without colours of its own still draws background and
-  // foreground.
-  colorCount = std::max(ColorSetColorCount(deviceColors, kColorKeyCount), 2);
+  colorCount = ColorSetColorCount(deviceColors, kColorKeyCount);
   penCount = colorCount;
   pens = new HPEN[static_cast<std::size_t>(colorCount)]();
   colorValues = new COLORREF[static_cast<std::size_t>(colorCount)]();

@@ -18,7 +18,8 @@ struct PlotColorSet;
 
 // The number of colours of a colour set: the device's colour count, or the
 // table's count when the device reports none (a negative count) or more
-// colours than the table holds.
+// colours than the table holds; at least 2, since the two brushes take the
+// colours 0 and 1 even on a device without colours of its own.
 int ColorSetColorCount(int deviceColors, int tableCount);
 
 // The drawing resources of one canvas made from a section's colour keys

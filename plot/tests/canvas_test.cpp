@@ -342,6 +342,8 @@ TEST_F(Canvas, ColourCountFollowsTheDeviceWithinTheTable) {
       {-1, 16, 16},   // no limit reported
       {8, 16, 8},     // fewer: the device's
       {16, 16, 16},
+      {1, 16, 2},  // the background and foreground brushes need colours 0 and 1
+      {0, 16, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(ColorSetColorCount(c.device, c.table), c.colors) << c.device;
   // The screen canvas: a raster display without printer resolution.

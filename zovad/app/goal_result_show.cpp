@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/textops.h"
 #include "plot/model/axis_layout.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/label_mark.h"
@@ -88,23 +89,29 @@ void GoalResultShow(const char* name, double value, int restoring) {
   for (int t = 0; t < source.traceCount && y.traceCount < y.traceSlots; ++t) {
     PlotTrace* copy = TraceCopy(source.traces[t]);
     if (!copy) break;
+    // The shown copies carry the evaluated expression, so that a display
+    // of the window keeps the evaluation, not its argument traces.
+    std::free(copy->evalExpression);
+    copy->evalExpression = name && *name ? StrDup(name) : nullptr;
     y.traces[y.traceCount++] = copy;
   }
   if (y.rangeMode == kRangeNone) y.rangeMode = kRangeAuto;
   PlotAxisAutoScale(index, 0, 1);
   PlotComputeAxisLayout(p->xAxis, &p->xVariable, p->xVariable, p->xAxis->logScale);
 
+  // The marks and the result are the program's labels, not the user's: a
+  // display keeps the evaluation, which makes them again when restored.
   for (int t = firstCopy; t < y.traceCount; ++t) {
     const PlotTrace& trace = *y.traces[t];
     for (int m = 0; m < trace.markCount; ++m)
-      LabelMarkPoint(trace.marks[m].x, trace.marks[m].y, 0, 4, trace.marks[m].label, 1);
+      LabelMarkPoint(trace.marks[m].x, trace.marks[m].y, 0, 4, trace.marks[m].label, 0);
   }
   char text[512];
   std::snprintf(text, sizeof text, "%s = %g", name ? name : "", value);
   const PlotAxis& x = *p->xAxis;
   const double middle = AxisDeviceToWorld(x, (x.deviceStart + x.deviceEnd) / 2.0);
   const double top = AxisDeviceToWorld(y, p->analogTop - 2.0 * w->device->charHeight);
-  LabelAddText(middle, top, index, 0, text, 1);
+  LabelAddText(middle, top, index, 0, text, 0);
 
   if (restoring || !p->window) return;
   if (added) {

@@ -310,6 +310,14 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
       else if (to != r.digitalTrace || c.removedDigitalMarks[dp][r.digitalTrace]) DigitalCursorAttach(to, k);
     }
   }
+  // With neither cursor left on a trace the cursors are off, as when they
+  // are asked for with no trace to stand on; the window is drawn anew
+  // after the removal, so nothing needs erasing.
+  for (const CursorRecord& r : state->cursors)
+    if (r.analogOn || r.digitalOn) return;
+  PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
+  if (window) window->CursorCommand(2, 0);
+  w->cursorsOn = 0;
 }
 
 }  // namespace

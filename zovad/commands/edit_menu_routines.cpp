@@ -15,11 +15,13 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/label_geometry.h"
 #include "plot/model/coordinates.h"
+#include "plot/model/cursor_tracking.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "plot/window/digital_area_layout.h"
+#include "plot/window/digital_cursors.h"
 #include "plot/window/full_ranges.h"
 #include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_window.h"
@@ -381,6 +383,26 @@ bool AskModifiedTraces(int* kinds, int disabled, std::string* initial, HWND owne
   }
 }
 
+// While the cursors are on, a cursor that stood on a replaced analog trace
+// (positions from..from+count-1 over the plot's y axes) or on the replaced
+// digital trace takes the new one at its place on the x axis: it would
+// otherwise read the freed values of the old one.
+void CursorsOntoReplacedTraces(int plotIndex, int from, int count, int digital) {
+  PlotWindowData* w = CurrentPlotData();
+  CursorState* state = g_plotCurrent.cursors;
+  if (!w || !state || !w->cursorsOn) return;
+  for (int k = 0; k < 2; ++k) {
+    CursorRecord& r = state->cursors[k];
+    if (count > 0 && r.analogOn && r.analogPlot == plotIndex && r.analogTrace >= from &&
+        r.analogTrace < from + count) {
+      state->lastDeviceX = r.deviceX;
+      CursorAttachTrace(r.analogTrace, k, kAttachAtX);
+    }
+    if (digital >= 0 && r.digitalOn && r.digitalPlot == plotIndex && r.digitalTrace == digital)
+      DigitalCursorAttach(digital, k);
+  }
+}
+
 }  // namespace
 
 int ModifyTrace(int plotIndex, int axis, int first, int count) {
@@ -422,6 +444,10 @@ int ModifyTrace(int plotIndex, int axis, int first, int count) {
     PlotAxisAutoScale(plotIndex, axis, 1);
     PlotWindowLayout();
     PlotComputeFullRanges(plotIndex);
+    int position = first;
+    for (int j = 0; j < axis; ++j)
+      if (p->yAxes[j]) position += p->yAxes[j]->traceCount;
+    CursorsOntoReplacedTraces(plotIndex, position, count, -1);
     if (p->window) p->window->Invalidate();
     return 1;
   }
@@ -460,6 +486,7 @@ int ModifyDigitalTrace(int plotIndex, int index) {
     DigitalTraceFree(gone);
     DigitalAreaRenumber(plotIndex);
     DigitalPartLayout(plotIndex);
+    CursorsOntoReplacedTraces(plotIndex, 0, 0, index);
     if (p->window) p->window->Invalidate();
     return 1;
   }

@@ -187,8 +187,14 @@ int OnPlotAnalysis(int which) {
   if (!p || !doc) return 0;
   ZoomClear();
   RecordLine(which == kPlotAnalysisAc ? "Plot AC" : which == kPlotAnalysisDc ? "Plot DC" : "Plot Transient");
-  // Without sections of that kind the window stays as it is.
-  if (doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) return 0;
+  // Without sections of that kind the window stays as it is, but for its
+  // cursors, which go as for any switch; its messages stay with the data
+  // it still shows.
+  if (doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) {
+    PlotWindow* window = CurrentWindow();
+    if (window && window->cursorMode != 0) window->CursorCommand(0, 0);
+    return 0;
+  }
   return ReselectSectionsAndRebuild(mask) != 0 ? 1 : 0;
 }
 

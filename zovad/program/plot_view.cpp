@@ -113,6 +113,8 @@ constexpr std::int16_t kRangeModeEmptyAxis = 4;
 
 // The context a new window on the same data copies (Window New), else null.
 ViewerContext* g_contextToCopy = nullptr;
+// The window a Window New comes from, while the new one starts.
+PlotWindow* g_windowToCopy = nullptr;
 
 Plot* CurrentPlot() {
   PlotWindowData* w = CurrentPlotData();
@@ -354,7 +356,15 @@ void ZAzizeVode::StartPlotWindow() {
   m_plotWindow = plot->window;
   // The window's message summary is part of its set-up: its question
   // comes before the definitions files are read (and a .prb file offered).
-  SetUpMessageSummary(m_plotWindow, *doc, false);
+  // A second window on the same data shares the first one's summary.
+  if (g_windowToCopy) {
+    if (CMsgSummary* shared = WindowMessageSummary(g_windowToCopy)) {
+      shared->AddWindow(m_plotWindow);
+      SetWindowMessageSummary(m_plotWindow, shared);
+    }
+  } else {
+    SetUpMessageSummary(m_plotWindow, *doc, false);
+  }
   DisplayKindUpdate(*doc);
   // The definitions of the first data file (a second window on the same
   // data has them with its copy of the context); an optimizer's file is
@@ -492,11 +502,15 @@ void ZAzizeVode::OnFourier() {
   const int index = CurrentPlotData()->currentPlot;
   // Commands from command files and other programs arrive whatever the
   // menu shows: the menu's rules are checked again here.
-  if (p->xAxis->xMode == kXModeFourier) FourierOff(index, 1);
-  else if (SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance)
-    FourierOn(index, 0);
-  else
+  if (p->xAxis->xMode == kXModeFourier) {
+    FourierOff(index, 1);
+  } else if (SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance) {
+    // A start that fails after the view was entered leaves a half-made
+    // view: it is ended again, the axes and traces put back.
+    if (!FourierOn(index, 0) && p->xAxis->xMode == kXModeFourier) FourierOff(index, 1);
+  } else {
     return;
+  }
   m_plotWindow->Relayout();
   m_plotWindow->Invalidate();
 }
@@ -517,10 +531,13 @@ void ZAzizeVode::OnPerformance() {
     // As the menu's end: the cursors stand on this plot's performance traces.
     if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
     PerformanceAnalysisEnd();
-  } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
+  } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier) {
+    // The views kept were of the x axis the analysis replaces.
+    ZoomClear();
     PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  else
+  } else {
     return;
+  }
   m_plotWindow->Invalidate();
 }
 
@@ -578,8 +595,10 @@ void ZAzizeVode::OnWindowNew() {
     return;
   }
   g_contextToCopy = m_plotWindow ? static_cast<ViewerContext*>(m_plotWindow->context) : nullptr;
+  g_windowToCopy = m_plotWindow;
   tmpl->InitialUpdateFrame(frame, copy, TRUE);
   g_contextToCopy = nullptr;
+  g_windowToCopy = nullptr;
 }
 
 void ZAzizeVode::OnUpdateNoLiveFile(CCmdUI* ui) {

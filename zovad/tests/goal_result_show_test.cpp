@@ -241,5 +241,37 @@ TEST_F(GoalResultShowing, ARestoredDisplayEvaluatesItsGoalFunctionRecordAgain) {
   EXPECT_EQ(plot->yAxes[0]->traceCount, 0);
 }
 
+// A display of a window showing an evaluation holds the evaluated
+// expression once, as an evaluation record, in place of the argument
+// traces shown and without the labels of the evaluation; restored, it
+// evaluates and shows the result again, its labels once.
+TEST_F(GoalResultShowing, ACaptureKeepsTheShownEvaluationAsItsRecord) {
+  ASSERT_NE(plot, nullptr);
+  data.displayEval = 1;
+  std::string display;
+  ASSERT_DOUBLE_EQ(GoalExprEvaluate("span(V(1))", &display, 0), 6);
+  GoalResultShow(display.c_str(), 6, 0);
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
+  DisplayDef* d = CaptureDisplay("Shown");
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->plots.size(), 1u);
+  const std::vector<DisplayTrace>& traces = d->plots[0].yAxes[0].traces;
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].expression, "span(V(1))");
+  EXPECT_EQ(traces[0].evaluate, 1);
+  // The evaluation's labels are its own: the record makes them again.
+  EXPECT_TRUE(d->plots[0].yAxes[0].labels.empty());
+  const std::string text = DisplayRecordText(*d);
+  EXPECT_NE(text.find("EVALUATE_1GF\nTRACE span(V(1))\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("TRACE V(1)"), std::string::npos) << text;
+  DisplayInsert(d);
+  ASSERT_EQ(ApplyDisplay("Shown", 1, 0), 0) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(data.plotCount, 1);
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(1)");
+  // The marks and the result once.
+  ExpectShown(0);
+}
+
 }  // namespace goal_result_show_test
 }  // namespace

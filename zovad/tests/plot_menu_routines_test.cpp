@@ -486,6 +486,19 @@ class PlotMenuWindow : public ::testing::Test {
   HWND hwnd = nullptr;
 };
 
+// Plot DC over transient data hides the cursors shown, as every switch of
+// the analysis does, and leaves the trace where it is.
+TEST_F(PlotMenuWindow, AnAnalysisWithoutSectionsHidesTheCursors) {
+  ToggleCursorDisplay(0, 1);
+  ASSERT_EQ(g_window->cursorMode, 1);
+  EXPECT_EQ(OnPlotAnalysis(kPlotAnalysisDc), 0);
+  EXPECT_EQ(g_window->cursorMode, 0);
+  EXPECT_EQ(data.cursorsOn, 0);
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(2)");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Tools Cursor_Display", "Plot DC"}));
+}
+
 TEST_F(PlotMenuWindow, CursorSearchesRunForwardOrBackwardByTheCursor) {
   ToggleCursorDisplay(0, 1);
   ASSERT_EQ(g_window->cursorMode, 1);

@@ -321,6 +321,31 @@ TEST_F(TraceMenus, ModifyObjectWantsAsManyTracesAsTheOldExpressionMade) {
   EXPECT_DOUBLE_EQ(max, 24);
 }
 
+// With the cursors on, a cursor on the modified trace takes the new trace
+// (its values, not the freed ones of the old); one on another trace keeps
+// its own.
+TEST_F(TraceMenus, ModifyObjectPutsACursorOnTheNewTrace) {
+  Play("V(1) V(2)\nOK\n", true, [] { OnTraceAdd(); });
+  ASSERT_EQ(SelectTraceByName(0, 0, "V(1)", 0), 1);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord* c = g_plotCurrent.cursors->cursors;
+  for (int k = 0; k < 2; ++k) {
+    c[k].analogOn = 1;
+    c[k].analogPlot = 0;
+    c[k].analogTrace = k;
+    c[k].yValues = y.traces[k]->values;
+  }
+  const double* kept = y.traces[1]->values;
+  Play("V(3)*2\nOK\n", true, [] { EXPECT_EQ(OnModifyObject(), 1); });
+  ASSERT_EQ(Texts(), (std::vector<std::string>{"V(3)*2", "V(2)"}));
+  EXPECT_EQ(c[0].analogOn, 1u);
+  EXPECT_EQ(c[0].analogTrace, 0);
+  EXPECT_EQ(c[0].yValues, y.traces[0]->values);
+  EXPECT_EQ(c[1].yValues, kept);
+  CurrentPlotData()->cursorsOn = 0;
+}
+
 std::vector<std::string> g_replies;
 
 TEST_F(TraceMenus, EvalGoalShowsTheValueAndReportGoalAnswersTheSender) {

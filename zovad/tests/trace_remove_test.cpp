@@ -169,7 +169,8 @@ TEST_F(TraceRemove, TheRemovalMarksTheTracesItTakes) {
 // After Delete, with the cursors on: a cursor whose trace went moves to
 // the nearest remaining trace (V(2) between V(1) and V(3): the earlier,
 // V(1)); one whose trace stays keeps it at its new position; with no trace
-// left both are hidden. The marks are gone afterwards.
+// left both are hidden and the window's cursors are off. The marks are
+// gone afterwards.
 TEST_F(TraceRemove, DeleteMovesTheCursorsOffRemovedTraces) {
   HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
@@ -192,6 +193,7 @@ TEST_F(TraceRemove, DeleteMovesTheCursorsOffRemovedTraces) {
   EXPECT_EQ(c[0].yValues, y.traces[0]->values);
   EXPECT_EQ(c[1].analogOn, 1u);
   EXPECT_EQ(c[1].analogTrace, 1);
+  EXPECT_EQ(CurrentPlotData()->cursorsOn, 1);
   EXPECT_EQ(g_viewerContextSlot->removedAnalogMarks, nullptr);
   EXPECT_EQ(g_viewerContextSlot->analogTraceCounts, nullptr);
 
@@ -202,6 +204,8 @@ TEST_F(TraceRemove, DeleteMovesTheCursorsOffRemovedTraces) {
     EXPECT_EQ(c[k].analogOn, 0u) << k;
     EXPECT_EQ(c[k].yValues, nullptr) << k;
   }
+  // Neither cursor stands on anything: the window's cursors are off.
+  EXPECT_EQ(CurrentPlotData()->cursorsOn, 0);
   CurrentPlotData()->cursorsOn = 0;
 }
 

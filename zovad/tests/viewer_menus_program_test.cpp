@@ -36,6 +36,7 @@
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/trace_selection.h"
+#include "plot/window/view_history.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/trace_menu_routines.h"
@@ -201,6 +202,39 @@ TEST_F(ViewerMenus, PlotAcEndsTheFourierViewBeforeTheDataChanges) {
   EXPECT_EQ(TraceCount(CurrentPlotData()), 1);
 }
 
+// A Fourier view whose traces cannot be computed over its grid (here a
+// trace left without code, as a failed allocation would leave it) is ended
+// again: the x axis is back in its own mode over its own variable, and the
+// y axis has its range mode back.
+TEST_F(ViewerMenus, AFourierStartThatFailsLateIsEndedAgain) {
+  Start();
+  AddV2();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  Plot* p = CurrentPlotData()->plots[0];
+  PlotAxis& y = *p->yAxes[0];
+  y.rangeMode = kRangeManual;
+  y.userMin = -1;
+  y.userMax = 4;
+  ASSERT_LT(y.traceCount, y.traceSlots);
+  PlotTrace* broken = TraceNew();
+  ASSERT_NE(broken, nullptr);
+  broken->kind = 1;
+  y.traces[y.traceCount++] = broken;
+  const std::string variable = p->xVariable->text;
+  td::ClearMessageBoxLog();
+  ASSERT_TRUE(Pick(kTraceFourier));
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(p->xAxis->xMode, kXModeNormal);
+  EXPECT_EQ(p->xVariable->text, variable);
+  EXPECT_EQ(y.rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(y.userMin, -1);
+  EXPECT_DOUBLE_EQ(y.userMax, 4);
+  const std::vector<std::string>& boxes = td::MessageBoxLog();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes[0].find("Not enough memory for Fourier.  Action aborted!"), std::string::npos) << boxes[0];
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Trace Fourier"}));
+}
+
 TEST_F(ViewerMenus, WindowCloseEmptiesTheOnlyWindowOfAnOpenMessageSummary) {
   Start();
   PlotWindow* window = ActiveZovadView()->m_plotWindow;
@@ -319,6 +353,21 @@ TEST_F(ViewerMenus, TheWizardsTraceButtonAndTestWindowAreTheProgramsOwn) {
   EXPECT_EQ(CurrentPlotData()->plots[0]->window, first);
   // A replay of the session must not open it: no line was recorded.
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
+}
+
+// Window New shares the first window's message summary: one list for the
+// two windows, no second one made (and no second question asked).
+TEST_F(ViewerMenus, WindowNewSharesTheMessageSummary) {
+  Start();
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  auto* summary = new CMsgSummary(SimMessageListNew(), window);
+  SetWindowMessageSummary(window, summary);
+  ASSERT_TRUE(Pick(57648));  // Window New
+  ZAzizeVode* second = ActiveZovadView();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->m_plotWindow, window);
+  EXPECT_EQ(WindowMessageSummary(second->m_plotWindow), summary);
+  EXPECT_EQ(summary->windows, (std::vector<PlotWindow*>{window, second->m_plotWindow}));
 }
 
 // A window that becomes active while a session is recorded is named in
@@ -634,6 +683,27 @@ TEST_F(ViewerMenusStepped, SelectSectionsOfThePerformanceDialogRebuildTheTablesA
 
 // The Performance Direct tool button ends the analysis as the menu's end
 // does: the cursors, which stood on its traces, are hidden.
+// Performance Direct starts the analysis with the view history emptied:
+// the views kept were of the time axis the analysis replaces.
+TEST_F(ViewerMenusStepped, PerformanceDirectEmptiesTheViewHistory) {
+  constexpr UINT kToolPerformance = 32947;
+  int line = 0, replaced = 0;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "", "peak(1) = y1 {1|sfmax!1}", &line, &replaced), 0);
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  const int current = CurrentPlotData()->currentPlot;
+  ASSERT_EQ(ZoomPush(current), 1);
+  ASSERT_EQ(ZoomHistoryEmpty(current), 0);
+  app_->m_pMainWnd->SendMessage(WM_COMMAND, kToolPerformance);
+  td::RunUntilIdle();
+  window->MakeRecordsCurrent();
+  ASSERT_EQ(CurrentPlotData()->plots[CurrentPlotData()->currentPlot]->xAxis->performance, 1);
+  // The analysis is shown in a plot of its own behind the time plot, whose
+  // history goes too.
+  ASSERT_EQ(CurrentPlotData()->plotCount, 2);
+  for (int i = 0; i < CurrentPlotData()->plotCount; ++i) EXPECT_EQ(ZoomHistoryEmpty(i), 1) << i;
+}
+
 TEST_F(ViewerMenusStepped, PerformanceDirectEndsWithTheCursorsHidden) {
   constexpr UINT kToolPerformance = 32947, kCursorDisplay = 32796;
   const auto send = [this](UINT id) {
