@@ -21,6 +21,7 @@
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/zovad_app.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/viewer_in_process.h"
 
 namespace {
 namespace dropped_files_test {
@@ -45,24 +46,14 @@ class DroppedFiles : public simulatedfiles::SimulatedSuite<DroppedFiles> {
     td::ClearMessageBoxLog();
     fs::copy_file(files_->host("work/sine_10k.dat"), dir_.host("work/sine_10k.dat"));
     // The viewer without a file, recording its commands.
-    app_ = new CZovadApp;
-    app_->SetCommandLine({"zovad"});
-    ASSERT_TRUE(app_->InitInstance());
-    td::RunUntilIdle();
+    ASSERT_TRUE(viewer_.Start({"zovad"}));
     ASSERT_EQ(ActiveZovadView(), nullptr);
     ASSERT_EQ(StartCommandLog(dir_.win("work/rec.cmd").c_str()), 1);
   }
   void TearDown() override {
-    if (app_) {
+    if (viewer_.app()) {
       StopCommandLog();
-      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
-      td::RunUntilIdle();
-      app_->ExitInstance();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      delete app_;
-      app_ = nullptr;
+      viewer_.Stop();
     }
     td::ClearDialogScripts();
     DesktopReset();
@@ -73,7 +64,7 @@ class DroppedFiles : public simulatedfiles::SimulatedSuite<DroppedFiles> {
   // not take files itself: the drop goes up to the frame). False when no
   // window took the drop.
   bool Drop(const std::vector<std::string>& files) {
-    auto* frame = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(viewer_.app()->m_pMainWnd);
     if (!frame || !frame->m_hWndMDIClient) return false;
     RECT client{};
     GetClientRect(frame->m_hWndMDIClient, &client);
@@ -90,7 +81,7 @@ class DroppedFiles : public simulatedfiles::SimulatedSuite<DroppedFiles> {
     return lines;
   }
 
-  CZovadApp* app_ = nullptr;
+  viewerinprocess::InProcessViewer viewer_;
 };
 
 TEST_F(DroppedFiles, ADroppedDataFileOpensInAPlotWindowAsFileOpenOpensIt) {

@@ -72,12 +72,24 @@ HandSection Hump() {
 
 void Define(const std::string& text) { ASSERT_EQ(GoalFunctionsRead(nullptr, "test", text.c_str(), nullptr, nullptr), 0); }
 
-TEST(GoalEvaluate, RiseTimeOfARampIsEightTenthsOfItsRise) {
+// The goal function most tests define: the time from 10 % to 90 % of the rise.
+constexpr const char* kRiseTime = "risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}";
+
+// What a goal evaluation runs in: a host recording its boxes, a viewer
+// context of its own in the slot (the goal-function list), and a document
+// made of the sections, current and attached to a windowless plot. Made
+// and gone in that order.
+struct GoalBench {
+  explicit GoalBench(const std::vector<HandSection>& sections) : hand(sections), plot(hand.doc) {}
   tracetest::RecordingHost host;
   goaltest::ContextInSlot slot;
-  HandDocument hand({Ramp()});
-  tracetest::TracePlot plot(hand.doc);
-  Define("risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}");
+  HandDocument hand;
+  tracetest::TracePlot plot;
+};
+
+TEST(GoalEvaluate, RiseTimeOfARampIsEightTenthsOfItsRise) {
+  GoalBench bench({Ramp()});
+  Define(kRiseTime);
   std::string display;
   // 10 % of the rise is reached at 0.1 T, 90 % at 0.9 T.
   EXPECT_NEAR(GoalExprEvaluate("risetime(V(1))", &display, 0), 0.8 * kT, 1e-12);
@@ -91,7 +103,7 @@ TEST(GoalEvaluate, RiseTimeOfARampIsEightTenthsOfItsRise) {
   EXPECT_NEAR(argument->marks[0].y, 0.1, 1e-9);
   EXPECT_STREQ(argument->marks[1].label, "P2");
   EXPECT_NEAR(argument->marks[1].x, 0.9 * kT, 1e-12);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
   GoalResultTracesFree();
 }
 
@@ -100,11 +112,8 @@ TEST(GoalEvaluate, RiseTimeOfARampIsEightTenthsOfItsRise) {
 // unit is 'x') and the x variable's direction, so that a copy of it shown on
 // a plot computes again: 2 V(1) of the ramp is 1 at 0.5 T, 2 from T on.
 TEST(GoalEvaluate, AnArgumentTraceCarriesItsCodeAndComputesAgain) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Ramp()});
-  tracetest::TracePlot plot(hand.doc);
-  Define("risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}");
+  GoalBench bench({Ramp()});
+  Define(kRiseTime);
   std::string display;
   ASSERT_NEAR(GoalExprEvaluate("risetime(V(1)*2)", &display, 0), 0.8 * kT, 1e-12);
   ASSERT_EQ(GoalResultTraces().size(), 1u);
@@ -118,7 +127,7 @@ TEST(GoalEvaluate, AnArgumentTraceCarriesItsCodeAndComputesAgain) {
   EXPECT_EQ(std::vector<std::int32_t>(copy->codeLists[0], copy->codeLists[0] + code.size()), code);
   EXPECT_EQ(copy->constants[0], 2);
   EXPECT_EQ(copy->unitLetter, 'x');
-  EXPECT_EQ(copy->dataWord, plot.plot->xVariable->dataWord);
+  EXPECT_EQ(copy->dataWord, bench.plot.plot->xVariable->dataWord);
   EXPECT_EQ(copy->sourceRowCount, 201);
   EXPECT_EQ(copy->pointCount, 201);
   std::free(copy->values);
@@ -127,18 +136,15 @@ TEST(GoalEvaluate, AnArgumentTraceCarriesItsCodeAndComputesAgain) {
   EXPECT_NEAR(copy->values[50], 1.0, 1e-12);
   EXPECT_NEAR(copy->values[150], 2.0, 1e-12);
   TraceFree(copy);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
 }
 
 TEST(GoalEvaluate, TheCallCompilesToItsArgumentsSearchesAndExpression) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Ramp()});
-  tracetest::TracePlot plot(hand.doc);
-  Define("risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}");
-  plot.plot->xAxis->performance = 1;
-  const std::vector<PlotTrace*> traces = plot.Parse("risetime(V(1))");
-  plot.plot->xAxis->performance = 0;
+  GoalBench bench({Ramp()});
+  Define(kRiseTime);
+  bench.plot.plot->xAxis->performance = 1;
+  const std::vector<PlotTrace*> traces = bench.plot.Parse("risetime(V(1))");
+  bench.plot.plot->xAxis->performance = 0;
   ASSERT_EQ(traces.size(), 1u);
   // -42, the argument (column 1) and -38 0, -37 and the goal's id 1, then
   // x2 - x1 over the goal's variables (x2 made first: index 0).
@@ -148,24 +154,21 @@ TEST(GoalEvaluate, TheCallCompilesToItsArgumentsSearchesAndExpression) {
   EXPECT_EQ(traces[0]->kind, 3);
   ASSERT_EQ(traces[0]->goalArgCount, 1);
   EXPECT_STREQ(traces[0]->goalArgs[0].expression, "V(1)");
-  EXPECT_EQ(slot.context->goalArgCounter, 1);
+  EXPECT_EQ(bench.slot.context->goalArgCounter, 1);
 
   // Outside the performance analysis a goal-function call is no function.
-  EXPECT_TRUE(plot.Parse("risetime(V(1))").empty());
+  EXPECT_TRUE(bench.plot.Parse("risetime(V(1))").empty());
 }
 
 // Each trace parameter forced to decibels is taken in decibels on its own:
 // DB goes onto both arguments (the second is not left linear because the
 // first already holds one), and both arguments carry the dB flag.
 TEST(GoalEvaluate, EveryForcedDecibelArgumentGetsItsOwnDb) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Ramp()});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({Ramp()});
   Define("two(1,2) = y1-y2\n*#ForceDBArg1#*\n*#ForceDBArg2#*\n{1|sfma!1;2|sfma!2}");
-  plot.plot->xAxis->performance = 1;
-  const std::vector<PlotTrace*> traces = plot.Parse("two(V(1),V(1)*2)");
-  plot.plot->xAxis->performance = 0;
+  bench.plot.plot->xAxis->performance = 1;
+  const std::vector<PlotTrace*> traces = bench.plot.Parse("two(V(1),V(1)*2)");
+  bench.plot.plot->xAxis->performance = 0;
   ASSERT_EQ(traces.size(), 1u);
   ASSERT_EQ(traces[0]->goalArgCount, 2);
   EXPECT_EQ(traces[0]->goalArgs[0].dbFlag, 1);
@@ -174,14 +177,11 @@ TEST(GoalEvaluate, EveryForcedDecibelArgumentGetsItsOwnDb) {
   const std::vector<std::int32_t> expected{kOpGoalStart, 1, kOpDb, kOpGoalArgument, 0, 1, kOpConstant, 0,
                                            kOpMultiply, kOpDb, kOpGoalArgument, 1, kOpGoalCall, 1};
   EXPECT_EQ(std::vector<std::int32_t>(traces[0]->codeLists[0], traces[0]->codeLists[0] + expected.size()), expected);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
 }
 
 TEST(GoalEvaluate, MarkedPointAverageOverTheWholeAndTheMiddleHalf) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Square()});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({Square()});
   // The marks in falling order (8, then 2): MPAVG takes them either way.
   Define("whole(1) = MPAVG(x1, x2) {1|sfxv(8)!1 sbxv(2)!2}\n"
          "half(1) = mpavg(X1,x2,0.5) {1|sfxv(8)!1 sbxv(2)!2}");
@@ -193,7 +193,7 @@ TEST(GoalEvaluate, MarkedPointAverageOverTheWholeAndTheMiddleHalf) {
   // f = 0.5: the window 3.5..6.5; the ends interpolated: 12.5 and 42.5;
   // trapezoids 7.125 + 20.5 + 30.5 + 19.625 = 77.75 over the width 3.
   EXPECT_NEAR(GoalExprEvaluate("half(V(1))", &display, 0), 77.75 / 3, 1e-12);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
   GoalResultTracesFree();
   // Two marks at one x: the window is a point, the mean of its two ends.
   const double x[] = {0, 1, 2}, y[] = {0, 10, 20};
@@ -206,10 +206,7 @@ TEST(GoalEvaluate, MarkedPointAverageOverTheWholeAndTheMiddleHalf) {
 // Eight marked points (!1 .. !8) all land: the variables x1 .. y8 and the
 // trace's marks P1 .. P8. On x^2 over 0..10, xv(k) finds x = k, y = k^2.
 TEST(GoalEvaluate, EightMarksAllLandInTheVariablesAndOnTheTrace) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Square()});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({Square()});
   std::string body;
   for (int k = 1; k <= 8; ++k) body += "sfxv(" + std::to_string(k) + ")!" + std::to_string(k) + " ";
   Define("eight(1) = y8 - x8 + x1 {1|" + body + "}");
@@ -224,7 +221,7 @@ TEST(GoalEvaluate, EightMarksAllLandInTheVariablesAndOnTheTrace) {
     EXPECT_NEAR(argument->marks[k - 1].x, k, 1e-12);
     EXPECT_NEAR(argument->marks[k - 1].y, k * k, 1e-9);
   }
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
   GoalResultTracesFree();
 }
 
@@ -233,8 +230,6 @@ TEST(GoalEvaluate, EightMarksAllLandInTheVariablesAndOnTheTrace) {
 // each) still runs whole. On y = x over -5e-5 .. 5e-5 every xv(p) search
 // stays on x = p.
 TEST(GoalEvaluate, ABodyLongerAfterItsParametersStillRuns) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
   HandSection line;
   tracetest::HandColumn v{{"V(1)"}, {}, {}};
   for (int i = -50; i <= 50; ++i) {
@@ -242,15 +237,14 @@ TEST(GoalEvaluate, ABodyLongerAfterItsParametersStillRuns) {
     v.re.push_back(i * 1e-6);
   }
   line.columns.push_back(v);
-  HandDocument hand({line});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({line});
   std::string body;
   for (int k = 1; k <= 8; ++k) body += "sfxv(p)!" + std::to_string(k) + " ";
   Define("grow(1, p) = x8 + y1 {1|" + body + "}");
   std::string display;
   const double p = -1.2345679e-05;
   EXPECT_NEAR(GoalExprEvaluate("grow(V(1), -1.2345679e-05)", &display, 0), 2 * p, 1e-15);
-  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  EXPECT_TRUE(bench.host.boxes.empty()) << bench.host.boxes[0];
   ASSERT_EQ(GoalResultTraces().size(), 1u);
   EXPECT_EQ(GoalResultTraces()[0]->markCount, 8);
   GoalResultTracesFree();
@@ -259,10 +253,7 @@ TEST(GoalEvaluate, ABodyLongerAfterItsParametersStillRuns) {
 // A named parameter is replaced in the search text only where its name
 // stands as a whole identifier: "p" leaves "sfpe" and "2p" alone.
 TEST(GoalEvaluate, NamedParametersReplaceWholeIdentifiersOnly) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Hump()});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({Hump()});
   Define("at(1, p) = x1 {1|sfpe!2 sble(p)!1}");
   GoalFunction* at = GoalFunctionFindByName("at");
   at->namedArgs[0].value = 0.75;
@@ -273,7 +264,7 @@ TEST(GoalEvaluate, NamedParametersReplaceWholeIdentifiersOnly) {
   // Backwards from the peak at 0.5 the hump falls to 0.75 where
   // (2x - 1)^2 = 0.25: at x = 0.25.
   EXPECT_NEAR(GoalExprEvaluate("at(V(1), 0.75)", &display, 0), 0.25, 1e-12);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
   GoalResultTracesFree();
 }
 
@@ -315,33 +306,24 @@ TEST(GoalEvaluate, RefusalsShowTheirMessages) {
   };
   const std::vector<Case> cases = {
       {"", "risetime(V(1))", "Kestrava|Error: no Goal Functions are defined"},
-      {"risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}", "D(risetime(V(1)))",
-       "Kestrava|You can't take the derivative of a Goal Function"},
-      {"risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}", "S(risetime(V(1)))",
-       "Kestrava|You can't take the integral of a Goal Function"},
-      {"risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}", "MAX(risetime(V(1)))",
-       "Kestrava|You can't take the MAX of a Goal Function"},
+      {kRiseTime, "D(risetime(V(1)))", "Kestrava|You can't take the derivative of a Goal Function"},
+      {kRiseTime, "S(risetime(V(1)))", "Kestrava|You can't take the integral of a Goal Function"},
+      {kRiseTime, "MAX(risetime(V(1)))", "Kestrava|You can't take the MAX of a Goal Function"},
       {"never(1)=x1 {1|sfle(5)!1}", "never(V(1))",
        "Kestrava|Goal Function not evaluated due to Goal Function search failure"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    tracetest::RecordingHost host;
-    goaltest::ContextInSlot slot;
-    HandDocument hand({Ramp()});
-    tracetest::TracePlot plot(hand.doc);
+    GoalBench bench({Ramp()});
     if (!c.definitions.empty()) Define(c.definitions);
     std::string display;
     EXPECT_EQ(GoalExprEvaluate(c.text.c_str(), &display, 0), 1e31);
-    ASSERT_FALSE(host.boxes.empty());
-    EXPECT_EQ(host.boxes[0], c.message);
+    ASSERT_FALSE(bench.host.boxes.empty());
+    EXPECT_EQ(bench.host.boxes[0], c.message);
     GoalResultTracesFree();
   }
   // A goal function may be the argument of ABS.
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Ramp()});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({Ramp()});
   Define("fall(1)=x1-x2 {1|sf/^/le(10%)!1 sfle(90%)!2}");
   std::string display;
   EXPECT_NEAR(GoalExprEvaluate("ABS(fall(V(1)))*2", &display, 0), 1.6 * kT, 1e-12);
@@ -349,11 +331,8 @@ TEST(GoalEvaluate, RefusalsShowTheirMessages) {
 }
 
 TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Ramp()});
-  tracetest::TracePlot plot(hand.doc);
-  Define("risetime(1)=x2-x1 {1|sf/^/le(10%)!1 sfle(90%)!2}");
+  GoalBench bench({Ramp()});
+  Define(kRiseTime);
   kstv::testing::TestDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.host(""));
@@ -366,7 +345,7 @@ TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken
   CurrentPlotData()->saveEval = 0;
   std::stringstream log;
   log << std::ifstream(kEvaluationLogName).rdbuf();
-  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  EXPECT_TRUE(bench.host.boxes.empty()) << bench.host.boxes[0];
   // A log the disk does not take (/dev/full fails every write) is said.
   std::filesystem::create_directory(dir.host("full"));
   std::filesystem::create_symlink("/dev/full", dir.host("full/") + kEvaluationLogName);
@@ -377,7 +356,7 @@ TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken
   std::filesystem::current_path(before);
   EXPECT_TRUE(noLog);
   EXPECT_EQ(log.str(), "risetime(V(1)) = 0.0008\nrisetime(V(1))*2 = 0.0016\n");
-  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Zovad|Error in writing to zovad.evl file.  Aborted!"}));
+  EXPECT_EQ(bench.host.boxes, (std::vector<std::string>{"Zovad|Error in writing to zovad.evl file.  Aborted!"}));
   GoalResultTracesFree();
 }
 
@@ -385,10 +364,7 @@ TEST(GoalEvaluate, SaveEvalAppendsALinePerEvaluationToTheLogAndSaysALineNotTaken
 // stepped over, no P9, P0 or P12 lands on the trace, and the goal's value
 // still comes from the one mark it names (x1 = 3 on y = x^2).
 TEST(GoalEvaluate, OnlyPointNumbersOneToEightMark) {
-  tracetest::RecordingHost host;
-  goaltest::ContextInSlot slot;
-  HandDocument hand({Square()});
-  tracetest::TracePlot plot(hand.doc);
+  GoalBench bench({Square()});
   Define("odd(1) = x1 {1|sfxv(2)!9 sfxv(4)!0 sfxv(5)!12 sfxv(3)!1}");
   std::string display;
   EXPECT_NEAR(GoalExprEvaluate("odd(V(1))", &display, 0), 3, 1e-12);
@@ -397,7 +373,7 @@ TEST(GoalEvaluate, OnlyPointNumbersOneToEightMark) {
   ASSERT_EQ(argument->markCount, 1);
   EXPECT_EQ(std::string(argument->marks[0].label), "P1");
   EXPECT_NEAR(argument->marks[0].x, 3, 1e-12);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(bench.host.boxes.empty());
   GoalResultTracesFree();
 }
 

@@ -23,6 +23,7 @@
 #include "zovad/program/plot_view.h"
 #include "zovad/program/zovad_app.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/viewer_in_process.h"
 
 namespace {
 namespace plot_view_mouse_test {
@@ -43,10 +44,7 @@ class PlotViewMouse : public simulatedfiles::SimulatedSuite<PlotViewMouse> {
     DesktopReset();
     g_plotMouse = PlotMouseState{};
     fs::copy_file(files_->host("work/sine_divider.dat"), dir_.host("work/sine_divider.dat"));
-    app_ = new CZovadApp;
-    app_->SetCommandLine({"zovad", dir_.win("work/sine_divider.dat")});
-    ASSERT_TRUE(app_->InitInstance());
-    td::RunUntilIdle();
+    ASSERT_TRUE(viewer_.Start({"zovad", dir_.win("work/sine_divider.dat")}));
     ASSERT_NE(ActiveZovadView(), nullptr);
     Window();
     ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
@@ -57,15 +55,7 @@ class PlotViewMouse : public simulatedfiles::SimulatedSuite<PlotViewMouse> {
     ASSERT_EQ(Window()->CursorCommand(1, 0), 1);
   }
   void TearDown() override {
-    if (app_) {
-      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
-      td::RunUntilIdle();
-      app_->ExitInstance();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      delete app_;
-    }
+    viewer_.Stop();
     g_plotMouse = PlotMouseState{};
     // A tool set by a test that failed half-way waits for no other test.
     g_labelTool = LabelToolState{};
@@ -97,7 +87,7 @@ class PlotViewMouse : public simulatedfiles::SimulatedSuite<PlotViewMouse> {
   }
   static const CursorRecord& Cursor1() { return g_plotCurrent.cursors->cursors[0]; }
 
-  CZovadApp* app_ = nullptr;
+  viewerinprocess::InProcessViewer viewer_;
 };
 
 TEST_F(PlotViewMouse, AClickWhileThePlotHasTheKeysPutsCursor1There) {

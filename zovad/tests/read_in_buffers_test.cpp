@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
-#include "platform/framework/wnd.h"
 #include "platform/testing/testdir.h"
-#include "platform/window/testdriver.h"
-#include "platform/window/window.h"
 #include "plot/window/plot_window_list.h"
 #include "simulator/datafile/datfile.h"
 #include "zovad/data/data_file_entry.h"
-#include "zovad/program/zovad_app.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/viewer_in_process.h"
 
 namespace {
 namespace read_in_buffers_test {
 
 namespace fs = std::filesystem;
-namespace td = kstv::testdriver;
 
 class ReadInBuffersOptions : public simulatedfiles::SimulatedSuite<ReadInBuffersOptions> {
  public:
@@ -49,10 +45,7 @@ class ReadInBuffersOptions : public simulatedfiles::SimulatedSuite<ReadInBuffers
   void Start(std::vector<std::string> options, int* size, int* count) {
     options.insert(options.begin(), "zovad");
     options.push_back(dir_.win("work/temp_divider.dat"));
-    app_ = new CZovadApp;
-    app_->SetCommandLine(options);
-    ASSERT_TRUE(app_->InitInstance());
-    td::RunUntilIdle();
+    ASSERT_TRUE(viewer_.Start(options));
     const DataFileEntry* entry = DataFileListHead();
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->file, nullptr);
@@ -60,21 +53,14 @@ class ReadInBuffersOptions : public simulatedfiles::SimulatedSuite<ReadInBuffers
     *count = entry->file->pageCount;
   }
   void Stop() {
-    if (!app_) return;
-    if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
-    td::RunUntilIdle();
-    app_->ExitInstance();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    delete app_;
-    app_ = nullptr;
+    if (!viewer_.app()) return;
+    viewer_.Stop();
     // The next tests number their plot windows from A again, before the
     // viewer starts.
     g_plotWindowCounters = PlotWindowCounters{};
   }
 
-  CZovadApp* app_ = nullptr;
+  viewerinprocess::InProcessViewer viewer_;
 };
 
 TEST_F(ReadInBuffersOptions, ReachTheDataFileNamedOnTheCommandLine) {

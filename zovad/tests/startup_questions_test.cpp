@@ -16,6 +16,7 @@
 #include "zovad/program/plot_view.h"
 #include "zovad/program/zovad_app.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/viewer_in_process.h"
 
 namespace {
 namespace startup_questions_test {
@@ -37,20 +38,12 @@ class StartUpQuestions : public simulatedfiles::SimulatedSuite<StartUpQuestions>
     td::ClearMessageBoxLog();
   }
   void TearDown() override {
-    if (app_) {
-      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
-      td::RunUntilIdle();
-      app_->ExitInstance();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      delete app_;
-    }
+    viewer_.Stop();
     td::ClearMessageBoxLog();
     DesktopReset();
     SimulatedSuite::TearDown();
   }
-  CZovadApp* app_ = nullptr;
+  viewerinprocess::InProcessViewer viewer_;
 };
 
 TEST_F(StartUpQuestions, TheMessagesQuestionComesBeforeTheLocalPrbOffer) {
@@ -58,10 +51,7 @@ TEST_F(StartUpQuestions, TheMessagesQuestionComesBeforeTheLocalPrbOffer) {
   dir_.write("work/zovad.mac", "Twice(a) = a*2\n");
   td::QueueMessageBoxAnswer(IDNO);
   td::QueueMessageBoxAnswer(IDNO);
-  app_ = new CZovadApp;
-  app_->SetCommandLine({"zovad", dir_.win("work/run.dat")});
-  ASSERT_TRUE(app_->InitInstance());
-  td::RunUntilIdle();
+  ASSERT_TRUE(viewer_.Start({"zovad", dir_.win("work/run.dat")}));
   ASSERT_NE(ActiveZovadView(), nullptr);
   std::vector<std::string> titles;
   for (const std::string& box : td::MessageBoxLog()) titles.push_back(box.substr(0, box.find('|')));
