@@ -532,9 +532,10 @@ void ZAzizeVode::OnPerformance() {
     if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
     PerformanceAnalysisEnd();
   } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier) {
-    // The views kept were of the x axis the analysis replaces.
-    ZoomClear();
-    PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    // The views kept were of the x axis the analysis replaces; a refused
+    // start replaces nothing.
+    const int from = CurrentPlotData()->currentPlot;
+    if (PerformanceAnalysisStart(from, 0, 0, nullptr, nullptr, nullptr, nullptr) == 1) ZoomClear(from);
   } else {
     return;
   }
