@@ -400,10 +400,8 @@ int CXAxisDlg::Apply() {
   ZoomPush(plotIndex);
   // Leaving performance analysis, then the Fourier view.
   if (x.performance && (fourier || !perfAnalysis)) {
-    // The cursors stand on the performance traces, which go.
-    if (plot->window && plot->window->cursorMode != 0) plot->window->CursorCommand(0, 0);
     ZoomClear(plotIndex);
-    PerformanceAnalysisEnd();
+    PerformanceAnalysisEndHidingCursors(plot->window);
     CommandLogPrintf("%s %s\n", kXKeywords[5].text, kXKeywords[9].text);
     changed = true;
   }

@@ -528,9 +528,8 @@ void ZAzizeVode::OnPerformance() {
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
   if (p->xAxis->performance) {
-    // As the menu's end: the cursors stand on this plot's performance traces.
-    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
-    PerformanceAnalysisEnd();
+    // As the menu's end.
+    PerformanceAnalysisEndHidingCursors(m_plotWindow);
   } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier) {
     // The views kept were of the x axis the analysis replaces; a refused
     // start replaces nothing.
@@ -548,9 +547,7 @@ void ZAzizeVode::OnPerformanceAnalysis() {
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
   if (p->xAxis->performance) {
-    // The cursors stand on this plot's performance traces.
-    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
-    PerformanceAnalysisEnd();
+    PerformanceAnalysisEndHidingCursors(m_plotWindow);
   }
   else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
     RunPerfAnalysisDialog();
