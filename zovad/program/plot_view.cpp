@@ -730,8 +730,6 @@ void ZAzizeVode::OnCopyToClipboard() {
   if (MakeCurrent()) OnCopyPlotToClipboard();
 }
 
-void ZAzizeVode::OnUpdateHasPlot(CCmdUI* ui) { ui->Enable(MakeCurrent() && CurrentPlot() != nullptr); }
-
 void ZAzizeVode::OnUpdateEvalGoal(CCmdUI* ui) {
   ZovadDocument* doc = MakeCurrent() ? Document() : nullptr;
   ui->Enable(doc && !doc->sections.empty() && !DataAllSectionsDigital(*doc));
