@@ -108,10 +108,16 @@ int ZoomPrevious() {
 }
 
 void ZoomClear() {
-  PlotWindowData* w = CurrentPlotData();
+  const PlotWindowData* w = CurrentPlotData();
   if (!w || w->plotCount <= 0) return;
-  int first = 0, last = 0;
-  PlotGetGroup(w->currentPlot, &first, &last);
+  ZoomClear(w->currentPlot);
+}
+
+void ZoomClear(int plotIndex) {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || plotIndex < 0 || plotIndex >= w->plotCount) return;
+  int first = 0, last = -1;
+  PlotGetGroup(plotIndex, &first, &last);
   for (int i = first; i <= last; ++i) {
     Plot* p = w->plots[i];
     if (p && p->viewHistory) p->viewHistory->count = 0;

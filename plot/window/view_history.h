@@ -15,8 +15,10 @@ int ZoomPush(int plotIndex);
 // axis, as user ranges), lays out the group and the window and redraws.
 // 0 when the current plot's history is empty (nothing happens), else 1.
 int ZoomPrevious();
-// Empties the histories of every plot of the current plot's group.
+// Empties the histories of every plot of the current plot's group, or of
+// the group of plot plotIndex.
 void ZoomClear();
+void ZoomClear(int plotIndex);
 // 1 when plot plotIndex has no earlier view to go back to.
 int ZoomHistoryEmpty(int plotIndex);
 // Two records are equal when all eight values are.

@@ -19,10 +19,7 @@ namespace {
 PlotTrace* XVariableNew(const DUzavuZer& document) {
   PlotTrace* t = TraceNew();
   if (!t) return nullptr;
-  const char* name = !document.analogTable.empty() && document.analogTable[0].names &&
-                             !document.analogTable[0].names->empty()
-                         ? (*document.analogTable[0].names)[0].c_str()
-                         : "";
+  const char* name = SweepName(&document) ? SweepName(&document) : "";
   t->kind = 1;
   t->text = PlotStrDup(name);
   t->codeLists = static_cast<std::int32_t**>(PlotAlloc(sizeof(std::int32_t*)));

@@ -54,14 +54,6 @@ void ReferToList(XAxisData& xData, XValueList* list) {
   xData.xInUse = xData.xSaved = list;
 }
 
-// The name of the data's own sweep variable (the first analog variable), or
-// null when there is none.
-const char* SweepName(const DUzavuZer* doc) {
-  if (!doc || doc->analogTable.empty() || !doc->analogTable[0].names || doc->analogTable[0].names->empty())
-    return nullptr;
-  return (*doc->analogTable[0].names)[0].c_str();
-}
-
 // The x variable over the x data in use again, as the plain sweep variable:
 // one code list that reads data variable 0, the sweep variable's name and
 // unit letter (the axis title and unit then say what the values are), its

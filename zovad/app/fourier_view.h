@@ -7,8 +7,10 @@
 // Switches the group of plot plotIndex of the current window to the
 // Fourier view. keep 0 saves the x axis's settings first and rebuilds the
 // traces afterwards; keep 1 does neither (a display being restored). 1 when
-// the view is on, 0 after "Not enough memory for Fourier.  Action aborted!"
-// (nothing is changed then).
+// the view is on, 0 after "Not enough memory for Fourier.  Action aborted!".
+// A grid or twiddles that cannot be made change nothing; a failure after
+// them (the x axis's layout, or with keep 0 the traces' rebuilding) leaves
+// the group in the Fourier view, the y axes' settings saved.
 int FourierOn(int plotIndex, int keep);
 
 // Switches the group of plot plotIndex back from the Fourier view. rebuild 1

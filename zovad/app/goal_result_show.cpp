@@ -78,7 +78,9 @@ void GoalResultShow(const char* name, double value, int restoring) {
       if (!AddPlotFor(w, result)) return;
       added = true;
     }
-  } else {
+  } else if (!restoring) {
+    // A restore has just set the plot up as its display has it: its axes,
+    // ranges and titles stay.
     Reset(w->plots[w->currentPlot]);
   }
   const int index = w->currentPlot;

@@ -6,7 +6,7 @@
 
 // Shows value under display name in the current plot of the current
 // window; nothing without a goal-result plot on it. A plot in use gets a
-// new plot after its group unless restoring (then it is used as it is); a
-// plot not in use is reset to one automatic linear y axis first. Unless
-// restoring, the window is redrawn.
+// new plot after its group unless restoring; a plot not in use is reset to
+// one automatic linear y axis first unless restoring. Restoring, the plot
+// is used as it is, and the window is not redrawn.
 void GoalResultShow(const char* name, double value, int restoring);

@@ -19,6 +19,7 @@
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_list_edit.h"
+#include "plot/window/plot_window.h"
 #include "plot/window/window_layout.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/fourier_view.h"
@@ -419,6 +420,11 @@ int PerformanceAnalysisAtStartUp() {
   const int plot = w->currentPlot;
   if (PerformanceAnalysisStart(plot, 0, 1, nullptr, nullptr, nullptr, nullptr) != 1) return 0;
   return PerformanceAnalysisStart(plot, 0, 0, nullptr, nullptr, nullptr, nullptr) == 1;
+}
+
+void PerformanceAnalysisEndHidingCursors(PlotWindow* window) {
+  if (window && window->cursorMode != 0) window->CursorCommand(0, 0);
+  PerformanceAnalysisEnd();
 }
 
 void PerformanceAnalysisEnd() {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class PlotWindow;
+
 // What changes from one section to the next, in order of precedence.
 enum : int {
   kPerformanceTemperature = 1,
@@ -32,6 +34,10 @@ int PerformanceAnalysisStart(int plotIndex, int reuse, int mode, std::string* ti
 // own messages shown). 1 when it started.
 int PerformanceAnalysisAtStartUp();
 void PerformanceAnalysisEnd();
+// The user's end: the cursors of window, which stand on the performance
+// traces that go, are hidden first (when window shows them), then the
+// analysis ends.
+void PerformanceAnalysisEndHidingCursors(PlotWindow* window);
 
 // The stepped parameter's name of a section title holding "Step" ("Step
 // param RVAL = 5" gives "RVAL", "Step R R1 = 2" gives "R(R1)"); empty when

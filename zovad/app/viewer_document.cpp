@@ -63,6 +63,12 @@ int DataAllSectionsDigital(const DUzavuZer& doc) {
   return 1;
 }
 
+const char* SweepName(const DUzavuZer* doc) {
+  if (!doc || doc->analogTable.empty() || !doc->analogTable[0].names || doc->analogTable[0].names->empty())
+    return nullptr;
+  return (*doc->analogTable[0].names)[0].c_str();
+}
+
 int SectionCountAnalog(const DUzavuZer* doc) {
   if (!doc) return 0;
   return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(), [](const DataSection* s) {

@@ -127,6 +127,9 @@ int DataAllSectionsDigital(const DUzavuZer& document);
 // parameter); 0 without a document.
 int SectionCountAnalog(const DUzavuZer* document);
 int SectionCountNested(const DUzavuZer* document);
+// The name of the data's own sweep variable (the first analog variable),
+// or null without a document or analog variables.
+const char* SweepName(const DUzavuZer* document);
 // Sets the current viewer context's displayKind from the analysis of the
 // document's first selected section: 1 AC, 2 DC, 4 transient with one
 // section selected, 8, 16, 32 with several; anything else leaves it.

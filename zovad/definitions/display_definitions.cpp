@@ -439,10 +439,7 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
       // own axis: such a view is made again over the first section's x
       // variable.
       std::string text = dp.xAxis.text;
-      if (dp.xAxis.fourier || dp.xAxis.performance)
-        text = doc && !doc->analogTable.empty() && doc->analogTable[0].names && !doc->analogTable[0].names->empty()
-                   ? (*doc->analogTable[0].names)[0]
-                   : "";
+      if (dp.xAxis.fourier || dp.xAxis.performance) text = SweepName(doc) ? SweepName(doc) : "";
       if (!text.empty() && strcasecmp(shown, text.c_str()) != 0) {
         if (severalFiles && text.find('@') == std::string::npos) text += "@1";
         XAxisSetVariable(text.c_str(), 3);

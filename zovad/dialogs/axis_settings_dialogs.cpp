@@ -131,15 +131,6 @@ std::string SweepName() {
   return !s->analogNames.empty() && !s->analogNames[0].empty() ? s->analogNames[0][0] : s->sweepName;
 }
 
-// The group's view histories emptied.
-void ZoomClear(int plotIndex) {
-  int first = 0, last = -1;
-  PlotGetGroup(plotIndex, &first, &last);
-  PlotWindowData* data = CurrentPlotData();
-  for (int i = first; i <= last && data; ++i)
-    if (data->plots[i] && data->plots[i]->viewHistory) data->plots[i]->viewHistory->count = 0;
-}
-
 void RelayoutAndRedraw(int plotIndex) {
   PlotWindowData* data = CurrentPlotData();
   if (!data || !data->plots[0]) return;
@@ -409,10 +400,8 @@ int CXAxisDlg::Apply() {
   ZoomPush(plotIndex);
   // Leaving performance analysis, then the Fourier view.
   if (x.performance && (fourier || !perfAnalysis)) {
-    // The cursors stand on the performance traces, which go.
-    if (plot->window && plot->window->cursorMode != 0) plot->window->CursorCommand(0, 0);
     ZoomClear(plotIndex);
-    PerformanceAnalysisEnd();
+    PerformanceAnalysisEndHidingCursors(plot->window);
     CommandLogPrintf("%s %s\n", kXKeywords[5].text, kXKeywords[9].text);
     changed = true;
   }

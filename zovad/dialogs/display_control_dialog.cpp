@@ -161,9 +161,9 @@ void CDisplayControlDlg::RemoveLineOf(const std::string& displayName) {
   }
 }
 
-std::string CDisplayControlDlg::AskFile(unsigned titleId, const char* keyword, int mustExist) {
+std::string CDisplayControlDlg::AskFile(unsigned titleId, const char* keyword) {
   FileSelectState state;
-  state.flags = kFileSelectKeepDirectory | (mustExist ? kFileSelectMustExist : 0);
+  state.flags = kFileSelectKeepDirectory;
   std::snprintf(state.defaultExtension, sizeof state.defaultExtension, ".prb");
   std::snprintf(state.baseName, sizeof state.baseName, "*");
   GetCurrentDirectory(sizeof state.initialDirectory, state.initialDirectory);
@@ -199,7 +199,7 @@ void CDisplayControlDlg::SaveAction(bool toFile) {
   }
   // Without a chosen file (Cancel) nothing happens; without a current .prb
   // file the save fails and says so.
-  const std::string target = toFile ? AskFile(kTSaveToTitle, kKeywords[0].Text(kKeySaveFile), 0) : current;
+  const std::string target = toFile ? AskFile(kTSaveToTitle, kKeywords[0].Text(kKeySaveFile)) : current;
   if (toFile && target.empty()) return;
   if (!SaveDisplay(wanted.c_str(), target)) {
     Say(kTCannotSave, m_hWnd);
@@ -222,7 +222,7 @@ void CDisplayControlDlg::DeleteAction(bool fromFile) {
     return;
   }
   const LRESULT position = GetListCurSel(kList);
-  const std::string target = fromFile ? AskFile(kTDeleteFromTitle, kKeywords[0].Text(kKeyDeleteFile), 0) : CurrentPrb();
+  const std::string target = fromFile ? AskFile(kTDeleteFromTitle, kKeywords[0].Text(kKeyDeleteFile)) : CurrentPrb();
   if (fromFile && target.empty()) return;
   if (!DeleteDisplay(chosen.c_str(), target)) {
     Say(kTCannotDelete, m_hWnd);
@@ -248,7 +248,7 @@ void CDisplayControlDlg::CopyAction() {
     Say(kTNoCopyName, m_hWnd);
     return;
   }
-  const std::string target = AskFile(kTCopyToTitle, kKeywords[0].Text(kKeySaveFile), 0);
+  const std::string target = AskFile(kTCopyToTitle, kKeywords[0].Text(kKeySaveFile));
   if (target.empty()) return;
   if (!CopyDisplay(chosen.c_str(), target)) {
     Say(kTCannotCopy, m_hWnd);
@@ -272,7 +272,7 @@ void CDisplayControlDlg::RestoreAction(int result) {
 }
 
 void CDisplayControlDlg::LoadAction() {
-  const std::string path = AskFile(kTLoadTitle, kKeywords[0].Text(kKeyLoad), 0);
+  const std::string path = AskFile(kTLoadTitle, kKeywords[0].Text(kKeyLoad));
   if (path.empty()) return;
   ReadPrbFile(path.c_str(), 0, kPrbDisplays, 1, 1);
   int count = 0, current = 0, rows = 0;

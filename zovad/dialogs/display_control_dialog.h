@@ -52,7 +52,7 @@ class CDisplayControlDlg : public CCmdDialog {
   void LoadAction();
   // Asks for a .prb file: the chosen path, or empty after Cancel. The
   // keyword is recorded before the path.
-  std::string AskFile(unsigned titleId, const char* keyword, int mustExist);
+  std::string AskFile(unsigned titleId, const char* keyword);
   void RemoveLineOf(const std::string& displayName);
 
   std::vector<std::string> lines_;

@@ -104,16 +104,21 @@ std::vector<std::string>::iterator PlaceOf(std::vector<std::string>* lines, LRES
 void CMacrosDlg::Refill() {
   if (!m_hWnd) return;
   SendDlgItemMessage(m_hWnd, kMacroList, LB_RESETCONTENT, 0, 0);
-  // The list sorts its lines itself; the lines take the order it gives them.
+  // The list sorts its lines itself; the lines take the order it gives them
+  // (a line the list refused is not kept: the lines are the list's).
   std::vector<std::string> sorted;
-  for (const std::string& line : lines) sorted.insert(PlaceOf(&sorted, AddListString(kMacroList, line.c_str())), line);
+  for (const std::string& line : lines) {
+    const LRESULT at = AddListString(kMacroList, line.c_str());
+    if (at >= 0) sorted.insert(PlaceOf(&sorted, at), line);
+  }
   lines = std::move(sorted);
   SetExtent();
 }
 
 void CMacrosDlg::AddLine(const std::string& text) {
   if (m_hWnd) {
-    lines.insert(PlaceOf(&lines, AddListString(kMacroList, text.c_str())), text);
+    const LRESULT at = AddListString(kMacroList, text.c_str());
+    if (at >= 0) lines.insert(PlaceOf(&lines, at), text);
     return;
   }
   lines.insert(std::upper_bound(lines.begin(), lines.end(), text, LineBefore), text);

@@ -343,12 +343,7 @@ int CPaGoalChoiceDlg::OnControl(int id, int code, LPARAM) {
       RunGoalFunctionsDialog();
       // The goal-function dialog may have replaced or removed the record the
       // page was made with: it is the one of that name now, if any.
-      chosen = nullptr;
-      if (!previousName_.empty()) {
-        const ViewerContext* c = GoalContext();
-        for (GoalFunction* e = c ? c->goalHead : nullptr; e && !chosen; e = e->next)
-          if (e->name && previousName_ == e->name) chosen = e;
-      }
+      chosen = previousName_.empty() ? nullptr : GoalFunctionFindByName(previousName_.c_str());
       // The list follows what the goal-function dialog left.
       OnInitDialog();
       BringToFront();

@@ -176,7 +176,7 @@ bool CDigitalPlotSizeDlg::ReadField(int id, int low, int high, const char* forma
   // The number the text begins with (blanks before it skipped); a text
   // that begins with none is outside the limits too.
   long v = 0;
-  if (std::sscanf(text, "%ld", &v) == 1 && v >= low && v <= high) {
+  if (NumberAfter(text, &v) && v >= low && v <= high) {
     *value = static_cast<int>(v);
     return true;
   }

@@ -383,12 +383,11 @@ bool Compiler::Arguments(std::string_view inner, std::size_t count, std::vector<
   args->assign(count, Piece{});
   if (texts) texts->assign(count, std::string_view());
   std::size_t start = 0;
-  auto compileArgument = [&](std::string_view t, Piece* arg) { return Expr(t, arg); };
   for (std::size_t a = 0; a + 1 < count; ++a) {
     bool found = false;
     for (std::size_t comma = inner.find(',', start); comma != std::string_view::npos && !found;
          comma = inner.find(',', comma + 1)) {
-      if (compileArgument(inner.substr(start, comma - start), &(*args)[a])) {
+      if (Expr(inner.substr(start, comma - start), &(*args)[a])) {
         if (texts) (*texts)[a] = inner.substr(start, comma - start);
         start = comma + 1;
         found = true;
@@ -399,7 +398,7 @@ bool Compiler::Arguments(std::string_view inner, std::size_t count, std::vector<
       return false;
     }
   }
-  if (count > 0 && !compileArgument(inner.substr(start), &args->back())) {
+  if (count > 0 && !Expr(inner.substr(start), &args->back())) {
     Restore(constants);
     return false;
   }

@@ -165,9 +165,12 @@ int CMsgSummary::PlotMessage(SimMessage* entry) {
     mark(*cause, 0);
     data->currentPlot = 0;
     // The message's own plot goes on a copy of plot 0's x axis: the two
-    // zoom and scroll apart.
+    // zoom and scroll apart. When no copy can be made (no room left in the
+    // window, or no memory) the plot keeps sharing plot 0's x axis: the
+    // signals are shown all the same, the two plots then zoom together.
     const Plot& first = *data->plots[0];
     if (PlotWindowAddPlot(first.xAxis, first.xVariable, 0, first.digitalMode, 1, 0)) {
+      // Separated or not, the current plot is then the message's own.
       PlotSeparateX(data->plots[data->currentPlot]->digitalMode, 1);
       entryPlot = data->currentPlot;
     }

@@ -528,13 +528,13 @@ void ZAzizeVode::OnPerformance() {
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
   if (p->xAxis->performance) {
-    // As the menu's end: the cursors stand on this plot's performance traces.
-    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
-    PerformanceAnalysisEnd();
+    // As the menu's end.
+    PerformanceAnalysisEndHidingCursors(m_plotWindow);
   } else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier) {
-    // The views kept were of the x axis the analysis replaces.
-    ZoomClear();
-    PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    // The views kept were of the x axis the analysis replaces; a refused
+    // start replaces nothing.
+    const int from = CurrentPlotData()->currentPlot;
+    if (PerformanceAnalysisStart(from, 0, 0, nullptr, nullptr, nullptr, nullptr) == 1) ZoomClear(from);
   } else {
     return;
   }
@@ -547,9 +547,7 @@ void ZAzizeVode::OnPerformanceAnalysis() {
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
   if (p->xAxis->performance) {
-    // The cursors stand on this plot's performance traces.
-    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
-    PerformanceAnalysisEnd();
+    PerformanceAnalysisEndHidingCursors(m_plotWindow);
   }
   else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
     RunPerfAnalysisDialog();
@@ -731,8 +729,6 @@ void ZAzizeVode::OnUpdateSimulationMessages(CCmdUI* ui) {
 void ZAzizeVode::OnCopyToClipboard() {
   if (MakeCurrent()) OnCopyPlotToClipboard();
 }
-
-void ZAzizeVode::OnUpdateHasPlot(CCmdUI* ui) { ui->Enable(MakeCurrent() && CurrentPlot() != nullptr); }
 
 void ZAzizeVode::OnUpdateEvalGoal(CCmdUI* ui) {
   ZovadDocument* doc = MakeCurrent() ? Document() : nullptr;

@@ -92,7 +92,6 @@ class ZAzizeVode : public CView {
   void OnEditCopy();
   void OnEditPaste();
   void OnUpdatePaste(CCmdUI* ui);
-  void OnUpdateHasPlot(CCmdUI* ui);
   void OnUpdateEvalGoal(CCmdUI* ui);
   void OnUpdatePlotList(CCmdUI* ui);
   void OnUpdateCursorMove(CCmdUI* ui);

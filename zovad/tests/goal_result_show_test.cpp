@@ -241,6 +241,67 @@ TEST_F(GoalResultShowing, ARestoredDisplayEvaluatesItsGoalFunctionRecordAgain) {
   EXPECT_EQ(plot->yAxes[0]->traceCount, 0);
 }
 
+// The restore sets each axis up as the display has it before it evaluates
+// the axis's records: showing the result keeps the restored ranges, scale,
+// titles and axes (values straight from the display below).
+TEST_F(GoalResultShowing, ARestoredEvaluationKeepsTheRestoredAxes) {
+  ASSERT_NE(plot, nullptr);
+  data.displayEval = 1;
+  DisplayDef* d = new DisplayDef;
+  d->name = "Evaluated axes";
+  d->plotCount = 1;
+  DisplayPlot p;
+  p.ownXAxis = 1;
+  p.yAxisCount = 3;
+  p.xAxis.text = plot->xVariable && plot->xVariable->text ? plot->xVariable->text : "";
+  p.xAxis.rangeMode = kRangeManual;
+  p.xAxis.userMin = 1;
+  p.xAxis.userMax = 9;
+  p.yAxes[0].rangeMode = kRangeManual;
+  p.yAxes[0].userMin = -10;
+  p.yAxes[0].userMax = 200;
+  p.yAxes[0].text = "volts";
+  // The record on the second axis, the first still empty: the plot is not
+  // in use when it is shown.
+  p.yAxes[1].rangeMode = kRangeAuto;
+  p.yAxes[1].scale = 1;
+  p.yAxes[1].text = "log";
+  p.yAxes[1].traces = {{"span(V(1))", 0, 1}};
+  p.yAxes[2].rangeMode = kRangeAuto;
+  p.yAxes[2].text = "third";
+  p.yAxes[2].traces = {{"V(1)", 0, 0}};
+  d->plots.push_back(p);
+  DisplayInsert(d);
+  ASSERT_EQ(ApplyDisplay("Evaluated axes", 1, 0), 0) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(data.plotCount, 1);
+  ASSERT_EQ(plot->yAxisCount, 3);
+  EXPECT_EQ(plot->xAxis->rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(plot->xAxis->userMin, 1);
+  EXPECT_DOUBLE_EQ(plot->xAxis->userMax, 9);
+  EXPECT_EQ(plot->yAxes[0]->rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(plot->yAxes[0]->userMin, -10);
+  EXPECT_DOUBLE_EQ(plot->yAxes[0]->userMax, 200);
+  EXPECT_EQ(plot->yAxes[1]->logScale, 1);
+  const char* titles[] = {"volts", "log", "third"};
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_NE(plot->yAxisTitles[j], nullptr) << j;
+    EXPECT_STREQ(plot->yAxisTitles[j], titles[j]);
+  }
+  // The result's argument trace goes to the first axis; the third keeps its
+  // own trace.
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(1)");
+  ASSERT_EQ(plot->yAxes[2]->traceCount, 1);
+  EXPECT_STREQ(plot->yAxes[2]->traces[0]->text, "V(1)");
+  // The marks and the result, once (the result was placed before the third
+  // axis was made, against the layout of that moment).
+  const std::vector<const PlotLabel*> labels = Labels(0);
+  ASSERT_EQ(labels.size(), 5u);
+  EXPECT_STREQ(labels[0]->text, "P1");
+  EXPECT_STREQ(labels[2]->text, "P2");
+  EXPECT_STREQ(labels[4]->text, "span(V(1)) = 6");
+}
+
 // A display of a window showing an evaluation holds the evaluated
 // expression once, as an evaluation record, in place of the argument
 // traces shown and without the labels of the evaluation; restored, it

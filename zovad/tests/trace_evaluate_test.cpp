@@ -236,6 +236,11 @@ TEST(TraceEvaluate, ComplexRmsStartsAtTheMagnitudeAndKeepsAMissingFirstSample) {
       {{3, 0, 5}, {4, 5, 0}, {5, 5, 5}},
       // Squares 0, 4, 4 (the missing one as 0): sqrt(2 / 1), sqrt(6 / 2).
       {{1e31, 2, 0}, {1e31, 0, 2}, {1e31, std::sqrt(2.0), std::sqrt(3.0)}},
+      // Only the imaginary part missing: the start stays missing (the
+      // magnitude of 3 + 1e31 j is 1e31 in doubles); squares
+      // 9 (the missing part as 0), 4, 4: trapezoids 6.5 and 6.5 + 4, so
+      // sqrt(6.5 / 1) and sqrt(10.5 / 2).
+      {{3, 2, 0}, {1e31, 0, 2}, {1e31, std::sqrt(6.5), std::sqrt(5.25)}},
   };
   for (const auto& c : cases) {
     Values out(3);

@@ -704,6 +704,26 @@ TEST_F(ViewerMenusStepped, PerformanceDirectEmptiesTheViewHistory) {
   for (int i = 0; i < CurrentPlotData()->plotCount; ++i) EXPECT_EQ(ZoomHistoryEmpty(i), 1) << i;
 }
 
+// A start that is refused (no goal function defined yet) leaves the view
+// history as it was: the time axis it belongs to stays.
+TEST_F(ViewerMenusStepped, ARefusedPerformanceDirectKeepsTheViewHistory) {
+  constexpr UINT kToolPerformance = 32947;
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  const int current = CurrentPlotData()->currentPlot;
+  ASSERT_EQ(ZoomPush(current), 1);
+  td::ClearMessageBoxLog();
+  app_->m_pMainWnd->SendMessage(WM_COMMAND, kToolPerformance);
+  td::RunUntilIdle();
+  window->MakeRecordsCurrent();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Error: no Goal Functions are defined"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(CurrentPlotData()->plotCount, 1);
+  EXPECT_EQ(CurrentPlotData()->plots[current]->xAxis->performance, 0);
+  EXPECT_EQ(ZoomHistoryEmpty(current), 0);
+}
+
 TEST_F(ViewerMenusStepped, PerformanceDirectEndsWithTheCursorsHidden) {
   constexpr UINT kToolPerformance = 32947, kCursorDisplay = 32796;
   const auto send = [this](UINT id) {
