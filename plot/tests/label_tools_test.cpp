@@ -429,7 +429,7 @@ TEST_F(SelectionClicks, APressInsideTheFinishedBandMovesTheSelectionAndTheBand) 
 // A click that deselects everything (on nothing, inside the band without
 // dragging, on an unselected label) also takes the finished band away, so
 // that a later press where it was starts no band drag; so does freeing the
-// outlines of the plot before its labels go.
+// outlines of the plot before its labels go (of another plot: the band stays).
 TEST_F(SelectionClicks, DeselectingClicksAndClearingThePlotCancelTheBand) {
   const struct {
     const char* what;
@@ -453,6 +453,10 @@ TEST_F(SelectionClicks, DeselectingClicksAndClearingThePlotCancelTheBand) {
   ExpectPoints(b, 200, 50, 250, 100);  // nothing moved
   Drag(290, 140, 360, 210);
   ASSERT_EQ(window().rubberBand->finished, 1);
+  // Outlines of another plot's labels freed: the band on plot 0 stays.
+  SelectionClearForPlot(1, -1);
+  EXPECT_EQ(window().rubberBand->finished, 1);
+  EXPECT_EQ(Selected(), std::vector<PlotLabel*>{b});
   SelectionClearForPlot(0, -1);
   EXPECT_TRUE(data().selectionList == nullptr);
   EXPECT_EQ(window().rubberBand->finished, 0);
