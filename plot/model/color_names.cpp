@@ -150,12 +150,13 @@ int ColorTable::Change(int* slot, const char* text, PlotRgb value) {
   const char* newName = nullptr;
   char numbers[40];
   if (!TranslateColor(text, &newValue, &newName, numbers, sizeof numbers)) {
-    // Nothing is written anywhere: the caller stays on its colour.
+    // Nothing is written anywhere: the caller stays on its colour, and
+    // learns that the text was refused.
     char message[600];
     std::snprintf(message, sizeof message, kCannotTranslate, text ? text : "", Name(current));
     Warn(message);
     if (inTable) ++uses[current];
-    return 1;
+    return 0;
   }
   char* copy = PlotStrDup(newName);
   if (!copy) {

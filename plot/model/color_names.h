@@ -31,7 +31,7 @@ class ColorTable {
   // else the colour of text written into a free slot. 1, or 0 when the
   // table is full (whatever the text: *slot becomes 0). A text that is no
   // colour leaves *slot and every slot as they were, after the warning
-  // "Cannot translate color: ...".
+  // "Cannot translate color: ...", and answers 0 as well.
   int Change(int* slot, const char* text, PlotRgb value);
 
   const char* Name(int slot) const;  // "" for a slot outside the table or without a name

@@ -32,8 +32,10 @@ int CColorSetting::FormatValue(char* buf, int size) {
 
 void CColorSetting::SetFromName(const char* text) {
   // An edited key is written back whenever the table took the text, the
-  // same colour again included.
-  if (m_table->Change(&m_value, text, 0)) m_changed = 1;
+  // same colour again included, and when a full table moved it to slot 0.
+  const int before = m_value;
+  const PlotRgb oldValue = Value();
+  if (m_table->Change(&m_value, text, 0) || m_value != before || Value() != oldValue) m_changed = 1;
 }
 
 int CColorSetting::Matches(const char* name, PlotRgb value) const {

@@ -19,7 +19,9 @@ class CColorSetting : public CSettingKey {
   int FormatValue(char* buf, int size) override;
 
   // Looks text up in (or adds it to) the table and marks the key changed
-  // whenever the table gave it an entry (its colour may be the same).
+  // whenever the table gave it an entry (its colour may be the same) or its
+  // colour moved (a full table puts it on slot 0); a text that is no colour
+  // marks nothing.
   void SetFromName(const char* text);
   // 1 when the non-zero value is the key's colour, or name (ignoring case)
   // is the key's colour name.

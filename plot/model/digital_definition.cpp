@@ -456,7 +456,17 @@ bool SplitFrom(const std::string& text, std::size_t start, std::vector<DigitalTr
     std::vector<DigitalTrace*> prefix;
     if (!DefineDigitalTraces(text.substr(start, pos - start).c_str(), &count, &prefix)) continue;
     std::vector<DigitalTrace*> tail;
-    if (SplitFrom(text, rest, &tail, failed)) {
+    bool split = false;
+    try {
+      split = SplitFrom(text, rest, &tail, failed);
+      // Room first, so that the traces change hands whole or not at all.
+      if (split) traces->reserve(traces->size() + prefix.size() + tail.size());
+    } catch (const std::bad_alloc&) {
+      for (DigitalTrace*& t : prefix) DigitalTraceDelete(&t);
+      for (DigitalTrace*& t : tail) DigitalTraceDelete(&t);
+      throw;
+    }
+    if (split) {
       traces->insert(traces->end(), prefix.begin(), prefix.end());
       traces->insert(traces->end(), tail.begin(), tail.end());
       return true;
@@ -484,26 +494,33 @@ int DefineDigitalTraces(const char* text, int* count, std::vector<DigitalTrace*>
   bool fileReference = false;
   DigitalDefinition d;
   std::vector<std::vector<std::int32_t>> groups;
+  std::vector<std::int32_t> first;
   int n = 0;
+  bool list = false;
   try {
     work = Trimmed(text);
     fileReference = work.find("@f") != std::string::npos;
     const std::string unexpanded = work;
     if (!ExpandFileSections(&work)) return 0;
     // A file's sections give one group each: a list of definitions.
-    if (work != unexpanded) return SplitDefinitionList(work.c_str(), count, traces) == 0 ? 1 : 0;
-    ExpandRanges(&work, true);
-    if (work.empty() || !DigitalDefinitionParse(work, &d)) return 0;
-    groups = Groups(d.words);
-    n = TraceCountOf(groups);
+    list = work != unexpanded;
+    if (!list) {
+      ExpandRanges(&work, true);
+      if (work.empty() || !DigitalDefinitionParse(work, &d)) return 0;
+      groups = Groups(d.words);
+      n = TraceCountOf(groups);
+      if (n < 1) return 0;
+      // Every member's program has the same shape: the first one is checked.
+      first = MemberProgram(d.words, 0);
+      // Room for every trace, so that none made is lost to a full list.
+      traces->reserve(traces->size() + static_cast<std::size_t>(n));
+    }
   } catch (const std::bad_alloc&) {
     // Nothing has been made yet: the user is told and the text is left.
     ShowMessage(GetErrorText(kTextNoMemoryForExpression));
     return 0;
   }
-  if (n < 1) return 0;
-  // Every member's program has the same shape: the first one is checked.
-  const std::vector<std::int32_t> first = MemberProgram(d.words, 0);
+  if (list) return SplitDefinitionList(work.c_str(), count, traces) == 0 ? 1 : 0;
   const int stack = DigitalProgramStackWords(first.data());
   if (first.size() > static_cast<std::size_t>(kDigitalProgramWords) || stack < 0 || stack > kDigitalStackWords) return 0;
   const bool suffixed = n > 1 && !fileReference;
@@ -534,11 +551,17 @@ int DefineDigitalTraces(const char* text, int* count, std::vector<DigitalTrace*>
 }
 
 int SplitDefinitionList(const char* text, int* count, std::vector<DigitalTrace*>* traces) {
-  const std::string whole = text ? text : "";
-  std::vector<char> failed(whole.size() + 1, 0);
+  *count = 0;
   std::vector<DigitalTrace*> made;
-  if (!SplitFrom(whole, 0, &made, &failed)) {
-    *count = 0;
+  try {
+    const std::string whole = text ? text : "";
+    std::vector<char> failed(whole.size() + 1, 0);
+    if (!SplitFrom(whole, 0, &made, &failed)) return 1;
+    traces->reserve(traces->size() + made.size());
+  } catch (const std::bad_alloc&) {
+    // What the split had made goes: the user is told and the text is left.
+    for (DigitalTrace*& t : made) DigitalTraceDelete(&t);
+    ShowMessage(GetErrorText(kTextNoMemoryForExpression));
     return 1;
   }
   traces->insert(traces->end(), made.begin(), made.end());

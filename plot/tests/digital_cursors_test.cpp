@@ -458,6 +458,40 @@ TEST_F(DigitalCursors, CtrlDownScrollsToTheNextTraceAndANameAttaches) {
   EXPECT_EQ(entry().valueText[1], "0");
 }
 
+// A cursor one unit beyond the x axis end (device 501) has its line drawn
+// over the rows as over the rest of the plot; when the rows scroll for the
+// other cursor, the line comes back over the rows drawn again.
+TEST_F(DigitalCursors, ACursorJustBeyondTheAxisEndKeepsItsLineOverScrolledRows) {
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  w.plot().digital->rowAxis.deviceStart = 252;
+  w.plot().digital->rows = 2;
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  auto column = [&] {
+    std::vector<unsigned> pixels;
+    for (int y = 254; y <= 298; ++y) pixels.push_back(w.DevicePixel(501, y));
+    return pixels;
+  };
+  const std::vector<unsigned> unmarked = column();
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  // Cursor 2 placed at x 100.25: device 100 + 4 x 100.25 = 501.
+  win().CursorLinesToggle();
+  c(1).active = 1;
+  c(1).x = 100.25;
+  c(1).deviceX = 501;
+  win().CursorLinesToggle();
+  const std::vector<unsigned> marked = column();
+  ASSERT_NE(marked, unmarked);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // trace 2 is hidden: the rows scroll
+  ASSERT_EQ(w.plot().digital->topRow, 1);
+  EXPECT_EQ(column(), marked);
+  // Off, the line leaves nothing behind.
+  win().CursorLinesToggle();
+  EXPECT_EQ(column(), unmarked);
+  win().CursorLinesToggle();
+}
+
 // Scrolling the rows to a cursor's next trace erases the digital part (on
 // a plot with both parts, the rows on top, down to the plot's bottom): the
 // frame, x axis, tick labels and grid dots under the erase come back as

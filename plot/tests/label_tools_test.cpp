@@ -19,7 +19,9 @@
 #include "plot/tests/label_fixture.h"
 #include "plot/window/label_selection.h"
 #include "plot/window/label_tools.h"
+#include "plot/window/plot_list_edit.h"
 #include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/pointer_shapes.h"
 #include "plot/window/rubber_band.h"
@@ -268,6 +270,62 @@ TEST_F(LabelTools, RemovingAPlotsLabelsEndsTheLabelBeingDrawnFirst) {
   }
 }
 
+// The current plot deleted while a box is stretched on it, or while a
+// finished band holds one of its labels selected: the rubber box and the
+// band leave the screen before the plots are erased and drawn again, so
+// that the window then shows what a plain redraw of the plots left shows.
+// (Ended after the erase, their inverted drawing would put them back.)
+TEST_F(LabelTools, DeletingThePlotTakesItsRubberBoxAndBandOffTheScreenFirst) {
+  for (const bool band : {false, true}) {
+    SCOPED_TRACE(band ? "a band over a selected label" : "a box being stretched");
+    // A second plot above the first, on its x axis; plot 0 is current again.
+    ASSERT_EQ(PlotWindowAddPlot(lw.w.plot().xAxis, lw.w.plot().xVariable, 0, kPlotAnalog, 1, 0), 1);
+    ASSERT_EQ(data().plotCount, 2);
+    data().currentPlot = 0;
+    const Plot& p = *data().plots[0];
+    const int left = p.left + (p.right - p.left) / 4, right = p.left + (p.right - p.left) / 2;
+    const int bottom = p.bottom + (p.top - p.bottom) / 4, top = p.bottom + (p.top - p.bottom) * 3 / 4;
+    ASSERT_LT(left, right);
+    ASSERT_LT(bottom, top);
+    PlotDrawAll();
+    if (band) {
+      PlotLabel* l = lw.Add(kLabelBox, 0, 0, 1, 1);
+      l->plot = 0;
+      ASSERT_TRUE(SelectionAddLabel(l));
+      RubberBand& b = *window().rubberBand;
+      b.Start(WX(left), WY(bottom), 0, WY(p.bottom), WY(p.top), WX(p.left), WX(p.right));
+      b.Move(WX(right), WY(top));
+      b.End(WX(right), WY(top));
+      ASSERT_EQ(b.finished, 1);
+    } else {
+      LabelToolStart(kToolBox);
+      LabelMouseDown(kPressPlain, left, bottom);
+      LabelMouseUp(left, bottom, kLabelColorSelected);
+      ASSERT_EQ(data().mouseState, kMouseToolStretching);
+      LabelMouseMove(right, top);
+    }
+    // The box's or band's corners are on the screen now.
+    auto edges = [&] {
+      std::vector<unsigned> pixels;
+      for (int y = bottom; y <= top; ++y) pixels.push_back(lw.w.DevicePixel(left, y));
+      for (int x = left; x <= right; ++x) pixels.push_back(lw.w.DevicePixel(x, top));
+      return pixels;
+    };
+    const std::vector<unsigned> shown = edges();
+    PlotDeleteCurrent(1);
+    ASSERT_EQ(data().plotCount, 1);
+    EXPECT_EQ(g_labelTool.pendingLabel, nullptr);
+    EXPECT_EQ(g_labelTool.toolCode, kToolNone);
+    EXPECT_EQ(window().rubberBand->shown, 0);
+    EXPECT_TRUE(data().selectionList == nullptr);
+    const std::vector<unsigned> afterDelete = edges();
+    EXPECT_NE(afterDelete, shown);
+    PlotEraseArea(0);
+    PlotDrawAll();
+    EXPECT_EQ(afterDelete, edges());
+  }
+}
+
 // Two boxes: A device (150, 150)-(200, 200), B (300, 150)-(350, 200); a
 // click on a left edge picks its box.
 class SelectionClicks : public LabelTools {
@@ -371,7 +429,7 @@ TEST_F(SelectionClicks, APressInsideTheFinishedBandMovesTheSelectionAndTheBand) 
 // A click that deselects everything (on nothing, inside the band without
 // dragging, on an unselected label) also takes the finished band away, so
 // that a later press where it was starts no band drag; so does freeing the
-// outlines of the plot before its labels go.
+// outlines of the plot before its labels go (of another plot: the band stays).
 TEST_F(SelectionClicks, DeselectingClicksAndClearingThePlotCancelTheBand) {
   const struct {
     const char* what;
@@ -395,6 +453,10 @@ TEST_F(SelectionClicks, DeselectingClicksAndClearingThePlotCancelTheBand) {
   ExpectPoints(b, 200, 50, 250, 100);  // nothing moved
   Drag(290, 140, 360, 210);
   ASSERT_EQ(window().rubberBand->finished, 1);
+  // Outlines of another plot's labels freed: the band on plot 0 stays.
+  SelectionClearForPlot(1, -1);
+  EXPECT_EQ(window().rubberBand->finished, 1);
+  EXPECT_EQ(Selected(), std::vector<PlotLabel*>{b});
   SelectionClearForPlot(0, -1);
   EXPECT_TRUE(data().selectionList == nullptr);
   EXPECT_EQ(window().rubberBand->finished, 0);

@@ -129,7 +129,7 @@ TEST_F(Options, AColourThatCannotBeTranslatedChangesNothing) {
   int b = a;
   ++t.uses[a];  // two users of one slot
   const PlotRgb mustard = t.Value(a);
-  EXPECT_EQ(t.Change(&b, "not a colour", 0), 1);
+  EXPECT_EQ(t.Change(&b, "not a colour", 0), 0);  // refused
   EXPECT_EQ(b, a);
   EXPECT_EQ(host.boxes.back(), "|Cannot translate color: 'not a colour'\nLeaving as MUSTARD");
   EXPECT_EQ(t.uses[a], 2);
@@ -177,7 +177,7 @@ TEST_F(Options, AFullTableRefusesEvenATextThatIsNoColour) {
   ColorTable room(3);
   int r = room.Add("red");
   ++room.uses[r];
-  EXPECT_EQ(room.Change(&r, "nonsense", 0), 1);
+  EXPECT_EQ(room.Change(&r, "nonsense", 0), 0);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(host.boxes.back(), "|Cannot translate color: 'nonsense'\nLeaving as RED");
   EXPECT_EQ(room.count, 1);
@@ -211,6 +211,42 @@ TEST_F(Options, ColourKeysShareSlotsWithoutRewritingEachOther) {
   }
   EXPECT_EQ(select.Value(), 65536u * 128);
   EXPECT_STREQ(trace2.Name(), "BRIGHTRED");
+}
+
+// An edited colour key is marked to be written back exactly when the table
+// took its text or its colour moved: a text that is no colour changes
+// nothing and marks nothing (read from the file it is a failure); a full
+// table moves the key to slot 0, which is a change unless it was there.
+TEST_F(Options, AColourKeyIsMarkedWhenItsColourMovesOrTheTableTakesItsText) {
+  Load();
+  CDisplayOptions o;
+  ColorTable& table = *o.screen.table;
+  CColorSetting& select = *o.screen.keys[kColorSelect];
+  CColorSetting& background = *o.screen.keys[kColorBackground];
+  ASSERT_STREQ(select.Name(), "BRIGHTRED");
+  select.m_changed = 0;
+  select.SetFromName("not a colour");
+  EXPECT_EQ(select.m_changed, 0);
+  EXPECT_STREQ(select.Name(), "BRIGHTRED");
+  EXPECT_EQ(host.boxes.back(), "|Cannot translate color: 'not a colour'\nLeaving as BRIGHTRED");
+  EXPECT_EQ(select.ParseValue("not a colour"), 0);
+  EXPECT_STREQ(select.Name(), "BRIGHTRED");
+
+  // Every slot in use: select (shared with trace_2) goes to slot 0, the
+  // background's BLACK; the background, already there, stays unmarked.
+  for (int i = 1; table.count < table.capacity; ++i) ASSERT_GT(table.Add(("1 2 " + std::to_string(i)).c_str()), 0);
+  ASSERT_EQ(background.m_value, 0);
+  ASSERT_NE(select.m_value, 0);
+  select.m_changed = 0;
+  select.SetFromName("3 4 5");
+  EXPECT_EQ(host.boxes.back(), "|Too many colors defined.");
+  EXPECT_EQ(select.m_value, 0);
+  EXPECT_STREQ(select.Name(), "BLACK");
+  EXPECT_EQ(select.m_changed, 1);
+  background.m_changed = 0;
+  background.SetFromName("3 4 5");
+  EXPECT_EQ(background.m_value, 0);
+  EXPECT_EQ(background.m_changed, 0);
 }
 
 TEST(SplitFieldsTest, BlanksAndDelimiters) {

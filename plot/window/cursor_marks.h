@@ -55,3 +55,8 @@ class CursorActiveOnly {
 // A vertical or horizontal line (device coordinates) in the style of
 // cursor 0 or 1, in the canvas's draw mode.
 void CursorMarkLine(PlotCanvas* canvas, int x1, int y1, int x2, int y2, int cursor);
+// Whether a cursor at device x dx on x axis xa has its lines drawn: a
+// cursor stands up to one unit beyond the axis ends and is drawn there;
+// further out (an x outside the plot's range) its lines would run over the
+// labels beside the plot.
+bool CursorLineShown(const PlotAxis& xa, int dx);

@@ -114,6 +114,8 @@ void CursorMarkLine(PlotCanvas* canvas, int x1, int y1, int x2, int y2, int curs
   MarkLine(canvas, x1, y1, x2, y2, cursor);
 }
 
+bool CursorLineShown(const PlotAxis& xa, int dx) { return dx >= xa.deviceStart - 1 && dx <= xa.deviceEnd + 1; }
+
 int CursorMarksOfPlot(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   Plot* first = PlotAt(w, 0);
@@ -276,10 +278,7 @@ void PlotWindow::CursorLinesDraw(int plot, int clearValues) {
       const Plot& p = *w.plots[q];
       const PlotAxis& xa = *p.xAxis;
       const int dx = q >= first && q <= last ? c.deviceX : AxisWorldToDeviceInt(xa, c.x, 0);
-      // A cursor stands up to one unit beyond the axis ends and is drawn
-      // there; further out (an x outside the plot's range) its lines would
-      // run over the labels beside the plot.
-      if (dx < xa.deviceStart - 1 || dx > xa.deviceEnd + 1) continue;
+      if (!CursorLineShown(xa, dx)) continue;
       if (p.digitalMode != kPlotDigitalOnly) {
         const PlotAxis& ya = *p.yAxes[p.currentYAxis];
         MarkLine(canvas, dx, ya.deviceStart, dx, ya.deviceEnd, k);

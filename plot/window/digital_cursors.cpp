@@ -335,7 +335,7 @@ void PlotWindow::CursorDigitalLines(int plot, int which) {
     const CursorRecord& c = cursors->cursors[k];
     if ((which != 2 && which != k) || !PlotsShareXVariable(plot, c.analogPlot)) continue;
     const int dx = AxisWorldToDeviceInt(xa, c.x, 0);
-    if (dx >= xa.deviceStart && dx <= xa.deviceEnd)
+    if (CursorLineShown(xa, dx))
       CursorMarkLine(canvas, dx, p->digital->rowAxis.deviceStart, dx, p->digital->rowAxis.deviceEnd, k);
     if (cursorsDrawn && c.digitalOn && c.digitalPlot == plot) CursorDigitalNameBox(k, c.digitalTrace);
   }

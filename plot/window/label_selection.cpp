@@ -59,6 +59,18 @@ SelectionOutline* FindOutline(const PlotLabel* label) {
   return nullptr;
 }
 
+// Takes the window's rubber band off the screen when it lies on plot (any
+// plot when plot < 0): it may outline labels that are about to go. (The
+// label tools' own band helper works on the tool's window, which a caller
+// here need not have set.)
+void BandCancelOnPlot(int plot) {
+  PlotWindowData& w = Window();
+  const Plot* current = w.plots[w.currentPlot];
+  PlotWindow* window = current ? current->window : nullptr;
+  RubberBand* band = window ? window->rubberBand : nullptr;
+  if (band && (plot < 0 || band->plot == plot)) band->Cancel();
+}
+
 }  // namespace
 
 LabelDrawBracket::LabelDrawBracket(int mode) {
@@ -148,10 +160,7 @@ void SelectionClear(int copy) {
 void SelectionClearForPlot(int plot, int yAxis) {
   PlotWindowData& w = Window();
   SelectionListFree(&w.selectionList, plot, yAxis, 0);
-  // The band may hold labels that are about to go.
-  Plot* current = w.plots[w.currentPlot];
-  if (PlotWindow* window = current ? current->window : nullptr; window && window->rubberBand)
-    window->rubberBand->Cancel();
+  BandCancelOnPlot(plot);
 }
 
 void SelectionOutlinesDraw(SelectionOutline* list, int color) {
@@ -214,8 +223,7 @@ void LabelsDeleteSelected(int erase) {
   LabelHookDeleteBegin();
   LabelDrawBracket bracket(-1);
   // A band left on screen would outline labels that are no longer there.
-  if (PlotWindow* window = plot ? plot->window : nullptr)
-    if (window->rubberBand) window->rubberBand->Cancel();
+  BandCancelOnPlot(-1);
   SelectionListFree(&w.selectionList, -1, -1, 0);
   PlotLabel* kept = nullptr;
   PlotLabel* l = w.labels;

@@ -121,13 +121,16 @@ int PlotWindowAddPlot(PlotAxis* xAxis, PlotTrace* xVariable, int redraw, int kin
 void PlotDeleteCurrent(int redraw) {
   PlotWindowData* w = CurrentPlotData();
   assert(w->plotCount > 1);  // a window keeps one plot; the view frees the last
-  if (redraw) EraseAll();
   const int index = w->currentPlot;
+  // The plot's labels go while it is still there: a label tool on it ends
+  // and its rubber band is taken off the screen, both drawn inverted, so
+  // before the erase (after it they would be drawn back).
+  LabelsDeletePlot(index, -1, 1);
+  if (redraw) EraseAll();
   Plot* p = w->plots[index];
   Plot* next = index + 1 < w->plotCount ? w->plots[index + 1] : nullptr;
   if (p->startsGroup && next && !next->startsGroup) next->startsGroup = 1;
   PlotFree(p);
-  LabelsDeletePlot(index, -1, 1);
   for (int i = index; i + 1 < w->plotCount; ++i) w->plots[i] = w->plots[i + 1];
   w->plots[w->plotCount - 1] = nullptr;
   --w->plotCount;
