@@ -447,10 +447,20 @@ int DeleteCommand() {
     refused = refused || r == -1;
     removed = removed || r == 0;
   }
-  if (refused && Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
-    for (int i = 0; i < w->plotCount; ++i)
-      if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
-    keep.assign(keep.size(), false);
+  if (refused) {
+    // The traces this round took are freed already and the window may be
+    // painted while the question waits: the cursors leave them first. The
+    // forced round marks only what it takes itself.
+    ViewerContext* c = Context();
+    if (removed && c) {
+      CursorsOffRemovedTraces(*c);
+      RemovalMarksFree(c);
+    }
+    if (Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
+      for (int i = 0; i < w->plotCount; ++i)
+        if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
+      keep.assign(keep.size(), false);
+    }
   }
   if (RemoveSelectedLabels(keep)) removed = true;
   if (ViewerContext* c = Context()) {
