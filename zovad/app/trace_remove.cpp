@@ -298,7 +298,8 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
       if (to < 0) {
         r.analogOn = 0;
         r.xValues = r.yValues = nullptr;
-      } else if (to != r.analogTrace || c.removedAnalogMarks[ap][r.analogTrace]) {
+      } else if (to != r.analogTrace ||
+                 (r.analogTrace < c.analogTraceCounts[ap] && c.removedAnalogMarks[ap][r.analogTrace])) {
         state->lastDeviceX = r.deviceX;
         CursorAttachTrace(to, k, kAttachAtX);
       }
@@ -307,7 +308,9 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
     if (r.digitalOn && dp >= 0 && dp < kUndeletePlots && c.removedDigitalMarks[dp]) {
       const int to = PositionAfterRemoval(c.removedDigitalMarks[dp], c.digitalTraceCounts[dp], r.digitalTrace);
       if (to < 0) r.digitalOn = 0;
-      else if (to != r.digitalTrace || c.removedDigitalMarks[dp][r.digitalTrace]) DigitalCursorAttach(to, k);
+      else if (to != r.digitalTrace ||
+               (r.digitalTrace < c.digitalTraceCounts[dp] && c.removedDigitalMarks[dp][r.digitalTrace]))
+        DigitalCursorAttach(to, k);
     }
   }
   // With neither cursor left on a trace the cursors are off, as when they
