@@ -63,6 +63,11 @@ int DataAllSectionsDigital(const DUzavuZer& doc) {
   return 1;
 }
 
+bool DataFirstSectionIsAc(const DUzavuZer* doc) {
+  return doc && !doc->sections.empty() && !doc->sections.front()->analysisName.empty() &&
+         doc->sections.front()->analysisName[0] == 'A';
+}
+
 int SectionCountAnalog(const DUzavuZer* doc) {
   if (!doc) return 0;
   return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(), [](const DataSection* s) {
