@@ -127,11 +127,12 @@ class PlotCanvas {
   HPEN dotPen = nullptr, dashPen = nullptr;
   HDC paintContext = nullptr;
 
- private:
-  // An automatic level around one drawing operation.
+  // A painting level around drawing done outside a paint: begun when the
+  // canvas has no device context, ended when the level goes; nothing for a
+  // canvas that has one, or none.
   class AutoLevel {
    public:
-    explicit AutoLevel(PlotCanvas* c) : canvas_(c->hdc ? nullptr : c) {
+    explicit AutoLevel(PlotCanvas* c) : canvas_(c && !c->hdc ? c : nullptr) {
       if (canvas_) canvas_->BeginPaint(nullptr);
     }
     ~AutoLevel() {
@@ -143,6 +144,8 @@ class PlotCanvas {
    private:
     PlotCanvas* canvas_;
   };
+
+ private:
   COLORREF SelectorColor(int selector) const;
   void SetPoint(int x, int y, int selector);
   bool InClipBox(int x, int y) const;

@@ -56,8 +56,8 @@ void DrawTraceTail(int plotIndex, int position, const double* x, const double* y
     drew = true;
   }
   if (drew) {
-    // As in a whole redraw: the symbols in the trace's colour, then the
-    // marks of the data points in colour 0.
+    // The symbols in the trace's colour, then the marks of the data points
+    // in colour 0, which stays set.
     if (TraceSymbolsShown(plotIndex))
       for (const auto& [a, b] : drawn) DrawTraceSegment(kPassSymbols, x[a], y[a], x[b], y[b], plotIndex, position, &accumulator);
     if (w->markDataPoints) {

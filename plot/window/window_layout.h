@@ -5,7 +5,8 @@
 #pragma once
 
 void PlotWindowLayout();
-// The analog area of one plot and the automatic scaling of its y axes.
+// The digital part of one plot laid out, then its analog area and the
+// automatic scaling of its y axes.
 void PlotRelayoutOne(int plotIndex);
 // The height of plot plotIndex's horizontal scroll bar as the layout keeps
 // it free below the plot: 0 when the bar is not shown or while printing.

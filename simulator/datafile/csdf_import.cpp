@@ -129,15 +129,8 @@ struct LineSource {
     if (c == EOF) return true;
     std::ungetc(c, file);
     // Only blank lines left count as the end too.
-    const long here = std::ftell(file);
-    char saved[sizeof line];
-    std::memcpy(saved, line, sizeof line);
-    const long savedStart = lineStart;
-    const bool more = Next();
-    std::fseek(file, here, SEEK_SET);
-    std::memcpy(line, saved, sizeof line);
-    lineStart = savedStart;
-    return !more;
+    char next[kCsdfLineLimit + 2];
+    return !Peek(next);
   }
   bool Rewind(long position) { return position >= 0 && std::fseek(file, position, SEEK_SET) == 0; }
   // The next non-blank line into out, the present line and position kept;

@@ -43,11 +43,7 @@ void ForEachGroupYAxis(const Plot& group, F f) {
   }
 }
 
-bool FirstSectionIsAc() {
-  const DUzavuZer* doc = CurrentDocument();
-  return doc && !doc->sections.empty() && !doc->sections[0]->analysisName.empty() &&
-         doc->sections[0]->analysisName[0] == 'A';
-}
+bool FirstSectionIsAc() { return DataFirstSectionIsAc(CurrentDocument()); }
 
 // The x axis settings the Fourier view replaces, and the fields that keep
 // them meanwhile, in the same order.

@@ -278,10 +278,8 @@ void DrawNewTraces(int plotIndex, const SymbolCounts& counts) {
 void MarkSelectionOnCanvas(const Plot& p, int plotIndex, int on) {
   PlotCanvas* canvas = p.window ? p.window->canvas : nullptr;
   if (!canvas) return;
-  const bool prepared = canvas->hdc == nullptr;
-  if (prepared) canvas->BeginPaint(nullptr);
+  PlotCanvas::AutoLevel level(canvas);
   PlotMarkSelection(plotIndex, on);
-  if (prepared) canvas->EndPaint(0);
 }
 
 }  // namespace
@@ -410,9 +408,7 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
   // of the axes behind it), so this runs whatever the plot held before.
   CursorsShiftTraceIndexes(plotIndex, axisIndex, oldCount, oldDigitalCount, insertAt, digitalInsertAt);
   if (drawMode != 0 && p->window && p->window->canvas) {
-    PlotCanvas* canvas = p->window->canvas;
-    const bool prepared = canvas->hdc == nullptr;
-    if (prepared) canvas->BeginPaint(nullptr);
+    PlotCanvas::AutoLevel level(p->window->canvas);
     const bool manyNow = target->traceCount > 10 && oldCount <= 10 && oldCount > w->device->colorCount - 1 &&
                          w->traceSymbols == 1;
     const bool digitalFirst = p->digitalMode == kPlotDigitalOnly && !digitalBefore && digitalStored > 0;
@@ -423,7 +419,6 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
       symbolCounts.after = PlotTraceTotal(p);
       DrawNewTraces(plotIndex, symbolCounts);
     }
-    if (prepared) canvas->EndPaint(0);
   }
   // The full ranges bound zooming out, panning and the scroll bars: they
   // take in the new traces.

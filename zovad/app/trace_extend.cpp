@@ -232,9 +232,7 @@ int TracesExtend(const char* dataFileName) {
 void TracesDrawExtension() {
   PlotWindowData* w = CurrentPlotData();
   if (!w || g_oldCounts.empty()) return;
-  PlotCanvas* canvas = CurrentCanvas();
-  const bool prepared = canvas && !canvas->hdc;
-  if (prepared) canvas->BeginPaint(nullptr);
+  PlotCanvas::AutoLevel level(CurrentCanvas());
   for (int i = 0; i < w->plotCount; ++i) {
     const Plot* p = w->plots[i];
     if (!p || !p->xVariable || !p->xVariable->values || p->digitalMode == kPlotDigitalOnly) continue;
@@ -249,5 +247,4 @@ void TracesDrawExtension() {
     }
   }
   PlotSetColor(0);
-  if (prepared) canvas->EndPaint(0);
 }

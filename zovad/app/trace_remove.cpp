@@ -283,6 +283,18 @@ int PositionAfterRemoval(const std::int32_t* marks, int count, int position) {
   return -1;
 }
 
+// With neither cursor left on a trace the cursors are off, as when they
+// are asked for with no trace to stand on; the window is drawn anew after
+// the removal, so nothing needs erasing.
+void CursorsOffWhenNoneStands() {
+  PlotWindowData* w = CurrentPlotData();
+  for (const CursorRecord& r : g_plotCurrent.cursors->cursors)
+    if (r.analogOn || r.digitalOn) return;
+  PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
+  if (window) window->CursorCommand(2, 0);
+  w->cursorsOn = 0;
+}
+
 // While the cursors are on: a cursor whose trace went moves to the nearest
 // remaining trace of its plot, or is hidden when none remains; one whose
 // trace stays follows it to its new position.
@@ -298,7 +310,8 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
       if (to < 0) {
         r.analogOn = 0;
         r.xValues = r.yValues = nullptr;
-      } else if (to != r.analogTrace || c.removedAnalogMarks[ap][r.analogTrace]) {
+      } else if (to != r.analogTrace ||
+                 (r.analogTrace < c.analogTraceCounts[ap] && c.removedAnalogMarks[ap][r.analogTrace])) {
         state->lastDeviceX = r.deviceX;
         CursorAttachTrace(to, k, kAttachAtX);
       }
@@ -307,17 +320,28 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
     if (r.digitalOn && dp >= 0 && dp < kUndeletePlots && c.removedDigitalMarks[dp]) {
       const int to = PositionAfterRemoval(c.removedDigitalMarks[dp], c.digitalTraceCounts[dp], r.digitalTrace);
       if (to < 0) r.digitalOn = 0;
-      else if (to != r.digitalTrace || c.removedDigitalMarks[dp][r.digitalTrace]) DigitalCursorAttach(to, k);
+      else if (to != r.digitalTrace ||
+               (r.digitalTrace < c.digitalTraceCounts[dp] && c.removedDigitalMarks[dp][r.digitalTrace]))
+        DigitalCursorAttach(to, k);
     }
   }
-  // With neither cursor left on a trace the cursors are off, as when they
-  // are asked for with no trace to stand on; the window is drawn anew
-  // after the removal, so nothing needs erasing.
-  for (const CursorRecord& r : state->cursors)
-    if (r.analogOn || r.digitalOn) return;
-  PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
-  if (window) window->CursorCommand(2, 0);
-  w->cursorsOn = 0;
+  CursorsOffWhenNoneStands();
+}
+
+// A removal on plot plotIndex without marks to move the cursors by (no
+// room for them): the cursors on that plot are hidden.
+void CursorsOffPlot(int plotIndex) {
+  PlotWindowData* w = CurrentPlotData();
+  CursorState* state = g_plotCurrent.cursors;
+  if (!w || !state || !w->cursorsOn) return;
+  for (CursorRecord& r : state->cursors) {
+    if (r.analogOn && r.analogPlot == plotIndex) {
+      r.analogOn = 0;
+      r.xValues = r.yValues = nullptr;
+    }
+    if (r.digitalOn && r.digitalPlot == plotIndex) r.digitalOn = 0;
+  }
+  CursorsOffWhenNoneStands();
 }
 
 }  // namespace
@@ -417,8 +441,12 @@ int PlotRemoveSelectedTraces(int plotIndex, int force) {
     if (p->yAxes[j]) TakeDependants(*p->yAxes[j], 1);
   // A plot with nothing selected keeps the marks of an earlier call of the
   // same command (the forced round after a question comes to every plot).
-  if (AnySelected(*p) && RemovalMarksMake(plotIndex, &analogMarks, &digitalMarks))
-    RemovalMarksSet(*p, analogMarks, digitalMarks);
+  if (AnySelected(*p)) {
+    if (RemovalMarksMake(plotIndex, &analogMarks, &digitalMarks))
+      RemovalMarksSet(*p, analogMarks, digitalMarks);
+    else
+      CursorsOffPlot(plotIndex);
+  }
   bool removed = false;
   for (int j = 0; j < p->yAxisCount; ++j) {
     PlotAxis* a = p->yAxes[j];
@@ -447,10 +475,20 @@ int DeleteCommand() {
     refused = refused || r == -1;
     removed = removed || r == 0;
   }
-  if (refused && Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
-    for (int i = 0; i < w->plotCount; ++i)
-      if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
-    keep.assign(keep.size(), false);
+  if (refused) {
+    // The traces this round took are freed already and the window may be
+    // painted while the question waits: the cursors leave them first. The
+    // forced round marks only what it takes itself.
+    ViewerContext* c = Context();
+    if (removed && c) {
+      CursorsOffRemovedTraces(*c);
+      RemovalMarksFree(c);
+    }
+    if (Host().MessageBoxOkCancel(kReferencedCaption, kReferencedText, nullptr, 1) == MSGBOX_OK) {
+      for (int i = 0; i < w->plotCount; ++i)
+        if (PlotRemoveSelectedTraces(i, 1) == 0) removed = true;
+      keep.assign(keep.size(), false);
+    }
   }
   if (RemoveSelectedLabels(keep)) removed = true;
   if (ViewerContext* c = Context()) {

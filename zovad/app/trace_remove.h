@@ -16,10 +16,9 @@ void PlotSaveDigitalTraceTexts(int plotIndex);
 // Delete All over the current plot of the current window (the buffer
 // emptied first); the first window is marked for a full repaint.
 void DeleteAllCommand();
-// The buffered texts added again, plot by plot and axis by axis (texts
-// with "#n" references one by one, in order), then the buffer emptied.
-// Digital definitions come back with the digital trace definitions; until
-// then they stay buffered only until this call.
+// The buffered texts added again, plot by plot: axis by axis (texts with
+// "#n" references one by one, in order), then the plot's digital trace
+// definitions; then the buffer emptied.
 void UndeleteBufferRestore();
 
 // Removes the selected traces of plot plotIndex (with their section

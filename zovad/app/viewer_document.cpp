@@ -69,6 +69,11 @@ const char* SweepName(const DUzavuZer* doc) {
   return (*doc->analogTable[0].names)[0].c_str();
 }
 
+bool DataFirstSectionIsAc(const DUzavuZer* doc) {
+  return doc && !doc->sections.empty() && !doc->sections.front()->analysisName.empty() &&
+         doc->sections.front()->analysisName[0] == 'A';
+}
+
 int SectionCountAnalog(const DUzavuZer* doc) {
   if (!doc) return 0;
   return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(), [](const DataSection* s) {

@@ -122,6 +122,9 @@ class DUzavuZer {
 DataFileEntry* DataFirstLimitedFile(const DUzavuZer& document);
 // 1 when no section is loaded or every loaded section is digital-only.
 int DataAllSectionsDigital(const DUzavuZer& document);
+// True when the first loaded section is an AC analysis (its analysis
+// name begins with the kind letter 'A'); false without a document.
+bool DataFirstSectionIsAc(const DUzavuZer* document);
 // The number of loaded sections that hold analog data (rows of analog
 // values), and of those that are nested sweeps (a secondary sweep
 // parameter); 0 without a document.

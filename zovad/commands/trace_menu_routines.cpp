@@ -79,14 +79,8 @@ void Repaint(Plot* p) {
   if (p && p->window) p->window->Invalidate();
 }
 
-bool FirstSectionIsAc(const DUzavuZer* doc) {
-  if (!doc || doc->sections.empty()) return false;
-  const std::string& analysis = doc->sections.front()->analysisName;
-  return !analysis.empty() && (analysis[0] == 'A' || analysis[0] == 'a');
-}
-
 bool FirstSectionIsAcWithNoise(const DUzavuZer* doc) {
-  if (!FirstSectionIsAc(doc)) return false;
+  if (!DataFirstSectionIsAc(doc)) return false;
   const DataSection* s = doc->sections.front();
   for (const VariableNames& list : s->analogNames)
     if (!list.empty() && (OutputNameKinds(list[0]) & kTraceKindNoise)) return true;
@@ -196,7 +190,7 @@ int TraceAddDisabledKinds() {
 }
 
 int EvalGoalDisabledKinds() {
-  return kTraceKindDigital | (FirstSectionIsAc(CurrentDocument()) ? 0 : kTraceKindNoise);
+  return kTraceKindDigital | (DataFirstSectionIsAc(CurrentDocument()) ? 0 : kTraceKindNoise);
 }
 
 int ChooseArgumentTrace(const char* title, std::string* text) {

@@ -304,7 +304,10 @@ int MergedXValuesExtend(DUzavuZer& doc) {
       return 1;
     }
   }
-  return MergedXValuesBuild(doc);
+  // No loading of its own puts a text back after the build here.
+  const int built = MergedXValuesBuild(doc);
+  StatusLineShowText("");
+  return built;
 }
 
 std::int32_t MergedXValuesCountIn(const MergedXValues& merged, double a, double b) {

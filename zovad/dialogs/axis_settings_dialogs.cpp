@@ -431,9 +431,13 @@ int CXAxisDlg::Apply() {
       CommandLogPrintf("%s %s\n", kXKeywords[7].text, kXKeywords[9].text);
     }
     changed = true;
+    // The redisplay rebuilt the window: its plots and axes are new records,
+    // so x no longer refers to one of them.
+    plot = CurrentPlot(&plotIndex);
+    if (!plot || !plot->xAxis) return 1;
   }
   bool perfAsked = perfAnalysis != 0;
-  if (fourier && x.xMode != kXModeFourier) {
+  if (fourier && plot->xAxis->xMode != kXModeFourier) {
     ZoomClear(plotIndex);
     if (FourierOn(plotIndex, 0)) {
       CommandLogPrintf("%s\n", kXKeywords[6].text);
@@ -443,7 +447,7 @@ int CXAxisDlg::Apply() {
     perfAsked = false;
     changed = true;
   }
-  if (perfAsked && !x.performance) {
+  if (perfAsked && !plot->xAxis->performance) {
     ZoomClear(plotIndex);
     std::string title;
     int kind = 0;

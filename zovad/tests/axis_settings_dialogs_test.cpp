@@ -15,13 +15,18 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/x_axis_data.h"
+#include "plot/window/plot_list_edit.h"
 #include "zovad/app/axis_commands.h"
+#include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/axis_settings_dialogs.h"
 #include "zovad/expression/trace_parse.h"
-#include "zovad/tests/trace_fixture.h"
 #include "zovad/tests/dialog_replay_fixture.h"
+#include "zovad/tests/goal_fixture.h"
+#include "zovad/tests/trace_fixture.h"
 
 namespace {
 namespace axis_settings_dialogs_test {
@@ -350,6 +355,47 @@ TEST_F(AxisDialogs, XVariableChecksComeInTheirOrder) {
     EXPECT_NE(host.boxes[0].find(c.message), std::string::npos) << host.boxes[0];
     EXPECT_STREQ(plot.xVariable->text, "TIME");
   }
+}
+
+// Restricting the data on plot 1 of two rebuilds the window from a display
+// of itself, which makes plot 1 anew: the display range asked in the same
+// dialog goes to the new plot 1, looked up again after the rebuild. The
+// restriction keeps the typed ends (0.5 ms, 1.5 ms, which the rebuild makes
+// the x axis's full range); the recorded lines follow the record formats
+// ("%g %g" for the restriction, "%g%c %g%c" for the range).
+TEST_F(AxisDialogs, RestrictingOnASecondPlotLeavesTheRebuiltPlotTheRangeAskedWithIt) {
+  goaltest::ContextInSlot slot;  // the rebuild goes through the viewer's displays
+  PlotWindowData& w = *CurrentPlotData();
+  ASSERT_EQ(PlotWindowAddPlot(plot.xAxis, plot.xVariable, 0, kPlotAnalog, 1, 0), 1);
+  ASSERT_EQ(w.currentPlot, 1);
+  ASSERT_EQ(TraceAdd(1, "V(2)", 0, 0, 0), 0);
+  Lines("Restrict Data\n0.5m 1.5m\nSet Range\n0.6ms 0.9ms\nOK\n");
+  CXAxisDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr), 1);
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Restrict Data", "0.0005 0.0015", "Set Range", "0.0006s 0.0009s", "OK"}));
+  ASSERT_EQ(w.plotCount, 2);
+  ASSERT_EQ(w.currentPlot, 1);
+  EXPECT_EQ(dialog.plot, w.plots[1]);
+  const Plot& second = *w.plots[1];
+  ASSERT_EQ(second.yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(second.yAxes[0]->traces[0]->text, "V(2)");
+  const PlotAxis& x = *second.xAxis;
+  const XAxisData* xData = AxisXData(second.xAxis);
+  ASSERT_NE(xData, nullptr);
+  EXPECT_EQ(xData->restricted, 1);
+  EXPECT_EQ(xData->restrictLow, 0.5e-3);
+  EXPECT_EQ(xData->restrictHigh, 1.5e-3);
+  EXPECT_EQ(x.fullMin, 0.5e-3);
+  EXPECT_EQ(x.fullMax, 1.5e-3);
+  EXPECT_EQ(x.rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(x.userMin, 0.6e-3);
+  EXPECT_DOUBLE_EQ(x.userMax, 0.9e-3);
+  // The rebuilt plot 1 is the test's to free.
+  PlotFree(w.plots[1]);
+  w.plots[1] = nullptr;
+  w.plotCount = 1;
+  w.currentPlot = 0;
 }
 
 }  // namespace axis_settings_dialogs_test

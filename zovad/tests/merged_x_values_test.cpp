@@ -272,5 +272,16 @@ TEST_F(MergedXValuesTest, TheStatusLineShowsTheSetUpWhileItRuns) {
   }
 }
 
+// The live update of several sections builds the merged values again; no
+// loading shows its own text afterwards, so the set-up text is cleared.
+TEST_F(MergedXValuesTest, TheSetUpTextGoesAwayAfterTheUpdateBuildsAgain) {
+  Doc d({{0, 1, 2, 3}, {0, 1.5, 3}});
+  g_statusTexts.clear();
+  SetStatusLineShow(RecordStatus);
+  ASSERT_EQ(MergedXValuesExtend(d.doc), 1);
+  SetStatusLineShow(nullptr);
+  EXPECT_EQ(g_statusTexts, (std::vector<std::string>{"Setting up data structure...  ", ""}));
+}
+
 }  // namespace merged_x_values_test
 }  // namespace

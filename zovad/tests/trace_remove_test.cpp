@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "common/msgbox.h"
@@ -30,12 +31,14 @@ class AnsweringHost : public tracetest::RecordingHost {
  public:
   int MessageBoxOkCancel(const char* caption, const char* text, HWND, int) override {
     questions.push_back(std::string(caption) + "|" + text);
+    if (onQuestion) onQuestion();
     const int a = answers.empty() ? MSGBOX_CANCEL : answers.front();
     if (!answers.empty()) answers.pop_front();
     return a;
   }
   std::deque<int> answers;
   std::vector<std::string> questions;
+  std::function<void()> onQuestion;  // what the window would see while the box is up
 };
 
 // The texts of the traces of y axis 0, siblings as "".
@@ -363,8 +366,18 @@ TEST_F(TraceRemove, ACursorOnATraceTakenBeforeTheQuestionMovesOffIt) {
   c.analogPlot = 0;
   c.analogTrace = 1;
   host.answers = {MSGBOX_OK};
+  // V(2) is freed before the question is asked: the cursor already stands
+  // on V(1) then, for a repaint while the box is up.
+  int traceAsked = -1;
+  const double* valuesAsked = nullptr;
+  host.onQuestion = [&] {
+    traceAsked = c.analogTrace;
+    valuesAsked = c.yValues;
+  };
   ASSERT_EQ(DeleteCommand(), 1);
   ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(traceAsked, 0);
+  EXPECT_EQ(valuesAsked, first.traces[0]->values);
   ASSERT_EQ(Texts(*plot.plot), std::vector<std::string>{"V(1)"});
   EXPECT_EQ(w.plots[1]->yAxes[0]->traceCount, 0);
   EXPECT_EQ(c.analogOn, 1u);
