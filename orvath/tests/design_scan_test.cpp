@@ -418,3 +418,43 @@ TEST(DesignScan, ModelUsageListing) {
 
 }  // namespace design_scan_test
 }  // namespace
+
+namespace {
+namespace design_scan_test {
+
+// Every index of a schematic gets its own measured numbers: a second
+// "@INDEX" settles the records of the first before it starts its own, and
+// a file that ends inside a later section still has its index settled.
+TEST(DesignFixUp, EveryIndexIsSettledWhereverTheFileEnds) {
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* expected;
+  };
+  // By hand, bytes from the start of the output: "*version 9.1\n" 13,
+  // "@INDEX\n" 7, each locator line 30 (29 characters and the line feed).
+  const Case cases[] = {
+      // First block "*page 1\nx\n" starts at 50 and runs to the second
+      // "@INDEX" at 60: size 10, offset 7 as read. The second block starts at
+      // 97 ("*page 1\n" after 60 + 7 + 30) and runs to the end at 108: 11.
+      {"two indexes", "*version 9.1\n@INDEX\npageloc 1 7 0\n*page 1\nx\n@INDEX\npageloc 1 3 0\n*page 1\nyy\n",
+       "*version 9.1\n@INDEX\npageloc   1        7       10\n*page 1\nx\n"
+       "@INDEX\npageloc   1        3       11\n*page 1\nyy\n"},
+      // The block starts at 50; "x\n" 2, "@ANALYSIS\n" 10 and ".LIB m.lib\n"
+      // 11 follow, so the file ends at 81: size 31.
+      {"ends in a section", "*version 9.1\n@INDEX\npageloc 1 0 0\n*page 1\nx\n@ANALYSIS\n.lib m.lib\n",
+       "*version 9.1\n@INDEX\npageloc   1        0       31\n*page 1\nx\n@ANALYSIS\n.LIB m.lib\n"},
+  };
+  for (const Case& c : cases) {
+    TestDir t;
+    t.write("work/ws/p.sch", c.input);
+    Workspace w(t);
+    Recorder r;
+    DesignFileItem* p = w.item(t.win("work/ws/p.sch"));
+    ASSERT_EQ(p->fixUpReferences(p->fullPathString(), pathstring(t.win("work/ws/p2.sch").c_str()), &r), 1) << c.what;
+    EXPECT_EQ(t.read("work/ws/p2.sch"), c.expected) << c.what;
+  }
+}
+
+}  // namespace design_scan_test
+}  // namespace
