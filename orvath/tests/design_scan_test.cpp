@@ -456,5 +456,40 @@ TEST(DesignFixUp, EveryIndexIsSettledWhereverTheFileEnds) {
   }
 }
 
+
+// A rescan attaches the libraries the file names now: those of the
+// previous scan are not kept beside them (attaching appends, so each
+// rescan would otherwise add the whole list again).
+TEST(DesignScan, ARescanAttachesOnlyTheLibrariesTheFileNamesNow) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  dummyCallback quiet;
+  auto attached = [&](const char* name) {
+    int n = 0;
+    for (LibraryFileItem* l : amp->getLibraries()) n += t.win(std::string("work/ws/") + name) == l->getPath();
+    return n;
+  };
+  amp->dependencyList(&quiet);
+  const int first = amp->getLibraries().count();
+  ASSERT_GT(attached("mylib.slb"), 0);
+  // The same text with a new time is read again: the same list.
+  const auto written = std::filesystem::last_write_time(t.host("work/ws/amp.sch"));
+  std::filesystem::last_write_time(t.host("work/ws/amp.sch"), written + std::chrono::hours(1));
+  amp->dependencyList(&quiet);
+  EXPECT_EQ(amp->getLibraries().count(), first);
+  // Without its library section the file no longer attaches the symbol
+  // library.
+  std::string text = t.read("work/ws/amp.sch");
+  const std::string section = "@LIBRARIES\r\n\"mylib\"  [.slb,.plb]\r\n";
+  ASSERT_NE(text.find(section), std::string::npos);
+  text.erase(text.find(section), section.size());
+  t.write("work/ws/amp.sch", text);
+  std::filesystem::last_write_time(t.host("work/ws/amp.sch"), written + std::chrono::hours(2));
+  amp->dependencyList(&quiet);
+  EXPECT_EQ(attached("mylib.slb"), 0);
+}
+
 }  // namespace design_scan_test
 }  // namespace
