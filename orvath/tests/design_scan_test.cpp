@@ -491,5 +491,22 @@ TEST(DesignScan, ARescanAttachesOnlyTheLibrariesTheFileNamesNow) {
   EXPECT_EQ(attached("mylib.slb"), 0);
 }
 
+
+// A symbol's picture is named in quotes; the name inside them is what is
+// looked for, so a picture beside the library is found, and the rewritten
+// line quotes the path again.
+TEST(DesignFixUp, QuotedPictureNamesAreFoundBesideTheLibrary) {
+  TestDir t;
+  t.write("work/ws/pic.bmp", "BM");
+  t.write("work/ws/art.slb", "*version 9.1 0\n*symbol S\ni 0 0 \"pic\"\n");
+  Workspace w(t);
+  Recorder r;
+  DesignFileItem* lib = w.item(t.win("work/ws/art.slb"));
+  t.write("work/out/keep.txt", "");
+  ASSERT_EQ(lib->fixUpReferences(lib->fullPathString(), pathstring(t.win("work/out/art.slb").c_str()), &r), 1);
+  EXPECT_EQ(r.seen, std::vector<std::string>{t.win("work/ws/pic.bmp")});
+  EXPECT_EQ(t.read("work/out/art.slb"), "*version 9.1 0\n*symbol S\ni 0 0 \"" + t.win("work/ws/pic.bmp") + "\"\n");
+}
+
 }  // namespace design_scan_test
 }  // namespace
