@@ -4,6 +4,7 @@
 // model-usage listings; dependency lists that follow the file's changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -506,6 +507,29 @@ TEST(DesignFixUp, QuotedPictureNamesAreFoundBesideTheLibrary) {
   ASSERT_EQ(lib->fixUpReferences(lib->fullPathString(), pathstring(t.win("work/out/art.slb").c_str()), &r), 1);
   EXPECT_EQ(r.seen, std::vector<std::string>{t.win("work/ws/pic.bmp")});
   EXPECT_EQ(t.read("work/out/art.slb"), "*version 9.1 0\n*symbol S\ni 0 0 \"" + t.win("work/ws/pic.bmp") + "\"\n");
+}
+
+
+// While a copy rewrites a schematic's library line to where the copy will
+// put the library, the schematic keeps the library as found attached: its
+// symbols are looked up there, not in a file that is not written yet.
+TEST(DesignFixUp, ACopyAttachesTheLibrariesWhereTheyAreFound) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  Recorder moved;
+  moved.prefix = "new_";
+  t.write("work/out/keep.txt", "");
+  ASSERT_EQ(amp->fixUpReferences(amp->fullPathString(), pathstring(t.win("work/out/amp.sch").c_str()), &moved), 1);
+  // The written line names the rewritten path ...
+  EXPECT_NE(t.read("work/out/amp.sch").find("\n\"new_" + t.win("work/ws/mylib") + "\"  [.slb,.plb]\n"),
+            std::string::npos);
+  // ... while the attached libraries are the ones on disk.
+  std::vector<std::string> attached;
+  for (LibraryFileItem* l : amp->getLibraries()) attached.push_back(l->getPath());
+  EXPECT_NE(std::find(attached.begin(), attached.end(), t.win("work/ws/mylib.slb")), attached.end());
+  for (const std::string& a : attached) EXPECT_EQ(a.find("new_"), std::string::npos) << a;
 }
 
 }  // namespace design_scan_test
