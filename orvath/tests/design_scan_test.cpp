@@ -532,5 +532,31 @@ TEST(DesignFixUp, ACopyAttachesTheLibrariesWhereTheyAreFound) {
   for (const std::string& a : attached) EXPECT_EQ(a.find("new_"), std::string::npos) << a;
 }
 
+
+// The settings' libraries go with the settings: an open workspace's items
+// drop the lookups they took from them first, so none is left pointing at
+// a library that no longer exists.
+TEST(DesignScan, RemovingTheSettingsDropsTheLookupsTakenFromThem) {
+  TestDir t;
+  WriteAmp(t);
+  t.write("work/suite/suite.plb", "*version 9.1\n@index\nsymloc PKG9:PKGBASE 0 4\nsymloc PKGBASE 4 4\nxxxxyyyy");
+  t.write("work/suite/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
+  SuiteSettings settings(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  Recorder follow;
+  follow.follows = 1;
+  std::string buffer;
+  ASSERT_NE(amp->findPackage("PKG9", buffer, "", &follow), nullptr);
+  ASSERT_NE(amp->findSymbol("CSYM", &follow), nullptr);
+  ASSERT_EQ(amp->getPackageReferences().count(), 2);  // PKG9 and its base
+  ASSERT_EQ(amp->getSymbolReferences().count(), 1);
+  RemoveIniFileContext();
+  EXPECT_EQ(amp->getPackageReferences().count(), 0);
+  EXPECT_EQ(amp->getSymbolReferences().count(), 0);
+  // Without settings the suite-wide search finds nothing.
+  EXPECT_EQ(amp->findSymbol("CSYM", &follow), nullptr);
+}
+
 }  // namespace design_scan_test
 }  // namespace
