@@ -51,6 +51,15 @@ std::string MakeTemporary(const std::string& directory, const char* prefix) {
   return GetTempFileName(directory.c_str(), prefix, 0, name) ? std::string(name) : std::string();
 }
 
+// Where the scratch file goes when the caller names no directory: the
+// system's temporary directory, or the archive's own directory when that
+// cannot be determined.
+std::string SystemTemporaryDirectory(const std::string& fullArchive) {
+  char buf[246] = {};
+  const DWORD n = GetTempPath(sizeof buf, buf);
+  return n > 0 && n < sizeof buf ? std::string(buf, n) : DirectoryOf(fullArchive);
+}
+
 bool WriteAll(FILE* f, const void* data, std::size_t size) { return std::fwrite(data, 1, size, f) == size; }
 
 }  // namespace
@@ -72,7 +81,7 @@ int CompressedArchive::create(const char* source, const char* archive, const cha
     return kArchiveCannotCreate;
   }
   const std::string scratch =
-      MakeTemporary(temporaryDirectory ? FullPath(temporaryDirectory) : DirectoryOf(fullArchive), "kcs");
+      MakeTemporary(temporaryDirectory ? FullPath(temporaryDirectory) : SystemTemporaryDirectory(fullArchive), "kcs");
   skip_ = {fullArchive, temporary, scratch};
   header_ = ArchiveHeader{};
   unsigned char block[kArchiveHeaderSize];

@@ -28,8 +28,8 @@ struct ArchiveListing {
 class CompressedArchive {
  public:
   // Writes the archive from the source directory (its whole tree) or file.
-  // temporaryDirectory names where the scratch file goes; null puts it
-  // beside the archive. 0 or a negative code (archive_format.h).
+  // temporaryDirectory names where the scratch file goes; null puts it in
+  // the system temporary directory. 0 or a negative code (archive_format.h).
   int create(const char* source, const char* archive, const char* temporaryDirectory);
   // Recreates the archive's entries below the existing destination
   // directory. 0 or a negative code; the entries before a failing one stay.

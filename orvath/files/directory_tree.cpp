@@ -27,8 +27,7 @@ int RemoveTree(const std::string& directory, DirectoryRemovalConfirmation confir
     answer = RemovalDeleteAll;
   else if (answer == RemovalUndecided)
     answer = confirm(directory);
-  if (answer == RemovalDeleteNothing) return 0;
-  if (answer == RemovalStop) return DirectoryRemovalCancelled;
+  if (answer == RemovalDeleteNothing || answer == RemovalStop) return 0;
 
   WIN32_FIND_DATA data;
   HANDLE find = FindFirstFile((directory + "\\*.*").c_str(), &data);
@@ -55,7 +54,7 @@ int RemoveTree(const std::string& directory, DirectoryRemovalConfirmation confir
   }
   FindClose(find);
 
-  if (answer == RemovalStop) return result != 0 ? result : DirectoryRemovalCancelled;
+  if (answer == RemovalStop) return result;
   if (result == 0 && !RemoveDirectory(directory.c_str())) result = DirectoryRemovalFailed;
   return result;
 }
@@ -72,8 +71,7 @@ int removeDirectoryTree(pathstring directory, DirectoryRemovalConfirmation confi
     FindClose(found);
     if (IsLink(data)) {
       int answer = confirm ? confirm(directory) : RemovalDeleteAll;
-      if (answer == RemovalStop) return DirectoryRemovalCancelled;
-      if (answer == RemovalDeleteNothing) return 0;
+      if (answer == RemovalStop || answer == RemovalDeleteNothing) return 0;
       return DeleteFile(self.c_str()) ? 0 : DirectoryRemovalFailed;
     }
   }

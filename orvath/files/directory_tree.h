@@ -11,9 +11,6 @@
 
 // Results of removeDirectoryTree (plain ints, not DME_Status values).
 constexpr int DirectoryRemovalFailed = 0x00650001;
-// The confirmation function answered "stop at once": whatever was not yet
-// deleted stays, and the caller can tell this from a complete removal.
-constexpr int DirectoryRemovalCancelled = 0x00650002;
 
 // Answers of the confirmation function.
 enum DirectoryRemovalAnswer {
@@ -29,8 +26,9 @@ using DirectoryRemovalConfirmation = int (*)(std::string path);
 
 // Removes the directory with everything in it. A symbolic link met in the
 // tree (or given as the directory) is removed itself; what it points at is
-// never entered. Answers 0 when everything asked for was removed,
-// DirectoryRemovalCancelled after an answer of RemovalStop, else
+// never entered. Answers 0 when everything asked for was removed and also
+// after an answer of RemovalStop (whatever was not yet deleted stays; the
+// caller cannot tell a stop from a complete removal), else
 // DirectoryRemovalFailed (a listing that cannot be read, a file or a
 // directory that cannot be deleted); nothing deleted before a failure is
 // restored.

@@ -150,6 +150,25 @@ TEST(ArchiveFile, ScratchFilesAreFreshAndPrivateToOneArchive) {
   EXPECT_TRUE(fs::is_symlink(shared));
 }
 
+TEST(ArchiveFile, WithoutAScratchDirectoryTheSystemTemporaryDirectoryIsUsed) {
+  TestDir t;
+  t.write("work/src/a.cir", std::string(5000, 'a'));
+  // TestDir points the system temporary directory at tmp/; without it the
+  // scratch file of a file entry cannot be made (-6) even though the
+  // archive's own directory is writable, and nothing is left behind.
+  fs::remove_all(t.host("tmp"));
+  CompressedArchive a;
+  EXPECT_EQ(a.create(t.host("work/src").c_str(), t.host("work/a.kca").c_str(), nullptr), -6);
+  EXPECT_EQ(Tree(t.host("work")), (std::set<std::string>{"src", "src/a.cir"}));
+  // A named scratch directory is used instead of the system's one.
+  fs::create_directory(t.host("work/scratch"));
+  EXPECT_EQ(a.create(t.host("work/src").c_str(), t.host("work/a.kca").c_str(), t.host("work/scratch").c_str()), 0);
+  EXPECT_EQ(Tree(t.host("work/scratch")), std::set<std::string>{});
+  fs::create_directory(t.host("tmp"));
+  EXPECT_EQ(a.create(t.host("work/src").c_str(), t.host("work/b.kca").c_str(), nullptr), 0);
+  EXPECT_EQ(t.read("work/a.kca"), t.read("work/b.kca"));
+}
+
 TEST(ArchiveFile, AFailedFinalWriteIsReportedAndLeavesNoArchive) {
   TestDir t;
   std::string data;

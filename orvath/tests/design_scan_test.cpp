@@ -4,6 +4,7 @@
 // model-usage listings; dependency lists that follow the file's changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -414,6 +415,147 @@ TEST(DesignScan, ModelUsageListing) {
   EXPECT_EQ(m->record->size, 339);
   const std::string stale = std::to_string(DME_callBackAction::SimulationMayBeStale) + ":";
   EXPECT_EQ(r.notices, (std::vector<std::string>{stale + t.win("work/lib/gone.lib"), stale + "x.lib"}));
+}
+
+}  // namespace design_scan_test
+}  // namespace
+
+namespace {
+namespace design_scan_test {
+
+// Every index of a schematic gets its own measured numbers: a second
+// "@INDEX" settles the records of the first before it starts its own, and
+// a file that ends inside a later section still has its index settled.
+TEST(DesignFixUp, EveryIndexIsSettledWhereverTheFileEnds) {
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* expected;
+  };
+  // By hand, bytes from the start of the output: "*version 9.1\n" 13,
+  // "@INDEX\n" 7, each locator line 30 (29 characters and the line feed).
+  const Case cases[] = {
+      // First block "*page 1\nx\n" starts at 50 and runs to the second
+      // "@INDEX" at 60: size 10, offset 7 as read. The second block starts at
+      // 97 ("*page 1\n" after 60 + 7 + 30) and runs to the end at 108: 11.
+      {"two indexes", "*version 9.1\n@INDEX\npageloc 1 7 0\n*page 1\nx\n@INDEX\npageloc 1 3 0\n*page 1\nyy\n",
+       "*version 9.1\n@INDEX\npageloc   1        7       10\n*page 1\nx\n"
+       "@INDEX\npageloc   1        3       11\n*page 1\nyy\n"},
+      // The block starts at 50; "x\n" 2, "@ANALYSIS\n" 10 and ".LIB m.lib\n"
+      // 11 follow, so the file ends at 81: size 31.
+      {"ends in a section", "*version 9.1\n@INDEX\npageloc 1 0 0\n*page 1\nx\n@ANALYSIS\n.lib m.lib\n",
+       "*version 9.1\n@INDEX\npageloc   1        0       31\n*page 1\nx\n@ANALYSIS\n.LIB m.lib\n"},
+  };
+  for (const Case& c : cases) {
+    TestDir t;
+    t.write("work/ws/p.sch", c.input);
+    Workspace w(t);
+    Recorder r;
+    DesignFileItem* p = w.item(t.win("work/ws/p.sch"));
+    ASSERT_EQ(p->fixUpReferences(p->fullPathString(), pathstring(t.win("work/ws/p2.sch").c_str()), &r), 1) << c.what;
+    EXPECT_EQ(t.read("work/ws/p2.sch"), c.expected) << c.what;
+  }
+}
+
+
+// A rescan attaches the libraries the file names now: those of the
+// previous scan are not kept beside them (attaching appends, so each
+// rescan would otherwise add the whole list again).
+TEST(DesignScan, ARescanAttachesOnlyTheLibrariesTheFileNamesNow) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  dummyCallback quiet;
+  auto attached = [&](const char* name) {
+    int n = 0;
+    for (LibraryFileItem* l : amp->getLibraries()) n += t.win(std::string("work/ws/") + name) == l->getPath();
+    return n;
+  };
+  amp->dependencyList(&quiet);
+  const int first = amp->getLibraries().count();
+  ASSERT_GT(attached("mylib.slb"), 0);
+  // The same text with a new time is read again: the same list.
+  const auto written = std::filesystem::last_write_time(t.host("work/ws/amp.sch"));
+  std::filesystem::last_write_time(t.host("work/ws/amp.sch"), written + std::chrono::hours(1));
+  amp->dependencyList(&quiet);
+  EXPECT_EQ(amp->getLibraries().count(), first);
+  // Without its library section the file no longer attaches the symbol
+  // library.
+  std::string text = t.read("work/ws/amp.sch");
+  const std::string section = "@LIBRARIES\r\n\"mylib\"  [.slb,.plb]\r\n";
+  ASSERT_NE(text.find(section), std::string::npos);
+  text.erase(text.find(section), section.size());
+  t.write("work/ws/amp.sch", text);
+  std::filesystem::last_write_time(t.host("work/ws/amp.sch"), written + std::chrono::hours(2));
+  amp->dependencyList(&quiet);
+  EXPECT_EQ(attached("mylib.slb"), 0);
+}
+
+
+// A symbol's picture is named in quotes; the name inside them is what is
+// looked for, so a picture beside the library is found, and the rewritten
+// line quotes the path again.
+TEST(DesignFixUp, QuotedPictureNamesAreFoundBesideTheLibrary) {
+  TestDir t;
+  t.write("work/ws/pic.bmp", "BM");
+  t.write("work/ws/art.slb", "*version 9.1 0\n*symbol S\ni 0 0 \"pic\"\n");
+  Workspace w(t);
+  Recorder r;
+  DesignFileItem* lib = w.item(t.win("work/ws/art.slb"));
+  t.write("work/out/keep.txt", "");
+  ASSERT_EQ(lib->fixUpReferences(lib->fullPathString(), pathstring(t.win("work/out/art.slb").c_str()), &r), 1);
+  EXPECT_EQ(r.seen, std::vector<std::string>{t.win("work/ws/pic.bmp")});
+  EXPECT_EQ(t.read("work/out/art.slb"), "*version 9.1 0\n*symbol S\ni 0 0 \"" + t.win("work/ws/pic.bmp") + "\"\n");
+}
+
+
+// While a copy rewrites a schematic's library line to where the copy will
+// put the library, the schematic keeps the library as found attached: its
+// symbols are looked up there, not in a file that is not written yet.
+TEST(DesignFixUp, ACopyAttachesTheLibrariesWhereTheyAreFound) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  Recorder moved;
+  moved.prefix = "new_";
+  t.write("work/out/keep.txt", "");
+  ASSERT_EQ(amp->fixUpReferences(amp->fullPathString(), pathstring(t.win("work/out/amp.sch").c_str()), &moved), 1);
+  // The written line names the rewritten path ...
+  EXPECT_NE(t.read("work/out/amp.sch").find("\n\"new_" + t.win("work/ws/mylib") + "\"  [.slb,.plb]\n"),
+            std::string::npos);
+  // ... while the attached libraries are the ones on disk.
+  std::vector<std::string> attached;
+  for (LibraryFileItem* l : amp->getLibraries()) attached.push_back(l->getPath());
+  EXPECT_NE(std::find(attached.begin(), attached.end(), t.win("work/ws/mylib.slb")), attached.end());
+  for (const std::string& a : attached) EXPECT_EQ(a.find("new_"), std::string::npos) << a;
+}
+
+
+// The settings' libraries go with the settings: an open workspace's items
+// drop the lookups they took from them first, so none is left pointing at
+// a library that no longer exists.
+TEST(DesignScan, RemovingTheSettingsDropsTheLookupsTakenFromThem) {
+  TestDir t;
+  WriteAmp(t);
+  t.write("work/suite/suite.plb", "*version 9.1\n@index\nsymloc PKG9:PKGBASE 0 4\nsymloc PKGBASE 4 4\nxxxxyyyy");
+  t.write("work/suite/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
+  SuiteSettings settings(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  Recorder follow;
+  follow.follows = 1;
+  std::string buffer;
+  ASSERT_NE(amp->findPackage("PKG9", buffer, "", &follow), nullptr);
+  ASSERT_NE(amp->findSymbol("CSYM", &follow), nullptr);
+  ASSERT_EQ(amp->getPackageReferences().count(), 2);  // PKG9 and its base
+  ASSERT_EQ(amp->getSymbolReferences().count(), 1);
+  RemoveIniFileContext();
+  EXPECT_EQ(amp->getPackageReferences().count(), 0);
+  EXPECT_EQ(amp->getSymbolReferences().count(), 0);
+  // Without settings the suite-wide search finds nothing.
+  EXPECT_EQ(amp->findSymbol("CSYM", &follow), nullptr);
 }
 
 }  // namespace design_scan_test

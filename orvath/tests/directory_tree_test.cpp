@@ -106,20 +106,20 @@ TEST(DirectoryTreeRemoval, AnswerTwoAsksNoMoreAndStateDoesNotCarryOver) {
   EXPECT_EQ(asked.size(), kTreeEntries.size());
 }
 
-TEST(DirectoryTreeRemoval, StopLeavesTheRestAndReportsCancelled) {
+TEST(DirectoryTreeRemoval, StopLeavesTheRestAndReportsSuccess) {
   TestDir t;
   MakeTree(t);
   Reset(RemovalStop);
-  EXPECT_EQ(removeDirectoryTree(pathstring(t.win("work/d").c_str()), Confirm), DirectoryRemovalCancelled);
+  EXPECT_EQ(removeDirectoryTree(pathstring(t.win("work/d").c_str()), Confirm), 0);
   EXPECT_EQ(asked.size(), 1u);
   for (const char* f : {"work/d/a.txt", "work/d/b.txt", "work/d/sub/c.txt", "work/d/sub/deep/e.txt"})
     EXPECT_TRUE(t.exists(f)) << f;
 
-  // A stop deep in the tree ends the walk there, is passed up as cancelled,
-  // and no directory above it is removed.
+  // A stop deep in the tree ends the walk there and no directory above it is
+  // removed; the result is still 0, as for a complete removal.
   Reset(RemovalUndecided);
   answers[t.win("work/d/sub/deep")] = RemovalStop;
-  EXPECT_EQ(removeDirectoryTree(pathstring(t.win("work/d").c_str()), Confirm), DirectoryRemovalCancelled);
+  EXPECT_EQ(removeDirectoryTree(pathstring(t.win("work/d").c_str()), Confirm), 0);
   EXPECT_EQ(asked.back(), t.win("work/d/sub/deep"));
   EXPECT_TRUE(t.exists("work/d/sub/deep/e.txt"));
   EXPECT_TRUE(t.exists("work/d/sub"));
