@@ -143,10 +143,6 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
 int DesignFileItem::readDefinition(LibraryIndexEntry* record, std::string& text, InternalFunctionObject* fo,
                                    bool binary) {
   LibraryFileItem* library = record->owner;
-  if (record->definitionRead) {
-    text = record->definition;
-    return 1;
-  }
   FILE* f = kfopen(library->getPath(), binary ? "rb" : "rt");
   if (!f) {
     fo->issueReport(DME_callBackAction::CannotReadFile, "", library);
@@ -162,8 +158,6 @@ int DesignFileItem::readDefinition(LibraryIndexEntry* record, std::string& text,
       fo->issueReport(DME_callBackAction::ErrorReadingFile, "", library);
     } else {
       text.resize(n);
-      record->definition = text;
-      record->definitionRead = 1;
       ok = 1;
     }
   }

@@ -416,5 +416,31 @@ TEST(DesignScan, ModelUsageListing) {
   EXPECT_EQ(r.notices, (std::vector<std::string>{stale + t.win("work/lib/gone.lib"), stale + "x.lib"}));
 }
 
+// Every lookup that needs a symbol's views opens its library again: a
+// library that went away after the first lookup is reported each time,
+// never answered from what was read before.
+TEST(DesignScan, ViewsOfASymbolReadTheLibraryEveryTime) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  ASSERT_NE(amp->attachLibrary(pathstring("mylib.slb")), nullptr);
+  Recorder follow;
+  follow.follows = 1;
+  ASSERT_NE(amp->findSymbol("AMPX", &follow), nullptr);
+  const std::string cannotRead = std::to_string(DME_callBackAction::CannotReadFile) + ":";
+  for (const std::string& n : follow.notices) EXPECT_NE(n, cannotRead);
+  // The index stays in memory; the file itself is gone.
+  std::filesystem::remove(t.host("work/ws/mylib.slb"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    follow.notices.clear();
+    amp->clearSymbolReferences();
+    EXPECT_NE(amp->findSymbol("AMPX", &follow), nullptr);
+    ASSERT_FALSE(follow.notices.empty());
+    EXPECT_EQ(follow.notices.back(), cannotRead);
+  }
+}
+
 }  // namespace design_scan_test
 }  // namespace
