@@ -356,8 +356,8 @@ TEST(DesignFixUp, DoFileMakesDirectoriesOnlyInsideItsDestination) {
 // LIBPATH directory, named by one "Part Libs" entry.
 struct SuiteSettings {
   explicit SuiteSettings(TestDir& t) {
-    t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=suite [.slb .plb]\n");
-    SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
+    t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=suite [.slb .plb]\n");
+    SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
   }
   ~SuiteSettings() { RemoveIniFileContext(); }
   LibraryFileItem* library(size_t i) const { return OrvathSettingsReader()->getPartLibs().at(i); }
