@@ -68,6 +68,17 @@ LibraryFileItem* DesignFileItem::findAttachedLibrary(const char* path) const {
   return nullptr;
 }
 
+int DesignFileItem::findLibraryPart(const char* name, LibraryIndexEntry** record) {
+  for (LibraryFileItem* library : libraries) {
+    if (library->libraryKind != LibraryFileItem::SymbolLibrary) continue;
+    if (LibraryIndexEntry* found = library->findEntry(name, nullptr)) {
+      if (record) *record = found;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 LibraryReference* DesignFileItem::findCachedReference(const List<LibraryReference*>& list, const LibraryReference* r) {
   for (LibraryReference* known : list)
     if (known->sameAs(*r)) return known;

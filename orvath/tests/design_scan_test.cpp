@@ -442,5 +442,27 @@ TEST(DesignScan, ViewsOfASymbolReadTheLibraryEveryTime) {
   }
 }
 
+// A part is looked for in the item's symbol libraries only: the fixture's
+// mylib.slb indexes BASEX and AMPX, mylib.plb (a package library) PKG1.
+TEST(DesignScan, LibraryPartsComeFromTheSymbolLibraries) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  ASSERT_NE(amp->attachLibrary(pathstring("mylib.plb")), nullptr);
+  ASSERT_NE(amp->attachLibrary(pathstring("mylib.slb")), nullptr);
+  LibraryIndexEntry* record = nullptr;
+  EXPECT_EQ(amp->findLibraryPart("ampx", &record), 1);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->key, ",ampx,");
+  EXPECT_EQ(record->owner->getPath(), t.win("work/ws/mylib.slb"));
+  EXPECT_EQ(amp->findLibraryPart("BASEX", nullptr), 1);
+  for (const char* name : {"pkg1", "nothing"}) {
+    record = nullptr;
+    EXPECT_EQ(amp->findLibraryPart(name, &record), 0) << name;
+    EXPECT_EQ(record, nullptr) << name;
+  }
+}
+
 }  // namespace design_scan_test
 }  // namespace
