@@ -464,5 +464,27 @@ TEST(DesignScan, LibraryPartsComeFromTheSymbolLibraries) {
   }
 }
 
+// In a library written with CR LF line ends the package name ends before
+// the CR: PKG1 is found in the package library beside the symbol library.
+TEST(DesignScan, PackageNamedInACrLfLibrary) {
+  TestDir t;
+  t.write("work/ws/amp.sch", "*version 9.1 0\r\n");
+  // Body lengths counted with python3: "*symbol AMPX\r\na 0 COMPONENT=PKG1\r\n"
+  // is 34 bytes, "*symbol PKG1\r\n" 14.
+  t.write("work/ws/crlf.slb", "*version 9.1 0\r\n@index\r\nsymloc AMPX 0 34\r\n*symbol AMPX\r\na 0 COMPONENT=PKG1\r\n");
+  t.write("work/ws/crlf.plb", "*version 9.1 0\r\n@index\r\nsymloc PKG1 0 14\r\n*symbol PKG1\r\n");
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  ASSERT_NE(amp->attachLibrary(pathstring("crlf.slb")), nullptr);
+  ASSERT_NE(amp->attachLibrary(pathstring("crlf.plb")), nullptr);
+  Recorder follow;
+  follow.follows = 1;
+  LibraryIndexEntry* ampx = amp->findSymbol("AMPX", &follow);
+  ASSERT_NE(ampx, nullptr);
+  amp->followPartSymbol(ampx, &follow);
+  ASSERT_EQ(amp->getPackageReferences().count(), 1);
+  EXPECT_EQ(amp->getPackageReferences().first()->item->name, "pkg1");
+}
+
 }  // namespace design_scan_test
 }  // namespace
