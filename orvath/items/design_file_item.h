@@ -136,6 +136,9 @@ class DesignFileItem : public fileItem {
   LibraryFileItem* attachLibrary(const pathstring& path);
   LibraryFileItem* findAttachedLibrary(const char* path) const;
   LibraryReference* findSymbolInAttachedLibraries(const char* name, InternalFunctionObject* fo);
+  // Nonzero when one of this item's symbol libraries holds a part of the
+  // name; record, when given, receives its index record.
+  int findLibraryPart(const char* name, LibraryIndexEntry** record);
   LibraryIndexEntry* findSymbol(const char* name, InternalFunctionObject* fo);
   void addSymbolViews(LibraryReference* reference, InternalFunctionObject* fo);
   LibraryIndexEntry* findPackage(const char* name, std::string& libraryPath, const char* unused,

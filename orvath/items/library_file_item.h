@@ -25,10 +25,6 @@ struct LibraryIndexEntry {
   int offset = 0;  // bytes from the end of the index
   int size = 0;
   int blockFlag = 0;
-  // The definition's text once read (a scan meets the same symbol many
-  // times); it goes with the index.
-  std::string definition;
-  int definitionRead = 0;
 };
 
 class LibraryFileItem : public DesignFileItem {

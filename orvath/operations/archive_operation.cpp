@@ -28,20 +28,19 @@ IFOarchive::IFOarchive(callBack& cb, const char* archive, const operationOptions
 
 void IFOarchive::run() {
   IFOcopy::run();
-  // Nothing of a cancelled copy goes into an archive.
-  if (!isCancelled()) {
-    DME_callBackStatus answer;
-    report(DME_callBackAction::WritingArchive, answer, nullptr, nullptr, archivePath.c_str());
-    if (answer != DME_callBackStatus::Cancel) {
-      CompressedArchive writer;
-      const int result = staging.path().empty()
-                             ? kArchiveSourceMissing
-                             : writer.create(staging.path().getPathNoSlash().c_str(), archivePath.c_str(), nullptr);
-      if (result != 0) {
-        reportAboutFile(DME_callBackAction::ErrorWritingFile, answer, archivePath);
-      } else {
-        report(DME_callBackAction::DoneWritingArchive, answer, nullptr, nullptr, archivePath.c_str());
-      }
+  // A cancelled copy still ends in an archive of what it copied before the
+  // cancel; only a Cancel to this question leaves the archive unwritten.
+  DME_callBackStatus answer;
+  report(DME_callBackAction::WritingArchive, answer, nullptr, nullptr, archivePath.c_str());
+  if (answer != DME_callBackStatus::Cancel) {
+    CompressedArchive writer;
+    const int result = staging.path().empty()
+                           ? kArchiveSourceMissing
+                           : writer.create(staging.path().getPathNoSlash().c_str(), archivePath.c_str(), nullptr);
+    if (result != 0) {
+      reportAboutFile(DME_callBackAction::ErrorWritingFile, answer, archivePath);
+    } else {
+      report(DME_callBackAction::DoneWritingArchive, answer, nullptr, nullptr, archivePath.c_str());
     }
   }
   staging.remove();

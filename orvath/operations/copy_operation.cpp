@@ -86,7 +86,11 @@ IFOcopy::IFOcopy(callBack& cb, const char* dest, const operationOptions& opts, w
 
 IFOcopy::~IFOcopy() {
   releaseLibraryUsage();
-  if (DesignWorkspace* ws = sourceWorkspace()) ws->flushLibraryCaches(0);
+  if (DesignWorkspace* ws = sourceWorkspace()) {
+    ws->flushLibraryCaches(0);
+    // Items the copy made for files no workspace file reaches go again.
+    ws->purgeUnreferencedItems();
+  }
   DME_callBackStatus answer;
   report(finishedAction, answer, nullptr, nullptr, destinationText.c_str());
 }

@@ -183,14 +183,11 @@ void IFOcopy::checkModelReferences() {
       for (fileItem* root : rootItems) {
         auto* design = dynamic_cast<DesignFileItem*>(root);
         if (!design) continue;
-        for (LibraryFileItem* library : design->getLibraries()) {
-          if (library->libraryKind != LibraryFileItem::SymbolLibrary) continue;
-          for (const std::string& name : names)
-            if (library->findEntry(name.c_str(), nullptr)) {
-              modelReferenceFlag = 1;
-              return;
-            }
-        }
+        for (const std::string& name : names)
+          if (design->findLibraryPart(name.c_str(), nullptr)) {
+            modelReferenceFlag = 1;
+            return;
+          }
       }
     }
 }

@@ -31,7 +31,10 @@ void IFOmove::run() {
   char mode[kModeTextLength + 1] = {};
   options.localize.getMessageString(mode, sizeof mode);
   report(beginAction, answer, nullptr, nullptr, mode);
-  if (answer == DME_callBackStatus::Cancel) cancel();
+  if (answer == DME_callBackStatus::Cancel) {
+    cancel();
+    return;
+  }
   prepareDestination();
 
   bool failed = false;

@@ -18,6 +18,8 @@ int IFOscanDependencies::resolveReference(pathstring& reference, int fromLibrary
   if (reference.empty() || !scanned) return 1;
   pathstring full = reference;
   full.assignRelativeTo(scanned->directoryString());
+  std::printf("FILE DEPENDENCY FOUND: %s\n", full.c_str());
+  std::fflush(stdout);
   const FileItemContext* ws = scanned->itemContext();
   fileItem* item = ws && ws->getItem ? ws->getItem(full.c_str()) : nullptr;
   if (fromLibrary)

@@ -23,9 +23,11 @@ class InternalFunctionObject {
   // Stops the operation; the base has nothing to stop.
   virtual void cancel() {}
   // One reference. fromLibrary: a library found through a symbol lookup;
-  // fromListing: a library named by a simulation's model-usage listing.
-  // The object may rewrite the path. Answers 1.
-  virtual int resolveReference(pathstring& reference, int fromLibrary, int fromListing) = 0;
+  // skipModels: the reference is not to be matched against model libraries
+  // (the scanners pass it for a simulation's model-usage listing, whose
+  // libraries no line of the file names). The object may rewrite the path.
+  // Answers 1.
+  virtual int resolveReference(pathstring& reference, int fromLibrary, int skipModels) = 0;
   // 1 when the name (letter case ignored; null is "") was noted before,
   // else notes it and answers 0.
   virtual int noteName(const char* name) {
@@ -77,7 +79,7 @@ class InternalFunctionObject {
 class IFOscanDependencies : public InternalFunctionObject {
  public:
   IFOscanDependencies(callBack* cb, DesignFileItem* scanned) : cb(cb), scanned(scanned) {}
-  int resolveReference(pathstring& reference, int fromLibrary, int fromListing) override;
+  int resolveReference(pathstring& reference, int fromLibrary, int skipModels) override;
   void issueReport(const DME_callBackAction& action, const char* text, fileItem* other) override;
   int wantsHeaderOnly() override { return 1; }
   int reportLibraryProblem(int action, const char* text, fileItem* library) override;

@@ -68,6 +68,17 @@ LibraryFileItem* DesignFileItem::findAttachedLibrary(const char* path) const {
   return nullptr;
 }
 
+int DesignFileItem::findLibraryPart(const char* name, LibraryIndexEntry** record) {
+  for (LibraryFileItem* library : libraries) {
+    if (library->libraryKind != LibraryFileItem::SymbolLibrary) continue;
+    if (LibraryIndexEntry* found = library->findEntry(name, nullptr)) {
+      if (record) *record = found;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 LibraryReference* DesignFileItem::findCachedReference(const List<LibraryReference*>& list, const LibraryReference* r) {
   for (LibraryReference* known : list)
     if (known->sameAs(*r)) return known;
@@ -143,10 +154,6 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
 int DesignFileItem::readDefinition(LibraryIndexEntry* record, std::string& text, InternalFunctionObject* fo,
                                    bool binary) {
   LibraryFileItem* library = record->owner;
-  if (record->definitionRead) {
-    text = record->definition;
-    return 1;
-  }
   FILE* f = kfopen(library->getPath(), binary ? "rb" : "rt");
   if (!f) {
     fo->issueReport(DME_callBackAction::CannotReadFile, "", library);
@@ -162,8 +169,6 @@ int DesignFileItem::readDefinition(LibraryIndexEntry* record, std::string& text,
       fo->issueReport(DME_callBackAction::ErrorReadingFile, "", library);
     } else {
       text.resize(n);
-      record->definition = text;
-      record->definitionRead = 1;
       ok = 1;
     }
   }

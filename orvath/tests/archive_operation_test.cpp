@@ -2,7 +2,7 @@
 // on the fixture design of tests/data/operations: references in the
 // archive are relative to the file that holds them, a restore into an
 // empty workspace gives back the selection, and neither leaves a staging
-// directory behind. A cancelled archive writes nothing, a failing writer
+// directory behind. A cancel to writing the archive writes nothing, a failing writer
 // leaves nothing, an archive that cannot be read copies nothing.
 #include <gtest/gtest.h>
 
@@ -116,23 +116,28 @@ TEST(ArchiveOperationFailures, CancelledOrFailingArchivesWriteNothing) {
   Fixture(t);
   t.write("work/design.kca", "an earlier archive");
   struct Case {
-    const char* answer;
+    std::vector<std::string> answers;
     const char* archive;
     const char* report;  // expected in the output
   } cases[] = {
-      // A cancel during the copy: no archive is written at all.
-      {"--answer=LockSourceFile:2=Cancel", "work/design.kca", nullptr},
+      // A cancel during the copy, and again when the archive is about to
+      // be written: no archive is written at all.
+      {{"--answer=LockSourceFile:2=Cancel", "--answer=WritingArchive:1=Cancel"}, "work/design.kca", nullptr},
       // A cancel when the archive is about to be written.
-      {"--answer=WritingArchive:1=Cancel", "work/design.kca", nullptr},
+      {{"--answer=WritingArchive:1=Cancel"}, "work/design.kca", nullptr},
       // A writer that fails (the archive's name is a directory): reported,
       // and nothing is left beside it.
-      {"--localize=local", "work/adir", "ErrorWritingFile\tError Writing File 'adir' in '"},
+      {{"--localize=local"}, "work/adir", "ErrorWritingFile\tError Writing File 'adir' in '"},
   };
   fs::create_directories(t.host("work/adir"));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.answers.front());
+    std::vector<std::string> command{Tool(), "archive"};
+    command.insert(command.end(), c.answers.begin(), c.answers.end());
+    command.push_back(t.win("work/src/design"));
+    command.push_back(t.win(c.archive));
     std::string out;
-    ASSERT_EQ(RunCapture({Tool(), "archive", c.answer, t.win("work/src/design"), t.win(c.archive)}, &out), 0) << out;
+    ASSERT_EQ(RunCapture(command, &out), 0) << out;
     if (c.report)
       EXPECT_NE(out.find(c.report), std::string::npos) << out;
     else
@@ -152,9 +157,14 @@ TEST(ArchiveOperationStaging, NoStagingDirectoryWritesNoArchive) {
   fs::remove_all(t.host("tmp"));
   std::string out;
   ASSERT_EQ(RunCapture({Tool(), "archive", t.win("work/src/design"), t.win("work/design.kca")}, &out), 0) << out;
+  // The archive is still asked for; the writer has nothing to write from
+  // and says so.
+  const std::string archive = t.win("work/design.kca");
   const std::vector<std::string> lines = Lines(out);
-  ASSERT_EQ(lines.size(), 3u) << out;
+  ASSERT_EQ(lines.size(), 5u) << out;
   EXPECT_EQ(lines[1], "CannotAccessDir\tCannot access destination workspace ''");
+  EXPECT_EQ(lines[2], "WritingArchive\tWriting archive '" + archive + "'");
+  EXPECT_EQ(lines[3], "ErrorWritingFile\tError Writing File 'design.kca' in '" + t.win("work") + "\\'");
   EXPECT_FALSE(t.exists("work/design.kca"));
   fs::create_directories(t.host("tmp"));
 }
@@ -186,6 +196,39 @@ TEST(ArchiveOperationStaging, MakesItsOwnDirectoryAndRemovesOnlyThat) {
   EXPECT_FALSE(fs::exists(t.host("tmp/" + LastComponent(second))));
   EXPECT_TRUE(fs::is_symlink(t.host("tmp/" + name)));
   EXPECT_EQ(t.read("work/elsewhere/keep.txt"), "kept");
+}
+
+// A cancel during the copy still ends in an archive: it holds what was
+// copied before the cancel.
+TEST(ArchiveOperationFailures, CancelledCopyArchivesWhatWasCopied) {
+  TestDir t;
+  Fixture(t);
+  t.write("work/design.kca", "an earlier archive");
+  const std::string archive = t.win("work/design.kca");
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "archive", "--answer=CopyingFile:2=Cancel", t.win("work/src/design"), archive}, &out),
+            0)
+      << out;
+  EXPECT_TRUE(HasLine(out, "WritingArchive\tWriting archive '" + archive + "'")) << out;
+  EXPECT_TRUE(HasLine(out, "DoneWritingArchive\tDone writing archive '" + archive + "'")) << out;
+  EXPECT_EQ(Lines(out).back(), "FinishedArchive\tFinished archive operation to '" + archive + "'");
+  EXPECT_TRUE(TemporaryDirectoryEmpty(t));
+  // The first CopyingFile report names the one file copied; the second is
+  // the one cancelled.
+  std::string first;
+  for (const std::string& line : Lines(out))
+    if (line.rfind("CopyingFile\tCopying '", 0) == 0) {
+      first = line.substr(std::string("CopyingFile\tCopying '").size());
+      first = first.substr(0, first.find('\''));
+      break;
+    }
+  ASSERT_FALSE(first.empty()) << out;
+  fs::create_directories(t.host("work/unpacked"));
+  ASSERT_EQ(RunCapture({Tool(), "archive", "extract", archive, t.win("work/unpacked")}, &out), 0) << out;
+  std::vector<std::string> unpacked;
+  for (const auto& e : fs::recursive_directory_iterator(t.host("work/unpacked")))
+    if (e.is_regular_file()) unpacked.push_back(e.path().filename().string());
+  EXPECT_EQ(unpacked, (std::vector<std::string>{first}));
 }
 
 }  // namespace archive_operation_test

@@ -386,5 +386,35 @@ TEST(CopyOperationText, NamesAreNotedOnceWhateverTheirCase) {
   EXPECT_EQ(names.count(), 2u);
 }
 
+
+// When a copy ends, the source keeps the items of its own files and of the
+// files they reach, and loses the ones nothing reaches any more.
+TEST(CopyOperationInProcess, FinishDropsItemsNoWorkspaceFileReaches) {
+  TestDir t;
+  Fixture(t);
+  SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
+  {
+    DesignWorkspace ws(pathstring(t.win("work/src/design").c_str()));
+    ws.refresh();
+    ws.selectWorkspaceFileItems();
+    std::vector<std::string> own;
+    for (const DesignFileItem* item : ws.getItems()) own.push_back(item->getPath());
+    // stray/x.txt is named by no file of the design; lib/a.slb is named by
+    // amp.sch ("..\\lib\\a"  [.slb]) and reached by the copy.
+    t.write("work/src/stray/x.txt", "nobody names me");
+    const std::string stray = t.win("work/src/stray/x.txt");
+    ASSERT_NE(ws.getOrCreateFileItem(stray.c_str(), nullptr), nullptr);
+    Counter cb;
+    operationOptions options;
+    options.localize = DME_localizeEnum::IncludeGlobal;
+    { IFOcopy(cb, t.win("work/out").c_str(), options, &ws).run(); }
+    EXPECT_EQ(cb.actions.back(), DME_callBackAction::FinishedCopy);
+    EXPECT_EQ(ws.findFileItem(stray.c_str()), nullptr);
+    for (const std::string& path : own) EXPECT_NE(ws.findFileItem(path.c_str()), nullptr) << path;
+    EXPECT_NE(ws.findFileItem(t.win("work/src/lib/a.slb").c_str()), nullptr);
+  }
+  RemoveIniFileContext();
+}
+
 }  // namespace copy_operation_test
 }  // namespace

@@ -357,8 +357,8 @@ TEST(DesignFixUp, DoFileMakesDirectoriesOnlyInsideItsDestination) {
 // LIBPATH directory, named by one "Part Libs" entry.
 struct SuiteSettings {
   explicit SuiteSettings(TestDir& t) {
-    t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=suite [.slb .plb]\n");
-    SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
+    t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=suite [.slb .plb]\n");
+    SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
   }
   ~SuiteSettings() { RemoveIniFileContext(); }
   LibraryFileItem* library(size_t i) const { return OrvathSettingsReader()->getPartLibs().at(i); }
@@ -415,6 +415,76 @@ TEST(DesignScan, ModelUsageListing) {
   EXPECT_EQ(m->record->size, 339);
   const std::string stale = std::to_string(DME_callBackAction::SimulationMayBeStale) + ":";
   EXPECT_EQ(r.notices, (std::vector<std::string>{stale + t.win("work/lib/gone.lib"), stale + "x.lib"}));
+}
+
+// Every lookup that needs a symbol's views opens its library again: a
+// library that went away after the first lookup is reported each time,
+// never answered from what was read before.
+TEST(DesignScan, ViewsOfASymbolReadTheLibraryEveryTime) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  ASSERT_NE(amp->attachLibrary(pathstring("mylib.slb")), nullptr);
+  Recorder follow;
+  follow.follows = 1;
+  ASSERT_NE(amp->findSymbol("AMPX", &follow), nullptr);
+  const std::string cannotRead = std::to_string(DME_callBackAction::CannotReadFile) + ":";
+  for (const std::string& n : follow.notices) EXPECT_NE(n, cannotRead);
+  // The index stays in memory; the file itself is gone.
+  std::filesystem::remove(t.host("work/ws/mylib.slb"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    follow.notices.clear();
+    amp->clearSymbolReferences();
+    EXPECT_NE(amp->findSymbol("AMPX", &follow), nullptr);
+    ASSERT_FALSE(follow.notices.empty());
+    EXPECT_EQ(follow.notices.back(), cannotRead);
+  }
+}
+
+// A part is looked for in the item's symbol libraries only: the fixture's
+// mylib.slb indexes BASEX and AMPX, mylib.plb (a package library) PKG1.
+TEST(DesignScan, LibraryPartsComeFromTheSymbolLibraries) {
+  TestDir t;
+  WriteAmp(t);
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  ASSERT_NE(amp->attachLibrary(pathstring("mylib.plb")), nullptr);
+  ASSERT_NE(amp->attachLibrary(pathstring("mylib.slb")), nullptr);
+  LibraryIndexEntry* record = nullptr;
+  EXPECT_EQ(amp->findLibraryPart("ampx", &record), 1);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->key, ",ampx,");
+  EXPECT_EQ(record->owner->getPath(), t.win("work/ws/mylib.slb"));
+  EXPECT_EQ(amp->findLibraryPart("BASEX", nullptr), 1);
+  for (const char* name : {"pkg1", "nothing"}) {
+    record = nullptr;
+    EXPECT_EQ(amp->findLibraryPart(name, &record), 0) << name;
+    EXPECT_EQ(record, nullptr) << name;
+  }
+}
+
+// In a library written with CR LF line ends the package name ends before
+// the CR: PKG1 is found in the package library beside the symbol library.
+TEST(DesignScan, PackageNamedInACrLfLibrary) {
+  TestDir t;
+  t.write("work/ws/amp.sch", "*version 9.1 0\r\n");
+  // Body lengths counted with python3: "*symbol AMPX\r\na 0 COMPONENT=PKG1\r\n"
+  // is 34 bytes, "*symbol PKG1\r\n" 14.
+  t.write("work/ws/crlf.slb", "*version 9.1 0\r\n@index\r\nsymloc AMPX 0 34\r\n*symbol AMPX\r\na 0 COMPONENT=PKG1\r\n");
+  t.write("work/ws/crlf.plb", "*version 9.1 0\r\n@index\r\nsymloc PKG1 0 14\r\n*symbol PKG1\r\n");
+  Workspace w(t);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  ASSERT_NE(amp->attachLibrary(pathstring("crlf.slb")), nullptr);
+  ASSERT_NE(amp->attachLibrary(pathstring("crlf.plb")), nullptr);
+  Recorder follow;
+  follow.follows = 1;
+  LibraryIndexEntry* ampx = amp->findSymbol("AMPX", &follow);
+  ASSERT_NE(ampx, nullptr);
+  amp->followPartSymbol(ampx, &follow);
+  ASSERT_EQ(amp->getPackageReferences().count(), 1);
+  EXPECT_EQ(amp->getPackageReferences().first()->item->name, "pkg1");
 }
 
 }  // namespace design_scan_test

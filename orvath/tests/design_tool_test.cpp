@@ -61,9 +61,16 @@ TEST(DesignTool, DepsListsEachFileOnceDepthFirst) {
   ASSERT_EQ(RunCapture({Tool(), "deps", t.win("work/ws/amp.sch")}, &out), 0) << out;
   // By hand: amp's dependencies in path order (blk.sch is AMPX's view in
   // mylib.slb), then after sub.sch what it names: amp.sch, whose files are
-  // all listed already.
+  // all listed already. Before the list, every scan says what it found,
+  // in file order: amp.sch its two libraries, two analysis libraries, the
+  // block sub.sch and the library that holds AMPX; mylib.slb its view
+  // blk.sch; sub.sch the block amp.sch (the other files name none).
   const std::string d = t.win("work/ws") + "\\";
-  EXPECT_EQ(out, d + "blk.sch\n" + d + "extra.lib\n" + d + "models.lib\n" + d + "mylib.plb\n" + d + "mylib.slb\n" + d +
+  std::string found;
+  for (const char* name : {"mylib.slb", "mylib.plb", "models.lib", "extra.lib", "sub.sch", "mylib.slb", "blk.sch",
+                           "amp.sch"})
+    found += "FILE DEPENDENCY FOUND: " + d + name + "\n";
+  EXPECT_EQ(out, found + d + "blk.sch\n" + d + "extra.lib\n" + d + "models.lib\n" + d + "mylib.plb\n" + d + "mylib.slb\n" + d +
                      "sub.sch\n" + d + "amp.sch\n");
   EXPECT_EQ(RunCapture({Tool(), "deps", t.win("work/ws/none.sch")}, &out), 1);
 }

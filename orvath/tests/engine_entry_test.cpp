@@ -144,10 +144,10 @@ std::string WriteSettings(const TestDir& t) {
   t.write("work/libs/analog.plb", "");
   t.write("work/libs/other.slb", "");
   std::filesystem::create_directories(t.host("work/more"));
-  t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/libs") + ";;\"" + t.win("work/more") +
+  t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/libs") + ";;\"" + t.win("work/more") +
                                "\\\"\n[Part Libs]\nLIB1=ANALOG [.slb,.plb]\nLIB2=\nLIB3=missing [.slb]\n"
                                "[Special Libs]\nLIB1=" + t.win("work/special.slb") + "\n");
-  return t.win("work/kstv.ini");
+  return t.win("windows/kstv.ini");
 }
 
 TEST(EngineSettings, LibraryPathsAndPartLibraries) {

@@ -81,12 +81,13 @@ TEST(LibraryConfiguration, SettingsReadAsConfigparserReadsThem) {
     t.write(f, "");
   // Two LIBPATH directories; ANALOG names both of its libraries, OLD a
   // model library only (none), dig a symbol library that both directories
-  // hold (the first wins); a special library that does not exist.
-  t.write("work/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + t.win("work/LIB") + ";" + t.win("work/X") +
+  // hold (the first wins); a special library that does not exist. All in
+  // the suite ini file, where the part and special libraries are read.
+  t.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + t.win("work/LIB") + ";" + t.win("work/X") +
                                "\r\n[Part Libs]\r\nLIB1=ANALOG [.SLB .PLB]\r\nLIB2=OLD [.LIB]\r\nLIB3=dig [.slb]\r\n"
                                "[Special Libs]\r\nLIB1=" + t.win("work/spec/gone.slb") + "\r\n");
-  Settings s(t, "work/kstv.ini");
-  EXPECT_EQ(EngineReads(*s), PythonReads(t, "work/kstv.ini"));
+  Settings s(t, "windows/kstv.ini");
+  EXPECT_EQ(EngineReads(*s), PythonReads(t, "windows/kstv.ini"));
   EXPECT_EQ(s->getLibPath(), "\"" + t.win("work/LIB") + "\";\"" + t.win("work/X") + "\"");
 
   // Found where the lookup tried first; kinds from the files' extensions.
@@ -113,9 +114,9 @@ TEST(LibraryConfiguration, SettingsReadAsConfigparserReadsThem) {
   EXPECT_EQ(isSystemLibraryPath(t.win("work/LIB").c_str()), 0);
 
   // Keys end at the first missing one: LIB2 without LIB1 names nothing.
-  t.write("work/k2.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/LIB") + "\n[Part Libs]\nLIB2=dig [.slb]\n");
-  SetIniFileContext(t.win("work/k2.ini").c_str(), nullptr);
-  EXPECT_EQ(EngineReads(*s), PythonReads(t, "work/k2.ini"));
+  t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/LIB") + "\n[Part Libs]\nLIB2=dig [.slb]\n");
+  SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
+  EXPECT_EQ(EngineReads(*s), PythonReads(t, "windows/kstv.ini"));
   ASSERT_EQ(s->getPartLibs().size(), 1u);
   EXPECT_STREQ(s->getPartLibs()[0]->getName(), "MARKER.slb");
 }
@@ -140,7 +141,8 @@ TEST(LibraryConfiguration, LookupsOnTheLibraryPath) {
   EXPECT_EQ(found, "");
   // A package library in a directory whose name holds ".slb" is one.
   t.write("work/c.slb/p.plb", "");
-  t.write("work/c.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/c.slb") + "\n[Part Libs]\nLIB1=p [.plb]\n");
+  t.write("work/c.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/c.slb") + "\n");
+  t.write("windows/kstv.ini", "[Part Libs]\nLIB1=p [.plb]\n");
   SetIniFileContext(t.win("work/c.ini").c_str(), nullptr);
   ASSERT_EQ(s->getPartLibs().size(), 1u);
   EXPECT_EQ(s->getPartLibs()[0]->libraryKind, LibraryFileItem::PackageLibrary);
@@ -150,8 +152,10 @@ TEST(LibraryConfiguration, SecondReadDropsCachedLookupsAndTheOldLibraries) {
   TestDir t;
   t.write("work/one/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
   t.write("work/two/other.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
-  t.write("work/one.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/one") + "\n[Part Libs]\nLIB1=suite [.slb]\n");
-  t.write("work/two.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/two") + "\n[Part Libs]\nLIB1=other [.slb]\n");
+  t.write("work/one.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/one") + "\n");
+  t.write("work/two.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/two") + "\n");
+  // The part libraries come from the suite ini file, whichever file is named.
+  t.write("windows/kstv.ini", "[Part Libs]\nLIB1=suite [.slb]\n");
   t.write("work/ws/amp.sch", "*version 9.1 0\n");
   Settings s(t, "work/one.ini");
   DME_Status status;
@@ -166,6 +170,7 @@ TEST(LibraryConfiguration, SecondReadDropsCachedLookupsAndTheOldLibraries) {
 
   // The item's lookups into the old libraries go before the libraries do;
   // the new settings' libraries are the only ones.
+  t.write("windows/kstv.ini", "[Part Libs]\nLIB1=other [.slb]\n");
   SetIniFileContext(t.win("work/two.ini").c_str(), nullptr);
   EXPECT_EQ(amp->getSymbolReferences().count(), 0);
   ASSERT_EQ(s->getPartLibs().size(), 1u);
@@ -174,6 +179,44 @@ TEST(LibraryConfiguration, SecondReadDropsCachedLookupsAndTheOldLibraries) {
   LibraryIndexEntry* second = amp->findSymbol("csym", &follow);
   ASSERT_NE(second, nullptr);
   EXPECT_STREQ(second->owner->getPath(), t.win("work/two/other.slb").c_str());
+}
+
+// LIBPATH is read from the named file, the part and special libraries from
+// the suite ini file whatever file is named; the package ini file beside
+// the program comes first for both.
+TEST(LibraryConfiguration, WhereEachSettingIsRead) {
+  TestDir t;
+  for (const char* f : {"work/LIB/ANALOG.slb", "work/LIB/OWN.slb", "work/PKG/ANALOG.slb", "work/spec.slb"})
+    t.write(f, "");
+  t.write("work/own.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/LIB") +
+                              "\n[Part Libs]\nLIB1=OWN [.slb]\n[Special Libs]\nLIB1=" + t.win("work/LIB/OWN.slb") +
+                              "\n");
+  t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/nowhere") +
+                                  "\n[Part Libs]\nLIB1=ANALOG [.slb]\n[Special Libs]\nLIB1=" + t.win("work/spec.slb") +
+                                  "\n");
+  {
+    Settings s(t, "work/own.ini");
+    // MARKER (absent) adds nothing; ANALOG from the suite ini file, found
+    // on the named file's LIBPATH; OWN of the named file is no setting.
+    EXPECT_EQ(s->getLibPath(), "\"" + t.win("work/LIB") + "\"");
+    ASSERT_EQ(s->getPartLibs().size(), 1u);
+    EXPECT_EQ(std::string(s->getPartLibs()[0]->getPath()), t.win("work/LIB/ANALOG.slb"));
+    ASSERT_EQ(s->getSpecialLibs().size(), 1u);
+    EXPECT_EQ(std::string(s->getSpecialLibs()[0]->getPath()), t.win("work/spec.slb"));
+  }
+  // A package ini file beside the program with its own LIBPATH: that one
+  // holds over the named file's.
+  t.write("pkg/package.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/PKG") + "\n");
+  struct ProgramIn {
+    explicit ProgramIn(const std::string& path) { KernelSetModuleFileName(path.c_str()); }
+    ~ProgramIn() { KernelSetModuleFileName(nullptr); }
+  } program(t.win("pkg/kstv-orvath"));
+  {
+    Settings s(t, "work/own.ini");
+    EXPECT_EQ(s->getLibPath(), "\"" + t.win("work/PKG") + "\"");
+    ASSERT_EQ(s->getPartLibs().size(), 1u);
+    EXPECT_EQ(std::string(s->getPartLibs()[0]->getPath()), t.win("work/PKG/ANALOG.slb"));
+  }
 }
 
 }  // namespace library_configuration_test

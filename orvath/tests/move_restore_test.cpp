@@ -126,5 +126,23 @@ TEST(MoveOperation, MoveOntoItselfDeletesNothing) {
   EXPECT_TRUE(t.exists("work/src/design/sub/parts.slb"));
 }
 
+// A Cancel to the first question ends the move there: the finished report
+// is all that follows, no destination is made and every source stays.
+TEST(MoveOperation, CancelAtTheBeginningEndsTheMove) {
+  TestDir t;
+  Fixture(t);
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "move", "--answer=BeginningMove:1=Cancel", t.win("work/src/design"), t.win("work/out")},
+                       &out),
+            0)
+      << out;
+  EXPECT_EQ(Lines(out),
+            (std::vector<std::string>{
+                "BeginningMove\tBeginning move operation - 'Include workspace dependencies only'\t-> Cancel",
+                "FinishedMove\tFinished move operation to '" + t.win("work/out") + "'"}));
+  EXPECT_FALSE(t.exists("work/out"));
+  EXPECT_EQ(CompareWithFixture(t), "");
+}
+
 }  // namespace move_restore_test
 }  // namespace

@@ -84,9 +84,12 @@ inline std::string DiffWithExpected(kstv::testing::TestDir& t, const std::string
 }
 
 // The action keywords of the printed reports, one per line.
+// The report actions of a tool run; the engine's diagnostic lines about
+// the files a scan found are no reports.
 inline std::vector<std::string> Actions(const std::string& out) {
   std::vector<std::string> actions;
-  for (const std::string& line : Lines(out)) actions.push_back(line.substr(0, line.find('\t')));
+  for (const std::string& line : Lines(out))
+    if (line.rfind("FILE DEPENDENCY FOUND: ", 0) != 0) actions.push_back(line.substr(0, line.find('\t')));
   return actions;
 }
 

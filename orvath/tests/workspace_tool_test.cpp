@@ -65,9 +65,12 @@ TEST(WorkspaceListTool, FilesTheDesignsUseElsewhereAreListedWithTheirLocality) {
   // list runs by locality (Local, Local_subdir, External, System), then
   // path: the schematic of the directory, the model library elsewhere,
   // the library in the LIBPATH directory, which counts as System although
-  // it lies inside the workspace.
+  // it lies inside the workspace. Before the list, the scan of amp.sch
+  // says what it found, in the file's order: the library, the model
+  // library.
   const std::string expected =
-      "Kestrava Tornvik Schematic\tTornvik\tLocal to workspace\t" + t.win("work/ws/amp.sch") + "\n" +
+      "FILE DEPENDENCY FOUND: " + t.win("work/ws/libs/parts.slb") + "\n" + "FILE DEPENDENCY FOUND: " +
+      t.win("work/shared/models.lib") + "\n" + "Kestrava Tornvik Schematic\tTornvik\tLocal to workspace\t" + t.win("work/ws/amp.sch") + "\n" +
       "Kestrava Application Model-Library\tModel Libraries\tExternal to the workspace\t" +
       t.win("work/shared/models.lib") + "\n" +
       "Kestrava Tornvik Symbol Library\tSymbol Libraries\tIn a system library directory\t" +

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/suiteini.h"
 #include "orvath/items/library_file_item.h"
 #include "orvath/library/library_state.h"
 #include "orvath/workspace/design_workspace.h"
@@ -19,14 +20,14 @@
 
 namespace {
 
-// A setting of the ini file, whole; none when missing (a value that
-// begins with '*' counts as missing).
-std::optional<std::string> ReadSetting(const char* section, const char* key, const std::string& file) {
+// A setting, whole: the package ini file beside the program first, then the
+// given file (the suite ini file when null); none when missing (a value
+// that begins with '*' counts as missing).
+std::optional<std::string> ReadSetting(const char* section, const char* key, const char* file) {
   std::vector<char> buf(1024);
   for (;;) {
-    const DWORD n = GetPrivateProfileString(section, key, "*", buf.data(), static_cast<DWORD>(buf.size()),
-                                            file.c_str());
-    if (n + 1 < buf.size() || buf.size() >= (1u << 24)) {
+    const int n = GetProfileValue(section, key, "*", buf.data(), static_cast<int>(buf.size()), file);
+    if (static_cast<size_t>(n) + 1 < buf.size() || buf.size() >= (1u << 24)) {
       if (buf[0] == '*') return std::nullopt;
       return std::string(buf.data(), n);
     }
@@ -68,7 +69,7 @@ void IniFileContext::reset(const char* name, Notify n) {
 }
 
 void IniFileContext::load() {
-  const std::optional<std::string> value = ReadSetting("KESTRAVA", "LIBPATH", iniFileName);
+  const std::optional<std::string> value = ReadSetting("KESTRAVA", "LIBPATH", iniFileName.c_str());
   if (!value) return;
 
   libPath.clear();
@@ -85,14 +86,14 @@ void IniFileContext::load() {
   addPartLibEntry("MARKER [.SLB]");
   for (int k = 1;; ++k) {
     const std::string key = "LIB" + std::to_string(k);
-    const std::optional<std::string> entry = ReadSetting("Part Libs", key.c_str(), iniFileName);
+    const std::optional<std::string> entry = ReadSetting("Part Libs", key.c_str(), nullptr);
     if (!entry) break;
     addPartLibEntry(entry->c_str());
   }
   loaded = 1;
   for (int k = 1;; ++k) {
     const std::string key = "LIB" + std::to_string(k);
-    const std::optional<std::string> path = ReadSetting("Special Libs", key.c_str(), iniFileName);
+    const std::optional<std::string> path = ReadSetting("Special Libs", key.c_str(), nullptr);
     if (!path) break;
     if (!path->empty()) addSpecialLib(path->c_str());
   }
