@@ -5,6 +5,7 @@
 // pins (pin currents).
 #include <strings.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/ptrlist.h"
@@ -132,7 +133,7 @@ int CSchPage::PlacePortAtPin(CSchObject* port, const char* net, const char* refd
   CObjFilterIter it(&m_parts, 1);
   for (CSchObject* o = it.First(); o && !part; o = it.Next()) {
     const char* own = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES);
-    if (own && strcasecmp(own, refdes) == 0) part = dynamic_cast<CPartBase*>(o);
+    if (own && std::strcmp(own, refdes) == 0) part = dynamic_cast<CPartBase*>(o);
   }
   if (!part) return kPartNotFound;
   CSymbol* symbol = part->GetSymbol();

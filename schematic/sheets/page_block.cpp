@@ -418,7 +418,10 @@ int CPageBlockReader::Run(bool partsAndPortsOnly) {
       m_page->SetFlags(PAGE_HAS_ERRORS);
       return kErrInvalidFormat;
     }
-    if (err == kErrSymbolMissing || err == kErrTypeChanged) {
+    // Reading the instances alone, a symbol that changed its kind is not
+    // fixed up: the instances read are not the page's, so it is a section
+    // error like any other.
+    if (err == kErrSymbolMissing || (err == kErrTypeChanged && !partsAndPortsOnly)) {
       result = kErrSymbolsMissing;
       continue;
     }

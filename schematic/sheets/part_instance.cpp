@@ -446,7 +446,9 @@ int CPartInstance::GetOccurrenceKey(char* out, int size) {
 
 int CPartInstance::GetLayoutComponentText(char* out, int size, int* code) {
   if (code) *code = 0;
-  if (m_symbol && (m_symbol->GetDefaultImplementation() || m_symbol->GetImplementation("PCB"))) {
+  // Any implementation (not only DEFAULT or PCB) makes the part a block
+  // unless its layout implementation is a primitive.
+  if (m_symbol && m_symbol->GetViews() && m_symbol->GetViews()->GetCount() > 0) {
     const char* pcb = m_symbol->GetImplementation("PCB");
     if (!pcb || pcb[0] != '*') {
       if (code) *code = kErrCrossProbeBlock;

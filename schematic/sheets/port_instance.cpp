@@ -106,18 +106,9 @@ int CPortInstance::CheckLabel(const char* name, CSchPage* page) {
       carried = other && FindSignalInName(other, signal) >= 0;
     }
     if (carried || !page) continue;
-    // Another port, wire or bus of the page that uses the signal without
-    // being tied to this port.
-    for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPortList()), static_cast<CPtrDList*>(page->GetWireList()),
-                            static_cast<CPtrDList*>(page->GetBusList())}) {
-      for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-        CSchObject* o = static_cast<CSchObject*>(n->data);
-        if (o == this || HasJunctionTo(o, m_position)) continue;
-        CPtrDList* attrs = o->GetAttributes();
-        const char* used = attrs ? GetAttrValueById(attrs, CAttribute::WK_LABEL) : nullptr;
-        if (used && *used && FindSignalInName(used, signal) >= 0) return kErrLabelInUse;
-      }
-    }
+    // Another port, wire or bus of the page that uses the signal; the page
+    // passes over superseded and undone versions and this port's own.
+    if (page->IsNameUsed(this, signal)) return kErrLabelInUse;
   }
   for (const char* p = name; *p; ++p)
     if (std::isspace(static_cast<unsigned char>(*p))) return kErrSpaces;

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/filecodes.h"
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
+#include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/symbol.h"
 #include "schematic/objects/symbol_instance.h"
@@ -106,7 +108,11 @@ int CSchPage::ReplaceSymbolPattern(int* count, const char* oldPattern, const cha
       if (derive) {
         char derived[kLongestDerivedName + 1] = "";
         if (WildcardRename(name, oldPattern, newName, derived, sizeof derived) != 0) {
-          MsgBoxWarningId(kBadReplacementPattern, name);
+          // The renaming's text belongs to the file layer, whose table a
+          // program may not have registered.
+          static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+          (void)fileTexts;
+          MsgBoxWarningId(kBadReplacementPattern, derived);
           continue;
         }
         target = derived;

@@ -82,7 +82,7 @@ TEST_F(Placement, APortOnAPinAtNinetyDegreesIsTurnedOnceAndMirrored) {
   page.GetPartList()->AddTail(part);
 
   auto* turned = new CPortInstance("GLOBAL", global.get());
-  ASSERT_EQ(page.PlacePortAtPin(turned, "CLK", "u1", "a"), 0);
+  ASSERT_EQ(page.PlacePortAtPin(turned, "CLK", "U1", "a"), 0);  // pin names ignore case
   EXPECT_EQ(turned->GetRotation(), 900);
   EXPECT_EQ(turned->IsMirrored(), 1);
   EXPECT_EQ(*turned->GetPosition(), CSchPoint(100, 110));
@@ -97,6 +97,7 @@ TEST_F(Placement, APortOnAPinAtNinetyDegreesIsTurnedOnceAndMirrored) {
 
   CPortInstance spare("GLOBAL", global.get());
   EXPECT_EQ(page.PlacePortAtPin(&spare, "X", "U9", "A"), 2901);
+  EXPECT_EQ(page.PlacePortAtPin(&spare, "X", "u1", "A"), 2901) << "designators are matched exactly";
   EXPECT_EQ(page.PlacePortAtPin(&spare, "X", "U1", "Q"), 2854);
   page.Clear();
 }

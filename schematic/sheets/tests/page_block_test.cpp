@@ -752,5 +752,31 @@ TEST(MarkerColours, NamesAndNumbersShareEntriesByText) {
   EXPECT_FALSE(overflow);
 }
 
+// Reading the instances alone: a symbol that became a port is a section
+// error (reported with page number 0, the page emptied, its code answered),
+// where a missing symbol still reads with its placeholder and 2839.
+TEST_F(PageBlocks, InstancesAloneTreatAChangedSymbolKindAsASectionError) {
+  std::unique_ptr<CSymbol> port(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(port.get(), "1", 0, 0);
+  design.symbols.push_back(port.get());
+  auto readInstances = [&](const char* block) {
+    page->Clear();
+    dir.write("in.blk", block);
+    CManagedFile in(CPathName(dir.win("in.blk").c_str()), "rb");
+    return page->ReadPartsAndPortsFrom(&in);
+  };
+  EXPECT_EQ(readInstances("*page 1 0 0 0 iA\n@ports\n@parts\npart 5 RES 0 0 h\npart 9 GLOBAL 0 0 h\n"), 2941);
+  EXPECT_TRUE(reporter.Saw("changed from a part to port."));
+  EXPECT_TRUE(reporter.Saw("reading page 0, @parts subsection,  line : ")) << "the section error is reported";
+  EXPECT_EQ(Count(page->GetPortList()), 0);
+  EXPECT_EQ(Count(page->GetPartList()), 0) << "the page is emptied";
+
+  reporter.texts.clear();
+  EXPECT_EQ(readInstances("*page 1 0 0 0 iA\n@ports\n@parts\npart 9 NOSUCH 0 0 h\n"), 2839);
+  EXPECT_EQ(Count(page->GetPartList()), 1) << "the placeholder instance stays";
+  EXPECT_FALSE(reporter.Saw("subsection,  line : "));
+  page->Clear();
+}
+
 }  // namespace page_block_test
 }  // namespace

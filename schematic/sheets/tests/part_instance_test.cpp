@@ -779,5 +779,50 @@ TEST(InstanceRecordFuzzEntry, CleanRecordsReadBackAndBrokenOnesAreRefused) {
   }
 }
 
+
+// A symbol implemented in any view (here only VHDL) is a block for the board
+// unless its PCB implementation is a primitive ("*" name): no text, 2943.
+TEST_F(PartFixture, LayoutTextNeedsPrimitivePcbWhenImplementedInAnyView) {
+  auto part = NewPart(14);
+  part->SetPackageReference("U1");
+  char text[64] = "unchanged";
+  int code = -1;
+  symbol->SetImplementation("VHDL", "child.sch");
+  EXPECT_EQ(part->GetLayoutComponentText(text, sizeof text, &code), 0);
+  EXPECT_EQ(code, 2943);
+  EXPECT_STREQ(text, "unchanged") << "no text is written";
+  symbol->SetImplementation("PCB", "board.sch");
+  EXPECT_EQ(part->GetLayoutComponentText(text, sizeof text, &code), 0) << "PCB not a primitive";
+  EXPECT_EQ(code, 2943);
+  symbol->SetImplementation("PCB", "*DIP14");
+  EXPECT_EQ(part->GetLayoutComponentText(text, sizeof text, &code), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_STREQ(text, "COMPONENT U1");
+}
+
+// The label check asks the page whether another object uses a signal: the
+// port's own superseded version and an undone object do not count; an
+// unconnected wire elsewhere with one of the signals does (2824).
+TEST_F(PortFixture, LabelCheckPassesOverSupersededAndUndoneObjects) {
+  CTestPage page;
+  auto current = Port(global.get(), 7, nullptr);
+  auto prior = Port(global.get(), 7, "D[0-3]");
+  prior->AddFlags(SCHOBJ_SUPERSEDED);
+  page.GetPortList()->AddTail(prior.get());
+  page.GetPortList()->AddTail(current.get());
+  auto undone = Port(global.get(), 8, "E1");
+  undone->SetEditStamp(page.GetEditLevel() + 1);
+  page.GetPortList()->AddTail(undone.get());
+  EXPECT_EQ(current->CheckLabel("D[0-7]", &page), 0) << "only its own prior version holds D0-D3";
+  EXPECT_EQ(current->CheckLabel("E[0-3]", &page), 0) << "E1 is on an undone port";
+
+  CWireSeg wire;
+  wire.ApplyLabelAttribute(new CAttribute(CAttribute::WK_LABEL, "D5", 13), true);
+  page.GetWireList()->AddTail(&wire);
+  EXPECT_EQ(current->CheckLabel("D[0-7]", &page), 2824) << "D5 is on an unconnected wire";
+  EXPECT_EQ(current->CheckLabel("D[0-3]", &page), 0);
+  page.ForgetObjects();
+}
+
 }  // namespace part_instance_test
 }  // namespace

@@ -348,5 +348,23 @@ TEST_F(Replacement, TheFactoryPlacesANewInstance) {
   EXPECT_EQ(page.NewInstanceForType(nullptr, "Q", 10, 0, 0, CSchPoint()), nullptr);
 }
 
+// A derived name that would pass 100 characters is refused for that
+// instance; the warning names what the renaming derived (the target's
+// literal text here: "74HC" and 95 x's, 99 characters, to which "00" no
+// longer fits), not the instance's symbol.
+TEST_F(Replacement, ARenamingThatOverflowsWarnsWithTheDerivedName) {
+  Part("7400", "7400");
+  const std::string literal = "74HC" + std::string(95, 'x');
+  int count = -1;
+  EXPECT_EQ(page.ReplaceSymbol(&count, "74*", (literal + "*").c_str(), 0, nullptr, 0), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Names(page.GetPartList()), "7400");
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  const std::string& box = td::MessageBoxLog()[0];
+  EXPECT_NE(box.find("Invalid replacement pattern"), std::string::npos) << box;
+  EXPECT_NE(box.find(literal), std::string::npos) << box;
+  EXPECT_EQ(box.find("7400"), std::string::npos) << box;
+}
+
 }  // namespace symbol_replacement_test
 }  // namespace
