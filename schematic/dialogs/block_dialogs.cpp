@@ -25,7 +25,11 @@ int RunImplementationDialog(CImplementationRecord* record, CPtrDList* views) {
   std::vector<std::string> families;
   if (views) ProgramFpgaSettings().GetFamilyNames(&families);
   CSetUpBlockDlg dialog(shown, families.empty() ? nullptr : &families, nullptr);
-  if (dialog.Run(nullptr) != IDOK) return IDCANCEL;
+  const int answer = dialog.Run(nullptr);
+  // Its second button is answered as it is: the caller turns to the
+  // symbol's list of views.
+  if (answer == 501) return answer;
+  if (answer != IDOK) return IDCANCEL;
   const CSetUpBlockRecord& chosen = dialog.GetRecord();
   record->name = chosen.fileName;
   record->family = chosen.family;

@@ -41,6 +41,7 @@ constexpr int kErrNoSymbol = 2858;
 constexpr int kErrBadBlock = 2870;
 constexpr int kWarnDuplicatePin = 2903;
 constexpr int kNoViews = 3240;
+constexpr int kSecondButton = 501;  // a dialog ended with its second button
 // Room the caller gives for a view name.
 constexpr std::size_t kViewRoom = 100;
 constexpr char kEndLine[] = "*end blocksym";
@@ -254,7 +255,7 @@ char* CBlockInstance::ReadInstanceRecord(CSchPage* page, CManagedFile* file, cha
   if (!FindAttrById(m_attributes, CAttribute::WK_PKGREF, 0)) {
     const char* refdes = GetAttrValueById(m_attributes, CAttribute::WK_REFDES);
     CAttribute* pkgref = new CAttribute(CAttribute::WK_PKGREF, refdes ? refdes : "", kDefaultDisplay);
-    pkgref->SetAttrFlags((pkgref->GetAttrFlags() | CAttribute::kInstance) & ~CAttribute::kSharedMask);
+    pkgref->SetAttrFlags(pkgref->GetAttrFlags() & ~CAttribute::kSharedMask);
     Append(EnsureAttributes(), pkgref);
   }
   return next;
@@ -394,9 +395,11 @@ int CBlockInstance::SetBlockImplementation(CSchPage* page) {
   CImplementationRecord record;
   const char* current = m_symbol->GetDefaultImplementation();
   record.name = current ? current : "";
-  // The dialog chooses its file itself (its second button): it ends with
-  // OK or Cancel.
-  if (GetPartDialogs()->EditImplementation(&record, nullptr) != 1) return 0;
+  const int answer = GetPartDialogs()->EditImplementation(&record, nullptr);
+  // Ended with its second button: the symbol's list of views is edited
+  // instead.
+  if (answer == kSecondButton) return EditSymbolViews(page);
+  if (answer != 1) return 0;
   m_symbol->SetDefaultImplementation(record.name.c_str());
   if (page) page->SetModified(1);
   return 0;

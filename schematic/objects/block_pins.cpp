@@ -424,7 +424,9 @@ int CBlockInstance::TrackShapeHandle(CSchPoint* corner, void* tracker) {
       if (x == outline.left || x == outline.right) {
         r.top = std::min(r.top, y);
         r.bottom = std::max(r.bottom, y);
-      } else if (y == outline.top || y == outline.bottom) {
+      }
+      // A pin on a corner lies on both edges: it holds both directions.
+      if (y == outline.top || y == outline.bottom) {
         r.left = std::min(r.left, x);
         r.right = std::max(r.right, x);
       }

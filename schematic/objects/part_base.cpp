@@ -646,17 +646,59 @@ CAttribute* CPartBase::DeletePinAttribute(void* pin, CAttribute* a, CSchPage*, i
   return a;
 }
 
-int CPartBase::EditPinAttribute(void*, CAttribute**, int* cancelled, CSchematic*, CSchPage*, int) {
-  if (cancelled) *cancelled = 1;
+// A placed pin's attribute values are not edited in place: the record says
+// so and nothing changes, so the attribute is neither replaced nor gone.
+int CPartBase::EditPinAttribute(void* pin, CAttribute** a, int* cancelled, CSchematic*, CSchPage*, int) {
+  if (cancelled) *cancelled = 0;
+  CPartPin* record = static_cast<CPartPin*>(pin);
+  if (!record || !a || !*a) return 0;
+  record->CheckValueEdit(*a, nullptr);
   return 0;
 }
-void CPartBase::MovePinAttribute(void*, CAttribute*, int, int) {}
-void CPartBase::GetPinAttributePosition(void*, CAttribute*, CSchPoint*) {}
-void CPartBase::DrawPinAttributeMoved(void*, const int*, CAttribute*) {}
-void CPartBase::ErasePinAttributeMoved(void*, const int*, CAttribute*) {}
-void CPartBase::FindPinAttributeAt(void*, void*, int, int) {}
+
+void CPartBase::MovePinAttribute(void* pin, CAttribute* a, int dx, int dy) {
+  if (pin && a) static_cast<CPartPin*>(pin)->MoveAttribute(a, dx, dy);
+}
+
+void CPartBase::GetPinAttributePosition(void* pin, CAttribute* a, CSchPoint* out) {
+  if (!pin || !a || !out || !m_symbol) return;
+  a->GetPlacedPosition(out, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror);
+}
+
+// The drag image is the attribute drawn at the part's placement shifted by
+// the drag offset; drawing it again takes it away.
+void CPartBase::DrawPinAttributeMoved(void* pin, const int delta[2], CAttribute* a) {
+  if (!pin || !a || !delta || !m_symbol) return;
+  const CSchPoint at(m_position.x + delta[0], m_position.y + delta[1]);
+  a->Draw(&at, m_symbol->GetOrigin(), m_rotation, m_mirror, nullptr, 1);
+}
+
+void CPartBase::ErasePinAttributeMoved(void* pin, const int delta[2], CAttribute* a) {
+  DrawPinAttributeMoved(pin, delta, a);
+}
+
+// hit is the seven-word hit record of the record's attribute at (x, y).
+void CPartBase::FindPinAttributeAt(void* pin, void* hit, int x, int y) {
+  if (!pin || !m_symbol) return;
+  const CSchPoint p(x, y);
+  static_cast<CPartPin*>(pin)->FindAttributeAt(&p, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror,
+                                               static_cast<int*>(hit));
+}
+
 void CPartBase::PinAttributeQuery(void*, void*, int, int) {}
-int CPartBase::InvalidatePinAttribute(void*, CAttribute*) { return 0; }
+
+// Without an attribute every attribute of the record is repainted.
+int CPartBase::InvalidatePinAttribute(void* pin, CAttribute* a) {
+  if (!pin || !m_symbol) return 0;
+  CPartPin* record = static_cast<CPartPin*>(pin);
+  if (!a) {
+    record->Invalidate(&m_position, m_symbol->GetOrigin(), m_rotation, m_mirror);
+    return 0;
+  }
+  a->InvalidateText(&m_position, m_symbol->GetOrigin(), m_rotation, m_mirror, nullptr);
+  record->InvalidateLeader(a, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror);
+  return 0;
+}
 
 void CPartBase::DrawPinAttributeLeader(void* pin, const int delta[2], CAttribute* a, int erase) {
   if (!pin || !a || !m_symbol) return;

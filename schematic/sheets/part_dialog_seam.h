@@ -59,8 +59,8 @@ class IPartDialogs {
   // part's parameters were written back. 1 OK, another value cancel.
   virtual int EditOptParams(CPartInstance* part, CSchematic* design, CSchPage* page, int* changed) = 0;
   // Set Up Block on record (views: the view names offered while
-  // descending, else null). 1 OK (record holds the answer), 2 Cancel
-  // (record untouched).
+  // descending, else null). 1 OK (record holds the answer), 501 ended with
+  // the dialog's second button, 2 Cancel (record untouched).
   virtual int EditImplementation(CImplementationRecord* record, CPtrDList* views) = 0;
   // Change Pin on pin of symbol, the block's own symbol; the pin is changed
   // in place on OK. 1 OK, 2 Cancel.

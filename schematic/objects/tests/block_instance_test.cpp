@@ -296,6 +296,15 @@ TEST_F(BlockTest, ARecordWithoutPkgrefTakesItsRefdes) {
   EXPECT_EQ(next, nullptr);
   EXPECT_STREQ(GetAttrValueById(r->GetAttributes(), CAttribute::WK_REFDES), "HB7");
   EXPECT_STREQ(GetAttrValueById(r->GetAttributes(), CAttribute::WK_PKGREF), "HB7");
+  // The table's PKGREF row is no instance attribute (its flag 0x080 stays
+  // clear), as in a new block.
+  CAttribute* made = FindAttrById(r->GetAttributes(), CAttribute::WK_PKGREF, 0);
+  CBlockInstance fresh;
+  CAttribute* own = FindAttrById(fresh.GetAttributes(), CAttribute::WK_PKGREF, 0);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(made->GetAttrFlags() & CAttribute::kInstance, 0u);
+  EXPECT_EQ(made->GetAttrFlags(), own->GetAttrFlags());
 }
 
 TEST_F(BlockTest, BrokenBlockLinesAreRefusedAndPassedOver) {
