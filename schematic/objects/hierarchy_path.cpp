@@ -174,8 +174,9 @@ int CHierPath::Deserialize(const char* text, const char** end) {
   long count = 0;
   // The count saturates just above what any text could hold: each level
   // takes at least four characters, so reading stops at the text's end.
+  // No digits at all is a count of 0; too many digits is malformed.
   int digits = ReadDigits(text, 0x3fffffffL, &count);
-  if (digits <= 0) return 0;
+  if (digits < 0) return 0;
   const char* p = text + digits;
   if (!*p) return 0;
   ++p;

@@ -129,8 +129,8 @@ bool SameId(const CSchObject* a, const CSchObject* b) { return a && b && a->GetI
 CDiagReporter* g_junctionReporter = nullptr;
 
 // The name an end's object gives for the pin of its first entry, with its
-// signal count (a missing or empty name counts 1 and is answered as null)
-// and whether it is a pin name.
+// signal count (a missing name counts 1 and is answered as null; an empty
+// one counts 0 signals, a mismatch) and whether it is a pin name.
 struct EndName {
   const char* name = nullptr;
   int count = 1;
@@ -144,7 +144,7 @@ EndName NameOfEnd(CJunctionEnd& end) {
   int isPin = 0;
   const char* name = end.object->GetPinName(end.FirstPin(), &isPin);
   n.isPin = isPin != 0;
-  if (!name || !*name) return n;
+  if (!name) return n;
   const int count = CountSignalsInName(name);
   if (count == -1) return n;
   n.name = name;
@@ -160,17 +160,13 @@ void ReduceToOne(CJunctionEnd& end) {
   end.Append(pin, -1);
 }
 
-void Report(unsigned code, const std::string& text) {
+// The message is the string-table text of code, a blank and the argument
+// (2818 has no table text, so its message starts with the blank).
+void Report(unsigned code, const char* argument) {
   if (g_junctionReporter)
-    g_junctionReporter->Report(code, text.c_str(), nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+    g_junctionReporter->ReportId(code, 0, argument, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
 }
-
-// The string-table text of code followed by line.
-std::string TextWithLine(unsigned code, const char* line) {
-  char text[256] = "";
-  LoadString(nullptr, code, text, sizeof text);
-  return std::string(text) + (line ? line : "");
-}
+void Report(unsigned code, const std::string& argument) { Report(code, argument.c_str()); }
 
 bool StartsEndLines(const char* line) { return line && line[0] != 'j' && line[0] != '@'; }
 bool IsSignalLine(const char* line) { return line && line[0] != '+' && line[0] != '@' && line[0] != 'j'; }
@@ -540,7 +536,7 @@ char* CJunction::Read(CManagedFile* file, char* line, int size, int* error) {
   }
   if (ends < 2) {
     m_end0.FreeEntries();
-    Report(2806, TextWithLine(2806, current ? current : ""));
+    Report(2806, current);
     if (error) *error = 2806;
   }
   return current;

@@ -552,12 +552,10 @@ void CNetObject::SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const 
   } else if (m_link) {
     part->SetLink(m_link);
   }
-  bool labelMoved = false;
   for (CConnPoint* t : reached) {
     if (t == m_labelSegment) {
       part->m_labelSegment = t;
       m_labelSegment = nullptr;
-      labelMoved = true;
     }
   }
   for (CConnPoint* t : reached) part->AddSegment(t);
@@ -570,12 +568,8 @@ void CNetObject::SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const 
       }
     }
   }
-  if (labelMoved) {
-    // The label segment left this net as a segment leaving it does: the
-    // name stays only while a remaining segment still answers HasName (a
-    // LABEL of its own, or a bus name it stores).
-    if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) DeleteAttribute(label, page, 0);
-  }
+  // The net left behind keeps its LABEL attribute (without a label segment):
+  // both halves still carry the name, so a netlist joins them by it.
   if (page) part->AttachToPage(page, 0);
   for (CJunction* j : JunctionsOf(m_junctions)) {
     const CSchPoint p = PositionOf(j);

@@ -268,8 +268,9 @@ int CPolylineItem::PickHandle(const CSchPoint& p, int) {
       break;
     }
   }
-  // Off every vertex there is nothing to drag.
-  return m_pickedVertex < 0 ? DRAG_NONE : DRAG_POLYLINE_VERTEX;
+  // A vertex drag even off every vertex: with no picked vertex the drag
+  // itself moves nothing.
+  return DRAG_POLYLINE_VERTEX;
 }
 
 int CPolylineItem::DragHandle(const CSchPoint& p, int) {

@@ -151,3 +151,14 @@ CSchObject* CBusSegVariant::NewEditCopy(CSchPage* page) {
 }
 
 void* CBusSegVariant::AddToPageList(CSchPage* page) { return page ? page->GetBusList()->AddTail(this) : nullptr; }
+
+// ---- the placed graphic's snapshot ----
+
+CSchObject* CPlacedGraphicSnapshot::Clone() { return new CPlacedGraphicSnapshot; }
+
+CSchObject* CPlacedGraphicSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CPlacedGraphicSnapshot* copy = new CPlacedGraphicSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}

@@ -4,8 +4,7 @@
 // for undo: an object of the main class's shape, flagged 0x80, carrying the
 // id of the object it stands for, that reads, writes, draws and moves
 // nothing. One class per main kind of page object (placed part, port,
-// simulation marker, viewpoint, wire, bus; the graphic object's snapshot
-// comes with its class).
+// simulation marker, viewpoint, wire, bus, placed graphic).
 //
 // A pin description is a pin name with a pin type letter, used in lists
 // that describe the pins of a symbol or block being generated.
@@ -16,6 +15,7 @@
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
@@ -207,4 +207,14 @@ class CBusSegVariant : public CNetSnapshotOf<CBusSeg> {
   CSchObject* Clone() override;
   CSchObject* NewEditCopy(CSchPage* page) override;
   void* AddToPageList(CSchPage* page) override;
+};
+
+// The snapshot of a placed graphic: a graphic object without an item, in
+// the page's graphics list as a placed graphic is. Only the object's own
+// NewSnapshot flags it 0x80; its clones and edit copies go unflagged.
+class CPlacedGraphicSnapshot : public CSnapshotOf<CPlacedGraphic> {
+ public:
+  CPlacedGraphicSnapshot() = default;
+  CSchObject* Clone() override;
+  CSchObject* NewEditCopy(CSchPage* page) override;
 };

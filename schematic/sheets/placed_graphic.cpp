@@ -10,6 +10,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/objects/polyline_item.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/text_box_item.h"
@@ -249,10 +250,10 @@ CSchObject* CPlacedGraphic::NewEditCopy(CSchPage* page) {
 
 CSchObject* CPlacedGraphic::NewSnapshot(int make) {
   if (!make) return nullptr;
-  auto* copy = new CPlacedGraphic(m_item);
-  copy->m_id = m_id;
-  copy->m_flags = m_flags | SCHOBJ_SNAPSHOT;
-  return copy;
+  CPlacedGraphicSnapshot* snapshot = new CPlacedGraphicSnapshot;
+  snapshot->SetIdFrom(this);
+  snapshot->AddFlags(SCHOBJ_SNAPSHOT);
+  return snapshot;
 }
 
 void* CPlacedGraphic::AddToPageList(CSchPage* page) {

@@ -189,8 +189,9 @@ TEST(GraphicItemGeometry, PolylineHitsAndVertexDrag) {
   EXPECT_EQ(line.HitTest(CSchPoint(50, 35), 2, &hit), 1);
   EXPECT_EQ(hit.hitDistance, 0);
 
-  // Off every vertex nothing is picked and a drag changes nothing.
-  EXPECT_EQ(line.PickHandle(CSchPoint(31, 40), 5), 0);
+  // Off every vertex nothing is picked, the answer is still a vertex drag
+  // (4), and the drag changes nothing.
+  EXPECT_EQ(line.PickHandle(CSchPoint(31, 40), 5), 4);
   EXPECT_EQ(line.GetPickedVertex(), -1);
   EXPECT_EQ(line.DragHandle(CSchPoint(7, 7), 5), 0);
   EXPECT_EQ(*line.GetVertex(0), CSchPoint(0, 0));

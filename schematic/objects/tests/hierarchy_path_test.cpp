@@ -101,7 +101,9 @@ TEST(HierPath, MalformedTexts) {
       {"1-0" + digits98 + "-A.", 0, "0-"},  // 99 digits of length
       {longDigits + "-1-A.", 0, "0-"},      // 99 digits of count
       {"99999999999999999999-1-A.", 0, "1-1-A."},  // huge count: no overflow
-      {"-1-A.", 0, "0-"},
+      {"-1-A.", 1, "0-"},  // no digits: a count of 0, further text, no level
+      {"-x", 1, "0-"},
+      {"-", 0, "0-"},      // no digits and nothing after the skipped character
       {"", 0, "0-"},
   };
   for (const Case& c : cases) {
@@ -109,6 +111,15 @@ TEST(HierPath, MalformedTexts) {
     const char* end = nullptr;
     EXPECT_EQ(path.Deserialize(c.text.c_str(), &end), c.result) << c.text;
     EXPECT_EQ(Serialized(path), c.levels) << c.text;
+  }
+  // Without digits the end lands right after the skipped character.
+  {
+    CHierPath none;
+    const char* text = "-x";
+    const char* end = nullptr;
+    EXPECT_EQ(none.Deserialize(text, &end), 1);
+    EXPECT_EQ(end, text + 1);
+    EXPECT_EQ(none.GetLevelCount(), 0);
   }
   CHierPath path;
   EXPECT_EQ(path.Deserialize("1-1-A.", nullptr), 0);

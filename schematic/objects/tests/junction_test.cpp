@@ -200,7 +200,9 @@ TEST_F(JunctionRecords, OneEndOnlyReports2806AndKeepsTheLine) {
     EXPECT_EQ(r.next, c.next);
     EXPECT_FALSE(j.End(0).HasEntries());
     ASSERT_EQ(reporter.texts.size(), 1u);
-    const std::string line = std::string(c.next) == "<end>" ? "" : c.next;
+    // The table text, a blank and the current line (no blank added at the
+    // end of the file, where there is no line).
+    const std::string line = std::string(c.next) == "<end>" ? "" : std::string(" ") + c.next;
     EXPECT_EQ(reporter.texts[0], "Odd number of connections in junction specification, line: " + line);
   }
 }
@@ -210,10 +212,12 @@ TEST_F(JunctionRecords, FormatErrorsReport2818AndStop) {
     const char* text;
     const char* report;
   } cases[] = {
-      {"j 1 2\n+ x 1 2\n+ w 3\n", "junction specification, line = + x 1 2\n"},
-      {"j 1 2\n+ p\n+ w 3\n", "line:\n\t+ p"},
-      {"j 1\n+ w 3\n+ w 4\n", "line:\n\tj 1"},
-      {"j 1 2\n+ S 4\n \n", "line:\n\t "},  // a signal line without a name
+      // 2818 has no string-table text: the message is a blank and the
+      // argument.
+      {"j 1 2\n+ x 1 2\n+ w 3\n", " junction specification, line = + x 1 2\n"},
+      {"j 1 2\n+ p\n+ w 3\n", " line:\n\t+ p"},
+      {"j 1\n+ w 3\n+ w 4\n", " line:\n\tj 1"},
+      {"j 1 2\n+ S 4\n \n", " line:\n\t "},  // a signal line without a name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -651,4 +655,40 @@ TEST(JunctionCopies, NetEndsMoveToTheLinkedNetThatHoldsThem) {
 }
 
 }  // namespace junction_test_relink
+}  // namespace
+
+namespace {
+namespace junction_test {
+
+// An empty name is a name of no signals, not a missing one: against a pin
+// that stands for one signal it is a mismatch (result 1), one entry each.
+TEST(JunctionSignals, AnEmptyNameCountsNoSignals) {
+  PinnedPart plain({"A"});
+  CWireSeg wire;
+  wire.SetId(2, nullptr);
+  Label(wire, "");
+  ASSERT_NE(wire.GetLabel(), nullptr);
+  CJunction j;
+  j.SetEnd(0, plain.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  EXPECT_EQ(j.Resolve(nullptr), 1);
+  ASSERT_EQ(j.End(0).Count(), 1);
+  EXPECT_EQ(j.End(0).At(0)->pin, 0);
+  EXPECT_EQ(Signals(j.End(0)), (std::vector<int>{-1}));
+  EXPECT_EQ(Signals(j.End(1)), (std::vector<int>{-1}));
+
+  // An empty pin name against a labelled wire: the same mismatch.
+  PinnedPart unnamed({""});
+  CWireSeg named;
+  named.SetId(3, nullptr);
+  Label(named, "CLK");
+  CJunction k;
+  k.SetEnd(0, unnamed.part.get(), 0, -1);
+  k.SetEnd(1, &named, -1, -1);
+  EXPECT_EQ(k.Resolve(nullptr), 1);
+  EXPECT_EQ(Signals(k.End(0)), (std::vector<int>{-1}));
+  EXPECT_EQ(Signals(k.End(1)), (std::vector<int>{-1}));
+}
+
+}  // namespace junction_test
 }  // namespace

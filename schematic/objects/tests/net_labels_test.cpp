@@ -451,7 +451,7 @@ TEST(NetSegments, SelectingABusGivesOneSegmentTrackerPerSegment) {
 namespace {
 
 // The label segment goes to the split-off piece; the piece left behind
-// keeps the bus name only through the names its segments store.
+// keeps the bus name as its own LABEL, with or without stored names.
 TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
   for (bool stored : {false, true}) {
     SCOPED_TRACE(stored ? "stored names" : "no stored names");
@@ -474,11 +474,8 @@ TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
     ASSERT_NE(nullptr, piece);
     EXPECT_EQ(segs[0], piece->GetLabelSegment());
     EXPECT_STREQ("D[0:3]", piece->GetLabel());
-    if (stored) {
-      EXPECT_STREQ("D[0:3]", bus->GetLabel());
-    } else {
-      EXPECT_EQ(nullptr, bus->GetLabel());
-    }
+    EXPECT_EQ(nullptr, bus->GetLabelSegment());
+    EXPECT_STREQ("D[0:3]", bus->GetLabel());
     delete segs[1];
     for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
   }

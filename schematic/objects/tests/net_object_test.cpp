@@ -172,8 +172,11 @@ TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
   EXPECT_EQ(first, part->GetLabelSegment());
   ASSERT_NE(nullptr, part->GetLabel());
   EXPECT_STREQ("CLK", part->GetLabel());
+  // The net left behind keeps its LABEL without a label segment, so both
+  // halves still carry the name.
   EXPECT_EQ(nullptr, wire->GetLabelSegment());
-  EXPECT_EQ(nullptr, wire->GetLabel());
+  ASSERT_NE(nullptr, wire->GetLabel());
+  EXPECT_STREQ("CLK", wire->GetLabel());
   EXPECT_EQ(CSchRect(0, 0, 10, 0), part->GetBoundingBox());
   EXPECT_EQ(CSchRect(10, 10, 20, 10), wire->GetBoundingBox());
   EXPECT_TRUE(part->CanCommit(&page));
