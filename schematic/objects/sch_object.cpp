@@ -603,7 +603,7 @@ void CSchObject::MakeHitRecord(SchHitRecord* out, const CSchPoint* p) {
 
 int CSchObject::CompareHitRecords(const SchHitRecord* a, const SchHitRecord* b) {
   auto order = [](std::int32_t x, std::int32_t y) { return x < y ? -1 : x > y ? 1 : 0; };
-  if (int c = order(a->boundsDistance, b->boundsDistance)) return c;
+  if (int c = order(a->priority, b->priority)) return c;
   if (int c = order(a->hitDistance, b->hitDistance)) return c;
   return order(a->boundsDistance, b->boundsDistance);
 }

@@ -1,7 +1,7 @@
-// A placed symbol's pick test and its one-line description, through an
-// annotation (it keeps both of the symbol instance). The bounds are the
-// symbol's 40 x 20 box placed at the instance's position, read back from
-// the instance so that the points below lie exactly on or beside its edges.
+// A placed symbol's pick test, the order of hit records and its one-line
+// description, through an annotation (it keeps all three of the symbol
+// instance and the object root). The bounds are the symbol's 40 x 20 box placed
+// at the position, read back so that the points lie exactly on or beside it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +50,33 @@ TEST(SymbolInstancePick, TheDescriptionComesFromItsText) {
   CAnnotationInstance part("7400", symbol.get());
   char text[128];
   EXPECT_STREQ(part.GetDescription(text, sizeof text), "U1   PartName: 7400");
+}
+
+// Hit records order by their priority word first (smaller first), then by
+// the hit distance, then by the bounds distance; -1, 0 or 1.
+TEST(SymbolInstancePick, HitRecordsOrderByPriorityThenHitThenBoundsDistance) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NOTE", 'a', {}));
+  CAnnotationInstance part("NOTE", symbol.get(), "h", 0, 0, 1);
+  auto record = [](int priority, int bounds, int hitDistance) {
+    SchHitRecord r;
+    r.priority = priority;
+    r.boundsDistance = bounds;
+    r.hitDistance = hitDistance;
+    return r;
+  };
+  struct Case {
+    SchHitRecord a, b;
+    int order;
+  } cases[] = {
+      {record(1, 0, 0), record(0, 5, 5), 1},    // the priority decides before any distance
+      {record(0, 5, 1), record(0, 0, 2), -1},   // then the hit distance, before the bounds
+      {record(0, 3, 2), record(0, 4, 2), -1},   // then the bounds distance
+      {record(0, 3, 2), record(0, 3, 2), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(part.CompareHitRecords(&c.a, &c.b), c.order);
+    EXPECT_EQ(part.CompareHitRecords(&c.b, &c.a), -c.order);
+  }
 }
 
 }  // namespace symbol_instance_pick_test
