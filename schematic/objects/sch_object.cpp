@@ -501,7 +501,7 @@ static void RestoreReplaced(CPtrDList* attributes, CPtrDList* replaced, CSchPage
   replaced->SetFrontMark(nullptr);
 }
 
-int CSchObject::RemoveOccurrenceAttributes() {
+int CSchObject::RestoreReplacedAttributes() {
   RestoreReplaced(m_attributes, m_replaced, nullptr);
   return 0;
 }
@@ -511,7 +511,7 @@ int CSchObject::MarkInstanceAttributes(CSchPage* page) {
   return 0;
 }
 
-int CSchObject::MakeOccurrenceAttributesLocal() {
+int CSchObject::CommitReplacedAttributes() {
   if (m_attributes) {
     std::vector<CAttribute*> paths;
     for (CPtrDListNode* n = m_attributes->GetTail(); n; n = n->prev) {
