@@ -423,7 +423,8 @@ int pathstring::makeRelativeTo(const char* base) { return makeRelativeTo(pathstr
 void pathstring::changeExt(const pathstring& ext) {
   std::string wanted;
   ext.getExtNoDot(wanted);
-  if (ext.lastExtensionDot() == npos) wanted = ext;
+  // "dsc." has an empty extension: the whole text is the new one.
+  if (wanted.empty()) wanted = ext;
   const size_t dot = lastExtensionDot();
   if (wanted.empty()) {
     if (dot != npos) erase(dot);

@@ -48,11 +48,10 @@ bool CheckWorkingSchematic(CCheckPointDialog& dialog) {
   dialog.m_designPath = working.c_str();
   dialog.LoadSettingsFileName();
   {
-    // Severe errors are shown and may end the copy, as in the Restore command.
+    // No command runs yet (operation 0): the engine's own answers to severe
+    // errors stand, without a box.
     ravemund::WaitCursor wait;
-    dialog.m_operation = OperationRestore;
     dialog.RestoreCheckPoint();
-    dialog.m_operation = OperationNone;
   }
   dialog.m_designPath = working.c_str();
   dialog.m_checkPointPath = "";

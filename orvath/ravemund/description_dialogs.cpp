@@ -57,10 +57,7 @@ void CCheckPointDialog::ShowProperties(int row) {
   CCpProperty page;
   char number[1024];
   m_list.GetItemText(row, 0, number, sizeof number);
-  // The sequence number without the blanks that align it in the list.
-  const char* digits = number;
-  while (*digits == ' ') ++digits;
-  page.m_sequenceNumber = digits;
+  page.m_sequenceNumber = number;
   page.m_baseSchematic = m_designPath;
   const std::string root = pathstring(m_designPath.c_str()).getNameNoExt();
   char location[1100];

@@ -130,9 +130,9 @@ BOOL CCheckPointOptions::OnInitDialog() {
     for (fileItem* file : *files) {
       AddOnce(slot, file, added, selected);
       if (c.value() == DME_fileCategoryEnum::UserFiles || !file->getFileType().canHaveSubcategories()) continue;
-      // The workspace files that a design file's subcategories hold.
-      for (List<fileItem*>* children : {file->getOutputSubCategories(), file->getSystemFileSubCategories()}) {
-        if (!children) continue;
+      // The workspace files that a design file's subcategories hold (every
+      // subcategory with members: netlists, outputs, local dependencies, ...).
+      if (List<fileItem*>* children = file->getDependencies(&silent, 0)) {
         for (fileItem* child : *children) {
           const int category = child->getCategory().value();
           if (category == DME_fileCategoryEnum::TornvikExternalDependencies ||

@@ -279,6 +279,26 @@ TEST(LibraryWritersModels, TargetThatIsItsOwnSourceIsReadBeforeItIsReplaced) {
             ".model A D(IS=1)\n+ N=1\n* about B\n*$\n* B is a diode\n.model B D(IS=2)\n+ RS=3\n\n");
 }
 
+// No listed model can be read (its offset lies past the end of its file):
+// nothing is written, and a library already at the target stays as it was.
+TEST(LibraryWritersModels, NoReadableModelLeavesTheTargetAsItWas) {
+  TestDir t;
+  t.write("work/lib/m.lib", kModels);
+  t.write("work/out/m.lib", "* a library the user keeps\n");
+  Libraries libs(t);
+  LibraryFileItem* lib = libs.item(t.win("work/lib/m.lib"));
+  auto* gone = new LibraryIndexEntry;
+  gone->owner = lib;
+  gone->key = ",z,";
+  gone->offset = 5000;
+  gone->size = 3;
+  lib->appendEntry(gone);
+  OwnedList used;
+  used.list.append(new libraryEntry(lib, gone, ",z,"));
+  EXPECT_EQ(writeLocalizedModelLibrary(pathstring(t.win("work/out/m.lib").c_str()), used.list), 0);
+  EXPECT_EQ(t.read("work/out/m.lib"), "* a library the user keeps\n");
+}
+
 TEST(LibraryEntryLists, LookupMergeAndFilters) {
   TestDir t;
   WriteSources(t);

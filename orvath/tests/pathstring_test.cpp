@@ -228,6 +228,8 @@ TEST(PathstringEdits, ExtensionsDirectoriesAndSeparators) {
       {"C:\\d\\amp.sch", "dsc", "C:\\d\\amp.dsc"}, {"C:\\d\\amp", "dsc", "C:\\d\\amp.dsc"},
       {"C:\\d\\amp.sch", ".dsc", "C:\\d\\amp.dsc"}, {"C:\\d\\amp.sch", "x.cir", "C:\\d\\amp.cir"},
       {"C:\\d\\amp.sch", "", "C:\\d\\amp"},         {"C:\\d.x\\amp", "", "C:\\d.x\\amp"},
+      // An argument ending in its dot has no extension of its own: all of it is taken.
+      {"C:\\d\\amp.sch", "dsc.", "C:\\d\\amp.dsc."}, {"C:\\d\\amp", "dsc.", "C:\\d\\amp.dsc."},
   };
   for (const Ext& c : exts) {
     pathstring p(c.path);

@@ -31,8 +31,8 @@ struct SymbolType {
   char letter;
 };
 constexpr SymbolType kSymbolTypes[] = {
-    {24610, 'p'}, {24611, 'a'}, {24612, 'h'}, {24613, 'g'}, {24614, 'o'}, {24615, 'k'}, {24616, 'b'},
-    {24617, 'e'}, {24618, 'v'}, {24619, 'j'}, {24620, 'r'}, {24621, 's'}, {24622, 'd'}, {24623, 'c'},
+    {23836, 'p'}, {23837, 'a'}, {23838, 'h'}, {23839, 'g'}, {23840, 'o'}, {23841, 'k'}, {23842, 'b'},
+    {23843, 'e'}, {23844, 'v'}, {23845, 'j'}, {23846, 'r'}, {23906, 's'}, {23907, 'd'}, {23932, 'c'},
 };
 constexpr int kSymbolTypeCount = sizeof kSymbolTypes / sizeof kSymbolTypes[0];
 

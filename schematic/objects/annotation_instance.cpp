@@ -63,7 +63,7 @@ CSchObject* CAnnotationInstance::NewEditCopy(CSchPage* page) {
 
 CSchObject* CAnnotationInstance::NewSnapshot(int make) {
   if (!make) return nullptr;
-  CPlainSymbolVariant* copy = new CPlainSymbolVariant;
+  CAnnotationSnapshot* copy = new CAnnotationSnapshot;
   if (copy->SetIdFrom(this)) {
     delete copy;
     return nullptr;
@@ -111,56 +111,56 @@ int CAnnotationInstance::ChangeSymbol(CSchPage*, const char* name, CSymbol* symb
 
 // ---- the variant ----
 
-CPlainSymbolVariant::CPlainSymbolVariant() : CAnnotationInstance(nullptr, nullptr) { m_flags |= SCHOBJ_SNAPSHOT; }
+CAnnotationSnapshot::CAnnotationSnapshot() : CAnnotationInstance(nullptr, nullptr) { m_flags |= SCHOBJ_SNAPSHOT; }
 
-int CPlainSymbolVariant::SetIdFrom(CSchObject* object) {
+int CAnnotationSnapshot::SetIdFrom(CSchObject* object) {
   if (!object) return 1;
   m_id = object->GetId();
   return 0;
 }
 
-int CPlainSymbolVariant::DetachFromPage(CSchPage* page, int mode) {
+int CAnnotationSnapshot::DetachFromPage(CSchPage* page, int mode) {
   CAnnotationInstance::DetachFromPage(page, mode);
   return 0;
 }
 
-CSchObject* CPlainSymbolVariant::Clone() { return new CPlainSymbolVariant; }
+CSchObject* CAnnotationSnapshot::Clone() { return new CAnnotationSnapshot; }
 
-CSchObject* CPlainSymbolVariant::NewEditCopy(CSchPage* page) {
+CSchObject* CAnnotationSnapshot::NewEditCopy(CSchPage* page) {
   if (!page) return nullptr;
-  CPlainSymbolVariant* copy = new CPlainSymbolVariant;
+  CAnnotationSnapshot* copy = new CAnnotationSnapshot;
   copy->SetIdFrom(this);
   return copy;
 }
 
-const char* CPlainSymbolVariant::GetDescription(char*, int) { return nullptr; }
-int CPlainSymbolVariant::Move(const int*) { return 0; }
-int CPlainSymbolVariant::MoveOnPage(CSchPage*, const int*, int) { return 0; }
-int CPlainSymbolVariant::RotateAbout(const CSchPoint*) { return 0; }
-int CPlainSymbolVariant::FlipAbout(const CSchPoint*) { return 0; }
-CSchObject* CPlainSymbolVariant::IsInside(const CSchRect*, int) { return nullptr; }
-CSchObject* CPlainSymbolVariant::HitTest(const CSchPoint*, int, int*, CPtrDList*) { return nullptr; }
-int CPlainSymbolVariant::DrawAttribute(CAttribute*, const CSchRect*) { return 0; }
-int CPlainSymbolVariant::EraseAttribute(CAttribute*) { return 0; }
-CAttribute* CPlainSymbolVariant::MoveAttribute(CAttribute*, int, int) { return nullptr; }
-int CPlainSymbolVariant::GetAttributePosition(CAttribute*, CSchPoint*) { return 0; }
-CAttribute* CPlainSymbolVariant::DeleteAttribute(CAttribute*, CSchPage*, int) { return nullptr; }
-void CPlainSymbolVariant::DrawAttributeMoved(const int*, CAttribute*) {}
-void CPlainSymbolVariant::DrawDragOutline(int, int, int, int) {}
-void CPlainSymbolVariant::EraseDragOutline(int, int, int) {}
-CAttribute* CPlainSymbolVariant::FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) { return nullptr; }
-int CPlainSymbolVariant::EditAttributes(CSchematic*, CSchPage*, int) { return 0; }
-int CPlainSymbolVariant::EditProperties(CSchematic*, CSchPage*, int*, int*) { return 0; }
-int CPlainSymbolVariant::Highlight(int, int) { return 0; }
-int CPlainSymbolVariant::Unhighlight(int, int) { return 0; }
-int CPlainSymbolVariant::ShowHighlight(int) { return 0; }
-int CPlainSymbolVariant::Draw(const CSchRect*) { return 0; }
-int CPlainSymbolVariant::Erase(const CSchRect*) { return 0; }
-int CPlainSymbolVariant::Invalidate() { return 0; }
-void CPlainSymbolVariant::GetPinPosition(CSchPoint*, void*) {}
-char* CPlainSymbolVariant::Read(CManagedFile*, char*, int, int*) { return nullptr; }
-int CPlainSymbolVariant::Write(CManagedFile*) { return 0; }
-const char* CPlainSymbolVariant::GetPinName(int, int*) { return nullptr; }
-void CPlainSymbolVariant::GetBounds(CSchRect*) {}
-void CPlainSymbolVariant::GetExtent(CSchRect*) {}
-int CPlainSymbolVariant::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }
+const char* CAnnotationSnapshot::GetDescription(char*, int) { return nullptr; }
+int CAnnotationSnapshot::Move(const int*) { return 0; }
+int CAnnotationSnapshot::MoveOnPage(CSchPage*, const int*, int) { return 0; }
+int CAnnotationSnapshot::RotateAbout(const CSchPoint*) { return 0; }
+int CAnnotationSnapshot::FlipAbout(const CSchPoint*) { return 0; }
+CSchObject* CAnnotationSnapshot::IsInside(const CSchRect*, int) { return nullptr; }
+CSchObject* CAnnotationSnapshot::HitTest(const CSchPoint*, int, int*, CPtrDList*) { return nullptr; }
+int CAnnotationSnapshot::DrawAttribute(CAttribute*, const CSchRect*) { return 0; }
+int CAnnotationSnapshot::EraseAttribute(CAttribute*) { return 0; }
+CAttribute* CAnnotationSnapshot::MoveAttribute(CAttribute*, int, int) { return nullptr; }
+int CAnnotationSnapshot::GetAttributePosition(CAttribute*, CSchPoint*) { return 0; }
+CAttribute* CAnnotationSnapshot::DeleteAttribute(CAttribute*, CSchPage*, int) { return nullptr; }
+void CAnnotationSnapshot::DrawAttributeMoved(const int*, CAttribute*) {}
+void CAnnotationSnapshot::DrawDragOutline(int, int, int, int) {}
+void CAnnotationSnapshot::EraseDragOutline(int, int, int) {}
+CAttribute* CAnnotationSnapshot::FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) { return nullptr; }
+int CAnnotationSnapshot::EditAttributes(CSchematic*, CSchPage*, int) { return 0; }
+int CAnnotationSnapshot::EditProperties(CSchematic*, CSchPage*, int*, int*) { return 0; }
+int CAnnotationSnapshot::Highlight(int, int) { return 0; }
+int CAnnotationSnapshot::Unhighlight(int, int) { return 0; }
+int CAnnotationSnapshot::ShowHighlight(int) { return 0; }
+int CAnnotationSnapshot::Draw(const CSchRect*) { return 0; }
+int CAnnotationSnapshot::Erase(const CSchRect*) { return 0; }
+int CAnnotationSnapshot::Invalidate() { return 0; }
+void CAnnotationSnapshot::GetPinPosition(CSchPoint*, void*) {}
+char* CAnnotationSnapshot::Read(CManagedFile*, char*, int, int*) { return nullptr; }
+int CAnnotationSnapshot::Write(CManagedFile*) { return 0; }
+const char* CAnnotationSnapshot::GetPinName(int, int*) { return nullptr; }
+void CAnnotationSnapshot::GetBounds(CSchRect*) {}
+void CAnnotationSnapshot::GetExtent(CSchRect*) {}
+int CAnnotationSnapshot::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }

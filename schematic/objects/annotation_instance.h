@@ -1,7 +1,7 @@
 // Symbols without electrical meaning placed on a page: annotation symbols
 // (type 'a'), title blocks ('k') and borders ('b'). Title blocks receive the
 // page's attributes (size, title, number and count) so that their texts show
-// them. CPlainSymbolVariant is the inert stand-in kept for undo.
+// them. CAnnotationSnapshot is the inert stand-in kept for undo.
 #pragma once
 
 #include "schematic/objects/symbol_instance.h"
@@ -42,9 +42,9 @@ using CPlainSymbolInstance = CAnnotationInstance;
 // for the editing, drawing and writing operations, is never hit, adds
 // nothing to an extent, and enters and leaves the page's list as an
 // instance does (leaving answers 0 whether or not it was there).
-class CPlainSymbolVariant : public CAnnotationInstance {
+class CAnnotationSnapshot : public CAnnotationInstance {
  public:
-  CPlainSymbolVariant();
+  CAnnotationSnapshot();
 
   // Takes object's id; 1 (nothing changed) without an object.
   int SetIdFrom(CSchObject* object);

@@ -501,7 +501,7 @@ static void RestoreReplaced(CPtrDList* attributes, CPtrDList* replaced, CSchPage
   replaced->SetFrontMark(nullptr);
 }
 
-int CSchObject::RemoveOccurrenceAttributes() {
+int CSchObject::RestoreReplacedAttributes() {
   RestoreReplaced(m_attributes, m_replaced, nullptr);
   return 0;
 }
@@ -511,7 +511,7 @@ int CSchObject::MarkInstanceAttributes(CSchPage* page) {
   return 0;
 }
 
-int CSchObject::MakeOccurrenceAttributesLocal() {
+int CSchObject::CommitReplacedAttributes() {
   if (m_attributes) {
     std::vector<CAttribute*> paths;
     for (CPtrDListNode* n = m_attributes->GetTail(); n; n = n->prev) {
@@ -603,7 +603,7 @@ void CSchObject::MakeHitRecord(SchHitRecord* out, const CSchPoint* p) {
 
 int CSchObject::CompareHitRecords(const SchHitRecord* a, const SchHitRecord* b) {
   auto order = [](std::int32_t x, std::int32_t y) { return x < y ? -1 : x > y ? 1 : 0; };
-  if (int c = order(a->boundsDistance, b->boundsDistance)) return c;
+  if (int c = order(a->priority, b->priority)) return c;
   if (int c = order(a->hitDistance, b->hitDistance)) return c;
   return order(a->boundsDistance, b->boundsDistance);
 }

@@ -155,9 +155,9 @@ class CSchObject {
   virtual int EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2);  // 50
   virtual int AttributesMatch(CPtrDList* list, CPtrDList* report);             // 51
   virtual int ReplaceAttribute(CAttribute* a);                                 // 52
-  virtual int RemoveOccurrenceAttributes();                                    // 53
+  virtual int RestoreReplacedAttributes();                                    // 53
   virtual int MarkInstanceAttributes(CSchPage* page);                          // 54
-  virtual int MakeOccurrenceAttributesLocal();                                 // 55
+  virtual int CommitReplacedAttributes();                                 // 55
   virtual int ReservedQueryA(int);                                             // 56
   virtual int GetPackageInfo(const char* name, void* out);                     // 57
   virtual int Highlight(int dx, int dy);                                       // 58

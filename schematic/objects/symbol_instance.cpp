@@ -23,6 +23,8 @@
 #include "schematic/sheets/page.h"
 
 namespace {
+// "%s   PartName: %s": designator, symbol name.
+constexpr int kDescriptionFormat = 28801;
 
 // The rotation a quarter turn gives: +900 unmirrored, -900 mirrored.
 int NextRotation(int rotation, int mirror) { return ((rotation - (mirror ? 0 : 1800) + 2700) % 3600 + 3600) % 3600; }
@@ -215,7 +217,9 @@ const char* CSymbolInstance::GetDescription(char* buf, int len) {
   if (!buf || len <= 0) return nullptr;
   const char* designator = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_REFDES) : nullptr;
   if (!designator && m_attributes) designator = GetAttrValueById(m_attributes, CAttribute::WK_LABEL);
-  std::snprintf(buf, static_cast<std::size_t>(len), "%s   PartName: %s", designator ? designator : "",
+  char format[64] = "";
+  LoadString(nullptr, kDescriptionFormat, format, sizeof format);
+  std::snprintf(buf, static_cast<std::size_t>(len), format, designator ? designator : "",
                 m_symbolName ? m_symbolName : "");
   return buf;
 }

@@ -97,7 +97,7 @@ int CSchPage::GiveTargetRecord(CSchObject* object, CTarget* record, CSchPage*) {
 }
 
 void CSchPage::TakeOccurrenceAttributesOff(CSchObject* object, CSchPage*) {
-  object->RemoveOccurrenceAttributes();
+  object->RestoreReplacedAttributes();
   if (auto* part = dynamic_cast<CPartInstance*>(object)) part->ComposeRefDes(0);
 }
 

@@ -398,18 +398,18 @@ int CPartInstance::CheckAttributeValue(CAttribute* a, int, int* out) {
   return ValidateAttribute(a);
 }
 
-int CPartInstance::RemoveOccurrenceAttributes() {
+int CPartInstance::RestoreReplacedAttributes() {
   if (m_owned) m_owned->RemoveAll();
-  const int result = CPartBase::RemoveOccurrenceAttributes();
+  const int result = CPartBase::RestoreReplacedAttributes();
   UpdatePinNumbers(0);
   return result;
 }
 
-int CPartInstance::MakeOccurrenceAttributesLocal() {
+int CPartInstance::CommitReplacedAttributes() {
   if (m_owned) m_owned->RemoveAll();
   delete m_owned;
   m_owned = nullptr;
-  return CPartBase::MakeOccurrenceAttributesLocal();
+  return CPartBase::CommitReplacedAttributes();
 }
 
 int CPartInstance::GetStimulus(char* name, int size, int* pin, char* type, int typeSize) {

@@ -224,10 +224,10 @@ class CPartInstance : public CPartBase {
   int ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, int keepAttributes, int annotate) override;
   // The occurrence attributes go (not freed), the symbol's come back, the
   // pin numbers follow.
-  int RemoveOccurrenceAttributes() override;
+  int RestoreReplacedAttributes() override;
   // The occurrence-attribute container goes; each occurrence attribute
   // becomes the part's plain own copy.
-  int MakeOccurrenceAttributesLocal() override;
+  int CommitReplacedAttributes() override;
   // The part's end of a junction record: "+ p", "+ i" (hidden pin) or
   // "+ P" with one signal line per entry. 2860 for a bad pin index (nothing
   // written), 2805 when an entry names no signal.

@@ -151,5 +151,22 @@ TEST(CheckpointTexts, TheLibraryTableStandsBesideTheEngines) {
   EXPECT_STREQ(ravemund::Text(21).c_str(), "KSTV.INI");
 }
 
+// The properties page shows the number as the list does ("%3d": two
+// blanks before the 5).
+TEST_F(CheckpointRows, ThePropertiesNumberIsTheListedText) {
+  AddCheckpoint("005", "five");
+  std::string number;
+  Show(Design(), [&](HWND dlg) {
+    td::QueueDialogScript([&](HWND sheet) {
+      for (HWND child = GetWindow(sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, 1018)) number = Text(child, 1018);
+      Press(sheet, IDCANCEL);
+    });
+    ClickRow(dlg, 0);
+    Press(dlg, 1001);
+  });
+  EXPECT_EQ(number, "  5");
+}
+
 }  // namespace checkpoint_rows_test
 }  // namespace

@@ -1,6 +1,7 @@
 // The file options page of New: a row's check shows all, some or none of
 // its files selected; a row holding a required file cannot be cleared;
 // Select All and Reset Selections; the file list of one row.
+#include <algorithm>
 #include <map>
 
 #include "orvath/ravemund/tests/ravemund_fixture.h"
@@ -129,10 +130,39 @@ TEST_F(FileOptions, TheFileListTakesFreeFilesAndKeepsRequiredOnes) {
     Press(options, 1010);
   });
   EXPECT_TRUE(selectFiles);
-  // Sorted by name; the required schematics cannot be toggled.
-  EXPECT_EQ(names, (std::vector<std::string>{"amp.net", "amp.sch", "filt.sch", "other.sch"}));
-  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true}));
+  // Sorted by name; the required files cannot be toggled. mine.slb is in
+  // the row as a workspace dependency of amp.sch.
+  EXPECT_EQ(names, (std::vector<std::string>{"amp.net", "amp.sch", "filt.sch", "mine.slb", "other.sch"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, true}));
   EXPECT_TRUE(dir.exists("work/W/amp/chkpoint.001/other.sch"));
+}
+
+
+// A schematic's netlist (amp.xnf: type XNF is a member of the schematic's
+// Netlists subcategory) is no top-level file: it reaches the page only
+// through the schematic's row, and from there into the checkpoint.
+TEST_F(FileOptions, NetlistBesideTheSchematicCanGoIntoTheCheckpoint) {
+  dir.write("work/W/amp.xnf", "netlist of amp\n");
+  std::vector<std::string> names;
+  RunNew([&](HWND options) {
+    RECT r{};
+    Categories(options)->GetItemRect(RowOf(options, "Tornvik"), &r);
+    td::Click(GetDlgItem(options, 1008), r.left + 60, (r.top + r.bottom) / 2);
+    td::RunUntilIdle();
+    td::QueueDialogScript([&](HWND files) {
+      auto* list = dynamic_cast<CCheckListBox*>(CWnd::FromHandle(GetDlgItem(files, 1012)));
+      for (int r = 0; list && r < list->GetCount(); ++r) {
+        CString text;
+        list->GetText(r, text);
+        names.push_back(text.c_str());
+        if (text == "amp.xnf") list->SetCheck(r, 1);
+      }
+      Press(files, IDOK);
+    });
+    Press(options, 1010);
+  });
+  EXPECT_NE(std::find(names.begin(), names.end(), "amp.xnf"), names.end());
+  EXPECT_TRUE(dir.exists("work/W/amp/chkpoint.001/amp.xnf"));
 }
 
 }  // namespace file_options_test

@@ -103,19 +103,21 @@ TEST_F(CheckpointDialogTest, YesRestoresTheWorkingSchematicFromTheCheckpoint) {
   EXPECT_EQ(dir.read("work/V/amp.sch"), "*version 9.1\nfrom the checkpoint\n");
 }
 
-// The restore of the working-schematic check shows severe errors and may be
-// stopped like the Restore command, ending with the aborted-restoration text.
-TEST_F(CheckpointDialogTest, TheCheckRestoreLetsTheUserStopAtASevereError) {
+// The restore of the working-schematic check runs before any command
+// (operation 0): a severe error keeps the engine's own answer and shows no
+// box; the copy goes on, so no aborted-restoration text either.
+TEST_F(CheckpointDialogTest, TheCheckRestoreKeepsTheEnginesAnswerToASevereError) {
   dir.write("work/V/amp/chkpoint.003/amp.sch", "*version 9.1\n@LIBRARIES\n\"sub\\parts\"  [.slb]\n");
   dir.write("work/V/amp/chkpoint.003/sub/parts.slb", "*version 9.1 0\n@index\n");
   dir.write("work/V/sub", "a plain file where the checkpoint has a directory\n");
-  td::QueueMessageBoxAnswer(IDYES);     // create it from the checkpoint
-  td::QueueMessageBoxAnswer(IDCANCEL);  // the severe error
+  td::QueueMessageBoxAnswer(IDYES);  // create it from the checkpoint
   td::QueueDialogScript([](HWND dlg) { Press(dlg, IDOK); });
   CheckPointDialog dialog(dir.win("work/V/amp/chkpoint.003/amp.sch").c_str(), &Host::Callback);
   dialog.DoModal();
-  EXPECT_TRUE(LogHas("Cannot open 'parts.slb' for output"));
-  EXPECT_TRUE(LogHas("Checkpoint restoration operation was aborted."));
+  EXPECT_FALSE(LogHas("Cannot open 'parts.slb' for output"));
+  EXPECT_FALSE(LogHas("Checkpoint restoration operation was aborted."));
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);  // the question alone
+  EXPECT_TRUE(dir.exists("work/V/amp.sch"));
 }
 
 TEST_F(CheckpointDialogTest, ANullCallbackStillMakesCheckpoints) {

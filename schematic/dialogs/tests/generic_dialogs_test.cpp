@@ -473,5 +473,39 @@ TEST_F(GenericDialogTest, SaveAsProposesTheInitialPathAndAnswersTheChosenOne) {
   EXPECT_EQ(again.GetPath(), "");
 }
 
+// The symbol type names stand at their own text numbers, and the type
+// combo of the Definition dialog lists all fourteen in that order.
+TEST_F(GenericDialogTest, TheSymbolTypeNamesStandAtTheirNumbers) {
+  const std::vector<std::pair<UINT, std::string>> names = {
+      {23836, "component"},   {23837, "annotation"}, {23838, "hier port"},     {23839, "global port"},
+      {23840, "offpage"},     {23841, "titleblock"}, {23842, "border"},        {23843, "marker"},
+      {23844, "viewpoint"},   {23845, "current zovad"}, {23846, "optimizer parameters"},
+      {23906, "stimulus"},    {23907, "simulation control"}, {23932, "No Connect"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& [id, text] : names) {
+    char buf[64] = "";
+    LoadString(nullptr, id, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), text) << id;
+    expected.push_back(text);
+  }
+  CSymbolDefinition record;
+  record.name = "X";
+  record.type = 'p';
+  CSymbolDefinitionDlg dlg(&record);
+  std::vector<std::string> listed;
+  td::QueueDialogScript([&](HWND h) {
+    const int count = static_cast<int>(SendDlgItemMessage(h, 402, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char buf[64] = "";
+      SendDlgItemMessage(h, 402, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      listed.push_back(buf);
+    }
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(listed, expected);
+}
+
 }  // namespace generic_dialogs_test
 }  // namespace

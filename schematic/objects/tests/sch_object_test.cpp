@@ -252,7 +252,7 @@ TEST(SchObject, RestoreAndCommitOfReplacedAttributes) {
   Append(o.GetAttributes(), new CAttribute("VALUE", "10k"));
   CPathAttribute* path = new CPathAttribute("1;42:", "VALUE", "22k");
   o.ReplaceAttribute(path);
-  o.RemoveOccurrenceAttributes();
+  o.RestoreReplacedAttributes();
   EXPECT_EQ(Names(o.GetAttributes()), (std::vector<std::string>{"VALUE=10k"}));
   delete path;
 
@@ -261,7 +261,7 @@ TEST(SchObject, RestoreAndCommitOfReplacedAttributes) {
   Append(c.GetAttributes(), new CAttribute("VALUE", "10k"));
   CPathAttribute committed("1;42:", "VALUE", "47k");
   c.ReplaceAttribute(&committed);
-  c.MakeOccurrenceAttributesLocal();
+  c.CommitReplacedAttributes();
   EXPECT_EQ(c.GetReplacedAttributes(), nullptr);
   ASSERT_EQ(c.GetAttributes()->GetCount(), 1);
   CAttribute* plain = static_cast<CAttribute*>(c.GetAttributes()->GetHead()->data);

@@ -146,7 +146,7 @@ TEST(Snapshots, PortMarkerAndViewpointSnapshotsEnterAndLeaveTheirPageList) {
 TEST(Variants, PlainSymbolVariantStandsInWithItsIdAlone) {
   CPlainSymbolInstance source("TB", nullptr, "v", 40, 40, 9);
   std::unique_ptr<CSchObject> made(source.NewSnapshot(1));
-  auto* variant = dynamic_cast<CPlainSymbolVariant*>(made.get());
+  auto* variant = dynamic_cast<CAnnotationSnapshot*>(made.get());
   ASSERT_NE(variant, nullptr);
   EXPECT_TRUE(variant->GetFlags() & SCHOBJ_SNAPSHOT);
   EXPECT_EQ(variant->GetId(), 9u);
@@ -156,13 +156,13 @@ TEST(Variants, PlainSymbolVariantStandsInWithItsIdAlone) {
   EXPECT_EQ(variant->GetId(), 9u);
 
   std::unique_ptr<CSchObject> clone(variant->Clone());
-  EXPECT_NE(dynamic_cast<CPlainSymbolVariant*>(clone.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CAnnotationSnapshot*>(clone.get()), nullptr);
   EXPECT_EQ(clone->GetId(), 0u);
   EXPECT_TRUE(clone->GetFlags() & SCHOBJ_SNAPSHOT);
   CTestPage page;
   EXPECT_EQ(variant->NewEditCopy(nullptr), nullptr);
   std::unique_ptr<CSchObject> copy(variant->NewEditCopy(&page));
-  ASSERT_NE(dynamic_cast<CPlainSymbolVariant*>(copy.get()), nullptr);
+  ASSERT_NE(dynamic_cast<CAnnotationSnapshot*>(copy.get()), nullptr);
   EXPECT_EQ(copy->GetId(), 9u);
   EXPECT_TRUE(copy->GetFlags() & SCHOBJ_SNAPSHOT);
 

@@ -328,9 +328,9 @@ TEST_F(PartFixture, OccurrenceAttributesStayApart) {
   EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 1);
   EXPECT_EQ(IndexOf(part->GetAttributes(), foreign.get()), -1);
   EXPECT_STREQ(Value(*part, CAttribute::WK_PKGREF), "U?");
-  part->RemoveOccurrenceAttributes();
+  part->RestoreReplacedAttributes();
   EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 0);
-  part->MakeOccurrenceAttributesLocal();
+  part->CommitReplacedAttributes();
   EXPECT_EQ(part->GetOccurrenceAttributes(), nullptr);
 }
 
@@ -373,7 +373,7 @@ TEST_F(PartFixture, ACloneTakesTheShownOccurrenceValueAsItsOwn) {
   EXPECT_STREQ(model->GetValue(), "RMOD2");
   EXPECT_EQ(model->GetAttrFlags() & CAttribute::kFromSymbol, 0u);
   EXPECT_NE(IndexOf(part->GetAttributes(), shown), -1);
-  part->RemoveOccurrenceAttributes();
+  part->RestoreReplacedAttributes();
 }
 
 // Renumbering hands out the counters' next names for the symbol's "U?",
