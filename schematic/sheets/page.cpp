@@ -486,6 +486,10 @@ int CSchPage::RemoveJunction(CJunction* j) {
   if (!PtrListRemove(&m_junctions, j)) return 1;
   MarkPage(false);
   KeepRemoved(j);
+  // A junction of an earlier level goes back to the versions it joined
+  // there, so that undoing this edit brings it back as it was.
+  const int stamp = j->GetEditStamp();
+  if (stamp > 0 && stamp < m_level) j->RelinkToEditCopies(this);
   return 0;
 }
 

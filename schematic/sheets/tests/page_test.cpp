@@ -649,5 +649,34 @@ TEST(Page, MarkersMarkTheDesignWhileViewerSettingsAreActive) {
   }
 }
 
+// A junction removed in a later edit than the one that made it runs its
+// undo step: an end on an edit copy of this level goes back to the version
+// the copy replaced. A junction of the current level is left as it is.
+TEST(Page, RemovingAnOlderJunctionGivesItBackItsEarlierEnds) {
+  struct Case {
+    int stamp;
+    bool relinked;
+  };
+  const Case kCases[] = {{1, true}, {2, false}};
+  for (const Case& c : kCases) {
+    PartKit k;
+    CSchPage page;
+    page.SetEditLevel(2);
+    std::unique_ptr<CTestPart> original(k.Make({{0, 0}}, 5));
+    std::unique_ptr<CTestPart> copy(k.Make({{0, 0}}, 5));
+    copy->SetEditStamp(2);
+    copy->SetLink(original.get());
+    CJunction* j = new CJunction;
+    j->SetEnd(0, copy.get(), 0, -1);
+    j->SetEditStamp(c.stamp);
+    page.AddJunction(j);
+    EXPECT_EQ(page.RemoveJunction(j), 0);
+    EXPECT_EQ(j->End(0).object, c.relinked ? original.get() : copy.get()) << c.stamp;
+    EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);
+    static_cast<CPtrDList*>(page.GetRemovedList())->RemoveAll();
+    delete j;
+  }
+}
+
 }  // namespace page_test
 }  // namespace
