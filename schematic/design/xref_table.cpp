@@ -148,8 +148,9 @@ int CXrefTable::CopyConverted(CManagedFile* from) {
     const std::string word(text, static_cast<std::size_t>(PathFieldEnd(text) - text));
     const char* rest = text[word.size()] ? text + word.size() + 1 : "";
     char converted[CPathAttribute::kMaxPath + 1];
-    // A path that would grow too long stays as it was.
-    const char* path = ConvertPath(word.c_str(), converted) == CPathAttribute::kErrInvalidPath ? word.c_str() : converted;
+    // Only a converted path is written in its new form: one already quoted,
+    // and one that would grow too long, stays as it was.
+    const char* path = ConvertPath(word.c_str(), converted) == 1 ? converted : word.c_str();
     if (int err = m_work->Printf("%s\t%s\n", path, rest)) return err;
   }
   if (error) return error;

@@ -343,8 +343,8 @@ int AppendId(const char* src, unsigned long id, char* dst) {
 int ConvertPath(const char* src, char* dst) {
   const std::string s(src ? src : "");
   if (s.empty() || s.find('"') != std::string::npos) {
+    // Already in the quoted form (or empty): dst is not written.
     if (s.size() > kMax) return CPathAttribute::kErrInvalidPath;
-    Store(s, dst);
     return 0;
   }
   std::string out;

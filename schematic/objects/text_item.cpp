@@ -192,11 +192,10 @@ char* CTextItem::Read(CManagedFile* file, char* line, int size, int* err) {
   ForgetExtent();
   if (length > 0) {
     std::string raw;
-    const int readCode = ReadRawText(file, length, &raw);
-    if (readCode != 0)
-      code = readCode;
-    else
-      m_text = StrDup(raw.c_str());
+    // The text's read decides the record's result: a letter error before
+    // it is not reported once the text itself reads.
+    code = ReadRawText(file, length, &raw);
+    if (code == 0) m_text = StrDup(raw.c_str());
   }
   if (code && err) *err = code;
   return NextRecordLine(file, line, size);

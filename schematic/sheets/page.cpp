@@ -8,6 +8,7 @@
 
 #include "common/ptrlist.h"
 #include "common/settings.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
@@ -24,6 +25,7 @@
 #include "schematic/sheets/net_box_index.h"
 #include "schematic/sheets/page_hit_index.h"
 #include "schematic/sheets/sheet_sizes.h"
+#include "schematic/sheets/viewpoint.h"
 
 namespace {
 
@@ -181,6 +183,13 @@ void CSchPage::MarkPage(bool alsoSchematic) {
   if (!m_schematic) return;
   m_schematic->SetDirty(1);
   if (alsoSchematic) m_schematic->SetModified(1);
+}
+
+bool CSchPage::ViewerSettingsActive() const {
+  CSchematic* design = m_schematic;
+  for (int step = 0; design && step < 2; ++step)
+    if (CSchematic* up = design->GetParent()) design = up;
+  return design && design->analyses && design->analyses->zovad.defined != 0;
 }
 
 void CSchPage::SetModified(int alsoSchematic) { MarkPage(alsoSchematic != 0); }
@@ -453,8 +462,8 @@ int CSchPage::AddViewpoint(CSchObject* viewpoint, CPtrDList* wireArg, int noAppe
     if (m_schematic) m_schematic->SetModified(1);
     return 0;
   }
-  // The shown value of a viewpoint comes with the bias values of the part
-  // code; only whether it is connected is decided here.
+  // A viewpoint shows the bias value of the node it now sits on.
+  if (auto* shown = dynamic_cast<CViewpoint*>(viewpoint)) ShowBiasValue(shown, nullptr);
   return connected ? 0 : PAGE_VIEWPOINT_UNCONNECTED;
 }
 
@@ -464,7 +473,7 @@ int CSchPage::AddMarker(CSchObject* marker, CPtrDList* wireArg, int noAppend) {
   bool other = ConnectWithList(marker, &m_ports);
   if (OfferToNets(marker, wireArg)) other = true;
   if (!noAppend) m_markers.AddTail(marker);
-  MarkPage(false);
+  MarkPage(ViewerSettingsActive());
   if (toPart) return 0;
   if (kind == kMarkerDevice) return PAGE_DEVICE_MARKER_NO_PIN;
   if (kind == kMarkerCurrent) return PAGE_CURRENT_MARKER_IGNORED;
@@ -477,6 +486,10 @@ int CSchPage::RemoveJunction(CJunction* j) {
   if (!PtrListRemove(&m_junctions, j)) return 1;
   MarkPage(false);
   KeepRemoved(j);
+  // A junction of an earlier level goes back to the versions it joined
+  // there, so that undoing this edit brings it back as it was.
+  const int stamp = j->GetEditStamp();
+  if (stamp > 0 && stamp < m_level) j->RelinkToEditCopies(this);
   return 0;
 }
 
@@ -526,7 +539,7 @@ int CSchPage::RemoveViewpoint(CSchObject* viewpoint) {
 
 int CSchPage::RemoveMarker(CSchObject* marker) {
   if (!PtrListRemove(&m_markers, marker)) return 1;
-  MarkPage(false);
+  MarkPage(ViewerSettingsActive());
   return 0;
 }
 

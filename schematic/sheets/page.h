@@ -640,6 +640,10 @@ class CSchPage {
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
   // the schematic's modified state too.
   void MarkPage(bool alsoSchematic);
+  // Whether the waveform viewer's settings are active for the design: the
+  // analysis set of the schematic two parent steps up (or the last one that
+  // way) holds viewer settings. A marker change then marks the schematic.
+  bool ViewerSettingsActive() const;
   void Stamp(CSchObject* object);
   // Joins object's pins to every level-visible object of list (no variant
   // copies, not object itself) up to the one that was last when the walk

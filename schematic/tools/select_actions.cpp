@@ -47,8 +47,9 @@ constexpr int kMsgCannotCrossProbe = 2676;
 // The longest description a picked object gives the board editor.
 constexpr int kCrossProbeTextSize = 1024;
 
-// The cursor over a resize handle, by the handle's number.
-constexpr int kResizeCursors[8] = {18, 18, 17, 17, 20, 19, 19, 20};
+// The cursor over a resize handle, by the handle's number (8: a vertex or
+// an arc's middle).
+constexpr int kResizeCursors[9] = {18, 18, 17, 17, 20, 19, 19, 20, 21};
 
 // Whether UpdateHandleCursor put a cursor of its own in force, so that the
 // arrow comes back once when the pointer leaves the selection.
@@ -407,7 +408,7 @@ int CSchEditController::UpdateHandleCursor(CPageEditContext* context, const CSch
   if ((selection.objects.GetCount() == 0 && selection.records.GetCount() == 0) || EditedAsInstance(context))
     return 0;
   CHandle* handle = selection.HandleAt(*point);
-  if (handle && handle->m_code >= 0 && handle->m_code < 8) {
+  if (handle && handle->m_code >= 0 && handle->m_code < 9) {
     const CSchPoint& origin = selection.handles->GetOrigin();
     m_pendingHandle = CSchPoint(handle->m_point.x + origin.x, handle->m_point.y + origin.y);
     m_hasPendingHandle = true;

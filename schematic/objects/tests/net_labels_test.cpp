@@ -610,4 +610,27 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoiceThroughTheDialogSeam) 
   }
 }
 
+// One value among the nets leaves nothing to reconcile: no choice is asked
+// (the batch tool has no dialog to ask it with) and the net without the
+// attribute takes it.
+TEST(NetLabels, MergingNetsWithOneValueAsksNothingAndPassesItOn) {
+  CTestPage page;
+  CWireSeg a, b, result;
+  a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  b.AddSegment(LabelledWireSeg(0, 10, 10, 10));
+  Append(a.GetAttributes(), new CAttribute("COST", "5"));
+  CPtrDList nets, merged, conflicts;
+  nets.AddTail(&a);
+  nets.AddTail(&b);
+  a.CollectAttributeConflicts(&merged, &conflicts);
+  b.CollectAttributeConflicts(&merged, &conflicts);
+  ChoosingDialogs dialogs;
+  dialogs.answer = IDCANCEL;
+  SetAttributeDialogs(&dialogs);
+  EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
+  SetAttributeDialogs(nullptr);
+  EXPECT_TRUE(dialogs.offered.empty());
+  EXPECT_STREQ("5", GetAttrValueByName(b.GetAttributes(), "COST", 0));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // layout page;id: and "name";page;id:.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,11 +159,13 @@ TEST(PathTexts, ConvertAndBuild) {
       // Each level drops only its own directory.
       {"1;42:amp.sch;2;17:c:\\d\\e\\filt.sch;3;4:", 1, "1;42:\"amp\";2;17:\"filt\";3;4:"},
       {"1;42:", 1, "1;42:"},
-      {"1;42:\"amp\";2;17:", 0, "1;42:\"amp\";2;17:"},
-      {"", 0, ""},
+      // Left alone: answer 0 and nothing written to the output.
+      {"1;42:\"amp\";2;17:", 0, "untouched"},
+      {"", 0, "untouched"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
+    std::strcpy(out, "untouched");
     EXPECT_EQ(ConvertPath(c.in, out), c.answer);
     EXPECT_STREQ(out, c.out);
   }

@@ -102,12 +102,21 @@ TEST(TextItemRecord, BadFieldsFallBackAndReport) {
     EXPECT_EQ(item.GetText(), nullptr);
   }
   {
-    // A letter error stays reported when a text follows and reads well.
+    // A text that follows and reads well replaces the letter error by its
+    // own result (0); the letter still falls back.
     CTextItem item(nullptr);
     ReadOutcome r = ReadRecord(t, item, "z 26 0 0 hqn 100 2\nAB\nnext 2\n", false);
-    EXPECT_EQ(r.err, 1);
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(Letters(item), "hcn");
     EXPECT_STREQ(item.GetText(), "AB");
     EXPECT_EQ(r.next, "next 2");
+  }
+  {
+    // A letter error with a text whose read fails: the read's error.
+    CTextItem item(nullptr);
+    ReadOutcome r = ReadRecord(t, item, "z 26 0 0 xln 100 2000000000\nAB\n", false);
+    EXPECT_EQ(r.err, 810);
+    EXPECT_EQ(Letters(item), "hln");
   }
   {
     // A length beyond the bytes the file holds is a read error: no text is

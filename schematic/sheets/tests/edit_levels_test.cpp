@@ -674,9 +674,10 @@ TEST(EditLevels, AcceptedJoinOfAnEditCopyLeavesTheKeptJunctionsNamingTheKeptVers
 // for undo naming their edit copies, which the join no longer holds: a
 // new wire c placed between a wire d of the edit and a meets both, and d,
 // first in the list, takes in a's copy, whose junction to b is replaced by
-// a new one towards b's copy. Cancelling the edit destroys both copies; the
-// kept junction names a and b again, so that the next edit reads no
-// destroyed object.
+// a new one towards b's copy. The junction taken off, made by an earlier
+// edit, names a and b again as soon as it leaves the page; cancelling the
+// edit destroys both copies and it still names a and b, so that the next
+// edit reads no destroyed object.
 TEST(EditLevels, CancelledJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
   JoinedWires w;
   CSchPage& page = w.page;
@@ -684,8 +685,8 @@ TEST(EditLevels, CancelledJoinLeavesTheKeptJunctionNamingTheKeptVersions) {
   CJunction* j = w.j;
   CSchObject* named[2] = {};
   ASSERT_TRUE(w.JoinBeforeA(false, named));
-  ASSERT_NE(named[0], a) << "the join left the junction naming a's copy";
-  ASSERT_NE(named[1], b) << "and b's copy";
+  EXPECT_EQ(named[0], a) << "the junction the join took off names a, not its copy";
+  EXPECT_EQ(named[1], b) << "and b";
   EXPECT_EQ(j->End(0).object, a);
   EXPECT_EQ(j->End(1).object, b);
   EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));

@@ -15,6 +15,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
@@ -607,6 +608,74 @@ TEST(PageLists, AllAgreeWantsValidObjectsListedOnce) {
   a->AddFlags(SCHOBJ_RETIRED);  // still listed, fails its own check
   EXPECT_EQ(list.AllAgree(0), 0);
   list.RemoveAll();
+}
+
+// A marker placed or removed marks the design as well while the waveform
+// viewer's settings are active: those of the design two parent steps up
+// from the page's own (or the last one that way). A design without them
+// sees only its page marked.
+TEST(Page, MarkersMarkTheDesignWhileViewerSettingsAreActive) {
+  struct Case {
+    int levels;       // designs in the chain, the page's own last
+    int withViewer;   // which one holds viewer settings (0 = top), -1 none
+    bool marks;
+  };
+  const Case kCases[] = {
+      {1, -1, false}, {1, 0, true},   // the page's own design is the top
+      {2, 0, true},   {2, 1, false},  // one step up reaches the top: it counts, the own does not
+      {3, 0, true},   {3, 1, false},  // two steps up from the grandchild reach the top only
+      {4, 1, true},   {4, 0, false},  // the walk stops after two steps
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::unique_ptr<CSchematic>> chain;
+    for (int i = 0; i < c.levels; ++i)
+      chain.push_back(std::make_unique<CSchematic>(nullptr, i ? chain.back().get() : nullptr));
+    if (c.withViewer >= 0) chain[c.withViewer]->analyses->SetZovadOptions(0, 0, 1, 0, 0, 0);
+    CSchematic* top = chain.front().get();
+    PartKit kit;
+    CSchPage page(chain.back().get());
+    CTestPart* marker = kit.Make({{10, 0}}, 70, "NODE");
+    top->netlistStale = 0;
+    page.SetFlags(0);
+    page.AddMarker(marker, nullptr, 0);
+    EXPECT_EQ(page.GetFlags(), 0x48u) << c.levels << " " << c.withViewer;
+    EXPECT_EQ(top->netlistStale, c.marks ? 1 : 0) << "add " << c.levels << " " << c.withViewer;
+    top->netlistStale = 0;
+    page.SetFlags(0);
+    EXPECT_EQ(page.RemoveMarker(marker), 0);
+    EXPECT_EQ(page.GetFlags(), 0x48u);
+    EXPECT_EQ(top->netlistStale, c.marks ? 1 : 0) << "remove " << c.levels << " " << c.withViewer;
+    delete marker;
+  }
+}
+
+// A junction removed in a later edit than the one that made it runs its
+// undo step: an end on an edit copy of this level goes back to the version
+// the copy replaced. A junction of the current level is left as it is.
+TEST(Page, RemovingAnOlderJunctionGivesItBackItsEarlierEnds) {
+  struct Case {
+    int stamp;
+    bool relinked;
+  };
+  const Case kCases[] = {{1, true}, {2, false}};
+  for (const Case& c : kCases) {
+    PartKit k;
+    CSchPage page;
+    page.SetEditLevel(2);
+    std::unique_ptr<CTestPart> original(k.Make({{0, 0}}, 5));
+    std::unique_ptr<CTestPart> copy(k.Make({{0, 0}}, 5));
+    copy->SetEditStamp(2);
+    copy->SetLink(original.get());
+    CJunction* j = new CJunction;
+    j->SetEnd(0, copy.get(), 0, -1);
+    j->SetEditStamp(c.stamp);
+    page.AddJunction(j);
+    EXPECT_EQ(page.RemoveJunction(j), 0);
+    EXPECT_EQ(j->End(0).object, c.relinked ? original.get() : copy.get()) << c.stamp;
+    EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);
+    static_cast<CPtrDList*>(page.GetRemovedList())->RemoveAll();
+    delete j;
+  }
 }
 
 }  // namespace page_test

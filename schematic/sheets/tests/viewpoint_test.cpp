@@ -300,5 +300,20 @@ TEST_F(BiasFixture, ClearingEmptiesShownValuesAndAddsNone) {
   page.GetViewpointList()->RemoveAll();
 }
 
+// Placing a viewpoint symbol recomputes what it shows: this design has no
+// ".1op" beside it, so a stale value is cleared. Any other symbol (a current
+// probe) is left as it was and marks the design instead.
+TEST_F(BiasFixture, PlacingAViewpointRecomputesItsShownValue) {
+  CViewpoint vp("VP", vsym.get());
+  vp.SetBiasValue("stale");
+  EXPECT_EQ(2736, page.AddViewpoint(&vp, nullptr, 0));
+  EXPECT_EQ("", Value(&vp, CAttribute::WK_BIASVALUE));
+  CViewpoint probe("IPROBE", jsym.get());
+  probe.SetBiasValue("1.0m");
+  EXPECT_EQ(0, page.AddViewpoint(&probe, nullptr, 0));
+  EXPECT_EQ("1.0m", Value(&probe, CAttribute::WK_BIASVALUE));
+  page.GetViewpointList()->RemoveAll();
+}
+
 }  // namespace viewpoint_test
 }  // namespace

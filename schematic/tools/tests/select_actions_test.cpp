@@ -25,6 +25,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_attrs.h"
+#include "schematic/objects/polyline_item.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/kept_settings.h"
@@ -320,6 +321,26 @@ TEST_F(SelectActions, TheCursorOverAHandleComesFromTheResizeTable) {
     Send(EDIT_EVENT_MOVE, c.x, c.y);
     EXPECT_EQ(CCursorSet::GetShape(), c.cursor) << c.x << "," << c.y;
   }
+}
+
+// A polyline's vertices are handles of code 8: the size-all cursor (21)
+// shows over each, and the handle is the one a drag would take.
+TEST_F(SelectActions, TheCursorOverAVertexHandleIsSizeAll) {
+  CPolylineItem item(34);
+  item.AddVertex(new CSchPoint(100, 100));
+  item.AddVertex(new CSchPoint(160, 100));
+  item.AddVertex(new CSchPoint(160, 140));
+  auto* line = new CPlacedGraphic(&item);
+  line->SetId(++nextId, nullptr);
+  page->GetGraphicList()->AddTail(line);
+  Send(EDIT_EVENT_CLICK, 130, 100);
+  ASSERT_EQ(Selected(), std::vector<CSchObject*>{line});
+  for (const CSchPoint& at : {CSchPoint(100, 100), CSchPoint(160, 100), CSchPoint(161, 141)}) {
+    Send(EDIT_EVENT_MOVE, at.x, at.y);
+    EXPECT_EQ(CCursorSet::GetShape(), 21) << at.x << "," << at.y;
+    EXPECT_TRUE(controller->HasPendingHandle());
+  }
+  EXPECT_EQ(controller->GetPendingHandle(), CSchPoint(160, 140));
 }
 
 TEST_F(SelectActions, ADragFromAHandleResizesInTheModeOfTheShape) {
