@@ -256,6 +256,20 @@ TEST_F(BiasFixture, ACurrentProbeShowsItsLastPinWithACurrent) {
   EXPECT_EQ("1.0m", Value(&probe, CAttribute::WK_BIASVALUE));
 }
 
+// Inside a block the key carries the block's hierarchical name, not the
+// design's position text (which names files in quotes).
+TEST_F(BiasFixture, ACurrentProbeInsideABlockKeysByTheHierarchicalName) {
+  design.hierPath.Append("U1");
+  design.hierPath.SetTopSeparator('.');
+  design.instancePath = "\"top.sch\";1:5:\"child.sch\";";
+  CViewpoint probe("IPROBE", jsym.get());
+  Append(probe.GetAttributes(), new CAttribute(CAttribute::WK_REFDES, "V1", 13));
+  file.entries[{"U1.V1:1", 1}] = "2.5m";
+  file.entries[{"V1:2", 1}] = "the root's probe";
+  EXPECT_EQ(0, page.ShowBiasValue(&probe, &file));
+  EXPECT_EQ("2.5m", Value(&probe, CAttribute::WK_BIASVALUE));
+}
+
 TEST_F(BiasFixture, ReconnectingRefreshesTheShownValue) {
   CViewpoint vp("VP", vsym.get());
   vp.SetBiasValue("stale");
