@@ -186,6 +186,10 @@ class CConnPoint : public CSchObject {
   CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
   // A LABEL through the Label command; any other through the base.
   int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
+  // A list: the entries never placed (text at (0, 0)) placed by the label
+  // rule, then the list applied as any object's. One LABEL: it replaces the
+  // segment's and names the net. Any other: on the segment and on its net.
+  int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
   // The segment's own attributes of the element; when there are none and
   // not every segment of the net is selected, the net's bias values of it
