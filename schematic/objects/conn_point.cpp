@@ -376,13 +376,35 @@ int CConnPoint::CanFlipAbout(const CSchPoint* centre, const int offset[2]) {
   return static_cast<long long>(std::min(a.x, b.x)) + (offset ? offset[0] : 0) >= 0;
 }
 
+void CConnPoint::PlaceTextsAgain() {
+  if (!m_attributes) return;
+  std::vector<CAttribute*> labels, values;
+  for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    int index = -1;
+    if (a->GetWellKnownIndex(&index) && index == CAttribute::WK_LABEL) {
+      if (a->IsVisible()) labels.push_back(a);
+    } else if (a->GetLastElement() == DE_SIM_VOLTAGES || a->GetLastElement() == DE_SIM_CURRENTS) {
+      values.push_back(a);
+    }
+  }
+  // The label first: a bias value sits below it. Shared texts are placed
+  // for this segment only.
+  for (CAttribute* a : labels)
+    if (CAttribute* own = PrivateCopyOf(a)) PlaceLabel(own);
+  for (CAttribute* a : values)
+    if (CAttribute* own = PrivateCopyOf(a)) PlaceBiasValue(own);
+}
+
 int CConnPoint::RotateAbout(const CSchPoint* centre) {
   TurnEnds(&m_position, &m_end, centre, false);
+  PlaceTextsAgain();
   return 0;
 }
 
 int CConnPoint::FlipAbout(const CSchPoint* centre) {
   TurnEnds(&m_position, &m_end, centre, true);
+  PlaceTextsAgain();
   return 0;
 }
 

@@ -127,6 +127,9 @@ class CConnPoint : public CSchObject {
   // Places a bias value 1 below the segment's shown label (or where a label
   // would go), top-justified.
   void PlaceBiasValue(CAttribute* a);
+  // After a turn or mirror: a shown LABEL placed again by the label rule,
+  // then each bias value by the bias-value rule.
+  void PlaceTextsAgain();
   // Attaches a label copy: appended and placed when the segment has no
   // entry of its name (answered); else the copy is destroyed (the entry
   // takes its value when it differs) and null answered.
