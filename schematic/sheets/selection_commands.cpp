@@ -117,7 +117,7 @@ namespace {
 // drawn in exclusive-or mode, is drawn again either way.
 void ObjectsDragImages(CPtrDList& objects, const CSchPoint& at, bool draw) {
   COutputDevice* device = GetCurrentOutputDevice();
-  const bool marks = device && device->GetMarkerFlag();
+  const bool marks = device && (device->GetMarkerFlag() || GetGlobalMarkerSwitch());
   for (CPtrDListNode* n = objects.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
     if ((o->GetFlags() & SCHOBJ_RETIRED) || BelongsToNet(o)) continue;
