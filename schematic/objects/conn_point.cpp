@@ -134,11 +134,10 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
 }
 
 // LABEL and TAG attributes of source whose text lies within this segment's
-// horizontal (or vertical) extent move here.
+// horizontal or its vertical extent move here.
 void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
   if (!source || !source->m_attributes) return;
   EnsureAttributes();
-  const bool horizontal = m_position.y == m_end.y;
   std::vector<CAttribute*> moving;
   for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
@@ -146,7 +145,7 @@ void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
     if (!a->GetWellKnownIndex(&index) || (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG)) continue;
     CSchPoint at;
     source->GetAttributePosition(a, &at);
-    if (horizontal ? SegmentWithin(at.x, m_position.x, m_end.x) : SegmentWithin(at.y, m_position.y, m_end.y))
+    if (SegmentWithin(at.x, m_position.x, m_end.x) || SegmentWithin(at.y, m_position.y, m_end.y))
       moving.push_back(a);
   }
   // One the source shares with the version it was copied from (the group in

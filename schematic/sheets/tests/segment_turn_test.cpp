@@ -36,3 +36,31 @@ TEST_F(SegmentTurn, AMirroredSegmentPlacesItsLabelAgain) {
 
 }  // namespace segment_labels_test
 }  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// A piece takes the labels whose text lies within its horizontal or its
+// vertical extent, whichever way the piece runs.
+TEST_F(SegmentTurn, APieceTakesLabelsWithinEitherExtent) {
+  const struct {
+    int x, y;
+    bool moves;
+  } cases[] = {
+      {0, 150, true},   // x within [0, 0] (the vertical piece's x), y outside
+      {2, 50, true},    // y within [0, 100]
+      {2, 150, false},  // neither
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    CWireConnPoint* source = Segment(0, 100, 0, 200, "A");
+    Label(source)->SetPosition(CSchPoint(c.x, c.y));
+    CWireConnPoint* piece = Segment(0, 0, 0, 100);
+    piece->SplitAttributesFrom(source);
+    EXPECT_EQ(c.moves, Label(piece) != nullptr);
+    EXPECT_EQ(c.moves, Label(source) == nullptr);
+  }
+}
+
+}  // namespace segment_labels_test
+}  // namespace
