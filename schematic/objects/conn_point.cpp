@@ -261,6 +261,11 @@ int ClampToInt(long long v) {
 bool CConnPoint::Overlaps(const CConnPoint* other) const { return other && SegmentsOverlap(this, other, false); }
 bool CConnPoint::OverlapsStrictly(const CConnPoint* other) const { return other && SegmentsOverlap(this, other, true); }
 
+int CConnPoint::HitDistance(const CSchPoint* p) {
+  const int d = p ? Distance(*p, nullptr, -1) : -1;
+  return d < 0 ? 2147483647 : d;
+}
+
 int CConnPoint::Distance(const CSchPoint& p, CSchPoint* nearest, int tolerance) const {
   const int x1 = m_position.x, y1 = m_position.y, x2 = m_end.x, y2 = m_end.y;
   if (tolerance >= 0) {

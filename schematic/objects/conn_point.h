@@ -60,6 +60,9 @@ class CConnPoint : public CSchObject {
   // Distance from p (the nearest point in *hit when given); -1 beyond limit.
   // Same as Distance.
   int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const { return Distance(p, hit, limit); }
+  // What the hit records rank by: Distance without tolerance (to the line,
+  // not the box, for a diagonal segment); 2147483647 without a point.
+  int HitDistance(const CSchPoint* p) override;
   bool IsHorizontal() const { return m_position.y == m_end.y; }
   bool IsVertical() const { return m_position.x == m_end.x && !IsHorizontal(); }
   // The point lies on the segment, ends included (same as IsOnSegment):
