@@ -153,6 +153,17 @@ TEST_F(ViewpointFixture, RemovalDropsTheJunctionAndACancelledCopyGivesItBack) {
   delete vp;
 }
 
+// The waveform viewer's marker operations leave a viewpoint alone.
+TEST_F(ViewpointFixture, TheViewersMarkerOperationsDoNothing) {
+  CSchPage page;
+  CViewpoint vp("VP", symbol.get());
+  const std::string before = Value(&vp, CAttribute::WK_PROBEVAR);
+  EXPECT_EQ(0, vp.UpdateZovadVariable(&page, nullptr));
+  EXPECT_EQ(nullptr, vp.GetMarkerTarget(&page));
+  EXPECT_EQ(nullptr, vp.SetMarkerNode("N1"));
+  EXPECT_EQ(before, Value(&vp, CAttribute::WK_PROBEVAR));
+}
+
 // ---- bias values ----
 
 // Bias-point results given as a table: (key, kind) -> text.
