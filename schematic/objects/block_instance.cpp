@@ -437,8 +437,13 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
   if (GetPartDialogs()->EditImplementation(&record, &views) != 1) return answer;
   MarkModified(page);
 
+  // A new lower level is a schematic file: a name without extension gets
+  // ".sch", so that the file made for it is one.
+  std::string named = record.name;
+  const std::size_t base = named.find_last_of("\\/:");
+  if (!named.empty() && named.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos) named += ".sch";
   CPathName file;
-  ResolveImplementationFile(record.name.c_str(), &file);
+  ResolveImplementationFile(named.c_str(), &file);
   const std::string full = file.GetFullPath().c_str();
   if (text) *text = full.c_str();
   // Kept by name alone when it lies beside the page's schematic.

@@ -134,11 +134,10 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
 }
 
 // LABEL and TAG attributes of source whose text lies within this segment's
-// horizontal (or vertical) extent move here.
+// horizontal or its vertical extent move here.
 void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
   if (!source || !source->m_attributes) return;
   EnsureAttributes();
-  const bool horizontal = m_position.y == m_end.y;
   std::vector<CAttribute*> moving;
   for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
@@ -146,7 +145,7 @@ void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
     if (!a->GetWellKnownIndex(&index) || (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG)) continue;
     CSchPoint at;
     source->GetAttributePosition(a, &at);
-    if (horizontal ? SegmentWithin(at.x, m_position.x, m_end.x) : SegmentWithin(at.y, m_position.y, m_end.y))
+    if (SegmentWithin(at.x, m_position.x, m_end.x) || SegmentWithin(at.y, m_position.y, m_end.y))
       moving.push_back(a);
   }
   // One the source shares with the version it was copied from (the group in
@@ -262,6 +261,11 @@ int ClampToInt(long long v) {
 bool CConnPoint::Overlaps(const CConnPoint* other) const { return other && SegmentsOverlap(this, other, false); }
 bool CConnPoint::OverlapsStrictly(const CConnPoint* other) const { return other && SegmentsOverlap(this, other, true); }
 
+int CConnPoint::HitDistance(const CSchPoint* p) {
+  const int d = p ? Distance(*p, nullptr, -1) : -1;
+  return d < 0 ? 2147483647 : d;
+}
+
 int CConnPoint::Distance(const CSchPoint& p, CSchPoint* nearest, int tolerance) const {
   const int x1 = m_position.x, y1 = m_position.y, x2 = m_end.x, y2 = m_end.y;
   if (tolerance >= 0) {
@@ -376,13 +380,35 @@ int CConnPoint::CanFlipAbout(const CSchPoint* centre, const int offset[2]) {
   return static_cast<long long>(std::min(a.x, b.x)) + (offset ? offset[0] : 0) >= 0;
 }
 
+void CConnPoint::PlaceTextsAgain() {
+  if (!m_attributes) return;
+  std::vector<CAttribute*> labels, values;
+  for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    int index = -1;
+    if (a->GetWellKnownIndex(&index) && index == CAttribute::WK_LABEL) {
+      if (a->IsVisible()) labels.push_back(a);
+    } else if (a->GetLastElement() == DE_SIM_VOLTAGES || a->GetLastElement() == DE_SIM_CURRENTS) {
+      values.push_back(a);
+    }
+  }
+  // The label first: a bias value sits below it. Shared texts are placed
+  // for this segment only.
+  for (CAttribute* a : labels)
+    if (CAttribute* own = PrivateCopyOf(a)) PlaceLabel(own);
+  for (CAttribute* a : values)
+    if (CAttribute* own = PrivateCopyOf(a)) PlaceBiasValue(own);
+}
+
 int CConnPoint::RotateAbout(const CSchPoint* centre) {
   TurnEnds(&m_position, &m_end, centre, false);
+  PlaceTextsAgain();
   return 0;
 }
 
 int CConnPoint::FlipAbout(const CSchPoint* centre) {
   TurnEnds(&m_position, &m_end, centre, true);
+  PlaceTextsAgain();
   return 0;
 }
 

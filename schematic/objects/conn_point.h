@@ -60,6 +60,9 @@ class CConnPoint : public CSchObject {
   // Distance from p (the nearest point in *hit when given); -1 beyond limit.
   // Same as Distance.
   int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const { return Distance(p, hit, limit); }
+  // What the hit records rank by: Distance without tolerance (to the line,
+  // not the box, for a diagonal segment); 2147483647 without a point.
+  int HitDistance(const CSchPoint* p) override;
   bool IsHorizontal() const { return m_position.y == m_end.y; }
   bool IsVertical() const { return m_position.x == m_end.x && !IsHorizontal(); }
   // The point lies on the segment, ends included (same as IsOnSegment):
@@ -127,6 +130,9 @@ class CConnPoint : public CSchObject {
   // Places a bias value 1 below the segment's shown label (or where a label
   // would go), top-justified.
   void PlaceBiasValue(CAttribute* a);
+  // After a turn or mirror: a shown LABEL placed again by the label rule,
+  // then each bias value by the bias-value rule.
+  void PlaceTextsAgain();
   // Attaches a label copy: appended and placed when the segment has no
   // entry of its name (answered); else the copy is destroyed (the entry
   // takes its value when it differs) and null answered.
@@ -186,6 +192,10 @@ class CConnPoint : public CSchObject {
   CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
   // A LABEL through the Label command; any other through the base.
   int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
+  // A list: the entries never placed (text at (0, 0)) placed by the label
+  // rule, then the list applied as any object's. One LABEL: it replaces the
+  // segment's and names the net. Any other: on the segment and on its net.
+  int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
   // The segment's own attributes of the element; when there are none and
   // not every segment of the net is selected, the net's bias values of it

@@ -6,6 +6,8 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,11 @@
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
@@ -87,10 +93,34 @@ int PageOf(CPartInstance* part) { return part->GetPage() ? part->GetPage()->GetP
 
 }  // namespace
 
+// The directory of the library file the part's symbol was loaded from, or
+// "": the design's libraries, those of the designs above it, then the
+// configured ones.
+std::string SymbolLibraryDirectory(CPartInstance* part) {
+  CSymbol* symbol = part ? part->GetSymbol() : nullptr;
+  if (!symbol || !symbol->GetName()) return "";
+  std::vector<CLibraryList*> lists;
+  for (CSchematic* design = DesignOf(part); design; design = design->IsTopLevel() ? nullptr : design->parent)
+    if (design->symbolLibraries) lists.push_back(design->symbolLibraries);
+  lists.push_back(GetSymbolLibraryRegistry());
+  for (CLibraryList* list : lists)
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      auto* library = dynamic_cast<CSymbolLibrary*>(list->GetAt(i));
+      CLibEntry* entry = library && library->GetIndex() ? library->GetIndex()->FindEntry(symbol->GetName()) : nullptr;
+      if (!entry || library->LoadedSymbol(entry) != symbol) continue;
+      const std::string path = static_cast<const char*>(library->GetPath());
+      const std::size_t slash = path.find_last_of("\\/");
+      if (slash != std::string::npos) return path.substr(0, slash == 0 ? 1 : slash);
+    }
+  return "";
+}
+
 int ResolveImplementationPath(CPartInstance* part, const char* name, CPathName* out) {
   if (!out) return 0;
-  std::string directory = ".";
-  if (CSchematic* design = part ? DesignOf(part) : nullptr) {
+  std::string directory = SymbolLibraryDirectory(part);
+  if (directory.empty()) directory = ".";
+  CSchematic* design = directory == "." && part ? DesignOf(part) : nullptr;
+  if (design) {
     CString path = design->GetPathName().GetFullPath();
     std::string text = path.c_str();
     const std::size_t slash = text.find_last_of("\\/");
@@ -102,11 +132,41 @@ int ResolveImplementationPath(CPartInstance* part, const char* name, CPathName* 
     *out = found;
     return 1;
   }
-  // Not found: the name as it would be opened, ".sch" added without an
-  // extension.
-  const std::size_t base = wanted.find_last_of("\\/:");
-  const bool hasExtension = wanted.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
-  *out = CPathName((hasExtension ? wanted : wanted + ".sch").c_str());
+  // Not found: the name made absolute as given.
+  *out = CPathName(wanted.c_str());
+  return 0;
+}
+
+int CPartInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList** lists, char* out) {
+  if (text) text->Empty();
+  if (!m_symbol) return 2871;
+  std::string value;
+  char view[100] = "";
+  const int code = m_symbol->ChooseImplementation(&value, view, sizeof view);
+  if (out) std::snprintf(out, sizeof view, "%s", view);
+  if (code != 0 || IsStarNameSafe(value.c_str())) {
+    if (text) *text = value.c_str();
+    return code;
+  }
+  CPathName file;
+  ResolveImplementationPath(this, value.c_str(), &file);
+  const std::string full = static_cast<const char*>(file.GetFullPath());
+  if (text) *text = full.c_str();
+  if (!lists || HasDslExtension(full.c_str())) return 0;
+  // The occurrence values kept for the parts inside that schematic.
+  std::string base = static_cast<const char*>(PathGetFileName(full.c_str()));
+  if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".sch") == 0) base.resize(base.size() - 4);
+  char title[CPathAttribute::kMaxPath + 1] = "";
+  CSchematic* design = page ? page->GetSchematic() : (m_page ? m_page->GetSchematic() : nullptr);
+  if (design) design->GetTitleText(title, sizeof title);
+  for (CAttribute* a : OccurrenceAttributes()) {
+    auto* occurrence = static_cast<CPathAttribute*>(a);
+    CPathAttribute probe(occurrence->GetPath(), "", "");
+    probe.StartsWith(title);
+    if (!probe.MatchNextName(base.c_str(), nullptr)) continue;
+    if (!*lists) *lists = new CPtrDList;
+    (*lists)->AddTail(a);
+  }
   return 0;
 }
 

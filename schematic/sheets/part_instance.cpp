@@ -647,8 +647,6 @@ CSchObject* CPartInstance::Clone() {
   return copy;
 }
 
-int CPartInstance::EditImplementation(CString*, CSchPage*, CPtrDList**, char*) { return m_symbol ? 3240 : 2871; }
-
 CSchObject* CPartInstance::NewEditCopy(CSchPage* page) {
   CPartInstance* copy = new CPartInstance(GetSymbolName(), m_symbol);
   if (copy->CopyFrom(page, *this)) {

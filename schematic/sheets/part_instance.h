@@ -237,7 +237,12 @@ class CPartInstance : public CPartBase {
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;
   // "part ..." and the attribute lines; 2858 without a symbol.
   int Write(CManagedFile* stream) override;
-  // 2871 without symbol, 3240 when the part has no implementation.
+  // The file of the symbol's implementation (the user chooses among
+  // several: -1 when cancelled), resolved; 2871 without symbol, 3240 when
+  // the symbol names none; a primitive "*" name is answered as it is. out
+  // (at least 100 characters) gets the view. With lists, the part's
+  // occurrence attributes of parts inside that schematic are added to
+  // *lists (made when null; the caller frees the list, not the entries).
   int EditImplementation(CString* text, CSchPage* page, CPtrDList** lists, char* out) override;
   CSchObject* NewEditCopy(CSchPage* page) override;
   CSchObject* NewSnapshot(int make) override;

@@ -190,7 +190,8 @@ CAttribute* CConnPoint::EditLabel(CSchematic* design, CSchPage* page, const char
     if (shown) {
       EraseAttribute(shown);
       CAttribute* gone = DeleteAttribute(shown, page, 0);
-      if (gone == shown) delete shown;
+      // On a page that shows an instance the label stays in the list.
+      if (gone == shown && !(m_attributes && PtrListHolds(m_attributes, shown))) delete shown;
     } else {
       delete net->SetLabel(this, design, page, "");
     }
@@ -235,6 +236,41 @@ int CConnPoint::LabelCommand(CSchematic* design, CSchPage* page, int* result, in
   if (CAttribute* now = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_LABEL, 0) : nullptr)
     DrawAttribute(now, nullptr);
   return accepted;
+}
+
+int CConnPoint::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) {
+  auto* page = static_cast<CSchPage*>(context);
+  if (list) {
+    // Texts never placed go where the label rule puts them.
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if (a->GetPosition() && a->GetPosition()->x == 0 && a->GetPosition()->y == 0) PlaceLabel(a);
+    }
+    EnsureSegmentAttributes();
+    return CSchObject::ApplyAttributeList(list, nullptr, context, design);
+  }
+  if (!one) return 0;
+  if (IsLabel(one)) {
+    CPtrDList* own = EnsureSegmentAttributes();
+    if (CAttribute* old = FindAttrById(own, CAttribute::WK_LABEL, 0); old && old != one) {
+      EraseAttribute(old);
+      DeleteObject(own, old);
+    }
+    if (!PtrListHolds(own, one)) Append(own, one);
+    const std::string value = one->GetValue() ? one->GetValue() : "";
+    const int renamed = RenameNet(value.c_str(), page, design);
+    if (!renamed && m_net) delete m_net->SetLabel(this, design, page, value.c_str());
+    if (page) page->SetModified(1);
+    if (design) design->SetModified(1);
+    if (m_net)
+      if (CAttribute* label = FindAttrById(m_net->GetAttributes(), CAttribute::WK_LABEL, 0))
+        m_net->ApplyAttributeList(nullptr, label, page, design);
+    return 0;
+  }
+  EnsureSegmentAttributes();
+  const int destroyed = CSchObject::ApplyAttributeList(nullptr, one, context, design);
+  if (!destroyed && m_net) m_net->PropagateAttributeValue(one, 0, 0);
+  return destroyed;
 }
 
 int CConnPoint::ValidateAttribute(CAttribute* a, CSchPage* page, int* warning) {

@@ -16,6 +16,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
@@ -116,7 +117,7 @@ namespace {
 // drawn in exclusive-or mode, is drawn again either way.
 void ObjectsDragImages(CPtrDList& objects, const CSchPoint& at, bool draw) {
   COutputDevice* device = GetCurrentOutputDevice();
-  const bool marks = device && device->GetMarkerFlag();
+  const bool marks = device && (device->GetMarkerFlag() || GetGlobalMarkerSwitch());
   for (CPtrDListNode* n = objects.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
     if ((o->GetFlags() & SCHOBJ_RETIRED) || BelongsToNet(o)) continue;
@@ -393,10 +394,16 @@ int CSelection::EditItems(CSchematic* design, CSchPage* page, bool doubleClick) 
         RemoveAttributeRecord(r->owner, r->attribute, r->subItem);
     }
     CSchPage::SavedState saved;
-    const bool madeCopy = copy == nullptr;
+    bool madeCopy = copy == nullptr;
     if (madeCopy) {
       page->SaveState(&saved);
       copy = o->BeginEdit(page);
+    }
+    // A wire segment has no edit copy of its own: its label command works
+    // on the segment, and the net makes the versions it changes.
+    if (!copy && doubleClick && dynamic_cast<CConnPoint*>(o)) {
+      copy = o;
+      madeCopy = false;
     }
     if (!copy) {
       --remaining;
@@ -409,8 +416,14 @@ int CSelection::EditItems(CSchematic* design, CSchPage* page, bool doubleClick) 
         change = true;
       } else {
         EraseAllAttributes(copy);
-        int first = 0, second = 0;
-        change = copy->EditProperties(design, page, &first, &second) != 0;
+        // A wire or bus segment is named through its label dialog.
+        if (auto* segment = dynamic_cast<CConnPoint*>(copy)) {
+          int accepted = 0;
+          change = segment->LabelCommand(design, page, &accepted, 0) != 0 && accepted;
+        } else {
+          int first = 0, second = 0;
+          change = copy->EditProperties(design, page, &first, &second) != 0;
+        }
       }
     } else {
       EraseAllAttributes(copy);

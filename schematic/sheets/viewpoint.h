@@ -46,6 +46,12 @@ class CViewpoint : public CMarker {
   // The pin connections registered again, then the shown value refreshed
   // from the bias-point results (CSchPage::ShowBiasValue).
   int Reconnect(CSchPage* page) override;
+  // A viewpoint shows a bias value, not a waveform: the viewer's marker
+  // requests, the voltage-difference node update and the PROBEVAR refresh
+  // do nothing and answer null (0).
+  CSchObject* GetMarkerTarget(CSchPage*) override { return nullptr; }
+  const char* SetMarkerNode(const char*) override { return nullptr; }
+  int UpdateZovadVariable(CSchPage*, void*) override { return 0; }
 
  private:
   // The attribute of that index made private (a shared one replaced by a

@@ -58,9 +58,14 @@ int CSchPage::ShowBiasValue(CViewpoint* viewpoint, CBiasPointFile* file) {
   }
   const char* refdes = GetAttrValueById(viewpoint->GetAttributes(), CAttribute::WK_REFDES);
   if (symbol->GetType() == 'j' && refdes && *refdes) {
+    // Pin currents are keyed by the hierarchical names the netlist gave
+    // ("U1.R4:1" inside block U1).
+    CString levels;
+    design->hierPath.Format(&levels);
+    const std::string prefix = static_cast<const char*>(levels);
     for (int i = 0; i < symbol->GetPinCount(); ++i) {
       const char* pin = symbol->GetPin(i)->GetName();
-      const std::string key = design->instancePath + refdes + ":" + (pin ? pin : "");
+      const std::string key = prefix + refdes + ":" + (pin ? pin : "");
       if (file->FindEntry(key.c_str(), 1, &value)) viewpoint->SetBiasValue(value.c_str());
     }
   }

@@ -153,6 +153,17 @@ TEST_F(ViewpointFixture, RemovalDropsTheJunctionAndACancelledCopyGivesItBack) {
   delete vp;
 }
 
+// The waveform viewer's marker operations leave a viewpoint alone.
+TEST_F(ViewpointFixture, TheViewersMarkerOperationsDoNothing) {
+  CSchPage page;
+  CViewpoint vp("VP", symbol.get());
+  const std::string before = Value(&vp, CAttribute::WK_PROBEVAR);
+  EXPECT_EQ(0, vp.UpdateZovadVariable(&page, nullptr));
+  EXPECT_EQ(nullptr, vp.GetMarkerTarget(&page));
+  EXPECT_EQ(nullptr, vp.SetMarkerNode("N1"));
+  EXPECT_EQ(before, Value(&vp, CAttribute::WK_PROBEVAR));
+}
+
 // ---- bias values ----
 
 // Bias-point results given as a table: (key, kind) -> text.
@@ -254,6 +265,20 @@ TEST_F(BiasFixture, ACurrentProbeShowsItsLastPinWithACurrent) {
   file.entries.erase({"R4:2", 1});
   EXPECT_EQ(0, page.ShowBiasValue(&probe, &file));
   EXPECT_EQ("1.0m", Value(&probe, CAttribute::WK_BIASVALUE));
+}
+
+// Inside a block the key carries the block's hierarchical name, not the
+// design's position text (which names files in quotes).
+TEST_F(BiasFixture, ACurrentProbeInsideABlockKeysByTheHierarchicalName) {
+  design.hierPath.Append("U1");
+  design.hierPath.SetTopSeparator('.');
+  design.instancePath = "\"top.sch\";1:5:\"child.sch\";";
+  CViewpoint probe("IPROBE", jsym.get());
+  Append(probe.GetAttributes(), new CAttribute(CAttribute::WK_REFDES, "V1", 13));
+  file.entries[{"U1.V1:1", 1}] = "2.5m";
+  file.entries[{"V1:2", 1}] = "the root's probe";
+  EXPECT_EQ(0, page.ShowBiasValue(&probe, &file));
+  EXPECT_EQ("2.5m", Value(&probe, CAttribute::WK_BIASVALUE));
 }
 
 TEST_F(BiasFixture, ReconnectingRefreshesTheShownValue) {

@@ -1,0 +1,66 @@
+// A wire segment turned or mirrored takes its label along: the label is
+// placed again by the label rule for the segment's new ends.
+#include "schematic/sheets/tests/segment_labels_fixture.h"
+
+namespace {
+namespace segment_labels_test {
+
+class SegmentTurn : public SegmentLabels {};
+
+TEST_F(SegmentTurn, ARotatedSegmentPlacesItsLabelAgain) {
+  CWireConnPoint* s = Segment(0, 0, 100, 0, "A");
+  ASSERT_NE(nullptr, Label(s));
+  // The label rule for a horizontal segment: centred, 2 above the middle.
+  EXPECT_EQ(CSchPoint(50, -2), *Label(s)->GetPosition());
+  const CSchPoint centre(0, 0);
+  EXPECT_EQ(0, s->RotateAbout(&centre));
+  ASSERT_EQ(s->GetStart().x, s->GetEnd().x) << "a quarter turn makes the segment vertical";
+  // For a vertical segment: left-justified, 2 right of the middle.
+  const int middle = (s->GetStart().y + s->GetEnd().y) / 2;
+  EXPECT_EQ(CSchPoint(s->GetStart().x + 2, middle), *Label(s)->GetPosition());
+  EXPECT_EQ('l', Label(s)->GetHAlign());
+}
+
+TEST_F(SegmentTurn, AMirroredSegmentPlacesItsLabelAgain) {
+  CWireConnPoint* s = Segment(10, 10, 50, 10, "A");
+  EXPECT_EQ(CSchPoint(30, 8), *Label(s)->GetPosition());
+  // Mirrored about x = 100: the ends go to x = 190 and 150, still at y 10.
+  const CSchPoint centre(100, 0);
+  EXPECT_EQ(0, s->FlipAbout(&centre));
+  EXPECT_EQ(10, s->GetStart().y);
+  EXPECT_EQ(10, s->GetEnd().y);
+  EXPECT_EQ(340, s->GetStart().x + s->GetEnd().x);
+  EXPECT_EQ(CSchPoint(170, 8), *Label(s)->GetPosition());
+  EXPECT_EQ('c', Label(s)->GetHAlign());
+}
+
+}  // namespace segment_labels_test
+}  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// A piece takes the labels whose text lies within its horizontal or its
+// vertical extent, whichever way the piece runs.
+TEST_F(SegmentTurn, APieceTakesLabelsWithinEitherExtent) {
+  const struct {
+    int x, y;
+    bool moves;
+  } cases[] = {
+      {0, 150, true},   // x within [0, 0] (the vertical piece's x), y outside
+      {2, 50, true},    // y within [0, 100]
+      {2, 150, false},  // neither
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    CWireConnPoint* source = Segment(0, 100, 0, 200, "A");
+    Label(source)->SetPosition(CSchPoint(c.x, c.y));
+    CWireConnPoint* piece = Segment(0, 0, 0, 100);
+    piece->SplitAttributesFrom(source);
+    EXPECT_EQ(c.moves, Label(piece) != nullptr);
+    EXPECT_EQ(c.moves, Label(source) == nullptr);
+  }
+}
+
+}  // namespace segment_labels_test
+}  // namespace
