@@ -281,5 +281,24 @@ TEST(ArchiveFile, NothingLandsOutsideTheDestination) {
   EXPECT_FALSE(fs::is_symlink(t.host("work/dest/f.txt")));
 }
 
+TEST(ArchiveFile, ATreeWithoutFilesNeedsNoScratchFile) {
+  TestDir t;
+  fs::create_directories(t.host("work/src/sub/deeper"));
+  // No system temporary directory (TestDir points it at tmp/): only a file
+  // entry is compressed through the scratch file, so a tree of directories
+  // alone is still archived.
+  fs::remove_all(t.host("tmp"));
+  CompressedArchive a;
+  ASSERT_EQ(a.create(t.host("work/src").c_str(), t.host("work/d.kca").c_str(), nullptr), 0);
+  EXPECT_EQ(Names(t.host("work/d.kca")), (std::vector<std::string>{"sub", "sub/deeper"}));
+  // Header 44, two records of 32, names "sub" and "sub/deeper" with their NULs.
+  EXPECT_EQ(fs::file_size(t.host("work/d.kca")), 44u + 2 * 32 + 4 + 11);
+  EXPECT_EQ(Tree(t.host("work")), (std::set<std::string>{"d.kca", "src", "src/sub", "src/sub/deeper"}));
+  // The first file met is where the missing scratch file counts.
+  t.write("work/src/sub/deeper/a.cir", "x");
+  EXPECT_EQ(a.create(t.host("work/src").c_str(), t.host("work/f.kca").c_str(), nullptr), -6);
+  EXPECT_FALSE(t.exists("work/f.kca"));
+}
+
 }  // namespace archive_file_test
 }  // namespace
