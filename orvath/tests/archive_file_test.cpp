@@ -300,5 +300,21 @@ TEST(ArchiveFile, ATreeWithoutFilesNeedsNoScratchFile) {
   EXPECT_FALSE(t.exists("work/f.kca"));
 }
 
+TEST(ArchiveFile, ATemporaryDirectoryTooLongToNameLeavesTheScratchBesideTheArchive) {
+  TestDir t;
+  t.write("work/src/a.cir", std::string(3000, 'b'));
+  // A temporary directory whose name does not fit the 246 characters kept
+  // for it cannot be used (it does not even exist here, so a scratch file
+  // made there would fail with -6): the scratch file is made, under a fresh
+  // name, in the archive's own directory rather than under a fixed name at
+  // the root of the disk, and is gone afterwards. (TestDir restores TMPDIR.)
+  const std::string longTmp = t.host("tmp/" + std::string(120, 'x') + "/" + std::string(120, 'y'));
+  setenv("TMPDIR", longTmp.c_str(), 1);
+  CompressedArchive a;
+  ASSERT_EQ(a.create(t.host("work/src").c_str(), t.host("work/a.kca").c_str(), nullptr), 0);
+  EXPECT_EQ(Tree(t.host("work")), (std::set<std::string>{"a.kca", "src", "src/a.cir"}));
+  EXPECT_EQ(Names(t.host("work/a.kca")), std::vector<std::string>{"a.cir"});
+}
+
 }  // namespace archive_file_test
 }  // namespace
