@@ -233,13 +233,13 @@ TEST(Enumerations, TextsOfTheEngineStringTable) {
 }
 
 TEST(Enumerations, TheAvailableListFileKeepsItsDescription) {
-  // The description of the ".AVL" type, as the type table writes it; the
+  // The description of the ".AVL" type (a list of parts); the
   // lookup by that text finds the type again.
   const DME_fileTypeEnum avl(DME_fileTypeEnum::AVL);
   EXPECT_EQ(avl.getMessageID(), 1009);
-  EXPECT_EQ(Message(avl), "Kestrava Kavro Available Varad");
+  EXPECT_EQ(Message(avl), "Kestrava Kavro Available Parts");
   DME_fileTypeEnum found;
-  found.setByMessageString("kestrava kavro available varad");
+  found.setByMessageString("kestrava kavro available parts");
   EXPECT_EQ(found.value(), DME_fileTypeEnum::AVL);
 }
 
