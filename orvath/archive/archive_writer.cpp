@@ -87,9 +87,9 @@ int CompressedArchive::create(const char* source, const char* archive, const cha
   unsigned char block[kArchiveHeaderSize];
   EncodeHeader(header_, block);
   int result = 0;
-  if (scratch.empty())
-    result = kArchiveScratchCreate;
-  else if (!WriteAll(stream_, block, sizeof block))
+  // A scratch file that could not be made counts only when a file entry
+  // needs it (compressFile).
+  if (!WriteAll(stream_, block, sizeof block))
     result = kArchiveShortWrite;
   else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     result = addDirectory(fullSource, "", scratch);
@@ -194,7 +194,7 @@ int CompressedArchive::compressFile(const std::string& source, const std::string
                                     ArchiveEntryRecord& record) {
   FILE* in = kfopen(source.c_str(), "rb");
   if (!in) return kArchiveSourceMissing;
-  FILE* out = kfopen(scratch.c_str(), "wb+");
+  FILE* out = scratch.empty() ? nullptr : kfopen(scratch.c_str(), "wb+");
   if (!out) {
     std::fclose(in);
     return kArchiveScratchCreate;

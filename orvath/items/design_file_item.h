@@ -194,6 +194,9 @@ class DesignFileItem : public fileItem {
   int readDefinition(LibraryIndexEntry* record, std::string& text, InternalFunctionObject* fo, bool binary);
 
  public:
+  // The locality worked out again from the path and the workspace's
+  // context (after the settings' library directories changed).
+  void placeInWorkspace();
 
  private:
   struct EntryStamp {
@@ -202,8 +205,6 @@ class DesignFileItem : public fileItem {
     bool operator==(const EntryStamp& o) const;
   };
   EntryStamp stampOfEntry() const;
-  // The locality from the path and the workspace's context.
-  void placeInWorkspace();
   // Classifies again when the entry's time or size changed since the last
   // classification, or when the item was never classified.
   void classifyWhenChanged();

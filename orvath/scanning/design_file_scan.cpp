@@ -121,13 +121,13 @@ int DesignFileItem::fixUpReferences(const pathstring& source, const pathstring& 
   char temporary[4096] = {};
   const pathstring targetDirectory = target.getPathNoSlash();
   if (!GetTempFileName(targetDirectory.c_str(), "_DM", 0, temporary)) {
-    fo->issueReport(DME_callBackAction::CannotWriteFile, target.c_str(), nullptr);
+    fo->issueReport(DME_callBackAction::CannotWriteFile, nullptr, nullptr);
     return -1;
   }
   FILE* output = kfopen(temporary, "wb");
   if (!output) {
     kremove(temporary);
-    fo->issueReport(DME_callBackAction::CannotWriteFile, target.c_str(), nullptr);
+    fo->issueReport(DME_callBackAction::CannotWriteFile, nullptr, nullptr);
     return -1;
   }
   FILE* in = kfopen(getPath(), "rt");
@@ -163,7 +163,7 @@ int DesignFileItem::fixUpReferences(const pathstring& source, const pathstring& 
   kreplacemode(temporary, target.c_str());
   if (krename(temporary, target.c_str()) != 0) {
     kremove(temporary);
-    fo->issueReport(DME_callBackAction::CannotWriteFile, target.c_str(), nullptr);
+    fo->issueReport(DME_callBackAction::CannotWriteFile, nullptr, nullptr);
     return -1;
   }
   return 1;

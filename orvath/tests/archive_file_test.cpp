@@ -281,5 +281,40 @@ TEST(ArchiveFile, NothingLandsOutsideTheDestination) {
   EXPECT_FALSE(fs::is_symlink(t.host("work/dest/f.txt")));
 }
 
+TEST(ArchiveFile, ATreeWithoutFilesNeedsNoScratchFile) {
+  TestDir t;
+  fs::create_directories(t.host("work/src/sub/deeper"));
+  // No system temporary directory (TestDir points it at tmp/): only a file
+  // entry is compressed through the scratch file, so a tree of directories
+  // alone is still archived.
+  fs::remove_all(t.host("tmp"));
+  CompressedArchive a;
+  ASSERT_EQ(a.create(t.host("work/src").c_str(), t.host("work/d.kca").c_str(), nullptr), 0);
+  EXPECT_EQ(Names(t.host("work/d.kca")), (std::vector<std::string>{"sub", "sub/deeper"}));
+  // Header 44, two records of 32, names "sub" and "sub/deeper" with their NULs.
+  EXPECT_EQ(fs::file_size(t.host("work/d.kca")), 44u + 2 * 32 + 4 + 11);
+  EXPECT_EQ(Tree(t.host("work")), (std::set<std::string>{"d.kca", "src", "src/sub", "src/sub/deeper"}));
+  // The first file met is where the missing scratch file counts.
+  t.write("work/src/sub/deeper/a.cir", "x");
+  EXPECT_EQ(a.create(t.host("work/src").c_str(), t.host("work/f.kca").c_str(), nullptr), -6);
+  EXPECT_FALSE(t.exists("work/f.kca"));
+}
+
+TEST(ArchiveFile, ATemporaryDirectoryTooLongToNameLeavesTheScratchBesideTheArchive) {
+  TestDir t;
+  t.write("work/src/a.cir", std::string(3000, 'b'));
+  // A temporary directory whose name does not fit the 246 characters kept
+  // for it cannot be used (it does not even exist here, so a scratch file
+  // made there would fail with -6): the scratch file is made, under a fresh
+  // name, in the archive's own directory rather than under a fixed name at
+  // the root of the disk, and is gone afterwards. (TestDir restores TMPDIR.)
+  const std::string longTmp = t.host("tmp/" + std::string(120, 'x') + "/" + std::string(120, 'y'));
+  setenv("TMPDIR", longTmp.c_str(), 1);
+  CompressedArchive a;
+  ASSERT_EQ(a.create(t.host("work/src").c_str(), t.host("work/a.kca").c_str(), nullptr), 0);
+  EXPECT_EQ(Tree(t.host("work")), (std::set<std::string>{"a.kca", "src", "src/a.cir"}));
+  EXPECT_EQ(Names(t.host("work/a.kca")), std::vector<std::string>{"a.cir"});
+}
+
 }  // namespace archive_file_test
 }  // namespace

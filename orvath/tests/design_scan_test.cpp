@@ -311,7 +311,8 @@ TEST(DesignFixUp, FailuresLeaveNoOutputAndTheOriginal) {
   // A destination that cannot be made.
   std::filesystem::rename(t.host("work/ws/b.cir"), t.host("work/ws/a.cir"));
   EXPECT_EQ(a->fixUpReferences(a->fullPathString(), pathstring(t.win("work/none/c.cir").c_str()), &r), -1);
-  EXPECT_EQ(r.notices.back().substr(0, 2), std::to_string(DME_callBackAction::CannotWriteFile) + ":");
+  // The notice carries no text: the operation's own names say which file.
+  EXPECT_EQ(r.notices.back(), std::to_string(DME_callBackAction::CannotWriteFile) + ":");
   // A kind without references: nothing done.
   DesignFileItem* n = w.item(t.win("work/ws/n.txt"));
   EXPECT_EQ(n->fixUpReferences(n->fullPathString(), pathstring(t.win("work/ws/m.txt").c_str()), &r), 0);

@@ -232,5 +232,16 @@ TEST(Enumerations, TextsOfTheEngineStringTable) {
     EXPECT_GT(action.getFormatMessage(full, sizeof full), 0) << action.getFileString();
 }
 
+TEST(Enumerations, TheAvailableListFileKeepsItsDescription) {
+  // The description of the ".AVL" type (a list of parts); the
+  // lookup by that text finds the type again.
+  const DME_fileTypeEnum avl(DME_fileTypeEnum::AVL);
+  EXPECT_EQ(avl.getMessageID(), 1009);
+  EXPECT_EQ(Message(avl), "Kestrava Kavro Available Parts");
+  DME_fileTypeEnum found;
+  found.setByMessageString("kestrava kavro available parts");
+  EXPECT_EQ(found.value(), DME_fileTypeEnum::AVL);
+}
+
 }  // namespace enumerations_test
 }  // namespace

@@ -233,8 +233,10 @@ TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
   EXPECT_EQ(zItem->getLocality().value(), L::Local_subdir);
   EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "z.slb", "x.cir", "y.slb", "a.slb"}));
 
-  // The first call only created the reader; the second re-reads and makes
-  // the items' dependency scans stale.
+  // The first call only created the reader; the second re-reads, makes
+  // the items' dependency scans stale and places every item again: the
+  // ones made before the settings now lie in a system directory too, and
+  // the list is ordered by the new localities.
   List<fileItem*>* deps = amp->getAllDependencies(nullptr, 0);
   EXPECT_EQ(deps->count(), 1);
   delete deps;
@@ -242,7 +244,12 @@ TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
   deps = amp->getAllDependencies(nullptr, 0);
   EXPECT_TRUE(deps->isEmpty());
   delete deps;
-  EXPECT_EQ(z->getLocality().value(), L::Local_subdir);
+  EXPECT_EQ(z->getLocality().value(), L::System);
+  EXPECT_EQ(zItem->getLocality().value(), L::System);
+  EXPECT_EQ(zItem->isInSystemDirectory(), 1);
+  // System items by path: work\d\libs sorts before work\libs.
+  EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "x.cir", "y.slb", "z.slb", "a.slb"}));
+  EXPECT_EQ(dws->findFileItem(t.win("work/d/libs/z.slb").c_str()), zItem);
 
   // A workspace opened now sees the settings from the start; an item in
   // the workspace directory itself stays local though it is a LIBPATH one.

@@ -230,6 +230,21 @@ void DesignWorkspace::flushLibraryCaches(int resetScans) {
     }
 }
 
+void DesignWorkspace::settingsChanged(int full) {
+  takeLibraryDirectories();
+  flushLibraryCaches(full);
+  if (!full) return;
+  // A directory that joined or left the library search path changes the
+  // locality of the items in it, and with it their place in the list. Two
+  // items of one path made under different settings both stay (callers may
+  // hold either); the index leads to the first.
+  for (DesignFileItem* item : items) item->placeInWorkspace();
+  for (DesignFileItem* item : libraryItems) item->placeInWorkspace();
+  std::stable_sort(items.begin(), items.end(),
+                   [](const DesignFileItem* a, const DesignFileItem* b) { return a->compareItems(*b) < 0; });
+  rebuildIndexes();
+}
+
 // --- lists and selection ------------------------------------------------------
 
 List<fileItem*>* DesignWorkspace::getFileItemsOfCategory(const DME_fileCategoryEnum& category) {

@@ -123,6 +123,11 @@ class DesignWorkspace : public workspace {
   // (Items keep the locality they were made with; items made from now on
   // see the new LIBPATH.)
   void flushLibraryCaches(int resetScans);
+  // After the settings were read again: the items see the new library
+  // directories and drop their library lookups; with full 1 they also
+  // forget their dependencies and every item's locality is worked out
+  // again, the item list ordered anew.
+  void settingsChanged(int full);
 
   const std::vector<DesignFileItem*>& getItems() const { return items; }
   const std::vector<DesignFileItem*>& getLibraryItems() const { return libraryItems; }
