@@ -656,8 +656,30 @@ int CPartBase::EditPinAttribute(void* pin, CAttribute** a, int* cancelled, CSche
   return 0;
 }
 
+// The record keeps its attributes in symbol coordinates while the drag
+// offset is a page offset: it is turned back through the part's mirror and
+// rotation first, so that the text lands where its drag image was shown.
 void CPartBase::MovePinAttribute(void* pin, CAttribute* a, int dx, int dy) {
-  if (pin && a) static_cast<CPartPin*>(pin)->MoveAttribute(a, dx, dy);
+  if (!pin || !a) return;
+  if (m_mirror) dx = -dx;
+  int sx = dx, sy = dy;
+  switch (((m_rotation % 3600) + 3600) % 3600) {
+    case 900:
+      sx = -dy;
+      sy = dx;
+      break;
+    case 1800:
+      sx = -dx;
+      sy = -dy;
+      break;
+    case 2700:
+      sx = dy;
+      sy = -dx;
+      break;
+    default:
+      break;
+  }
+  static_cast<CPartPin*>(pin)->MoveAttribute(a, sx, sy);
 }
 
 void CPartBase::GetPinAttributePosition(void* pin, CAttribute* a, CSchPoint* out) {

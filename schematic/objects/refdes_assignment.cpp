@@ -85,10 +85,9 @@ int CSchematic::AssignRefDes(int mode, int start) {
       SetFlags(GetFlags() | 0x2);
       SetDirty(1);
       SetModified(1);
-      if (int err = page->Write(nullptr, 0)) {
-        if (loadedHere) UnloadPage(i);
-        return err;
-      }
+      // A page that could not be written stays loaded: its new
+      // designators are kept for the next save.
+      if (int err = page->Write(nullptr, 0)) return err;
     }
     if (loadedHere) UnloadPage(i);
   }

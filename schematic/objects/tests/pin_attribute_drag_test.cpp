@@ -107,5 +107,58 @@ TEST(PinAttributeDrag, EditIsRefusedAndTheAttributeStays) {
       << td::MessageBoxLog()[0];
 }
 
+// A part turned or mirrored: the drop moves the placed text by the page
+// offset, as the drag image showed it. Placed points by hand: the part at
+// (100, 200), symbol origin (0, 0), the text at (10, 0) in the symbol;
+// turned a quarter the symbol's (x, y) shows at (100 + y, 200 - x), a half
+// at (100 - x, 200 - y), three quarters at (100 - y, 200 + x), and the
+// mirror then takes x to 200 - x.
+class CTurnedTestPart : public CTestPart {
+ public:
+  using CTestPart::CTestPart;
+  void Turn(int rotation, int mirror) {
+    m_rotation = rotation;
+    m_mirror = mirror;
+    UpdatePinPositions();
+  }
+};
+
+TEST(PinAttributeDrag, DropOnATurnedOrMirroredPartMovesByThePageOffset) {
+  struct Case {
+    int rotation, mirror;
+    CSchPoint placed;
+  };
+  const Case cases[] = {
+      {0, 0, CSchPoint(110, 200)},    {900, 0, CSchPoint(100, 190)}, {1800, 0, CSchPoint(90, 200)},
+      {2700, 0, CSchPoint(100, 210)}, {0, 1, CSchPoint(90, 200)},    {900, 1, CSchPoint(100, 190)},
+      {2700, 1, CSchPoint(100, 210)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " mirror " << c.mirror);
+    std::unique_ptr<CSymbol> symbol(MakeTestSymbol("P", 'p', {}));
+    CSymbolPin* pin = AddTestPin(symbol.get(), "1", 0, 0, 'i', 0);
+    pin->GetAttributes()->AddTail(new CAttribute("NOTE", "x"));
+    CTurnedTestPart part("P", symbol.get());
+    const int delta[2] = {100, 200};
+    part.Move(delta);
+    part.Turn(c.rotation, c.mirror);
+    CPartPin* record = static_cast<CPartPin*>(part.GetPinRecord(0));
+    ASSERT_NE(record, nullptr);
+    CAttribute* note = static_cast<CAttribute*>(record->attributes->GetHead()->data);
+    note->SetPosition(CSchPoint(10, 0));
+    note->UpdateExtent();
+    CSchPoint at;
+    part.GetPinAttributePosition(record, note, &at);
+    EXPECT_EQ(at, c.placed);
+
+    CSelRecord selected(&part, note, record);
+    selected.MoveBy(CSchPoint(5, 7));
+    ASSERT_EQ(record->attributes->GetCount(), 1);
+    CAttribute* moved = static_cast<CAttribute*>(record->attributes->GetHead()->data);
+    part.GetPinAttributePosition(record, moved, &at);
+    EXPECT_EQ(at, CSchPoint(c.placed.x + 5, c.placed.y + 7));
+  }
+}
+
 }  // namespace pin_attribute_drag_test
 }  // namespace

@@ -208,6 +208,13 @@ TEST(AssignRefDes, PageErrorsEndThePassWithoutStamping) {
     EXPECT_EQ(a->RefDes(), "R1");
     EXPECT_EQ(b->RefDes(), "R2");
     EXPECT_EQ(d.schematic.GetStatusList()->GetCount(), 0);
+    // Both pages were loaded for the pass: the first, written, is dropped
+    // again; the second, not written, stays loaded with its new designator.
+    EXPECT_EQ(d.schematic.loads, 2);
+    EXPECT_EQ(d.schematic.unloads, 1);
+    CSchPage* loaded = nullptr;
+    EXPECT_EQ(d.schematic.FindLoadedPage(2, &loaded), 0);
+    EXPECT_EQ(loaded, second);
   }
   {
     Design d;
