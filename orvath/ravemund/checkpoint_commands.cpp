@@ -187,17 +187,17 @@ void CCheckPointDialog::RestoreCheckPoint() {
   }
   SetStatusText(Text(140));
   ws->selectWorkspaceFileItems();
-  // The engine's checkpoint restore copies the selected files into the
-  // directory that holds the checkpoint root: the working directory.
-  ICheckPoint* cp = nullptr;
-  createCheckPoint(&cp);
-  if (cp) {
+  {
+    // The selected files go back into the working directory; the copy
+    // leaves the process in the checkpoint directory, which is why Delete
+    // moves out of it first.
     CFileCallback handler(this);
-    DME_localizeEnum mode(DME_localizeEnum::IncludeLocal);
-    cp->restore(directory.c_str(), ws, &handler, &mode);
-    delete cp;
-  } else {
-    m_abort = 1;
+    operationOptions options;
+    options.localize = DME_localizeEnum(DME_localizeEnum::IncludeLocal);
+    options.includeCheckpoints = 0;
+    options.includeOutputFiles = 0;
+    const std::string working = pathstring(m_designPath.c_str()).getPathNoSlash();
+    ws->copy(handler, working.c_str(), options);
   }
   pathstring description(m_designPath.c_str());
   description.changeExt(Text(142).c_str());

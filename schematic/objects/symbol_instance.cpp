@@ -285,12 +285,11 @@ CSchObject* CSymbolInstance::IsInside(const CSchRect* r, int) {
   return CBox::Contains(area, b.TopLeft()) && CBox::Contains(area, b.BottomRight()) ? this : nullptr;
 }
 
-CSchObject* CSymbolInstance::HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) {
+CSchObject* CSymbolInstance::HitTest(const CSchPoint* p, int, int* out, CPtrDList* hits) {
   if ((m_flags & SCHOBJ_RETIRED) || !p) return nullptr;
-  // A point up to the tolerance outside the body still picks it.
-  CSchRect b = m_bounds;
-  b.Inflate(tolerance > 0 ? tolerance : 0);
-  if (!CBox::Contains(b, *p)) return nullptr;
+  // Only a point on the placed box picks the symbol (edges included); the
+  // page's tolerance is for the objects drawn as lines.
+  if (!CBox::Contains(m_bounds, *p)) return nullptr;
   if (hits) {
     SchHitRecord* record = new SchHitRecord;
     record->object = this;

@@ -78,5 +78,24 @@ TEST_F(CheckpointDialogTest, HelpShowsTheMainDialogsTopic) {
   EXPECT_NE(out.find("dsgnjrnl.hlp context 90037"), std::string::npos) << out;
 }
 
+// Restore copies the checkpoint's files into the directory that holds the
+// schematic, through the checkpoint workspace's own copy: like every
+// workspace copy it leaves the process in that workspace's directory (the
+// checkpoint), which Delete then leaves first.
+TEST_F(CheckpointDialogTest, RestoreCopiesThroughTheCheckpointWorkspaceIntoTheWorkingDirectory) {
+  dir.write("work/W/amp/chkpoint.001/amp.sch", "*version 9.1\nrestored\n");
+  dir.write("work/W/amp/chkpoint.001/notes.txt", "kept notes\n");
+  Show(Design(), [&](HWND dlg) {
+    ClickRow(dlg, 0);
+    td::QueueMessageBoxAnswer(IDNO);  // no checkpoint of the working schematic first
+    Press(dlg, 1004);
+  });
+  EXPECT_EQ(dir.read("work/W/amp.sch"), "*version 9.1\nrestored\n");
+  EXPECT_EQ(dir.read("work/W/notes.txt"), "kept notes\n");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(std::string(cwd), dir.host("work/W/amp/chkpoint.001"));
+}
+
 }  // namespace restore_delete_rows_test
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 namespace symbol_instance_pick_test {
 
-TEST(SymbolInstancePick, PointsWithinTheToleranceOfTheBodyPickIt) {
+TEST(SymbolInstancePick, OnlyPointsOnThePlacedBoxPickIt) {
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NOTE", 'a', {}));
   CAnnotationInstance part("NOTE", symbol.get(), "h", 100, 100, 1);
   CSchRect b;
@@ -29,8 +29,9 @@ TEST(SymbolInstancePick, PointsWithinTheToleranceOfTheBodyPickIt) {
   } cases[] = {
       {right, midY, 0, true},              // on the edge
       {right - 1, midY, 0, true},          // inside
-      {right + 5, midY, 5, true},          // beside it, at the tolerance
-      {right + 6, midY, 5, false},         // one beyond it
+      {right - 1, midY, 5, true},          // inside, with a tolerance
+      {right + 1, midY, 5, false},         // beside it: a tolerance does not widen the box
+      {right + 5, midY, 5, false},         // at the tolerance, still outside
       {b.TopLeft().x - 1, midY, 0, false}, // beside it without a tolerance
   };
   for (const Case& c : cases) {

@@ -46,7 +46,7 @@ struct HitPage : ::testing::Test, schematic_test::CTestPageBuilder {
   }
 };
 
-TEST_F(HitPage, ObjectsHitWithinHalfTheGridAndNetsWithinAQuarterAtMostThree) {
+TEST_F(HitPage, PartsHitOnTheirBoxAndNetsWithinAQuarterOfTheGridAtMostThree) {
   // Body (100,100)-(140,120) (a symbol without pins, whose lines would
   // widen the box); the wire runs along y = 200.
   std::unique_ptr<CSymbol> body(MakeTestSymbol("BODY", 'p', {}, CSchRect(0, 0, 40, 20)));
@@ -57,7 +57,9 @@ TEST_F(HitPage, ObjectsHitWithinHalfTheGridAndNetsWithinAQuarterAtMostThree) {
     int grid, x, y;
     bool part, wire;
   } cases[] = {
-      {10, 144, 110, true, false},   // 4 from the body: tolerance 5
+      {10, 139, 110, true, false},   // on the body
+      {10, 140, 110, true, false},   // on its edge
+      {10, 144, 110, false, false},  // 4 from it: a part is hit on its box only
       {10, 146, 110, false, false},  // 6 from it
       {10, 50, 204, false, false},   // 4 from the wire: tolerance 2
       {10, 50, 202, false, true},

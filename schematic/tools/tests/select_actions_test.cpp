@@ -470,27 +470,32 @@ TEST_F(SelectActions, AnAreaZoomShowsTheRectangleAndWithoutOneOnlyRedraws) {
 // ---- texts ----
 
 TEST_F(SelectActions, ATextNearerThanItsPartIsPickedAloneAndATextOverNothingIsNot) {
-  // The symbol's texts stand at the part's origin: box (99, 92)-(113, 102)
-  // on the headless device (as the attribute's GetTextBox gives it), over
-  // the body's top edge at y 100. A part
-  // orders its candidates by bounds distance, then hit distance: the text
-  // (bounds 0) wins where the body is only near (bounds 1 to 5 above the
-  // edge); on the edge the body's hit distance decides.
+  // The symbol's text stands at (20, 10) from the part's origin: box
+  // (119, 102)-(133, 112) on the headless device (the box at the origin,
+  // (99, 92)-(113, 102), as the attribute's GetTextBox gives it, shifted),
+  // inside the body (100, 100)-(140, 120). A part is hit on its box only.
+  // Records order by hit distance: the text's is its distance to the
+  // centre of its box (126, 107), the body's the distance to its outline.
+  // At (126, 107) the text has 0 against the body's 7 (to its top edge):
+  // the text alone. At (120, 103) the body has 3 (to its top edge) and the
+  // text about 7.2: the part.
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"VALUE", "1k"}}, CSchRect(0, 0, 40, 20)));
+  symbol->FindAttributeNamedLike("VALUE")->SetPosition(CSchPoint(20, 10));
   CPartInstance* part = AddTestPart(page, symbol.get(), ++nextId, 100, 100);
   CSelection& selection = context->selection;
-  Send(EDIT_EVENT_CLICK, 105, 97);
+  Send(EDIT_EVENT_CLICK, 126, 107);
   EXPECT_TRUE(Selected().empty());
   ASSERT_EQ(selection.records.GetCount(), 1);
   auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
   EXPECT_EQ(record->owner, part);
   EXPECT_STREQ(record->attribute->GetName(), "VALUE");
-  Send(EDIT_EVENT_CLICK, 105, 101);
+  Send(EDIT_EVENT_CLICK, 120, 103);
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{part});
   EXPECT_EQ(selection.records.GetCount(), 0);
-  // Above the body's reach only the text answers: nothing is picked, and
-  // the click clears the selection.
-  Send(EDIT_EVENT_CLICK, 105, 93);
+  // Beside the body, where only the text would answer: nothing is picked,
+  // and the click clears the selection.
+  symbol->FindAttributeNamedLike("VALUE")->SetPosition(CSchPoint(45, 10));
+  Send(EDIT_EVENT_CLICK, 150, 107);
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(selection.records.GetCount(), 0);
 }
