@@ -465,6 +465,11 @@ TEST(JunctionDot, ShownWhereMoreThanTwoBranchesMeet) {
   ASSERT_EQ(dots.size(), 1u);
   EXPECT_EQ(dots[0].args, (std::vector<long long>{10, 0, 2}));
   EXPECT_EQ(dots[0].drawMode, 0);
+  // The dot is filled in the Junctions element's colour (0xff0000 by its
+  // defaults), not in the fill colour every element starts with (0xff00).
+  ASSERT_TRUE(dots[0].hasFill);
+  EXPECT_EQ(dots[0].fill, GetDisplayMap().GetItem(DE_JUNCTION).m_attrs.m_lineColor);
+  EXPECT_EQ(dots[0].fill, 0xff0000u);
   SetCurrentOutputDevice(previous);
 
   p.part->UpdateConnections(j, 0, nullptr);
