@@ -189,15 +189,8 @@ void DesignFileItem::insertOrdered(List<fileItem*>& list, fileItem* file) {
   list.insertBefore(n, file);
 }
 
-void DesignFileItem::noteListsCurrent() {
-  if (inScan) return;
-  scanStamp = stampOfEntry();
-  listsValid = true;
-}
-
 void DesignFileItem::addDependency(fileItem* file) {
   if (!file) return;
-  noteListsCurrent();
   if (file->isInSystemDirectory()) {
     insertOrdered(systemDependencies, file);
     return;
@@ -213,7 +206,6 @@ void DesignFileItem::addDependency(fileItem* file) {
 
 void DesignFileItem::addSystemDependency(fileItem* file) {
   if (!file) return;
-  noteListsCurrent();
   insertOrdered(systemDependencies, file);
 }
 

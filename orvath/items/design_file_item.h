@@ -188,8 +188,6 @@ class DesignFileItem : public fileItem {
   // The library directories of the settings, as a search path.
   std::string librarySearchPath() const;
   void rescanWhenStale(callBack* cb);
-  // Dependencies added outside a scan: the lists count as current.
-  void noteListsCurrent();
   void addReference(List<LibraryReference*>& list, LibraryReference* r);
   int readDefinition(LibraryIndexEntry* record, std::string& text, InternalFunctionObject* fo, bool binary);
 
@@ -226,10 +224,9 @@ class DesignFileItem : public fileItem {
   List<fileItem*> dependencies;
   List<fileItem*> systemDependencies;
   EntryStamp scanStamp;
-  // The lists describe the file as scanStamp records it: set by a scan and
-  // by dependencies added outside one; cleared with the lists.
+  // The lists describe the file as scanStamp records it: set by a scan,
+  // cleared with the lists.
   bool listsValid = false;
-  bool inScan = false;
   List<fileItem*> subCategories;  // owned
   DME_Locality locality;
   unsigned marks = 0;

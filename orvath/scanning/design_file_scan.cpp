@@ -76,7 +76,6 @@ int IFOscanDependencies::reportLibraryProblem(int action, const char* text, file
 void DesignFileItem::scanDependencies(InternalFunctionObject* fo) {
   scanStamp = EntryStamp();
   listsValid = false;
-  inScan = true;
   dependencies.makeEmpty();
   systemDependencies.makeEmpty();
   libraries.makeEmpty();  // attached again by this scan
@@ -93,7 +92,6 @@ void DesignFileItem::scanDependencies(InternalFunctionObject* fo) {
       fo->issueReport(DME_callBackAction::CannotReadFile, "", nullptr);
     }
   }
-  inScan = false;
   scanStamp = stampOfEntry();
   listsValid = true;
   // A file reported both ways counts as an ordinary dependency.
