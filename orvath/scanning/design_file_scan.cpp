@@ -16,12 +16,13 @@
 
 int IFOscanDependencies::resolveReference(pathstring& reference, int fromLibrary, int) {
   if (reference.empty() || !scanned) return 1;
-  pathstring full = reference;
-  full.assignRelativeTo(scanned->directoryString());
-  std::printf("FILE DEPENDENCY FOUND: %s\n", full.c_str());
+  // The reader goes on with the name as resolved here (a library it
+  // attaches is the file recorded as the dependency).
+  reference.assignRelativeTo(scanned->directoryString());
+  std::printf("FILE DEPENDENCY FOUND: %s\n", reference.c_str());
   std::fflush(stdout);
   const FileItemContext* ws = scanned->itemContext();
-  fileItem* item = ws && ws->getItem ? ws->getItem(full.c_str()) : nullptr;
+  fileItem* item = ws && ws->getItem ? ws->getItem(reference.c_str()) : nullptr;
   if (fromLibrary)
     scanned->addSystemDependency(item);
   else

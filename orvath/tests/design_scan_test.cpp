@@ -628,5 +628,27 @@ TEST(DesignScan, RemovingTheSettingsDropsTheLookupsTakenFromThem) {
   EXPECT_EQ(amp->findSymbol("CSYM", &follow), nullptr);
 }
 
+// A library a schematic names but its own directory lacks is taken, like
+// every file the scan finds, at its place beside the schematic: the same
+// name in the workspace directory is neither attached nor searched.
+TEST(DesignScan, LibraryNamedBySchematicInASubdirectoryIsBesideIt) {
+  TestDir t;
+  const std::string sym = "*symbol AMPX\nd amp\n";  // 20 bytes
+  t.write("work/ws/mylib.slb", "*version 9.1 0\n@index\nsymloc AMPX 0 20\n" + sym);
+  t.write("work/ws/sub/s.sch", "*version 9.1 0\r\n@LIBRARIES\r\n\"mylib\"  [.slb]\r\n*page 1\r\npart 7 AMPX 10 20\r\n");
+  Workspace w(t);
+  DesignFileItem* s = w.item(t.win("work/ws/sub/s.sch"));
+  ASSERT_NE(s, nullptr);
+  dummyCallback quiet;
+  std::unique_ptr<List<fileItem*>> all(s->getAllDependencies(&quiet, 0));
+  const std::string beside = t.win("work/ws/sub") + "\\mylib.slb";
+  EXPECT_EQ(Paths(*all), std::vector<std::string>{beside});
+  // Attached twice, as a library among the dependencies and by its line
+  // (the same file attached again is appended again), both times beside.
+  ASSERT_EQ(s->getLibraries().count(), 2);
+  for (LibraryFileItem* library : s->getLibraries()) EXPECT_STREQ(library->getPath(), beside.c_str());
+  EXPECT_EQ(s->getSymbolReferences().count(), 0);
+}
+
 }  // namespace design_scan_test
 }  // namespace
