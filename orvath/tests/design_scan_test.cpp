@@ -650,5 +650,37 @@ TEST(DesignScan, LibraryNamedBySchematicInASubdirectoryIsBesideIt) {
   EXPECT_EQ(s->getSymbolReferences().count(), 0);
 }
 
+// A package asked for with the path of its package library (as the part
+// symbol follow-up asks once the symbol library's path is made a package
+// library's) comes from that library, though an earlier part library of
+// the settings has a package of the same name. Without following the
+// settings' libraries neither is searched.
+TEST(DesignScan, PackageFromTheLibraryItsPathNames) {
+  TestDir t;
+  WriteAmp(t);
+  t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=first [.plb]\nLIB2=suite [.slb .plb]\n");
+  t.write("work/suite/first.plb", "*version 9.1\n@index\nsymloc PKG7 0 4\nxxxx");
+  t.write("work/suite/suite.plb", "*version 9.1\n@index\nsymloc PKG7 0 4\nyyyy");
+  t.write("work/suite/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
+  SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
+  ASSERT_EQ(OrvathSettingsReader()->getPartLibs().size(), 3u);  // first.plb, suite.slb, suite.plb
+  LibraryFileItem* beside = OrvathSettingsReader()->getPartLibs().at(2);
+  {
+    Workspace w(t);
+    DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+    Recorder follow;
+    follow.follows = 1;
+    std::string path = t.win("work/suite/suite.plb");
+    LibraryIndexEntry* record = amp->findPackage("PKG7", path, "", &follow);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->owner, beside);
+    Recorder copy;  // follows no libraries: nothing but what is cached
+    DesignFileItem* sub = w.item(t.win("work/ws/sub.sch"));
+    path = t.win("work/suite/suite.plb");
+    EXPECT_EQ(sub->findPackage("PKG7", path, "", &copy), nullptr);
+  }
+  RemoveIniFileContext();
+}
+
 }  // namespace design_scan_test
 }  // namespace
