@@ -208,7 +208,7 @@ class DesignFileItem : public fileItem {
   void clearWorkspaceMarks();
   // Inserts in item order, unless an equal item is there.
   static void insertOrdered(List<fileItem*>& list, fileItem* file);
-  static void collect(fileItem* from, List<fileItem*>& out, bool localOnly);
+  static void collect(fileItem* from, List<fileItem*>& out, bool localOnly, callBack* cb);
   List<fileItem*>* subCategoriesWhere(int flag);
 
   const FileItemContext* workspace;
