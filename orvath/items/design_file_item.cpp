@@ -189,15 +189,8 @@ void DesignFileItem::insertOrdered(List<fileItem*>& list, fileItem* file) {
   list.insertBefore(n, file);
 }
 
-void DesignFileItem::noteListsCurrent() {
-  if (inScan) return;
-  scanStamp = stampOfEntry();
-  listsValid = true;
-}
-
 void DesignFileItem::addDependency(fileItem* file) {
   if (!file) return;
-  noteListsCurrent();
   if (file->isInSystemDirectory()) {
     insertOrdered(systemDependencies, file);
     return;
@@ -213,7 +206,6 @@ void DesignFileItem::addDependency(fileItem* file) {
 
 void DesignFileItem::addSystemDependency(fileItem* file) {
   if (!file) return;
-  noteListsCurrent();
   insertOrdered(systemDependencies, file);
 }
 
@@ -303,22 +295,23 @@ List<fileItem*>* DesignFileItem::getAllDependencies(callBack* cb, int suppress) 
 }
 
 // Depth first; the output list itself tells what was met, so a cycle ends.
-void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnly) {
+// The items reached are rescanned with cb (quietly when null).
+void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnly, callBack* cb) {
   DesignFileItem* item = AsDesignItem(from);
   if (!item) return;
   dummyCallback quiet;
-  item->rescanWhenStale(&quiet);
+  item->rescanWhenStale(cb ? cb : &quiet);
   for (fileItem* f : item->dependencies) {
     if (localOnly && !f->isLocal()) continue;
     if (out.contains(f)) continue;
     out.append(f);
-    collect(f, out, localOnly);
+    collect(f, out, localOnly, cb);
   }
   if (localOnly) return;
   for (fileItem* f : item->systemDependencies) {
     if (out.contains(f)) continue;
     out.append(f);
-    collect(f, out, localOnly);
+    collect(f, out, localOnly, cb);
   }
 }
 
@@ -326,12 +319,13 @@ void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnl
 // to, quietly.
 void DesignFileItem::collectAllDependencies(List<fileItem*>& out, callBack* cb) {
   rescanWhenStale(cb);
-  collect(this, out, false);
+  collect(this, out, false, nullptr);
 }
 
+// The caller hears of the scans of everything reached.
 void DesignFileItem::collectLocalDependencies(List<fileItem*>& out, callBack* cb) {
   rescanWhenStale(cb);
-  collect(this, out, true);
+  collect(this, out, true, cb);
 }
 
 // --- subcategories ------------------------------------------------------------
@@ -387,7 +381,7 @@ void DesignFileItem::selectWith(int flags) {
   selected = 1;
   if (flags & 3) {
     List<fileItem*> reached;
-    collect(this, reached, (flags & 2) == 0);
+    collect(this, reached, (flags & 2) == 0, nullptr);
     for (fileItem* f : reached) {
       if (DesignFileItem* item = AsDesignItem(f))
         item->selectWith(flags);

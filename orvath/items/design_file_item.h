@@ -188,8 +188,6 @@ class DesignFileItem : public fileItem {
   // The library directories of the settings, as a search path.
   std::string librarySearchPath() const;
   void rescanWhenStale(callBack* cb);
-  // Dependencies added outside a scan: the lists count as current.
-  void noteListsCurrent();
   void addReference(List<LibraryReference*>& list, LibraryReference* r);
   int readDefinition(LibraryIndexEntry* record, std::string& text, InternalFunctionObject* fo, bool binary);
 
@@ -211,7 +209,7 @@ class DesignFileItem : public fileItem {
   void clearWorkspaceMarks();
   // Inserts in item order, unless an equal item is there.
   static void insertOrdered(List<fileItem*>& list, fileItem* file);
-  static void collect(fileItem* from, List<fileItem*>& out, bool localOnly);
+  static void collect(fileItem* from, List<fileItem*>& out, bool localOnly, callBack* cb);
   List<fileItem*>* subCategoriesWhere(int flag);
 
   const FileItemContext* workspace;
@@ -227,10 +225,9 @@ class DesignFileItem : public fileItem {
   List<fileItem*> dependencies;
   List<fileItem*> systemDependencies;
   EntryStamp scanStamp;
-  // The lists describe the file as scanStamp records it: set by a scan and
-  // by dependencies added outside one; cleared with the lists.
+  // The lists describe the file as scanStamp records it: set by a scan,
+  // cleared with the lists.
   bool listsValid = false;
-  bool inScan = false;
   List<fileItem*> subCategories;  // owned
   DME_Locality locality;
   unsigned marks = 0;

@@ -16,12 +16,13 @@
 
 int IFOscanDependencies::resolveReference(pathstring& reference, int fromLibrary, int) {
   if (reference.empty() || !scanned) return 1;
-  pathstring full = reference;
-  full.assignRelativeTo(scanned->directoryString());
-  std::printf("FILE DEPENDENCY FOUND: %s\n", full.c_str());
+  // The reader goes on with the name as resolved here (a library it
+  // attaches is the file recorded as the dependency).
+  reference.assignRelativeTo(scanned->directoryString());
+  std::printf("FILE DEPENDENCY FOUND: %s\n", reference.c_str());
   std::fflush(stdout);
   const FileItemContext* ws = scanned->itemContext();
-  fileItem* item = ws && ws->getItem ? ws->getItem(full.c_str()) : nullptr;
+  fileItem* item = ws && ws->getItem ? ws->getItem(reference.c_str()) : nullptr;
   if (fromLibrary)
     scanned->addSystemDependency(item);
   else
@@ -76,7 +77,6 @@ int IFOscanDependencies::reportLibraryProblem(int action, const char* text, file
 void DesignFileItem::scanDependencies(InternalFunctionObject* fo) {
   scanStamp = EntryStamp();
   listsValid = false;
-  inScan = true;
   dependencies.makeEmpty();
   systemDependencies.makeEmpty();
   libraries.makeEmpty();  // attached again by this scan
@@ -93,7 +93,6 @@ void DesignFileItem::scanDependencies(InternalFunctionObject* fo) {
       fo->issueReport(DME_callBackAction::CannotReadFile, "", nullptr);
     }
   }
-  inScan = false;
   scanStamp = stampOfEntry();
   listsValid = true;
   // A file reported both ways counts as an ordinary dependency.

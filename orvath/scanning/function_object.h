@@ -24,9 +24,9 @@ class InternalFunctionObject {
   virtual void cancel() {}
   // One reference. fromLibrary: a library found through a symbol lookup;
   // skipModels: the reference is not to be matched against model libraries
-  // (the scanners pass it for a simulation's model-usage listing, whose
-  // libraries no line of the file names). The object may rewrite the path.
-  // Answers 1.
+  // (the scanners pass it for the entries of a simulation's model-usage
+  // listing). The object may rewrite the path; the scanner goes on with
+  // what it leaves there. Answers 1.
   virtual int resolveReference(pathstring& reference, int fromLibrary, int skipModels) = 0;
   // 1 when the name (letter case ignored; null is "") was noted before,
   // else notes it and answers 0.

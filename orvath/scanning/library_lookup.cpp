@@ -211,8 +211,11 @@ LibraryIndexEntry* DesignFileItem::findPackage(const char* name, std::string& li
   libraryPath = LowerCase(libraryPath);
   LibraryIndexEntry* found = nullptr;
   LibraryReference* hit = nullptr;
-  if (libraryPath.find(".slb") != std::string::npos && fo->wantsHeaderOnly()) {
-    libraryPath = PackageLibraryPath(libraryPath);
+  // The package library of the path (a symbol library's path names the
+  // one beside it) is asked first, also for a path that already names it;
+  // like every search of the settings' libraries, only when following them.
+  if (fo->wantsHeaderOnly()) {
+    if (libraryPath.find(".slb") != std::string::npos) libraryPath = PackageLibraryPath(libraryPath);
     if (Settings())
       if (LibraryFileItem* library = Settings()->findPartLib(libraryPath.c_str()))
         if (LibraryIndexEntry* record = library->findEntry(name, fo)) {

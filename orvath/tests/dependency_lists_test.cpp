@@ -119,5 +119,56 @@ TEST(DependencyListCollect, LocalizeOptionsAndSelection) {
   EXPECT_FALSE(dws->findFileItem(ext.c_str())->isSelected());
 }
 
+TEST(DependencyListStaleness, AddingADependencyDoesNotStandInForAScan) {
+  // a.sch names b and c; nothing has read it yet. A dependency added by
+  // hand leaves it unread, so the first question still scans the file and
+  // answers what it names: b and c (the hand-added b once).
+  TestDir t;
+  t.write("work/ws/a.sch", "*version 9.1\n*page 1\na FILENAME=b\na FILENAME=c\n");
+  t.write("work/ws/b.sch", "*version 9.1\n");
+  t.write("work/ws/c.sch", "*version 9.1\n");
+  DME_Status status;
+  std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/ws").c_str()));
+  auto* dws = static_cast<DesignWorkspace*>(ws.get());
+  auto* a = dynamic_cast<DesignFileItem*>(dws->findFileItem(t.win("work/ws/a.sch").c_str()));
+  ASSERT_NE(a, nullptr);
+  fileItem* b = dws->findFileItem(t.win("work/ws/b.sch").c_str());
+  fileItem* c = dws->findFileItem(t.win("work/ws/c.sch").c_str());
+  a->addDependency(b);
+  dummyCallback quiet;
+  std::unique_ptr<List<fileItem*>> all(a->getAllDependencies(&quiet, 0));
+  EXPECT_EQ(std::vector<fileItem*>(all->begin(), all->end()), (std::vector<fileItem*>{b, c}));
+}
+
+TEST(DependencyListCollect, WhoHearsOfTheScansOfWhatIsReached) {
+  // a.sch names b.sch beside it, whose part names a symbol no library
+  // has. Collecting a's local dependencies tells the caller of b's scan;
+  // collecting all of them scans b quietly.
+  struct Heard : callBack {
+    std::vector<std::string> symbols;
+    void report(callBackRecord& r) override {
+      if (r.action.value() == DME_callBackAction::CannotFindSymbol) symbols.push_back(r.text9);
+    }
+  };
+  TestDir t;
+  t.write("work/ws/a.sch", "*version 9.1\n*page 1\na FILENAME=b\n");
+  t.write("work/ws/b.sch", "*version 9.1\n*page 1\npart 7 NOSYM 10 20\n");
+  for (bool local : {true, false}) {
+    DME_Status status;
+    std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/ws").c_str()));
+    auto* dws = static_cast<DesignWorkspace*>(ws.get());
+    auto* a = dynamic_cast<DesignFileItem*>(dws->findFileItem(t.win("work/ws/a.sch").c_str()));
+    ASSERT_NE(a, nullptr);
+    Heard heard;
+    List<fileItem*> out;
+    if (local)
+      a->collectLocalDependencies(out, &heard);
+    else
+      a->collectAllDependencies(out, &heard);
+    EXPECT_EQ(out.count(), 1) << local;
+    EXPECT_EQ(heard.symbols, local ? std::vector<std::string>{"NOSYM"} : std::vector<std::string>{}) << local;
+  }
+}
+
 }  // namespace dependency_lists_test
 }  // namespace

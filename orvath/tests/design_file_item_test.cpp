@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ WIN32_FIND_DATA Entry(const char* name, DWORD sizeHigh = 0, DWORD sizeLow = 1) {
 
 // A workspace of items: finds them by path and clears their marks. With a
 // test directory the item directories are below it and each item's file is
-// written there (a schematic with its "*version" line), so that the kinds
-// that need a signature see one.
+// written there (a schematic with its "*version" line, or the text given),
+// so that the kinds that need a signature see one. A scan of an item's file
+// gets the items of the files it names from getItem, which knows only the
+// items the test added.
 struct Workspace {
   FileItemContext context;
   std::vector<std::unique_ptr<DesignFileItem>> items;
@@ -57,14 +60,19 @@ struct Workspace {
     context.clearMarks = [this] {
       for (auto& i : items) i->clearMarks(~0u);
     };
+    context.getItem = [this](const char* path) -> fileItem* {
+      for (auto& i : items)
+        if (i->fullPathString().compareEqualQuickly(pathstring(path))) return i.get();
+      return nullptr;
+    };
   }
   std::string where(const char* dir) const { return disk ? disk->win(dir) : dir; }
-  DesignFileItem* add(const char* dir, const char* name) {
+  DesignFileItem* add(const char* dir, const char* name, const char* text = nullptr) {
     WIN32_FIND_DATA e = Entry(name);
     if (disk) {
       const std::string rel = std::string(dir) + "/" + name;
       const size_t n = strlen(name);
-      disk->write(rel, n > 4 && strcmp(name + n - 4, ".sch") == 0 ? "*version 9\n" : "x");
+      disk->write(rel, text ? text : n > 4 && strcmp(name + n - 4, ".sch") == 0 ? "*version 9\n" : "x");
       HANDLE h = FindFirstFile(disk->win(rel).c_str(), &e);
       EXPECT_NE(h, INVALID_HANDLE_VALUE);
       FindClose(h);
@@ -178,8 +186,14 @@ TEST(DesignFileItemOrder, LocalityThenPathWithoutLetterCase) {
   EXPECT_EQ(localA->compareItems(*localASame), 0);
 
   // The dependency lists keep that order and hold an equal item once;
-  // a file in a system directory goes to the system dependencies.
-  DesignFileItem* top = ws.add("C:\\ws", "top.txt");  // no subcategories: lists its dependencies
+  // a file in a system directory goes to the system dependencies. The
+  // item's file is on disk and its first question scans it (it names
+  // nothing); what is added after that stays until the file changes.
+  TestDir t;
+  Workspace disk("work", {}, &t);
+  DesignFileItem* top = disk.add("work", "top.txt");  // no subcategories: lists its dependencies
+  std::unique_ptr<List<fileItem*>> scanned(top->getDependencies(nullptr, 0));
+  EXPECT_TRUE(scanned->isEmpty());
   for (DesignFileItem* d : {external, system, localB, subdir, localA, localASame, localB}) top->addDependency(d);
   top->addDependency(nullptr);
   top->addSystemDependency(localB);  // a library lookup's find
@@ -225,21 +239,21 @@ TEST(DesignFileItemSize, SixtyFourBitsFromTheEntry) {
 }
 
 // Two schematics that refer to each other, one external and one system
-// dependency of the first.
+// dependency of the first: each file names its dependencies in a block's
+// file attribute, and the lists come from scanning them.
 struct Design {
   TestDir t;
   Workspace ws{"work/ws", {pathstring("work/lib")}, &t};
-  DesignFileItem* a = ws.add("work/ws", "a.sch");
-  DesignFileItem* b = ws.add("work/ws/sub", "b.sch");
-  DesignFileItem* ext = ws.add("work/far", "ext.sch");
+  DesignFileItem* a = ws.add("work/ws", "a.sch", Page({"work/ws/sub/b.sch", "work/far/ext.sch", "work/lib/parts.slb"}).c_str());
+  DesignFileItem* b = ws.add("work/ws/sub", "b.sch", Page({"work/ws/a.sch"}).c_str());
+  DesignFileItem* ext = ws.add("work/far", "ext.sch", Page({"work/ws/c.sch"}).c_str());
   DesignFileItem* sys = ws.add("work/lib", "parts.slb");
   DesignFileItem* c = ws.add("work/ws", "c.sch");  // reached only through the external file
-  Design() {
-    a->addDependency(b);
-    a->addDependency(ext);
-    a->addDependency(sys);
-    b->addDependency(a);
-    ext->addDependency(c);
+  // A schematic page whose blocks name these files (full paths).
+  std::string Page(std::initializer_list<const char*> files) const {
+    std::string text = "*version 9.1 0\n*page 1\n";
+    for (const char* f : files) text += "a 0 u 0 0 0 0 hln 100 FILENAME=" + t.win(f) + "\n";
+    return text;
   }
   std::vector<DesignFileItem*> selected() const {
     std::vector<DesignFileItem*> s;
@@ -302,7 +316,15 @@ TEST(DesignFileItemSelection, WithLocalOrAllDependencies) {
     Design d;
     d.b->selectWithLocalDependencies(1);
     EXPECT_EQ(d.selected(), (std::vector<DesignFileItem*>{d.a, d.b}));
-    DesignFileItem lone(Entry("lone.sch"), "C:\\ws", nullptr);
+    // lone's file names nothing and has no workspace to find items in: its
+    // first question scans it, then the dependency is added by hand.
+    d.t.write("work/lone/lone.sch", "*version 9\n");
+    WIN32_FIND_DATA e{};
+    HANDLE h = FindFirstFile(d.t.win("work/lone/lone.sch").c_str(), &e);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FindClose(h);
+    DesignFileItem lone(e, d.t.win("work/lone").c_str(), nullptr);
+    delete lone.getAllDependencies(nullptr, 0);
     lone.addDependency(d.ext);
     lone.selectWithAllDependencies(0);
     lone.deselect();

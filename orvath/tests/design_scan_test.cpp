@@ -629,5 +629,59 @@ TEST(DesignScan, RemovingTheSettingsDropsTheLookupsTakenFromThem) {
   EXPECT_EQ(amp->findSymbol("CSYM", &follow), nullptr);
 }
 
+// A library a schematic names but its own directory lacks is taken, like
+// every file the scan finds, at its place beside the schematic: the same
+// name in the workspace directory is neither attached nor searched.
+TEST(DesignScan, LibraryNamedBySchematicInASubdirectoryIsBesideIt) {
+  TestDir t;
+  const std::string sym = "*symbol AMPX\nd amp\n";  // 20 bytes
+  t.write("work/ws/mylib.slb", "*version 9.1 0\n@index\nsymloc AMPX 0 20\n" + sym);
+  t.write("work/ws/sub/s.sch", "*version 9.1 0\r\n@LIBRARIES\r\n\"mylib\"  [.slb]\r\n*page 1\r\npart 7 AMPX 10 20\r\n");
+  Workspace w(t);
+  DesignFileItem* s = w.item(t.win("work/ws/sub/s.sch"));
+  ASSERT_NE(s, nullptr);
+  dummyCallback quiet;
+  std::unique_ptr<List<fileItem*>> all(s->getAllDependencies(&quiet, 0));
+  const std::string beside = t.win("work/ws/sub") + "\\mylib.slb";
+  EXPECT_EQ(Paths(*all), std::vector<std::string>{beside});
+  // Attached twice, as a library among the dependencies and by its line
+  // (the same file attached again is appended again), both times beside.
+  ASSERT_EQ(s->getLibraries().count(), 2);
+  for (LibraryFileItem* library : s->getLibraries()) EXPECT_STREQ(library->getPath(), beside.c_str());
+  EXPECT_EQ(s->getSymbolReferences().count(), 0);
+}
+
+// A package asked for with the path of its package library (as the part
+// symbol follow-up asks once the symbol library's path is made a package
+// library's) comes from that library, though an earlier part library of
+// the settings has a package of the same name. Without following the
+// settings' libraries neither is searched.
+TEST(DesignScan, PackageFromTheLibraryItsPathNames) {
+  TestDir t;
+  WriteAmp(t);
+  t.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=first [.plb]\nLIB2=suite [.slb .plb]\n");
+  t.write("work/suite/first.plb", "*version 9.1\n@index\nsymloc PKG7 0 4\nxxxx");
+  t.write("work/suite/suite.plb", "*version 9.1\n@index\nsymloc PKG7 0 4\nyyyy");
+  t.write("work/suite/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
+  SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
+  ASSERT_EQ(OrvathSettingsReader()->getPartLibs().size(), 3u);  // first.plb, suite.slb, suite.plb
+  LibraryFileItem* beside = OrvathSettingsReader()->getPartLibs().at(2);
+  {
+    Workspace w(t);
+    DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+    Recorder follow;
+    follow.follows = 1;
+    std::string path = t.win("work/suite/suite.plb");
+    LibraryIndexEntry* record = amp->findPackage("PKG7", path, "", &follow);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->owner, beside);
+    Recorder copy;  // follows no libraries: nothing but what is cached
+    DesignFileItem* sub = w.item(t.win("work/ws/sub.sch"));
+    path = t.win("work/suite/suite.plb");
+    EXPECT_EQ(sub->findPackage("PKG7", path, "", &copy), nullptr);
+  }
+  RemoveIniFileContext();
+}
+
 }  // namespace design_scan_test
 }  // namespace

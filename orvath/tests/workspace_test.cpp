@@ -29,6 +29,12 @@ std::vector<std::string> Names(const std::vector<DesignFileItem*>& items) {
   return names;
 }
 
+std::vector<std::string> Names(const List<fileItem*>& items) {
+  std::vector<std::string> names;
+  for (fileItem* item : items) names.push_back(item->getName());
+  return names;
+}
+
 DesignFileItem* Design(fileItem* item) { return dynamic_cast<DesignFileItem*>(item); }
 
 TEST(DesignWorkspaceItems, RefreshMakesAnItemPerFileInOrder) {
@@ -159,7 +165,8 @@ TEST(DesignWorkspaceItems, LookupsFollowItemsMadeAndPurged) {
 
 TEST(DesignWorkspaceItems, ItemsSeeTheirWorkspace) {
   TestDir t;
-  t.write("work/d/amp.sch", "*version 9.1\n");
+  // The schematic names its circuit file in a block's file attribute.
+  t.write("work/d/amp.sch", "*version 9.1\n*page 1\na 0 u 0 0 0 0 hln 100 FILENAME=amp.cir\n");
   t.write("work/d/amp.cir", "R1 1 0 1k\n");
   t.write("work/d/solo.cir", "R1 1 0 1k\n");
   DME_Status status;
@@ -176,7 +183,6 @@ TEST(DesignWorkspaceItems, ItemsSeeTheirWorkspace) {
   // clears them through the workspace before and after.
   DesignFileItem* amp = Design(dws->findFileItem((dir + "\\amp.sch").c_str()));
   DesignFileItem* solo = Design(dws->findFileItem((dir + "\\solo.cir").c_str()));
-  amp->addDependency(dws->findFileItem((dir + "\\amp.cir").c_str()));
   solo->setMarks(2);
   amp->selectWithLocalDependencies(0);
   EXPECT_EQ(solo->getMarks(), 0u);
@@ -193,7 +199,8 @@ TEST(DesignWorkspaceItems, ItemsSeeTheirWorkspace) {
 
 TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
   TestDir t;
-  t.write("work/d/amp.sch", "*version 9.1\n");
+  // The schematic names one library in a block's file attribute.
+  t.write("work/d/amp.sch", "*version 9.1\n*page 1\na 0 u 0 0 0 0 hln 100 FILENAME=libs\\z.slb\n");
   t.write("work/d/libs/z.slb", "x");  // a LIBPATH directory inside the workspace
   t.write("work/libs/a.slb", "x");
   t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/libs") + ";" + t.win("work/d/libs") + "\n");
@@ -220,7 +227,6 @@ TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
   dws->getOrCreateFileItem(t.win("work/x.cir").c_str(), nullptr);
   EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "z.slb", "x.cir"}));
   DesignFileItem* amp = dws->getItems()[0];
-  amp->addDependency(zItem);
 
   // Once the settings exist, items made from then on see both LIBPATH
   // directories as system ones (the one inside the workspace too) and go
@@ -238,11 +244,22 @@ TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
   // ones made before the settings now lie in a system directory too, and
   // the list is ordered by the new localities.
   List<fileItem*>* deps = amp->getAllDependencies(nullptr, 0);
-  EXPECT_EQ(deps->count(), 1);
+  EXPECT_EQ(Names(*deps), (std::vector<std::string>{"z.slb"}));
+  EXPECT_EQ(deps->first()->item, zItem);
+  delete deps;
+  // The schematic now names y.slb, with its size and time kept: only the
+  // re-read settings make the next question scan it again.
+  const auto written = std::filesystem::last_write_time(t.host("work/d/amp.sch"));
+  std::string text = t.read("work/d/amp.sch");
+  text.replace(text.find("z.slb"), 5, "y.slb");
+  t.write("work/d/amp.sch", text);
+  std::filesystem::last_write_time(t.host("work/d/amp.sch"), written);
+  deps = amp->getAllDependencies(nullptr, 0);
+  EXPECT_EQ(Names(*deps), (std::vector<std::string>{"z.slb"}));
   delete deps;
   SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
   deps = amp->getAllDependencies(nullptr, 0);
-  EXPECT_TRUE(deps->isEmpty());
+  EXPECT_EQ(Names(*deps), (std::vector<std::string>{"y.slb"}));
   delete deps;
   EXPECT_EQ(z->getLocality().value(), L::System);
   EXPECT_EQ(zItem->getLocality().value(), L::System);
