@@ -678,5 +678,24 @@ TEST(Page, RemovingAnOlderJunctionGivesItBackItsEarlierEnds) {
   }
 }
 
+// A hand-edited ini file may hold a pageSize outside the table or a
+// spacing below 1: a new page then takes letter A, and the spacing reads
+// as 1 wherever it divides (100 sheet units at spacing 1: 100 * 10 / 1).
+TEST_F(SheetSettings, SettingsOutsideTheirRangeGiveLetterAAndSpacingOne) {
+  const int kOutside[] = {'Q', 0, 'A' | 0x100};
+  for (const int letter : kOutside) {
+    DefaultPageSizeSetting().m_value = letter;
+    CSchPage page;
+    EXPECT_EQ(page.GetSizeLetter(), 'A') << letter;
+  }
+  for (const int spacing : {0, -5}) {
+    SetPageSizeExtent('B', 1000, 800, spacing);
+    int pinToPin = 99;
+    PageSizeExtent('B', nullptr, nullptr, &pinToPin, nullptr);
+    EXPECT_EQ(pinToPin, 1) << spacing;
+    EXPECT_EQ(SheetToDrawingUnits(100, 'i', spacing), 1000) << spacing;
+  }
+}
+
 }  // namespace page_test
 }  // namespace
