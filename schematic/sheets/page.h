@@ -226,8 +226,9 @@ class CSchPage {
   void SetCurrentLevel(CSchObject* object);
   // Enters object in the work set of the open edit unless it is there.
   void AddEditCopy(CSchObject* object);
-  // 1 when object was added to the removed junctions (not already there);
-  // ForgetRemoved: 1 when it was there and has been taken out.
+  // 1 when object was added to the removed junctions (0 for null or one
+  // already there); ForgetRemoved: 1 when it was there and has been taken
+  // out.
   int KeepRemoved(CSchObject* object);
   int ForgetRemoved(CSchObject* object);
 

@@ -697,5 +697,22 @@ TEST_F(SheetSettings, SettingsOutsideTheirRangeGiveLetterAAndSpacingOne) {
   }
 }
 
+// The removed junctions keep each junction once and never a null one:
+// null and a second keep answer 0, a first keep 1; forgetting answers 1
+// only for a junction that was kept.
+TEST(Page, RemovedJunctionsKeepEachJunctionOnceAndNoNull) {
+  CSchPage page;
+  CJunction j;
+  EXPECT_EQ(page.KeepRemoved(nullptr), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+  EXPECT_EQ(page.KeepRemoved(&j), 1);
+  EXPECT_EQ(page.KeepRemoved(&j), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);
+  EXPECT_EQ(page.ForgetRemoved(&j), 1);
+  EXPECT_EQ(page.ForgetRemoved(&j), 0);
+  EXPECT_EQ(page.ForgetRemoved(nullptr), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+}
+
 }  // namespace page_test
 }  // namespace
