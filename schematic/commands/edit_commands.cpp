@@ -29,6 +29,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
+#include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/output_device.h"
 #include "schematic/objects/polyline_item.h"
@@ -617,13 +618,26 @@ int CSchematicCommands::OnSelectAll(CPageEditContext* context) {
   return 0;
 }
 
+namespace {
+
+// The hierarchy path of the context's edit window, in *path; null without
+// a window.
+const CHierPath* WindowHierarchyPath(CPageEditContext* context, CHierPath* path) {
+  if (!context->window) return nullptr;
+  context->window->GetHierarchyPath(path, nullptr, 0);
+  return path;
+}
+
+}  // namespace
+
 int CSchematicCommands::OnUndo(CPageEditContext* context, int) {
   if (!context || !context->currentPage) return 1;
   CSchPage* page = context->currentPage;
   EndTool(context);
   EmptySelection(context);
   CSchEditController* controller = ControllerOf(context);
-  const int undone = page->Undo(nullptr);
+  CHierPath hierarchy;
+  const int undone = page->Undo(WindowHierarchyPath(context, &hierarchy));
   if (undone) {
     if (controller)
       for (CPtrDListNode* n = page->GetEditCopyList()->GetHead(); n; n = n->next)
@@ -642,7 +656,8 @@ int CSchematicCommands::OnRedo(CPageEditContext* context, int) {
   EndTool(context);
   EmptySelection(context);
   CSchEditController* controller = ControllerOf(context);
-  const int redone = page->Redo(nullptr);
+  CHierPath hierarchy;
+  const int redone = page->Redo(WindowHierarchyPath(context, &hierarchy));
   if (redone && controller)
     for (CPtrDListNode* n = page->GetEditCopyList()->GetHead(); n; n = n->next)
       controller->ZovadSelection(static_cast<CSchObject*>(n->data));

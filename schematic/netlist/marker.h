@@ -124,6 +124,8 @@ class CMarker : public CPartBase {
   const char* SetMarkerNode(const char* text) override;
   // UpdateZovadVar for the page's place in the hierarchy.
   int UpdateZovadVariable(CSchPage* page, void* viewer) override;
+  // UpdateZovadVar for path.
+  int SetMarkerPath(CSchPage* page, const CHierPath* path) override;
 
  protected:
   // The defaults every constructor sets; addType: add a missing MARKERTYPE.

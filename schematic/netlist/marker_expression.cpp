@@ -361,6 +361,8 @@ int CMarker::UpdateZovadVariable(CSchPage* page, void*) {
   return UpdateZovadVar(page, design ? design->GetHierPath() : nullptr);
 }
 
+int CMarker::SetMarkerPath(CSchPage* page, const CHierPath* path) { return UpdateZovadVar(page, path); }
+
 int CMarker::GetViewerInfo(CSchematic* design, CSchPage* page, const CHierPath* path, ViewerInfo* out) {
   *out = ViewerInfo();
   if (GetAttrValueByName(m_attributes, "TOOL", 0) || !design || design->GetPathName().IsEmpty()) return 0;

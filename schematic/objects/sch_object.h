@@ -24,6 +24,7 @@
 
 class CAttribute;
 class CGraphicItem;
+class CHierPath;
 class CJunction;
 class CManagedFile;
 class CNetObject;
@@ -279,6 +280,10 @@ class CSchObject {
   // The same for an attribute of one of the object's pin records (erase:
   // taken off). Nothing in the base.
   virtual void DrawPinAttributeLeader(void* pin, const int delta[2], CAttribute* a, int erase);
+  // A marker's probe text made for its place along path on page (undo and
+  // redo run it on the version they take out of the view). Nothing for
+  // other objects (the base): 0.
+  virtual int SetMarkerPath(CSchPage* page, const CHierPath* path);
 
  protected:
   // The point attribute texts turn about: the bound symbol's origin, null

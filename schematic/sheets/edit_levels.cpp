@@ -386,7 +386,7 @@ void AddOnce(CPtrDList* list, void* object) {
 
 }  // namespace
 
-int CSchPage::Undo(const char* /*markerPath*/) {
+int CSchPage::Undo(const CHierPath* path) {
   HistoryList lists[8];
   HistoryLists(this, lists);
   bool undone = false;
@@ -411,6 +411,12 @@ int CSchPage::Undo(const char* /*markerPath*/) {
           r->EraseConnections(nullptr);
           r->Invalidate();
           if (p) AddOnce(&m_workSet, p);
+          // The undone copy shares the attributes of the version it
+          // replaced: it takes its own before its probe text changes.
+          if (path && h.kind == LK_MARKERS) {
+            PrivatizeShared(r->GetAttributes());
+            r->SetMarkerPath(this, path);
+          }
           if (r->Disconnect(this, 0) == 0 && p) r->TakeOverConnections(this, p);
           // Junctions a join took off r stay with the version it replaced.
           GiveJunctionsBackToKeptVersions(r);
@@ -435,7 +441,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
   return 1;
 }
 
-int CSchPage::Redo(const char* /*markerPath*/) {
+int CSchPage::Redo(const CHierPath* path) {
   // A level that names a version the work set is to destroy can no longer
   // be replayed (see ReleaseWorkSet): it goes before it would show again.
   if (const int keep = LevelKeepingRetiredVersions()) DiscardLevelsAbove(keep);
@@ -459,6 +465,12 @@ int CSchPage::Redo(const char* /*markerPath*/) {
           if (IsConnectedKind(h.kind)) {
             p->EraseConnections(nullptr);
             p->Invalidate();
+            // o shares p's attributes: it takes its own first, so that p's
+            // new probe text stays p's.
+            if (path && h.kind == LK_MARKERS) {
+              PrivatizeShared(o->GetAttributes());
+              p->SetMarkerPath(this, path);
+            }
             if (p->Disconnect(this, 0) == 0) p->TakeOverConnections(this, o);
           } else {
             p->Invalidate();

@@ -324,7 +324,7 @@ void CSchPage::AddEditCopy(CSchObject* object) {
 }
 
 int CSchPage::KeepRemoved(CSchObject* object) {
-  if (PtrListHolds(&m_removedJunctions, object)) return 0;
+  if (!object || PtrListHolds(&m_removedJunctions, object)) return 0;
   m_removedJunctions.AddTail(object);
   return 1;
 }

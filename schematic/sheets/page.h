@@ -20,6 +20,7 @@ class CAttribute;
 class COutputDevice;
 class CString;
 class CJunction;
+class CHierPath;
 class CManagedFile;
 class CNetBoxIndex;
 class CNetObject;
@@ -225,8 +226,9 @@ class CSchPage {
   void SetCurrentLevel(CSchObject* object);
   // Enters object in the work set of the open edit unless it is there.
   void AddEditCopy(CSchObject* object);
-  // 1 when object was added to the removed junctions (not already there);
-  // ForgetRemoved: 1 when it was there and has been taken out.
+  // 1 when object was added to the removed junctions (0 for null or one
+  // already there); ForgetRemoved: 1 when it was there and has been taken
+  // out.
   int KeepRemoved(CSchObject* object);
   int ForgetRemoved(CSchObject* object);
 
@@ -253,9 +255,10 @@ class CSchPage {
   // reconnects (when reconnect is nonzero) and is invalidated. 0.
   int Reconnect(int reconnect);
   // Undo and redo by one level: 1 when something was undone or redone,
-  // else 0. path: the hierarchy path of the view (for markers), may be null.
-  int Undo(const char* path);
-  int Redo(const char* path);
+  // else 0. path: the hierarchy path of the view, may be null; with one,
+  // each marker that leaves the view first takes its probe text for it.
+  int Undo(const CHierPath* path);
+  int Redo(const CHierPath* path);
   // Destroys everything above the current level. 0.
   int DiscardRedo();
   // Drops the superseded versions and the redo history, forgets every

@@ -36,7 +36,10 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/objects/tests/support/recording_device.h"
+#include "schematic/netlist/marker.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
@@ -930,6 +933,45 @@ TEST_F(EditCommands, AttributesOfSeveralObjectsAsksWhetherToEditThemAllAtOnce) {
   EXPECT_EQ(Warnings("Edit Attributes|Globally edit attributes of all selected items?"), 1);
   EXPECT_EQ(page->GetEditLevel(), 1);
   EXPECT_EQ(Selected().size(), 2u) << "a cancel ends the command";
+}
+
+// Undo and Redo take the edit window's hierarchy path (here inside block
+// HB1) for the marker version they hide: a NODE marker on the wire OUT,
+// changed in one edit to carry FUNCTION DB, hides that copy on Undo with
+// the text "DB(HB1.OUT)" and the marker it replaced on Redo with
+// "HB1.OUT" (the block's path text in front of the net's label).
+TEST_F(EditCommands, UndoAndRedoGiveTheHiddenMarkerItsTextForTheWindowsHierarchyPath) {
+  navigation::CHierNode node(nullptr);
+  node.path.Append("HB1");
+  window->SetHierNode(&node);
+  CWireSeg* wire = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  delete wire->SetLabel(static_cast<CConnPoint*>(wire->GetSegments()->GetHead()->data), &design, page, "OUT");
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NODE", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  auto* marker = new CMarker("NODE", symbol.get());
+  marker->SetId(page->NextObjectId(), nullptr);
+  const int delta[2] = {150, 100};
+  marker->Move(delta);
+  marker->AttachToPage(page, 0);
+  CSchObject* copy = nullptr;
+  {
+    CPageEditScope scope(page);
+    copy = marker->BeginEdit(page);
+    ASSERT_NE(copy, nullptr);
+    auto* function = new CAttribute("FUNCTION", "DB");
+    function->SetAttrFlags(function->GetAttrFlags() | CAttribute::kInstance);
+    Append(copy->GetAttributes(), function);
+    scope.Accept();
+  }
+  auto probe = [](CSchObject* o) { return std::string(GetAttrValueById(o->GetAttributes(), CAttribute::WK_PROBEVAR)); };
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(probe(copy), "DB(HB1.OUT)");
+  EXPECT_EQ(probe(marker), "");
+  EXPECT_EQ(commands.OnRedo(context, 0), 0);
+  EXPECT_EQ(probe(marker), "HB1.OUT");
+  EXPECT_EQ(probe(copy), "DB(HB1.OUT)");
+  window->SetHierNode(nullptr);
+  page->Clear();
 }
 
 }  // namespace edit_commands_test

@@ -29,6 +29,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/objects/tests/support/recording_device.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -433,6 +434,37 @@ TEST_F(MarkerExpressions, TheInstalledSourceGivesThePlacingCodeEachMarkersTrace)
   EXPECT_EQ(viewer.sent, (std::vector<std::string>{"begin", "trace V(OUT,R1:2) [Red] " + file + " ", "send",
                                                    "trace HB1.OUT [] " + file + " OUT", "begin delete",
                                                    "trace HB1.OUT [] " + file + " OUT", "send delete"}));
+}
+
+// Undo and redo given the view's hierarchy path make the probe text of the
+// marker version they take out of view for that path, while it still meets
+// its net: undo on the version the edit made (here with FUNCTION DB, so
+// "DB(" + "HB1." + "OUT" + ")"), redo on the one it replaced ("HB1.OUT").
+// The version brought back keeps its text; without a path nothing is made.
+TEST_F(MarkerExpressions, UndoAndRedoMakeTheProbeTextOfTheMarkerTheyHideForTheViewsPath) {
+  auto probe = [](CSchObject* o) { return std::string(GetAttrValueById(o->GetAttributes(), CAttribute::WK_PROBEVAR)); };
+  for (const bool withPath : {true, false}) {
+    CMarker* marker = Mark("NODE", 350, 100);
+    CSchObject* copy = nullptr;
+    {
+      CPageEditScope scope(page);
+      copy = marker->BeginEdit(page);
+      ASSERT_NE(copy, nullptr);
+      auto* function = new CAttribute("FUNCTION", "DB");
+      function->SetAttrFlags(function->GetAttrFlags() | CAttribute::kInstance);
+      Append(copy->GetAttributes(), function);
+      scope.Accept();
+    }
+    EXPECT_EQ(probe(copy), "");
+    ASSERT_EQ(page->Undo(withPath ? &block : nullptr), 1);
+    page->ReleaseWorkSet();
+    EXPECT_EQ(probe(copy), withPath ? "DB(HB1.OUT)" : "") << withPath;
+    EXPECT_EQ(probe(marker), "") << withPath;
+    ASSERT_EQ(page->Redo(withPath ? &block : nullptr), 1);
+    page->ReleaseWorkSet();
+    EXPECT_EQ(probe(marker), withPath ? "HB1.OUT" : "") << withPath;
+    EXPECT_EQ(probe(copy), withPath ? "DB(HB1.OUT)" : "") << withPath;
+  }
 }
 
 }  // namespace marker_test

@@ -250,5 +250,16 @@ TEST(TextItem, TurnsAndFlipsMoveOnlyTheAnchor) {
   EXPECT_EQ(*item.GetPosition(), CSchPoint(1, 2));
 }
 
+// Only the elements of the display map (0..36) are stored; any other
+// number would index past the map and becomes 0, as in the records.
+TEST(TextItem, AnElementOutsideTheMapIsStoredAsNone) {
+  const int cases[][2] = {{36, 36}, {37, 0}, {-1, 0}, {1000, 0}};
+  for (const auto& c : cases) {
+    CTextItem item("A");
+    item.SetTextProps(c[0], 0, 0, 'h', 'l', 'n', 100, nullptr);
+    EXPECT_EQ(item.GetElement(), c[1]) << c[0];
+  }
+}
+
 }  // namespace text_item_test
 }  // namespace

@@ -678,5 +678,41 @@ TEST(Page, RemovingAnOlderJunctionGivesItBackItsEarlierEnds) {
   }
 }
 
+// A hand-edited ini file may hold a pageSize outside the table or a
+// spacing below 1: a new page then takes letter A, and the spacing reads
+// as 1 wherever it divides (100 sheet units at spacing 1: 100 * 10 / 1).
+TEST_F(SheetSettings, SettingsOutsideTheirRangeGiveLetterAAndSpacingOne) {
+  const int kOutside[] = {'Q', 0, 'A' | 0x100};
+  for (const int letter : kOutside) {
+    DefaultPageSizeSetting().m_value = letter;
+    CSchPage page;
+    EXPECT_EQ(page.GetSizeLetter(), 'A') << letter;
+  }
+  for (const int spacing : {0, -5}) {
+    SetPageSizeExtent('B', 1000, 800, spacing);
+    int pinToPin = 99;
+    PageSizeExtent('B', nullptr, nullptr, &pinToPin, nullptr);
+    EXPECT_EQ(pinToPin, 1) << spacing;
+    EXPECT_EQ(SheetToDrawingUnits(100, 'i', spacing), 1000) << spacing;
+  }
+}
+
+// The removed junctions keep each junction once and never a null one:
+// null and a second keep answer 0, a first keep 1; forgetting answers 1
+// only for a junction that was kept.
+TEST(Page, RemovedJunctionsKeepEachJunctionOnceAndNoNull) {
+  CSchPage page;
+  CJunction j;
+  EXPECT_EQ(page.KeepRemoved(nullptr), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+  EXPECT_EQ(page.KeepRemoved(&j), 1);
+  EXPECT_EQ(page.KeepRemoved(&j), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);
+  EXPECT_EQ(page.ForgetRemoved(&j), 1);
+  EXPECT_EQ(page.ForgetRemoved(&j), 0);
+  EXPECT_EQ(page.ForgetRemoved(nullptr), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+}
+
 }  // namespace page_test
 }  // namespace
