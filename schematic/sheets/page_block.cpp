@@ -20,6 +20,7 @@
 #include "common/tempfile.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/page_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
@@ -513,11 +514,20 @@ int CSchPage::ReadPartsAndPorts() {
   return ReadPartsAndPortsFrom(stream);
 }
 
-CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchematic*) {
+CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchematic* schematic) {
   if (!symbol) return nullptr;
   switch (KindOfType(symbol->GetType())) {
-    case InstanceKind::kPart:
-      return new CPartInstance(name, symbol);
+    case InstanceKind::kPart: {
+      // A part comes with its package: type, first gate, pin numbers and
+      // a designator, as a part placed from the library does.
+      auto* part = new CPartInstance(name, symbol);
+      if (schematic) {
+        CPackageLibraryList libraries;
+        CollectPackageLibraries(schematic, &libraries);
+        part->AssignPackage(&libraries);
+      }
+      return part;
+    }
     case InstanceKind::kTitleBlock:
       return new CAnnotationInstance(name, symbol);
     case InstanceKind::kPort:

@@ -824,5 +824,35 @@ TEST_F(PortFixture, LabelCheckPassesOverSupersededAndUndoneObjects) {
   page.ForgetObjects();
 }
 
+
+// The page's factory makes a part with its package, as placing one from the
+// library does: the package of the PART value (LOGIC), its first type DIP8,
+// the first gate A, the package's pin numbers (CLK is 3) and the designator
+// U?A. Without a design there are no libraries and no package.
+TEST_F(PartFixture, ThePagesFactoryGivesAPartItsPackage) {
+  TestDir t;
+  const std::string body = "*package LOGIC\n@types 1\ng G A,B\n@pinout\nt DIP8\ng G\np A 1,5\np B 2,6\np CLK 3,7\n";
+  t.write("work/parts.plb", "*version 8.0 0\n@index\nsymloc LOGIC 0 " + std::to_string(body.size()) + "\n" + body);
+  {
+    TestSchematic design;
+    design.packageLibraries = new CPackageLibraryList;
+    ASSERT_EQ(design.packageLibraries->Add(t.win("work/parts.plb").c_str(), 0), 0);
+    CTestPage page;
+    std::unique_ptr<CSchObject> made(page.CreateInstance("LOGIC", symbol.get(), &design));
+    auto* part = dynamic_cast<CPartInstance*>(made.get());
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(part->GetPackage(), nullptr);
+    EXPECT_STREQ(Value(*part, CAttribute::WK_PKGTYPE), "DIP8");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_GATE), "A");
+    EXPECT_STREQ(part->GetPinNumber(2), "3");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_REFDES), "U?A");
+    std::unique_ptr<CSchObject> bare(page.CreateInstance("LOGIC", symbol.get(), nullptr));
+    EXPECT_EQ(static_cast<CPartInstance*>(bare.get())->GetPackage(), nullptr);
+    delete design.packageLibraries;
+    design.packageLibraries = nullptr;
+  }
+  DestroyPackageLibraryRegistry();
+}
+
 }  // namespace part_instance_test
 }  // namespace
