@@ -22,10 +22,12 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -852,6 +854,51 @@ TEST_F(PartFixture, ThePagesFactoryGivesAPartItsPackage) {
     design.packageLibraries = nullptr;
   }
   DestroyPackageLibraryRegistry();
+}
+
+// The page's drawing pass draws a part's pin values through the obsolete
+// current element while the root design holds no bias solution: that
+// scratch element then takes the settings (here the colour 0x123456) of the
+// value's own element SIM_CURRENTS. With a solution (a listing and a bias
+// position) the values are drawn plainly and the scratch element keeps its
+// colour 0x654321.
+TEST_F(PartFixture, PinValuesWithoutABiasSolutionDrawAsObsolete) {
+  CDisplayElement& currents = GetDisplayMap().GetItem(DE_SIM_CURRENTS);
+  CDisplayElement& scratch = GetDisplayMap().GetItem(DE_OBSOLETE_SIM_CURRENT);
+  const CDisplayElement savedCurrents = currents, savedScratch = scratch;
+  currents.m_display = 1;
+  currents.m_attrs.m_lineColor = 0x123456;
+  scratch.m_attrs.m_lineColor = 0x654321;
+  TestDir t;
+  TestSchematic design;
+  CSchPage page(&design);
+  auto part = std::make_unique<CPartInstance>("LOGIC", symbol.get(), "h", 0, 0, 12, &page);
+  ASSERT_EQ(ReadEmptyRecord(part.get(), "part"), 0);
+  auto* record = static_cast<CPartPin*>(part->GetPinRecord(0));
+  ASSERT_NE(record, nullptr);
+  auto* value = new CAttribute("I", "1mA");
+  value->SetDisplayProps(DE_SIM_CURRENTS, 0, 'h', 'l', 'n', 100);
+  record->UpdateAttribute(value, nullptr, nullptr, 0, 0);
+  CRecordingDevice device;
+
+  t.write("run.out", "listing\n");
+  design.simState = SIM_RESULTS;
+  design.simOutput = new CManagedFile(CPathName(t.win("run.out").c_str()), "rb");
+  design.biasOffset = 5;
+  part->DrawPinTexts(&device);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x654321u) << "a solution is loaded: drawn plainly";
+
+  delete design.simOutput;
+  design.simOutput = nullptr;
+  design.simState = 0;
+  device.Clear();
+  part->DrawPinTexts(&device);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x123456u) << "no solution: drawn through the obsolete element";
+  bool drawn = false;
+  for (const RecordedCall& c : device.Calls()) drawn = drawn || c.text.find("1mA") != std::string::npos;
+  EXPECT_TRUE(drawn) << device.Log();
+  currents = savedCurrents;
+  scratch = savedScratch;
 }
 
 }  // namespace part_instance_test
