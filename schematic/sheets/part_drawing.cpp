@@ -93,10 +93,21 @@ int CPartInstance::ShowHighlight(int on) {
   return 0;
 }
 
+// One pin attribute: a value of results that are no longer current goes
+// through the obsolete-value element, as in the drawing pass.
+static int ResultsStale(CSchPage* page) {
+  CSchematic* design = page ? page->GetSchematic() : nullptr;
+  return design && design->IsResultStale() ? 1 : 0;
+}
+
 void CPartInstance::DrawPinAttribute(void*, CAttribute* a, const CSchRect* clip) {
-  if (a) a->Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
+  if (!a) return;
+  if (ResultsStale(m_page))
+    CPartPin::DrawOne(a, &m_position, AttributeOrigin(), m_rotation, m_mirror, 1, 1);
+  else
+    a->Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
 }
 
 void CPartInstance::ErasePinAttribute(void*, CAttribute* a) {
-  if (a) a->Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, nullptr, 0);
+  if (a) CPartPin::DrawOne(a, &m_position, AttributeOrigin(), m_rotation, m_mirror, ResultsStale(m_page), 0);
 }

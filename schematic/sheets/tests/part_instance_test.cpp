@@ -862,7 +862,7 @@ TEST_F(PartFixture, ThePagesFactoryGivesAPartItsPackage) {
 // value's own element SIM_CURRENTS. With a solution (a listing and a bias
 // position) the values are drawn plainly and the scratch element keeps its
 // colour 0x654321.
-TEST_F(PartFixture, PinValuesWithoutABiasSolutionDrawAsObsolete) {
+TEST_F(PartFixture, PinValuesOfNoCurrentSolutionDrawAsObsolete) {
   CDisplayElement& currents = GetDisplayMap().GetItem(DE_SIM_CURRENTS);
   CDisplayElement& scratch = GetDisplayMap().GetItem(DE_OBSOLETE_SIM_CURRENT);
   const CDisplayElement savedCurrents = currents, savedScratch = scratch;
@@ -897,6 +897,16 @@ TEST_F(PartFixture, PinValuesWithoutABiasSolutionDrawAsObsolete) {
   bool drawn = false;
   for (const RecordedCall& c : device.Calls()) drawn = drawn || c.text.find("1mA") != std::string::npos;
   EXPECT_TRUE(drawn) << device.Log();
+
+  // One pin value drawn on its own (a selection redraw) goes through the
+  // obsolete element only while the design's results are stale.
+  scratch.m_attrs.m_lineColor = 0x654321;
+  part->DrawPinAttribute(record, value, nullptr);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x654321u) << "results not stale: drawn plainly";
+  design.simState = SIM_STALE;
+  part->DrawPinAttribute(record, value, nullptr);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x123456u) << "stale results: drawn through the obsolete element";
+  EXPECT_EQ(value->GetShownElement(), DE_SIM_CURRENTS) << "its own element is back";
   currents = savedCurrents;
   scratch = savedScratch;
 }
