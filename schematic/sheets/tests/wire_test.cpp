@@ -661,5 +661,30 @@ TEST(WireConnect, TheSurvivingWireTakesTheHomeNetsLink) {
   home.SetLink(nullptr);
 }
 
+// A bus of an older edit level whose current version cannot be made: the
+// connection fails with its own answer (2), not the 0 of a connection done,
+// and the work done so far (the new wire on the page) is left for the edit
+// to undo.
+struct BusWithoutEditCopy : CBusSeg {
+  CSchObject* BeginEdit(CSchPage*) override { return nullptr; }
+};
+
+TEST(WireConnect, ABusWithoutCurrentVersionFailsTheConnection) {
+  CTestPage page;
+  page.SetEditLevel(2);
+  BusWithoutEditCopy bus;
+  bus.SetId(5, nullptr);
+  bus.SetEditStamp(1);
+  page.GetBusList()->AddTail(&bus);
+  CPtrDList undo;
+  CWireSegment* s = NewSeg(0, 0, 30, 0);
+  EXPECT_EQ(WIRE_CONNECT_NO_CURRENT_BUS, s->Connect(&page, &undo));
+  EXPECT_NE(0, WIRE_CONNECT_NO_CURRENT_BUS);
+  ASSERT_NE(nullptr, s->GetNet());
+  EXPECT_EQ(1, page.GetWireList()->GetCount());
+  std::unique_ptr<CNetObject> wire(s->GetNet());
+  page.ForgetObjects();
+}
+
 }  // namespace wire_test
 }  // namespace
