@@ -34,6 +34,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
@@ -187,6 +188,8 @@ char* CPageBlockReader::ReadInstanceSection(const char* keyword, const char* sec
     }
     const CSchPoint at(x, y);
     CSymbol* symbol = design ? design->FindSymbol(name) : nullptr;
+    // A marker may come from the program's own libraries.
+    if (!symbol) symbol = GlobalMarkerSymbol(design, name);
     if (!symbol) {
       Report(kErrSymbolMissing, Printed(" %s ", name), &at);
       symbolMissing = true;
