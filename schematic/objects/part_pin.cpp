@@ -199,18 +199,23 @@ void DrawThroughScratch(CAttribute* a, const CSchPoint* origin, const CSchPoint*
 int DrawRecordAttributes(CPtrDList* list, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation,
                          int mirror, int withValues, int mode) {
   if (!list) return 0;
-  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-    CAttribute* a = static_cast<CAttribute*>(n->data);
-    const int shown = a->GetShownElement();
-    if (withValues && a->IsProtected() && shown > 0 && GetDisplayMap().GetItem(shown).IsVisible())
-      DrawThroughScratch(a, origin, symbolOrigin, rotation, mirror, mode);
-    else
-      a->Draw(origin, symbolOrigin, rotation, mirror, nullptr, mode);
-  }
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+    CPartPin::DrawOne(static_cast<CAttribute*>(n->data), origin, symbolOrigin, rotation, mirror, withValues, mode);
   return 0;
 }
 
 }  // namespace
+
+int CPartPin::DrawOne(CAttribute* a, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror,
+                      int withValues, int mode) {
+  if (!a) return 0;
+  const int shown = a->GetShownElement();
+  if (withValues && a->IsProtected() && shown > 0 && GetDisplayMap().GetItem(shown).IsVisible())
+    DrawThroughScratch(a, origin, symbolOrigin, rotation, mirror, mode);
+  else
+    a->Draw(origin, symbolOrigin, rotation, mirror, nullptr, mode);
+  return 0;
+}
 
 int CPartPin::Draw(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror, int withValues) {
   return DrawRecordAttributes(attributes, origin, symbolOrigin, rotation, mirror, withValues, 1);

@@ -69,6 +69,9 @@ class CPartPin {
   // element OBSOLETE_SIM_CURRENT, set up as a copy of its own element.
   int Draw(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror, int withValues);
   int DrawAlt(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror, int withValues);
+  // One attribute of a record as Draw (mode 1) or DrawAlt (mode 0) draw it.
+  static int DrawOne(CAttribute* a, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror,
+                     int withValues, int mode);
   // The link between attr and the pin: an arrow along the pin to its body
   // end and a line from the attribute's text to the connection point, in
   // the SELECTION colours (BACKGROUND with erase, the line then erased).

@@ -505,16 +505,15 @@ int CSymbolInstance::FindPinAt(const CSchPoint* p, int tolerance, CSchObject** o
   return 1;
 }
 
-namespace {
 // A marker symbol the design's libraries lack may come from the program's
 // own libraries; other kinds must come with the design.
 CSymbol* GlobalMarkerSymbol(CSchematic* design, const char* name) {
+  if (!design || !name) return nullptr;
   CLibraryList* list = design->symbolLibraries ? design->symbolLibraries : GetSymbolLibraryRegistry();
   CSymbol* symbol = nullptr;
   if (!FindLibraryEntry(list, name, 1, &symbol, nullptr) || !symbol || symbol->GetType() != 'e') return nullptr;
   return symbol;
 }
-}  // namespace
 
 int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) {
   if (!design) return 0;

@@ -120,3 +120,8 @@ class CSymbolInstance : public CSchObject {
   int m_mirror;
   CSchRect m_bounds;
 };
+
+// A marker symbol (type 'e') of that name from the program's own symbol
+// libraries (the design's list when it has one, else the registry), for a
+// symbol the design's libraries lack; null for any other kind or none.
+CSymbol* GlobalMarkerSymbol(CSchematic* design, const char* name);

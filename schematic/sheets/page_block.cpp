@@ -20,6 +20,7 @@
 #include "common/tempfile.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/page_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
@@ -33,6 +34,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
@@ -186,6 +188,8 @@ char* CPageBlockReader::ReadInstanceSection(const char* keyword, const char* sec
     }
     const CSchPoint at(x, y);
     CSymbol* symbol = design ? design->FindSymbol(name) : nullptr;
+    // A marker may come from the program's own libraries.
+    if (!symbol) symbol = GlobalMarkerSymbol(design, name);
     if (!symbol) {
       Report(kErrSymbolMissing, Printed(" %s ", name), &at);
       symbolMissing = true;
@@ -513,11 +517,20 @@ int CSchPage::ReadPartsAndPorts() {
   return ReadPartsAndPortsFrom(stream);
 }
 
-CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchematic*) {
+CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchematic* schematic) {
   if (!symbol) return nullptr;
   switch (KindOfType(symbol->GetType())) {
-    case InstanceKind::kPart:
-      return new CPartInstance(name, symbol);
+    case InstanceKind::kPart: {
+      // A part comes with its package: type, first gate, pin numbers and
+      // a designator, as a part placed from the library does.
+      auto* part = new CPartInstance(name, symbol);
+      if (schematic) {
+        CPackageLibraryList libraries;
+        CollectPackageLibraries(schematic, &libraries);
+        part->AssignPackage(&libraries);
+      }
+      return part;
+    }
     case InstanceKind::kTitleBlock:
       return new CAnnotationInstance(name, symbol);
     case InstanceKind::kPort:

@@ -46,9 +46,12 @@ int CPartInstance::IsProgrammableLogic() {
 void CPartInstance::DrawPinTexts(COutputDevice* device) {
   if (!m_pins || GetPinCount() == 0) return;
   COutputDevice* previous = device ? SetCurrentOutputDevice(device) : nullptr;
-  for (int i = 0; i < GetPinCount(); ++i)
-    if (CPtrDList* attributes = (*m_pins)[i].attributes)
-      DrawAllPlaced(attributes, &m_position, AttributeOrigin(), m_rotation, m_mirror, nullptr, 1);
+  // Values shown while the root design holds no bias solution are of an
+  // earlier run: they are drawn through the obsolete-value element.
+  CSchematic* design = m_page ? m_page->GetSchematic() : nullptr;
+  const int withValues = design && !design->HasBiasSolution() ? 1 : 0;
+  for (int i = 0; i < GetPinCount() && i < m_pins->GetCount(); ++i)
+    if ((*m_pins)[i].attributes) (*m_pins)[i].Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, withValues);
   if (device) SetCurrentOutputDevice(previous);
 }
 
@@ -90,10 +93,21 @@ int CPartInstance::ShowHighlight(int on) {
   return 0;
 }
 
+// One pin attribute: a value of results that are no longer current goes
+// through the obsolete-value element, as in the drawing pass.
+static int ResultsStale(CSchPage* page) {
+  CSchematic* design = page ? page->GetSchematic() : nullptr;
+  return design && design->IsResultStale() ? 1 : 0;
+}
+
 void CPartInstance::DrawPinAttribute(void*, CAttribute* a, const CSchRect* clip) {
-  if (a) a->Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
+  if (!a) return;
+  if (ResultsStale(m_page))
+    CPartPin::DrawOne(a, &m_position, AttributeOrigin(), m_rotation, m_mirror, 1, 1);
+  else
+    a->Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
 }
 
 void CPartInstance::ErasePinAttribute(void*, CAttribute* a) {
-  if (a) a->Draw(&m_position, AttributeOrigin(), m_rotation, m_mirror, nullptr, 0);
+  if (a) CPartPin::DrawOne(a, &m_position, AttributeOrigin(), m_rotation, m_mirror, ResultsStale(m_page), 0);
 }

@@ -276,14 +276,20 @@ TEST_F(DefaultStimuli, OnePortAloneAndMissingArguments) {
 
 TEST_F(DefaultStimuli, AFailedWriteIsAnsweredAndTheNameNotGiven) {
   CPortInstance* a = Port("IF_IN", "A");
+  CPortInstance* b = Port("IF_IN", "B");
   dir.write("work/ro.stl", "");
   // A stream opened for reading only: the write fails in the file layer.
   CManagedFile readOnly(CPathName(dir.win("work/ro.stl").c_str()), "rb");
   std::vector<std::string> none;
+  page.SetFlags(0);
   const int result = page.WriteDefaultStimuli(&readOnly, &none, nullptr, nullptr, nullptr);
   EXPECT_GE(result, 801);
   EXPECT_LE(result, 825);
+  // The first failed write stops the writer: neither port is given a
+  // stimulus name that the file does not hold, and the page is unchanged.
   EXPECT_STREQ(Stimulus(a), "");
+  EXPECT_STREQ(Stimulus(b), "");
+  EXPECT_EQ(page.IsModified(), 0);
 }
 
 // ---- the stimulus operations of a port ----

@@ -778,5 +778,30 @@ TEST_F(PageBlocks, InstancesAloneTreatAChangedSymbolKindAsASectionError) {
   page->Clear();
 }
 
+// A symbol the design's libraries lack is looked for in the program's own
+// libraries, where only a marker symbol is taken: VMARK reads as a marker
+// of that symbol; PNOTE, a part symbol there, reads as the placeholder with
+// 2814 and the result 2839.
+TEST_F(PageBlocks, AMarkerSymbolMayComeFromTheProgramsLibraries) {
+  const std::string marker = "*symbol VMARK\nd voltage marker\n@type e\n";
+  const std::string part = "*symbol PNOTE\nd note\n@type p\n";
+  dir.write("global.slb", "*version 8.0 0\n@index\nsymloc VMARK 0 " + std::to_string(marker.size()) +
+                              "\nsymloc PNOTE " + std::to_string(marker.size()) + " " +
+                              std::to_string(part.size()) + "\n" + marker + part);
+  ASSERT_EQ(GetSymbolLibraryRegistry()->Add(dir.win("global.slb").c_str(), 0), 0);
+  EXPECT_EQ(Read("*page 1 0 0 0 iA\n@parts\npart 3 VMARK 10 20 h\npart 4 PNOTE 0 0 h\n"), 2839);
+  ASSERT_EQ(Count(page->GetMarkerList()), 1);
+  auto* read = static_cast<CSymbolInstance*>(page->GetMarkerList()->GetHead()->data);
+  ASSERT_NE(read->GetSymbol(), nullptr);
+  EXPECT_STREQ(read->GetSymbol()->GetName(), "VMARK");
+  EXPECT_EQ(read->GetSymbol()->GetType(), 'e');
+  ASSERT_EQ(Count(page->GetPartList()), 1);
+  EXPECT_EQ(static_cast<CSymbolInstance*>(page->GetPartList()->GetHead()->data)->GetSymbol(), unknown.get());
+  EXPECT_TRUE(reporter.Saw("Cannot find symbol:  PNOTE "));
+  EXPECT_FALSE(reporter.Saw("Cannot find symbol:  VMARK "));
+  page->Clear();
+  DestroySymbolLibraryRegistry();
+}
+
 }  // namespace page_block_test
 }  // namespace

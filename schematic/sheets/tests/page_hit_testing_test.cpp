@@ -175,6 +175,26 @@ TEST_F(HitPage, ARectangleSelectsWhatLiesWhollyInside) {
   selection.RemoveAll();
 }
 
+// A hidden pin is not drawn and connects through its ipin net: a connection
+// search passes over it. Here the hidden pin 2 lies on the point, visible
+// pin 1 is 10 away (hand measured): pin 1 is the single best.
+TEST_F(HitPage, AHiddenPinIsNoConnectionPoint) {
+  std::unique_ptr<CSymbol> gate(MakeTestSymbol("G", 'p', {}, CSchRect(0, 0, 40, 20)));
+  AddTestPin(gate.get(), "1", 0, 10);
+  AddTestPin(gate.get(), "VCC", 10, 10, 'i', 1);
+  auto* p = new CPartInstance("G", gate.get(), "h", 100, 100, 1, &page);
+  page.GetPartList()->AddTail(p);
+  CSchObject* object = nullptr;
+  int pin = -1;
+  CPtrDList hits;
+  EXPECT_EQ(page.HitTestConnection(CSchPoint(110, 110), 10, CSchPage::kPartPins, &object, &pin, &hits), 1);
+  EXPECT_EQ(object, p);
+  EXPECT_EQ(pin, 0);
+  EXPECT_EQ(hits.GetCount(), 1) << "no record for the hidden pin";
+  for (CPtrDListNode* n = hits.GetHead(); n; n = n->next) delete static_cast<SchHitRecord*>(n->data);
+  page.Clear();
+}
+
 // ---- the grid of object boxes ----
 //
 // The searches by position through the page's grid must answer exactly

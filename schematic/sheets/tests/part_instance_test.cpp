@@ -22,10 +22,12 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
+#include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -822,6 +824,91 @@ TEST_F(PortFixture, LabelCheckPassesOverSupersededAndUndoneObjects) {
   EXPECT_EQ(current->CheckLabel("D[0-7]", &page), 2824) << "D5 is on an unconnected wire";
   EXPECT_EQ(current->CheckLabel("D[0-3]", &page), 0);
   page.ForgetObjects();
+}
+
+
+// The page's factory makes a part with its package, as placing one from the
+// library does: the package of the PART value (LOGIC), its first type DIP8,
+// the first gate A, the package's pin numbers (CLK is 3) and the designator
+// U?A. Without a design there are no libraries and no package.
+TEST_F(PartFixture, ThePagesFactoryGivesAPartItsPackage) {
+  TestDir t;
+  const std::string body = "*package LOGIC\n@types 1\ng G A,B\n@pinout\nt DIP8\ng G\np A 1,5\np B 2,6\np CLK 3,7\n";
+  t.write("work/parts.plb", "*version 8.0 0\n@index\nsymloc LOGIC 0 " + std::to_string(body.size()) + "\n" + body);
+  {
+    TestSchematic design;
+    design.packageLibraries = new CPackageLibraryList;
+    ASSERT_EQ(design.packageLibraries->Add(t.win("work/parts.plb").c_str(), 0), 0);
+    CTestPage page;
+    std::unique_ptr<CSchObject> made(page.CreateInstance("LOGIC", symbol.get(), &design));
+    auto* part = dynamic_cast<CPartInstance*>(made.get());
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(part->GetPackage(), nullptr);
+    EXPECT_STREQ(Value(*part, CAttribute::WK_PKGTYPE), "DIP8");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_GATE), "A");
+    EXPECT_STREQ(part->GetPinNumber(2), "3");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_REFDES), "U?A");
+    std::unique_ptr<CSchObject> bare(page.CreateInstance("LOGIC", symbol.get(), nullptr));
+    EXPECT_EQ(static_cast<CPartInstance*>(bare.get())->GetPackage(), nullptr);
+    delete design.packageLibraries;
+    design.packageLibraries = nullptr;
+  }
+  DestroyPackageLibraryRegistry();
+}
+
+// The page's drawing pass draws a part's pin values through the obsolete
+// current element while the root design holds no bias solution: that
+// scratch element then takes the settings (here the colour 0x123456) of the
+// value's own element SIM_CURRENTS. With a solution (a listing and a bias
+// position) the values are drawn plainly and the scratch element keeps its
+// colour 0x654321.
+TEST_F(PartFixture, PinValuesOfNoCurrentSolutionDrawAsObsolete) {
+  CDisplayElement& currents = GetDisplayMap().GetItem(DE_SIM_CURRENTS);
+  CDisplayElement& scratch = GetDisplayMap().GetItem(DE_OBSOLETE_SIM_CURRENT);
+  const CDisplayElement savedCurrents = currents, savedScratch = scratch;
+  currents.m_display = 1;
+  currents.m_attrs.m_lineColor = 0x123456;
+  scratch.m_attrs.m_lineColor = 0x654321;
+  TestDir t;
+  TestSchematic design;
+  CSchPage page(&design);
+  auto part = std::make_unique<CPartInstance>("LOGIC", symbol.get(), "h", 0, 0, 12, &page);
+  ASSERT_EQ(ReadEmptyRecord(part.get(), "part"), 0);
+  auto* record = static_cast<CPartPin*>(part->GetPinRecord(0));
+  ASSERT_NE(record, nullptr);
+  auto* value = new CAttribute("I", "1mA");
+  value->SetDisplayProps(DE_SIM_CURRENTS, 0, 'h', 'l', 'n', 100);
+  record->UpdateAttribute(value, nullptr, nullptr, 0, 0);
+  CRecordingDevice device;
+
+  t.write("run.out", "listing\n");
+  design.simState = SIM_RESULTS;
+  design.simOutput = new CManagedFile(CPathName(t.win("run.out").c_str()), "rb");
+  design.biasOffset = 5;
+  part->DrawPinTexts(&device);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x654321u) << "a solution is loaded: drawn plainly";
+
+  delete design.simOutput;
+  design.simOutput = nullptr;
+  design.simState = 0;
+  device.Clear();
+  part->DrawPinTexts(&device);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x123456u) << "no solution: drawn through the obsolete element";
+  bool drawn = false;
+  for (const RecordedCall& c : device.Calls()) drawn = drawn || c.text.find("1mA") != std::string::npos;
+  EXPECT_TRUE(drawn) << device.Log();
+
+  // One pin value drawn on its own (a selection redraw) goes through the
+  // obsolete element only while the design's results are stale.
+  scratch.m_attrs.m_lineColor = 0x654321;
+  part->DrawPinAttribute(record, value, nullptr);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x654321u) << "results not stale: drawn plainly";
+  design.simState = SIM_STALE;
+  part->DrawPinAttribute(record, value, nullptr);
+  EXPECT_EQ(scratch.m_attrs.m_lineColor, 0x123456u) << "stale results: drawn through the obsolete element";
+  EXPECT_EQ(value->GetShownElement(), DE_SIM_CURRENTS) << "its own element is back";
+  currents = savedCurrents;
+  scratch = savedScratch;
 }
 
 }  // namespace part_instance_test

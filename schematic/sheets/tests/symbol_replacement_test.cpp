@@ -366,5 +366,23 @@ TEST_F(Replacement, ARenamingThatOverflowsWarnsWithTheDerivedName) {
   EXPECT_EQ(box.find("7400"), std::string::npos) << box;
 }
 
+// A derived name whose symbol is of another kind (here a global port for a
+// part) would need an object of another class: the instance keeps its
+// symbol, is not counted and the page stays unmodified.
+TEST_F(Replacement, ADerivedSymbolOfAnotherKindLeavesTheInstance) {
+  std::unique_ptr<CSymbol> port(MakeTestSymbol("PRES", 'g', {}));
+  AddTestPin(port.get(), "1", 0, 0);
+  design.symbols.push_back(port.get());
+  CPartInstance* res = Part("RES", "RES");
+  int count = -1;
+  EXPECT_EQ(page.ReplaceSymbol(&count, "R*", "PR*", 0, nullptr, 0), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(res->GetSymbol(), Symbol("RES"));
+  EXPECT_EQ(Names(page.GetPartList()), "RES");
+  EXPECT_EQ(page.GetPortList()->GetCount(), 0);
+  EXPECT_FALSE(page.IsModified());
+  design.symbols.pop_back();
+}
+
 }  // namespace symbol_replacement_test
 }  // namespace

@@ -630,5 +630,61 @@ TEST(WireConnect, ReplacingTheSegmentOfADeletedWireRevivesItWithItsId) {
   std::unique_ptr<CNetObject> second(t->GetNet());
 }
 
+// A placed segment whose home net has an earlier version, merged into a wire
+// of the page that has an earlier version of its own: the surviving wire
+// stands for the home net's earlier version too (its versions list holds
+// both, taken over from the new wire it absorbed), and keeps its own first
+// link.
+TEST(WireConnect, TheSurvivingWireTakesTheHomeNetsLink) {
+  CTestPage page;
+  CPtrDList undo;
+  CWireSeg ownPrior, homePrior, home;
+  ownPrior.SetId(10, nullptr);
+  homePrior.SetId(20, nullptr);
+  auto there = std::make_unique<CWireSeg>();
+  there->SetId(10, nullptr);
+  there->SetLink(&ownPrior);
+  there->AddSegment(NewSeg(0, 0, 30, 0));
+  page.GetWireList()->AddTail(there.get());
+  home.SetId(20, nullptr);
+  home.SetLink(&homePrior);
+  CWireSegment* s = NewSeg(30, 0, 30, 30);
+  s->SetFormerNet(&home);
+  EXPECT_EQ(0, s->Connect(&page, &undo));
+  EXPECT_EQ(there.get(), s->GetNet()) << "the wire that was there takes the segment";
+  EXPECT_EQ(&ownPrior, there->GetLink());
+  ASSERT_NE(nullptr, there->GetLinked());
+  EXPECT_TRUE(PtrListHolds(there->GetLinked(), &homePrior));
+  page.ForgetObjects();
+  for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) delete static_cast<CWireSeg*>(n->data);
+  there->SetLink(nullptr);
+  home.SetLink(nullptr);
+}
+
+// A bus of an older edit level whose current version cannot be made: the
+// connection fails with its own answer (2), not the 0 of a connection done,
+// and the work done so far (the new wire on the page) is left for the edit
+// to undo.
+struct BusWithoutEditCopy : CBusSeg {
+  CSchObject* BeginEdit(CSchPage*) override { return nullptr; }
+};
+
+TEST(WireConnect, ABusWithoutCurrentVersionFailsTheConnection) {
+  CTestPage page;
+  page.SetEditLevel(2);
+  BusWithoutEditCopy bus;
+  bus.SetId(5, nullptr);
+  bus.SetEditStamp(1);
+  page.GetBusList()->AddTail(&bus);
+  CPtrDList undo;
+  CWireSegment* s = NewSeg(0, 0, 30, 0);
+  EXPECT_EQ(WIRE_CONNECT_NO_CURRENT_BUS, s->Connect(&page, &undo));
+  EXPECT_NE(0, WIRE_CONNECT_NO_CURRENT_BUS);
+  ASSERT_NE(nullptr, s->GetNet());
+  EXPECT_EQ(1, page.GetWireList()->GetCount());
+  std::unique_ptr<CNetObject> wire(s->GetNet());
+  page.ForgetObjects();
+}
+
 }  // namespace wire_test
 }  // namespace
