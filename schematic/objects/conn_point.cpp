@@ -339,6 +339,22 @@ int CConnPoint::Move(const int delta[2]) {
   return 0;
 }
 
+int CConnPoint::DetachFromPage(CSchPage* page, int) {
+  if (!m_net) return 0;
+  CNetObject* net = m_net;
+  CNetObject* split = nullptr;
+  if (net->RemoveSegment(page, this, nullptr, &split) == 0) {
+    if (page) net->DetachFromPage(page, 0);
+    if (m_formerNet)
+      net->AddFlags(SCHOBJ_RETIRED);
+    else if (!(net->GetFlags() & SCHOBJ_RETIRED))
+      delete net;
+  }
+  m_net = nullptr;
+  if (page) page->SetModified(1);
+  return 0;
+}
+
 int CConnPoint::MoveOnPage(CSchPage* page, const int delta[2], int) {
   if (!delta) return 0;
   if (m_net) {
@@ -484,12 +500,6 @@ int CNamedConnPoint::AttachToPage(CSchPage* page, int mode) {
   const int result = Connect(page, nullptr);
   if (!m_id) m_id = page->NextObjectId();
   return result;
-}
-
-int CNamedConnPoint::DetachFromPage(CSchPage*, int) {
-  if (m_net) PtrListRemove(m_net->GetSegments(), this);
-  m_net = nullptr;
-  return 0;
 }
 
 int CNamedConnPoint::Connect(CSchPage* page, CPtrDList* undo) {

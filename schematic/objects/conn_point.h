@@ -202,6 +202,11 @@ class CConnPoint : public CSchObject {
   // are shown (or hidden) on this segment.
   int ShowAttributesOfElement(int element, int show, int a, int b) override;
   int QueryAttributesOfElement(int element, int* state) override;
+  // The segment leaves its net, which splits when the rest no longer meets;
+  // a net left empty goes off the page and is kept flagged retired when the
+  // segment has a former net (that net may be revived), else destroyed.
+  // The page (and the schematic) marked modified. Nothing without a net.
+  int DetachFromPage(CSchPage* page, int mode) override;
   // Discarded segments are never hit; otherwise the distance with the
   // tolerance, a hit record appended to hits (when given) and the segment.
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
@@ -262,7 +267,6 @@ class CNamedConnPoint : public CConnPoint {
 
   // ---- overrides ----
   int AttachToPage(CSchPage* page, int mode) override;
-  int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
   int Highlight(int dx, int dy) override;
   int ShowHighlight(int on) override;

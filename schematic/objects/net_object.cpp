@@ -997,7 +997,8 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
         pb->ConnectPinsTo(far, page);
       }
     }
-    if (page) s->DetachFromPage(page, 0);
+    // Taken out here, not through the segment's own detach: that would
+    // remove it from this net again and could split or empty the net.
     PtrListRemove(&m_segments, s);
     s->SetNet(nullptr);
     delete s;

@@ -1,5 +1,7 @@
 // A wire segment turned or mirrored takes its label along: the label is
 // placed again by the label rule for the segment's new ends.
+#include <vector>
+
 #include "schematic/sheets/tests/segment_labels_fixture.h"
 
 namespace {
@@ -60,6 +62,68 @@ TEST_F(SegmentTurn, APieceTakesLabelsWithinEitherExtent) {
     EXPECT_EQ(c.moves, Label(piece) != nullptr);
     EXPECT_EQ(c.moves, Label(source) == nullptr);
   }
+}
+
+}  // namespace segment_labels_test
+}  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+class SegmentDetach : public SegmentLabels {
+ protected:
+  // One wire of collinear segments (0, 0)-(10, 0), (10, 0)-(20, 0), ...
+  std::vector<CWireConnPoint*> Chain(int count) {
+    CWireSeg* wire = new CWireSeg;
+    wire->SetId(page_.NextObjectId(), nullptr);
+    std::vector<CWireConnPoint*> out;
+    for (int i = 0; i < count; ++i) {
+      const CSchPoint a(10 * i, 0);
+      CWireConnPoint* s = new CWireConnPoint(&a);
+      s->SetEnd(CSchPoint(10 * i + 10, 0));
+      s->SetId(page_.NextObjectId(), nullptr);
+      wire->AddSegment(s);
+      out.push_back(s);
+    }
+    page_.AddWire(wire);
+    return out;
+  }
+};
+
+// Taking the middle segment off the page leaves two wires: the rest no
+// longer meets, so the net splits; the page is marked modified.
+TEST_F(SegmentDetach, TheMiddleSegmentLeavesItsNetInTwo) {
+  std::vector<CWireConnPoint*> s = Chain(3);
+  CNetObject* net = s[0]->GetNet();
+  page_.SetFlags(page_.GetFlags() & ~PAGE_MODIFIED);
+  EXPECT_EQ(0, s[1]->DetachFromPage(&page_, 0));
+  EXPECT_EQ(nullptr, s[1]->GetNet());
+  EXPECT_FALSE(PtrListHolds(net->GetSegments(), s[1]));
+  ASSERT_NE(nullptr, s[0]->GetNet());
+  ASSERT_NE(nullptr, s[2]->GetNet());
+  EXPECT_NE(s[0]->GetNet(), s[2]->GetNet());
+  EXPECT_EQ(1, s[0]->GetNet()->GetSegments()->GetCount());
+  EXPECT_EQ(1, s[2]->GetNet()->GetSegments()->GetCount());
+  EXPECT_TRUE(page_.IsModified());
+  delete s[1];
+}
+
+// The only segment: its net is empty, leaves the page's wire list and is
+// kept flagged retired (the segment's former net, to be revived).
+TEST_F(SegmentDetach, TheLastSegmentTakesItsNetOffThePage) {
+  std::vector<CWireConnPoint*> s = Chain(1);
+  CNetObject* net = s[0]->GetNet();
+  EXPECT_EQ(0, s[0]->DetachFromPage(&page_, 0));
+  EXPECT_EQ(nullptr, s[0]->GetNet());
+  EXPECT_FALSE(PtrListHolds(page_.GetWireList(), net));
+  EXPECT_TRUE(net->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_EQ(net, s[0]->GetFormerNet());
+  // Detached already: nothing more happens.
+  page_.SetFlags(page_.GetFlags() & ~PAGE_MODIFIED);
+  EXPECT_EQ(0, s[0]->DetachFromPage(&page_, 0));
+  EXPECT_FALSE(page_.IsModified());
+  delete s[0];
+  delete net;
 }
 
 }  // namespace segment_labels_test
