@@ -192,8 +192,9 @@ class CConnPoint : public CSchObject {
   CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
   // A LABEL through the Label command; any other through the base.
   int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
-  // A list: the entries never placed (text at (0, 0)) placed by the label
-  // rule, then the list applied as any object's. One LABEL: it replaces the
+  // A list: applied as any object's, but of the entries not shared only the
+  // shown ones, a LABEL only with a value (the others stay the caller's);
+  // those never placed (text at (0, 0)) placed by the label rule first. One LABEL: it replaces the
   // segment's and names the net. Any other: on the segment and on its net.
   int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
