@@ -125,6 +125,8 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
     const bool owned = !InFrontGroup(other->m_attributes, a);
     if (FindMatchingAttr(m_attributes, a, 0)) {
+      // The other's text goes from the screen: this segment shows its own.
+      other->EraseAttribute(a);
       if (owned) delete a;
     } else {
       m_attributes->AddTail(owned ? a : a->CloneAttribute());

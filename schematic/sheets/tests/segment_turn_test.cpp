@@ -128,3 +128,27 @@ TEST_F(SegmentDetach, TheLastSegmentTakesItsNetOffThePage) {
 
 }  // namespace segment_labels_test
 }  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// Two labelled segments joined: the taking segment keeps its own label and
+// the other's copy is taken off the screen before it goes.
+TEST_F(SegmentDetach, ATakenOverDuplicateLabelIsErasedFromTheScreen) {
+  CWireConnPoint* keep = Segment(0, 10, 40, 10, "A");
+  CWireConnPoint* gone = Segment(40, 10, 80, 10, "A");
+  ASSERT_NE(nullptr, Label(gone));
+  // The label rule put the other's text at (60, 8).
+  ASSERT_EQ(CSchPoint(60, 8), *Label(gone)->GetPosition());
+  device_.Clear();
+  keep->TakeAttributesFrom(gone);
+  EXPECT_EQ(0, gone->GetAttributes()->GetCount());
+  EXPECT_EQ(1, keep->GetAttributes()->GetCount());
+  bool erased = false;
+  for (const RecordedCall& c : device_.CallsNamed("EraseText"))
+    erased = erased || (c.args.size() >= 2 && c.args[0] == 60 && c.args[1] == 8);
+  EXPECT_TRUE(erased) << "the other's label text at (60, 8) was not erased";
+}
+
+}  // namespace segment_labels_test
+}  // namespace
