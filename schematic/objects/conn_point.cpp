@@ -185,20 +185,27 @@ void CConnPoint::GetBounds(CSchRect* out) {
   out->Normalize();
 }
 
-// Attributes and the label role go to another segment of the net sharing an
-// end with this one.
-int CConnPoint::HandOverRoles(int) {
-  if (!m_net) return 0;
-  for (CPtrDListNode* n = m_net->GetSegments()->GetHead(); n; n = n->next) {
-    CConnPoint* other = static_cast<CConnPoint*>(n->data);
-    if (other == this || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
-    if (!other->EndAt(m_position) && !other->EndAt(m_end)) continue;
-    other->TakeAttributesFrom(this);
-    if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(other);
-    return 1;
+int CConnPoint::HandOverAttributes(const CSchPoint& point) {
+  if (!m_net || !m_attributes || m_attributes->GetCount() == 0) return 0;
+  // The net's own hit test lists the candidates, in its segment order; the
+  // tolerance takes in the whole net.
+  CPtrDList hits;
+  m_net->HitTest(&point, 1000000, nullptr, &hits);
+  CConnPoint* heir = nullptr;
+  for (CPtrDListNode* n = hits.GetHead(); n; n = n->next) {
+    auto* record = static_cast<SchHitRecord*>(n->data);
+    auto* s = dynamic_cast<CConnPoint*>(record->object);
+    if (!heir && s && s != this && s->GetNet() == m_net) heir = s;
+    delete record;
   }
-  return 0;
+  hits.RemoveAll();
+  if (!heir) return 0;
+  heir->TakeAttributesFrom(this);
+  if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(heir);
+  return 1;
 }
+
+int CConnPoint::HandOverRoles(int) { return HandOverAttributes(m_position); }
 
 char* CConnPoint::ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

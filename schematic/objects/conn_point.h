@@ -230,6 +230,11 @@ class CConnPoint : public CSchObject {
   int IsDegenerateAt(const CSchPoint* p) override;
   void GetBounds(CSchRect* out) override;
   CSchObject* GetOwnerNet() override;
+  // Before the segment goes: its attributes (and the label role, when it
+  // has it) go to the first other segment of its net that the net's hit
+  // test at point lists. 1 when handed over; 0 without a net, attributes or
+  // such a segment. The slot form hands over at the segment's start.
+  int HandOverAttributes(const CSchPoint& point);
   int HandOverRoles(int mode) override;
 
   // ---- added operations, in slot order ----

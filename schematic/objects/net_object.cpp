@@ -978,7 +978,7 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
     return 0;
   }
   if (q == o) {
-    s->HandOverRoles(0);
+    s->HandOverAttributes(q);
     if (j && page) {
       j->DetachFromPage(page, 0);
       if (j->GetEditStamp() < 1) {
@@ -997,8 +997,7 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
         pb->ConnectPinsTo(far, page);
       }
     }
-    // Taken out here, not through the segment's own detach: that would
-    // remove it from this net again and could split or empty the net.
+    if (page) s->DetachFromPage(page, 0);
     PtrListRemove(&m_segments, s);
     s->SetNet(nullptr);
     delete s;

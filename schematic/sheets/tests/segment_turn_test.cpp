@@ -152,3 +152,38 @@ TEST_F(SegmentDetach, ATakenOverDuplicateLabelIsErasedFromTheScreen) {
 
 }  // namespace segment_labels_test
 }  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// A labelled segment meeting the rest of its net only at a T (its start on
+// the middle of the other) hands its label and the label role over before it
+// goes: the net's hit test names the other, though no end is shared.
+TEST_F(SegmentDetach, ALabelIsHandedOverAcrossAT) {
+  CWireSeg* wire = new CWireSeg;
+  wire->SetId(page_.NextObjectId(), nullptr);
+  const CSchPoint a(0, 0), b(10, 0);
+  CWireConnPoint* bar = new CWireConnPoint(&a);
+  bar->SetEnd(CSchPoint(20, 0));
+  CWireConnPoint* stem = new CWireConnPoint(&b);
+  stem->SetEnd(CSchPoint(10, 10));
+  for (CWireConnPoint* s : {bar, stem}) {
+    s->SetId(page_.NextObjectId(), nullptr);
+    wire->AddSegment(s);
+  }
+  page_.AddWire(wire);
+  int accepted = 0, emptied = 0;
+  stem->EditLabel(nullptr, &page_, "A", &accepted, &emptied);
+  ASSERT_NE(nullptr, Label(stem));
+  ASSERT_EQ(stem, wire->GetLabelSegment());
+  EXPECT_EQ(1, stem->HandOverRoles(0));
+  ASSERT_NE(nullptr, Label(bar));
+  EXPECT_STREQ("A", Label(bar)->GetValue());
+  EXPECT_EQ(nullptr, Label(stem));
+  EXPECT_EQ(bar, wire->GetLabelSegment());
+  // Nothing left to hand over.
+  EXPECT_EQ(0, stem->HandOverAttributes(CSchPoint(10, 10)));
+}
+
+}  // namespace segment_labels_test
+}  // namespace
