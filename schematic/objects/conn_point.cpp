@@ -137,26 +137,43 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
 
 // LABEL and TAG attributes of source whose text lies within this segment's
 // horizontal or its vertical extent move here.
-void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
-  if (!source || !source->m_attributes) return;
+int CConnPoint::SplitAttributesFrom(CConnPoint* source) {
+  if (!source || source == this || !source->m_attributes || source->m_attributes->GetCount() == 0) return 0;
   EnsureAttributes();
   std::vector<CAttribute*> moving;
+  bool label = false;
   for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
     int index = -1;
     if (!a->GetWellKnownIndex(&index) || (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG)) continue;
     CSchPoint at;
     source->GetAttributePosition(a, &at);
-    if (SegmentWithin(at.x, m_position.x, m_end.x) || SegmentWithin(at.y, m_position.y, m_end.y))
+    if (SegmentWithin(at.x, m_position.x, m_end.x) || SegmentWithin(at.y, m_position.y, m_end.y)) {
       moving.push_back(a);
+      label = label || index == CAttribute::WK_LABEL;
+    }
   }
   // One the source shares with the version it was copied from (the group in
   // front of its list) stays that version's: this segment takes a copy.
+  CPtrDList moved;
   for (CAttribute* a : moving) {
     const bool owned = !InFrontGroup(source->m_attributes, a);
     RemoveItem(source->m_attributes, a);
-    m_attributes->AddTail(owned ? a : a->CloneAttribute());
+    CAttribute* mine = owned ? a : a->CloneAttribute();
+    m_attributes->AddTail(mine);
+    moved.AddTail(mine);
   }
+  if (!moving.empty() && m_net && source->m_net) {
+    if (m_net != source->m_net) {
+      // The texts name this net now, no longer the source's.
+      m_net->AdoptSegmentAttributes(&moved);
+      source->m_net->DropSegmentAttributes(&moved);
+    } else if (label && m_net->GetLabelSegment() == source) {
+      m_net->SetLabelSegment(this);
+    }
+  }
+  moved.RemoveAll();
+  return 1;
 }
 
 int CConnPoint::CopyFromSegment(CSchPage* page, CConnPoint* source) {

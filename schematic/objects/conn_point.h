@@ -93,8 +93,11 @@ class CConnPoint : public CSchObject {
   // other's list.
   void TakeAttributesFrom(CConnPoint* other);
   // Moves the LABEL and TAG attributes of source whose text lies within this
-  // segment's extent.
-  void SplitAttributesFrom(CConnPoint* source);
+  // segment's horizontal or vertical extent. When any moved: across two nets
+  // this net takes them over and the source's net drops them; within one
+  // net a moved LABEL takes the label role along. 0 (nothing to look at)
+  // when source is this segment or has no attributes, else 1.
+  int SplitAttributesFrom(CConnPoint* source);
   // Root part and end point copied, net cleared; 0 or the root's error.
   int CopyFromSegment(CSchPage* page, CConnPoint* source);
   void DrawAttributes(const CSchRect* clip);

@@ -187,3 +187,37 @@ TEST_F(SegmentDetach, ALabelIsHandedOverAcrossAT) {
 
 }  // namespace segment_labels_test
 }  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// A label text taken by a segment of another net names that net now: the
+// taking net holds it and the source's net no longer does.
+TEST_F(SegmentDetach, ALabelTakenAcrossNetsChangesWhichNetHoldsIt) {
+  CWireConnPoint* source = Segment(0, 100, 0, 200, "A");
+  CWireConnPoint* piece = Segment(0, 0, 0, 100);
+  Label(source)->SetPosition(CSchPoint(2, 50));  // y within the piece's [0, 100]
+  EXPECT_EQ(1, piece->SplitAttributesFrom(source));
+  ASSERT_NE(nullptr, Label(piece));
+  const char* taker = piece->GetNet()->GetLabel();
+  EXPECT_STREQ("A", taker ? taker : "");
+  EXPECT_EQ(nullptr, source->GetNet()->GetLabel());
+  // Nothing left on the source, or the segment itself: 0.
+  EXPECT_EQ(0, piece->SplitAttributesFrom(source));
+  EXPECT_EQ(0, piece->SplitAttributesFrom(piece));
+}
+
+// Within one net the label role goes with a moved LABEL.
+TEST_F(SegmentDetach, ALabelTakenWithinANetTakesTheLabelRole) {
+  std::vector<CWireConnPoint*> s = Chain(2);
+  int accepted = 0, emptied = 0;
+  s[1]->EditLabel(nullptr, &page_, "A", &accepted, &emptied);
+  CNetObject* net = s[0]->GetNet();
+  ASSERT_EQ(s[1], net->GetLabelSegment());
+  Label(s[1])->SetPosition(CSchPoint(5, -2));  // x within [0, 10]
+  EXPECT_EQ(1, s[0]->SplitAttributesFrom(s[1]));
+  EXPECT_EQ(s[0], net->GetLabelSegment());
+}
+
+}  // namespace segment_labels_test
+}  // namespace
