@@ -365,6 +365,8 @@ int CConnPoint::Move(const int delta[2]) {
   return 0;
 }
 
+int CConnPoint::CanCommit(CSchPage* page) { return CSchObject::CanCommit(page) && !IsDegenerate() ? 1 : 0; }
+
 int CConnPoint::DetachFromPage(CSchPage* page, int) {
   if (!m_net) return 0;
   CNetObject* net = m_net;
@@ -663,7 +665,6 @@ CSchObject* CNamedConnPoint::NewSnapshot(int level) {
   return snap;
 }
 
-int CNamedConnPoint::CanCommit(CSchPage*) { return 1; }
 
 // ---- the segment record ----
 

@@ -206,6 +206,8 @@ class CConnPoint : public CSchObject {
   // are shown (or hidden) on this segment.
   int ShowAttributesOfElement(int element, int show, int a, int b) override;
   int QueryAttributesOfElement(int element, int* state) override;
+  // The object's consistency test, and the ends apart.
+  int CanCommit(CSchPage* page) override;
   // The segment leaves its net, which splits when the rest no longer meets;
   // a net left empty goes off the page and is kept flagged retired when the
   // segment has a former net (that net may be revived), else destroyed.
@@ -288,7 +290,6 @@ class CNamedConnPoint : public CConnPoint {
   void* AddToPageList(CSchPage* page) override;
   int DiscardEditCopy(CSchPage* page) override;
   void AddToSelection(CPtrDList* selection, int mode) override;
-  int CanCommit(CSchPage* page) override;
   int Connect(CSchPage* page, CPtrDList* undo) override;
   CConnPoint* CloneGeometry() override;
   void DrawRubberBand(int dx, int dy, int force) override;

@@ -221,3 +221,22 @@ TEST_F(SegmentDetach, ALabelTakenWithinANetTakesTheLabelRole) {
 
 }  // namespace segment_labels_test
 }  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// A segment whose ends meet is not a consistent segment, whatever its kind.
+TEST_F(SegmentDetach, ADegenerateSegmentFailsTheConsistencyTest) {
+  const CSchPoint p(5, 5);
+  CWireConnPoint wire(&p);
+  CNamedConnPoint bus(&p);
+  EXPECT_EQ(0, wire.CanCommit(&page_));
+  EXPECT_EQ(0, bus.CanCommit(&page_));
+  wire.SetEnd(CSchPoint(5, 15));
+  bus.SetEnd(CSchPoint(15, 5));
+  EXPECT_EQ(1, wire.CanCommit(&page_));
+  EXPECT_EQ(1, bus.CanCommit(&page_));
+}
+
+}  // namespace segment_labels_test
+}  // namespace
