@@ -125,6 +125,8 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
     const bool owned = !InFrontGroup(other->m_attributes, a);
     if (FindMatchingAttr(m_attributes, a, 0)) {
+      // The other's text goes from the screen: this segment shows its own.
+      other->EraseAttribute(a);
       if (owned) delete a;
     } else {
       m_attributes->AddTail(owned ? a : a->CloneAttribute());
@@ -135,26 +137,43 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
 
 // LABEL and TAG attributes of source whose text lies within this segment's
 // horizontal or its vertical extent move here.
-void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
-  if (!source || !source->m_attributes) return;
+int CConnPoint::SplitAttributesFrom(CConnPoint* source) {
+  if (!source || source == this || !source->m_attributes || source->m_attributes->GetCount() == 0) return 0;
   EnsureAttributes();
   std::vector<CAttribute*> moving;
+  bool label = false;
   for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
     int index = -1;
     if (!a->GetWellKnownIndex(&index) || (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG)) continue;
     CSchPoint at;
     source->GetAttributePosition(a, &at);
-    if (SegmentWithin(at.x, m_position.x, m_end.x) || SegmentWithin(at.y, m_position.y, m_end.y))
+    if (SegmentWithin(at.x, m_position.x, m_end.x) || SegmentWithin(at.y, m_position.y, m_end.y)) {
       moving.push_back(a);
+      label = label || index == CAttribute::WK_LABEL;
+    }
   }
   // One the source shares with the version it was copied from (the group in
   // front of its list) stays that version's: this segment takes a copy.
+  CPtrDList moved;
   for (CAttribute* a : moving) {
     const bool owned = !InFrontGroup(source->m_attributes, a);
     RemoveItem(source->m_attributes, a);
-    m_attributes->AddTail(owned ? a : a->CloneAttribute());
+    CAttribute* mine = owned ? a : a->CloneAttribute();
+    m_attributes->AddTail(mine);
+    moved.AddTail(mine);
   }
+  if (!moving.empty() && m_net && source->m_net) {
+    if (m_net != source->m_net) {
+      // The texts name this net now, no longer the source's.
+      m_net->AdoptSegmentAttributes(&moved);
+      source->m_net->DropSegmentAttributes(&moved);
+    } else if (label && m_net->GetLabelSegment() == source) {
+      m_net->SetLabelSegment(this);
+    }
+  }
+  moved.RemoveAll();
+  return 1;
 }
 
 int CConnPoint::CopyFromSegment(CSchPage* page, CConnPoint* source) {
@@ -183,20 +202,27 @@ void CConnPoint::GetBounds(CSchRect* out) {
   out->Normalize();
 }
 
-// Attributes and the label role go to another segment of the net sharing an
-// end with this one.
-int CConnPoint::HandOverRoles(int) {
-  if (!m_net) return 0;
-  for (CPtrDListNode* n = m_net->GetSegments()->GetHead(); n; n = n->next) {
-    CConnPoint* other = static_cast<CConnPoint*>(n->data);
-    if (other == this || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
-    if (!other->EndAt(m_position) && !other->EndAt(m_end)) continue;
-    other->TakeAttributesFrom(this);
-    if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(other);
-    return 1;
+int CConnPoint::HandOverAttributes(const CSchPoint& point) {
+  if (!m_net || !m_attributes || m_attributes->GetCount() == 0) return 0;
+  // The net's own hit test lists the candidates, in its segment order; the
+  // tolerance takes in the whole net.
+  CPtrDList hits;
+  m_net->HitTest(&point, 1000000, nullptr, &hits);
+  CConnPoint* heir = nullptr;
+  for (CPtrDListNode* n = hits.GetHead(); n; n = n->next) {
+    auto* record = static_cast<SchHitRecord*>(n->data);
+    auto* s = dynamic_cast<CConnPoint*>(record->object);
+    if (!heir && s && s != this && s->GetNet() == m_net) heir = s;
+    delete record;
   }
-  return 0;
+  hits.RemoveAll();
+  if (!heir) return 0;
+  heir->TakeAttributesFrom(this);
+  if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(heir);
+  return 1;
 }
+
+int CConnPoint::HandOverRoles(int) { return HandOverAttributes(m_position); }
 
 char* CConnPoint::ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -336,6 +362,24 @@ int CConnPoint::Move(const int delta[2]) {
   m_position = CSchPoint(m_position.x + delta[0], m_position.y + delta[1]);
   m_end = CSchPoint(m_end.x + delta[0], m_end.y + delta[1]);
   MoveAttributeTexts(delta);
+  return 0;
+}
+
+int CConnPoint::CanCommit(CSchPage* page) { return CSchObject::CanCommit(page) && !IsDegenerate() ? 1 : 0; }
+
+int CConnPoint::DetachFromPage(CSchPage* page, int) {
+  if (!m_net) return 0;
+  CNetObject* net = m_net;
+  CNetObject* split = nullptr;
+  if (net->RemoveSegment(page, this, nullptr, &split) == 0) {
+    if (page) net->DetachFromPage(page, 0);
+    if (m_formerNet)
+      net->AddFlags(SCHOBJ_RETIRED);
+    else if (!(net->GetFlags() & SCHOBJ_RETIRED))
+      delete net;
+  }
+  m_net = nullptr;
+  if (page) page->SetModified(1);
   return 0;
 }
 
@@ -486,12 +530,6 @@ int CNamedConnPoint::AttachToPage(CSchPage* page, int mode) {
   return result;
 }
 
-int CNamedConnPoint::DetachFromPage(CSchPage*, int) {
-  if (m_net) PtrListRemove(m_net->GetSegments(), this);
-  m_net = nullptr;
-  return 0;
-}
-
 int CNamedConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
   if (IsDegenerate()) {
     m_flags |= SCHOBJ_RETIRED;
@@ -627,7 +665,6 @@ CSchObject* CNamedConnPoint::NewSnapshot(int level) {
   return snap;
 }
 
-int CNamedConnPoint::CanCommit(CSchPage*) { return 1; }
 
 // ---- the segment record ----
 

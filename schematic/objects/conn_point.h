@@ -93,8 +93,11 @@ class CConnPoint : public CSchObject {
   // other's list.
   void TakeAttributesFrom(CConnPoint* other);
   // Moves the LABEL and TAG attributes of source whose text lies within this
-  // segment's extent.
-  void SplitAttributesFrom(CConnPoint* source);
+  // segment's horizontal or vertical extent. When any moved: across two nets
+  // this net takes them over and the source's net drops them; within one
+  // net a moved LABEL takes the label role along. 0 (nothing to look at)
+  // when source is this segment or has no attributes, else 1.
+  int SplitAttributesFrom(CConnPoint* source);
   // Root part and end point copied, net cleared; 0 or the root's error.
   int CopyFromSegment(CSchPage* page, CConnPoint* source);
   void DrawAttributes(const CSchRect* clip);
@@ -192,8 +195,9 @@ class CConnPoint : public CSchObject {
   CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
   // A LABEL through the Label command; any other through the base.
   int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
-  // A list: the entries never placed (text at (0, 0)) placed by the label
-  // rule, then the list applied as any object's. One LABEL: it replaces the
+  // A list: applied as any object's, but of the entries not shared only the
+  // shown ones, a LABEL only with a value (the others stay the caller's);
+  // those never placed (text at (0, 0)) placed by the label rule first. One LABEL: it replaces the
   // segment's and names the net. Any other: on the segment and on its net.
   int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
@@ -202,6 +206,13 @@ class CConnPoint : public CSchObject {
   // are shown (or hidden) on this segment.
   int ShowAttributesOfElement(int element, int show, int a, int b) override;
   int QueryAttributesOfElement(int element, int* state) override;
+  // The object's consistency test, and the ends apart.
+  int CanCommit(CSchPage* page) override;
+  // The segment leaves its net, which splits when the rest no longer meets;
+  // a net left empty goes off the page and is kept flagged retired when the
+  // segment has a former net (that net may be revived), else destroyed.
+  // The page (and the schematic) marked modified. Nothing without a net.
+  int DetachFromPage(CSchPage* page, int mode) override;
   // Discarded segments are never hit; otherwise the distance with the
   // tolerance, a hit record appended to hits (when given) and the segment.
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
@@ -224,6 +235,11 @@ class CConnPoint : public CSchObject {
   int IsDegenerateAt(const CSchPoint* p) override;
   void GetBounds(CSchRect* out) override;
   CSchObject* GetOwnerNet() override;
+  // Before the segment goes: its attributes (and the label role, when it
+  // has it) go to the first other segment of its net that the net's hit
+  // test at point lists. 1 when handed over; 0 without a net, attributes or
+  // such a segment. The slot form hands over at the segment's start.
+  int HandOverAttributes(const CSchPoint& point);
   int HandOverRoles(int mode) override;
 
   // ---- added operations, in slot order ----
@@ -262,7 +278,6 @@ class CNamedConnPoint : public CConnPoint {
 
   // ---- overrides ----
   int AttachToPage(CSchPage* page, int mode) override;
-  int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
   int Highlight(int dx, int dy) override;
   int ShowHighlight(int on) override;
@@ -275,7 +290,6 @@ class CNamedConnPoint : public CConnPoint {
   void* AddToPageList(CSchPage* page) override;
   int DiscardEditCopy(CSchPage* page) override;
   void AddToSelection(CPtrDList* selection, int mode) override;
-  int CanCommit(CSchPage* page) override;
   int Connect(CSchPage* page, CPtrDList* undo) override;
   CConnPoint* CloneGeometry() override;
   void DrawRubberBand(int dx, int dy, int force) override;

@@ -978,7 +978,7 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
     return 0;
   }
   if (q == o) {
-    s->HandOverRoles(0);
+    s->HandOverAttributes(q);
     if (j && page) {
       j->DetachFromPage(page, 0);
       if (j->GetEditStamp() < 1) {

@@ -567,9 +567,13 @@ int CPartInstance::ReadOptParams(COptParamList* list) {
 int CPartInstance::SetAttributeIfDifferent(const char* name, const char* value) {
   CAttribute* a = (m_attributes && name) ? FindAttrByName(m_attributes, name, 0) : nullptr;
   if (!a || strcasecmp(ValueOf(a), value ? value : "") == 0) return 0;
-  CAttribute* own = PrivateCopyOf(a);
+  // The part's own copy with the new value replaces it the way any edited
+  // attribute does, so that an occurrence row keeps its record in step.
+  CAttribute* own = a->CloneAttribute();
   if (!own) return 0;
+  own->SetAttrFlags(own->GetAttrFlags() & ~(CAttribute::kSharedMask | CAttribute::kTakenOver));
   own->SetValue(value ? value : "");
+  ApplyAttributeList(nullptr, own, m_page, nullptr);
   return 1;
 }
 

@@ -241,13 +241,28 @@ int CConnPoint::LabelCommand(CSchematic* design, CSchPage* page, int* result, in
 int CConnPoint::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) {
   auto* page = static_cast<CSchPage*>(context);
   if (list) {
-    // Texts never placed go where the label rule puts them.
+    CPtrDList* own = EnsureSegmentAttributes();
+    // The segment shows texts: of the entries it does not share, only shown
+    // ones come onto it, and a LABEL only with a value. One left out stays
+    // the caller's (an old entry among them leaves the segment's list
+    // undestroyed). Texts never placed go where the label rule puts them.
+    CPtrDList taken;
     for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
       auto* a = static_cast<CAttribute*>(n->data);
-      if (a->GetPosition() && a->GetPosition()->x == 0 && a->GetPosition()->y == 0) PlaceLabel(a);
+      if (!InFrontGroup(own, a) && !InFrontGroup(list, a)) {
+        const bool empty = !a->GetValue() || !*a->GetValue();
+        if (a->GetShownElement() == 0 || (IsLabel(a) && empty)) {
+          RemoveItem(own, a);
+          continue;
+        }
+        if (a->GetPosition() && a->GetPosition()->x == 0 && a->GetPosition()->y == 0) PlaceLabel(a);
+      }
+      taken.AddTail(a);
     }
-    EnsureSegmentAttributes();
-    return CSchObject::ApplyAttributeList(list, nullptr, context, design);
+    taken.SetFrontMark(list->GetFrontMark());
+    const int result = CSchObject::ApplyAttributeList(&taken, nullptr, context, design);
+    taken.RemoveAll();
+    return result;
   }
   if (!one) return 0;
   if (IsLabel(one)) {

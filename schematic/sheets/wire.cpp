@@ -253,7 +253,6 @@ int CWireConnPoint::AttachToPage(CSchPage* page, int) {
   if (!m_id) m_id = page->NextObjectId();
   return result;
 }
-int CWireConnPoint::DetachFromPage(CSchPage*, int) { return 0; }
 CSchObject* CWireConnPoint::Clone() {
   CWireConnPoint* copy = static_cast<CWireConnPoint*>(CloneGeometry());
   for (CPtrDListNode* n = m_attributes ? m_attributes->GetHead() : nullptr; n; n = n->next) {

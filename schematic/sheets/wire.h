@@ -79,7 +79,6 @@ class CWireConnPoint : public CConnPoint {
   ~CWireConnPoint() override;
 
   int AttachToPage(CSchPage* page, int mode) override;
-  int DetachFromPage(CSchPage* page, int mode) override;
   // The same ends and former net, and copies of the segment's attributes.
   CSchObject* Clone() override;
   // The drag image: the line moved as the edit state says.

@@ -75,3 +75,34 @@ TEST_F(SegmentAttributes, AnEmptiedLabelOnAnInstanceStaysWithItsSegment) {
 
 }  // namespace segment_labels_test
 }  // namespace
+
+namespace {
+namespace segment_labels_test {
+
+// An edited list applied to a segment: only shown entries come onto it, a
+// LABEL only with a value; an entry never placed (text at (0, 0)) is placed
+// by the label rule. The entries left out stay in the caller's list.
+TEST_F(SegmentAttributes, AnAppliedListBringsOnlyShownTextsOntoTheSegment) {
+  CWireConnPoint* s = Segment(0, 10, 40, 10);
+  CPtrDList edited;
+  CAttribute* shown = new CAttribute("LEVEL", "3");
+  shown->SetDisplayProps(13, 0, 'h', 'l', 'n', 100);
+  shown->SetPosition(CSchPoint(0, 0));
+  CAttribute* hidden = new CAttribute("DEPTH", "2");
+  hidden->SetDisplayProps(0, 0, 'h', 'l', 'n', 100);
+  CAttribute* emptyLabel = new CAttribute(CAttribute::WK_LABEL, "", DE_WIRELABEL);
+  for (CAttribute* a : {shown, hidden, emptyLabel}) edited.AddTail(a);
+  EXPECT_EQ(0, s->ApplyAttributeList(&edited, nullptr, &page_, nullptr));
+  EXPECT_TRUE(PtrListHolds(s->GetAttributes(), shown));
+  EXPECT_FALSE(PtrListHolds(s->GetAttributes(), hidden));
+  EXPECT_FALSE(PtrListHolds(s->GetAttributes(), emptyLabel));
+  EXPECT_EQ(1, s->GetAttributes()->GetCount());
+  // Placed by the label rule for (0, 10)-(40, 10): centred at (20, 8).
+  EXPECT_EQ(CSchPoint(20, 8), *shown->GetPosition());
+  EXPECT_EQ(3, edited.GetCount()) << "the caller's list is left whole";
+  delete hidden;
+  delete emptyLabel;
+}
+
+}  // namespace segment_labels_test
+}  // namespace
