@@ -374,5 +374,39 @@ TEST_F(Pictures, SetFileLoadsTheNamedFile) {
   EXPECT_EQ(picture.GetFileName(), named);
 }
 
+// Dragged, a picture shows only its box moved by the offset; drawn in the
+// device's inverting mode, only its frame: the image itself is never
+// drawn twice for exclusive-or feedback. Rectangles: the box (10, 20)-(50,
+// 40) moved by (5, 7).
+TEST_F(Pictures, DragAndInvertedDrawingsShowTheBoxOnly) {
+  SetPictureImageLoader([](int, const std::string&, CPictureImage* image) {
+    image->status = 0;
+    image->bitmap = std::make_shared<CDibPicture>();
+  });
+  TestDir t;
+  ReadResult r = ReadGraphic(t, "i 5 i b 10 20 50 40 \"q.bmp\"\n");
+  auto* item = dynamic_cast<CPictureItem*>(static_cast<CPlacedGraphic*>(r.object.get())->GetItem());
+  ASSERT_NE(item, nullptr);
+  CPictureItem& picture = *item;
+  ASSERT_EQ(picture.IsLoaded(), 1);
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  auto drawn = [&device] {
+    std::string out;
+    for (const RecordedCall& c : device.Calls())
+      if (c.name == "DrawPicture" || c.name == "DrawMetafile" || c.name == "DrawRect")
+        out += c.Describe() + " m=" + std::to_string(c.drawMode) + "\n";
+    device.Clear();
+    return out;
+  };
+  const CSchPoint offset(5, 7);
+  picture.DrawRubberBand(&offset);
+  const std::string dragged = drawn();
+  EXPECT_EQ(dragged.find("DrawPicture"), std::string::npos) << dragged;
+  EXPECT_EQ(dragged.rfind("DrawRect 15 27 55 47 ", 0), 0u) << dragged;
+  picture.DrawInverted(&offset, nullptr, 0, 0);
+  EXPECT_EQ(drawn(), "DrawRect 15 27 55 47 m=" + std::to_string(DRAWMODE_INVERT) + "\n");
+}
+
 }  // namespace picture_item_test
 }  // namespace
