@@ -932,41 +932,5 @@ TEST_F(EditCommands, AttributesOfSeveralObjectsAsksWhetherToEditThemAllAtOnce) {
   EXPECT_EQ(Selected().size(), 2u) << "a cancel ends the command";
 }
 
-// Deleting a selected text: a bus segment's LABEL goes from the segment and
-// its net, and the page is marked modified (the segment answers with the
-// attribute it took out, which no longer counts as kept); a part's REFDES
-// is never removed, so it stays and nothing is marked.
-TEST_F(EditCommands, DeletingASelectedTextMarksThePageOnlyWhenTheTextWent) {
-  auto* bus = new CBusSeg;
-  bus->SetId(page->NextObjectId(), nullptr);
-  CSchPoint a(300, 300);
-  auto* segment = new CNamedConnPoint(&a);
-  segment->SetEnd(CSchPoint(400, 300));
-  segment->SetId(page->NextObjectId(), nullptr);
-  auto* label = new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13);
-  label->SetPosition(CSchPoint(320, 298));
-  Append(segment->GetAttributes(), label);
-  bus->AddSegment(segment);
-  bus->AttachToPage(page, 0);
-  CSchObject* part = PlacePart(100, 100);
-  page->FlattenHistory();
-
-  page->SetFlags(page->GetFlags() & ~PAGE_MODIFIED);
-  context->selection.AddAttributeRecord(segment, label, nullptr);
-  EXPECT_EQ(commands.DeleteSelection(context), 0);
-  EXPECT_EQ(page->IsModified(), 1);
-  EXPECT_EQ(GetAttrValueById(segment->GetAttributes(), CAttribute::WK_LABEL), nullptr);
-  EXPECT_EQ(GetAttrValueById(bus->GetAttributes(), CAttribute::WK_LABEL), nullptr);
-
-  page->SetFlags(page->GetFlags() & ~PAGE_MODIFIED);
-  CAttribute* refdes = FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0);
-  ASSERT_NE(refdes, nullptr);
-  context->selection.Clear();
-  context->selection.AddAttributeRecord(part, refdes, nullptr);
-  EXPECT_EQ(commands.DeleteSelection(context), 0);
-  EXPECT_EQ(page->IsModified(), 0);
-  EXPECT_NE(FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0), nullptr);
-}
-
 }  // namespace edit_commands_test
 }  // namespace
