@@ -193,9 +193,10 @@ void CPictureItem::LoadAs(int kind, char letter, const char* name) {
   if (!name || !*name) return;
   m_fileName = name;
   CPictureImage image;
-  std::string path = name;
-  ResolvePictureFile(&path);
-  Loader()(kind, path, &image);
+  // The file named is the file loaded: searching by its base name could
+  // show another picture of the same name; the placing commands resolve a
+  // chosen name before it gets here.
+  Loader()(kind, m_fileName, &image);
   m_image = image;
   if (image.status != 0) {
     // Without a decoder for the kind (the loader left the image untried)
@@ -227,7 +228,8 @@ char* CPictureItem::Read(CManagedFile* file, char* line, int size, int* err) {
   const std::string whole = rest;
   const char* tail = nullptr;
   const std::string name = RecordFileName(whole, &tail);
-  // "file" followed by the item's display token.
+  // A display token after the quoted name, as earlier writers put it there,
+  // is taken back and kept out of the name.
   if (tail) ParseTrailingDInfo(m_attrs, tail);
   // The kind letter read is kept (a picture whose image cannot be loaded is
   // written back as it was read); a '-' takes the kind of the file name.
@@ -248,8 +250,10 @@ char* CPictureItem::Read(CManagedFile* file, char* line, int size, int* err) {
 int CPictureItem::Write(CManagedFile* file) {
   int code = file->Printf("%c %c %d %d %d %d", 'i', m_kindLetter, m_corner1.x, m_corner1.y, m_corner2.x,
                           m_corner2.y);
+  // The record ends with the quoted name: a picture carries no display
+  // overrides (its graphics properties cannot be edited), and a reader takes
+  // everything after the box as the name.
   if (!code) code = file->Printf(" \"%s\"", m_fileName.c_str());
-  if (!code) code = WriteDInfoToken(file, m_attrs);
   if (!code) code = file->Printf("\n");
   return code ? 1 : 0;
 }

@@ -312,8 +312,12 @@ int CPortInstance::WriteConnections(CManagedFile* stream, void* endPointer) {
     }
     char signal[101] = "";
     if (star) {
-      std::snprintf(signal, sizeof signal, "%s", name);
-    } else if (!GetSignalInName(name, pair->signal, signal, 100)) {
+      // A star name stands for every signal: written whole, whatever its
+      // length.
+      if (int code = stream->Printf(" %s%s", name, "\n")) return code;
+      continue;
+    }
+    if (!GetSignalInName(name, pair->signal, signal, 100)) {
       std::snprintf(argument, sizeof argument, "junction connecting %s, id %lu\n", name, m_id);
       ReportCorruption(argument);
       signal[0] = 0;

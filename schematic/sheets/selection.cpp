@@ -212,13 +212,18 @@ int CSelRecord::Delete(CSchPage* page) {
   if (!attribute || !owner) return 0;
   CAttribute* left = subItem ? owner->DeletePinAttribute(subItem, attribute, page, 0)
                              : owner->DeleteAttribute(attribute, page, 0);
-  if (left) {
+  // A wire segment (and a pin record) answers with the attribute it has
+  // just taken out: only an attribute the owner still holds stays, to be
+  // drawn again and to count as not deleted.
+  CPtrDList* held = subItem ? subItem->attributes : owner->GetAttributes();
+  const bool stays = left && held && PtrListHolds(held, left);
+  if (stays) {
     if (subItem)
       owner->DrawPinAttribute(subItem, left, nullptr);
     else
       owner->DrawAttribute(left, nullptr);
   }
-  return left == attribute ? 1 : 0;
+  return stays && left == attribute ? 1 : 0;
 }
 
 CSchObject* CSelRecord::FindOwner(CSchPage* page) const { return page ? page->FindObjectById(ownerId) : nullptr; }

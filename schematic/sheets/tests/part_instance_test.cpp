@@ -701,6 +701,10 @@ TEST_F(PortFixture, LabelChangesDropStimulusAndEmptyLabelRestoresTheSymbols) {
 }
 
 TEST_F(PortFixture, JunctionEndsAndRecord) {
+  // A star name stands whole on every line, however long (120 characters
+  // here, more than a single signal's name may take).
+  static const std::string longStar = "*" + std::string(119, 'A');
+  static const std::string longStarLines = "+ S 9\n " + longStar + "\n " + longStar + "\n";
   struct Case {
     CSymbol* symbol;
     const char* label;
@@ -711,6 +715,7 @@ TEST_F(PortFixture, JunctionEndsAndRecord) {
       {global.get(), "VCC", {-1}, 0, "+ s 9\n"},
       {global.get(), "D[0:3]", {0, 1, 2, 3}, 0, "+ S 9\n D[0]\n D[1]\n D[2]\n D[3]\n"},
       {global.get(), "*ALL", {0, 1}, 0, "+ S 9\n *ALL\n *ALL\n"},
+      {global.get(), longStar.c_str(), {0, 1}, 0, longStarLines.c_str()},
       {global.get(), "D[0:3]", {0, -1, 2}, 2805, "+ S 9\n D[0]\n D[2]\n"},
       {global.get(), "D[0:1]", {0, 5}, 2805, "+ S 9\n D[0]\n \n"},
       {other.get(), "VCC", {-1}, 2805, ""},

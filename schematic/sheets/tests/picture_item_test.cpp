@@ -6,10 +6,13 @@
 // from the record layouts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/managedfile.h"
+#include "common/settings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/design/schematic.h"
@@ -321,6 +324,88 @@ TEST_F(Pictures, PlacedGraphicHighlight) {
   CPlacedGraphic empty;
   EXPECT_EQ(empty.ShowHighlight(1), 0);
   EXPECT_EQ(colours(), "");
+}
+
+// The record ends with the quoted file name, whatever display settings the
+// item holds; a display token that an earlier writer put after the name is
+// read back without becoming part of the name. Expected lines from the
+// record layout "%c %c %d %d %d %d", a blank, the quoted name, "\n".
+TEST_F(Pictures, TheRecordEndsWithTheQuotedName) {
+  SetPictureImageLoader([](int, const std::string&, CPictureImage* image) {
+    image->status = 0;
+    image->width = 50;
+    image->height = 50;
+  });
+  TestDir t;
+  ReadResult plain = ReadGraphic(t, "i 2 i b 0 0 50 50 \"a.bmp\"\n");
+  EXPECT_EQ(plain.written, "i 2 i b 0 0 50 50 \"a.bmp\"\n");
+  auto* picture = dynamic_cast<CPictureItem*>(static_cast<CPlacedGraphic*>(plain.object.get())->GetItem());
+  ASSERT_NE(picture, nullptr);
+  CDisplayAttrs red;
+  red.m_lineColor = 0x0000FF;
+  picture->ApplyDisplayAttrs(red, kAttrLineColor, 0);
+  CManagedFile out(CPathName(t.win("coloured.txt").c_str()), "wb");
+  EXPECT_EQ(picture->Write(&out), 0);
+  out.Close();
+  EXPECT_EQ(t.read("coloured.txt"), "i b 0 0 50 50 \"a.bmp\"\n");
+
+  ReadResult older = ReadGraphic(t, "i 3 i b 0 0 50 50 \"a.bmp\" d_info:,255/0/0,,,,,,,,,,,,, \nNEXT\n");
+  EXPECT_EQ(older.err, 0);
+  EXPECT_EQ(older.next, "NEXT");
+  EXPECT_EQ(older.written, "i 3 i b 0 0 50 50 \"a.bmp\"\n");
+}
+
+// SetFile loads the file it is given, not a file of the same base name
+// found in the current directory or on LIBPATH.
+TEST_F(Pictures, SetFileLoadsTheNamedFile) {
+  std::vector<std::string> paths;
+  SetPictureImageLoader([&paths](int, const std::string& path, CPictureImage* image) {
+    paths.push_back(path);
+    image->status = 0;
+  });
+  TestDir t;
+  t.write("lib/a.bmp", "BM");
+  const std::string savedLibPath = g_libPath.m_value;
+  std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", t.win("lib").c_str());
+  const std::string named = t.win("elsewhere/a.bmp");
+  CBitmapPicture picture(named.c_str(), DE_ANN_GRAPHICS);
+  std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", savedLibPath.c_str());
+  EXPECT_EQ(paths, std::vector<std::string>{named});
+  EXPECT_EQ(picture.GetFileName(), named);
+}
+
+// Dragged, a picture shows only its box moved by the offset; drawn in the
+// device's inverting mode, only its frame: the image itself is never
+// drawn twice for exclusive-or feedback. Rectangles: the box (10, 20)-(50,
+// 40) moved by (5, 7).
+TEST_F(Pictures, DragAndInvertedDrawingsShowTheBoxOnly) {
+  SetPictureImageLoader([](int, const std::string&, CPictureImage* image) {
+    image->status = 0;
+    image->bitmap = std::make_shared<CDibPicture>();
+  });
+  TestDir t;
+  ReadResult r = ReadGraphic(t, "i 5 i b 10 20 50 40 \"q.bmp\"\n");
+  auto* item = dynamic_cast<CPictureItem*>(static_cast<CPlacedGraphic*>(r.object.get())->GetItem());
+  ASSERT_NE(item, nullptr);
+  CPictureItem& picture = *item;
+  ASSERT_EQ(picture.IsLoaded(), 1);
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  auto drawn = [&device] {
+    std::string out;
+    for (const RecordedCall& c : device.Calls())
+      if (c.name == "DrawPicture" || c.name == "DrawMetafile" || c.name == "DrawRect")
+        out += c.Describe() + " m=" + std::to_string(c.drawMode) + "\n";
+    device.Clear();
+    return out;
+  };
+  const CSchPoint offset(5, 7);
+  picture.DrawRubberBand(&offset);
+  const std::string dragged = drawn();
+  EXPECT_EQ(dragged.find("DrawPicture"), std::string::npos) << dragged;
+  EXPECT_EQ(dragged.rfind("DrawRect 15 27 55 47 ", 0), 0u) << dragged;
+  picture.DrawInverted(&offset, nullptr, 0, 0);
+  EXPECT_EQ(drawn(), "DrawRect 15 27 55 47 m=" + std::to_string(DRAWMODE_INVERT) + "\n");
 }
 
 }  // namespace picture_item_test
