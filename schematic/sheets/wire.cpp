@@ -140,7 +140,24 @@ CNetObject* CWireSeg::MeetBus(CNetObject* bus, CPtrDList*, CSchPage* page, CPtrD
 CNetObject* CWireSeg::MeetWire(CNetObject*, CPtrDList*, CSchPage*, CPtrDList*) { return nullptr; }
 int CWireSeg::ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) {
   CPartBase* part = dynamic_cast<CPartBase*>(other);
-  return part ? part->ConnectNetSegment(this, page, undo) : 0;
+  if (!part) return 0;
+  const int answer = part->ConnectNetSegment(this, page, undo);
+  if (answer != 3 || !page) return answer;
+  // A segment was split at a pin and a junction made: the new ends can
+  // touch other wires and buses, which join the wire as a placed segment's
+  // would.
+  CNetObject* wire = CurrentCopy(page);
+  if (wire) {
+    if (CNetObject* merged = page->MergeTouchingNets(wire, undo)) wire = merged;
+    std::vector<CNetObject*> buses;
+    for (CPtrDListNode* n = page->GetBusList()->GetHead(); n; n = n->next) {
+      CNetObject* bus = static_cast<CNetObject*>(n->data);
+      if (!(bus->GetFlags() & SCHOBJ_RETIRED) && page->GetBusList()->IsVisible(bus, true)) buses.push_back(bus);
+    }
+    for (CNetObject* bus : buses)
+      if (!(bus->GetFlags() & SCHOBJ_RETIRED)) wire->Meet(bus, nullptr, page, undo);
+  }
+  return 1;
 }
 int CWireSeg::PrepareConnect(int n) { return n - 1; }
 

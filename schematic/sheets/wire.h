@@ -49,6 +49,11 @@ class CWireSeg : public CNetObject {
   CNetObject* Meet(CNetObject* other, CPtrDList* list, CSchPage* page, CPtrDList* undo) override;
   CNetObject* MeetBus(CNetObject* bus, CPtrDList* list, CSchPage* page, CPtrDList* undo) override;
   CNetObject* MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPage* page, CPtrDList* undo) override;
+  // Joins the pins of other (a part) lying on the wire: the part's answer
+  // (1 a junction made, 2 a segment split, 3 both), except that where a pin
+  // both split a segment and was tied, the wire's current version is merged
+  // with the wires now touching it, every bus is offered the result, and 1
+  // is answered.
   int ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) override;
   int PrepareConnect(int n) override;
   // 0, or what is wrong with name as this wire's label: 2838 a blank or no
