@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagreport.h"
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
@@ -444,6 +445,15 @@ int CPartInstance::ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbo
 
 int CPartInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) {
   if (!design) return 0;
+  if (!design->FindSymbol(m_symbolName) && !GlobalMarkerSymbol(design, m_symbolName) &&
+      !design->FindSymbol("UNKNOWN")) {
+    // Not even the placeholder: the part keeps its symbol, and the missing
+    // placeholder is said in any case, as a fault of the libraries rather
+    // than of this part.
+    if (report) ReportSymbolProblem(2814, design, page, 0);
+    if (CDiagReporter* reporter = GetReporter()) reporter->ReportId(2823, 0, nullptr, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+    return 2823;
+  }
   const int result = CPartBase::RebindSymbol(design, page, report);
   if (result == 2823 || (m_flags & SCHOBJ_RETIRED)) return result;
   CPackageDef* package = design->packageLibraries ? FindPackage(design->packageLibraries) : nullptr;
