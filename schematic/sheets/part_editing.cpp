@@ -349,9 +349,13 @@ int CPartInstance::EditReferenceDesignator(CAttribute** a, int* cancelled, CSche
   // Each value that changed goes through the attribute replacement as a
   // user-assigned copy.
   bool anything = false;
+  // The package type is a name the package looks up without regard to
+  // case: one typed in another case is the same type.
   auto apply = [&](int index, const std::string& value, bool createForNonEmpty) {
     CAttribute* current = Attr(index);
-    if (current ? value == ValueOf(current) : (!createForNonEmpty || value.empty())) return;
+    const bool same = current && (index == CAttribute::WK_PKGTYPE ? strcasecmp(value.c_str(), ValueOf(current)) == 0
+                                                                   : value == ValueOf(current));
+    if (current ? same : (!createForNonEmpty || value.empty())) return;
     CAttribute* fresh = current ? current->CloneAttribute() : new CAttribute(index, "", 13);
     fresh->SetAttrFlags((fresh->GetAttrFlags() & ~(CAttribute::kSharedMask | CAttribute::kTakenOver |
                                                    CAttribute::kAnnotated)) |
