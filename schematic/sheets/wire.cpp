@@ -119,6 +119,18 @@ CSchObject* CWireSeg::NewSnapshot(int level) {
 }
 void* CWireSeg::AddToPageList(CSchPage* page) { return page->GetWireList()->AddTail(this); }
 
+void CWireSeg::SplitAt(void* at, CSchPage* page, CPtrDList* out) {
+  const CSchRect* line = static_cast<const CSchRect*>(at);
+  if (!line || !page || !out) return;
+  const CSchPoint start(line->left, line->top);
+  CWireConnPoint* s = new CWireConnPoint(&start);
+  s->SetEnd(CSchPoint(line->right, line->bottom));
+  s->SetId(page->NextObjectId(), nullptr);
+  page->AddEditCopy(s);
+  out->AddTail(s);
+  s->Invalidate();
+}
+
 CConnPoint* CWireSeg::NewSegment(const CSchPoint& point) { return new CWireConnPoint(&point); }
 CNetObject* CWireSeg::NewNet() { return new CWireSeg; }
 

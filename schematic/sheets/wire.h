@@ -42,6 +42,10 @@ class CWireSeg : public CNetObject {
   CSchObject* NewEditCopy(CSchPage* page) override;
   CSchObject* NewSnapshot(int level) override;
   void* AddToPageList(CSchPage* page) override;
+  // at: the CSchRect whose corners are the two ends. A new segment between
+  // them, with the page's next id, in the page's work set and at the tail
+  // of out, its area invalidated.
+  void SplitAt(void* at, CSchPage* page, CPtrDList* out) override;
 
   CConnPoint* NewSegment(const CSchPoint& point) override;
   CNetObject* NewNet() override;
