@@ -131,6 +131,23 @@ void CWireSeg::SplitAt(void* at, CSchPage* page, CPtrDList* out) {
   s->Invalidate();
 }
 
+int CWireSeg::DiscardEditCopy(CSchPage* page) {
+  const int result = GiveBackConnections(page);
+  if (!(m_flags & SCHOBJ_RETIRED)) {
+    AddFlags(SCHOBJ_RETIRED);
+    if (page) page->RemoveWire(this);
+    for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
+      CConnPoint* s = static_cast<CConnPoint*>(n->data);
+      s->SetNet(nullptr);
+      s->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
+    }
+    m_segments.RemoveAll();
+    m_labelSegment = nullptr;
+  }
+  AddFlags(SCHOBJ_COPY_DISCARDED);
+  return result;
+}
+
 CConnPoint* CWireSeg::NewSegment(const CSchPoint& point) { return new CWireConnPoint(&point); }
 CNetObject* CWireSeg::NewNet() { return new CWireSeg; }
 

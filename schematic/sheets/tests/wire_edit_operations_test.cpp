@@ -1,5 +1,5 @@
 // The operations an edit runs on a wire: a new segment between two points
-// for the work set. Expected values are the points given and the page's id
+// for the work set, and an edit copy withdrawn. Expected values are the points given and the page's id
 // sequence, worked by hand.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,52 @@ TEST(WireEdit, ReshapeMakesANumberedWireSegmentInTheWorkSet) {
   // Without a list to take it nothing is made.
   wire.SplitAt(&line, &page, nullptr);
   EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+}
+
+
+// A withdrawn edit copy leaves the wire list and its segments; the wire it
+// stood for shows again and keeps its own segment.
+TEST(WireEdit, DiscardedEditCopyLeavesThePageAndItsSegments) {
+  CTestPage page;
+  auto* wire = new CWireSeg;
+  wire->SetId(30, nullptr);
+  const CSchPoint a(0, 0);
+  auto* segment = new CWireSegment(&a);
+  segment->SetEnd(CSchPoint(0, 50));
+  segment->SetId(31, nullptr);
+  wire->AddSegment(segment);
+  page.AddWire(wire);
+
+  auto* copy = dynamic_cast<CWireSeg*>(wire->BeginEdit(&page));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, wire);
+  EXPECT_TRUE(wire->GetFlags() & SCHOBJ_SUPERSEDED);
+  ASSERT_TRUE(PtrListHolds(page.GetWireList(), copy));
+  ASSERT_EQ(copy->GetSegments()->GetCount(), 1);
+  auto* copied = static_cast<CConnPoint*>(copy->GetSegments()->GetHead()->data);
+  ASSERT_NE(copied, segment);
+
+  copy->DiscardEditCopy(&page);
+  EXPECT_TRUE(copy->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_TRUE(copy->GetFlags() & SCHOBJ_COPY_DISCARDED);
+  EXPECT_EQ(copy->GetSegments()->GetCount(), 0);
+  EXPECT_EQ(copy->GetLabelSegment(), nullptr);
+  EXPECT_FALSE(PtrListHolds(page.GetWireList(), copy));
+  EXPECT_EQ(copied->GetNet(), nullptr);
+  EXPECT_EQ(copied->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED), SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
+  EXPECT_FALSE(wire->GetFlags() & SCHOBJ_SUPERSEDED);
+  EXPECT_TRUE(PtrListHolds(page.GetWireList(), wire));
+  EXPECT_EQ(segment->GetNet(), wire);
+  // A second withdraw finds nothing more to do.
+  EXPECT_EQ(copy->DiscardEditCopy(&page), 0);
+
+  // The copy and its segment are the work set's; the page forgets them.
+  while (CSchObject* o = static_cast<CSchObject*>(page.GetEditCopyList()->GetHead() ? page.GetEditCopyList()->GetHead()->data : nullptr)) {
+    PtrListRemove(page.GetEditCopyList(), o);
+    delete o;
+  }
+  PtrListRemove(page.GetWireList(), wire);
+  delete wire;
 }
 
 }  // namespace wire_edit_operations_test
