@@ -309,6 +309,19 @@ CSchObject* CWireConnPoint::Clone() {
   }
   return copy;
 }
+CSchObject* CWireConnPoint::BeginEdit(CSchPage* page) {
+  if (!page || !m_net) return nullptr;
+  CSchObject* current = m_net->BeginEdit(page);
+  if (!current) return nullptr;
+  if (!(current->GetFlags() & SCHOBJ_SUBCLASS_200)) {
+    CNetObject* net = dynamic_cast<CNetObject*>(current);
+    return net ? net->FindSegmentById(m_id) : nullptr;
+  }
+  CSchObject* found = page->GetEditCopy(this);
+  if (found && !(found->GetFlags() & SCHOBJ_SUBCLASS_200))
+    if (CConnPoint* s = dynamic_cast<CConnPoint*>(found)) s->SetNet(m_net);
+  return found;
+}
 char* CWireConnPoint::Read(CManagedFile* reader, char* line, int size, int* error) {
   return ReadSegmentRecord(reader, line, size, error);
 }

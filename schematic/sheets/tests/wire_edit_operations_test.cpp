@@ -1,5 +1,5 @@
 // The operations an edit runs on a wire: a new segment between two points
-// for the work set, and an edit copy withdrawn. Expected values are the points given and the page's id
+// for the work set, a segment's edit copy, and an edit copy withdrawn. Expected values are the points given and the page's id
 // sequence, worked by hand.
 #include <gtest/gtest.h>
 
@@ -71,6 +71,55 @@ TEST(WireEdit, DiscardedEditCopyLeavesThePageAndItsSegments) {
   EXPECT_EQ(copy->DiscardEditCopy(&page), 0);
 
   // The copy and its segment are the work set's; the page forgets them.
+  while (CSchObject* o = static_cast<CSchObject*>(page.GetEditCopyList()->GetHead() ? page.GetEditCopyList()->GetHead()->data : nullptr)) {
+    PtrListRemove(page.GetEditCopyList(), o);
+    delete o;
+  }
+  PtrListRemove(page.GetWireList(), wire);
+  delete wire;
+}
+
+
+// A segment is edited as the segment of the same id in its wire's edit
+// copy: the wire is copied once, and its segments with it.
+TEST(WireEdit, ASegmentsEditCopyIsItsCounterpartInTheWiresCopy) {
+  CTestPage page;
+  auto* wire = new CWireSeg;
+  wire->SetId(30, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const CSchPoint a(0, 50 * i);
+    auto* s = new CWireSegment(&a);
+    s->SetEnd(CSchPoint(0, 50 * i + 50));
+    s->SetId(31 + i, nullptr);
+    wire->AddSegment(s);
+  }
+  page.AddWire(wire);
+  auto* second = static_cast<CConnPoint*>(wire->GetSegments()->GetTail()->data);
+
+  CSchObject* copy = second->BeginEdit(&page);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, second);
+  EXPECT_EQ(copy->GetId(), 32u);
+  auto* copied = dynamic_cast<CWireSegment*>(copy);
+  ASSERT_NE(copied, nullptr);
+  auto* wireCopy = dynamic_cast<CWireSeg*>(copied->GetNet());
+  ASSERT_NE(wireCopy, nullptr);
+  EXPECT_NE(wireCopy, wire);
+  EXPECT_EQ(wireCopy->GetId(), 30u);
+  EXPECT_TRUE(wire->GetFlags() & SCHOBJ_SUPERSEDED);
+  EXPECT_EQ(copied->GetStart(), CSchPoint(0, 50));
+  EXPECT_EQ(copied->GetEnd(), CSchPoint(0, 100));
+  // The other segment finds its counterpart in the same copy.
+  auto* first = static_cast<CConnPoint*>(wire->GetSegments()->GetHead()->data);
+  CSchObject* other = first->BeginEdit(&page);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetId(), 31u);
+  EXPECT_EQ(static_cast<CConnPoint*>(other)->GetNet(), wireCopy);
+  // Without a wire there is nothing to copy.
+  CWireSegment loose;
+  EXPECT_EQ(loose.BeginEdit(&page), nullptr);
+
+  wireCopy->DiscardEditCopy(&page);
   while (CSchObject* o = static_cast<CSchObject*>(page.GetEditCopyList()->GetHead() ? page.GetEditCopyList()->GetHead()->data : nullptr)) {
     PtrListRemove(page.GetEditCopyList(), o);
     delete o;
