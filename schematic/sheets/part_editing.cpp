@@ -455,7 +455,8 @@ int CPartInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) 
     // placeholder is said in any case, as a fault of the libraries rather
     // than of this part.
     if (report) ReportSymbolProblem(2814, design, page, 0);
-    if (CDiagReporter* reporter = GetReporter()) reporter->ReportId(2823, 0, nullptr, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+    if (CDiagReporter* reporter = GetReporter())
+      reporter->ReportId(2823, 0, nullptr, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
     return 2823;
   }
   const int result = CPartBase::RebindSymbol(design, page, report);

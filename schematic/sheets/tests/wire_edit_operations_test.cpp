@@ -1,6 +1,7 @@
 // The operations an edit runs on a wire: a new segment between two points
-// for the work set, a segment's edit copy, and an edit copy withdrawn. Expected values are the points given and the page's id
-// sequence, worked by hand.
+// for the work set, a segment's edit copy, and an edit copy withdrawn.
+// Expected values are the points and ids given and the page's id sequence,
+// worked by hand.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,7 +72,8 @@ TEST(WireEdit, DiscardedEditCopyLeavesThePageAndItsSegments) {
   EXPECT_EQ(copy->DiscardEditCopy(&page), 0);
 
   // The copy and its segment are the work set's; the page forgets them.
-  while (CSchObject* o = static_cast<CSchObject*>(page.GetEditCopyList()->GetHead() ? page.GetEditCopyList()->GetHead()->data : nullptr)) {
+  while (CPtrDListNode* n = page.GetEditCopyList()->GetHead()) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
     PtrListRemove(page.GetEditCopyList(), o);
     delete o;
   }
@@ -120,7 +122,8 @@ TEST(WireEdit, ASegmentsEditCopyIsItsCounterpartInTheWiresCopy) {
   EXPECT_EQ(loose.BeginEdit(&page), nullptr);
 
   wireCopy->DiscardEditCopy(&page);
-  while (CSchObject* o = static_cast<CSchObject*>(page.GetEditCopyList()->GetHead() ? page.GetEditCopyList()->GetHead()->data : nullptr)) {
+  while (CPtrDListNode* n = page.GetEditCopyList()->GetHead()) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
     PtrListRemove(page.GetEditCopyList(), o);
     delete o;
   }
