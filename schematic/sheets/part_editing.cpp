@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagreport.h"
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
@@ -348,9 +349,13 @@ int CPartInstance::EditReferenceDesignator(CAttribute** a, int* cancelled, CSche
   // Each value that changed goes through the attribute replacement as a
   // user-assigned copy.
   bool anything = false;
+  // The package type is a name the package looks up without regard to
+  // case: one typed in another case is the same type.
   auto apply = [&](int index, const std::string& value, bool createForNonEmpty) {
     CAttribute* current = Attr(index);
-    if (current ? value == ValueOf(current) : (!createForNonEmpty || value.empty())) return;
+    const bool same = current && (index == CAttribute::WK_PKGTYPE ? strcasecmp(value.c_str(), ValueOf(current)) == 0
+                                                                   : value == ValueOf(current));
+    if (current ? same : (!createForNonEmpty || value.empty())) return;
     CAttribute* fresh = current ? current->CloneAttribute() : new CAttribute(index, "", 13);
     fresh->SetAttrFlags((fresh->GetAttrFlags() & ~(CAttribute::kSharedMask | CAttribute::kTakenOver |
                                                    CAttribute::kAnnotated)) |
@@ -444,6 +449,16 @@ int CPartInstance::ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbo
 
 int CPartInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) {
   if (!design) return 0;
+  if (!design->FindSymbol(m_symbolName) && !GlobalMarkerSymbol(design, m_symbolName) &&
+      !design->FindSymbol("UNKNOWN")) {
+    // Not even the placeholder: the part keeps its symbol, and the missing
+    // placeholder is said in any case, as a fault of the libraries rather
+    // than of this part.
+    if (report) ReportSymbolProblem(2814, design, page, 0);
+    if (CDiagReporter* reporter = GetReporter())
+      reporter->ReportId(2823, 0, nullptr, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+    return 2823;
+  }
   const int result = CPartBase::RebindSymbol(design, page, report);
   if (result == 2823 || (m_flags & SCHOBJ_RETIRED)) return result;
   CPackageDef* package = design->packageLibraries ? FindPackage(design->packageLibraries) : nullptr;

@@ -119,6 +119,35 @@ CSchObject* CWireSeg::NewSnapshot(int level) {
 }
 void* CWireSeg::AddToPageList(CSchPage* page) { return page->GetWireList()->AddTail(this); }
 
+void CWireSeg::SplitAt(void* at, CSchPage* page, CPtrDList* out) {
+  const CSchRect* line = static_cast<const CSchRect*>(at);
+  if (!line || !page || !out) return;
+  const CSchPoint start(line->left, line->top);
+  CWireConnPoint* s = new CWireConnPoint(&start);
+  s->SetEnd(CSchPoint(line->right, line->bottom));
+  s->SetId(page->NextObjectId(), nullptr);
+  page->AddEditCopy(s);
+  out->AddTail(s);
+  s->Invalidate();
+}
+
+int CWireSeg::DiscardEditCopy(CSchPage* page) {
+  const int result = GiveBackConnections(page);
+  if (!(m_flags & SCHOBJ_RETIRED)) {
+    AddFlags(SCHOBJ_RETIRED);
+    if (page) page->RemoveWire(this);
+    for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
+      CConnPoint* s = static_cast<CConnPoint*>(n->data);
+      s->SetNet(nullptr);
+      s->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
+    }
+    m_segments.RemoveAll();
+    m_labelSegment = nullptr;
+  }
+  AddFlags(SCHOBJ_COPY_DISCARDED);
+  return result;
+}
+
 CConnPoint* CWireSeg::NewSegment(const CSchPoint& point) { return new CWireConnPoint(&point); }
 CNetObject* CWireSeg::NewNet() { return new CWireSeg; }
 
@@ -140,7 +169,24 @@ CNetObject* CWireSeg::MeetBus(CNetObject* bus, CPtrDList*, CSchPage* page, CPtrD
 CNetObject* CWireSeg::MeetWire(CNetObject*, CPtrDList*, CSchPage*, CPtrDList*) { return nullptr; }
 int CWireSeg::ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) {
   CPartBase* part = dynamic_cast<CPartBase*>(other);
-  return part ? part->ConnectNetSegment(this, page, undo) : 0;
+  if (!part) return 0;
+  const int answer = part->ConnectNetSegment(this, page, undo);
+  if (answer != 3 || !page) return answer;
+  // A segment was split at a pin and a junction made: the new ends can
+  // touch other wires and buses, which join the wire as a placed segment's
+  // would.
+  CNetObject* wire = CurrentCopy(page);
+  if (wire) {
+    if (CNetObject* merged = page->MergeTouchingNets(wire, undo)) wire = merged;
+    std::vector<CNetObject*> buses;
+    for (CPtrDListNode* n = page->GetBusList()->GetHead(); n; n = n->next) {
+      CNetObject* bus = static_cast<CNetObject*>(n->data);
+      if (!(bus->GetFlags() & SCHOBJ_RETIRED) && page->GetBusList()->IsVisible(bus, true)) buses.push_back(bus);
+    }
+    for (CNetObject* bus : buses)
+      if (!(bus->GetFlags() & SCHOBJ_RETIRED)) wire->Meet(bus, nullptr, page, undo);
+  }
+  return 1;
 }
 int CWireSeg::PrepareConnect(int n) { return n - 1; }
 
@@ -261,6 +307,19 @@ CSchObject* CWireConnPoint::Clone() {
     Append(copy->EnsureAttributes(), a);
   }
   return copy;
+}
+CSchObject* CWireConnPoint::BeginEdit(CSchPage* page) {
+  if (!page || !m_net) return nullptr;
+  CSchObject* current = m_net->BeginEdit(page);
+  if (!current) return nullptr;
+  if (!(current->GetFlags() & SCHOBJ_SUBCLASS_200)) {
+    CNetObject* net = dynamic_cast<CNetObject*>(current);
+    return net ? net->FindSegmentById(m_id) : nullptr;
+  }
+  CSchObject* found = page->GetEditCopy(this);
+  if (found && !(found->GetFlags() & SCHOBJ_SUBCLASS_200))
+    if (CConnPoint* s = dynamic_cast<CConnPoint*>(found)) s->SetNet(m_net);
+  return found;
 }
 char* CWireConnPoint::Read(CManagedFile* reader, char* line, int size, int* error) {
   return ReadSegmentRecord(reader, line, size, error);

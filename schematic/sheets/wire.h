@@ -42,6 +42,15 @@ class CWireSeg : public CNetObject {
   CSchObject* NewEditCopy(CSchPage* page) override;
   CSchObject* NewSnapshot(int level) override;
   void* AddToPageList(CSchPage* page) override;
+  // at: the CSchRect whose corners are the two ends. A new segment between
+  // them, with the page's next id, in the page's work set and at the tail
+  // of out, its area invalidated.
+  void SplitAt(void* at, CSchPage* page, CPtrDList* out) override;
+  // A withdrawn edit copy: the versions it replaced take their junctions
+  // back and show again; the copy leaves the wire list retired, and its
+  // segments, retired too, leave it (each keeps its former net, so that a
+  // re-placed segment brings that wire back).
+  int DiscardEditCopy(CSchPage* page) override;
 
   CConnPoint* NewSegment(const CSchPoint& point) override;
   CNetObject* NewNet() override;
@@ -49,6 +58,11 @@ class CWireSeg : public CNetObject {
   CNetObject* Meet(CNetObject* other, CPtrDList* list, CSchPage* page, CPtrDList* undo) override;
   CNetObject* MeetBus(CNetObject* bus, CPtrDList* list, CSchPage* page, CPtrDList* undo) override;
   CNetObject* MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPage* page, CPtrDList* undo) override;
+  // Joins the pins of other (a part) lying on the wire: the part's answer
+  // (1 a junction made, 2 a segment split, 3 both), except that where a pin
+  // both split a segment and was tied, the wire's current version is merged
+  // with the wires now touching it, every bus is offered the result, and 1
+  // is answered.
   int ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) override;
   int PrepareConnect(int n) override;
   // 0, or what is wrong with name as this wire's label: 2838 a blank or no
@@ -81,6 +95,12 @@ class CWireConnPoint : public CConnPoint {
   int AttachToPage(CSchPage* page, int mode) override;
   // The same ends and former net, and copies of the segment's attributes.
   CSchObject* Clone() override;
+  // The segment's counterpart in the edit copy of its wire: the segment of
+  // the same id in the wire's edit copy, or, where that copy is a wire
+  // brought back by an undone delete, the page's edit copy of the segment
+  // (given this segment's wire unless it was brought back too). Null
+  // without a page or a wire.
+  CSchObject* BeginEdit(CSchPage* page) override;
   // The drag image: the line moved as the edit state says.
   int Highlight(int dx, int dy) override;
   int ShowHighlight(int on) override;

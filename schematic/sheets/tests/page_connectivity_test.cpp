@@ -375,5 +375,31 @@ TEST(PageConnectivity, PlacedSegmentsLeaveOneWirePerConnectedPiece) {
   EXPECT_EQ(std::string::npos, result.find("mismatch")) << result.substr(0, 2000);
 }
 
+
+// A part placed with a pin on the crossing of two wires splits both there
+// and ties both to the pin; the split wire then touches the other at the
+// new ends, so the two become one wire. The other pin lies on no wire.
+TEST(PageConnectivity, APinSplittingAWireMergesWhatNowTouchesIt) {
+  Sheet sheet;
+  sheet.Place({0, 0, 100, 0});
+  sheet.Place({50, -50, 50, 50});
+  ASSERT_EQ(2u, sheet.Wires().size()) << "a crossing joins nothing";
+  // Pins at (0,10) and (0,20) of the symbol; the part at (50,-10) puts the
+  // first on the crossing point (50,0), the second at (50,10) on the upright
+  // wire's middle as well.
+  CSymbol* symbol = sheet.Symbol("R", 'p', {"1", "2"});
+  CPartInstance* part = new CPartInstance("R", symbol, "h", 50, -10, sheet.page.NextObjectId(), &sheet.page);
+  part->AttachToPage(&sheet.page, 0);
+  std::vector<CNetObject*> live;
+  for (CNetObject* w : sheet.Wires())
+    if (!(w->GetFlags() & SCHOBJ_RETIRED)) live.push_back(w);
+  ASSERT_EQ(1u, live.size());
+  int segments = 0;
+  for (CPtrDListNode* n = live.front()->GetSegments()->GetHead(); n; n = n->next)
+    if (!(static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_RETIRED)) ++segments;
+  // The level wire in two at x=50; the upright one in three at y=0 and y=10.
+  EXPECT_EQ(5, segments);
+}
+
 }  // namespace page_connectivity_test
 }  // namespace
