@@ -523,6 +523,7 @@ int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, CConnPoint* s
       CAttribute* a = static_cast<CAttribute*>(n->data);
       if (Counterpart(&edited, a)) continue;
       CAttribute* copy = new CAttribute(*a);
+      copy->SetFilterBits(0);  // the rows start unselected
       ResetDisplay(copy, copy->GetShownElement());
       edited.AddTail(copy);
     }

@@ -1186,6 +1186,18 @@ int CNetObject::Reconnect(CSchPage* page) {
   if (!page) return 1;
   for (CJunction* j : JunctionsOf(m_junctions))
     if (page->ForgetRemoved(j)) page->GetJunctionList()->AddTail(j);
+  // This version is the one the page shows now: an end of its junctions on
+  // the page that still names another version of the net (an undone or a
+  // superseded one, with the same id) names this one, or the junction
+  // would tie nothing that is shown.
+  CPageObjList* shown = page->GetJunctionList();
+  for (CJunction* j : JunctionsOf(m_junctions)) {
+    if (!PtrListHolds(shown, j) || !shown->IsVisible(j, false)) continue;
+    for (int e = 0; e < 2; ++e) {
+      CSchObject*& end = j->End(e).object;
+      if (end != this && SameId(end, this)) end = this;
+    }
+  }
   return 0;
 }
 

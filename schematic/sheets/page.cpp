@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
@@ -567,5 +569,59 @@ int CSchPage::Verify(int query) {
   for (CPageObjList* list : {&m_parts, &m_ports, &m_markers, &m_viewpoints, &m_titleBlocks}) checkIds(list, false);
   checkIds(&m_wires, true);
   checkIds(&m_buses, true);
+
+  // What lies exactly at a point: every pin, marker pin and segment there
+  // (a pin or a segment of a net once however often it is hit), and with
+  // byNet the segments of one net as that one net.
+  auto objectsAt = [&](const CSchPoint& at, bool byNet) {
+    CPtrDList hits;
+    HitTestConnection(at, 0, kPartPins | kNetEnds | kBusSegments | kMarkerPins, nullptr, nullptr, &hits);
+    std::vector<CSchObject*> found;
+    while (auto* record = static_cast<SchHitRecord*>(PopHead(&hits))) {
+      CSchObject* o = record->object;
+      delete record;
+      if (byNet)
+        if (auto* s = dynamic_cast<CConnPoint*>(o))
+          if (s->GetNet()) o = s->GetNet();
+      if (std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
+    }
+    return found;
+  };
+  // A junction stands where two or more objects meet; its dot is drawn
+  // where more than two do and left out where exactly two do.
+  CObjFilterIter junctions(&m_junctions, 1);
+  for (CSchObject* o = junctions.First(); o; o = junctions.Next()) {
+    auto* j = static_cast<CJunction*>(o);
+    const std::size_t n = objectsAt(*j->GetPosition(), false).size();
+    if (n < 2 || (j->IsDotHidden() && n > 2) || (!j->IsDotHidden() && n == 2)) result = 0;
+  }
+  // Where a segment ends on other objects, each pair of different objects
+  // there is tied by one junction.
+  auto junctionsBetweenOthersAt = [&](const CSchPoint& at) {
+    std::size_t count = 0;
+    CObjFilterIter it(&m_junctions, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) {
+      auto* j = static_cast<CJunction*>(o);
+      if (*j->GetPosition() == at && j->End(0).object != j->End(1).object) ++count;
+    }
+    return count;
+  };
+  for (CPageObjList* list : {&m_wires, &m_buses}) {
+    CObjFilterIter nets(list, 1);
+    for (CSchObject* o = nets.First(); o; o = nets.Next()) {
+      auto* net = dynamic_cast<CNetObject*>(o);
+      if (!net) continue;
+      for (CPtrDListNode* node = net->GetSegments()->GetHead(); node; node = node->next) {
+        auto* s = static_cast<CConnPoint*>(node->data);
+        if (s->GetFlags() & SCHOBJ_RETIRED) continue;
+        for (const CSchPoint& end : {s->GetStart(), s->GetEnd()}) {
+          const std::size_t n = objectsAt(end, true).size();
+          if (n < 2) continue;
+          const std::size_t joined = junctionsBetweenOthersAt(end);
+          if (joined != (n == 2 ? 1 : n * (n - 1) / 2)) result = 0;
+        }
+      }
+    }
+  }
   return result;
 }

@@ -211,8 +211,11 @@ class CSchPage {
   int AddAnnotation(CSchObject* object, int mode);
   void* AppendAnnotation(CSchObject* object);
 
-  // Consistency check of the lists and the object ids: 1 when consistent,
-  // else 0 or a list check's own result. Nothing is reported or repaired.
+  // Consistency check of the lists, the object ids and the junctions (each
+  // where two or more objects meet, its dot drawn exactly where more than
+  // two do; at a segment end one junction per pair of the different
+  // objects there): 1 when consistent, else 0 or a list check's own
+  // result. Nothing is reported or repaired.
   int Verify(int query);
 
   // ---- edit level ----

@@ -1069,5 +1069,99 @@ TEST_F(DragActions, ATraceThatCannotBeMadeGivesTwoAndIsShownUnlessThePairSideIsM
   EXPECT_EQ(viewer.sent.size(), 2u);
 }
 
+// Undo and redo of a join keep the page as the join left it and as it was
+// before: the same wires and segments, the same junctions with the same
+// dots, every junction naming the versions shown, and the page consistent
+// at every step. Two joins: a wire whose end is dropped on the middle of
+// another (the other is split there and the three segment ends meet: one
+// junction of the net with itself, its dot drawn), and a part whose pin 1
+// is dropped on a wire's end (one junction, no dot: two objects meet).
+TEST_F(RubberBandDrags, UndoAndRedoOfAJoinGiveBackItsJunctionsDotsAndNets) {
+  struct Seen {
+    std::vector<CSchRect> segments;
+    std::vector<std::pair<CSchPoint, int>> junctions;  // position, dot left out
+    std::size_t wires = 0;
+    CSchPoint part;
+  };
+  auto see = [&] {
+    Seen s;
+    s.segments = WireSegments();
+    s.wires = Shown(page->GetWireList()).size();
+    s.part = *Shown(page->GetPartList()).at(0)->GetPosition();
+    std::vector<CSchObject*> shown = Shown(page->GetWireList());
+    for (CSchObject* o : Shown(page->GetPartList())) shown.push_back(o);
+    for (CSchObject* o : Shown(page->GetJunctionList())) {
+      auto* j = static_cast<CJunction*>(o);
+      s.junctions.emplace_back(*j->GetPosition(), j->IsDotHidden());
+      for (int e = 0; e < 2; ++e)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), j->End(e).object), shown.end())
+            << "the junction at " << j->GetPosition()->x << "," << j->GetPosition()->y
+            << " names a version that is not shown";
+    }
+    EXPECT_EQ(page->Verify(0), 1);
+    return s;
+  };
+  auto same = [](const Seen& a, const Seen& b) {
+    EXPECT_EQ(a.segments, b.segments);
+    EXPECT_EQ(a.junctions, b.junctions);
+    EXPECT_EQ(a.wires, b.wires);
+    EXPECT_EQ(a.part, b.part);
+  };
+  auto undoThenRedo = [&](const Seen& before, const Seen& after) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("undo and redo, round " + std::to_string(round + 1));
+      context->selection.Clear();
+      ASSERT_EQ(page->Undo(nullptr), 1);
+      page->ReleaseWorkSet();
+      same(see(), before);
+      ASSERT_EQ(page->Redo(nullptr), 1);
+      page->ReleaseWorkSet();
+      same(see(), after);
+    }
+  };
+
+  // A wire (100,100)-(180,100), free at both ends, dragged down by 100:
+  // its end (180,200) lies inside the vertical wire (180,150)-(180,300).
+  PlaceWire(CSchPoint(180, 150), CSchPoint(180, 300));
+  CWireSeg* lone = PlaceWire(CSchPoint(100, 100), CSchPoint(180, 100));
+  PlacePart(400, 400);  // away from both
+  page->FlattenHistory();
+  const Seen apart = see();
+  ASSERT_EQ(apart.wires, 2u);
+  ASSERT_TRUE(apart.junctions.empty());
+  StartDrag(static_cast<CSchObject*>(lone->GetSegments()->GetHead()->data), CSchPoint(140, 100));
+  Event(EDIT_EVENT_DRAG, CSchPoint(140, 200));
+  Event(EDIT_EVENT_CLICK, CSchPoint(140, 200));
+  const Seen tee = see();
+  EXPECT_EQ(tee.wires, 1u) << "one net";
+  EXPECT_EQ(tee.segments.size(), 3u);
+  EXPECT_TRUE(Has(tee.segments, CSchRect(100, 200, 180, 200)));
+  EXPECT_TRUE(Has(tee.segments, CSchRect(180, 150, 180, 200)));
+  EXPECT_TRUE(Has(tee.segments, CSchRect(180, 200, 180, 300)));
+  EXPECT_EQ(tee.junctions, (std::vector<std::pair<CSchPoint, int>>{{CSchPoint(180, 200), 0}}));
+  undoThenRedo(apart, tee);
+
+  // The part (pins 1 at (100,100) and 2 at (140,100)) dragged by (200,200)
+  // onto the end (300,300) of the wire (240,300)-(300,300); pin 2 comes to
+  // (340,300), off the wire.
+  context->selection.Clear();
+  page = new CSchPage(&design, nullptr);
+  AddTestPage(&design, page);
+  context->currentPage = page;
+  PlaceWire(CSchPoint(240, 300), CSchPoint(300, 300));
+  CSchObject* part = PlacePart(100, 100);
+  page->FlattenHistory();
+  const Seen loose = see();
+  ASSERT_TRUE(loose.junctions.empty());
+  StartDrag(part, CSchPoint(105, 105));
+  Event(EDIT_EVENT_DRAG, CSchPoint(305, 305));
+  Event(EDIT_EVENT_CLICK, CSchPoint(305, 305));
+  const Seen joined = see();
+  EXPECT_EQ(joined.part, CSchPoint(300, 300));
+  EXPECT_EQ(joined.segments, std::vector<CSchRect>{CSchRect(240, 300, 300, 300)});
+  EXPECT_EQ(joined.junctions, (std::vector<std::pair<CSchPoint, int>>{{CSchPoint(300, 300), 1}}));
+  undoThenRedo(loose, joined);
+}
+
 }  // namespace drag_actions_test
 }  // namespace
