@@ -974,5 +974,71 @@ TEST_F(EditCommands, UndoAndRedoGiveTheHiddenMarkerItsTextForTheWindowsHierarchy
   page->Clear();
 }
 
+
+// Deleting a selected text is an edit like any other: it leaves an edit
+// copy of its owner, so Undo gives the owner its text back and Redo takes
+// it away again. Cases: a value of the part's own, and the label of a bus
+// segment (the bus's name goes with it).
+TEST_F(EditCommands, DeletingASelectedTextIsOneUndoStepAndUndoBringsItBack) {
+  for (const bool onBus : {false, true}) {
+    SCOPED_TRACE(onBus ? "bus label" : "part value");
+    CSchObject* owner = nullptr;
+    CAttribute* text = nullptr;
+    CSchObject* net = nullptr;
+    if (onBus) {
+      auto* bus = new CBusSeg;
+      bus->SetId(page->NextObjectId(), nullptr);
+      CSchPoint a(300, 300);
+      auto* segment = new CNamedConnPoint(&a);
+      segment->SetEnd(CSchPoint(400, 300));
+      segment->SetId(page->NextObjectId(), nullptr);
+      text = new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13);
+      text->SetPosition(CSchPoint(320, 298));
+      Append(segment->GetAttributes(), text);
+      bus->AddSegment(segment);
+      bus->AttachToPage(page, 0);
+      owner = segment;
+      net = bus;
+    } else {
+      owner = PlacePart(100, 100);
+      text = new CAttribute("TOL", "5%");
+      text->SetAttrFlags(text->GetAttrFlags() | CAttribute::kInstance);
+      Append(owner->GetAttributes(), text);
+    }
+    const std::uint32_t ownerId = owner->GetId();
+    const std::string name = text->GetName();
+    const std::string value = text->GetValue();
+    page->FlattenHistory();
+    const int level = page->GetEditLevel();
+    auto valueNow = [&]() -> std::string {
+      CSchObject* shown = page->FindObjectById(ownerId);
+      if (!shown) return "(owner gone)";
+      CAttribute* a = FindAttrByName(shown->GetAttributes(), name.c_str(), 0);
+      return a ? a->GetValue() : "(none)";
+    };
+    context->selection.AddAttributeRecord(owner, text, nullptr);
+    EXPECT_EQ(commands.DeleteSelection(context), 0);
+    EXPECT_EQ(valueNow(), "(none)");
+    EXPECT_EQ(page->GetEditLevel(), level + 1) << "one undo step";
+    EXPECT_TRUE(page->IsModified());
+
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(page->GetEditLevel(), level);
+    EXPECT_EQ(valueNow(), value) << "undo gives the text back";
+    if (net) {
+      CSchObject* shownNet = page->FindObjectById(net->GetId());
+      ASSERT_NE(shownNet, nullptr);
+      EXPECT_STREQ(GetAttrValueById(shownNet->GetAttributes(), CAttribute::WK_LABEL), "D[0:7]")
+          << "and the bus its name";
+    }
+    EXPECT_EQ(commands.OnRedo(context, 0), 0);
+    EXPECT_EQ(valueNow(), "(none)");
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(valueNow(), value);
+    context->selection.DropAll();
+    page->Clear();
+  }
+}
+
 }  // namespace edit_commands_test
 }  // namespace
