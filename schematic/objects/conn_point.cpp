@@ -611,14 +611,16 @@ CSchObject* CNamedConnPoint::BeginEdit(CSchPage* page) {
   if (!copy) return nullptr;
   if (!(copy->GetFlags() & SCHOBJ_RETIRED)) {
     CNetObject* net = dynamic_cast<CNetObject*>(copy);
-    return net ? net->FindSegmentById(m_id) : nullptr;
+    if (CSchObject* found = net ? net->FindSegmentById(m_id) : nullptr) return found;
   }
+  // Not in the bus's copy (a split in this edit took it to another bus):
+  // the page's edit copy of this id, or a new one.
   CSchObject* found = page->GetEditCopy(this);
-  if (found && !(found->GetFlags() & SCHOBJ_RETIRED)) {
-    if (CSchObject* owner = found->GetOwnerNet()) owner->SetLink(m_net);
-    return found;
-  }
-  return nullptr;
+  if (!found || (found->GetFlags() & SCHOBJ_RETIRED)) return found;
+  CSchObject* owner = found->GetOwnerNet();
+  if (owner && owner != copy && (owner->GetEditStamp() == 0 || owner->GetEditStamp() == page->GetEditLevel()))
+    owner->SetLink(m_net);
+  return found;
 }
 
 void* CNamedConnPoint::AddToPageList(CSchPage* page) {

@@ -1040,5 +1040,58 @@ TEST_F(EditCommands, DeletingASelectedTextIsOneUndoStepAndUndoBringsItBack) {
   }
 }
 
+
+// A bus segment looks for its counterpart in the open edit: in its bus's
+// edit copy, else among the page's edit copies by id. A straight bus of
+// three segments (100,300)-(200,300)-(300,300)-(400,300) loses its middle
+// one: the halves meet no more, so one half becomes a new bus. Both outer
+// segments are still found, in whichever bus holds them now, and the
+// middle one, taken off the page, is given back as it is.
+TEST_F(EditCommands, ABusSegmentFindsItsCounterpartAfterItsBusSplitInTheOpenEdit) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  std::vector<CNamedConnPoint*> segments;
+  for (int x = 100; x < 400; x += 100) {
+    CSchPoint a(x, 300);
+    auto* s = new CNamedConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 300));
+    s->SetId(page->NextObjectId(), nullptr);
+    bus->AddSegment(s);
+    segments.push_back(s);
+  }
+  bus->AttachToPage(page, 0);
+  page->FlattenHistory();
+  {
+    CPageEditScope step(page);
+    step.BeginLevel();
+    ASSERT_NE(bus->BeginEdit(page), nullptr);
+    CSchObject* middle = segments[1]->BeginEdit(page);
+    ASSERT_NE(middle, nullptr);
+    const int none[2] = {0, 0};
+    middle->SetSelectionState(0);
+    middle->MoveOnPage(page, none, 0);
+    middle->AddFlags(SCHOBJ_RETIRED);
+    page->AddEditCopy(middle);
+
+    std::vector<CSchObject*> owners;
+    for (CNamedConnPoint* s : {segments[0], segments[2]}) {
+      SCOPED_TRACE(s->GetPosition()->x);
+      CSchObject* found = s->BeginEdit(page);
+      ASSERT_NE(found, nullptr);
+      EXPECT_NE(found, s);
+      EXPECT_EQ(found->GetId(), s->GetId());
+      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
+      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
+      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
+      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      owners.push_back(found->GetOwnerNet());
+    }
+    if (owners.size() == 2) EXPECT_NE(owners[0], owners[1]) << "the bus split in two";
+    EXPECT_EQ(segments[1]->BeginEdit(page), middle) << "taken off the page, given back as it is";
+    step.Close();
+  }
+  page->Clear();
+}
+
 }  // namespace edit_commands_test
 }  // namespace
