@@ -605,7 +605,7 @@ int CNamedConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
   return 0;
 }
 
-CSchObject* CNamedConnPoint::BeginEdit(CSchPage* page) {
+CSchObject* CConnPoint::BeginEdit(CSchPage* page) {
   if (!page || !m_net) return nullptr;
   CSchObject* copy = m_net->BeginEdit(page);
   if (!copy) return nullptr;

@@ -1093,5 +1093,30 @@ TEST_F(EditCommands, ABusSegmentFindsItsCounterpartAfterItsBusSplitInTheOpenEdit
   page->Clear();
 }
 
+
+// A wire segment's counterpart in the open edit is the segment of its
+// wire's edit copy, as for a bus segment: the wire is copied with it.
+TEST_F(EditCommands, AWireSegmentsCounterpartIsTheSegmentOfItsWiresEditCopy) {
+  CWireSeg* wire = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  auto* segment = static_cast<CSchObject*>(wire->GetSegments()->GetHead()->data);
+  page->FlattenHistory();
+  {
+    CPageEditScope step(page);
+    step.BeginLevel();
+    CSchObject* found = segment->BeginEdit(page);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, segment);
+    EXPECT_EQ(found->GetId(), segment->GetId());
+    CSchObject* net = found->GetOwnerNet();
+    ASSERT_NE(net, nullptr);
+    EXPECT_NE(net, wire) << "the wire's edit copy holds it";
+    EXPECT_EQ(net, wire->BeginEdit(page));
+    EXPECT_EQ(segment->BeginEdit(page), found) << "asked again, the same one";
+    step.Close();
+  }
+  page->Clear();
+}
+
+
 }  // namespace edit_commands_test
 }  // namespace
