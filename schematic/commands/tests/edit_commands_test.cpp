@@ -1118,5 +1118,48 @@ TEST_F(EditCommands, AWireSegmentsCounterpartIsTheSegmentOfItsWiresEditCopy) {
 }
 
 
+// Deleting the middle segment of a labelled bus splits it in two; the half
+// that lost the label takes the bus's name again, so both halves are
+// still D[0:7]. A straight bus (100,300)-(200,300)-(300,300)-(400,300)
+// with its label on the last segment: the half the split makes a new bus
+// of is the first segment's, which has no label. Undo gives back one bus.
+TEST_F(EditCommands, DeletingTheMiddleOfALabelledBusKeepsItsNameOnBothHalves) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  std::vector<CNamedConnPoint*> segments;
+  for (int x = 100; x < 400; x += 100) {
+    CSchPoint a(x, 300);
+    auto* s = new CNamedConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 300));
+    s->SetId(page->NextObjectId(), nullptr);
+    segments.push_back(s);
+  }
+  auto* label = new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13);
+  label->SetPosition(CSchPoint(350, 298));
+  Append(segments[2]->GetAttributes(), label);
+  for (CNamedConnPoint* s : segments) bus->AddSegment(s);
+  bus->AttachToPage(page, 0);
+  page->FlattenHistory();
+  ASSERT_STREQ(bus->GetLabel(), "D[0:7]");
+
+  Select({segments[1]});
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  std::vector<CSchObject*> buses = Shown(page->GetBusList());
+  ASSERT_EQ(buses.size(), 2u) << "the bus split in two";
+  for (CSchObject* o : buses) {
+    auto* half = static_cast<CNetObject*>(o);
+    CSchRect box;
+    half->GetBounds(&box);
+    SCOPED_TRACE(box.left);
+    EXPECT_STREQ(half->GetLabel() ? half->GetLabel() : "", "D[0:7]");
+  }
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  buses = Shown(page->GetBusList());
+  ASSERT_EQ(buses.size(), 1u);
+  EXPECT_EQ(static_cast<CNetObject*>(buses[0])->GetSegments()->GetCount(), 3);
+  EXPECT_STREQ(static_cast<CNetObject*>(buses[0])->GetLabel(), "D[0:7]");
+  page->Clear();
+}
+
 }  // namespace edit_commands_test
 }  // namespace
