@@ -449,14 +449,27 @@ int CSchematicCommands::DeleteSelection(CPageEditContext* context) {
   EndTool(context);
   bool changed = false;
 
-  // The selected texts leave their owners' edit copies.
+  // The selected texts leave their owners' edit copies, so that Undo gives
+  // them back.
   for (CPtrDListNode* n = selection.records.GetHead(); n; n = n->next) {
     auto* record = static_cast<CSelRecord*>(n->data);
+    CSchObject* owner = record->FindOwner(page);
+    if (!owner || (owner->GetFlags() & SCHOBJ_RETIRED)) continue;
+    step.BeginLevel();
+    CSchPage::SavedState saved;
+    page->SaveState(&saved);
+    // A segment's text is its net's too: the net's edit copy comes first.
+    CSchObject* copy = !IsNetSegment(owner) || owner->GetOwnerNet()->BeginEdit(page) ? owner->BeginEdit(page) : nullptr;
+    std::unique_ptr<CSelRecord> onCopy(copy ? record->MakeFor(copy) : nullptr);
+    record->Erase();
     // The owner keeps the attribute when it could not be removed.
-    if (record->Delete(page) == 0) {
+    if (onCopy && onCopy->Delete(page) == 0) {
       page->SetModified(1);
       changed = true;
-      if (record->owner) record->owner->Invalidate();
+      copy->Invalidate();
+    } else if (copy && copy != owner) {
+      WithdrawCopy(page, copy, owner);
+      page->RestoreState(saved);
     }
   }
   for (CPtrDListNode* n = selection.records.GetHead(); n; n = n->next) delete static_cast<CSelRecord*>(n->data);

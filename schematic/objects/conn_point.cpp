@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/managedfile.h"
@@ -367,11 +368,40 @@ int CConnPoint::Move(const int delta[2]) {
 
 int CConnPoint::CanCommit(CSchPage* page) { return CSchObject::CanCommit(page) && !IsDegenerate() ? 1 : 0; }
 
+namespace {
+
+// A labelled net split in two by a segment's leaving: each half left
+// without a label goes to the net's relabel operation with the old name on
+// its first segment (a bus takes the name again; a wire does nothing).
+void RelabelHalves(CNetObject* net, CNetObject* split, const std::string& label, CSchPage* page) {
+  if (!split || label.empty() || !page) return;
+  for (CNetObject* half : {net, split}) {
+    const char* now = half->GetLabel();
+    if (now && *now) continue;
+    CConnPoint* first = nullptr;
+    for (CPtrDListNode* n = half->GetSegments()->GetHead(); n && !first; n = n->next) {
+      auto* s = static_cast<CConnPoint*>(n->data);
+      if (!(s->GetFlags() & SCHOBJ_RETIRED)) first = s;
+    }
+    if (first) half->Relabel(page, first, label.c_str(), page->GetSchematic());
+  }
+}
+
+std::string LabelOf(CNetObject* net) {
+  const char* label = net ? net->GetLabel() : nullptr;
+  return label ? label : "";
+}
+
+}  // namespace
+
 int CConnPoint::DetachFromPage(CSchPage* page, int) {
   if (!m_net) return 0;
   CNetObject* net = m_net;
   CNetObject* split = nullptr;
-  if (net->RemoveSegment(page, this, nullptr, &split) == 0) {
+  const std::string label = LabelOf(net);
+  const int removal = net->RemoveSegment(page, this, nullptr, &split);
+  RelabelHalves(net, split, label, page);
+  if (removal == 0) {
     if (page) net->DetachFromPage(page, 0);
     if (m_formerNet)
       net->AddFlags(SCHOBJ_RETIRED);
@@ -388,7 +418,10 @@ int CConnPoint::MoveOnPage(CSchPage* page, const int delta[2], int) {
   if (m_net) {
     CNetObject* net = m_net;
     CNetObject* split = nullptr;
-    if (net->RemoveSegment(page, this, nullptr, &split) == 0 && page) {
+    const std::string label = LabelOf(net);
+    const int removal = net->RemoveSegment(page, this, nullptr, &split);
+    RelabelHalves(net, split, label, page);
+    if (removal == 0 && page) {
       net->DetachFromPage(page, 0);
       net->AddFlags(SCHOBJ_RETIRED);
     }
@@ -605,20 +638,22 @@ int CNamedConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
   return 0;
 }
 
-CSchObject* CNamedConnPoint::BeginEdit(CSchPage* page) {
+CSchObject* CConnPoint::BeginEdit(CSchPage* page) {
   if (!page || !m_net) return nullptr;
   CSchObject* copy = m_net->BeginEdit(page);
   if (!copy) return nullptr;
   if (!(copy->GetFlags() & SCHOBJ_RETIRED)) {
     CNetObject* net = dynamic_cast<CNetObject*>(copy);
-    return net ? net->FindSegmentById(m_id) : nullptr;
+    if (CSchObject* found = net ? net->FindSegmentById(m_id) : nullptr) return found;
   }
+  // Not in the bus's copy (a split in this edit took it to another bus):
+  // the page's edit copy of this id, or a new one.
   CSchObject* found = page->GetEditCopy(this);
-  if (found && !(found->GetFlags() & SCHOBJ_RETIRED)) {
-    if (CSchObject* owner = found->GetOwnerNet()) owner->SetLink(m_net);
-    return found;
-  }
-  return nullptr;
+  if (!found || (found->GetFlags() & SCHOBJ_RETIRED)) return found;
+  CSchObject* owner = found->GetOwnerNet();
+  if (owner && owner != copy && (owner->GetEditStamp() == 0 || owner->GetEditStamp() == page->GetEditLevel()))
+    owner->SetLink(m_net);
+  return found;
 }
 
 void* CNamedConnPoint::AddToPageList(CSchPage* page) {

@@ -223,6 +223,9 @@ class CConnPoint : public CSchObject {
   // only the end, 3 only the start, else both). 1 and flagged retired when
   // the ends now meet; else the attribute texts move too and 0.
   int MoveOnPage(CSchPage* page, const int delta[2], int mode) override;
+  // The counterpart in the page's open edit: the segment of the same id in
+  // the net's edit copy, else the page's edit copy of this id.
+  CSchObject* BeginEdit(CSchPage* page) override;
   // Turned (mirrored) copies of the ends, plus offset, keep x (and, when
   // turning, y) non-negative.
   int CanRotateAbout(const CSchPoint* centre, const int offset[2]) override;
@@ -286,7 +289,6 @@ class CNamedConnPoint : public CConnPoint {
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;
   int Write(CManagedFile* stream) override;
   CSchObject* NewSnapshot(int level) override;
-  CSchObject* BeginEdit(CSchPage* page) override;
   void* AddToPageList(CSchPage* page) override;
   int DiscardEditCopy(CSchPage* page) override;
   void AddToSelection(CPtrDList* selection, int mode) override;

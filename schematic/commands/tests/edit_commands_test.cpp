@@ -974,5 +974,192 @@ TEST_F(EditCommands, UndoAndRedoGiveTheHiddenMarkerItsTextForTheWindowsHierarchy
   page->Clear();
 }
 
+
+// Deleting a selected text is an edit like any other: it leaves an edit
+// copy of its owner, so Undo gives the owner its text back and Redo takes
+// it away again. Cases: a value of the part's own, and the label of a bus
+// segment (the bus's name goes with it).
+TEST_F(EditCommands, DeletingASelectedTextIsOneUndoStepAndUndoBringsItBack) {
+  for (const bool onBus : {false, true}) {
+    SCOPED_TRACE(onBus ? "bus label" : "part value");
+    CSchObject* owner = nullptr;
+    CAttribute* text = nullptr;
+    CSchObject* net = nullptr;
+    if (onBus) {
+      auto* bus = new CBusSeg;
+      bus->SetId(page->NextObjectId(), nullptr);
+      CSchPoint a(300, 300);
+      auto* segment = new CNamedConnPoint(&a);
+      segment->SetEnd(CSchPoint(400, 300));
+      segment->SetId(page->NextObjectId(), nullptr);
+      text = new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13);
+      text->SetPosition(CSchPoint(320, 298));
+      Append(segment->GetAttributes(), text);
+      bus->AddSegment(segment);
+      bus->AttachToPage(page, 0);
+      owner = segment;
+      net = bus;
+    } else {
+      owner = PlacePart(100, 100);
+      text = new CAttribute("TOL", "5%");
+      text->SetAttrFlags(text->GetAttrFlags() | CAttribute::kInstance);
+      Append(owner->GetAttributes(), text);
+    }
+    const std::uint32_t ownerId = owner->GetId();
+    const std::string name = text->GetName();
+    const std::string value = text->GetValue();
+    page->FlattenHistory();
+    const int level = page->GetEditLevel();
+    auto valueNow = [&]() -> std::string {
+      CSchObject* shown = page->FindObjectById(ownerId);
+      if (!shown) return "(owner gone)";
+      CAttribute* a = FindAttrByName(shown->GetAttributes(), name.c_str(), 0);
+      return a ? a->GetValue() : "(none)";
+    };
+    context->selection.AddAttributeRecord(owner, text, nullptr);
+    EXPECT_EQ(commands.DeleteSelection(context), 0);
+    EXPECT_EQ(valueNow(), "(none)");
+    EXPECT_EQ(page->GetEditLevel(), level + 1) << "one undo step";
+    EXPECT_TRUE(page->IsModified());
+
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(page->GetEditLevel(), level);
+    EXPECT_EQ(valueNow(), value) << "undo gives the text back";
+    if (net) {
+      CSchObject* shownNet = page->FindObjectById(net->GetId());
+      ASSERT_NE(shownNet, nullptr);
+      EXPECT_STREQ(GetAttrValueById(shownNet->GetAttributes(), CAttribute::WK_LABEL), "D[0:7]")
+          << "and the bus its name";
+    }
+    EXPECT_EQ(commands.OnRedo(context, 0), 0);
+    EXPECT_EQ(valueNow(), "(none)");
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(valueNow(), value);
+    context->selection.DropAll();
+    page->Clear();
+  }
+}
+
+
+// A bus segment looks for its counterpart in the open edit: in its bus's
+// edit copy, else among the page's edit copies by id. A straight bus of
+// three segments (100,300)-(200,300)-(300,300)-(400,300) loses its middle
+// one: the halves meet no more, so one half becomes a new bus. Both outer
+// segments are still found, in whichever bus holds them now, and the
+// middle one, taken off the page, is given back as it is.
+TEST_F(EditCommands, ABusSegmentFindsItsCounterpartAfterItsBusSplitInTheOpenEdit) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  std::vector<CNamedConnPoint*> segments;
+  for (int x = 100; x < 400; x += 100) {
+    CSchPoint a(x, 300);
+    auto* s = new CNamedConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 300));
+    s->SetId(page->NextObjectId(), nullptr);
+    bus->AddSegment(s);
+    segments.push_back(s);
+  }
+  bus->AttachToPage(page, 0);
+  page->FlattenHistory();
+  {
+    CPageEditScope step(page);
+    step.BeginLevel();
+    ASSERT_NE(bus->BeginEdit(page), nullptr);
+    CSchObject* middle = segments[1]->BeginEdit(page);
+    ASSERT_NE(middle, nullptr);
+    const int none[2] = {0, 0};
+    middle->SetSelectionState(0);
+    middle->MoveOnPage(page, none, 0);
+    middle->AddFlags(SCHOBJ_RETIRED);
+    page->AddEditCopy(middle);
+
+    std::vector<CSchObject*> owners;
+    for (CNamedConnPoint* s : {segments[0], segments[2]}) {
+      SCOPED_TRACE(s->GetPosition()->x);
+      CSchObject* found = s->BeginEdit(page);
+      ASSERT_NE(found, nullptr);
+      EXPECT_NE(found, s);
+      EXPECT_EQ(found->GetId(), s->GetId());
+      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
+      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
+      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
+      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      owners.push_back(found->GetOwnerNet());
+    }
+    if (owners.size() == 2) EXPECT_NE(owners[0], owners[1]) << "the bus split in two";
+    EXPECT_EQ(segments[1]->BeginEdit(page), middle) << "taken off the page, given back as it is";
+    step.Close();
+  }
+  page->Clear();
+}
+
+
+// A wire segment's counterpart in the open edit is the segment of its
+// wire's edit copy, as for a bus segment: the wire is copied with it.
+TEST_F(EditCommands, AWireSegmentsCounterpartIsTheSegmentOfItsWiresEditCopy) {
+  CWireSeg* wire = PlaceWire(CSchPoint(100, 100), CSchPoint(200, 100));
+  auto* segment = static_cast<CSchObject*>(wire->GetSegments()->GetHead()->data);
+  page->FlattenHistory();
+  {
+    CPageEditScope step(page);
+    step.BeginLevel();
+    CSchObject* found = segment->BeginEdit(page);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, segment);
+    EXPECT_EQ(found->GetId(), segment->GetId());
+    CSchObject* net = found->GetOwnerNet();
+    ASSERT_NE(net, nullptr);
+    EXPECT_NE(net, wire) << "the wire's edit copy holds it";
+    EXPECT_EQ(net, wire->BeginEdit(page));
+    EXPECT_EQ(segment->BeginEdit(page), found) << "asked again, the same one";
+    step.Close();
+  }
+  page->Clear();
+}
+
+
+// Deleting the middle segment of a labelled bus splits it in two; the half
+// that lost the label takes the bus's name again, so both halves are
+// still D[0:7]. A straight bus (100,300)-(200,300)-(300,300)-(400,300)
+// with its label on the last segment: the half the split makes a new bus
+// of is the first segment's, which has no label. Undo gives back one bus.
+TEST_F(EditCommands, DeletingTheMiddleOfALabelledBusKeepsItsNameOnBothHalves) {
+  auto* bus = new CBusSeg;
+  bus->SetId(page->NextObjectId(), nullptr);
+  std::vector<CNamedConnPoint*> segments;
+  for (int x = 100; x < 400; x += 100) {
+    CSchPoint a(x, 300);
+    auto* s = new CNamedConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 300));
+    s->SetId(page->NextObjectId(), nullptr);
+    segments.push_back(s);
+  }
+  auto* label = new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13);
+  label->SetPosition(CSchPoint(350, 298));
+  Append(segments[2]->GetAttributes(), label);
+  for (CNamedConnPoint* s : segments) bus->AddSegment(s);
+  bus->AttachToPage(page, 0);
+  page->FlattenHistory();
+  ASSERT_STREQ(bus->GetLabel(), "D[0:7]");
+
+  Select({segments[1]});
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  std::vector<CSchObject*> buses = Shown(page->GetBusList());
+  ASSERT_EQ(buses.size(), 2u) << "the bus split in two";
+  for (CSchObject* o : buses) {
+    auto* half = static_cast<CNetObject*>(o);
+    CSchRect box;
+    half->GetBounds(&box);
+    SCOPED_TRACE(box.left);
+    EXPECT_STREQ(half->GetLabel() ? half->GetLabel() : "", "D[0:7]");
+  }
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  buses = Shown(page->GetBusList());
+  ASSERT_EQ(buses.size(), 1u);
+  EXPECT_EQ(static_cast<CNetObject*>(buses[0])->GetSegments()->GetCount(), 3);
+  EXPECT_STREQ(static_cast<CNetObject*>(buses[0])->GetLabel(), "D[0:7]");
+  page->Clear();
+}
+
 }  // namespace edit_commands_test
 }  // namespace
