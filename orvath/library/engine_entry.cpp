@@ -72,7 +72,7 @@ void SetIniFileContext(const char* iniFile, int (*ready)(void)) {
     return;
   }
   reader->reset(iniFile, ready);
-  for (DesignWorkspace* ws : OrvathOpenWorkspaces()) ws->settingsChanged(1);
+  for (DesignWorkspace* ws : OrvathOpenWorkspaces()) ws->settingsChanged();
 }
 
 void RemoveIniFileContext() {

@@ -25,15 +25,18 @@ workspace* OpenWorkspace(DME_Status& status, const char* path);
 // The same operation.
 workspace* CreateWorkspace(DME_Status& status, const char* path);
 
-// Names the ini file whose settings the engine reads (LIBPATH of section
-// [KESTRAVA], "Part Libs", "Special Libs"). The first call creates the
+// Names the ini file whose LIBPATH (section [KESTRAVA]) the engine reads;
+// "Part Libs" and "Special Libs" come from the suite ini file whatever the
+// name, and the package ini file beside the program comes first for every
+// setting (IniFileContext). The first call creates the
 // settings reader, which reads at once; later calls re-point it (a null
 // callback keeps the earlier one), read again and bring every open
 // workspace up to date. The callback, when there is one, is called after
 // every read; its answer is ignored.
 void SetIniFileContext(const char* iniFile, int (*ready)(void));
-// Destroys the settings reader and its library items; open workspaces are
-// not told.
+// Destroys the settings reader and its library items; the open workspaces
+// drop their cached lookups into those libraries and their dependency
+// lists first.
 void RemoveIniFileContext();
 
 const char* GetNameOfExternalsSubdirectory();

@@ -230,10 +230,9 @@ void DesignWorkspace::flushLibraryCaches(int resetScans) {
     }
 }
 
-void DesignWorkspace::settingsChanged(int full) {
+void DesignWorkspace::settingsChanged() {
   takeLibraryDirectories();
-  flushLibraryCaches(full);
-  if (!full) return;
+  flushLibraryCaches(1);
   // A directory that joined or left the library search path changes the
   // locality of the items in it, and with it their place in the list. Two
   // items of one path made under different settings both stay (callers may

@@ -124,10 +124,9 @@ class DesignWorkspace : public workspace {
   // see the new LIBPATH.)
   void flushLibraryCaches(int resetScans);
   // After the settings were read again: the items see the new library
-  // directories and drop their library lookups; with full 1 they also
-  // forget their dependencies and every item's locality is worked out
-  // again, the item list ordered anew.
-  void settingsChanged(int full);
+  // directories, drop their library lookups and forget their dependencies;
+  // every item's locality is worked out again, the item list ordered anew.
+  void settingsChanged();
 
   const std::vector<DesignFileItem*>& getItems() const { return items; }
   const std::vector<DesignFileItem*>& getLibraryItems() const { return libraryItems; }

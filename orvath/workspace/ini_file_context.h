@@ -1,10 +1,12 @@
-// IniFileContext: the engine's reader of the suite settings. From the ini
-// file that SetIniFileContext names it reads the library configuration: the
-// library directories (LIBPATH of section [KESTRAVA]), the part libraries
-// (the built-in entry "MARKER [.SLB]", then section "Part Libs", keys LIB1,
-// LIB2, ...) and the special libraries (section "Special Libs", the same
-// keys). Values of any length are read whole. Each library is a library
-// item that it owns, in a workspace of its directory that it owns as well.
+// IniFileContext: the engine's reader of the suite settings. It reads the
+// library configuration: the library directories (LIBPATH of section
+// [KESTRAVA], from the ini file that SetIniFileContext names), the part
+// libraries (the built-in entry "MARKER [.SLB]", then section "Part Libs",
+// keys LIB1, LIB2, ...) and the special libraries (section "Special Libs",
+// the same keys), both from the suite ini file; the package ini file beside
+// the program is asked first for every value. Values of any length are
+// read whole. Each library is a library item that it owns, in a workspace
+// of its directory that it owns as well.
 #pragma once
 
 #include <string>
