@@ -214,9 +214,12 @@ int CSchematic::SaveXref() {
 namespace {
 
 // Sets the record of (path, name) in targets, creating it when missing, and
-// keeps the table's entry in step for the well-known PKGREF and GATE.
+// keeps the table's entry in step for the well-known PKGREF and GATE. An
+// assignment to every occurrence of a reference names no gate of its own:
+// its GATE leaves each table entry's gate as it is (gateToTable false), or
+// every occurrence would carry one gate and the others could not be found.
 void SetOccurrenceRecord(CPtrDList* targets, CXrefTable* table, const std::string& path, const char* name,
-                         const char* value, std::uint32_t newFlags) {
+                         const char* value, std::uint32_t newFlags, bool gateToTable = true) {
   CTarget* t = CTarget::FindByName(targets, path.c_str(), name);
   if (t) {
     t->SetValue(value);
@@ -232,7 +235,7 @@ void SetOccurrenceRecord(CPtrDList* targets, CXrefTable* table, const std::strin
   } else if (strcasecmp(name, "GATE") == 0) {
     t->index = kAttrGate;
     t->flags |= TARGET_WELL_KNOWN;
-    table->Reassign(path.c_str(), nullptr, value);
+    table->Reassign(path.c_str(), nullptr, gateToTable ? value : nullptr);
   }
 }
 
@@ -251,7 +254,7 @@ int CSchematic::AssignOccurrenceAttr(const char* name, const char* value, const 
     std::vector<std::string> paths;
     if (int err = top->xrefTable->GetPathsOfReference(reference, &paths)) return err;
     for (const std::string& path : paths)
-      SetOccurrenceRecord(top->targets, top->xrefTable, path, name, value, TARGET_NOT_IN_FILE);
+      SetOccurrenceRecord(top->targets, top->xrefTable, path, name, value, TARGET_NOT_IN_FILE, false);
   }
   MarkChanged(top);
   return 0;
@@ -320,8 +323,9 @@ int CSchematic::SwapGatesInPackage(const char* pin1, const char* pin2, const cha
   std::string path1, path2;
   if (int err = top->xrefTable->FindByReference((std::string(reference) + gate1).c_str(), &path1)) return err;
   if (int err = top->xrefTable->FindByReference((std::string(reference) + gate2).c_str(), &path2)) return err;
-  SetOccurrenceRecord(top->targets, top->xrefTable, path1, "GATE", gate2.c_str(), TARGET_NOT_IN_FILE);
-  SetOccurrenceRecord(top->targets, top->xrefTable, path2, "GATE", gate1.c_str(), TARGET_NOT_IN_FILE);
+  // The records are those the gate assignment makes for one occurrence.
+  SetOccurrenceRecord(top->targets, top->xrefTable, path1, "GATE", gate2.c_str(), TARGET_NOT_IN_FILE | 0x80 | 1);
+  SetOccurrenceRecord(top->targets, top->xrefTable, path2, "GATE", gate1.c_str(), TARGET_NOT_IN_FILE | 0x80 | 1);
   MarkChanged(top);
   return 0;
 }

@@ -141,6 +141,9 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
       next = ReadAttributeRecords(views ? &m_views : &m_attributes, reader, next, size, &code,
                                   views ? 0u : static_cast<unsigned>(CAttribute::kFromSymbol));
       if (code) {
+        // A bad attribute line ends the section there: the buffer still
+        // holds it, and the symbol's other lines are passed over from it.
+        if (!next) next = line;
         fail(code, Trace(m_name.c_str(), views ? "@views" : "@attributes", next));
         return passOver(next);
       }

@@ -12,6 +12,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/polyline_item.h"
+#include "schematic/objects/output_device.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/sheets/page.h"
@@ -195,8 +196,18 @@ int CPlacedGraphic::Erase(const CSchRect*) {
   return 0;
 }
 
+// The item's own area covers its wide lines and arrow heads; around it the
+// object always frees two units more than its bounds, so that a thin
+// shape's outer edge is redrawn too.
 int CPlacedGraphic::Invalidate() {
-  if (m_item) m_item->Invalidate(&kZeroPoint);
+  if (!m_item) return 0;
+  m_item->Invalidate(&kZeroPoint);
+  if (COutputDevice* device = GetCurrentOutputDevice()) {
+    CSchRect r;
+    GetExtent(&r);
+    r.Inflate(2);
+    device->Invalidate(&r, false);
+  }
   return 0;
 }
 

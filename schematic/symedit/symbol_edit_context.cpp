@@ -33,10 +33,8 @@ CSymEditContext::CSymEditContext(CSymbolEditWindow* w)
 CSymEditContext::~CSymEditContext() {
   DropDrawingItems();
   CloseLibraries();
-  if (ownsLibraries) {
-    delete symbolLibrary;
-    delete packageLibrary;
-  }
+  if (ownsLibraries) delete symbolLibrary;
+  if (ownsLibraries || ownsPackageLibrary) delete packageLibrary;
 }
 
 void CSymEditContext::GetExtent(int* width, int* height, int*, int*) {
@@ -75,10 +73,9 @@ void CSymEditContext::CloseLibraries() {
     DeleteOwnedSymbol();
     // A package stored into the package library is the library's.
     if (package && package->GetPackageLibrary() != packageLibrary) delete package;
-    if (ownsLibraries) {
-      delete symbolLibrary;
-      delete packageLibrary;
-    }
+    if (ownsLibraries) delete symbolLibrary;
+    if (ownsLibraries || ownsPackageLibrary) delete packageLibrary;
+    ownsPackageLibrary = false;
     symbolLibrary = nullptr;
   } else if (ownsSymbol) {
     delete symbol;

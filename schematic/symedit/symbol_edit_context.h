@@ -97,6 +97,9 @@ class CSymEditContext : public CEditContext {
   // it, and a symbol shown straight from its library is the library's.
   bool ownsSymbol = false;
   bool ownsLibraries = true;
+  // The package library made beside a borrowed symbol library is the
+  // context's own all the same.
+  bool ownsPackageLibrary = false;
 
   // The drawing words: the polyline, arc, circle and box being drawn (the
   // box word also holds the bounding-box rectangle and the origin marker),

@@ -196,6 +196,10 @@ CEditWindow::PageControllerMaker CEditWindow::SetPageControllerMaker(PageControl
 
 int CEditWindow::NewContext() {
   if (!g_pageControllerMaker) return 1;
+  // The document's view keeps the context it shows: it lets go of it
+  // before the context is deleted, and takes the new one when shown it.
+  if (CPageEditContext* old = GetPageContext())
+    if (CEditDocument* document = GetDocument()) document->TakeBackContext(old);
   SetController(g_pageControllerMaker(this));
   return GetPageContext() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
@@ -313,7 +314,18 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
   auto fail = [&result](int code) {
     if (result == 0) result = code;
   };
-  if (path && *path && !context->symbolLibrary) {
+  int pathCode = 0;
+  const bool badPath = path && *path && !context->symbolLibrary &&
+                       CPathName(path).IsValidOnVolume(&pathCode) == 0 && pathCode != 0;
+  if (badPath) {
+    // A name the volume cannot hold is refused before any file is asked
+    // for, so that no library is started anew under it. The texts are the
+    // file layer's, which the program's own tables do not give.
+    static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+    (void)fileTexts;
+    MsgBoxWarningId(static_cast<UINT>(pathCode), CPathName(path).GetFullPath());
+    fail(pathCode);
+  } else if (path && *path && !context->symbolLibrary) {
     CPathName found;
     const bool exists = FindFileOnPath(".", searchPath, path, ".slb", found) == 1;
     const std::string symbolPath = static_cast<const char*>(found.GetFullPath());
@@ -359,7 +371,7 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
   CSymbolLibrary* library = context->symbolLibrary;
   const std::string libraryPath = library ? static_cast<const char*>(library->GetPath()) : "";
   EnterDirectoryOf(libraryPath);
-  if (library && !context->packageLibrary && !libraryPath.empty() && context->ownsLibraries) {
+  if (library && !context->packageLibrary && !libraryPath.empty()) {
     CString packageName = libraryPath.c_str();
     PathChangeExt(packageName, ".plb");
     auto* packages = new CPackageLibrary;
@@ -373,6 +385,7 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
       packages = new CPackageLibrary;
     }
     context->packageLibrary = packages;
+    if (!context->ownsLibraries) context->ownsPackageLibrary = true;
   }
 
   std::string name = document && document->GetSymbolName() ? document->GetSymbolName() : "";

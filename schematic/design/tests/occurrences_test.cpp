@@ -375,5 +375,34 @@ TEST(Occurrences, InstanceViewShowsTheRecordsOnLoadedPages) {
   log = nullptr;
 }
 
+// A GATE given to every occurrence of a reference (no gate named) goes into
+// each occurrence's record, but the table keeps each occurrence's own gate:
+// U1A and U1B still lead to their own paths.
+TEST(Occurrences, GateForEveryOccurrenceKeepsTableGates) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  EXPECT_EQ(f.design.AssignOccurrenceAttr("GATE", "B", "U1", nullptr), 0);
+  EXPECT_EQ(f.Records(), (std::vector<std::string>{"1;10; GATE=B", "1;11; GATE=B"}));
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;10;");
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1B", &path), 0);
+  EXPECT_EQ(path, "1;11;");
+}
+
+// The GATE records of a swap inside one package are new records of a gate
+// assignment: not in the file yet (0x10), instance (0x80), changeable (1),
+// and the well-known GATE (2).
+TEST(Occurrences, GateSwapRecordsCarryAssignmentFlags) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  ASSERT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 0);
+  ASSERT_EQ(f.design.targets->GetCount(), 2);
+  for (CPtrDListNode* n = f.design.targets->GetHead(); n; n = n->next) {
+    auto* t = static_cast<CTarget*>(n->data);
+    EXPECT_EQ(t->flags, 0x10u | 0x80u | 0x02u | 0x01u) << t->path;
+  }
+}
+
 }  // namespace
 }  // namespace occurrences_test

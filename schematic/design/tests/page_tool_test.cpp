@@ -338,5 +338,28 @@ TEST_F(PageTool, TheSimulationExamplesOpenCleanAndTheRcFilterJoinsItsPinsAsDrawn
                        {"p:3:2", "s:11"}}));
 }
 
+// A block symbol in a design file whose attribute line lacks its size and
+// name: the failure names that line, the rest of the block is passed over
+// to its end line, and the page fails with the symbol reader's 3228 (not
+// with a broken block, 2870). The design is the example amp.sch with one
+// attribute line of its block symbol cut short.
+TEST_F(PageTool, ABadAttributeLineOfABlockSymbolFailsThePageWithTheSymbolError) {
+  const std::string source = kstv::testing::SourceDir();
+  fs::create_directories(dir.host("libraries"));
+  fs::copy_file(source + "/examples/libraries/sim.slb", dir.host("libraries/sim.slb"));
+  std::string text = ReadHostFile(source + "/examples/designs/amp.sch");
+  const std::string line = "a 0 s 0 0 0 0 hln 100 PART=";
+  ASSERT_NE(text.find(line), std::string::npos);
+  text.replace(text.find(line), line.size(), "a 0 s 0 0 0 hln");
+  dir.write("work/bad.sch", text);
+  int status = -1;
+  const std::string out = Tool({"page-roundtrip", dir.win("work/bad.sch"), "1"}, &status, true);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("(@attributes), line = \"a 0 s 0 0 0 hln\""), std::string::npos) << out;
+  EXPECT_NE(out.find("error 3228: Error during symbol readin. " + dir.win("work/bad.sch") + " page 1"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("2870"), std::string::npos) << out;
+}
+
 }  // namespace page_tool_test
 }  // namespace

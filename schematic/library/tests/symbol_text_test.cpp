@@ -376,4 +376,32 @@ TEST_F(SymbolText, DescriptionAlone) {
       << "the next line is @type, not a description";
 }
 
+// A bad attribute line ends its section: the failure names that line, and
+// in a design file the symbol's remaining lines are passed over to the
+// block's end line. The line lacks its size and name (code 1201, a code
+// with no text of its own, so the report is the context after a blank).
+TEST_F(SymbolText, BadAttributeLineIsNamedAndPassedOver) {
+  const std::string bad = "a 0 u 13 0 0 0 hln";
+  struct Case {
+    const char* section;
+    const char* header;
+  };
+  const Case cases[] = {{"@attributes", "@attributes\n"}, {"@views", "@views\n"}};
+  for (const Case& c : cases) {
+    const std::string text = std::string("*symbol S\nd x\n") + c.header + "a 0 u 13 0 0 0 hln 100 X=1\n" + bad +
+                             "\n@pins\np 2 1 2 hln 100 A n 0 0 h\n*end blocksym\nw 5\n";
+    reporter_.texts.clear();
+    ReadResult embedded = ReadSymbol(dir_, text);
+    EXPECT_EQ(embedded.code, CSymbol::kErrReadIn) << c.section;
+    EXPECT_EQ(embedded.next, "*end blocksym") << c.section;
+    EXPECT_EQ(reporter_.texts,
+              std::vector<std::string>{std::string(" reading symbol SYM (") + c.section + "), line = \"" + bad + "\""})
+        << c.section;
+    TestLibrary library;
+    ReadResult fromLibrary = ReadSymbol(dir_, text, &library);
+    EXPECT_EQ(fromLibrary.code, CSymbol::kErrReadIn) << c.section;
+    EXPECT_EQ(fromLibrary.next, bad) << c.section;
+  }
+}
+
 }  // namespace symbol_text_test
