@@ -99,6 +99,6 @@ int AppendPageAndId(const char* src, int page, unsigned long id, char* dst);
 int AppendPage(const char* src, int page, char* dst);
 int AppendId(const char* src, unsigned long id, char* dst);
 // Old form to quoted form: 1 converted, 0 left alone (already quoted or
-// empty: dst receives a copy), 2882 when the result would be too long.
+// empty: dst is not written), 2882 when the result would be too long.
 int ConvertPath(const char* src, char* dst);
 int StrEqualNoCase(const char* a, const char* b);

@@ -121,7 +121,7 @@ class CSymbolInstance : public CSchObject {
   CSchRect m_bounds;
 };
 
-// A marker symbol (type 'e') of that name from the program's own symbol
-// libraries (the design's list when it has one, else the registry), for a
-// symbol the design's libraries lack; null for any other kind or none.
+// A marker symbol (type 'e') of that name, for a symbol the design's
+// libraries lack: looked up in the design's list when it has one, then in
+// the program's own configured libraries; null for any other kind or none.
 CSymbol* GlobalMarkerSymbol(CSchematic* design, const char* name);
