@@ -233,9 +233,9 @@ int CLibraryFile::WriteToTemporary(CManagedFile* spool, const std::vector<long>&
     return kErrBackupFailed;
   }
   delete temp;
-  ReportLibraryError(kWarnWrittenToTemp, tempPath.c_str(), path);
+  // The write did its job, only elsewhere: the box tells the user where.
   MsgBoxWarningId(kWarnWrittenToTemp, tempPath.c_str());
-  return kWarnWrittenToTemp;
+  return 0;
 }
 
 int CLibraryFile::Write(const char* newPath) {
