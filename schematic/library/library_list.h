@@ -43,8 +43,7 @@ class CLibraryList {
   // with report, a failure is reported with the name.
   int OpenByName(const char* name, CLibraryFile** out, int report, const char* directory);
   // OpenByName (directory: the current one when null), then adds the
-  // library at the head or the tail (once: a library the list holds stays
-  // where it is).
+  // library at the head or the tail, also when the list holds it already.
   int AddByName(const char* name, int atHead, int report, const char* directory);
   int Add(const char* name, int atHead) { return AddByName(name, atHead, 1, nullptr); }
 

@@ -98,9 +98,11 @@ TEST_F(FootprintListTest, FailedLibrariesAreSkipped) {
   CFootprintLibraryList loaded;
   EXPECT_EQ(loaded.LoadFromIni(), 1);
   EXPECT_EQ(loaded.libraries.GetCount(), 1);
-  // The same path twice is listed once.
+  // The same path again is listed again (at the head, as asked), with one
+  // library object for both places.
   EXPECT_EQ(loaded.Add(Lib("footprints_thru.flb").c_str(), 1), 0);
-  EXPECT_EQ(loaded.libraries.GetCount(), 1);
+  EXPECT_EQ(loaded.libraries.GetCount(), 2);
+  EXPECT_EQ(loaded.GetAt(0), loaded.GetAt(1));
 }
 
 TEST_F(FootprintListTest, SortedNamesHoldEachNameOnceAndAreBuiltOnce) {
