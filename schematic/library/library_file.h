@@ -123,9 +123,10 @@ class CLibraryFile {
   // what it keeps of it.
   virtual void OnEntryRemoved(CLibEntry* /*entry*/) {}
   // ListNames of the entries accept takes (every entry when empty); the
-  // duplicate flags still count every entry.
+  // duplicate flags still count every entry. With nameMeetsAliases an entry
+  // name whose bit was set is also compared with the earlier aliases.
   void ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,
-                   const std::function<bool(CLibEntry*)>& accept) const;
+                   const std::function<bool(CLibEntry*)>& accept, bool nameMeetsAliases = false) const;
   // Bits of the hash table of the names met while listing.
   static constexpr unsigned kListedNameBits = 16384;
 
