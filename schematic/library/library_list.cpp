@@ -128,6 +128,16 @@ int CLibraryList::AddByName(const char* name, int atHead, int report, const char
   return 0;
 }
 
+int CLibraryList::Add(const char* name, int atHead) {
+  CLibraryFile* library = nullptr;
+  if (int rc = OpenByName(name, &library, 1, nullptr)) return rc;
+  if (atHead)
+    libraries.AddHead(library);
+  else
+    libraries.AddTail(library);
+  return 0;
+}
+
 int CLibraryList::MoveToFront(const char* path) {
   if (path == nullptr) return 0;
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "platform/testing/testdir.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
@@ -58,6 +59,26 @@ TEST_F(LibraryListOrder, RegistryReplacingAnswersTheConfiguredLibrary) {
   EXPECT_EQ(registry->opened.GetAt(0), fresh);
   list.ReplaceLibrary(fresh);
   delete old;
+}
+
+// Add looks along LIBPATH only; AddByName without a folder tries the current
+// one first. The library lies in the current folder (work/) only.
+TEST_F(LibraryListOrder, AddLooksOnlyAlongTheLibraryPath) {
+  dir_.write("elsewhere/none.txt", "");
+  g_libPath.Set(dir_.win("elsewhere").c_str());
+  package_test_support::KeepingReporter reporter;
+  CSymbolLibraryList list;
+  EXPECT_EQ(list.Add("a.slb", 0), 1027);
+  EXPECT_EQ(list.GetCount(), 0);
+  ASSERT_EQ(reporter.texts.size(), 1u);
+  EXPECT_EQ(reporter.texts[0].rfind("Library not found: ", 0), 0u) << reporter.texts[0];
+  EXPECT_EQ(list.AddByName("a.slb", 0, 1, nullptr), 0);
+  EXPECT_EQ(list.GetCount(), 1);
+  // With the folder on the path Add finds it too.
+  g_libPath.Set(dir_.win("work").c_str());
+  EXPECT_EQ(list.Add("a.slb", 0), 0);
+  EXPECT_EQ(list.GetCount(), 2);
+  g_libPath.Set("");
 }
 
 }  // namespace library_list_order_test

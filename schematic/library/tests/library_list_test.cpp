@@ -39,8 +39,11 @@ class LibraryListTest : public ::testing::Test {
     DestroySymbolLibraryRegistry();
     for (const char* name : {"symbols.slb", "packages.plb", "footprints_thru.flb", "footprints_smt.flb"})
       dir_.write(std::string("work/") + name, Fixture(name));
+    // Add looks along the library path only: the test's folder is on it.
+    g_libPath.Set(dir_.win("work").c_str());
   }
   void TearDown() override {
+    g_libPath.Set("");
     DestroyPackageLibraryRegistry();
     DestroySymbolLibraryRegistry();
   }
@@ -56,7 +59,7 @@ class LibraryListTest : public ::testing::Test {
 TEST_F(LibraryListTest, ALibraryInTwoListsIsOpenedOnce) {
   CPackageLibraryList first, second;
   ASSERT_EQ(first.Add(Path("packages.plb").c_str(), 0), 0);
-  ASSERT_EQ(second.Add("packages.plb", 1), 0);  // found in the current directory
+  ASSERT_EQ(second.Add("packages.plb", 1), 0);  // found along the library path
   ASSERT_EQ(first.GetCount(), 1);
   ASSERT_EQ(second.GetCount(), 1);
   EXPECT_EQ(first.GetAt(0), second.GetAt(0));
