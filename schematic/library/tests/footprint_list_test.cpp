@@ -182,5 +182,15 @@ TEST_F(FootprintListTest, LibraryHeaderAndBodiesAreRead) {
   EXPECT_EQ(text, "*footprint TO92\npads 3\npitch 50\n");
 }
 
+// A value opened by a double quote but not closed keeps its last character:
+// cutting it (as for a closed pair) would name another file.
+TEST_F(FootprintListTest, AnUnclosedQuoteKeepsTheLastCharacterOfThePath) {
+  WriteIni("LIB1=\"" + Lib("footprints_smt.flb") + "\n");
+  CFootprintLibraryList list;
+  EXPECT_EQ(list.LoadFromIni(), 0);
+  ASSERT_EQ(list.libraries.GetCount(), 1);
+  EXPECT_NE(list.FindFootprint("soic8"), nullptr);
+}
+
 }  // namespace footprint_list_test
 }  // namespace
