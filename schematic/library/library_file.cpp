@@ -233,9 +233,9 @@ int CLibraryFile::WriteToTemporary(CManagedFile* spool, const std::vector<long>&
     return kErrBackupFailed;
   }
   delete temp;
-  ReportLibraryError(kWarnWrittenToTemp, tempPath.c_str(), path);
+  // The write did its job, only elsewhere: the box tells the user where.
   MsgBoxWarningId(kWarnWrittenToTemp, tempPath.c_str());
-  return kWarnWrittenToTemp;
+  return 0;
 }
 
 int CLibraryFile::Write(const char* newPath) {
@@ -421,7 +421,7 @@ void CLibraryFile::ListNames(CNamePair** records, int* count, int withBase, int 
 // their bits in a hash table, so that only a name whose bit was set
 // already is compared with the entries before its own.
 void CLibraryFile::ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,
-                               const std::function<bool(CLibEntry*)>& accept) const {
+                               const std::function<bool(CLibEntry*)>& accept, bool nameMeetsAliases) const {
   *records = nullptr;
   *count = 0;
   const int total = index != nullptr ? CountNames(includeBlocks) : 0;
@@ -443,7 +443,7 @@ void CLibraryFile::ListNamesOf(CNamePair** records, int* count, int withBase, in
     bool nameSeen = false;
     CLibIndexPos p;
     for (CLibEntry* o = index->GetFirst(&p); maybeSeen && !nameSeen && o != nullptr && o != e; o = index->GetNext(&p))
-      nameSeen = o->name != nullptr && strcasecmp(o->name, name) == 0;
+      nameSeen = nameMeetsAliases ? o->Answers(name) : o->name != nullptr && strcasecmp(o->name, name) == 0;
     add(name, nameSeen);
     for (int a = 0; a < e->GetAliasCount(); ++a) {
       const char* alias = e->GetAlias(a);

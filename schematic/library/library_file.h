@@ -46,10 +46,10 @@ class CLibraryFile {
   // was reported (code, the library's path and the line).
   int Read(const CPathName& path);
   // Writes the library to its own file (newPath null or empty) or under
-  // newPath, which then becomes its file. 0, 1002 (no backup and no
-  // temporary copy), 1031 (no backup: the new content went to a temporary
-  // file named in the warning, the library file is unchanged), 1034 or the
-  // file layer's code.
+  // newPath, which then becomes its file. 0 (also when no backup could be
+  // made: the new content then went to a temporary file named in warning
+  // 1031, the library file is unchanged and stays modified), 1002 (no backup
+  // and no temporary copy), 1034 or the file layer's code.
   int Write(const char* newPath);
   int Save() { return Write(nullptr); }
   // A complete copy of the library, changed objects in memory included, at
@@ -123,9 +123,10 @@ class CLibraryFile {
   // what it keeps of it.
   virtual void OnEntryRemoved(CLibEntry* /*entry*/) {}
   // ListNames of the entries accept takes (every entry when empty); the
-  // duplicate flags still count every entry.
+  // duplicate flags still count every entry. With nameMeetsAliases an entry
+  // name whose bit was set is also compared with the earlier aliases.
   void ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,
-                   const std::function<bool(CLibEntry*)>& accept) const;
+                   const std::function<bool(CLibEntry*)>& accept, bool nameMeetsAliases = false) const;
   // Bits of the hash table of the names met while listing.
   static constexpr unsigned kListedNameBits = 16384;
 

@@ -108,8 +108,8 @@ int CLibraryList::OpenByName(const char* name, CLibraryFile** out, int report, c
     result = OpenLibrary(found.GetFullPath(), out);
   }
   if (result == kErrOpenLibrary) result = kErrLoadingLibrary;
-  // The reader has reported its own failure (1050) already: once is enough.
-  if (result != 0 && result != kErrReadin && report) ReportLibraryError(result, name, nullptr);
+  // After the reader's report of the cause, this one names the library.
+  if (result != 0 && report) ReportLibraryError(result, name, nullptr);
   return result;
 }
 
@@ -121,8 +121,16 @@ int CLibraryList::AddByName(const char* name, int atHead, int report, const char
   }
   CLibraryFile* library = nullptr;
   if (int rc = OpenByName(name, &library, report, directory)) return rc;
-  CPtrDListNode* node = nullptr;
-  if (libraries.Find(library, node)) return 0;
+  if (atHead)
+    libraries.AddHead(library);
+  else
+    libraries.AddTail(library);
+  return 0;
+}
+
+int CLibraryList::Add(const char* name, int atHead) {
+  CLibraryFile* library = nullptr;
+  if (int rc = OpenByName(name, &library, 1, nullptr)) return rc;
   if (atHead)
     libraries.AddHead(library);
   else
@@ -222,8 +230,9 @@ int CLibraryRegistry::Remove(CLibraryFile* library) {
 void CLibraryRegistry::AddLoadedLibrary(CLibraryFile* library) { opened.libraries.AddTail(library); }
 
 CLibraryFile* CLibraryRegistry::ReplaceLibrary(CLibraryFile* library) {
-  CLibraryList::ReplaceLibrary(library);
-  return opened.ReplaceLibrary(library);
+  CLibraryFile* replaced = CLibraryList::ReplaceLibrary(library);
+  opened.ReplaceLibrary(library);
+  return replaced;
 }
 
 void CLibraryRegistry::CloseLibraryByName(const char* path) {

@@ -43,10 +43,11 @@ class CLibraryList {
   // with report, a failure is reported with the name.
   int OpenByName(const char* name, CLibraryFile** out, int report, const char* directory);
   // OpenByName (directory: the current one when null), then adds the
-  // library at the head or the tail (once: a library the list holds stays
-  // where it is).
+  // library at the head or the tail, also when the list holds it already.
   int AddByName(const char* name, int atHead, int report, const char* directory);
-  int Add(const char* name, int atHead) { return AddByName(name, atHead, 1, nullptr); }
+  // OpenByName with reporting and no directory (so only along LIBPATH, or
+  // the name itself when it is a full path), then adds as AddByName does.
+  int Add(const char* name, int atHead);
 
   // The first library whose full path equals path (ignoring case).
   CLibraryFile* FindByPath(const char* path) const;

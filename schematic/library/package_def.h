@@ -71,6 +71,8 @@ class CGateType {
   int FindGate(const char* gateName, int* index) const;
   bool HasGate(const char* gateName) const;
   void AddGatesTo(StringList* list) const;
+  // A copy of the gate names in *names: 0, or 1037 when there are none.
+  int GetGates(StringList* names) const;
   // The gate names joined with ','.
   std::string GetGateList() const;
 

@@ -123,11 +123,9 @@ int CPackageDef::RenamePin(const char* oldName, const char* newName, const char*
   const CPkgType* first = pkgTypes.empty() ? nullptr : pkgTypes.front().get();
   const CGatePinout* firstBlock = first ? first->BlockOf(type) : nullptr;
   if (!firstBlock) return pkgcode::kDuplicatePinName;
-  // Another pin of that name refuses the new name; the pin itself may take
-  // another letter case.
-  const int clash = firstBlock->FindPinIndex(newName);
-  if ((clash >= 0 && clash != firstBlock->FindPinIndex(oldName)) ||
-      (first->sharedPins && first->sharedPins->FindPin(newName)))
+  // Names are compared without case: a name the type holds already, even
+  // the pin's own in another case, is refused.
+  if (firstBlock->FindPinIndex(newName) >= 0 || (first->sharedPins && first->sharedPins->FindPin(newName)))
     return pkgcode::kDuplicatePinName;
   type->RenamePinInSwapGroups(oldName, newName);
   bool found = false;
@@ -242,10 +240,7 @@ int CPackageDef::RenameSharedPin(const char* oldName, const char* newName) {
   if (Empty(oldName)) return pkgcode::kNoSuchPin;
   if (std::strcmp(oldName, newName) == 0) return 0;
   if (!pkgTypes.empty()) {
-    const CPkgType& first = *pkgTypes.front();
-    const bool sameShared = first.sharedPins && first.sharedPins->FindPinIndex(newName) >= 0 &&
-                            first.sharedPins->FindPinIndex(newName) == first.sharedPins->FindPinIndex(oldName);
-    if (first.UsesPinName(newName) && !sameShared) return pkgcode::kDuplicatePinName;
+    if (pkgTypes.front()->UsesPinName(newName)) return pkgcode::kDuplicatePinName;
   }
   bool found = false;
   for (const auto& pkg : pkgTypes) {
@@ -527,11 +522,11 @@ int CPackageDef::CheckIncompleteSharedPins(const char* pkgTypeName, StringList* 
   for (const auto& pin : pkg->sharedPins->pins) {
     const char* number = pin->GetNumber(0);
     if (number && *number) continue;
-    code = pkgcode::kIncompletePins;
-    if (!list) return code;
-    AddOnce(list, pin->name);
+    // The first such pin is the one named.
+    if (list) AddOnce(list, pin->name);
+    return pkgcode::kIncompletePins;
   }
-  return code;
+  return 0;
 }
 
 int CPackageDef::CompareWithSymbol(const CPackageDef& symbol, StringList* packageOnly, StringList* symbolOnly,

@@ -64,8 +64,11 @@ int CPackageLibrary::GetPackage(const char* name, CPackageDef** out, int* loaded
   auto* entry = static_cast<CPackageEntry*>(index->FindEntry(name));
   if (!entry) return pkgcode::kPartNotFound;
   int result = entry->LoadPackage(name, this, out, loadedNow);
-  if (!*out || !chained || !loadedNow) return result;
-  if (const int merged = MergeChained(this, name, *out); merged && !result) result = merged;
+  if (!*out || !loadedNow) return result;
+  if (chained)
+    if (const int merged = MergeChained(this, name, *out); merged && !result) result = merged;
+  // A package asked for with the flag is linked again: it may have been
+  // edited since it was loaded.
   if (result == 0) {
     char message[100] = "";
     if (const int mapped = (*out)->MapPins(message, sizeof message)) {

@@ -106,6 +106,12 @@ bool CGateType::HasGate(const char* gateName) const {
 
 void CGateType::AddGatesTo(StringList* list) const { list->insert(list->end(), gates.begin(), gates.end()); }
 
+int CGateType::GetGates(StringList* names) const {
+  if (gates.empty()) return pkgcode::kNoGates;
+  *names = gates;
+  return 0;
+}
+
 std::string CGateType::GetGateList() const { return JoinCommaList(gates); }
 
 const std::string* CGateType::FindSwapGroup(const char* pin) const {

@@ -216,9 +216,7 @@ int CPackageDef::GetGates(const char* gateTypeName, StringList* names) const {
     type = FindGateType(gateTypeName);
   }
   if (!type) return pkgcode::kBadGateType;
-  if (type->gates.empty()) return pkgcode::kNoGates;
-  *names = type->gates;
-  return 0;
+  return type->GetGates(names);
 }
 
 int CPackageDef::GetGateList(const char* gateTypeName, std::string* list) const {

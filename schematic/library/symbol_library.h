@@ -45,7 +45,8 @@ class CSymbolLibrary : public CLibraryFile {
   // The names of every entry without the block marker and their aliases,
   // in index order, as CLibraryFile::ListNames lists them; with a type
   // letter ('\0' for none) only those of entries whose symbol loads and has
-  // that type.
+  // that type. An entry name is flagged when an earlier entry has it as its
+  // name or an alias.
   void ListNamesOfType(CNamePair** records, int* count, char type, int withBase);
   // The description of entry (at most size - 1 characters): the loaded
   // symbol's, else the one its body holds. 0, -1 when a loaded symbol has

@@ -178,13 +178,16 @@ CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegist
 
 void CSymbolLibrary::ListNamesOfType(CNamePair** records, int* count, char type, int withBase) {
   if (type == 0) {
-    ListNamesOf(records, count, withBase, 0, nullptr);
+    ListNamesOf(records, count, withBase, 0, nullptr, true);
     return;
   }
-  ListNamesOf(records, count, withBase, 0, [&](CLibEntry* entry) {
-    CSymbol* symbol = nullptr;
-    return LoadEntry(entry, &symbol) == 0 && symbol != nullptr && symbol->GetType() == type;
-  });
+  ListNamesOf(
+      records, count, withBase, 0,
+      [&](CLibEntry* entry) {
+        CSymbol* symbol = nullptr;
+        return LoadEntry(entry, &symbol) == 0 && symbol != nullptr && symbol->GetType() == type;
+      },
+      true);
 }
 
 int CSymbolLibrary::GetDescription(CLibEntry* entry, char* buffer, int size) {

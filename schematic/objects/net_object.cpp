@@ -1507,7 +1507,9 @@ void CNetObject::Merge(CSchPage* page, CNetObject* other, CPtrDList* changed) {
       Dispose(page, r);
     } else if (toItself || r->GetEditStamp() < 1) {
       // A junction to itself, or one no undo level keeps (a copy would take
-      // its place and it would be deleted at once), comes over as it is.
+      // its place and it would be deleted at once), comes over as it is;
+      // one to another object has its dot decided again, as a copy would.
+      if (!toItself) r->UpdateDot();
       r->ReplaceEnd(other, this, false);
       if (toItself || (!SameId(r->FindOtherEnd(this), this) && !SameId(far, this))) AddConnection(r);
     } else {

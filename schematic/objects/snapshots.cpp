@@ -130,10 +130,13 @@ CBusSegVariant::CBusSegVariant() { AddFlags(SCHOBJ_SNAPSHOT); }
 
 int CBusSegVariant::AttachToPage(CSchPage* page, int) {
   if (!page) return 1;
-  if (PtrListHolds(page->GetBusList(), this))
+  // Listed once; entering marks the page all the same, as AddBus does.
+  if (PtrListHolds(page->GetBusList(), this)) {
     page->SetCurrentLevel(this);
-  else
+    page->SetModified(1);
+  } else {
     page->AddBus(this);
+  }
   return 0;
 }
 

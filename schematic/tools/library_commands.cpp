@@ -64,7 +64,7 @@ int RunLibList(const SchToolArgs& args) {
     list = std::make_unique<CSymbolLibraryList>();
   int result = 0;
   for (const std::string& name : args)
-    if (list->Add(name.c_str(), 0) != 0) result = 2;
+    if (list->AddByName(name.c_str(), 0, 1, nullptr) != 0) result = 2;  // the current folder first
 
   // The list's records, then every name once (ignoring case, the first
   // library's in list order) with the file name of its library.

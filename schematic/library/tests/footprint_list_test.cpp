@@ -98,9 +98,11 @@ TEST_F(FootprintListTest, FailedLibrariesAreSkipped) {
   CFootprintLibraryList loaded;
   EXPECT_EQ(loaded.LoadFromIni(), 1);
   EXPECT_EQ(loaded.libraries.GetCount(), 1);
-  // The same path twice is listed once.
+  // The same path again is listed again (at the head, as asked), with one
+  // library object for both places.
   EXPECT_EQ(loaded.Add(Lib("footprints_thru.flb").c_str(), 1), 0);
-  EXPECT_EQ(loaded.libraries.GetCount(), 1);
+  EXPECT_EQ(loaded.libraries.GetCount(), 2);
+  EXPECT_EQ(loaded.GetAt(0), loaded.GetAt(1));
 }
 
 TEST_F(FootprintListTest, SortedNamesHoldEachNameOnceAndAreBuiltOnce) {
@@ -178,6 +180,16 @@ TEST_F(FootprintListTest, LibraryHeaderAndBodiesAreRead) {
   std::string text(static_cast<size_t>(length), '\0');
   ASSERT_EQ(body->Read(text.data(), 1, text.size(), nullptr), 0);
   EXPECT_EQ(text, "*footprint TO92\npads 3\npitch 50\n");
+}
+
+// A value opened by a double quote but not closed keeps its last character:
+// cutting it (as for a closed pair) would name another file.
+TEST_F(FootprintListTest, AnUnclosedQuoteKeepsTheLastCharacterOfThePath) {
+  WriteIni("LIB1=\"" + Lib("footprints_smt.flb") + "\n");
+  CFootprintLibraryList list;
+  EXPECT_EQ(list.LoadFromIni(), 0);
+  ASSERT_EQ(list.libraries.GetCount(), 1);
+  EXPECT_NE(list.FindFootprint("soic8"), nullptr);
 }
 
 }  // namespace footprint_list_test

@@ -16,6 +16,7 @@
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_file.h"
 #include "schematic/library/library_object.h"
@@ -298,13 +299,18 @@ TEST_F(LibraryFileTest, WithoutABackupTheNewContentGoesToATemporaryFile) {
   library.RemoveEntry("A");
   library.modified = 1;
   KeepingReporter reporter;
-  EXPECT_EQ(library.Save(), 1031);
+  kstv::testdriver::ClearMessageBoxLog();
+  // The write still succeeds: only the place differs, and one warning box
+  // (and nothing in Current Errors) names it.
+  EXPECT_EQ(library.Save(), 0);
   EXPECT_EQ(Get("lib.slb"), text);  // untouched
-  ASSERT_EQ(reporter.texts.size(), 1u);
-  const std::string& report = reporter.texts[0];
-  ASSERT_EQ(report.rfind("Unable to back up the old library: written to: ", 0), 0u) << report;
-  // The temporary file named in the report holds the new content.
-  std::string tempPath = report.substr(report.find(": written to: ") + 14);
+  EXPECT_TRUE(reporter.texts.empty());
+  const std::vector<std::string> boxes = kstv::testdriver::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string box = boxes[0].substr(boxes[0].find('|') + 1);
+  ASSERT_EQ(box.rfind("Unable to back up the old library: written to: ", 0), 0u) << box;
+  // The temporary file named in the box holds the new content.
+  std::string tempPath = box.substr(box.find(": written to: ") + 14);
   tempPath.erase(0, tempPath.find_first_not_of(' '));
   CManagedFile temp(CPathName(tempPath.c_str()), "rb");
   ASSERT_NE(temp.m_state, MF_STATE_FAILED) << tempPath;

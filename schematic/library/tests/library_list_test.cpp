@@ -39,8 +39,11 @@ class LibraryListTest : public ::testing::Test {
     DestroySymbolLibraryRegistry();
     for (const char* name : {"symbols.slb", "packages.plb", "footprints_thru.flb", "footprints_smt.flb"})
       dir_.write(std::string("work/") + name, Fixture(name));
+    // Add looks along the library path only: the test's folder is on it.
+    g_libPath.Set(dir_.win("work").c_str());
   }
   void TearDown() override {
+    g_libPath.Set("");
     DestroyPackageLibraryRegistry();
     DestroySymbolLibraryRegistry();
   }
@@ -56,14 +59,17 @@ class LibraryListTest : public ::testing::Test {
 TEST_F(LibraryListTest, ALibraryInTwoListsIsOpenedOnce) {
   CPackageLibraryList first, second;
   ASSERT_EQ(first.Add(Path("packages.plb").c_str(), 0), 0);
-  ASSERT_EQ(second.Add("packages.plb", 1), 0);  // found in the current directory
+  ASSERT_EQ(second.Add("packages.plb", 1), 0);  // found along the library path
   ASSERT_EQ(first.GetCount(), 1);
   ASSERT_EQ(second.GetCount(), 1);
   EXPECT_EQ(first.GetAt(0), second.GetAt(0));
   EXPECT_EQ(GetPackageLibraryRegistry()->opened.GetCount(), 1);
-  // Added again to the same list: listed once.
+  // Added again to the same list: listed again, at the place asked for.
   EXPECT_EQ(first.Add("packages.plb", 0), 0);
-  EXPECT_EQ(first.GetCount(), 1);
+  EXPECT_EQ(first.GetCount(), 2);
+  EXPECT_EQ(first.GetAt(1), first.GetAt(0));
+  EXPECT_EQ(first.Remove(first.GetAt(0)), 2);
+  ASSERT_EQ(first.Add(Path("packages.plb").c_str(), 0), 0);
   EXPECT_TRUE(first.ContainsPath(Path("PACKAGES.PLB").c_str()));
   EXPECT_EQ(first.FindByFileName("Packages.plb"), first.GetAt(0));
 }
@@ -78,11 +84,13 @@ TEST_F(LibraryListTest, MissingOrEmptyFilesGive1027AndTheOthersStillOpen) {
   EXPECT_EQ(list.Add("bad.slb", 0), 1050);
   EXPECT_EQ(list.Add("symbols.slb", 0), 0);
   EXPECT_EQ(list.GetCount(), 1);
-  // One report per failure (the bad file: its reader's one report).
-  ASSERT_EQ(reporter.texts.size(), 3u);
+  // One report per failure; the bad file's cause from its reader, then the
+  // read failure naming the library.
+  ASSERT_EQ(reporter.texts.size(), 4u);
   EXPECT_EQ(reporter.texts[0].rfind("Library not found: ", 0), 0u) << reporter.texts[0];
   EXPECT_EQ(reporter.texts[1].rfind("Library not found: ", 0), 0u) << reporter.texts[1];
   EXPECT_EQ(reporter.texts[2].rfind("Cannot read version in library file: ", 0), 0u) << reporter.texts[2];
+  EXPECT_EQ(reporter.texts[3], "Error during symbol readin. See Current Errors   bad.slb");
   EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 1);
 }
 
@@ -286,15 +294,16 @@ TEST_F(LibraryListTest, AFreedLibraryLeavesEveryListAndALibraryReadAgainTakesIts
   EXPECT_EQ(design.GetAt(0)->index->FindEntry("RA"), nullptr);
 }
 
-TEST_F(LibraryListTest, ReplacingHandsBackTheOpenedLibraryOfThatPath) {
+TEST_F(LibraryListTest, ReplacingInTheRegistryAnswersForItsConfiguredList) {
   CSymbolLibraryList list;
   ASSERT_EQ(list.Add("symbols.slb", 0), 0);
   CLibraryFile* old = list.GetAt(0);
   CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
-  // Not configured, only opened: the opened one is what is handed back.
+  // Not configured, only opened: the opened one is replaced all the same,
+  // but the answer is that of the configured list, which replaced nothing.
   auto* fresh = new CSymbolLibrary;
   ASSERT_EQ(fresh->Read(CPathName(Path("symbols.slb").c_str())), 0);
-  EXPECT_EQ(registry->ReplaceLibrary(fresh), old);
+  EXPECT_EQ(registry->ReplaceLibrary(fresh), nullptr);
   EXPECT_EQ(registry->opened.GetAt(0), fresh);
   EXPECT_EQ(registry->GetCount(), 0);
   EXPECT_EQ(list.ReplaceLibrary(fresh), old);

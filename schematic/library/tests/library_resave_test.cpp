@@ -264,5 +264,30 @@ TEST_F(LibraryResaveTest, ACopyThatFailsPartWayKeepsTheOlderCopy) {
   EXPECT_EQ(copy.substr(copy.find('\n')), (head + bodies).substr(head.find('\n')));
 }
 
+// No backup can be made (BACKUP in the current folder is a plain file): the
+// save still succeeds, the library file stays as it was, and the one warning
+// names the temporary file that holds the new content (the same bytes, as
+// nothing changed).
+TEST_F(LibraryResaveTest, WithoutABackupTheSaveSucceedsIntoATemporaryFile) {
+  const std::string symbols = Fixture("symbols.slb");
+  dir_.write("work/symbols.slb", symbols);
+  dir_.write("work/BACKUP", "not a folder\n");
+  std::string out;
+  EXPECT_EQ(Resave({"symbols.slb"}, &out), 0) << out;
+  EXPECT_EQ(dir_.read("work/symbols.slb"), symbols);
+  const std::string warning = "Unable to back up the old library: written to: ";
+  const size_t at = out.find(warning);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;
+  EXPECT_EQ(out.find("1031"), std::string::npos) << out;
+  int copies = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.host("tmp")))
+    if (e.path().filename().string().rfind("slb", 0) == 0) {
+      ++copies;
+      EXPECT_EQ(dir_.read("tmp/" + e.path().filename().string()), symbols);
+    }
+  EXPECT_EQ(copies, 1);
+}
+
 }  // namespace library_resave_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/containers.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "schematic/library/lib_index.h"
@@ -160,6 +161,25 @@ TEST_F(SymbolListingsTest, DerivedSymbolsFollowANewBaseOrLetGo) {
   EXPECT_EQ(d3->GetAkoBase(), base2) << "another base's symbols are left alone";
   EXPECT_EQ(library_.RebindAko(nullptr, base2), 1);
   EXPECT_EQ(library_.RebindAko("", nullptr), 1);
+}
+
+// An entry name whose bit in the 16384-bit table was already set (here by
+// the earlier entry name R, as the two names share a bit) is compared with
+// the earlier entries' names and aliases: H, an alias of R, is flagged the
+// second time, once as R's alias (not flagged) and once as an entry name.
+TEST_F(SymbolListingsTest, AnEntryNameEqualToAnEarlierAliasIsFlagged) {
+  constexpr unsigned kBits = 16384;  // the listing's table
+  std::string shared;
+  const unsigned bit = CNameSet::HashBit("R", kBits);
+  for (int i = 0; i < 1000000 && shared.empty(); ++i) {
+    const std::string name = "H" + std::to_string(i);
+    if (CNameSet::HashBit(name.c_str(), kBits) == bit) shared = name;
+  }
+  ASSERT_FALSE(shared.empty()) << "no name shares R's bit";
+  Open({{"R," + shared, Symbol("R", "Resistor", 'p')}, {shared, Symbol(shared, "Other", 'p')}});
+  const std::vector<Listed> expected = {{"R", "", 0}, {shared, "", 0}, {shared, "", 1}};
+  EXPECT_EQ(Names('\0', 0), expected);
+  EXPECT_EQ(Names('p', 0), expected);
 }
 
 }  // namespace symbol_listings_test

@@ -476,5 +476,30 @@ TEST(NetJoin, RandomOrthogonalWiresKeepTheirPointsAndMakeConnectedNets) {
   EXPECT_EQ(std::string::npos, result.find("mismatch")) << result.substr(0, 2000);
 }
 
+// A junction of the joined net to another object comes over with its dot
+// decided again for the point it now stands at, whether a copy takes its
+// place (made at an undo level) or it comes over itself (level 0). At
+// (100,50) the joined wire's end and the bus's two ends meet: three
+// branches, so the dot shows although it was hidden before.
+TEST(NetJoin, AJunctionToAnotherObjectComesOverWithItsDotDecidedAgain) {
+  for (int stamp : {0, 1}) {
+    SCOPED_TRACE("junction made at level " + std::to_string(stamp));
+    Sheet sheet;
+    CWireSeg* a = sheet.Wire(1, {{0, 0, 100, 0}});
+    CWireSeg* b = sheet.Wire(2, {{100, 0, 100, 50}});
+    CBusSeg* k = sheet.Bus(3, {{100, 50, 200, 50}, {100, 50, 100, 100}});
+    b->JoinAt(&sheet.page, CSchPoint(100, 50), k);
+    CJunction* r = static_cast<CJunction*>(b->GetJunctions()->list.GetTail()->data);
+    r->SetEditStamp(stamp);
+    r->SetDotHidden(1);
+    a->Merge(&sheet.page, b, &sheet.changed);
+    ASSERT_EQ(k->GetJunctions()->list.GetCount(), 1);
+    CJunction* tie = static_cast<CJunction*>(k->GetJunctions()->list.GetHead()->data);
+    EXPECT_EQ(tie->FindOtherEnd(k), a);
+    EXPECT_EQ(*tie->GetPosition(), CSchPoint(100, 50));
+    EXPECT_EQ(tie->IsDotHidden(), 0);
+  }
+}
+
 }  // namespace net_join_test
 }  // namespace

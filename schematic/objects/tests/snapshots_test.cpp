@@ -202,8 +202,13 @@ TEST(Variants, BusVariantEntersAndLeavesTheBusListQuietly) {
   EXPECT_EQ(page.GetBusList()->GetCount(), 1);
   EXPECT_EQ(variant->GetEditStamp(), 3);
   EXPECT_TRUE(page.IsModified());
-  EXPECT_EQ(variant->AttachToPage(&page, 0), 0);  // already there: listed once
+  // Already there: listed once, and the page is marked modified again.
+  page.SetFlags(0);
+  page.SetEditLevel(4);
+  EXPECT_EQ(variant->AttachToPage(&page, 0), 0);
   EXPECT_EQ(page.GetBusList()->GetCount(), 1);
+  EXPECT_TRUE(page.IsModified());
+  EXPECT_EQ(variant->GetEditStamp(), 4);
   page.SetFlags(0);
   EXPECT_EQ(variant->DetachFromPage(&page, 0), 0);
   EXPECT_EQ(page.GetBusList()->GetCount(), 0);
