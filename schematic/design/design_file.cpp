@@ -287,6 +287,7 @@ int CDesignFile::Read(const CPathName& designPath) {
   }
   const bool hadFile = m_design->file != nullptr;
   BindFile(opened);
+  CSchematic::ResetOptParamPass();
   // Binding the file makes the design known to the message viewer.
   m_design->TellViewerOfFile(opened->m_path.GetFullPath(), hadFile);
   int result = ReadHeader(opened, designPath.GetFullPath());
@@ -304,6 +305,7 @@ int CDesignFile::Read(const CPathName& designPath) {
   if (TopLevel()) ReadAliasFile(WithExt(designPath, "als"));
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
+  m_design->UpdateImplSeparator();
   return result;
 }
 
@@ -366,8 +368,13 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   // line is reported with its text and skipped, and the design still loads.
   if (StartsWithNoCase(line, "@analysis", 9)) {
     if (m_design->analyses == nullptr) m_design->analyses = new CAnalysisSet;
-    if (m_design->analyses->Read(in, line, sizeof line, &code, g_designReporter) == nullptr)
-      return Fail("@analysis", line);
+    if (m_design->analyses->Read(in, line, sizeof line, &code, g_designReporter) == nullptr) {
+      char detail[1600];
+      std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@analysis", m_readPath.c_str(),
+                    line);
+      ReportDesignDiag(DESIGN_ERR_ANALYSIS, detail, 0, DesignRecord());
+      return DESIGN_ERR_FORMAT;
+    }
   }
 
   // @sendrik: a top-level design's alone, but a file saved at the top may
@@ -380,13 +387,14 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   if (StartsWithNoCase(line, "@sendrik", 8)) {
     int bad = 0;
     std::string badLine;
-    if (sendrik->Read(in, line, sizeof line, &bad, &badLine) == nullptr) return Fail("@sendrik", line);
-    if (bad) {
+    const bool ended = sendrik->Read(in, line, sizeof line, &bad, &badLine) == nullptr;
+    if (bad || ended) {
       char detail[1600];
       std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@sendrik", m_readPath.c_str(),
-                    badLine.c_str());
-      ReportDesignDiag(DESIGN_ERR_SENDRIK, detail, 1, DesignRecord());
+                    bad ? badLine.c_str() : line);
+      ReportDesignDiag(DESIGN_ERR_SENDRIK, detail, 0, DesignRecord());
     }
+    if (ended) return Fail("@sendrik", line);
   }
 
   // @targets: the records belong to the design (flag 16); a child keeps
@@ -568,7 +576,20 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const CPtrDList
   for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr && rc == 0; n = n->next)
     rc = static_cast<CPageLoc*>(n->data)->WriteLine(out, running, &running);
   if (rc == 0) rc = out->Printf("@status%s", nl);
-  if (rc == 0) rc = m_design->statusRecords.Write(out);
+  // The change time travels in the 'c' record: without it a reopened design
+  // would take its netlist and simulation results for current.
+  CSchematic* top = m_design->Top();
+  if (CStatusRecord* change = m_design->statusRecords.Find('c')) {
+    change->time = top->changeTime;
+    if (rc == 0) rc = m_design->statusRecords.Write(out);
+  } else {
+    if (rc == 0) rc = m_design->statusRecords.Write(out);
+    if (rc == 0 && (top->simState == SIM_STALE || top->netlistStale)) {
+      CStatusRecord written;
+      written.Set(top->changeTime, nullptr, "c", 0, "", 0);
+      rc = written.Write(out);
+    }
+  }
   if (rc != 0) return rc;
   long position = 0;
   if (int tell = out->Tell(&position)) return tell;
@@ -661,6 +682,9 @@ int CDesignFile::Save(const CPathName& target) {
   const int dirtyAtStart = m_design->autosaveDirty;
   CManagedFile*& file = m_design->file;
   const bool sameFile = file != nullptr && SamePath(target, file->m_path);
+  // Each design header read or save starts a new pass over optimizer
+  // parameter parts.
+  CSchematic::ResetOptParamPass();
   if (m_design->instanceView) {
     m_design->MergePendingTargets();
     m_design->fileState = 1;
@@ -914,7 +938,7 @@ int CDesignFile::CreateFile(const CPathName& target) {
 
 void CDesignFile::MarkModified() { m_design->MarkNeedsSave(); }
 
-int CDesignFile::LoadLibraries() { return libraries.Load(LibraryNames(), GetPath()); }
+int CDesignFile::LoadLibraries() { return libraries.Load(LibraryNames(), GetPath(), DesignRecord()); }
 
 int CDesignFile::UsesLibrary(const char* name) const {
   if (name == nullptr || name[0] == '\0') return 0;
@@ -951,10 +975,16 @@ int CDesignFile::AddLibraryPair(const CPathName* symbolLibrary, const CPathName*
   std::vector<std::string> libraryNames = LibraryNames();
   libraryNames.push_back("\"" + base + "\" " + exts);
   StoreLibraryNames(libraryNames);
-  if (symbolLibrary != nullptr) libraries.Append(LOCAL_SYMBOL_LIBRARY, *symbolLibrary);
-  if (packageLibrary != nullptr) libraries.Append(LOCAL_PACKAGE_LIBRARY, *packageLibrary);
+  // The libraries are opened at once, so that their symbols and packages
+  // are found before the design is read again.
+  int result = 0;
+  if (symbolLibrary != nullptr) result = libraries.Add(LOCAL_SYMBOL_LIBRARY, *symbolLibrary);
+  if (packageLibrary != nullptr) {
+    const int rc = libraries.Add(LOCAL_PACKAGE_LIBRARY, *packageLibrary);
+    if (result == 0) result = rc;
+  }
   MarkModified();
-  return 0;
+  return result;
 }
 
 int CDesignFile::AddLibrary(const char* name) {

@@ -148,8 +148,9 @@ class CDesignFile {
   // more than letter case); the design is then marked modified. 0.
   int SetLibraryNames(const std::vector<std::string>* names);
   // Adds the entry of a symbol and/or package library (either may be null,
-  // not both) and appends each to its list; marks the design. 0, or -1 when
-  // both are null.
+  // not both), opens each and appends it to its list; marks the design. 0,
+  // -1 when both are null, or the first open's code (that library is not
+  // listed; the entry stays).
   int AddLibraryPair(const CPathName* symbolLibrary, const CPathName* packageLibrary);
   // Appends "<name> [.slb]" (not opened here) and marks the design. 0.
   int AddLibrary(const char* name);

@@ -89,9 +89,9 @@ int CSchematic::CollectImplementations(CPtrDList* list, int check) {
     if (page) loadedBefore.push_back(i);
   }
   CPtrDList matches;
-  const int previous = CSchPage::SetSearchIncludesSelected(1);
+  const int previous = CSchPage::SetSearchSelected(1);
   FindMatches(&query, &matches, nullptr, nullptr, 0, 0);
-  CSchPage::SetSearchIncludesSelected(previous);
+  CSchPage::SetSearchSelected(previous);
   query.RemoveAll();
 
   int result = 0;

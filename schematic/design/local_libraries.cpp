@@ -19,6 +19,8 @@ void* ILocalLibraryFiles::FindConfigured(int, const char*) { return nullptr; }
 
 void ILocalLibraryFiles::EmptyLists() {}
 
+void ILocalLibraryFiles::RemoveFromList(int, const CPathName&) {}
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -51,7 +53,8 @@ void CLocalLibraries::Clear() {
   m_lists[1].clear();
 }
 
-int CLocalLibraries::Load(const std::vector<std::string>& names, const CPathName& designPath) {
+int CLocalLibraries::Load(const std::vector<std::string>& names, const CPathName& designPath,
+                          CMessageViewerClient* record) {
   Clear();
   // A library the entries no longer name (a family change took it off)
   // must not be searched any more.
@@ -81,7 +84,7 @@ int CLocalLibraries::Load(const std::vector<std::string>& names, const CPathName
         char text[1200];
         std::snprintf(text, sizeof text, "Local library '%s' not found for '%s'", libName[kind].c_str(),
                       static_cast<const char*>(designPath.GetFullPath()));
-        ReportDesignText(kLocalLibraryMissing, text, 1);
+        ReportDesignText(kLocalLibraryMissing, text, 1, record);
       }
     }
   }
@@ -96,7 +99,14 @@ void CLocalLibraries::Append(int kind, const CPathName& path) {
   m_lists[kind].push_back(Library{kind, path, stamp});
 }
 
+int CLocalLibraries::Add(int kind, const CPathName& path) {
+  if (int rc = m_files->Open(kind, path)) return rc;
+  Append(kind, path);
+  return 0;
+}
+
 void CLocalLibraries::Remove(int kind, const CPathName& path) {
+  m_files->RemoveFromList(kind, path);
   std::vector<Library>& list = m_lists[kind];
   for (size_t i = list.size(); i-- > 0;) {
     if (PathCompare(list[i].path.GetFullPath(), path.GetFullPath()) == 0) list.erase(list.begin() + static_cast<long>(i));

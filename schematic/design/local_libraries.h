@@ -11,6 +11,7 @@
 #include "common/pathname.h"
 
 class CManagedFile;
+class CMessageViewerClient;
 
 enum LocalLibraryKind : int { LOCAL_SYMBOL_LIBRARY = 0, LOCAL_PACKAGE_LIBRARY = 1 };
 
@@ -34,6 +35,9 @@ class ILocalLibraryFiles {
   // Empties the lists of opened libraries, which a load fills again; the
   // libraries themselves stay open. The base keeps no lists.
   virtual void EmptyLists();
+  // Takes every listing of the library at path off the list of its kind;
+  // the library itself stays open. The base keeps no lists.
+  virtual void RemoveFromList(int kind, const CPathName& path);
 };
 
 // The name part of an entry: the text up to the first blank, trimmed, one
@@ -50,8 +54,10 @@ class CLocalLibraries {
 
   // Empties both lists and opens every entry of names in order, relative to
   // the directory of designPath. Returns the first nonzero open result;
-  // each missing library is reported once (2935, warning).
-  int Load(const std::vector<std::string>& names, const CPathName& designPath);
+  // each missing library is reported once (2935, warning), with record as
+  // the design the report belongs to.
+  int Load(const std::vector<std::string>& names, const CPathName& designPath,
+           CMessageViewerClient* record = nullptr);
   void Clear();
   // One record "lib \"<path>\" <stamp>" per symbol library: 0 or the first
   // write error.
@@ -65,7 +71,11 @@ class CLocalLibraries {
 
   // Appends an opened library at the tail of its list.
   void Append(int kind, const CPathName& path);
-  // Removes every occurrence of path from the list of kind.
+  // Opens the library at path and appends it: 0, or the open's code with
+  // nothing appended.
+  int Add(int kind, const CPathName& path);
+  // Removes every occurrence of path from the list of kind and from the
+  // opened libraries' list behind it.
   void Remove(int kind, const CPathName& path);
 
   const std::vector<Library>& Get(int kind) const { return m_lists[kind]; }

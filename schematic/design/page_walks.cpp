@@ -38,9 +38,9 @@ bool IsBeingSearched(const CSchematic* design) {
 
 }  // namespace
 
-int CSchPage::SearchIncludesSelected() { return g_searchIncludesSelected; }
+int CSchPage::GetSearchSelected() { return g_searchIncludesSelected; }
 
-int CSchPage::SetSearchIncludesSelected(int on) {
+int CSchPage::SetSearchSelected(int on) {
   const int previous = g_searchIncludesSelected;
   g_searchIncludesSelected = on ? 1 : 0;
   return previous;

@@ -21,6 +21,7 @@
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/target_record.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tool_output.h"
@@ -112,18 +113,24 @@ void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out) {
 CSchematic::CSchematic(CPtrDList* sharedTargets, CSchematic* parentDesign) {
   targets = sharedTargets ? sharedTargets : new CPtrDList;
   m_ownsTargetList = sharedTargets == nullptr;
-  if (!parentDesign && g_toolInterfaces) {
-    for (CPtrDListNode* n = g_toolInterfaces->GetHead(); n; n = n->next) {
-      auto* tool = static_cast<const CToolOutput*>(n->data);
-      if (!tool || !tool->name) continue;
-      // The layout categories translate through the board editor, the
-      // simulator category through the simulator; others by their own name.
-      const char* translator = tool->name;
-      if (tool->kind == 0 || tool->kind == 3 || tool->kind == 4)
+  if (!parentDesign) {
+    // The layout categories translate through the board editor, category 2
+    // through the simulator; others by their own name.
+    auto seed = [this](const char* name, std::int32_t kind) {
+      const char* translator = name;
+      if (kind == 0 || kind == 3 || kind == 4)
         translator = "PCB";
-      else if (tool->kind == 2)
+      else if (kind == 2)
         translator = "SORVAN";
-      translators.AddTail(new CDesignAttr(tool->name, translator, 0));
+      translators.AddTail(new CDesignAttr(name, translator, 0));
+    };
+    if (g_toolInterfaces) {
+      for (CPtrDListNode* n = g_toolInterfaces->GetHead(); n; n = n->next) {
+        auto* tool = static_cast<const CToolOutput*>(n->data);
+        if (tool && tool->name) seed(tool->name, tool->kind);
+      }
+    } else if (const CToolInterfaceList* table = GetToolInterfaceList()) {
+      for (const auto& row : table->rows) seed(row->name.c_str(), row->kind);
     }
   }
   analyses = new CAnalysisSet;

@@ -581,8 +581,9 @@ extern CBoolSetting g_biasBackAnnotateCache;
 // order (the configured ones are searched after them by the lookup).
 void CollectPackageLibraries(CSchematic* design, CPackageLibraryList* out);
 
-// The program-wide tool interface table the constructor seeds the
-// translators from (CToolOutput*, not owned); null or empty: none.
+// A stand-in for the program's tool interface table (GetToolInterfaceList)
+// that the constructor seeds the translators from (CToolOutput*, not
+// owned); null, the default, means the program's table.
 void SetDesignToolInterfaces(CPtrDList* tools);
 CPtrDList* GetDesignToolInterfaces();
 

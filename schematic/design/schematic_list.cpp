@@ -18,6 +18,7 @@
 #include "schematic/design/package_pin_resolver.h"
 #include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
+#include "schematic/signal_integrity/sendrik_settings.h"
 
 namespace {
 
@@ -151,6 +152,20 @@ CSchematic* CSchematicList::FindDefinition(const char* path) const {
   const CPathName name = Normalised(path);
   for (const auto& e : m_designs)
     if (SamePath(e->path, name) && !e->design->instanceView) return e->design;
+  return nullptr;
+}
+
+CSchematic* CSchematicList::FindByBoardFile(const char* path) const {
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  CPathName name(path);
+  PathChangeExt(name, "sch");
+  for (const auto& e : m_designs) {
+    const CSendrikSettings* settings = e->design->extractionSettings;
+    if (settings == nullptr || settings->pcbfile.empty()) continue;
+    CPathName board(settings->pcbfile.c_str());
+    PathChangeExt(board, "sch");
+    if (SamePath(board, name)) return e->design;
+  }
   return nullptr;
 }
 

@@ -71,6 +71,10 @@ class CSchematicList {
   CSchematic* FindByFileName(const char* path) const;
   // The first design of that path not shown as a hierarchy occurrence.
   CSchematic* FindDefinition(const char* path) const;
+  // The first design whose parasitic-extraction settings name a board file
+  // that, with the extension ".sch" in place of its own, is path with that
+  // extension; null when none.
+  CSchematic* FindByBoardFile(const char* path) const;
   // The number of designs of that path; they are appended to out (CSchematic*)
   // when given.
   int CountByName(const char* path, CPtrDList* out) const;

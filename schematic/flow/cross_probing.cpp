@@ -208,22 +208,22 @@ class CHits {
   CHits(const CHits&) = delete;
   CHits& operator=(const CHits&) = delete;
   int Search(CSchematic* design, CQuery& query) {
-    const int previous = CSchPage::SetSearchIncludesSelected(1);
+    const int previous = CSchPage::SetSearchSelected(1);
     const int code = design->FindMatches(query.Get(), &list, nullptr, nullptr, 0, 0);
-    CSchPage::SetSearchIncludesSelected(previous);
+    CSchPage::SetSearchSelected(previous);
     return code;
   }
   // The same search over the candidates an index gave (every object the
   // search could match, in its order).
   void SearchCandidates(CSchematic* design, CQuery& query,
                         const std::vector<std::pair<CSchPage*, CSchObject*>>& candidates) {
-    const int previous = CSchPage::SetSearchIncludesSelected(1);
+    const int previous = CSchPage::SetSearchSelected(1);
     for (const auto& [page, object] : candidates) {
       CPtrDList found;
       if (object->AttributesMatch(query.Get(), &found) > 0) list.AddTail(new CPageMatch(object, page, design));
       found.RemoveAll();
     }
-    CSchPage::SetSearchIncludesSelected(previous);
+    CSchPage::SetSearchSelected(previous);
   }
   template <typename Visit>
   void ForEach(Visit visit) {

@@ -66,6 +66,15 @@ void* CDesignLibraryFiles::FindConfigured(int kind, const char* name) {
   return FindLibraryEntry(GetSymbolLibraryRegistry(), name, 0, nullptr, nullptr);
 }
 
+void CDesignLibraryFiles::RemoveFromList(int kind, const CPathName& path) {
+  CLibraryList* list = kind == LOCAL_PACKAGE_LIBRARY ? static_cast<CLibraryList*>(m_design->packageLibraries)
+                                                     : static_cast<CLibraryList*>(m_design->symbolLibraries);
+  if (list == nullptr) return;
+  while (CLibraryFile* library = list->FindByPath(path.GetFullPath())) {
+    if (list->Remove(library) == 0) break;
+  }
+}
+
 void CDesignLibraryFiles::EmptyLists() {
   if (m_design->symbolLibraries != nullptr) m_design->symbolLibraries->libraries.RemoveAll();
   if (m_design->packageLibraries != nullptr) m_design->packageLibraries->libraries.RemoveAll();

@@ -25,6 +25,9 @@ class CDesignLibraryFiles : public ILocalLibraryFiles {
   // Empties the design's two lists; the registries keep the libraries (the
   // symbols of placed instances stay valid until they are linked again).
   void EmptyLists() override;
+  // Takes the library at path off the design's list of its kind (every
+  // listing); the registry keeps it.
+  void RemoveFromList(int kind, const CPathName& path) override;
 
  private:
   CSchematic* m_design;

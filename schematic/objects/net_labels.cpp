@@ -455,7 +455,7 @@ int CNetObject::AttributesMatch(CPtrDList* list, CPtrDList* report) {
   }
   int appended = 0;
   for (CConnPoint* s : LiveSegments(&m_segments)) {
-    if (s->GetSelectionState() == 1 && !CSchPage::SearchIncludesSelected()) continue;
+    if (s->GetSelectionState() == 1 && !CSchPage::GetSearchSelected()) continue;
     if (report) report->AddTail(s);
     ++appended;
   }

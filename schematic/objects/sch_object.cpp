@@ -442,7 +442,7 @@ int CSchObject::EditProperties(CSchematic* design, CSchPage* page, int*, int*) {
 
 int CSchObject::AttributesMatch(CPtrDList* list, CPtrDList* report) {
   if (!m_attributes) return 0;
-  if (GetSelectionState() == 1 && !CSchPage::SearchIncludesSelected()) return 0;
+  if (GetSelectionState() == 1 && !CSchPage::GetSearchSelected()) return 0;
   if (list) {
     for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
       CAttribute* entry = static_cast<CAttribute*>(n->data);

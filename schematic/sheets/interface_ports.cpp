@@ -162,7 +162,7 @@ int CPortInstance::SetStimulus(const char* name, CSchematic* design, CSchPage* p
 
 int CPortInstance::AttributesMatch(CPtrDList* list, CPtrDList* report) {
   if (!m_attributes || m_attributes->GetCount() == 0) return 0;
-  if (GetSelectionState() == 1 && !CSchPage::SearchIncludesSelected()) return 0;
+  if (GetSelectionState() == 1 && !CSchPage::GetSearchSelected()) return 0;
   for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next) {
     CAttribute* criterion = static_cast<CAttribute*>(n->data);
     if (lstrcmpi(criterion->GetName(), "HASSIGNAL") == 0) {

@@ -75,8 +75,8 @@ class CSchPage {
 
   // The program-wide switch that lets searches include selected objects
   // (off normally); setting it answers the previous value.
-  static int SearchIncludesSelected();
-  static int SetSearchIncludesSelected(int on);
+  static int GetSearchSelected();
+  static int SetSearchSelected(int on);
 
   CSchematic* GetSchematic() const { return m_schematic; }
   CPageLoc* GetPageLoc() const { return m_pageLoc; }

@@ -125,14 +125,18 @@ TEST_F(DrevnaToolDialogs, AppSettingsBehindTheEditorConfigurationWritesTheEdited
   EXPECT_NE(ini.find("INKVARETCMD=\"myedit.exe %f\""), std::string::npos) << ini;
 }
 
-// demo.sch names the layout translator "layout" in its @translators.
+// A design starts with one pair per row of the tool interface table (the
+// ini file's PADS and TRAZELON, then the built-in SORVAN, XILINX and
+// SENDRIK: "PCB" for the layout rows, "SORVAN" for the signal-integrity row
+// of kind 2, else the row's name); demo.sch adds the pair PCB=layout of its
+// @translators.
 TEST_F(DrevnaToolDialogs, TranslatorsEditsTheDesignsTranslatorPairs) {
   ASSERT_TRUE(Start());
   CDrevnaView* view = app_->GetActiveSchematicView();
   ASSERT_NE(view, nullptr);
   CSchematic* design = view->GetPageContext()->shownSchematic;
   ASSERT_NE(design, nullptr);
-  std::string title, value;
+  std::string title, firstValue, value;
   std::vector<std::string> names;
   td::QueueDialogScript([&](HWND dlg) {
     char text[64] = "";
@@ -143,6 +147,11 @@ TEST_F(DrevnaToolDialogs, TranslatorsEditsTheDesignsTranslatorPairs) {
       names.push_back(text);
     }
     GetDlgItemText(dlg, 301, text, sizeof text);
+    firstValue = text;
+    HWND combo = GetDlgItem(dlg, 401);
+    SendMessage(combo, CB_SETCURSEL, 5, 0);  // PCB
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(401, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    GetDlgItemText(dlg, 301, text, sizeof text);
     value = text;
     SetDlgItemText(dlg, 301, "board");
     Press(dlg, 501);  // Apply
@@ -150,10 +159,14 @@ TEST_F(DrevnaToolDialogs, TranslatorsEditsTheDesignsTranslatorPairs) {
   });
   Run(kTranslatorsCommand);
   EXPECT_EQ(title, "Translators");
-  EXPECT_EQ(names, (std::vector<std::string>{"PCB"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PADS", "TRAZELON", "SORVAN", "XILINX", "SENDRIK", "PCB"}));
+  EXPECT_EQ(firstValue, "PCB");
   EXPECT_EQ(value, "layout");
   ASSERT_NE(design->translators.Find("PCB"), nullptr);
   EXPECT_STREQ(design->translators.Find("PCB")->value, "board");
+  ASSERT_NE(design->translators.Find("SENDRIK"), nullptr);
+  EXPECT_STREQ(design->translators.Find("SENDRIK")->value, "SORVAN");
+  EXPECT_STREQ(design->translators.Find("PADS")->value, "PCB");
   EXPECT_NE(design->autosaveDirty, 0) << "the design is marked changed";
 }
 

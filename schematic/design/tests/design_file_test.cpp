@@ -99,7 +99,8 @@ TEST(DesignHeader, TableOfHeaders) {
     const char* what;
     std::string sections;
     int code;
-    const char* section;  // the section named in the one report, or null
+    const char* section;  // the section named in the last report, or null
+    size_t reports = 1;   // how many reports there are
   } cases[] = {
       {"all sections", kFullSections, 0, nullptr},
       {"only the required ones", "@attributes\n@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n", 0, nullptr},
@@ -112,7 +113,8 @@ TEST(DesignHeader, TableOfHeaders) {
       {"two numbers", "@attributes\n@index\npageloc 1 0\n@status\n", 2801, "@index"},
       {"not a pageloc line", "@attributes\n@index\npage 1 0 100\n@status\n", 2801, "@index"},
       {"attribute without '='", "@attributes\na TITLE\n@index\n@status\n", 2801, "@attributes"},
-      {"@sendrik running to the end of the file", "@sendrik\nmode=list\n", 2801, "@sendrik"},
+      // The extraction settings' own report comes first.
+      {"@sendrik running to the end of the file", "@sendrik\nmode=list\n", 2801, "@sendrik", 2},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -123,9 +125,9 @@ TEST(DesignHeader, TableOfHeaders) {
       EXPECT_TRUE(f.reporter.texts.empty()) << c.what;
       continue;
     }
-    ASSERT_EQ(f.reporter.texts.size(), 1U) << c.what;
+    ASSERT_EQ(f.reporter.texts.size(), c.reports) << c.what;
     const std::string expected = std::string("Invalid format  in ") + c.section + " section in file " + f.Win("d.sch");
-    EXPECT_EQ(f.reporter.texts[0].substr(0, expected.size()), expected) << c.what;
+    EXPECT_EQ(f.reporter.texts.back().substr(0, expected.size()), expected) << c.what;
   }
 }
 
@@ -205,7 +207,7 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
 }
 
 // A section line that cannot be taken is reported once, with its text, as
-// a warning; the design still loads, the option at its default.
+// an error; the design still loads, the option at its default.
 TEST(DesignHeader, ABadExtractionLineIsReportedAndTheDesignLoads) {
   Fixture f;
   f.dir.write("work/d.sch", Design("@sendrik\nmaxcond=0\nmode=all\nZ\n@attributes\n@index\npageloc 1 0 100\n"

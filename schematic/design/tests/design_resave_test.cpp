@@ -6,6 +6,8 @@
 // and leaves every file as it was; what a save writes reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -143,8 +145,14 @@ TEST_F(DesignResaveTest, ADesignWithoutPagesIsSavedAsAFileThatReadsBack) {
   std::string out;
   ASSERT_EQ(Resave("d.sch", "once.sch", &out), 0) << out;
   const std::string once = dir_.read("work/once.sch");
-  ASSERT_GT(once.size(), 13u);
-  EXPECT_EQ(once.substr(once.size() - 13), "@status\n*end\n");
+  // Nothing says the netlist is current, so the change time goes with the
+  // design in one 'c' record; then the end marker.
+  const size_t status = once.rfind("@status\n");
+  ASSERT_NE(status, std::string::npos);
+  const std::string tail = once.substr(status);
+  EXPECT_EQ(tail.rfind("@status\nc ", 0), 0u) << tail;
+  EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 3) << tail;
+  EXPECT_EQ(tail.substr(tail.size() - 6), "\n*end\n") << tail;
   ASSERT_EQ(Run({"design-info", dir_.win("work/once.sch")}, &out), 0) << out;
   EXPECT_EQ(out.find("page "), std::string::npos) << out;
   ASSERT_EQ(Resave("once.sch", "twice.sch", &out), 0) << out;

@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/local_libraries.h"
+#include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"

@@ -359,7 +359,7 @@ TEST_F(HierarchyWalks, PartsWithAnImplementationOfTheirImplAreCollected) {
     FindingReporter reporter;
     CPtrDList list;
     EXPECT_EQ(design->CollectImplementations(&list, check), check ? 2923 : 0);
-    EXPECT_EQ(CSchPage::SearchIncludesSelected(), 0) << "the search flag is restored";
+    EXPECT_EQ(CSchPage::GetSearchSelected(), 0) << "the search flag is restored";
     EXPECT_EQ(Loaded(design), (std::vector<bool>{false, true})) << "the page the search loaded goes again";
     std::vector<std::vector<std::string>> got;
     for (CPtrDListNode* n = list.GetHead(); n; n = n->next) {

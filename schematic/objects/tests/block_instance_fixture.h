@@ -31,6 +31,20 @@
 #include "schematic/sheets/wire.h"
 
 
+// The fixture is one class in every file that includes this header: the
+// test framework takes tests of one suite name to share one fixture class,
+// whichever files the build puts together.
+namespace block_instance_fixture {
+
+class BlockTest : public ::testing::Test {
+ protected:
+  CRecordingDevice device;
+  CCurrentDeviceScope scope{&device};
+  CTestPage page;
+};
+
+}  // namespace block_instance_fixture
+
 namespace {
 namespace block_instance_test {
 
@@ -87,12 +101,7 @@ class KeepingReporter : public CDiagReporter {
   CDiagReporter* m_previous;
 };
 
-class BlockTest : public ::testing::Test {
- protected:
-  CRecordingDevice device;
-  CCurrentDeviceScope scope{&device};
-  CTestPage page;
-};
+using ::block_instance_fixture::BlockTest;
 
 }  // namespace block_instance_test
 }  // namespace

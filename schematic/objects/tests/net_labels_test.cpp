@@ -86,12 +86,12 @@ TEST(NetLabels, HasSignalCriterionMatchesTheBusThatCarriesTheSignal) {
     EXPECT_EQ(c.matches, found.GetCount());
   }
   // With selected objects included the selected segment counts too.
-  CSchPage::SetSearchIncludesSelected(1);
+  CSchPage::SetSearchSelected(1);
   CAttribute criterion("hassignal", "D3");
   CPtrDList criteria, found;
   criteria.AddTail(&criterion);
   EXPECT_EQ(2, bus.AttributesMatch(&criteria, &found));
-  CSchPage::SetSearchIncludesSelected(0);
+  CSchPage::SetSearchSelected(0);
 }
 
 TEST(NetLabels, MergingLabelledNetsReportsTheWinnerAndTheOthers) {

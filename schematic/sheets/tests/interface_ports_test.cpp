@@ -470,9 +470,9 @@ TEST_F(DefaultStimuli, PortsInPageFilters) {
   CPtrDList none;
   en->SetSelectionState(1);
   EXPECT_EQ(en->AttributesMatch(&none, nullptr), 0);
-  const int before = CSchPage::SetSearchIncludesSelected(1);
+  const int before = CSchPage::SetSearchSelected(1);
   EXPECT_EQ(en->AttributesMatch(&none, nullptr), 1);
-  CSchPage::SetSearchIncludesSelected(before);
+  CSchPage::SetSearchSelected(before);
   en->SetSelectionState(0);
   // A port without attributes matches nothing.
   symbols.owned.emplace_back(MakeTestSymbol("plain", 'h', {}));
