@@ -145,9 +145,11 @@ TEST_F(PrinterDeviceTest, CancelEndsTheJobWithTheSheetInProgress) {
   ASSERT_TRUE(d.BeginPage());
   d.SetLineColor(RGB(0, 0, 0));
   d.DrawLine(0, 0, 500, 500);
-  // The Cancel button, pressed while the sheet goes out.
+  // The Cancel button, pressed while the sheet goes out: the sheet is not
+  // ended, yet the device is made ready again and answers true, as for any
+  // sheet; the page loop stops on the cancel itself.
   PostMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0);
-  EXPECT_FALSE(d.EndPage(false));
+  EXPECT_TRUE(d.EndPage(false));
   EXPECT_TRUE(CPrinterDevice::IsPrintingCancelled());
   EXPECT_FALSE(d.BeginPage() && d.EndPage(true));  // nothing more goes out
   d.EndDocument(0, 0);
