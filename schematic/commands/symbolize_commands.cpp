@@ -144,10 +144,7 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
     delete object;
   }
   copies.RemoveAll();
-  if (collected) {
-    if (CMessageViewerClient* viewer = MessageViewerOf(design)) viewer->BringToTop();
-    return kSymbolizeFailed;
-  }
+  if (collected) return kSymbolizeFailed;
 
   // Sizes.
   const int c = (static_cast<int>(connections.size()) + 1) / 2;
@@ -381,6 +378,9 @@ int Symbolize(CPageEditContext* context) {
   const std::string implementation = DesignImplementationFor(designPath.c_str(), libraryPath.c_str());
   if (MakeDesignSymbol(design, name.c_str(), g_schGridSize.m_value, implementation.c_str(), &made, &facts)) {
     MsgBoxWarningId(kSymbolizeFailed, nullptr);
+    // The collection's messages are in the viewer: it comes forward once the
+    // box is closed.
+    if (CMessageViewerClient* viewer = MessageViewerOf(design)) viewer->BringToTop();
     return kSymbolizeFailed;
   }
   std::unique_ptr<CSymbol> symbol(made);

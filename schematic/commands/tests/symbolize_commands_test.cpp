@@ -35,6 +35,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/view/page_edit_context.h"
@@ -402,6 +403,32 @@ TEST_F(Symbolize, EditSymbolOpensThePartsSymbol) {
   EXPECT_EQ(commands.OnEditLibrary(&context), 0);
   EXPECT_EQ(opened.size(), 2u);
   context.selection.objects.RemoveAll();
+}
+
+
+// A failed collection: the warning 2938 is shown first, then the design's
+// message viewer is brought to the front (the viewer notes how many boxes
+// had been shown when its MW_ON_TOP record came).
+TEST_F(Symbolize, FailedCollectionShowsTheBoxThenRaisesTheViewer) {
+  struct OrderViewer : CRecordingViewer {
+    int SendRecord(const char* record) override {
+      CRecordingViewer::SendRecord(record);
+      if (words.back() == "MW_ON_TOP") boxesAtTop.push_back(td::MessageBoxLog().size());
+      return 1;
+    }
+    std::vector<std::size_t> boxesAtTop;
+  } viewer;
+  context.shownSchematic = HiddenPinDesign();
+  ASSERT_NE(context.shownSchematic, nullptr);
+  context.shownSchematic->diagRecord = &viewer;
+  AnswerName("HID");
+  AnswerLibrary(dir.win("work/hidden.slb"));
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(::Symbolize(&context), 2938);
+  context.shownSchematic->diagRecord = nullptr;
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Errors occurred while symbolizing"), std::string::npos);
+  EXPECT_EQ(viewer.boxesAtTop, std::vector<std::size_t>{1u});
 }
 
 }  // namespace symbolize_commands_test
