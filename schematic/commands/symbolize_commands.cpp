@@ -336,13 +336,12 @@ int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists) 
   CDrevnaApp* app = CDrevnaApp::Get();
   auto* loaded = app ? dynamic_cast<CSymbolLibrary*>(app->FindOpenLibrary(path, 0)) : nullptr;
   if (!loaded) return AddSymbolToLibraryFile(symbol, path, exists, nullptr);
-  // The program's own copy holds the file: a second reader of it could not
-  // write it. The symbol goes into that copy, which writes itself; a fresh
-  // copy read from the file then takes its place everywhere.
+  // The program's copy lets go of its file, which is read afresh (symbols
+  // written there since the copy was loaded stay), takes the symbol and is
+  // written; a fresh copy read from the file then takes its place.
   GetSymbolLibraryRegistry()->SuspendAllFiles();
-  int rc = CSymEditCommands::StoreSymbolInLibrary(loaded, symbol);
-  if (!rc) rc = loaded->Write(nullptr);
-  if (rc) return rc;
+  loaded->CloseFile();
+  if (const int rc = AddSymbolToLibraryFile(symbol, path, true, nullptr)) return rc;
   app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }
