@@ -30,6 +30,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/port_list.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/view/page_edit_context.h"
@@ -132,7 +133,7 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
   // The interface ports (one per name, in page order) and the global
   // connections (global ports and the nets of hidden pins, once per name).
   std::vector<std::string> connections;
-  CPtrDList copies;
+  CPortList copies;
   const int collected = design->CollectPortNames(&connections, &copies, nullptr, 0);
   std::vector<CPortEntry> ports;
   for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) {

@@ -37,6 +37,8 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/port_list.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -429,6 +431,29 @@ TEST_F(Symbolize, FailedCollectionShowsTheBoxThenRaisesTheViewer) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Errors occurred while symbolizing"), std::string::npos);
   EXPECT_EQ(viewer.boxesAtTop, std::vector<std::size_t>{1u});
+}
+
+// The interface ports of gate2 (A, B and Y, one each) in a port list: it
+// finds a port by its name without regard to case, and agrees while no
+// port stands twice in it.
+TEST_F(Symbolize, PortListFindsByNameAndRefusesAPortListedTwice) {
+  CSchematic* design = Gate();
+  ASSERT_NE(design, nullptr);
+  CPortList ports;
+  std::vector<std::string> connections;
+  ASSERT_EQ(design->CollectPortNames(&connections, &ports, nullptr, 0), 0);
+  ASSERT_EQ(ports.GetCount(), 3);
+  CPortInstance* b = ports.FindByName("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->GetLabel(), "B");
+  EXPECT_EQ(ports.FindByName("Z"), nullptr);
+  EXPECT_EQ(ports.AllAgree(0), 1);
+  std::vector<CSchObject*> owned;
+  for (CPtrDListNode* n = ports.GetHead(); n; n = n->next) owned.push_back(static_cast<CSchObject*>(n->data));
+  ports.AddTail(b);
+  EXPECT_EQ(ports.AllAgree(0), 0);
+  ports.RemoveAll();
+  for (CSchObject* o : owned) delete o;
 }
 
 }  // namespace symbolize_commands_test
