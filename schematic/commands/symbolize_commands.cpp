@@ -342,7 +342,7 @@ int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists) 
   // written; a fresh copy read from the file then takes its place.
   GetSymbolLibraryRegistry()->SuspendAllFiles();
   loaded->CloseFile();
-  if (const int rc = AddSymbolToLibraryFile(symbol, path, true, nullptr)) return rc;
+  if (const int rc = AddSymbolToLibraryFile(symbol, path, exists, nullptr)) return rc;
   app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }
