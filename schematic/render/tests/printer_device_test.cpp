@@ -209,3 +209,25 @@ TEST_F(PrinterDeviceTest, CharacterPlacementFollowsTheSettingOnThisPrinter) {
 
 }  // namespace printer_device_test
 }  // namespace
+
+namespace {
+namespace printer_device_test {
+
+// A sheet the printer refuses to end (here: one ended twice, which the
+// platform's printer answers with SP_ERROR) is reported with 2208 and
+// answered false, and the job no longer counts as done.
+TEST_F(PrinterDeviceTest, ASheetThePrinterRefusesIsReported) {
+  CPrinterDevice d(DefaultPrinterFigures(1));
+  d.SetOutputFile(dir_.host("work/refused.pdf").c_str());
+  ASSERT_TRUE(d.BeginDocument(0, nullptr, nullptr));
+  ASSERT_TRUE(d.BeginPage());
+  EXPECT_TRUE(d.EndPage(false));
+  EXPECT_FALSE(Shown("The printer reported an error; printing stopped."));
+  EXPECT_FALSE(d.EndPage(false));
+  EXPECT_TRUE(Shown("The printer reported an error; printing stopped."));
+  d.EndDocument(0, 0);
+  EXPECT_FALSE(d.JobSucceeded());
+}
+
+}  // namespace printer_device_test
+}  // namespace
