@@ -163,8 +163,8 @@ int ExportDxfArea(CDxfExportUi*, const CDxfExportContext* context, CDxfDevice* d
   const CSchPoint origin(area.left, area.top), corner(area.right, area.bottom);
   device->SetPageRect(&origin, &corner);
   device->SetClipRect(&area);
-  // The device clips to the area and the page draws onto it.
-  context->page->Draw(nullptr);
+  // Only what meets the area is drawn; the device clips it to the area.
+  context->page->Draw(nullptr, &area);
   device->EndDocument(0, 0);
   return 1;
 }

@@ -153,6 +153,15 @@ int ImportForeignCommand(CEditWindow* window, CPageEditContext* context) {
         context->Clear();
         reopenIn = context;
       }
+      // The design's other windows on the command's own document give it up
+      // and go, so that nothing holds the design the translator rewrites
+      // and it is read afresh afterwards.
+      while (CEditWindow* other = app->FindEditWindow(loaded, nullptr)) {
+        CPageEditContext* shown = other == window ? nullptr : other->GetPageContext();
+        if (!shown) break;
+        shown->Clear();
+        other->Close();
+      }
       // Every other window's document on the design closes (its close
       // question may keep it: then nothing is translated).
       while (CDrevnaDoc* document = app->FindDesignDocument(loaded)) {

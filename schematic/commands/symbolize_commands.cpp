@@ -30,6 +30,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/port_list.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/view/page_edit_context.h"
@@ -132,7 +133,7 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
   // The interface ports (one per name, in page order) and the global
   // connections (global ports and the nets of hidden pins, once per name).
   std::vector<std::string> connections;
-  CPtrDList copies;
+  CPortList copies;
   const int collected = design->CollectPortNames(&connections, &copies, nullptr, 0);
   std::vector<CPortEntry> ports;
   for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) {
@@ -144,10 +145,7 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
     delete object;
   }
   copies.RemoveAll();
-  if (collected) {
-    if (CMessageViewerClient* viewer = MessageViewerOf(design)) viewer->BringToTop();
-    return kSymbolizeFailed;
-  }
+  if (collected) return kSymbolizeFailed;
 
   // Sizes.
   const int c = (static_cast<int>(connections.size()) + 1) / 2;
@@ -339,13 +337,12 @@ int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists) 
   CDrevnaApp* app = CDrevnaApp::Get();
   auto* loaded = app ? dynamic_cast<CSymbolLibrary*>(app->FindOpenLibrary(path, 0)) : nullptr;
   if (!loaded) return AddSymbolToLibraryFile(symbol, path, exists, nullptr);
-  // The program's own copy holds the file: a second reader of it could not
-  // write it. The symbol goes into that copy, which writes itself; a fresh
-  // copy read from the file then takes its place everywhere.
+  // The program's copy lets go of its file, which is read afresh (symbols
+  // written there since the copy was loaded stay), takes the symbol and is
+  // written; a fresh copy read from the file then takes its place.
   GetSymbolLibraryRegistry()->SuspendAllFiles();
-  int rc = CSymEditCommands::StoreSymbolInLibrary(loaded, symbol);
-  if (!rc) rc = loaded->Write(nullptr);
-  if (rc) return rc;
+  loaded->CloseFile();
+  if (const int rc = AddSymbolToLibraryFile(symbol, path, exists, nullptr)) return rc;
   app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }
@@ -381,6 +378,9 @@ int Symbolize(CPageEditContext* context) {
   const std::string implementation = DesignImplementationFor(designPath.c_str(), libraryPath.c_str());
   if (MakeDesignSymbol(design, name.c_str(), g_schGridSize.m_value, implementation.c_str(), &made, &facts)) {
     MsgBoxWarningId(kSymbolizeFailed, nullptr);
+    // The collection's messages are in the viewer: it comes forward once the
+    // box is closed.
+    if (CMessageViewerClient* viewer = MessageViewerOf(design)) viewer->BringToTop();
     return kSymbolizeFailed;
   }
   std::unique_ptr<CSymbol> symbol(made);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "common/managedfile.h"
-#include "common/msgbox.h"
 
 // The editor's own section, declared with flags 1 as all its settings.
 CBoolSetting g_forceMono("FORCEMONO", 0, nullptr, 1);
@@ -28,10 +27,9 @@ CIntSetting g_veryThinLineSize("VERYTHINLINESIZE", 0, nullptr, 1);
 CIntSetting g_thinLineSize("THINLINESIZE", 1, nullptr, 1);
 CIntSetting g_mediumLineSize("MEDIUMLINESIZE", 2, nullptr, 1);
 CPresentIntSetting g_thickLineSize("THICKLINESIZE", 3);
-// VERYTHICK has a key of its own; ini files written before it existed set
-// both widths with THICKLINESIZE, so that key stands in while this one is
-// absent (VeryThickLineSize).
-CPresentIntSetting g_veryThickLineSize("VERYTHICKLINESIZE", 4);
+// VERYTHICK reads the same key with a default of its own: an ini file that
+// names THICKLINESIZE sets both widths, otherwise they are 3 and 4.
+CPresentIntSetting g_veryThickLineSize("THICKLINESIZE", 4);
 CIntSetting g_rotatedTextVersion("RTEXTVERSION", -1, nullptr, 1);
 CBoolSetting g_printCharPlacement("PRINTGETCHARPLACEMENT", 1, nullptr, 1);
 
@@ -49,10 +47,7 @@ void CPresentIntSetting::ResetToDefault() {
   m_changed = 0;
 }
 
-int VeryThickLineSize() {
-  if (!g_veryThickLineSize.m_present && g_thickLineSize.m_present) return g_thickLineSize.m_value;
-  return g_veryThickLineSize.m_value;
-}
+int VeryThickLineSize() { return g_veryThickLineSize.m_value; }
 
 namespace {
 
@@ -102,22 +97,15 @@ COLORREF ColorFromParts(int r, int g, int b) {
   return byte(r) | (byte(g) << 8) | (byte(b) << 16);
 }
 
-// Three numbers as "r/g/b" or "r g b"; false for anything else.
-bool ReadColorNumbers(const char* text, COLORREF* color) {
+// Three numbers as "r/g/b" or "r g b"; any other text gives the next value
+// of the C library's generator, so an unreadable colour never fails a read.
+COLORREF ReadColorNumbers(const char* text) {
   int r = 0;
   int g = 0;
   int b = 0;
-  if (std::sscanf(text, "%d/%d/%d", &r, &g, &b) != 3 && std::sscanf(text, "%d %d %d", &r, &g, &b) != 3) return false;
-  *color = ColorFromParts(r, g, b);
-  return true;
-}
-
-// An unreadable colour keeps the value the property had: the user is told
-// once per text, and the next save writes the kept value.
-void WarnUnreadableColor(const char* text) {
-  char message[600];
-  std::snprintf(message, sizeof message, "Unreadable color \"%.500s\" ignored.", text);
-  MsgBoxWarning(message, nullptr);
+  if (std::sscanf(text, "%d/%d/%d", &r, &g, &b) != 3 && std::sscanf(text, "%d %d %d", &r, &g, &b) != 3)
+    return static_cast<COLORREF>(std::rand());
+  return ColorFromParts(r, g, b);
 }
 
 struct NamedColor {
@@ -180,12 +168,8 @@ CString Format(const char* format, ...) {
 
 CString FormatColor(COLORREF color) { return Format("%d/%d/%d", GetRValue(color), GetGValue(color), GetBValue(color)); }
 
-COLORREF ParseColor(const char* text, COLORREF previous) {
-  if (Split(text, "/", false).size() == 3 || Split(text, " ", false).size() == 3) {
-    COLORREF color = previous;
-    if (!ReadColorNumbers(text, &color)) WarnUnreadableColor(text);
-    return color;
-  }
+COLORREF ParseColor(const char* text) {
+  if (Split(text, "/", false).size() == 3 || Split(text, " ", false).size() == 3) return ReadColorNumbers(text);
   for (const NamedColor& c : kColorNames)
     if (EqualNoCase(text, c.name)) return ColorFromParts(c.r, c.g, c.b);
   return kUnknownColorName;
@@ -282,7 +266,7 @@ void CDisplayAttrs::ParseKeyList(const char* text) {
     if (first("LineOn", kAttrLineOn)) {
       m_lineOn = EqualNoCase(value, "ON");
     } else if (first("LineColor", kAttrLineColor)) {
-      m_lineColor = ParseColor(value, m_lineColor);
+      m_lineColor = ParseColor(value);
     } else if (first("LineWidth", kAttrLineWidth)) {
       int width = 0;
       m_lineWidth = ParseLineWidthName(value, &width) ? width : std::atoi(value);
@@ -293,11 +277,11 @@ void CDisplayAttrs::ParseKeyList(const char* text) {
     } else if (first("Fill", kAttrFill)) {
       m_fill = EqualNoCase(value, "ON");
     } else if (first("FillColor", kAttrFillColor)) {
-      m_fillColor = ParseColor(value, m_fillColor);
+      m_fillColor = ParseColor(value);
     } else if (first("Frame", kAttrFrame)) {
       m_frame = EqualNoCase(value, "ON");
     } else if (first("FrameColor", kAttrFrameColor)) {
-      m_frameColor = ParseColor(value, m_frameColor);
+      m_frameColor = ParseColor(value);
     } else if (first("FrameWidth", kAttrFrameWidth)) {
       m_frameWidth = std::atoi(value);
     } else if (first("FrameStyle", kAttrFrameStyle)) {
@@ -515,20 +499,17 @@ bool CDisplayAttrRef::ReadInfo(const char* token) {
     flags &= ~bit;
     return true;
   };
-  // A colour field that holds no colour leaves its property inherited.
   auto color = [&](size_t i, std::uint32_t bit, COLORREF* out) {
-    if (i >= f.size() || f[i].empty()) return;
-    if (ReadColorNumbers(f[i].c_str(), out))
-      flags &= ~bit;
-    else
-      WarnUnreadableColor(f[i].c_str());
+    if (present(i, bit)) *out = ReadColorNumbers(f[i].c_str());
   };
   if (present(0, kAttrLineOn)) o->m_lineOn = EqualNoCase(f[0].c_str(), "ON");
   color(1, kAttrLineColor, &o->m_lineColor);
   if (present(2, kAttrLineWidth)) o->m_lineWidth = std::atoi(f[2].c_str());
   if (present(3, kAttrLineStyle)) o->m_lineStyle = std::atoi(f[3].c_str());
-  // An arrow-head field that does not hold four numbers stays inherited.
-  if (!f[4].empty() && ReadArrowHead(f[4].c_str(), &o->m_arrowHead)) flags &= ~kAttrArrowBits;
+  // Numbers the field does not hold keep the override set's values.
+  if (present(4, kAttrArrowBits))
+    std::sscanf(f[4].c_str(), "%d/%d/%d/%d", &o->m_arrowHead.ends, &o->m_arrowHead.kind, &o->m_arrowHead.width,
+                &o->m_arrowHead.length);
   if (present(5, kAttrFill)) o->m_fill = EqualNoCase(f[5].c_str(), "ON");
   color(6, kAttrFillColor, &o->m_fillColor);
   if (present(7, kAttrFrame)) o->m_frame = EqualNoCase(f[7].c_str(), "ON");

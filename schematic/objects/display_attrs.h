@@ -171,8 +171,8 @@ std::uint32_t CommonDisplayAttrs(const CDisplayAttrs* const* sets, int count, CD
 CString FormatColor(COLORREF color);
 // r/g/b, "r g b" (each number modulo 256) or one of sixteen colour names
 // (any case). An unknown name gives 0x8000; three parts that are not three
-// numbers give previous, after a warning.
-COLORREF ParseColor(const char* text, COLORREF previous);
+// numbers give the next value of the C library's pseudo-random generator.
+COLORREF ParseColor(const char* text);
 // VERYTHIN, THIN, MEDIUM, THICK, VERYTHICK (any case): the setting's width
 // and true; anything else false.
 bool ParseLineWidthName(const char* text, int* width);
@@ -207,9 +207,8 @@ extern CIntSetting g_veryThinLineSize;      // VERYTHINLINESIZE: 0
 extern CIntSetting g_thinLineSize;          // THINLINESIZE: 1
 extern CIntSetting g_mediumLineSize;        // MEDIUMLINESIZE: 2
 extern CPresentIntSetting g_thickLineSize;      // THICKLINESIZE: 3
-extern CPresentIntSetting g_veryThickLineSize;  // VERYTHICKLINESIZE: 4
+extern CPresentIntSetting g_veryThickLineSize;  // THICKLINESIZE again, default 4
 extern CIntSetting g_rotatedTextVersion;    // RTEXTVERSION: -1, derived at start-up
 extern CBoolSetting g_printCharPlacement;   // PRINTGETCHARPLACEMENT: squeeze clipped printer text
-// The width VERYTHICK means: VERYTHICKLINESIZE, or a THICKLINESIZE of the
-// ini file while VERYTHICKLINESIZE is absent there.
+// The width VERYTHICK means: THICKLINESIZE when the ini file has it, else 4.
 int VeryThickLineSize();

@@ -492,7 +492,9 @@ int CDxfDevice::DrawRoundRect(const CSchRect& rect, int cornerWidth, int cornerH
 }
 
 int CDxfDevice::DrawPolyline(const CSchPoint* points, int count) {
-  if (!m_file || !points || count < 2) return 0;
+  if (!m_file) return 0;
+  // Fewer than two points make no line: nothing is written.
+  if (!points || count < 2) return 1;
   if (m_polylineWidth == 0.0) {
     DrawLine(points[0].x, points[0].y, points[1].x, points[1].y);
     for (int i = 2; i < count; ++i) LineTo(points[i].x, points[i].y);
@@ -599,7 +601,7 @@ int CDxfDevice::FillTriangle(const CSchPoint& a, const CSchPoint& b, const CSchP
   if (fill) SetFillColor(*fill);
   WriteSolid(a, b, c, c);
   // An outline only where it shows: another colour, a wide or a styled line.
-  if (fill && (m_fillColor != m_lineColor || m_polylineWidth > 0 || m_lineStyle != 0)) {
+  if (fill && (m_fillColor != m_lineColor || m_lineWidth > 0 || m_lineStyle != 0)) {
     WritePolylineHeader(m_lineColourIndex, m_polylineWidth, true);
     WriteVertex(MapX(a.x), MapY(a.y), 0.0);
     WriteVertex(MapX(b.x), MapY(b.y), 0.0);

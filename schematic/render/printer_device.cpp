@@ -212,17 +212,12 @@ int CPrinterDevice::BeginPage() {
 int CPrinterDevice::EndPage(bool setUpAgain) {
   if (!m_dc) return 0;
   // A cancelled job has been dropped by the spooler: its sheets are not
-  // ended, and the job stops after the sheet in progress.
-  if (IsPrintingCancelled()) {
+  // ended; the page loop sees the cancel and stops after this sheet.
+  const bool cancelled = IsPrintingCancelled();
+  const int result = cancelled ? 0 : ::EndPage(m_dc);
+  if (cancelled || IsPrintingCancelled()) {
     m_jobSucceeded = false;
-    return 0;
-  }
-  const int result = ::EndPage(m_dc);
-  if (IsPrintingCancelled()) {
-    m_jobSucceeded = false;
-    return 0;
-  }
-  if (result < 0) {
+  } else if (result < 0) {
     m_jobSucceeded = false;
     MsgBoxWarningId(static_cast<UINT>(SheetErrorMessage(result)), nullptr);
     return 0;

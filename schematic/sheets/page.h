@@ -486,8 +486,9 @@ class CSchPage {
   // Draws the whole page on device (null: the current output device) in
   // layer order: border, parts, ports, buses, title blocks, viewpoints,
   // markers, the simulation-only mark, wires, junctions, the bias values of
-  // wires and of part pins, graphics. 0.
-  int Draw(COutputDevice* device);
+  // wires and of part pins, graphics. With clip only what meets the
+  // rectangle is drawn (an area export). 0.
+  int Draw(COutputDevice* device, const CSchRect* clip = nullptr);
 
   // ---- searches (page_searches.cpp) ----
   // Matches the attribute filter query (CAttribute*) against parts, ports,

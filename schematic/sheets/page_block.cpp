@@ -770,8 +770,8 @@ int CMarkerColourTable::Enter(const char* value, bool* overflow) {
     // Only names here: number forms other than "r g b" are no colour.
     if (std::strpbrk(value, "/0123456789")) return FirstColour();
     // ParseColor answers an unknown name with DARKGREEN's colour.
-    const COLORREF named = ParseColor(value, 0);
-    if (named == ParseColor("", 0) && strcasecmp(value, "DARKGREEN") != 0) return FirstColour();
+    const COLORREF named = ParseColor(value);
+    if (named == ParseColor("") && strcasecmp(value, "DARKGREEN") != 0) return FirstColour();
     key = value;
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     colour = static_cast<int>(GetRValue(named) + GetGValue(named) * 256 + GetBValue(named) * 65536);

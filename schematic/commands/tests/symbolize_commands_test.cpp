@@ -35,7 +35,10 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/port_list.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -402,6 +405,55 @@ TEST_F(Symbolize, EditSymbolOpensThePartsSymbol) {
   EXPECT_EQ(commands.OnEditLibrary(&context), 0);
   EXPECT_EQ(opened.size(), 2u);
   context.selection.objects.RemoveAll();
+}
+
+
+// A failed collection: the warning 2938 is shown first, then the design's
+// message viewer is brought to the front (the viewer notes how many boxes
+// had been shown when its MW_ON_TOP record came).
+TEST_F(Symbolize, FailedCollectionShowsTheBoxThenRaisesTheViewer) {
+  struct OrderViewer : CRecordingViewer {
+    int SendRecord(const char* record) override {
+      CRecordingViewer::SendRecord(record);
+      if (words.back() == "MW_ON_TOP") boxesAtTop.push_back(td::MessageBoxLog().size());
+      return 1;
+    }
+    std::vector<std::size_t> boxesAtTop;
+  } viewer;
+  context.shownSchematic = HiddenPinDesign();
+  ASSERT_NE(context.shownSchematic, nullptr);
+  context.shownSchematic->diagRecord = &viewer;
+  AnswerName("HID");
+  AnswerLibrary(dir.win("work/hidden.slb"));
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(::Symbolize(&context), 2938);
+  context.shownSchematic->diagRecord = nullptr;
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Errors occurred while symbolizing"), std::string::npos);
+  EXPECT_EQ(viewer.boxesAtTop, std::vector<std::size_t>{1u});
+}
+
+// The interface ports of gate2 (A, B and Y, one each) in a port list: it
+// finds a port by its name without regard to case, and agrees while no
+// port stands twice in it.
+TEST_F(Symbolize, PortListFindsByNameAndRefusesAPortListedTwice) {
+  CSchematic* design = Gate();
+  ASSERT_NE(design, nullptr);
+  CPortList ports;
+  std::vector<std::string> connections;
+  ASSERT_EQ(design->CollectPortNames(&connections, &ports, nullptr, 0), 0);
+  ASSERT_EQ(ports.GetCount(), 3);
+  CPortInstance* b = ports.FindByName("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->GetLabel(), "B");
+  EXPECT_EQ(ports.FindByName("Z"), nullptr);
+  EXPECT_EQ(ports.AllAgree(0), 1);
+  std::vector<CSchObject*> owned;
+  for (CPtrDListNode* n = ports.GetHead(); n; n = n->next) owned.push_back(static_cast<CSchObject*>(n->data));
+  ports.AddTail(b);
+  EXPECT_EQ(ports.AllAgree(0), 0);
+  ports.RemoveAll();
+  for (CSchObject* o : owned) delete o;
 }
 
 }  // namespace symbolize_commands_test

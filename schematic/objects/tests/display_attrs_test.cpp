@@ -48,6 +48,8 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
     const char* text;
     CDisplayAttrs expected;
   };
+  std::srand(11);
+  const COLORREF seeded = static_cast<COLORREF>(std::rand());
   auto with = [](auto change) {
     CDisplayAttrs a;
     change(a);
@@ -65,9 +67,13 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
       {"LineColor:255 0 0", with([](CDisplayAttrs& a) { a.m_lineColor = 0x0000ff; })},
       {"LineColor:300/1/2", with([](CDisplayAttrs& a) { a.m_lineColor = 0x02012c; })},  // 300 mod 256 = 44
       {"LineColor:brightwhite", with([](CDisplayAttrs& a) { a.m_lineColor = 0xffffff; })},
-      // Three parts that are no numbers keep the colour the set had (a warning).
-      {"FillColor:a b c", CDisplayAttrs()},
-      {"FrameColor:1/x/3,LineColor:0/0/9", with([](CDisplayAttrs& a) { a.m_lineColor = 0x090000; })},
+      // Three parts that are no numbers give the generator's next value
+      // (each case is read after srand(11); seeded is its first value).
+      {"FillColor:a b c", with([&](CDisplayAttrs& a) { a.m_fillColor = seeded; })},
+      {"FrameColor:1/x/3,LineColor:0/0/9", with([&](CDisplayAttrs& a) {
+         a.m_frameColor = seeded;
+         a.m_lineColor = 0x090000;
+       })},
       {"ArrowHead:1/2", CDisplayAttrs()},  // fewer than four parts: unchanged
       {"ArrowHead:1/2/3/4/5", with([](CDisplayAttrs& a) { a.m_arrowHead = {1, 2, 3, 4}; })},
       {"Fill:on,Fill:OFF,Unknown:7,NoColon,,FontName:Times", with([](CDisplayAttrs& a) {
@@ -82,6 +88,7 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
   };
   for (const Case& c : cases) {
     CDisplayAttrs a;
+    std::srand(11);
     a.ParseKeyList(c.text);
     EXPECT_TRUE(a == c.expected) << c.text << " -> " << a.FormatKeyList().c_str();
   }
@@ -90,16 +97,22 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
 TEST(DisplayAttrsText, ColourTexts) {
   EXPECT_STREQ("255/0/0", FormatColor(0x0000ff).c_str());
   EXPECT_STREQ("4/3/2/1", FormatArrowHead({4, 3, 2, 1}).c_str());
-  EXPECT_EQ(0x8000u, ParseColor("nonsense", 0x123456));
-  EXPECT_EQ(0x8000u, ParseColor("dark red", 0x123456));  // two words: no colour name
-  EXPECT_EQ(0x2c0080u, ParseColor("128/0/300", 0));      // 300 modulo 256 = 44 = 0x2c
-  EXPECT_EQ(0x00ff00u, ParseColor(" 0 255 0 ", 0));
-  EXPECT_EQ(0x008080u, ParseColor("darkcyan", 0));       // red 128, green 128, blue 0
-  // Three parts that are no numbers keep the previous colour, after a
-  // warning: the value is the same on every run and a save writes it back.
+  EXPECT_EQ(0x8000u, ParseColor("nonsense"));
+  EXPECT_EQ(0x8000u, ParseColor("dark red"));  // two words: no colour name
+  EXPECT_EQ(0x2c0080u, ParseColor("128/0/300"));  // 300 modulo 256 = 44 = 0x2c
+  EXPECT_EQ(0x00ff00u, ParseColor(" 0 255 0 "));
+  EXPECT_EQ(0x008080u, ParseColor("darkcyan"));   // red 128, green 128, blue 0
+  // Three parts that are no numbers give the C library generator's next
+  // value (drawn from the same seed here), "/" parts and blank parts alike,
+  // with no box.
   kstv::testdriver::ClearMessageBoxLog();
-  EXPECT_EQ(0x123456u, ParseColor("a/b/c", 0x123456));
-  EXPECT_EQ(1u, kstv::testdriver::MessageBoxLog().size());
+  std::srand(7);
+  const COLORREF first = static_cast<COLORREF>(std::rand());
+  const COLORREF second = static_cast<COLORREF>(std::rand());
+  std::srand(7);
+  EXPECT_EQ(first, ParseColor("a/b/c"));
+  EXPECT_EQ(second, ParseColor("one two three"));
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   int width = -1;
   EXPECT_FALSE(ParseLineWidthName("wide", &width));
   EXPECT_EQ(-1, width);
@@ -116,16 +129,21 @@ TEST(DisplayAttrsText, ThickLineSizeFromTheIniMeansThickAndVeryThick) {
   EXPECT_EQ(5, thick);
   EXPECT_EQ(5, veryThick);
   g_thickLineSize.ResetToDefault();
-  // Without either key: 3 and 4. With a VERYTHICKLINESIZE of its own the
-  // two widths differ.
+  g_veryThickLineSize.ResetToDefault();
+  // VERYTHICKLINESIZE is no key of this section: THICKLINESIZE still sets
+  // both, and alone it leaves VERYTHICK at 4. Without either key: 3 and 4.
   dir.write("windows/kstv.ini", "[Tornvik]\nTHICKLINESIZE=5\nVERYTHICKLINESIZE=9\n");
   ASSERT_TRUE(reg.Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
   EXPECT_TRUE(ParseLineWidthName("THICK", &thick));
   EXPECT_TRUE(ParseLineWidthName("VeryThick", &veryThick));
   EXPECT_EQ(5, thick);
-  EXPECT_EQ(9, veryThick);
+  EXPECT_EQ(5, veryThick);
   g_thickLineSize.ResetToDefault();
   g_veryThickLineSize.ResetToDefault();
+  dir.write("windows/kstv.ini", "[Tornvik]\nVERYTHICKLINESIZE=9\n");
+  ASSERT_TRUE(reg.Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  EXPECT_TRUE(ParseLineWidthName("VERYTHICK", &veryThick));
+  EXPECT_EQ(4, veryThick);
   EXPECT_TRUE(ParseLineWidthName("THICK", &thick));
   EXPECT_TRUE(ParseLineWidthName("VERYTHICK", &veryThick));
   EXPECT_EQ(3, thick);
@@ -267,12 +285,13 @@ TEST(DisplayAttrDInfo, ReadingByTable) {
       {"x_info:OFF,,,,,,,,,,,,,,", false, kAttrAllInherited},
       {"d_info", false, kAttrAllInherited},
       {"d_info:,,,,,,,,,,,,,,", true, kAttrAllInherited},
-      {"d_info:,,,,1/2,,,,,,,,,,", true, kAttrAllInherited},  // an arrow head without four numbers
+      // Every non-empty field is an override, an arrow head of two numbers too.
+      {"d_info:,,,,1/2,,,,,,,,,,", true, kAttrAllInherited & ~kAttrArrowBits},
       {"d_info:,,,,1/2/3/4,,,,,,,0,,12,", true, kAttrAllInherited & ~(kAttrArrowBits | kAttrFrameRounded | kAttrFontHeight)},
-      // Colour fields: both number forms; one that is no colour stays
-      // inherited (a warning) while the readable one is taken.
-      {"d_info:,1 2 3,,,,,x/y/z,,,,,,,,", true, kAttrAllInherited & ~kAttrLineColor},
-      {"d_info:,red,,,,,,,0/0/9,,,,,,", true, kAttrAllInherited & ~kAttrFrameColor},
+      // Colour fields: both number forms; one that is no colour is an
+      // override too (its value is the generator's, checked below).
+      {"d_info:,1 2 3,,,,,x/y/z,,,,,,,,", true, kAttrAllInherited & ~(kAttrLineColor | kAttrFillColor)},
+      {"d_info:,red,,,,,,,0/0/9,,,,,,", true, kAttrAllInherited & ~(kAttrLineColor | kAttrFrameColor)},
   };
   for (const Case& c : cases) {
     CDisplayAttrRef r = RefOn(element);
@@ -287,6 +306,31 @@ TEST(DisplayAttrDInfo, ReadingByTable) {
   EXPECT_EQ(0, effective.m_lineOn);
   ASSERT_TRUE(r.ReadInfo("d_info:,,,,,,,,,,,ON,,,"));
   EXPECT_EQ(0, r.GetFrameRounded());  // only the text "1" is on
+}
+
+// Unreadable field values: a colour text that holds no three numbers takes
+// the next value of the C library's generator (the expected value is drawn
+// from the same seed here), an arrow head takes the numbers it holds and
+// keeps the override set's others (a fresh set holds 4/1/5/5), and no box
+// is shown while a design is read.
+TEST(DisplayAttrDInfo, UnreadableFieldsAreOverridesAllTheSame) {
+  CDisplayAttrs element;
+  kstv::testdriver::ClearMessageBoxLog();
+  std::srand(3);
+  const COLORREF first = static_cast<COLORREF>(std::rand());
+  const COLORREF second = static_cast<COLORREF>(std::rand());
+  std::srand(3);
+  CDisplayAttrRef r = RefOn(element);
+  ASSERT_TRUE(r.ReadInfo("d_info:,x,,,2/1,,,,red green,,,,,,"));
+  EXPECT_EQ(kAttrAllInherited & ~(kAttrLineColor | kAttrArrowBits | kAttrFrameColor), r.GetFlags());
+  EXPECT_EQ(first, r.GetLineColor());
+  EXPECT_EQ(second, r.GetFrameColor());
+  const CArrowHead head = r.GetArrowHead();
+  EXPECT_EQ(2, head.ends);
+  EXPECT_EQ(1, head.kind);
+  EXPECT_EQ(5, head.width);
+  EXPECT_EQ(5, head.length);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 TEST(DisplayAttrDInfo, TokensRoundTrip) {

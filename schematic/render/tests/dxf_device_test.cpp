@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/dxf_colours.h"
@@ -305,6 +306,64 @@ TEST(DxfDevice, LineBreaksInATextKeepTheFileReadable) {
     EXPECT_EQ(d.DrawText("CR\r\nLF", 100, 300, 100, 'l', 'b', 0, false, nullptr), 1);
   });
   EXPECT_EQ(Check({"textvalues", t.host("work/lines.dxf")}), "Value shown in two lines\nCR  LF\nOK\n");
+}
+
+}  // namespace dxf_device_test
+}  // namespace
+
+namespace {
+namespace dxf_device_test {
+
+// A solid head in the line colour (an arrow head of kind 1) is outlined once
+// the line width is above 0, though width 1 writes no polyline width; width
+// 0 and no fill colour write the SOLID alone. Page height 100, scale 1: the
+// corners (0,0), (10,0), (0,10) map to (0,100), (10,100), (0,90); red is
+// colour number 1.
+TEST(DxfDevice, SolidTriangleIsOutlinedFromLineWidthOne) {
+  TestDir t;
+  const CSchPoint origin(0, 0), corner(100, 100);
+  const CSchPoint a(0, 0), b(10, 0), c(0, 10);
+  const COLORREF red = RGB(255, 0, 0);
+  auto triangle = [&](const std::string& name, int width, bool fill) {
+    return Export(t, name, 1.0, [&](CDxfDevice& d) {
+      d.SetPageRect(&origin, &corner);
+      d.SetLineColor(red);
+      d.SetLineWidth(width);
+      EXPECT_EQ(d.FillTriangle(a, b, c, fill ? &red : nullptr), 1);
+    });
+  };
+  const std::string outline =
+      "  0\nPOLYLINE\n  8\n0\n  6\nSOLIDLINE\n 62\n1\n 66\n  1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n1\n"
+      "  0\nVERTEX\n  8\n0\n 10\n0\n 20\n100\n 30\n0.0\n"
+      "  0\nVERTEX\n  8\n0\n 10\n10\n 20\n100\n 30\n0.0\n"
+      "  0\nVERTEX\n  8\n0\n 10\n0\n 20\n90\n 30\n0.0\n"
+      "  0\nSEQEND\n  0\nENDSEC\n";
+  const std::string one = triangle("w1.dxf", 1, true);
+  const std::string tail = outline + "  0\nEOF\n";
+  ASSERT_GE(one.size(), tail.size());
+  EXPECT_EQ(one.substr(one.size() - tail.size()), tail) << one;
+  EXPECT_EQ(one.find("POLYLINE"), one.rfind("POLYLINE"));
+  for (const auto& [name, width, fill] : {std::tuple{"w0.dxf", 0, true}, std::tuple{"nofill.dxf", 1, false}}) {
+    const std::string text = triangle(name, width, fill);
+    EXPECT_NE(text.find("SOLID\n"), std::string::npos) << name;
+    EXPECT_EQ(text.find("POLYLINE"), std::string::npos) << name << text;
+  }
+}
+
+// A polyline of fewer than two points writes nothing and answers 1.
+TEST(DxfDevice, PolylineOfOnePointWritesNothing) {
+  TestDir t;
+  const CSchPoint one[1] = {{5, 5}};
+  const std::string empty = Export(t, "none.dxf", 0.01, [](CDxfDevice&) {});
+  const std::string text = Export(t, "one.dxf", 0.01, [&](CDxfDevice& d) {
+    EXPECT_EQ(d.DrawPolyline(one, 1), 1);
+    EXPECT_EQ(d.DrawPolyline(one, 0), 1);
+    d.SetLineWidth(3);
+    EXPECT_EQ(d.DrawPolyline(one, 1), 1);
+  });
+  EXPECT_EQ(text, empty);
+  CDxfDevice none(nullptr, 0.01);
+  EXPECT_EQ(none.DrawPolyline(one, 1), 0);
 }
 
 }  // namespace dxf_device_test

@@ -145,9 +145,11 @@ TEST_F(PrinterDeviceTest, CancelEndsTheJobWithTheSheetInProgress) {
   ASSERT_TRUE(d.BeginPage());
   d.SetLineColor(RGB(0, 0, 0));
   d.DrawLine(0, 0, 500, 500);
-  // The Cancel button, pressed while the sheet goes out.
+  // The Cancel button, pressed while the sheet goes out: the sheet is not
+  // ended, yet the device is made ready again and answers true, as for any
+  // sheet; the page loop stops on the cancel itself.
   PostMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0);
-  EXPECT_FALSE(d.EndPage(false));
+  EXPECT_TRUE(d.EndPage(false));
   EXPECT_TRUE(CPrinterDevice::IsPrintingCancelled());
   EXPECT_FALSE(d.BeginPage() && d.EndPage(true));  // nothing more goes out
   d.EndDocument(0, 0);
@@ -203,6 +205,28 @@ TEST_F(PrinterDeviceTest, CharacterPlacementFollowsTheSettingOnThisPrinter) {
   EXPECT_TRUE(d.UseCharacterPlacement());
   d.EndDocument(0, 0);
   g_printCharPlacement.m_value = saved;
+}
+
+}  // namespace printer_device_test
+}  // namespace
+
+namespace {
+namespace printer_device_test {
+
+// A sheet the printer refuses to end (here: one ended twice, which the
+// platform's printer answers with SP_ERROR) is reported with 2208 and
+// answered false, and the job no longer counts as done.
+TEST_F(PrinterDeviceTest, ASheetThePrinterRefusesIsReported) {
+  CPrinterDevice d(DefaultPrinterFigures(1));
+  d.SetOutputFile(dir_.host("work/refused.pdf").c_str());
+  ASSERT_TRUE(d.BeginDocument(0, nullptr, nullptr));
+  ASSERT_TRUE(d.BeginPage());
+  EXPECT_TRUE(d.EndPage(false));
+  EXPECT_FALSE(Shown("The printer reported an error; printing stopped."));
+  EXPECT_FALSE(d.EndPage(false));
+  EXPECT_TRUE(Shown("The printer reported an error; printing stopped."));
+  d.EndDocument(0, 0);
+  EXPECT_FALSE(d.JobSucceeded());
 }
 
 }  // namespace printer_device_test

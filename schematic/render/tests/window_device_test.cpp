@@ -421,3 +421,36 @@ TEST_F(WindowDeviceTest, APicturesPageRectangleFillsThePreview) {
 
 }  // namespace window_device_test
 }  // namespace
+
+namespace {
+namespace window_device_test {
+
+// Zooming without a centre keeps the scrolled-over page where the scroll
+// state puts it: with an overscroll of -20 the page's left edge lies, at
+// the new zoom too, where 20 page units lie on a device without overscroll
+// at that zoom.
+TEST_F(WindowDeviceTest, ZoomWithoutACentreKeepsTheOverscrollShiftInPageUnits) {
+  CWindowDevice scrolled(window_);
+  Start(&scrolled);
+  scrolled.SetDrawOrigin(50, 50);
+  scrolled.Scroll(-10, 0);
+  scrolled.Scroll(-10, 0);
+  ASSERT_EQ(scrolled.GetOverscroll().x, -20);
+  scrolled.Zoom(50, nullptr);
+  CWindowDevice flat(window_);
+  Start(&flat);
+  flat.SetDrawOrigin(0, 0);
+  flat.Zoom(50, nullptr);
+  ASSERT_EQ(scrolled.GetZoom(), flat.GetZoom());
+  ASSERT_NE(flat.GetZoom(), 100);
+  CSchPoint page(0, 0);
+  scrolled.LogicalToDevice(&page);
+  CSchPoint twenty(20, 0);
+  flat.LogicalToDevice(&twenty);
+  EXPECT_EQ(page.x, twenty.x);
+  scrolled.EndDocument(1, 0);
+  flat.EndDocument(1, 0);
+}
+
+}  // namespace window_device_test
+}  // namespace
