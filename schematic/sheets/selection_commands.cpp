@@ -399,8 +399,8 @@ int CSelection::EditItems(CSchematic* design, CSchPage* page, bool doubleClick) 
       page->SaveState(&saved);
       copy = o->BeginEdit(page);
     }
-    // A wire segment has no edit copy of its own: its label command works
-    // on the segment, and the net makes the versions it changes.
+    // A wire or bus segment is edited as its counterpart in its net's edit
+    // copy; one that finds none (it belongs to no net) is named on itself.
     if (!copy && doubleClick && dynamic_cast<CConnPoint*>(o)) {
       copy = o;
       madeCopy = false;

@@ -1161,5 +1161,45 @@ TEST_F(EditCommands, DeletingTheMiddleOfALabelledBusKeepsItsNameOnBothHalves) {
   page->Clear();
 }
 
+// A wire's label deleted as a selected text: the wire's edit copy loses
+// it, Undo shows the wire that has it again and Redo takes it away. The
+// label OUT sits on the wire's one segment (100,100)-(200,100).
+TEST_F(EditCommands, DeletingAWiresSelectedLabelIsOneUndoStep) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page->NextObjectId(), nullptr);
+  const CSchPoint a(100, 100);
+  auto* segment = new CWireConnPoint(&a);
+  segment->SetEnd(CSchPoint(200, 100));
+  segment->SetId(page->NextObjectId(), nullptr);
+  auto* label = new CAttribute(CAttribute::WK_LABEL, "OUT", 13);
+  label->SetPosition(CSchPoint(150, 98));
+  Append(segment->GetAttributes(), label);
+  wire->AddSegment(segment);
+  wire->AttachToPage(page, 0);
+  ASSERT_STREQ(wire->GetLabel(), "OUT");
+  page->FlattenHistory();
+  const int level = page->GetEditLevel();
+  auto shownLabel = [&]() -> std::string {
+    std::vector<CSchObject*> wires = Shown(page->GetWireList());
+    if (wires.size() != 1) return "(" + std::to_string(wires.size()) + " wires)";
+    const char* v = static_cast<CNetObject*>(wires[0])->GetLabel();
+    return v ? v : "";
+  };
+  context->selection.AddAttributeRecord(segment, label, nullptr);
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  EXPECT_EQ(page->GetEditLevel(), level + 1) << "one undo step";
+  EXPECT_EQ(shownLabel(), "");
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(page->GetEditLevel(), level);
+  EXPECT_EQ(shownLabel(), "OUT");
+  EXPECT_EQ(Shown(page->GetWireList()), std::vector<CSchObject*>{wire});
+  EXPECT_EQ(commands.OnRedo(context, 0), 0);
+  EXPECT_EQ(shownLabel(), "");
+  context->selection.DropAll();
+  page->Clear();
+}
+
+
 }  // namespace edit_commands_test
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/window/wintypes_ui.h"
 #include "schematic/objects/attribute.h"
@@ -11,6 +12,7 @@
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
 
@@ -98,6 +100,49 @@ TEST_F(WireDoubleClick, ACancelledLabelDialogChangesNothing) {
   EXPECT_EQ(1, dialogs.singles);
   EXPECT_EQ(0, dialogs.lists);
   EXPECT_EQ("", NetLabel());
+}
+
+// The wires the page shows at its current level.
+std::vector<CSchObject*> ShownWires(CSchPage& page) {
+  std::vector<CSchObject*> out;
+  CObjFilterIter it(page.GetWireList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+  return out;
+}
+
+// The label is given in an edit of its own: a cancelled dialog leaves the
+// page showing the wire it had, at the level it had; a name given is one
+// step that Undo takes back, showing the unnamed wire again.
+TEST_F(WireDoubleClick, TheNamingIsOneUndoStepAndACancelLeavesThePageAsItWas) {
+  CWireConnPoint* s = Wire(0, 10, 40, 10);
+  CNetObject* wire = s->GetNet();
+  ASSERT_NE(nullptr, wire);
+  page.FlattenHistory();
+  const int level = page.GetEditLevel();
+
+  selection.Add(s, 0);
+  dialogs.answer.clear();
+  EXPECT_EQ(0, selection.EditEachItem(&design, &page));
+  EXPECT_EQ(level, page.GetEditLevel());
+  EXPECT_EQ(std::vector<CSchObject*>{wire}, ShownWires(page));
+  EXPECT_EQ(0u, wire->GetFlags() & SCHOBJ_SUPERSEDED);
+  EXPECT_EQ(wire, s->GetNet());
+
+  dialogs.answer = "CLK";
+  EXPECT_EQ(1, selection.EditEachItem(&design, &page));
+  EXPECT_EQ(level + 1, page.GetEditLevel());
+  EXPECT_EQ("CLK", NetLabel());
+  const std::vector<CSchObject*> named = ShownWires(page);
+  ASSERT_EQ(1u, named.size());
+  EXPECT_NE(wire, named[0]) << "the name went to an edit copy of the wire";
+
+  selection.Clear();
+  EXPECT_EQ(1, page.Undo(nullptr));
+  page.ReleaseWorkSet();
+  EXPECT_EQ(level, page.GetEditLevel());
+  EXPECT_EQ(std::vector<CSchObject*>{wire}, ShownWires(page));
+  const char* label = GetAttrValueById(wire->GetAttributes(), CAttribute::WK_LABEL);
+  EXPECT_STREQ("", label ? label : "");
 }
 
 }  // namespace wire_double_click_test
