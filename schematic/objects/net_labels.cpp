@@ -470,9 +470,10 @@ int CNetObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* conte
     CPtrDList connected;
     if (CollectConnected(&connected) & 2) {
       CNetObject* first = connected.GetHead() ? static_cast<CNetObject*>(connected.GetHead()->data) : nullptr;
-      CPtrDList undo;
+      // No list of the caller's comes this far: the page's open edit keeps
+      // what the absorbing leaves behind, and ends it with the edit.
       for (CPtrDListNode* n = connected.GetHead() ? connected.GetHead()->next : nullptr; n; n = n->next)
-        if (first) first->AbsorbBus(page, static_cast<CNetObject*>(n->data), &undo);
+        if (first) first->AbsorbBus(page, static_cast<CNetObject*>(n->data), nullptr);
     }
   };
   if (list) {
