@@ -144,7 +144,7 @@ int CAnnotationSnapshot::DrawAttribute(CAttribute*, const CSchRect*) { return 0;
 int CAnnotationSnapshot::EraseAttribute(CAttribute*) { return 0; }
 CAttribute* CAnnotationSnapshot::MoveAttribute(CAttribute*, int, int) { return nullptr; }
 int CAnnotationSnapshot::GetAttributePosition(CAttribute*, CSchPoint*) { return 0; }
-CAttribute* CAnnotationSnapshot::DeleteAttribute(CAttribute*, CSchPage*, int) { return nullptr; }
+CAttribute* CAnnotationSnapshot::DeleteAttribute(CAttribute*, CSchPage*, CPtrDList*) { return nullptr; }
 void CAnnotationSnapshot::DrawAttributeMoved(const int*, CAttribute*) {}
 void CAnnotationSnapshot::DrawDragOutline(int, int, int, int) {}
 void CAnnotationSnapshot::EraseDragOutline(int, int, int) {}

@@ -66,7 +66,7 @@ class CAnnotationSnapshot : public CAnnotationInstance {
   int EraseAttribute(CAttribute* a) override;
   CAttribute* MoveAttribute(CAttribute* a, int dx, int dy) override;
   int GetAttributePosition(CAttribute* a, CSchPoint* out) override;
-  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
+  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) override;
   void DrawAttributeMoved(const int delta[2], CAttribute* a) override;
   void DrawDragOutline(int dx, int dy, int mode, int erasing) override;
   void EraseDragOutline(int dx, int dy, int mode) override;

@@ -337,6 +337,10 @@ CNetObject* CBusSeg::AbsorbBus(CSchPage* page, CNetObject* bus, CPtrDList* undo)
   CNetObject* self = CurrentCopy(page);
   if (!self || !bus || bus == self) return self;
   self->MergeKeeping(page, bus, undo);
+  // The versions the absorbed bus stood for come back when this one is
+  // undone.
+  if (CPtrDList* links = bus->GetLinked())
+    for (CPtrDListNode* n = links->GetHead(); n; n = n->next) self->SetLink(static_cast<CSchObject*>(n->data));
   bus->DetachFromPage(page, 0);
   bus->AddFlags(SCHOBJ_RETIRED);
   KeepRetired(page, bus, undo);

@@ -192,7 +192,7 @@ class CConnPoint : public CSchObject {
   // A bias value is hidden, not removed; any other attribute leaves the
   // segment and the net (the net forgets its label segment with its
   // label). The attribute (the caller's now) or its replacement.
-  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
+  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) override;
   // A LABEL through the Label command; any other through the base.
   int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
   // A list: applied as any object's, but of the entries not shared only the

@@ -271,9 +271,11 @@ bool CNetObject::ApplyLabelAttribute(CAttribute* a, bool create) {
     if (target) Append(target->EnsureSegmentAttributes(), new CAttribute(*a));
   }
   if (m_linked) {
+    // A version this net replaced in the history keeps its name: undo
+    // shows it again as it was.
     for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next)
       if (CNetObject* net = dynamic_cast<CNetObject*>(static_cast<CSchObject*>(n->data)))
-        if (net != this) net->ApplyLabelAttribute(a, false);
+        if (net != this && !(net->GetFlags() & SCHOBJ_SUPERSEDED)) net->ApplyLabelAttribute(a, false);
   }
   return changed;
 }
@@ -397,7 +399,7 @@ int CNetObject::PropagateAttributeValue(CAttribute* a, int mode, int extra) {
   return 0;
 }
 
-CAttribute* CNetObject::DeleteAttribute(CAttribute* a, CSchPage* page, int mode) {
+CAttribute* CNetObject::DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) {
   if (!a) return nullptr;
   if (a->IsProtected()) {
     CAttribute copy(*a);
@@ -410,7 +412,7 @@ CAttribute* CNetObject::DeleteAttribute(CAttribute* a, CSchPage* page, int mode)
     for (CConnPoint* s : LiveSegments(&m_segments)) {
       if (s->HasName()) {
         if (!m_labelSegment) m_labelSegment = s;
-        Relink(page, nullptr);
+        Relink(page, affected);
         return a;
       }
     }
@@ -425,12 +427,12 @@ CAttribute* CNetObject::DeleteAttribute(CAttribute* a, CSchPage* page, int mode)
   CAttribute* own = PtrListHolds(m_attributes, a) ? a : Counterpart(m_attributes, a);
   if (own) {
     const bool owned = OwnedBy(m_attributes, own);
-    CSchObject::DeleteAttribute(own, page, mode);
+    CSchObject::DeleteAttribute(own, page, affected);
     if (owned && !PtrListHolds(m_attributes, own)) delete own;
   }
   if (label) {
     m_labelSegment = nullptr;
-    Relink(page, nullptr);
+    Relink(page, affected);
   }
   return nullptr;
 }
@@ -468,9 +470,10 @@ int CNetObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* conte
     CPtrDList connected;
     if (CollectConnected(&connected) & 2) {
       CNetObject* first = connected.GetHead() ? static_cast<CNetObject*>(connected.GetHead()->data) : nullptr;
-      CPtrDList undo;
+      // No list of the caller's comes this far: the page's open edit keeps
+      // what the absorbing leaves behind, and ends it with the edit.
       for (CPtrDListNode* n = connected.GetHead() ? connected.GetHead()->next : nullptr; n; n = n->next)
-        if (first) first->AbsorbBus(page, static_cast<CNetObject*>(n->data), &undo);
+        if (first) first->AbsorbBus(page, static_cast<CNetObject*>(n->data), nullptr);
     }
   };
   if (list) {

@@ -150,7 +150,7 @@ class CNetObject : public CSchObject {
   CSchObject* Clone() override;
   CSchObject* IsInside(const CSchRect* r, int mode) override;
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
-  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
+  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) override;
   int EditAttributes(CSchematic* design, CSchPage* page, int mode) override;
   // The attribute dialog over the net's attributes plus those of segment s.
   int EditAttributes(CSchematic* design, CSchPage* page, CConnPoint* s);

@@ -184,7 +184,7 @@ int CSchObject::GetAttributePosition(CAttribute* a, CSchPoint* out) {
   return 0;
 }
 
-CAttribute* CSchObject::DeleteAttribute(CAttribute* a, CSchPage*, int) {
+CAttribute* CSchObject::DeleteAttribute(CAttribute* a, CSchPage*, CPtrDList*) {
   if (!m_attributes) return nullptr;
   if (IsSimulationValueElement(a->GetLastElement())) {
     HideSimulationValue(a);

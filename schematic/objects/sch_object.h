@@ -136,7 +136,9 @@ class CSchObject {
   virtual int EraseAttribute(CAttribute* a);                                   // 30
   virtual CAttribute* MoveAttribute(CAttribute* a, int dx, int dy);            // 31
   virtual int GetAttributePosition(CAttribute* a, CSchPoint* out);             // 32
-  virtual CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode);  // 33
+  // affected (or null): where a removal lists the objects it changed
+  // besides this one, such as the buses a net whose name goes is merged with.
+  virtual CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected);  // 33
   virtual void DrawAttributeMoved(const int delta[2], CAttribute* a);          // 34
   virtual int EraseAttributeMoved(const int delta[2], CAttribute* a);          // 35
   virtual void DrawDragOutline(int dx, int dy, int mode, int erasing);         // 36

@@ -75,7 +75,7 @@ class CSnapshotOf : public Main {
   int EraseAttribute(CAttribute*) override { return 0; }
   CAttribute* MoveAttribute(CAttribute*, int, int) override { return nullptr; }
   int GetAttributePosition(CAttribute*, CSchPoint*) override { return 0; }
-  CAttribute* DeleteAttribute(CAttribute*, CSchPage*, int) override { return nullptr; }
+  CAttribute* DeleteAttribute(CAttribute*, CSchPage*, CPtrDList*) override { return nullptr; }
   void DrawAttributeMoved(const int*, CAttribute*) override {}
   void DrawDragOutline(int, int, int, int) override {}
   void EraseDragOutline(int, int, int) override {}

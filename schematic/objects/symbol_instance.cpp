@@ -320,7 +320,7 @@ int CSymbolInstance::InvalidateAttribute(CAttribute* a, const CSchRect* region) 
   return CSchObject::InvalidateAttribute(a, region);
 }
 
-CAttribute* CSymbolInstance::DeleteAttribute(CAttribute* a, CSchPage*, int) {
+CAttribute* CSymbolInstance::DeleteAttribute(CAttribute* a, CSchPage*, CPtrDList*) {
   if (!m_attributes || !a) return nullptr;
   if (IsSimulationValueElement(a->GetLastElement())) {
     CAttribute* hidden = a->CloneAttribute();

@@ -375,9 +375,9 @@ int CPartInstance::EditReferenceDesignator(CAttribute** a, int* cancelled, CSche
   return anything ? 1 : 0;
 }
 
-CAttribute* CPartInstance::DeleteAttribute(CAttribute* a, CSchPage* page, int mode) {
+CAttribute* CPartInstance::DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) {
   if (IsWellKnown(a, CAttribute::WK_REFDES)) return a;
-  return CPartBase::DeleteAttribute(a, page, mode);
+  return CPartBase::DeleteAttribute(a, page, affected);
 }
 
 int CPartInstance::EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) {

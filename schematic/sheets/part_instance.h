@@ -176,7 +176,7 @@ class CPartInstance : public CPartBase {
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
   // REFDES is never removed (a is answered); any other the base removal.
-  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
+  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) override;
   // REFDES: the reference designator dialog (PKGREF, GATE, PKGTYPE); any
   // other attribute the base editor (an optimizer parameter part then has
   // its parameter file written again).

@@ -484,7 +484,7 @@ int CConnPoint::GetAttributePosition(CAttribute* a, CSchPoint* out) {
   return 0;
 }
 
-CAttribute* CConnPoint::DeleteAttribute(CAttribute* a, CSchPage* page, int mode) {
+CAttribute* CConnPoint::DeleteAttribute(CAttribute* a, CSchPage* page, CPtrDList* affected) {
   if (!a) return nullptr;
   if (a->IsProtected()) {
     if (CAttribute* mine = m_attributes && PtrListHolds(m_attributes, a) ? PrivateCopyOf(a) : nullptr) {
@@ -497,14 +497,17 @@ CAttribute* CConnPoint::DeleteAttribute(CAttribute* a, CSchPage* page, int mode)
   const bool inherited = (a->GetAttrFlags() & CAttribute::kSharedMask) != 0;
   if (page && page->IsInstanceView() && !inherited) return a;
   if (!m_attributes || !PtrListHolds(m_attributes, a)) return a;
-  CAttribute* replacement = CSchObject::DeleteAttribute(a, page, mode);
+  CAttribute* replacement = CSchObject::DeleteAttribute(a, page, affected);
   if (!m_net) return replacement ? replacement : a;
   if (replacement) {
     m_net->PropagateAttributeValue(replacement, 0, 0);
     return replacement;
   }
   const bool label = IsLabel(a);
-  if (CAttribute* own = FindMatchingAttr(m_net->GetAttributes(), a, 0)) m_net->DeleteAttribute(own, page, mode);
-  if (label && m_net->GetLabelSegment() == this) m_net->SetLabelSegment(nullptr);
+  if (CAttribute* own = FindMatchingAttr(m_net->GetAttributes(), a, 0)) m_net->DeleteAttribute(own, page, affected);
+  // A net left without a name may have been merged with the net it
+  // touches, and this segment joined into one of that net's, leaving it
+  // without a net.
+  if (label && m_net && m_net->GetLabelSegment() == this) m_net->SetLabelSegment(nullptr);
   return a;
 }

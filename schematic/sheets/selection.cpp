@@ -210,8 +210,15 @@ int CSelRecord::Delete(CSchPage* page) {
     return 0;
   }
   if (!attribute || !owner) return 0;
+  // A net that loses its name may be merged with what it touches: the
+  // nets it took in are ended with the edit, and kept for undo there.
+  CPtrDList affected;
   CAttribute* left = subItem ? owner->DeletePinAttribute(subItem, attribute, page, 0)
-                             : owner->DeleteAttribute(attribute, page, 0);
+                             : owner->DeleteAttribute(attribute, page, &affected);
+  for (CPtrDListNode* n = affected.GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    if (page && (o->GetFlags() & SCHOBJ_RETIRED)) page->AddEditCopy(o);
+  }
   // A wire segment (and a pin record) answers with the attribute it has
   // just taken out: only an attribute the owner still holds stays, to be
   // drawn again and to count as not deleted.

@@ -337,9 +337,9 @@ TEST_F(DrevnaPageCommands, AnotherWindowKeepsItsPageUnderItsNewNumberAfterADelet
 
 TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList) {
   std::string other = drevna_program::ExampleDesignText("three_pages.sch");
-  const std::string title = "pageloc 2 106 52 Logic";
+  const std::string title = "pageloc 2 140 52 Logic";
   ASSERT_NE(other.find(title), std::string::npos);
-  other.replace(other.find(title), title.size(), "pageloc 2 106 52 Other");
+  other.replace(other.find(title), title.size(), "pageloc 2 140 52 Other");
   dir_.write("work/other.sch", other);
   GoTo(2);
   std::vector<std::string> files;

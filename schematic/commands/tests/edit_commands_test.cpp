@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
@@ -1200,6 +1201,77 @@ TEST_F(EditCommands, DeletingAWiresSelectedLabelIsOneUndoStep) {
   page->Clear();
 }
 
+// A bus whose label is deleted has no name of its own any more, so it is
+// merged with the bus it touches, whatever that one is called; whichever
+// holds the smaller id takes the other in. Bus A[0:3] ends at (200,300) on
+// the end of bus B[0:3] (200,300)-(300,300): while both are named they stay
+// apart. Deleting A[0:3] leaves one bus named B[0:3]. From (200,200) the
+// two segments make a corner and both stay; from (100,300) they are
+// collinear and meet alone, so the merged bus joins them into one segment
+// (the net's rule for two collinear segments meeting at a point). Undo
+// gives back the two buses with their names, redo the one, and undo the
+// two again.
+TEST_F(EditCommands, DeletingABussLabelMergesItWithTheBusItTouches) {
+  struct Case {
+    const char* why;
+    CSchPoint aStart;
+    bool aFirst;  // bus A is made first and has the smaller id
+    int mergedSegments;
+  } cases[] = {
+      {"corner, the bus losing its label has the smaller id", CSchPoint(200, 200), true, 2},
+      {"corner, it has the larger id", CSchPoint(200, 200), false, 2},
+      {"straight on, the smaller id", CSchPoint(100, 300), true, 1},
+      {"straight on, the larger id", CSchPoint(100, 300), false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // A labelled segment put on the page makes its bus and meets the
+    // other one as a drawn segment does.
+    auto makeBus = [&](CSchPoint from, CSchPoint to, const char* name) {
+      auto* s = new CNamedConnPoint(&from);
+      s->SetEnd(to);
+      auto* label = new CAttribute(CAttribute::WK_LABEL, name, 13);
+      label->SetPosition(CSchPoint(from.x + 2, from.y + 20));
+      Append(s->GetAttributes(), label);
+      s->AttachToPage(page, 0);
+      return std::pair<CNamedConnPoint*, CAttribute*>(s, label);
+    };
+    std::pair<CNamedConnPoint*, CAttribute*> a;
+    if (c.aFirst) a = makeBus(c.aStart, CSchPoint(200, 300), "A[0:3]");
+    makeBus(CSchPoint(200, 300), CSchPoint(300, 300), "B[0:3]");
+    if (!c.aFirst) a = makeBus(c.aStart, CSchPoint(200, 300), "A[0:3]");
+    page->FlattenHistory();
+    auto names = [&] {
+      std::vector<std::string> out;
+      for (CSchObject* o : Shown(page->GetBusList())) {
+        auto* bus = static_cast<CNetObject*>(o);
+        out.push_back(std::string(bus->GetLabel() ? bus->GetLabel() : "") + "/" +
+                      std::to_string(bus->GetSegments()->GetCount()));
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const std::vector<std::string> apart{"A[0:3]/1", "B[0:3]/1"};
+    const std::vector<std::string> merged{"B[0:3]/" + std::to_string(c.mergedSegments)};
+    ASSERT_EQ(names(), apart);
+    ASSERT_EQ(page->Verify(0), 1);
+
+    context->selection.AddAttributeRecord(a.first, a.second, nullptr);
+    EXPECT_EQ(commands.DeleteSelection(context), 0);
+    EXPECT_EQ(names(), merged);
+    EXPECT_EQ(page->Verify(0), 1);
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(names(), apart);
+    EXPECT_EQ(page->Verify(0), 1);
+    EXPECT_EQ(commands.OnRedo(context, 0), 0);
+    EXPECT_EQ(names(), merged);
+    EXPECT_EQ(page->Verify(0), 1);
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(names(), apart);
+    context->selection.DropAll();
+    page->Clear();
+  }
+}
 
 }  // namespace edit_commands_test
 }  // namespace

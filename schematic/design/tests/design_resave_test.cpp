@@ -1,8 +1,8 @@
 // kstv-schtool resave on designs whose page index does not point a page at
 // its block, on a design without pages and on a write that fails part-way.
 // The designs are examples/designs/three_pages.sch with one index line
-// edited: its header is 194 bytes, the blocks follow at 0 (106 bytes), 106
-// (52) and 158 (142), 494 bytes in all. A refused save names the index line
+// edited: its header is 194 bytes, the blocks follow at 0 (140 bytes), 140
+// (52) and 192 (142), 528 bytes in all. A refused save names the index line
 // and leaves every file as it was; what a save writes reads back.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ class DesignResaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     original_ = Source("examples/designs/three_pages.sch");
-    ASSERT_EQ(original_.size(), 494u);
+    ASSERT_EQ(original_.size(), 528u);
     ASSERT_EQ(original_.find("*page 1"), 194u);
     // The design's library, where its "@libraries" line names it.
     dir_.write("libraries/symbols.slb", Source("examples/libraries/symbols.slb"));
@@ -70,17 +70,17 @@ class DesignResaveTest : public ::testing::Test {
 TEST_F(DesignResaveTest, AnIndexLineThatMissesItsBlockRefusesTheSaveAndKeepsTheFiles) {
   // Page 1 cut at its last line end but one: the page reader would read on
   // past that length in the old file.
-  const std::string page1 = original_.substr(194, 106);
+  const std::string page1 = original_.substr(194, 140);
   const size_t cut = page1.rfind('\n', page1.size() - 2) + 1;
   const std::string shortLine = "pageloc 1 0 " + std::to_string(cut) + " Power supply";
   struct Case {
     const char* why;
     std::string from, to;
   } cases[] = {
-      {"a block past the end of the file", "pageloc 3 158 142 Outputs", "pageloc 3 5000 142 Outputs"},
-      {"a length past the end of the file", "pageloc 3 158 142 Outputs", "pageloc 3 158 9999 Outputs"},
-      {"a block inside another page's block", "pageloc 2 106 52 Logic", "pageloc 2 20 52 Logic"},
-      {"a length that stops before the block does", "pageloc 1 0 106 Power supply", shortLine},
+      {"a block past the end of the file", "pageloc 3 192 142 Outputs", "pageloc 3 5000 142 Outputs"},
+      {"a length past the end of the file", "pageloc 3 192 142 Outputs", "pageloc 3 192 9999 Outputs"},
+      {"a block inside another page's block", "pageloc 2 140 52 Logic", "pageloc 2 20 52 Logic"},
+      {"a length that stops before the block does", "pageloc 1 0 140 Power supply", shortLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -110,8 +110,8 @@ TEST_F(DesignResaveTest, AnEndOfFileMarkAfterTheLastBlockIsNoFault) {
   std::string out;
   ASSERT_EQ(Resave("d.sch", "out.sch", &out), 0) << out;
   const std::string saved = dir_.read("work/out.sch");
-  ASSERT_GT(saved.size(), 300u);
-  EXPECT_EQ(saved.substr(saved.size() - 300), original_.substr(194));
+  ASSERT_GT(saved.size(), 334u);
+  EXPECT_EQ(saved.substr(saved.size() - 334), original_.substr(194));
 }
 
 // Lines the page reader skips (a comment, an end-of-file mark, an empty
@@ -120,17 +120,17 @@ TEST_F(DesignResaveTest, AnEndOfFileMarkAfterTheLastBlockIsNoFault) {
 TEST_F(DesignResaveTest, LinesTheReaderSkipsBetweenBlocksAreNoFault) {
   const std::string skipped = "# a note\n\x1a\n\n";  // 12 bytes
   std::string text = original_;
-  ASSERT_EQ(text.compare(194 + 106, 7, "*page 2"), 0);
-  text.insert(194 + 106, skipped);
-  text = Edited(text, "pageloc 2 106 52 Logic", "pageloc 2 118 52 Logic");
-  text = Edited(text, "pageloc 3 158 142 Outputs", "pageloc 3 170 142 Outputs");
+  ASSERT_EQ(text.compare(194 + 140, 7, "*page 2"), 0);
+  text.insert(194 + 140, skipped);
+  text = Edited(text, "pageloc 2 140 52 Logic", "pageloc 2 152 52 Logic");
+  text = Edited(text, "pageloc 3 192 142 Outputs", "pageloc 3 204 142 Outputs");
   dir_.write("work/d.sch", text);
   std::string out;
   ASSERT_EQ(Resave("d.sch", "out.sch", &out), 0) << out;
   const std::string saved = dir_.read("work/out.sch");
-  ASSERT_GT(saved.size(), 300u);
-  EXPECT_EQ(saved.substr(saved.size() - 300), original_.substr(194));
-  EXPECT_NE(saved.find("pageloc 1 0 106 Power supply\npageloc 2 106 52 Logic\npageloc 3 158 142 Outputs\n"),
+  ASSERT_GT(saved.size(), 334u);
+  EXPECT_EQ(saved.substr(saved.size() - 334), original_.substr(194));
+  EXPECT_NE(saved.find("pageloc 1 0 140 Power supply\npageloc 2 140 52 Logic\npageloc 3 192 142 Outputs\n"),
             std::string::npos);
 }
 
@@ -139,7 +139,7 @@ TEST_F(DesignResaveTest, LinesTheReaderSkipsBetweenBlocksAreNoFault) {
 // reader finds the end of the header; saved again, it is the same file.
 TEST_F(DesignResaveTest, ADesignWithoutPagesIsSavedAsAFileThatReadsBack) {
   std::string text = original_;
-  for (const char* line : {"pageloc 1 0 106 Power supply\n", "pageloc 2 106 52 Logic\n", "pageloc 3 158 142 Outputs\n"})
+  for (const char* line : {"pageloc 1 0 140 Power supply\n", "pageloc 2 140 52 Logic\n", "pageloc 3 192 142 Outputs\n"})
     text = Edited(text, line, "");
   dir_.write("work/d.sch", text);
   std::string out;
@@ -170,7 +170,7 @@ TEST_F(DesignResaveTest, ADesignWithoutPagesIsSavedAsAFileThatReadsBack) {
   EXPECT_EQ(once.rfind("*version 8.0 4294967295\n", 0), 0u);
 }
 
-// The write fails part-way (a file size limit above the 300 bytes of the
+// The write fails part-way (a file size limit above the 334 bytes of the
 // spooled blocks, below the saved file and the backup copy): the save says
 // so and ends non-zero, the files stay as they were, no temporary is left.
 TEST_F(DesignResaveTest, AWriteThatFailsPartWayKeepsTheOldFiles) {
