@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kItemsSelected = 13045;  // "%d item(s) selected"
-constexpr int kItemsReplaced = 13046;  // "%d item(s) replaced"
+constexpr int kItemsReplaced = 13050;  // "%d item(s) replaced"
 constexpr int kItemsUpdated = 13049;   // "%d item(s) updated"
 constexpr std::uint32_t kReplacedFlag = 0x100;
 
