@@ -161,8 +161,8 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
       }
     }
   }
-  if (total) BringSelectionIntoView(context);
   ShowCount(kItemsSelected, total);
+  context->currentPage->ReleaseWorkSet();
   return 0;
 }
 
@@ -222,6 +222,7 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   context->selection.Revalidate(page);
   ShowCount(kItemsReplaced, total);
   if (app) app->InvalidatePageWindows(design, page);
+  page->ReleaseWorkSet();
   return 0;
 }
 
