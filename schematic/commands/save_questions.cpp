@@ -88,9 +88,11 @@ int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
   if (design && app && app->CountViews(design, context->pageNumber) > 1) return kDrevnaPageShownElsewhere;
   if (!CDrevnaApp::PageHasChanges(page)) return 0;
 
-  std::string question = DialogText(kDrevnaSavePageQuestion);
-  if (textId) question += DialogText(textId);
-  CYesNoCancelQuestion box(question.c_str(), DialogText(IDS_DREVNA_CAPTION).c_str(), 0);
+  // The caller's text names the command ("Load Page", "New Page") in the
+  // caption.
+  const std::string question = DialogText(kDrevnaSavePageQuestion);
+  const std::string caption = DialogText(textId ? textId : IDS_DREVNA_CAPTION);
+  CYesNoCancelQuestion box(question.c_str(), caption.c_str(), 0);
   result = box.Ask(nullptr);
   if (result == MSGBOX_YES) {
     CWaitShape wait;
