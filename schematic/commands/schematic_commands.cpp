@@ -20,9 +20,8 @@ namespace {
 // The edit window a context belongs to.
 CEditWindow* WindowOf(CPageEditContext* context) { return context ? context->window : nullptr; }
 
-bool HasFileName(CSchematic* design) {
-  return design && !PathGetFileName(design->GetPathName().GetFullPath()).IsEmpty();
-}
+// The untitled design's placeholder path (a bare extension) is no name.
+bool HasFileName(CSchematic* design) { return CDrevnaApp::DesignHasFileName(design); }
 
 }  // namespace
 
