@@ -575,7 +575,7 @@ int CSchematicCommands::OnPaste(CPageEditContext* context, int repeat) {
   }
   CSchEditController::BeginZovadBatch();
 
-  if (repeat) {
+  if (CommandRepeats(repeat)) {
     // A repeat places at once, the repeat offset from the last placement.
     CSchEditController* controller = ControllerOf(context);
     const CSchPoint at(context->lastPlacement.x + g_autoRptX.m_value, context->lastPlacement.y + g_autoRptY.m_value);

@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kItemsSelected = 13045;  // "%d item(s) selected"
-constexpr int kItemsReplaced = 13046;  // "%d item(s) replaced"
+constexpr int kItemsReplaced = 13050;  // "%d item(s) replaced"
 constexpr int kItemsUpdated = 13049;   // "%d item(s) updated"
 constexpr std::uint32_t kReplacedFlag = 0x100;
 
@@ -161,8 +161,8 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
       }
     }
   }
-  if (total) BringSelectionIntoView(context);
   ShowCount(kItemsSelected, total);
+  context->currentPage->ReleaseWorkSet();
   return 0;
 }
 
@@ -222,6 +222,7 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   context->selection.Revalidate(page);
   ShowCount(kItemsReplaced, total);
   if (app) app->InvalidatePageWindows(design, page);
+  page->ReleaseWorkSet();
   return 0;
 }
 

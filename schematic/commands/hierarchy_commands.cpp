@@ -45,9 +45,9 @@ constexpr UINT kNoBlockDirectory = 2693;
 constexpr UINT kNoPartDirectory = 2694;
 constexpr UINT kImplementationChanged = 29172;
 constexpr UINT kNoMatchingImplementation = 2665;
-// Whether to show the netlist a push meets as text (the number the
-// question is known by elsewhere holds another text here).
-constexpr UINT kViewXnfNetlist = 29211;
+// Whether to show the netlist a push meets as text.
+constexpr UINT kViewXnfNetlist = 29209;
+constexpr int kCannotStartApplication = 2641;  // "Unable to start application"
 constexpr int kTargetRoom = 1024;
 
 // The value of a well-known attribute of an object; "" when absent.
@@ -153,7 +153,14 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
       tools->ShowFileAtLine(fullPath.c_str(), 1);
     return 1;
   }
-  if (HasDslExtension(fullPath.c_str())) return EditDslModel(context->window, context, pushed, target);
+  if (HasDslExtension(fullPath.c_str())) {
+    // The push itself succeeded; an error of the editing is shown, not
+    // handed back as a push result. The launcher has already shown a
+    // start it could not make (2641).
+    const int rc = EditDslModel(context->window, context, pushed, target);
+    if (rc != 0 && rc != kCannotStartApplication) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+    return 1;
+  }
 
   const std::string refdes = AttrValue(pushed, CAttribute::WK_REFDES);
   const std::string instance = refdes.empty() ? std::string(1, '?') : refdes;

@@ -205,7 +205,8 @@ int PackageCommand(CPageEditContext* context) {
   if (result == 0) result = saved;
   if (result == kNetlistAborted) {
     ClearMainPrompt();
-  } else if (result != 0 && result != kErcWarnings) {
+  } else if (result != 0) {
+    // ERC warnings count as success for going on, but the user is shown them.
     ClearMainPrompt();
     MessagesToTop(root);
   } else {

@@ -4,6 +4,7 @@
 // the selected markers to the waveform viewer.
 #include <strings.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,9 +158,19 @@ int CSchematicCommands::OnClearAllMarkers(CPageEditContext* context) {
     // in one undo step.
     if (!currentHasMarkers) return 0;
     ShowPrompt(context, kSearchingPrompt);
+    // Only the markers leave the selection: what else was selected is
+    // selected again after the markers went.
+    const std::vector<CSchObject*> markers = MarkersOf(current);
+    std::vector<CSchObject*> others;
+    for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) {
+      auto* o = static_cast<CSchObject*>(n->data);
+      if (std::find(markers.begin(), markers.end(), o) == markers.end()) others.push_back(o);
+    }
     EndSelectionWork(context);
-    for (CSchObject* marker : MarkersOf(current)) context->selection.Add(marker, 0);
+    for (CSchObject* marker : markers) context->selection.Add(marker, 0);
     const int result = DeleteSelection(context);
+    for (CSchObject* o : others) context->selection.Add(o, 0);
+    if (!others.empty()) context->selection.Revalidate(current);
     if (context->window) context->window->Invalidate();
     ClearPrompt(context);
     return result;

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/fsquery.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "common/textops.h"
 #include "platform/kernel/namespace.h"
 #include "schematic/analysis/analysis_set.h"
+#include "schematic/analysis/library_search.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
@@ -161,10 +164,18 @@ ModelSearch SearchModel(CSchematic* design, CAttribute* model, const std::string
     progress->PumpMessages();
   }
   if (libraries) {
-    std::vector<std::string> collected;
-    libraries->FindModelInDesignLibraries(&result.found, current.c_str(), &result.line, nullptr,
-                                          fromSymbol ? &collected : nullptr, 0);
-    if (fromSymbol && !result.found.empty()) result.proposed = UniqueInstanceName(current, collected);
+    libraries->FindModelInDesignLibraries(&result.found, current.c_str(), &result.line, nullptr, nullptr, 0);
+    if (fromSymbol && !result.found.empty()) {
+      // The new instance model goes into the design's instance library:
+      // only the names already there can clash with it.
+      // A library not made yet holds none.
+      std::vector<std::string> collected;
+      const std::string instanceLibrary = InstanceLibraryOf(design);
+      if (PathExists(instanceLibrary.c_str()))
+        FindModelInLibraries(instanceLibrary.c_str(), g_libPath.m_value, current.c_str(), nullptr, nullptr,
+                             &collected);
+      result.proposed = UniqueInstanceName(current, collected);
+    }
   }
   if (progress) {
     result.stopped = CAbortDlg::GetStopState() == CAbortDlg::kUserStopped;

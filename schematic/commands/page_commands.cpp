@@ -216,7 +216,12 @@ int CSchematicCommands::GoToPage(CPageEditContext* context, int pageNumber) {
   int deleted = 0;
   if (!LeavePage(context, kLoadPageTitle, &deleted)) return 0;
   if (deleted) {
-    if (deleted == pageNumber) return CreatePage(context, 1);
+    if (deleted == pageNumber) {
+      // The page asked for is gone: an empty first page stands in, shown
+      // fitted and repainted like any page change.
+      CreatePage(context, 1);
+      return ShowPageAfterChange(context, 0, 0, 0);
+    }
     if (deleted < pageNumber) --pageNumber;
   }
   const int result = LoadContextPage(context, pageNumber);

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr double kHundredthsPerMm = 3.937007874015748;
+// The fit scale takes the printable size in pixels of 96 to the inch.
+constexpr double kPixelsPerMm = 3.779527559055118;
 constexpr char kDefaultInchMargin[] = "0.50";
 constexpr char kDefaultMetricMargin[] = "15";
 
@@ -190,9 +192,10 @@ void LoadPrintOptions(int units, CPrintOptions* options, const CPrinterFigures* 
 
 int ComputeFitScale(int extentWidth, int extentHeight, bool metric, const CPrintOptions& options,
                     const CPrinterFigures& f) {
-  // Everything in hundredths of an inch.
-  const int printableWidth = static_cast<int>(f.paperWidthMm * kHundredthsPerMm);
-  const int printableHeight = static_cast<int>(f.paperHeightMm * kHundredthsPerMm);
+  // The printable size in pixels of 96 to the inch; margins, the physical
+  // size and the extent in hundredths of an inch.
+  const int printableWidth = static_cast<int>(f.paperWidthMm * kPixelsPerMm);
+  const int printableHeight = static_cast<int>(f.paperHeightMm * kPixelsPerMm);
   double marginsWidth = (Number(options.margins[kMarginLeft]) + Number(options.margins[kMarginRight])) * 100;
   double marginsHeight = (Number(options.margins[kMarginTop]) + Number(options.margins[kMarginBottom])) * 100;
   if (metric) {

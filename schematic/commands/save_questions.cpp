@@ -1,6 +1,8 @@
 // The save questions of the view commands, instance editing and reports.
 #include "schematic/app/resource_ids.h"
 #include "schematic/commands/save_questions.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/commands/symbolize_commands.h"
 
 #include <cstdio>
 #include <string>
@@ -46,16 +48,16 @@ bool HasUnsavedChanges(CPageEditContext* context) {
          (app ? app->DesignHasChanges(design) : design->NeedsSave());
 }
 
-// Saves the context's design as File > Save does: a design without a name
-// is asked for one, the wait cursor shows, a failure is shown. 0 or the
-// failure.
+// Saves the context's design through File > Save: a design without a
+// name goes through Save As (its document then takes the name and the
+// file enters the recent list), a failure is shown with the file name.
+// 0 or the failure.
 int SaveContextDesign(CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   if (!app) return 1;
-  CWaitShape wait;
-  const int rc = app->SaveDesign(context->window, context->shownSchematic, nullptr, 0);
-  if (rc != 0 && rc != kDrevnaCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
-  return rc;
+  if (app->schematicCommands) return app->schematicCommands->OnSave(context);
+  CSchematicCommands commands(nullptr);
+  return commands.OnSave(context);
 }
 
 }  // namespace
@@ -88,9 +90,11 @@ int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
   if (design && app && app->CountViews(design, context->pageNumber) > 1) return kDrevnaPageShownElsewhere;
   if (!CDrevnaApp::PageHasChanges(page)) return 0;
 
-  std::string question = DialogText(kDrevnaSavePageQuestion);
-  if (textId) question += DialogText(textId);
-  CYesNoCancelQuestion box(question.c_str(), DialogText(IDS_DREVNA_CAPTION).c_str(), 0);
+  // The caller's text names the command ("Load Page", "New Page") in the
+  // caption.
+  const std::string question = DialogText(kDrevnaSavePageQuestion);
+  const std::string caption = DialogText(textId ? textId : IDS_DREVNA_CAPTION);
+  CYesNoCancelQuestion box(question.c_str(), caption.c_str(), 0);
   result = box.Ask(nullptr);
   if (result == MSGBOX_YES) {
     CWaitShape wait;
@@ -147,7 +151,7 @@ int ReportsCommand(CView*, CPageEditContext* context) {
   }
   CReportsDlg dialog(root);
   if (dialog.Run(nullptr) == kReportsDisplay) {
-    if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
+    if (CMessageViewerClient* viewer = MessageViewerOf(root)) viewer->BringToTop();
   }
   return 0;
 }

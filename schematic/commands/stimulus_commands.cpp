@@ -156,8 +156,9 @@ int CSchematicCommands::OnEditStimulus(CPageEditContext* context, CSchObject* ob
       named.push_back(stimulus);
       continue;
     }
-    const bool fromRefDes = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES) &&
-                            FindAttrById(o->GetAttributes(), CAttribute::WK_STIMULUS, 0);
+    // An empty designator names nothing: no nameless stimulus is handed on.
+    const char* refdes = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES);
+    const bool fromRefDes = refdes && *refdes && FindAttrById(o->GetAttributes(), CAttribute::WK_STIMULUS, 0);
     // Neither a designator nor a label to take the name from.
     if (!fromRefDes && !o->IsPortOrSegment()) continue;
     if (!changed) step.BeginLevel();

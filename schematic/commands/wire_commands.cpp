@@ -3,6 +3,7 @@
 // actions take the clicks that follow. A repeated Wire or Bus (auto-repeat
 // on) copies the pieces the last one drew by the repeat offset instead.
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/place_commands.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/render/cursor_set.h"
@@ -50,7 +51,7 @@ void RepeatSegments(CPageEditContext* context) {
 
 int StartSegments(CPageEditContext* context, int repeat, int mode) {
   if (!context) return 0;
-  context->selection.Clear();
+  EndSelectionWork(context);
   if (repeat && g_autoRpt.m_value)
     RepeatSegments(context);
   else
@@ -66,7 +67,7 @@ int CSchematicCommands::OnBus(CPageEditContext* context, int repeat) { return St
 
 int CSchematicCommands::OnRewire(CPageEditContext* context, int) {
   if (!context) return 0;
-  context->selection.Clear();
+  EndSelectionWork(context);
   WaitForTool(context, kModeRewire, CURSOR_CROSSHAIR, kPromptPickSegment);
   return 0;
 }

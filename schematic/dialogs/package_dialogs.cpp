@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr UINT kImproperInteger = 24750;  // "Improper integer "
-constexpr UINT kOutOfRange = 24751;       // "Invalid number, must be between %d and %d."
+constexpr UINT kImproperInteger = 13046;  // "Improper integer "
+constexpr UINT kOutOfRange = 13092;       // "Invalid number, must be between %d and %d."
 constexpr int kNumberMaximum = 61439;
 constexpr int kFieldRoom = 100;
 

@@ -128,8 +128,13 @@ int RunRestrictedOperations(CSchematic* design, HWND owner) {
       row.setting->m_changed = 1;
     }
   }
-  design->Touch();
   const bool labelsChanged = before.flags[CRestrictedOps::kConnectLabels] != after.flags[CRestrictedOps::kConnectLabels] ||
                              before.flags[CRestrictedOps::kLocalLabels] != after.flags[CRestrictedOps::kLocalLabels];
+  // Only the label flags change which wires form a net; the other three
+  // leave the netlist as it is, so its time stamp stays.
+  if (labelsChanged)
+    design->Touch();
+  else
+    design->Top()->MarkNeedsSave();
   return labelsChanged ? 2 : 1;
 }

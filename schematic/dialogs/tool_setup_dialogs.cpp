@@ -382,7 +382,6 @@ int CRestrictedOpsDlg::OnButton(int id) {
       CheckItem(kWarnBox);
     } else {
       DisableItem(kWarnBox);
-      UncheckItem(kWarnBox);
     }
   } else if (id == IDOK) {
     if (Checked(this, kLocalBox) && MsgBoxOkCancelId(kLocalLabelsQuestion, 0, m_hWnd, 1) != MSGBOX_OK) return 0;

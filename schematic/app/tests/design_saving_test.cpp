@@ -12,11 +12,13 @@
 
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/wintypes_ui.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
@@ -464,6 +466,49 @@ TEST_F(DesignSaving, ALongFileNameIsShortenedToFitTheQuestion) {
   EXPECT_EQ(question.rfind("Save all changes to ", 0), 0u) << question;
   EXPECT_NE(question.find("..."), std::string::npos) << question;
   EXPECT_NE(question.find("deep.sch?    "), std::string::npos) << question;
+}
+
+// The registry of the test: notes the files given back to the application
+// manager.
+class ReleasingRegistry : public CSchematicList {
+ public:
+  void ReleaseFile(const char* path) override { released.push_back(path); }
+  std::vector<std::string> released;
+};
+
+// Save As under another name makes the new file's folder current and gives
+// the old file back; a name that differs only in case is the same file and
+// nothing is given back.
+TEST_F(DesignSaving, SaveAsGivesBackTheOldFileUnlessOnlyTheCaseDiffers) {
+  char before[1024] = {};
+  GetCurrentDirectory(sizeof before, before);
+  ReleasingRegistry releasing;
+  SetSchematicList(&releasing);
+  dir.write("work/a.sch", DesignFileText({WirePageBlock(1, {{1, 2}})}, 3));
+  std::filesystem::create_directories(dir.host("work/other"));
+  CSchematic* design = nullptr;
+  ASSERT_EQ(releasing.Open(Path("a.sch").c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+  ASSERT_NE(design, nullptr);
+  CPageEditContext* context = Context(design, 1);
+  CSchematicCommands commands(nullptr);
+
+  td::CommonDialogAnswer renamed;
+  renamed.files = {Path("other/b.sch")};
+  td::QueueCommonDialogAnswer(renamed);
+  EXPECT_EQ(commands.OnSaveAs(context), 0);
+  ASSERT_EQ(releasing.released.size(), 1u);
+  EXPECT_EQ(PathCompare(releasing.released[0].c_str(), Path("a.sch").c_str()), 0) << releasing.released[0];
+  char current[1024] = {};
+  GetCurrentDirectory(sizeof current, current);
+  EXPECT_EQ(PathCompare(current, Path("other").c_str()), 0) << current;
+
+  td::CommonDialogAnswer recased;
+  recased.files = {Path("other/B.SCH")};
+  td::QueueCommonDialogAnswer(recased);
+  EXPECT_EQ(commands.OnSaveAs(context), 0);
+  EXPECT_EQ(releasing.released.size(), 1u) << "a name differing in case only gave a file back";
+  SetSchematicList(&registry);
+  SetCurrentDirectory(before);
 }
 
 }  // namespace design_saving_test

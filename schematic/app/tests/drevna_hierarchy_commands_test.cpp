@@ -13,6 +13,7 @@
 #include "common/ptrlist.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -239,9 +240,12 @@ TEST_F(DrevnaHierarchyCommands, PushIntoABlocksSubDesignThenWhereAndTop) {
   EXPECT_TRUE(BoxShown("No command line is configured for "));
   td::ClearMessageBoxLog();
   // A logic description opens in the text editor (none is configured
-  // here: its start fails), never as a schematic.
-  EXPECT_EQ(PushThroughBlock("logic.dsl"), 2641);
+  // here: its start fails, which the launcher says once), never as a
+  // schematic; the push into it counts as done (1).
+  EXPECT_EQ(PushThroughBlock("logic.dsl"), 1);
   EXPECT_FALSE(BoxShown(offer));
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_TRUE(BoxShown("No command line is configured for "));
   EXPECT_EQ(Documents(), 1);
 
   // Push: the sub-design opens in a window of its own below the root.
@@ -520,6 +524,16 @@ TEST_F(DrevnaHierarchyCommands, AnOccurrenceValueBelowABlockIsRecordedUnderThePa
   ASSERT_NE(found, nullptr) << "the record is not found again for the part";
   EXPECT_STREQ(found->GetValue(), "1%");
   records.RemoveAll();
+}
+
+// The push's netlist question is found by its number 29209 (its text as
+// the Navigate commands document it).
+TEST(PushQuestionText, TheNetlistQuestionHasItsNumber) {
+  char text[256] = {};
+  LoadString(nullptr, 29209, text, sizeof text);
+  EXPECT_STREQ(text,
+               "You are attempting to push into an XNF (Xilinx Netlist Format) file view.\n\nDo you want to view "
+               "the netlist?");
 }
 
 }  // namespace drevna_hierarchy_commands_test

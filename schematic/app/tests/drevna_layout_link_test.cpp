@@ -26,6 +26,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
+#include "schematic/netlist/netlist_part.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
@@ -129,6 +130,29 @@ TEST_F(DrevnaLayoutLink, PackageDialogCancelAndUndoPackaging) {
   EXPECT_FALSE(Context()->shownSchematic->Top()->HasPackagingData());
   g_annoFunction.m_value = savedFunction;
   g_refStart.m_value = savedStart;
+}
+
+// A packaging pass that ends with ERC warnings only: the design is still
+// brought up to date, but the prompt line is cleared (no "Packaging
+// complete.") and the command answers the warning code 2453.
+int ErcWarningsOnly(CSchematic*, const CLayoutFormatEntry&, CNetlistPartList*, int) { return PKG_ERC_WARNING; }
+
+TEST_F(DrevnaLayoutLink, PackagingWithErcWarningsClearsThePrompt) {
+  const int savedFunction = g_annoFunction.m_value;
+  g_layoutFormat.Set("TRAZELON");
+  g_warnUndoRedoLoseUndo.m_value = 0;
+  g_warnUndoRedo.m_value = 0;
+  const PackagingPass previous = SetPackagingPass(ErcWarningsOnly);
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, 101), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  const int result = Commands()->OnPackage(Context());
+  SetPackagingPass(previous);
+  EXPECT_EQ(result, PKG_ERC_WARNING) << LastBox();
+  EXPECT_EQ(g_annoFunction.m_value, 0);
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "");
+  g_annoFunction.m_value = savedFunction;
 }
 
 // Assign Reference Designators Only numbers the design's parts through the

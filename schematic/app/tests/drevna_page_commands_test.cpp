@@ -273,6 +273,49 @@ TEST_F(DrevnaPageCommands, LeavingAChangedPageAsksAndNoDropsTheChangesCancelStay
   EXPECT_EQ(loaded, nullptr);
 }
 
+// The page question carries the command's name as its caption ("Load Page"
+// for a page change, "New Page" for Create Page) and the bare question
+// text with its four trailing blanks.
+TEST_F(DrevnaPageCommands, ThePageQuestionsCaptionNamesTheCommand) {
+  CSchPage* first = Context()->currentPage;
+  ASSERT_NE(first, nullptr);
+  first->SetFlags(first->GetFlags() | PAGE_MODIFIED);
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  Command(kNextPage);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Load Page|Save changes to current page?    ");
+  td::ClearMessageBoxLog();
+  td::QueueDialogScript([](HWND dlg) { SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  Command(kCreatePage);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "New Page|Save changes to current page?    ");
+}
+
+// Select Page choosing the shown new page, answered No: the page is
+// discarded and an empty page 1 takes its place, shown like any page
+// change: the window is repainted.
+TEST_F(DrevnaPageCommands, ChoosingTheDiscardedPageShowsANewEmptyPageOneRepainted) {
+  td::QueueDialogScript([](HWND dlg) { SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });
+  Command(kCreatePage);
+  ASSERT_EQ(Context()->pageNumber, 4);
+  ASSERT_NE(Context()->currentPage->GetFlags() & PAGE_NEW, 0u);
+  HWND window = view_->GetEditWindow()->hwnd;
+  ValidateRect(window, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(window, &dirty, FALSE));
+  td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 3, 0);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  td::QueueMessageBoxAnswer(IDNO);
+  app_->schematicCommands->GoToPage(Context(), 0);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "Power supply", "Logic", "Outputs"}));
+  EXPECT_EQ(Context()->pageNumber, 1);
+  EXPECT_TRUE(GetUpdateRect(window, &dirty, FALSE)) << "the new page was not repainted";
+}
+
 TEST_F(DrevnaPageCommands, CopyPageOfPagesTwoAndThreeGoesAfterTheShownPageAndCopiesTheOldPageThree) {
   ASSERT_NO_FATAL_FAILURE(RestartWithoutLibraryLine());
   GoTo(2);

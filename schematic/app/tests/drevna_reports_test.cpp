@@ -30,8 +30,11 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/report_dialogs.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/shell/bom_report.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 
 namespace {
 namespace drevna_reports_test {
@@ -475,6 +478,25 @@ TEST_F(DrevnaReportsOnTheNetlist, ADesignThatCannotBeNetlistedGivesTheNetlisters
   EXPECT_FALSE(std::filesystem::exists(dir_.host("work/designs/bom.txt")));
   EXPECT_FALSE(std::filesystem::exists(dir_.host("work/designs/bad.tmp")));
   EXPECT_TRUE(td::FindWindows(nullptr, "Reports").empty());
+}
+
+// A report that could not be made ends the dialog with "&Display": the
+// message window of the design (where its netlist run reported) comes to
+// the front, not the program's.
+TEST_F(DrevnaReports, DisplayAfterAFailedReportBringsTheDesignsMessageWindowForward) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  CSchematic* root = app_->GetActiveSchematicView()->GetPageContext()->shownSchematic->Top();
+  CRecordingViewer designs;
+  CMessageViewerClient* own = root->diagRecord;
+  root->diagRecord = &designs;
+  g_netlistResult = 2669;
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsDisplay); });
+  RunReports();
+  root->diagRecord = own;
+  int onTop = 0;
+  for (const std::string& word : designs.words)
+    if (word.find("MW_ON_TOP") != std::string::npos) ++onTop;
+  EXPECT_EQ(onTop, 1);
 }
 
 }  // namespace drevna_reports_test

@@ -368,15 +368,27 @@ TEST_F(EditCommands, PasteWithABoxAnchorsAtTheBoxCornerAndARepeatPlacesAtTheRepe
   EXPECT_TRUE(context->selection.boxShown);
   Event(EDIT_EVENT_CANCEL, CSchPoint(0, 0));
 
-  // Repeat: the last placement point (0, 0) plus (autoRptX, autoRptY) =
-  // (20, 30) is where the anchor goes: the part moves by (20, 30) - (90,
-  // 80) = (-70, -50), to (30, 50).
+  // The view's repeat flag without Auto-Repeat is a first paste: the
+  // objects follow the pointer (mode 10) and nothing is placed yet.
+  const int autoRepeat = g_autoRpt.m_value;
+  g_autoRpt.m_value = 0;
+  context->selection.Clear();
+  ASSERT_EQ(commands.OnPaste(context, 1), 0);
+  EXPECT_EQ(context->mode, 10);
+  EXPECT_EQ(Shown(page->GetPartList()).size(), 1u);
+  Event(EDIT_EVENT_CANCEL, CSchPoint(0, 0));
+
+  // Repeat with Auto-Repeat on: the last placement point (0, 0) plus
+  // (autoRptX, autoRptY) = (20, 30) is where the anchor goes: the part
+  // moves by (20, 30) - (90, 80) = (-70, -50), to (30, 50).
   const int x = g_autoRptX.m_value, y = g_autoRptY.m_value;
+  g_autoRpt.m_value = 1;
   g_autoRptX.m_value = 20;
   g_autoRptY.m_value = 30;
   context->selection.Clear();
   context->lastPlacement = CSchPoint();
   EXPECT_EQ(commands.OnPaste(context, 1), 0);
+  g_autoRpt.m_value = autoRepeat;
   g_autoRptX.m_value = x;
   g_autoRptY.m_value = y;
   EXPECT_EQ(context->lastPlacement, CSchPoint(20, 30));

@@ -1,6 +1,6 @@
 // Find, Replace and the global attribute update on a headless edit window
 // with the real editing controller and a small test design: Find selects
-// every match and brings it into view, Select Next steps through the
+// every match and leaves the view where it was, Select Next steps through the
 // matches one at a time, a search without a match reports 0 items; Replace
 // asks first, drops the undo history and gives the named parts the other
 // symbol; the global update sets a value on every selected object in one
@@ -185,7 +185,7 @@ class FindCommands : public ::testing::Test {
 
 // ---- find ----
 
-TEST_F(FindCommands, FindSelectsEveryPartMeetingAllCriteriaAndBringsThemIntoView) {
+TEST_F(FindCommands, FindSelectsEveryPartMeetingAllCriteriaAndLeavesTheViewWhereItWas) {
   // Far from the origin, where the window does not look at first.
   CSchObject* r1 = PlacePart(2000, 1500, "R1", "10k");
   CSchObject* r2 = PlacePart(2100, 1500, "r2", "10K");  // letters compare without regard to case
@@ -194,18 +194,21 @@ TEST_F(FindCommands, FindSelectsEveryPartMeetingAllCriteriaAndBringsThemIntoView
   CSchObject* stale = PlacePart(100, 100, "R5", "4k7");
   Select({stale});
   Criteria({{"REFDES", "R*"}, {"VALUE", "10k"}});
+  CSchPoint originBefore, extentBefore;
+  device->GetView(&originBefore, &extentBefore);
   EXPECT_EQ(commands.OnFind(context, 0), 0);
   EXPECT_EQ(dialogs.asked, std::vector<std::string>{"DLGSRCH"});
   EXPECT_EQ(Selected(), (std::vector<CSchObject*>{r1, r2})) << "the old selection was cleared";
   EXPECT_EQ(LastPrompt(), "2 item(s) selected");
+  // Only windows opened for other pages are fitted: the searching window
+  // keeps its view.
   CSchPoint origin, extent;
   device->GetView(&origin, &extent);
-  for (CSchObject* o : {r1, r2}) {
-    const CSchPoint* p = o->GetPosition();
-    EXPECT_TRUE(p->x >= origin.x && p->x <= origin.x + extent.x && p->y >= origin.y && p->y <= origin.y + extent.y)
-        << "part at " << p->x << "," << p->y << " outside the view " << origin.x << "," << origin.y << " +"
-        << extent.x << "," << extent.y;
-  }
+  EXPECT_EQ(origin.x, originBefore.x);
+  EXPECT_EQ(origin.y, originBefore.y);
+  EXPECT_EQ(extent.x, extentBefore.x);
+  EXPECT_EQ(extent.y, extentBefore.y);
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0) << "the working copies were released";
   EXPECT_EQ(context->findRequest.criteria.size(), 2u) << "the request is kept for the next Find";
 }
 
@@ -364,6 +367,7 @@ TEST_F(FindCommands, ReplaceGivesTheNamedPartsTheOtherSymbolAfterAskingAndDropsT
     EXPECT_STREQ(dynamic_cast<CSymbolInstance*>(o)->GetSymbolName(), "CAP");
   EXPECT_EQ(LastPrompt(), "2 item(s) replaced");
   EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0) << "the working copies were released";
   EXPECT_EQ(commands.OnRedo(context, 0), 1) << "the history went with the replacement";
   EXPECT_EQ(commands.OnUndo(context, 0), 1);
   EXPECT_EQ(dialogs.shownReplace, "||1") << "the first Replace shows the defaults";

@@ -146,12 +146,13 @@ class MarkerCommands : public ::testing::Test {
     return symbols.back().get();
   }
   // A part of p at (x, y): pins at (x, y) and (x + 40, y).
-  void PlacePart(CSchPage* p, int x, int y) {
+  CSchObject* PlacePart(CSchPage* p, int x, int y) {
     auto* part = new CPartInstance("RES", resistor.get());
     part->SetId(p->NextObjectId(), nullptr);
     const int delta[2] = {x, y};
     part->Move(delta);
     part->AttachToPage(p, 0);
+    return part;
   }
   // A node marker of p at (x, y) labelled label (null: no LABEL).
   CSchObject* PlaceMarker(CSchPage* p, int x, int y, const char* label) {
@@ -314,6 +315,23 @@ TEST_F(MarkerCommands, ClearAllOnOnePageIsOneUndoStepAndOneDeleteBatch) {
 
   EXPECT_EQ(page->Undo(nullptr), 1);
   EXPECT_EQ(Shown(page->GetMarkerList()).size(), 2u) << "undo brings the markers back";
+}
+
+// A part selected beside the markers stays the only selected object after
+// the one-page Clear All; Undo brings the markers back.
+TEST_F(MarkerCommands, ClearAllOnOnePageKeepsTheOtherSelectedObjects) {
+  CSchObject* part = PlacePart(page, 100, 100);
+  CSchObject* marker = PlaceMarker(page, 140, 100, "a");
+  page->FlattenHistory();
+  context->selection.Add(part, 0);
+  context->selection.Add(marker, 0);
+  EXPECT_EQ(commands.OnClearAllMarkers(context), 0);
+  EXPECT_TRUE(Shown(page->GetMarkerList()).empty());
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  EXPECT_EQ(static_cast<CSchObject*>(context->selection.objects.GetHead()->data), part);
+  EXPECT_EQ(part->GetSelectionState(), 1);
+  EXPECT_EQ(page->Undo(nullptr), 1);
+  EXPECT_EQ(Shown(page->GetMarkerList()).size(), 1u);
 }
 
 // Three pages, the current one without markers: nothing is asked and the

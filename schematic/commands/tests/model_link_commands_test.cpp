@@ -193,6 +193,26 @@ TEST_F(EditModel, InstanceModelFromTheSymbolProposesTheNextFreeName) {
   EXPECT_NE(libraries.find("\"" + dir.win("work/d.lib") + "\""), std::string::npos) << libraries;
 }
 
+// Only the names of the design's instance library count against the new
+// name: Q1-X defined in another library of the design is no clash, so
+// "Q1-X" itself is proposed.
+TEST_F(EditModel, TheInstanceNameIsCheckedAgainstTheInstanceLibraryOnly) {
+  dir.write("work/models.lib", ".model Q1 NPN(BF=100)\n.model Q1-X NPN(BF=70)\n");
+  if (!design->analyses) design->analyses = new CAnalysisSet;
+  design->analyses->AddLibraryFile(dir.win("work/models.lib").c_str(), 0);
+  std::string proposed;
+  Press(kEditModelTextId);
+  td::QueueDialogScript([&proposed](HWND h) {
+    char text[128] = "";
+    GetDlgItemText(h, 601, text, sizeof text);  // the model's name
+    proposed = text;
+    SendMessage(GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(commands.OnEditModel(&context), 0);
+  EXPECT_EQ(proposed, "Q1-X");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+}
+
 // A part without MODEL: 2889 with its PART value, nothing changed.
 TEST_F(EditModel, PartWithoutModelIsReported) {
   context.selection.objects.RemoveAll();

@@ -563,6 +563,44 @@ TEST_F(PlaceCommands, APictureIsTakenByItsExtensionInAnyCase) {
   EXPECT_TRUE(Shown(page->GetGraphicList()).empty());
 }
 
+// ---- Wire, Bus, Rewire ----
+
+// A part that notes when it is told to show or drop its highlight.
+class HighlightNotingPart : public CTestPart {
+ public:
+  using CTestPart::CTestPart;
+  int ShowHighlight(int on) override {
+    shown.push_back(on);
+    return 0;
+  }
+  int Invalidate() override { return 0; }
+  std::vector<int> shown;
+};
+
+// Starting a wire, a bus or a rewire ends the work on the selection like
+// the other drawing commands: the selected part drops its highlight and
+// the selection is empty.
+TEST_F(PlaceCommands, WireBusAndRewireTakeTheHighlightOffTheSelection) {
+  using Command = int (CSchematicCommands::*)(CPageEditContext*, int);
+  const struct {
+    const char* name;
+    Command command;
+  } rows[] = {{"wire", &CSchematicCommands::OnWire},
+              {"bus", &CSchematicCommands::OnBus},
+              {"rewire", &CSchematicCommands::OnRewire}};
+  for (const auto& row : rows) {
+    HighlightNotingPart part("R9", resistor.get());
+    part.SetSelectionState(1);
+    context->selection.Add(&part, 0);
+    part.shown.clear();
+    EXPECT_EQ((commands.*row.command)(context, 0), 0) << row.name;
+    EXPECT_EQ(part.shown, std::vector<int>{0}) << row.name;
+    EXPECT_EQ(context->selection.objects.GetCount(), 0) << row.name;
+    Event(EDIT_EVENT_CANCEL, CSchPoint(0, 0));
+    context->mode = 1;
+  }
+}
+
 // ---- Redraw ----
 
 TEST_F(PlaceCommands, RedrawInvalidatesTheWholeWindow) {

@@ -160,18 +160,20 @@ TEST_F(PrintPagesTest, EmptyMarginsShowTheDefaultMarginOfTheUnits) {
   EXPECT_EQ(inch.margins[kMarginTop], "0.75");
 }
 
-TEST_F(PrintPagesTest, TheFitPercentageIsWorkedInHundredthsOfAnInch) {
+TEST_F(PrintPagesTest, TheFitPercentageTakesThePrintableSizeInPixelsOf96ToTheInch) {
   const CPrinterFigures f = DefaultPrinterFigures(1);
   CPrintOptions options;
   for (int i = 0; i < 4; ++i) Margin(i)->Set("0.10");
   LoadPrintOptions('i', &options, &f);
-  // Printable 216 and 279 mm * 3.937 -> 850 x 1098 hundredths; nothing
-  // unprintable on this printer, so the margins (0.10 + 0.10 inch = 20)
-  // come off: 830 x 1078. 830 / 676 * 100 = 122.8 and 1078 / 450 * 100 =
-  // 239.6: the smaller, 122, less one. (Taking the millimetres * 3.7795 of
-  // a 96-dpi pixel would have given 816 / 676 -> 119.)
-  EXPECT_EQ(ComputeFitScale(676, 450, false, options, f), 121);
-  // Default margins of half an inch: 750 / 676 * 100 = 110.9 -> 109.
+  // Hand computation (checked with python3): printable 216 and 279 mm *
+  // 3.779527559055118 -> 816 x 1054; the physical size in hundredths of an
+  // inch (216 and 279 mm * 3.937 -> 850 x 1098) less that leaves 34 x 44
+  // unprintable, more than the margins (0.10 + 0.10 inch = 20), so nothing
+  // comes off: 816 / 676 * 100 = 120.7 and 1054 / 450 * 100 = 234.2: the
+  // smaller, 120, less one.
+  EXPECT_EQ(ComputeFitScale(676, 450, false, options, f), 119);
+  // Default margins of half an inch (sums 100): 816 - (100 - 34) = 750 and
+  // 1054 - (100 - 44) = 998; 750 / 676 * 100 = 110.9 -> 109.
   for (int i = 0; i < 4; ++i) Margin(i)->Set("");
   LoadPrintOptions('i', &options, &f);
   EXPECT_EQ(ComputeFitScale(676, 450, false, options, f), 109);
@@ -184,7 +186,7 @@ TEST_F(PrintPagesTest, TheFitPercentageIsWorkedInHundredthsOfAnInch) {
   ui.edit = [](CPrintDialogRecord* r) { r->options.scaleType = 1; };
   ASSERT_EQ(OnPrint(&ui, &context_), 1);
   EXPECT_EQ(ui.templateSeen, "DLGPRINT");
-  EXPECT_EQ(ui.zooms, std::vector<int>{121});
+  EXPECT_EQ(ui.zooms, std::vector<int>{119});
   EXPECT_EQ(ui.origins, std::vector<CSchPoint>{CSchPoint(-38, -25)});
   EXPECT_EQ(kstv::testing::PdfPageCount(Pdf()), 1);
 }

@@ -10,6 +10,7 @@
 // driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,23 @@ TEST_F(EditStimulus, APartIsNamedByItsDesignatorAndEachStimulusGoesToTheEditor) 
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
 }
 
-// Unlabelled ports are asked for a label; with two stimulus objects
+// A part whose designator is empty has nothing to be named by: it is left
+// as it is and no stimulus without a name goes to the editor.
+TEST_F(EditStimulus, APartWithAnEmptyDesignatorSendsNoNamelessStimulus) {
+  Show(design_, &CSchPage::GetPartList);
+  CAttribute* refdes = FindAttrById(Selected(0)->GetAttributes(), CAttribute::WK_REFDES, 0);
+  ASSERT_NE(refdes, nullptr);
+  refdes->SetValue("");
+  EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
+  const std::vector<std::string> sent = Since();
+  for (const std::string& text : sent) EXPECT_EQ(text.find("Stimulus New"), std::string::npos) << text;
+  // V2's own stimulus still goes.
+  EXPECT_NE(std::find_if(sent.begin(), sent.end(),
+                         [](const std::string& text) { return text.find("Stimulus Get\nCLK") != std::string::npos; }),
+            sent.end());
+}
+
 // selected a cancel asks 29074, whose Cancel ends the command with nothing
 // changed and nothing sent. A label typed becomes the port's stimulus
 // name (a new one in the placed schematic's c.stl); a cancel on the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/kernel/strings.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/package_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
@@ -123,6 +124,21 @@ TEST_F(PackageDialogsTest, PrioritiesAddMovesAClassToTheEndAndInsertPutsItBefore
   EXPECT_EQ(options.priorities, (std::vector<std::string>{"CAP", "RES"}));
   EXPECT_EQ(options.prioritiesChanged, 1);
   EXPECT_EQ(combo, (std::vector<std::string>{"CAP", "RES"}));
+}
+
+// The number checks' texts are looked up by the ids the packaging dialog's
+// callers know them by (ids and texts as the packaging dialog documents
+// them).
+TEST(PackageDialogTexts, NumberCheckTextsHaveTheirIds) {
+  const struct {
+    UINT id;
+    const char* text;
+  } rows[] = {{13046, "Improper integer "}, {13092, "Invalid number, must be between %d and %d."}};
+  for (const auto& row : rows) {
+    char buffer[128] = {};
+    LoadString(nullptr, row.id, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, row.text) << row.id;
+  }
 }
 
 }  // namespace package_dialogs_test

@@ -295,14 +295,15 @@ TEST_F(SymbolOutput, TheSheetsOfATiledSymbolShowItColumnByColumn) {
   }
 }
 
-// The fit on a printer of 254 by 203 mm printable (1000 by 799 hundredths
-// of an inch, truncated from 203 x 3.937 = 799.2) whose paper is 2550 by
-// 1980 pixels for 2400 by 1800 printable: 269.875 by 223.3 mm, 1062 by 879
-// hundredths, so unprintable borders of 62 and 80. Margins of 0.50 inch on
-// each side (100 by 100 in all) leave 1000 - (100 - 62) = 962 by
-// 799 - (100 - 80) = 779. Symbol D laid out 300 by 40, printed 320 by 70:
-// min(779 / 70, 962 / 320) x 100 = min(1112, 300) = 300, less 1: 299.
-TEST_F(SymbolOutput, AutoFitWorksInHundredthsOfAnInchThroughout) {
+// The fit on a printer of 254 by 203 mm printable (in pixels of 96 to the
+// inch: 254 x 3.7795 = 960 by 203 x 3.7795 = 767, truncated) whose paper
+// is 2550 by 1980 pixels for 2400 by 1800 printable: 269.875 by 223.3 mm,
+// 1062 by 879 hundredths of an inch, so unprintable borders of 102 and
+// 112. Margins of 0.50 inch on each side (100 by 100 in all) stay within
+// them: 960 by 767 remain. Symbol D laid out 300 by 40, printed 320 by 70:
+// min(767 / 70, 960 / 320) x 100 = min(1095, 300) = 300, less 1: 299
+// (checked with python3).
+TEST_F(SymbolOutput, AutoFitTakesThePrintableSizeInPixelsOf96ToTheInch) {
   CPrinterFigures figures;
   figures.paperWidthMm = 254;
   figures.paperHeightMm = 203;
@@ -320,10 +321,10 @@ TEST_F(SymbolOutput, AutoFitWorksInHundredthsOfAnInchThroughout) {
   ASSERT_EQ(library.FindEntry("D", &d), 0);
   commands.PrintSymbol(&context, &device, d, &record);
   EXPECT_EQ(device.GetZoom(), 299);
-  // A 350 wide box (printed 370 by 70): min(1112, 962 / 370 x 100 = 260) - 1.
+  // A 350 wide box (printed 370 by 70): min(1095, 960 / 370 x 100 = 259) - 1.
   d->SetSize(350, 30);
   commands.PrintSymbol(&context, &device, d, &record);
-  EXPECT_EQ(device.GetZoom(), 259);
+  EXPECT_EQ(device.GetZoom(), 258);
   // At a user zoom of 100 a sheet holds (1000 x 100 + 185) / 370 = 270 %
   // of the width: one sheet.
   record.scaling = 2;
