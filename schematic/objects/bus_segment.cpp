@@ -288,29 +288,10 @@ int CBusSeg::DiscardEditCopy(CSchPage* page) {
   if (!(m_flags & SCHOBJ_RETIRED)) {
     AddFlags(SCHOBJ_RETIRED);
     if (page) page->RemoveBus(this);
-    for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
-      CConnPoint* s = static_cast<CConnPoint*>(n->data);
-      s->SetNet(nullptr);  // the former net stays: a re-placed segment brings this bus back
-      s->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
-    }
-    m_segments.RemoveAll();
-    m_labelSegment = nullptr;
+    RetireSegments();
     AddFlags(SCHOBJ_COPY_DISCARDED);
   }
   return result;
-}
-
-void CBusSeg::SplitAt(void* at, CSchPage* page, CPtrDList* out) {
-  const CSchRect* line = static_cast<const CSchRect*>(at);
-  if (!line || !page || !out) return;
-  const CSchPoint start(line->left, line->top);
-  const CSchPoint end(line->right, line->bottom);
-  CNamedConnPoint* s = new CNamedConnPoint(&start);
-  s->SetEnd(end);
-  s->SetId(page->NextObjectId(), nullptr);
-  page->AddEditCopy(s);
-  out->AddTail(s);
-  s->Invalidate();
 }
 
 int CBusSeg::CanCommit(CSchPage* page) { return CNetObject::CanCommit(page); }

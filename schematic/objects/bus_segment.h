@@ -29,7 +29,6 @@ class CBusSeg : public CNetObject {
   void* AddToPageList(CSchPage* page) override;
   int DiscardEditCopy(CSchPage* page) override;
   // at: a two-point line record (CSchRect* from start to end).
-  void SplitAt(void* at, CSchPage* page, CPtrDList* out) override;
   int CanCommit(CSchPage* page) override;
 
   // ---- the net operations ----

@@ -1230,6 +1230,27 @@ int CNetObject::DiscardEditCopy(CSchPage* page) {
   return result;
 }
 
+void CNetObject::SplitAt(void* at, CSchPage* page, CPtrDList* out) {
+  const CSchRect* line = static_cast<const CSchRect*>(at);
+  if (!line || !page || !out) return;
+  CConnPoint* s = NewSegment(CSchPoint(line->left, line->top));
+  s->SetEnd(CSchPoint(line->right, line->bottom));
+  s->SetId(page->NextObjectId(), nullptr);
+  page->AddEditCopy(s);
+  out->AddTail(s);
+  s->Invalidate();
+}
+
+void CNetObject::RetireSegments() {
+  for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
+    CConnPoint* s = static_cast<CConnPoint*>(n->data);
+    s->SetNet(nullptr);  // the former net stays: a re-placed segment brings the net back
+    s->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
+  }
+  m_segments.RemoveAll();
+  m_labelSegment = nullptr;
+}
+
 void CNetObject::AddToSelection(CPtrDList* selection, int) {
   for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next)
     static_cast<CSchObject*>(n->data)->AddToSelection(selection, 0);

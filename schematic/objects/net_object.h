@@ -195,6 +195,9 @@ class CNetObject : public CSchObject {
   // A withdrawn edit copy gives its junctions back to the versions it
   // replaced (they name those again) before it is destroyed.
   int DiscardEditCopy(CSchPage* page) override;
+  // Reshape: a numbered segment of this net's kind from the rectangle's
+  // first corner to its second, in the page's work set and in out.
+  void SplitAt(void* at, CSchPage* page, CPtrDList* out) override;
   void AddToSelection(CPtrDList* selection, int mode) override;
   int CanCommit(CSchPage* page) override;
 
@@ -231,6 +234,8 @@ class CNetObject : public CSchObject {
   // versions the copy replaced, which show again; answers what the
   // hand-overs answered, or-ed.
   int GiveBackConnections(CSchPage* page);
+  // A discarded copy's segments are retired with it and leave it.
+  void RetireSegments();
   // A junction at p ties the net to another object.
   bool TiesToOtherObject(const CSchPoint& p);
   // The split of RemoveSegment: the reached segments become a new net.

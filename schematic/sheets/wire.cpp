@@ -119,30 +119,12 @@ CSchObject* CWireSeg::NewSnapshot(int level) {
 }
 void* CWireSeg::AddToPageList(CSchPage* page) { return page->GetWireList()->AddTail(this); }
 
-void CWireSeg::SplitAt(void* at, CSchPage* page, CPtrDList* out) {
-  const CSchRect* line = static_cast<const CSchRect*>(at);
-  if (!line || !page || !out) return;
-  const CSchPoint start(line->left, line->top);
-  CWireConnPoint* s = new CWireConnPoint(&start);
-  s->SetEnd(CSchPoint(line->right, line->bottom));
-  s->SetId(page->NextObjectId(), nullptr);
-  page->AddEditCopy(s);
-  out->AddTail(s);
-  s->Invalidate();
-}
-
 int CWireSeg::DiscardEditCopy(CSchPage* page) {
   const int result = GiveBackConnections(page);
   if (!(m_flags & SCHOBJ_RETIRED)) {
     AddFlags(SCHOBJ_RETIRED);
     if (page) page->RemoveWire(this);
-    for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
-      CConnPoint* s = static_cast<CConnPoint*>(n->data);
-      s->SetNet(nullptr);
-      s->AddFlags(SCHOBJ_RETIRED | SCHOBJ_COPY_DISCARDED);
-    }
-    m_segments.RemoveAll();
-    m_labelSegment = nullptr;
+    RetireSegments();
   }
   AddFlags(SCHOBJ_COPY_DISCARDED);
   return result;
