@@ -25,6 +25,7 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/fpga_models.h"
 #include "schematic/flow/layout_back_annotation.h"
@@ -61,14 +62,19 @@ class CProgramFpgaTools : public IFpgaTools {
     if (CLaunchTools* tools = m_app.GetContents()->ipcClient) tools->AbortTranslation(path);
   }
   int TranslatorExitCode() override { return m_exitCode; }
-  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int changedOnly) override {
-    const CToolOutput* target = XilinxToolOutput();
-    return target ? design->CreateNetlist(target, nullptr, 2, nullptr, nullptr, changedOnly == 0) : 1;
+  // Both take the netlist target of the program's XILINX row they are given.
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface* row, int changedOnly) override {
+    if (!row) return 1;
+    CToolOutput target(row->name.c_str());
+    row->FillTarget(&target);
+    return design->CreateNetlist(&target, nullptr, 2, nullptr, nullptr, changedOnly == 0);
   }
-  bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface*) override {
-    const CToolOutput* target = XilinxToolOutput();
+  bool FpgaSchematicsChanged(CSchematic* design, const CToolInterface* row) override {
+    if (!row) return false;
+    CToolOutput target(row->name.c_str());
+    row->FillTarget(&target);
     CNetlistBlockList blocks;
-    return target && blocks.Build(design, target) == 0 && blocks.CountOutOfDate() > 0;
+    return blocks.Build(design, &target) == 0 && blocks.CountOutOfDate() > 0;
   }
   int SelectXilinxDesign(const std::vector<std::string>& designs, std::string* chosen) override {
     CSelectXilinxDesignDlg dialog(designs);

@@ -145,15 +145,6 @@ IFpgaTools* SetFpgaTools(IFpgaTools* tools) {
   return previous;
 }
 
-const CToolOutput* XilinxToolOutput() {
-  CPtrDList* outputs = GetDesignToolInterfaces();
-  for (CPtrDListNode* n = outputs ? outputs->GetHead() : nullptr; n; n = n->next) {
-    auto* output = static_cast<const CToolOutput*>(n->data);
-    if (output->name && strcasecmp(output->name, "XILINX") == 0) return output;
-  }
-  return nullptr;
-}
-
 int CDrevnaApp::OnTranslatorDone() {
   if (g_progress) g_progress->Close();
   g_translatorRunning = false;

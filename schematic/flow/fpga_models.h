@@ -15,7 +15,6 @@
 class CHierPath;
 class CSchematic;
 class CToolInterface;
-class CToolOutput;
 struct CDesignUnitRequest;
 
 class IFpgaTools {
@@ -42,9 +41,6 @@ class IFpgaTools {
 
 // Installs the tools (not owned; null: none); answers the ones before.
 IFpgaTools* SetFpgaTools(IFpgaTools* tools);
-// The program's tool output of the XILINX interface (its netlist names and
-// runs take it); null when the program has none.
-const CToolOutput* XilinxToolOutput();
 
 // The implementations that need FPGA models when a design is simulated
 // without netlisting it again, appended to list: the design itself when
