@@ -199,9 +199,10 @@ TEST_F(ZoomCommands, ZoomInWaitsForAPointWhenIdleAndZoomsAtOnceWhileAToolIsBusy)
   EXPECT_EQ(context->mode, 14);
   EXPECT_EQ(PromptIds().back(), 29002);
   // A wire being drawn (mode 3): the zoom is about the pointer at (40, 30)
-  // (the recording device maps window points one to one).
-  LRESULT r = 0;
-  window->Dispatch(WM_MOUSEMOVE, 0, (30 << 16) | 40, &r);
+  // of the window (the recording device maps window points one to one).
+  POINT pointer{40, 30};
+  ClientToScreen(hwnd, &pointer);
+  SetCursorPos(pointer.x, pointer.y);
   context->mode = 3;
   ZoomInOut(context, true, 0);
   EXPECT_EQ(context->mode, 3);
@@ -214,6 +215,23 @@ TEST_F(ZoomCommands, ZoomInWaitsForAPointWhenIdleAndZoomsAtOnceWhileAToolIsBusy)
   ZoomInOut(context, false, 1);
   EXPECT_EQ(device->steps, (std::vector<int>{20, -20}));
   EXPECT_EQ(context->mode, 1);
+}
+
+// The pointer is where the screen says it is, not where the window last
+// heard of it: after a mouse move at (40, 30) the pointer went to the
+// window's (250, 120) (as when it crosses to a toolbar button); a zoom
+// inside a tool is about (250, 120).
+TEST_F(ZoomCommands, AZoomInsideAToolIsAboutThePointerWhereverItWent) {
+  LRESULT r = 0;
+  window->Dispatch(WM_MOUSEMOVE, 0, (30 << 16) | 40, &r);
+  POINT pointer{250, 120};
+  ClientToScreen(hwnd, &pointer);
+  SetCursorPos(pointer.x, pointer.y);
+  context->mode = 3;
+  ZoomInOut(context, false, 1);
+  ASSERT_EQ(device->centres.size(), 1u);
+  EXPECT_EQ(device->centres[0], CSchPoint(250, 120));
+  EXPECT_EQ(context->viewCentre, CSchPoint(250, 120));
 }
 
 TEST_F(ZoomCommands, EntirePageIncludesTheBorderMarginsWhenTheBorderShows) {
