@@ -961,6 +961,21 @@ TEST_F(DragActions, PlacingOffThePageIsRefusedAndPlacingGoesOnUntilARightClick) 
   EXPECT_TRUE(Shown(page->GetPartList()).empty());
 }
 
+// A click in a placing mode with nothing to place is refused with a box
+// of the refusal's code (1, "An error occured"); the mode stays.
+TEST_F(DragActions, PlacingNothingShowsTheRefusalsCode) {
+  for (const int mode : {8, 9, 10}) {
+    SCOPED_TRACE(mode);
+    kstv::testdriver::ClearMessageBoxLog();
+    context->selection.Clear();
+    context->mode = mode;
+    Event(EDIT_EVENT_CLICK, CSchPoint(100, 100));
+    EXPECT_EQ(Warnings("An error occured"), 1);
+    EXPECT_EQ(context->mode, mode);
+    EXPECT_EQ(page->GetEditLevel(), 1) << "nothing placed";
+  }
+}
+
 // Pasted objects (mode 10) come with their area rectangle: the copy that
 // follows keeps it, and a cancel selects the placed objects again inside
 // the area moved with them.
