@@ -298,9 +298,14 @@ int CSchEditController::EditAt(CPageEditContext* context, const CSchPoint*) {
 int CSchEditController::BeginDrag(CPageEditContext* context, const CSchPoint* point) {
   if (!point) return 0;
   // A handle that is no longer there (the selection changed without the
-  // pointer moving) leaves an ordinary drag.
-  if (m_hasPendingHandle && BeginHandleDrag(context, point)) return 1;
+  // pointer moving) leaves an ordinary drag of what is still selected;
+  // with nothing selected any more the drag resizes nothing and waits in
+  // the move mode for its release.
   CSelection& selection = context->selection;
+  if (m_hasPendingHandle) {
+    if (BeginHandleDrag(context, point)) return 1;
+    if (selection.objects.GetCount() == 0 && selection.records.GetCount() == 0) return 0;
+  }
   const bool shift = KeyHeld(VK_SHIFT);
   const CSchPoint press = context->cursor;
   bool onSelection = false;

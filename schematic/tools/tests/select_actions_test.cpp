@@ -381,6 +381,30 @@ TEST_F(SelectActions, AHandleGoneSinceThePointerRestedThereLeavesAnOrdinaryDrag)
   EXPECT_FALSE(controller->HasPendingHandle());
 }
 
+// The handle's object left the selection (cleared without the pointer
+// moving): the drag from the handle point resizes nothing and starts no
+// area either; it waits in mode 12 with the empty selection, and its
+// release ends it with the box as it was.
+TEST_F(SelectActions, AHandleDragWithNothingSelectedAnyMoreResizesNothing) {
+  CPlacedGraphic* box = Box(100, 100, 140, 120);
+  Send(EDIT_EVENT_CLICK, 100, 110);
+  Send(EDIT_EVENT_MOVE, 140, 120);
+  ASSERT_TRUE(controller->HasPendingHandle());
+  context->selection.Clear();
+  Press(140, 120);
+  Send(EDIT_EVENT_DRAG, 150, 130);
+  EXPECT_EQ(context->mode, 12);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_FALSE(context->selection.boxShown) << "no area selection";
+  EXPECT_FALSE(controller->HasPendingHandle());
+  Send(EDIT_EVENT_CLICK, 150, 130);
+  EXPECT_EQ(context->mode, 1);
+  CSchRect bounds;
+  box->GetBounds(&bounds);
+  EXPECT_EQ(bounds, CSchRect(100, 100, 140, 120));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
 // ---- zoom and pan ----
 
 // What the pointer's observer hears during a zoom: whether the pointer
