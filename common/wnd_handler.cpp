@@ -93,8 +93,6 @@ bool CWndHandler::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
   *result = 0;
   switch (message) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEMOVE:
-      pointerX_ = x;
-      pointerY_ = y;
       if (message == WM_LBUTTONDOWN) OnLeftButtonDown(x, y, flags);
       else if (message == WM_LBUTTONUP) OnLeftButtonUp(x, y, flags);
       else if (message == WM_RBUTTONDOWN) OnRightButtonDown(x, y, flags);
@@ -125,16 +123,17 @@ bool CWndHandler::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 void CWndHandler::Invalidate() { InvalidateRect(hwnd, nullptr, TRUE); }
 
 void CWndHandler::GetCursorClientPos(int* x, int* y) const {
-  *x = pointerX_;
-  *y = pointerY_;
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(hwnd, &p);
+  *x = p.x;
+  *y = p.y;
 }
 
 void CWndHandler::SetCursorClientPos(int x, int y) {
   POINT p{x, y};
   ClientToScreen(hwnd, &p);
   SetCursorPos(p.x, p.y);
-  pointerX_ = x;
-  pointerY_ = y;
 }
 
 void CWndHandler::ReleaseCursorClip() { ClipCursor(nullptr); }

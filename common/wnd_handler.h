@@ -106,8 +106,9 @@ class CWndHandler {
 
   // Invalidates the whole client area with erasing.
   void Invalidate();
-  // The pointer's position in client coordinates: where the last mouse
-  // message of this window put it (0, 0 before any).
+  // The pointer's position in client coordinates: the screen's pointer
+  // (GetCursorPos) seen from this window, wherever it is (outside the
+  // client area too: the coordinates may be negative or past its size).
   void GetCursorClientPos(int* x, int* y) const;
   // Puts the pointer at a client point of the window.
   void SetCursorClientPos(int x, int y);
@@ -127,5 +128,4 @@ class CWndHandler {
 
  private:
   char* caption_ = nullptr;
-  int pointerX_ = 0, pointerY_ = 0;
 };

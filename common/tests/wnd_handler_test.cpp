@@ -1,6 +1,6 @@
 // The window-handler base: messages sent to a window reach the handler's
 // operations with their coordinates and flags, the pointer position is
-// kept, and the caption goes to the frame that holds the window.
+// read from the screen, and the caption goes to the frame that holds the window.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,15 +82,29 @@ TEST_F(WndHandler, MessagesReachTheOperations) {
   const std::vector<std::string> expected{"ld 10 20 4", "mm 11 21 9", "lu 12 22 0", "rd 3 4 0",
                                           "ru 5 6 0",   "size 150 90 0", "scroll 5 7 0"};
   EXPECT_EQ(handler->calls, expected);
-  int x = 0, y = 0;
-  handler->GetCursorClientPos(&x, &y);
-  EXPECT_EQ(x, 5);
-  EXPECT_EQ(y, 6);
   handler->calls.clear();
   handler->Invalidate();
   UpdateWindow(child);
   ASSERT_EQ(handler->calls.size(), 1u);
   EXPECT_EQ(handler->calls[0], "paint 1 0 0");
+}
+
+// The pointer's client position is the screen's pointer seen from the
+// window, not where the last message said it was: messages sent to the
+// window do not move it, and a pointer beside the window answers a point
+// outside the client area (the child is 200 wide).
+TEST_F(WndHandler, ThePointerIsReadFromTheScreen) {
+  for (const POINT at : {POINT{40, 30}, POINT{250, 20}}) {
+    POINT screen = at;
+    ClientToScreen(child, &screen);
+    ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+    SendMessage(child, WM_MOUSEMOVE, 0, Point(5, 6));
+    SendMessage(child, WM_RBUTTONUP, 0, Point(5, 6));
+    int x = 0, y = 0;
+    handler->GetCursorClientPos(&x, &y);
+    EXPECT_EQ(x, at.x);
+    EXPECT_EQ(y, at.y);
+  }
 }
 
 TEST_F(WndHandler, TheCaptionGoesToTheFrame) {

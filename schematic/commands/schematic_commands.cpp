@@ -81,10 +81,10 @@ int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
 // The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
 // point unless the command repeats.
 int CSchematicCommands::OnZoomIn(CPageEditContext* context, int mode, int repeat) {
-  return ZoomInOut(context, true, mode ? 1 : repeat);
+  return ZoomInOut(context, true, mode ? 1 : repeat, repeat);
 }
 int CSchematicCommands::OnZoomOut(CPageEditContext* context, int mode, int repeat) {
-  return ZoomInOut(context, false, mode ? 1 : repeat);
+  return ZoomInOut(context, false, mode ? 1 : repeat, repeat);
 }
 int CSchematicCommands::OnZoomFit(CPageEditContext* context) {
   FitView(context, 0);

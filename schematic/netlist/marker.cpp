@@ -129,6 +129,15 @@ CSchObject* CMarker::NewEditCopy(CSchPage* page) {
 
 void* CMarker::AddToPageList(CSchPage* page) { return page ? page->GetMarkerList()->AddTail(this) : nullptr; }
 
+void CMarker::AddToSelection(CPtrDList* selection, int) {
+  if (!selection) return;
+  auto* tracker = new SchObjectTracker;
+  GetExtent(&tracker->bounds);
+  tracker->object = this;
+  tracker->selected = GetSelectionState() == 1 ? 1 : 0;
+  selection->AddTail(tracker);
+}
+
 CSchObject* CMarker::NewSnapshot(int make) {
   if (!make) return nullptr;
   CMarkerSnapshot* snapshot = new CMarkerSnapshot;

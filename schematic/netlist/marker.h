@@ -109,6 +109,9 @@ class CMarker : public CPartBase {
   // The edit copy: this marker as it is on the page, colour included.
   CSchObject* NewEditCopy(CSchPage* page) override;
   void* AddToPageList(CSchPage* page) override;
+  // A marker moves as its body alone: its pin is no connection a drag may
+  // stretch, bend or join to another net.
+  void AddToSelection(CPtrDList* selection, int mode) override;
   // A marker snapshot with this marker's id; null when make is 0.
   CSchObject* NewSnapshot(int make) override;
   // The record's attribute lines; a PROBEVAR of the record replaces the

@@ -545,7 +545,10 @@ class CSchPage {
   // record; null.
   CSchObject* HitTest(const CSchPoint& point, SchHitRecord* record);
   // The attribute text under point, its object and owner and hit record.
-  CAttribute* HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7]);
+  // among: which objects' texts are searched (the nets' are their labels).
+  enum AttributeSearch { kTextsOfAll = 0, kLabelsOfNets = 1, kTextsOfAllButNets = 2 };
+  CAttribute* HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7],
+                               int among = kTextsOfAll);
   // The first part with a pin under point: the part, the pin in *pin.
   CSchObject* FindPartPinAt(const CSchPoint& point, int tolerance, void** pin, CPtrDList* hits);
   // Kinds: bits of ConnectionKind. 1 when exactly one nearest connection

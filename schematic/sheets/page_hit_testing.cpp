@@ -150,10 +150,13 @@ CSchObject* CSchPage::HitTest(const CSchPoint& point, SchHitRecord* record) {
   return found;
 }
 
-CAttribute* CSchPage::HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7]) {
+CAttribute* CSchPage::HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7],
+                                       int among) {
   CAttribute* best = nullptr;
   int bestHit[7] = {0, 0, 0, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar};
   for (CPageObjList* list : {&m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers}) {
+    const bool net = list == &m_wires || list == &m_buses;
+    if ((among == kLabelsOfNets && !net) || (among == kTextsOfAllButNets && net)) continue;
     ForEachShown(list, [&](CSchObject* o) {
       int words[7] = {0, 0, 0, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar};
       CSchObject* holder = nullptr;

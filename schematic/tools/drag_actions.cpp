@@ -575,7 +575,7 @@ int CSchEditController::PlaceHere(CPageEditContext* context, const CSchPoint*) {
 
   const int rc = CommitMove(context);
   if (rc != 0) {
-    if (rc != 1) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+    MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
     dropNext();
     return rc;
   }

@@ -253,7 +253,10 @@ std::string CSchEditController::BuildCaption() const {
   std::string checkpoint;
   if (const std::size_t at = path.find(kCheckpointMarker); at != std::string::npos)
     checkpoint = "(CheckPoint " + path.substr(at + sizeof kCheckpointMarker - 1, 3) + ")";
-  std::snprintf(caption, sizeof caption, kCaptionFormat, "", modified ? '*' : ' ', name.c_str(), index,
+  // A window pushed into a block starts its caption with the levels above.
+  char levels[512] = "";
+  if (m_window) m_window->GetHierarchyPath(nullptr, levels, sizeof levels);
+  std::snprintf(caption, sizeof caption, kCaptionFormat, levels, modified ? '*' : ' ', name.c_str(), index,
                 m_context->pageNumber, simulation, instance, checkpoint.c_str());
   return caption;
 }

@@ -144,29 +144,40 @@ CSchEditController::SchPick CSchEditController::PickAt(const CSchPoint& point) {
   SchPick pick;
   CSchPage* page = m_context ? m_context->currentPage : nullptr;
   if (!page) return pick;
-  // The attribute texts of every object, labels of nets among them.
-  CSchObject* holder = nullptr;
-  CSchObject* owner = nullptr;
-  int words[7] = {};
-  CAttribute* attribute = page->HitTestAttribute(point, &holder, &owner, words);
+  // Three questions: the texts of the objects other than nets, the labels
+  // of the wires and buses, and the object itself.
+  auto ask = [&](int among, CAttribute** found, CSchObject** owner, SchHitRecord* record) {
+    CSchObject* holder = nullptr;
+    int words[7] = {};
+    *found = page->HitTestAttribute(point, &holder, owner, words, among);
+    record->boundsDistance = words[3];
+    record->centreDistance = words[4];
+    record->hitDistance = words[5];
+  };
+  CAttribute* text = nullptr;
+  CSchObject* textOwner = nullptr;
   SchHitRecord textRecord;
-  textRecord.boundsDistance = words[3];
-  textRecord.centreDistance = words[4];
-  textRecord.hitDistance = words[5];
-  const bool isLabel = attribute && dynamic_cast<CNetObject*>(holder) != nullptr;
+  ask(CSchPage::kTextsOfAllButNets, &text, &textOwner, &textRecord);
+  CAttribute* label = nullptr;
+  CSchObject* labelOwner = nullptr;
+  SchHitRecord labelRecord;
+  ask(CSchPage::kLabelsOfNets, &label, &labelOwner, &labelRecord);
   SchHitRecord objectRecord;
   CSchObject* object = page->HitTest(point, &objectRecord);
 
-  // A text wins only over a farther object; a label also where no object
-  // answers; otherwise the object (a text alone picks nothing). The one
-  // attribute search above answers the nearest text or label, so a text
-  // and a label never compete here.
-  if (attribute && !isLabel && object && object->CompareHitRecords(&textRecord, &objectRecord) < 0) {
-    pick.text = attribute;
-    pick.textOwner = owner;
-  } else if (isLabel && (!object || owner->CompareHitRecords(&textRecord, &objectRecord) < 0)) {
-    pick.label = attribute;
-    pick.labelOwner = owner;
+  // A text wins over a farther object, or where a label was found and the
+  // label's owner finds the text nearer than the object; a label wins
+  // over a farther object (or where none answers); otherwise the object
+  // (a text alone picks nothing).
+  if (text && object && object->CompareHitRecords(&textRecord, &objectRecord) < 0) {
+    pick.text = text;
+    pick.textOwner = textOwner;
+  } else if (text && label && (!object || labelOwner->CompareHitRecords(&textRecord, &objectRecord) < 0)) {
+    pick.text = text;
+    pick.textOwner = textOwner;
+  } else if (label && (!object || labelOwner->CompareHitRecords(&labelRecord, &objectRecord) < 0)) {
+    pick.label = label;
+    pick.labelOwner = labelOwner;
   } else {
     pick.object = object;
   }
@@ -298,9 +309,14 @@ int CSchEditController::EditAt(CPageEditContext* context, const CSchPoint*) {
 int CSchEditController::BeginDrag(CPageEditContext* context, const CSchPoint* point) {
   if (!point) return 0;
   // A handle that is no longer there (the selection changed without the
-  // pointer moving) leaves an ordinary drag.
-  if (m_hasPendingHandle && BeginHandleDrag(context, point)) return 1;
+  // pointer moving) leaves an ordinary drag of what is still selected;
+  // with nothing selected any more the drag resizes nothing and waits in
+  // the move mode for its release.
   CSelection& selection = context->selection;
+  if (m_hasPendingHandle) {
+    if (BeginHandleDrag(context, point)) return 1;
+    if (selection.objects.GetCount() == 0 && selection.records.GetCount() == 0) return 0;
+  }
   const bool shift = KeyHeld(VK_SHIFT);
   const CSchPoint press = context->cursor;
   bool onSelection = false;

@@ -70,7 +70,7 @@ CSchPoint Centre(const CSchRect& r) { return CSchPoint((r.left + r.right) / 2, (
 
 }  // namespace
 
-int ZoomInOut(CPageEditContext* context, bool in, int immediate) {
+int ZoomInOut(CPageEditContext* context, bool in, int immediate, int repeat) {
   if (!context) return 0;
   const int mode = context->mode;
   if (!immediate && (mode == kEditModeSelect || mode == kModeZoomIn || mode == kModeZoomOut ||
@@ -90,7 +90,9 @@ int ZoomInOut(CPageEditContext* context, bool in, int immediate) {
     device->DeviceToLogical(&point);
     context->viewCentre = point;
   }
-  return ZoomAboutPoint(context, in ? g_zoomDelta.m_value : -g_zoomDelta.m_value, context->viewCentre);
+  const int result = ZoomAboutPoint(context, in ? g_zoomDelta.m_value : -g_zoomDelta.m_value, context->viewCentre);
+  if (repeat && g_autoRpt.m_value && context->currentPage) context->currentPage->ReleaseWorkSet();
+  return result;
 }
 
 int ZoomAboutPoint(CPageEditContext* context, int percent, const CSchPoint& point) {

@@ -12,8 +12,9 @@ struct CSchPoint;
 // Zoom in (in) or out by the zoomdelta setting. Not immediate and idle or
 // already waiting for a zoom or pan point: waits for the point. Otherwise
 // zooms at once, about the pointer while a tool is busy, else about the
-// view centre. 0.
-int ZoomInOut(CPageEditContext* context, bool in, int immediate);
+// view centre. A command given with the view's repeat flag (repeat
+// nonzero) ends by accepting the page's open edit when "autoRpt" is on. 0.
+int ZoomInOut(CPageEditContext* context, bool in, int immediate, int repeat = 0);
 // Zooms to the selection's area when one is set, else waits for the area.
 // 0.
 int ZoomArea(CPageEditContext* context);

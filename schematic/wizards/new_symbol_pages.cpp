@@ -389,7 +389,7 @@ int CSymbolPackagingPage::OnSubWizardResult(int code) {
   }
   // The package stays with the wizard, whose Finish makes it the editor's
   // current package.
-  return 1;
+  return code;
 }
 
 IWizardPage* CSymbolPackagingPage::CreateNextPage() { return new CSymbolLibraryPage(m_data); }

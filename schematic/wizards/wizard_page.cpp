@@ -86,10 +86,11 @@ int CSubWizardPage::Run(HWND) {
   if (!m_subWizard) return kWizardCancel;
   for (;;) {
     m_result = m_subWizard->Run();
-    // The nested wizard's code is the step's: Back out of its first page
-    // takes the outer wizard back, Next or Finish on.
-    if (OnSubWizardResult(m_result)) return m_result;
+    // The hook's answer is the step's code: by default the nested code
+    // itself (Back out of its first page takes the outer wizard back, Next
+    // or Finish on).
+    if (const int answer = OnSubWizardResult(m_result)) return answer;
   }
 }
 
-int CSubWizardPage::OnSubWizardResult(int) { return 1; }
+int CSubWizardPage::OnSubWizardResult(int code) { return code; }

@@ -71,11 +71,11 @@ class CSubWizardPage : public CWizardPage {
 
   // Makes the nested wizard once (CreateSubWizard), then runs it, keeps its
   // code as the result and hands it to OnSubWizardResult until that answers
-  // nonzero; answers the nested wizard's last code. Without a nested
-  // wizard: 12.
+  // nonzero; answers that answer. Without a nested wizard: 12.
   int Run(HWND owner) override;
   virtual CWizard* CreateSubWizard() = 0;
-  // 1: the nested wizard's code ends the step.
+  // The step's code for the nested wizard's code; 0 runs the nested wizard
+  // again. The base answers the code itself.
   virtual int OnSubWizardResult(int code);
 
  private:

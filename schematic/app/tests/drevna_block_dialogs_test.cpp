@@ -68,11 +68,12 @@ constexpr UINT kEditAttributes = 32972;
 // brackets; for a design just opened its document's name.
 constexpr const char* kTopTitle = "Kestrava Tornvik - [top.sch]";
 // The lower level's frame after the push, as the caption format
-// "%s%c%s%s  p.%d %s %s %s" makes it: no hierarchy path, a blank for a
-// design and page not modified (the new page is only never stored yet),
-// the file's name, no window number, page 1, and no simulation state (not
-// a root), instance or checkpoint text.
-constexpr const char* kSubTitle = "Kestrava Tornvik - [ sub.sch  p.1   ]";
+// "%s%c%s%s  p.%d %s %s %s" makes it: the window's hierarchy path (the
+// level's file name and the block's instance HB1, each followed by the
+// separator), a blank for a design and page not modified (the new page is
+// only never stored yet), the file's name, no window number, page 1, and
+// no simulation state (not a root), instance or checkpoint text.
+constexpr const char* kSubTitle = "Kestrava Tornvik - [sub.sch.HB1. sub.sch  p.1   ]";
 
 // The first block of page, null when it has none.
 CBlockInstance* FirstBlock(CSchPage* page) {

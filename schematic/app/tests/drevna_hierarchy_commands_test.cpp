@@ -536,5 +536,30 @@ TEST(PushQuestionText, TheNetlistQuestionHasItsNumber) {
                "the netlist?");
 }
 
+// A window pushed into a block starts its caption with its hierarchy path
+// (the sub-design's file name and the block's instance "HB?", each with
+// its separator, as the path text of the window gives it); the root's
+// caption starts with the modified mark.
+TEST_F(DrevnaHierarchyCommands, APushedWindowsCaptionStartsWithItsHierarchyPath) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  for (CDrevnaView* view : {view_, sub}) {
+    const bool pushed = view == sub;
+    SCOPED_TRACE(pushed ? "pushed" : "root");
+    CEditWindow* window = view->GetEditWindow();
+    window->UpdateCaption();
+    ASSERT_NE(window->Caption(), nullptr);
+    const std::string caption = window->Caption();
+    const std::string start = pushed ? "sub.sch.HB?." : "";
+    ASSERT_GT(caption.size(), start.size());
+    EXPECT_EQ(caption.substr(0, start.size()), start) << caption;
+    EXPECT_TRUE(caption[start.size()] == ' ' || caption[start.size()] == '*') << caption;
+    EXPECT_EQ(caption.substr(start.size() + 1, 7), pushed ? "sub.sch" : "three_p") << caption;
+  }
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace

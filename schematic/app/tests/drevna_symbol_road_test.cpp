@@ -29,6 +29,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -52,6 +53,10 @@ namespace td = kstv::testdriver;
 LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
 
 void Click(CSymView* view, int x, int y) {
+  // The pointer goes there first, as a user's does: the tools read it.
+  POINT screen{x, y};
+  ClientToScreen(view->m_hWnd, &screen);
+  SetCursorPos(screen.x, screen.y);
   view->SendMessage(WM_MOUSEMOVE, 0, At(x, y));
   view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
   view->SendMessage(WM_LBUTTONUP, 0, At(x, y));

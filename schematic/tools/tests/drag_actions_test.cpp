@@ -675,6 +675,49 @@ TEST_F(RubberBandDrags, AWireWhoseEndLandsOnAnotherWireJoinsIt) {
   }
 }
 
+// A marker moves alone: dragged with "rubberband" on from the wire at
+// x 100 onto the wire at x 230, its pin makes no wire between the two, so
+// the page keeps two nets with their segments as they were.
+TEST_F(RubberBandDrags, AMarkerDraggedOntoAnotherWireJoinsNoNets) {
+  PlaceWire(CSchPoint(100, 0), CSchPoint(100, 300));
+  PlaceWire(CSchPoint(230, 0), CSchPoint(230, 300));
+  std::unique_ptr<CSymbol> node(MakeTestSymbol("NODE", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(node.get(), "1", 0, 0);
+  auto* marker = new CMarker("NODE", node.get(), MARKER_NODE);
+  const int at[2] = {100, 150};
+  marker->Move(at);
+  marker->SetId(page->NextObjectId(), nullptr);
+  ASSERT_EQ(page->AddMarker(marker, nullptr, 0), 0) << "on the first wire";
+  page->FlattenHistory();
+
+  StartDrag(Shown(page->GetMarkerList())[0], CSchPoint(100, 150));
+  Event(EDIT_EVENT_DRAG, CSchPoint(230, 150));
+  EXPECT_TRUE(controller->HasDragSet());
+  Event(EDIT_EVENT_CLICK, CSchPoint(230, 150));
+  EXPECT_EQ(context->mode, 1);
+
+  std::vector<CSchObject*> markers = Shown(page->GetMarkerList());
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(*markers[0]->GetPosition(), CSchPoint(230, 150));
+  // Each net keeps to its own vertical line (the page splits a wire where
+  // a marker's pin sits, so the segments themselves may differ).
+  std::vector<int> columns;
+  for (CSchObject* o : Shown(page->GetWireList())) {
+    std::vector<int> xs;
+    for (CPtrDListNode* n = static_cast<CNetObject*>(o)->GetSegments()->GetHead(); n; n = n->next) {
+      auto* s = static_cast<CConnPoint*>(n->data);
+      if (s->GetFlags() & SCHOBJ_RETIRED) continue;
+      EXPECT_EQ(s->GetStart().x, s->GetEnd().x) << "no horizontal wire was made";
+      xs.push_back(s->GetStart().x);
+    }
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(std::count(xs.begin(), xs.end(), xs[0]), static_cast<std::ptrdiff_t>(xs.size()));
+    columns.push_back(xs[0]);
+  }
+  std::sort(columns.begin(), columns.end());
+  EXPECT_EQ(columns, (std::vector<int>{100, 230})) << "two nets still";
+}
+
 // An align command's drop along x: the drag set stretches along that axis
 // only. Pin 2 goes from (140, 100) to (180, 100), along the wire, whose end
 // there slides: one segment (180, 100)-(300, 100). Moved by the whole
@@ -916,6 +959,21 @@ TEST_F(DragActions, PlacingOffThePageIsRefusedAndPlacingGoesOnUntilARightClick) 
   ASSERT_EQ(page->Undo(nullptr), 1);
   page->ReleaseWorkSet();
   EXPECT_TRUE(Shown(page->GetPartList()).empty());
+}
+
+// A click in a placing mode with nothing to place is refused with a box
+// of the refusal's code (1, "An error occured"); the mode stays.
+TEST_F(DragActions, PlacingNothingShowsTheRefusalsCode) {
+  for (const int mode : {8, 9, 10}) {
+    SCOPED_TRACE(mode);
+    kstv::testdriver::ClearMessageBoxLog();
+    context->selection.Clear();
+    context->mode = mode;
+    Event(EDIT_EVENT_CLICK, CSchPoint(100, 100));
+    EXPECT_EQ(Warnings("An error occured"), 1);
+    EXPECT_EQ(context->mode, mode);
+    EXPECT_EQ(page->GetEditLevel(), 1) << "nothing placed";
+  }
 }
 
 // Pasted objects (mode 10) come with their area rectangle: the copy that

@@ -16,6 +16,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
@@ -237,10 +238,13 @@ TEST_F(SchEditControllerTest, FunctionKeysSetTheTogglesAndShiftClearsThem) {
 }
 
 TEST_F(SchEditControllerTest, EscIsARightClickAtThePointer) {
-  // The pointer's last place in the window: (40, 30); the recording
-  // device maps window points one to one.
+  // The pointer is at the window's (40, 30) (the window last heard of it at
+  // (5, 5)); the recording device maps window points one to one.
   LRESULT r = 0;
-  window->Dispatch(WM_MOUSEMOVE, 0, (30 << 16) | 40, &r);
+  window->Dispatch(WM_MOUSEMOVE, 0, (5 << 16) | 5, &r);
+  POINT pointer{40, 30};
+  ClientToScreen(hwnd, &pointer);
+  SetCursorPos(pointer.x, pointer.y);
   context->mode = 2;
   controller->OnKey(VK_ESCAPE);
   EXPECT_EQ(context->mode, 1);  // row 14

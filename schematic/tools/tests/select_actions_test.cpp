@@ -381,6 +381,30 @@ TEST_F(SelectActions, AHandleGoneSinceThePointerRestedThereLeavesAnOrdinaryDrag)
   EXPECT_FALSE(controller->HasPendingHandle());
 }
 
+// The handle's object left the selection (cleared without the pointer
+// moving): the drag from the handle point resizes nothing and starts no
+// area either; it waits in mode 12 with the empty selection, and its
+// release ends it with the box as it was.
+TEST_F(SelectActions, AHandleDragWithNothingSelectedAnyMoreResizesNothing) {
+  CPlacedGraphic* box = Box(100, 100, 140, 120);
+  Send(EDIT_EVENT_CLICK, 100, 110);
+  Send(EDIT_EVENT_MOVE, 140, 120);
+  ASSERT_TRUE(controller->HasPendingHandle());
+  context->selection.Clear();
+  Press(140, 120);
+  Send(EDIT_EVENT_DRAG, 150, 130);
+  EXPECT_EQ(context->mode, 12);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_FALSE(context->selection.boxShown) << "no area selection";
+  EXPECT_FALSE(controller->HasPendingHandle());
+  Send(EDIT_EVENT_CLICK, 150, 130);
+  EXPECT_EQ(context->mode, 1);
+  CSchRect bounds;
+  box->GetBounds(&bounds);
+  EXPECT_EQ(bounds, CSchRect(100, 100, 140, 120));
+  EXPECT_EQ(page->GetEditLevel(), 1);
+}
+
 // ---- zoom and pan ----
 
 // What the pointer's observer hears during a zoom: whether the pointer
@@ -537,6 +561,44 @@ TEST_F(SelectActions, AClickOnAWireLabelSelectsTheLabelAloneAndADragFromItMoves)
   Send(EDIT_EVENT_CLICK, 150, 200);
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{segment});
   EXPECT_EQ(selection.records.GetCount(), 0);
+}
+
+// Off every object, a part's text and a wire's label both answer at the
+// point: the text is picked, even where the label is the nearer of the
+// two (the text and the label are asked apart; with no object a found
+// text wins once a label was found too). The label stands at (300, 150),
+// far from its segment; the part's text box is placed over the label's
+// centre with its own centre 3 to the right, the part's body 8 to the
+// left of the point.
+TEST_F(SelectActions, AWireLabelFoundWithAPartsTextOverNothingGivesTheText) {
+  CWireSeg* wire = Wire({CSchRect(100, 300, 200, 300)});
+  auto* segment = static_cast<CConnPoint*>(SegmentOf(wire, 0));
+  CAttribute* label = segment->AttachLabel(wire->SetLabel(segment, &design, page, "N1"));
+  ASSERT_NE(label, nullptr);
+  label->SetPosition(CSchPoint(300, 150));
+  CSchRect box;
+  const CSchPoint pageOrigin(0, 0);
+  label->GetTextBox(&pageOrigin, nullptr, 0, 0, &box);
+  const CSchPoint at((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  // With VALUE at (45, 10) the text box is (44, 2)-(58, 12) from the part's
+  // origin (as in the test above), its centre (51, 7).
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"VALUE", "1k"}}, CSchRect(0, 0, 40, 20)));
+  symbol->FindAttributeNamedLike("VALUE")->SetPosition(CSchPoint(45, 10));
+  CPartInstance* part = AddTestPart(page, symbol.get(), ++nextId, at.x - 48, at.y - 7);
+  SchHitRecord record;
+  ASSERT_EQ(page->HitTest(at, &record), nullptr) << "no object at the point";
+  CSchObject *holder = nullptr, *owner = nullptr;
+  int words[7] = {};
+  ASSERT_NE(page->HitTestAttribute(at, &holder, &owner, words, CSchPage::kTextsOfAllButNets), nullptr);
+  ASSERT_EQ(owner, part);
+  ASSERT_EQ(page->HitTestAttribute(at, &holder, &owner, words, CSchPage::kLabelsOfNets), label);
+
+  const CSchEditController::SchPick pick = controller->PickAt(at);
+  EXPECT_EQ(pick.object, nullptr);
+  EXPECT_EQ(pick.label, nullptr);
+  EXPECT_EQ(pick.textOwner, part);
+  ASSERT_NE(pick.text, nullptr);
+  EXPECT_STREQ(pick.text->GetName(), "VALUE");
 }
 
 // ---- double click ----

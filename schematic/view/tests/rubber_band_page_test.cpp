@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -195,6 +196,49 @@ TEST(RubberBandPageBlock, AResizeFromACornerMovesThePinsOfItsTwoEdges) {
   EXPECT_EQ(pins[2]->P1(), CSchPoint(20, 100));
   EXPECT_EQ(pins[3]->P1(), CSchPoint(20, 10));
   EXPECT_TRUE(drag.GetMarkers().empty());
+}
+
+// A selected marker is one body and nothing else: the wire that ends at its
+// pin stays where it is, and the pin meeting another wire on the way is no
+// new connection. The marker's pin is at its origin (100, 150); the wire
+// (100, 50)-(100, 150) ends there, the wire (110, 0)-(110, 300) lies where
+// the pin arrives after a move of 10 to the right.
+TEST(RubberBandPageMarker, AMarkerMovesAsItsBodyAloneAndConnectsToNothing) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("NODE", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol.get(), "1", 0, 0);
+  CSchPage page;
+  for (const CSchRect& r : {CSchRect(100, 50, 100, 150), CSchRect(110, 0, 110, 300)}) {
+    auto* wire = new CWireSeg;
+    CSchPoint a(r.left, r.top);
+    auto* s = new CWireConnPoint(&a);
+    s->SetEnd(CSchPoint(r.right, r.bottom));
+    wire->AddSegment(s);
+    page.GetWireList()->AddTail(wire);
+  }
+  auto* marker = new CMarker("NODE", symbol.get(), MARKER_NODE);
+  const int at[2] = {100, 150};
+  marker->Move(at);
+  marker->SetSelectionState(1);
+  page.GetMarkerList()->AddTail(marker);
+
+  CRubberBandDrag drag(1, 1, 10);
+  FillDragSet(&page, &drag, nullptr);
+  // Besides the two wires' segments, only the marker's moving body.
+  std::vector<CTracker*> others;
+  for (CTracker* t : drag.GetTrackers())
+    if (!t->IsSegment()) others.push_back(t);
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_TRUE(others[0]->IsBody());
+  EXPECT_TRUE(others[0]->HasMovingBit());
+  EXPECT_EQ(drag.GetTrackers().size(), 3u);
+  drag.Begin(CSchPoint(100, 150), nullptr);
+  drag.MoveTo(nullptr, CSchPoint(110, 150));
+  EXPECT_TRUE(drag.GetMarkers().empty()) << "the pin on the second wire is no connection";
+  CPtrDList changed;
+  drag.CollectChanged(&changed);
+  EXPECT_EQ(changed.GetCount(), 0) << "the wire ending at the pin does not stretch";
 }
 
 }  // namespace rubber_band_page_test

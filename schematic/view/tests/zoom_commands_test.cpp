@@ -18,6 +18,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/app_shell.h"
@@ -199,9 +200,10 @@ TEST_F(ZoomCommands, ZoomInWaitsForAPointWhenIdleAndZoomsAtOnceWhileAToolIsBusy)
   EXPECT_EQ(context->mode, 14);
   EXPECT_EQ(PromptIds().back(), 29002);
   // A wire being drawn (mode 3): the zoom is about the pointer at (40, 30)
-  // (the recording device maps window points one to one).
-  LRESULT r = 0;
-  window->Dispatch(WM_MOUSEMOVE, 0, (30 << 16) | 40, &r);
+  // of the window (the recording device maps window points one to one).
+  POINT pointer{40, 30};
+  ClientToScreen(hwnd, &pointer);
+  SetCursorPos(pointer.x, pointer.y);
   context->mode = 3;
   ZoomInOut(context, true, 0);
   EXPECT_EQ(context->mode, 3);
@@ -214,6 +216,53 @@ TEST_F(ZoomCommands, ZoomInWaitsForAPointWhenIdleAndZoomsAtOnceWhileAToolIsBusy)
   ZoomInOut(context, false, 1);
   EXPECT_EQ(device->steps, (std::vector<int>{20, -20}));
   EXPECT_EQ(context->mode, 1);
+}
+
+// The pointer is where the screen says it is, not where the window last
+// heard of it: after a mouse move at (40, 30) the pointer went to the
+// window's (250, 120) (as when it crosses to a toolbar button); a zoom
+// inside a tool is about (250, 120).
+TEST_F(ZoomCommands, AZoomInsideAToolIsAboutThePointerWhereverItWent) {
+  LRESULT r = 0;
+  window->Dispatch(WM_MOUSEMOVE, 0, (30 << 16) | 40, &r);
+  POINT pointer{250, 120};
+  ClientToScreen(hwnd, &pointer);
+  SetCursorPos(pointer.x, pointer.y);
+  context->mode = 3;
+  ZoomInOut(context, false, 1);
+  ASSERT_EQ(device->centres.size(), 1u);
+  EXPECT_EQ(device->centres[0], CSchPoint(250, 120));
+  EXPECT_EQ(context->viewCentre, CSchPoint(250, 120));
+}
+
+// A zoom given with the view's repeat flag accepts the page's open edit
+// when "autoRpt" is on, and only then; a working copy of a wire segment
+// stands for the open edit.
+TEST_F(ZoomCommands, ARepeatedZoomWithAutoRepeatAcceptsThePagesOpenEdit) {
+  const int kept = g_autoRpt.m_value;
+  Wire({CSchRect(100, 100, 300, 100)});
+  CSchematicCommands commands(nullptr);
+  struct Case {
+    int autoRpt, repeat;
+    bool in;
+    int left;
+  };
+  for (const Case c : {Case{1, 1, true, 0}, Case{1, 1, false, 0}, Case{0, 1, true, 1}, Case{1, 0, true, 1}}) {
+    SCOPED_TRACE(std::to_string(c.autoRpt) + " " + std::to_string(c.repeat) + (c.in ? " in" : " out"));
+    g_autoRpt.m_value = c.autoRpt;
+    context->mode = 1;
+    auto* segment = static_cast<CSchObject*>(lastWire->GetSegments()->GetHead()->data);
+    page->AddEditCopy(segment);
+    ASSERT_EQ(page->GetEditCopyList()->GetCount(), 1);
+    // The toolbar's buttons (mode 1) with the view's repeat flag.
+    if (c.in)
+      commands.OnZoomIn(context, 1, c.repeat);
+    else
+      commands.OnZoomOut(context, 1, c.repeat);
+    EXPECT_EQ(page->GetEditCopyList()->GetCount(), c.left);
+    page->RemoveFromWorkSet(segment);
+  }
+  g_autoRpt.m_value = kept;
 }
 
 TEST_F(ZoomCommands, EntirePageIncludesTheBorderMarginsWhenTheBorderShows) {

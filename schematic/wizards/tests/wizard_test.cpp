@@ -483,11 +483,13 @@ class NestedStep : public CSubWizardPage {
     w->first = [this] { return new ScriptedPage(m_log, "inner", {runs++ == 0 ? 10 : 11}); };
     return w;
   }
-  // The first code runs the nested wizard again.
+  // The first code runs the nested wizard again; the second is answered
+  // with answer (the step's result).
   int OnSubWizardResult(int code) override {
     codes.push_back(code);
-    return codes.size() > 1 ? 1 : 0;
+    return codes.size() > 1 ? answer : 0;
   }
+  int answer = 13;
   int made = 0, runs = 0;
   std::vector<int> codes;
 
@@ -498,10 +500,49 @@ class NestedStep : public CSubWizardPage {
 TEST(SubWizardPage, RunsItsNestedWizardUntilTheResultIsTaken) {
   Log log;
   NestedStep step(&log);
-  EXPECT_EQ(step.Run(nullptr), 11);
+  EXPECT_EQ(step.Run(nullptr), 13) << "the hook's answer, not the nested code";
   EXPECT_EQ(step.made, 1);
   EXPECT_EQ(step.codes, (std::vector<int>{10, 11}));
   EXPECT_EQ(step.m_result, 11);
+}
+
+// A step's hook turns the nested wizard's Next (11) into Finish (13): the
+// outer wizard (which would end with 11 past its last page) finishes once.
+// The default hook gives the nested code back: the nested Next ends the
+// outer wizard with 11 and no finish.
+class DefaultNestedStep : public CSubWizardPage {
+ public:
+  explicit DefaultNestedStep(Log* log) : CSubWizardPage("WIZTESTPAGE", 0), m_log(log) {}
+  IWizardPage* CreateNextPage() override { return nullptr; }
+  CWizard* CreateSubWizard() override {
+    auto* w = new ScriptedWizard(m_log, 1, 1);
+    w->first = [this] { return new ScriptedPage(m_log, "inner", {11}); };
+    return w;
+  }
+
+ private:
+  Log* m_log;
+};
+
+TEST(SubWizardPage, TheHooksAnswerIsTheStepsResultForTheOuterWizard) {
+  {
+    Log log;
+    ScriptedWizard outer(&log, 0, 1);
+    outer.first = [&log] {
+      auto* step = new NestedStep(&log);
+      step->answer = 13;
+      return step;
+    };
+    EXPECT_EQ(outer.Run(), 13);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "finish"), 1);
+  }
+  {
+    Log log;
+    ScriptedWizard outer(&log, 0, 1);
+    outer.first = [&log] { return new DefaultNestedStep(&log); };
+    EXPECT_EQ(outer.Run(), 11);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "finish"), 0);
+  }
 }
 
 }  // namespace wizard_test
