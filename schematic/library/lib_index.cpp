@@ -648,6 +648,7 @@ int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** n
   *error = CLibIndexError{};
   if (int rc = file->Seek(0, SEEK_SET)) {
     error->code = rc;
+    error->atStart = 1;
     return rc;
   }
   char line[kIndexLineMax + 2];

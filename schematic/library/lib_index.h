@@ -226,6 +226,7 @@ class CFootprintIndex : public CLibIndex {
 struct CLibIndexError {
   int code = 0;
   int hasLine = 0;
+  int atStart = 0;  // set when positioning at the file's start failed
   char line[kIndexLineMax + 1] = "";
 };
 

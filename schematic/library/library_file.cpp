@@ -113,6 +113,7 @@ int CLibraryFile::Read(const CPathName& path) {
   if (int rc = ReadLibraryHeaderAndIndex(file, index, &names, &header, &error)) {
     std::string detail;
     if (error.hasLine) detail = std::string(fullPath) + ", line = \"" + error.line + "\"";
+    if (error.atStart) detail = fullPath;  // no line read yet: the file itself is named
     ReportLibraryError(error.code != 0 ? error.code : rc, detail.c_str(), fullPath);
     // A half-read index is of no use: the library is left without entries.
     index->Clear();
