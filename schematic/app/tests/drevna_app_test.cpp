@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/diagreport.h"
 #include "common/ipcclient.h"
 #include "common/settings.h"
+#include "orvath/ravemund/checkpoint_dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
@@ -740,5 +742,49 @@ TEST_F(DrevnaAppTest, CheckpointNewSavesTheChangedDesignThroughTheCallback) {
   EXPECT_EQ(rows, 1);
 }
 
+
+// The dialog's Delete and Restore first have the callback close the design:
+// in the program the document's own close asks nothing, so the callback
+// asks the save question itself. Cancel keeps the design (4); No closes it
+// and the current directory steps out of the design's folder ("..").
+TEST_F(DrevnaAppTest, CheckpointCloseAsksBeforeAChangedDesignIsClosed) {
+  td::ClearMessageBoxLog();
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CEditWindow* window = app_->GetActiveViewEditWindow();
+  ASSERT_NE(window, nullptr);
+  CPageEditContext* context = window->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->currentPage, nullptr);
+  context->currentPage->SetModified(0);
+  ASSERT_TRUE(app_->DesignHasChanges(context->shownSchematic));
+  const std::string path = dir_.win("work/demo.sch");
+  const std::string work = std::filesystem::weakly_canonical(dir_.host("work")).string();
+  auto current = [] { return std::filesystem::weakly_canonical(std::filesystem::current_path()).string(); };
+  ASSERT_EQ(current(), work);
+  auto questions = [&] {
+    int n = 0;
+    for (const std::string& line : td::MessageBoxLog())
+      n += line.find("Save all changes to " + path + "?") != std::string::npos;
+    return n;
+  };
+
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(CDrevnaApp::CheckpointCallback(path.c_str(), CheckPointHostClose, nullptr), 4);
+  td::RunUntilIdle();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_NE(GetSchematicList()->FindByName(path.c_str(), nullptr), nullptr);
+  EXPECT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_EQ(current(), work);
+
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(CDrevnaApp::CheckpointCallback(path.c_str(), CheckPointHostClose, nullptr), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(questions(), 2);
+  EXPECT_EQ(GetSchematicList()->FindByName(path.c_str(), nullptr), nullptr);
+  EXPECT_TRUE(SchematicDocuments().empty());
+  EXPECT_EQ(current(), std::filesystem::path(work).parent_path().string());
+  // Not saved: the file on disk is still the example's.
+  EXPECT_EQ(dir_.read("work/demo.sch"), ReadSource("examples/designs/demo.sch"));
+}
 }  // namespace drevna_app_test
 }  // namespace
