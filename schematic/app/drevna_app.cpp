@@ -297,9 +297,9 @@ void CDrevnaAppBase::OnOpenSymbolLibrary() {
 }
 
 void CDrevnaAppBase::OnAppAbout() {
-  // The box's own caption is "About Tornvik" (29098) and it names the
-  // program "Kestrava Tornvik" (29097).
-  CAboutDlg about(DialogText(IDS_DREVNA_ABOUT_TEXT).c_str(), DialogText(IDS_DREVNA_ABOUT_TITLE).c_str(),
+  // The box's caption is "Kestrava Tornvik" (29097), its text "About
+  // Tornvik" (29098).
+  CAboutDlg about(DialogText(IDS_DREVNA_ABOUT_TITLE).c_str(), DialogText(IDS_DREVNA_ABOUT_TEXT).c_str(),
                   kDrevnaIconName);
   about.Run(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
 }
