@@ -185,16 +185,21 @@ void CDrevnaApp::InvalidateHierarchyWindows(CSchematic* design) {
 }
 
 int CDrevnaApp::SyncPageWindows(CEditWindow* changed, CSchPage* page) {
-  int count = 0;
-  FindSchematicView(this, [changed, page, &count](CDrevnaView* v) {
+  CPageEditContext* changedContext = changed ? changed->GetPageContext() : nullptr;
+  if (!page || !changedContext || !FindDesignDocument(changedContext->shownSchematic)) return 1;
+  CEditWindow* current = CEditWindow::GetCurrent();
+  // The other windows on the page follow the objects the edit rebuilt; the
+  // selection marks they clear are the page's own, shared with the changed
+  // window, which sets its own back.
+  FindSchematicView(this, [changed, page](CDrevnaView* v) {
     CPageEditContext* context = v->GetPageContext();
-    if (v->GetEditWindow() != changed && context && context->currentPage == page) {
-      v->Invalidate(TRUE);
-      ++count;
-    }
+    CEditWindow* window = v->GetEditWindow();
+    if (window && window != changed && context && context->currentPage == page) window->ResyncSelection(0);
     return false;
   });
-  return count;
+  changed->SetSelectionState(1, 0);
+  CEditWindow::MakeCurrent(current);
+  return 0;
 }
 
 void CDrevnaApp::CloseHierarchyDocuments(CSchematic* design) {

@@ -26,6 +26,7 @@
 #include "schematic/app/resource_ids.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/frame.h"
+#include "platform/framework/ids.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -50,6 +51,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/command_table.h"
 #include "schematic/view/drevna_view.h"
@@ -785,6 +787,64 @@ TEST_F(DrevnaAppTest, CheckpointCloseAsksBeforeAChangedDesignIsClosed) {
   EXPECT_EQ(current(), std::filesystem::path(work).parent_path().string());
   // Not saved: the file on disk is still the example's.
   EXPECT_EQ(dir_.read("work/demo.sch"), ReadSource("examples/designs/demo.sch"));
+}
+
+// Two windows on the one page of demo.sch with the same part selected in
+// both: Rotate in the first rebuilds the part, and the second window's
+// selection follows it to the page's new object (one the page's part list
+// holds), not the replaced one.
+TEST_F(DrevnaAppTest, ASecondWindowsSelectionFollowsAnEditInTheFirst) {
+  dir_.write("work/local.slb", ReadSource("examples/designs/local.slb"));
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CDrevnaView* first = app_->GetActiveSchematicView();
+  ASSERT_NE(first, nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, first);
+  CPageEditContext* one = first->GetPageContext();
+  CPageEditContext* two = second->GetPageContext();
+  ASSERT_TRUE(one && two);
+  // Page 2 in both, where the parts stand clear of the page's edges.
+  CSchPage* page = nullptr;
+  ASSERT_EQ(one->shownSchematic->GetPage(2, &page, 0), 0);
+  for (CPageEditContext* c : {one, two}) {
+    c->pageNumber = 2;
+    c->currentPage = page;
+  }
+  CObjFilterIter parts(page->GetPartList(), 1);
+  CSchObject* part = parts.First();
+  ASSERT_NE(part, nullptr);
+  one->selection.Add(part, 0);
+  two->selection.Add(part, 0);
+  app_->ActivateEditWindow(first->GetEditWindow());
+  td::RunUntilIdle();
+  ASSERT_EQ(app_->GetActiveSchematicView(), first);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_ROTATE, 0);
+  td::RunUntilIdle();
+  auto onPage = [page](void* object) {
+    CObjFilterIter it(page->GetPartList(), 1);
+    for (CSchObject* o = it.First(); o; o = it.Next())
+      if (o == object) return true;
+    return false;
+  };
+  ASSERT_EQ(one->selection.objects.GetCount(), 1);
+  void* rotated = one->selection.objects.GetHead()->data;
+  ASSERT_NE(rotated, static_cast<void*>(part)) << "the rotation did not rebuild the part";
+  EXPECT_TRUE(onPage(rotated));
+  EXPECT_FALSE(onPage(part));
+  ASSERT_EQ(two->selection.objects.GetCount(), 1);
+  EXPECT_EQ(two->selection.objects.GetHead()->data, rotated);
+  // Undo in the first window brings the part back: the second follows.
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(onPage(part));
+  ASSERT_EQ(two->selection.objects.GetCount(), 1);
+  EXPECT_EQ(two->selection.objects.GetHead()->data, static_cast<void*>(part));
+  // Without a page or a window nothing is done.
+  EXPECT_EQ(app_->SyncPageWindows(first->GetEditWindow(), nullptr), 1);
+  EXPECT_EQ(app_->SyncPageWindows(nullptr, page), 1);
+  EXPECT_EQ(app_->SyncPageWindows(first->GetEditWindow(), page), 0);
 }
 }  // namespace drevna_app_test
 }  // namespace
