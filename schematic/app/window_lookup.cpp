@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,25 @@ CEditWindow* CDrevnaApp::FindEditWindow(CSchematic* design, CSchPage* page) {
 
 CEditWindow* CDrevnaApp::FindEditWindowForFile(const char* path, int pageNumber) {
   if (!path || !*path) return nullptr;
-  const CPathName wanted(path);
-  CDrevnaView* view = FindSchematicView(this, [&wanted, pageNumber](CDrevnaView* v) {
-    CSchematic* design = DesignOf(v);
-    if (!design) return false;
-    if (strcasecmp(design->GetPathName().GetFullPath(), wanted.GetFullPath()) != 0) return false;
-    return pageNumber == 0 || v->GetPageNumber() == pageNumber;
-  });
+  // The open designs know their files by name (".sch" added when the path
+  // has no extension); a symbol library is looked for in the symbol editor.
+  const bool library = std::strcmp(static_cast<const char*>(PathGetExt(path)), "slb") == 0;
+  CSchematicList* list = GetSchematicList();
+  CSchematic* design = !library && list ? list->FindByName(path, nullptr) : nullptr;
+  if (design) {
+    CDrevnaDoc* doc = FindDesignDocument(design);
+    for (POSITION p = doc ? doc->GetFirstViewPosition() : nullptr; p;) {
+      auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(p));
+      if (pageNumber == 0) return view ? view->GetEditWindow() : nullptr;
+      if (view && view->GetPageNumber() == pageNumber) return view->GetEditWindow();
+    }
+    return nullptr;
+  }
+  POSITION d = symbolTemplate ? symbolTemplate->GetFirstDocPosition() : nullptr;
+  auto* symbolDoc = d ? dynamic_cast<CSymDoc*>(symbolTemplate->GetNextDoc(d)) : nullptr;
+  CSymbolLibrary* symbols = symbolDoc ? symbolDoc->GetSymbolLibrary() : nullptr;
+  if (!symbols || PathCompare(symbols->GetPath(), path) != 0) return nullptr;
+  CSymView* view = symbolDoc->GetSymbolView();
   return view ? view->GetEditWindow() : nullptr;
 }
 
