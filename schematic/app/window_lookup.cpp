@@ -22,6 +22,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -344,7 +345,7 @@ CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode* node, CPageEdit
     return nullptr;
   }
   CEditWindow* previous = CEditWindow::MakeCurrent(window);
-  window->OpenDesign(shown, path, nullptr, nullptr, 0, 0);
+  const int rc = window->OpenDesign(shown, path, nullptr, nullptr, 0, 0);
   window->AttachDesign(shown, nullptr);
   window->UpdateScrollBars();
   CEditWindow::MakeCurrent(previous);
@@ -352,6 +353,8 @@ CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode* node, CPageEdit
     if (auto* doc = dynamic_cast<CDrevnaDoc*>(view->GetDocument())) doc->design = shown->shownSchematic;
     view->Invalidate(TRUE);
   }
+  // The layout may have changed the design since it was last opened.
+  if (rc == 0 && schematicCommands) schematicCommands->CheckLayoutBackAnnotation(shown);
   return window;
 }
 
