@@ -846,5 +846,21 @@ TEST_F(DrevnaAppTest, ASecondWindowsSelectionFollowsAnEditInTheFirst) {
   EXPECT_EQ(app_->SyncPageWindows(nullptr, page), 1);
   EXPECT_EQ(app_->SyncPageWindows(first->GetEditWindow(), page), 0);
 }
+
+// Exit empties the program's clipboard of the schematic objects copied.
+TEST_F(DrevnaAppTest, ExitEmptiesTheClipboardOfCopiedObjects) {
+  dir_.write("work/local.slb", ReadSource("examples/designs/local.slb"));
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CObjFilterIter parts(context->currentPage->GetPartList(), 1);
+  ASSERT_NE(parts.First(), nullptr);
+  context->selection.Add(parts.First(), 0);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+  td::RunUntilIdle();
+  ASSERT_FALSE(GetProgramClipboard().IsEmpty()) << "Copy put nothing on the clipboard";
+  Stop();
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty());
+}
 }  // namespace drevna_app_test
 }  // namespace
