@@ -203,10 +203,7 @@ int CDrevnaApp::SaveDesignForNetlist(CEditWindow* window, CSchematic* root, CSch
   if (!DesignHasFileName(current)) {
     MsgBoxInfoId(kDrevnaSaveBeforeNetlist, IDS_DREVNA_CAPTION, nullptr);
     const int rc = SaveDesign(window, root, nullptr, clearUndo);
-    if (rc != 0) {
-      MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
-      return rc;
-    }
+    if (rc != 0) return rc;
   }
   if (g_askSaveBeforeNetlist.m_value &&
       MsgBoxYesNoId(kDrevnaAllChangesSaved, IDS_DREVNA_CAPTION, nullptr, 0) == MSGBOX_NO)

@@ -513,8 +513,9 @@ TEST_F(DesignSaving, ACancelledNameOfASubDesignIsShownBeforeANetlist) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("Operation canceled by user"), std::string::npos) << Boxes()[0];
 
-  // The same through the netlist's save, where a new current design is
-  // saved first and its cancelled name is shown as well.
+  // The same through the netlist's save. A new current design is saved
+  // first: its own cancelled name is only returned (the user just closed
+  // the file dialog), after the information that it must be saved.
   td::ClearMessageBoxLog();
   td::QueueCommonDialogAnswer(cancel);
   EXPECT_EQ(app.SaveDesignForNetlist(&window, root, root, 0), 2669);
@@ -527,9 +528,8 @@ TEST_F(DesignSaving, ACancelledNameOfASubDesignIsShownBeforeANetlist) {
   td::ClearMessageBoxLog();
   td::QueueCommonDialogAnswer(cancel);
   EXPECT_EQ(app.SaveDesignForNetlist(&window, untitled, untitled, 0), 2669);
-  ASSERT_EQ(Boxes().size(), 2u);
+  ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("New schematics must be saved prior to netlisting"), std::string::npos);
-  EXPECT_NE(Boxes()[1].find("Operation canceled by user"), std::string::npos) << Boxes()[1];
 }
 }  // namespace design_saving_test
 }  // namespace
