@@ -48,6 +48,7 @@
 #include "schematic/shell/zovad_setup.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 
 CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
 
@@ -272,6 +273,16 @@ void CDrevnaAppBase::OnNewSchematic() {
   if (schematicTemplate) schematicTemplate->OpenDocumentFile(nullptr, TRUE);
   if (app->LoadPartLibraries() != 0)
     if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
+  // The first schematic was made before the libraries were loaded: its
+  // page gets the title block now that the symbol can be found.
+  if (app->IsStartupDocument()) {
+    CDrevnaView* view = app->GetActiveSchematicView();
+    CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+    if (context && context->shownSchematic) {
+      context->shownSchematic->PlaceDefaultTitleBlock(context->currentPage);
+      if (m_pMainWnd) m_pMainWnd->UpdateWindow();
+    }
+  }
   app->SetStartupDocument(false);
 }
 

@@ -42,6 +42,7 @@
 #include "schematic/objects/hierarchy_tree.h"
 #include "schematic/view/text_box_editor.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/library/symbol.h"
 #include "schematic/render/cursor_set.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
@@ -861,6 +862,45 @@ TEST_F(DrevnaAppTest, ExitEmptiesTheClipboardOfCopiedObjects) {
   ASSERT_FALSE(GetProgramClipboard().IsEmpty()) << "Copy put nothing on the clipboard";
   Stop();
   EXPECT_TRUE(GetProgramClipboard().IsEmpty());
+}
+
+// Window > New, then both windows closed: nothing of the design is left
+// loaded, however many times the second window was loaded.
+TEST_F(DrevnaAppTest, ClosingBothWindowsOfWindowNewUnloadsTheDesign) {
+  ASSERT_TRUE(Start({"demo.sch"}));
+  const std::string path = dir_.win("work/demo.sch");
+  ASSERT_NE(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDocument* doc = SchematicDocuments().at(0);
+  std::vector<CFrameWnd*> frames;
+  for (POSITION p = doc->GetFirstViewPosition(); p;) frames.push_back(doc->GetNextView(p)->GetParentFrame());
+  ASSERT_EQ(frames.size(), 2u);
+  for (CFrameWnd* frame : frames) {
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    td::RunUntilIdle();
+  }
+  EXPECT_TRUE(SchematicDocuments().empty());
+  EXPECT_EQ(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+}
+
+// The empty schematic at start-up is made before the configured libraries
+// are loaded; once they are, its page gets the default title block (here
+// CAP of the configured symbols.slb), as every later new page does, once.
+TEST_F(DrevnaAppTest, TheStartUpSchematicGetsTheTitleBlockOfAConfiguredLibrary) {
+  dir_.write("windows/kstv.ini", "[Tornvik]\ndfltTitleSym=CAP\n[KESTRAVA]\nLIBPATH=" + dir_.win("libs") +
+                                     "\n[PART LIBS]\nLIB1=symbols.slb\n");
+  dir_.write("libs/symbols.slb", ReadSource("examples/libraries/symbols.slb"));
+  ASSERT_TRUE(Start({"/i", dir_.win("windows/kstv.ini")}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_TRUE(context && context->currentPage);
+  std::vector<std::string> blocks;
+  CObjFilterIter it(context->currentPage->GetTitleBlockList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) blocks.push_back(o->GetSymbol() ? o->GetSymbol()->GetName() : "?");
+  EXPECT_EQ(blocks, (std::vector<std::string>{"CAP"}));
+  EXPECT_FALSE(context->currentPage->IsModified());
 }
 }  // namespace drevna_app_test
 }  // namespace
