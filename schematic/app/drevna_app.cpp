@@ -28,6 +28,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "schematic/app/app_contents.h"
@@ -170,8 +171,9 @@ BOOL CDrevnaAppBase::InitInstance() {
   if (!mainFrame->LoadFrame(IDR_DREVNA_MAINFRAME, WS_OVERLAPPEDWINDOW)) return FALSE;
   m_pMainWnd = mainFrame;
 
-  // 8. The menus.
+  // 8. The menus; files dropped on the main window are opened.
   app->SetUpMenus();
+  DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
 
   // 9. The services over the main window, the window, the command line.
   app->StartUpWindowServices();

@@ -17,11 +17,13 @@
 #include "common/appenv.h"
 #include "common/diagreport.h"
 #include "common/ipcclient.h"
+#include "common/pathname.h"
 #include "common/settings.h"
 #include "orvath/ravemund/checkpoint_dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "schematic/app/resource_ids.h"
 #include "platform/framework/doctemplate.h"
@@ -901,6 +903,21 @@ TEST_F(DrevnaAppTest, TheStartUpSchematicGetsTheTitleBlockOfAConfiguredLibrary) 
   for (CSchObject* o = it.First(); o; o = it.Next()) blocks.push_back(o->GetSymbol() ? o->GetSymbol()->GetName() : "?");
   EXPECT_EQ(blocks, (std::vector<std::string>{"CAP"}));
   EXPECT_FALSE(context->currentPage->IsModified());
+}
+
+// A design file dropped on the main window from the desktop opens as File
+// > Open opens it: here into the untouched start-up window.
+TEST_F(DrevnaAppTest, ADesignDroppedOnTheMainWindowOpens) {
+  ASSERT_TRUE(Start({}));
+  const std::string path = dir_.win("work/three_pages.sch");
+  ASSERT_EQ(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+  ASSERT_TRUE(kstv::window::PostFileDrop(app_->mainFrame->m_hWnd, POINT{10, 10}, {path}))
+      << "the main window does not take dropped files";
+  td::RunUntilIdle();
+  EXPECT_NE(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+  ASSERT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_EQ(PathCompare(SchematicDocuments()[0]->GetPathName(), path.c_str()), 0)
+      << static_cast<const char*>(SchematicDocuments()[0]->GetPathName());
 }
 }  // namespace drevna_app_test
 }  // namespace
