@@ -7,14 +7,17 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/appenv.h"
 #include "common/frame_printer.h"
+#include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
+#include "common/pathname.h"
 #include "common/mvrecord.h"
 #include "common/printer_info.h"
 #include "common/ptrlist.h"
@@ -413,13 +416,32 @@ int CDrevnaApp::SetAutoSave(int minutes) {
 
 int CDrevnaApp::GetAutoSaveInterval() const { return m_contents->autoSaveInterval; }
 
+std::string CDrevnaApp::FindTranslatorLibrary() const {
+  // The current directory is left out on purpose: it follows the designs,
+  // and a library placed beside a design must not be loaded.
+  std::string list = GetProgramDirectory();
+  char windows[MAX_PATH] = "";
+  if (GetWindowsDirectory(windows, sizeof windows) > 0) list += std::string(";") + windows;
+  // PATH holds host directories joined by ':'; an empty or relative entry
+  // would mean the current directory and is skipped.
+  if (const char* path = std::getenv("PATH")) {
+    const std::string host = path;
+    for (std::size_t start = 0; start <= host.size();) {
+      std::size_t end = host.find(':', start);
+      if (end == std::string::npos) end = host.size();
+      const std::string dir = host.substr(start, end - start);
+      start = end + 1;
+      if (!dir.empty() && dir[0] == '/') list += ";" + dir;
+    }
+  }
+  // The search path holds 1024 characters at most.
+  if (list.size() > 1023) list.resize(1023);
+  CPathName found;
+  return FindFileInDirList(found, list.c_str(), kTranslatorLibrary) ? std::string(found.GetFullPath()) : std::string();
+}
+
 void CDrevnaApp::SetUpMenus() {
-  // The translator library is looked for beside the program only (or where
-  // an absolute configured path names it): the current directory follows
-  // the designs, and a library placed beside a design must not be loaded.
-  const std::string library = GetProgramDirectory() + kTranslatorLibrary;
-  const DWORD attributes = GetFileAttributes(library.c_str());
-  m_contents->importAvailable = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  m_contents->importAvailable = !FindTranslatorLibrary().empty();
   if (!m_contents->importAvailable && schematicTemplate && schematicTemplate->m_hMenuShared)
     DeleteMenu(schematicTemplate->m_hMenuShared, ID_DREVNA_IMPORT, MF_BYCOMMAND);
   if (m_pMainWnd) DrawMenuBar(m_pMainWnd->m_hWnd);

@@ -178,14 +178,21 @@ TEST_F(DrevnaAppTest, WithSymTheSymbolEditorStartsOnANewLibraryAndLeadsTheFileTy
 }
 
 // File > Import... needs the translator library: it is looked for beside
-// the program only, never in the current directory, which follows the
-// designs opened.
-TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsOnlyBesideTheProgram) {
+// the program, in the Windows directory and on PATH, never in the current
+// directory, which follows the designs opened.
+TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsBesideTheProgramOrOnThePathButNotInTheCurrentDirectory) {
   struct Case {
     const char* placed;  // where the library file lies
     bool importStays;
   };
-  for (const Case c : {Case{"prog/vn2kstv.dll", true}, Case{"work/vn2kstv.dll", false}, Case{nullptr, false}}) {
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  // PATH: a directory of the test's, a relative entry naming the current
+  // directory, and the system's own.
+  setenv("PATH", (dir_.host("onpath") + ":.:" + oldPath).c_str(), 1);
+  for (const Case c : {Case{"prog/vn2kstv.dll", true}, Case{"work/vn2kstv.dll", false}, Case{nullptr, false},
+                       Case{"windows/vn2kstv.dll", true}, Case{"onpath/vn2kstv.dll", true}}) {
+    for (const char* place : {"prog/vn2kstv.dll", "work/vn2kstv.dll", "windows/vn2kstv.dll", "onpath/vn2kstv.dll"})
+      std::remove(dir_.host(place).c_str());
     if (c.placed) dir_.write(c.placed, "library");
     KernelSetModuleFileName(dir_.win("prog/drevna").c_str());
     ASSERT_TRUE(Start({"demo.sch"}));
@@ -197,6 +204,7 @@ TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsOnlyBesideTheProgram) {
     KernelSetModuleFileName(nullptr);
     if (c.placed) std::remove(dir_.host(c.placed).c_str());
   }
+  setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(DrevnaAppTest, AMissingIniFileIsNamedInAWarningAndTheSuiteFileIsUsed) {
