@@ -196,7 +196,16 @@ TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledKeepsTheNewImplAndLeav
 
   Answer("XC4000");
   td::QueueMessageBoxAnswer(IDCANCEL);
-  Choose();
+  // Painted up to date first; after the command the view waits for its
+  // repaint (the views of the hierarchy are invalidated after Cancel too).
+  td::RunUntilIdle();
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(view->m_hWnd, &dirty, FALSE));
+  app_->mainFrame->SendMessage(WM_COMMAND, kFpgaSettings, 0);
+  EXPECT_TRUE(GetUpdateRect(view->m_hWnd, &dirty, FALSE)) << "the view was not invalidated";
+  td::RunUntilIdle();
   EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect "}));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning}));
   EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
