@@ -119,6 +119,10 @@ class CDrevnaApp : public CDrevnaAppBase {
   void SetUpMenus();
   // Whether File > Import... stays (the translator library was found).
   bool IsImportAvailable() const;
+  // The translator library's file, looked for in the program's directory,
+  // the Windows directory and the directories of PATH (never the current
+  // directory, which follows the designs opened); "" when none holds it.
+  std::string FindTranslatorLibrary() const;
   void ShutDownServices();
   // The program environment goes last, after the command objects.
   void DeleteProgramEnvironment();

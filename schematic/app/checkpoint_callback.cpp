@@ -10,6 +10,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "orvath/ravemund/checkpoint_dialog.h"  // the operation codes
+#include "platform/kernel/namespace.h"
 #include "platform/framework/cmdtarget.h"
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/app.h"
@@ -73,11 +74,17 @@ int CDrevnaApp::CheckpointCallback(const char* path, int operation, char* out) {
     }
     case CheckPointHostClose: {
       CSchematic* design = FindDesign(path);
-      if (!design || !app) return 0;
-      app->CloseDesignDocument(app->FindEditWindow(design, nullptr), design);
-      // The current directory stays where it is: later relative paths must
-      // resolve as before, whether or not the design was open.
-      return FindDesign(path) ? 4 : 0;
+      if (design && app) {
+        // The document's own close does not ask: unsaved changes get their
+        // question here, and Cancel keeps the design open.
+        if (!app->ConfirmCloseDesign(design)) return 4;
+        app->CloseDesignDocument(app->FindEditWindow(design, nullptr), design);
+        if (FindDesign(path)) return 4;
+      }
+      // The dialog goes on to delete or replace the checkpoint's folder,
+      // which may be the current directory: step out of it.
+      SetCurrentDirectory("..");
+      return 0;
     }
     case CheckPointHostSave: {
       CSchematic* design = FindDesign(path);

@@ -189,7 +189,9 @@ int CDrevnaApp::SaveSubDesigns(CEditWindow* window, CSchematic* design, int ask,
   }
   for (CSchematic* sub : subDesigns) {
     if (const int rc = SaveDesign(window, sub, nullptr, clearUndo)) {
-      if (rc != kDrevnaCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+      // A cancelled name for an unnamed sub-design is shown too: the
+      // netlist that asked for the save does not come.
+      MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
       return rc;
     }
   }
@@ -209,22 +211,23 @@ int CDrevnaApp::SaveDesignForNetlist(CEditWindow* window, CSchematic* root, CSch
   int rc = SaveSubDesigns(window, root, 0, clearUndo);
   if (rc != 0) return rc;  // shown by SaveSubDesigns
   if (DesignHasChanges(root)) rc = SaveDesign(window, root, nullptr, clearUndo);
-  if (rc != 0 && rc != kDrevnaCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+  if (rc != 0) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
   return rc;
 }
 
 int CDrevnaApp::ConfirmCloseDesign(CSchematic* design) {
   if (!design) return 1;
+  // Every level's sub-designs get their save question; only a root asks
+  // about closing the whole hierarchy first.
   std::vector<CSchematic*> subDesigns;
-  if (design->IsTopLevel()) {
-    CPtrDList children;
-    GetSchematicList()->CollectChildren(design, &children);
-    for (CPtrDListNode* n = children.GetHead(); n != nullptr; n = n->next)
-      subDesigns.push_back(static_cast<CSchematic*>(n->data));
-    children.RemoveAll();
-    if (!subDesigns.empty() && MsgBoxYesNoId(kDrevnaCloseHierarchyQuestion, IDS_DREVNA_CAPTION, nullptr, 0) != MSGBOX_YES)
-      return 0;
-  }
+  CPtrDList children;
+  GetSchematicList()->CollectChildren(design, &children);
+  for (CPtrDListNode* n = children.GetHead(); n != nullptr; n = n->next)
+    subDesigns.push_back(static_cast<CSchematic*>(n->data));
+  children.RemoveAll();
+  if (design->IsTopLevel() && !subDesigns.empty() &&
+      MsgBoxYesNoId(kDrevnaCloseHierarchyQuestion, IDS_DREVNA_CAPTION, nullptr, 0) != MSGBOX_YES)
+    return 0;
   // One question per changed design that a document shows, the
   // sub-designs first; No closes without saving, Cancel (or a failed save)
   // keeps the document.

@@ -7,14 +7,17 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/appenv.h"
 #include "common/frame_printer.h"
+#include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
+#include "common/pathname.h"
 #include "common/mvrecord.h"
 #include "common/printer_info.h"
 #include "common/ptrlist.h"
@@ -28,6 +31,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "schematic/app/app_contents.h"
@@ -48,6 +52,7 @@
 #include "schematic/shell/zovad_setup.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 
 CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
 
@@ -169,8 +174,9 @@ BOOL CDrevnaAppBase::InitInstance() {
   if (!mainFrame->LoadFrame(IDR_DREVNA_MAINFRAME, WS_OVERLAPPEDWINDOW)) return FALSE;
   m_pMainWnd = mainFrame;
 
-  // 8. The menus.
+  // 8. The menus; files dropped on the main window are opened.
   app->SetUpMenus();
+  DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
 
   // 9. The services over the main window, the window, the command line.
   app->StartUpWindowServices();
@@ -272,6 +278,16 @@ void CDrevnaAppBase::OnNewSchematic() {
   if (schematicTemplate) schematicTemplate->OpenDocumentFile(nullptr, TRUE);
   if (app->LoadPartLibraries() != 0)
     if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
+  // The first schematic was made before the libraries were loaded: its
+  // page gets the title block now that the symbol can be found.
+  if (app->IsStartupDocument()) {
+    CDrevnaView* view = app->GetActiveSchematicView();
+    CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+    if (context && context->shownSchematic) {
+      context->shownSchematic->PlaceDefaultTitleBlock(context->currentPage);
+      if (m_pMainWnd) m_pMainWnd->UpdateWindow();
+    }
+  }
   app->SetStartupDocument(false);
 }
 
@@ -297,9 +313,9 @@ void CDrevnaAppBase::OnOpenSymbolLibrary() {
 }
 
 void CDrevnaAppBase::OnAppAbout() {
-  // The box's own caption is "About Tornvik" (29098) and it names the
-  // program "Kestrava Tornvik" (29097).
-  CAboutDlg about(DialogText(IDS_DREVNA_ABOUT_TEXT).c_str(), DialogText(IDS_DREVNA_ABOUT_TITLE).c_str(),
+  // The box's caption is "Kestrava Tornvik" (29097), its text "About
+  // Tornvik" (29098).
+  CAboutDlg about(DialogText(IDS_DREVNA_ABOUT_TITLE).c_str(), DialogText(IDS_DREVNA_ABOUT_TEXT).c_str(),
                   kDrevnaIconName);
   about.Run(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
 }
@@ -400,13 +416,32 @@ int CDrevnaApp::SetAutoSave(int minutes) {
 
 int CDrevnaApp::GetAutoSaveInterval() const { return m_contents->autoSaveInterval; }
 
+std::string CDrevnaApp::FindTranslatorLibrary() const {
+  // The current directory is left out on purpose: it follows the designs,
+  // and a library placed beside a design must not be loaded.
+  std::string list = GetProgramDirectory();
+  char windows[MAX_PATH] = "";
+  if (GetWindowsDirectory(windows, sizeof windows) > 0) list += std::string(";") + windows;
+  // PATH holds host directories joined by ':'; an empty or relative entry
+  // would mean the current directory and is skipped.
+  if (const char* path = std::getenv("PATH")) {
+    const std::string host = path;
+    for (std::size_t start = 0; start <= host.size();) {
+      std::size_t end = host.find(':', start);
+      if (end == std::string::npos) end = host.size();
+      const std::string dir = host.substr(start, end - start);
+      start = end + 1;
+      if (!dir.empty() && dir[0] == '/') list += ";" + dir;
+    }
+  }
+  // The search path holds 1024 characters at most.
+  if (list.size() > 1023) list.resize(1023);
+  CPathName found;
+  return FindFileInDirList(found, list.c_str(), kTranslatorLibrary) ? std::string(found.GetFullPath()) : std::string();
+}
+
 void CDrevnaApp::SetUpMenus() {
-  // The translator library is looked for beside the program only (or where
-  // an absolute configured path names it): the current directory follows
-  // the designs, and a library placed beside a design must not be loaded.
-  const std::string library = GetProgramDirectory() + kTranslatorLibrary;
-  const DWORD attributes = GetFileAttributes(library.c_str());
-  m_contents->importAvailable = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  m_contents->importAvailable = !FindTranslatorLibrary().empty();
   if (!m_contents->importAvailable && schematicTemplate && schematicTemplate->m_hMenuShared)
     DeleteMenu(schematicTemplate->m_hMenuShared, ID_DREVNA_IMPORT, MF_BYCOMMAND);
   if (m_pMainWnd) DrawMenuBar(m_pMainWnd->m_hWnd);

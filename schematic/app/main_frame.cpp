@@ -2,11 +2,13 @@
 #include "schematic/app/main_frame.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/appenv.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/ids.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
@@ -164,6 +166,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_WM_CREATE()
   ON_REGISTERED_MESSAGE(g_tornvikMessage, OnTornvik)
   ON_MESSAGE(WM_ACTIVATEAPP, OnActivateApp)
+  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
   ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
   ON_COMMAND_RANGE(ID_DREVNA_HELP_KEYS, ID_DREVNA_HELP_KEYS, OnHelpTopic)
@@ -213,6 +216,21 @@ LRESULT CMainFrame::OnTornvik(WPARAM, LPARAM) {
   if (IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
   SetForegroundWindow(m_hWnd);
   return static_cast<LRESULT>(TornvikMessage());
+}
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+  auto drop = reinterpret_cast<HDROP>(wParam);
+  CDrevnaApp* app = CDrevnaApp::Get();
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count && app; ++i) {
+    // A name of any length, read whole.
+    std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+    if (path.empty()) continue;
+    DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    app->OpenDocumentFile(path.c_str());
+  }
+  DragFinish(drop);
+  return 0;
 }
 
 LRESULT CMainFrame::OnActivateApp(WPARAM wParam, LPARAM) {

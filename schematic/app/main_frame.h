@@ -34,6 +34,9 @@ class CMainFrame : public CKstvFrame {
   // current and no long operation runs, the layout's back annotation is
   // looked for. Then the default handling.
   LRESULT OnActivateApp(WPARAM wParam, LPARAM lParam);
+  // Files dropped on the window from the desktop: each is opened as File >
+  // Open would open it.
+  LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
   // The menu text of command id (without '&', cut at a tab) as the last
   // command in the status bar; nothing when no menu of the frame has it.
   void ShowMenuPrompt(UINT id);

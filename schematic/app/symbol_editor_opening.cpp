@@ -24,6 +24,9 @@ void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
     return;
   }
   CSymView* view = nullptr;
+  // A symbol editor already open comes to the front first.
+  if (auto* shown = dynamic_cast<CSymView*>(app->GetSymbolView(1)); shown && shown->GetEditWindow())
+    app->ActivateEditWindow(shown->GetEditWindow());
   if (app->IsCurrentSymbolLibrary(libraryPath)) {
     view = dynamic_cast<CSymView*>(app->GetSymbolView(1));
   } else if (app->symbolTemplate) {

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/symbol_documents.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -77,13 +79,25 @@ CEditWindow* CDrevnaApp::FindEditWindow(CSchematic* design, CSchPage* page) {
 
 CEditWindow* CDrevnaApp::FindEditWindowForFile(const char* path, int pageNumber) {
   if (!path || !*path) return nullptr;
-  const CPathName wanted(path);
-  CDrevnaView* view = FindSchematicView(this, [&wanted, pageNumber](CDrevnaView* v) {
-    CSchematic* design = DesignOf(v);
-    if (!design) return false;
-    if (strcasecmp(design->GetPathName().GetFullPath(), wanted.GetFullPath()) != 0) return false;
-    return pageNumber == 0 || v->GetPageNumber() == pageNumber;
-  });
+  // The open designs know their files by name (".sch" added when the path
+  // has no extension); a symbol library is looked for in the symbol editor.
+  const bool library = std::strcmp(static_cast<const char*>(PathGetExt(path)), "slb") == 0;
+  CSchematicList* list = GetSchematicList();
+  CSchematic* design = !library && list ? list->FindByName(path, nullptr) : nullptr;
+  if (design) {
+    CDrevnaDoc* doc = FindDesignDocument(design);
+    for (POSITION p = doc ? doc->GetFirstViewPosition() : nullptr; p;) {
+      auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(p));
+      if (pageNumber == 0) return view ? view->GetEditWindow() : nullptr;
+      if (view && view->GetPageNumber() == pageNumber) return view->GetEditWindow();
+    }
+    return nullptr;
+  }
+  POSITION d = symbolTemplate ? symbolTemplate->GetFirstDocPosition() : nullptr;
+  auto* symbolDoc = d ? dynamic_cast<CSymDoc*>(symbolTemplate->GetNextDoc(d)) : nullptr;
+  CSymbolLibrary* symbols = symbolDoc ? symbolDoc->GetSymbolLibrary() : nullptr;
+  if (!symbols || PathCompare(symbols->GetPath(), path) != 0) return nullptr;
+  CSymView* view = symbolDoc->GetSymbolView();
   return view ? view->GetEditWindow() : nullptr;
 }
 
@@ -185,16 +199,21 @@ void CDrevnaApp::InvalidateHierarchyWindows(CSchematic* design) {
 }
 
 int CDrevnaApp::SyncPageWindows(CEditWindow* changed, CSchPage* page) {
-  int count = 0;
-  FindSchematicView(this, [changed, page, &count](CDrevnaView* v) {
+  CPageEditContext* changedContext = changed ? changed->GetPageContext() : nullptr;
+  if (!page || !changedContext || !FindDesignDocument(changedContext->shownSchematic)) return 1;
+  CEditWindow* current = CEditWindow::GetCurrent();
+  // The other windows on the page follow the objects the edit rebuilt; the
+  // selection marks they clear are the page's own, shared with the changed
+  // window, which sets its own back.
+  FindSchematicView(this, [changed, page](CDrevnaView* v) {
     CPageEditContext* context = v->GetPageContext();
-    if (v->GetEditWindow() != changed && context && context->currentPage == page) {
-      v->Invalidate(TRUE);
-      ++count;
-    }
+    CEditWindow* window = v->GetEditWindow();
+    if (window && window != changed && context && context->currentPage == page) window->ResyncSelection(0);
     return false;
   });
-  return count;
+  changed->SetSelectionState(1, 0);
+  CEditWindow::MakeCurrent(current);
+  return 0;
 }
 
 void CDrevnaApp::CloseHierarchyDocuments(CSchematic* design) {
@@ -326,7 +345,7 @@ CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode* node, CPageEdit
     return nullptr;
   }
   CEditWindow* previous = CEditWindow::MakeCurrent(window);
-  window->OpenDesign(shown, path, nullptr, nullptr, 0, 0);
+  const int rc = window->OpenDesign(shown, path, nullptr, nullptr, 0, 0);
   window->AttachDesign(shown, nullptr);
   window->UpdateScrollBars();
   CEditWindow::MakeCurrent(previous);
@@ -334,6 +353,8 @@ CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode* node, CPageEdit
     if (auto* doc = dynamic_cast<CDrevnaDoc*>(view->GetDocument())) doc->design = shown->shownSchematic;
     view->Invalidate(TRUE);
   }
+  // The layout may have changed the design since it was last opened.
+  if (rc == 0 && schematicCommands) schematicCommands->CheckLayoutBackAnnotation(shown);
   return window;
 }
 

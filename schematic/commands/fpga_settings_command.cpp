@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -165,35 +164,6 @@ CSchematic* FindFpgaDesign(CSchematic* design) {
   return top && top->analyses ? top : nullptr;
 }
 
-// What marking a design modified changes, so that a refused change can give
-// it back.
-struct CModifiedState {
-  explicit CModifiedState(CSchematic* d) : design(d), top(d->Top()) {
-    fileState = design->fileState;
-    autosaveDirty = design->autosaveDirty;
-    topSimState = top->simState;
-    topNetlistStale = top->netlistStale;
-    topChangeTime = top->changeTime;
-    topAutosaveDirty = top->autosaveDirty;
-  }
-  void Restore() const {
-    design->fileState = fileState;
-    design->autosaveDirty = autosaveDirty;
-    top->simState = topSimState;
-    top->netlistStale = topNetlistStale;
-    top->changeTime = topChangeTime;
-    top->autosaveDirty = topAutosaveDirty;
-  }
-  CSchematic* design;
-  CSchematic* top;
-  decltype(CSchematic::fileState) fileState;
-  decltype(CSchematic::autosaveDirty) autosaveDirty;
-  decltype(CSchematic::simState) topSimState;
-  decltype(CSchematic::netlistStale) topNetlistStale;
-  std::time_t topChangeTime;
-  decltype(CSchematic::autosaveDirty) topAutosaveDirty;
-};
-
 // Steps 7 and 8 once the choice changed: IMPL, then the libraries.
 void ApplyFpgaChoice(CPageEditContext* context, CSchematic* design, const std::string& oldImpl,
                      const std::string& oldFamily, const std::string& newImpl, const std::string& newFamily) {
@@ -201,7 +171,6 @@ void ApplyFpgaChoice(CPageEditContext* context, CSchematic* design, const std::s
   HWND owner = window ? window->hwnd : nullptr;
   CDrevnaApp* app = CDrevnaApp::Get();
   CMessageViewerClient* viewer = design->Top()->diagRecord;
-  const CModifiedState before(design);
 
   design->SetImpl(newImpl.empty() ? nullptr : newImpl.c_str());
   SchDiagReporter().Clear(viewer);
@@ -213,18 +182,15 @@ void ApplyFpgaChoice(CPageEditContext* context, CSchematic* design, const std::s
     const std::string format = Text(kReconfigureWarning);
     std::vector<char> warning(format.size() + oldFamily.size() + 1);
     std::snprintf(warning.data(), warning.size(), format.c_str(), oldFamily.c_str());
-    if (MsgBoxOkCancelText(warning.data(), kCaption, owner, 0) != MSGBOX_OK) {
-      // The libraries stay set for the old family: IMPL and the modified
-      // state go back with them, so design and libraries still agree.
-      design->SetImpl(oldImpl.empty() ? nullptr : oldImpl.c_str());
-      before.Restore();
-      return;
+    // Cancel leaves the libraries alone; the new IMPL and the modified mark
+    // stay, and the views are still repainted below.
+    if (MsgBoxOkCancelText(warning.data(), kCaption, owner, 0) == MSGBOX_OK) {
+      SchDiagReporter().Info(0, warning.data(), viewer);
+      CWaitShape wait;
+      if (app && window) app->CloseChildWindows(window, 1);
+      if (Services().ReconfigureLibraries(design, newImpl.c_str(), newFamily.c_str(), 1) != 0 && window)
+        window->ShowMessageWindow();
     }
-    SchDiagReporter().Info(0, warning.data(), viewer);
-    CWaitShape wait;
-    if (app && window) app->CloseChildWindows(window, 1);
-    if (Services().ReconfigureLibraries(design, newImpl.c_str(), newFamily.c_str(), 1) != 0 && window)
-      window->ShowMessageWindow();
   } else {
     if (app && app->CollectChildDesigns(design, nullptr) > 0) {
       MsgBoxInfoText(Text(kHierarchyClosed).c_str(), kCaption, owner);

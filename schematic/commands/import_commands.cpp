@@ -101,8 +101,8 @@ int ImportForeignCommand(CEditWindow* window, CPageEditContext* context) {
   }
   CTranslatorRun run;
 
-  const std::string libraryPath = app->GetProgramDirectory() + kTranslatorLibraryName;
-  HMODULE library = LoadLibrary(libraryPath.c_str());
+  const std::string libraryPath = app->FindTranslatorLibrary();
+  HMODULE library = libraryPath.empty() ? nullptr : LoadLibrary(libraryPath.c_str());
   if (!library) {
     MsgBoxWarningId(kNoLibrary, kTranslatorLibraryName);
     return kNoLibrary;

@@ -100,12 +100,12 @@ bool ListHoldsName(CPtrDList& list, const char* name) {
   return false;
 }
 
-// A selection (header texts) already holds a header of that name, compared
-// without regard to case: a model picked under another letter case must not
-// be added (and its symbol made) a second time.
+// A selection (header texts) already holds a header of exactly that name:
+// the names asked for match in any case, the selection's own lines only as
+// written.
 bool SelectionHoldsName(CPtrDList& selection, const char* name) {
   for (CPtrDListNode* n = selection.GetHead(); n; n = n->next)
-    if (strcasecmp(SplitHeader(static_cast<const char*>(n->data)).name.c_str(), name) == 0) return true;
+    if (SplitHeader(static_cast<const char*>(n->data)).name == name) return true;
   return false;
 }
 

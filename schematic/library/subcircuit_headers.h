@@ -39,8 +39,8 @@ class subcktLib {
   char* readSubckt(CManagedFile* reader, char* line, int size);
 
   // For every header whose name equals an entry of names (C texts, any
-  // case), appends it to out unless out already holds a header of that
-  // name (any case).
+  // case), appends it to out unless out already holds a header of exactly
+  // that name.
   void selectWith(CPtrDList& names, CPtrDList& out);
   // The selection made of every header whose name equals no entry of names
   // (any case).

@@ -70,23 +70,8 @@ BOOL CDrevnaView::Create(const char* className, const char* windowName, DWORD st
 void CDrevnaView::OnInitialUpdate() {
   SetScrollRange(SB_HORZ, 0, kScrollRange, FALSE);
   SetScrollRange(SB_VERT, 0, kScrollRange, FALSE);
-  // Another window on a document that already shows a page (Window > New)
-  // shows what the active window of the document shows.
-  CDrevnaDoc* doc = GetDrevnaDocument();
-  if (!doc || !m_editWindow || GetPageContext()) return;
-  CDrevnaApp* app = CDrevnaApp::Get();
-  CDrevnaView* source = app ? app->GetActiveSchematicView() : nullptr;
-  if (!source || source == this || source->GetDocument() != doc || !source->GetPageContext()) {
-    source = nullptr;
-    for (POSITION p = doc->GetFirstViewPosition(); p && !source;) {
-      auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(p));
-      if (view && view != this && view->GetPageContext()) source = view;
-    }
-  }
-  if (!source) return;
-  m_editWindow->OpenSchematicView(source->GetPageContext(), nullptr, nullptr, nullptr);
-  RefreshPageContext();
-  doc->UpdateFrameCounts();
+  // What the window shows is loaded by whoever made it: Window > New with
+  // the window it was chosen in, a page window with its page.
 }
 
 CDrevnaDoc* CDrevnaView::GetDrevnaDocument() const { return dynamic_cast<CDrevnaDoc*>(GetDocument()); }

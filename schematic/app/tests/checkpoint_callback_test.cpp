@@ -54,10 +54,8 @@ class Checkpoint : public ::testing::Test {
       return &window;
     };
     contents->closeDocument = [this](CEditWindow*, CSchematic* design) {
-      if (app.ConfirmCloseDesign(design)) {
-        app.GetContents()->windows.erase(design);
-        registry.Release(&design, 0);
-      }
+      app.GetContents()->windows.erase(design);
+      registry.Release(&design, 0);
     };
   }
   ~Checkpoint() override {
@@ -108,7 +106,7 @@ TEST_F(Checkpoint, TheStateSaysWhetherTheDesignIsOpenAndChanged) {
   EXPECT_EQ(Call(path, CheckPointHostState), 3);
 }
 
-TEST_F(Checkpoint, CloseAsksTheCloseQuestionAndLeavesTheCurrentDirectory) {
+TEST_F(Checkpoint, CloseAsksTheCloseQuestionAndStepsUpOneDirectory) {
   const std::string path = Design("d.sch");
   CSchematic* design = Opened(path);
   CPageEditContext context(&window);
@@ -116,22 +114,27 @@ TEST_F(Checkpoint, CloseAsksTheCloseQuestionAndLeavesTheCurrentDirectory) {
   design->GetPage(1, &context.currentPage, 0);
   design->MarkNeedsSave();
   app.GetContents()->changedContexts[design] = &context;
-  char before[MAX_PATH] = "";
-  GetCurrentDirectory(sizeof before, before);
+  auto current = [] { return std::filesystem::weakly_canonical(std::filesystem::current_path()).string(); };
+  const std::filesystem::path work = std::filesystem::weakly_canonical(dir.host("work"));
+  ASSERT_EQ(current(), work.string());
 
+  // Cancel: the design stays open and the current directory with it.
   td::QueueMessageBoxAnswer(IDCANCEL);
   EXPECT_EQ(Call(path, CheckPointHostClose), 4);
   EXPECT_NE(registry.FindByName(path.c_str(), nullptr), nullptr);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(current(), work.string());
 
+  // No: closed without saving, and the current directory is the parent.
   td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(Call(path, CheckPointHostClose), 0);
   EXPECT_EQ(registry.FindByName(path.c_str(), nullptr), nullptr);
-  // A design that is not open closes at once.
+  EXPECT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(current(), work.parent_path().string());
+  // A design that is not open closes at once, one more level up.
   EXPECT_EQ(Call(path, CheckPointHostClose), 0);
-  char after[MAX_PATH] = "";
-  GetCurrentDirectory(sizeof after, after);
-  EXPECT_STREQ(after, before);
+  EXPECT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(current(), work.parent_path().parent_path().string());
 }
 
 TEST_F(Checkpoint, SaveWritesTheOpenDesign) {

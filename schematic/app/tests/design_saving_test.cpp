@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
@@ -509,6 +510,70 @@ TEST_F(DesignSaving, SaveAsGivesBackTheOldFileUnlessOnlyTheCaseDiffers) {
   EXPECT_EQ(releasing.released.size(), 1u) << "a name differing in case only gave a file back";
   SetSchematicList(&registry);
   SetCurrentDirectory(before);
+}
+
+// A middle level of a hierarchy (root r, its sub-design a, a's sub-design
+// b): closing a asks no hierarchy question (a is no root) but does ask
+// about its changed sub-design b first, then about a itself.
+TEST_F(DesignSaving, AMiddleLevelAsksAboutItsChangedSubDesignsThenItself) {
+  CSchematic* root = Open("r.sch", 1);
+  CSchematic* middle = Open("a.sch", 1, root);
+  ASSERT_NE(middle, nullptr);
+  CSchematic* bottom = nullptr;
+  dir.write("work/b.sch", DesignFileText({WirePageBlock(1, {{1, 2}})}, 3));
+  registry.Open(Path("b.sch").c_str(), middle, "X2", nullptr, &bottom, 0);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(bottom->GetParent(), middle);
+  middle->NewPage(2, "MiddleNew");
+  bottom->NewPage(2, "BottomNew");
+  auto* contents = app.GetContents();
+  contents->documents = {root, middle, bottom};
+  contents->changedContexts[middle] = Context(middle, 2);
+  contents->changedContexts[bottom] = Context(bottom, 2);
+  td::QueueMessageBoxAnswer(IDNO);
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(app.ConfirmCloseDesign(middle), 1);
+  std::vector<std::string> asked;
+  for (const std::string& box : Boxes()) asked.push_back(box.substr(box.find('|') + 1));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].rfind("Save all changes to ", 0), 0u) << asked[0];
+  EXPECT_NE(asked[0].find("b.sch?    "), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("a.sch?    "), std::string::npos) << asked[1];
+}
+
+// A sub-design without a file name is asked for one before a netlist;
+// Cancel ends the save with 2669, shown as "Operation canceled by user".
+TEST_F(DesignSaving, ACancelledNameOfASubDesignIsShownBeforeANetlist) {
+  CSchematic* root = Open("r.sch", 1);
+  CSchematic* child = Open("c.sch", 1, root);
+  ASSERT_NE(child, nullptr);
+  child->NewPage(2, "ChildNew");
+  child->file->m_path = CPathName();
+  ASSERT_FALSE(CDrevnaApp::DesignHasFileName(child));
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  EXPECT_EQ(app.SaveSubDesigns(&window, root, 0, 0), 2669);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Operation canceled by user"), std::string::npos) << Boxes()[0];
+
+  // The same through the netlist's save. A new current design is saved
+  // first: its own cancelled name is only returned (the user just closed
+  // the file dialog), after the information that it must be saved.
+  td::ClearMessageBoxLog();
+  td::QueueCommonDialogAnswer(cancel);
+  EXPECT_EQ(app.SaveDesignForNetlist(&window, root, root, 0), 2669);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Operation canceled by user"), std::string::npos) << Boxes()[0];
+  CSchematic* untitled = nullptr;
+  registry.CreateUntitled(&untitled);
+  ASSERT_NE(untitled, nullptr);
+  if (untitled->GetPageCount() == 0) untitled->NewPage(1, "Only");
+  td::ClearMessageBoxLog();
+  td::QueueCommonDialogAnswer(cancel);
+  EXPECT_EQ(app.SaveDesignForNetlist(&window, untitled, untitled, 0), 2669);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("New schematics must be saved prior to netlisting"), std::string::npos);
 }
 
 }  // namespace design_saving_test

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,14 +17,18 @@
 #include "common/appenv.h"
 #include "common/diagreport.h"
 #include "common/ipcclient.h"
+#include "common/pathname.h"
 #include "common/settings.h"
+#include "orvath/ravemund/checkpoint_dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "schematic/app/resource_ids.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/frame.h"
+#include "platform/framework/ids.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -39,6 +44,7 @@
 #include "schematic/objects/hierarchy_tree.h"
 #include "schematic/view/text_box_editor.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/library/symbol.h"
 #include "schematic/render/cursor_set.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
@@ -48,6 +54,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/command_table.h"
 #include "schematic/view/drevna_view.h"
@@ -171,14 +178,21 @@ TEST_F(DrevnaAppTest, WithSymTheSymbolEditorStartsOnANewLibraryAndLeadsTheFileTy
 }
 
 // File > Import... needs the translator library: it is looked for beside
-// the program only, never in the current directory, which follows the
-// designs opened.
-TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsOnlyBesideTheProgram) {
+// the program, in the Windows directory and on PATH, never in the current
+// directory, which follows the designs opened.
+TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsBesideTheProgramOrOnThePathButNotInTheCurrentDirectory) {
   struct Case {
     const char* placed;  // where the library file lies
     bool importStays;
   };
-  for (const Case c : {Case{"prog/vn2kstv.dll", true}, Case{"work/vn2kstv.dll", false}, Case{nullptr, false}}) {
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  // PATH: a directory of the test's, a relative entry naming the current
+  // directory, and the system's own.
+  setenv("PATH", (dir_.host("onpath") + ":.:" + oldPath).c_str(), 1);
+  for (const Case c : {Case{"prog/vn2kstv.dll", true}, Case{"work/vn2kstv.dll", false}, Case{nullptr, false},
+                       Case{"windows/vn2kstv.dll", true}, Case{"onpath/vn2kstv.dll", true}}) {
+    for (const char* place : {"prog/vn2kstv.dll", "work/vn2kstv.dll", "windows/vn2kstv.dll", "onpath/vn2kstv.dll"})
+      std::remove(dir_.host(place).c_str());
     if (c.placed) dir_.write(c.placed, "library");
     KernelSetModuleFileName(dir_.win("prog/drevna").c_str());
     ASSERT_TRUE(Start({"demo.sch"}));
@@ -190,6 +204,7 @@ TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsOnlyBesideTheProgram) {
     KernelSetModuleFileName(nullptr);
     if (c.placed) std::remove(dir_.host(c.placed).c_str());
   }
+  setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(DrevnaAppTest, AMissingIniFileIsNamedInAWarningAndTheSuiteFileIsUsed) {
@@ -740,5 +755,177 @@ TEST_F(DrevnaAppTest, CheckpointNewSavesTheChangedDesignThroughTheCallback) {
   EXPECT_EQ(rows, 1);
 }
 
+
+// The dialog's Delete and Restore first have the callback close the design:
+// in the program the document's own close asks nothing, so the callback
+// asks the save question itself. Cancel keeps the design (4); No closes it
+// and the current directory steps out of the design's folder ("..").
+TEST_F(DrevnaAppTest, CheckpointCloseAsksBeforeAChangedDesignIsClosed) {
+  td::ClearMessageBoxLog();
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CEditWindow* window = app_->GetActiveViewEditWindow();
+  ASSERT_NE(window, nullptr);
+  CPageEditContext* context = window->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->currentPage, nullptr);
+  context->currentPage->SetModified(0);
+  ASSERT_TRUE(app_->DesignHasChanges(context->shownSchematic));
+  const std::string path = dir_.win("work/demo.sch");
+  const std::string work = std::filesystem::weakly_canonical(dir_.host("work")).string();
+  auto current = [] { return std::filesystem::weakly_canonical(std::filesystem::current_path()).string(); };
+  ASSERT_EQ(current(), work);
+  auto questions = [&] {
+    int n = 0;
+    for (const std::string& line : td::MessageBoxLog())
+      n += line.find("Save all changes to " + path + "?") != std::string::npos;
+    return n;
+  };
+
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(CDrevnaApp::CheckpointCallback(path.c_str(), CheckPointHostClose, nullptr), 4);
+  td::RunUntilIdle();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_NE(GetSchematicList()->FindByName(path.c_str(), nullptr), nullptr);
+  EXPECT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_EQ(current(), work);
+
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(CDrevnaApp::CheckpointCallback(path.c_str(), CheckPointHostClose, nullptr), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(questions(), 2);
+  EXPECT_EQ(GetSchematicList()->FindByName(path.c_str(), nullptr), nullptr);
+  EXPECT_TRUE(SchematicDocuments().empty());
+  EXPECT_EQ(current(), std::filesystem::path(work).parent_path().string());
+  // Not saved: the file on disk is still the example's.
+  EXPECT_EQ(dir_.read("work/demo.sch"), ReadSource("examples/designs/demo.sch"));
+}
+
+// Two windows on the one page of demo.sch with the same part selected in
+// both: Rotate in the first rebuilds the part, and the second window's
+// selection follows it to the page's new object (one the page's part list
+// holds), not the replaced one.
+TEST_F(DrevnaAppTest, ASecondWindowsSelectionFollowsAnEditInTheFirst) {
+  dir_.write("work/local.slb", ReadSource("examples/designs/local.slb"));
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CDrevnaView* first = app_->GetActiveSchematicView();
+  ASSERT_NE(first, nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, first);
+  CPageEditContext* one = first->GetPageContext();
+  CPageEditContext* two = second->GetPageContext();
+  ASSERT_TRUE(one && two);
+  // Page 2 in both, where the parts stand clear of the page's edges.
+  CSchPage* page = nullptr;
+  ASSERT_EQ(one->shownSchematic->GetPage(2, &page, 0), 0);
+  for (CPageEditContext* c : {one, two}) {
+    c->pageNumber = 2;
+    c->currentPage = page;
+  }
+  CObjFilterIter parts(page->GetPartList(), 1);
+  CSchObject* part = parts.First();
+  ASSERT_NE(part, nullptr);
+  one->selection.Add(part, 0);
+  two->selection.Add(part, 0);
+  app_->ActivateEditWindow(first->GetEditWindow());
+  td::RunUntilIdle();
+  ASSERT_EQ(app_->GetActiveSchematicView(), first);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_ROTATE, 0);
+  td::RunUntilIdle();
+  auto onPage = [page](void* object) {
+    CObjFilterIter it(page->GetPartList(), 1);
+    for (CSchObject* o = it.First(); o; o = it.Next())
+      if (o == object) return true;
+    return false;
+  };
+  ASSERT_EQ(one->selection.objects.GetCount(), 1);
+  void* rotated = one->selection.objects.GetHead()->data;
+  ASSERT_NE(rotated, static_cast<void*>(part)) << "the rotation did not rebuild the part";
+  EXPECT_TRUE(onPage(rotated));
+  EXPECT_FALSE(onPage(part));
+  ASSERT_EQ(two->selection.objects.GetCount(), 1);
+  EXPECT_EQ(two->selection.objects.GetHead()->data, rotated);
+  // Undo in the first window brings the part back: the second follows.
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(onPage(part));
+  ASSERT_EQ(two->selection.objects.GetCount(), 1);
+  EXPECT_EQ(two->selection.objects.GetHead()->data, static_cast<void*>(part));
+  // Without a page or a window nothing is done.
+  EXPECT_EQ(app_->SyncPageWindows(first->GetEditWindow(), nullptr), 1);
+  EXPECT_EQ(app_->SyncPageWindows(nullptr, page), 1);
+  EXPECT_EQ(app_->SyncPageWindows(first->GetEditWindow(), page), 0);
+}
+
+// Exit empties the program's clipboard of the schematic objects copied.
+TEST_F(DrevnaAppTest, ExitEmptiesTheClipboardOfCopiedObjects) {
+  dir_.write("work/local.slb", ReadSource("examples/designs/local.slb"));
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CObjFilterIter parts(context->currentPage->GetPartList(), 1);
+  ASSERT_NE(parts.First(), nullptr);
+  context->selection.Add(parts.First(), 0);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+  td::RunUntilIdle();
+  ASSERT_FALSE(GetProgramClipboard().IsEmpty()) << "Copy put nothing on the clipboard";
+  Stop();
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty());
+}
+
+// Window > New, then both windows closed: nothing of the design is left
+// loaded, however many times the second window was loaded.
+TEST_F(DrevnaAppTest, ClosingBothWindowsOfWindowNewUnloadsTheDesign) {
+  ASSERT_TRUE(Start({"demo.sch"}));
+  const std::string path = dir_.win("work/demo.sch");
+  ASSERT_NE(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDocument* doc = SchematicDocuments().at(0);
+  std::vector<CFrameWnd*> frames;
+  for (POSITION p = doc->GetFirstViewPosition(); p;) frames.push_back(doc->GetNextView(p)->GetParentFrame());
+  ASSERT_EQ(frames.size(), 2u);
+  for (CFrameWnd* frame : frames) {
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    td::RunUntilIdle();
+  }
+  EXPECT_TRUE(SchematicDocuments().empty());
+  EXPECT_EQ(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+}
+
+// The empty schematic at start-up is made before the configured libraries
+// are loaded; once they are, its page gets the default title block (here
+// CAP of the configured symbols.slb), as every later new page does, once.
+TEST_F(DrevnaAppTest, TheStartUpSchematicGetsTheTitleBlockOfAConfiguredLibrary) {
+  dir_.write("windows/kstv.ini", "[Tornvik]\ndfltTitleSym=CAP\n[KESTRAVA]\nLIBPATH=" + dir_.win("libs") +
+                                     "\n[PART LIBS]\nLIB1=symbols.slb\n");
+  dir_.write("libs/symbols.slb", ReadSource("examples/libraries/symbols.slb"));
+  ASSERT_TRUE(Start({"/i", dir_.win("windows/kstv.ini")}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_TRUE(context && context->currentPage);
+  std::vector<std::string> blocks;
+  CObjFilterIter it(context->currentPage->GetTitleBlockList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) blocks.push_back(o->GetSymbol() ? o->GetSymbol()->GetName() : "?");
+  EXPECT_EQ(blocks, (std::vector<std::string>{"CAP"}));
+  EXPECT_FALSE(context->currentPage->IsModified());
+}
+
+// A design file dropped on the main window from the desktop opens as File
+// > Open opens it: here into the untouched start-up window.
+TEST_F(DrevnaAppTest, ADesignDroppedOnTheMainWindowOpens) {
+  ASSERT_TRUE(Start({}));
+  const std::string path = dir_.win("work/three_pages.sch");
+  ASSERT_EQ(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+  ASSERT_TRUE(kstv::window::PostFileDrop(app_->mainFrame->m_hWnd, POINT{10, 10}, {path}))
+      << "the main window does not take dropped files";
+  td::RunUntilIdle();
+  EXPECT_NE(GetSchematicList()->FindByFileName(path.c_str()), nullptr);
+  ASSERT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_EQ(PathCompare(SchematicDocuments()[0]->GetPathName(), path.c_str()), 0)
+      << static_cast<const char*>(SchematicDocuments()[0]->GetPathName());
+}
 }  // namespace drevna_app_test
 }  // namespace

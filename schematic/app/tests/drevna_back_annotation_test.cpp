@@ -17,6 +17,7 @@
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -203,5 +204,27 @@ TEST_F(DrevnaBackAnnotation, ALoadedPageShowsTheBackAnnotatedValueAndASaveKeepsI
   drevna_program::StopProgram(app);
 }
 
+
+// The untouched start-up window that takes a file in place checks that
+// file as File > Open does: with a board editor row that cannot name the
+// change-order file, the check's warning comes (the same text as the case
+// above).
+TEST_F(DrevnaBackAnnotation, AFileOpenedIntoTheStartUpWindowIsCheckedToo) {
+  kstv::testdriver::ClearMessageBoxLog();
+  dir.write("windows/kstv.ini", "[INTERFACES]\nTRAZELON=EXT:.pcb\n");
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini")}, &started);
+  ASSERT_TRUE(started);
+  CEditWindow* window = app->GetActiveViewEditWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_EQ(app->OpenDesignWindow(nullptr, nullptr, dir.win("work/demo.sch").c_str()), window);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(GetSchematicList()->FindByFileName(dir.win("work/demo.sch").c_str()), nullptr);
+  std::string boxes;
+  for (const std::string& box : kstv::testdriver::MessageBoxLog()) boxes += box + "\n";
+  EXPECT_NE(boxes.find("Undefined layout format chosen: TRAZELON"), std::string::npos) << boxes;
+  drevna_program::StopProgram(app);
+}
 }  // namespace drevna_back_annotation_test
 }  // namespace

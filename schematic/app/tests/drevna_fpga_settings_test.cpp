@@ -2,7 +2,7 @@
 // with the design's IMPL and FAMILY, a choice that differs only in letter
 // case changes nothing, a new family re-configures the libraries (silently
 // when no symbol is specific to the old family), and Cancel in the warning
-// about family-specific symbols gives IMPL and the modified state back.
+// about family-specific symbols keeps the new IMPL and leaves the libraries.
 // The family libraries are a recording double, so the calls the command
 // makes are what is compared; the program's own services then find the
 // parts whose symbols come from the old family's libraries (the FPGA tool
@@ -179,17 +179,16 @@ TEST_F(DrevnaFpgaSettings, WithoutFamilySymbolsTheLibrariesAreReconfiguredSilent
 }
 
 // A design without IMPL gets the vendor's implementation; with symbols of
-// the old family the user is warned first. Cancel leaves the design as it
-// was (IMPL gone again, not modified); OK re-configures tolerating
-// missing symbols and keeps the new IMPL.
-TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledGivesImplAndTheModifiedStateBack) {
+// the old family the user is warned first. Cancel leaves the libraries as
+// they were but keeps the new IMPL and the modified mark; OK re-configures
+// tolerating missing symbols.
+TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledKeepsTheNewImplAndLeavesTheLibraries) {
   ASSERT_TRUE(started_);
   CSchematic* design = Design();
   ASSERT_NE(design, nullptr);
   design->designAttributes.Set("FAMILY", "XC3000");
   design->fileState = 0;
   design->autosaveDirty = 0;
-  const std::time_t stamp = design->Top()->changeTime;
   families_.familyParts = 2;
   const std::string warning =
       "Tornvik|Warning:  libraries will be re-configured.  If you have used symbols specific to family XC3000, you "
@@ -197,21 +196,29 @@ TEST_F(DrevnaFpgaSettings, TheFamilySymbolWarningCancelledGivesImplAndTheModifie
 
   Answer("XC4000");
   td::QueueMessageBoxAnswer(IDCANCEL);
-  Choose();
+  // Painted up to date first; after the command the view waits for its
+  // repaint (the views of the hierarchy are invalidated after Cancel too).
+  td::RunUntilIdle();
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(view->m_hWnd, &dirty, FALSE));
+  app_->mainFrame->SendMessage(WM_COMMAND, kFpgaSettings, 0);
+  EXPECT_TRUE(GetUpdateRect(view->m_hWnd, &dirty, FALSE)) << "the view was not invalidated";
+  td::RunUntilIdle();
   EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect "}));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning}));
-  EXPECT_EQ(Attr(design, "IMPL"), "(none)");
-  EXPECT_EQ(design->GetImplName(), nullptr);
-  EXPECT_EQ(design->fileState, 0u);
-  EXPECT_EQ(design->autosaveDirty, 0);
-  EXPECT_EQ(design->Top()->changeTime, stamp);
+  EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
+  EXPECT_TRUE(design->NeedsSave());
 
   families_.calls.clear();
   td::ClearMessageBoxLog();
   Answer("XC4000");
   td::QueueMessageBoxAnswer(IDOK);
   Choose();
-  EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect ", "reconfigure XILINX XC4000 1"}));
+  // The family was not changed by the cancelled round: asked again, the
+  // same warning comes, now for the kept IMPL.
+  EXPECT_EQ(families_.calls, (std::vector<std::string>{"collect XILINX", "reconfigure XILINX XC4000 1"}));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{warning}));
   EXPECT_EQ(Attr(design, "IMPL"), "XILINX");
   EXPECT_TRUE(design->NeedsSave());

@@ -111,8 +111,9 @@ TEST_F(DrevnaServices, TheAboutBoxNamesTheProgramItsVersionAndShowsItsIcon) {
   });
   app_->PostCommand(kAboutCommand);
   td::RunUntilIdle();
-  EXPECT_EQ(caption, "About Tornvik");
-  EXPECT_EQ(name, "Kestrava Tornvik");
+  // Caption 29097, text 29098.
+  EXPECT_EQ(caption, "Kestrava Tornvik");
+  EXPECT_EQ(name, "About Tornvik");
   EXPECT_EQ(version, "Version 8.0 - July 1997");
   EXPECT_TRUE(icon);
 }

@@ -11,6 +11,7 @@
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/framework/mdi_frame.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
@@ -128,5 +129,36 @@ TEST_F(DrevnaSymbolEditorOpen, ThePartBrowsersEditSymbolOpensTheChosenPart) {
   EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
 }
 
+
+// The symbol editor already holds the part's library behind the schematic
+// window: Edit Symbol brings its window to the front with the symbol.
+TEST_F(DrevnaSymbolEditorOpen, EditSymbolBringsTheSymbolEditorHoldingTheLibraryForward) {
+  CPageEditContext* context = view_->GetPageContext();
+  CSchObject* gate = nullptr;
+  for (CPtrDListNode* n = context->currentPage->GetPartList()->GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    const char* refdes = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES);
+    if (refdes && std::string(refdes) == "HS1") gate = o;
+  }
+  ASSERT_NE(gate, nullptr);
+  context->selection.Add(gate, 0);
+  Command(kToolbarEditSymbol);
+  auto* symbolView = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+  ASSERT_NE(symbolView, nullptr);
+  // The schematic window in front again, the part still selected.
+  app_->ActivateEditWindow(view_->GetEditWindow());
+  td::RunUntilIdle();
+  auto activeView = [&]() -> CView* {
+    CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+  };
+  ASSERT_EQ(activeView(), static_cast<CView*>(view_));
+  if (context->selection.objects.GetCount() == 0) context->selection.Add(gate, 0);
+  Command(kToolbarEditSymbol);
+  EXPECT_EQ(activeView(), static_cast<CView*>(symbolView));
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbol);
+  EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
+}
 }  // namespace drevna_symbol_editor_open_test
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(SubcircuitHeadersTest, GroupsAreWalkedByRisingPinCountInOrderOfFirstOccur
   EXPECT_EQ(none.GetCurrent(), nullptr);
 }
 
-TEST_F(SubcircuitHeadersTest, SelectionsCompareModelNamesWithoutCase) {
+TEST_F(SubcircuitHeadersTest, NamesMatchInAnyCaseAndSelectedLinesExactly) {
   subcktLib lib(Put(".SUBCKT AMP a b\n.ENDS\n.SUBCKT BUF a\n.ENDS\n.SUBCKT INV a\n.ENDS\n"));
   CPtrDList names;
   char amp[] = "amp";
@@ -123,16 +123,16 @@ TEST_F(SubcircuitHeadersTest, SelectionsCompareModelNamesWithoutCase) {
   CPtrDList nothing;
   EXPECT_EQ(Texts(lib.selectWithout(nothing)).size(), 3u);
 
-  // A selected line of the same name in another letter case counts as
-  // already selected (the model would otherwise be added, and its symbol
-  // made, twice); a second call adds nothing more.
+  // A selected line whose name differs only in letter case does not count
+  // as selected: AMP is appended; a second call adds nothing more.
   CPtrDList selection;
   char other[] = ".SUBCKT amp x\n";
   selection.AddTail(other);
   lib.selectWith(names, selection);
-  EXPECT_EQ(Texts(selection), (std::vector<std::string>{".SUBCKT amp x\n", ".SUBCKT INV a\n"}));
+  EXPECT_EQ(Texts(selection),
+            (std::vector<std::string>{".SUBCKT amp x\n", ".SUBCKT AMP a b\n", ".SUBCKT INV a\n"}));
   lib.selectWith(names, selection);
-  EXPECT_EQ(Texts(selection).size(), 2u);
+  EXPECT_EQ(Texts(selection).size(), 3u);
   // Into an empty selection every named model goes, in file order.
   CPtrDList fresh;
   lib.selectWith(names, fresh);
