@@ -1165,7 +1165,14 @@ int CNetObject::SupersedeLinked(CSchPage* page) {
       linked->AddFlags(SCHOBJ_SUPERSEDED);
       linked->Erase(nullptr);
       linked->EraseConnections(nullptr);
-      if (page) page->TransferJunctions(linked, this, 1);
+      // Only the junctions this net holds come over, as the edit left
+      // them: one the join kept for undo between the versions it merged
+      // (or of a version with a part it no longer meets) goes on naming
+      // them, or undo would give both its ends to the first version.
+      if (page && linked->Disconnect(page, 0) == 0)
+        if (CPtrDList* held = linked->GetConnectionList())
+          for (CPtrDListNode* j = held->GetHead(); j; j = j->next)
+            if (PtrListHolds(&m_junctions->list, j->data)) static_cast<CJunction*>(j->data)->ReplaceEnd(linked, this, false);
     }
   }
   if (page) page->AddEditCopy(this);

@@ -1280,6 +1280,7 @@ TEST_F(EditCommands, DeletingABussLabelMergesItWithTheBusItTouches) {
     EXPECT_EQ(page->Verify(0), 1);
     EXPECT_EQ(commands.OnUndo(context, 0), 0);
     EXPECT_EQ(names(), apart);
+    EXPECT_EQ(page->Verify(0), 1);
     context->selection.DropAll();
     page->Clear();
   }
