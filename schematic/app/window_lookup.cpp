@@ -537,10 +537,9 @@ int CDrevnaApp::ResolveViewSelections() {
     CEditWindow* window = v->GetEditWindow();
     CPageEditContext* context = v->GetPageContext();
     if (!window || window->GetMode() != kEditWindowSchematicPage || !window->GetController() || !context) return false;
-    if (context->currentPage) {
-      const int rc = context->selection.Revalidate(context->currentPage);
-      if (rc && !result) result = rc;
-    }
+    // The selection follows the rebuilt objects; its answer says only that
+    // something moved, which is no error of the update.
+    if (context->currentPage) context->selection.Revalidate(context->currentPage);
     const int purged = context->PurgeDesignObjects();
     if (purged && !result) result = purged;
     return false;

@@ -42,6 +42,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -651,6 +652,32 @@ TEST_F(DrevnaLibraryReload, TheIrreversibleQuestionsFollowTheirSettings) {
   EXPECT_EQ(g_warnUndoRedoSymlib.m_value, 0);
   EXPECT_EQ(g_warnUndoRedoSymlib.m_changed, 1);
   page->SetEditLevel(1);
+}
+
+// A selected port whose definition changed is rebuilt by the update; the
+// selection follows the new port, and that is no error: the update of a
+// changed port definition (2907) answers 0, as it does without a selection.
+TEST_F(DrevnaLibraryReload, ASelectionThatFollowsTheUpdateIsNoError) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  context->selection.Add(port, 0);
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+
+  dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
+  const std::string path = dir_.win("libs/parts.slb");
+  int changed = 0;
+  CPtrDList collected;
+  ASSERT_EQ(app_->ReloadLibraryByPath(path.c_str(), &changed, &collected), 0);
+  collected.RemoveAll();
+  EXPECT_EQ(app_->UpdateDesignsForNewSymbols(), 0);
+  CSchObject* now = FirstPort(FirstPage());
+  ASSERT_NE(now, nullptr);
+  EXPECT_STREQ(now->GetSymbol()->GetDescription(), "changed port");
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  EXPECT_EQ(context->selection.objects.GetHead()->data, now) << "the selection holds the page's port";
 }
 
 }  // namespace drevna_library_reload_test
