@@ -341,6 +341,9 @@ CAbortDlg* CDrevnaApp::GetProgressDialog() { return m_contents->progress; }
 
 void CDrevnaApp::ShutDownServices() {
   Contents& c = *m_contents;
+  // Copied objects refer to designs and libraries that go below: they go
+  // first.
+  ClearClipboard();
   // Only the settings that changed go back into the ini file.
   if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
   // The layout formats the user changed go back too.

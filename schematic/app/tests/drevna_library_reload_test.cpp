@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,9 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -678,6 +679,19 @@ TEST_F(DrevnaLibraryReload, ASelectionThatFollowsTheUpdateIsNoError) {
   EXPECT_STREQ(now->GetSymbol()->GetDescription(), "changed port");
   ASSERT_EQ(context->selection.objects.GetCount(), 1);
   EXPECT_EQ(context->selection.objects.GetHead()->data, now) << "the selection holds the page's port";
+}
+
+// Objects copied to the program's clipboard hold symbols of the loaded
+// libraries; the program's end empties the clipboard before those go.
+TEST_F(DrevnaLibraryReload, TheProgramsEndEmptiesTheClipboard) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  GetProgramClipboard().Add(std::make_unique<CMarker>("M", port->GetSymbol(), 0));
+  ASSERT_FALSE(GetProgramClipboard().IsEmpty());
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty());
 }
 
 }  // namespace drevna_library_reload_test
