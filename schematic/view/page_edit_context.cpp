@@ -95,6 +95,8 @@ void CPageEditContext::CopyFrom(CPageEditContext* other) {
     folder = other->folder;
   else if (other->shownSchematic && !other->shownSchematic->GetPathName().IsEmpty())
     folder = other->shownSchematic->GetPathName();
+  else
+    folder = other->folder;
   head = other->head;
   if (other != this) cursor = other->cursor;
   graphicsFlag = other->graphicsFlag;

@@ -106,6 +106,17 @@ TEST_F(PageContextSettings, CopyingAContextTakesItsStateAndSwitches) {
   EXPECT_EQ(context.mode, 21);
 }
 
+// The other context's path goes over, an empty one too when it has no
+// design (no design file name to take in its place).
+TEST_F(PageContextSettings, CopyingAContextWithoutPathOrDesignEmptiesThePath) {
+  CPageEditContext other;
+  other.folder = CPathName();
+  CPageEditContext context;
+  context.folder = CPathName("C:\\older");
+  context.CopyFrom(&other);
+  EXPECT_TRUE(context.folder.IsEmpty()) << static_cast<const char*>(context.folder.GetFullPath());
+}
+
 TEST_F(PageContextSettings, ASwitchChangedAndChangedBackEndsWithItsMarkAsItBegan) {
   g_stayOnGrid.m_value = 1;
   g_stayOnGrid.m_changed = 0;
