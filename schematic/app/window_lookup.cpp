@@ -152,7 +152,12 @@ void CDrevnaApp::CloseDesignDocument(CEditWindow*, CSchematic* design) {
 }
 
 int CDrevnaApp::CloseSymbolDocuments() {
-  if (symbolTemplate && GetSymbolView(1)) symbolTemplate->CloseAllDocuments(FALSE);
+  auto* view = dynamic_cast<CSymView*>(GetSymbolView(1));
+  if (!symbolTemplate || !view) return 0;
+  // The symbol editor's save questions come first: a refusal keeps the
+  // window, and its changes, open.
+  if (!view->AskToClose()) return 1;
+  symbolTemplate->CloseAllDocuments(FALSE);
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "schematic/view/drevna_view.h"
 #include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/library/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
@@ -262,6 +263,29 @@ TEST_F(DrevnaActivation, ASymbolWindowTakesItsLibrarysFolderAndEndsItsToolWhenLe
   td::RunUntilIdle();
   EXPECT_EQ(CEditWindow::GetCurrent(), demo_);
   EXPECT_EQ(view->GetContext()->mode, CSymEditContext::kModeSelect);
+}
+
+// Closing the symbol level asks the symbol editor's save questions first:
+// Cancel keeps the window and its changed symbol (1); No closes it (0).
+TEST_F(DrevnaActivation, ClosingTheSymbolLevelAsksToSaveFirst) {
+  CSymView* view = drevna_program::OpenNewSymbolWindow(app_);
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->symbol, nullptr);
+  context->symbol->SetName("R");
+  context->symbol->SetModified();
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(app_->CloseSymbolDocuments(), 1);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Tornvik Symbol Editor|Save changes to part R?");
+  EXPECT_EQ(app_->GetSymbolView(1), view) << "the symbol window stays";
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(app_->CloseSymbolDocuments(), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->GetSymbolView(1), nullptr);
 }
 
 }  // namespace drevna_activation_test
