@@ -20,7 +20,7 @@ namespace {
 
 void EnterFolder(CEditContext* context) {
   CPathName folder;
-  context->GetFolder(&folder);
+  context->GetWorkingDirectory(&folder);
   CAppEnv* env = GetAppEnv();
   if (env && !folder.IsEmpty()) env->SetCwd(folder);
 }

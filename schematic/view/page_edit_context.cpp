@@ -84,7 +84,7 @@ int CPageEditContext::GetCoarsePanStep() { return g_coarsePanDelta.m_value; }
 int CPageEditContext::GetFinePanStep() { return g_finePanDelta.m_value; }
 int CPageEditContext::GetPageNumber() { return pageNumber; }
 
-void CPageEditContext::GetFolder(CPathName* out) {
+void CPageEditContext::GetWorkingDirectory(CPathName* out) {
   FolderOfOrWorking(shownSchematic ? static_cast<const char*>(shownSchematic->GetPathName().GetFullPath()) : nullptr,
                     out);
 }

@@ -60,7 +60,7 @@ class CPageEditContext : public CEditContext {
   int GetPageNumber() override;
   // The design file's directory when it names an existing directory,
   // otherwise the context's working folder.
-  void GetFolder(CPathName* out) override;
+  void GetWorkingDirectory(CPathName* out) override;
 
   // Takes another context's editing state (nothing for null): its path (or
   // its design's file name when its path is empty), head item, cursor,

@@ -344,12 +344,12 @@ TEST_F(PageContextRegistry, TheFolderIsTheDesignsDirectoryWhenItExists) {
   CPageEditContext context;
   SetCurrentDirectory(cwd);
   CPathName folder;
-  context.GetFolder(&folder);
+  context.GetWorkingDirectory(&folder);
   EXPECT_EQ(PathCompare(folder.GetFullPath(), dir.win("elsewhere").c_str()), 0) << folder.GetFullPath();
   CSchematic* design = nullptr;
   ASSERT_EQ(registry.Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
   context.shownSchematic = design;
-  context.GetFolder(&folder);
+  context.GetWorkingDirectory(&folder);
   EXPECT_EQ(PathCompare(PathGetDriveDir(folder.GetFullPath()), PathGetDriveDir(path.c_str())), 0)
       << folder.GetFullPath();
   // A copy takes the folder of the other context's design when its own
