@@ -24,6 +24,7 @@ int CEditContext::IsTextStayOnGrid() { return 0; }
 int CEditContext::IsAutoPan() { return 0; }
 int CEditContext::GetCoarsePanStep() { return 75; }
 int CEditContext::GetFinePanStep() { return 10; }
+int CEditContext::GetUndoDepth() { return 0; }
 int CEditContext::GetPageNumber() { return 0; }
 void CEditContext::GetWorkingDirectory(CPathName* out) {
   if (out) *out = folder;

@@ -44,6 +44,8 @@ class CEditContext {
   virtual int IsAutoPan();
   virtual int GetCoarsePanStep();
   virtual int GetFinePanStep();
+  // The undo steps the context's page holds: none here.
+  virtual int GetUndoDepth();
   virtual int GetPageNumber();
   // The folder relative names of this context resolve in: the working
   // folder.

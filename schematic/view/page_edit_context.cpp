@@ -82,6 +82,7 @@ int CPageEditContext::IsTextStayOnGrid() { return g_textStayOnGrid.m_value; }
 int CPageEditContext::IsAutoPan() { return g_autoPan.m_value; }
 int CPageEditContext::GetCoarsePanStep() { return g_coarsePanDelta.m_value; }
 int CPageEditContext::GetFinePanStep() { return g_finePanDelta.m_value; }
+int CPageEditContext::GetUndoDepth() { return currentPage ? currentPage->GetEditLevel() - 1 : 0; }
 int CPageEditContext::GetPageNumber() { return pageNumber; }
 
 void CPageEditContext::GetWorkingDirectory(CPathName* out) {

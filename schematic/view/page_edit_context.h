@@ -57,6 +57,8 @@ class CPageEditContext : public CEditContext {
   int IsAutoPan() override;
   int GetCoarsePanStep() override;
   int GetFinePanStep() override;
+  // A page holds an undo step for each level above its first.
+  int GetUndoDepth() override;
   int GetPageNumber() override;
   // The design file's directory when it names an existing directory,
   // otherwise the context's working folder.

@@ -117,6 +117,19 @@ TEST_F(PageContextSettings, CopyingAContextWithoutPathOrDesignEmptiesThePath) {
   EXPECT_TRUE(context.folder.IsEmpty()) << static_cast<const char*>(context.folder.GetFullPath());
 }
 
+// The page's undo steps: none at its first level, one for each level above
+// it; none without a page.
+TEST_F(PageContextSettings, TheUndoDepthIsTheStepsThePageHolds) {
+  CPageEditContext context;
+  EXPECT_EQ(context.GetUndoDepth(), 0);
+  CSchPage page;
+  context.currentPage = &page;
+  EXPECT_EQ(context.GetUndoDepth(), 0) << "a page at its first level holds no undo step";
+  page.SetEditLevel(3);
+  EXPECT_EQ(context.GetUndoDepth(), 2);
+  context.currentPage = nullptr;
+}
+
 TEST_F(PageContextSettings, ASwitchChangedAndChangedBackEndsWithItsMarkAsItBegan) {
   g_stayOnGrid.m_value = 1;
   g_stayOnGrid.m_changed = 0;
