@@ -292,13 +292,10 @@ int CPrinterInfo::PrintTextFile(const char* path, const char* header, int titleI
     }
   }
   if (code != 0) ok = false;
-  if (ok && pageOpen && EndPage(dc) <= 0) ok = false;
-  // A job that failed is dropped, never finished as a partial document.
-  if (ok) {
-    ok = EndDoc(dc) > 0;
-  } else {
-    AbortDoc(dc);
-  }
+  // Even after a failure the pages already printed go out: the open page is
+  // ended and the document closed, and the answer says it failed.
+  if (pageOpen && EndPage(dc) <= 0) ok = false;
+  if (EndDoc(dc) <= 0) ok = false;
   DeleteDC(dc);
   return ok ? 1 : 0;
 }

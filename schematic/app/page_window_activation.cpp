@@ -10,17 +10,28 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/view/auto_pan.h"
+#include "schematic/view/edit_context.h"
+#include "schematic/view/edit_controller.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {
 
-void EnterFolder(CPageEditContext* context) {
+void EnterFolder(CEditContext* context) {
   CPathName folder;
-  context->GetFolder(&folder);
+  context->GetWorkingDirectory(&folder);
   CAppEnv* env = GetAppEnv();
   if (env && !folder.IsEmpty()) env->SetCwd(folder);
+}
+
+void HandAutoPanSettings() {
+  if (CDrevnaApp* app = CDrevnaApp::Get()) {
+    if (CAutoPan* pan = app->GetAutoPan()) {
+      pan->SetHotZonePercent(static_cast<unsigned>(g_autoPanSize.m_value < 0 ? 0 : g_autoPanSize.m_value));
+      pan->SetDelay(g_autoPanSensitivity.m_value);
+    }
+  }
 }
 
 }  // namespace
@@ -32,15 +43,13 @@ CWndHandler* CEditWindow::Activate() {
   if (previous && previous != this && !previous->Deactivate()) return MakeCurrent();
   CEditWindow* result = MakeCurrent();
   CPageEditContext* context = GetToolContext();
-  if (context) {
-    EnterFolder(context);
-    if (m_mode == kEditWindowSchematicPage) DrawSelectionAs(1);
-    if (CDrevnaApp* app = CDrevnaApp::Get()) {
-      if (CAutoPan* pan = app->GetAutoPan()) {
-        pan->SetHotZonePercent(static_cast<unsigned>(g_autoPanSize.m_value < 0 ? 0 : g_autoPanSize.m_value));
-        pan->SetDelay(g_autoPanSensitivity.m_value);
-      }
-    }
+  // A symbol window's context is the symbol editor's own: it gives the
+  // library's folder.
+  CEditContext* any = context ? context : (m_controller ? m_controller->GetContext() : nullptr);
+  if (any) {
+    EnterFolder(any);
+    if (context && m_mode == kEditWindowSchematicPage) DrawSelectionAs(1);
+    HandAutoPanSettings();
   }
   return result;
 }

@@ -290,6 +290,10 @@ void CSymView::OnActivateView(BOOL activate, CView* activated, CView* deactivate
   mouseActivated = activate ? 1 : 0;
   CDrevnaApp* app = CDrevnaApp::Get();
   CSymEditContext* context = GetContext();
+  // The symbol window becomes the current edit window as a schematic one
+  // does: the window before it ends its tool, this one takes its library's
+  // folder.
+  if (activate && activated == this && m_editWindow) m_editWindow->Activate();
   if (activate && app && app->m_pMainWnd && app->m_pMainWnd == app->mainFrame && context && context->lastCommand)
     app->ShowCommandName(context->lastCommand);
   CView::OnActivateView(activate, activated, deactivated);

@@ -166,7 +166,12 @@ void CDrevnaApp::CloseDesignDocument(CEditWindow*, CSchematic* design) {
 }
 
 int CDrevnaApp::CloseSymbolDocuments() {
-  if (symbolTemplate && GetSymbolView(1)) symbolTemplate->CloseAllDocuments(FALSE);
+  auto* view = dynamic_cast<CSymView*>(GetSymbolView(1));
+  if (!symbolTemplate || !view) return 0;
+  // The symbol editor's save questions come first: a refusal keeps the
+  // window, and its changes, open.
+  if (!view->AskToClose()) return 1;
+  symbolTemplate->CloseAllDocuments(FALSE);
   return 0;
 }
 
@@ -558,10 +563,9 @@ int CDrevnaApp::ResolveViewSelections() {
     CEditWindow* window = v->GetEditWindow();
     CPageEditContext* context = v->GetPageContext();
     if (!window || window->GetMode() != kEditWindowSchematicPage || !window->GetController() || !context) return false;
-    if (context->currentPage) {
-      const int rc = context->selection.Revalidate(context->currentPage);
-      if (rc && !result) result = rc;
-    }
+    // The selection follows the rebuilt objects; its answer says only that
+    // something moved, which is no error of the update.
+    if (context->currentPage) context->selection.Revalidate(context->currentPage);
     const int purged = context->PurgeDesignObjects();
     if (purged && !result) result = purged;
     return false;

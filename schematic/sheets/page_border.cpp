@@ -75,7 +75,8 @@ void Store(CIntSetting* s, int v) {
   }
 }
 
-bool IsMetricSize(int letter) { return letter >= 'a' && letter <= 'z'; }
+// The metric rows of the table; any other letter is drawn as size A.
+bool IsMetricSize(int letter) { return letter != 0 && std::strchr("abcdex", letter) != nullptr; }
 
 bool Meets(const CSchRect& a, const CSchRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;

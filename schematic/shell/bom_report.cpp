@@ -65,20 +65,6 @@ void KnowFileCodeTexts() {
   (void)registered;
 }
 
-// A database field as written: in double quotes (inner quotes doubled) when
-// it holds a field or record separator, a quote or a line end; otherwise as
-// it is.
-std::string DatabaseField(const char* text) {
-  const std::string value = text ? text : "";
-  if (value.find_first_of(",;\"\r\n") == std::string::npos) return value;
-  std::string quoted = "\"";
-  for (char c : value) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 }  // namespace
 
 CBomReport::CBomReport() { LoadColumns(); }
@@ -366,19 +352,22 @@ std::string CBomReport::ReportText() {
 }
 
 std::string CBomReport::DatabaseText() {
+  // Fields as they are, joined by commas: the value is the last field and
+  // runs to the record's ";", so a comma in it leaves the record readable.
   std::string text;
   for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) {
     auto* item = static_cast<CBomItem*>(n->data);
-    const std::string id = DatabaseField(item->GetItemText());
+    const std::string id = item->GetItemText() ? item->GetItemText() : "";
     for (CPtrDListNode* r = item->GetRefDesList()->GetHead(); r; r = r->next) {
-      const std::string refdes = DatabaseField(static_cast<const char*>(r->data));
+      const std::string refdes = r->data ? static_cast<const char*>(r->data) : "";
       if (item->GetColumns()->GetCount() == 0) {
         text += id + "," + refdes + ",,;\n";
         continue;
       }
       for (CPtrDListNode* c = item->GetColumns()->GetHead(); c; c = c->next) {
         const auto* column = static_cast<const CStringPair*>(c->data);
-        text += id + "," + refdes + "," + DatabaseField(column->name) + "," + DatabaseField(column->value) + ";\n";
+        text += id + "," + refdes + "," + (column->name ? column->name : "") + "," +
+                (column->value ? column->value : "") + ";\n";
       }
     }
   }

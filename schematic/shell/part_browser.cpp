@@ -106,9 +106,10 @@ std::vector<std::string> CPartBrowser::RecentNames() const {
 void CPartBrowser::Save() {
   CSettingRegistry& settings = CSettingRegistry::Get();
   if (!settings.IsLoaded()) return;
-  // The whole section is written anew, so that the names of a longer list
-  // of an earlier run do not stay behind the new ones.
-  settings.DeleteSuiteIniSection(kRecentSection, 1);
+  // Only the bare "[MRP LIST]" goes: the program's own section is written
+  // over key by key, so that names beyond a lowered capacity stay in the
+  // file and come back when the capacity is raised again.
+  settings.DeleteSuiteIniSection(kRecentSection, 0);
   settings.SaveSetting(&g_maxMRPListSize);
   const std::vector<std::string> names = RecentNames();
   for (size_t i = 0; i < names.size(); ++i)

@@ -121,7 +121,13 @@ void CPartBrowser::BuildLibrarySet(CLibraryList* out) {
   CollectLibrariesInUse(context ? context->shownSchematic : nullptr, out);
 }
 
-void CPartBrowser::EditSymbol(const char* libraryPath, const char* name) { OpenSymbolEditorOn(libraryPath, name); }
+void CPartBrowser::EditSymbol(const char* libraryPath, const char* name) {
+  // A symbol that belongs to no library has nothing to open.
+  if (!libraryPath || !*libraryPath) return;
+  StopTool();
+  CWaitShape wait;
+  OpenSymbolEditorOn(libraryPath, name);
+}
 
 bool CPartBrowser::CanPlace() const { return !m_placing && ActiveSchematicWindow() != nullptr; }
 

@@ -56,7 +56,7 @@ int CSymEditContext::IsAutoPan() { return g_symAutoPan.m_value; }
 int CSymEditContext::GetCoarsePanStep() { return g_symCoarsePanDelta.m_value; }
 int CSymEditContext::GetFinePanStep() { return g_symFinePanDelta.m_value; }
 
-void CSymEditContext::GetFolder(CPathName* out) {
+void CSymEditContext::GetWorkingDirectory(CPathName* out) {
   const CString path = symbolLibrary ? symbolLibrary->GetPath() : CString();
   FolderOfOrWorking(path, out);
 }

@@ -47,7 +47,7 @@ class CSymEditContext : public CEditContext {
   int GetPageNumber() override { return 0; }
   // The folder of the open library's path when that folder exists, else
   // the working folder.
-  void GetFolder(CPathName* out) override;
+  void GetWorkingDirectory(CPathName* out) override;
 
   // Empties the selection sets and forgets the last placed items; with a
   // library open, its two files are released at the application manager

@@ -129,7 +129,7 @@ int CSymEditCommands::PushIntoSchematic(CSymEditContext* c) {
   }
   if (name.empty()) return 0;
   CPathName folder;
-  c->GetFolder(&folder);
+  c->GetWorkingDirectory(&folder);
   bool exists = false;
   std::string path = FindSchematic(folder.GetFullPath(), name, &exists);
   if (path.empty()) path = name;

@@ -24,8 +24,9 @@ int CEditContext::IsTextStayOnGrid() { return 0; }
 int CEditContext::IsAutoPan() { return 0; }
 int CEditContext::GetCoarsePanStep() { return 75; }
 int CEditContext::GetFinePanStep() { return 10; }
+int CEditContext::GetUndoDepth() { return 0; }
 int CEditContext::GetPageNumber() { return 0; }
-void CEditContext::GetFolder(CPathName* out) {
+void CEditContext::GetWorkingDirectory(CPathName* out) {
   if (out) *out = folder;
 }
 

@@ -44,10 +44,12 @@ class CEditContext {
   virtual int IsAutoPan();
   virtual int GetCoarsePanStep();
   virtual int GetFinePanStep();
+  // The undo steps the context's page holds: none here.
+  virtual int GetUndoDepth();
   virtual int GetPageNumber();
   // The folder relative names of this context resolve in: the working
   // folder.
-  virtual void GetFolder(CPathName* out);
+  virtual void GetWorkingDirectory(CPathName* out);
 
   // Records the current output device's view before a command changes it;
   // nothing when the latest entry already holds that view. The oldest entry

@@ -49,7 +49,10 @@ void CEditWindow::DrawSelectionAs(int state) {
 int CEditWindow::Deactivate() {
   CPageEditContext* tools = GetToolContext();
   if (m_mode != kEditWindowSchematicPage) {
-    if (tools && tools->mode != kEditModeSelect) m_controller->HandleEvent(EDIT_EVENT_CANCEL, nullptr);
+    // A symbol window's tool ends as a schematic window's does.
+    auto* symbols = m_controller ? dynamic_cast<CSymEditContext*>(m_controller->GetContext()) : nullptr;
+    if ((symbols && symbols->mode != CSymEditContext::kModeSelect) || (tools && tools->mode != kEditModeSelect))
+      m_controller->HandleEvent(EDIT_EVENT_CANCEL, nullptr);
     return 1;
   }
   if (!GetPageContext()) return 0;

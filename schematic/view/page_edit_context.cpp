@@ -82,9 +82,10 @@ int CPageEditContext::IsTextStayOnGrid() { return g_textStayOnGrid.m_value; }
 int CPageEditContext::IsAutoPan() { return g_autoPan.m_value; }
 int CPageEditContext::GetCoarsePanStep() { return g_coarsePanDelta.m_value; }
 int CPageEditContext::GetFinePanStep() { return g_finePanDelta.m_value; }
+int CPageEditContext::GetUndoDepth() { return currentPage ? currentPage->GetEditLevel() - 1 : 0; }
 int CPageEditContext::GetPageNumber() { return pageNumber; }
 
-void CPageEditContext::GetFolder(CPathName* out) {
+void CPageEditContext::GetWorkingDirectory(CPathName* out) {
   FolderOfOrWorking(shownSchematic ? static_cast<const char*>(shownSchematic->GetPathName().GetFullPath()) : nullptr,
                     out);
 }
@@ -95,6 +96,8 @@ void CPageEditContext::CopyFrom(CPageEditContext* other) {
     folder = other->folder;
   else if (other->shownSchematic && !other->shownSchematic->GetPathName().IsEmpty())
     folder = other->shownSchematic->GetPathName();
+  else
+    folder = other->folder;
   head = other->head;
   if (other != this) cursor = other->cursor;
   graphicsFlag = other->graphicsFlag;

@@ -57,10 +57,12 @@ class CPageEditContext : public CEditContext {
   int IsAutoPan() override;
   int GetCoarsePanStep() override;
   int GetFinePanStep() override;
+  // A page holds an undo step for each level above its first.
+  int GetUndoDepth() override;
   int GetPageNumber() override;
   // The design file's directory when it names an existing directory,
   // otherwise the context's working folder.
-  void GetFolder(CPathName* out) override;
+  void GetWorkingDirectory(CPathName* out) override;
 
   // Takes another context's editing state (nothing for null): its path (or
   // its design's file name when its path is empty), head item, cursor,

@@ -23,6 +23,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/model_symbols.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/shell/file_kinds.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_library_commands.h"
@@ -56,6 +57,9 @@ constexpr UINT kConfigured = 27710;
 constexpr UINT kTitleModelLibrary = 32261;
 constexpr UINT kTitleSymbolLibrary = 32262;
 constexpr UINT kTitleTemplateLibrary = 32263;
+// The file kinds of the choosers: model libraries, symbol libraries.
+constexpr int kKindModelLibrary = 26;
+constexpr int kKindSymbolLibrary = 25;
 constexpr UINT kFileHeldByAnotherProgram = 2610;  // "The file is being used by another application "
 
 constexpr int kPathField = 301;
@@ -202,6 +206,16 @@ int CModelLibraryPage::OnInitDialog() {
   return 0;
 }
 
+// The chooser of a file kind, started from the path in the field; the chosen
+// path goes into the field.
+static void ChooseKindInto(CDlgBase* page, int field, int kind, UINT titleId, int mode) {
+  CFileRef start(PageItemText(page, field).c_str(), page->m_hWnd);
+  CPathName chosen;
+  page->m_suppressed = 1;
+  if (start.Choose(chosen, kind, static_cast<int>(titleId), mode)) page->SetItemText(field, chosen.GetFullPath());
+  page->m_suppressed = 0;
+}
+
 int CModelLibraryPage::OnControl(int id, int code, LPARAM lParam) {
   if (id == kPathField) {
     m_path = WizardPathFromText(PageItemText(this, kPathField), "lib");
@@ -212,7 +226,7 @@ int CModelLibraryPage::OnControl(int id, int code, LPARAM lParam) {
 
 int CModelLibraryPage::OnButton(int id) {
   if (id == kBrowse) {
-    ChooseFileInto(this, kPathField, DialogText(kTitleModelLibrary).c_str(), ".lib", 0);
+    ChooseKindInto(this, kPathField, kKindModelLibrary, kTitleModelLibrary, kChooseExisting);
     FocusItem(kNextId);
     return 1;
   }
@@ -328,11 +342,11 @@ int CSymbolLibraryChoicePage::OnButton(int id) {
       SetChoice(id);
       return 1;
     case kBrowse:
-      ChooseFileInto(this, kPathField, DialogText(kTitleSymbolLibrary).c_str(), ".slb", 0);
+      ChooseKindInto(this, kPathField, kKindSymbolLibrary, kTitleSymbolLibrary, kChooseMayBeNew);
       FocusItem(kNextId);
       return 1;
     case kBrowseBase:
-      ChooseFileInto(this, kBaseField, DialogText(kTitleTemplateLibrary).c_str(), ".slb", 0);
+      ChooseKindInto(this, kBaseField, kKindSymbolLibrary, kTitleTemplateLibrary, kChooseExisting);
       SetChoice(Blank(PageItemText(this, kBaseField)) ? kYes : kNo);
       FocusItem(kNextId);
       return 1;

@@ -14,6 +14,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
@@ -24,6 +25,12 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/view/drevna_view.h"
+#include "schematic/commands/symbol_editor_commands.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/library/symbol.h"
+#include "schematic/symedit/symbol_edit_context.h"
+#include "common/pathname.h"
+#include "platform/kernel/namespace.h"
 
 namespace {
 namespace drevna_activation_test {
@@ -232,6 +239,53 @@ TEST_F(DrevnaHierarchyLevels, PopFromTheSecondLevelClosesItWithoutAQuestion) {
   // A window outside the hierarchy has nothing to pop.
   deep_->SetHierNode(nullptr);
   EXPECT_EQ(deep_->CloseHierarchyLevels(), 2602);
+}
+
+// A symbol window is activated as a schematic one is: it takes its
+// library's folder as the current directory, and a tool running in it ends
+// when a schematic window is activated after it.
+TEST_F(DrevnaActivation, ASymbolWindowTakesItsLibrarysFolderAndEndsItsToolWhenLeft) {
+  dir_.write("libs/own.slb",
+             LibraryText({{"P", "*symbol P\nd port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n"
+                                "a 0 u 0 0 0 10 hln 100 ERC=i\n@graphics 20 10 0 0 12\n"}}));
+  OpenSymbolEditorOn(dir_.win("libs/own.slb").c_str(), "P");
+  td::RunUntilIdle();
+  auto* view = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetContext(), nullptr);
+  EXPECT_EQ(CEditWindow::GetCurrent(), view->GetEditWindow());
+  char cwd[1024] = "";
+  GetCurrentDirectory(sizeof cwd, cwd);
+  EXPECT_EQ(PathCompare(cwd, dir_.win("libs").c_str()), 0) << cwd;
+
+  view->GetContext()->mode = 3;  // a tool of the symbol editor
+  app_->ActivateEditWindow(demo_);
+  td::RunUntilIdle();
+  EXPECT_EQ(CEditWindow::GetCurrent(), demo_);
+  EXPECT_EQ(view->GetContext()->mode, CSymEditContext::kModeSelect);
+}
+
+// Closing the symbol level asks the symbol editor's save questions first:
+// Cancel keeps the window and its changed symbol (1); No closes it (0).
+TEST_F(DrevnaActivation, ClosingTheSymbolLevelAsksToSaveFirst) {
+  CSymView* view = drevna_program::OpenNewSymbolWindow(app_);
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->symbol, nullptr);
+  context->symbol->SetName("R");
+  context->symbol->SetModified();
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(app_->CloseSymbolDocuments(), 1);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Tornvik Symbol Editor|Save changes to part R?");
+  EXPECT_EQ(app_->GetSymbolView(1), view) << "the symbol window stays";
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(app_->CloseSymbolDocuments(), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->GetSymbolView(1), nullptr);
 }
 
 }  // namespace drevna_activation_test

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
@@ -651,6 +653,45 @@ TEST_F(DrevnaLibraryReload, TheIrreversibleQuestionsFollowTheirSettings) {
   EXPECT_EQ(g_warnUndoRedoSymlib.m_value, 0);
   EXPECT_EQ(g_warnUndoRedoSymlib.m_changed, 1);
   page->SetEditLevel(1);
+}
+
+// A selected port whose definition changed is rebuilt by the update; the
+// selection follows the new port, and that is no error: the update of a
+// changed port definition (2907) answers 0, as it does without a selection.
+TEST_F(DrevnaLibraryReload, ASelectionThatFollowsTheUpdateIsNoError) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  context->selection.Add(port, 0);
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+
+  dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
+  const std::string path = dir_.win("libs/parts.slb");
+  int changed = 0;
+  CPtrDList collected;
+  ASSERT_EQ(app_->ReloadLibraryByPath(path.c_str(), &changed, &collected), 0);
+  collected.RemoveAll();
+  EXPECT_EQ(app_->UpdateDesignsForNewSymbols(), 0);
+  CSchObject* now = FirstPort(FirstPage());
+  ASSERT_NE(now, nullptr);
+  EXPECT_STREQ(now->GetSymbol()->GetDescription(), "changed port");
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  EXPECT_EQ(context->selection.objects.GetHead()->data, now) << "the selection holds the page's port";
+}
+
+// Objects copied to the program's clipboard hold symbols of the loaded
+// libraries; the program's end empties the clipboard before those go.
+TEST_F(DrevnaLibraryReload, TheProgramsEndEmptiesTheClipboard) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CSchObject* port = FirstPort(FirstPage());
+  ASSERT_NE(port, nullptr);
+  GetProgramClipboard().Add(std::make_unique<CMarker>("M", port->GetSymbol(), 0));
+  ASSERT_FALSE(GetProgramClipboard().IsEmpty());
+  drevna_program::StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_TRUE(GetProgramClipboard().IsEmpty());
 }
 
 }  // namespace drevna_library_reload_test

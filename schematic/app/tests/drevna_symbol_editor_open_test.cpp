@@ -160,5 +160,28 @@ TEST_F(DrevnaSymbolEditorOpen, EditSymbolBringsTheSymbolEditorHoldingTheLibraryF
   ASSERT_TRUE(symbols && symbols->symbol);
   EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
 }
+
+// The holder's Edit Symbol first ends the tool running in the schematic
+// window (a wire being drawn goes back to selecting); a symbol with no
+// library opens nothing.
+TEST_F(DrevnaSymbolEditorOpen, TheHoldersEditSymbolStopsTheToolAndNeedsALibrary) {
+  CPartBrowser* holder = GetPartBrowser();
+  ASSERT_NE(holder, nullptr);
+  CPageEditContext* context = view_->GetPageContext();
+  context->mode = 2;  // drawing a wire
+  holder->EditSymbol("", "GATE2");
+  td::RunUntilIdle();
+  EXPECT_EQ(SymbolContext(), nullptr) << "no symbol window for a symbol without a library";
+  EXPECT_EQ(context->mode, 2) << "nothing happened";
+
+  holder->EditSymbol(dir_.win("work/gate2.slb").c_str(), "GATE2");
+  td::RunUntilIdle();
+  EXPECT_EQ(context->mode, kEditModeSelect) << "the wire tool was stopped";
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NE(symbols->symbol, nullptr);
+  EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
+}
+
 }  // namespace drevna_symbol_editor_open_test
 }  // namespace

@@ -722,7 +722,9 @@ TEST_F(DrevnaToolbarsTest, TheRecentListAndAHiddenBarLastFromOneRunToTheNext) {
                                       &out, true),
             0)
       << out;
-  EXPECT_EQ(out, "[('MaxMRPListSize', '10'), ('PART1', 'Q2'), ('PART2', 'c1')]\n");
+  // The section is written over key by key (not erased first), so the
+  // capacity, new to it, comes after the names it held.
+  EXPECT_EQ(out, "[('PART1', 'Q2'), ('PART2', 'c1'), ('MaxMRPListSize', '10')]\n");
   ASSERT_TRUE(Start());
   EXPECT_FALSE(Frame().m_graphicsBar.GetStyle() & WS_VISIBLE);
   EXPECT_TRUE(Frame().m_partBar.GetStyle() & WS_VISIBLE);

@@ -134,6 +134,23 @@ TEST_F(PageBorderTest, PlainStyleRoundingClippingAndVisibility) {
   EXPECT_TRUE(m_device.Calls().empty());
 }
 
+// A letter outside the table is size A in every respect, its label height
+// too: the labels stand where size A's do (worked by hand in
+// SizeADefaultsLabelZonesFromTheFarSide: font 30, t = (25 - 30) / 2 = -2),
+// not where a metric size's 30 x 0.254 = 7 high labels would
+// (t = (25 - 7) / 2 = 9).
+TEST_F(PageBorderTest, ALetterOutsideTheTableDrawsAsSizeA) {
+  const std::vector<std::string> expected = {"1 825 2",   "1 825 877",  "2 275 2",   "2 275 877",
+                                             "A -19 637", "A 1119 637", "B -19 212", "B 1119 212"};
+  for (int letter : {'f', 'z', 'q'}) {
+    m_device.Clear();
+    CPageBorder border;
+    border.SetPage(letter, 1100, 850);
+    EXPECT_EQ(border.Draw(nullptr), 1);
+    EXPECT_EQ(Labels(), expected) << static_cast<char>(letter);
+  }
+}
+
 TEST(BorderSettings, TwelveSizesWithTheirDefaults) {
   const struct {
     int letter, hz, vz, hm, vm;

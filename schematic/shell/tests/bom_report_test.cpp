@@ -1,7 +1,7 @@
 // The bill of materials: components read from a layout netlist and grouped,
 // descriptions applied, the column list, the component description file,
 // the text report, the list dialog's rows, the database records (read back
-// by Python's csv module) and printing. Expected lines are worked out by
+// by bomdb.py) and printing. Expected lines are worked out by
 // hand from the field widths 8 (item and count), 16 (Mfg ID), 32
 // (attributes) and 16 (designators).
 #include <gtest/gtest.h>
@@ -367,13 +367,16 @@ TEST_F(BomTest, DatabaseRecordsReadBackWithPythonCsv) {
             "RES-1K,R2,PKGTYPE,RC05;\nRES-1K,R2,VALUE,1k;\n"
             "RES-1K,R3,PKGTYPE,RC05;\nRES-1K,R3,VALUE,1k;\n");
 
-  // A value with a comma and quotes is quoted, so that it stays one field.
+  // A value with a comma and quotes is written as it is: it is the last
+  // field of "%s,%s,%s,%s;" and runs to the ";".
   Settings("@VALUE,@NOTE", cdf.c_str(), "DATABASE");
   ASSERT_EQ(report.LoadColumns(), 0);
   report.DescribeAll();
   ASSERT_EQ(report.WriteDatabase(dir_.win("work/quoted.csv").c_str()), 0);
+  EXPECT_NE(dir_.read("work/quoted.csv").find("RES-1K,R1,NOTE,thick \"film\", 5%;\n"), std::string::npos)
+      << dir_.read("work/quoted.csv");
   // Read back by bomdb.py: every record ends in ";" and a line end, the
-  // rest is one comma-separated row.
+  // rest is four fields, the last one running to the ";".
   std::string rows;
   const std::string reader = kstv::testing::SourceDir() + "/schematic/shell/tests/bomdb.py";
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", reader, dir_.host("work/quoted.csv")}, &rows), 0);

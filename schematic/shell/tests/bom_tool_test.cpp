@@ -3,8 +3,8 @@
 // report's columns from the suite ini file. The text report is worked out by
 // hand from the fixture (groups, descriptions, natural order of the Mfg IDs,
 // field widths 8, 8, 16, 32, 16); the date line is C's asctime of the fixed
-// clock; the database records are read back with Python's csv module
-// (bomdb.py).
+// clock; the database records are read back by bomdb.py (four fields, the
+// last running to the ";").
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,9 +84,9 @@ TEST_F(BomToolTest, TextReportOfTheFixtureBoard) {
 TEST_F(BomToolTest, DatabaseRecordsOfTheFixtureBoard) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
   ASSERT_EQ(Run({Fixture("board.bnl"), Fixture("parts.cdf"), "db", dir_.host("work/board.db")}), 0);
-  // The one value with a comma is quoted; every other field stands as it is.
+  // Every field stands as it is, the value with a comma too ("%s,%s,%s,%s;").
   const std::string raw = dir_.read("work/board.db");
-  EXPECT_NE(raw.find("RES-1K-5,R1,DESC,\"Thick film, 1/8 W\";\n"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("RES-1K-5,R1,DESC,Thick film, 1/8 W;\n"), std::string::npos) << raw;
   EXPECT_NE(raw.find("CAP-100N,C1,DESC,X7R 50 V;\n"), std::string::npos) << raw;
   std::string rows;
   const std::string reader = kstv::testing::SourceDir() + "/schematic/shell/tests/bomdb.py";

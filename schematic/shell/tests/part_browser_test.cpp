@@ -94,7 +94,7 @@ TEST_F(PartBrowserTest, TheListLoadsUpToAGapOrTheCapacityWithLongNamesCut) {
   EXPECT_EQ(browser.RecentNames(), (Names{"A", std::string(99, 'x')}));
 }
 
-TEST_F(PartBrowserTest, SavingRewritesTheProgramsOwnSectionInListOrder) {
+TEST_F(PartBrowserTest, SavingKeepsKeysBeyondTheList) {
   Load("[Tornvik MRP LIST]\nPART1=A\nPART2=B\nPART3=C\nPART4=D\n[MRP LIST]\nkeep=1\n");
   {
     g_maxMRPListSize.m_value = 3;
@@ -103,14 +103,15 @@ TEST_F(PartBrowserTest, SavingRewritesTheProgramsOwnSectionInListOrder) {
     browser.AddRecent("a");
     browser.AddRecent("Q1");
   }
-  // The earlier run's PART4 goes with the section; a section of that name
-  // without the program's prefix is someone else's and stays.
+  // The bare [MRP LIST] is the one erased; the program's own section gets
+  // its three slots written over and keeps PART4 of the earlier run, which
+  // a raised capacity reads again.
   EXPECT_EQ(ReadBack(),
-            "[('MaxMRPListSize', '3'), ('PART1', 'C'), ('PART2', 'a'), ('PART3', 'Q1')]\n"
-            "['MRP LIST', 'Tornvik MRP LIST']\n");
+            "[('PART1', 'C'), ('PART2', 'a'), ('PART3', 'Q1'), ('PART4', 'D'), ('MaxMRPListSize', '3')]\n"
+            "['Tornvik MRP LIST']\n");
   g_maxMRPListSize.m_value = 10;
   CPartBrowser again;
-  EXPECT_EQ(again.RecentNames(), (Names{"C", "a", "Q1"}));
+  EXPECT_EQ(again.RecentNames(), (Names{"C", "a", "Q1", "D"}));
 }
 
 TEST_F(PartBrowserTest, TheLayoutToggleInvertsTheSettingAndItsChangedMark) {

@@ -106,6 +106,30 @@ TEST_F(PageContextSettings, CopyingAContextTakesItsStateAndSwitches) {
   EXPECT_EQ(context.mode, 21);
 }
 
+// The other context's path goes over, an empty one too when it has no
+// design (no design file name to take in its place).
+TEST_F(PageContextSettings, CopyingAContextWithoutPathOrDesignEmptiesThePath) {
+  CPageEditContext other;
+  other.folder = CPathName();
+  CPageEditContext context;
+  context.folder = CPathName("C:\\older");
+  context.CopyFrom(&other);
+  EXPECT_TRUE(context.folder.IsEmpty()) << static_cast<const char*>(context.folder.GetFullPath());
+}
+
+// The page's undo steps: none at its first level, one for each level above
+// it; none without a page.
+TEST_F(PageContextSettings, TheUndoDepthIsTheStepsThePageHolds) {
+  CPageEditContext context;
+  EXPECT_EQ(context.GetUndoDepth(), 0);
+  CSchPage page;
+  context.currentPage = &page;
+  EXPECT_EQ(context.GetUndoDepth(), 0) << "a page at its first level holds no undo step";
+  page.SetEditLevel(3);
+  EXPECT_EQ(context.GetUndoDepth(), 2);
+  context.currentPage = nullptr;
+}
+
 TEST_F(PageContextSettings, ASwitchChangedAndChangedBackEndsWithItsMarkAsItBegan) {
   g_stayOnGrid.m_value = 1;
   g_stayOnGrid.m_changed = 0;
@@ -333,12 +357,12 @@ TEST_F(PageContextRegistry, TheFolderIsTheDesignsDirectoryWhenItExists) {
   CPageEditContext context;
   SetCurrentDirectory(cwd);
   CPathName folder;
-  context.GetFolder(&folder);
+  context.GetWorkingDirectory(&folder);
   EXPECT_EQ(PathCompare(folder.GetFullPath(), dir.win("elsewhere").c_str()), 0) << folder.GetFullPath();
   CSchematic* design = nullptr;
   ASSERT_EQ(registry.Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
   context.shownSchematic = design;
-  context.GetFolder(&folder);
+  context.GetWorkingDirectory(&folder);
   EXPECT_EQ(PathCompare(PathGetDriveDir(folder.GetFullPath()), PathGetDriveDir(path.c_str())), 0)
       << folder.GetFullPath();
   // A copy takes the folder of the other context's design when its own

@@ -740,5 +740,48 @@ TEST_F(ModelLibraryRoadTest, FromScratchAsksTheNewSymbolPageFactory) {
   EXPECT_EQ(mode, 1);
 }
 
+// Browse on the symbol library page takes a library that does not exist
+// yet (the new symbols go into it), proposed in the folder of the path the
+// field holds; Browse on the model library page wants a file that exists.
+TEST_F(ModelLibraryRoadTest, BrowseForTheSymbolLibraryTakesANewNameInTheFieldsFolder) {
+  kstv::testing::Watchdog dog(120);
+  dir.write("work/models.lib", ".model D1N4148 D(IS=2.52n)\n");
+  dir.write("work/lib/old.slb", "x");
+  auto answer = [](const char* file) {
+    td::CommonDialogAnswer a;
+    a.ok = true;
+    a.files.push_back(file);
+    td::QueueCommonDialogAnswer(a);
+  };
+  std::string modelField, modelBox, symbolField;
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 201);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, Win("work/models.lib").c_str());
+    answer("nothere.lib");
+    Click(h, 103);
+    modelField = Text(h, 301);
+    modelBox = dialog_test_support::DialogTest::LastBox();
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, Win("work/lib/old.slb").c_str());
+    answer("brandnew.slb");
+    Click(h, 103);
+    symbolField = Text(h, 301);
+    Click(h, 2);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 2); });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_EQ(modelField, Win("work/models.lib")) << "a model library that does not exist is refused";
+  EXPECT_NE(modelBox.find("File not found."), std::string::npos) << modelBox;
+  EXPECT_EQ(PathCompare(symbolField.c_str(), Win("work/lib/brandnew.slb").c_str()), 0) << symbolField;
+}
+
 }  // namespace model_library_pages_test
 }  // namespace
