@@ -100,3 +100,16 @@ void CKstvFrame::SavePlacement() {
   app->WriteProfileInt(kWindowPositionSection, kShowCmdKey,
                        placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
+
+std::vector<std::string> CKstvFrame::TakeDroppedFiles(HDROP drop) {
+  std::vector<std::string> names;
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+    if (path.empty()) continue;
+    DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    names.push_back(std::move(path));
+  }
+  DragFinish(drop);
+  return names;
+}

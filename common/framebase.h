@@ -6,7 +6,11 @@
 // messaging client.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/framework/mdi_frame.h"
+#include "platform/window/dropfiles.h"
 
 class CIpcClient;
 
@@ -35,6 +39,11 @@ class CKstvFrame : public CMDIFrameWnd {
   void SavePlacement();
 
   DECLARE_MESSAGE_MAP()
+
+ protected:
+  // The names of a drop on the frame, each read whole whatever its
+  // length, in the drop's order; the drop is finished.
+  static std::vector<std::string> TakeDroppedFiles(HDROP drop);
 
  private:
   void OnSuiteMessage(WPARAM wParam, LPARAM lParam);

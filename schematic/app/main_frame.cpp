@@ -219,17 +219,9 @@ LRESULT CMainFrame::OnTornvik(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
-  auto drop = reinterpret_cast<HDROP>(wParam);
   CDrevnaApp* app = CDrevnaApp::Get();
-  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
-  for (UINT i = 0; i < count && app; ++i) {
-    // A name of any length, read whole.
-    std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
-    if (path.empty()) continue;
-    DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
-    app->OpenDocumentFile(path.c_str());
-  }
-  DragFinish(drop);
+  for (const std::string& path : TakeDroppedFiles(reinterpret_cast<HDROP>(wParam)))
+    if (app) app->OpenDocumentFile(path.c_str());
   return 0;
 }
 
