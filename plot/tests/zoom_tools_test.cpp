@@ -189,8 +189,8 @@ TEST_F(MouseTools, ABandIsDrawnInInvertModeAndTheReleaseWithoutAMoveZoomsNothing
   EXPECT_EQ(Logged(), "");
 }
 
-// Keys without cursors move the mouse pointer by one pixel from where the
-// window last saw it (Escape leaves it there); with the cursors on and no
+// Keys without cursors move the mouse pointer by one pixel from where it
+// is (Escape leaves it there); with the cursors on and no
 // tool the keys are the cursors'. The centre of the plot is the midpoint
 // of its axes' device ends.
 TEST_F(MouseTools, ArrowKeysMoveThePointerAndThePlotCentreTakesIt) {
@@ -700,6 +700,24 @@ TEST_F(MouseTools, ScrollBarsRunFromZeroTo10000) {
   ASSERT_EQ(PlotZoomByFactor(0, cx, 0, kZoomX, 0.5), 1);
   SendMessage(w.hwnd, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(bars.xBar));
   EXPECT_EQ(GetScrollPos(bars.xBar, SB_CTL), 10000);
+}
+
+
+// The arrow keys move the pointer from where it is on the screen, also when
+// it got there without the window hearing of it (no mouse message between).
+TEST_F(MouseTools, ArrowKeysMoveThePointerFromWhereTheScreenHasIt) {
+  td::MouseMove(w.hwnd, 40, 60);
+  td::RunUntilIdle();
+  POINT screen{70, 25};
+  ClientToScreen(w.hwnd, &screen);
+  ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+  EXPECT_EQ(window().ToolKeyDown(VK_RIGHT), 1);
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(w.hwnd, &at);
+  // One pixel right of (70,25), not of (40,60).
+  EXPECT_EQ(at.x, 71);
+  EXPECT_EQ(at.y, 25);
 }
 
 }  // namespace zoom_tools_test

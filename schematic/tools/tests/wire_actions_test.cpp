@@ -584,5 +584,22 @@ TEST_F(Rewire, TheWiresLabelIsShownOnceAfterwards) {
   }
 }
 
+// A repaint in mid rewire draws the moving piece again by exclusive-or
+// over the fresh page, so that the next move's erase takes it off rather
+// than leaving its image behind.
+TEST_F(Rewire, ARepaintInMidRewireDrawsTheMovingPieceAgain) {
+  DrawWire();
+  commands.OnRewire(context, 0);
+  Event(EDIT_EVENT_CLICK, 190, 100);
+  Event(EDIT_EVENT_MOVE, 200, 150);
+  ASSERT_EQ(context->mode, 5);
+  device->Clear();
+  controller->Paint(nullptr);
+  int drawnOnTop = 0;
+  for (const RecordedCall& c : device->Calls())
+    if (c.drawMode == DRAWMODE_NOT_XOR && c.name != "EraseBackground") ++drawnOnTop;
+  EXPECT_GT(drawnOnTop, 0);
+}
+
 }  // namespace wire_actions_test
 }  // namespace
