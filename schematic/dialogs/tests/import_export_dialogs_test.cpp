@@ -316,5 +316,23 @@ TEST_F(ExportEntriesTest, ThePackageTwinTakesItsTitleAndLabel) {
   EXPECT_EQ(label, "Pkg Name:");
 }
 
+// The page choice's own caption and control texts, as the dialog defines
+// them (the command that opens it only names the dialog).
+TEST_F(ExportChoiceTest, ThePageChoiceShowsItsCaptionAndControlTexts) {
+  Design d(1);
+  CSchExportDlg dlg(&d.schematic, 0, 0);
+  std::string caption, only, all;
+  td::QueueDialogScript([&](HWND h) {
+    caption = dialog_test_support::Title(h);
+    only = dialog_test_support::Text(h, 201);
+    all = dialog_test_support::Text(h, 501);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(caption, "Schematics Export");
+  EXPECT_EQ(only, "Selected Area Only");
+  EXPECT_EQ(all, "Select &All");
+}
+
 }  // namespace import_export_dialogs_test
 }  // namespace
