@@ -211,13 +211,16 @@ int CSelRecord::Delete(CSchPage* page) {
   }
   if (!attribute || !owner) return 0;
   // A net that loses its name may be merged with what it touches: the
-  // nets it took in are ended with the edit, and kept for undo there.
+  // nets it took in are ended with the edit, and kept for undo there; one
+  // stamped at an earlier level stays with the history that holds it.
   CPtrDList affected;
   CAttribute* left = subItem ? owner->DeletePinAttribute(subItem, attribute, page, 0)
                              : owner->DeleteAttribute(attribute, page, &affected);
   for (CPtrDListNode* n = affected.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
-    if (page && (o->GetFlags() & SCHOBJ_RETIRED)) page->AddEditCopy(o);
+    const int stamp = o->GetEditStamp();
+    const bool older = page && stamp >= 1 && stamp < page->GetEditLevel();
+    if (page && !older && (o->GetFlags() & SCHOBJ_RETIRED)) page->AddEditCopy(o);
   }
   // A wire segment (and a pin record) answers with the attribute it has
   // just taken out: only an attribute the owner still holds stays, to be

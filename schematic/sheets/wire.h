@@ -42,9 +42,6 @@ class CWireSeg : public CNetObject {
   CSchObject* NewEditCopy(CSchPage* page) override;
   CSchObject* NewSnapshot(int level) override;
   void* AddToPageList(CSchPage* page) override;
-  // at: the CSchRect whose corners are the two ends. A new segment between
-  // them, with the page's next id, in the page's work set and at the tail
-  // of out, its area invalidated.
   // A withdrawn edit copy: the versions it replaced take their junctions
   // back and show again; the copy leaves the wire list retired, and its
   // segments, retired too, leave it (each keeps its former net, so that a
