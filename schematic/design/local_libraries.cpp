@@ -74,11 +74,8 @@ int CLocalLibraries::Load(const std::vector<std::string>& names, const CPathName
         CPathName plain(libName[kind].c_str());
         if (PathIsFile(plain)) found = plain;
       }
-      int rc = m_files->Open(kind, found);
-      if (rc == 0) {
-        Append(kind, found);
-        continue;
-      }
+      int rc = Add(kind, found);
+      if (rc == 0) continue;
       if (kept == 0) kept = rc;
       if (rc == kLibraryNotFound) {
         char text[1200];

@@ -518,7 +518,6 @@ int CPackageDef::CheckIncompleteSharedPins(const char* pkgTypeName, StringList* 
   const CPkgType* pkg = FindPkgTypeOrFirst(pkgTypeName);
   if (!pkg) return pkgcode::kBadPkgType;
   if (!pkg->sharedPins) return 0;
-  int code = 0;
   for (const auto& pin : pkg->sharedPins->pins) {
     const char* number = pin->GetNumber(0);
     if (number && *number) continue;

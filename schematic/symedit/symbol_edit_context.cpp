@@ -33,8 +33,6 @@ CSymEditContext::CSymEditContext(CSymbolEditWindow* w)
 CSymEditContext::~CSymEditContext() {
   DropDrawingItems();
   CloseLibraries();
-  if (ownsLibraries) delete symbolLibrary;
-  if (ownsLibraries || ownsPackageLibrary) delete packageLibrary;
 }
 
 void CSymEditContext::GetExtent(int* width, int* height, int*, int*) {
