@@ -81,15 +81,14 @@ CEditWindow* CDrevnaApp::FindEditWindowForFile(const char* path, int pageNumber)
   if (!path || !*path) return nullptr;
   // The open designs know their files by name (".sch" added when the path
   // has no extension); a symbol library is looked for in the symbol editor.
-  const bool library = std::strcmp(static_cast<const char*>(PathGetExt(path)), "slb") == 0;
+  const bool library = strcasecmp(static_cast<const char*>(PathGetExt(path)), "slb") == 0;
   CSchematicList* list = GetSchematicList();
   CSchematic* design = !library && list ? list->FindByName(path, nullptr) : nullptr;
   if (design) {
     CDrevnaDoc* doc = FindDesignDocument(design);
     for (POSITION p = doc ? doc->GetFirstViewPosition() : nullptr; p;) {
       auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(p));
-      if (pageNumber == 0) return view ? view->GetEditWindow() : nullptr;
-      if (view && view->GetPageNumber() == pageNumber) return view->GetEditWindow();
+      if (view && (pageNumber == 0 || view->GetPageNumber() == pageNumber)) return view->GetEditWindow();
     }
     return nullptr;
   }

@@ -47,7 +47,6 @@ constexpr UINT kImplementationChanged = 29172;
 constexpr UINT kNoMatchingImplementation = 2665;
 // Whether to show the netlist a push meets as text.
 constexpr UINT kViewXnfNetlist = 29209;
-constexpr int kCannotStartApplication = 2641;  // "Unable to start application"
 constexpr int kTargetRoom = 1024;
 
 // The value of a well-known attribute of an object; "" when absent.
@@ -158,7 +157,7 @@ int CSchematicCommands::OnPush(CPageEditContext* context) {
     // handed back as a push result. The launcher has already shown a
     // start it could not make (2641).
     const int rc = EditDslModel(context->window, context, pushed, target);
-    if (rc != 0 && rc != kCannotStartApplication) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+    if (rc != 0 && rc != CLaunchTools::kCannotStart) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
     return 1;
   }
 
