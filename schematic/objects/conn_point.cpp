@@ -646,12 +646,14 @@ CSchObject* CConnPoint::BeginEdit(CSchPage* page) {
     CNetObject* net = dynamic_cast<CNetObject*>(copy);
     if (CSchObject* found = net ? net->FindSegmentById(m_id) : nullptr) return found;
   }
-  // Not in the bus's copy (a split in this edit took it to another bus):
-  // the page's edit copy of this id, or a new one.
+  return EditCopyBeyondNet(page, copy);
+}
+
+CSchObject* CConnPoint::EditCopyBeyondNet(CSchPage* page, CSchObject* netCopy) {
   CSchObject* found = page->GetEditCopy(this);
   if (!found || (found->GetFlags() & SCHOBJ_RETIRED)) return found;
   CSchObject* owner = found->GetOwnerNet();
-  if (owner && owner != copy && (owner->GetEditStamp() == 0 || owner->GetEditStamp() == page->GetEditLevel()))
+  if (owner && owner != netCopy && (owner->GetEditStamp() == 0 || owner->GetEditStamp() == page->GetEditLevel()))
     owner->SetLink(m_net);
   return found;
 }

@@ -265,6 +265,11 @@ class CConnPoint : public CSchObject {
   // Appends the segment's drag record (SchSegmentTracker) with that line
   // width to the tail of selection.
   void AddSegmentRecord(CPtrDList* selection, int lineWidth);
+  // The counterpart when the net's edit copy netCopy does not hold it (a
+  // split in this edit took it to another net): the page's edit copy of
+  // this id, or a new one; returned as it is when taken off the page, else
+  // its net, when of this edit and not netCopy, is linked to this net.
+  CSchObject* EditCopyBeyondNet(CSchPage* page, CSchObject* netCopy);
 
   CSchPoint m_end;
   CNetObject* m_net;

@@ -296,7 +296,8 @@ CSchObject* CWireConnPoint::BeginEdit(CSchPage* page) {
   if (!current) return nullptr;
   if (!(current->GetFlags() & SCHOBJ_SUBCLASS_200)) {
     CNetObject* net = dynamic_cast<CNetObject*>(current);
-    return net ? net->FindSegmentById(m_id) : nullptr;
+    if (CSchObject* found = net ? net->FindSegmentById(m_id) : nullptr) return found;
+    return EditCopyBeyondNet(page, current);
   }
   CSchObject* found = page->GetEditCopy(this);
   if (found && !(found->GetFlags() & SCHOBJ_SUBCLASS_200))

@@ -1131,6 +1131,116 @@ TEST_F(EditCommands, AWireSegmentsCounterpartIsTheSegmentOfItsWiresEditCopy) {
 }
 
 
+// A wire splits like a bus: a straight wire of three segments
+// (100,100)-(200,100)-(300,100)-(400,100) loses its middle one in the open
+// edit, and the first segment's half (the one reached from the removed
+// segment's start) becomes a new wire. Each outer segment's counterpart is
+// still found, the last in the wire's edit copy, the first in the new wire,
+// and the middle one, taken off the page, is given back as it is.
+TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEdit) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page->NextObjectId(), nullptr);
+  std::vector<CWireConnPoint*> segments;
+  for (int x = 100; x < 400; x += 100) {
+    const CSchPoint a(x, 100);
+    auto* s = new CWireConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 100));
+    s->SetId(page->NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    segments.push_back(s);
+  }
+  wire->AttachToPage(page, 0);
+  page->FlattenHistory();
+  {
+    CPageEditScope step(page);
+    step.BeginLevel();
+    CSchObject* wireCopy = wire->BeginEdit(page);
+    ASSERT_NE(wireCopy, nullptr);
+    CSchObject* middle = segments[1]->BeginEdit(page);
+    ASSERT_NE(middle, nullptr);
+    const int none[2] = {0, 0};
+    middle->SetSelectionState(0);
+    middle->MoveOnPage(page, none, 0);
+    middle->AddFlags(SCHOBJ_RETIRED);
+    page->AddEditCopy(middle);
+
+    std::vector<CSchObject*> owners;
+    for (CWireConnPoint* s : {segments[0], segments[2]}) {
+      SCOPED_TRACE(s->GetPosition()->x);
+      CSchObject* found = s->BeginEdit(page);
+      ASSERT_NE(found, nullptr);
+      EXPECT_NE(found, s);
+      EXPECT_EQ(found->GetId(), s->GetId());
+      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
+      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
+      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
+      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      EXPECT_NE(found->GetOwnerNet(), wire) << "never the wire of the level before";
+      EXPECT_EQ(s->BeginEdit(page), found) << "asked again, the same one";
+      owners.push_back(found->GetOwnerNet());
+    }
+    if (owners.size() == 2) {
+      EXPECT_NE(owners[0], wireCopy) << "the first segment went with the new half";
+      EXPECT_EQ(owners[1], wireCopy) << "the last stayed in the wire's edit copy";
+    }
+    EXPECT_EQ(segments[1]->BeginEdit(page), middle) << "taken off the page, given back as it is";
+    step.Close();
+  }
+  page->Clear();
+}
+
+// Deleting two segments of the wire (100,100)-(200,100)-(300,100)-(400,100)
+// in one step, in either order: when the middle one goes first, the first
+// segment is by then on the new wire the split made, and goes all the same.
+// Left is one wire of the last segment; Undo gives back the three.
+TEST_F(EditCommands, DeletingTwoSegmentsOfAWireTakesBothWhateverTheSplitBetween) {
+  for (const bool middleFirst : {true, false}) {
+    SCOPED_TRACE(middleFirst ? "middle first" : "first segment first");
+    auto* wire = new CWireSeg;
+    wire->SetId(page->NextObjectId(), nullptr);
+    std::vector<CSchObject*> segments;
+    for (int x = 100; x < 400; x += 100) {
+      const CSchPoint a(x, 100);
+      auto* s = new CWireConnPoint(&a);
+      s->SetEnd(CSchPoint(x + 100, 100));
+      s->SetId(page->NextObjectId(), nullptr);
+      wire->AddSegment(s);
+      segments.push_back(s);
+    }
+    wire->AttachToPage(page, 0);
+    page->FlattenHistory();
+    auto shownSegments = [&]() {
+      std::vector<std::pair<CSchPoint, CSchPoint>> out;
+      for (CSchObject* w : Shown(page->GetWireList()))
+        for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
+          auto* s = static_cast<CConnPoint*>(n->data);
+          if (!(s->GetFlags() & SCHOBJ_RETIRED)) out.emplace_back(s->GetStart(), s->GetEnd());
+        }
+      return out;
+    };
+    const std::vector<std::pair<CSchPoint, CSchPoint>> all = {{CSchPoint(100, 100), CSchPoint(200, 100)},
+                                                              {CSchPoint(200, 100), CSchPoint(300, 100)},
+                                                              {CSchPoint(300, 100), CSchPoint(400, 100)}};
+    const std::vector<std::pair<CSchPoint, CSchPoint>> last = {all[2]};
+
+    if (middleFirst)
+      Select({segments[1], segments[0]});
+    else
+      Select({segments[0], segments[1]});
+    EXPECT_EQ(commands.DeleteSelection(context), 0);
+    EXPECT_EQ(Shown(page->GetWireList()).size(), 1u);
+    EXPECT_EQ(shownSegments(), last);
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(Shown(page->GetWireList()).size(), 1u);
+    EXPECT_EQ(shownSegments(), all);
+    EXPECT_EQ(commands.OnRedo(context, 0), 0);
+    EXPECT_EQ(shownSegments(), last);
+    context->selection.DropAll();
+    page->Clear();
+  }
+}
+
+
 // Deleting the middle segment of a labelled bus splits it in two; the half
 // that lost the label takes the bus's name again, so both halves are
 // still D[0:7]. A straight bus (100,300)-(200,300)-(300,300)-(400,300)
