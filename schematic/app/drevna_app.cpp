@@ -419,11 +419,13 @@ int CDrevnaApp::GetAutoSaveInterval() const { return m_contents->autoSaveInterva
 std::string CDrevnaApp::FindTranslatorLibrary() const {
   // The current directory is left out on purpose: it follows the designs,
   // and a library placed beside a design must not be loaded.
-  std::string list = GetProgramDirectory();
+  std::string own = GetProgramDirectory();
   char windows[MAX_PATH] = "";
-  if (GetWindowsDirectory(windows, sizeof windows) > 0) list += std::string(";") + windows;
+  if (GetWindowsDirectory(windows, sizeof windows) > 0) own += std::string(";") + windows;
   // PATH holds host directories joined by ':'; an empty or relative entry
-  // would mean the current directory and is skipped.
+  // would mean the current directory and is skipped. Every entry counts,
+  // however long PATH is.
+  std::string onPath;
   if (const char* path = std::getenv("PATH")) {
     const std::string host = path;
     for (std::size_t start = 0; start <= host.size();) {
@@ -431,13 +433,13 @@ std::string CDrevnaApp::FindTranslatorLibrary() const {
       if (end == std::string::npos) end = host.size();
       const std::string dir = host.substr(start, end - start);
       start = end + 1;
-      if (!dir.empty() && dir[0] == '/') list += ";" + dir;
+      if (!dir.empty() && dir[0] == '/') onPath += ";" + dir;
     }
   }
-  // The search path holds 1024 characters at most.
-  if (list.size() > 1023) list.resize(1023);
   CPathName found;
-  return FindFileInDirList(found, list.c_str(), kTranslatorLibrary) ? std::string(found.GetFullPath()) : std::string();
+  return FindFileOnPath(own.c_str(), onPath.c_str(), kTranslatorLibrary, nullptr, found)
+             ? std::string(found.GetFullPath())
+             : std::string();
 }
 
 void CDrevnaApp::SetUpMenus() {

@@ -69,6 +69,22 @@ int LoadContextPage(CPageEditContext* context, int number) {
   return result;
 }
 
+// A new page of title at number (past the last page it is appended, below
+// 1 it becomes the first) made the context's page and the design marked
+// changed: false when none could be made.
+bool PutNewPage(CPageEditContext* context, int number, const char* title) {
+  CSchematic* design = context->shownSchematic;
+  const int count = design->GetPageCount();
+  if (number < 1) number = 1;
+  if (number > count + 1) number = count + 1;
+  CSchPage* page = design->NewPage(number, title);
+  if (!page) return false;
+  design->MarkNeedsSave();
+  context->currentPage = page;
+  context->pageNumber = number;
+  return true;
+}
+
 // Settles the page being left (its save question under title): false when
 // the command is to stop (Cancel, or a write that failed, shown). The
 // number of the page taken out of the design because No was answered on a
@@ -219,7 +235,7 @@ int CSchematicCommands::GoToPage(CPageEditContext* context, int pageNumber) {
     if (deleted == pageNumber) {
       // The page asked for is gone: an empty first page stands in, shown
       // fitted and repainted like any page change.
-      CreatePage(context, 1);
+      PutNewPage(context, 1, "");
       return ShowPageAfterChange(context, 0, 0, 0);
     }
     if (deleted < pageNumber) --pageNumber;
@@ -242,16 +258,7 @@ int CSchematicCommands::CreatePage(CPageEditContext* context, int noDialog) {
     if (!LeavePage(context, kNewPageTitle, &deleted)) return 1;
     if (deleted && deleted < number) --number;
   }
-  // A number past the last page appends the page; one below 1 makes it the
-  // first.
-  const int count = design->GetPageCount();
-  if (number < 1) number = 1;
-  if (number > count + 1) number = count + 1;
-  CSchPage* page = design->NewPage(number, title.c_str());
-  if (!page) return 1;
-  design->MarkNeedsSave();
-  context->currentPage = page;
-  context->pageNumber = number;
+  if (!PutNewPage(context, number, title.c_str())) return 1;
   return ShowPageAfterChange(context, 0, noDialog, noDialog);
 }
 

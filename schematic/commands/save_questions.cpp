@@ -53,11 +53,8 @@ bool HasUnsavedChanges(CPageEditContext* context) {
 // file enters the recent list), a failure is shown with the file name.
 // 0 or the failure.
 int SaveContextDesign(CPageEditContext* context) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (!app) return 1;
-  if (app->schematicCommands) return app->schematicCommands->OnSave(context);
-  CSchematicCommands commands(nullptr);
-  return commands.OnSave(context);
+  if (!CDrevnaApp::Get()) return 1;
+  return CSchematicCommands::OnSave(context);
 }
 
 }  // namespace

@@ -38,10 +38,12 @@ class CSchematicCommands {
 
   // ---- File ----
   // Save: Save As for a design without a file name, else the design saved.
-  int OnSave(CPageEditContext* context);
+  // Neither needs the command object's state: the save questions call them
+  // also when the program has none.
+  static int OnSave(CPageEditContext* context);
   // Save As: a name asked for, the design saved under it and its document
   // and the recent-file list told.
-  int OnSaveAs(CPageEditContext* context);
+  static int OnSaveAs(CPageEditContext* context);
   int OnPrint(CPageEditContext* context);
   int OnQuickPrint(CPageEditContext* context);
   int OnImport(CPageEditContext* context);

@@ -257,11 +257,11 @@ CMessageViewerClient* CDesignFile::DesignRecord() const {
   return m_design != nullptr ? m_design->Top()->diagRecord : nullptr;
 }
 
-int CDesignFile::Fail(const char* section, const char* line) {
+int CDesignFile::Fail(const char* section, const char* line, int code, const char* path) {
   char detail[1600];
-  std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", section, m_readPath.c_str(),
-                line != nullptr ? line : "");
-  ReportDesignDiag(DESIGN_ERR_FORMAT, detail, 0, DesignRecord());
+  std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", section,
+                path != nullptr ? path : m_readPath.c_str(), line != nullptr ? line : "");
+  ReportDesignDiag(code, detail, 0, DesignRecord());
   return DESIGN_ERR_FORMAT;
 }
 
@@ -271,11 +271,7 @@ int CDesignFile::RefuseIndex(const CPageLoc* loc) {
   const long offset = loc->ownsStream ? loc->offset : loc->offset - m_design->headerLength;
   std::snprintf(line, sizeof line, "pageloc %d %ld %ld %s", loc->pageNumber, offset, static_cast<long>(loc->length),
                 loc->title != nullptr ? loc->title : "");
-  char detail[1600];
-  std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@index",
-                static_cast<const char*>(GetPath().GetFullPath()), line);
-  ReportDesignDiag(DESIGN_ERR_FORMAT, detail, 0, DesignRecord());
-  return DESIGN_ERR_FORMAT;
+  return Fail("@index", line, DESIGN_ERR_FORMAT, GetPath().GetFullPath());
 }
 
 int CDesignFile::Read(const CPathName& designPath) {
@@ -368,13 +364,8 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   // line is reported with its text and skipped, and the design still loads.
   if (StartsWithNoCase(line, "@analysis", 9)) {
     if (m_design->analyses == nullptr) m_design->analyses = new CAnalysisSet;
-    if (m_design->analyses->Read(in, line, sizeof line, &code, g_designReporter) == nullptr) {
-      char detail[1600];
-      std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@analysis", m_readPath.c_str(),
-                    line);
-      ReportDesignDiag(DESIGN_ERR_ANALYSIS, detail, 0, DesignRecord());
-      return DESIGN_ERR_FORMAT;
-    }
+    if (m_design->analyses->Read(in, line, sizeof line, &code, g_designReporter) == nullptr)
+      return Fail("@analysis", line, DESIGN_ERR_ANALYSIS);
   }
 
   // @sendrik: a top-level design's alone, but a file saved at the top may
@@ -388,12 +379,7 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     int bad = 0;
     std::string badLine;
     const bool ended = sendrik->Read(in, line, sizeof line, &bad, &badLine) == nullptr;
-    if (bad || ended) {
-      char detail[1600];
-      std::snprintf(detail, sizeof detail, "in %s section in file %s, line:'%s'", "@sendrik", m_readPath.c_str(),
-                    bad ? badLine.c_str() : line);
-      ReportDesignDiag(DESIGN_ERR_SENDRIK, detail, 0, DesignRecord());
-    }
+    if (bad || ended) Fail("@sendrik", bad ? badLine.c_str() : line, DESIGN_ERR_SENDRIK);
     if (ended) return Fail("@sendrik", line);
   }
 

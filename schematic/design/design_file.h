@@ -194,7 +194,10 @@ class CDesignFile {
   CLocalLibraries libraries;
 
  private:
-  int Fail(const char* section, const char* line);
+  // Reports code (the format fault unless told) naming the section, the
+  // file (path, or the one being read) and the line; answers the format
+  // fault the reader returns.
+  int Fail(const char* section, const char* line, int code = DESIGN_ERR_FORMAT, const char* path = nullptr);
   // A save that cannot write what reads back: diagnostic 2801 naming the
   // index line of loc as the design's file holds it, and 2801.
   int RefuseIndex(const CPageLoc* loc);

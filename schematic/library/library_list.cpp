@@ -119,18 +119,14 @@ int CLibraryList::AddByName(const char* name, int atHead, int report, const char
     const DWORD length = GetCurrentDirectory(sizeof cwd, cwd);
     if (length > 0 && length < sizeof cwd) directory = cwd;
   }
-  CLibraryFile* library = nullptr;
-  if (int rc = OpenByName(name, &library, report, directory)) return rc;
-  if (atHead)
-    libraries.AddHead(library);
-  else
-    libraries.AddTail(library);
-  return 0;
+  return OpenAndPlace(name, atHead, report, directory);
 }
 
-int CLibraryList::Add(const char* name, int atHead) {
+int CLibraryList::Add(const char* name, int atHead) { return OpenAndPlace(name, atHead, 1, nullptr); }
+
+int CLibraryList::OpenAndPlace(const char* name, int atHead, int report, const char* directory) {
   CLibraryFile* library = nullptr;
-  if (int rc = OpenByName(name, &library, 1, nullptr)) return rc;
+  if (int rc = OpenByName(name, &library, report, directory)) return rc;
   if (atHead)
     libraries.AddHead(library);
   else

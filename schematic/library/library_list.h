@@ -86,6 +86,8 @@ class CLibraryList {
   virtual CLibraryList* GetRegistry() { return nullptr; }
 
  private:
+  // OpenByName as given, then the library at the head or the tail.
+  int OpenAndPlace(const char* name, int atHead, int report, const char* directory);
   // The program's lists, linked by their constructors and destructors
   // (plain pointers: lists living in statics may end in any order).
   CLibraryList* m_previousList = nullptr;

@@ -7,6 +7,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
 
 CAnnotationInstance::CAnnotationInstance(const char* name, CSymbol* symbol) : CSymbolInstance(name, symbol) {}
@@ -108,59 +109,3 @@ int CAnnotationInstance::ChangeSymbol(CSchPage*, const char* name, CSymbol* symb
   RecomputeBounds();
   return 0;
 }
-
-// ---- the variant ----
-
-CAnnotationSnapshot::CAnnotationSnapshot() : CAnnotationInstance(nullptr, nullptr) { m_flags |= SCHOBJ_SNAPSHOT; }
-
-int CAnnotationSnapshot::SetIdFrom(CSchObject* object) {
-  if (!object) return 1;
-  m_id = object->GetId();
-  return 0;
-}
-
-int CAnnotationSnapshot::DetachFromPage(CSchPage* page, int mode) {
-  CAnnotationInstance::DetachFromPage(page, mode);
-  return 0;
-}
-
-CSchObject* CAnnotationSnapshot::Clone() { return new CAnnotationSnapshot; }
-
-CSchObject* CAnnotationSnapshot::NewEditCopy(CSchPage* page) {
-  if (!page) return nullptr;
-  CAnnotationSnapshot* copy = new CAnnotationSnapshot;
-  copy->SetIdFrom(this);
-  return copy;
-}
-
-const char* CAnnotationSnapshot::GetDescription(char*, int) { return nullptr; }
-int CAnnotationSnapshot::Move(const int*) { return 0; }
-int CAnnotationSnapshot::MoveOnPage(CSchPage*, const int*, int) { return 0; }
-int CAnnotationSnapshot::RotateAbout(const CSchPoint*) { return 0; }
-int CAnnotationSnapshot::FlipAbout(const CSchPoint*) { return 0; }
-CSchObject* CAnnotationSnapshot::IsInside(const CSchRect*, int) { return nullptr; }
-CSchObject* CAnnotationSnapshot::HitTest(const CSchPoint*, int, int*, CPtrDList*) { return nullptr; }
-int CAnnotationSnapshot::DrawAttribute(CAttribute*, const CSchRect*) { return 0; }
-int CAnnotationSnapshot::EraseAttribute(CAttribute*) { return 0; }
-CAttribute* CAnnotationSnapshot::MoveAttribute(CAttribute*, int, int) { return nullptr; }
-int CAnnotationSnapshot::GetAttributePosition(CAttribute*, CSchPoint*) { return 0; }
-CAttribute* CAnnotationSnapshot::DeleteAttribute(CAttribute*, CSchPage*, CPtrDList*) { return nullptr; }
-void CAnnotationSnapshot::DrawAttributeMoved(const int*, CAttribute*) {}
-void CAnnotationSnapshot::DrawDragOutline(int, int, int, int) {}
-void CAnnotationSnapshot::EraseDragOutline(int, int, int) {}
-CAttribute* CAnnotationSnapshot::FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) { return nullptr; }
-int CAnnotationSnapshot::EditAttributes(CSchematic*, CSchPage*, int) { return 0; }
-int CAnnotationSnapshot::EditProperties(CSchematic*, CSchPage*, int*, int*) { return 0; }
-int CAnnotationSnapshot::Highlight(int, int) { return 0; }
-int CAnnotationSnapshot::Unhighlight(int, int) { return 0; }
-int CAnnotationSnapshot::ShowHighlight(int) { return 0; }
-int CAnnotationSnapshot::Draw(const CSchRect*) { return 0; }
-int CAnnotationSnapshot::Erase(const CSchRect*) { return 0; }
-int CAnnotationSnapshot::Invalidate() { return 0; }
-void CAnnotationSnapshot::GetPinPosition(CSchPoint*, void*) {}
-char* CAnnotationSnapshot::Read(CManagedFile*, char*, int, int*) { return nullptr; }
-int CAnnotationSnapshot::Write(CManagedFile*) { return 0; }
-const char* CAnnotationSnapshot::GetPinName(int, int*) { return nullptr; }
-void CAnnotationSnapshot::GetBounds(CSchRect*) {}
-void CAnnotationSnapshot::GetExtent(CSchRect*) {}
-int CAnnotationSnapshot::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }

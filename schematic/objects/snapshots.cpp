@@ -165,3 +165,23 @@ CSchObject* CPlacedGraphicSnapshot::NewEditCopy(CSchPage* page) {
   copy->SetIdFrom(this);
   return copy;
 }
+
+// ---- the plain symbol instance's variant ----
+
+CAnnotationSnapshot::CAnnotationSnapshot() : CSnapshotOf<CAnnotationInstance>(nullptr, nullptr) {
+  AddFlags(SCHOBJ_SNAPSHOT);
+}
+
+int CAnnotationSnapshot::DetachFromPage(CSchPage* page, int mode) {
+  CAnnotationInstance::DetachFromPage(page, mode);
+  return 0;
+}
+
+CSchObject* CAnnotationSnapshot::Clone() { return new CAnnotationSnapshot; }
+
+CSchObject* CAnnotationSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CAnnotationSnapshot* copy = new CAnnotationSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}

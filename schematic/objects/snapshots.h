@@ -4,7 +4,8 @@
 // for undo: an object of the main class's shape, flagged 0x80, carrying the
 // id of the object it stands for, that reads, writes, draws and moves
 // nothing. One class per main kind of page object (placed part, port,
-// simulation marker, viewpoint, wire, bus, placed graphic).
+// simulation marker, viewpoint, wire, bus, placed graphic, plain symbol
+// instance).
 //
 // A pin description is a pin name with a pin type letter, used in lists
 // that describe the pins of a symbol or block being generated.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "schematic/netlist/marker.h"
+#include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -216,5 +218,19 @@ class CPlacedGraphicSnapshot : public CSnapshotOf<CPlacedGraphic> {
  public:
   CPlacedGraphicSnapshot() = default;
   CSchObject* Clone() override;
+  CSchObject* NewEditCopy(CSchPage* page) override;
+};
+
+// The variant of a plain symbol instance (annotation symbol, title block,
+// border): made without symbol name or symbol, carrying only the id of the
+// instance it stands for; it enters and leaves the page's list as an
+// instance does (leaving answers 0 whether or not it was there).
+class CAnnotationSnapshot : public CSnapshotOf<CAnnotationInstance> {
+ public:
+  CAnnotationSnapshot();
+  int DetachFromPage(CSchPage* page, int mode) override;
+  // A new variant without id.
+  CSchObject* Clone() override;
+  // With a page: a new variant with this id; without: none.
   CSchObject* NewEditCopy(CSchPage* page) override;
 };

@@ -124,11 +124,10 @@ bool DataHasAnalogVariables() {
 
 bool PlotHasAnalog(const Plot* plot) { return plot && plot->digitalMode != 1 && DataHasAnalogVariables(); }
 
+// The data's sweep variable name, "" without one.
 std::string SweepName() {
-  const DUzavuZer* doc = CurrentDocument();
-  if (!doc || doc->sections.empty()) return "";
-  const DataSection* s = doc->sections[0];
-  return !s->analogNames.empty() && !s->analogNames[0].empty() ? s->analogNames[0][0] : s->sweepName;
+  const char* name = ::SweepName(CurrentDocument());
+  return name ? name : "";
 }
 
 void RelayoutAndRedraw(int plotIndex) {

@@ -927,5 +927,26 @@ TEST_F(DrevnaAppTest, ADesignDroppedOnTheMainWindowOpens) {
   EXPECT_EQ(PathCompare(SchematicDocuments()[0]->GetPathName(), path.c_str()), 0)
       << static_cast<const char*>(SchematicDocuments()[0]->GetPathName());
 }
+
+// A long PATH loses none of its entries: the directory holding the
+// translator library stands past the first 1023 characters of the search
+// list (twelve absent directories of 100 characters each come first).
+TEST_F(DrevnaAppTest, TheTranslatorLibraryIsFoundOnAPathLongerThanAThousandCharacters) {
+  struct PathKept {
+    std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ~PathKept() { setenv("PATH", old.c_str(), 1); }
+  } kept;
+  const std::string& oldPath = kept.old;
+  std::string path;
+  for (int i = 0; i < 12; ++i) path += "/absent" + std::to_string(i) + std::string(100 - 8 - 1, 'x') + ":";
+  ASSERT_GT(path.size(), 1100u);
+  path += dir_.host("onpath");
+  setenv("PATH", (path + ":" + oldPath).c_str(), 1);
+  dir_.write("onpath/vn2kstv.dll", "library");
+  ASSERT_TRUE(Start({"demo.sch"}));
+  EXPECT_TRUE(app_->IsImportAvailable());
+  EXPECT_EQ(PathCompare(app_->FindTranslatorLibrary().c_str(), dir_.win("onpath/vn2kstv.dll").c_str()), 0)
+      << app_->FindTranslatorLibrary();
+}
 }  // namespace drevna_app_test
 }  // namespace
