@@ -334,8 +334,9 @@ int CDrevnaApp::OnLibrariesChanged() {
 
 int CDrevnaApp::ConfirmIrreversible(CPageEditContext* context) {
   if (!g_warnUndoRedoLoseUndo.m_value) return 1;
-  CSchPage* page = context ? context->currentPage : nullptr;
-  if (page && page->GetEditLevel() > 1) return AskWithDontShow(kIrreversibleLosesUndo, g_warnUndoRedoLoseUndo);
+  // Undo information is lost only where the page holds more than one undo
+  // step.
+  if (context && context->GetUndoDepth() > 1) return AskWithDontShow(kIrreversibleLosesUndo, g_warnUndoRedoLoseUndo);
   if (g_warnUndoRedo.m_value) return AskWithDontShow(kIrreversible, g_warnUndoRedo);
   return 1;
 }

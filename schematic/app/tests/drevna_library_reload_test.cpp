@@ -605,9 +605,11 @@ TEST_F(DrevnaLibraryReload, TheIrreversibleQuestionsFollowTheirSettings) {
     const char* question;  // null: none asked
   } cases[] = {
       {0, 0, 5, nullptr},
-      {0, 1, 1, nullptr},  // one undo step and WarnUndoRedo off: nothing to ask
+      {0, 1, 1, nullptr},  // no undo step and WarnUndoRedo off: nothing to ask
+      {0, 1, 2, nullptr},  // one undo step (level 2) and WarnUndoRedo off: nothing to ask
       {1, 1, 1, "This operation cannot be undone.\r\nContinue?"},
-      {0, 1, 2, "This operation cannot be undone and undo information will be lost.\r\nContinue?"},
+      {1, 1, 2, "This operation cannot be undone.\r\nContinue?"},
+      {0, 1, 3, "This operation cannot be undone and undo information will be lost.\r\nContinue?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
