@@ -223,11 +223,12 @@ int CDrevnaApp::ReleaseLibraryFiles() {
 }
 
 int CDrevnaApp::UpdateDesignsWithPrompt(CLibraryFile* release) {
-  CMainStatusBar* bar = GetStatusBar();
-  if (bar) bar->SetPromptId(kUpdatingSchematics);
+  // The prompt is the current edit window's, shown as its prompts are.
+  CEditWindow* window = CEditWindow::GetCurrent();
+  if (window) window->ShowPromptId(kUpdatingSchematics);
   ReleaseLibraryFiles();
   const int result = UpdateDesignsForNewSymbols();
-  if (bar) bar->SetPrompt(nullptr);
+  if (CEditWindow* now = CEditWindow::GetCurrent()) now->ClearPrompt();
   RetireLibrary(release);
   FreeRetiredLibraries(false);
   return result;

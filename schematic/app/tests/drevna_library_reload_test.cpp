@@ -791,5 +791,31 @@ TEST_F(DrevnaLibraryReload, ASelectedPortRebuiltAsAPartLeavesTheUpdateWithoutErr
   EXPECT_EQ(context->selection.objects.GetHead()->data, static_cast<void*>(q));
 }
 
+// The update's "Updating schematics to use new symbols..." is a prompt of
+// the current edit window: with PROMPT on it is shown and cleared again
+// (the prompt pane ends empty); with PROMPT off the edit windows show no
+// prompts, so the pane keeps what it held.
+TEST_F(DrevnaLibraryReload, TheUpdatesPromptIsTheEditWindowsAndFollowsThePromptSetting) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  CEditWindow::MakeCurrent(window);
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const int promptWas = g_prompt.m_value;
+  const struct {
+    int prompt;
+    const char* after;
+  } cases[] = {{1, ""}, {0, "earlier text"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    g_prompt.m_value = c.prompt;
+    bar->SetPrompt("earlier text");
+    EXPECT_EQ(app_->UpdateDesignsWithPrompt(nullptr), 0);
+    EXPECT_EQ(bar->prompt, c.after);
+  }
+  g_prompt.m_value = promptWas;
+}
+
 }  // namespace drevna_library_reload_test
 }  // namespace
