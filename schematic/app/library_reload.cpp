@@ -140,6 +140,21 @@ bool IsStillUsed(CDrevnaApp& app, CLibraryFile* library) {
   return false;
 }
 
+// Rebinding a page first drops its replaced versions and its redo history;
+// a window's selection that still holds one of them (one the window was not
+// resynced to yet) follows the page's live version or lets it go first.
+void ResolveSelectionsOnPage(CDrevnaApp& app, CSchPage* page) {
+  if (!app.schematicTemplate || !page) return;
+  for (POSITION d = app.schematicTemplate->GetFirstDocPosition(); d;) {
+    CDocument* doc = app.schematicTemplate->GetNextDoc(d);
+    for (POSITION v = doc ? doc->GetFirstViewPosition() : nullptr; v;) {
+      auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(v));
+      CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+      if (context && context->currentPage == page) context->selection.Revalidate(page);
+    }
+  }
+}
+
 }  // namespace
 
 void CDrevnaApp::RetireLibrary(CLibraryFile* library) {
@@ -172,6 +187,7 @@ int CDrevnaApp::UpdateDesignsForNewSymbols() {
     for (CPtrDListNode* n = design->pageIndex.GetHead(); n; n = n->next) {
       CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
       if (!page) continue;
+      ResolveSelectionsOnPage(*this, page);
       const int rc = page->RelinkSymbols(&moved, 0);
       // The first answer of a page stands, except that a real error
       // replaces a changed definition met before it.
@@ -207,11 +223,12 @@ int CDrevnaApp::ReleaseLibraryFiles() {
 }
 
 int CDrevnaApp::UpdateDesignsWithPrompt(CLibraryFile* release) {
-  CMainStatusBar* bar = GetStatusBar();
-  if (bar) bar->SetPromptId(kUpdatingSchematics);
+  // The prompt is the current edit window's, shown as its prompts are.
+  CEditWindow* window = CEditWindow::GetCurrent();
+  if (window) window->ShowPromptId(kUpdatingSchematics);
   ReleaseLibraryFiles();
   const int result = UpdateDesignsForNewSymbols();
-  if (bar) bar->SetPrompt(nullptr);
+  if (CEditWindow* now = CEditWindow::GetCurrent()) now->ClearPrompt();
   RetireLibrary(release);
   FreeRetiredLibraries(false);
   return result;
@@ -318,8 +335,9 @@ int CDrevnaApp::OnLibrariesChanged() {
 
 int CDrevnaApp::ConfirmIrreversible(CPageEditContext* context) {
   if (!g_warnUndoRedoLoseUndo.m_value) return 1;
-  CSchPage* page = context ? context->currentPage : nullptr;
-  if (page && page->GetEditLevel() > 1) return AskWithDontShow(kIrreversibleLosesUndo, g_warnUndoRedoLoseUndo);
+  // Undo information is lost only where the page holds more than one undo
+  // step.
+  if (context && context->GetUndoDepth() > 1) return AskWithDontShow(kIrreversibleLosesUndo, g_warnUndoRedoLoseUndo);
   if (g_warnUndoRedo.m_value) return AskWithDontShow(kIrreversible, g_warnUndoRedo);
   return 1;
 }

@@ -1,5 +1,7 @@
 #include "schematic/sheets/page_lists.h"
 
+#include <strings.h>
+
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
 
@@ -92,4 +94,15 @@ CSchObject* CObjFilterIter::Prev() {
   if (!m_node) return nullptr;
   m_node = m_node->prev;
   return Backward();
+}
+
+CSchObject* FindNamedObject(CPageObjList* list, const char* name) {
+  if (!list || !name) return nullptr;
+  CObjFilterIter it(list, 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) {
+    int found = 0;
+    const char* own = o->GetPinName(-1, &found);
+    if (own && strcasecmp(own, name) == 0) return o;
+  }
+  return nullptr;
 }

@@ -65,3 +65,8 @@ class CObjFilterIter {
   CPtrDListNode* m_node = nullptr;
   bool m_skipVariants;
 };
+
+// The first object of list that the page shows whose own name (its name
+// answer for index -1) equals name without regard to case; null for a
+// null name or no match.
+CSchObject* FindNamedObject(CPageObjList* list, const char* name);

@@ -88,8 +88,10 @@ void CProgramClipboard::Add(std::unique_ptr<CSchObject> object) {
   if (object) m_objects.push_back(std::move(object));
 }
 
-void CProgramClipboard::DeleteMarked(std::uint32_t mark) {
-  std::erase_if(m_objects, [mark](const std::unique_ptr<CSchObject>& object) { return (object->GetFlags() & mark) != 0; });
+void CProgramClipboard::DeleteMarked(std::uint32_t mark, const std::function<bool(CSchObject*)>& which) {
+  std::erase_if(m_objects, [&](const std::unique_ptr<CSchObject>& object) {
+    return (object->GetFlags() & mark) != 0 && (!which || which(object.get()));
+  });
 }
 
 void CProgramClipboard::Clear() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,8 +104,9 @@ class CProgramClipboard {
   bool IsEmpty() const { return m_objects.empty(); }
   // Deletes every object and empties the list.
   void Clear();
-  // Deletes the objects whose state word carries mark.
-  void DeleteMarked(std::uint32_t mark);
+  // Deletes the objects whose state word carries mark and, when which is
+  // given, that it accepts.
+  void DeleteMarked(std::uint32_t mark, const std::function<bool(CSchObject*)>& which = nullptr);
 
   // The copied selection's reference point, offset and box (boxShown: the
   // box is valid).

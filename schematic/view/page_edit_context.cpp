@@ -9,6 +9,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_border.h"
 #include "schematic/sheets/selection.h"
@@ -35,12 +36,23 @@ void DeleteObjects(CPtrDList* list) {
   list->RemoveAll();
 }
 
-// Deletes the objects of list that carry mark and takes them out.
-void DeleteMarkedObjects(CPtrDList* list, std::uint32_t mark) {
+// Whether object belongs to design: one placed on a page is the page's
+// design's; a copy on no page (a tool's, the clipboard's) is the design's
+// when the design's libraries hold a symbol of its symbol name.
+bool RefersToDesign(CSchObject* object, CSchematic* design) {
+  if (CSchPage* page = object->GetOwnerPage()) return page->GetSchematic() == design;
+  auto* instance = dynamic_cast<CSymbolInstance*>(object);
+  const char* name = instance ? instance->GetSymbolName() : nullptr;
+  return name && *name && design->FindSymbol(name);
+}
+
+// Deletes the objects of list that carry mark and refer to design, and
+// takes them out.
+void DeleteMarkedObjects(CPtrDList* list, std::uint32_t mark, CSchematic* design) {
   for (CPtrDListNode* n = list->GetHead(); n;) {
     CPtrDListNode* next = n->next;
     auto* object = static_cast<CSchObject*>(n->data);
-    if (object->GetFlags() & mark) {
+    if ((object->GetFlags() & mark) && RefersToDesign(object, design)) {
       PtrListRemove(list, object);
       delete object;
     }
@@ -159,8 +171,10 @@ int CPageEditContext::PurgeDesignObjects() {
     return 0;
   }
   // Objects rebuilt from new definitions are stale copies: they go.
-  DeleteMarkedObjects(&toolObjects.objects, SCHOBJ_RETIRED);
-  GetProgramClipboard().DeleteMarked(SCHOBJ_RETIRED);
+  CSchematic* design = shownSchematic;
+  DeleteMarkedObjects(&toolObjects.objects, SCHOBJ_RETIRED, design);
+  GetProgramClipboard().DeleteMarked(SCHOBJ_RETIRED,
+                                     [design](CSchObject* object) { return RefersToDesign(object, design); });
   for (CPtrDListNode* n = selection.records.GetHead(); n;) {
     CPtrDListNode* next = n->next;
     auto* record = static_cast<CSelRecord*>(n->data);

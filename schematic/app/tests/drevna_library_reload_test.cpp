@@ -50,6 +50,7 @@
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/view/command_table.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -604,9 +605,11 @@ TEST_F(DrevnaLibraryReload, TheIrreversibleQuestionsFollowTheirSettings) {
     const char* question;  // null: none asked
   } cases[] = {
       {0, 0, 5, nullptr},
-      {0, 1, 1, nullptr},  // one undo step and WarnUndoRedo off: nothing to ask
+      {0, 1, 1, nullptr},  // no undo step and WarnUndoRedo off: nothing to ask
+      {0, 1, 2, nullptr},  // one undo step (level 2) and WarnUndoRedo off: nothing to ask
       {1, 1, 1, "This operation cannot be undone.\r\nContinue?"},
-      {0, 1, 2, "This operation cannot be undone and undo information will be lost.\r\nContinue?"},
+      {1, 1, 2, "This operation cannot be undone.\r\nContinue?"},
+      {0, 1, 3, "This operation cannot be undone and undo information will be lost.\r\nContinue?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
@@ -692,6 +695,126 @@ TEST_F(DrevnaLibraryReload, TheProgramsEndEmptiesTheClipboard) {
   drevna_program::StopProgram(app_);
   app_ = nullptr;
   EXPECT_TRUE(GetProgramClipboard().IsEmpty());
+}
+
+// Two windows on the page of ports.sch, the first one's selection holding
+// the port. The second window rotates the port, so both selections follow
+// the rotated version; an undo then reaches the page without the windows
+// being resynced (as it does from outside the window's own commands), so
+// both selections still hold the rotated version, now undone history. The
+// library update drops that history from the page: afterwards every
+// selection holds only objects the page still shows (the port as it was
+// before the rotation), never the version the update freed.
+TEST_F(DrevnaLibraryReload, SelectionsOfEveryWindowLeaveTheVersionsTheUpdateFrees) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CDrevnaView* first = app_->GetActiveSchematicView();
+  ASSERT_NE(first, nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, first);
+  CPageEditContext* one = first->GetPageContext();
+  CPageEditContext* two = second->GetPageContext();
+  ASSERT_TRUE(one && two);
+  CSchPage* page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(one->currentPage, page);
+  ASSERT_EQ(two->currentPage, page);
+  CSchObject* port = FirstPort(page);
+  ASSERT_NE(port, nullptr);
+  one->selection.Add(port, 0);
+  two->selection.Add(port, 0);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_ROTATE, 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(one->selection.objects.GetCount(), 1);
+  void* rotated = one->selection.objects.GetHead()->data;
+  ASSERT_NE(rotated, static_cast<void*>(port)) << "the rotation did not rebuild the port";
+  ASSERT_EQ(page->Undo(nullptr), 1);
+  ASSERT_EQ(FirstPort(page), port) << "the undo brings the port back";
+  ASSERT_EQ(one->selection.objects.GetHead()->data, rotated) << "the first window was not resynced";
+
+  dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("changed port", 40)}}));
+  CLibraryFile* library = GetSymbolLibraryRegistry()->FindByPath(dir_.win("libs/parts.slb").c_str());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(app_->ReloadLibrariesAndUpdate(library, nullptr), 0);
+  // The objects the page shows after the update.
+  auto shown = [page](void* object) {
+    for (CPageObjList* list : {page->GetPartList(), page->GetPortList(), page->GetWireList()}) {
+      CObjFilterIter it(list, 1);
+      for (CSchObject* o = it.First(); o; o = it.Next())
+        if (o == object) return true;
+    }
+    return false;
+  };
+  for (CPageEditContext* context : {one, two}) {
+    SCOPED_TRACE(context == one ? "first window" : "second window");
+    ASSERT_EQ(context->selection.objects.GetCount(), 1);
+    EXPECT_EQ(context->selection.objects.GetHead()->data, static_cast<void*>(FirstPort(page)));
+    for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) EXPECT_TRUE(shown(n->data));
+  }
+  EXPECT_STREQ(FirstPort(page)->GetSymbol()->GetDescription(), "changed port");
+}
+
+// The update's answer when a selected object was rebuilt as another
+// class: the part SW keeps its type and changes its definition (its page's
+// answer is 2907, met first: parts come before ports), the selected port Q
+// becomes a component and so a part. The selection follows Q to the part
+// that now stands for it; that is no error, so 2907 alone becomes 0.
+TEST_F(DrevnaLibraryReload, ASelectedPortRebuiltAsAPartLeavesTheUpdateWithoutError) {
+  dir_.write("libs/parts.slb", LibraryText({{"SW", PinnedBody("SW", 'p')}, {"Q", PinnedBody("Q", 'h')}}));
+  dir_.write("work/switch.sch",
+             DesignFileText({"*page 1 0 0 0 iA\n@ports\nport 5 Q 300 200 h\n@parts\npart 1 SW 100 100 h\n"}, 6));
+  ASSERT_TRUE(Start({dir_.win("work/switch.sch")}));
+  CSchPage* page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  CSchObject* port = FirstPort(page);
+  ASSERT_NE(port, nullptr);
+  CPageEditContext* context = app_->GetActiveSchematicView()->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  context->selection.Add(port, 0);
+
+  std::string changedSw = PinnedBody("SW", 'p');
+  changedSw.replace(changedSw.find("one pin"), 7, "changed");
+  dir_.write("libs/parts.slb", LibraryText({{"SW", changedSw}, {"Q", PinnedBody("Q", 'p')}}));
+  int changed = 0;
+  CPtrDList collected;
+  ASSERT_EQ(app_->ReloadLibraryByPath(dir_.win("libs/parts.slb").c_str(), &changed, &collected), 0);
+  collected.RemoveAll();
+  EXPECT_EQ(app_->UpdateDesignsForNewSymbols(), 0);
+  page = FirstPage();
+  EXPECT_EQ(page->GetPortList()->GetCount(), 0);
+  CSchObject* q = nullptr;
+  for (CPtrDListNode* n = page->GetPartList()->GetHead(); n; n = n->next)
+    if (static_cast<CSchObject*>(n->data)->GetId() == 5) q = static_cast<CSchObject*>(n->data);
+  ASSERT_NE(q, nullptr) << "Q became a part";
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  EXPECT_EQ(context->selection.objects.GetHead()->data, static_cast<void*>(q));
+}
+
+// The update's "Updating schematics to use new symbols..." is a prompt of
+// the current edit window: with PROMPT on it is shown and cleared again
+// (the prompt pane ends empty); with PROMPT off the edit windows show no
+// prompts, so the pane keeps what it held.
+TEST_F(DrevnaLibraryReload, TheUpdatesPromptIsTheEditWindowsAndFollowsThePromptSetting) {
+  ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
+  CEditWindow* window = app_->GetActiveSchematicView()->GetEditWindow();
+  ASSERT_NE(window, nullptr);
+  CEditWindow::MakeCurrent(window);
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const int promptWas = g_prompt.m_value;
+  const struct {
+    int prompt;
+    const char* after;
+  } cases[] = {{1, ""}, {0, "earlier text"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    g_prompt.m_value = c.prompt;
+    bar->SetPrompt("earlier text");
+    EXPECT_EQ(app_->UpdateDesignsWithPrompt(nullptr), 0);
+    EXPECT_EQ(bar->prompt, c.after);
+  }
+  g_prompt.m_value = promptWas;
 }
 
 }  // namespace drevna_library_reload_test

@@ -401,5 +401,30 @@ TEST(PageConnectivity, APinSplittingAWireMergesWhatNowTouchesIt) {
   EXPECT_EQ(5, segments);
 }
 
+// The named-object search over one list: the first object the page shows
+// whose own name matches without regard to case; none for a name no object
+// carries, for a null name, or in a list that holds no such object.
+TEST(PageConnectivity, TheNamedObjectOfAListIsTheFirstOfThatName) {
+  Sheet sheet;
+  CNetObject* lower = sheet.Wire({{0, 0, 40, 0}}, "clk");
+  CNetObject* upper = sheet.Wire({{0, 20, 40, 20}}, "CLK");
+  CNetObject* data = sheet.Wire({{0, 40, 40, 40}}, "DATA");
+  CNetObject* bus = sheet.Bus({{0, 60, 40, 60}}, "D[0-7]");
+  CPageObjList* wires = sheet.page.GetWireList();
+  const struct {
+    CPageObjList* list;
+    const char* name;
+    CSchObject* found;
+  } cases[] = {
+      {wires, "CLK", lower}, {wires, "clk", lower}, {wires, "data", data}, {wires, "D[0-7]", nullptr},
+      {sheet.page.GetBusList(), "d[0-7]", bus},    {wires, "CL", nullptr}, {wires, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "(null)");
+    EXPECT_EQ(FindNamedObject(c.list, c.name), c.found);
+  }
+  (void)upper;
+}
+
 }  // namespace page_connectivity_test
 }  // namespace

@@ -24,6 +24,7 @@
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_border.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
@@ -293,11 +294,15 @@ TEST_F(PageContextRegistry, ClearingWithoutADesignKeepsTheToolsObjects) {
   EXPECT_EQ(deaths, 1) << "the context's end deletes them";
 }
 
-// A design whose libraries hold one symbol.
+// A design whose libraries hold the symbol R, and X as well (the symbol
+// name of the counted parts).
 class OneSymbolDesign : public CSchematic {
  public:
-  CSymbol* FindSymbol(const char* name) override { return std::string(name) == "R" ? &symbol : nullptr; }
+  CSymbol* FindSymbol(const char* name) override {
+    return std::string(name) == "R" ? &symbol : std::string(name) == "X" ? &other : nullptr;
+  }
   CSymbol symbol{"R"};
+  CSymbol other{"X"};
 };
 
 TEST_F(PageContextRegistry, PurgingAfterARebuildDropsWhatReferredToReplacedObjects) {
@@ -346,6 +351,47 @@ TEST_F(PageContextRegistry, PurgingAfterARebuildDropsWhatReferredToReplacedObjec
   EXPECT_EQ(context.toolObjects.objects.GetCount(), 0);
   EXPECT_TRUE(GetProgramClipboard().IsEmpty());
   context.selection.DropAll();
+}
+
+
+// With several designs open, the purge for one design drops only the
+// rebuilt copies that belong to it: a marked copy of a symbol the design's
+// libraries do not hold (Y: another design's) stays, in the tool's list
+// and on the clipboard, as do unmarked ones; a marked part placed on a
+// page of another design stays too.
+TEST_F(PageContextRegistry, PurgingKeepsTheRebuiltCopiesOfOtherDesigns) {
+  OneSymbolDesign design;
+  OneSymbolDesign otherDesign;
+  CSchPage otherPage(&otherDesign);
+  int deaths = 0;
+  CPageEditContext context;
+  context.shownSchematic = &design;
+  auto* mine = new CountedPart(&deaths);  // symbol X, which the design holds
+  mine->AddFlags(SCHOBJ_RETIRED);
+  auto* theirs = new CTestPart("Y", nullptr);
+  theirs->AddFlags(SCHOBJ_RETIRED);
+  auto* placedElsewhere = new CPartInstance("X", nullptr, "h", 0, 0, 1, &otherPage);
+  placedElsewhere->AddFlags(SCHOBJ_RETIRED);
+  context.toolObjects.objects.AddTail(mine);
+  context.toolObjects.objects.AddTail(theirs);
+  context.toolObjects.objects.AddTail(placedElsewhere);
+  GetProgramClipboard().Clear();
+  auto clippedMine = std::make_unique<CountedPart>(&deaths);
+  clippedMine->AddFlags(SCHOBJ_RETIRED);
+  auto clippedTheirs = std::make_unique<CTestPart>("Y", nullptr);
+  clippedTheirs->AddFlags(SCHOBJ_RETIRED);
+  CSchObject* kept = clippedTheirs.get();
+  GetProgramClipboard().Add(std::move(clippedMine));
+  GetProgramClipboard().Add(std::move(clippedTheirs));
+
+  EXPECT_EQ(context.PurgeDesignObjects(), 0);
+  EXPECT_EQ(deaths, 2) << "the design's own tool object and clipboard object";
+  ASSERT_EQ(context.toolObjects.objects.GetCount(), 2);
+  EXPECT_EQ(context.toolObjects.objects.GetHead()->data, theirs);
+  EXPECT_EQ(context.toolObjects.objects.GetTail()->data, placedElsewhere);
+  ASSERT_EQ(GetProgramClipboard().Objects().size(), 1u);
+  EXPECT_EQ(GetProgramClipboard().Objects().front().get(), kept);
+  GetProgramClipboard().Clear();
 }
 
 TEST_F(PageContextRegistry, TheFolderIsTheDesignsDirectoryWhenItExists) {
