@@ -608,42 +608,52 @@ TEST_F(Rewire, ARepaintInMidRewireDrawsTheMovingPieceAgain) {
   EXPECT_GT(drawnOnTop, 0);
 }
 
-// A repeated wire whose copy ends on the middle of another wire splits
-// that wire there (a junction with its dot where the three pieces meet):
-// the pieces the split made join the selection with the copy, and the
-// edit leaves no working copies behind. Expected pieces reasoned from the
-// geometry: the last wire (100,90)-(140,90) moved by (10, 10) runs
-// (110,100)-(150,100) and ends on the vertical wire (150,50)-(150,150).
+// A repeated wire (bus) whose copy ends on the middle of another wire
+// (bus) splits that one there (a junction with its dot where the three
+// pieces meet): the pieces the split made join the selection with the
+// copy, and the edit leaves no working copies behind. Expected pieces
+// reasoned from the geometry: the last piece (100,90)-(140,90) moved by
+// (10, 10) runs (110,100)-(150,100) and ends on (150,50)-(150,150).
 TEST_F(WireTools, ARepeatedWireThatSplitsAnotherSelectsThePiecesOfTheSplit) {
   KeptSettings repeat(g_autoRpt, g_autoRptX, g_autoRptY);
   g_autoRpt.m_value = 1;
   g_autoRptX.m_value = 10;
   g_autoRptY.m_value = 10;
   g_orthogonal.m_value = 0;
-  context->mode = 2;
-  Draw({{150, 50}, {150, 150}});
-  context->mode = 2;
-  Draw({{100, 90}, {140, 90}});
-  ASSERT_EQ(Wires(), (std::vector<std::string>{"(100,90)-(140,90)", "(150,50)-(150,150)"}));
-  const int level = page->GetEditLevel();
+  for (const bool bus : {false, true}) {
+    SCOPED_TRACE(bus ? "bus" : "wire");
+    CPageObjList* nets = bus ? page->GetBusList() : page->GetWireList();
+    context->mode = bus ? 6 : 2;
+    Draw({{150, 50}, {150, 150}});
+    context->mode = bus ? 6 : 2;
+    Draw({{100, 90}, {140, 90}});
+    ASSERT_EQ(Segments(nets), (std::vector<std::string>{"(100,90)-(140,90)", "(150,50)-(150,150)"}));
+    const int level = page->GetEditLevel();
 
-  commands.OnWire(context, 1);
-  EXPECT_EQ(page->GetEditLevel(), level + 1) << "one undo step";
-  EXPECT_EQ(Wires(), (std::vector<std::string>{"(100,90)-(140,90)", "(110,100)-(150,100)", "(150,100)-(150,150)",
-                                               "(150,50)-(150,100)"}));
-  EXPECT_EQ(Junctions(page), std::vector<std::string>{"150,100 dot"});
-  std::vector<std::string> selected = Selected();
-  std::sort(selected.begin(), selected.end());
-  EXPECT_EQ(selected, (std::vector<std::string>{"(110,100)-(150,100)", "(150,100)-(150,150)", "(150,50)-(150,100)"}));
-  for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) {
-    auto* o = static_cast<CSchObject*>(n->data);
-    EXPECT_EQ(o->GetSelectionState(), 1);
-    EXPECT_EQ(o->GetFlags() & SCHOBJ_RETIRED, 0u) << "nothing taken off the page stays selected";
+    if (bus)
+      commands.OnBus(context, 1);
+    else
+      commands.OnWire(context, 1);
+    EXPECT_EQ(page->GetEditLevel(), level + 1) << "one undo step";
+    EXPECT_EQ(Segments(nets), (std::vector<std::string>{"(100,90)-(140,90)", "(110,100)-(150,100)",
+                                                        "(150,100)-(150,150)", "(150,50)-(150,100)"}));
+    EXPECT_EQ(Junctions(page), std::vector<std::string>{"150,100 dot"});
+    std::vector<std::string> selected = Selected();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected,
+              (std::vector<std::string>{"(110,100)-(150,100)", "(150,100)-(150,150)", "(150,50)-(150,100)"}));
+    for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) {
+      auto* o = static_cast<CSchObject*>(n->data);
+      EXPECT_EQ(o->GetSelectionState(), 1);
+      EXPECT_EQ(o->GetFlags() & SCHOBJ_RETIRED, 0u) << "nothing taken off the page stays selected";
+    }
+    EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+
+    Undo();
+    EXPECT_EQ(Segments(nets), (std::vector<std::string>{"(100,90)-(140,90)", "(150,50)-(150,150)"}));
+    context->selection.Clear();
+    page->Clear();
   }
-  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
-
-  Undo();
-  EXPECT_EQ(Wires(), (std::vector<std::string>{"(100,90)-(140,90)", "(150,50)-(150,150)"}));
 }
 
 }  // namespace wire_actions_test
