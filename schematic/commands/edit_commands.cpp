@@ -298,6 +298,15 @@ int RotateOrFlip(CPageEditContext* context, bool rotate) {
     if (JoinPage(page, o) == PAGE_VIEWPOINT_UNCONNECTED) MsgBoxWarningId(PAGE_VIEWPOINT_UNCONNECTED, nullptr);
     o->Invalidate();
   }
+  // The segments the reconnection touched join the selection: a selected
+  // segment split over a pin goes on as two selected pieces. What is not
+  // selected leaves again below.
+  for (CPtrDListNode* n = page->GetEditCopyList()->GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    if (!dynamic_cast<CConnPoint*>(o) || !IsNetSegment(o) || IsDeleted(o) || (o->GetFlags() & SCHOBJ_SUPERSEDED))
+      continue;
+    if (!PtrListHolds(&selection.objects, o)) selection.objects.AddTail(o);
+  }
   for (CPtrDListNode* n = selection.objects.GetHead(); n;) {
     CPtrDListNode* next = n->next;
     auto* o = static_cast<CSchObject*>(n->data);
@@ -849,6 +858,23 @@ int EditGraphicObjectProperties(CSchObject* object) {
   return 1;
 }
 
+namespace {
+
+// The live segment of the open edit that covers the whole of piece, one
+// the edit merged away; null when none does.
+CSchObject* SegmentThatTookIn(CSchPage* page, CSchObject* piece) {
+  auto* merged = dynamic_cast<CConnPoint*>(piece);
+  if (!merged || !(merged->GetFlags() & SCHOBJ_RETIRED)) return nullptr;
+  for (CPtrDListNode* n = page->GetEditCopyList()->GetHead(); n; n = n->next) {
+    auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(n->data));
+    if (!s || s == merged || !IsNetSegment(s) || IsDeleted(s) || (s->GetFlags() & SCHOBJ_SUPERSEDED)) continue;
+    if (s->IsOnSegment(merged->GetStart()) && s->IsOnSegment(merged->GetEnd())) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int CSchematicCommands::OnLabel(CPageEditContext* context) {
   if (!context || !context->currentPage) return 1;
   CSchPage* page = context->currentPage;
@@ -877,6 +903,10 @@ int CSchematicCommands::OnLabel(CPageEditContext* context) {
     const char* given = numbered && !labelText.empty() ? labelText.c_str() : nullptr;
     int applied = 0, done = 0;
     CSchObject* labelled = copy->EditLabel(page, 0, given, &applied, &done);
+    // A segment whose new name joined its net to the one it runs straight
+    // into was taken into that net's segment: the label was given, and the
+    // segment that took it in stands for it.
+    if (!labelled && applied && IsNetSegment(o)) labelled = SegmentThatTookIn(page, copy);
     if (labelled) {
       if (numbered) {
         if (const char* value = GetAttrValueById(labelled->GetAttributes(), CAttribute::WK_LABEL)) {

@@ -34,6 +34,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/kept_settings.h"
+#include "schematic/objects/tests/support/net_listing.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/text_box_item.h"
 #include "schematic/objects/tests/support/recording_device.h"
@@ -1390,6 +1391,132 @@ TEST_F(EditCommands, DeletingABussLabelMergesItWithTheBusItTouches) {
     EXPECT_EQ(page->Verify(0), 1);
     EXPECT_EQ(commands.OnUndo(context, 0), 0);
     EXPECT_EQ(names(), apart);
+    EXPECT_EQ(page->Verify(0), 1);
+    context->selection.DropAll();
+    page->Clear();
+  }
+}
+
+// A selected wire segment turned or mirrored over the pin of a part that
+// stays where it is is split at the pin: both pieces are the turned
+// segment, so both stay selected. Expected pieces by hand: Rotate turns
+// about the box middle (130, 100), (x, y) to (130 + (y - 100),
+// 100 + (130 - x)), so (100,100)-(160,100) becomes (130,130)-(130,70),
+// through the pin at (130,110); Flip mirrors about x = 120 (the middle of
+// the box 100..140), so (100,80)-(100,140) becomes (140,80)-(140,140),
+// through the pin at (140,110).
+TEST_F(EditCommands, ASelectedSegmentTurnedOverAPinIsSplitAndBothPiecesStaySelected) {
+  struct Case {
+    bool rotate;
+    CSchPoint a, b;
+    CSchRect box;
+    CSchPoint part;  // its first pin
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {true, {100, 100}, {160, 100}, CSchRect(100, 90, 160, 110), {130, 110}, {"(130,110)-(130,130)", "(130,70)-(130,110)"}},
+      {false, {100, 80}, {100, 140}, CSchRect(100, 80, 140, 140), {140, 110}, {"(140,110)-(140,140)", "(140,80)-(140,110)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotate ? "rotate" : "flip");
+    CWireSeg* wire = PlaceWire(c.a, c.b);
+    PlacePart(c.part.x, c.part.y);
+    page->FlattenHistory();
+    Select({static_cast<CSchObject*>(wire->GetSegments()->GetHead()->data)});
+    SetBox(c.box);
+    EXPECT_EQ(c.rotate ? commands.OnRotate(context) : commands.OnFlip(context), 0);
+    EXPECT_EQ(net_listing::SegmentTexts(page->GetWireList()), c.pieces);
+    std::vector<std::string> selected;
+    for (CSchObject* o : Selected()) {
+      auto* s = dynamic_cast<CConnPoint*>(o);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(o->GetSelectionState(), 1);
+      EXPECT_EQ(o->GetFlags() & SCHOBJ_RETIRED, 0u);
+      // Ends in ascending order, as the page's listing gives them.
+      CSchPoint from = s->GetStart(), to = s->GetEnd();
+      if (to.x < from.x || (to.x == from.x && to.y < from.y)) std::swap(from, to);
+      CWireConnPoint ordered(&from);
+      ordered.SetEnd(to);
+      selected.push_back(net_listing::SegmentText(&ordered));
+    }
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, c.pieces);
+    EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+    EXPECT_EQ(page->Verify(0), 1);
+    context->selection.DropAll();
+    page->Clear();
+  }
+}
+
+// Labelling a bus segment with the name of the bus it touches joins the
+// two buses. Where the segment runs straight on into the other bus the
+// join takes it into that bus's segment: the label still counts as given,
+// the joined segment is selected and the edit is one undo step. At a
+// corner the segment stays a segment of the joined bus. (The next default
+// stays "B[0:3]": a range is no index that numbering can step.)
+TEST_F(EditCommands, ALabelThatJoinsTheSegmentToTheBusItTouchesIsOneUndoStep) {
+  struct Case {
+    const char* why;
+    CSchPoint aStart;
+    std::vector<std::string> joined;  // the segments of the joined bus
+    std::string selected;
+  } cases[] = {
+      {"straight on", CSchPoint(100, 300), {"(100,300)-(300,300)"}, "(100,300)-(300,300)"},
+      {"corner", CSchPoint(200, 200), {"(200,200)-(200,300)", "(200,300)-(300,300)"}, "(200,200)-(200,300)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto makeBus = [&](CSchPoint from, CSchPoint to, const char* name) {
+      auto* s = new CNamedConnPoint(&from);
+      s->SetEnd(to);
+      auto* label = new CAttribute(CAttribute::WK_LABEL, name, 13);
+      label->SetPosition(CSchPoint(from.x + 2, from.y + 20));
+      Append(s->GetAttributes(), label);
+      s->AttachToPage(page, 0);
+      return s;
+    };
+    CNamedConnPoint* a = makeBus(c.aStart, CSchPoint(200, 300), "A[0:3]");
+    makeBus(CSchPoint(200, 300), CSchPoint(300, 300), "B[0:3]");
+    page->FlattenHistory();
+    page->ReleaseWorkSet();  // as every command before this one leaves it
+    auto buses = [&] {
+      std::vector<std::string> out;
+      for (CSchObject* o : Shown(page->GetBusList())) {
+        auto* bus = static_cast<CNetObject*>(o);
+        std::string text = bus->GetLabel() ? bus->GetLabel() : "";
+        for (CPtrDListNode* n = bus->GetSegments()->GetHead(); n; n = n->next) {
+          auto* s = static_cast<CConnPoint*>(n->data);
+          if (!(s->GetFlags() & SCHOBJ_RETIRED)) text += " " + net_listing::SegmentText(s);
+        }
+        out.push_back(text);
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const std::vector<std::string> apart = buses();
+    ASSERT_EQ(apart.size(), 2u);
+    Select({a});
+    const int autoLabel = g_autoLabel.m_value;
+    g_autoLabel.m_value = 1;
+    context->shortText1 = "B[0:3]";
+    EXPECT_EQ(commands.OnLabel(context), 0);
+    g_autoLabel.m_value = autoLabel;
+    std::string joined = "B[0:3]";
+    for (const std::string& s : c.joined) joined += " " + s;
+    EXPECT_EQ(buses(), std::vector<std::string>{joined});
+    std::vector<std::string> selected;
+    for (CSchObject* o : Selected()) {
+      EXPECT_EQ(o->GetSelectionState(), 1);
+      EXPECT_EQ(o->GetFlags() & SCHOBJ_RETIRED, 0u);
+      if (auto* s = dynamic_cast<CConnPoint*>(o)) selected.push_back(net_listing::SegmentText(s));
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{c.selected});
+    EXPECT_EQ(context->shortText1, "B[0:3]");
+    EXPECT_EQ(page->GetEditLevel(), 2) << "one undo step";
+    EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+    EXPECT_EQ(page->Verify(0), 1);
+    EXPECT_EQ(commands.OnUndo(context, 0), 0);
+    EXPECT_EQ(buses(), apart);
     EXPECT_EQ(page->Verify(0), 1);
     context->selection.DropAll();
     page->Clear();

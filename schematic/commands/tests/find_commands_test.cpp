@@ -8,6 +8,7 @@
 // attributes each test gives its parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "schematic/view/hier_node.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/net_object.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/symbol_instance.h"
@@ -505,6 +508,71 @@ TEST_F(FindCommands, GlobalUpdateCountsOnlyTheObjectsItChangedAndACancelChangesN
   EXPECT_EQ(Selected().front(), a) << "the unchanged part keeps its version";
   EXPECT_EQ(ValueOf(Selected().back(), "VALUE"), "10k");
   EXPECT_EQ(page->GetEditLevel(), 2);
+}
+
+// A replacement whose symbol brings a pin onto the middle of a wire splits
+// the wire there: the pieces the page made go with the command, which
+// leaves no working copies open, so the next edit is an undo step of its
+// own. Expected pieces by hand: the capacitor's pin (0, 20) of the part at
+// (100, 100) lies at (100, 120) on the wire (80,120)-(160,120).
+TEST_F(FindCommands, AReplacementThatSplitsAWireLeavesNoWorkingCopiesOpen) {
+  AddTestPin(capacitor.get(), "1", 0, 20);
+  const CSchPoint from(80, 120);
+  auto* segment = new CWireConnPoint(&from);
+  segment->SetEnd(CSchPoint(160, 120));
+  segment->AttachToPage(page, 0);
+  PlacePart(100, 100, "R1", "10k");
+  page->FlattenHistory();
+  page->ReleaseWorkSet();  // as every command before this one leaves it
+  auto wires = [&] {
+    std::vector<std::string> out;
+    for (CSchObject* w : Shown(page->GetWireList()))
+      for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
+        auto* s = static_cast<CConnPoint*>(n->data);
+        if (s->GetFlags() & SCHOBJ_RETIRED) continue;
+        out.push_back(std::to_string(s->GetStart().x) + "-" + std::to_string(s->GetEnd().x));
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_EQ(wires(), std::vector<std::string>{"80-160"});
+
+  dialogs.target = "RES";
+  dialogs.replacement = "CAP";
+  EXPECT_EQ(commands.OnReplace(context), 0);
+  EXPECT_EQ(LastPrompt(), "1 item(s) replaced");
+  EXPECT_EQ(wires(), (std::vector<std::string>{"100-160", "80-100"}));
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0) << "the working copies were released";
+  EXPECT_EQ(page->Verify(0), 1);
+
+  const int level = page->GetEditLevel();
+  std::vector<CSchObject*> parts = Shown(page->GetPartList());
+  ASSERT_EQ(parts.size(), 1u);
+  Select({parts[0]});
+  EXPECT_EQ(commands.DeleteSelection(context), 0);
+  EXPECT_TRUE(Shown(page->GetPartList()).empty());
+  EXPECT_EQ(page->GetEditLevel(), level + 1) << "the delete is an undo step";
+  EXPECT_EQ(commands.OnUndo(context, 0), 0);
+  EXPECT_EQ(Shown(page->GetPartList()).size(), 1u);
+  EXPECT_EQ(page->Verify(0), 1);
+}
+
+// Find ends with the page's working copies released: here the pieces that
+// putting a wire on the page made outside any command are still open
+// when Find runs.
+TEST_F(FindCommands, FindReleasesTheWorkingCopiesLeftOpenBeforeIt) {
+  const CSchPoint from(80, 120);
+  auto* segment = new CWireConnPoint(&from);
+  segment->SetEnd(CSchPoint(160, 120));
+  segment->AttachToPage(page, 0);
+  CSchObject* r1 = PlacePart(100, 100, "R1", "10k");
+  ASSERT_GT(page->GetEditCopyList()->GetCount(), 0);
+  Criteria({{"REFDES", "R1"}});
+  EXPECT_EQ(commands.OnFind(context, 0), 0);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{r1});
+  EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0) << "the working copies were released";
+  EXPECT_EQ(Shown(page->GetWireList()).size(), 1u) << "the wire stays";
+  EXPECT_EQ(page->Verify(0), 1);
 }
 
 }  // namespace find_commands_test

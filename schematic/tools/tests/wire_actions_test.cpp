@@ -373,8 +373,9 @@ TEST_F(WireTools, AClickNearAPinLandsOnItAndTheWireEndsThere) {
 }
 
 // Draw > Wire repeated with auto-repeat on copies the pieces of the last
-// wire by the repeat offset (0, 10) in one undo step, the copies selected;
-// a second repeat goes one offset further. With auto-repeat off the
+// wire by the repeat offset (0, 10) in one undo step, the copies selected
+// with the piece that the split of the wire they land on made; a second
+// repeat goes one offset further. With auto-repeat off the
 // repeat starts the tool as the plain command does.
 TEST_F(WireTools, ARepeatedWireCopiesTheLastWireByTheRepeatOffset) {
   const std::vector<int> savedRepeat = {g_autoRpt.m_value, g_autoRptX.m_value, g_autoRptY.m_value};
@@ -388,9 +389,15 @@ TEST_F(WireTools, ARepeatedWireCopiesTheLastWireByTheRepeatOffset) {
   commands.OnWire(context, 1);
   EXPECT_EQ(context->mode, 1) << "no tool: the copies are made at once";
   EXPECT_EQ(page->GetEditLevel(), level + 1);
-  EXPECT_EQ(Selected(), (std::vector<std::string>{"(100,110)-(200,110)", "(200,110)-(200,160)"}));
+  // The copy's first piece ends on the last wire's vertical piece and
+  // splits it at (200,110); its second piece overlaps the lower part of the
+  // split and takes it in. The upper part, made by the split, is selected
+  // with the copies.
+  EXPECT_EQ(Selected(),
+            (std::vector<std::string>{"(100,110)-(200,110)", "(200,110)-(200,160)", "(200,100)-(200,110)"}));
   commands.OnWire(context, 1);
-  EXPECT_EQ(Selected(), (std::vector<std::string>{"(100,120)-(200,120)", "(200,120)-(200,170)"}));
+  EXPECT_EQ(Selected(),
+            (std::vector<std::string>{"(100,120)-(200,120)", "(200,120)-(200,170)", "(200,110)-(200,120)"}));
   EXPECT_EQ(Wires().size(), 6u);
   Undo();
   EXPECT_EQ(Wires().size(), 4u);
@@ -599,6 +606,54 @@ TEST_F(Rewire, ARepaintInMidRewireDrawsTheMovingPieceAgain) {
   for (const RecordedCall& c : device->Calls())
     if (c.drawMode == DRAWMODE_NOT_XOR && c.name != "EraseBackground") ++drawnOnTop;
   EXPECT_GT(drawnOnTop, 0);
+}
+
+// A repeated wire (bus) whose copy ends on the middle of another wire
+// (bus) splits that one there (a junction with its dot where the three
+// pieces meet): the pieces the split made join the selection with the
+// copy, and the edit leaves no working copies behind. Expected pieces
+// reasoned from the geometry: the last piece (100,90)-(140,90) moved by
+// (10, 10) runs (110,100)-(150,100) and ends on (150,50)-(150,150).
+TEST_F(WireTools, ARepeatedWireThatSplitsAnotherSelectsThePiecesOfTheSplit) {
+  KeptSettings repeat(g_autoRpt, g_autoRptX, g_autoRptY);
+  g_autoRpt.m_value = 1;
+  g_autoRptX.m_value = 10;
+  g_autoRptY.m_value = 10;
+  g_orthogonal.m_value = 0;
+  for (const bool bus : {false, true}) {
+    SCOPED_TRACE(bus ? "bus" : "wire");
+    CPageObjList* nets = bus ? page->GetBusList() : page->GetWireList();
+    context->mode = bus ? 6 : 2;
+    Draw({{150, 50}, {150, 150}});
+    context->mode = bus ? 6 : 2;
+    Draw({{100, 90}, {140, 90}});
+    ASSERT_EQ(Segments(nets), (std::vector<std::string>{"(100,90)-(140,90)", "(150,50)-(150,150)"}));
+    const int level = page->GetEditLevel();
+
+    if (bus)
+      commands.OnBus(context, 1);
+    else
+      commands.OnWire(context, 1);
+    EXPECT_EQ(page->GetEditLevel(), level + 1) << "one undo step";
+    EXPECT_EQ(Segments(nets), (std::vector<std::string>{"(100,90)-(140,90)", "(110,100)-(150,100)",
+                                                        "(150,100)-(150,150)", "(150,50)-(150,100)"}));
+    EXPECT_EQ(Junctions(page), std::vector<std::string>{"150,100 dot"});
+    std::vector<std::string> selected = Selected();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected,
+              (std::vector<std::string>{"(110,100)-(150,100)", "(150,100)-(150,150)", "(150,50)-(150,100)"}));
+    for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) {
+      auto* o = static_cast<CSchObject*>(n->data);
+      EXPECT_EQ(o->GetSelectionState(), 1);
+      EXPECT_EQ(o->GetFlags() & SCHOBJ_RETIRED, 0u) << "nothing taken off the page stays selected";
+    }
+    EXPECT_EQ(page->GetEditCopyList()->GetCount(), 0);
+
+    Undo();
+    EXPECT_EQ(Segments(nets), (std::vector<std::string>{"(100,90)-(140,90)", "(150,50)-(150,150)"}));
+    context->selection.Clear();
+    page->Clear();
+  }
 }
 
 }  // namespace wire_actions_test
