@@ -642,6 +642,17 @@ class CSchPage {
   // the step's own hand-overs (from).
   void ReplayJunctionEnds(int level, bool undo, const std::vector<CSchObject*>& from);
   std::vector<CSchObject*> JunctionEndsOfLevel(int level) const;
+  // The join of Reconnect at a point: the shown objects that meet there
+  // (pins at the point, then nets through it) are joined to the first of
+  // them where a pin has no junction to another yet. Only versions of the
+  // page's level are joined, and no edit copy is made; the nets whose
+  // points were visited go to nets, for their junctions to be checked.
+  void JoinAtConnectionPoint(const CSchPoint& at, std::vector<CNetObject*>* nets);
+  std::vector<CSchObject*> ObjectsMeetingAt(const CSchPoint& at);
+  // Set while Reconnect joins the versions that undo or redo show: no edit
+  // copy is made then (GetEditCopy answers none), as the step opens no
+  // level and the history keeps what it holds.
+  bool m_joiningShownVersions = false;
   // When a version of a level above the current one names a retired
   // version the work set is to destroy as the one it replaced: the highest
   // level that can stay (0: every one). The levels above it go.
