@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -325,6 +327,12 @@ void CSchPage::CancelEdit() {
   m_editDepth = 0;
 }
 
+// Stamped by a level below the page's: the history keeps it as that level
+// left it, and a join would change it in place.
+static bool OfEarlierLevel(const CSchObject* o, const CSchPage* page) {
+  return o->GetEditStamp() >= 1 && o->GetEditStamp() < page->GetEditLevel();
+}
+
 int CSchPage::Reconnect(int reconnect) {
   std::vector<SchConnectionPoint> points;
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
@@ -345,31 +353,27 @@ int CSchPage::Reconnect(int reconnect) {
   }
   // What the shown versions' kept junctions do not tie where they meet
   // others is joined now, each point once; then the nets met check their
-  // junctions (dots), once each. Joins are made only when no level above
-  // can be redone: those levels were made from the versions as they stand
-  // and replay them so, and one that hides one end of a junction made now
-  // would leave the other end, still shown, holding it.
+  // junctions (dots), once each. This changes the shown versions in place,
+  // which is done only when no level above can be redone: those levels
+  // were made from the versions as they stand and replay them so, and one
+  // that hides one end of a junction made now would leave the other end,
+  // still shown, holding it.
+  if (m_level < m_maxLevel) return 0;
   m_joiningShownVersions = true;
-  std::vector<CSchPoint> visited;
+  std::set<std::pair<int, int>> visited;
   std::vector<CNetObject*> nets;
   for (const SchConnectionPoint& point : points) {
-    if (std::find(visited.begin(), visited.end(), point.at) != visited.end()) continue;
-    visited.push_back(point.at);
-    JoinAtConnectionPoint(point.at, &nets);
+    if (visited.insert({point.at.x, point.at.y}).second) JoinAtConnectionPoint(point.at);
+    auto* net = dynamic_cast<CNetObject*>(point.object);
+    if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
   }
   for (CNetObject* net : nets)
-    if (!(net->GetFlags() & SCHOBJ_RETIRED)) net->CleanJunctions(this);
+    if (!(net->GetFlags() & SCHOBJ_RETIRED) && !OfEarlierLevel(net, this)) net->CleanJunctions(this);
   m_joiningShownVersions = false;
   return 0;
 }
 
 namespace {
-
-// Stamped by a level below the page's: the history keeps it as that level
-// left it, and a join would change it in place.
-bool OfEarlierLevel(const CSchObject* o, const CSchPage* page) {
-  return o->GetEditStamp() >= 1 && o->GetEditStamp() < page->GetEditLevel();
-}
 
 // The pins of part join other: a part's coinciding pins, or a net lying on
 // them (the join a placed part makes, without the merges that may follow a
@@ -406,11 +410,8 @@ std::vector<CSchObject*> CSchPage::ObjectsMeetingAt(const CSchPoint& at) {
   return out;
 }
 
-void CSchPage::JoinAtConnectionPoint(const CSchPoint& at, std::vector<CNetObject*>* nets) {
+void CSchPage::JoinAtConnectionPoint(const CSchPoint& at) {
   const std::vector<CSchObject*> meeting = ObjectsMeetingAt(at);
-  for (CSchObject* o : meeting)
-    if (auto* net = dynamic_cast<CNetObject*>(o); net && !OfEarlierLevel(net, this))
-      if (std::find(nets->begin(), nets->end(), net) == nets->end()) nets->push_back(net);
   // They need joining where a pin has no junction to another object there.
   bool needed = false;
   for (CSchObject* o : meeting) {
@@ -419,7 +420,7 @@ void CSchPage::JoinAtConnectionPoint(const CSchPoint& at, std::vector<CNetObject
     for (CSchObject* other : meeting)
       if (other != o && !part->HasJunctionTo(other, at)) needed = true;
   }
-  if (!needed || m_level < m_maxLevel) return;
+  if (!needed) return;
   CSchObject* first = meeting.front();
   if (OfEarlierLevel(first, this)) return;
   for (std::size_t k = 1; k < meeting.size(); ++k) {
