@@ -341,9 +341,10 @@ int CSchPage::Reconnect(int reconnect) {
     // An object of a level above the page's is undone (a change without a
     // level of its own can have left it in the work set): its junctions
     // stay off the page, or one would outlive it once that level is
-    // discarded, and nothing is joined to it.
+    // discarded, and nothing is joined to it. A variant copy stands for a
+    // removal: it meets nothing.
     const bool shown = q->GetEditStamp() <= m_level;
-    if (shown && !(q->GetFlags() & SCHOBJ_SUPERSEDED)) q->CollectConnectionPoints(&points);
+    if (shown && !(q->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_SNAPSHOT))) q->CollectConnectionPoints(&points);
     if (reconnect && shown) q->Reconnect(this);
     CSchObject* companion = CompanionOf(q);
     if (!companion || companion == q) {
