@@ -1011,6 +1011,12 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
 
 // ---- consistency ----
 
+void CNetObject::CollectConnectionPoints(std::vector<SchConnectionPoint>* list) {
+  if (!list) return;
+  for (CConnPoint* s : LiveSegments(&m_segments))
+    for (const CSchPoint& end : {s->GetStart(), s->GetEnd()}) list->push_back({end, this});
+}
+
 int CNetObject::CanCommit(CSchPage* page) {
   if (!CSchObject::CanCommit(page)) return 0;
   if (m_linked) {

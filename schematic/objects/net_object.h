@@ -200,6 +200,8 @@ class CNetObject : public CSchObject {
   void SplitAt(void* at, CSchPage* page, CPtrDList* out) override;
   void AddToSelection(CPtrDList* selection, int mode) override;
   int CanCommit(CSchPage* page) override;
+  // Both ends of every live segment.
+  void CollectConnectionPoints(std::vector<SchConnectionPoint>* list) override;
 
   // ---- added operations, in slot order ----
   virtual CConnPoint* NewSegment(const CSchPoint& point) = 0;                                  // 165

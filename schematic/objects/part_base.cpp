@@ -593,6 +593,12 @@ void CPartBase::GetMarkerInfo(void* out) {
   if (GetPinPositionByIndex(info->pin, &p) == 0) info->rect = CSchRect(p, p);
 }
 
+void CPartBase::CollectConnectionPoints(std::vector<SchConnectionPoint>* list) {
+  if (!list || !m_symbol || !m_pins) return;
+  for (int i = 0; i < m_pins->GetCount(); ++i)
+    if (!IsHiddenPin(m_symbol, i)) list->push_back({CSchPoint((*m_pins)[i].x, (*m_pins)[i].y), this});
+}
+
 int CPartBase::CanCommit(CSchPage*) {
   if (m_flags & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED)) return 0;
   if (!m_junctions->AllPassCheck()) return 0;

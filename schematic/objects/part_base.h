@@ -124,6 +124,8 @@ class CPartBase : public CSymbolInstance {
   void DrawPinAttributeLeader(void* pin, const int delta[2], CAttribute* a, int erase) override;
   int ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, int keepAttributes,
                    int annotate) override;                                                    // 165
+  // Every pin that is not hidden, at its placed position.
+  void CollectConnectionPoints(std::vector<SchConnectionPoint>* list) override;
 
   // ---- added operations, in slot order ----
   // Replaces (or adds) the REFDES attribute with value text, marked as

@@ -639,6 +639,7 @@ CSchObject* CSchObject::GetMarkerTarget(CSchPage*) { return nullptr; }
 const char* CSchObject::SetMarkerNode(const char*) { return nullptr; }
 int CSchObject::UpdateZovadVariable(CSchPage*, void*) { return 0; }
 int CSchObject::SetMarkerPath(CSchPage*, const CHierPath*) { return 0; }
+void CSchObject::CollectConnectionPoints(std::vector<SchConnectionPoint>*) {}
 int CSchObject::WireQuery(int*, void*) { return 0; }
 const char* CSchObject::GetPinDisplayName(int, char*, int) { return nullptr; }
 int CSchObject::RebindSymbol(CSchematic*, CSchPage*, int) { return 0; }

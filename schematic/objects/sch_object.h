@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "schematic/objects/geometry.h"
 
@@ -46,6 +47,13 @@ enum SchObjectFlag : std::uint32_t {
   SCHOBJ_RESERVED_400 = 0x400,
   SCHOBJ_COPY_DISCARDED = 0x800,  // edit copy retired
   SCHOBJ_CONSTRUCTOR_CLEARED = 0xfff,
+};
+
+// A point where an object meets others on its page: a segment end of a
+// net or a pin of a part, with the object it belongs to.
+struct SchConnectionPoint {
+  CSchPoint at;
+  class CSchObject* object = nullptr;
 };
 
 // A pick candidate: the object, two words the caller may use, and four
@@ -286,6 +294,11 @@ class CSchObject {
   // redo run it on the version they take out of the view). Nothing for
   // other objects (the base): 0.
   virtual int SetMarkerPath(CSchPage* page, const CHierPath* path);
+  // Appends the points where the object meets others (the ends of a net's
+  // segments, a part's shown pins) to list, for the page to join what
+  // touches there after an undo or redo. Nothing for objects that connect
+  // nowhere (the base).
+  virtual void CollectConnectionPoints(std::vector<SchConnectionPoint>* list);
 
  protected:
   // The point attribute texts turn about: the bound symbol's origin, null

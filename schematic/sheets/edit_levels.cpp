@@ -9,17 +9,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/part_base.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
@@ -128,7 +132,7 @@ void CSchPage::NextLevel() {
 int CSchPage::RemoveFromWorkSet(CSchObject* object) { return TakeOut(&m_workSet, object); }
 
 CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
-  if (!object) return nullptr;
+  if (!object || m_joiningShownVersions) return nullptr;
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* c = static_cast<CSchObject*>(n->data);
     // A variant copy stands for the object's removal, not for an edit of it.
@@ -323,22 +327,111 @@ void CSchPage::CancelEdit() {
   m_editDepth = 0;
 }
 
+// Stamped by a level below the page's: the history keeps it as that level
+// left it, and a join would change it in place.
+static bool OfEarlierLevel(const CSchObject* o, const CSchPage* page) {
+  return o->GetEditStamp() >= 1 && o->GetEditStamp() < page->GetEditLevel();
+}
+
 int CSchPage::Reconnect(int reconnect) {
+  std::vector<SchConnectionPoint> points;
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* q = static_cast<CSchObject*>(n->data);
     if (q->GetFlags() & SCHOBJ_RETIRED) continue;
     // An object of a level above the page's is undone (a change without a
     // level of its own can have left it in the work set): its junctions
     // stay off the page, or one would outlive it once that level is
-    // discarded.
-    if (reconnect && q->GetEditStamp() <= m_level) q->Reconnect(this);
+    // discarded, and nothing is joined to it. A variant copy stands for a
+    // removal: it meets nothing.
+    const bool shown = q->GetEditStamp() <= m_level;
+    if (shown && !(q->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_SNAPSHOT))) q->CollectConnectionPoints(&points);
+    if (reconnect && shown) q->Reconnect(this);
     CSchObject* companion = CompanionOf(q);
     if (!companion || companion == q) {
       if (CSchObject* previous = q->GetLink()) previous->Invalidate();
       q->Invalidate();
     }
   }
+  // What the shown versions' kept junctions do not tie where they meet
+  // others is joined now, each point once; then the nets met check their
+  // junctions (dots), once each. This changes the shown versions in place,
+  // which is done only when no level above can be redone: those levels
+  // were made from the versions as they stand and replay them so, and one
+  // that hides one end of a junction made now would leave the other end,
+  // still shown, holding it.
+  if (m_level < m_maxLevel) return 0;
+  m_joiningShownVersions = true;
+  std::set<std::pair<int, int>> visited;
+  std::vector<CNetObject*> nets;
+  for (const SchConnectionPoint& point : points) {
+    if (visited.insert({point.at.x, point.at.y}).second) JoinAtConnectionPoint(point.at);
+    auto* net = dynamic_cast<CNetObject*>(point.object);
+    if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
+  }
+  for (CNetObject* net : nets)
+    if (!(net->GetFlags() & SCHOBJ_RETIRED) && !OfEarlierLevel(net, this)) net->CleanJunctions(this);
+  m_joiningShownVersions = false;
   return 0;
+}
+
+namespace {
+
+// The pins of part join other: a part's coinciding pins, or a net lying on
+// them (the join a placed part makes, without the merges that may follow a
+// split). True when a junction was made.
+bool ConnectWith(CSchPage* page, CPartBase* part, CSchObject* other) {
+  if (auto* them = dynamic_cast<CPartBase*>(other)) return part->ConnectPinsTo(them, page) != 0;
+  auto* net = dynamic_cast<CNetObject*>(other);
+  if (!net) return false;
+  const int joined = dynamic_cast<CBusSeg*>(net) ? part->ConnectBusSegment(net, page, nullptr)
+                                                 : part->ConnectNetSegment(net, page, nullptr);
+  return (joined & 1) != 0;
+}
+
+}  // namespace
+
+std::vector<CSchObject*> CSchPage::ObjectsMeetingAt(const CSchPoint& at) {
+  std::vector<CSchObject*> out;
+  for (CPageObjList* list : {&m_parts, &m_ports, &m_viewpoints, &m_markers}) {
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) {
+      auto* part = dynamic_cast<CPartBase*>(o);
+      int pin = -1;
+      if (part && !(o->GetFlags() & SCHOBJ_RETIRED) && part->FindPinAt(at, &pin) && pin >= 0) out.push_back(o);
+    }
+  }
+  for (CPageObjList* list : {&m_wires, &m_buses}) {
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) {
+      auto* net = dynamic_cast<CNetObject*>(o);
+      if (!net || (o->GetFlags() & SCHOBJ_RETIRED) || !CBox::Contains(net->GetBoundingBox(), at)) continue;
+      if (net->FindSegmentThrough(at)) out.push_back(o);
+    }
+  }
+  return out;
+}
+
+void CSchPage::JoinAtConnectionPoint(const CSchPoint& at) {
+  const std::vector<CSchObject*> meeting = ObjectsMeetingAt(at);
+  // They need joining where a pin has no junction to another object there.
+  bool needed = false;
+  for (CSchObject* o : meeting) {
+    auto* part = dynamic_cast<CPartBase*>(o);
+    if (!part) continue;
+    for (CSchObject* other : meeting)
+      if (other != o && !part->HasJunctionTo(other, at)) needed = true;
+  }
+  if (!needed) return;
+  CSchObject* first = meeting.front();
+  if (OfEarlierLevel(first, this)) return;
+  for (std::size_t k = 1; k < meeting.size(); ++k) {
+    CSchObject* other = meeting[k];
+    if (OfEarlierLevel(other, this) || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
+    if (auto* part = dynamic_cast<CPartBase*>(first))
+      ConnectWith(this, part, other);
+    else if (auto* pinned = dynamic_cast<CPartBase*>(other))
+      ConnectWith(this, pinned, first);
+  }
 }
 
 // ---- undo and redo ----

@@ -255,7 +255,9 @@ class CSchPage {
   // replaced versions visible again and steps the level back.
   void CancelEdit();
   // Refreshes the work set's objects after an undo, redo or edit: each
-  // reconnects (when reconnect is nonzero) and is invalidated. 0.
+  // reconnects (when reconnect is nonzero) and is invalidated; then, when
+  // no level above can be redone, pins left unjoined where the shown ones
+  // meet others are joined and their nets check their junctions. 0.
   int Reconnect(int reconnect);
   // Undo and redo by one level: 1 when something was undone or redone,
   // else 0. path: the hierarchy path of the view, may be null; with one,
@@ -642,6 +644,18 @@ class CSchPage {
   // the step's own hand-overs (from).
   void ReplayJunctionEnds(int level, bool undo, const std::vector<CSchObject*>& from);
   std::vector<CSchObject*> JunctionEndsOfLevel(int level) const;
+  // The join of Reconnect at a point: where a pin of the shown objects
+  // that meet there has no junction to another of them yet, the first of
+  // them joins the others' pins. Only versions of the page's level are
+  // joined, and no edit copy is made.
+  void JoinAtConnectionPoint(const CSchPoint& at);
+  // The shown objects that meet at a point: those with a pin there
+  // (parts, ports, viewpoints, markers), then the nets through it.
+  std::vector<CSchObject*> ObjectsMeetingAt(const CSchPoint& at);
+  // Set while Reconnect joins the versions that undo or redo show: no edit
+  // copy is made then (GetEditCopy answers none), as the step opens no
+  // level and the history keeps what it holds.
+  bool m_joiningShownVersions = false;
   // When a version of a level above the current one names a retired
   // version the work set is to destroy as the one it replaced: the highest
   // level that can stay (0: every one). The levels above it go.

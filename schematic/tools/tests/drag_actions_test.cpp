@@ -1221,5 +1221,71 @@ TEST_F(RubberBandDrags, UndoAndRedoOfAJoinGiveBackItsJunctionsDotsAndNets) {
   undoThenRedo(loose, joined);
 }
 
+// Undo and redo of joins made by drops make no edit copy and join nothing
+// twice: every list of the page holds the same versions (counted with the
+// hidden ones) after each step as after the drop, the junctions on the
+// page and kept for undo add up to the one the drop made, and the level
+// moves by the step only. The drops: pin 1 of a part (pins at (100, 100)
+// and (140, 100)) dragged by (200, 200) onto the end (300, 300) of a wire,
+// and a lone wire dragged by (-260, -200) until its end lands on pin 1 of
+// a part at (100, 100).
+TEST_F(RubberBandDrags, UndoAndRedoOfAJoinMakeNoEditCopies) {
+  struct Counts {
+    int parts, wires, junctions, removed, workSet;
+    bool operator==(const Counts&) const = default;
+  };
+  auto count = [&] {
+    return Counts{page->GetPartList()->GetCount(), page->GetWireList()->GetCount(),
+                  page->GetJunctionList()->GetCount(), page->GetRemovedList()->GetCount(),
+                  page->GetEditCopyList()->GetCount()};
+  };
+  for (const bool partDropped : {true, false}) {
+    SCOPED_TRACE(partDropped ? "a part dropped on a wire end" : "a wire dropped on a pin");
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    context->currentPage = page;
+    CWireSeg* wire = partDropped ? PlaceWire(CSchPoint(240, 300), CSchPoint(300, 300))
+                                 : PlaceWire(CSchPoint(300, 300), CSchPoint(360, 300));
+    CSchObject* part = PlacePart(100, 100);
+    page->FlattenHistory();
+    if (partDropped) {
+      StartDrag(part, CSchPoint(105, 105));
+      Event(EDIT_EVENT_DRAG, CSchPoint(305, 305));
+      Event(EDIT_EVENT_CLICK, CSchPoint(305, 305));
+    } else {
+      StartDrag(static_cast<CSchObject*>(wire->GetSegments()->GetHead()->data), CSchPoint(330, 300));
+      Event(EDIT_EVENT_DRAG, CSchPoint(70, 100));
+      Event(EDIT_EVENT_CLICK, CSchPoint(70, 100));
+    }
+    ASSERT_EQ(page->GetEditLevel(), 2);
+    ASSERT_EQ(Junctions().size(), 1u) << "the drop joined the pin";
+    const Counts dropped = count();
+    EXPECT_EQ(dropped.junctions + dropped.removed, 1);
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      context->selection.Clear();
+      ASSERT_EQ(page->Undo(nullptr), 1);
+      page->ReleaseWorkSet();
+      EXPECT_EQ(page->GetEditLevel(), 1);
+      EXPECT_EQ(page->GetMaxLevel(), 2);
+      EXPECT_TRUE(Junctions().empty());
+      Counts undone = count();
+      EXPECT_EQ(undone.junctions + undone.removed, 1) << "the junction waits for redo";
+      undone.junctions = dropped.junctions;
+      undone.removed = dropped.removed;
+      EXPECT_EQ(undone, dropped);
+      EXPECT_EQ(page->Verify(0), 1);
+      ASSERT_EQ(page->Redo(nullptr), 1);
+      page->ReleaseWorkSet();
+      EXPECT_EQ(page->GetEditLevel(), 2);
+      EXPECT_EQ(page->GetMaxLevel(), 2);
+      EXPECT_EQ(count(), dropped);
+      EXPECT_EQ(Junctions().size(), 1u);
+      EXPECT_EQ(page->Verify(0), 1);
+    }
+  }
+}
+
 }  // namespace drag_actions_test
 }  // namespace

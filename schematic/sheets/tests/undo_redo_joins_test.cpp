@@ -1,0 +1,241 @@
+// Undo and redo join what touches where the versions they show again meet
+// the page: a wire end and a pin of the page's current level that lie on
+// one point get their junction, as placing them would have made it. They
+// join only the versions shown and make no edit copy: a version of an
+// earlier level stays as that level left it, and the page's level moves
+// only by the step.
+//
+// The resistor's pins lie at its position and 40 to the right (the test
+// symbol's pins at (0, 0) and (40, 0)); every expected junction is where a
+// wire end lies on a pin, worked out from those positions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "schematic/library/symbol.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/edit_levels.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/wire.h"
+
+namespace {
+namespace undo_redo_joins_test {
+
+std::vector<CSchObject*> Shown(CPageObjList* list) {
+  std::vector<CSchObject*> out;
+  CObjFilterIter it(list, 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+  return out;
+}
+
+// A wire (240, 300)-(300, 300) and a resistor at (100, 100), its pins at
+// (100, 100) and (140, 100): apart, no junction, all of level 1.
+struct WireAndPart {
+  WireAndPart() : page(&design) {
+    resistor.reset(MakeTestSymbol("RES", 'p', {{"REFDES", "R?"}}));
+    AddTestPin(resistor.get(), "1", 0, 0);
+    AddTestPin(resistor.get(), "2", 40, 0);
+    AddTestPage(&design, &page);
+    wire = new CWireSeg;
+    wire->SetId(page.NextObjectId(), nullptr);
+    const CSchPoint from(240, 300);
+    auto* s = new CWireConnPoint(&from);
+    s->SetEnd(CSchPoint(300, 300));
+    s->SetId(page.NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    page.AddWire(wire);
+    part = new CPartInstance("RES", resistor.get());
+    part->SetId(page.NextObjectId(), nullptr);
+    const int at[2] = {100, 100};
+    part->Move(at);
+    part->AttachToPage(&page, 0);
+    page.FlattenHistory();
+  }
+  // An accepted edit of its own level that moves the part by (200, 200),
+  // pin 1 onto the wire's end (300, 300), and, with copyWire, makes the
+  // wire's copy too, leaving its shape: it joins nothing.
+  void MovePartOntoTheWireEnd(bool copyWire) {
+    CPageEditScope scope(&page);
+    CSchObject* moved = part->BeginEdit(&page);
+    ASSERT_NE(moved, nullptr);
+    const int by[2] = {200, 200};
+    moved->Move(by);
+    if (copyWire) {
+      ASSERT_NE(wire->BeginEdit(&page), nullptr);
+    }
+    scope.Accept();
+  }
+  // An accepted edit of its own level that moves the part the page shows
+  // down by 100, off the wire's end.
+  void MoveThePartOff() {
+    CPageEditScope scope(&page);
+    CSchObject* copy = Shown(page.GetPartList()).at(0)->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    const int by[2] = {0, 100};
+    copy->Move(by);
+    scope.Accept();
+  }
+  int Undo() {
+    const int r = page.Undo(nullptr);
+    page.ReleaseWorkSet();
+    return r;
+  }
+  int Redo() {
+    const int r = page.Redo(nullptr);
+    page.ReleaseWorkSet();
+    return r;
+  }
+
+  std::unique_ptr<CSymbol> resistor;
+  TestSchematic design;
+  CSchPage page;
+  CWireSeg* wire = nullptr;
+  CSchObject* part = nullptr;
+};
+
+// What the page shows: its junctions with the objects they tie, checked to
+// be held by the shown wire and part, and whether the page is consistent
+// (every segment end on another object joined to it).
+struct Seen {
+  int junctions = 0;
+  CSchPoint at;
+  bool tiesShown = false;
+  int dotHidden = -1;
+  int consistent = -1;
+};
+Seen Look(CSchPage& page) {
+  Seen s;
+  std::vector<CSchObject*> wires = Shown(page.GetWireList());
+  std::vector<CSchObject*> parts = Shown(page.GetPartList());
+  EXPECT_EQ(wires.size(), 1u);
+  EXPECT_EQ(parts.size(), 1u);
+  for (CSchObject* o : Shown(page.GetJunctionList())) {
+    auto* j = static_cast<CJunction*>(o);
+    ++s.junctions;
+    s.at = *j->GetPosition();
+    s.dotHidden = j->IsDotHidden();
+    s.tiesShown = !wires.empty() && !parts.empty() &&
+                  ((j->End(0).object == parts[0] && j->End(1).object == wires[0]) ||
+                   (j->End(0).object == wires[0] && j->End(1).object == parts[0]));
+    EXPECT_TRUE(PtrListHolds(parts[0]->GetConnectionList(), j));
+    EXPECT_TRUE(PtrListHolds(wires[0]->GetConnectionList(), j));
+  }
+  s.consistent = page.Verify(0);
+  return s;
+}
+
+// The level moves only by the step, and every list holds the versions it
+// held before the step: no edit copy was made.
+void ExpectNoCopies(CSchPage& page, int level, int maxLevel, int parts, int wires) {
+  EXPECT_EQ(page.GetEditLevel(), level);
+  EXPECT_EQ(page.GetMaxLevel(), maxLevel);
+  EXPECT_EQ(page.GetPartList()->GetCount(), parts);
+  EXPECT_EQ(page.GetWireList()->GetCount(), wires);
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+}
+
+// Redo of an edit that moved the part's pin onto the wire's end and joined
+// nothing: both versions shown again are of the redone level, and the pin
+// and the end are joined there, one junction of two objects (its dot left
+// out). Undone, the junction leaves the page with them; redone, it comes
+// back once. A new edit after the undo drops it with its level.
+TEST(UndoRedoJoins, RedoJoinsAPinAndAWireEndOfItsLevelThatTouch) {
+  WireAndPart p;
+  p.MovePartOntoTheWireEnd(true);
+  const Seen left = Look(p.page);
+  EXPECT_EQ(left.junctions, 0) << "the edit joined nothing";
+  EXPECT_EQ(left.consistent, 0) << "the pin on the wire's end is not joined";
+  ASSERT_EQ(p.Undo(), 1);
+  EXPECT_EQ(Look(p.page).junctions, 0);
+  EXPECT_EQ(Look(p.page).consistent, 1) << "apart";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(p.Redo(), 1);
+    const Seen s = Look(p.page);
+    EXPECT_EQ(s.junctions, 1);
+    EXPECT_EQ(s.at, CSchPoint(300, 300));
+    EXPECT_TRUE(s.tiesShown);
+    EXPECT_EQ(s.dotHidden, 1) << "two objects meet";
+    EXPECT_EQ(s.consistent, 1);
+    ExpectNoCopies(p.page, 2, 2, 2, 2);
+    ASSERT_EQ(p.Undo(), 1);
+    EXPECT_EQ(Look(p.page).junctions, 0);
+    EXPECT_EQ(Look(p.page).consistent, 1);
+    ExpectNoCopies(p.page, 1, 2, 2, 2);
+    EXPECT_EQ(p.part->GetConnectionList()->GetCount(), 0) << "the first level's part is as it was";
+    EXPECT_EQ(p.wire->GetConnectionList()->GetCount(), 0);
+  }
+  {
+    CPageEditScope scope(&p.page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(p.page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(p.page.GetRemovedList()->GetCount(), 0);
+  EXPECT_EQ(p.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(p.wire->GetConnectionList()->GetCount(), 0);
+}
+
+// Undo of a later edit that moved the part off the wire's end brings back
+// the part of the level where its pin lay on that end unjoined. The level
+// above can still be redone, and it was made from that wire and part as
+// they stand: undo joins nothing, so that its redo hides the part without
+// leaving the wire, which stays shown, holding a junction to it. Redone,
+// the page is consistent, and still once flattened.
+TEST(UndoRedoJoins, UndoJoinsNothingWhileTheLevelAboveCanBeRedone) {
+  WireAndPart p;
+  p.MovePartOntoTheWireEnd(true);
+  p.MoveThePartOff();
+  ExpectNoCopies(p.page, 3, 3, 3, 2);
+  ASSERT_EQ(p.Undo(), 1);
+  const Seen s = Look(p.page);
+  EXPECT_EQ(s.junctions, 0);
+  EXPECT_EQ(s.consistent, 0) << "as the edit of the level left it";
+  ExpectNoCopies(p.page, 2, 3, 3, 2);
+  ASSERT_EQ(p.Redo(), 1);
+  const Seen top = Look(p.page);
+  EXPECT_EQ(top.junctions, 0) << "the part is off the wire's end again";
+  EXPECT_EQ(top.consistent, 1);
+  ExpectNoCopies(p.page, 3, 3, 3, 2);
+  CSchObject* shownWire = Shown(p.page.GetWireList()).at(0);
+  EXPECT_EQ(shownWire->GetConnectionList()->GetCount(), 0);
+  p.page.FlattenHistory();
+  EXPECT_EQ(p.page.Verify(0), 1);
+  EXPECT_EQ(shownWire->GetConnectionList()->GetCount(), 0);
+}
+
+// The wire of the redone level meets a pin of the part of the first level,
+// which the edit did not copy: joining would change that part in place (or
+// need a copy, a new level), so the step joins nothing and copies nothing:
+// the page shows what the edit left.
+TEST(UndoRedoJoins, RedoLeavesAVersionOfAnEarlierLevelAsItWas) {
+  WireAndPart p;
+  {
+    // The wire's copy moved by (-200, -200): (40, 100)-(100, 100), its end
+    // on pin 1 of the part, which stays the first level's.
+    CPageEditScope scope(&p.page);
+    auto* copy = static_cast<CNetObject*>(p.wire->BeginEdit(&p.page));
+    ASSERT_NE(copy, nullptr);
+    auto* s = static_cast<CConnPoint*>(copy->GetSegments()->GetHead()->data);
+    s->SetStart(CSchPoint(40, 100));
+    s->SetEnd(CSchPoint(100, 100));
+    copy->RecalcBounds();
+    scope.Accept();
+  }
+  const int left = Look(p.page).consistent;
+  ASSERT_EQ(p.Undo(), 1);
+  ASSERT_EQ(p.Redo(), 1);
+  const Seen s = Look(p.page);
+  EXPECT_EQ(s.junctions, 0);
+  EXPECT_EQ(s.consistent, left);
+  ExpectNoCopies(p.page, 2, 2, 1, 2);
+  EXPECT_EQ(p.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(p.part->GetEditStamp(), 1);
+}
+
+}  // namespace undo_redo_joins_test
+}  // namespace
