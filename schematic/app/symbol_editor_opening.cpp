@@ -61,7 +61,13 @@ CEditWindow* CDrevnaApp::OpenSymbolEditorWindow(navigation::CHierNode* node, con
   // The editor holds one library at a time: another one gives way after
   // its own save questions (Cancel or a failed open keeps it).
   int rc = 0;
-  if (context && context->symbolLibrary && !IsCurrentSymbolLibrary(libraryPath)) rc = view->OpenLibrary(libraryPath);
+  if (context && context->symbolLibrary && !IsCurrentSymbolLibrary(libraryPath)) {
+    rc = view->OpenLibrary(libraryPath);
+    // The document is the library's now: its title and the recent files
+    // follow, as when the library is opened as a document.
+    if (rc == 0)
+      if (CDocument* doc = view->GetDocument()) doc->SetPathName(libraryPath);
+  }
   if (rc == 0 && context && context->symbolLibrary && symbolName) LoadSymbolByName(view, context, symbolName);
   window->EndDrawing();
   return window;

@@ -209,6 +209,9 @@ TEST_F(DrevnaSymbolEditorOpen, AnotherLibrarysSymbolOpensInTheSymbolEditorAlread
   EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("libraries/sim.slb").c_str()), 0)
       << static_cast<const char*>(symbols->symbolLibrary->GetPath());
   EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+  // The document is the library's: its path (and so the caption's name).
+  EXPECT_EQ(PathCompare(first->GetDocument()->GetPathName(), dir_.win("libraries/sim.slb").c_str()), 0)
+      << static_cast<const char*>(first->GetDocument()->GetPathName());
   // The window is the one in front.
   CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
   EXPECT_EQ(child ? child->GetActiveView() : nullptr, static_cast<CView*>(first));
