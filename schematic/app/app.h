@@ -217,6 +217,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   void CloseDesignDocument(CEditWindow* window, CSchematic* design);
   void CloseHierarchyDocuments(CSchematic* design);
   int CloseChildWindows(CEditWindow* window, int keep);
+  // A window that goes gives up its hierarchy node: the node no longer
+  // points at it, and it leaves the window tree (with the nodes below it)
+  // once no other open window stands on it or below it; a level above it
+  // that then holds no window either goes too.
+  void ReleaseWindowNode(CEditWindow* window);
   int CollectChildDesigns(CSchematic* design, CPtrDList* out);
   int CloseSymbolDocuments();
   void UnloadPageIfUnused(CSchematic* design, int pageNumber);

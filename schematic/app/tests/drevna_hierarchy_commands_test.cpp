@@ -611,5 +611,29 @@ TEST_F(DrevnaHierarchyCommands, TwoPageWindowsOnASubDesignShareItsNodeAndOneClos
   EXPECT_EQ(app_->GetActiveSchematicView(), view_);
 }
 
+// The level a window was pushed into leaves the window tree with the
+// window: after Pop the root's node holds no level below it, however often
+// the push was made, and the tree holds only the root's node.
+TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  for (int round = 1; round <= 2; ++round) {
+    CDrevnaView* sub = PushInto("sub.sch");
+    ASSERT_NE(sub, nullptr);
+    navigation::CHierNode* root = view_->GetEditWindow()->GetHierNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->children.GetCount(), 1) << "round " << round;
+    CEditWindow::MakeCurrent(sub->GetEditWindow());
+    EXPECT_EQ(Commands()->OnPop(sub->GetPageContext()), 0);
+    td::RunUntilIdle();
+    ASSERT_EQ(Documents(), 1);
+    EXPECT_EQ(view_->GetEditWindow()->GetHierNode(), root);
+    EXPECT_EQ(root->children.GetCount(), 0) << "round " << round;
+    EXPECT_EQ(app_->GetHierRoots()->GetCount(), 1) << "round " << round;
+  }
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace
