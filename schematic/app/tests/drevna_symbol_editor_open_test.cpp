@@ -228,6 +228,21 @@ TEST_F(DrevnaSymbolEditorOpen, AnotherLibrarysSymbolOpensInTheSymbolEditorAlread
   ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
   EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("libraries/sim.slb").c_str()), 0);
   EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+
+  // With the symbol changed, the other library's Edit Symbol asks first;
+  // Cancel keeps the library and the symbol, and nothing is loaded.
+  symbols->symbol->SetState(CSymbol::kChanged);
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  holder->EditSymbol(dir_.win("work/gate2.slb").c_str(), "GATE2");
+  td::RunUntilIdle();
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u) << "one save question";
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
+  EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("libraries/sim.slb").c_str()), 0);
+  EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+  EXPECT_EQ(app_->GetSymbolView(1), static_cast<CView*>(first));
+  symbols->symbol->SetState(CSymbol::kStored);
 }
 
 }  // namespace drevna_symbol_editor_open_test
