@@ -202,12 +202,26 @@ class CDrevnaApp : public CDrevnaAppBase {
   // current (taken from the library unless the window edits it already).
   // 0, or 1 when no symbol window resulted.
   int OpenSymbolLevel(navigation::CHierNode* level);
+  // The symbol editor on a library (by its file) and a symbol of it: a
+  // symbol window already there comes to the front and, when it holds
+  // another library (or an unnamed one), opens the given one for editing
+  // after its save questions; without one a window on a new library is
+  // made and opens it. Then, unless that open was cancelled or failed, the
+  // symbol of that name is loaded. A symbol level node stands for its own
+  // library and symbol. Without a library the window is only brought
+  // forward (or made). The symbol window's edit window, null when none.
+  CEditWindow* OpenSymbolEditorWindow(navigation::CHierNode* node, const char* symbolName, const char* libraryPath);
   CEditWindow* OpenSubDesignWindow(navigation::CHierNode* node, const CPathName* path, CSchematic* parent);
   CEditWindow* OpenNodeWindow(navigation::CHierNode* node, const CPathName* path);
   CEditWindow* OpenDesignInNewWindow(const char* path);
   void CloseDesignDocument(CEditWindow* window, CSchematic* design);
   void CloseHierarchyDocuments(CSchematic* design);
   int CloseChildWindows(CEditWindow* window, int keep);
+  // A window that goes gives up its hierarchy node: the node no longer
+  // points at it, and it leaves the window tree (with the nodes below it)
+  // once no other open window stands on it or below it; a level above it
+  // that then holds no window either goes too.
+  void ReleaseWindowNode(CEditWindow* window);
   int CollectChildDesigns(CSchematic* design, CPtrDList* out);
   int CloseSymbolDocuments();
   void UnloadPageIfUnused(CSchematic* design, int pageNumber);

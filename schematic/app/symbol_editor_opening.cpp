@@ -16,26 +16,11 @@
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
 
-void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (!app) return;
-  if (!libraryPath || !*libraryPath) {
-    app->OnEditLibrary();
-    return;
-  }
-  CSymView* view = nullptr;
-  // A symbol editor already open comes to the front first.
-  if (auto* shown = dynamic_cast<CSymView*>(app->GetSymbolView(1)); shown && shown->GetEditWindow())
-    app->ActivateEditWindow(shown->GetEditWindow());
-  if (app->IsCurrentSymbolLibrary(libraryPath)) {
-    view = dynamic_cast<CSymView*>(app->GetSymbolView(1));
-  } else if (app->symbolTemplate) {
-    CDocument* doc = app->symbolTemplate->OpenDocumentFile(libraryPath, TRUE);
-    auto* symbolDoc = dynamic_cast<CSymDoc*>(doc);
-    view = symbolDoc ? symbolDoc->GetSymbolView() : nullptr;
-  }
-  CSymEditContext* context = view ? view->GetContext() : nullptr;
-  if (!context || !context->symbolLibrary || !symbolName) return;
+namespace {
+
+// A copy of the library's symbol of that name becomes the symbol being
+// edited; nothing when the library has none.
+void LoadSymbolByName(CSymView* view, CSymEditContext* context, const char* symbolName) {
   CSymbol* stored = nullptr;
   if (context->symbolLibrary->FindEntry(symbolName, &stored) != 0 || !stored) return;
   auto copy = std::make_unique<CSymbol>(stored->GetName());
@@ -46,6 +31,46 @@ void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   context->ownsSymbol = true;
   context->selection.ForgetItems();
   view->Invalidate();
+}
+
+}  // namespace
+
+void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
+  if (CDrevnaApp* app = CDrevnaApp::Get())
+    app->OpenSymbolEditorWindow(nullptr, libraryPath && *libraryPath ? symbolName : nullptr, libraryPath);
+}
+
+CEditWindow* CDrevnaApp::OpenSymbolEditorWindow(navigation::CHierNode* node, const char* symbolName,
+                                                const char* libraryPath) {
+  if (const CSymbolWindowState* state = node ? node->GetSymbolState() : nullptr) {
+    if (!libraryPath && !state->libraryPath.empty()) libraryPath = state->libraryPath.c_str();
+    if (!symbolName && !state->symbolName.empty()) symbolName = state->symbolName.c_str();
+  }
+  auto* view = dynamic_cast<CSymView*>(GetSymbolView(1));
+  if (view) {
+    if (view->GetEditWindow()) ActivateEditWindow(view->GetEditWindow());
+  } else {
+    OnNewSymbolLibrary();
+    view = dynamic_cast<CSymView*>(GetSymbolView(1));
+  }
+  CEditWindow* window = view ? view->GetEditWindow() : nullptr;
+  if (!window || !libraryPath || !*libraryPath) return window;
+  window->MakeCurrent();
+  window->BeginDrawing();
+  CSymEditContext* context = view->GetContext();
+  // The editor holds one library at a time: another one gives way after
+  // its own save questions (Cancel or a failed open keeps it).
+  int rc = 0;
+  if (context && context->symbolLibrary && !IsCurrentSymbolLibrary(libraryPath)) {
+    rc = view->OpenLibrary(libraryPath);
+    // The document is the library's now: its title and the recent files
+    // follow, as when the library is opened as a document.
+    if (rc == 0)
+      if (CDocument* doc = view->GetDocument()) doc->SetPathName(libraryPath);
+  }
+  if (rc == 0 && context && context->symbolLibrary && symbolName) LoadSymbolByName(view, context, symbolName);
+  window->EndDrawing();
+  return window;
 }
 
 int CDrevnaApp::OpenSymbolLevel(navigation::CHierNode* level) {

@@ -402,6 +402,49 @@ CEditWindow* CDrevnaApp::OpenNodeWindow(navigation::CHierNode* node, const CPath
 
 // ---- the windows opened from a window ----
 
+void CDrevnaApp::ReleaseWindowNode(CEditWindow* window) {
+  navigation::CHierNode* node = window ? window->GetHierNode() : nullptr;
+  if (!node) return;
+  if (node->window == window) node->window = nullptr;
+  // The other open windows, schematic and symbol ones: a node one of them
+  // stands on (or links to) is still its level or the way back from a
+  // level below.
+  std::vector<CEditWindow*> open;
+  FindSchematicView(this, [&open, window](CDrevnaView* v) {
+    if (v->GetEditWindow() && v->GetEditWindow() != window) open.push_back(v->GetEditWindow());
+    return false;
+  });
+  for (POSITION d = symbolTemplate ? symbolTemplate->GetFirstDocPosition() : nullptr; d;) {
+    CDocument* doc = symbolTemplate->GetNextDoc(d);
+    for (POSITION v = doc->GetFirstViewPosition(); v;)
+      if (auto* view = dynamic_cast<CSymView*>(doc->GetNextView(v)))
+        if (view->GetEditWindow() && view->GetEditWindow() != window) open.push_back(view->GetEditWindow());
+  }
+  auto used = [&open](const navigation::CHierNode* n) {
+    for (CEditWindow* w : open)
+      if (w->GetHierNode() == n || n->window == w) return true;
+    return false;
+  };
+  auto usedBelow = [&used](const navigation::CHierNode* n) {
+    CPtrDList below;
+    n->CollectDescendants(&below);
+    bool any = false;
+    for (CPtrDListNode* p = below.GetHead(); p && !any; p = p->next)
+      any = used(static_cast<const navigation::CHierNode*>(p->data));
+    below.RemoveAll();
+    return any;
+  };
+  while (node && !used(node) && !usedBelow(node)) {
+    navigation::CHierNode* parent = node->parent;
+    if (parent)
+      parent->RemoveChild(node);
+    else
+      navigation::RemoveNode(GetHierRoots(), node);
+    delete node;
+    node = parent;
+  }
+}
+
 int CDrevnaApp::CloseChildWindows(CEditWindow* window, int keep) {
   CPtrDList* tree = &m_contents->windowTree;
   if (!window || tree->GetCount() == 0) return -1;

@@ -5,8 +5,10 @@
 #pragma once
 
 // The symbol editor on the library at libraryPath, showing a copy of the
-// symbol named symbolName as the symbol being edited: the window that
-// already edits that library, else a new one. Without a library: a window on
-// a new library. Nothing happens when the library cannot be opened (the
-// editor has shown why) or does not hold the symbol.
+// symbol named symbolName as the symbol being edited: the symbol window
+// already there (which opens that library after the save questions of the
+// one it holds), else a new one. Without a library: the symbol window
+// brought forward, else one on a new library. No symbol is loaded when the
+// library cannot be opened (the editor has shown why), the open was
+// cancelled, or the library does not hold the symbol.
 void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName);

@@ -130,9 +130,13 @@ void CEditWindow::Init(navigation::CHierNode* node) {
 }
 
 CEditWindow::~CEditWindow() {
-  // The node belongs to the application's window tree, which frees it; it
-  // must not point at a window that is gone.
-  if (m_hierNode && m_hierNode->window == this) m_hierNode->window = nullptr;
+  // The node belongs to the application's window tree: it is released
+  // there, and kept while another window stands on it or below it.
+  if (CDrevnaApp* app = CDrevnaApp::Get())
+    app->ReleaseWindowNode(this);
+  else if (m_hierNode && m_hierNode->window == this)
+    m_hierNode->window = nullptr;
+  m_hierNode = nullptr;
   delete m_controller;
   delete m_symbolContext;
   if (g_current == this) g_current = nullptr;

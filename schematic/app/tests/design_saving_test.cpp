@@ -576,5 +576,27 @@ TEST_F(DesignSaving, ACancelledNameOfASubDesignIsShownBeforeANetlist) {
   EXPECT_NE(Boxes()[0].find("New schematics must be saved prior to netlisting"), std::string::npos);
 }
 
+// Yes to the close question saves; when that save fails, the document is
+// kept (closing it would lose the changes the save could not write).
+TEST_F(DesignSaving, ASaveThatFailsAtTheCloseQuestionKeepsTheDesign) {
+  // Page 2's block cannot be read, so the page will not overwrite it.
+  CSchematic* design = Open("d.sch", 1, nullptr, "*page 2 0 0 0 iB\n@conn\nw 3\nq nonsense\n");
+  CSchPage* bad = nullptr;
+  design->GetPage(2, &bad, 0);
+  ASSERT_NE(bad, nullptr);
+  ASSERT_NE(bad->GetBlockReadError(), 0);
+  bad->SetFlags(bad->GetFlags() | PAGE_MODIFIED);
+  auto* contents = app.GetContents();
+  contents->documents = {design};
+  contents->changedContexts[design] = Context(design, 2);
+  const std::string before = ReadHostFile(dir.host("work/d.sch"));
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(app.ConfirmCloseDesign(design), 0);
+  EXPECT_TRUE(BoxShown("Save all changes to "));
+  EXPECT_EQ(ReadHostFile(dir.host("work/d.sch")), before);
+  EXPECT_TRUE(app.DesignHasChanges(design));
+}
+
 }  // namespace design_saving_test
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "common/fsquery.h"
 #include "common/msgbox.h"
+#include "common/pathname.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/kernel/files.h"
@@ -699,6 +700,27 @@ TEST_F(DrevnaRecovery, TheSymbolEditorOffersANewerCopyOfTheLibraryItOpens) {
       EXPECT_EQ(Read(std::string("backup/") + c.name + ".slb"), file);
     }
   }
+}
+
+// A page window opened on a file with a newer recovery copy (as Find and
+// cross-probing open one) offers the copy too; Cancel there stops the
+// opening with the offer as the only box: the code it answers has no text
+// of its own to show.
+TEST_F(DrevnaRecovery, CancelInAPageWindowsOfferShowsNoFurtherBox) {
+  PutNewerCopy();
+  ASSERT_TRUE(Start());
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  CPageEditContext context(nullptr);
+  context.pageNumber = 1;
+  const CPathName path(dir_.win("work/demo.sch").c_str());
+  app_->OpenPageWindow(&context, &path, nullptr, nullptr);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog().front(), dir_.win("work/demo.sch") + "|" + kLaterAutosave);
+  EXPECT_EQ(Design("work/demo.sch"), nullptr);
+  EXPECT_EQ(Read("work/demo.sch"), demo_);
+  EXPECT_EQ(Read("work/demo.scv"), threePages_);
 }
 
 }  // namespace drevna_auto_save_test

@@ -561,5 +561,79 @@ TEST_F(DrevnaHierarchyCommands, APushedWindowsCaptionStartsWithItsHierarchyPath)
   }
 }
 
+// Page windows opened on a sub-design (as Find opens them) hang under the
+// top design's window by one node of that level, which the second such
+// window shares with the first. Closing the second leaves the node (kept
+// for the first, not freed with the window that goes) to the first, whose Where still works, and the pushed window's Pop too.
+TEST_F(DrevnaHierarchyCommands, TwoPageWindowsOnASubDesignShareItsNodeAndOneClosesWithoutTheOther) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  CSchematic* design = sub->GetPageContext()->shownSchematic;
+  auto openPageWindow = [&]() {
+    CPageEditContext opened;
+    opened.CopyState(*sub->GetPageContext());
+    CEditWindow* made = app_->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
+    td::RunUntilIdle();
+    return made;
+  };
+  CEditWindow* first = openPageWindow();
+  ASSERT_NE(first, nullptr);
+  navigation::CHierNode* level = first->GetHierNode();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->window, first);
+  CEditWindow* second = openPageWindow();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->GetHierNode(), level) << "the level's node is shared";
+  EXPECT_EQ(app_->CountViews(design, 0), 3);
+
+  auto* secondView = dynamic_cast<CDrevnaView*>(second->GetView());
+  ASSERT_NE(secondView, nullptr);
+  secondView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->CountViews(design, 0), 2);
+  EXPECT_EQ(first->GetHierNode(), level);
+  EXPECT_EQ(level->parent, view_->GetEditWindow()->GetHierNode());
+  auto* firstView = dynamic_cast<CDrevnaView*>(first->GetView());
+  ASSERT_NE(firstView, nullptr);
+  EXPECT_EQ(Where(firstView->GetPageContext()).levels, (std::vector<std::string>{"sub.sch", "three_pages.sch"}));
+
+  // The pushed window's Pop (nothing changed: no question) still comes
+  // back to the root, the page window staying on the sub-design.
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(Commands()->OnPop(sub->GetPageContext()), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+// The level a window was pushed into leaves the window tree with the
+// window: after Pop the root's node holds no level below it, however often
+// the push was made, and the tree holds only the root's node.
+TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  for (int round = 1; round <= 2; ++round) {
+    CDrevnaView* sub = PushInto("sub.sch");
+    ASSERT_NE(sub, nullptr);
+    navigation::CHierNode* root = view_->GetEditWindow()->GetHierNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->children.GetCount(), 1) << "round " << round;
+    CEditWindow::MakeCurrent(sub->GetEditWindow());
+    EXPECT_EQ(Commands()->OnPop(sub->GetPageContext()), 0);
+    td::RunUntilIdle();
+    ASSERT_EQ(Documents(), 1);
+    EXPECT_EQ(view_->GetEditWindow()->GetHierNode(), root);
+    EXPECT_EQ(root->children.GetCount(), 0) << "round " << round;
+    EXPECT_EQ(app_->GetHierRoots()->GetCount(), 1) << "round " << round;
+  }
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace

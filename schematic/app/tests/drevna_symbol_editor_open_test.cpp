@@ -183,5 +183,67 @@ TEST_F(DrevnaSymbolEditorOpen, TheHoldersEditSymbolStopsTheToolAndNeedsALibrary)
   EXPECT_STREQ(symbols->symbol->GetName(), "GATE2");
 }
 
+
+// The symbol editor holds one library at a time: Edit Symbol on a part of
+// another library opens that library in the window already there (its
+// unchanged library asks nothing) and shows the part, no second symbol
+// document is made.
+TEST_F(DrevnaSymbolEditorOpen, AnotherLibrarysSymbolOpensInTheSymbolEditorAlreadyThere) {
+  CPartBrowser* holder = GetPartBrowser();
+  ASSERT_NE(holder, nullptr);
+  holder->EditSymbol(dir_.win("work/gate2.slb").c_str(), "GATE2");
+  td::RunUntilIdle();
+  auto* first = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+  ASSERT_NE(first, nullptr);
+  td::ClearMessageBoxLog();
+  holder->EditSymbol(dir_.win("libraries/sim.slb").c_str(), "VDC");
+  td::RunUntilIdle();
+  int documents = 0;
+  for (POSITION p = app_->symbolTemplate->GetFirstDocPosition(); p; app_->symbolTemplate->GetNextDoc(p))
+    ++documents;
+  EXPECT_EQ(documents, 1);
+  EXPECT_EQ(app_->GetSymbolView(1), static_cast<CView*>(first)) << "the same symbol window";
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "nothing changed: no save question";
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
+  EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("libraries/sim.slb").c_str()), 0)
+      << static_cast<const char*>(symbols->symbolLibrary->GetPath());
+  EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+  // The document is the library's: its path (and so the caption's name).
+  EXPECT_EQ(PathCompare(first->GetDocument()->GetPathName(), dir_.win("libraries/sim.slb").c_str()), 0)
+      << static_cast<const char*>(first->GetDocument()->GetPathName());
+  // The window is the one in front.
+  CMDIChildWnd* child = app_->mainFrame->MDIGetActive();
+  EXPECT_EQ(child ? child->GetActiveView() : nullptr, static_cast<CView*>(first));
+
+  // Edit Library from the schematic window, with the symbol editor there:
+  // that window comes forward with what it holds, no new library is made.
+  app_->ActivateEditWindow(view_->GetEditWindow());
+  td::RunUntilIdle();
+  Command(4104);
+  child = app_->mainFrame->MDIGetActive();
+  EXPECT_EQ(child ? child->GetActiveView() : nullptr, static_cast<CView*>(first));
+  EXPECT_EQ(app_->GetSymbolView(1), static_cast<CView*>(first));
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
+  EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("libraries/sim.slb").c_str()), 0);
+  EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+
+  // With the symbol changed, the other library's Edit Symbol asks first;
+  // Cancel keeps the library and the symbol, and nothing is loaded.
+  symbols->symbol->SetState(CSymbol::kChanged);
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  holder->EditSymbol(dir_.win("work/gate2.slb").c_str(), "GATE2");
+  td::RunUntilIdle();
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u) << "one save question";
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
+  EXPECT_EQ(PathCompare(symbols->symbolLibrary->GetPath(), dir_.win("libraries/sim.slb").c_str()), 0);
+  EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+  EXPECT_EQ(app_->GetSymbolView(1), static_cast<CView*>(first));
+  symbols->symbol->SetState(CSymbol::kStored);
+}
+
 }  // namespace drevna_symbol_editor_open_test
 }  // namespace

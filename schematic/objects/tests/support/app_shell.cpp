@@ -6,7 +6,9 @@
 #include "common/frame_printer.h"
 #include "common/pathname.h"
 #include "common/printer_info.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/commands/symbol_editor_commands.h"
+#include "schematic/view/hier_node.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
@@ -87,6 +89,12 @@ std::string CDrevnaApp::DefaultDesignName(CSchematic*) { return m_contents->defa
 // The page and hierarchy commands' window operations: recorded; no window
 // opens here.
 CEditWindow* CDrevnaApp::IsOpenEditWindow(CEditWindow* window) { return window; }
+// The stand-in's windows belong to no document: a window that goes only
+// stops being its node's window.
+void CDrevnaApp::ReleaseWindowNode(CEditWindow* window) {
+  if (navigation::CHierNode* node = window ? window->GetHierNode() : nullptr)
+    if (node->window == window) node->window = nullptr;
+}
 CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode*, CPageEditContext*, const char*) {
   m_contents->calls.push_back("open level");
   return nullptr;
