@@ -417,10 +417,11 @@ void CLibraryFile::ListNames(CNamePair** records, int* count, int withBase, int 
   ListNamesOf(records, count, withBase, includeBlocks, nullptr);
 }
 
-// An entry's name is flagged when an earlier entry has that name, an alias
-// when an earlier entry has it as its name or an alias. Entry names set
-// their bits in a hash table, so that only a name whose bit was set
-// already is compared with the entries before its own.
+// An entry's name is flagged when an earlier entry has that name (with
+// nameMeetsAliases, also when one has it as an alias), an alias when an
+// earlier entry has it as its name or an alias. Entry names set their bits
+// in a hash table, so that only a name whose bit was set already is
+// compared with the entries before its own.
 void CLibraryFile::ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,
                                const std::function<bool(CLibEntry*)>& accept, bool nameMeetsAliases) const {
   *records = nullptr;

@@ -260,7 +260,7 @@ class CPackageDef : public CLibraryObject {
   int CheckSharedPinsConsistent(StringList* list) const;
   int CheckSwapGroups(const char* gateTypeName, StringList* list) const;
   int CheckIncompletePins(const char* gateTypeName, const char* pkgTypeName, StringList* list) const;
-  // Shared pins without a number go to list (each once): 0 or 1081.
+  // The first shared pin without a number goes to list (once): 0 or 1081.
   int CheckIncompleteSharedPins(const char* pkgTypeName, StringList* list) const;
   // symbolPackage describes a symbol's pins (one gate type); the four lists
   // take package pins missing on the symbol, symbol pins missing in the

@@ -158,10 +158,6 @@ int CSymEditCommands::NewLibrary(CSymEditContext* context, int ask) {
   if (!context) return 0;
   if (ask && (AskSaveSymbol(context, 0) == 1 || AskSaveLibrary(context, 0) == 1)) return 0;
   context->CloseLibraries();
-  if (context->ownsLibraries) {
-    delete context->symbolLibrary;
-    delete context->packageLibrary;
-  }
   context->symbolLibraryPath[0] = '\0';
   context->packageLibraryPath[0] = '\0';
   context->packageLibraryUnreadable = 0;
@@ -213,10 +209,6 @@ int CSymEditCommands::OpenSymbolLibraryForEdit(CSymEditContext* context, CSymbol
     return 0;
   }
   if (CSymbolEditorApp* app = App()) app->AddToRecentFiles(path);
-  if (context->ownsLibraries) {
-    delete context->symbolLibrary;
-    delete context->packageLibrary;
-  }
   context->ownsLibraries = true;
   context->symbolLibrary = symbols;
   Copy(context->symbolLibraryPath, sizeof context->symbolLibraryPath, path);

@@ -54,9 +54,6 @@ constexpr UINT kAskNoSymbols = 27707;
 constexpr UINT kCaptionNoSymbols = 27708;
 constexpr UINT kConfiguring = 27709;
 constexpr UINT kConfigured = 27710;
-constexpr UINT kTitleModelLibrary = 32261;
-constexpr UINT kTitleSymbolLibrary = 32262;
-constexpr UINT kTitleTemplateLibrary = 32263;
 // The file kinds of the choosers: model libraries, symbol libraries.
 constexpr int kKindModelLibrary = 26;
 constexpr int kKindSymbolLibrary = 25;
@@ -208,11 +205,11 @@ int CModelLibraryPage::OnInitDialog() {
 
 // The chooser of a file kind, started from the path in the field; the chosen
 // path goes into the field.
-static void ChooseKindInto(CDlgBase* page, int field, int kind, UINT titleId, int mode) {
+static void ChooseKindInto(CDlgBase* page, int field, int kind, int titleId, int mode) {
   CFileRef start(PageItemText(page, field).c_str(), page->m_hWnd);
   CPathName chosen;
   page->m_suppressed = 1;
-  if (start.Choose(chosen, kind, static_cast<int>(titleId), mode)) page->SetItemText(field, chosen.GetFullPath());
+  if (start.Choose(chosen, kind, titleId, mode)) page->SetItemText(field, chosen.GetFullPath());
   page->m_suppressed = 0;
 }
 
@@ -226,7 +223,7 @@ int CModelLibraryPage::OnControl(int id, int code, LPARAM lParam) {
 
 int CModelLibraryPage::OnButton(int id) {
   if (id == kBrowse) {
-    ChooseKindInto(this, kPathField, kKindModelLibrary, kTitleModelLibrary, kChooseExisting);
+    ChooseKindInto(this, kPathField, kKindModelLibrary, kTitleModelLibraryToConvert, kChooseExisting);
     FocusItem(kNextId);
     return 1;
   }
@@ -342,11 +339,11 @@ int CSymbolLibraryChoicePage::OnButton(int id) {
       SetChoice(id);
       return 1;
     case kBrowse:
-      ChooseKindInto(this, kPathField, kKindSymbolLibrary, kTitleSymbolLibrary, kChooseMayBeNew);
+      ChooseKindInto(this, kPathField, kKindSymbolLibrary, kTitleSymbolLibraryForNewSymbols, kChooseMayBeNew);
       FocusItem(kNextId);
       return 1;
     case kBrowseBase:
-      ChooseKindInto(this, kBaseField, kKindSymbolLibrary, kTitleTemplateLibrary, kChooseExisting);
+      ChooseKindInto(this, kBaseField, kKindSymbolLibrary, kTitleSymbolTemplateLibrary, kChooseExisting);
       SetChoice(Blank(PageItemText(this, kBaseField)) ? kYes : kNo);
       FocusItem(kNextId);
       return 1;
