@@ -163,8 +163,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   // Posts a command to the main window; nothing for 0.
   void PostCommand(int commandId);
   // Opens path (may be null) into view's window, or into a new window when
-  // view is null: the view's document.
-  CDocument* OpenFileInSchematicWindow(const char* path, CDrevnaView* view);
+  // view is null: the view's document. The file goes through the command
+  // object's open (a file or folder that is not there is shown); with
+  // asNewDesign the window's own load takes it, and a file not there yet
+  // is a new design under that name.
+  CDocument* OpenFileInSchematicWindow(const char* path, CDrevnaView* view, bool asNewDesign = false);
   // The program's one edge auto-pan object.
   CAutoPan* GetAutoPan();
   // The library search path: LIBPATH (';'-separated directories).

@@ -386,7 +386,7 @@ CView* CDrevnaApp::GetSymbolView(int which) {
   return nullptr;
 }
 
-CDocument* CDrevnaApp::OpenFileInSchematicWindow(const char* path, CDrevnaView* view) {
+CDocument* CDrevnaApp::OpenFileInSchematicWindow(const char* path, CDrevnaView* view, bool asNewDesign) {
   if (!view) {
     OnNewSchematic();
     view = GetActiveSchematicView();
@@ -396,7 +396,10 @@ CDocument* CDrevnaApp::OpenFileInSchematicWindow(const char* path, CDrevnaView* 
     CEditWindow* window = view->GetEditWindow();
     CPageEditContext* context = view->GetPageContext();
     schematicCommands->BeginCommand(window, context, 0);
-    if (window) window->OpenSchematicView(context, path, nullptr, nullptr);
+    if (asNewDesign && window)
+      window->OpenSchematicView(context, path, nullptr, nullptr);
+    else if (window)
+      schematicCommands->OpenSchematicFile(window, context, path, window);
     view->RefreshPageContext();
     schematicCommands->EndCommand(window, view->GetPageContext(), 0, 0);
   }

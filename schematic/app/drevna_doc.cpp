@@ -87,9 +87,8 @@ BOOL CDrevnaDoc::OnNewDocument() {
     CPageEditContext* context = window->GetPageContext();
     window->AttachDesign(context, nullptr);
     if (context) design = context->shownSchematic;
-    // The new design is known by the document's title until it is saved;
-    // its viewer client is made only while the viewer can be reached.
-    if (app && app->GetViewerClient()) window->NameNewDesign();
+    // The new design is known by the document's title until it is saved.
+    if (app && app->schematicCommands) app->schematicCommands->RefreshDesignTitle(context);
   }
   view->RefreshPageContext();
   CEditWindow::MakeCurrent(previous);

@@ -239,7 +239,7 @@ void CDrevnaApp::CloseHierarchyDocuments(CSchematic* design) {
 CEditWindow* CDrevnaApp::OpenDesignInNewWindow(const char* path) {
   // The window the new document was opened into is the active one; its
   // document may have further views when the file was open already.
-  if (!OpenFileInSchematicWindow(path, nullptr)) return nullptr;
+  if (!OpenFileInSchematicWindow(path, nullptr, true)) return nullptr;
   CDrevnaView* view = GetActiveSchematicView();
   return view ? view->GetEditWindow() : nullptr;
 }

@@ -50,6 +50,10 @@ class IFpgaFamilyServices {
 // Makes services the ones used (null: the program's own); answers the
 // previous ones (null for the program's own).
 IFpgaFamilyServices* SetFpgaFamilyServices(IFpgaFamilyServices* services);
+// The family change the FPGA settings command makes, through the same
+// services, for a design given its implementation and family elsewhere (a
+// new lower level pushed into): the services' answer, 0 when it went well.
+int ReconfigureFamilyLibraries(CSchematic* design, const char* implementation, const char* family);
 
 // FP&GA Settings...: edits the implementation and family of the context's
 // design in the FPGA record of the design carrying the hierarchy's

@@ -210,6 +210,12 @@ IFpgaFamilyServices* SetFpgaFamilyServices(IFpgaFamilyServices* services) {
   return previous;
 }
 
+int ReconfigureFamilyLibraries(CSchematic* design, const char* implementation, const char* family) {
+  if (!design) return -1;
+  CWaitShape wait;
+  return Services().ReconfigureLibraries(design, implementation, family, 0);
+}
+
 int OnFpgaSettings(CPageEditContext* context) {
   CSchematic* design = context ? context->shownSchematic : nullptr;
   if (!design) return 0;

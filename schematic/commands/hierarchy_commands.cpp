@@ -17,6 +17,7 @@
 #include "schematic/app/app_contents.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/resource_ids.h"
+#include "schematic/commands/fpga_commands.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/commands/logic_model_commands.h"
 #include "schematic/commands/schematic_commands.h"
@@ -76,8 +77,16 @@ void CheckImplementation(CSchematicCommands* commands, CSchObject* object, const
     if (!shown->currentPage) commands->ShowPageAfterChange(shown, 0, 1, 1);
     CSymbol* symbol = object->GetSymbol();
     if (symbol && shown->currentPage) shown->currentPage->AddInterfacePorts(symbol);
-    if (!impl.empty() && object->GetImplementation(impl.c_str())) level->SetImpl(impl.c_str());
     const std::string family = AttrValue(object, CAttribute::WK_FAMILY);
+    if (!impl.empty() && object->GetImplementation(impl.c_str())) {
+      level->SetImpl(impl.c_str());
+      // The level's libraries follow the family, as FPGA Settings makes
+      // them (FAMILY comes with them).
+      if (!family.empty())
+        if (const int rc = ReconfigureFamilyLibraries(level, impl.c_str(), family.c_str()); rc > 0)
+          MsgBoxWarningIdNamed(static_cast<UINT>(rc), family.c_str());
+      return;
+    }
     if (!family.empty()) level->designAttributes.Set("FAMILY", family.c_str());
     return;
   }

@@ -209,7 +209,8 @@ int ImportForeignCommand(CEditWindow* window, CPageEditContext* context) {
     if (kind == kSchematicKind) {
       CEditWindow* shown = nullptr;
       if (reopenIn && window) {
-        window->OpenSchematicView(reopenIn, designPath.c_str(), nullptr, nullptr);
+        if (app->schematicCommands)
+          app->schematicCommands->OpenSchematicFile(window, reopenIn, designPath.c_str(), window);
         shown = window;
       } else {
         shown = app->OpenDesignWindow(nullptr, nullptr, designPath.c_str());

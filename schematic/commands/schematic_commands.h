@@ -172,6 +172,21 @@ class CSchematicCommands {
   // warned of (2623) and 0 is answered; with no such row configured there
   // is nothing to look for (0). Otherwise the back annotation's result.
   int CheckLayoutBackAnnotation(CPageEditContext* context);
+  // Opens the schematic file path into target's window (the edit window
+  // given when no window shows the file yet; null: window), with context
+  // (null: the window's own) as the state it starts from. No path: -1; a
+  // folder of the path that does not exist (821) or a file that does not
+  // (2647) is shown with the path and answered. After a load that went
+  // well, the layout back annotation is looked for. 0 or the error shown.
+  int OpenSchematicFile(CEditWindow* window, CPageEditContext* context, const char* path, CEditWindow* target);
+  // Closing the design of the context's window with its last view: a root
+  // design with sub-designs open asks first whether the whole hierarchy
+  // goes (No: 0, nothing closed); then the design's document closes.
+  int CloseHierarchy(CPageEditContext* context);
+  // With a context the program's count of untitled designs goes up; the
+  // new design of the current edit window is then given its default name
+  // (while the message viewer can be reached: the name is its client's).
+  int RefreshDesignTitle(CPageEditContext* context);
   int OnBrowseBackAnnotationLog(CPageEditContext* context);
   int OnConfigureLayoutEditor(CPageEditContext* context);
   int OnBrowseNetlist(CPageEditContext* context);

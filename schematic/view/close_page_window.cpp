@@ -4,15 +4,13 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/save_questions.h"
+#include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
-#include "schematic/design/schematic_list.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {
 
 constexpr int kPageShownElsewhere = 2646;
-constexpr UINT kAskCloseHierarchy = 29140;
-constexpr UINT kCaptionEditor = 29055;  // "Tornvik"
 
 }  // namespace
 
@@ -21,13 +19,8 @@ int ClosePageWindow(CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   CSchematic* design = context->shownSchematic;
   CEditWindow* window = context->window;
-  if (app && design && app->CountViews(design) == 1) {
-    if (design->IsTopLevel() && GetSchematicList()->CollectChildren(design, nullptr) > 0 &&
-        MsgBoxYesNoId(kAskCloseHierarchy, kCaptionEditor, nullptr, 0) != MSGBOX_YES)
-      return 0;
-    app->CloseDesignDocument(window, design);
-    return 0;
-  }
+  if (app && design && app->CountViews(design) == 1)
+    return app->schematicCommands ? app->schematicCommands->CloseHierarchy(context) : 0;
   int answer = MSGBOX_YES;
   const int rc = AskSavePage(nullptr, context, 0, &answer);
   if (answer == MSGBOX_CANCEL) return 0;

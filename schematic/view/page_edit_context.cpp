@@ -62,8 +62,20 @@ void DeleteMarkedObjects(CPtrDList* list, std::uint32_t mark, CSchematic* design
 
 }  // namespace
 
+namespace {
+int g_untitledDesigns = 0;
+}  // namespace
+
+int RaiseUntitledDesignCount() { return ++g_untitledDesigns; }
+int UntitledDesignCount() { return g_untitledDesigns; }
+
 CPageEditContext::CPageEditContext(CEditWindow* w)
-    : selection(w), toolObjects(w), otherObjects(w), zoom(g_zoomFactor.m_value), window(w) {}
+    : untitledNumber(g_untitledDesigns),
+      selection(w),
+      toolObjects(w),
+      otherObjects(w),
+      zoom(g_zoomFactor.m_value),
+      window(w) {}
 
 CPageEditContext::~CPageEditContext() { DeleteObjects(&toolObjects.objects); }
 

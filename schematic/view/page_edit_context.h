@@ -36,6 +36,12 @@ struct CAttributeSet {
 // Editing modes the drawing tools start in.
 constexpr int kEditModeSelect = 1;
 
+// The program's count of untitled designs: raised each time a new design is
+// given its default name (the raised count is answered); a context takes
+// the count of the moment it is made as its number.
+int RaiseUntitledDesignCount();
+int UntitledDesignCount();
+
 class CPageEditContext : public CEditContext {
  public:
   // A context for window (may be null) with nothing loaded: mode 1
@@ -105,6 +111,7 @@ class CPageEditContext : public CEditContext {
   CSymbol* foundSymbol = nullptr;  // the symbol of partName
   void* scratch = nullptr;         // a tool's pointer, cleared by Clear
   int pageNumber = 0;              // 0: none chosen
+  int untitledNumber;              // the untitled-design count when the context was made
   int lastCommand = 0;             // the last repeatable command
   std::string labelTemplate;       // the Auto-Naming label template
   CSelection selection;

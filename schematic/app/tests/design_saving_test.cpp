@@ -40,6 +40,8 @@ using kstv::testing::TestDir;
 class DesignSaving : public ::testing::Test {
  protected:
   DesignSaving() : window(kEditWindowSchematicPage, nullptr, nullptr, nullptr) {
+    // Closing a design's last window goes through the command object.
+    app.schematicCommands = &commands;
     SetSchematicList(&registry);
     StatusBarLog().clear();
     td::ClearMessageBoxLog();
@@ -92,6 +94,7 @@ class DesignSaving : public ::testing::Test {
 
   TestDir dir;
   CDrevnaApp app;
+  CSchematicCommands commands{nullptr};
   CSchematicList registry;
   CEditWindow window;
   std::vector<std::unique_ptr<CPageEditContext>> contexts;

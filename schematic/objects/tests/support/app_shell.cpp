@@ -86,6 +86,12 @@ void CDrevnaApp::CloseDesignDocument(CEditWindow* window, CSchematic* design) {
   if (m_contents->closeDocument) m_contents->closeDocument(window, design);
 }
 std::string CDrevnaApp::DefaultDesignName(CSchematic*) { return m_contents->defaultName; }
+// The FPGA family change's window operations (reached through a push into a
+// new level): the test has no windows to close, repaint or re-select in.
+int CDrevnaApp::CollectChildDesigns(CSchematic*, CPtrDList*) { return 0; }
+int CDrevnaApp::CloseChildWindows(CEditWindow*, int) { return 0; }
+void CDrevnaApp::InvalidateHierarchyWindows(CSchematic*) {}
+int CDrevnaApp::ResolveViewSelections() { return 0; }
 // The page and hierarchy commands' window operations: recorded; no window
 // opens here.
 CEditWindow* CDrevnaApp::IsOpenEditWindow(CEditWindow* window) { return window; }
