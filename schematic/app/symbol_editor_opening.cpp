@@ -4,8 +4,6 @@
 
 #include <strings.h>
 
-#include <memory>
-
 #include "platform/framework/doctemplate.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
@@ -15,25 +13,6 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
-
-namespace {
-
-// A copy of the library's symbol of that name becomes the symbol being
-// edited; nothing when the library has none.
-void LoadSymbolByName(CSymView* view, CSymEditContext* context, const char* symbolName) {
-  CSymbol* stored = nullptr;
-  if (context->symbolLibrary->FindEntry(symbolName, &stored) != 0 || !stored) return;
-  auto copy = std::make_unique<CSymbol>(stored->GetName());
-  if (copy->AssignResolved(*stored, 0, nullptr) != 0) return;
-  copy->SetState(CSymbol::kStored);
-  context->DeleteOwnedSymbol();
-  context->symbol = copy.release();
-  context->ownsSymbol = true;
-  context->selection.ForgetItems();
-  view->Invalidate();
-}
-
-}  // namespace
 
 void OpenSymbolEditorOn(const char* libraryPath, const char* symbolName) {
   if (CDrevnaApp* app = CDrevnaApp::Get())
@@ -68,7 +47,13 @@ CEditWindow* CDrevnaApp::OpenSymbolEditorWindow(navigation::CHierNode* node, con
     if (rc == 0)
       if (CDocument* doc = view->GetDocument()) doc->SetPathName(libraryPath);
   }
-  if (rc == 0 && context && context->symbolLibrary && symbolName) LoadSymbolByName(view, context, symbolName);
+  // The symbol is fetched as the editor's own Get fetches it: a changed
+  // symbol it replaces is asked about first (Yes saves, No puts the
+  // library's saved state back, Cancel keeps it current and loads nothing).
+  if (rc == 0 && context && context->symbolLibrary && symbolName) {
+    CSymEditCommands commands;
+    commands.GetSymbol(context, symbolName);
+  }
   window->EndDrawing();
   return window;
 }
@@ -94,14 +79,14 @@ int CDrevnaApp::OpenSymbolLevel(navigation::CHierNode* level) {
     if (!context || (library && !IsCurrentSymbolLibrary(library))) return 1;
   }
   // The window that edits the level's symbol keeps what the user changed
-  // in it since; another symbol is asked to save its changes before the
-  // level's symbol is taken from the library again.
-  const bool showsSymbol =
-      context->symbol && strcasecmp(context->symbol->GetName(), state->symbolName.c_str()) == 0;
-  if (library && !state->symbolName.empty() && !showsSymbol) {
-    CSymEditCommands commands;
-    if (commands.AskSaveSymbol(context, 0) != 0) return 1;
+  // in it since; another symbol is asked to save its changes (by the load,
+  // once) before the level's symbol is taken from the library again.
+  auto showsSymbol = [&] {
+    return context->symbol && strcasecmp(context->symbol->GetName(), state->symbolName.c_str()) == 0;
+  };
+  if (library && !state->symbolName.empty() && !showsSymbol()) {
     OpenSymbolEditorOn(library, state->symbolName.c_str());
+    if (!showsSymbol()) return 1;
   }
   if (!view->GetEditWindow()) return 1;
   ActivateEditWindow(view->GetEditWindow());

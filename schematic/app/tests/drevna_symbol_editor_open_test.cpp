@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
@@ -18,6 +19,8 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/commands/symbol_editor_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
@@ -27,6 +30,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/shell/part_browser.h"
 #include "schematic/symedit/symbol_edit_context.h"
+#include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -243,6 +247,161 @@ TEST_F(DrevnaSymbolEditorOpen, AnotherLibrarysSymbolOpensInTheSymbolEditorAlread
   EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
   EXPECT_EQ(app_->GetSymbolView(1), static_cast<CView*>(first));
   symbols->symbol->SetState(CSymbol::kStored);
+}
+
+
+// Edit Symbol on a part whose symbol lies in the library the symbol editor
+// holds: a changed symbol there is asked about once, with the editor's own
+// question ("Save changes to part %s?", caption "Tornvik Symbol Editor",
+// from the symbol editor's strings); Cancel keeps it with its change, No
+// drops the change (the library's copy is the file's again) and loads the
+// part's symbol, Yes writes the change into the library file first.
+class DrevnaChangedSymbolQuestion : public DrevnaSymbolEditorOpen {
+ protected:
+  // Edit Symbol from the schematic window on the part refdes alone,
+  // answering the next message box with answer (0: none queued).
+  void EditSymbolOf(const char* refdes, int answer) {
+    app_->ActivateEditWindow(view_->GetEditWindow());
+    td::RunUntilIdle();
+    CPageEditContext* context = view_->GetPageContext();
+    context->selection.Clear();
+    for (CPtrDListNode* n = context->currentPage->GetPartList()->GetHead(); n; n = n->next) {
+      auto* o = static_cast<CSchObject*>(n->data);
+      const char* value = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES);
+      if (value && std::string(value) == refdes) context->selection.Add(o, 0);
+    }
+    ASSERT_EQ(context->selection.objects.GetCount(), 1) << refdes;
+    td::ClearMessageBoxLog();
+    if (answer) td::QueueMessageBoxAnswer(answer);
+    Command(kToolbarEditSymbol);
+  }
+  // The current symbol's description changed, as an edit in the editor
+  // leaves it.
+  CSymbol* ChangeCurrent(const char* description) {
+    CSymEditContext* symbols = SymbolContext();
+    if (!symbols || !symbols->symbol) return nullptr;
+    symbols->symbol->SetDescription(description);
+    symbols->symbol->SetModified();
+    return symbols->symbol;
+  }
+  static std::string Question(const char* name) {
+    return std::string("Tornvik Symbol Editor|Save changes to part ") + name + "?";
+  }
+};
+
+TEST_F(DrevnaChangedSymbolQuestion, EditSymbolAsksBeforeItReplacesAChangedSymbolOfTheSameLibrary) {
+  EditSymbolOf("V1", 0);
+  CSymEditContext* symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
+  ASSERT_STREQ(symbols->symbol->GetName(), "VDC");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "nothing changed yet: no question";
+  CSymbol* changed = ChangeCurrent("Edited VDC");
+  ASSERT_NE(changed, nullptr);
+
+  // Cancel: the changed symbol stays current with its change, R is not
+  // loaded.
+  EditSymbolOf("R3", IDCANCEL);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{Question("VDC")});
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbol);
+  EXPECT_EQ(symbols->symbol, changed);
+  EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+  EXPECT_STREQ(symbols->symbol->GetDescription(), "Edited VDC");
+  EXPECT_EQ(symbols->symbol->GetState(), CSymbol::kChanged);
+
+  // No: R is loaded, and the library's VDC is the file's again (sim.slb
+  // describes it "d DC voltage source"); the file is left as it was.
+  EditSymbolOf("R3", IDNO);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{Question("VDC")});
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbolLibrary && symbols->symbol);
+  EXPECT_STREQ(symbols->symbol->GetName(), "R");
+  EXPECT_STREQ(symbols->symbol->GetDescription(), "Resistor") << "sim.slb's R: \"d Resistor\"";
+  CSymbol* vdc = nullptr;
+  ASSERT_EQ(symbols->symbolLibrary->FindEntry("VDC", &vdc), 0);
+  ASSERT_NE(vdc, nullptr);
+  EXPECT_STREQ(vdc->GetDescription(), "DC voltage source") << "the change answered No is gone";
+  EXPECT_EQ(dir_.read("libraries/sim.slb").find("Edited VDC"), std::string::npos);
+
+  // Yes on the part's own symbol, changed: the change is written to the
+  // library file, then the symbol is shown as saved.
+  ASSERT_NE(ChangeCurrent("Edited R"), nullptr);
+  EditSymbolOf("R3", IDYES);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{Question("R")});
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbol);
+  EXPECT_STREQ(symbols->symbol->GetName(), "R");
+  EXPECT_STREQ(symbols->symbol->GetDescription(), "Edited R");
+  EXPECT_NE(symbols->symbol->GetState(), CSymbol::kChanged);
+  const std::string written = dir_.read("libraries/sim.slb");
+  EXPECT_NE(written.find("*symbol R\nd Edited R\n"), std::string::npos) << written.substr(0, 400);
+
+  // An unchanged symbol gives way without a question.
+  EditSymbolOf("V2", 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  symbols = SymbolContext();
+  ASSERT_TRUE(symbols && symbols->symbol);
+  EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+}
+
+// Pop from a schematic pushed into from the symbol window shows the
+// symbol it was pushed from again; when the window went on to another
+// symbol and changed it, that symbol is asked about once, with the same
+// question: Cancel keeps it (with its change), No shows the pushed-from
+// symbol.
+TEST_F(DrevnaChangedSymbolQuestion, PopToASymbolLevelAsksOnceAboutTheChangedSymbol) {
+  const std::string library = dir_.win("libraries/sim.slb");
+  EditSymbolOf("V1", 0);
+  for (const int answer : {IDCANCEL, IDNO}) {
+    SCOPED_TRACE(answer == IDCANCEL ? "Cancel" : "No");
+    auto* symbolView = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+    ASSERT_NE(symbolView, nullptr);
+    CSymEditContext* symbols = SymbolContext();
+    ASSERT_TRUE(symbols && symbols->symbol);
+    ASSERT_STREQ(symbols->symbol->GetName(), "VDC");
+    symbols->symbol->SetDefaultImplementation("vdc");
+    app_->ActivateEditWindow(symbolView->GetEditWindow());
+    td::RunUntilIdle();
+    Command(32901);  // Push
+    CDrevnaView* pushed = app_->GetActiveSchematicView();
+    ASSERT_NE(pushed, nullptr);
+    ASSERT_NE(pushed, view_);
+    CPageEditContext* pushedContext = pushed->GetPageContext();
+    ASSERT_NE(pushedContext, nullptr);
+
+    OpenSymbolEditorOn(library.c_str(), "R");
+    td::RunUntilIdle();
+    ASSERT_STREQ(SymbolContext()->symbol->GetName(), "R");
+    CSymbol* changed = ChangeCurrent("Edited R");
+    ASSERT_NE(changed, nullptr);
+    app_->ActivateEditWindow(pushed->GetEditWindow());
+    td::RunUntilIdle();
+    CEditWindow::MakeCurrent(pushed->GetEditWindow());
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(answer);
+    EXPECT_EQ(app_->schematicCommands->OnPop(pushedContext), 0);
+    td::RunUntilIdle();
+    EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{Question("R")});
+    symbols = SymbolContext();
+    ASSERT_TRUE(symbols && symbols->symbol);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(symbols->symbol, changed);
+      EXPECT_STREQ(symbols->symbol->GetDescription(), "Edited R");
+      EXPECT_EQ(symbols->symbol->GetState(), CSymbol::kChanged);
+      // Back to VDC for the next round through the editor's own Get, the
+      // change dropped.
+      td::QueueMessageBoxAnswer(IDNO);
+      CSymEditCommands().GetSymbol(symbols, "VDC");
+      td::RunUntilIdle();
+    } else {
+      EXPECT_STREQ(symbols->symbol->GetName(), "VDC");
+      CSymbol* r = nullptr;
+      ASSERT_EQ(symbols->symbolLibrary->FindEntry("R", &r), 0);
+      ASSERT_NE(r, nullptr);
+      EXPECT_STREQ(r->GetDescription(), "Resistor") << "the change answered No is gone";
+    }
+  }
+  EXPECT_EQ(dir_.read("libraries/sim.slb").find("Edited"), std::string::npos);
 }
 
 }  // namespace drevna_symbol_editor_open_test
