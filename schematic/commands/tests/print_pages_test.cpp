@@ -386,6 +386,20 @@ TEST_F(PrintPagesTest, AMetricPageOrAreaIsFittedByItsSizeInMillimetres) {
     EXPECT_EQ(ui.zooms, std::vector<int>{c.zoom}) << (c.area ? "area" : "page");
     EXPECT_EQ(ui.origins, std::vector<CSchPoint>{c.origin}) << (c.area ? "area" : "page");
   }
+  // At 200 % the sheets are measured in millimetres too: the page prints
+  // 1.99 * 220 = 437.8 mm wide against 216 - 15 = 201 mm usable (tiles of
+  // 45 %) and 1.99 * 112 = 222.9 mm high against 279 - 15 = 264 (one row):
+  // columns at 0 (less the border), 45 and 90 % of 800 (360, 720). Taken
+  // as millimetres, its 880 x 448 units would have made 10 x 4 sheets.
+  context.hasArea = false;
+  ScriptedUi zoomed;
+  zoomed.edit = [](CPrintDialogRecord* r) {
+    r->options.scaleType = 2;
+    r->options.zoomText = "200";
+  };
+  ASSERT_EQ(OnPrint(&zoomed, &context), 1);
+  EXPECT_EQ(zoomed.origins,
+            (std::vector<CSchPoint>{CSchPoint(-40, -24), CSchPoint(360, -24), CSchPoint(720, -24)}));
   GetSchematicList()->Release(&metric, 1);
 }
 
