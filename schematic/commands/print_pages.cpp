@@ -82,13 +82,28 @@ double MarginUnits(const CPrintOptions& options, int which) {
   return options.units == 'm' ? value : value * 100;
 }
 
+// A drawing-unit size in the display units of a window showing page: the
+// page's units at the scale of its size letter.
+void PageDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y) {
+  int pinToPin = 10;
+  if (page) PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, nullptr);
+  const int metric = page && page->GetUnits() == 'm' ? 1 : 0;
+  if (x) *x = CEditWindow::DisplayValue(metric, pinToPin, size.x);
+  if (y) *y = CEditWindow::DisplayValue(metric, pinToPin, size.y);
+}
+
 // The size the fit and the tiles take of width x height drawing units:
 // with metric units the edit window's display units divided by 100
 // (millimetres), else the drawing units as they are.
+// (ui null: converted as a window showing page would, by the page's own
+// units).
 CSchPoint PrintedSize(CPrintUi* ui, const CSchPage* page, int width, int height, bool metric) {
   if (!metric) return CSchPoint(width, height);
   int x = 0, y = 0;
-  ui->ToDisplayUnits(page, CSchPoint(width, height), &x, &y);
+  if (ui)
+    ui->ToDisplayUnits(page, CSchPoint(width, height), &x, &y);
+  else
+    PageDisplayUnits(page, CSchPoint(width, height), &x, &y);
   return CSchPoint(x / 100, y / 100);
 }
 
@@ -176,11 +191,7 @@ void CPrintUi::DrawPage(CSchPage* page, COutputDevice* device, const CSchRect*) 
 }
 
 void CPrintUi::ToDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y) {
-  int pinToPin = 10;
-  if (page) PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, nullptr);
-  const int metric = page && page->GetUnits() == 'm' ? 1 : 0;
-  if (x) *x = CEditWindow::DisplayValue(metric, pinToPin, size.x);
-  if (y) *y = CEditWindow::DisplayValue(metric, pinToPin, size.y);
+  PageDisplayUnits(page, size, x, y);
 }
 
 void ApplyViewUnits(COutputDevice* device, int metric, int scale) {
@@ -264,7 +275,9 @@ int PrintPage(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
                 static_cast<const char*>(device->GetFigures().port), number);
   ShowProgress(device, progress);
 
-  const CSchPoint size = PrintedSize(ui, page, width + 2 * hm, height + 2 * vm, units == 'm');
+  // Any page of the design, whatever the window shows: measured by its own
+  // units.
+  const CSchPoint size = PrintedSize(nullptr, page, width + 2 * hm, height + 2 * vm, units == 'm');
   bool ok = true;
   if (zoom == 0) {
     device->SetZoomValue(ComputeFitScale(size.x, size.y, units == 'm', options, device->GetFigures()));
