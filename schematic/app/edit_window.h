@@ -212,6 +212,9 @@ class CEditWindow : public CDeviceWindow, public ISelectionWindow {
   int SetUnits(int metric, int scale);
   // A page point in display units (hundredths of the unit shown).
   void ToDisplayUnits(const CSchPoint& point, int* x, int* y) const;
+  // One drawing-unit value in the display units of a window of these units
+  // (metric 1) and scale.
+  static int DisplayValue(int metric, int scale, int value);
   // A pair of page-size values in drawing units, in place.
   void ToPageUnits(int* x, int* y) const;
   int GetScale() const { return m_scale; }

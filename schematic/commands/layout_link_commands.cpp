@@ -69,6 +69,34 @@ void MessagesToTop(CSchematic* design) {
   if (CMessageViewerClient* viewer = RootViewer(design)) viewer->BringToTop();
 }
 
+// Before the packaging goes, the loaded pages of root's hierarchy other
+// than the context's own leave memory, so that each is read again without
+// the values of the records dropped. A page with changes is written back
+// into its design first (a write that fails is shown and keeps the page);
+// a page that a window shows stays, since its window would be left on a
+// freed page.
+void UnloadOtherPages(CPageEditContext* context, CSchematic* root) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CSchematicList* designs = GetSchematicList();
+  if (!app || !designs || !root) return;
+  for (CSchematic* design : designs->GetDesigns()) {
+    if (design->Top() != root) continue;
+    for (int number = 1; number <= design->GetPageCount(); ++number) {
+      CSchPage* page = nullptr;
+      if (design->FindLoadedPage(number, &page) != 0 || !page || page == context->currentPage) continue;
+      if (app->CountViews(design, number) > 0) continue;
+      if (CDrevnaApp::PageHasChanges(page)) {
+        const int written = page->Write(nullptr, nullptr);
+        if (written != 0) {
+          MsgBoxWarningId(static_cast<UINT>(written), design->GetPathName().GetFullPath());
+          continue;
+        }
+      }
+      design->UnloadPage(number);
+    }
+  }
+}
+
 // A design never saved is saved first (Save As): false when it still has
 // no name.
 bool SavedFirst(CPageEditContext* context) {
@@ -176,6 +204,7 @@ int PackageCommand(CPageEditContext* context) {
       if (root->HasPackagingData()) {
         if (MsgBoxYesNoId(kPackagingWillBeDeleted, IDS_DREVNA_CAPTION, app->GetMainWindowHandle(), 0) == MSGBOX_YES) {
           context->selection.Clear();
+          UnloadOtherPages(context, root);
           root->DropTargets(2, context->currentPage);
           if (designs) designs->RefreshInstances(root);
         } else {
@@ -194,6 +223,7 @@ int PackageCommand(CPageEditContext* context) {
       ShowMainPrompt(kUnannotating);
       if (options.scope != 0) {
         context->selection.Clear();
+        UnloadOtherPages(context, root);
         result = root->DropTargets(options.scope, context->currentPage);
         if (result == 0 && designs) designs->RefreshInstances(root);
         app->RefreshDesignViews(root);

@@ -21,6 +21,12 @@ class CEditorPrintUi : public CPrintUi {
   void RepaintView() override {
     if (m_context->window) m_context->window->Redraw();
   }
+  void ToDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y) override {
+    if (m_context->window)
+      m_context->window->ToDisplayUnits(size, x, y);
+    else
+      CPrintUi::ToDisplayUnits(page, size, x, y);
+  }
 
  private:
   CPageEditContext* m_context;

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/printer_device.h"
@@ -81,19 +82,45 @@ double MarginUnits(const CPrintOptions& options, int which) {
   return options.units == 'm' ? value : value * 100;
 }
 
+// A drawing-unit size in the display units of a window showing page: the
+// page's units at the scale of its size letter.
+void PageDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y) {
+  int pinToPin = 10;
+  if (page) PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, nullptr);
+  const int metric = page && page->GetUnits() == 'm' ? 1 : 0;
+  if (x) *x = CEditWindow::DisplayValue(metric, pinToPin, size.x);
+  if (y) *y = CEditWindow::DisplayValue(metric, pinToPin, size.y);
+}
+
+// The size the fit and the tiles take of width x height drawing units:
+// with metric units the edit window's display units divided by 100
+// (millimetres), else the drawing units as they are.
+// (ui null: converted as a window showing page would, by the page's own
+// units).
+CSchPoint PrintedSize(CPrintUi* ui, const CSchPage* page, int width, int height, bool metric) {
+  if (!metric) return CSchPoint(width, height);
+  int x = 0, y = 0;
+  if (ui)
+    ui->ToDisplayUnits(page, CSchPoint(width, height), &x, &y);
+  else
+    PageDisplayUnits(page, CSchPoint(width, height), &x, &y);
+  return CSchPoint(x / 100, y / 100);
+}
+
 // Tiles of a printed area of width x height drawing units at its zoom: one
 // sheet each, column by column and each column from the top. Each tile's
 // page rectangle starts at its share of (width, height) from origin (the
 // first row and column shifted by minus the margins hm, vm), is clipped to
-// the tile (and to limit, when given) and drawn. False when a sheet could
-// not be ended.
+// the tile (and to limit, when given) and drawn. The sheets are measured
+// against size, the bordered area in the units of PrintedSize. False when a
+// sheet could not be ended.
 bool PrintTiles(CPrintUi* ui, CPrinterDevice* device, CSchPage* page, int zoom, const CPrintOptions& options,
-                CSchPoint origin, int width, int height, int hm, int vm, const CSchRect* limit) {
+                CSchPoint origin, int width, int height, int hm, int vm, const CSchRect* limit, CSchPoint size) {
   const CPrinterFigures& f = device->GetFigures();
   const bool metric = options.units == 'm';
   const double scale = zoom * 0.01;
-  const double printedWidth = scale * (width + 2 * hm);
-  const double printedHeight = scale * (height + 2 * vm);
+  const double printedWidth = scale * size.x;
+  const double printedHeight = scale * size.y;
   const double usableWidth =
       UsableSize(f.paperWidthMm, f.physicalWidth, f.printableWidth, MarginUnits(options, kMarginLeft), metric);
   const double usableHeight =
@@ -161,6 +188,10 @@ void CPrintUi::SetViewUnits(int metric, int scale) {
 
 void CPrintUi::DrawPage(CSchPage* page, COutputDevice* device, const CSchRect*) {
   if (page) page->Draw(device);
+}
+
+void CPrintUi::ToDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y) {
+  PageDisplayUnits(page, size, x, y);
 }
 
 void ApplyViewUnits(COutputDevice* device, int metric, int scale) {
@@ -244,9 +275,12 @@ int PrintPage(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
                 static_cast<const char*>(device->GetFigures().port), number);
   ShowProgress(device, progress);
 
+  // Any page of the design, whatever the window shows: measured by its own
+  // units.
+  const CSchPoint size = PrintedSize(nullptr, page, width + 2 * hm, height + 2 * vm, units == 'm');
   bool ok = true;
   if (zoom == 0) {
-    device->SetZoomValue(ComputeFitScale(width + 2 * hm, height + 2 * vm, units == 'm', options, device->GetFigures()));
+    device->SetZoomValue(ComputeFitScale(size.x, size.y, units == 'm', options, device->GetFigures()));
     device->Zoom(0, nullptr);
     const CSchPoint origin(-hm, -vm);
     device->SetPageRect(&origin, nullptr);
@@ -260,7 +294,7 @@ int PrintPage(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
   } else {
     device->SetZoomValue(zoom);
     device->Zoom(0, nullptr);
-    ok = PrintTiles(ui, device, page, zoom, options, CSchPoint(0, 0), width, height, hm, vm, nullptr);
+    ok = PrintTiles(ui, device, page, zoom, options, CSchPoint(0, 0), width, height, hm, vm, nullptr, size);
   }
   if (loadedHere) design->UnloadPage(number);
   return ok ? 1 : 0;
@@ -273,9 +307,11 @@ int PrintArea(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
   area.Normalize();
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
+  const bool metric = options.units == 'm';
+  const CSchPoint size = PrintedSize(ui, context->page, width, height, metric);
   ShowProgress(device, PrinterNames(device->GetFigures(), kTextPrintingArea));
   if (zoom == 0) {
-    device->SetZoomValue(ComputeFitScale(width, height, options.units == 'm', options, device->GetFigures()));
+    device->SetZoomValue(ComputeFitScale(size.x, size.y, metric, options, device->GetFigures()));
     device->Zoom(0, nullptr);
     const CSchPoint origin(area.left, area.top);
     device->SetPageRect(&origin, nullptr);
@@ -288,7 +324,8 @@ int PrintArea(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
   }
   device->SetZoomValue(zoom);
   device->Zoom(0, nullptr);
-  PrintTiles(ui, device, context->page, zoom, options, CSchPoint(area.left, area.top), width, height, 0, 0, &area);
+  PrintTiles(ui, device, context->page, zoom, options, CSchPoint(area.left, area.top), width, height, 0, 0, &area,
+             size);
   return 1;
 }
 

@@ -67,6 +67,10 @@ class CPrintUi : public CCommandDialogs {
   // Draws the page's objects on device (clip, when given, the part wanted;
   // the device clips anyway). The page's own drawing by default.
   virtual void DrawPage(CSchPage* page, COutputDevice* device, const CSchRect* clip);
+  // A size in drawing units in the edit window's display units (hundredths
+  // of the unit shown). By default as a window showing page converts it:
+  // the page's units at the scale of its size letter.
+  virtual void ToDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y);
 };
 
 // Texts of printing (commands.kres).

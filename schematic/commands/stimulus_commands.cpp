@@ -1,11 +1,12 @@
 // Edit > Stimulus on the selected stimulus parts, and Analysis > Edit
 // Stimuli on the design's stimulus library, both in the stimulus editor.
 //
-// A stimulus object without a stimulus name is named first: a part with a
-// REFDES takes its designator as STIMULUS, any other object (a port) its
-// label, asked for when it has none. The stimulus editor then gets each
-// named stimulus with the library that defines it, or the design's ".stl"
-// library for a new one.
+// A stimulus object without a stimulus name is named first: its label is
+// asked for when it has none and names the stimulus; a part with a REFDES
+// then takes its designator as STIMULUS. The stimulus editor then gets
+// each named stimulus with the library that defines it, or the design's
+// ".stl" library for a new one.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "schematic/flow/simulate_road.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_dialog_seam.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
@@ -112,6 +115,22 @@ std::string NameFromLabel(CSchObject* o, int* width) {
   return label ? label : "";
 }
 
+// The label question of a working copy without a label: a port or a
+// segment asks with its own label dialog; a part, which has none, with the
+// single-attribute dialog on a new LABEL, which it takes only when a label
+// was typed. The object, or null on a cancel.
+CSchObject* AskLabel(CSchObject* copy, CSchPage* page, CSchematic* design) {
+  int applied = 0, done = 0;
+  if (copy->IsPortOrSegment()) return copy->EditLabel(page, 0, nullptr, &applied, &done);
+  auto label = std::make_unique<CAttribute>(CAttribute::WK_LABEL, "", DE_ATTRIBUTES);
+  CAttribute* edited = label.get();
+  if (GetAttributeDialogs()->EditSingleAttribute(&edited) != 1) return nullptr;
+  // A new attribute the dialog answered with is the caller's.
+  if (edited && edited != label.get()) label.reset(edited);
+  if (*label->GetValue()) copy->ApplyAttributeList(nullptr, label.release(), page, design);
+  return copy;
+}
+
 }  // namespace
 
 int CSchematicCommands::OnEditStimulus(CPageEditContext* context) { return OnEditStimulus(context, nullptr); }
@@ -156,44 +175,39 @@ int CSchematicCommands::OnEditStimulus(CPageEditContext* context, CSchObject* ob
       named.push_back(stimulus);
       continue;
     }
-    // An empty designator names nothing: no nameless stimulus is handed on.
+    // An empty designator names nothing: the label's name stays.
     const char* refdes = GetAttrValueById(o->GetAttributes(), CAttribute::WK_REFDES);
     const bool fromRefDes = refdes && *refdes && FindAttrById(o->GetAttributes(), CAttribute::WK_STIMULUS, 0);
-    // Neither a designator nor a label to take the name from.
-    if (!fromRefDes && !o->IsPortOrSegment()) continue;
     if (!changed) step.BeginLevel();
     CSchPage::SavedState saved;
     page->SaveState(&saved);
     const int state = o->GetSelectionState();
     CSchObject* copy = o->BeginEdit(page);
     if (!copy) continue;
-    if (fromRefDes) {
-      if (!StimulusFromRefDes(copy, page, design, &stimulus.name)) {
+    const char* label = GetAttrValueById(copy->GetAttributes(), CAttribute::WK_LABEL);
+    if (!label || !*label) {
+      CSchObject* labelled = AskLabel(copy, page, design);
+      if (!labelled) {
         WithdrawCopy(page, copy, o);
         page->RestoreState(saved);
+        if (stimulusObjects >= 2 &&
+            MsgBoxOkCancelId(kContinueEditing, kContinueEditingTitle, nullptr, 1) != MSGBOX_OK)
+          break;
         continue;
       }
-    } else {
-      const char* label = GetAttrValueById(copy->GetAttributes(), CAttribute::WK_LABEL);
-      if (!label || !*label) {
-        int applied = 0, done = 0;
-        CSchObject* labelled = copy->EditLabel(page, 0, nullptr, &applied, &done);
-        if (!labelled) {
-          WithdrawCopy(page, copy, o);
-          page->RestoreState(saved);
-          if (stimulusObjects >= 2 &&
-              MsgBoxOkCancelId(kContinueEditing, kContinueEditingTitle, nullptr, 1) != MSGBOX_OK)
-            break;
-          continue;
-        }
-        copy = labelled;
-      }
-      stimulus.name = NameFromLabel(copy, &stimulus.width);
-      if (stimulus.name.empty()) {
-        WithdrawCopy(page, copy, o);
-        page->RestoreState(saved);
-        continue;
-      }
+      copy = labelled;
+    }
+    stimulus.name = NameFromLabel(copy, &stimulus.width);
+    if (fromRefDes && !StimulusFromRefDes(copy, page, design, &stimulus.name)) {
+      WithdrawCopy(page, copy, o);
+      page->RestoreState(saved);
+      continue;
+    }
+    // No nameless stimulus is handed on.
+    if (stimulus.name.empty()) {
+      WithdrawCopy(page, copy, o);
+      page->RestoreState(saved);
+      continue;
     }
     page->SetModified(1);
     design->SetModified(1);

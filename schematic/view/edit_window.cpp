@@ -316,12 +316,13 @@ int CEditWindow::SetUnits(int metric, int scale) {
 }
 
 void CEditWindow::ToDisplayUnits(const CSchPoint& point, int* x, int* y) const {
-  auto convert = [this](int v) {
-    if (m_metric) return m_scale * v * 25 / 10;
-    return m_scale == 10 ? v : m_scale * v / 10;
-  };
-  if (x) *x = convert(point.x);
-  if (y) *y = convert(point.y);
+  if (x) *x = DisplayValue(m_metric, m_scale, point.x);
+  if (y) *y = DisplayValue(m_metric, m_scale, point.y);
+}
+
+int CEditWindow::DisplayValue(int metric, int scale, int value) {
+  if (metric) return scale * value * 25 / 10;
+  return scale == 10 ? value : scale * value / 10;
 }
 
 void CEditWindow::ToPageUnits(int* x, int* y) const {

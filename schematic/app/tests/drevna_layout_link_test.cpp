@@ -239,5 +239,54 @@ TEST_F(DrevnaLayoutLinkUntitled, NeverSavedDesignIsSavedFirst) {
   EXPECT_FALSE(CDrevnaApp::DesignHasFileName(Context()->shownSchematic));
 }
 
+// Undo Packaging takes the hierarchy's other loaded pages out of memory,
+// so that they are read again without the dropped values: page 2, loaded
+// with no window on it and given a new title, goes (its title is there
+// when it is read again); page 3, which a second window shows, stays
+// loaded under that window, and so does the command window's page 1.
+TEST_F(DrevnaLayoutLink, UndoPackagingUnloadsTheOtherPagesNoWindowShows) {
+  const int savedFunction = g_annoFunction.m_value;
+  CSchematic* design = Context()->shownSchematic;
+  CSchPage* first = Context()->currentPage;
+  ASSERT_EQ(Context()->pageNumber, 1);
+  CEditWindow* window = app_->OpenDesignInNewWindow(dir_.win("work/three_pages.sch").c_str());
+  ASSERT_NE(window, nullptr);
+  CPageEditContext* shown = window->GetPageContext();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->shownSchematic, design) << "a second window on the same design";
+  CEditWindow::MakeCurrent(window);
+  Commands()->GoToPage(shown, 3);
+  td::RunUntilIdle();
+  ASSERT_EQ(shown->pageNumber, 3);
+  CSchPage* third = shown->currentPage;
+  ASSERT_NE(third, nullptr);
+  CSchPage* second = nullptr;
+  ASSERT_EQ(design->GetPage(2, &second, 0), 0);
+  ASSERT_NE(second, nullptr);
+  second->SetTitle("Changed");
+  second->SetModified(1);
+
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  g_warnUndoRedoLoseUndo.m_value = 0;
+  g_warnUndoRedo.m_value = 0;
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, 103), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(Commands()->OnPackage(Context()), 0) << LastBox();
+  EXPECT_EQ(g_annoFunction.m_value, 2);
+  CSchPage* loaded = nullptr;
+  design->FindLoadedPage(2, &loaded);
+  EXPECT_EQ(loaded, nullptr) << "no window shows page 2";
+  design->FindLoadedPage(3, &loaded);
+  EXPECT_EQ(loaded, third);
+  EXPECT_EQ(shown->currentPage, third);
+  design->FindLoadedPage(1, &loaded);
+  EXPECT_EQ(loaded, first);
+  ASSERT_EQ(design->GetPage(2, &second, 0), 0);
+  EXPECT_STREQ(second->GetTitle(), "Changed");
+  g_annoFunction.m_value = savedFunction;
+}
+
 }  // namespace drevna_layout_link_test
 }  // namespace

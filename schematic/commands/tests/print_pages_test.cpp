@@ -25,6 +25,7 @@
 #include "schematic/commands/print_pages.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/render/printer_device.h"
 #include "schematic/shell/editor_settings.h"
 
@@ -343,6 +344,63 @@ TEST_F(PrintPagesTest, ThePrintedPaperIsTheOneTheApplicationsPrinterRecordsHold)
   EXPECT_NEAR(landscape.physicalWidth, 297 / 25.4 * dpiX, 1.0);
   EXPECT_NEAR(landscape.physicalHeight, 210 / 25.4 * dpiY, 1.0);
   AppPrinterInfo().FreeDevMode();
+}
+
+// A metric page (user size of 200 x 100 mm, 4 drawing units to the
+// millimetre at the default pin spacing of 10, the border 10 x 6 mm: 40 x
+// 24 units) is fitted by its size in millimetres, through the edit
+// window's display units (hundredths of a millimetre) divided by 100, as
+// is a selected area of it. Hand computation (checked with python3), with
+// the default metric margins of 15 mm: margin sums 30 * 100 * 0.03937 =
+// 118.11 against the unprintable 34 x 44 leave 816 - 84.11 = 731.89 by
+// 1054 - 74.11 = 979.89 available.
+//   page: 880 x 448 units -> 220 x 112 mm -> 866 x 440 hundredths of an
+//   inch: min(979.89 / 440, 731.89 / 866) * 100 = 84.5 -> 84, less one;
+//   area (40, 40)-(840, 440): 800 x 400 units -> 200 x 100 mm -> 787 x
+//   393: min(249.3, 92.99) -> 92, less one.
+// (Drawing units taken as millimetres would have given 20 and 22.)
+TEST_F(PrintPagesTest, AMetricPageOrAreaIsFittedByItsSizeInMillimetres) {
+  dir_.write("work/metric.sch", DesignFileText({"*page 1 0 200 100 mx\n@graphics\nr 3 r 0 40 40 840 440\n#=====\n"}, 10));
+  CSchematic* metric = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/metric.sch").c_str(), nullptr, nullptr, nullptr, &metric, 0), 0);
+  CPrintContext context;
+  context.design = metric;
+  ASSERT_EQ(metric->GetPage(1, &context.page, 1), 0);
+  ASSERT_EQ(context.page->GetUnits(), 'm');
+  for (int i = 0; i < 4; ++i) Margin(i)->Set("");
+  struct Case {
+    bool area;
+    int zoom;
+    CSchPoint origin;
+  };
+  const Case cases[] = {{false, 83, CSchPoint(-40, -24)}, {true, 91, CSchPoint(40, 40)}};
+  for (const Case& c : cases) {
+    context.hasArea = c.area;
+    context.area = CSchRect(840, 440, 40, 40);
+    ScriptedUi ui;
+    ui.edit = [&c](CPrintDialogRecord* r) {
+      r->options.scaleType = 1;
+      r->options.selectedAreaOnly = c.area ? 1 : 0;
+    };
+    ASSERT_EQ(OnPrint(&ui, &context), 1);
+    EXPECT_EQ(ui.zooms, std::vector<int>{c.zoom}) << (c.area ? "area" : "page");
+    EXPECT_EQ(ui.origins, std::vector<CSchPoint>{c.origin}) << (c.area ? "area" : "page");
+  }
+  // At 200 % the sheets are measured in millimetres too: the page prints
+  // 1.99 * 220 = 437.8 mm wide against 216 - 15 = 201 mm usable (tiles of
+  // 45 %) and 1.99 * 112 = 222.9 mm high against 279 - 15 = 264 (one row):
+  // columns at 0 (less the border), 45 and 90 % of 800 (360, 720). Taken
+  // as millimetres, its 880 x 448 units would have made 10 x 4 sheets.
+  context.hasArea = false;
+  ScriptedUi zoomed;
+  zoomed.edit = [](CPrintDialogRecord* r) {
+    r->options.scaleType = 2;
+    r->options.zoomText = "200";
+  };
+  ASSERT_EQ(OnPrint(&zoomed, &context), 1);
+  EXPECT_EQ(zoomed.origins,
+            (std::vector<CSchPoint>{CSchPoint(-40, -24), CSchPoint(360, -24), CSchPoint(720, -24)}));
+  GetSchematicList()->Release(&metric, 1);
 }
 
 }  // namespace print_pages_test

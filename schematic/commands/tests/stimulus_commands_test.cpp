@@ -27,6 +27,7 @@
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -118,6 +119,17 @@ class EditStimulus : public links_hub::LinksHubTest {
     for (std::size_t i = start; i < got.size(); ++i) out.push_back(got[i].text);
     return out;
   }
+  // The next label question (the Change Attribute dialog) answered with
+  // the value typed, or cancelled with none; each one shown is counted.
+  void AnswerLabel(const char* value) {
+    const bool ok = value != nullptr;
+    const std::string typed = ok ? value : "";
+    td::QueueDialogScript([this, ok, typed](HWND dlg) {
+      ++labelQuestions_;
+      if (ok) SetDlgItemText(dlg, 302, typed.c_str());
+      dialog_test_support::Click(dlg, ok ? IDOK : IDCANCEL);
+    });
+  }
   static std::string Script(const std::string& verb, const std::string& library) {
     return "File " + verb + "\n" + library + "\nOK";
   }
@@ -130,19 +142,25 @@ class EditStimulus : public links_hub::LinksHubTest {
   CSchematic* child_ = nullptr;
   CSchPage* page_ = nullptr;
   DWORD editor_ = 0;
+  int labelQuestions_ = 0;
 };
 
-// V1 takes its designator as STIMULUS (one undo step, which undo takes
-// back); both go to the stimulus editor: V1 new in d.stl (not there yet:
-// "New"), V2's CLK got from lib.stl, where the search finds it. Each
-// library not held by the editor is registered with it first; one the
-// editor holds (after its request for the file) is not.
+// V1, unlabelled, is asked for its label first (answered SRC), then takes
+// its designator as STIMULUS (one undo step, which undo takes back); both
+// go to the stimulus editor: V1 new in d.stl (not there yet: "New"), V2's
+// CLK got from lib.stl, where the search finds it. Each library not held
+// by the editor is registered with it first; one the editor holds (after
+// its request for the file) is not.
 TEST_F(EditStimulus, APartIsNamedByItsDesignatorAndEachStimulusGoesToTheEditor) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   Show(design_, &CSchPage::GetPartList);
   ASSERT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
   ASSERT_EQ(context_.selection.CanEditStimulus(), 1) << "an empty STIMULUS makes a stimulus part";
   const int level = page_->GetEditLevel();
+  AnswerLabel("SRC");
   EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  EXPECT_EQ(labelQuestions_, 1) << "V1's label is asked for, V2 has its stimulus";
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_LABEL), "SRC");
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "V1");
   EXPECT_EQ(Value(Selected(1), CAttribute::WK_STIMULUS), "CLK");
   EXPECT_EQ(page_->GetEditLevel(), level + 1) << "one undo step";
@@ -161,21 +179,35 @@ TEST_F(EditStimulus, APartIsNamedByItsDesignatorAndEachStimulusGoesToTheEditor) 
   EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
   EXPECT_EQ(Since(), (std::vector<std::string>{Script("Open", lib) + "\nStimulus Get\nCLK ANALOG\nOK"}));
 
-  // Undo gives V1 its empty STIMULUS back.
+  // Undo gives V1 its empty STIMULUS back and takes the label off.
   Show(design_, &CSchPage::GetPartList);
   EXPECT_EQ(commands_.OnUndo(&context_, 0), 0);
   Show(design_, &CSchPage::GetPartList);
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_LABEL), "<none>");
 }
 
-// A part whose designator is empty has nothing to be named by: it is left
-// as it is and no stimulus without a name goes to the editor.
+// A part whose designator is empty is named by the label it is given;
+// given an empty one it has nothing to be named by: it is left as it is
+// and no stimulus without a name goes to the editor.
 TEST_F(EditStimulus, APartWithAnEmptyDesignatorSendsNoNamelessStimulus) {
-  Show(design_, &CSchPage::GetPartList);
-  CAttribute* refdes = FindAttrById(Selected(0)->GetAttributes(), CAttribute::WK_REFDES, 0);
-  ASSERT_NE(refdes, nullptr);
-  refdes->SetValue("");
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
+  // e.sch: d.sch with V1's designator empty in the file.
+  dir_.write("work/e.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\npart 1 VSTIM 100 60 h\n"
+                                           "a 0 u 13 0 0 0 hln 100 REFDES=\npart 2 VSTIM 200 60 h\n"
+                                           "a 0 u 13 0 0 0 hln 100 REFDES=V2\n"
+                                           "a 0 u 13 0 0 0 hln 100 STIMULUS=CLK\n"},
+                                          100, {"\"parts\" [.slb]"}, {}));
+  CSchematic* design = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/e.sch").c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+  if (!design->analyses) design->analyses = new CAnalysisSet;
+  design->analyses->AddLibraryFile(dir_.win("work/lib.stl").c_str(), 1);
+  Show(design, &CSchPage::GetPartList);
+  ASSERT_EQ(Value(Selected(0), CAttribute::WK_REFDES), "");
+  AnswerLabel("");
   EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  EXPECT_EQ(labelQuestions_, 1) << "the label was asked for";
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << "an empty label is no cancel";
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
   const std::vector<std::string> sent = Since();
   for (const std::string& text : sent) EXPECT_EQ(text.find("Stimulus New"), std::string::npos) << text;
@@ -183,6 +215,18 @@ TEST_F(EditStimulus, APartWithAnEmptyDesignatorSendsNoNamelessStimulus) {
   EXPECT_NE(std::find_if(sent.begin(), sent.end(),
                          [](const std::string& text) { return text.find("Stimulus Get\nCLK") != std::string::npos; }),
             sent.end());
+
+  // The label typed names the stimulus; the empty designator leaves
+  // STIMULUS as it is.
+  AnswerLabel("SRC");
+  EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  EXPECT_EQ(labelQuestions_, 2);
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_LABEL), "SRC");
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "");
+  const std::vector<std::string> named = Since();
+  EXPECT_NE(std::find_if(named.begin(), named.end(),
+                         [](const std::string& text) { return text.find("Stimulus New\nSRC ANALOG\nOK") != std::string::npos; }),
+            named.end());
 }
 
 // selected a cancel asks 29074, whose Cancel ends the command with nothing
@@ -309,15 +353,64 @@ class EditStimulusWithoutEditor : public EditStimulus {
 };
 
 TEST_F(EditStimulusWithoutEditor, AStimulusEditorThatCannotStartIsReported) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   Show(design_, &CSchPage::GetPartList);
   simulate_fixture::KeptText command(g_tivakCmd);
   command.Set("");
+  AnswerLabel("SRC");
   EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("No command line is configured for Tivak"), std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "V1");
   EXPECT_FALSE(tools_->HasBatch());
+}
+
+// An unlabelled stimulus part is asked for its label before anything
+// else, a labelled one is not; a cancel with two stimulus parts selected
+// asks 29074 (title 29073): Cancel ends the command with nothing changed
+// and nothing sent, OK goes on without the cancelled part (V2's CLK
+// still goes).
+TEST_F(EditStimulus, AnUnlabelledPartAsksForItsLabelFirstAndACancelAsksWhetherToGoOn) {
+  schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
+  Show(design_, &CSchPage::GetPartList);
+  CSchObject* v1 = Selected(0);
+  const int level = page_->GetEditLevel();
+  struct Case {
+    int answer;                       // to 29074
+    std::vector<std::string> sent;    // what the editor gets
+  };
+  const std::string lib = dir_.win("work/lib.stl");
+  const Case cases[] = {{IDCANCEL, {}},
+                        {IDOK, {Script("Open", lib), Script("Open", lib) + "\nStimulus Get\nCLK ANALOG\nOK"}}};
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    const int asked = labelQuestions_;
+    AnswerLabel(nullptr);
+    td::QueueMessageBoxAnswer(c.answer);
+    EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+    EXPECT_EQ(labelQuestions_, asked + 1) << "the label was asked for";
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(td::MessageBoxLog()[0], "Tornvik|Continue editing selected items?    ");
+    EXPECT_EQ(Selected(0), v1) << "the cancelled part stays itself";
+    EXPECT_EQ(Value(v1, CAttribute::WK_LABEL), "<none>");
+    EXPECT_EQ(Value(v1, CAttribute::WK_STIMULUS), "");
+    EXPECT_EQ(page_->GetEditLevel(), level) << "no undo step";
+    EXPECT_FALSE(page_->IsModified());
+    EXPECT_EQ(Since(), c.sent);
+  }
+
+  // A part with a label is not asked: it takes its designator.
+  td::ClearMessageBoxLog();
+  Append(v1->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "SRC", DE_ATTRIBUTES));
+  const int asked = labelQuestions_;
+  AnswerLabel("OTHER");
+  EXPECT_EQ(commands_.OnEditStimulus(&context_), 0);
+  EXPECT_EQ(labelQuestions_, asked) << "no label question";
+  td::ClearDialogScripts();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_LABEL), "SRC");
+  EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "V1");
 }
 
 }  // namespace stimulus_commands_test
