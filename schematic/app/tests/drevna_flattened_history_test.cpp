@@ -94,10 +94,12 @@ class DrevnaFlattenedHistory : public ::testing::Test {
 };
 
 // Both windows select the port; a rotation rebuilds it and both follow the
-// rotated version; the page's undo then brings the first version back
-// without the windows being brought in step (as a window is until the page
-// tells it), so both hold the undone version, which the Replace's
-// flattening frees. Afterwards each selection holds the page's one live
+// rotated version; the page's own undo then brings the first version back
+// without the windows being brought in step (no command ran it), so both
+// hold the undone version, which the Replace's flattening frees: before
+// the page told the editor first, the Replace went on with selections
+// holding the freed object and the program crashed (a segmentation fault,
+// with MALLOC_PERTURB_=165 as without). Afterwards each selection holds the page's one live
 // port, and that port took Q: the selected-only Replace works on what the
 // selection marks, so it reached the live port and nothing else.
 TEST_F(DrevnaFlattenedHistory, ReplaceLeavesEveryWindowsSelectionOnTheLiveVersions) {
