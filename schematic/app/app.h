@@ -236,6 +236,11 @@ class CDrevnaApp : public CDrevnaAppBase {
   void InvalidateHierarchyWindows(CSchematic* design);
   int ClearSelectionsOfDesign(CSchematic* design, CSchPage* page);
   int RemoveDeletedFromSelections(CSchematic* design, CSchPage* page);
+  // Every window's selection on page, of any design's document, follows
+  // the page's live versions or drops what has none; the page calls it
+  // before it drops its history (CSchPage::SetVersionsFreedNotice,
+  // installed at start-up), as a window may not have been brought in step.
+  void ResolveSelectionsOnPage(CSchPage* page);
   int ReseatPageWindows(CSchematic* design);
   // Every window on the design but the one of except takes its page's
   // number again, after pages before it were inserted or deleted.

@@ -140,21 +140,6 @@ bool IsStillUsed(CDrevnaApp& app, CLibraryFile* library) {
   return false;
 }
 
-// Rebinding a page first drops its replaced versions and its redo history;
-// a window's selection that still holds one of them (one the window was not
-// resynced to yet) follows the page's live version or lets it go first.
-void ResolveSelectionsOnPage(CDrevnaApp& app, CSchPage* page) {
-  if (!app.schematicTemplate || !page) return;
-  for (POSITION d = app.schematicTemplate->GetFirstDocPosition(); d;) {
-    CDocument* doc = app.schematicTemplate->GetNextDoc(d);
-    for (POSITION v = doc ? doc->GetFirstViewPosition() : nullptr; v;) {
-      auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(v));
-      CPageEditContext* context = view ? view->GetPageContext() : nullptr;
-      if (context && context->currentPage == page) context->selection.Revalidate(page);
-    }
-  }
-}
-
 }  // namespace
 
 void CDrevnaApp::RetireLibrary(CLibraryFile* library) {
@@ -187,7 +172,6 @@ int CDrevnaApp::UpdateDesignsForNewSymbols() {
     for (CPtrDListNode* n = design->pageIndex.GetHead(); n; n = n->next) {
       CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
       if (!page) continue;
-      ResolveSelectionsOnPage(*this, page);
       const int rc = page->RelinkSymbols(&moved, 0);
       // The first answer of a page stands, except that a real error
       // replaces a changed definition met before it.

@@ -69,6 +69,7 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/gdi_device.h"
 #include "schematic/netlist/netlist_builder.h"
+#include "schematic/sheets/page.h"
 #include "schematic/sheets/selection_window.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/shell/part_browser.h"
@@ -177,17 +178,25 @@ ISelectionWindow* ActiveEditWindow() {
   return app ? app->GetActiveEditWindow() : nullptr;
 }
 
+// Before a page drops its history, the windows' selections on it let go
+// of the versions it frees.
+void ResolvePageSelections(CSchPage* page) {
+  if (CDrevnaApp* app = CDrevnaApp::Get()) app->ResolveSelectionsOnPage(page);
+}
+
 // The netlister's warning box of a page read with repairs: the
 // application's box.
 int ApplicationWarningBox(const char* text, unsigned type) { return AfxMessageBox(text, type); }
 
 // What the model asks of the editor through its seams: the dialogs, the
-// active window, the view's outlines, the busy pointer, the simulation
+// active window, the windows' selections of a page that drops its
+// history, the view's outlines, the busy pointer, the simulation
 // runs and the netlister's warning box (on), or none of them again (off).
 void InstallModelSeams(bool on) {
   InstallEditorDialogs(on);
   SetNetlistWarningBox(on ? ApplicationWarningBox : nullptr);
   SetActiveSelectionWindowSource(on ? ActiveEditWindow : nullptr);
+  CSchPage::SetVersionsFreedNotice(on ? ResolvePageSelections : nullptr);
   SetViewOptions(on ? &CEditWindow::CurrentWindowViewOptions() : nullptr);
   SetBusyIndicator(on ? &CursorSetBusyIndicator() : nullptr);
   SetSimulationRunner(on ? &CDrevnaApp::SimulationRunner() : nullptr);

@@ -529,6 +529,15 @@ int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) 
   return 0;
 }
 
+void CDrevnaApp::ResolveSelectionsOnPage(CSchPage* page) {
+  if (!page) return;
+  FindSchematicView(this, [page](CDrevnaView* view) {
+    CPageEditContext* context = view->GetPageContext();
+    if (context && context->currentPage == page) context->selection.Revalidate(page);
+    return false;
+  });
+}
+
 void CDrevnaApp::RenumberPageWindows(CSchematic* design, CPageEditContext* except) {
   ForEachDocumentView(design ? FindDesignDocument(design) : nullptr, [&](CDrevnaView* view) {
     CPageEditContext* context = view->GetPageContext();

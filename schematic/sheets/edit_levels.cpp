@@ -676,7 +676,20 @@ int CSchPage::DiscardLevelsAbove(int level) {
   return 0;
 }
 
+namespace {
+
+CSchPage::VersionsFreedNotice g_versionsFreedNotice = nullptr;
+
+}  // namespace
+
+CSchPage::VersionsFreedNotice CSchPage::SetVersionsFreedNotice(VersionsFreedNotice notice) {
+  const VersionsFreedNotice before = g_versionsFreedNotice;
+  g_versionsFreedNotice = notice;
+  return before;
+}
+
 int CSchPage::FlattenHistory() {
+  if (g_versionsFreedNotice) g_versionsFreedNotice(this);
   ContentsChanged();
   m_junctionsAtLevelStart.clear();
   m_junctionEndChanges.clear();

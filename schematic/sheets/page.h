@@ -269,6 +269,17 @@ class CSchPage {
   // Drops the superseded versions and the redo history, forgets every
   // previous-version link and stamps everything 1. 0.
   int FlattenHistory();
+  // What FlattenHistory calls first, while every version is still there:
+  // whatever outside the page holds its objects lets go of the versions
+  // about to be freed. The editor's windows hold them in their selections
+  // (a window not yet brought in step after an edit or an undo), so drevna
+  // installs at start-up a notice that has every window's selection on the
+  // page follow the page's live versions or drop them; every caller of
+  // FlattenHistory gets it. SetVersionsFreedNotice answers the notice
+  // installed before; null puts the default back, which does nothing: the
+  // model alone keeps no pointer to a page's objects outside the page.
+  using VersionsFreedNotice = void (*)(CSchPage* page);
+  static VersionsFreedNotice SetVersionsFreedNotice(VersionsFreedNotice notice);
   // The withdrawn occurrence records: Add 0 when added or already there, 1
   // when the record or the list is missing; Remove 1 when removed or the
   // record or list is missing, 0 when absent.
