@@ -73,7 +73,9 @@ std::vector<CSchObject*> MarkersOf(CSchPage* page) {
 
 // The markers of the pages of a design of several pages go at once and
 // for good: the page's history is dropped first, so that no earlier
-// version still refers to them.
+// version still refers to them. Taken off the page, they are retired, so
+// that every window's selection on the page (another window may hold one)
+// lets them go before they are freed.
 void ClearPageMarkers(CPageEditContext* context, CSchEditController* controller, CSchPage* page) {
   page->FlattenHistory();
   std::vector<CSchObject*> markers = MarkersOf(page);
@@ -85,8 +87,10 @@ void ClearPageMarkers(CPageEditContext* context, CSchEditController* controller,
     if (auto* part = dynamic_cast<CPartBase*>(marker)) part->DetachJunctions(page, part->GetJunctions());
     marker->DetachFromPage(page, 0);
     page->RemoveMarker(marker);
-    delete marker;
+    marker->AddFlags(SCHOBJ_RETIRED);
   }
+  if (CDrevnaApp* app = CDrevnaApp::Get()) app->ResolveSelectionsOnPage(page);
+  for (CSchObject* marker : markers) delete marker;
   page->SetModified(1);
 }
 

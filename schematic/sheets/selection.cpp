@@ -504,7 +504,8 @@ int CSelection::Revalidate(CSchPage* page) {
   for (CPtrDListNode* n = records.GetHead(); n;) {
     CPtrDListNode* next = n->next;
     auto* r = static_cast<CSelRecord*>(n->data);
-    if (r->owner && IsReplaced(r->owner, page)) {
+    // A retired owner goes as a retired object does, with its records.
+    if (r->owner && (IsReplaced(r->owner, page) || (r->owner->GetFlags() & SCHOBJ_RETIRED))) {
       changed = 1;
       CSchObject* now = r->FindOwner(page);
       CSelRecord* made = now && !(now->GetFlags() & SCHOBJ_SNAPSHOT) ? r->MakeFor(now) : nullptr;

@@ -53,6 +53,7 @@ int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) 
   m_contents->calls.push_back("drop deleted");
   return design && page ? 0 : 1;
 }
+void CDrevnaApp::ResolveSelectionsOnPage(CSchPage*) { m_contents->calls.push_back("resolve selections"); }
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 void CDrevnaApp::UpdateAllDocuments() { m_contents->calls.push_back("update all"); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }

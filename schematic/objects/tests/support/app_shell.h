@@ -39,7 +39,9 @@ struct CDrevnaApp::Contents {
   // null without), the ini file in use, the name proposed for a new design.
   // calls records "activate", "open <path>", "close", "document <path>"
   // "recent <path>" and "update all" in order; "drop deleted" the request
-  // to drop deleted objects from the selections of a page's windows.
+  // to drop deleted objects from the selections of a page's windows,
+  // "resolve selections" the request to bring every window's selection on
+  // a page onto its live objects.
   std::set<CSchematic*> documents;
   std::map<CSchematic*, CPageEditContext*> changedContexts;
   std::map<CSchematic*, CEditWindow*> windows;
