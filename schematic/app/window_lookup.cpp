@@ -174,6 +174,9 @@ int CDrevnaApp::CloseSymbolDocuments() {
   return 0;
 }
 
+// For a window leaving its own page: the one view counted is that window's
+// own. A caller letting go of a page it does not show itself asks
+// CountViews for none first.
 void CDrevnaApp::UnloadPageIfUnused(CSchematic* design, int pageNumber) {
   if (design && CountViews(design, pageNumber) <= 1) design->UnloadPage(pageNumber);
 }

@@ -199,8 +199,11 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
         const int written = other->Write(nullptr, nullptr);
         if (written != 0) MsgBoxWarningId(static_cast<UINT>(written), design->GetPathName().GetFullPath());
         total += count;
+        // A window that shows the page draws the replacement.
+        if (app) app->InvalidatePageWindows(design, other);
       }
-      if (app) app->UnloadPageIfUnused(design, number);
+      // A page another window shows stays loaded: that window draws it.
+      if (app && app->CountViews(design, number) == 0) app->UnloadPageIfUnused(design, number);
     }
   }
   int count = 0;
