@@ -27,6 +27,7 @@
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_hit_index.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
@@ -361,10 +362,17 @@ int CSchPage::Reconnect(int reconnect) {
   // still shown, holding it.
   if (m_level < m_maxLevel) return 0;
   m_joiningShownVersions = true;
+  // The objects at each point come from a grid of the page's boxes, built
+  // once for the pass: an undo or redo of a large edit visits thousands of
+  // points, and a walk of every list at each would take seconds. The joins
+  // only add junctions and split segments inside their nets, which leaves
+  // every box as it was.
+  CPageHitIndex index;
+  if (!points.empty()) index.Build(this, m_contentsGeneration, 0);
   std::set<std::pair<int, int>> visited;
   std::vector<CNetObject*> nets;
   for (const SchConnectionPoint& point : points) {
-    if (visited.insert({point.at.x, point.at.y}).second) JoinAtConnectionPoint(point.at);
+    if (visited.insert({point.at.x, point.at.y}).second) JoinAtConnectionPoint(point.at, &index);
     auto* net = dynamic_cast<CNetObject*>(point.object);
     if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
   }
@@ -390,29 +398,8 @@ bool ConnectWith(CSchPage* page, CPartBase* part, CSchObject* other) {
 
 }  // namespace
 
-std::vector<CSchObject*> CSchPage::ObjectsMeetingAt(const CSchPoint& at) {
-  std::vector<CSchObject*> out;
-  for (CPageObjList* list : {&m_parts, &m_ports, &m_viewpoints, &m_markers}) {
-    CObjFilterIter it(list, 1);
-    for (CSchObject* o = it.First(); o; o = it.Next()) {
-      auto* part = dynamic_cast<CPartBase*>(o);
-      int pin = -1;
-      if (part && !(o->GetFlags() & SCHOBJ_RETIRED) && part->FindPinAt(at, &pin) && pin >= 0) out.push_back(o);
-    }
-  }
-  for (CPageObjList* list : {&m_wires, &m_buses}) {
-    CObjFilterIter it(list, 1);
-    for (CSchObject* o = it.First(); o; o = it.Next()) {
-      auto* net = dynamic_cast<CNetObject*>(o);
-      if (!net || (o->GetFlags() & SCHOBJ_RETIRED) || !CBox::Contains(net->GetBoundingBox(), at)) continue;
-      if (net->FindSegmentThrough(at)) out.push_back(o);
-    }
-  }
-  return out;
-}
-
-void CSchPage::JoinAtConnectionPoint(const CSchPoint& at) {
-  const std::vector<CSchObject*> meeting = ObjectsMeetingAt(at);
+void CSchPage::JoinAtConnectionPoint(const CSchPoint& at, CPageHitIndex* index) {
+  const std::vector<CSchObject*> meeting = ObjectsMeetingAt(at, index);
   // They need joining where a pin has no junction to another object there.
   bool needed = false;
   for (CSchObject* o : meeting) {

@@ -658,11 +658,14 @@ class CSchPage {
   // The join of Reconnect at a point: where a pin of the shown objects
   // that meet there has no junction to another of them yet, the first of
   // them joins the others' pins. Only versions of the page's level are
-  // joined, and no edit copy is made.
-  void JoinAtConnectionPoint(const CSchPoint& at);
+  // joined, and no edit copy is made. index: as for ObjectsMeetingAt.
+  void JoinAtConnectionPoint(const CSchPoint& at, CPageHitIndex* index);
   // The shown objects that meet at a point: those with a pin there
-  // (parts, ports, viewpoints, markers), then the nets through it.
-  std::vector<CSchObject*> ObjectsMeetingAt(const CSchPoint& at);
+  // (parts, ports, viewpoints, markers), then the nets through it, each
+  // list in its order. The candidates come from index, a grid built from
+  // the page's lists as they stand (page_hit_testing.cpp); without one
+  // every list is walked.
+  std::vector<CSchObject*> ObjectsMeetingAt(const CSchPoint& at, CPageHitIndex* index);
   // Set while Reconnect joins the versions that undo or redo show: no edit
   // copy is made then (GetEditCopy answers none), as the step opens no
   // level and the history keeps what it holds.

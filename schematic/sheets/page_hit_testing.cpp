@@ -253,6 +253,21 @@ int CSchPage::HitTestConnection(const CSchPoint& point, int tolerance, int kinds
   return result;
 }
 
+std::vector<CSchObject*> CSchPage::ObjectsMeetingAt(const CSchPoint& at, CPageHitIndex* index) {
+  std::vector<CSchObject*> out;
+  CPageObjList* const order[] = {&m_parts, &m_ports, &m_viewpoints, &m_markers, &m_wires, &m_buses};
+  ForEachNear(index, order, AroundPoint(at, 0), [&](CPageObjList*, CSchObject* o) {
+    if (o->GetFlags() & SCHOBJ_RETIRED) return;
+    int pin = -1;
+    if (auto* part = dynamic_cast<CPartBase*>(o)) {
+      if (part->FindPinAt(at, &pin) && pin >= 0) out.push_back(o);
+    } else if (auto* net = dynamic_cast<CNetObject*>(o)) {
+      if (CBox::Contains(net->GetBoundingBox(), at) && net->FindSegmentThrough(at)) out.push_back(o);
+    }
+  });
+  return out;
+}
+
 CSchObject* CSchPage::FindNetNear(const CSchPoint& point, CSchPoint* snapped) {
   const int limit = g_gridSize.m_value / 2;
   CConnPoint* best = nullptr;

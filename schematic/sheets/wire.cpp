@@ -294,11 +294,9 @@ CSchObject* CWireConnPoint::BeginEdit(CSchPage* page) {
   if (!page || !m_net) return nullptr;
   CSchObject* current = m_net->BeginEdit(page);
   if (!current) return nullptr;
-  if (!(current->GetFlags() & SCHOBJ_SUBCLASS_200)) {
-    CNetObject* net = dynamic_cast<CNetObject*>(current);
-    if (CSchObject* found = net ? net->FindSegmentById(m_id) : nullptr) return found;
-    return EditCopyBeyondNet(page, current);
-  }
+  CNetObject* net = dynamic_cast<CNetObject*>(current);
+  if (CSchObject* found = net ? net->FindSegmentById(m_id) : nullptr) return found;
+  if (!(current->GetFlags() & SCHOBJ_SUBCLASS_200)) return EditCopyBeyondNet(page, current);
   CSchObject* found = page->GetEditCopy(this);
   if (found && !(found->GetFlags() & SCHOBJ_SUBCLASS_200))
     if (CConnPoint* s = dynamic_cast<CConnPoint*>(found)) s->SetNet(m_net);

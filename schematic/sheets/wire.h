@@ -92,11 +92,12 @@ class CWireConnPoint : public CConnPoint {
   // The same ends and former net, and copies of the segment's attributes.
   CSchObject* Clone() override;
   // The segment's counterpart in the edit copy of its wire: the segment of
-  // the same id in the wire's edit copy, else (a split in this edit took it
-  // to another wire) as for any segment, or, where that copy is a wire
-  // brought back by an undone delete, the page's edit copy of the segment
-  // (given this segment's wire unless it was brought back too). Null
-  // without a page or a wire.
+  // the same id in the wire's edit copy (also when that copy was made from
+  // a wire a drop brought back), else (a split in this edit took it to
+  // another wire) as for any segment, or, where that copy is a wire brought
+  // back by an undone delete, the page's edit copy of the segment (given
+  // this segment's wire unless it was brought back too). Null without a
+  // page or a wire.
   CSchObject* BeginEdit(CSchPage* page) override;
   // The drag image: the line moved as the edit state says.
   int Highlight(int dx, int dy) override;

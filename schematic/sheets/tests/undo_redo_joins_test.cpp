@@ -10,6 +10,7 @@
 // wire end lies on a pin, worked out from those positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -235,6 +236,74 @@ TEST(UndoRedoJoins, RedoLeavesAVersionOfAnEarlierLevelAsItWas) {
   ExpectNoCopies(p.page, 2, 2, 1, 2);
   EXPECT_EQ(p.part->GetConnectionList()->GetCount(), 0);
   EXPECT_EQ(p.part->GetEditStamp(), 1);
+}
+
+
+// The pass finds what meets at each point through a grid of the page's
+// boxes: on a page of sixty resistors and sixty wires spread over a
+// 10000 by 4200 area, one edit moves every resistor by (200, 200), pin 1
+// of each onto the end of its own wire, and joins nothing. The redo joins
+// each pin to its wire and nothing else: sixty junctions, one at each
+// resistor's (x + 200, y + 200) for the resistor placed at (x, y), and pin 2,
+// at (x + 240, y + 200), meets nothing (the next wire starts 900 to the
+// right, the next row 700 below).
+TEST(UndoRedoJoins, RedoJoinsEveryPinOnAWireEndAcrossALargePage) {
+  std::unique_ptr<CSymbol> resistor(MakeTestSymbol("RES", 'p', {{"REFDES", "R?"}}));
+  AddTestPin(resistor.get(), "1", 0, 0);
+  AddTestPin(resistor.get(), "2", 40, 0);
+  TestSchematic design;
+  CSchPage page(&design);
+  AddTestPage(&design, &page);
+  std::vector<CSchObject*> placed;
+  std::vector<CSchPoint> expected;
+  for (int i = 0; i < 60; ++i) {
+    const int x = 100 + (i % 10) * 1000, y = 100 + (i / 10) * 700;
+    auto* wire = new CWireSeg;
+    wire->SetId(page.NextObjectId(), nullptr);
+    const CSchPoint from(x + 140, y + 200);
+    auto* s = new CWireConnPoint(&from);
+    s->SetEnd(CSchPoint(x + 200, y + 200));
+    s->SetId(page.NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    page.AddWire(wire);
+    auto* part = new CPartInstance("RES", resistor.get());
+    part->SetId(page.NextObjectId(), nullptr);
+    const int at[2] = {x, y};
+    part->Move(at);
+    part->AttachToPage(&page, 0);
+    placed.push_back(part);
+    placed.push_back(wire);
+    expected.push_back(CSchPoint(x + 200, y + 200));
+  }
+  page.FlattenHistory();
+  ASSERT_EQ(page.Verify(0), 1);
+  {
+    CPageEditScope scope(&page);
+    for (CSchObject* o : placed) {
+      CSchObject* copy = o->BeginEdit(&page);
+      ASSERT_NE(copy, nullptr);
+      if (dynamic_cast<CPartInstance*>(copy)) {
+        const int by[2] = {200, 200};
+        copy->Move(by);
+      }
+    }
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0) << "the edit joined nothing";
+  EXPECT_EQ(page.Verify(0), 0);
+  ASSERT_EQ(page.Undo(nullptr), 1);
+  page.ReleaseWorkSet();
+  ASSERT_EQ(page.Redo(nullptr), 1);
+  page.ReleaseWorkSet();
+  std::vector<CSchPoint> joined;
+  for (CSchObject* o : Shown(page.GetJunctionList())) joined.push_back(*static_cast<CJunction*>(o)->GetPosition());
+  auto byPlace = [](const CSchPoint& a, const CSchPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  std::sort(joined.begin(), joined.end(), byPlace);
+  std::sort(expected.begin(), expected.end(), byPlace);
+  EXPECT_EQ(joined, expected);
+  EXPECT_EQ(page.Verify(0), 1);
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(page.GetPartList()->GetCount(), 120) << "no edit copy: the first level's and the edit's";
 }
 
 }  // namespace undo_redo_joins_test

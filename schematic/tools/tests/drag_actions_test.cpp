@@ -1287,5 +1287,60 @@ TEST_F(RubberBandDrags, UndoAndRedoOfAJoinMakeNoEditCopies) {
   }
 }
 
+// One wire (300, 300)-(360, 300) dragged twice by its segment, each drag
+// an edit of its own moving it down by 20: after the first it lies at
+// y = 320, after the second at y = 340, and the page shows one wire each
+// time (the second drag moves the segment of the first drag's wire, which
+// its drop brought back, and makes no second wire of it). Two undos give
+// back y = 320 and then y = 300, two redos y = 320 and y = 340. With and
+// without rubber-banding.
+TEST_F(DragActions, ASecondDragOfAWireMovesTheWireTheFirstLeft) {
+  for (const int rubberband : {0, 1}) {
+    SCOPED_TRACE(rubberband ? "rubber-banding" : "no rubber-banding");
+    g_rubberband.m_value = rubberband;
+    context->selection.Clear();
+    page = new CSchPage(&design, nullptr);
+    AddTestPage(&design, page);
+    context->currentPage = page;
+    PlaceWire(CSchPoint(300, 300), CSchPoint(360, 300));
+    page->FlattenHistory();
+    auto shown = [&] {
+      std::vector<CSchRect> out;
+      for (CSchObject* w : Shown(page->GetWireList()))
+        for (CPtrDListNode* n = static_cast<CNetObject*>(w)->GetSegments()->GetHead(); n; n = n->next) {
+          auto* s = static_cast<CConnPoint*>(n->data);
+          if (!(s->GetFlags() & SCHOBJ_RETIRED)) out.push_back(CSchRect(s->GetStart(), s->GetEnd()));
+        }
+      return out;
+    };
+    auto at = [](int y) { return std::vector<CSchRect>{CSchRect(CSchPoint(300, y), CSchPoint(360, y))}; };
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k + 1);
+      context->selection.Clear();
+      const std::vector<CSchObject*> wires = Shown(page->GetWireList());
+      ASSERT_EQ(wires.size(), 1u);
+      auto* segment = static_cast<CSchObject*>(static_cast<CNetObject*>(wires[0])->GetSegments()->GetHead()->data);
+      StartDrag(segment, CSchPoint(330, 300 + 20 * k));
+      Event(EDIT_EVENT_DRAG, CSchPoint(330, 320 + 20 * k));
+      Event(EDIT_EVENT_CLICK, CSchPoint(330, 320 + 20 * k));
+      EXPECT_EQ(page->GetEditLevel(), 2 + k);
+      EXPECT_EQ(Shown(page->GetWireList()).size(), 1u);
+      EXPECT_EQ(shown(), at(320 + 20 * k));
+    }
+    for (const int y : {320, 300}) {
+      context->selection.Clear();
+      ASSERT_EQ(page->Undo(nullptr), 1);
+      page->ReleaseWorkSet();
+      EXPECT_EQ(shown(), at(y));
+    }
+    for (const int y : {320, 340}) {
+      context->selection.Clear();
+      ASSERT_EQ(page->Redo(nullptr), 1);
+      page->ReleaseWorkSet();
+      EXPECT_EQ(shown(), at(y));
+    }
+  }
+}
+
 }  // namespace drag_actions_test
 }  // namespace
