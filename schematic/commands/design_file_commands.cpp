@@ -10,6 +10,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/app/resource_ids.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr int kNoDirectory = 821;          // "Directory in path does not exist: "
 constexpr int kCannotOpenDesign = 2647;    // "Unable to open schematic: "
-constexpr UINT kAskCloseHierarchy = 29140;  // "Warning: this whole hierarchy of schematics will be closed. ..."
-constexpr UINT kCaptionEditor = 29055;      // "Tornvik"
-constexpr UINT kExtDesign = 29300;          // ".sch"
 constexpr const char* kAutosaveExt = ".scv";  // the design's autosave copy
 
 }  // namespace
@@ -34,7 +32,7 @@ int CSchematicCommands::OpenSchematicFile(CEditWindow* window, CPageEditContext*
   std::string file = static_cast<const char*>(CPathName(path).GetFullPath());
   if (PathGetExt(CString(file.c_str())).IsEmpty()) {
     char ext[16] = "";
-    LoadString(nullptr, kExtDesign, ext, sizeof ext);
+    LoadString(nullptr, IDS_DREVNA_DESIGN_EXTENSION, ext, sizeof ext);
     file += ext;
   }
   const CString directory = PathGetDriveDir(file.c_str());
@@ -65,7 +63,7 @@ int CSchematicCommands::CloseHierarchy(CPageEditContext* context) {
   CDrevnaApp* app = CDrevnaApp::Get();
   if (!design || !app) return 0;
   if (design->IsTopLevel() && GetSchematicList()->CollectChildren(design, nullptr) > 0 &&
-      MsgBoxYesNoId(kAskCloseHierarchy, kCaptionEditor, nullptr, 0) != MSGBOX_YES)
+      MsgBoxYesNoId(kDrevnaCloseHierarchyQuestion, IDS_DREVNA_CAPTION, nullptr, 0) != MSGBOX_YES)
     return 0;
   app->CloseDesignDocument(context->window, design);
   return 0;

@@ -165,16 +165,35 @@ int CSchematicCommands::OnClearAllMarkers(CPageEditContext* context) {
     // Only the markers leave the selection: what else was selected is
     // selected again after the markers went.
     const std::vector<CSchObject*> markers = MarkersOf(current);
+    auto isMarker = [&markers](CSchObject* o) { return std::find(markers.begin(), markers.end(), o) != markers.end(); };
     std::vector<CSchObject*> others;
     for (CPtrDListNode* n = context->selection.objects.GetHead(); n; n = n->next) {
       auto* o = static_cast<CSchObject*>(n->data);
-      if (std::find(markers.begin(), markers.end(), o) == markers.end()) others.push_back(o);
+      if (!isMarker(o)) others.push_back(o);
+    }
+    // The selected texts and pins of other objects, likewise.
+    struct KeptRecord {
+      CSchObject* owner;
+      CAttribute* attribute;
+      CPartPin* subItem;
+      CSymbolPin* pin;
+    };
+    std::vector<KeptRecord> records;
+    for (CPtrDListNode* n = context->selection.records.GetHead(); n; n = n->next) {
+      auto* r = static_cast<CSelRecord*>(n->data);
+      if (!isMarker(r->owner)) records.push_back({r->owner, r->attribute, r->subItem, r->pin});
     }
     EndSelectionWork(context);
     for (CSchObject* marker : markers) context->selection.Add(marker, 0);
     const int result = DeleteSelection(context);
     for (CSchObject* o : others) context->selection.Add(o, 0);
-    if (!others.empty()) context->selection.Revalidate(current);
+    for (const KeptRecord& r : records) {
+      if (r.pin)
+        context->selection.AddPinRecord(r.owner, r.pin);
+      else
+        context->selection.AddAttributeRecord(r.owner, r.attribute, r.subItem);
+    }
+    if (!others.empty() || !records.empty()) context->selection.Revalidate(current);
     if (context->window) context->window->Invalidate();
     ClearPrompt(context);
     return result;

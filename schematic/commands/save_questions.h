@@ -17,8 +17,8 @@ int AskSaveDesign(CView* view, CPageEditContext* context, int twoWay);
 
 // Settles the context's page before it is left: 2646 without a question
 // when another view shows the page; otherwise, for a modified or new page,
-// 29052 (with the text of textId appended, none for 0) asks Yes, No or
-// Cancel into *answer (701, 702, 2; 701 without a question). Yes writes
+// 29052 (under the caption of textId, the program's own for 0) asks Yes,
+// No or Cancel into *answer (701, 702, 2; 701 without a question). Yes writes
 // the page into its page file and drops its undo history; No on a page
 // never saved takes the page out of the design (the later pages move up).
 // The page write's result, 0 when nothing was written.

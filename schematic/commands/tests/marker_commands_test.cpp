@@ -486,5 +486,31 @@ TEST_F(MarkerCommands, TheColourBoxColoursTheSelectedMarkers) {
   context->selection.Clear();
 }
 
+// A selected text of a part (the part itself not selected) stays selected
+// through the one-page Clear All as the selected part does: only the
+// markers leave the selection, the marker's own selected label with it.
+TEST_F(MarkerCommands, ClearAllOnOnePageKeepsTheOtherSelectedTexts) {
+  CSchObject* part = PlacePart(page, 100, 100);
+  auto* value = new CAttribute("VALUE", "10k");
+  Append(part->GetAttributes(), value);
+  CSchObject* marker = PlaceMarker(page, 140, 100, "a");
+  CAttribute* label = FindAttrById(marker->GetAttributes(), CAttribute::WK_LABEL, 0);
+  ASSERT_NE(label, nullptr);
+  page->FlattenHistory();
+  context->selection.AddAttributeRecord(part, value, nullptr);
+  context->selection.AddAttributeRecord(marker, label, nullptr);
+  ASSERT_EQ(context->selection.records.GetCount(), 2);
+  EXPECT_EQ(commands.OnClearAllMarkers(context), 0);
+  EXPECT_TRUE(Shown(page->GetMarkerList()).empty());
+  EXPECT_EQ(context->selection.objects.GetCount(), 0);
+  ASSERT_EQ(context->selection.records.GetCount(), 1);
+  auto* kept = static_cast<CSelRecord*>(context->selection.records.GetHead()->data);
+  EXPECT_EQ(kept->owner, part);
+  EXPECT_EQ(kept->attribute, value);
+  EXPECT_EQ(page->Undo(nullptr), 1);
+  EXPECT_EQ(Shown(page->GetMarkerList()).size(), 1u);
+  context->selection.Clear();
+}
+
 }  // namespace marker_commands_test
 }  // namespace

@@ -229,6 +229,7 @@ TEST_F(EditStimulus, APartWithAnEmptyDesignatorSendsNoNamelessStimulus) {
             named.end());
 }
 
+// Unlabelled ports are asked for a label; with two stimulus objects
 // selected a cancel asks 29074, whose Cancel ends the command with nothing
 // changed and nothing sent. A label typed becomes the port's stimulus
 // name (a new one in the placed schematic's c.stl); a cancel on the
