@@ -28,7 +28,6 @@ class CBusSeg : public CNetObject {
   CSchObject* NewSnapshot(int level) override;
   void* AddToPageList(CSchPage* page) override;
   int DiscardEditCopy(CSchPage* page) override;
-  // at: a two-point line record (CSchRect* from start to end).
   int CanCommit(CSchPage* page) override;
 
   // ---- the net operations ----

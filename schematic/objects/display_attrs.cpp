@@ -26,26 +26,12 @@ CBoolSetting g_baseFontItalic("BASEFONTITALIC", 0, nullptr, 1);
 CIntSetting g_veryThinLineSize("VERYTHINLINESIZE", 0, nullptr, 1);
 CIntSetting g_thinLineSize("THINLINESIZE", 1, nullptr, 1);
 CIntSetting g_mediumLineSize("MEDIUMLINESIZE", 2, nullptr, 1);
-CPresentIntSetting g_thickLineSize("THICKLINESIZE", 3);
+CIntSetting g_thickLineSize("THICKLINESIZE", 3, nullptr, 1);
 // VERYTHICK reads the same key with a default of its own: an ini file that
 // names THICKLINESIZE sets both widths, otherwise they are 3 and 4.
-CPresentIntSetting g_veryThickLineSize("THICKLINESIZE", 4);
+CIntSetting g_veryThickLineSize("THICKLINESIZE", 4, nullptr, 1);
 CIntSetting g_rotatedTextVersion("RTEXTVERSION", -1, nullptr, 1);
 CBoolSetting g_printCharPlacement("PRINTGETCHARPLACEMENT", 1, nullptr, 1);
-
-CPresentIntSetting::CPresentIntSetting(const char* key, int defaultValue)
-    : CIntSetting(key, defaultValue, nullptr, 1), m_default(defaultValue) {}
-
-int CPresentIntSetting::ParseValue(const char* text) {
-  m_present = true;
-  return CIntSetting::ParseValue(text);
-}
-
-void CPresentIntSetting::ResetToDefault() {
-  m_value = m_default;
-  m_present = false;
-  m_changed = 0;
-}
 
 int VeryThickLineSize() { return g_veryThickLineSize.m_value; }
 

@@ -179,20 +179,6 @@ bool ParseLineWidthName(const char* text, int* width);
 // "%d/%d/%d/%d" ends, kind, width, length.
 CString FormatArrowHead(const CArrowHead& head);
 
-// An integer setting that knows whether the ini file had its key.
-class CPresentIntSetting : public CIntSetting {
- public:
-  CPresentIntSetting(const char* key, int defaultValue);
-  int ParseValue(const char* text) override;
-  // The default value, as if the ini file never had the key.
-  void ResetToDefault();
-
-  bool m_present = false;
-
- private:
-  int m_default;
-};
-
 // Display settings of the editor's own section.
 extern CBoolSetting g_forceMono;            // FORCEMONO: treat every device as monochrome
 extern CPositiveIntSetting g_gridSize;      // GRIDSIZE: grid in page units, 10
@@ -206,8 +192,8 @@ extern CBoolSetting g_baseFontItalic;       // BASEFONTITALIC
 extern CIntSetting g_veryThinLineSize;      // VERYTHINLINESIZE: 0
 extern CIntSetting g_thinLineSize;          // THINLINESIZE: 1
 extern CIntSetting g_mediumLineSize;        // MEDIUMLINESIZE: 2
-extern CPresentIntSetting g_thickLineSize;      // THICKLINESIZE: 3
-extern CPresentIntSetting g_veryThickLineSize;  // THICKLINESIZE again, default 4
+extern CIntSetting g_thickLineSize;         // THICKLINESIZE: 3
+extern CIntSetting g_veryThickLineSize;     // THICKLINESIZE again, default 4
 extern CIntSetting g_rotatedTextVersion;    // RTEXTVERSION: -1, derived at start-up
 extern CBoolSetting g_printCharPlacement;   // PRINTGETCHARPLACEMENT: squeeze clipped printer text
 // The width VERYTHICK means: THICKLINESIZE when the ini file has it, else 4.

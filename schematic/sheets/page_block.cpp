@@ -767,8 +767,9 @@ int CMarkerColourTable::Enter(const char* value, bool* overflow) {
     key = Printed("%d %d %d", red, green, blue);
     colour = red + green * 256 + blue * 65536;
   } else {
-    // Only names here: number forms other than "r g b" are no colour.
-    if (std::strpbrk(value, "/0123456789")) return FirstColour();
+    // Only names here: number forms other than "r g b" are no colour, and
+    // no name holds a blank (ParseColor would read three words as numbers).
+    if (std::strpbrk(value, "/0123456789 \t")) return FirstColour();
     // ParseColor answers an unknown name with DARKGREEN's colour.
     const COLORREF named = ParseColor(value);
     if (named == ParseColor("") && strcasecmp(value, "DARKGREEN") != 0) return FirstColour();

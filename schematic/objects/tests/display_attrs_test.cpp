@@ -118,6 +118,15 @@ TEST(DisplayAttrsText, ColourTexts) {
   EXPECT_EQ(-1, width);
 }
 
+// A run reads only the keys its ini file has: the two widths go back to
+// their declared defaults (3 and 4) between the runs.
+void PutThickWidthsToTheirDefaults() {
+  g_thickLineSize.m_value = 3;
+  g_thickLineSize.m_changed = 0;
+  g_veryThickLineSize.m_value = 4;
+  g_veryThickLineSize.m_changed = 0;
+}
+
 TEST(DisplayAttrsText, ThickLineSizeFromTheIniMeansThickAndVeryThick) {
   kstv::testing::TestDir dir;
   dir.write("windows/kstv.ini", "[Tornvik]\nTHICKLINESIZE=5\n");
@@ -128,8 +137,7 @@ TEST(DisplayAttrsText, ThickLineSizeFromTheIniMeansThickAndVeryThick) {
   EXPECT_TRUE(ParseLineWidthName("verythick", &veryThick));
   EXPECT_EQ(5, thick);
   EXPECT_EQ(5, veryThick);
-  g_thickLineSize.ResetToDefault();
-  g_veryThickLineSize.ResetToDefault();
+  PutThickWidthsToTheirDefaults();
   // VERYTHICKLINESIZE is no key of this section: THICKLINESIZE still sets
   // both, and alone it leaves VERYTHICK at 4. Without either key: 3 and 4.
   dir.write("windows/kstv.ini", "[Tornvik]\nTHICKLINESIZE=5\nVERYTHICKLINESIZE=9\n");
@@ -138,8 +146,7 @@ TEST(DisplayAttrsText, ThickLineSizeFromTheIniMeansThickAndVeryThick) {
   EXPECT_TRUE(ParseLineWidthName("VeryThick", &veryThick));
   EXPECT_EQ(5, thick);
   EXPECT_EQ(5, veryThick);
-  g_thickLineSize.ResetToDefault();
-  g_veryThickLineSize.ResetToDefault();
+  PutThickWidthsToTheirDefaults();
   dir.write("windows/kstv.ini", "[Tornvik]\nVERYTHICKLINESIZE=9\n");
   ASSERT_TRUE(reg.Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
   EXPECT_TRUE(ParseLineWidthName("VERYTHICK", &veryThick));

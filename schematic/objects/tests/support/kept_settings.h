@@ -41,12 +41,11 @@ class KeptRegistrySettings {
     CSettingRegistry& registry = CSettingRegistry::Get();
     for (int i = 0; i < registry.Count(); ++i) {
       CSettingKey* setting = registry.At(i);
-      Kept k{setting->m_keyName ? setting->m_keyName : "", setting->m_changed, 0, false, ""};
+      Kept k{setting->m_keyName ? setting->m_keyName : "", setting->m_changed, 0, ""};
       if (auto* text = dynamic_cast<CStringSetting*>(setting)) {
         k.text = text->m_value;
       } else if (auto* number = dynamic_cast<CIntSetting*>(setting)) {
         k.number = number->m_value;
-        if (auto* present = dynamic_cast<CPresentIntSetting*>(setting)) k.present = present->m_present;
       } else if (auto* flag = dynamic_cast<CBoolSetting*>(setting)) {
         k.number = flag->m_value;
       } else if (auto* choice = dynamic_cast<CEnumSetting*>(setting)) {
@@ -71,7 +70,6 @@ class KeptRegistrySettings {
         std::snprintf(text->m_value, sizeof text->m_value, "%s", k.text.c_str());
       } else if (auto* number = dynamic_cast<CIntSetting*>(setting)) {
         number->m_value = k.number;
-        if (auto* present = dynamic_cast<CPresentIntSetting*>(setting)) present->m_present = k.present;
       } else if (auto* flag = dynamic_cast<CBoolSetting*>(setting)) {
         flag->m_value = k.number;
       } else if (auto* choice = dynamic_cast<CEnumSetting*>(setting)) {
@@ -85,7 +83,6 @@ class KeptRegistrySettings {
     std::string key;
     int changed;
     int number;
-    bool present;
     std::string text;
   };
   std::map<CSettingKey*, Kept> kept_;
