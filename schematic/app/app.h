@@ -221,7 +221,8 @@ class CDrevnaApp : public CDrevnaAppBase {
   void CloseHierarchyDocuments(CSchematic* design);
   int CloseChildWindows(CEditWindow* window, int keep);
   // A window that goes gives up its hierarchy node: the node no longer
-  // points at it, and it leaves the window tree (with the nodes below it)
+  // points at it (but at another open window standing on it, if any), and
+  // it leaves the window tree (with the nodes below it)
   // once no other open window stands on it or below it; a level above it
   // that then holds no window either goes too.
   void ReleaseWindowNode(CEditWindow* window);

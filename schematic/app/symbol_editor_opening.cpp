@@ -44,8 +44,7 @@ CEditWindow* CDrevnaApp::OpenSymbolEditorWindow(navigation::CHierNode* node, con
     rc = view->OpenLibrary(libraryPath);
     // The document is the library's now: its title and the recent files
     // follow, as when the library is opened as a document.
-    if (rc == 0)
-      if (CDocument* doc = view->GetDocument()) doc->SetPathName(libraryPath);
+    if (rc == 0) SetSymbolLibraryDocumentPath(context->symbolLibrary);
   }
   // The symbol is fetched as the editor's own Get fetches it: a changed
   // symbol it replaces is asked about first (Yes saves, No puts the

@@ -408,7 +408,8 @@ CEditWindow* CDrevnaApp::OpenNodeWindow(navigation::CHierNode* node, const CPath
 void CDrevnaApp::ReleaseWindowNode(CEditWindow* window) {
   navigation::CHierNode* node = window ? window->GetHierNode() : nullptr;
   if (!node) return;
-  if (node->window == window) node->window = nullptr;
+  const bool named = node->window == window;
+  if (named) node->window = nullptr;
   // The other open windows, schematic and symbol ones: a node one of them
   // stands on (or links to) is still its level or the way back from a
   // level below.
@@ -423,6 +424,14 @@ void CDrevnaApp::ReleaseWindowNode(CEditWindow* window) {
       if (auto* view = dynamic_cast<CSymView*>(doc->GetNextView(v)))
         if (view->GetEditWindow() && view->GetEditWindow() != window) open.push_back(view->GetEditWindow());
   }
+  // A node the window named passes to another window standing on it, so
+  // that going to its level brings that window forward.
+  if (named)
+    for (CEditWindow* w : open)
+      if (w->GetHierNode() == node) {
+        node->window = w;
+        break;
+      }
   auto used = [&open](const navigation::CHierNode* n) {
     for (CEditWindow* w : open)
       if (w->GetHierNode() == n || n->window == w) return true;

@@ -259,10 +259,14 @@ void CDrevnaView::RunCommand(const CommandRow& row) {
   repeatable = false;
   row.run(*this, context);
   if (row.flags & kCommandRepeatable) repeatable = true;
-  // The command may have closed this view's window: only the bracket's
-  // own objects are touched afterwards.
-  if (commands) commands->EndCommand(window, context, repeatable ? 1 : 0, static_cast<int>(row.id));
+  // The command may have closed this view's window, or read a design
+  // afresh into it (File > Import), which gives the window a new context
+  // and frees the old one: only the bracket's own objects and the window's
+  // context of now are touched afterwards.
   CDrevnaApp* app = CDrevnaApp::Get();
+  if (app && !app->IsOpenEditWindow(window)) window = nullptr;
+  context = window ? window->GetPageContext() : nullptr;
+  if (commands) commands->EndCommand(window, context, repeatable ? 1 : 0, static_cast<int>(row.id));
   if (app && context && context->currentPage && app->IsOpenEditWindow(window)) {
     CSchPage* page = context->currentPage;
     if (page->GetFlags() & kPageChangedHere) {

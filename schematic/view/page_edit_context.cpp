@@ -157,6 +157,8 @@ int CPageEditContext::Clear() {
     head = nullptr;
     for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next)
       static_cast<CSchObject*>(n->data)->SetSelectionState(0);
+    // A top design is its own hierarchy's top: released, it is neither.
+    if (secondSchematic == shownSchematic) secondSchematic = nullptr;
     if (CSchematicList* list = GetSchematicList()) list->Release(&shownSchematic, 0);
     shownSchematic = nullptr;
   }

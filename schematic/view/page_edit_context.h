@@ -81,7 +81,8 @@ class CPageEditContext : public CEditContext {
   void CopyState(CPageEditContext& other);
   // Lets go of the page: with a design, the tool's objects are deleted,
   // the other objects and the selection marks dropped and the design
-  // released through the open-design list. 0.
+  // released through the open-design list (a top design, its own
+  // hierarchy's top, is let go of as that too). 0.
   int Clear();
   // After the designs were rebuilt for new symbols: the symbol chosen for
   // placing is looked up again in the design; without a design the tool's

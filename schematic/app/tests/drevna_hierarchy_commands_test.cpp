@@ -635,5 +635,46 @@ TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
   }
 }
 
+// When the window a shared level's node names closes, the node names the
+// window still standing on it: going to that level (as Pop from below goes)
+// brings that window forward instead of opening another one on the level.
+TEST_F(DrevnaHierarchyCommands, AClosingWindowLeavesItsSharedLevelToTheWindowStillOnIt) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  CSchematic* design = sub->GetPageContext()->shownSchematic;
+  auto openPageWindow = [&]() {
+    CPageEditContext opened;
+    opened.CopyState(*sub->GetPageContext());
+    CEditWindow* made = app_->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
+    td::RunUntilIdle();
+    return made;
+  };
+  CEditWindow* first = openPageWindow();
+  CEditWindow* second = openPageWindow();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  navigation::CHierNode* level = first->GetHierNode();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(second->GetHierNode(), level);
+  // The window last put on the node is the one the node names.
+  ASSERT_EQ(level->window, second);
+
+  auto* secondView = dynamic_cast<CDrevnaView*>(second->GetView());
+  ASSERT_NE(secondView, nullptr);
+  secondView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(app_->CountViews(design, 0), 2);
+  EXPECT_EQ(level->window, first) << "the node names the window still on it";
+
+  // Three windows would mean a new one was opened on the level.
+  EXPECT_EQ(app_->OpenDesignWindow(level, nullptr, nullptr), first);
+  td::RunUntilIdle();
+  EXPECT_EQ(app_->CountViews(design, 0), 2);
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/resource_ids.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/import_commands.h"
 #include "schematic/commands/schematic_commands.h"
@@ -91,6 +93,30 @@ TEST_F(DrevnaImportTwoWindows, TheOtherWindowGoesAndTheDesignOpensInTheCommandsW
   // window went with the design it showed.
   EXPECT_EQ(app_->CountViews(shown), 1);
   EXPECT_EQ(app_->IsOpenEditWindow(second), nullptr);
+}
+
+// File > Import chosen from the menu runs inside the view's command
+// bracket; the design read afresh into the command's window gives the
+// window a new context and frees the one the command started with, so the
+// bracket's end must take the window's context of now. Before, the end
+// read the freed context (a segmentation fault when freed memory is
+// overwritten: GLIBC_TUNABLES=glibc.malloc.tcache_count=0
+// MALLOC_PERTURB_=165). The expected events and page count are those of
+// the test above: the stub's calls, and gate2's one page.
+TEST_F(DrevnaImportTwoWindows, ImportFromTheMenuEndsOnTheWindowsNewContext) {
+  app_->ActivateEditWindow(view_->GetEditWindow());
+  td::RunUntilIdle();
+  CPageEditContext* before = Context();
+  ASSERT_NE(before, nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_IMPORT, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(dir_.read("work/events.txt"), "load\ngetVennorfile\ntranslateVennorin kstv.ini\nrelease\n");
+  CPageEditContext* after = Context();
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before) << "the window was not given a new context: nothing here was freed";
+  ASSERT_NE(after->shownSchematic, nullptr);
+  EXPECT_EQ(after->shownSchematic->GetPageCount(), 1);
+  EXPECT_EQ(app_->CountViews(after->shownSchematic), 1);
 }
 
 }  // namespace drevna_import_two_windows_test

@@ -446,5 +446,32 @@ TEST(EditContextHistory, ViewsArePushedOnceAndTheOldestGoes) {
   SetCurrentOutputDevice(previous);
 }
 
+// A top design is its own hierarchy's top: clearing the context releases
+// it as both, so that a window loaded from the context afterwards does not
+// take the released (here freed: its only use) design as its parent. A
+// lower level's top stays, as the context did not hold that one.
+TEST_F(PageContextRegistry, ClearingATopDesignLetsGoOfItAsTheHierarchysTopToo) {
+  CSchematic* design = nullptr;
+  ASSERT_EQ(registry.Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+  CPageEditContext context;
+  context.shownSchematic = design;
+  context.secondSchematic = design;
+  EXPECT_EQ(context.Clear(), 0);
+  EXPECT_EQ(registry.GetCount(), 0);
+  EXPECT_EQ(context.shownSchematic, nullptr);
+  EXPECT_EQ(context.secondSchematic, nullptr);
+
+  dir.write("work/top.sch", DesignFileText({WirePageBlock(1, {{1, 2}})}, 3));
+  CSchematic* top = nullptr;
+  ASSERT_EQ(registry.Open(dir.win("work/top.sch").c_str(), nullptr, nullptr, nullptr, &top, 0), 0);
+  ASSERT_EQ(registry.Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+  context.shownSchematic = design;
+  context.secondSchematic = top;
+  EXPECT_EQ(context.Clear(), 0);
+  EXPECT_EQ(context.secondSchematic, top);
+  EXPECT_EQ(registry.GetCount(), 1) << "only the shown design was released";
+  registry.Release(&top, 0);
+}
+
 }  // namespace page_edit_context_test
 }  // namespace
