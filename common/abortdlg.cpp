@@ -40,6 +40,7 @@ struct AbortState {
   char percentText[16] = {};
   int firstOpen = 1;
   int left = 0, top = 0;
+  int holdOwnerPaint = 0;  // the open dialog's: for polls made without it
 };
 
 AbortState g_abort;
@@ -93,12 +94,12 @@ INT_PTR AbortProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
   }
 }
 
-int Pump(const CAbortDlg& self) {
+int Pump(int holdOwnerPaint) {
   MSG msg{};
   for (int n = 0; g_abort.stop == CAbortDlg::kRunning && n < kPumpLimit; ++n) {
     if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
     if (g_abort.open && g_abort.window && IsDialogMessage(g_abort.window, &msg)) continue;
-    if (self.m_holdOwnerPaint && msg.message == WM_PAINT && g_abort.owner && msg.hwnd == g_abort.owner) {
+    if (holdOwnerPaint && msg.message == WM_PAINT && g_abort.owner && msg.hwnd == g_abort.owner) {
       DefWindowProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
       continue;
     }
@@ -131,6 +132,13 @@ CAbortDlg::~CAbortDlg() {
 HWND CAbortDlg::GetWindow() { return g_abort.open ? g_abort.window : nullptr; }
 int CAbortDlg::GetStopState() { return g_abort.stop; }
 
+int CAbortDlg::PollAbort() {
+  // Without the dialog the main window takes input: pumping then could
+  // start a command in the middle of the caller's work.
+  if (g_abort.open) Pump(g_abort.holdOwnerPaint);
+  return g_abort.stop == kUserStopped ? 1 : 0;
+}
+
 int CAbortDlg::Open(const char* message, int percent, int holdOwnerPaint) {
   if (m_quiet || g_abort.open) return 0;
   g_abort.stop = kRunning;
@@ -138,6 +146,7 @@ int CAbortDlg::Open(const char* message, int percent, int holdOwnerPaint) {
   g_abort.percent = percent;
   FormatPercent(percent);
   m_holdOwnerPaint = holdOwnerPaint;
+  g_abort.holdOwnerPaint = holdOwnerPaint;
   HWND w = CreateDialogParam(nullptr, kTemplateName, g_abort.owner, &AbortProc, 0);
   g_abort.window = w;
   g_abort.open = 1;
@@ -167,7 +176,7 @@ int CAbortDlg::SetMessage(const char* text) {
     g_abort.message = text ? text : "";
     if (g_abort.open && g_abort.window) SetDlgItemText(g_abort.window, kAbortTextId, g_abort.message.c_str());
   }
-  return Pump(*this);
+  return Pump(m_holdOwnerPaint);
 }
 
 int CAbortDlg::SetPercent(int percent) {
@@ -180,10 +189,10 @@ int CAbortDlg::SetPercent(int percent) {
     }
     g_abort.percent = percent;
   }
-  return Pump(*this);
+  return Pump(m_holdOwnerPaint);
 }
 
-int CAbortDlg::PumpMessages() { return Pump(*this); }
+int CAbortDlg::PumpMessages() { return Pump(m_holdOwnerPaint); }
 
 int CAbortDlg::Close() {
   Shut();

@@ -48,6 +48,11 @@ class CAbortDlg {
   // The dialog window while open, else null.
   static HWND GetWindow();
   static int GetStopState();
+  // For long work that has no dialog object at hand: pumps the pending
+  // window messages through the progress dialog while it is open (so that
+  // windows repaint and its Stop button is seen); nonzero once the user
+  // asked to stop.
+  static int PollAbort();
 
   int m_quiet = 0;           // set by callers that run a tool without showing progress
   int m_holdOwnerPaint = 0;  // per open: the owner's paint messages are validated, not dispatched

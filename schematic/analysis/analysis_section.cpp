@@ -7,6 +7,7 @@
 // not become defined through that read.
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -449,9 +450,11 @@ int CTempAnalysis::Write(CManagedFile* file) {
   return file->Printf(".TEMP %d %s\n", enabled, temperatures.c_str());
 }
 
-// The texts stand on indexed continuation lines (0 the output variable, 1
-// the input source), so that either may be empty or hold blanks. Files
-// that carry them as two words of the first line still read.
+// The texts are the two words after the first line's number. A text that
+// is empty or holds a blank would not read back from there (an empty
+// output variable would make the source read as the variable), so such a
+// pair stands on indexed continuation lines instead (0 the output
+// variable, 1 the input source); both forms read.
 char* CTfAnalysis::Read(CManagedFile* file, char* line, int size, int* error) {
   StripLineEnd(line);
   const char* p = nullptr;
@@ -477,6 +480,13 @@ char* CTfAnalysis::Read(CManagedFile* file, char* line, int size, int* error) {
 int CTfAnalysis::Write(CManagedFile* file) {
   if (!defined) return 0;
   int rc = 0;
+  auto oneWord = [](const std::string& text) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+  };
+  if (oneWord(outputVariable) && oneWord(inputSource)) {
+    Put(file, &rc, ".TF %d %s %s\n", enabled, outputVariable.c_str(), inputSource.c_str());
+    return rc;
+  }
   Put(file, &rc, ".TF %d\n", enabled);
   if (!outputVariable.empty()) Put(file, &rc, "+0 %s\n", outputVariable.c_str());
   if (!inputSource.empty()) Put(file, &rc, "+1 %s\n", inputSource.c_str());

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kLineRoom = 1024;
 
-bool AbortRequested() { return CAbortDlg::GetStopState() == CAbortDlg::kUserStopped; }
+bool AbortRequested() { return CAbortDlg::PollAbort() != 0; }
 
 bool SameWord(const std::string& word, const char* keyword) { return strcasecmp(word.c_str(), keyword) == 0; }
 

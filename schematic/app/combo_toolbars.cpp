@@ -193,18 +193,18 @@ void CSimToolBar::OnMarkerColor() {
 
 void CSimToolBar::OnUpdateMarkerColor(CCmdUI* ui) { ui->Enable(HasActiveSchematicView()); }
 
-BOOL CSimToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) != m_layout.comboId || HIWORD(wParam) != CBN_SELCHANGE)
-    return CComboSlotBar::OnCommand(wParam, lParam);
-  std::int32_t colour = 0;
-  char name[100] = "";
+void CSimToolBar::ColourSelectedMarkers(const char* name, std::int32_t colour) {
   CDrevnaApp* app = CDrevnaApp::Get();
   CDrevnaView* view = app ? app->GetActiveSchematicView() : nullptr;
-  CPageEditContext* context = view ? view->GetPageContext() : nullptr;
-  if (!context || !app->schematicCommands || combo.GetSelection(&colour, name, sizeof name) < 0) return TRUE;
-  CEditWindow* window = view->GetEditWindow();
-  app->schematicCommands->BeginCommand(window, context, 0);
-  app->schematicCommands->SetMarkerColor(context, name, colour);
-  app->schematicCommands->EndCommand(window, view->GetPageContext(), 0, 0);
-  return TRUE;
+  if (!view) return;
+  if (CPageEditContext* context = view->GetPageContext(); context && app->schematicCommands) {
+    CEditWindow* window = view->GetEditWindow();
+    app->schematicCommands->BeginCommand(window, context, 0);
+    app->schematicCommands->SetMarkerColor(context, name, colour);
+    app->schematicCommands->EndCommand(window, view->GetPageContext(), 0, 0);
+  }
+  // Under a modal dialog (the "Marker Color" one) the keyboard stays with
+  // the dialog: taking it away would activate the disabled main window.
+  HWND main = app->GetMainWindowHandle();
+  if (!main || ::IsWindowEnabled(main)) app->FocusActiveEditWindow();
 }

@@ -96,12 +96,16 @@ class CSimToolBar : public CComboSlotBar {
   using MarkerColorDialog = int (*)(CWnd* owner, int* selection);
   static void SetMarkerColorDialog(MarkerColorDialog run);
 
+  // A colour chosen in a marker colour box (this bar's or the "Marker
+  // Color" dialog's; installed at start-up as the boxes' choice handler)
+  // colours the selected markers of the active schematic view, in a
+  // command bracket ("None" takes their colour off); the keyboard focus
+  // then goes back to that view.
+  static void ColourSelectedMarkers(const char* name, std::int32_t colour);
+
   CTraceColorCombo combo;
 
  protected:
   BOOL CreateCombo(const RECT& rect) override;
   void FillCombo() override { combo.FillDefault(); }
-  // A colour chosen in the box colours the selected markers of the active
-  // schematic view, in a command bracket.
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };

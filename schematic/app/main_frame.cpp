@@ -383,12 +383,10 @@ CTraceColorCombo* ShownMarkerColorBox() {
 }  // namespace
 
 int CMarkerColorBox::GetColor(std::int32_t* value, char* name, int length) {
+  if (CTraceColorCombo* box = ShownMarkerColorBox()) return box->GetCurrentColor(value, name, length);
   if (value) *value = 0;
   if (name && length > 0) *name = '\0';
-  CTraceColorCombo* box = ShownMarkerColorBox();
-  if (!box) return 0;
-  const int index = box->GetSelection(value, name, length);
-  return index > 0 ? index : 0;
+  return 0;
 }
 
 void CMarkerColorBox::Advance() {

@@ -292,6 +292,7 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   // The Toolbars dialog and the dialogs that stand in for a hidden bar's
   // box.
   CSimToolBar::SetMarkerColorDialog(RunMarkerColorDialog);
+  CTraceColorCombo::SetChoiceHandler(CSimToolBar::ColourSelectedMarkers);
   CPartToolBar::SetRecentPartDialog(RunRecentPartDialog);
   // Graphics Properties of the Edit menu.
   SetEditCommandDialogs(&ProgramEditDialogs());
@@ -398,6 +399,7 @@ void CDrevnaApp::ShutDownServices() {
   SetPackageViewer(nullptr);
   SetPackageTypesDialog(nullptr);
   CSimToolBar::SetMarkerColorDialog(nullptr);
+  CTraceColorCombo::SetChoiceHandler(nullptr);
   CPartToolBar::SetRecentPartDialog(nullptr);
   SetEditCommandDialogs(nullptr);
   // The recent parts go back into the ini file.

@@ -25,11 +25,13 @@ void ApplyBiasDisplayOptions(CSchematic* design, const CBiasDisplayOptionsDlg& d
   // The design's digits before the default changes: a design without its
   // own digits follows the default.
   const int designDigits = design ? design->GetSimDataSigDigits() : 0;
-  // A setting that takes a new value is marked for the ini file.
+  // A setting that takes a new value is marked for the ini file. The
+  // warning is on or off: a second change brings back the value the file
+  // has, so each change inverts its mark.
   const int warn = dialog.warn ? 1 : 0;
   if (g_warnSimulationBackAnnotate.m_value != warn) {
     g_warnSimulationBackAnnotate.m_value = warn;
-    g_warnSimulationBackAnnotate.m_changed = 1;
+    g_warnSimulationBackAnnotate.m_changed = !g_warnSimulationBackAnnotate.m_changed;
   }
   if (dialog.saveAsDefault && g_simulationDataSigDigits.m_value != dialog.digits) {
     g_simulationDataSigDigits.m_value = dialog.digits;

@@ -119,16 +119,19 @@ bool ParseIndexList(std::string_view list, std::vector<IndexItem>& items) {
       if (pos >= list.size()) return false;
       c = list[pos];
     }
+    // An item counts once it ends at ',' or ']'.
+    if (c != ']' && c != ',') return false;
     items.push_back(item);
     if (c == ']') return pos + 1 == list.size();
-    if (c != ',') return false;
     ++pos;
   }
 }
 
 // Splits the first 1023 characters of name into its top-level parts (commas
 // inside brackets belong to the index list). False when a part is empty or
-// a list is malformed.
+// a list is malformed; parts then holds the parts before the fault and,
+// when its list was malformed after its ']' was found, the faulty part with
+// the items read before the fault (a repeat among them is still seen).
 bool ParseName(const char* name, std::vector<NamePart>& parts) {
   std::string_view work(name, std::min(std::strlen(name), kWorkLength));
   size_t start = 0;
@@ -150,7 +153,11 @@ bool ParseName(const char* name, std::vector<NamePart>& parts) {
     } else {
       part.base = part.text.substr(0, bracket);
       part.hasList = true;
-      if (!ParseIndexList(part.text.substr(bracket + 1), part.items)) return false;
+      if (part.text.find(']', bracket) == std::string_view::npos) return false;
+      if (!ParseIndexList(part.text.substr(bracket + 1), part.items)) {
+        parts.push_back(std::move(part));
+        return false;
+      }
     }
     parts.push_back(std::move(part));
     if (end >= work.size()) break;
@@ -175,7 +182,9 @@ int CountQuietly(const char* name, bool* repeated) {
   if (name == nullptr || *name == '\0') return 0;
   if (CountsOneByShortcut(name)) return 1;
   std::vector<NamePart> parts;
-  if (!ParseName(name, parts)) return 0;
+  // The parts are read left to right: a repeat in a part before a fault
+  // (or in the faulty part's items before it) is still told.
+  const bool wellFormed = ParseName(name, parts);
   long total = 0;
   for (const NamePart& part : parts) {
     // Each index may appear once within a part; the next part starts afresh.
@@ -188,10 +197,11 @@ int CountQuietly(const char* name, bool* repeated) {
         }
       }
     }
+    if (!wellFormed) continue;
     total += part.Count();
     if (total > 0x7fffffffL) return 0;
   }
-  return static_cast<int>(total);
+  return wellFormed ? static_cast<int>(total) : 0;
 }
 
 // Copies text into buffer when it fits; otherwise warns with what fits and

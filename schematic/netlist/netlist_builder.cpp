@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -510,19 +511,44 @@ int ReportDuplicateSignalName(const std::string& fullName, CSchematic* schematic
 // No name may stand for two different nets of the level.
 int CheckDuplicateSignalNames(CNetlistNetList* nets, std::size_t levelStart, CSchematic* schematic,
                               const std::string& pathText) {
-  int result = 0;
-  std::unordered_map<std::string, CNetlistNet*> owners;
+  // Every pair of nets is told about, the earlier one's names that the
+  // later one holds too, each once per time the earlier one lists it. An
+  // index by name finds the pairs without comparing every net with every
+  // other; the reports then go in the order of the earlier net, the later
+  // net and the name's place among the earlier net's names.
+  struct Holder {
+    std::size_t net;
+    std::vector<std::pair<std::size_t, const std::string*>> names;  // place among the net's names, the name
+  };
+  std::unordered_map<std::string, std::vector<Holder>> holders;
+  struct Duplicate {
+    std::size_t first, later, place;
+    const std::string* name;
+  };
+  std::vector<Duplicate> duplicates;
   for (std::size_t i = levelStart; i < nets->Size(); ++i) {
     CNetlistNet* net = nets->At(i);
     if (!net->IsLive()) continue;
-    for (const auto* names : {&net->primaryNames, &net->labelNames}) {
+    std::unordered_map<std::string, Holder> own;
+    std::size_t place = 0;
+    for (const auto* names : {&net->primaryNames, &net->labelNames})
       for (const std::string& name : *names) {
-        auto [at, added] = owners.emplace(NameKey(name), net);
-        if (!added && at->second != net) result = ReportDuplicateSignalName(name, schematic, pathText);
+        Holder& h = own[NameKey(name)];
+        h.net = i;
+        h.names.emplace_back(place++, &name);
       }
+    for (auto& [key, holder] : own) {
+      std::vector<Holder>& earlier = holders[key];
+      for (const Holder& e : earlier)
+        for (const auto& [at, name] : e.names) duplicates.push_back({e.net, i, at, name});
+      earlier.push_back(std::move(holder));
     }
   }
-  return result;
+  std::sort(duplicates.begin(), duplicates.end(), [](const Duplicate& a, const Duplicate& b) {
+    return std::tie(a.first, a.later, a.place) < std::tie(b.first, b.later, b.place);
+  });
+  for (const Duplicate& d : duplicates) ReportDuplicateSignalName(*d.name, schematic, pathText);
+  return duplicates.empty() ? 0 : kNetlistErrors;
 }
 
 }  // namespace
@@ -681,9 +707,10 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
   // 7.
   if (!asSubcircuit)
     for (auto& port : pagePorts) port->DropDanglingInterfacePins();
+  // 8.1 Stop pressed here skips the checks and the descent.
+  if (!aborted && Aborted(this, LoadText(kNamesProgress - textShift))) aborted = true;
   if (!aborted) {
-    // 8.1 - 8.4
-    Aborted(this, LoadText(kNamesProgress - textShift));
+    // 8.2 - 8.4
     const std::size_t levelStart = LevelStart(netList, sentinel);
     if (!asSubcircuit && IsXilinxName(schematic->GetAttrValue("IMPL"))) {
       for (std::size_t i = levelStart; i < netList->Size(); ++i) {

@@ -163,8 +163,8 @@ int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistN
       }
   const std::string shown =
       strcasecmp(name.c_str(), own->name.c_str()) == 0 ? own->name : name + " (" + own->name + ")";
-  NetlistMessages().Warn(kNoCorrespondingPin, NetlistText(kNoCorrespondingPin, {shown.c_str()}).c_str(), x, y, page,
-                         nullptr, nullptr);
+  NetlistMessages().Report(kNoCorrespondingPin, NetlistText(kNoCorrespondingPin, {shown.c_str()}).c_str(), x, y, page,
+                           nullptr, nullptr, 0);
   return kNetlistErrors;
 }
 

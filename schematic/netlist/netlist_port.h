@@ -35,7 +35,7 @@ class CNetlistPort {
   // block pin of the member's name (parentBlock, null at the top level or
   // for other ports); any other port its member's own net. The member is
   // marked visited. 0 with *net set; 2401 for a member index beyond the
-  // group (2493 reported); 2402 when the block has no such pin (warning
+  // group (2493 reported); 2402 when the block has no such pin (error
   // 2486 reported, *net null).
   int ConnectMember(int member, CNetlistPart* parentBlock, CNetlistNet** net);
   // An interface port's member whose connection is the only pin link of

@@ -254,7 +254,32 @@ CStringSetting& TraceColorSetting(int index) {
   return g_traceColors[std::clamp(index, 1, kSuiteTraceColorCount) - 1];
 }
 
-void CTraceColorCombo::FillDefault() {
+BEGIN_MESSAGE_MAP(CTraceColorCombo, CColorCombo)
+  ON_CONTROL_REFLECT(CBN_SELENDOK, OnSelEndOk)
+END_MESSAGE_MAP()
+
+namespace {
+CTraceColorCombo::ChoiceHandler g_traceChoiceHandler = nullptr;
+}  // namespace
+
+void CTraceColorCombo::SetChoiceHandler(ChoiceHandler handler) { g_traceChoiceHandler = handler; }
+
+void CTraceColorCombo::OnSelEndOk() {
+  std::int32_t colour = Rgb(255, 255, 255);
+  char name[100] = "";
+  if (GetSelection(&colour, name, sizeof name) < 0) return;
+  if (g_traceChoiceHandler) g_traceChoiceHandler(name, colour);
+}
+
+int CTraceColorCombo::GetCurrentColor(std::int32_t* colour, char* name, int size) const {
+  if (!colour || !name || size <= 0) return 0;
+  const int index = GetSelection(colour, name, size);
+  if (index >= 1) return index;
+  *name = '\0';
+  return 0;
+}
+
+void CTraceColorCombo::FillColors() {
   Clear();
   AddItem(Rgb(255, 255, 255), "None", kPickerText);
   const int count = std::min(g_numTraceColors.m_value, kSuiteTraceColorCount);

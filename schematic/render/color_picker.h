@@ -109,11 +109,31 @@ class CTraceColorCombo : public CColorCombo {
   // Empties the box, adds "None" (white, text only), then one swatch per
   // trace colour (NUMTRACECOLORS of them, at most 12), each colour text
   // interned in a colour table of that capacity; selects "None".
-  void FillDefault() override;
+  void FillColors();
+  void FillDefault() override { FillColors(); }
+  // The colour a new marker takes: the selected trace colour's index, its
+  // colour and its name (cut to size - 1, terminated). 0 for "None" (its
+  // white, an empty name) and for no selection (the name emptied, colour
+  // left as the caller set it); 0 with nothing written when colour or name
+  // is missing.
+  int GetCurrentColor(std::int32_t* colour, char* name, int size) const;
   // Markers placed one after another take the trace colours in turn: from
   // a trace colour the selection moves to the next, from the last back to
   // the first; "None" or no selection stays. Silently: no notice follows.
   void SelectNextColor();
+
+  // What a choice in the box does with the chosen entry's name ("None" for
+  // that entry) and colour. The editor installs it at start-up (the
+  // selected markers of the active view take the colour); this layer knows
+  // no views, so with none installed a choice only moves the selection.
+  using ChoiceHandler = void (*)(const char* name, std::int32_t colour);
+  static void SetChoiceHandler(ChoiceHandler handler);
+  // The final choice of an entry (the selection-end-OK notice the parent
+  // reflects back to the box): hands the entry to the choice handler.
+  // Moving through the dropped list or leaving it with Escape is no choice.
+  void OnSelEndOk();
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // The trace colour settings of section [ZOVAD DISPLAY COLORS]: how many are

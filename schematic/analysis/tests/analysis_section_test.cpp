@@ -207,5 +207,38 @@ TEST(AnalysisSection, AFailedRecordKeepsWhatItReadButIsNotDefined) {
   EXPECT_EQ(set.tran.defined, 1);
 }
 
+// A transfer function whose two texts are single words is written on its
+// first line, ".TF %d %s %s", and reads back the same; a text with a blank
+// or an empty one keeps the indexed lines (above and below).
+TEST(AnalysisSection, TransferFunctionWordsStandOnTheFirstLine) {
+  struct Case {
+    int enabled;
+    const char* variable;
+    const char* source;
+    const char* written;
+  };
+  const Case cases[] = {
+      {1, "V(OUT)", "V1", "@analysis\n.TF 1 V(OUT) V1\n"},
+      {0, "VDB(R1:2,IN)", "I1", "@analysis\n.TF 0 VDB(R1:2,IN) I1\n"},
+      {1, "V(OUT, IN)", "V1", "@analysis\n.TF 1\n+0 V(OUT, IN)\n+1 V1\n"},
+      {1, "V(OUT)", "", "@analysis\n.TF 1\n+0 V(OUT)\n"},
+  };
+  for (const Case& c : cases) {
+    TestDir dir;
+    CAnalysisSet set;
+    set.tf.enabled = c.enabled;
+    set.tf.outputVariable = c.variable;
+    set.tf.inputSource = c.source;
+    set.tf.defined = 1;
+    const std::string written = SectionText(dir, &set);
+    EXPECT_EQ(written, c.written) << c.variable;
+    CAnalysisSet again;
+    ReadSectionText(dir, &again, written);
+    EXPECT_EQ(again.tf.enabled, c.enabled) << c.variable;
+    EXPECT_EQ(again.tf.outputVariable, c.variable);
+    EXPECT_EQ(again.tf.inputSource, c.source);
+  }
+}
+
 }  // namespace analysis_section_test
 }  // namespace

@@ -241,5 +241,29 @@ TEST_F(Libraries, AStopRequestEndsTheSearch) {
   EXPECT_EQ(FindModelInLibraries("bipolar.lib", LibPath().c_str(), "Q1", &path, nullptr, nullptr), 9);
 }
 
+// A Stop pressed while the search runs is seen: the search pumps the
+// window messages as it goes. The press is only posted, so nothing but the
+// search's own polling can deliver it; the model sits on the last of 5000
+// lines, so a search that never pumped would find it (line 5000).
+TEST_F(Libraries, AStopPressedDuringTheSearchIsSeen) {
+  std::string big;
+  for (int i = 1; i < 5000; ++i) big += "* filler " + std::to_string(i) + "\n";
+  big += ".model QLAST NPN (BF=10)\n";
+  dir.write("lib/big.lib", big);
+  std::string path = "old";
+  EXPECT_EQ(FindModelInLibraries("big.lib", LibPath().c_str(), "QLAST", &path, nullptr, nullptr), 5000);
+  {
+    CAbortDlg progress("Searching", nullptr);
+    ASSERT_EQ(progress.Open("Searching libraries", -1, 0), 0);
+    ASSERT_NE(CAbortDlg::GetWindow(), nullptr);
+    ASSERT_TRUE(PostMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0));
+    ASSERT_EQ(CAbortDlg::GetStopState(), CAbortDlg::kRunning);
+    path = "old";
+    EXPECT_EQ(FindModelInLibraries("big.lib", LibPath().c_str(), "QLAST", &path, nullptr, nullptr), 0);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(CAbortDlg::GetStopState(), CAbortDlg::kUserStopped);
+  }
+}
+
 }  // namespace library_search_test
 }  // namespace

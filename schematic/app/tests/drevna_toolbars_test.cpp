@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ class DrevnaToolbarsTest : public ::testing::Test {
       ADD_FAILURE() << "the box has no third colour";
       return nullptr;
     }
-    Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.m_hWnd));
+    Frame().m_simBar.SendMessage(WM_COMMAND, MAKEWPARAM(116, CBN_SELENDOK), reinterpret_cast<LPARAM>(box.m_hWnd));
     td::RunUntilIdle();
     CPtrDListNode* head = context->selection.objects.GetHead();
     auto* coloured = head && !head->next ? dynamic_cast<CMarker*>(static_cast<CSchObject*>(head->data)) : nullptr;
@@ -783,6 +784,104 @@ TEST_F(DrevnaToolbarsTest, ALayoutSavedWithFewerBarsIsDroppedOnceAndEachBarsVisi
   ASSERT_TRUE(Start());
   EXPECT_EQ(ShownBars(Frame()), (std::vector<int>{1, 1, 0, 0, 0}));
   EXPECT_EQ(Frame().m_partBar.GetBarAlign(), static_cast<DWORD>(CBRS_ALIGN_LEFT));
+}
+
+// The marker colour box and its "Marker Color" dialog recolour the selected
+// markers on the final choice of an entry only: moving through the dropped
+// list with the arrow keys and leaving it with Escape changes nothing. The
+// entries are "None", then trace_1 .. trace_12 with their default names
+// (BRIGHTGREEN, BRIGHTRED, BRIGHTBLUE, ...), so Down n times from "None"
+// reaches trace_n.
+class DrevnaMarkerColourChoiceTest : public DrevnaToolbarsTest {
+ protected:
+  // A selected marker on the shown page.
+  CMarker* SelectNewMarker() {
+    context_ = app_->GetActiveSchematicView()->GetPageContext();
+    if (!context_ || !context_->currentPage) return nullptr;
+    markerSymbol_.reset(MakeTestSymbol("NODEM", 'e', {}));
+    auto* marker = new CMarker("NODEM", markerSymbol_.get(), 0);
+    marker->SetId(context_->currentPage->NextObjectId(), nullptr);
+    marker->AttachToPage(context_->currentPage, 0);
+    context_->selection.Add(marker, 0);
+    return marker;
+  }
+  CMarker* Selected() const {
+    CPtrDListNode* head = context_->selection.objects.GetHead();
+    return head && !head->next ? dynamic_cast<CMarker*>(static_cast<CSchObject*>(head->data)) : nullptr;
+  }
+  std::string SelectedColourName() const {
+    CMarker* m = Selected();
+    const char* name = m ? GetAttrValueByName(m->GetAttributes(), "COLOR", 0) : nullptr;
+    return name ? name : "";
+  }
+  // Keys typed into a box whose list is dropped down, each handled before the next.
+  static void Keys(HWND box, std::initializer_list<UINT> keys) {
+    for (UINT key : keys) {
+      td::SendKey(box, key, 0);
+      td::RunUntilIdle();
+    }
+  }
+  CPageEditContext* context_ = nullptr;
+};
+
+TEST_F(DrevnaMarkerColourChoiceTest, TheBarsBoxRecoloursOnTheFinalChoiceOnly) {
+  ASSERT_TRUE(Start());
+  CMarker* marker = SelectNewMarker();
+  ASSERT_NE(marker, nullptr);
+  const std::int32_t before = marker->GetColour();
+  CTraceColorCombo& box = Frame().m_simBar.combo;
+  ASSERT_EQ(box.SendMessage(CB_GETCURSEL), 0);
+  box.SetFocus();
+  box.SendMessage(CB_SHOWDROPDOWN, TRUE);
+  Keys(box.m_hWnd, {VK_DOWN, VK_DOWN, VK_ESCAPE});
+  EXPECT_EQ(box.SendMessage(CB_GETCURSEL), 0) << "Escape puts the box back";
+  EXPECT_EQ(Selected(), marker) << "the marker was not replaced by a recoloured copy";
+  EXPECT_EQ(marker->GetColour(), before);
+
+  box.SendMessage(CB_SHOWDROPDOWN, TRUE);
+  Keys(box.m_hWnd, {VK_DOWN, VK_RETURN});
+  ASSERT_NE(Selected(), nullptr);
+  EXPECT_NE(Selected(), marker);
+  EXPECT_EQ(SelectedColourName(), "BRIGHTGREEN");
+  EXPECT_EQ(Selected()->GetColour(), 0x55FF55);  // 85 255 85 as 0x00bbggrr
+  // The keys go to the view again, not to the box.
+  EXPECT_EQ(::GetFocus(), app_->GetActiveSchematicView()->m_hWnd);
+  EXPECT_EQ(CEditWindow::GetCurrent(), app_->GetActiveSchematicView()->GetEditWindow());
+  context_->selection.Clear();
+}
+
+TEST_F(DrevnaMarkerColourChoiceTest, TheMarkerColorDialogRecoloursAtOnce) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(SelectNewMarker(), nullptr);
+  CMainFrame& f = Frame();
+  f.ToggleToolbar(3, FALSE);
+  ASSERT_FALSE(f.m_simBar.IsBarVisible());
+  std::string whileOpen, afterEscape;
+  bool dialogShown = false, focusInDialog = false;
+  td::QueueDialogScript([&](HWND dialog) {
+    HWND box = GetDlgItem(dialog, 1068);
+    dialogShown = box != nullptr;
+    if (!box) return;
+    SetFocus(box);
+    SendMessage(box, CB_SHOWDROPDOWN, TRUE, 0);
+    Keys(box, {VK_DOWN, VK_ESCAPE});
+    afterEscape = SelectedColourName();
+    SendMessage(box, CB_SHOWDROPDOWN, TRUE, 0);
+    Keys(box, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    whileOpen = SelectedColourName();
+    HWND focus = GetFocus();
+    while (focus && focus != dialog) focus = GetParent(focus);
+    focusInDialog = focus == dialog;
+    SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  f.SendMessage(WM_COMMAND, 116, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(dialogShown) << "no Marker Color dialog with its box";
+  EXPECT_EQ(afterEscape, "") << "Escape chose nothing";
+  EXPECT_EQ(whileOpen, "BRIGHTBLUE") << "the choice recolours before the dialog closes";
+  EXPECT_TRUE(focusInDialog) << "the modal dialog keeps the keyboard";
+  EXPECT_EQ(SelectedColourName(), "BRIGHTBLUE") << "Cancel does not take the colour back";
+  context_->selection.Clear();
 }
 
 }  // namespace drevna_toolbars_test

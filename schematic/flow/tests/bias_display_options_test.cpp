@@ -139,5 +139,26 @@ TEST_F(BiasDisplayOptionsTest, SaveAsDefaultGoesIntoTheIniFileAndTheTableIsRebui
   EXPECT_EQ(BiasDisplayOptionsCommand(nullptr), 1);
 }
 
+// The warning choice turned off and on again in one session leaves the
+// setting as the ini file has it: each change inverts its changed mark, so
+// the second one clears it and nothing is written for it.
+TEST_F(BiasDisplayOptionsTest, TheWarningTurnedOffAndOnAgainIsNotMarkedChanged) {
+  ASSERT_EQ(g_warnSimulationBackAnnotate.m_value, 1);
+  ASSERT_EQ(g_warnSimulationBackAnnotate.m_changed, 0);
+  const struct {
+    int value;
+    int changed;
+  } after[] = {{0, 1}, {1, 0}};
+  for (const auto& a : after) {
+    td::QueueDialogScript([&](HWND h) {
+      Click(h, CBiasDisplayOptionsDlg::kWarnId);
+      Click(h, IDOK);
+    });
+    EXPECT_EQ(BiasDisplayOptionsCommand(&design), 0);
+    EXPECT_EQ(g_warnSimulationBackAnnotate.m_value, a.value);
+    EXPECT_EQ(g_warnSimulationBackAnnotate.m_changed, a.changed) << a.value;
+  }
+}
+
 }  // namespace bias_display_options_test
 }  // namespace

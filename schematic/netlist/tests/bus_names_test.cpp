@@ -380,4 +380,30 @@ TEST(BusNames, DialogMessages) {
   EXPECT_NE(log[3].find("|Incorrect number format  ' '. Continue exiting dialog?"), std::string::npos) << log[3];
 }
 
+// The parts of a name are read left to right: a repeat met before a fault
+// still warns (the count is 0 either way); a fault met first ends the
+// reading silently. An index counts once its item ends at ',' or ']', and a
+// part with '[' but no ']' is malformed before its list is read.
+TEST(BusNames, ARepeatBeforeAMalformedPartStillWarns) {
+  struct Case {
+    const char* name;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"A[1,1],B[", true},  {"A[1,1],B[x]", true}, {"A[1,1,x]", true},
+      {"B[x],A[1,1]", false}, {"A[1,1x]", false},  {"A[1,1,x", false},
+  };
+  for (const Case& c : cases) {
+    kstv::testdriver::ClearMessageBoxLog();
+    EXPECT_EQ(CountSignalsInName(c.name), 0) << c.name;
+    const auto& log = kstv::testdriver::MessageBoxLog();
+    if (c.warns) {
+      ASSERT_EQ(log.size(), 1u) << c.name;
+      EXPECT_EQ(log[0], std::string("Error|signal multiply specified in name: ") + c.name);
+    } else {
+      EXPECT_TRUE(log.empty()) << c.name;
+    }
+  }
+}
+
 }  // namespace

@@ -228,8 +228,8 @@ TEST_F(NetlistBuilder, DesignatorChecksLeaveBadPartsOut) {
 
 // Two unconnected wires labelled A on page 1 and one on page 2 (each to a
 // pin of its own resistor). The label options decide:
-//   off:           no joining, and A names three nets: 2488 for each of
-//                  the two later ones, result 2402;
+//   off:           no joining, and A names three nets: 2488 for every
+//                  pair of them (1-2, 1-3, 2-3), result 2402;
 //   ConnectLabels: all three join; no duplicate check runs;
 //   both on:       the labels are A_1 (twice: joined) and A_2, two nets
 //                  and no duplicate.
@@ -246,7 +246,7 @@ TEST_F(NetlistBuilder, LabelOptionsJoinOrSeparateEqualLabels) {
     int duplicates;
     Names joined;  // the nets of the second pins
   } cases[] = {
-      {0, 2402, 2, {"R1.2", "R2.2", "R3.2"}},
+      {0, 2402, 3, {"R1.2", "R2.2", "R3.2"}},
       {SETUP_CONNECT_VIA_LABEL, 0, 0, {"R1.2 R2.2 R3.2"}},
       {SETUP_CONNECT_VIA_LABEL | SETUP_CONNECT_VIA_LOCAL_LABELS, 0, 0, {"R1.2 R2.2", "R3.2"}},
   };
@@ -940,6 +940,66 @@ TEST_F(NetlistBuilder, APageReadWithRepairsIsWalkedAfterAWarningBox) {
       EXPECT_EQ(kstv::testdriver::MessageBoxLog(), std::vector<std::string>{"Error|" + text});
     }
   }
+}
+
+// child.sch has the interface port X; its block HB1 has only pin A. X
+// leads to no pin of the block: 2486 naming X, an error item (the run
+// fails with 2402), not a warning.
+TEST_F(NetlistBuilder, AnInterfacePortWithoutItsBlockPinIsAnError) {
+  Write("child.sch",
+        {Page(1, PortRecord(20, "IF_IN", 0, 0, "X"), Part(10, "R", 0, 0, "R1"), "", Junction(0, 0, "s 20", "p 10 1"))});
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}), "", "")}));
+  ASSERT_NE(design, nullptr);
+  RecordingViewer viewer;
+  design->diagRecord = &viewer;
+  NetlistMessages().Bind(design);
+  EXPECT_EQ(Build(design, 3), 2402);
+  NetlistMessages().Clear();
+  design->diagRecord = nullptr;
+  std::vector<std::string> items;
+  for (const std::string& r : viewer.records)
+    if (r.find("Interface port X has no corresponding pin") != std::string::npos) items.push_back(r);
+  ASSERT_EQ(items.size(), 1u) << (viewer.records.empty() ? std::string("no records") : viewer.records.back());
+  EXPECT_NE(items[0].find("ERROR"), std::string::npos) << items[0];
+  EXPECT_EQ(items[0].find("WARNING"), std::string::npos) << items[0];
+}
+
+// Stop pressed while the names are checked (the progress text "Netlisting:
+// Checking names") stops the build there: 2431, and the duplicate name A of
+// the two wires is not checked any more.
+WNDPROC g_progressTextProc = nullptr;
+LRESULT StopAtTheNameCheck(HWND text, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SETTEXT && lParam && std::string(reinterpret_cast<const char*>(lParam)).find("Checking names") !=
+                                         std::string::npos)
+    SendMessage(GetParent(text), WM_COMMAND, IDCANCEL, 0);
+  return CallWindowProc(g_progressTextProc, text, msg, wParam, lParam);
+}
+
+TEST_F(NetlistBuilder, AStopWhileTheNamesAreCheckedAbortsTheBuild) {
+  CSchematic* design = Open(Write("top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                                                   Wire(30, 40, 0, 80, 0, "A") + Wire(31, 40, 100, 80, 100, "A"),
+                                                   Junction(40, 0, "p 10 2", "w 30") +
+                                                       Junction(40, 100, "p 11 2", "w 31"))}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 2402) << "without a stop the duplicate is found";
+  EXPECT_EQ(Said("Signal name is being used for different signals:  A"), 1);
+  parts.clear();
+  ports.clear();
+  nets.nets.clear();
+  messages.texts.clear();
+  {
+    CAbortDlg progress("Netlisting", nullptr);
+    ASSERT_EQ(progress.Open("Netlisting", 0, 0), 0);
+    HWND text = GetDlgItem(CAbortDlg::GetWindow(), kAbortTextId);
+    ASSERT_NE(text, nullptr);
+    g_progressTextProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(text, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(&StopAtTheNameCheck)));
+    builder.progress = &progress;
+    EXPECT_EQ(Build(design, 3), 2431);
+    builder.progress = nullptr;
+  }
+  EXPECT_EQ(Said("Signal name is being used"), 0);
 }
 
 }  // namespace netlist_builder_test

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/mvrecord.h"
 #include "common/textops.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/design/schematic.h"
@@ -299,6 +301,19 @@ TEST(NetlistRun, UnsavedDesign) {
   EXPECT_STREQ(before, after);
   EXPECT_EQ(NetlistMessages().designName, "<new>");
   NetlistMessages().Clear();
+}
+
+// The run's four progress texts (the system's own, byte for byte). They
+// have ids of their own, 29485-29488: the ids 29421-29424 hold the editor
+// controller's mode messages in the same string table.
+TEST(NetlistRun, ProgressTexts) {
+  const std::pair<unsigned, const char*> texts[] = {
+      {29485, "Collecting parts..."}, {29486, "Netlisting..."}, {29487, "Packaging..."}, {29488, "Writing netlist..."}};
+  for (const auto& [id, text] : texts) {
+    char loaded[64] = "";
+    LoadString(nullptr, id, loaded, sizeof loaded);
+    EXPECT_STREQ(loaded, text) << id;
+  }
 }
 
 }  // namespace netlist_run_test

@@ -264,5 +264,42 @@ TEST_F(ColorPickerTest, TraceColoursFollowTheViewerSettings) {
     key->m_changed = 0;
 }
 
+// The colour a new marker takes from the box. Expected values: the entry
+// order "None", trace_1, trace_2 ... and BRIGHTRED = 255 85 85 (the suite's
+// colour table) as 0x00bbggrr; white for "None".
+TEST_F(ColorPickerTest, TheCurrentTraceColourForANewMarker) {
+  Attach(traces_);
+  traces_.FillColors();
+  struct Case {
+    int select;           // entry selected, -1 for none
+    int result;
+    std::int32_t colour;  // what the colour out holds afterwards (preset 0x123456)
+    const char* name;
+  };
+  const Case cases[] = {
+      {2, 2, 0x5555FF, "BRIGHTRED"},
+      {0, 0, 0xFFFFFF, ""},  // "None": white and no name
+      {-1, 0, 0x123456, ""},  // no selection: the colour as the caller set it
+  };
+  for (const Case& c : cases) {
+    traces_.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(c.select));
+    std::int32_t colour = 0x123456;
+    char name[32] = "x";
+    EXPECT_EQ(traces_.GetCurrentColor(&colour, name, sizeof name), c.result) << c.select;
+    EXPECT_EQ(colour, c.colour) << c.select;
+    EXPECT_STREQ(name, c.name) << c.select;
+  }
+  // A missing colour or name gets nothing written; a short buffer a cut name.
+  traces_.SendMessage(CB_SETCURSEL, 2);
+  std::int32_t colour = 0x123456;
+  char name[6] = "x";
+  EXPECT_EQ(traces_.GetCurrentColor(nullptr, name, sizeof name), 0);
+  EXPECT_STREQ(name, "x");
+  EXPECT_EQ(traces_.GetCurrentColor(&colour, nullptr, 0), 0);
+  EXPECT_EQ(colour, 0x123456);
+  EXPECT_EQ(traces_.GetCurrentColor(&colour, name, sizeof name), 2);
+  EXPECT_STREQ(name, "BRIGH");
+}
+
 }  // namespace color_picker_test
 }  // namespace
