@@ -57,10 +57,10 @@ constexpr int kLineRoom = 1024;
 constexpr std::size_t kWordRoom = 99;    // words of record lines, names, third words
 constexpr std::size_t kValueRoom = 1023;
 
-CIntSetting g_autoPlaceX("AUTOPLACEX", 200, "KESTRAVA", 1);
-CIntSetting g_autoPlaceY("AUTOPLACEY", 200, "KESTRAVA", 1);
-CStringSetting g_autoPortGlobal("AutoPortGlobal", "global", "KESTRAVA", 1);
-CStringSetting g_autoPortLocal("AutoPortLocal", "offpage", "KESTRAVA", 1);
+CIntSetting g_autoPlaceX("AUTOPLACEX", 200, nullptr, 1);
+CIntSetting g_autoPlaceY("AUTOPLACEY", 200, nullptr, 1);
+CStringSetting g_autoPortGlobal("AutoPortGlobal", "global", nullptr, 1);
+CStringSetting g_autoPortLocal("AutoPortLocal", "offpage", nullptr, 1);
 
 bool StartsWith(const char* line, const char* keyword) {
   return strncasecmp(line, keyword, std::strlen(keyword)) == 0;

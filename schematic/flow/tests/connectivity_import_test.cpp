@@ -14,6 +14,7 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -297,4 +298,31 @@ TEST(CnlImportFuzz, SeedCorpusRunsThrough) {
 }
 
 }  // namespace connectivity_import_test
+
+namespace connectivity_import_reading_test {
+
+using connectivity_import_test::ConnectivityImport;
+
+const char kHead[] = "*HEADER*\nCreatedBy Kavro\nDatabase pld\n*END HEADER*\n";
+
+// The placing and port settings live in the program's own section: here
+// "[Tornvik]", the prefix the registry is loaded with. With AUTOPLACEX 400
+// the first part lies at (400, AUTOPLACEY = 200); with AutoPortLocal
+// naming the "global" symbol a net outside the signatures gets a port of
+// that symbol under its own name.
+TEST_F(ConnectivityImport, PlacingAndPortSettingsComeFromTheProgramsSection) {
+  dir.write("windows/kstv.ini", "[Tornvik]\nAUTOPLACEX=400\nAutoPortLocal=global\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  const int result =
+      Run(std::string(kHead) + "*PARTS*\nP1 GATE DIP14 ;\n*END PARTS*\n*CONNECTIONS*\nN1 P1:B ;\n*END CONNECTIONS*\n");
+  // The defaults back for the other tests of this program.
+  dir.write("windows/kstv.ini", "[Tornvik]\nAUTOPLACEX=200\nAutoPortLocal=offpage\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  ASSERT_EQ(result, 0);
+  auto* p1 = static_cast<CPartInstance*>(Page(2)->GetPartList()->GetHead()->data);
+  EXPECT_EQ(*p1->GetPosition(), CSchPoint(400, 200));
+  EXPECT_EQ(Ports(2, 2), (std::map<std::string, int>{{"global:N1", 1}}));
+}
+
+}  // namespace connectivity_import_reading_test
 }  // namespace
