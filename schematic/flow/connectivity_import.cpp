@@ -314,7 +314,7 @@ int CCnlBackAnnotator::ClassifyNet(const std::string& net, std::string* port) {
   bool inSection = false;
   while (char* read = m_signatures->ReadLine(line, sizeof line, &code)) {
     if (!inSection) {
-      inSection = std::strcmp(read, "@signatures") == 0;
+      inSection = strcasecmp(read, "@signatures") == 0;
       continue;
     }
     const std::vector<std::string> words = Words(read);

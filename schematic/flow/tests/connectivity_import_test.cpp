@@ -324,5 +324,15 @@ TEST_F(ConnectivityImport, PlacingAndPortSettingsComeFromTheProgramsSection) {
   EXPECT_EQ(Ports(2, 2), (std::map<std::string, int>{{"global:N1", 1}}));
 }
 
+// The signatures keyword compares without regard to case: CLK listed
+// with two stars under "@SIGNATURES" is a global port CLK, not a local one.
+TEST_F(ConnectivityImport, SignaturesKeywordInAnyCase) {
+  dir.write("work/pld.cnl", "(edif pld)\n@SIGNATURES\nCLK** clock\n");
+  ASSERT_EQ(Run(std::string(kHead) +
+                "*PARTS*\nP1 GATE DIP14 ;\n*END PARTS*\n*CONNECTIONS*\nCLK P1:A ;\n*END CONNECTIONS*\n"),
+            0);
+  EXPECT_EQ(Ports(2, 2), (std::map<std::string, int>{{"global:CLK", 1}}));
+}
+
 }  // namespace connectivity_import_reading_test
 }  // namespace
