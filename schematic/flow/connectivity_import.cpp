@@ -265,6 +265,7 @@ char* CCnlBackAnnotator::ReadParts(char* line, int size, int* error) {
         Fail(kImportError, "Part record not closed by ';': " + name);
         return read;
       }
+      if (*read == '*') continue;  // a comment line, inside a record as anywhere in the section
       const char* first = read;
       while (*first == ' ' || *first == '\t') ++first;
       if (*first == ';') break;

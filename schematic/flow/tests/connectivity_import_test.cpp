@@ -334,5 +334,21 @@ TEST_F(ConnectivityImport, SignaturesKeywordInAnyCase) {
   EXPECT_EQ(Ports(2, 2), (std::map<std::string, int>{{"global:CLK", 1}}));
 }
 
+// A line that begins with '*' inside a part record is passed over like
+// any other such line of the parts section: the part gets INIT and NOTE
+// from the lines around it and no attribute named "*".
+TEST_F(ConnectivityImport, StarLineInsideAPartRecordIsSkipped) {
+  ASSERT_EQ(Run(std::string(kHead) + "*PARTS*\nP1 GATE DIP14\n  INIT 1\n* a comment line\n  NOTE x ;\n*END PARTS*\n"),
+            0);
+  auto* p1 = static_cast<CPartInstance*>(Page(2)->GetPartList()->GetHead()->data);
+  CAttribute* init = FindAttrByName(p1->GetAttributes(), "INIT", 0);
+  CAttribute* note = FindAttrByName(p1->GetAttributes(), "NOTE", 0);
+  ASSERT_NE(init, nullptr);
+  ASSERT_NE(note, nullptr);
+  EXPECT_STREQ(init->GetValue(), "1");
+  EXPECT_STREQ(note->GetValue(), "x");
+  EXPECT_EQ(FindAttrByName(p1->GetAttributes(), "*", 0), nullptr);
+}
+
 }  // namespace connectivity_import_reading_test
 }  // namespace
