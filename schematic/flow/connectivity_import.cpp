@@ -113,7 +113,7 @@ class CCnlBackAnnotator : public CBackAnnotator {
   CMessageViewerClient* Client() const { return m_design ? m_design->Top()->diagRecord : nullptr; }
   CSchPage* AddPage();
   // Writes each page from first on to the design's page store and unloads
-  // it; a page that fails is reported and its code kept as the outcome.
+  // it; a page that fails is reported and its code becomes the outcome.
   void StorePages(int first);
   void SupplyNets();
   std::string Supply(const std::string& value) const {
@@ -482,7 +482,7 @@ void CCnlBackAnnotator::StorePages(int first) {
     m_design->UnloadPage(i);
     if (code == 0) continue;
     Report(code, "page " + std::to_string(i));
-    if (!m_outcome) m_outcome = code;
+    m_outcome = code;
   }
 }
 
