@@ -231,10 +231,6 @@ CLayoutPart* CLayoutTranslation::FindPart(const std::string& refdes) {
 }
 
 int CLayoutTranslation::ReadPartList() {
-  if (m_format != kPadsFormat && m_format != kPcadFormat && m_format != kTangoFormat) {
-    Report(kUnsupportedPcbFormat, "", 0);
-    return kUnsupportedPcbFormat;
-  }
   CManagedFile list(CPathName(WithExtension(m_outputPath, ".dmp").c_str()), "rt");
   if (list.m_state != MF_STATE_OPEN) return 0;
   const CNetlistPartContext context{nullptr, DesignName(m_schematic)};
@@ -249,6 +245,12 @@ int CLayoutTranslation::ReadPartList() {
     if (words.size() < 2) {
       Report(kInvalidPartListLine, line.substr(0, kReportedPiece), 0);
       continue;
+    }
+    // A board format whose part lines cannot be read stops at the first
+    // part line: a list without one reads as no parts in any format.
+    if (m_format != kPadsFormat && m_format != kPcadFormat && m_format != kTangoFormat) {
+      Report(kUnsupportedPcbFormat, "", 0);
+      return 1;
     }
     auto part = std::make_unique<CLayoutPart>();
     part->refdes = words[0];

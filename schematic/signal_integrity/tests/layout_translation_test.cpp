@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -208,7 +209,8 @@ TEST(LayoutTranslation, FormatsAndTheFamily) {
   Board b;
   int error = -1;
   b.row.name = "ALLEGRO";
-  EXPECT_EQ(b.Make(1, "ECL10K", &error)->Run(), kUnsupportedPcbFormat);
+  b.dir.write("work/board.dmp", "U1 74LS00\n");
+  EXPECT_EQ(b.Make(1, "ECL10K", &error)->Run(), 1);
   EXPECT_EQ(error, 0);
   b.Make(1, "TTL", &error);
   EXPECT_EQ(error, 1);
@@ -526,4 +528,41 @@ TEST(LayoutTranslationFuzz, SeedCorpusRunsThrough) {
 }
 
 }  // namespace layout_translation_test
+
+namespace layout_translation_format_test {
+
+using layout_translation_test::Board;
+using layout_translation_test::kPartMap;
+using layout_translation_test::kTwoSignals;
+
+// A board format the part list cannot be read in is refused at the first
+// part line, and the run then answers 1; a list without part lines (only
+// comments, or no list at all) reads no parts and the board's lines are
+// written as for any format.
+TEST(LayoutTranslation, AnUnreadFormatIsRefusedAtTheFirstPartLine) {
+  struct Case {
+    const char* list;  // null: no ".dmp" file
+    int result;
+    bool refused;
+  } cases[] = {
+      {"* part list\nU1 74LS00\n", 1, true},
+      {"* part list\n", 0, false},
+      {nullptr, 0, false},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.row.name = "ALLEGRO";
+    b.dir.write("work/pads.pmp", "");
+    if (c.list) b.dir.write("work/board.dmp", c.list);
+    b.dir.write("work/board.tln", "*A\nTLINE a b LEN=10mil R=1 L=1n G=0 C=1p\n");
+    EXPECT_EQ(b.Make(0)->Run(), c.result) << (c.list ? c.list : "no list");
+    const std::vector<std::string> texts = b.Texts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Unsupported PCB format specified") != texts.end(), c.refused)
+        << (c.list ? c.list : "no list");
+    const std::string net = b.dir.read("work/board.net");
+    EXPECT_EQ(net.find("** Uncoupled Lines") != std::string::npos, !c.refused) << net;
+  }
+}
+
+}  // namespace layout_translation_format_test
 }  // namespace
