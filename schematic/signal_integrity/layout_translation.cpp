@@ -418,8 +418,9 @@ void CLayoutTranslation::TieOpenPins() {
             if (const char* value = gatePart->FindAttribute(ipin.c_str())) ConnectToNet(&m_nets, member.get(), value);
             continue;
           }
-          const char* refdes = gatePart->FindAttribute("REFDES");
-          const std::string pinText = std::string(refdes ? refdes : part->refdes.c_str()) + '.' + member->name;
+          // The board knows the part, not its gates: the pin map and the
+          // warnings name the part's own designator.
+          const std::string pinText = part->refdes + '.' + member->name;
           std::string net;
           bool floating = false;
           std::string warned;
@@ -427,8 +428,7 @@ void CLayoutTranslation::TieOpenPins() {
             case 'n': net = NextNodeName(node, sizeof node); break;
             case 'r':
               floating = true;
-              warned = "part " + pinText.substr(0, pinText.size() - member->name.size() - 1) + " pin number " +
-                       member->name;
+              warned = "part " + part->refdes + " pin number " + member->name;
               break;
             case 'e': {
               const char* mapped = pinMap.FindPattern(pinText.c_str());

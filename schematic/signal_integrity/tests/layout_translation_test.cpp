@@ -278,8 +278,9 @@ TEST(LayoutTranslation, SimulatorModeWritesGatesAliasesAndFixups) {
             "X_U1B   U1B(IN1=IN IN2=$$P007 OUT=$$P008 )\n"
             "R_R1    R1(1=IN 2=B )\n"
             "\n.endaliases\n");
-  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1A.IN2", "Fixed floating pin  U1B.IN2",
-                                                  "Fixed floating pin  U1B.OUT"}));
+  // The open pins are named by the board's designator, not the gate's.
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1.IN2", "Fixed floating pin  U1.IN2",
+                                                  "Fixed floating pin  U1.OUT"}));
 }
 
 // In the signal-integrity mode only the first device of a signal takes its
@@ -562,6 +563,31 @@ TEST(LayoutTranslation, AnUnreadFormatIsRefusedAtTheFirstPartLine) {
     const std::string net = b.dir.read("work/board.net");
     EXPECT_EQ(net.find("** Uncoupled Lines") != std::string::npos, !c.refused) << net;
   }
+}
+
+// An open pin of a gate is looked up in the board's pin map under the
+// board's designator and the pin name ("U1.OUT" for gate B's OUT), and
+// joins the net the map names; the unmapped open pins are warned under
+// that designator too. Nodes worked out by hand: five device nodes take
+// $$P001..$$P005, gate A's IN2 and gate B's IN2 the next two.
+TEST(LayoutTranslation, AGatesOpenPinIsFoundInThePinMapUnderTheBoardsDesignator) {
+  Board b;
+  b.Nand();
+  b.Resistor();
+  b.dir.write("work/pads.pmp", kPartMap);
+  b.dir.write("work/pads.xnt", "IN A\n");
+  b.dir.write("work/board.dmp", "U1 74LS00,10k DIP14:1\nR1 RES1K,2k AXIAL:1\n");
+  b.dir.write("work/board.tln", kTwoSignals);
+  b.dir.write("work/board.psm", "NOUT U1.OUT\n");
+  EXPECT_EQ(b.Make(1)->Run(), 0);
+  EXPECT_EQ(b.dir.read("work/board.net"),
+            "X_U1A   IN $$P006 B 7400 V=10k\n"
+            "X_U1B   IN $$P007 NOUT 7400 V=10k\n"
+            "R_R1    IN B 2k\n"
+            "\n** Floating/unmodeled pin fixups **\n"
+            "R__UC0001    $$P006  0  {1/GMIN}\n"
+            "R__UC0002    $$P007  0  {1/GMIN}\n");
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1.IN2", "Fixed floating pin  U1.IN2"}));
 }
 
 }  // namespace layout_translation_format_test
