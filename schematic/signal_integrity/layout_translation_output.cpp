@@ -132,7 +132,7 @@ int CLayoutTranslation::WriteAlternateModels(CManagedFile* out) {
     std::string node = device->netName;
     if (node.empty()) node = NodeName(device->node)->netName;
     if (node.empty()) continue;
-    const std::string name = refdes + "__PIN__" + pinNumber;
+    const std::string name = "U_" + refdes + "__PIN__" + pinNumber;
     const bool input = row->kind[0] == 'I';
     out->Printf("%s", FillPinModel(*row, name, node, *m_technology, input).c_str());
   }

@@ -365,11 +365,11 @@ TEST(LayoutTranslation, UnmodelledPinsGetBufferModels) {
   EXPECT_EQ(t->Run(), 0);
   EXPECT_EQ(b.dir.read("work/board.net"),
             "\n**** Alternate Device Models ******\n"
-            "\nU_Q1__PIN__1_S buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+Q1__PIN__1_STM S1\n+D0_GATE IO_10K_IN\n"
-            "\nU_Q2__PIN__1_D buf\n+$G_DPWR $G_DGND\n+S1 Q2__PIN__1_DEV\n+D0_GATE IO_HC\n"
-            "\nU_Q1__PIN__2_D buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+S2 Q1__PIN__2_ENA Q1__PIN__2_DEV\n"
+            "\nU_U_Q1__PIN__1_S buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+U_Q1__PIN__1_STM S1\n+D0_GATE IO_10K_IN\n"
+            "\nU_U_Q2__PIN__1_D buf\n+$G_DPWR $G_DGND\n+S1 U_Q2__PIN__1_DEV\n+D0_GATE IO_HC\n"
+            "\nU_U_Q1__PIN__2_D buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+S2 U_Q1__PIN__2_ENA U_Q1__PIN__2_DEV\n"
             "+D0_GATE IO_10K_OUT\n"
-            "\nU_Q2__PIN__2_S buf\n+$G_DPWR $G_DGND\n+Q2__PIN__2_STM Q2__PIN__2_ENA S2\n+D0_GATE IO_HC\n"
+            "\nU_U_Q2__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U_Q2__PIN__2_STM U_Q2__PIN__2_ENA S2\n+D0_GATE IO_HC\n"
             "\n** Floating/unmodeled pin fixups **\n");
   // Q2's pin 7 is not in its block: the block ends the file, no model, no
   // message.
@@ -506,10 +506,10 @@ TEST(LayoutTranslation, AnUnmodelledPartRunsInTheSimulatorThroughItsBuffers) {
               "*GND\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\nDEVICE g3 PREF=R3.2\n");
   EXPECT_EQ(b.Make(1)->Run(), 0);
   const std::string netlist = b.dir.read("work/board.net");
-  EXPECT_NE(netlist.find("\nU_U1__PIN__1_D buf\n+$G_DPWR $G_DGND\n+MID U1__PIN__1_DEV\n+D0_GATE IO_LS\n"),
+  EXPECT_NE(netlist.find("\nU_U_U1__PIN__1_D buf\n+$G_DPWR $G_DGND\n+MID U_U1__PIN__1_DEV\n+D0_GATE IO_LS\n"),
             std::string::npos)
       << netlist;
-  EXPECT_NE(netlist.find("\nU_U1__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U1__PIN__2_STM OUT\n+D0_GATE IO_LS\n"),
+  EXPECT_NE(netlist.find("\nU_U_U1__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U_U1__PIN__2_STM OUT\n+D0_GATE IO_LS\n"),
             std::string::npos)
       << netlist;
   EXPECT_EQ(netlist.find("U1__PIN__3"), std::string::npos) << netlist;
