@@ -174,5 +174,8 @@ int CLayoutTranslation::FindPinKind(CManagedFile* apm, const char* partName, con
     }
   }
   if (overlong) return kInvalidApmFormat;
+  // The part's block ran to the end of the file: without its FAMILY line
+  // the block is as bad as one whose family is unknown.
+  if (inBlock && !haveFamily) return kInvalidApmFormat;
   return inBlock ? 0 : kNoModelForComponent;
 }

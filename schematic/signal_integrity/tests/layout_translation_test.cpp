@@ -401,6 +401,8 @@ TEST(LayoutTranslation, FindPinKindAnswers) {
       {kApm, "LM741", "1", kNoModelForComponent, ""},
       {"DEVICE\nDEVICE A\nFAMILY LS\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
       {"DEVICE A\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},   // no FAMILY first
+      {"DEVICE A\n", "A", "1", kInvalidApmFormat, ""},            // no FAMILY before the end
+      {"DEVICE A\nDEVICE B\n", "A", "1", kInvalidApmFormat, ""},  // nor before the next block
       {"DEVICE A\nFAMILY TTL\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
       {"DEVICE A\nFAMILY S\nPIN 1\n", "A", "1", kInvalidApmFormat, ""},
       {"*DEVICE A\nDEVICE A\r\nFAMILY F\r\nPIN 1 B\r\n", "A", "1", 0, "B"},
