@@ -283,5 +283,25 @@ TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
   EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 9, 10, 12, 13}));
 }
 
+// A header line of a lone '*' names no signal: it is reported with its
+// line, and the body after it, belonging to no signal, ends the walk.
+TEST(TlineFile, AHeaderWithoutANameIsReported) {
+  kstv::testing::TestDir t;
+  t.write("work/d.tln", "*\nTLINE a b LEN=1m R=1 L=1n G=0 C=1p\n*TWO\nTLINE c d LEN=1m R=1 L=1n G=0 C=1p\n");
+  SchToolRecordingClient viewer("d.sch");
+  int error = 0;
+  CTlineFile f(t.win("work/d.tln").c_str(), "1", &viewer, &error);
+  char name[32];
+  EXPECT_EQ(f.NextSignal(name, sizeof name), nullptr);
+  std::vector<std::string> reported;
+  for (const std::string& r : viewer.records)
+    if (!SchToolRecordField(r, "TXT").empty()) reported.push_back(r);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(SchToolRecordField(reported[0], "TXT").rfind("Transmission line file: line skipped, it cannot be read:", 0),
+            0u)
+      << reported[0];
+  EXPECT_NE(reported[0].find(" goto 1"), std::string::npos) << reported[0];
+}
+
 }  // namespace tline_file_test
 }  // namespace
