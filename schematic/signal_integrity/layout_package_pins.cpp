@@ -222,7 +222,6 @@ int ReadTango(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
     }
     p += std::strspn(p, " \t");
     std::string package(p, std::strcspn(p, "\t"));
-    package.erase(package.find_last_not_of(' ') + 1);
     const PackageRow* row = nullptr;
     for (const PackageRow& candidate : kTangoPackages)
       if (SameWord(package, candidate.name)) row = &candidate;

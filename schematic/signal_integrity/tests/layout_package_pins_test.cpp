@@ -139,7 +139,7 @@ TEST(LayoutPackagePins, TangoBoards) {
   TestDir dir;
   std::vector<CLayoutPinCount> pins;
   EXPECT_EQ(ReadBoard(dir,
-                      ".part U1 74LS00 LCC20\n.PART\tU2\t74LS04\tDIP14\tlater words\n.part U3 x smt8 \n"
+                      ".part U1 74LS00 LCC20\n.PART\tU2\t74LS04\tDIP14\tlater words\n.part U3 x smt8\n"
                       "other line\n",
                       "Tango", &pins),
             0);
@@ -149,6 +149,11 @@ TEST(LayoutPackagePins, TangoBoards) {
   EXPECT_EQ(Entries(pins), "U1:72 ") << "the reading stops at an unknown package";
   pins.clear();
   EXPECT_EQ(ReadBoard(dir, ".part U1 x\n", "tango", &pins), 1) << "no package";
+  // The package name is the rest of the line up to a tab: a blank after it
+  // makes a name the table does not hold.
+  pins.clear();
+  EXPECT_EQ(ReadBoard(dir, ".part U1 x DIP14\n.part U2 x DIP14 \n.part U3 x DIP14\n", "tango", &pins), 1);
+  EXPECT_EQ(Entries(pins), "U1:14 ");
 }
 
 TEST(LayoutPackagePins, OtherFormatsAndMissingFilesReadNothing) {
