@@ -170,5 +170,21 @@ TEST(LayoutPackagePinsFuzz, SeedCorpusRunsThrough) {
                                   LayoutPackagePinsFuzzOne);
 }
 
+// A part type line that holds ':' anywhere names several decals: only its
+// first decal counts and no gate counts are read from it, so no body is
+// skipped and the next line is the next part type (DIP14 14 pins, SO8 8,
+// from the decal lines).
+TEST(LayoutPackagePins, APartTypeLineWithAColonInALaterWordReadsNoCounts) {
+  TestDir dir;
+  std::vector<CLayoutPinCount> pins;
+  EXPECT_EQ(ReadBoard(dir,
+                      "*PARTDECAL*\nDIP14 I 0 0 0 0 0 14 1\nPAD 0 1\n-2 60 R\nSO8 I 0 0 0 0 0 8 1\nPAD 0 1\n-2 40 R\n"
+                      "*PARTTYPE*\n7400 DIP14 TTL:A 1 0 0\nOPAMP SO8 LIN 0 0 0\n"
+                      "*PART*\nU1 7400 0 0 0 U N\nU2 OPAMP 0 0 0 U N\n*END*\n",
+                      "pads", &pins),
+            0);
+  EXPECT_EQ(Entries(pins), "U1:14 U2:8 ");
+}
+
 }  // namespace layout_package_pins_test
 }  // namespace
