@@ -592,5 +592,48 @@ TEST(LayoutTranslation, AGatesOpenPinIsFoundInThePinMapUnderTheBoardsDesignator)
   EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1.IN2", "Fixed floating pin  U1.IN2"}));
 }
 
+// A line of the transmission-line file that is neither a signal header nor
+// a coupling ends the line model there (reading on would meet it again and
+// again): the signal before it is read, the one after it is not, and the
+// run completes.
+TEST(LayoutTranslation, ALineThatIsNoHeaderNorCouplingEndsTheLineModel) {
+  Board b;
+  b.Resistor();
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.dmp", "R1 RES\n");
+  b.dir.write("work/board.tln",
+              "*A\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=R1.1\nDEVICE b PREF=R1.2\nJUNK line\n"
+              "*B\nTLINE c d LEN=1mil R=1 L=1n G=0 C=1p\n");
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);
+  ASSERT_EQ(t->m_signals.size(), 1u);
+  EXPECT_EQ(t->m_signals[0]->name, "A");
+  EXPECT_EQ(b.dir.read("work/board.net").rfind("R_R1    A A 1k\n", 0), 0u) << b.dir.read("work/board.net");
+}
+
+// In the signal-integrity mode the second and third pins of a net carry no
+// net name; an attribute named like such a pin takes the node's netlist
+// name ("$$P002", "$$P003": the model's device nodes in order), not an
+// empty value.
+TEST(LayoutTranslation, AnAttributeNamedLikeAPinTakesThePinsNode) {
+  Board b;
+  b.Symbol("RES", {"1", "2"}, {{"REFDES", "R?"}, {"1", "none"}, {"TEMPLATE", "R^@REFDES %1 %2 1k"}});
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.dmp", "R1 RES AXIAL\nR2 RES AXIAL\nR3 RES AXIAL\n");
+  b.dir.write("work/board.tln",
+              "*N\nTLINE a b LEN=10mil R=1 L=1n G=0 C=1p\nTLINE b c LEN=10mil R=1 L=1n G=0 C=1p\n"
+              "DEVICE a PREF=R1.1\nDEVICE b PREF=R2.1\nDEVICE c PREF=R3.1\n");
+  auto t = b.Make(0);
+  EXPECT_EQ(t->Run(), 0);
+  const char* expected[] = {"N", "$$P002", "$$P003"};
+  for (int i = 0; i < 3; ++i) {
+    CLayoutPart* part = t->FindPart("R" + std::to_string(i + 1));
+    ASSERT_NE(part, nullptr);
+    ASSERT_FALSE(part->gates.empty());
+    const char* value = part->gates.at(0)->FindAttribute("1");
+    EXPECT_STREQ(value ? value : "(none)", expected[i]) << "R" << i + 1;
+  }
+}
+
 }  // namespace layout_translation_format_test
 }  // namespace
