@@ -444,12 +444,15 @@ int CCnlBackAnnotator::Run(int* /*fullyApplied*/) {
     Report(kNotDone, "");
     return kNotDone;
   }
-  // The new pages stand: the earlier import's pages give way now, from the
+  // The new pages stand: the earlier import's pages give way now, each
+  // announced in page order under the number it had, then deleted from the
   // last one down so that the numbers noted stay right.
-  for (auto it = m_earlierPages.rbegin(); it != m_earlierPages.rend(); ++it) {
+  for (const int earlier : m_earlierPages) {
     char text[64] = "";
-    std::snprintf(text, sizeof text, NetlistText(kDeletingPage, {}).c_str(), *it);
+    std::snprintf(text, sizeof text, NetlistText(kDeletingPage, {}).c_str(), earlier);
     Info(0, text);
+  }
+  for (auto it = m_earlierPages.rbegin(); it != m_earlierPages.rend(); ++it) {
     if (m_design->DeletePage(*it) != 0) {
       Report(kCannotDelete, std::to_string(*it));
       m_outcome = kCannotDelete;

@@ -350,5 +350,35 @@ TEST_F(ConnectivityImport, StarLineInsideAPartRecordIsSkipped) {
   EXPECT_EQ(FindAttrByName(p1->GetAttributes(), "*", 0), nullptr);
 }
 
+// A second import of the same source through kstv-schtool: the first
+// import's pages (2 onwards: 30 gates need at least two pages, as the
+// first test of this file shows) are announced in page order, each under
+// its number before any was deleted.
+TEST(ConnectivityImportTool, TheEarlierImportsPagesAreAnnouncedInPageOrder) {
+  kstv::testing::TestDir dir;
+  dir.write("work/cnl.slb", connectivity_import_test::Library());
+  dir.write("work/pld.sch",
+            DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"}, 100,
+                           {"\"cnl\" [.slb]"}));
+  dir.write("work/pld.cnl", "(edif pld)\n@signatures\nCLK** clock\n");
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  std::string out;
+  dir.write("work/in.txt", connectivity_import_test::Netlist(30));
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {tool, "backannotate", dir.win("work/pld.sch"), "KAVRO", dir.win("work/in.txt"), "apply"}, &out),
+            0)
+      << out;
+  dir.write("work/in.txt", connectivity_import_test::Netlist(4));
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {tool, "backannotate", dir.win("work/pld.sch"), "KAVRO", dir.win("work/in.txt"), "apply"}, &out),
+            0)
+      << out;
+  std::vector<int> announced;
+  for (std::size_t at = out.find("Deleting page "); at != std::string::npos; at = out.find("Deleting page ", at + 1))
+    announced.push_back(std::stoi(out.substr(at + 14)));
+  ASSERT_GE(announced.size(), 2u) << out;
+  for (std::size_t i = 0; i < announced.size(); ++i) EXPECT_EQ(announced[i], static_cast<int>(i) + 2) << out;
+}
+
 }  // namespace connectivity_import_reading_test
 }  // namespace
