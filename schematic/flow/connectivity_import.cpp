@@ -57,10 +57,10 @@ constexpr int kLineRoom = 1024;
 constexpr std::size_t kWordRoom = 99;    // words of record lines, names, third words
 constexpr std::size_t kValueRoom = 1023;
 
-CIntSetting g_autoPlaceX("AUTOPLACEX", 200, "KESTRAVA", 1);
-CIntSetting g_autoPlaceY("AUTOPLACEY", 200, "KESTRAVA", 1);
-CStringSetting g_autoPortGlobal("AutoPortGlobal", "global", "KESTRAVA", 1);
-CStringSetting g_autoPortLocal("AutoPortLocal", "offpage", "KESTRAVA", 1);
+CIntSetting g_autoPlaceX("AUTOPLACEX", 200, nullptr, 1);
+CIntSetting g_autoPlaceY("AUTOPLACEY", 200, nullptr, 1);
+CStringSetting g_autoPortGlobal("AutoPortGlobal", "global", nullptr, 1);
+CStringSetting g_autoPortLocal("AutoPortLocal", "offpage", nullptr, 1);
 
 bool StartsWith(const char* line, const char* keyword) {
   return strncasecmp(line, keyword, std::strlen(keyword)) == 0;
@@ -113,7 +113,7 @@ class CCnlBackAnnotator : public CBackAnnotator {
   CMessageViewerClient* Client() const { return m_design ? m_design->Top()->diagRecord : nullptr; }
   CSchPage* AddPage();
   // Writes each page from first on to the design's page store and unloads
-  // it; a page that fails is reported and its code kept as the outcome.
+  // it; a page that fails is reported and its code becomes the outcome.
   void StorePages(int first);
   void SupplyNets();
   std::string Supply(const std::string& value) const {
@@ -265,6 +265,7 @@ char* CCnlBackAnnotator::ReadParts(char* line, int size, int* error) {
         Fail(kImportError, "Part record not closed by ';': " + name);
         return read;
       }
+      if (*read == '*') continue;  // a comment line, inside a record as anywhere in the section
       const char* first = read;
       while (*first == ' ' || *first == '\t') ++first;
       if (*first == ';') break;
@@ -314,7 +315,7 @@ int CCnlBackAnnotator::ClassifyNet(const std::string& net, std::string* port) {
   bool inSection = false;
   while (char* read = m_signatures->ReadLine(line, sizeof line, &code)) {
     if (!inSection) {
-      inSection = std::strcmp(read, "@signatures") == 0;
+      inSection = strcasecmp(read, "@signatures") == 0;
       continue;
     }
     const std::vector<std::string> words = Words(read);
@@ -443,12 +444,15 @@ int CCnlBackAnnotator::Run(int* /*fullyApplied*/) {
     Report(kNotDone, "");
     return kNotDone;
   }
-  // The new pages stand: the earlier import's pages give way now, from the
+  // The new pages stand: the earlier import's pages give way now, each
+  // announced in page order under the number it had, then deleted from the
   // last one down so that the numbers noted stay right.
-  for (auto it = m_earlierPages.rbegin(); it != m_earlierPages.rend(); ++it) {
+  for (const int earlier : m_earlierPages) {
     char text[64] = "";
-    std::snprintf(text, sizeof text, NetlistText(kDeletingPage, {}).c_str(), *it);
+    std::snprintf(text, sizeof text, NetlistText(kDeletingPage, {}).c_str(), earlier);
     Info(0, text);
+  }
+  for (auto it = m_earlierPages.rbegin(); it != m_earlierPages.rend(); ++it) {
     if (m_design->DeletePage(*it) != 0) {
       Report(kCannotDelete, std::to_string(*it));
       m_outcome = kCannotDelete;
@@ -481,7 +485,7 @@ void CCnlBackAnnotator::StorePages(int first) {
     m_design->UnloadPage(i);
     if (code == 0) continue;
     Report(code, "page " + std::to_string(i));
-    if (!m_outcome) m_outcome = code;
+    m_outcome = code;
   }
 }
 

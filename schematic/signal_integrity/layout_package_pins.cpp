@@ -129,7 +129,9 @@ class PadsReader {
   bool ReadPartTypes() {
     std::vector<std::string> words;
     while (SectionLine(&words)) {
-      const bool severalDecals = words.size() > 1 && words[1].find(':') != std::string::npos;
+      // A ':' anywhere on the line marks a part type of several decals.
+      bool severalDecals = false;
+      for (const std::string& word : words) severalDecals = severalDecals || word.find(':') != std::string::npos;
       const std::string decal = words.size() > 1 ? words[1].substr(0, words[1].find(':')) : std::string();
       if (const NamedCount* found = FindNamed(m_decals, decal)) m_partTypes.push_back({words[0], found->pins});
       if (severalDecals) continue;
@@ -222,7 +224,6 @@ int ReadTango(CManagedFile* file, std::vector<CLayoutPinCount>* out) {
     }
     p += std::strspn(p, " \t");
     std::string package(p, std::strcspn(p, "\t"));
-    package.erase(package.find_last_not_of(' ') + 1);
     const PackageRow* row = nullptr;
     for (const PackageRow& candidate : kTangoPackages)
       if (SameWord(package, candidate.name)) row = &candidate;

@@ -231,10 +231,6 @@ CLayoutPart* CLayoutTranslation::FindPart(const std::string& refdes) {
 }
 
 int CLayoutTranslation::ReadPartList() {
-  if (m_format != kPadsFormat && m_format != kPcadFormat && m_format != kTangoFormat) {
-    Report(kUnsupportedPcbFormat, "", 0);
-    return kUnsupportedPcbFormat;
-  }
   CManagedFile list(CPathName(WithExtension(m_outputPath, ".dmp").c_str()), "rt");
   if (list.m_state != MF_STATE_OPEN) return 0;
   const CNetlistPartContext context{nullptr, DesignName(m_schematic)};
@@ -249,6 +245,12 @@ int CLayoutTranslation::ReadPartList() {
     if (words.size() < 2) {
       Report(kInvalidPartListLine, line.substr(0, kReportedPiece), 0);
       continue;
+    }
+    // A board format whose part lines cannot be read stops at the first
+    // part line: a list without one reads as no parts in any format.
+    if (m_format != kPadsFormat && m_format != kPcadFormat && m_format != kTangoFormat) {
+      Report(kUnsupportedPcbFormat, "", 0);
+      return 1;
     }
     auto part = std::make_unique<CLayoutPart>();
     part->refdes = words[0];
@@ -416,8 +418,9 @@ void CLayoutTranslation::TieOpenPins() {
             if (const char* value = gatePart->FindAttribute(ipin.c_str())) ConnectToNet(&m_nets, member.get(), value);
             continue;
           }
-          const char* refdes = gatePart->FindAttribute("REFDES");
-          const std::string pinText = std::string(refdes ? refdes : part->refdes.c_str()) + '.' + member->name;
+          // The board knows the part, not its gates: the pin map and the
+          // warnings name the part's own designator.
+          const std::string pinText = part->refdes + '.' + member->name;
           std::string net;
           bool floating = false;
           std::string warned;
@@ -425,8 +428,7 @@ void CLayoutTranslation::TieOpenPins() {
             case 'n': net = NextNodeName(node, sizeof node); break;
             case 'r':
               floating = true;
-              warned = "part " + pinText.substr(0, pinText.size() - member->name.size() - 1) + " pin number " +
-                       member->name;
+              warned = "part " + part->refdes + " pin number " + member->name;
               break;
             case 'e': {
               const char* mapped = pinMap.FindPattern(pinText.c_str());

@@ -99,7 +99,8 @@ class CLayoutTranslation : public CTlineFile {
   CLayoutModel* FindModel(const char* name, int bySchematicName);
 
   // ---- the steps of Run, in order ----
-  // The part list: 0, or 2445 for a format it cannot be read in.
+  // The part list: 0, or 1 when its first part line is in a format it
+  // cannot be read in (reported as 2445).
   int ReadPartList();
   // Every signal under its schematic net name, then the couplings; then
   // the model is combined, merged and named.

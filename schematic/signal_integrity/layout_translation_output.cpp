@@ -132,7 +132,7 @@ int CLayoutTranslation::WriteAlternateModels(CManagedFile* out) {
     std::string node = device->netName;
     if (node.empty()) node = NodeName(device->node)->netName;
     if (node.empty()) continue;
-    const std::string name = refdes + "__PIN__" + pinNumber;
+    const std::string name = "U_" + refdes + "__PIN__" + pinNumber;
     const bool input = row->kind[0] == 'I';
     out->Printf("%s", FillPinModel(*row, name, node, *m_technology, input).c_str());
   }
@@ -174,5 +174,8 @@ int CLayoutTranslation::FindPinKind(CManagedFile* apm, const char* partName, con
     }
   }
   if (overlong) return kInvalidApmFormat;
+  // The part's block ran to the end of the file: without its FAMILY line
+  // the block is as bad as one whose family is unknown.
+  if (inBlock && !haveFamily) return kInvalidApmFormat;
   return inBlock ? 0 : kNoModelForComponent;
 }

@@ -225,7 +225,8 @@ int CSendrikSettings::Write(CManagedFile* file) {
       if (signal.selected) chosen.push_back(signal.name);
     rc = WriteNames(file, kSimulateKey, chosen);
   }
-  m_changed = false;
+  // A section that did not reach the file is still to be written.
+  if (rc == 0) m_changed = false;
   return rc;
 }
 

@@ -251,9 +251,12 @@ bool CTlineFile::ReadSegmentLine(const std::vector<std::string>& words, bool nam
 
 bool CTlineFile::ReadViaLine(const std::vector<std::string>& words) {
   std::string text;
-  if (words.size() < 3 || !ValueText(words[2], 2, &text)) return false;
+  if (words.size() < 3) return false;
+  // A via whose value is no number, or that has no value at all, is passed
+  // over.
+  if (words[2].size() <= 2) return true;
+  if (!ValueText(words[2], 2, &text)) return false;
   double capacitance = 0;
-  // A via whose value is no number is passed over.
   if (ParseEngNumber(text.c_str(), &capacitance) != 0) return true;
   if (capacitance > 1e-10) capacitance *= 1e-12;  // given in picofarads
   auto via = std::make_unique<CTlineVia>();

@@ -203,11 +203,13 @@ std::vector<CTlineSignalRow> CTlineFile::BuildSignalTable(int sortColumn, int di
 }
 
 int CTlineFile::SelectCoupledSignals(CTlineSelectEntry* entry, int count, CTlineSelectEntry* entries) const {
+  entry->selected = 1;
   const std::string signal = FirstWord(entry->text);
   if (signal.empty()) return -1;
-  entry->selected = 1;
-  std::unordered_map<std::string, std::vector<int>> entriesOf;  // lower-case first word -> entries
-  for (int i = 0; i < count; ++i) entriesOf[TlineKey(FirstWord(entries[i].text))].push_back(i);
+  // The group is found without regard to case; the entries it marks are
+  // those named exactly as the nodes' signals.
+  std::unordered_map<std::string, std::vector<int>> entriesOf;  // first word -> entries
+  for (int i = 0; i < count; ++i) entriesOf[FirstWord(entries[i].text)].push_back(i);
   auto ends = [](const CTlineCoupling* c) {
     return std::array<const std::string*, 4>{&c->first->nodeA, &c->first->nodeB, &c->second->nodeA,
                                              &c->second->nodeB};
@@ -221,7 +223,7 @@ int CTlineFile::SelectCoupledSignals(CTlineSelectEntry* entry, int count, CTline
     if (!holds) continue;
     for (const CTlineCoupling* c : group)
       for (const std::string* node : ends(c)) {
-        const auto found = entriesOf.find(TlineKey(SignalOf(*node)));
+        const auto found = entriesOf.find(SignalOf(*node));
         if (found == entriesOf.end()) continue;
         for (int i : found->second) entries[i].selected = 1;
       }

@@ -337,10 +337,12 @@ TEST_F(SendrikTest, DataFileHeldByTheViewerIsReleasedOrStopsTheRun) {
 
 // In the external mode each simulation first translates the board; a
 // translation that reports problems (here a board format it does not
-// read, 2445) asks whether to go on, and No starts nothing.
+// read, 2445, met at the part list's first part line) asks whether to go
+// on, and No starts nothing.
 TEST_F(SendrikTest, TranslationProblemsAskBeforeSimulating) {
   const DWORD simulator = StartListener("SorvanAD");
   layout_.Set("CADSTAR");
+  Write("board.dmp", "U1 74LS00 DIP14\n");
   CSendrikDlgData data = Record();
   CSendrikDlg dialog(&data, nullptr);
   td::QueueMessageBoxAnswer(IDNO);

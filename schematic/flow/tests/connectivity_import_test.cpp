@@ -14,6 +14,7 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -297,4 +298,87 @@ TEST(CnlImportFuzz, SeedCorpusRunsThrough) {
 }
 
 }  // namespace connectivity_import_test
+
+namespace connectivity_import_reading_test {
+
+using connectivity_import_test::ConnectivityImport;
+
+const char kHead[] = "*HEADER*\nCreatedBy Kavro\nDatabase pld\n*END HEADER*\n";
+
+// The placing and port settings live in the program's own section: here
+// "[Tornvik]", the prefix the registry is loaded with. With AUTOPLACEX 400
+// the first part lies at (400, AUTOPLACEY = 200); with AutoPortLocal
+// naming the "global" symbol a net outside the signatures gets a port of
+// that symbol under its own name.
+TEST_F(ConnectivityImport, PlacingAndPortSettingsComeFromTheProgramsSection) {
+  dir.write("windows/kstv.ini", "[Tornvik]\nAUTOPLACEX=400\nAutoPortLocal=global\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  const int result =
+      Run(std::string(kHead) + "*PARTS*\nP1 GATE DIP14 ;\n*END PARTS*\n*CONNECTIONS*\nN1 P1:B ;\n*END CONNECTIONS*\n");
+  // The defaults back for the other tests of this program.
+  dir.write("windows/kstv.ini", "[Tornvik]\nAUTOPLACEX=200\nAutoPortLocal=offpage\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  ASSERT_EQ(result, 0);
+  auto* p1 = static_cast<CPartInstance*>(Page(2)->GetPartList()->GetHead()->data);
+  EXPECT_EQ(*p1->GetPosition(), CSchPoint(400, 200));
+  EXPECT_EQ(Ports(2, 2), (std::map<std::string, int>{{"global:N1", 1}}));
+}
+
+// The signatures keyword compares without regard to case: CLK listed
+// with two stars under "@SIGNATURES" is a global port CLK, not a local one.
+TEST_F(ConnectivityImport, SignaturesKeywordInAnyCase) {
+  dir.write("work/pld.cnl", "(edif pld)\n@SIGNATURES\nCLK** clock\n");
+  ASSERT_EQ(Run(std::string(kHead) +
+                "*PARTS*\nP1 GATE DIP14 ;\n*END PARTS*\n*CONNECTIONS*\nCLK P1:A ;\n*END CONNECTIONS*\n"),
+            0);
+  EXPECT_EQ(Ports(2, 2), (std::map<std::string, int>{{"global:CLK", 1}}));
+}
+
+// A line that begins with '*' inside a part record is passed over like
+// any other such line of the parts section: the part gets INIT and NOTE
+// from the lines around it and no attribute named "*".
+TEST_F(ConnectivityImport, StarLineInsideAPartRecordIsSkipped) {
+  ASSERT_EQ(Run(std::string(kHead) + "*PARTS*\nP1 GATE DIP14\n  INIT 1\n* a comment line\n  NOTE x ;\n*END PARTS*\n"),
+            0);
+  auto* p1 = static_cast<CPartInstance*>(Page(2)->GetPartList()->GetHead()->data);
+  CAttribute* init = FindAttrByName(p1->GetAttributes(), "INIT", 0);
+  CAttribute* note = FindAttrByName(p1->GetAttributes(), "NOTE", 0);
+  ASSERT_NE(init, nullptr);
+  ASSERT_NE(note, nullptr);
+  EXPECT_STREQ(init->GetValue(), "1");
+  EXPECT_STREQ(note->GetValue(), "x");
+  EXPECT_EQ(FindAttrByName(p1->GetAttributes(), "*", 0), nullptr);
+}
+
+// A second import of the same source through kstv-schtool: the first
+// import's pages (2 onwards: 30 gates need at least two pages, as the
+// first test of this file shows) are announced in page order, each under
+// its number before any was deleted.
+TEST(ConnectivityImportTool, TheEarlierImportsPagesAreAnnouncedInPageOrder) {
+  kstv::testing::TestDir dir;
+  dir.write("work/cnl.slb", connectivity_import_test::Library());
+  dir.write("work/pld.sch",
+            DesignFileText({"*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"}, 100,
+                           {"\"cnl\" [.slb]"}));
+  dir.write("work/pld.cnl", "(edif pld)\n@signatures\nCLK** clock\n");
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  std::string out;
+  dir.write("work/in.txt", connectivity_import_test::Netlist(30));
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {tool, "backannotate", dir.win("work/pld.sch"), "KAVRO", dir.win("work/in.txt"), "apply"}, &out),
+            0)
+      << out;
+  dir.write("work/in.txt", connectivity_import_test::Netlist(4));
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {tool, "backannotate", dir.win("work/pld.sch"), "KAVRO", dir.win("work/in.txt"), "apply"}, &out),
+            0)
+      << out;
+  std::vector<int> announced;
+  for (std::size_t at = out.find("Deleting page "); at != std::string::npos; at = out.find("Deleting page ", at + 1))
+    announced.push_back(std::stoi(out.substr(at + 14)));
+  ASSERT_GE(announced.size(), 2u) << out;
+  for (std::size_t i = 0; i < announced.size(); ++i) EXPECT_EQ(announced[i], static_cast<int>(i) + 2) << out;
+}
+
+}  // namespace connectivity_import_reading_test
 }  // namespace

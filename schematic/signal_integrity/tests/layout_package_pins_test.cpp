@@ -139,7 +139,7 @@ TEST(LayoutPackagePins, TangoBoards) {
   TestDir dir;
   std::vector<CLayoutPinCount> pins;
   EXPECT_EQ(ReadBoard(dir,
-                      ".part U1 74LS00 LCC20\n.PART\tU2\t74LS04\tDIP14\tlater words\n.part U3 x smt8 \n"
+                      ".part U1 74LS00 LCC20\n.PART\tU2\t74LS04\tDIP14\tlater words\n.part U3 x smt8\n"
                       "other line\n",
                       "Tango", &pins),
             0);
@@ -149,6 +149,11 @@ TEST(LayoutPackagePins, TangoBoards) {
   EXPECT_EQ(Entries(pins), "U1:72 ") << "the reading stops at an unknown package";
   pins.clear();
   EXPECT_EQ(ReadBoard(dir, ".part U1 x\n", "tango", &pins), 1) << "no package";
+  // The package name is the rest of the line up to a tab: a blank after it
+  // makes a name the table does not hold.
+  pins.clear();
+  EXPECT_EQ(ReadBoard(dir, ".part U1 x DIP14\n.part U2 x DIP14 \n.part U3 x DIP14\n", "tango", &pins), 1);
+  EXPECT_EQ(Entries(pins), "U1:14 ");
 }
 
 TEST(LayoutPackagePins, OtherFormatsAndMissingFilesReadNothing) {
@@ -163,6 +168,22 @@ TEST(LayoutPackagePins, OtherFormatsAndMissingFilesReadNothing) {
 TEST(LayoutPackagePinsFuzz, SeedCorpusRunsThrough) {
   kstv::testing::ReplayFuzzCorpus("schematic/signal_integrity/tests/layout_package_pins_corpus", 3,
                                   LayoutPackagePinsFuzzOne);
+}
+
+// A part type line that holds ':' anywhere names several decals: only its
+// first decal counts and no gate counts are read from it, so no body is
+// skipped and the next line is the next part type (DIP14 14 pins, SO8 8,
+// from the decal lines).
+TEST(LayoutPackagePins, APartTypeLineWithAColonInALaterWordReadsNoCounts) {
+  TestDir dir;
+  std::vector<CLayoutPinCount> pins;
+  EXPECT_EQ(ReadBoard(dir,
+                      "*PARTDECAL*\nDIP14 I 0 0 0 0 0 14 1\nPAD 0 1\n-2 60 R\nSO8 I 0 0 0 0 0 8 1\nPAD 0 1\n-2 40 R\n"
+                      "*PARTTYPE*\n7400 DIP14 TTL:A 1 0 0\nOPAMP SO8 LIN 0 0 0\n"
+                      "*PART*\nU1 7400 0 0 0 U N\nU2 OPAMP 0 0 0 U N\n*END*\n",
+                      "pads", &pins),
+            0);
+  EXPECT_EQ(Entries(pins), "U1:14 U2:8 ");
 }
 
 }  // namespace layout_package_pins_test

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -208,7 +209,8 @@ TEST(LayoutTranslation, FormatsAndTheFamily) {
   Board b;
   int error = -1;
   b.row.name = "ALLEGRO";
-  EXPECT_EQ(b.Make(1, "ECL10K", &error)->Run(), kUnsupportedPcbFormat);
+  b.dir.write("work/board.dmp", "U1 74LS00\n");
+  EXPECT_EQ(b.Make(1, "ECL10K", &error)->Run(), 1);
   EXPECT_EQ(error, 0);
   b.Make(1, "TTL", &error);
   EXPECT_EQ(error, 1);
@@ -276,8 +278,9 @@ TEST(LayoutTranslation, SimulatorModeWritesGatesAliasesAndFixups) {
             "X_U1B   U1B(IN1=IN IN2=$$P007 OUT=$$P008 )\n"
             "R_R1    R1(1=IN 2=B )\n"
             "\n.endaliases\n");
-  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1A.IN2", "Fixed floating pin  U1B.IN2",
-                                                  "Fixed floating pin  U1B.OUT"}));
+  // The open pins are named by the board's designator, not the gate's.
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1.IN2", "Fixed floating pin  U1.IN2",
+                                                  "Fixed floating pin  U1.OUT"}));
 }
 
 // In the signal-integrity mode only the first device of a signal takes its
@@ -362,11 +365,11 @@ TEST(LayoutTranslation, UnmodelledPinsGetBufferModels) {
   EXPECT_EQ(t->Run(), 0);
   EXPECT_EQ(b.dir.read("work/board.net"),
             "\n**** Alternate Device Models ******\n"
-            "\nU_Q1__PIN__1_S buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+Q1__PIN__1_STM S1\n+D0_GATE IO_10K_IN\n"
-            "\nU_Q2__PIN__1_D buf\n+$G_DPWR $G_DGND\n+S1 Q2__PIN__1_DEV\n+D0_GATE IO_HC\n"
-            "\nU_Q1__PIN__2_D buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+S2 Q1__PIN__2_ENA Q1__PIN__2_DEV\n"
+            "\nU_U_Q1__PIN__1_S buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+U_Q1__PIN__1_STM S1\n+D0_GATE IO_10K_IN\n"
+            "\nU_U_Q2__PIN__1_D buf\n+$G_DPWR $G_DGND\n+S1 U_Q2__PIN__1_DEV\n+D0_GATE IO_HC\n"
+            "\nU_U_Q1__PIN__2_D buf\n+$G_ECL_10K_VCC1 $G_ECL_10K_VEE\n+S2 U_Q1__PIN__2_ENA U_Q1__PIN__2_DEV\n"
             "+D0_GATE IO_10K_OUT\n"
-            "\nU_Q2__PIN__2_S buf\n+$G_DPWR $G_DGND\n+Q2__PIN__2_STM Q2__PIN__2_ENA S2\n+D0_GATE IO_HC\n"
+            "\nU_U_Q2__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U_Q2__PIN__2_STM U_Q2__PIN__2_ENA S2\n+D0_GATE IO_HC\n"
             "\n** Floating/unmodeled pin fixups **\n");
   // Q2's pin 7 is not in its block: the block ends the file, no model, no
   // message.
@@ -398,6 +401,8 @@ TEST(LayoutTranslation, FindPinKindAnswers) {
       {kApm, "LM741", "1", kNoModelForComponent, ""},
       {"DEVICE\nDEVICE A\nFAMILY LS\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
       {"DEVICE A\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},   // no FAMILY first
+      {"DEVICE A\n", "A", "1", kInvalidApmFormat, ""},            // no FAMILY before the end
+      {"DEVICE A\nDEVICE B\n", "A", "1", kInvalidApmFormat, ""},  // nor before the next block
       {"DEVICE A\nFAMILY TTL\nPIN 1 I\n", "A", "1", kInvalidApmFormat, ""},
       {"DEVICE A\nFAMILY S\nPIN 1\n", "A", "1", kInvalidApmFormat, ""},
       {"*DEVICE A\nDEVICE A\r\nFAMILY F\r\nPIN 1 B\r\n", "A", "1", 0, "B"},
@@ -503,10 +508,10 @@ TEST(LayoutTranslation, AnUnmodelledPartRunsInTheSimulatorThroughItsBuffers) {
               "*GND\nDEVICE g1 PREF=R2.2\nDEVICE g2 PREF=V1.2\nDEVICE g3 PREF=R3.2\n");
   EXPECT_EQ(b.Make(1)->Run(), 0);
   const std::string netlist = b.dir.read("work/board.net");
-  EXPECT_NE(netlist.find("\nU_U1__PIN__1_D buf\n+$G_DPWR $G_DGND\n+MID U1__PIN__1_DEV\n+D0_GATE IO_LS\n"),
+  EXPECT_NE(netlist.find("\nU_U_U1__PIN__1_D buf\n+$G_DPWR $G_DGND\n+MID U_U1__PIN__1_DEV\n+D0_GATE IO_LS\n"),
             std::string::npos)
       << netlist;
-  EXPECT_NE(netlist.find("\nU_U1__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U1__PIN__2_STM OUT\n+D0_GATE IO_LS\n"),
+  EXPECT_NE(netlist.find("\nU_U_U1__PIN__2_S buf\n+$G_DPWR $G_DGND\n+U_U1__PIN__2_STM OUT\n+D0_GATE IO_LS\n"),
             std::string::npos)
       << netlist;
   EXPECT_EQ(netlist.find("U1__PIN__3"), std::string::npos) << netlist;
@@ -526,4 +531,109 @@ TEST(LayoutTranslationFuzz, SeedCorpusRunsThrough) {
 }
 
 }  // namespace layout_translation_test
+
+namespace layout_translation_format_test {
+
+using layout_translation_test::Board;
+using layout_translation_test::kPartMap;
+using layout_translation_test::kTwoSignals;
+
+// A board format the part list cannot be read in is refused at the first
+// part line, and the run then answers 1; a list without part lines (only
+// comments, or no list at all) reads no parts and the board's lines are
+// written as for any format.
+TEST(LayoutTranslation, AnUnreadFormatIsRefusedAtTheFirstPartLine) {
+  struct Case {
+    const char* list;  // null: no ".dmp" file
+    int result;
+    bool refused;
+  } cases[] = {
+      {"* part list\nU1 74LS00\n", 1, true},
+      {"* part list\n", 0, false},
+      {nullptr, 0, false},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.row.name = "ALLEGRO";
+    b.dir.write("work/pads.pmp", "");
+    if (c.list) b.dir.write("work/board.dmp", c.list);
+    b.dir.write("work/board.tln", "*A\nTLINE a b LEN=10mil R=1 L=1n G=0 C=1p\n");
+    EXPECT_EQ(b.Make(0)->Run(), c.result) << (c.list ? c.list : "no list");
+    const std::vector<std::string> texts = b.Texts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Unsupported PCB format specified") != texts.end(), c.refused)
+        << (c.list ? c.list : "no list");
+    const std::string net = b.dir.read("work/board.net");
+    EXPECT_EQ(net.find("** Uncoupled Lines") != std::string::npos, !c.refused) << net;
+  }
+}
+
+// An open pin of a gate is looked up in the board's pin map under the
+// board's designator and the pin name ("U1.OUT" for gate B's OUT), and
+// joins the net the map names; the unmapped open pins are warned under
+// that designator too. Nodes worked out by hand: five device nodes take
+// $$P001..$$P005, gate A's IN2 and gate B's IN2 the next two.
+TEST(LayoutTranslation, AGatesOpenPinIsFoundInThePinMapUnderTheBoardsDesignator) {
+  Board b;
+  b.Nand();
+  b.Resistor();
+  b.dir.write("work/pads.pmp", kPartMap);
+  b.dir.write("work/pads.xnt", "IN A\n");
+  b.dir.write("work/board.dmp", "U1 74LS00,10k DIP14:1\nR1 RES1K,2k AXIAL:1\n");
+  b.dir.write("work/board.tln", kTwoSignals);
+  b.dir.write("work/board.psm", "NOUT U1.OUT\n");
+  EXPECT_EQ(b.Make(1)->Run(), 0);
+  EXPECT_EQ(b.dir.read("work/board.net"),
+            "X_U1A   IN $$P006 B 7400 V=10k\n"
+            "X_U1B   IN $$P007 NOUT 7400 V=10k\n"
+            "R_R1    IN B 2k\n"
+            "\n** Floating/unmodeled pin fixups **\n"
+            "R__UC0001    $$P006  0  {1/GMIN}\n"
+            "R__UC0002    $$P007  0  {1/GMIN}\n");
+  EXPECT_EQ(b.Texts(), (std::vector<std::string>{"Fixed floating pin  U1.IN2", "Fixed floating pin  U1.IN2"}));
+}
+
+// A line of the transmission-line file that is neither a signal header nor
+// a coupling ends the line model there (reading on would meet it again and
+// again): the signal before it is read, the one after it is not, and the
+// run completes.
+TEST(LayoutTranslation, ALineThatIsNoHeaderNorCouplingEndsTheLineModel) {
+  Board b;
+  b.Resistor();
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.dmp", "R1 RES\n");
+  b.dir.write("work/board.tln",
+              "*A\nTLINE a b LEN=1mil R=1 L=1n G=0 C=1p\nDEVICE a PREF=R1.1\nDEVICE b PREF=R1.2\nJUNK line\n"
+              "*B\nTLINE c d LEN=1mil R=1 L=1n G=0 C=1p\n");
+  auto t = b.Make(1);
+  EXPECT_EQ(t->Run(), 0);
+  ASSERT_EQ(t->m_signals.size(), 1u);
+  EXPECT_EQ(t->m_signals[0]->name, "A");
+  EXPECT_EQ(b.dir.read("work/board.net").rfind("R_R1    A A 1k\n", 0), 0u) << b.dir.read("work/board.net");
+}
+
+// In the signal-integrity mode the second and third pins of a net carry no
+// net name; an attribute named like such a pin takes the node's netlist
+// name ("$$P002", "$$P003": the model's device nodes in order), not an
+// empty value.
+TEST(LayoutTranslation, AnAttributeNamedLikeAPinTakesThePinsNode) {
+  Board b;
+  b.Symbol("RES", {"1", "2"}, {{"REFDES", "R?"}, {"1", "none"}, {"TEMPLATE", "R^@REFDES %1 %2 1k"}});
+  b.dir.write("work/pads.pmp", "");
+  b.dir.write("work/board.dmp", "R1 RES AXIAL\nR2 RES AXIAL\nR3 RES AXIAL\n");
+  b.dir.write("work/board.tln",
+              "*N\nTLINE a b LEN=10mil R=1 L=1n G=0 C=1p\nTLINE b c LEN=10mil R=1 L=1n G=0 C=1p\n"
+              "DEVICE a PREF=R1.1\nDEVICE b PREF=R2.1\nDEVICE c PREF=R3.1\n");
+  auto t = b.Make(0);
+  EXPECT_EQ(t->Run(), 0);
+  const char* expected[] = {"N", "$$P002", "$$P003"};
+  for (int i = 0; i < 3; ++i) {
+    CLayoutPart* part = t->FindPart("R" + std::to_string(i + 1));
+    ASSERT_NE(part, nullptr);
+    ASSERT_FALSE(part->gates.empty());
+    const char* value = part->gates.at(0)->FindAttribute("1");
+    EXPECT_STREQ(value ? value : "(none)", expected[i]) << "R" << i + 1;
+  }
+}
+
+}  // namespace layout_translation_format_test
 }  // namespace

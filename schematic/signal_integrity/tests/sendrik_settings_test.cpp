@@ -231,5 +231,23 @@ TEST(SendrikSettingsFuzz, SeedCorpusRunsThrough) {
                                   SendrikSettingsFuzzOne);
 }
 
+// A section that could not be written is still to be written: the changed
+// flag outlives the failed write (a file open for reading refuses every
+// write), and the next good write puts the section out and clears it.
+TEST(SendrikSettingsWrite, AFailedWriteKeepsTheChangedFlag) {
+  TestDir dir;
+  dir.write("s.txt", "");
+  CSendrikSettings settings;
+  settings.SetChanged(true);
+  {
+    CManagedFile readOnly(CPathName(dir.win("s.txt").c_str()), "rt");
+    EXPECT_NE(settings.Write(&readOnly), 0);
+    readOnly.Close();
+  }
+  EXPECT_TRUE(settings.IsChanged());
+  EXPECT_EQ(Written(settings), "@sendrik\n");
+  EXPECT_FALSE(settings.IsChanged());
+}
+
 }  // namespace sendrik_settings_test
 }  // namespace

@@ -242,7 +242,8 @@ TEST(TlineFile, ASkippedSignalLeavesTheNextHeaderAndTheCouplings) {
 
 // Values are taken by position: a word too short for its value, or without
 // a separator before it, is reported with its line and the line skipped;
-// a via whose value is no number is passed over without a message.
+// a via whose value is no number, or that has no value at all, is passed
+// over without a message.
 TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
   kstv::testing::TestDir t;
   const std::string longLine = "TLINE " + std::string(5000, 'x') + " b LEN=1m R=1 L=1n G=0 C=1p\n";
@@ -252,7 +253,7 @@ TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
                         "TLINE a b LEN+1m R=1 L=1n G=0 C=1p\n"  // 4: no separator
                         "TLINE a b LEN=1m R=1 L=1n G=0\n"       // 5: too few words
                         "T7 a 0 b 0 LEN=1m R=x L=1n G=0 C=1p\n" // 6: no number
-                        "VIA a C\n"                              // 7
+                        "VIA a C\n"                              // 7: passed over
                         "VIA a C=none\n"                         // 8: passed over
                         "DEVICE a PREF\n" +                      // 9
                             longLine +                           // 10
@@ -279,7 +280,27 @@ TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
     ASSERT_NE(at, std::string::npos);
     lines.push_back(std::stoi(r.substr(at + 6)));
   }
-  EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 9, 10, 12, 13}));
+  EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 9, 10, 12, 13}));
+}
+
+// A header line of a lone '*' names no signal: it is reported with its
+// line, and the body after it, belonging to no signal, ends the walk.
+TEST(TlineFile, AHeaderWithoutANameIsReported) {
+  kstv::testing::TestDir t;
+  t.write("work/d.tln", "*\nTLINE a b LEN=1m R=1 L=1n G=0 C=1p\n*TWO\nTLINE c d LEN=1m R=1 L=1n G=0 C=1p\n");
+  SchToolRecordingClient viewer("d.sch");
+  int error = 0;
+  CTlineFile f(t.win("work/d.tln").c_str(), "1", &viewer, &error);
+  char name[32];
+  EXPECT_EQ(f.NextSignal(name, sizeof name), nullptr);
+  std::vector<std::string> reported;
+  for (const std::string& r : viewer.records)
+    if (!SchToolRecordField(r, "TXT").empty()) reported.push_back(r);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(SchToolRecordField(reported[0], "TXT").rfind("Transmission line file: line skipped, it cannot be read:", 0),
+            0u)
+      << reported[0];
+  EXPECT_NE(reported[0].find(" goto 1"), std::string::npos) << reported[0];
 }
 
 }  // namespace tline_file_test

@@ -219,13 +219,16 @@ TEST(TlineSections, SelectingASignalMarksTheSignalsCoupledToIt) {
     std::vector<CTlineSelectEntry> entries{{"N1 a"}, {"n2"}, {"N3 x"}, {"N4"}, {"N2\tagain"}};
     CTlineSelectEntry entry{text};
     const int rc = m.file->SelectCoupledSignals(&entry, static_cast<int>(entries.size()), entries.data());
-    std::string marked = rc == 0 && entry.selected ? "+" : "";
+    std::string marked = entry.selected ? "+" : "";
     for (const CTlineSelectEntry& e : entries) marked += e.selected ? "1" : "0";
     return std::to_string(rc) + marked;
   };
-  EXPECT_EQ(select("  n2 more"), "0+11001");
+  // The group is found without regard to case ("n2" is in K1's group with
+  // N1), but the entries marked are those whose first word is a node's
+  // signal as written: "N1 a" and "N2\tagain", not "n2".
+  EXPECT_EQ(select("  n2 more"), "0+10001");
   EXPECT_EQ(select("N3"), "0+00000") << "in no group: only the entry itself";
-  EXPECT_EQ(select(" \t"), "-100000");
+  EXPECT_EQ(select(" \t"), "-1+00000") << "an entry without a word is marked and answers -1";
 }
 
 }  // namespace tline_sections_test
