@@ -17,6 +17,8 @@
 #include "common/appenv.h"
 #include "common/managedfile.h"
 #include "common/textops.h"
+#include "platform/kernel/strings.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -193,7 +195,7 @@ std::string JoinEntries(const std::vector<std::string>& entries) {
 
 std::string LoadEcoText(int id) {
   char text[kTextRoom];
-  AppLoadText(static_cast<UINT>(id), text, sizeof text);
+  LoadString(FindResourceModule("kstv_changeorders"), static_cast<UINT>(id), text, sizeof text);
   return text;
 }
 
