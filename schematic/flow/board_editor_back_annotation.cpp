@@ -258,21 +258,16 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
     result = kNothingPending;
   }
 
-  // Only what was applied, left for the user or discarded counts as
-  // processed: records the user could not choose stay pending.
-  std::uint32_t highest = processed;
-  if (choice != CEcoListDlg::kChoiceApplyNone) {
-    for (CEcoItem* item : Items(reader->mainList)) highest = std::max(highest, item->stamp);
-  }
-  for (CEcoItem* item : Items(reader->discardedList)) highest = std::max(highest, item->stamp);
+  // Everything the file held up to its highest stamp has been seen; a
+  // file with nothing newer never takes the number back.
+  const std::uint32_t highest = std::max(processed, reader->GetHighestStamp());
   if (!record) {
     record = new CStatusRecord;
     top->statusRecords.AddTail(record);
   }
   record->Set(now, record->fileName, "b", static_cast<int>(highest), kFormat, record->secondTime);
   top->MarkNeedsSave();
-  if (reader->manualList.GetCount() == 0 && result == 0 && choice != CEcoListDlg::kChoiceApplyNone)
-    *fullyApplied = 1;
+  if (reader->manualList.GetCount() == 0 && result == 0) *fullyApplied = 1;
   return result ? result : logFailure;
 }
 
