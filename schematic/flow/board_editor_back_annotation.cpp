@@ -35,6 +35,7 @@ constexpr int kApplyError = 2005;       // "Back Annotation Error: "
 constexpr int kNothingPending = 29452;  // "No unprocessed back annotation were found."
 constexpr char kEndDetail[] = "(end)";
 constexpr int kDescribeRoom = 1024;
+constexpr int kPreviewRoom = 132;  // a preview row's description
 
 // What applying a record does.
 enum class Action { kAutomatic, kManual, kNone };
@@ -213,7 +214,7 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
   const std::vector<CEcoItem*> items = Items(reader->mainList);
   std::vector<CEcoListRecord> rows;
   for (CEcoItem* item : items) {
-    char text[kDescribeRoom];
+    char text[kPreviewRoom];
     rows.push_back({item->kind, item->Describe(text, sizeof text) ? text : ""});
   }
   CEcoListSetup setup;
