@@ -558,5 +558,29 @@ TEST_F(SendrikDialogTest, MarkedSignalsAreShownUnderTheirTitle) {
   EXPECT_TRUE(data.markedNets.empty());
 }
 
+// "Delete" of the signals to extract takes the list's current line: with
+// no line current (on opening, and after the current line was deleted, as
+// a list box leaves it) nothing is removed.
+TEST_F(SendrikDialogTest, SelectSignalsDeleteTakesTheCurrentLine) {
+  std::vector<std::string> list{"A", "B", "C"};
+  CSelectSignalsDlg dlg(&list, {"A"});
+  std::vector<std::string> afterFirst, afterSecond, afterThird;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 503);  // no current line yet
+    afterFirst = ListLines(h, 402);
+    ChooseLine(h, 402, 1);
+    Click(h, 503);  // B
+    afterSecond = ListLines(h, 402);
+    Click(h, 503);  // no current line any more
+    afterThird = ListLines(h, 402);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(afterFirst, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(afterSecond, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(afterThird, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"A", "C"}));
+}
+
 }  // namespace sendrik_setup_dialogs_test
 }  // namespace
