@@ -54,8 +54,6 @@ constexpr KeywordEntry kKeywords[] = {
 constexpr int kNoCommand = 1083;    // "Error processing ECO file: no ECO command."
 constexpr int kNoStamp = 1084;      // "Error processing ECO file: no time stamp."
 constexpr int kBadCommand = 1066;   // "Invalid ECO command: "
-constexpr int kNoRef = 1094;        // "Error processing ECO file: no reference designator."
-constexpr int kNoPin = 1091;        // "Error processing ECO file: no pin number."
 constexpr int kSynchronizedText = 31252;  // "Synchronized."
 
 constexpr char kWhite[] = " \t\n";
@@ -265,12 +263,6 @@ char* CEcoPinList::Read(CManagedFile* file, char* buffer, int size, int* error, 
     std::string entry(line);
     const bool blank = entry.find_first_not_of(" \t\r\n") == std::string::npos;
     if (!blank) {
-      const std::size_t sep = entry.find_first_of(". ");
-      const int code = sep == 0 ? kNoRef : (sep == std::string::npos || sep + 1 == entry.size()) ? kNoPin : 0;
-      if (code) {
-        if (error) *error = code;
-        return nullptr;
-      }
       if (!text.empty()) text += ',';
       text += entry;
     }
