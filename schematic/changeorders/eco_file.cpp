@@ -73,17 +73,14 @@ std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
         break;
       }
     }
-    std::string piece = rest.substr(0, cut);
-    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-    lines.push_back(indent + piece);
+    lines.push_back(indent + rest.substr(0, cut));
     rest.erase(0, cut);
     if (lines.size() == 1) {
       indent += std::string(kLevelIndent, ' ');
       width = width > kLevelIndent ? width - kLevelIndent : 1;
     }
   }
-  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
-  lines.push_back(indent + rest);
+  if (!rest.empty()) lines.push_back(indent + rest);
   return lines;
 }
 
