@@ -134,6 +134,7 @@ TEST(EcoFile, BadInputIsReportedAndStopsTheReading) {
       {"no stamp", "*addnet\nN1\n", 1084, 2},
       {"missing token", "*compchange 1\nU1 7400\n", 1093, 3},
       {"line over 1023 characters", "*addnet 1\n" + longToken + "B\n", 1098, 3},
+      {"second line over 1023 characters", longToken + "B\n*addnet 1\nN1\n", 1098, 2},
   };
   for (const Case& c : cases) {
     TestDir dir;
