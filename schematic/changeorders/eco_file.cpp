@@ -73,14 +73,17 @@ std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
         break;
       }
     }
-    lines.push_back(indent + rest.substr(0, cut));
+    std::string piece = rest.substr(0, cut);
+    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    lines.push_back(indent + piece);
     rest.erase(0, cut);
     if (lines.size() == 1) {
       indent += std::string(kLevelIndent, ' ');
       width = width > kLevelIndent ? width - kLevelIndent : 1;
     }
   }
-  if (!rest.empty()) lines.push_back(indent + rest);
+  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+  lines.push_back(indent + rest);
   return lines;
 }
 

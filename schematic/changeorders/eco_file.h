@@ -31,7 +31,7 @@ inline constexpr int kEcoCannotOpen = 805;               // "Cannot open file: "
 // comma, blank, tab or line end among its first width + 1 characters (after
 // the width + 1st when there is none); the lines after the first are
 // indented eight blanks more and are eight characters narrower. A line end
-// stays in its line; an empty text has no line.
+// that breaks a line is not kept.
 std::vector<std::string> WrapEcoReportText(const std::string& text, int level = 0);
 
 // The file and the record lists.

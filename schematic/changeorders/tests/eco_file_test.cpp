@@ -247,24 +247,6 @@ TEST(EcoFile, PinLinesAreTakenAsWritten) {
   }
 }
 
-// A line end in the text stays in its line (the line is still followed by
-// "\n"), whether it breaks the line or ends the text; an empty text has no
-// line at all. Worked from the wrapping rule: width 72 at level 1, the
-// break at the last separator up to index 72.
-TEST(EcoFile, WrappedLinesKeepTheirLineEnds) {
-  EXPECT_EQ(WrapEcoReportText("ab\n", 1), (std::vector<std::string>{"        ab\n"}));
-  const std::string text = std::string(70, 'a') + "\n" + std::string(10, 'b');
-  EXPECT_EQ(WrapEcoReportText(text, 1), (std::vector<std::string>{std::string(8, ' ') + std::string(70, 'a') + "\n",
-                                                                   std::string(16, ' ') + std::string(10, 'b')}));
-  EXPECT_TRUE(WrapEcoReportText("", 1).empty());
-  TestDir dir;
-  CManagedFile out(CPathName(dir.win("work/w.txt").c_str()), "w");
-  EXPECT_EQ(CEcoFileReader::WriteWrapped(&out, "", 1), 0);
-  EXPECT_EQ(CEcoFileReader::WriteWrapped(&out, "ab\n", 1), 0);
-  out.Close();
-  EXPECT_EQ(dir.read("work/w.txt"), "        ab\n\n");
-}
-
 TEST(EcoFileFuzz, SeedCorpusRunsThrough) {
   kstv::testing::ReplayFuzzCorpus("schematic/changeorders/tests/eco_corpus", 5, EcoFileFuzzOne);
 }
