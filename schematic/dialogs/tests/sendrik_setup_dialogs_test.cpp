@@ -582,5 +582,19 @@ TEST_F(SendrikDialogTest, SelectSignalsDeleteTakesTheCurrentLine) {
   EXPECT_EQ(list, (std::vector<std::string>{"A", "C"}));
 }
 
+// The mode radios show the mode the clicks follow: starting singly,
+// "Select &singly" (101) is checked and "Select cou&pled" (102) is not.
+TEST_F(SendrikDialogTest, TheSelectionRadiosShowTheStartingMode) {
+  for (int coupled : {0, 1}) {
+    bool singly = false, pairs = false;
+    RunSimSignals(dir, 0, 0, {}, coupled, [&](HWND s) {
+      singly = IsChecked(s, 101);
+      pairs = IsChecked(s, 102);
+    });
+    EXPECT_EQ(singly, coupled == 0) << coupled;
+    EXPECT_EQ(pairs, coupled == 1) << coupled;
+  }
+}
+
 }  // namespace sendrik_setup_dialogs_test
 }  // namespace
