@@ -113,6 +113,23 @@ TEST_F(SendrikDialogTest, SetUpStoresTheBoardAndAStackOfTheSix) {
   });
   again.Run(nullptr);
   EXPECT_EQ(shown, "PCAD2LYR");
+
+  // A stack chosen here is stored as a path and found again by its name.
+  CSendrikSetupDlg choose(&data);
+  td::QueueDialogScript([&](HWND h) {
+    SendDlgItemMessage(h, 401, LB_SETCURSEL, 5, 0);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(choose.Run(nullptr), IDOK);
+  EXPECT_EQ(PathGetFileName(data.boardStack.c_str()), "PCAD4LYR");
+  EXPECT_NE(data.boardStack, "PCAD4LYR");
+  CSendrikSetupDlg third(&data);
+  td::QueueDialogScript([&](HWND h) {
+    shown = Selected(h, 401);
+    Click(h, IDCANCEL);
+  });
+  third.Run(nullptr);
+  EXPECT_EQ(shown, "PCAD4LYR");
 }
 
 // A name above 260 characters is refused; an empty one asks, and Yes
@@ -262,7 +279,8 @@ TEST_F(SendrikDialogTest, CrosstalkNeighboursArePlainDecimalNumbers) {
     const char* neighbours;
     int taken;  // -1: refused with 13006
   };
-  const Case cases[] = {{" 12", 12}, {"", 0}, {"12a", -1}, {"1.5", -1}};
+  // Ten or more digits would overflow the count: refused like a non-number.
+  const Case cases[] = {{" 12", 12}, {"", 0}, {"12a", -1}, {"1.5", -1}, {"12345678901", -1}};
   for (const Case& c : cases) {
     CSendrikDlgData record;
     record.maxConductors = 8;
