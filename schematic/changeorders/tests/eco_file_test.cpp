@@ -247,6 +247,29 @@ TEST(EcoFile, PinLinesAreTakenAsWritten) {
   }
 }
 
+// A record that cannot be described (a component deletion without its
+// designator) has no line in the report; the report is still whole and
+// written (layout as in TheReportHasOneTitleAndATimeLinePerRun).
+TEST(EcoFile, ARecordWithoutADescriptionHasNoReportLine) {
+  const long when = 869000000;
+  const std::string date = AscTime(when);
+  KSTV_REQUIRE_TOOL(!date.empty(), "python3");
+  TestDir dir;
+  CEcoFileReader reader;
+  CEcoItem scratch;
+  scratch.kind = kEcoDelComp;
+  scratch.stamp = 1;
+  CEcoItem* bare = MakeEcoItem(kEcoDelComp, scratch);
+  reader.mainList.AddTail(bare);
+  reader.automaticList.AddTail(bare);
+  const std::string blg = dir.win("work/d.blg");
+  ASSERT_EQ(reader.WriteReport(blg.c_str(), kEcoBackwardReportTitle, kEcoBackwardReportTime, kEcoBackwardManualNote,
+                               when),
+            0);
+  EXPECT_EQ(dir.read("work/d.blg"), "*Kestrava Backward ECO Report\n\nBackward ECO's incorporated: " + date +
+                                        "\n\nBeginning of automatic changes.\nEnd of automatic changes.\n\n");
+}
+
 TEST(EcoFileFuzz, SeedCorpusRunsThrough) {
   kstv::testing::ReplayFuzzCorpus("schematic/changeorders/tests/eco_corpus", 5, EcoFileFuzzOne);
 }
