@@ -319,5 +319,18 @@ TEST_F(BoardBackAnnotation, ALongNetRowIsDescribedToFitThePreview) {
                                              "(U1.1,U2.2,U3.3,...)."}));
 }
 
+// A report that cannot be written (a folder stands where it goes) is not
+// success: the changes stay applied and recorded, and the run answers the
+// file failure.
+TEST_F(BoardBackAnnotation, AReportThatCannotBeWrittenIsTheResult) {
+  std::filesystem::create_directory(dir.host("work/d.blg"));
+  std::vector<std::string> shown;
+  int full = -1;
+  EXPECT_NE(Annotate("*refrename 1\nU1 U2\n", Answer(IDOK, &shown), &full), 0);
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"1;10; pkgref=U2", "1;11; pkgref=U2"}));
+  ASSERT_TRUE(Record());
+  EXPECT_EQ(Record()->number, 1);
+}
+
 }  // namespace board_editor_back_annotation_test
 }  // namespace
