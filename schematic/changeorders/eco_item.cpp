@@ -292,16 +292,17 @@ char* CEcoPinList::Summary(char* out, int room) const {
       break;
     }
   }
-  // "(", the text, "..." and ")" with the NUL must fit in room.
-  if (room < 7) return nullptr;
-  const std::size_t fits = static_cast<std::size_t>(room) - 6;
-  if (shown.size() + (more ? 6 : 3) > static_cast<std::size_t>(room)) {
-    const std::size_t comma = shown.rfind(',', fits - 1);
-    shown = comma == std::string::npos ? shown.substr(0, fits) : shown.substr(0, comma + 1);
+  // room counts the summary's characters; "(", "..." and ")" take 5.
+  if (room < 0) room = 0;
+  if (shown.size() + 5 > static_cast<std::size_t>(room)) {
+    const std::size_t keep = room > 5 ? static_cast<std::size_t>(room) - 5 : 0;
+    const std::size_t comma = keep > 0 ? shown.rfind(',', keep - 1) : std::string::npos;
+    shown = comma == std::string::npos ? shown.substr(0, keep) : shown.substr(0, comma + 1);
     more = true;
   }
   const std::string text = "(" + shown + (more ? "..." : "") + ")";
-  return CopyOut(text, out, room);
+  // Never beyond room, should room be too small even for the marks.
+  return CopyOut(text, out, room + 1);
 }
 
 void CEcoPinList::Normalize(std::uint32_t stamp) {
@@ -582,7 +583,7 @@ char* CEcoFieldItem::Describe(char* buffer, int size) {
   args.push_back("");
   const std::string rest = FillEcoText(format, args);
   const int room = size - static_cast<int>(rest.size()) - 1;
-  std::vector<char> summary(static_cast<std::size_t>(room > 0 ? room : 1), '\0');
+  std::vector<char> summary(static_cast<std::size_t>(room > 0 ? room + 1 : 1), '\0');
   if (room >= 5 && m_pins.Summary(summary.data(), room)) args.back() = std::string(summary.data());
   return CopyOut(FillEcoText(format, args), buffer, size);
 }
