@@ -123,20 +123,27 @@ int CDiagReporter::Info(UINT stringId, const char* argument, CMessageViewerClien
 
 int CDiagReporter::ReportFileError(UINT stringId, const char* argument,
                                    CMessageViewerClient* client, const char* path, int line) {
-  CMessageViewerClient* target = ClientOf(client);
-  if (!target)
+  if (!ClientOf(client))
     return 0;
   std::string text = LoadReportText(stringId, kReportTextSize);
   if (argument) {
     text += ' ';
     text += argument;
   }
+  return ReportWithEditAction(stringId, text.c_str(), client, path, line);
+}
+
+int CDiagReporter::ReportWithEditAction(UINT helpId, const char* text, CMessageViewerClient* client,
+                                        const char* path, int line) {
+  CMessageViewerClient* target = ClientOf(client);
+  if (!target)
+    return 0;
   const char* file = path ? path : "";
   // Sized from the path, so a long path is never cut.
   std::string action(sizeof(kFileActionFormat) + std::char_traits<char>::length(file) + 16, '\0');
   int n = std::snprintf(action.data(), action.size(), kFileActionFormat, file, line);
   action.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  CMessageViewerItem item(text.c_str(), MV_ERROR, stringId, action.c_str(), file, kTextEditorName,
+  CMessageViewerItem item(text ? text : "", MV_ERROR, helpId, action.c_str(), file, kTextEditorName,
                           2);
   target->Display(item);
   return 0;

@@ -66,6 +66,9 @@ class CDiagReporter {
   // 0.
   int ReportFileError(UINT stringId, const char* argument, CMessageViewerClient* client,
                       const char* path, int line);
+  // As ReportFileError with a ready text and helpId as the help id. 0.
+  int ReportWithEditAction(UINT helpId, const char* text, CMessageViewerClient* client,
+                           const char* path, int line);
   // Drops the entries and clears the viewer through the given client, else
   // the default one; nothing is sent when there is neither.
   void Clear(CMessageViewerClient* client);

@@ -152,9 +152,11 @@ int CEcoFileReader::ReadHeader(const char* direction) {
 void CEcoFileReader::ReportError(int code) {
   if (!m_reporter) return;
   const char* path = m_file ? static_cast<const char*>(m_file->m_path.GetFullPath()) : "";
-  const std::string detail =
-      FillEcoText(LoadEcoText(kLineMessage), {std::to_string(m_lineCount), path ? path : "", m_line});
-  m_reporter->ReportFileError(static_cast<UINT>(code), detail.c_str(), m_client, path, m_lineCount);
+  // The code's text comes from this library's table: other tables of the
+  // program use the same numbers for other texts.
+  const std::string text = LoadEcoText(code) + ' ' +
+                           FillEcoText(LoadEcoText(kLineMessage), {std::to_string(m_lineCount), path ? path : "", m_line});
+  m_reporter->ReportWithEditAction(static_cast<UINT>(code), text.c_str(), m_client, path, m_lineCount);
 }
 
 int CEcoFileReader::Read(const char* direction, std::uint32_t threshold) {

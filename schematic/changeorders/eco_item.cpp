@@ -17,6 +17,8 @@
 #include "common/appenv.h"
 #include "common/managedfile.h"
 #include "common/textops.h"
+#include "platform/kernel/strings.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -52,8 +54,6 @@ constexpr KeywordEntry kKeywords[] = {
 constexpr int kNoCommand = 1083;    // "Error processing ECO file: no ECO command."
 constexpr int kNoStamp = 1084;      // "Error processing ECO file: no time stamp."
 constexpr int kBadCommand = 1066;   // "Invalid ECO command: "
-constexpr int kNoRef = 1094;        // "Error processing ECO file: no reference designator."
-constexpr int kNoPin = 1091;        // "Error processing ECO file: no pin number."
 constexpr int kSynchronizedText = 31252;  // "Synchronized."
 
 constexpr char kWhite[] = " \t\n";
@@ -193,7 +193,7 @@ std::string JoinEntries(const std::vector<std::string>& entries) {
 
 std::string LoadEcoText(int id) {
   char text[kTextRoom];
-  AppLoadText(static_cast<UINT>(id), text, sizeof text);
+  LoadString(FindResourceModule("kstv_changeorders"), static_cast<UINT>(id), text, sizeof text);
   return text;
 }
 
@@ -263,12 +263,6 @@ char* CEcoPinList::Read(CManagedFile* file, char* buffer, int size, int* error, 
     std::string entry(line);
     const bool blank = entry.find_first_not_of(" \t\r\n") == std::string::npos;
     if (!blank) {
-      const std::size_t sep = entry.find_first_of(". ");
-      const int code = sep == 0 ? kNoRef : (sep == std::string::npos || sep + 1 == entry.size()) ? kNoPin : 0;
-      if (code) {
-        if (error) *error = code;
-        return nullptr;
-      }
       if (!text.empty()) text += ',';
       text += entry;
     }
@@ -298,16 +292,17 @@ char* CEcoPinList::Summary(char* out, int room) const {
       break;
     }
   }
-  // "(", the text, "..." and ")" with the NUL must fit in room.
-  if (room < 7) return nullptr;
-  const std::size_t fits = static_cast<std::size_t>(room) - 6;
-  if (shown.size() + (more ? 6 : 3) > static_cast<std::size_t>(room)) {
-    const std::size_t comma = shown.rfind(',', fits - 1);
-    shown = comma == std::string::npos ? shown.substr(0, fits) : shown.substr(0, comma + 1);
+  // room counts the summary's characters; "(", "..." and ")" take 5.
+  if (room < 0) room = 0;
+  if (shown.size() + 5 > static_cast<std::size_t>(room)) {
+    const std::size_t keep = room > 5 ? static_cast<std::size_t>(room) - 5 : 0;
+    const std::size_t comma = keep > 0 ? shown.rfind(',', keep - 1) : std::string::npos;
+    shown = comma == std::string::npos ? shown.substr(0, keep) : shown.substr(0, comma + 1);
     more = true;
   }
   const std::string text = "(" + shown + (more ? "..." : "") + ")";
-  return CopyOut(text, out, room);
+  // Never beyond room, should room be too small even for the marks.
+  return CopyOut(text, out, room + 1);
 }
 
 void CEcoPinList::Normalize(std::uint32_t stamp) {
@@ -588,7 +583,7 @@ char* CEcoFieldItem::Describe(char* buffer, int size) {
   args.push_back("");
   const std::string rest = FillEcoText(format, args);
   const int room = size - static_cast<int>(rest.size()) - 1;
-  std::vector<char> summary(static_cast<std::size_t>(room > 0 ? room : 1), '\0');
+  std::vector<char> summary(static_cast<std::size_t>(room > 0 ? room + 1 : 1), '\0');
   if (room >= 5 && m_pins.Summary(summary.data(), room)) args.back() = std::string(summary.data());
   return CopyOut(FillEcoText(format, args), buffer, size);
 }

@@ -78,8 +78,8 @@ class CEcoPinList {
   // One entry per line: 0 or the first write error.
   int Write(CManagedFile* file) const;
   // "(" the first four entries with their commas, "..." when there are more,
-  // ")" into out, cut to fit room characters with the NUL; null when the list
-  // is empty or out is null.
+  // ")" into out (room characters and the NUL), cut back to a ',' to fit
+  // room; null when the list is empty or out is null.
   char* Summary(char* out, int room) const;
   // Stamp not 0: every blank becomes '.'; stamp 0: entries with a blank go.
   void Normalize(std::uint32_t stamp);

@@ -306,7 +306,9 @@ int CSelectSignalsDlg::OnButton(int id) {
       for (const std::string& line : layout) AddListString(kChosen, line.c_str());
     }
   } else if (id == kDelete) {
-    DeleteChosen();
+    // The list box's current line: none on opening and after a deletion.
+    const int current = GetListCurSel(kChosen);
+    if (current >= 0) DeleteListString(kChosen, current);
   } else if (id == IDOK) {
     *m_list = ListLines(this, kChosen, kNameRoom);
   }

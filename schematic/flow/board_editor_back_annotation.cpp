@@ -35,6 +35,7 @@ constexpr int kApplyError = 2005;       // "Back Annotation Error: "
 constexpr int kNothingPending = 29452;  // "No unprocessed back annotation were found."
 constexpr char kEndDetail[] = "(end)";
 constexpr int kDescribeRoom = 1024;
+constexpr int kPreviewRoom = 132;  // a preview row's description
 
 // What applying a record does.
 enum class Action { kAutomatic, kManual, kNone };
@@ -213,7 +214,7 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
   const std::vector<CEcoItem*> items = Items(reader->mainList);
   std::vector<CEcoListRecord> rows;
   for (CEcoItem* item : items) {
-    char text[kDescribeRoom];
+    char text[kPreviewRoom];
     rows.push_back({item->kind, item->Describe(text, sizeof text) ? text : ""});
   }
   CEcoListSetup setup;
@@ -258,21 +259,16 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
     result = kNothingPending;
   }
 
-  // Only what was applied, left for the user or discarded counts as
-  // processed: records the user could not choose stay pending.
-  std::uint32_t highest = processed;
-  if (choice != CEcoListDlg::kChoiceApplyNone) {
-    for (CEcoItem* item : Items(reader->mainList)) highest = std::max(highest, item->stamp);
-  }
-  for (CEcoItem* item : Items(reader->discardedList)) highest = std::max(highest, item->stamp);
+  // Everything the file held up to its highest stamp has been seen; a
+  // file with nothing newer never takes the number back.
+  const std::uint32_t highest = std::max(processed, reader->GetHighestStamp());
   if (!record) {
     record = new CStatusRecord;
     top->statusRecords.AddTail(record);
   }
   record->Set(now, record->fileName, "b", static_cast<int>(highest), kFormat, record->secondTime);
   top->MarkNeedsSave();
-  if (reader->manualList.GetCount() == 0 && result == 0 && choice != CEcoListDlg::kChoiceApplyNone)
-    *fullyApplied = 1;
+  if (reader->manualList.GetCount() == 0 && result == 0) *fullyApplied = 1;
   return result ? result : logFailure;
 }
 

@@ -418,8 +418,10 @@ class PadsReader {
   }
   // The first token of a statement's next group: "*REMARK*" lines passed
   // over.
-  PadsToken GroupStart() {
-    PadsToken t = Next();
+  PadsToken GroupStart() { return PastRemarks(Next()); }
+  // t, or after "*REMARK*" lines from t on the first token that follows
+  // them.
+  PadsToken PastRemarks(PadsToken t) {
     while (t.keyword == kPadsRemark) {
       SkipLine();
       t = Next();
@@ -526,6 +528,7 @@ class PadsReader {
       if (!flags.IsData()) return flags;
       for (t = Next(); t.IsData() && !t.IsSignal(); t = Next())
         Manual(Format(kAddPin, t.text.c_str(), net.text.c_str()));
+      t = PastRemarks(t);
     }
   }
 
@@ -548,6 +551,7 @@ class PadsReader {
       if (!NeedData(&net)) return net;
       blocks.emplace_back(net.text, std::vector<std::string>());
       for (t = Next(); t.IsData() && !t.IsSignal(); t = Next()) blocks.back().second.push_back(t.text);
+      t = PastRemarks(t);
     }
     std::string text = Format(kSplittingNet, blocks[0].first.c_str());
     for (const auto& [net, pins] : blocks) {

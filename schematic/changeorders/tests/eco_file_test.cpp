@@ -134,8 +134,7 @@ TEST(EcoFile, BadInputIsReportedAndStopsTheReading) {
       {"no stamp", "*addnet\nN1\n", 1084, 2},
       {"missing token", "*compchange 1\nU1 7400\n", 1093, 3},
       {"line over 1023 characters", "*addnet 1\n" + longToken + "B\n", 1098, 3},
-      {"cut pin list", "*addpintonet 1\nN1 U1.1\nU1.1\nU2\n*addnet 2\nN2\n", 1091, 5},
-      {"pin without designator", "*delpinfromnet 1\nN1 U1.1\n.3\n", 1094, 4},
+      {"second line over 1023 characters", longToken + "B\n*addnet 1\nN1\n", 1098, 2},
   };
   for (const Case& c : cases) {
     TestDir dir;
@@ -224,6 +223,51 @@ TEST(EcoFile, TheReportHasOneTitleAndATimeLinePerRun) {
   EXPECT_EQ(f.reader.WriteReport(dir.win("work/no/such/dir/d.blg").c_str(), kEcoBackwardReportTitle,
                                  kEcoBackwardReportTime, kEcoBackwardManualNote, when),
             1);
+}
+
+// Pin-list lines are taken as they stand (trailing white space removed,
+// upper case), whatever they hold: the lines of a net record up to the
+// next '*' line joined with ','. Expected lists from that joining rule.
+TEST(EcoFile, PinLinesAreTakenAsWritten) {
+  const struct {
+    const char* body;
+    const char* pins;
+  } cases[] = {
+      {"*addpintonet 1\nN1 U1.1\nU1.1\nu2  \n*addnet 2\nN2\n", "U1.1,U2"},
+      {"*delpinfromnet 1\nN1 U1.1\n.3\nU4.\n", ".3,U4."},
+  };
+  for (const auto& c : cases) {
+    TestDir dir;
+    ReportedRead r(dir, c.body);
+    EXPECT_EQ(r.result, 0) << c.body;
+    EXPECT_TRUE(r.client.records.empty()) << c.body;
+    ASSERT_GE(r.reader.mainList.GetCount(), 1) << c.body;
+    const char* pins = static_cast<CEcoItem*>(r.reader.mainList.GetHead()->data)->GetPinList();
+    EXPECT_STREQ(pins ? pins : "(none)", c.pins) << c.body;
+  }
+}
+
+// A record that cannot be described (a component deletion without its
+// designator) has no line in the report; the report is still whole and
+// written (layout as in TheReportHasOneTitleAndATimeLinePerRun).
+TEST(EcoFile, ARecordWithoutADescriptionHasNoReportLine) {
+  const long when = 869000000;
+  const std::string date = AscTime(when);
+  KSTV_REQUIRE_TOOL(!date.empty(), "python3");
+  TestDir dir;
+  CEcoFileReader reader;
+  CEcoItem scratch;
+  scratch.kind = kEcoDelComp;
+  scratch.stamp = 1;
+  CEcoItem* bare = MakeEcoItem(kEcoDelComp, scratch);
+  reader.mainList.AddTail(bare);
+  reader.automaticList.AddTail(bare);
+  const std::string blg = dir.win("work/d.blg");
+  ASSERT_EQ(reader.WriteReport(blg.c_str(), kEcoBackwardReportTitle, kEcoBackwardReportTime, kEcoBackwardManualNote,
+                               when),
+            0);
+  EXPECT_EQ(dir.read("work/d.blg"), "*Kestrava Backward ECO Report\n\nBackward ECO's incorporated: " + date +
+                                        "\n\nBeginning of automatic changes.\nEnd of automatic changes.\n\n");
 }
 
 TEST(EcoFileFuzz, SeedCorpusRunsThrough) {

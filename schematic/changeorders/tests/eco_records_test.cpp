@@ -6,6 +6,7 @@
 // hand from the payload and description tables.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,15 +274,42 @@ TEST(EcoRecords, DescriptionsFitTheirBuffer) {
   pin.SetPinList("U2.4,U3.1,U4.1,U5.1,U6.1");
   char text[256];
   EXPECT_STREQ(pin.Describe(text, sizeof text), "Delete pin U2.4 from net N1(U2.4,U3.1,U4.1,U5.1,...).");
-  // "Delete pin U2.4 from net N1." is 28 characters: with 34 there is no
-  // room for a summary of five characters.
-  EXPECT_STREQ(pin.Describe(text, 34), "Delete pin U2.4 from net N1.");
+  // "Delete pin U2.4 from net N1." is 28 characters: with its NUL and five
+  // more, 34 holds the shortest summary "(...)"; 33 has no room for one.
+  EXPECT_STREQ(pin.Describe(text, 34), "Delete pin U2.4 from net N1(...).");
+  EXPECT_STREQ(pin.Describe(text, 33), "Delete pin U2.4 from net N1.");
   EXPECT_STREQ(pin.Describe(text, 10), "Delete pi");
   EXPECT_EQ(pin.Describe(nullptr, 10), nullptr);
   CEcoDelPinFromNet empty;
   EXPECT_EQ(empty.Describe(text, sizeof text), nullptr) << "a field the text needs is missing";
   CEcoGroupHeader header;
   EXPECT_EQ(header.Describe(text, sizeof text), nullptr);
+}
+
+// The summary's room counts its characters (the NUL comes after them):
+// when the shown text plus 5 does not fit, it is cut after the last ','
+// among its first room-5 characters (the first room-5 characters when
+// there is none) and "..." added. Worked by hand from that rule.
+TEST(EcoPinList, SummaryIsCutToItsRoom) {
+  const struct {
+    const char* list;
+    int room;
+    const char* summary;
+  } cases[] = {
+      {"A.1,B.2", 12, "(A.1,B.2)"},               // 7 + 5 fits in 12
+      {"A.1,B.2", 11, "(A.1,...)"},               // 12 > 11: the ',' at index 3
+      {"ABCDEFGHIJ", 12, "(ABCDEFG...)"},         // no ',': the first 7
+      {"A.1,B.2,C.3,D.4,E.5", 21, "(A.1,B.2,C.3,D.4,...)"},  // 16 + 5 fits in 21
+      {"A.1,B.2,C.3,D.4,E.5", 20, "(A.1,B.2,C.3,...)"},      // the last ',' up to index 14 is 11
+  };
+  for (const auto& c : cases) {
+    CEcoPinList list;
+    list.Set(c.list);
+    char out[64];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_STREQ(list.Summary(out, c.room), c.summary) << c.list << " " << c.room;
+    EXPECT_LE(std::strlen(out), static_cast<std::size_t>(c.room));
+  }
 }
 
 }  // namespace eco_records_test

@@ -91,5 +91,19 @@ TEST(EcoReduce, CollapseCountsTheRecordsThatChangedSomething) {
   EXPECT_EQ(f.reader.mainList.GetCount(), 2);
 }
 
+// An active deletion of U5 keeps an earlier rename of U5 to U6: that
+// rename concerns the part now called U6, not the one deleted (only a
+// rename *to* U5 continues into the deletion).
+TEST(EcoReduce, ADeletionKeepsARenameAwayFromItsDesignator) {
+  TestDir dir;
+  ReadFile f(dir, "*refrename 1\nU5 U6\n*delcomp 2\nU5\n");
+  ASSERT_EQ(f.result, 0);
+  EXPECT_EQ(f.reader.Collapse(), 0);
+  ASSERT_EQ(f.reader.mainList.GetCount(), 2);
+  auto* first = static_cast<CEcoItem*>(f.reader.mainList.GetHead()->data);
+  EXPECT_EQ(first->kind, kEcoRefRename);
+  EXPECT_STREQ(first->GetNewRef(), "U6");
+}
+
 }  // namespace eco_reduce_test
 }  // namespace

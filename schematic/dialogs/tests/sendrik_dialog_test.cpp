@@ -573,5 +573,25 @@ TEST_F(SendrikTest, JoinedDataOpensWhenTheSecondRunReports) {
   SetSignalIntegrityLink(previous);
 }
 
+// On opening, the layout-netlist line names the netlist the native mode
+// uses, and "NONE" in the external mode (label text from the dialog's
+// resource).
+TEST_F(SendrikTest, TheLayoutNetlistLineNamesTheNativeNetlist) {
+  const std::string netlist = Write("board.asc", "netlist\n");
+  for (int external : {0, 1}) {
+    CSendrikDlgData data = Record();
+    data.external = external;
+    data.layoutNetlist = netlist;
+    CSendrikDlg dlg(&data, nullptr);
+    std::string shown;
+    td::QueueDialogScript([&](HWND h) {
+      shown = Text(h, 601);
+      Click(h, IDCANCEL);
+    });
+    dlg.Run(nullptr);
+    EXPECT_EQ(shown, external ? "PCB Layout Netlist: NONE" : "PCB Layout Netlist: board.asc") << external;
+  }
+}
+
 }  // namespace sendrik_dialog_test
 }  // namespace

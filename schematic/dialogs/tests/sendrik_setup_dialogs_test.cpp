@@ -113,6 +113,23 @@ TEST_F(SendrikDialogTest, SetUpStoresTheBoardAndAStackOfTheSix) {
   });
   again.Run(nullptr);
   EXPECT_EQ(shown, "PCAD2LYR");
+
+  // A stack chosen here is stored as a path and found again by its name.
+  CSendrikSetupDlg choose(&data);
+  td::QueueDialogScript([&](HWND h) {
+    SendDlgItemMessage(h, 401, LB_SETCURSEL, 5, 0);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(choose.Run(nullptr), IDOK);
+  EXPECT_EQ(PathGetFileName(data.boardStack.c_str()), "PCAD4LYR");
+  EXPECT_NE(data.boardStack, "PCAD4LYR");
+  CSendrikSetupDlg third(&data);
+  td::QueueDialogScript([&](HWND h) {
+    shown = Selected(h, 401);
+    Click(h, IDCANCEL);
+  });
+  third.Run(nullptr);
+  EXPECT_EQ(shown, "PCAD4LYR");
 }
 
 // A name above 260 characters is refused; an empty one asks, and Yes
@@ -262,7 +279,8 @@ TEST_F(SendrikDialogTest, CrosstalkNeighboursArePlainDecimalNumbers) {
     const char* neighbours;
     int taken;  // -1: refused with 13006
   };
-  const Case cases[] = {{" 12", 12}, {"", 0}, {"12a", -1}, {"1.5", -1}};
+  // Ten or more digits would overflow the count: refused like a non-number.
+  const Case cases[] = {{" 12", 12}, {"", 0}, {"12a", -1}, {"1.5", -1}, {"12345678901", -1}};
   for (const Case& c : cases) {
     CSendrikDlgData record;
     record.maxConductors = 8;
@@ -556,6 +574,44 @@ TEST_F(SendrikDialogTest, MarkedSignalsAreShownUnderTheirTitle) {
   EXPECT_EQ(label, "Signal names:");
   EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(data.markedNets.empty());
+}
+
+// "Delete" of the signals to extract takes the list's current line: with
+// no line current (on opening, and after the current line was deleted, as
+// a list box leaves it) nothing is removed.
+TEST_F(SendrikDialogTest, SelectSignalsDeleteTakesTheCurrentLine) {
+  std::vector<std::string> list{"A", "B", "C"};
+  CSelectSignalsDlg dlg(&list, {"A"});
+  std::vector<std::string> afterFirst, afterSecond, afterThird;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 503);  // no current line yet
+    afterFirst = ListLines(h, 402);
+    ChooseLine(h, 402, 1);
+    Click(h, 503);  // B
+    afterSecond = ListLines(h, 402);
+    Click(h, 503);  // no current line any more
+    afterThird = ListLines(h, 402);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(afterFirst, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(afterSecond, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(afterThird, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"A", "C"}));
+}
+
+// The mode radios show the mode the clicks follow: starting singly,
+// "Select &singly" (101) is checked and "Select cou&pled" (102) is not.
+TEST_F(SendrikDialogTest, TheSelectionRadiosShowTheStartingMode) {
+  for (int coupled : {0, 1}) {
+    bool singly = false, pairs = false;
+    RunSimSignals(dir, 0, 0, {}, coupled, [&](HWND s) {
+      singly = IsChecked(s, 101);
+      pairs = IsChecked(s, 102);
+    });
+    EXPECT_EQ(singly, coupled == 0) << coupled;
+    EXPECT_EQ(pairs, coupled == 1) << coupled;
+  }
 }
 
 }  // namespace sendrik_setup_dialogs_test

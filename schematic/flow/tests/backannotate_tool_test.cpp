@@ -143,5 +143,29 @@ TEST_F(LayoutSwaps, SwapsThePackageRefusesAreReportedAndSaveNothing) {
   EXPECT_EQ(dir.read("work/designs/layout.sch"), before);
 }
 
+// A faulty backward change file is reported with the change-order texts:
+// the error code's own text, then "Line #<n> in <path>:  <line>" (texts
+// and codes from the change-order record rules: a pin swap payload
+// "U1.3 U1" lacks the second pin number, 1090; an unknown keyword is 1066,
+// whose text ends in a blank). Other tables the program loads use the same
+// numbers for other texts; these must not show here.
+TEST_F(BackAnnotateTool, ChangeOrderErrorsShowTheirOwnTexts) {
+  const std::string path = dir.win("work/change.eco");
+  const struct {
+    const char* file;
+    std::string first;
+  } cases[] = {
+      {"*Kestrava backwardECO\n*pinswap 5\nU1.3 U1\n",
+       "1090 Error processing ECO file: no new pin number. Line #3 in " + path + ":  U1.3 U1"},
+      {"*Kestrava backwardECO\n*movecomp 5\nU1\n",
+       "1066 Invalid ECO command:  Line #2 in " + path + ":  *movecomp 5"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    Run("TRAZELON", c.file, "apply", &out);
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.first) << out;
+  }
+}
+
 }  // namespace backannotate_tool_test
 }  // namespace

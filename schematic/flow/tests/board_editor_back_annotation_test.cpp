@@ -199,8 +199,10 @@ TEST_F(BoardBackAnnotation, WhatTheCrossReferenceCannotCarryIsManual) {
 }
 
 // The threshold is the recorded stamp number (not the record's time), and
-// an Apply with nothing chosen leaves the pending records pending.
-TEST_F(BoardBackAnnotation, OnlyWhatWasTakenCountsAsProcessed) {
+// an Apply with nothing chosen applies and discards nothing (no report, the
+// result 29452) but records the highest stamp read as processed: the
+// records are not offered again.
+TEST_F(BoardBackAnnotation, ApplyWithNothingChosenStillRecordsTheHighestStamp) {
   auto* record = new CStatusRecord;
   record->Set(kNow - 1000, nullptr, "b", 1, "TRAZELON", 0);
   design->statusRecords.AddTail(record);
@@ -210,14 +212,14 @@ TEST_F(BoardBackAnnotation, OnlyWhatWasTakenCountsAsProcessed) {
   EXPECT_EQ(shown, (std::vector<std::string>{"403 Change the attribute VALUE=5 on the component with ref U1."}));
   EXPECT_EQ(full, 0);
   EXPECT_TRUE(Targets().empty());
-  EXPECT_EQ(Record()->number, 1) << "the change the user did not take stays pending";
-  EXPECT_FALSE(dir.exists("work/d.blg"));
-  // Offered again, and taken.
-  shown.clear();
-  EXPECT_EQ(Annotate("*refrename 1\nU1 U2\n*changecompattrval 2\nU1 VALUE=5\n", Answer(IDOK, &shown), &full), 0);
-  EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(Record()->number, 2);
-  EXPECT_EQ(full, 1);
+  EXPECT_FALSE(dir.exists("work/d.blg"));
+  // Not offered again.
+  shown.clear();
+  EXPECT_EQ(Annotate("*refrename 1\nU1 U2\n*changecompattrval 2\nU1 VALUE=5\n", Answer(IDOK, &shown), &full), 29452);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Record()->number, 2);
+  EXPECT_EQ(full, 0);
 }
 
 // Each change group reaches the cross-reference file before the next: when
@@ -276,6 +278,58 @@ TEST_F(BoardBackAnnotation, TheProgramsChangeFileHandsItsReadRecordsToTheJob) {
   dir.write("work/bad.bco", "*Kestrava backwardECO\n*refrename 3\n");
   ASSERT_EQ(tools.OpenChangeOrders(dir.win("work/bad.bco").c_str(), &file), 0);
   EXPECT_NE(file->ReadSection(0), 0);
+}
+
+// The number recorded is the highest stamp the file held, whether or not
+// its record survived the reduction: two renames that undo each other
+// (stamps 10 and 11) leave nothing to apply yet record 11; a group header
+// (stamp 20) after a rename of stamp 10 records 20.
+TEST_F(BoardBackAnnotation, TheHighestStampReadIsRecorded) {
+  const struct {
+    const char* body;
+    int result;
+    int number;
+  } cases[] = {
+      {"*refrename 10\nU1 U2\n*refrename 11\nU2 U1\n", 29452, 11},
+      {"*refrename 10\nU1 U2\n\n*ECOgroupheader 20\n7\n", 0, 20},
+  };
+  for (const auto& c : cases) {
+    design->statusRecords.Clear();
+    std::vector<std::string> shown;
+    int full = -1;
+    EXPECT_EQ(Annotate(c.body, Answer(IDOK, &shown), &full), c.result) << c.body;
+    ASSERT_TRUE(Record()) << c.body;
+    EXPECT_EQ(Record()->number, c.number) << c.body;
+  }
+}
+
+// A preview row is the record's description into 132 characters: a net
+// record's pin summary is cut to what fits and keeps its closing "...)".
+// Worked by hand: "Add attribute A=<45 V> to net <40 N>." is 110
+// characters, with its NUL 111, leaving 21 for the summary; the first four
+// pins with their commas (20) plus 5 do not fit, so the text is cut at the
+// last ',' at or before position 16 (after U3.3) and "..." added.
+TEST_F(BoardBackAnnotation, ALongNetRowIsDescribedToFitThePreview) {
+  const std::string net(40, 'N'), value(45, 'V');
+  std::vector<std::string> shown;
+  int full = -1;
+  Annotate("*addattrtonet 1\n" + net + " A=" + value + "\nU1.1\nU2.2\nU3.3\nU4.4\nU5.5\nU6.6\nU7.7\nU8.8\n",
+           Answer(IDCANCEL, &shown), &full);
+  EXPECT_EQ(shown, (std::vector<std::string>{"402 Add attribute A=" + value + " to net " + net +
+                                             "(U1.1,U2.2,U3.3,...)."}));
+}
+
+// A report that cannot be written (a folder stands where it goes) is not
+// success: the changes stay applied and recorded, and the run answers the
+// file failure.
+TEST_F(BoardBackAnnotation, AReportThatCannotBeWrittenIsTheResult) {
+  std::filesystem::create_directory(dir.host("work/d.blg"));
+  std::vector<std::string> shown;
+  int full = -1;
+  EXPECT_NE(Annotate("*refrename 1\nU1 U2\n", Answer(IDOK, &shown), &full), 0);
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"1;10; pkgref=U2", "1;11; pkgref=U2"}));
+  ASSERT_TRUE(Record());
+  EXPECT_EQ(Record()->number, 1);
 }
 
 }  // namespace board_editor_back_annotation_test

@@ -232,6 +232,28 @@ TEST(LayoutChangeReaders, UnknownFormatsAndMissingCrossReference) {
   EXPECT_TRUE(none.Records().empty());
 }
 
+// A "*REMARK*" line after a signal block's pins is passed over while the
+// statement looks for its next block: the blocks after it still belong to
+// the statement (texts as in PadsStatements: one message per pin of
+// "*NET*", one message with both blocks, pins reversed, for "*SPLITNET*").
+TEST(LayoutChangeReaders, RemarkLinesBetweenSignalBlocksAreSkipped) {
+  const std::string u = "2001 Unsupported Back Annotation function:  ";
+  const struct {
+    const char* text;
+    Records messages;
+  } cases[] = {
+      {"*PADS-ECO*\n*NET*\n*SIGNAL* N1 x\nU1.1\n*REMARK* note\n*REMARK* more\n*SIGNAL* N2 x\nU2.1\n*END*\n",
+       {u + "Add pin U1.1 to net N1", u + "Add pin U2.1 to net N2"}},
+      {"*PADS-ECO*\n*SPLITNET*\n*SIGNAL* N1\nA B\n*REMARK* note\n*SIGNAL* N3\nC\n*END*\n",
+       {u + "Splitting net N1: Pin list for new subnet N1:\nB\nA\nPin list for new subnet N3:\nC\n"}},
+  };
+  for (const auto& c : cases) {
+    Job job;
+    EXPECT_EQ(job.Run("PADS", c.text), 2001) << c.text;
+    EXPECT_EQ(job.Messages(), c.messages) << c.text;
+  }
+}
+
 TEST(LayoutChangeFuzz, SeedCorporaRunThrough) {
   kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/pads_change_corpus", 3, PadsChangeFuzzOne);
   kstv::testing::ReplayFuzzCorpus("schematic/flow/tests/cadstar_change_corpus", 3, CadstarChangeFuzzOne);
