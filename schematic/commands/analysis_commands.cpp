@@ -301,12 +301,11 @@ int CSchematicCommands::OnCreateSubcircuit(CPageEditContext* context) {
     if (OnSaveAs(context) != 0 || !CDrevnaApp::DesignHasFileName(design)) return 1;
   }
   const CToolInterface* row = BuiltInSimulator();
-  if (!row) return 0;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!row || !app) return 0;
   ClearMessages(design);
   ShowMainPrompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
-  CToolOutput target(row->name.c_str());
-  row->FillTarget(&target);
-  const int result = design->CreateSubcircuitNetlist(&target);
+  const int result = app->RunNetlister(design, 0, row, nullptr, nullptr, true);
   if (result != 0 && result != kNetlistAborted) MessagesToTop(design);
   return result;
 }
