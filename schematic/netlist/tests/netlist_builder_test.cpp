@@ -942,5 +942,26 @@ TEST_F(NetlistBuilder, APageReadWithRepairsIsWalkedAfterAWarningBox) {
   }
 }
 
+// A pin reference is looked up as the layout writers look up a part pin: a
+// name with a period is the part's hierarchical path and REFDES (HB1.R1 is
+// R1 inside block HB1); a plain REFDES matches at every level, the last
+// matching part in list order (R1, HB1, HB1.R1, HB2, HB2.R1) winning. The
+// two global ports share a wire, so both pins join that one net.
+TEST_F(NetlistBuilder, PinReferencesFindHierarchicalPartsAndTheLastMatch) {
+  Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", "")});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, PortRecord(20, "GLOBAL", 500, 0, "HB1.R1:2") + PortRecord(21, "GLOBAL", 500, 100, "R1:1"),
+                       Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch") +
+                           BlockRecord(12, 300, 0, "HB2", "child.sch"),
+                       Wire(30, 500, 0, 500, 100), Junction(500, 0, "s 20", "w 30") + Junction(500, 100, "w 30", "s 21"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  ASSERT_EQ(RefDeses(), (Names{"R1", "HB1", "HB1.R1", "HB2", "HB2.R1"}));
+  EXPECT_EQ(JoinPinReferences(&parts, &ports), 0);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@HB1.R1:2 @R1:1 HB1.R1.2 HB2.R1.1"), all.end())
+      << ::testing::PrintToString(all);
+}
+
 }  // namespace netlist_builder_test
 }  // namespace
