@@ -276,7 +276,7 @@ int CSchematicCommands::OnCreateNetlist(CPageEditContext* context) {
     app->pldCheckState = previous;
     if (checked == 2638)
       ShowMainPrompt(29133);
-    else if (checked != 0 && checked != kStartFailed)
+    else if (checked != 0)
       MsgBoxWarningId(static_cast<UINT>(checked), nullptr);
     // The FPGA blocks the netlist calls get their simulation models; a
     // failure the model step has not reported itself (-1) stops here.
