@@ -474,9 +474,10 @@ class CDrevnaApp : public CDrevnaAppBase {
   // application manager meanwhile (mode 2): 0 or the netlister's result; 1
   // when the file is held by another program. *rebuild: the netlister's
   // changed indicator; implementations (may be null) gets the FPGA
-  // implementations the netlist calls models of.
+  // implementations the netlist calls models of. asSubcircuit: the design
+  // is netlisted as a subcircuit (its ".sub" file) under the same lock.
   int RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild,
-                   std::vector<struct CDesignUnitRequest>* implementations = nullptr);
+                   std::vector<struct CDesignUnitRequest>* implementations = nullptr, bool asSubcircuit = false);
   // The viewer lets go of the data file: 0, or 2617 when it still holds it
   // after 20 seconds.
   int UnloadViewerData(const char* dataFile);

@@ -276,7 +276,7 @@ int CSchematicCommands::OnCreateNetlist(CPageEditContext* context) {
     app->pldCheckState = previous;
     if (checked == 2638)
       ShowMainPrompt(29133);
-    else if (checked != 0 && checked != kStartFailed)
+    else if (checked != 0)
       MsgBoxWarningId(static_cast<UINT>(checked), nullptr);
     // The FPGA blocks the netlist calls get their simulation models; a
     // failure the model step has not reported itself (-1) stops here.
@@ -301,12 +301,11 @@ int CSchematicCommands::OnCreateSubcircuit(CPageEditContext* context) {
     if (OnSaveAs(context) != 0 || !CDrevnaApp::DesignHasFileName(design)) return 1;
   }
   const CToolInterface* row = BuiltInSimulator();
-  if (!row) return 0;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!row || !app) return 0;
   ClearMessages(design);
   ShowMainPrompt(design->IsTopLevel() ? kCreatingNetlist : kCreatingHierNetlist);
-  CToolOutput target(row->name.c_str());
-  row->FillTarget(&target);
-  const int result = design->CreateSubcircuitNetlist(&target);
+  const int result = app->RunNetlister(design, 0, row, nullptr, nullptr, true);
   if (result != 0 && result != kNetlistAborted) MessagesToTop(design);
   return result;
 }

@@ -270,7 +270,7 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
 }
 
 int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterface* row, int* rebuild,
-                             CDesignUnitRequestList* implementations) {
+                             CDesignUnitRequestList* implementations, bool asSubcircuit) {
   if (!design || !row) return 1;
   int changed = 0;
   const std::string file = DesignFilePath(design, row->ext.c_str());
@@ -290,7 +290,8 @@ int CDrevnaApp::RunNetlister(CSchematic* design, int layout, const CToolInterfac
   // analysis out.
   if (!layout && ChooseSimulator().logic && design->Top()->analyses)
     design->Top()->analyses->SetEnabled(CAnalysisSet::kOp, 0);
-  const int result = design->CreateNetlist(&target, nullptr, 2, &changed, implementations, false);
+  const int result = asSubcircuit ? design->CreateSubcircuitNetlist(&target)
+                                  : design->CreateNetlist(&target, nullptr, 2, &changed, implementations, false);
   if (result == 0)
     ShowMainPrompt(kNetlistComplete);
   else if (result == 2431)

@@ -59,7 +59,6 @@ CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);
 namespace {
 
 constexpr int kHierarchyLoop = 2463;
-constexpr int kProgressStep = 10;  // percent between progress updates of a page
 constexpr int kUnmodeledPin = 2489;
 constexpr int kDuplicateSignal = 2488;
 constexpr int kReadWarnings = 2429;
@@ -330,12 +329,12 @@ void PageWalk::CopyWireAttributes() {
 void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
   const int kind = builder->kind;
   const std::size_t count = pageParts->size();
-  // The percentage is shown (and the abort button seen) in steps of ten:
-  // redrawing the dialog for every part would cost more than the work.
+  // The dialog is redrawn only when the percentage changes: at most a
+  // hundred times a page, however many parts it holds.
   int shown = -1;
   for (std::size_t index = 0; index < count; ++index) {
     auto& part = (*pageParts)[index];
-    const int percent = static_cast<int>(100 * index / count) / kProgressStep * kProgressStep;
+    const int percent = static_cast<int>(100 * index / count);
     if (builder->progress && percent != shown) {
       shown = percent;
       if (builder->progress->SetPercent(percent) == CAbortDlg::kUserStopped) {

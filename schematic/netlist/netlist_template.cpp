@@ -212,15 +212,15 @@ char* CNetlistPart::ExpandAttribute(const char* name, char* out, int outSize, CN
   stack.emplace_back(name);
   *code = ExpandTemplate(value, out, room, valueMap, inQuotes);
   stack.pop_back();
-  if (*code == kSelfReference && stack.empty()) {
+  // Only a value that refers to itself yields nothing; any other error of
+  // its expansion keeps the text expanded so far.
+  if (*code != kSelfReference) return out;
+  if (stack.empty()) {
     *code = kAttributeError;
     ReportError(kAttributeError, name, true);
   }
-  if (*code == kSelfReference || *code == kAttributeError) {
-    if (out && outSize > 0) out[0] = '\0';
-    return nullptr;
-  }
-  return out;
+  if (out && outSize > 0) out[0] = '\0';
+  return nullptr;
 }
 
 int CNetlistPart::ExpandTemplate(const char* text, char* out, int outSize, CNameMap* valueMap, bool* inQuotes) {
@@ -266,9 +266,9 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
   int result = 0;
   bool pinWord = false;
   bool overflowReported = false;
+  // The text that does not fit is dropped; the rest of the pass goes on.
   auto overflow = [&](const char* argument) {
     result = kBufferOverflow;
-    *stop = true;
     if (overflowReported) return;
     overflowReported = true;
     ReportError(kBufferOverflow, argument, true);
@@ -286,11 +286,13 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
   };
   const std::size_t n = s.size();
   std::size_t i = 0;
-  while (i < n && !(*stop && result == kBufferOverflow)) {
+  while (i < n) {
     const char c = s[i];
     if (pinWord && IsWhite(c)) pinWord = false;
     if (out->size() + 1 >= kTemplateRoom) {
+      // Not even one more character fits: the pass and the passes end here.
       overflow(out->c_str());
+      *stop = true;
       break;
     }
     switch (c) {
@@ -334,16 +336,13 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
         };
         if (c == '@' || c == '&') {
           if (!valueOf()) return result;
-          if (error) {
-            result = error;
-          } else if (text.empty()) {
-            if (c == '@') {
-              const std::string detail = FillText(kDetailNoAttribute, {MessageName().c_str(), name.c_str()});
-              ReportError(kAttributeError, detail.c_str(), true);
-              result = kAttributeError;
-            }
-          } else {
+          if (error) result = error;
+          if (!text.empty()) {
             putText(text);
+          } else if (c == '@' && !error) {
+            const std::string detail = FillText(kDetailNoAttribute, {MessageName().c_str(), name.c_str()});
+            ReportError(kAttributeError, detail.c_str(), true);
+            result = kAttributeError;
           }
           i = j;
           break;

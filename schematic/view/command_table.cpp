@@ -250,15 +250,17 @@ int SignalIntegrityRow(CDrevnaView& v, CPageEditContext* c) {
 }
 
 // Library and Include Files: the files the netlist names change what the
-// design simulates, so a confirmed dialog marks the root design modified.
-int LibraryIncludeFilesCommand(CDrevnaView& v, CPageEditContext*) {
+// design simulates, so a confirmed dialog marks the root design modified,
+// and the page shown as well (without marking the design again).
+int LibraryIncludeFilesCommand(CDrevnaView& v, CPageEditContext* c) {
   CEditWindow* w = SetupWindow(v);
   const int confirmed = EditRecord(w, CAnalysisSet::kLibrary);
   if (confirmed == 1) {
     AnalysisDesignOf(w)->SetModified(1);
+    if (CSchPage* page = c ? c->currentPage : nullptr) page->SetModified(0);
     w->Invalidate();
   }
-  return confirmed;
+  return 0;
 }
 
 int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return ZovadSetupCommand(AnalysisDesignOf(SetupWindow(v))); }

@@ -25,7 +25,9 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
+#include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 
 namespace {
 namespace drevna_setup_test {
@@ -211,6 +213,24 @@ TEST_F(DrevnaSetupTest, ConfirmedSetUpDialogsChangeTheDesign) {
   EXPECT_GE(design->changeTime, stampBefore);
   g_connectLabels.m_value = connectBefore;
   g_connectLabels.m_changed = 0;
+}
+
+// Library and Include Files marks the page shown as modified too when it is
+// confirmed, and leaves it alone when cancelled.
+TEST_F(DrevnaSetupTest, ConfirmedLibraryFilesMarkTheShownPageModified) {
+  ASSERT_TRUE(started_);
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+  ASSERT_TRUE(context && context->currentPage);
+  CSchPage* page = context->currentPage;
+  ASSERT_FALSE(page->IsModified());
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, IDCANCEL); });
+  Choose(kLibraryFiles);
+  EXPECT_FALSE(page->IsModified());
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, IDOK); });
+  Choose(kLibraryFiles);
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_TRUE(Design()->NeedsSave());
 }
 
 }  // namespace drevna_setup_test

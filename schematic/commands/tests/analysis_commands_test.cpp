@@ -369,5 +369,28 @@ TEST(BiasDisplaySwitches, EnableVoltageAndCurrentDisplayInvertScreenAndPrintToge
   }
 }
 
+// Create Subcircuit goes the netlist run's road: the circuit file is asked
+// for first (a file another program holds stops it with the run's message
+// and writes nothing), and the status prompt tells the outcome afterwards
+// (the fixture's unconnected port IN gives a run of warnings only, which
+// takes "Creating netlist..." away again, as Create Netlist's run does).
+TEST_F(AnalysisCommands, CreateSubcircuitLocksTheCircuitFileAndEndsItsPrompt) {
+  StatusBarLog().clear();
+  EXPECT_EQ(commands_.OnCreateSubcircuit(&context_), 2453);
+  EXPECT_EQ(StatusBarLog(), (std::vector<std::string>{"prompt id 29020", "prompt "}));
+  EXPECT_TRUE(Exists("d.sub"));
+  std::remove(dir_.host("work/d.sub").c_str());
+
+  const DWORD other = StartListener("Sendrik");
+  const std::string circuit = Write("d.cir");
+  EXPECT_EQ(ListenerSends("Sendrik", other, 0, 20, "\"" + circuit + "\" 2").substr(0, 6), "SENT 0");
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(commands_.OnCreateSubcircuit(&context_), 1);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The schematic is currently being simulated" + circuit), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_FALSE(Exists("d.sub"));
+}
+
 }  // namespace analysis_commands_test
 }  // namespace

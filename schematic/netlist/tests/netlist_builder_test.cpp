@@ -1000,6 +1000,73 @@ TEST_F(NetlistBuilder, AStopWhileTheNamesAreCheckedAbortsTheBuild) {
     builder.progress = nullptr;
   }
   EXPECT_EQ(Said("Signal name is being used"), 0);
+// A pin reference is looked up as the layout writers look up a part pin: a
+// name with a period is the part's hierarchical path and REFDES (HB1.R1 is
+// R1 inside block HB1); a plain REFDES matches at every level, the last
+// matching part in list order (R1, HB1, HB1.R1, HB2, HB2.R1) winning. The
+// two global ports share a wire, so both pins join that one net.
+TEST_F(NetlistBuilder, PinReferencesFindHierarchicalPartsAndTheLastMatch) {
+  Write("child.sch", {Page(1, "", Part(10, "R", 0, 0, "R1"), "", "")});
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, PortRecord(20, "GLOBAL", 500, 0, "HB1.R1:2") + PortRecord(21, "GLOBAL", 500, 100, "R1:1"),
+                       Part(10, "R", 0, 0, "R1") + BlockRecord(11, 100, 0, "HB1", "child.sch") +
+                           BlockRecord(12, 300, 0, "HB2", "child.sch"),
+                       Wire(30, 500, 0, 500, 100), Junction(500, 0, "s 20", "w 30") + Junction(500, 100, "w 30", "s 21"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  ASSERT_EQ(RefDeses(), (Names{"R1", "HB1", "HB1.R1", "HB2", "HB2.R1"}));
+  EXPECT_EQ(JoinPinReferences(&parts, &ports), 0);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@HB1.R1:2 @R1:1 HB1.R1.2 HB2.R1.1"), all.end())
+      << ::testing::PrintToString(all);
+}
+
+// While a page's pins are connected the progress dialog shows 100 x index /
+// count for each part in turn: with 20 parts on the page 0%, 5%, ... 95%.
+// A window of the test reads the dialog's percentage each time the dialog
+// pumps the messages (it posts itself a message again and again) and keeps
+// every text that differs from the one before.
+std::vector<std::string>* g_percentTexts = nullptr;
+constexpr UINT kReadPercent = WM_USER + 71;
+LRESULT PercentReader(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kReadPercent) return DefWindowProc(window, message, wParam, lParam);
+  if (!g_percentTexts) return 0;
+  char text[32] = "";
+  if (HWND dialog = CAbortDlg::GetWindow()) GetWindowText(GetDlgItem(dialog, kAbortPercentId), text, sizeof text);
+  if (g_percentTexts->empty() || g_percentTexts->back() != text) g_percentTexts->push_back(text);
+  PostMessage(window, kReadPercent, 0, 0);
+  return 0;
+}
+
+TEST_F(NetlistBuilder, ConnectingThePinsShowsThePercentageOfEachPart) {
+  std::string parts20;
+  for (int i = 0; i < 20; ++i) parts20 += Part(10 + i, "R", 100 * i, 0, ("R" + std::to_string(i + 1)).c_str());
+  CSchematic* design = Open(Write("top.sch", {Page(1, "", parts20, "", "")}));
+  ASSERT_NE(design, nullptr);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PercentReader;
+  wc.lpszClassName = "PercentReaderWnd";
+  RegisterClass(&wc);
+  HWND reader = CreateWindow("PercentReaderWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(reader, nullptr);
+  std::vector<std::string> texts;
+  {
+    CAbortDlg progress("Netlisting", nullptr);
+    ASSERT_EQ(progress.Open("Netlisting", 0, 0), 0);
+    g_percentTexts = &texts;
+    PostMessage(reader, kReadPercent, 0, 0);
+    builder.progress = &progress;
+    EXPECT_EQ(Build(design, 3), 0);
+    builder.progress = nullptr;
+    g_percentTexts = nullptr;
+    progress.Close();
+  }
+  DestroyWindow(reader);
+  for (int percent = 0; percent < 100; percent += 5) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, " %3d%%", percent);  // the dialog's own form
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "never shown: \"" << expected << "\"";
+  }
 }
 
 }  // namespace netlist_builder_test

@@ -310,5 +310,21 @@ TEST(NetlistNet, RandomJoinSequencesLeaveTheConnectedComponents) {
   EXPECT_EQ(out, "checked 1000\n");
 }
 
+// A net without an order key (none of its pins noted one, -1) gives none
+// away when it is merged: the merged net keeps its own key and value.
+TEST(NetlistNet, MergingANetWithoutAnOrderKeyKeepsTheKey) {
+  CNetlistNetList nets;
+  CNetlistPin pins[2];
+  CNetlistNet* a = nets.Append();
+  CNetlistNet* b = nets.Append();
+  a->AddPin(&pins[0])->NoteOrder(20, 1);
+  b->AddPin(&pins[1]);
+  ASSERT_LT(b->orderKey, 0);
+  a->Absorb(b);
+  EXPECT_EQ(a->orderKey, 20);
+  EXPECT_EQ(a->orderValue, 1);
+  EXPECT_EQ(pins[1].connection->net, a);
+}
+
 }  // namespace netlist_net_test
 }  // namespace

@@ -331,5 +331,64 @@ TEST_F(Template, TheDeviceLinesOfATemplateSetRunInNgspice) {
   EXPECT_NE(out.find("v(out) = 5.000000e+00"), std::string::npos) << deck << out;
 }
 
+
+// A value whose own expansion met an error is still inserted: only a value
+// that refers to itself yields nothing. Each inner error is reported once.
+TEST_F(Template, AValueWhoseExpansionMetAnErrorIsStillInserted) {
+  struct Case {
+    const char* value;
+    int code;
+    const char* message;
+  } cases[] = {
+      // "?X" at the end of the value: "End of string", the "1k" before it stays.
+      {"1k?X", 2407, "Netlist syntax error End of string"},
+      // "@NOPE" inside the value: a missing attribute, the "1k" before it stays.
+      {"1k@NOPE", 2409, "Attribute Part RES has no \"NOPE\" attribute"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    kept.texts.clear();
+    CNetlistPart* r1 =
+        bench.Record(bench.Place(resistor, {{"REFDES", "R1"}, {"COMPONENT", "RES"}, {"VALUE", c.value}}));
+    int code = -1;
+    EXPECT_EQ(Attributes(r1, "@VALUE", &code), "1k");
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(kept.texts, (std::vector<std::string>{c.message}));
+    bench.Name(r1, "1", "IN");
+    bench.Name(r1, "2", "OUT");
+    std::string device, alias;
+    EXPECT_EQ(bench.Expand(r1, kResistor, &device, &alias), c.code);
+    // The resistor's line as for VALUE=1k (first test above).
+    EXPECT_EQ(device, "R_R1    IN OUT 1k");
+  }
+}
+
+// A text that would make a pass reach 4095 characters is dropped alone:
+// the rest of the template is still expanded.
+TEST_F(Template, AnOverflowDropsOnlyTheTextThatDoesNotFit) {
+  const std::string a(1000, 'a');
+  CNetlistPart* block = bench.Record(bench.Place(bench.Symbol("HB", 'p', {}), {{"REFDES", "HB1"}}));
+  CNetlistPart* part =
+      bench.Record(bench.Place(bench.Symbol("P", 'p', {}), {{"REFDES", "U1"}, {"A", a}}), "HB1", block);
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      // Four values make 4000 characters; a fifth would make 5000: dropped, "-tail" copied.
+      {"&A&A&A&A&A-tail", std::string(4000, 'a') + "-tail"},
+      // 4000 + 90 characters; "!HB1." would make 4095: dropped, "t" copied.
+      {"&A&A&A&A" + std::string(90, '-') + "^t", std::string(4000, 'a') + std::string(90, '-') + "t"},
+  };
+  for (const Case& c : cases) {
+    kept.texts.clear();
+    int code = -1;
+    const std::string out = Attributes(part, c.text.c_str(), &code);
+    EXPECT_EQ(out.size(), c.expected.size());
+    EXPECT_TRUE(out == c.expected) << "ends \"" << out.substr(out.size() > 8 ? out.size() - 8 : 0) << "\"";
+    EXPECT_EQ(code, 2408);
+    EXPECT_EQ(kept.texts.size(), 1u);
+  }
+}
+
 }  // namespace netlist_template_test
 }  // namespace

@@ -326,8 +326,9 @@ TEST(SimNetlistWriter, SubcircuitHeaderAndEnd) {
 // ERC letter; a net tied to $D_HI gets none; two ports on one net give one
 // line. Generated stimuli: the input interface port IN with a STIMULUS
 // value becomes the next U_AUTO_STM device (one member: STIM( 1, 0 )); the
-// output port with a STIMULUS and the duplicate name get none; the counter
-// goes on in the next run.
+// output port with a STIMULUS and the duplicate name get none, though the
+// duplicate's line was built and so took the next number; the counter goes
+// on in the next run.
 TEST(SimNetlistWriter, ExternalPortsAndGeneratedStimuli) {
   WriterBench bench("top");
   CNetlistNet* in = bench.Net("IN");
@@ -357,8 +358,9 @@ TEST(SimNetlistWriter, ExternalPortsAndGeneratedStimuli) {
                                 "U_AUTO_STM_" + std::to_string(first) +
                                     "\tSTIM( 1, 0 ) $G_DPWR $G_DGND IN IO_STM STIMULUS=S1\n"
                                     "\n\n");
+  EXPECT_EQ(PeekStimulusCounter(), first + 2);  // IN and its duplicate "in"
   ASSERT_EQ(bench.Write(), 0);
-  EXPECT_NE(bench.Read(".net").find("U_AUTO_STM_" + std::to_string(first + 1) + "\t"), std::string::npos);
+  EXPECT_NE(bench.Read(".net").find("U_AUTO_STM_" + std::to_string(first + 2) + "\t"), std::string::npos);
 
   // A port with a member off every net gives no line but uses its number.
   CNetlistPort lone;
@@ -369,7 +371,7 @@ TEST(SimNetlistWriter, ExternalPortsAndGeneratedStimuli) {
   std::string line;
   EXPECT_FALSE(MakeStimulusLine(lone, &line));
   EXPECT_EQ(line, "");
-  EXPECT_EQ(PeekStimulusCounter(), first + 3);
+  EXPECT_EQ(PeekStimulusCounter(), first + 5);
 }
 
 // The part rules: *NOMODEL* warns 2525 even with a template and writes
