@@ -728,6 +728,45 @@ TEST_F(DrevnaHierarchyCommands, TopAsksAboutAChangedLevelBetweenItAndTheRoot) {
   }
 }
 
+// Closing the root's window closes the whole hierarchy, the level two
+// pushes below it too: after the one hierarchy question, each changed level
+// is asked about, the deepest first, then the root. Yes on the deepest
+// level writes its change into its file.
+TEST_F(DrevnaHierarchyCommands, ClosingTheRootAsksAboutEveryChangedLevelBelowIt) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  dir_.write("work/deep.sch", drevna_program::ExampleDesignText("erc.sch"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* middle = PushInto("sub.sch");
+  ASSERT_NE(middle, nullptr);
+  CDrevnaView* deep = PushInto("deep.sch", middle);
+  ASSERT_NE(deep, nullptr);
+  CSchematic* level = deep->GetPageContext()->shownSchematic;
+  ASSERT_EQ(level->Top(), Design());
+  // The deepest level's change: a page added as New Page adds it.
+  ASSERT_NE(level->NewPage(level->GetPageCount() + 1, "Added"), nullptr);
+  level->MarkNeedsSave();
+  ASSERT_TRUE(app_->DesignHasChanges(middle->GetPageContext()->shownSchematic)) << "the push changed the middle level";
+  ASSERT_TRUE(app_->DesignHasChanges(Design())) << "the push changed the root";
+
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);  // the whole hierarchy closes
+  td::QueueMessageBoxAnswer(IDYES);  // deep.sch
+  td::QueueMessageBoxAnswer(IDNO);   // sub.sch
+  td::QueueMessageBoxAnswer(IDNO);   // three_pages.sch
+  view_->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  std::vector<std::string> asked;
+  for (const std::string& box : td::MessageBoxLog()) asked.push_back(box.substr(box.find('|') + 1));
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[0].rfind("Warning: this whole hierarchy of schematics will be closed.", 0), 0u) << asked[0];
+  EXPECT_NE(asked[1].find("deep.sch?"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[2].find("sub.sch?"), std::string::npos) << asked[2];
+  EXPECT_NE(asked[3].find("three_pages.sch?"), std::string::npos) << asked[3];
+  EXPECT_EQ(Documents(), 0);
+  EXPECT_NE(dir_.read("work/deep.sch").find("Added"), std::string::npos) << "the deepest level's page is not in its file";
+}
 
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace
