@@ -218,13 +218,24 @@ int CDrevnaApp::SaveDesignForNetlist(CEditWindow* window, CSchematic* root, CSch
 int CDrevnaApp::ConfirmCloseDesign(CSchematic* design) {
   if (!design) return 1;
   // Every level's sub-designs get their save question; only a root asks
-  // about closing the whole hierarchy first.
+  // about closing the whole hierarchy first. A root's close takes every
+  // level below it along (the documents whose hierarchy it tops), so each
+  // of them is asked about, the levels below a sub-design before it.
   std::vector<CSchematic*> subDesigns;
-  CPtrDList children;
-  GetSchematicList()->CollectChildren(design, &children);
-  for (CPtrDListNode* n = children.GetHead(); n != nullptr; n = n->next)
-    subDesigns.push_back(static_cast<CSchematic*>(n->data));
-  children.RemoveAll();
+  const bool wholeHierarchy = design->IsTopLevel();
+  auto collect = [&](auto& self, CSchematic* parent) -> void {
+    CPtrDList children;
+    GetSchematicList()->CollectChildren(parent, &children);
+    std::vector<CSchematic*> found;
+    for (CPtrDListNode* n = children.GetHead(); n != nullptr; n = n->next)
+      found.push_back(static_cast<CSchematic*>(n->data));
+    children.RemoveAll();
+    for (CSchematic* child : found) {
+      if (wholeHierarchy) self(self, child);
+      subDesigns.push_back(child);
+    }
+  };
+  collect(collect, design);
   if (design->IsTopLevel() && !subDesigns.empty() &&
       MsgBoxYesNoId(kDrevnaCloseHierarchyQuestion, IDS_DREVNA_CAPTION, nullptr, 0) != MSGBOX_YES)
     return 0;

@@ -188,8 +188,12 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
   if (record.scope == 2) {
     for (int number = 1; number <= design->GetPageCount(); ++number) {
       if (number == context->pageNumber) continue;
-      CSchPage* other = nullptr;
-      if (design->GetPage(number, &other, 0) != 0 || !other) continue;
+      // A page loaded before keeps what it holds: the loop lets go only
+      // of what it loaded itself.
+      CSchPage* loaded = nullptr;
+      design->FindLoadedPage(number, &loaded);
+      CSchPage* other = loaded;
+      if (!other && (design->GetPage(number, &other, 0) != 0 || !other)) continue;
       int count = 0;
       if (other->ReplaceSymbol(&count, record.target.c_str(), record.replacement.c_str(),
                                record.keepAttributeValues, nullptr, 0, g_autoRefDes.m_value) == 0 &&
@@ -203,7 +207,7 @@ int CSchematicCommands::OnReplace(CPageEditContext* context) {
         if (app) app->InvalidatePageWindows(design, other);
       }
       // A page another window shows stays loaded: that window draws it.
-      if (app && app->CountViews(design, number) == 0) app->UnloadPageIfUnused(design, number);
+      if (!loaded && app && app->CountViews(design, number) == 0) app->UnloadPageIfUnused(design, number);
     }
   }
   int count = 0;

@@ -5,8 +5,27 @@
 #include "common/msgbox.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/commands/save_questions.h"
+#include "schematic/design/schematic.h"
 #include "schematic/view/hier_node.h"
 #include "schematic/view/close_page_window.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+
+// Top asks about the level it starts from and those below it; a level
+// above it that goes with its last window closes its document without a
+// question of its own, so its changes are asked about here. false when
+// the user cancelled (or the save failed): that level stays open.
+bool SettleLevelAbove(CEditWindow* window) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CPageEditContext* context = window->GetPageContext();
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  if (!app || !design || app->CountViews(design) != 1) return true;
+  return AskSaveDesign(nullptr, context, 0) == 0;
+}
+
+}  // namespace
 
 int CEditWindow::CloseHierarchyLevels() {
   constexpr UINT kMsgCloseIntermediate = 29144;  // "Close all intermediate schematics in hierarchy?"
@@ -37,6 +56,10 @@ int CEditWindow::CloseHierarchyLevels() {
     }
   } else if (MsgBoxYesNoId(kMsgCloseIntermediate, kCaptionEditor, hwnd, 0) == MSGBOX_YES) {
     for (CEditWindow* window : windows) {
+      if (window != this && !SettleLevelAbove(window)) {
+        rc = 1;
+        break;
+      }
       rc = ClosePageWindow(window->GetPageContext());
       if (rc != 0) break;
     }

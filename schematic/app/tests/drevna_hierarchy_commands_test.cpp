@@ -676,5 +676,138 @@ TEST_F(DrevnaHierarchyCommands, AClosingWindowLeavesItsSharedLevelToTheWindowSti
   EXPECT_EQ(app_->CountViews(design, 0), 2);
 }
 
+
+// Top leaves the root's window alone: a change made in the root's window
+// before Top from the level below it is still there (and still unsaved)
+// afterwards, and nothing asked about it.
+TEST_F(DrevnaHierarchyCommands, TopFromTheLevelBelowTheRootKeepsTheRootsChanges) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  CDrevnaView* sub = PushInto("sub.sch");
+  ASSERT_NE(sub, nullptr);
+  CSchematic* root = Design();
+  // The root changed in its own window: a page added as New Page adds it.
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  ASSERT_NE(root->NewPage(root->GetPageCount() + 1, "Added"), nullptr);
+  root->MarkNeedsSave();
+  const int pages = root->GetPageCount();
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  td::ClearMessageBoxLog();
+  // The level below the root is unchanged: nothing is asked, about it or
+  // about the root.
+  EXPECT_EQ(Commands()->OnTop(sub->GetPageContext()), 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_EQ(Documents(), 1);
+  ASSERT_EQ(Design(), root);
+  EXPECT_EQ(root->GetPageCount(), pages);
+  EXPECT_TRUE(app_->DesignHasChanges(root));
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+}
+
+// A level between the root and the window Top starts from closes with its
+// last window: its own unsaved changes get their save question then (the
+// window Top starts from was asked about by Top itself). Cancel keeps that
+// level and the one below it open; No closes both, the changes given up;
+// Yes writes them into its file first.
+TEST_F(DrevnaHierarchyCommands, TopAsksAboutAChangedLevelBetweenItAndTheRoot) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  for (const int answer : {IDCANCEL, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "cancel");
+    const int documents = Documents();
+    CDrevnaView* middle = PushInto("sub.sch");
+    ASSERT_NE(middle, nullptr);
+    CDrevnaView* deep = PushInto("deep.sch", middle);
+    ASSERT_NE(deep, nullptr);
+    CSchematic* level = middle->GetPageContext()->shownSchematic;
+    // The middle level's change: a page added as New Page adds it.
+    ASSERT_NE(level->NewPage(level->GetPageCount() + 1, "Added"), nullptr);
+    level->MarkNeedsSave();
+    ASSERT_EQ(app_->CountViews(level, 0), 1);
+
+    CEditWindow::MakeCurrent(deep->GetEditWindow());
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(IDNO);   // Top's own question about deep.sch
+    td::QueueMessageBoxAnswer(IDYES);  // close the intermediate levels
+    td::QueueMessageBoxAnswer(answer); // the middle level's changes
+    EXPECT_EQ(Commands()->OnTop(deep->GetPageContext()), 0);
+    td::RunUntilIdle();
+    std::vector<std::string> asked;
+    for (const std::string& box : td::MessageBoxLog()) asked.push_back(box.substr(box.find('|') + 1));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[0].find("deep.sch?"), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[1].rfind("Close all intermediate schematics in hierarchy?", 0), 0u) << asked[1];
+    EXPECT_EQ(asked[2].rfind("Save all changes to ", 0), 0u) << asked[2];
+    EXPECT_NE(asked[2].find("sub.sch?"), std::string::npos) << asked[2];
+    const std::string file = dir_.read("work/sub.sch");
+    if (answer == IDCANCEL) {
+      // Nothing closed, nothing written.
+      EXPECT_EQ(Documents(), documents + 2);
+      EXPECT_EQ(file.find("Added"), std::string::npos);
+      EXPECT_TRUE(app_->DesignHasChanges(level));
+      // Top again, No to the middle level's question: both levels close,
+      // the middle one's changes given up (its file as it was).
+      CEditWindow::MakeCurrent(deep->GetEditWindow());
+      td::ClearMessageBoxLog();
+      td::QueueMessageBoxAnswer(IDNO);
+      td::QueueMessageBoxAnswer(IDYES);
+      td::QueueMessageBoxAnswer(IDNO);
+      EXPECT_EQ(Commands()->OnTop(deep->GetPageContext()), 0);
+      td::RunUntilIdle();
+      EXPECT_EQ(td::MessageBoxLog().size(), 3u);
+      ASSERT_EQ(Documents(), documents);
+      EXPECT_EQ(dir_.read("work/sub.sch").find("Added"), std::string::npos);
+    } else {
+      EXPECT_EQ(Documents(), documents);
+      EXPECT_NE(file.find("Added"), std::string::npos) << "the middle level's page is not in its file";
+      EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+    }
+  }
+}
+
+// Closing the root's window closes the whole hierarchy, the level two
+// pushes below it too: after the one hierarchy question, each changed level
+// is asked about, the deepest first, then the root. Yes on the deepest
+// level writes its change into its file.
+TEST_F(DrevnaHierarchyCommands, ClosingTheRootAsksAboutEveryChangedLevelBelowIt) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  dir_.write("work/deep.sch", drevna_program::ExampleDesignText("erc.sch"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* middle = PushInto("sub.sch");
+  ASSERT_NE(middle, nullptr);
+  CDrevnaView* deep = PushInto("deep.sch", middle);
+  ASSERT_NE(deep, nullptr);
+  CSchematic* level = deep->GetPageContext()->shownSchematic;
+  ASSERT_EQ(level->Top(), Design());
+  // The deepest level's change: a page added as New Page adds it.
+  ASSERT_NE(level->NewPage(level->GetPageCount() + 1, "Added"), nullptr);
+  level->MarkNeedsSave();
+  ASSERT_TRUE(app_->DesignHasChanges(middle->GetPageContext()->shownSchematic)) << "the push changed the middle level";
+  ASSERT_TRUE(app_->DesignHasChanges(Design())) << "the push changed the root";
+
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);  // the whole hierarchy closes
+  td::QueueMessageBoxAnswer(IDYES);  // deep.sch
+  td::QueueMessageBoxAnswer(IDNO);   // sub.sch
+  td::QueueMessageBoxAnswer(IDNO);   // three_pages.sch
+  view_->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  std::vector<std::string> asked;
+  for (const std::string& box : td::MessageBoxLog()) asked.push_back(box.substr(box.find('|') + 1));
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[0].rfind("Warning: this whole hierarchy of schematics will be closed.", 0), 0u) << asked[0];
+  EXPECT_NE(asked[1].find("deep.sch?"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[2].find("sub.sch?"), std::string::npos) << asked[2];
+  EXPECT_NE(asked[3].find("three_pages.sch?"), std::string::npos) << asked[3];
+  EXPECT_EQ(Documents(), 0);
+  EXPECT_NE(dir_.read("work/deep.sch").find("Added"), std::string::npos) << "the deepest level's page is not in its file";
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/tests/drevna_program.h"
@@ -141,6 +142,93 @@ TEST_F(DrevnaReplaceOtherWindows, APageAnotherWindowShowsStaysLoadedAndIsRepaint
   CEditWindow::MakeCurrent(second);
   EXPECT_EQ(shown->currentPage, pageTwo);
   EXPECT_EQ(PartNames(shown->currentPage), std::vector<std::string>{"RSMD"});
+}
+
+
+// The symbol names of the part lines ("part <id> <symbol> ...") of a
+// design file's text, in file order.
+std::vector<std::string> PartLinesSymbols(const std::string& text) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while ((at = text.find("\npart ", at)) != std::string::npos) {
+    const size_t id = at + 6;
+    const size_t symbol = text.find(' ', id) + 1;
+    names.push_back(text.substr(symbol, text.find(' ', symbol) - symbol));
+    at = symbol;
+  }
+  return names;
+}
+
+// A page edited in a window of its own (as Find opens one on another
+// page) and that window closed while the design's first window stays: the
+// page stays loaded with its changes, and nothing is asked (the design is
+// still open). Replace on all pages from the first window finds nothing to
+// replace on it: the page keeps its changes, and Save writes them.
+TEST_F(DrevnaReplaceOtherWindows, AnUnshownChangedPageKeepsItsChangesThroughReplaceOnAllPages) {
+  CSchematic* design = Context()->shownSchematic;
+  CPageEditContext opened;
+  opened.CopyState(*Context());
+  opened.pageNumber = 2;
+  ASSERT_EQ(design->GetPage(2, &opened.currentPage, 0), 0);
+  CSchPage* pageTwo = opened.currentPage;
+  ASSERT_NE(pageTwo, nullptr);
+  CEditWindow* second = app_->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
+  td::RunUntilIdle();
+  ASSERT_NE(second, nullptr);
+  CPageEditContext* shown = second->GetPageContext();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->shownSchematic, design);
+  ASSERT_EQ(shown->pageNumber, 2);
+  ASSERT_EQ(shown->currentPage, pageTwo);
+  ASSERT_EQ(static_cast<CDocument*>(app_->FindDesignDocument(design)), view_->GetDocument()) << "one document, two windows";
+  CEditWindow::MakeCurrent(second);
+  g_warnUndoRedoLoseUndo.m_value = 0;
+  g_warnUndoRedo.m_value = 0;
+  // Page 2's one part deleted in the second window.
+  app_->schematicCommands->OnSelectAll(shown);
+  app_->schematicCommands->DeleteSelection(shown);
+  td::RunUntilIdle();
+  ASSERT_EQ(PartNames(pageTwo), std::vector<std::string>{});
+  ASSERT_TRUE(pageTwo->IsModified());
+
+  // The second window closed by its frame: the first still shows the
+  // design, so nothing is asked and page 2 stays loaded as it is.
+  auto* secondView = dynamic_cast<CDrevnaView*>(second->GetView());
+  ASSERT_NE(secondView, nullptr);
+  td::ClearMessageBoxLog();
+  secondView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  ASSERT_EQ(app_->CountViews(design, 2), 0);
+  CSchPage* loaded = nullptr;
+  design->FindLoadedPage(2, &loaded);
+  ASSERT_EQ(loaded, pageTwo) << "page 2 was let go with its window";
+  ASSERT_TRUE(pageTwo->IsModified());
+
+  CEditWindow::MakeCurrent(view_->GetEditWindow());
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 301, "R1");
+    SetDlgItemText(h, 302, "RSMD");
+    SendMessage(GetDlgItem(h, 103), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(app_->schematicCommands->OnReplace(Context()), 0);
+  ASSERT_EQ(Context()->replaceRequest.scope, 2);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  // Pages 1 and 3 hold one R1 each; page 2 none any more.
+  EXPECT_EQ(std::string(static_cast<const char*>(app_->GetStatusBar()->GetPaneText(1))), "2 item(s) replaced");
+
+  // Page 2 as the deletion left it, its change still to be saved.
+  CSchPage* after = nullptr;
+  ASSERT_EQ(design->GetPage(2, &after, 0), 0);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(PartNames(after), std::vector<std::string>{});
+  EXPECT_TRUE(app_->DesignHasChanges(design));
+
+  // Saved: the file holds the two replaced parts of pages 1 and 3 and
+  // nothing of page 2.
+  EXPECT_EQ(app_->schematicCommands->OnSave(Context()), 0);
+  EXPECT_EQ(PartLinesSymbols(dir_.read("work/resistors.sch")), (std::vector<std::string>{"RSMD", "RSMD"}));
 }
 
 }  // namespace drevna_replace_other_windows_test
