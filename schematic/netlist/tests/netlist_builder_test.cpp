@@ -1000,6 +1000,8 @@ TEST_F(NetlistBuilder, AStopWhileTheNamesAreCheckedAbortsTheBuild) {
     builder.progress = nullptr;
   }
   EXPECT_EQ(Said("Signal name is being used"), 0);
+}
+
 // A pin reference is looked up as the layout writers look up a part pin: a
 // name with a period is the part's hierarchical path and REFDES (HB1.R1 is
 // R1 inside block HB1); a plain REFDES matches at every level, the last
