@@ -296,6 +296,16 @@ std::vector<const BiasPointEntry*> CBiasPointResults::Entries() const {
   return out;
 }
 
+int CBiasPointResults::FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const {
+  BiasPointEntry entry;
+  if (!Lookup(key, &entry)) return 0;
+  if (values) {
+    values->clear();
+    for (const BiasPointValue& value : entry.values) values->emplace_back(value.unit, value.text);
+  }
+  return 1;
+}
+
 int CBiasPointResults::FindEntry(const char* key, int kind, std::string* text) const {
   if (key == nullptr) return 0;
   const std::size_t length = std::strlen(key);

@@ -55,6 +55,7 @@ class CBiasPointResults : public CBiasPointFile {
 
   bool IsValid() const override { return read != 0; }
   int FindEntry(const char* key, int kind, std::string* text) const override;
+  int FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const override;
 
   std::int32_t read = 0;
 
