@@ -158,9 +158,8 @@ int CBiasPointResults::Read(const unsigned char* data, std::size_t size) {
   while (in.Byte(&kind)) {
     std::string name;
     if (!in.Name(&name)) return 0;
-    // A name with a NUL could be stored but never asked for: every lookup
-    // key ends at its first NUL.
-    if (name.find('\0') != std::string::npos) return 0;
+    // A name with a NUL is kept: no lookup key (it ends at its first NUL)
+    // reaches it, and the file's other values still show.
     StoredValue value;
     switch (std::tolower(kind)) {
       case 'n':

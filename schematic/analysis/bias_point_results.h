@@ -40,9 +40,8 @@ class CBiasPointResults : public CBiasPointFile {
   explicit CBiasPointResults(int digits);
 
   // Reads a file body from memory: 1 when it was read whole, 0 on a short
-  // header, a name or payload cut by the end, a name holding a NUL byte, or
-  // an unknown kind. A read that fails adds nothing. Never reads outside
-  // data.
+  // header, a name or payload cut by the end, or an unknown kind. A read
+  // that fails adds nothing. Never reads outside data.
   int Read(const unsigned char* data, std::size_t size);
   // The entry whose name equals name without regard to case: 1 and a copy
   // in *entry, else 0.
