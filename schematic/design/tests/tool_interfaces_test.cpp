@@ -211,6 +211,18 @@ TEST_F(ToolTablesTest, OnlyChangedLayoutFormatsAreWrittenBack) {
   EXPECT_EQ(row->refPinSep, nullptr);
 }
 
+// A value longer than 1024 bytes is read whole: the item after byte 1024
+// is there, and the long map file is not cut.
+TEST_F(ToolTablesTest, AValueLongerThanABufferIsReadWhole) {
+  const std::string longPath = "C:\\maps\\" + std::string(1100, 'm') + ".xnt";
+  UseIni("[INTERFACES]\nLONG=EXT:.pcb MAPFILE:" + longPath + " RDBEXT:.rep\n");
+  BuildToolTables();
+  const CToolInterface* row = GetToolInterfaceList()->FindByName("LONG");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->mapFile, longPath);
+  EXPECT_EQ(row->rdbExt, ".rep");
+}
+
 TEST(ToolInterfaceFuzz, SeedCorpusRunsThrough) {
   kstv::testing::ReplayFuzzCorpus("schematic/design/tests/tool_interface_corpus", 4, ToolInterfaceFuzzOne);
 }

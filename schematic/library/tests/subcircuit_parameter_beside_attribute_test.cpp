@@ -61,4 +61,22 @@ TEST(SubcircuitParameters, AParameterNamedTemplateLeavesTheTemplateInPlace) {
   EXPECT_EQ(AttributesOf(symbol), expected);
 }
 
+// A definition line longer than 1024 characters is read whole: its last
+// parameter keeps its default (a cut at 1024 would give C=1 or drop C).
+TEST(SubcircuitParameters, ALongDefinitionLineIsReadWhole) {
+  CSymbol symbol("SUB");
+  symbol.ReplaceAttribute(new CAttribute("TEMPLATE", "X @MODEL"), 0);
+  std::string line = ".subckt SUB 1";
+  for (int pin = 2; line.size() < 1100; ++pin) line += " PIN" + std::to_string(pin);
+  line += " params: C=1n";
+  ASSERT_GT(line.size(), 1100u);
+  CPtrDList definitions;
+  definitions.AddTail(line.data());
+  ExtendTemplateWithParams(&symbol, "SUB", &definitions);
+  EXPECT_STREQ(symbol.FindAttributeOfKind(CAttribute::WK_TEMPLATE)->GetValue(), "X @MODEL PARAMS: ?C|C=@C||C=1n|");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"TEMPLATE", "X @MODEL PARAMS: ?C|C=@C||C=1n|"}, {"C", "1n"}};
+  EXPECT_EQ(AttributesOf(symbol), expected);
+}
+
 }  // namespace
