@@ -60,4 +60,21 @@ TEST(XrefWorkCopy, ReloadingAMissingOrEmptyFileIsNoError) {
   EXPECT_EQ(table.Reload(dir.win("work/d.xrf").c_str()), 0) << "and then missing";
 }
 
+// A copy written with the edits (the autosave's) leaves the table's own
+// entries as they are: a swap not saved yet is still found afterwards, and
+// the copy holds it too. Lines in the written form "%s\t%s:%s\t%s\t%s".
+TEST(XrefWorkCopy, ACopyWithTheEditsKeepsTheTablesUnsavedChanges) {
+  TestDir dir;
+  dir.write("work/d.xrf", "1;1;\tU1:A\t7400\tDIP14\n");
+  CXrefTable table(dir.win("work/d.xrf").c_str());
+  ASSERT_EQ(table.Load(), 0);
+  ASSERT_EQ(table.Reassign("1;1;", "U2", "B"), 0);
+  ASSERT_EQ(table.WriteChanges(dir.win("work/d.axr").c_str(), nullptr), 0);
+  EXPECT_EQ(dir.read("work/d.axr"), "1;1;\tU2:B\t7400\tDIP14\n");
+  std::string path;
+  EXPECT_EQ(table.FindByReference("U2B", &path), 0);
+  EXPECT_EQ(path, "1;1;");
+  EXPECT_EQ(dir.read("work/d.xrf"), "1;1;\tU1:A\t7400\tDIP14\n") << "the design's file waits for the save";
+}
+
 }  // namespace
