@@ -158,9 +158,8 @@ int CBiasPointResults::Read(const unsigned char* data, std::size_t size) {
   while (in.Byte(&kind)) {
     std::string name;
     if (!in.Name(&name)) return 0;
-    // A name with a NUL could be stored but never asked for: every lookup
-    // key ends at its first NUL.
-    if (name.find('\0') != std::string::npos) return 0;
+    // A name with a NUL is kept: no lookup key (it ends at its first NUL)
+    // reaches it, and the file's other values still show.
     StoredValue value;
     switch (std::tolower(kind)) {
       case 'n':
@@ -294,6 +293,16 @@ std::vector<const BiasPointEntry*> CBiasPointResults::Entries() const {
   out.reserve(m_sorted.size());
   for (const BiasPointEntry& e : m_sorted) out.push_back(&e);
   return out;
+}
+
+int CBiasPointResults::FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const {
+  BiasPointEntry entry;
+  if (!Lookup(key, &entry)) return 0;
+  if (values) {
+    values->clear();
+    for (const BiasPointValue& value : entry.values) values->emplace_back(value.unit, value.text);
+  }
+  return 1;
 }
 
 int CBiasPointResults::FindEntry(const char* key, int kind, std::string* text) const {

@@ -40,9 +40,8 @@ class CBiasPointResults : public CBiasPointFile {
   explicit CBiasPointResults(int digits);
 
   // Reads a file body from memory: 1 when it was read whole, 0 on a short
-  // header, a name or payload cut by the end, a name holding a NUL byte, or
-  // an unknown kind. A read that fails adds nothing. Never reads outside
-  // data.
+  // header, a name or payload cut by the end, or an unknown kind. A read
+  // that fails adds nothing. Never reads outside data.
   int Read(const unsigned char* data, std::size_t size);
   // The entry whose name equals name without regard to case: 1 and a copy
   // in *entry, else 0.
@@ -55,6 +54,7 @@ class CBiasPointResults : public CBiasPointFile {
 
   bool IsValid() const override { return read != 0; }
   int FindEntry(const char* key, int kind, std::string* text) const override;
+  int FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const override;
 
   std::int32_t read = 0;
 

@@ -340,8 +340,8 @@ int CDrevnaApp::IsCurrentSymbolLibrary(const char* path) {
   return PathCompare(own, path) == 0 ? 1 : 0;
 }
 
-// No test reaches this yet: its callers, the library path dialogs, come
-// later; the notice itself is the notifier's, tested with it.
+// Sent when a library was added to the configured libraries (the symbol
+// wizard's save, the symbol editor's offer).
 void CDrevnaApp::NotifyLibPathChanged() {
   const char* ini = GetIniFile();
   NotifyDesignManager(&CDesignManagerNotifier::NotifyLibPathChanged, ini && *ini ? ini : nullptr);

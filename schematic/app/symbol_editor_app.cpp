@@ -69,9 +69,12 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
     CDrevnaApp* app = CDrevnaApp::Get();
     return app ? app->ReloadLibrariesAndUpdate(symbolLibrary, packageLibrary) : 0;
   }
+  // A library was added to the configured list: the views and the design
+  // manager are told.
   void LibraryListChanged() override {
     MarkLibrariesChanged();
     UpdateAllDocuments();
+    if (CDrevnaApp* app = CDrevnaApp::Get()) app->NotifyLibPathChanged();
   }
   CAutoPan* GetAutoPan() override {
     CDrevnaApp* app = CDrevnaApp::Get();

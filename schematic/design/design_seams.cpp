@@ -13,6 +13,7 @@
 
 bool CBiasPointFile::IsValid() const { return PathGetFileSize(CPathName(path.c_str()).GetFullPath()) > 0; }
 int CBiasPointFile::FindEntry(const char*, int, std::string*) const { return 0; }
+int CBiasPointFile::FindValues(const char*, std::vector<std::pair<std::string, std::string>>*) const { return 0; }
 
 namespace {
 CBiasPointFile* DefaultBiasPointFile(const char* path, int digits) { return new CBiasPointResults(path, digits); }

@@ -20,6 +20,10 @@ class CBiasPointFile {
   // and *text, else 0. The file's reader is CBiasPointResults
   // (schematic/analysis/bias_point_results.h); this base finds nothing.
   virtual int FindEntry(const char* key, int kind, std::string* text) const;
+  // Every value of the entry whose key is key, in the order read, as
+  // (unit, text) pairs, the unit "V", "I" or "LVL": 1 and *values, else 0.
+  // This base finds nothing.
+  virtual int FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const;
 
   std::string path;
   int digits;

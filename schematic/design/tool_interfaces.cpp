@@ -112,24 +112,17 @@ void CToolInterface::Parse(const char* text) {
     const char* valueStart = at;
     while (*at != '\0' && !IsBlank(*at)) ++at;
     const std::string value(valueStart, at);
-    if (value.empty()) {
-      // A key word without a value ends the text; it is kept as written.
-      if (!word.empty()) keptItems.push_back(word);
-      return;
-    }
+    // A key word without a value ends the text.
+    if (value.empty()) return;
     const ItemWord* known = nullptr;
     for (const ItemWord& w : kItemWords)
       if (strcasecmp(w.word, word.c_str()) == 0) known = &w;
-    const std::string written(wordStart, at);
-    if (known == nullptr || word.empty()) {
-      keptItems.push_back(written);
-    } else if (known->item == Item::kRefPinSep) {
+    // An unknown key word is skipped with its value.
+    if (known == nullptr || word.empty()) continue;
+    if (known->item == Item::kRefPinSep) {
       // Another number leaves the separator as it was.
       const int number = SeparatorNumber(value);
-      if (number >= 0)
-        SetRefPinSepNumber(number);
-      else
-        keptItems.push_back(written);
+      if (number >= 0) SetRefPinSepNumber(number);
     } else {
       *TextField(*this, known->item) = value;
     }
@@ -148,7 +141,6 @@ std::string CToolInterface::Format() const {
     }
     if (!value.empty()) out += std::string(w.word) + ":" + value + " ";
   }
-  for (const std::string& item : keptItems) out += item + " ";
   return out;
 }
 

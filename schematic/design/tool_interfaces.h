@@ -31,14 +31,13 @@ class CToolInterface {
   // Parses an ini value (items "KEY:value" or "KEY value" separated by
   // blanks) into the row. The key word ends at a blank or colon; the value
   // runs from after the first colon (or the blanks) to the next blank, so a
-  // value may hold colons ("MAPFILE:C:\maps\p.xnt"). Items the row cannot
-  // hold whole (an unknown key word, a separator number outside 0 to 3, a
-  // key word without a value at the end) are kept as they were written and
-  // go back into the file unchanged.
+  // value may hold colons ("MAPFILE:C:\maps\p.xnt"). An unknown key word
+  // is skipped with its value, a separator number outside 0 to 3 leaves the
+  // separator as it was, and a key word without a value ends the text.
   void Parse(const char* text);
   // The written form: "KEY:value " for every non-empty field in the order
-  // EXT, ECOEXT, MAPFILE, MAPFILE1, MAPFILE2, PAREX, REFPINSEP, RDBEXT,
-  // then the kept items. A value is never cut short.
+  // EXT, ECOEXT, MAPFILE, MAPFILE1, MAPFILE2, PAREX, REFPINSEP, RDBEXT.
+  // A value is never cut short.
   std::string Format() const;
 
   // Replace the extension / the change-order extension; a text equal to the
@@ -76,8 +75,6 @@ class CToolInterface {
   const char* textDataExt = "";
   std::int32_t kind;
   std::string rdbExt;
-  // Items of the ini value this row does not hold as fields, as written.
-  std::vector<std::string> keptItems;
 };
 
 class CToolInterfaceList {

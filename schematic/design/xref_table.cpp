@@ -109,8 +109,12 @@ CXrefTable::CXrefTable(const char* path) {
   CString dir;
   if (path && *path) {
     m_path = CPathName(path);
-    if (PathIsFile(m_path.GetFullPath())) m_source = new CManagedFile(m_path, "rt");
-    dir = PathGetDriveDir(m_path.GetFullPath());
+    // The work copy goes beside an existing source; without one (a new
+    // design) into the default temporary place.
+    if (PathIsFile(m_path.GetFullPath())) {
+      m_source = new CManagedFile(m_path, "rt");
+      dir = PathGetDriveDir(m_path.GetFullPath());
+    }
   }
   if (OpenTempFile("w+t", &m_work, dir.IsEmpty() ? nullptr : dir.c_str(), nullptr, "xrf", nullptr) != 0)
     m_work = nullptr;
@@ -163,13 +167,15 @@ int CXrefTable::Reload(const char* path, int convert) {
   Clear();
   if (path && *path) m_path = CPathName(path);
   const char* full = m_path.GetFullPath();
-  if (m_path.IsEmpty() || !PathIsFile(full)) return kXrefNoFile;
+  // Nothing to read is no error: the table just holds no entries.
+  if (m_path.IsEmpty() || !PathIsFile(full)) return 0;
   if (PathGetFileSize(full) <= 0) {
     PathDeleteFile(full);
-    return kXrefNoFile;
+    return 0;
   }
+  if (!m_work) return kXrefNoFile;
   m_source = new CManagedFile(m_path, "rt");
-  if (!Usable(m_source) || !m_work) return kXrefNoFile;
+  // A source that did not open answers the file layer's code on the copy.
   return convert ? CopyConverted(m_source) : CopyInto(m_source);
 }
 

@@ -45,8 +45,8 @@ class CXrefTable {
   // Reads the named file again into the work copy; an empty file is
   // deleted. With convert each line's instance path (its first word) is
   // turned from the older form into the quoted one and followed by a tab
-  // and the rest of the line. 0 or a file-layer code (2883 when there is
-  // nothing to read).
+  // and the rest of the line. 0 (also for a missing or empty file) or a
+  // file-layer code; 2883 without a work copy.
   int Reload(const char* path, int convert = 0);
   // Lets go of the source file, so that another writer may rewrite it
   // (Reload reads it again).

@@ -61,13 +61,14 @@ bool SplitAssignment(const std::string& word, std::string* name, std::string* va
   return true;
 }
 
-// A hidden attribute in the display class of display element 0, in place of
-// one of the same name.
+// A hidden attribute in the display class of display element 0, added after
+// the symbol's own: one of the same name the wizard set (MODEL, PART) stays
+// first and keeps the value a placed part netlists.
 void AddHiddenAttribute(CSymbol* symbol, const std::string& name, const std::string& value) {
   auto* attr = new CAttribute(name.c_str(), value.c_str());
   attr->SetElementPair(0, attr->GetLastElement());
   attr->GetAttrRef().SetDefaults(&GetDisplayMap().GetItem(0).m_attrs);
-  symbol->ReplaceAttribute(attr, 0);
+  symbol->GetAttributes()->AddTail(attr);
 }
 
 void ReportBarInWord(const std::string& word) {
@@ -137,7 +138,5 @@ void ExtendTemplateWithParams(CSymbol* symbol, const char* modelName, CPtrDList*
 
   if (const char* line = modelName ? FindDefinition(modelDefinitions, modelName) : nullptr)
     TakeDefinition(symbol, DefinitionWords(line), &text);
-  // A parameter named like the TEMPLATE attribute took its place: the text
-  // goes into whichever TEMPLATE the symbol holds now.
-  if (CAttribute* now = symbol->FindAttributeOfKind(CAttribute::WK_TEMPLATE)) now->SetValue(text.c_str());
+  templateAttr->SetValue(text.c_str());
 }

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
@@ -186,10 +188,13 @@ int CSchPage::ShowBiasValues(CBiasPointFile* solution) {
     if (!label || !*label || !aliases) continue;
     char node[256] = "";
     if (!aliases->FindNode((path + label).c_str(), node, sizeof node)) continue;
-    if (solution && solution->FindEntry(node, 0, &value))
-      ShowOnNet(wire, "V", value.c_str());
-    else if (std::string(node) == kGroundNode)
+    // Ground is 0V whatever the file says; any other net shows every value
+    // of its node, each named by its unit (a digital net its level "LVL").
+    std::vector<std::pair<std::string, std::string>> values;
+    if (std::string(node) == kGroundNode)
       ShowOnNet(wire, "V", "0V");
+    else if (solution && solution->FindValues(node, &values))
+      for (const auto& [unit, text] : values) ShowOnNet(wire, unit.c_str(), text.c_str());
   }
 
   if (!solution) return 0;

@@ -57,6 +57,25 @@ void ReplaceAll(std::string* text, const std::string& what, const std::string& w
     text->replace(at, what.size(), with);
 }
 
+// Whether name is one of the names of a list (names apart at commas outside
+// square brackets, so a bus name "D[0,2]" stays one name), without case.
+bool IsListedName(const char* list, const char* name) {
+  if (!list) return false;
+  std::string item;
+  int depth = 0;
+  for (const char* p = list;; ++p) {
+    if (*p == '\0' || (*p == ',' && depth == 0)) {
+      if (!item.empty() && strcasecmp(item.c_str(), name) == 0) return true;
+      item.clear();
+      if (*p == '\0') return false;
+      continue;
+    }
+    if (*p == '[') ++depth;
+    if (*p == ']' && depth > 0) --depth;
+    item += *p;
+  }
+}
+
 }  // namespace
 
 // ---- port operations ----
@@ -98,20 +117,26 @@ int CPortInstance::GetStimulus(char* name, int size, int* width, char* kind, int
   if (name && size > 0) name[0] = '\0';
   if (kind && kindSize > 0) kind[0] = '\0';
   if (width) *width = 0;
-  const char* stimulus = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_STIMULUS) : nullptr;
-  const char* stimType = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_STIMTYPE) : nullptr;
+  CAttribute* stimulusAttr = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_STIMULUS, 0) : nullptr;
+  CAttribute* stimTypeAttr = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_STIMTYPE, 0) : nullptr;
+  const char* stimulus = stimulusAttr ? stimulusAttr->GetValue() : nullptr;
+  const char* stimType = stimTypeAttr ? stimTypeAttr->GetValue() : nullptr;
   if (name && size > 0 && stimulus) std::snprintf(name, static_cast<std::size_t>(size), "%s", stimulus);
+  // The default kind is for a port without STIMTYPE; one that is there but
+  // empty is reported as it stands.
   if (kind && kindSize > 0)
-    std::snprintf(kind, static_cast<std::size_t>(kindSize), "%s", stimType && *stimType ? stimType : "DIGITAL");
+    std::snprintf(kind, static_cast<std::size_t>(kindSize), "%s",
+                  stimTypeAttr ? (stimType ? stimType : "") : "DIGITAL");
   if (width && m_symbol && m_symbol->GetPinCount() > 0) {
     const char* label = GetLabel();
     *width = label ? CountSignalsInName(label) : 1;
   }
-  if (stimulus && *stimulus) return 1;
-  // An interface port of a block's schematic is driven through the block's
-  // pin; on a schematic of its own it needs a stimulus of its own.
+  if (stimulusAttr) return 1;
+  // An interface port of a root schematic (a block's schematic simulated on
+  // its own) is a stimulus object even before it names one; under a parent
+  // the block's pin drives it.
   CSchematic* design = m_page ? m_page->GetSchematic() : nullptr;
-  return IsInterfacePort() && design && !design->IsTopLevel() ? 1 : 0;
+  return IsInterfacePort() && design && design->IsTopLevel() ? 1 : 0;
 }
 
 int CPortInstance::GetStimulusSpec(char* dst, int dstLen, int* out, char* dst2, int dst2Len) {
@@ -168,7 +193,7 @@ int CPortInstance::AttributesMatch(CPtrDList* list, CPtrDList* report) {
     if (lstrcmpi(criterion->GetName(), "HASSIGNAL") == 0) {
       int found = 0;
       const char* net = GetPinName(0, &found);
-      if (!net || !*net || !BusContainsAll(criterion->GetValue(), net)) return 0;
+      if (!net || !*net || !IsListedName(criterion->GetValue(), net)) return 0;
       continue;
     }
     bool matched = false;

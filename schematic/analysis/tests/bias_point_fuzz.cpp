@@ -20,9 +20,11 @@ int BiasPointFuzzOne(const std::uint8_t* data, std::size_t size) {
   std::size_t values = 0;
   for (const BiasPointEntry* e : table.Entries()) {
     BiasPointEntry found;
-    // A name with a NUL byte could never be looked up again: refused.
-    if (e->name.find('\0') != std::string::npos) std::abort();
-    if (e->values.empty() || table.Lookup(e->name.c_str(), &found) != 1 || found.values.size() != e->values.size())
+    if (e->values.empty()) std::abort();
+    // A name with a NUL byte is kept but no key reaches it; every other is
+    // found again with all its values.
+    if (e->name.find('\0') == std::string::npos &&
+        (table.Lookup(e->name.c_str(), &found) != 1 || found.values.size() != e->values.size()))
       std::abort();
     values += e->values.size();
   }

@@ -98,8 +98,9 @@ TEST_F(BiasPointResultsTest, ShortOrBrokenFilesAreNotRead) {
 }
 
 // Bytes made by hand from the layout in bias_point_results.h: a record
-// whose name holds a NUL is refused (no lookup could ever reach it), and a
-// failed read leaves a table already filled exactly as it was.
+// whose name holds a NUL is kept like any other (no lookup key can reach it,
+// the others still show), and a failed read leaves a table already filled
+// exactly as it was.
 std::string Le32(std::uint32_t v) {
   std::string out;
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -115,28 +116,32 @@ int ReadBytes(CBiasPointResults& table, const std::string& bytes) {
   return table.Read(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
-TEST(BiasPointHandMadeBytes, NamesWithANulAndFailedReadsAddNothing) {
+TEST(BiasPointHandMadeBytes, NamesWithANulAreKeptAndFailedReadsAddNothing) {
+  using namespace std::string_literals;
+  // What a failed read leaves: only KEEP, read before.
+  const std::string kept = "KEEP: LVL Z 0;";
   const struct {
     const char* what;
     std::string records;
     int read;
+    std::string table;  // after the read, in name order (compared without case)
+    int foundB;         // Lookup("B")
   } cases[] = {
-      {"a NUL inside the name", Level("A", '1') + Level(std::string("B\0C", 3), '0'), 0},
-      {"a NUL at the name's end", Level("A", '1') + Level(std::string("B\0", 2), '0'), 0},
-      {"a name of one NUL", Level(std::string("\0", 1), '0') + Level("A", '1'), 0},
-      {"a good record, then an unknown kind", Level("A", '1') + "q" + Counted("B"), 0},
-      {"a good record, then a cut payload", Level("A", '1') + "n" + Counted("B") + "1234", 0},
-      {"good records only", Level("A", '1') + Level("B", '0'), 1},
+      {"a NUL inside the name", Level("A", '1') + Level("B\0C"s, '0'), 1, "A: LVL 1 0;B\0C: LVL 0 0;"s + kept, 0},
+      {"a NUL at the name's end", Level("A", '1') + Level("B\0"s, '0'), 1, "A: LVL 1 0;B\0: LVL 0 0;"s + kept, 0},
+      {"a name of one NUL", Level("\0"s, '0') + Level("A", '1'), 1, "\0: LVL 0 0;A: LVL 1 0;"s + kept, 0},
+      {"a good record, then an unknown kind", Level("A", '1') + "q" + Counted("B"), 0, kept, 0},
+      {"a good record, then a cut payload", Level("A", '1') + "n" + Counted("B") + "1234", 0, kept, 0},
+      {"good records only", Level("A", '1') + Level("B", '0'), 1, "A: LVL 1 0;B: LVL 0 0;" + kept, 1},
   };
   for (const auto& c : cases) {
     CBiasPointResults table(4);
     ASSERT_EQ(ReadBytes(table, Body(Level("KEEP", 'Z'), 1)), 1) << c.what;
     EXPECT_EQ(ReadBytes(table, Body(c.records, 2)), c.read) << c.what;
-    // Read before: only KEEP; a read that succeeded adds A and B.
-    EXPECT_EQ(Table(table), c.read ? "A: LVL 1 0;B: LVL 0 0;KEEP: LVL Z 0;" : "KEEP: LVL Z 0;") << c.what;
+    EXPECT_EQ(Table(table), c.table) << c.what;
     BiasPointEntry entry;
     EXPECT_EQ(table.Lookup("A", &entry), c.read) << c.what;
-    EXPECT_EQ(table.Lookup("B", &entry), c.read) << c.what;
+    EXPECT_EQ(table.Lookup("B", &entry), c.foundB) << c.what;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ipcclient.h"
+#include "common/timestamp.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -28,6 +29,7 @@
 #include "schematic/links/marker_traces.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/render/color_picker.h"
+#include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/tools/zovad_traces.h"
 
 namespace {
@@ -193,6 +195,43 @@ TEST_F(DrevnaToolLinksTest, OnlyRootDesignsOpenedAndClosedAreNoticedByTheDesignM
         return got.size() >= want.size();
       },
       20000);
+  EXPECT_EQ(got, want);
+  drevna_program::StopProgram(app);
+}
+
+// A symbol library added to the configured libraries (as the symbol
+// wizard's save does) tells the design manager once, naming the suite ini
+// file; adding it again changes nothing and tells nothing.
+TEST_F(DrevnaToolLinksTest, ALibraryAddedToTheConfigurationIsToldToTheDesignManager) {
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  ASSERT_GT(children_.Spawn({bin + "quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  const std::string log = dir_.host("work/ploveth.log");
+  ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Ploveth", log}), 0);
+  ASSERT_FALSE(hub_peer::RegistrationLine(log, 20000).empty()) << "the listener did not register";
+  bool started = false;
+  const std::string ini = dir_.win("windows/kstv.ini");
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", ini}, &started);
+  ASSERT_TRUE(started);
+  dir_.write("work/new.slb", ReadSource("examples/designs/gate2.slb"));
+  AddConfiguredLibrary(dir_.win("work/new.slb").c_str(), nullptr);
+  AddConfiguredLibrary(dir_.win("work/new.slb").c_str(), nullptr);
+  td::RunUntilIdle();
+  // A notice sent after the two calls marks the end of what they sent.
+  NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileClose, "end");
+  const std::vector<std::string> want = {"DSNMGR_UPDATE_LIBPATH " + ini, "DSNMGR_WKS_FILE_CLOSE end"};
+  std::vector<std::string> got;
+  const bool arrived = td::WaitUntil(
+      [&] {
+        got.clear();
+        for (const std::string& l : kstv::testing::ReadLines(log)) {
+          const std::size_t at = l.find("DSNMGR_");
+          if (l.rfind("RECV ", 0) == 0 && at != std::string::npos) got.push_back(l.substr(at));
+        }
+        return !got.empty() && got.back() == want.back();
+      },
+      20000);
+  EXPECT_TRUE(arrived) << "the closing notice did not arrive within 20 s";
   EXPECT_EQ(got, want);
   drevna_program::StopProgram(app);
 }

@@ -2,8 +2,9 @@
 // stimulus editor ("Tivak") and real design files: d.sch places two parts
 // of a stimulus symbol VSTIM (STIMULUS empty by default), V1 without a
 // stimulus name and V2 with "CLK", which lib.stl defines; c.sch, opened
-// under d.sch, holds two unlabelled interface ports (an interface port of
-// a placed schematic is a stimulus object). The texts expected are the
+// as a root design of its own, holds two unlabelled interface ports (an
+// interface port of a root schematic is a stimulus object; under a parent
+// the block's pin drives it). The texts expected are the
 // stimulus editor scripts written out by hand from their formats
 // ("File New|Open\n<library>\nOK", then "Stimulus New|Get\n<name> <kind>\nOK"),
 // with the test's paths; dialogs and questions are answered by the test
@@ -95,9 +96,10 @@ class EditStimulus : public links_hub::LinksHubTest {
     CObjFilterIter it((page_->*list)(), 1);
     for (CSchObject* o = it.First(); o; o = it.Next()) context_.selection.objects.AddTail(o);
   }
-  // c.sch opened under d.sch, its ports shown and selected.
-  void ShowChild() {
-    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), design_, nullptr, nullptr, &child_, 0), 0);
+  // c.sch opened as a root design (under parent, when given), its ports
+  // shown and selected.
+  void ShowChild(CSchematic* parent = nullptr) {
+    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/c.sch").c_str(), parent, nullptr, nullptr, &child_, 0), 0);
     Show(child_, &CSchPage::GetPortList);
   }
   CSchObject* Selected(int i) {
@@ -237,7 +239,7 @@ TEST_F(EditStimulus, APartWithAnEmptyDesignatorSendsNoNamelessStimulus) {
 TEST_F(EditStimulus, AnUnlabelledPortAsksForALabelAndACancelAsksWhetherToGoOn) {
   schematic_test::CEditorSeams editor;  // the editor's dialogs behind the model
   ShowChild();
-  ASSERT_FALSE(child_->IsTopLevel());
+  ASSERT_TRUE(child_->IsTopLevel());
   ASSERT_EQ(context_.selection.objects.GetCount(), 2);
   const int level = page_->GetEditLevel();
 
@@ -412,6 +414,21 @@ TEST_F(EditStimulus, AnUnlabelledPartAsksForItsLabelFirstAndACancelAsksWhetherTo
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_LABEL), "SRC");
   EXPECT_EQ(Value(Selected(0), CAttribute::WK_STIMULUS), "V1");
+}
+
+// Edit > Stimulus is open for the interface ports of a root schematic
+// without a STIMULUS (the block simulated on its own needs one), closed for
+// the same ports below a parent, whose block pin drives them.
+TEST_F(EditStimulus, InterfacePortsAreStimulusObjectsOnlyOnARootSchematic) {
+  ShowChild();
+  ASSERT_EQ(context_.selection.objects.GetCount(), 2);
+  EXPECT_EQ(context_.selection.CanEditStimulus(), 1) << "root";
+  context_.selection.objects.RemoveAll();
+  GetSchematicList()->Release(&child_, 0);
+  ShowChild(design_);
+  ASSERT_FALSE(child_->IsTopLevel());
+  ASSERT_EQ(context_.selection.objects.GetCount(), 2);
+  EXPECT_EQ(context_.selection.CanEditStimulus(), 0) << "below d.sch";
 }
 
 }  // namespace stimulus_commands_test

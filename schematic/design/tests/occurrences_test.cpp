@@ -115,9 +115,9 @@ TEST(XrefTable, MalformedAndEmptyFiles) {
   CXrefTable table(dir.win("work/bad.xrf").c_str());
   EXPECT_EQ(table.Load(), 2885);
   EXPECT_EQ(table.Entries().size(), 1u);
-  // An empty file is deleted when it is read again.
+  // An empty file is deleted when it is read again; that is no error.
   dir.write("work/empty.xrf", "");
-  EXPECT_EQ(table.Reload(dir.win("work/empty.xrf").c_str()), 2883);
+  EXPECT_EQ(table.Reload(dir.win("work/empty.xrf").c_str()), 0);
   EXPECT_FALSE(dir.exists("work/empty.xrf"));
 }
 

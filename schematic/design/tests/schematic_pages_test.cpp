@@ -412,6 +412,11 @@ struct OneNode : CBiasPointFile {
     *text = "5.000V";
     return 1;
   }
+  int FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const override {
+    if (std::string(key) != "N1") return 0;
+    *values = {{"V", "5.000V"}};
+    return 1;
+  }
 };
 CBiasPointFile* MakeOneNode(const char* path, int digits) { return new OneNode(path, digits); }
 

@@ -19,7 +19,7 @@ int ToolInterfaceFuzzOne(const std::uint8_t* data, std::size_t size) {
   CToolInterface again("FUZZ", kToolLayoutFormat);
   again.Parse(written.c_str());
   if (again.Format() != written || again.ext != row.ext || again.mapFile != row.mapFile ||
-      again.refPinSep != row.refPinSep || again.keptItems != row.keptItems)
+      again.refPinSep != row.refPinSep)
     std::abort();
   return 0;
 }

@@ -22,11 +22,8 @@ namespace tool_interfaces_test {
 // Every field of a row as one text, so that two rows compare in one line.
 std::string Fields(const CToolInterface& row) {
   const int sep = row.GetRefPinSepNumber();
-  std::string kept;
-  for (const std::string& k : row.keptItems) kept += "[" + k + "]";
   return "ext=" + row.ext + " eco=" + row.ecoExt + " par=" + row.parExt + " sep=" + std::to_string(sep) +
-         " map=" + row.mapFile + " map1=" + row.mapFile1 + " map2=" + row.mapFile2 + " rdb=" + row.rdbExt +
-         " kept=" + kept;
+         " map=" + row.mapFile + " map1=" + row.mapFile1 + " map2=" + row.mapFile2 + " rdb=" + row.rdbExt;
 }
 
 std::string Parsed(const char* text) {
@@ -42,24 +39,25 @@ TEST(ToolInterfaceParse, ItemsOfARowValue) {
   };
   const Case cases[] = {
       // The colon form and the blank form give the same row.
-      {"EXT:.net ECOEXT:.eco", "ext=.net eco=.eco par= sep=-1 map= map1= map2= rdb= kept="},
-      {"EXT .net   ECOEXT\t.eco", "ext=.net eco=.eco par= sep=-1 map= map1= map2= rdb= kept="},
-      {"ext : .net ecoext:  .eco ", "ext=.net eco=.eco par= sep=-1 map= map1= map2= rdb= kept="},
+      {"EXT:.net ECOEXT:.eco", "ext=.net eco=.eco par= sep=-1 map= map1= map2= rdb="},
+      {"EXT .net   ECOEXT\t.eco", "ext=.net eco=.eco par= sep=-1 map= map1= map2= rdb="},
+      {"ext : .net ecoext:  .eco ", "ext=.net eco=.eco par= sep=-1 map= map1= map2= rdb="},
       // The value runs from the first colon after the key word to a blank:
       // a drive letter and its colon stay in the path.
-      {"MAPFILE:C:\\maps\\p.xnt MAPFILE1 D:x", "ext= eco= par= sep=-1 map=C:\\maps\\p.xnt map1=D:x map2= rdb= kept="},
+      {"MAPFILE:C:\\maps\\p.xnt MAPFILE1 D:x", "ext= eco= par= sep=-1 map=C:\\maps\\p.xnt map1=D:x map2= rdb="},
       // The separator by its number: 3 is a blank, 7 and words leave it
-      // unset and are kept as written.
-      {"REFPINSEP:3", "ext= eco= par= sep=3 map= map1= map2= rdb= kept="},
-      {"REFPINSEP:7", "ext= eco= par= sep=-1 map= map1= map2= rdb= kept=[REFPINSEP:7]"},
-      {"REFPINSEP:1 REFPINSEP:7", "ext= eco= par= sep=1 map= map1= map2= rdb= kept=[REFPINSEP:7]"},
-      {"REFPINSEP x EXT:.a", "ext=.a eco= par= sep=-1 map= map1= map2= rdb= kept=[REFPINSEP x]"},
-      // An unknown key word is skipped with its value, and kept.
-      {"COLOR:red PAREX:.par", "ext= eco= par=.par sep=-1 map= map1= map2= rdb= kept=[COLOR:red]"},
-      // A key word at the very end without a value ends the text.
-      {"RDBEXT:.rep MAPFILE2", "ext= eco= par= sep=-1 map= map1= map2= rdb=.rep kept=[MAPFILE2]"},
-      {"EXT:", "ext= eco= par= sep=-1 map= map1= map2= rdb= kept=[EXT]"},
-      {"", "ext= eco= par= sep=-1 map= map1= map2= rdb= kept="},
+      // unset (or as it was) and are dropped.
+      {"REFPINSEP:3", "ext= eco= par= sep=3 map= map1= map2= rdb="},
+      {"REFPINSEP:7", "ext= eco= par= sep=-1 map= map1= map2= rdb="},
+      {"REFPINSEP:1 REFPINSEP:7", "ext= eco= par= sep=1 map= map1= map2= rdb="},
+      {"REFPINSEP x EXT:.a", "ext=.a eco= par= sep=-1 map= map1= map2= rdb="},
+      // An unknown key word is skipped with its value.
+      {"COLOR:red PAREX:.par", "ext= eco= par=.par sep=-1 map= map1= map2= rdb="},
+      // A key word at the very end without a value ends the text; nothing
+      // of it stays.
+      {"RDBEXT:.rep MAPFILE2", "ext= eco= par= sep=-1 map= map1= map2= rdb=.rep"},
+      {"EXT:", "ext= eco= par= sep=-1 map= map1= map2= rdb="},
+      {"", "ext= eco= par= sep=-1 map= map1= map2= rdb="},
   };
   for (const Case& c : cases) EXPECT_EQ(Parsed(c.text), c.fields) << c.text;
   CToolInterface row("T", kToolLayoutFormat);
@@ -74,7 +72,8 @@ TEST(ToolInterfaceParse, TheWrittenFormHoldsEveryItemOnceAndReadsBack) {
   CToolInterface row("PADS", kToolLayoutFormat);
   row.Parse("RDBEXT:.rep REFPINSEP:1 PAREX:.par MAPFILE2:m2 MAPFILE1:m1 MAPFILE:C:\\m0 ECOEXT:.eco EXT:.net X:y");
   const std::string written = row.Format();
-  EXPECT_EQ(written, "EXT:.net ECOEXT:.eco MAPFILE:C:\\m0 MAPFILE1:m1 MAPFILE2:m2 PAREX:.par REFPINSEP:1 RDBEXT:.rep X:y ");
+  // The unknown item X:y is not written.
+  EXPECT_EQ(written, "EXT:.net ECOEXT:.eco MAPFILE:C:\\m0 MAPFILE1:m1 MAPFILE2:m2 PAREX:.par REFPINSEP:1 RDBEXT:.rep ");
   CToolInterface again("PADS", kToolLayoutFormat);
   again.Parse(written.c_str());
   EXPECT_EQ(Fields(again), Fields(row));
@@ -181,8 +180,9 @@ TEST_F(ToolTablesTest, WithoutTheSectionTheTableIsTheThreeBuiltInRows) {
 }
 
 // At program end only the layout formats the user changed are written: a
-// change of letter case is none, a built-in row never is, and the items the
-// row could not hold go back as they were.
+// change of letter case is none, a built-in row never is, and a written row
+// holds only the items the row knows (COLOR:red and the bad REFPINSEP:7
+// are gone).
 TEST_F(ToolTablesTest, OnlyChangedLayoutFormatsAreWrittenBack) {
   KSTV_REQUIRE_TOOL(!crudini.empty(), "crudini");
   UseIni("[INTERFACES]\nTRAZELON=EXT:.pcb MAPFILE:C:\\maps\\p.xnt COLOR:red REFPINSEP:7\nPADS=EXT:.asc  ECOEXT:.eco\n");
@@ -199,7 +199,7 @@ TEST_F(ToolTablesTest, OnlyChangedLayoutFormatsAreWrittenBack) {
   GetToolInterfaceList()->FindByName("trazelon")->SetEcoExt(".bco");
   GetToolInterfaceList()->FindByName("PADS")->SetExt(".net");
   SaveToolTables();
-  EXPECT_EQ(Crudini("TRAZELON"), "EXT:.pcb ECOEXT:.bco MAPFILE:C:\\maps\\p.xnt COLOR:red REFPINSEP:7");
+  EXPECT_EQ(Crudini("TRAZELON"), "EXT:.pcb ECOEXT:.bco MAPFILE:C:\\maps\\p.xnt");
   EXPECT_EQ(Crudini("PADS"), "EXT:.net ECOEXT:.eco");
   EXPECT_EQ(Crudini("SORVAN"), "<none>");
 
@@ -209,6 +209,18 @@ TEST_F(ToolTablesTest, OnlyChangedLayoutFormatsAreWrittenBack) {
   EXPECT_EQ(row->mapFile, "C:\\maps\\p.xnt");
   EXPECT_EQ(row->ecoExt, ".bco");
   EXPECT_EQ(row->refPinSep, nullptr);
+}
+
+// A value longer than 1024 bytes is read whole: the item after byte 1024
+// is there, and the long map file is not cut.
+TEST_F(ToolTablesTest, AValueLongerThanABufferIsReadWhole) {
+  const std::string longPath = "C:\\maps\\" + std::string(1100, 'm') + ".xnt";
+  UseIni("[INTERFACES]\nLONG=EXT:.pcb MAPFILE:" + longPath + " RDBEXT:.rep\n");
+  BuildToolTables();
+  const CToolInterface* row = GetToolInterfaceList()->FindByName("LONG");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->mapFile, longPath);
+  EXPECT_EQ(row->rdbExt, ".rep");
 }
 
 TEST(ToolInterfaceFuzz, SeedCorpusRunsThrough) {

@@ -5,11 +5,14 @@
 // 110, so it opens a new row at x = 10.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "schematic/analysis/bias_point_results.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/objects/annotation_instance.h"
@@ -112,6 +115,13 @@ struct Solution : CBiasPointFile {
     *text = it->second;
     return 1;
   }
+  // A net's values: its node voltage, named "V".
+  int FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const override {
+    auto it = voltages.find(key);
+    if (it == voltages.end()) return 0;
+    *values = {{"V", it->second}};
+    return 1;
+  }
   std::map<std::string, std::string> voltages, currents;
 };
 
@@ -181,6 +191,53 @@ TEST_F(Placement, WiresShowNodeVoltagesGroundWithoutValuesShowsZeroAndPinsTheirC
     if (static_cast<CAttribute*>(n->data)->IsProtected()) ++values;
   EXPECT_EQ(values, 1);
   EXPECT_STREQ(BiasValue(out->GetAttributes(), "V")->GetValue(), "3V");
+}
+
+// The real reader's table: a wire shows every value of its node, each named
+// by its unit. The file is made by hand: three 32-bit header words, an empty
+// title, then records of a kind byte, a counted name (32-bit length) and the
+// payload ('s' one level character, 'n' a little-endian binary64).
+std::string Le32(std::uint32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+std::string Named(char kind, const std::string& name) {
+  return std::string(1, kind) + Le32(static_cast<std::uint32_t>(name.size())) + name;
+}
+std::string Volts(const std::string& name, double value) {
+  std::string bytes(8, '\0');
+  std::memcpy(bytes.data(), &value, 8);  // the test machine is little-endian, as the file
+  return Named('n', name) + bytes;
+}
+
+// Each wire's bias values as "name=text" in list order.
+std::vector<std::string> ShownValues(CWireSeg* wire) {
+  std::vector<std::string> out;
+  for (CPtrDListNode* n = wire->GetAttributes() ? wire->GetAttributes()->GetHead() : nullptr; n; n = n->next) {
+    auto* a = static_cast<CAttribute*>(n->data);
+    if (a->IsProtected()) out.push_back(std::string(a->GetName()) + "=" + a->GetValue());
+  }
+  return out;
+}
+
+TEST_F(Placement, AWireShowsEveryValueOfItsNodeNamedByItsUnit) {
+  design.aliasTable->AddLines("_    _(GND=0)\n_    _(D1=D1)\n_    _(OUT=N1)\n");
+  const std::string file = Le32(80) + Le32(0) + Le32(0) + Le32(0) + Named('s', "D1") + "1" + Volts("N1", 2.0) +
+                           Named('s', "n1") + "Z" + Volts("0", 1.0);
+  CBiasPointResults results(4);
+  ASSERT_EQ(results.Read(reinterpret_cast<const unsigned char*>(file.data()), file.size()), 1);
+  CWireSeg* ground = LabelledWire(1, "GND", 0);
+  CWireSeg* digital = LabelledWire(2, "D1", 10);
+  CWireSeg* both = LabelledWire(3, "OUT", 20);
+  for (CWireSeg* w : {ground, digital, both}) page.GetWireList()->AddTail(w);
+  page.ShowBiasValues(&results);
+  // A level is one character under "LVL"; 2.0 V in four digits is "2V"
+  // (trailing zeros dropped); node N1 and n1 are one entry, the voltage
+  // first; ground is 0V without looking at the file's "0" record.
+  EXPECT_EQ(ShownValues(digital), (std::vector<std::string>{"LVL=1"}));
+  EXPECT_EQ(ShownValues(both), (std::vector<std::string>{"V=2V", "LVL=Z"}));
+  EXPECT_EQ(ShownValues(ground), (std::vector<std::string>{"V=0V"}));
 }
 
 }  // namespace generated_placement_test

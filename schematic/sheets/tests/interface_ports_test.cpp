@@ -343,6 +343,14 @@ TEST_F(DefaultStimuli, TheStimulusOfAPort) {
   design.symbols.push_back(symbols.owned.back().get());
   CPortInstance* bare = Port("bare", "X");
   bare->SetOwnAttribute(CAttribute::WK_STIMULUS, "S");
+  // A STIMULUS that is there but empty still counts; a STIMTYPE that is
+  // there but empty is the kind as it stands, not the default.
+  CPortInstance* emptyStimulus = Port("global", "VCC");
+  emptyStimulus->SetOwnAttribute(CAttribute::WK_STIMULUS, "");
+  CPortInstance* emptyKind = Port("IF_IN", "EN");
+  emptyKind->SetOwnAttribute(CAttribute::WK_STIMULUS, "S1");
+  emptyKind->SetOwnAttribute(CAttribute::WK_STIMTYPE, "");
+  CPortInstance* rootGlobal = Port("global", "VDD");
 
   struct Case {
     const char* what;
@@ -350,19 +358,22 @@ TEST_F(DefaultStimuli, TheStimulusOfAPort) {
     int nameSize;
     StimulusAnswer answer;
   } cases[] = {
-      // Without a STIMULUS on the root schematic: none; the outputs cleared,
-      // the kind still the default.
-      {"no stimulus", plain, 64, {0, "", "DIGITAL", 1}},
+      // Without a STIMULUS, an interface port of the root schematic still
+      // counts; the outputs cleared, the kind still the default.
+      {"no stimulus", plain, 64, {1, "", "DIGITAL", 1}},
       {"STIMULUS without STIMTYPE", digital, 64, {1, "CLOCKSTIM", "DIGITAL", 1}},
       // The width is that of the port's pin: the eight signals of its name.
       {"analog bus", analog, 64, {1, "RAMP", "ANALOG", 8}},
       // Cut to the buffer and terminated.
       {"short buffer", digital, 4, {1, "CLO", "DIGITAL", 1}},
       {"symbol without pins", bare, 64, {1, "S", "DIGITAL", 0}},
-      // Under a parent the block's net drives an interface port; a global
-      // port is no interface port.
-      {"interface port of a child", childPort, 64, {1, "", "DIGITAL", 1}},
+      // Under a parent an interface port without STIMULUS does not count;
+      // a global port is no interface port anywhere.
+      {"interface port of a child", childPort, 64, {0, "", "DIGITAL", 1}},
       {"global port of a child", childGlobal, 64, {0, "", "DIGITAL", 1}},
+      {"global port of the root", rootGlobal, 64, {0, "", "DIGITAL", 1}},
+      {"empty STIMULUS", emptyStimulus, 64, {1, "", "DIGITAL", 1}},
+      {"empty STIMTYPE", emptyKind, 64, {1, "S1", "", 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(AskStimulus(c.port, c.nameSize), c.answer) << c.what;
   // Null outputs are allowed.
@@ -479,6 +490,32 @@ TEST_F(DefaultStimuli, PortsInPageFilters) {
   design.symbols.push_back(symbols.owned.back().get());
   CPortInstance* bare = Port("plain", nullptr);
   EXPECT_EQ(bare->AttributesMatch(&none, nullptr), 0);
+}
+
+// HASSIGNAL lists names: a port matches when its net name is one of them,
+// not when its signals merely lie inside a listed bus.
+TEST_F(DefaultStimuli, HasSignalMatchesTheNetNameAmongTheListedNames) {
+  CPortInstance* bus = Port("IF_IN", "D[0:7]", 10, 10);
+  CPortInstance* bit = Port("IF_IN", "D5", 10, 20);
+  CPortInstance* part = Port("IF_IN", "D[2:3]", 10, 30);
+  struct Case {
+    const char* list;
+    std::vector<CPortInstance*> matched;
+  } cases[] = {
+      {"D[0:7]", {bus}},
+      {"D5,D6", {bit}},
+      {"D3", {}},
+      {"d[2:3],D[0:7]", {bus, part}},
+  };
+  for (const Case& c : cases) {
+    CAttribute criterion("HASSIGNAL", c.list);
+    CPtrDList filter, found;
+    filter.AddTail(&criterion);
+    for (CPortInstance* port : {bus, bit, part}) port->AttributesMatch(&filter, &found);
+    std::vector<CPortInstance*> got;
+    for (CPtrDListNode* n = found.GetHead(); n; n = n->next) got.push_back(static_cast<CPortInstance*>(n->data));
+    EXPECT_EQ(got, c.matched) << c.list;
+  }
 }
 
 }  // namespace interface_ports_test
