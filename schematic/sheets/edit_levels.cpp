@@ -140,7 +140,7 @@ CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
     if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
     // A version stamped at an earlier level is history, whatever list
     // still holds it: changing it would change what undo brings back.
-    if (c->GetEditStamp() >= 1 && c->GetEditStamp() < m_level) continue;
+    if (IsOfEarlierLevel(c, this)) continue;
     if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
   }
   if (m_editOpen && !m_levelStarted) StartEditLevel();
@@ -328,12 +328,6 @@ void CSchPage::CancelEdit() {
   m_editDepth = 0;
 }
 
-// Stamped by a level below the page's: the history keeps it as that level
-// left it, and a join would change it in place.
-static bool OfEarlierLevel(const CSchObject* o, const CSchPage* page) {
-  return o->GetEditStamp() >= 1 && o->GetEditStamp() < page->GetEditLevel();
-}
-
 int CSchPage::Reconnect(int reconnect) {
   std::vector<SchConnectionPoint> points;
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
@@ -377,7 +371,7 @@ int CSchPage::Reconnect(int reconnect) {
     if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
   }
   for (CNetObject* net : nets)
-    if (!(net->GetFlags() & SCHOBJ_RETIRED) && !OfEarlierLevel(net, this)) net->CleanJunctions(this);
+    if (!(net->GetFlags() & SCHOBJ_RETIRED) && !IsOfEarlierLevel(net, this)) net->CleanJunctions(this);
   m_joiningShownVersions = false;
   return 0;
 }
@@ -410,10 +404,10 @@ void CSchPage::JoinAtConnectionPoint(const CSchPoint& at, CPageHitIndex* index) 
   }
   if (!needed) return;
   CSchObject* first = meeting.front();
-  if (OfEarlierLevel(first, this)) return;
+  if (IsOfEarlierLevel(first, this)) return;
   for (std::size_t k = 1; k < meeting.size(); ++k) {
     CSchObject* other = meeting[k];
-    if (OfEarlierLevel(other, this) || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
+    if (IsOfEarlierLevel(other, this) || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
     if (auto* part = dynamic_cast<CPartBase*>(first))
       ConnectWith(this, part, other);
     else if (auto* pinned = dynamic_cast<CPartBase*>(other))
