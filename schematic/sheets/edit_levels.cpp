@@ -393,25 +393,37 @@ bool ConnectWith(CSchPage* page, CPartBase* part, CSchObject* other) {
 }  // namespace
 
 void CSchPage::JoinAtConnectionPoint(const CSchPoint& at, CPageHitIndex* index) {
-  const std::vector<CSchObject*> meeting = ObjectsMeetingAt(at, index);
+  // A version of an earlier level stays as that level left it: the others
+  // at the point join among themselves.
+  std::vector<CSchObject*> meeting;
+  for (CSchObject* o : ObjectsMeetingAt(at, index))
+    if (!IsOfEarlierLevel(o, this) && !(o->GetFlags() & SCHOBJ_RETIRED)) meeting.push_back(o);
+  // As placing joins them: a marker's pin joins parts, ports and nets, and
+  // never another marker or a viewpoint.
+  auto isMarker = [&](CSchObject* o) { return PtrListHolds(&m_markers, o); };
+  auto mayJoin = [&](CSchObject* a, CSchObject* b) {
+    if (isMarker(a)) return !isMarker(b) && !PtrListHolds(&m_viewpoints, b);
+    if (isMarker(b)) return !PtrListHolds(&m_viewpoints, a);
+    return true;
+  };
   // They need joining where a pin has no junction to another object there.
   bool needed = false;
   for (CSchObject* o : meeting) {
     auto* part = dynamic_cast<CPartBase*>(o);
     if (!part) continue;
     for (CSchObject* other : meeting)
-      if (other != o && !part->HasJunctionTo(other, at)) needed = true;
+      if (other != o && mayJoin(o, other) && !part->HasJunctionTo(other, at)) needed = true;
   }
   if (!needed) return;
-  CSchObject* first = meeting.front();
-  if (IsOfEarlierLevel(first, this)) return;
-  for (std::size_t k = 1; k < meeting.size(); ++k) {
-    CSchObject* other = meeting[k];
-    if (IsOfEarlierLevel(other, this) || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
-    if (auto* part = dynamic_cast<CPartBase*>(first))
-      ConnectWith(this, part, other);
-    else if (auto* pinned = dynamic_cast<CPartBase*>(other))
-      ConnectWith(this, pinned, first);
+  // The first listed joins each of the others; one it may not join joins
+  // those listed after it itself. Pins are listed before nets, so a net
+  // never has a pin after it to join.
+  for (std::size_t i = 0; i < meeting.size(); ++i) {
+    auto* part = dynamic_cast<CPartBase*>(meeting[i]);
+    if (!part || (i > 0 && mayJoin(meeting.front(), part))) continue;
+    for (std::size_t k = i + 1; k < meeting.size(); ++k)
+      if (!(meeting[k]->GetFlags() & SCHOBJ_RETIRED) && mayJoin(part, meeting[k]))
+        ConnectWith(this, part, meeting[k]);
   }
 }
 
