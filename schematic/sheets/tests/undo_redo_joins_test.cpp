@@ -403,5 +403,67 @@ TEST(UndoRedoJoins, RedoJoinsMarkersToTheNetAndNotToEachOther) {
   ExpectNoCopies(p.page, 2, 2, 1, 2);
 }
 
+// The edit moves the part by (180, 200): pin 1 at (280, 300) lies inside
+// the wire's copy (240, 300)-(300, 300), pin 2 at (320, 300) meets nothing.
+// The redo joins pin 1 there, splitting the shown wire in place into
+// (240, 300)-(280, 300) and (280, 300)-(300, 300): the page is consistent,
+// no edit copy is made, one undo brings back the first level as it was
+// (one segment, nothing joined), and a second redo splits and joins once
+// again, not twice.
+TEST(UndoRedoJoins, RedoSplitsAWireOfItsLevelWhereAPinLiesInsideIt) {
+  WireAndPart p;
+  {
+    CPageEditScope scope(&p.page);
+    CSchObject* moved = p.part->BeginEdit(&p.page);
+    ASSERT_NE(moved, nullptr);
+    const int by[2] = {180, 200};
+    moved->Move(by);
+    ASSERT_NE(p.wire->BeginEdit(&p.page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(p.page.GetJunctionList()->GetCount(), 0) << "the edit joined nothing";
+  auto segments = [](CSchObject* net) {
+    std::vector<std::pair<CSchPoint, CSchPoint>> out;
+    for (CPtrDListNode* n = static_cast<CNetObject*>(net)->GetSegments()->GetHead(); n; n = n->next) {
+      auto* s = static_cast<CConnPoint*>(n->data);
+      if (!(s->GetFlags() & SCHOBJ_RETIRED)) out.push_back({s->GetStart(), s->GetEnd()});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    return out;
+  };
+  const std::vector<std::pair<CSchPoint, CSchPoint>> whole = {{CSchPoint(240, 300), CSchPoint(300, 300)}};
+  const std::vector<std::pair<CSchPoint, CSchPoint>> split = {{CSchPoint(240, 300), CSchPoint(280, 300)},
+                                                               {CSchPoint(280, 300), CSchPoint(300, 300)}};
+  ASSERT_EQ(p.Undo(), 1);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(p.Redo(), 1);
+    const Seen s = Look(p.page);
+    EXPECT_EQ(s.junctions, 1);
+    EXPECT_EQ(s.at, CSchPoint(280, 300));
+    EXPECT_TRUE(s.tiesShown);
+    EXPECT_EQ(s.consistent, 1);
+    EXPECT_EQ(segments(Shown(p.page.GetWireList()).at(0)), split);
+    ExpectNoCopies(p.page, 2, 2, 2, 2);
+    ASSERT_EQ(p.Undo(), 1);
+    EXPECT_EQ(Look(p.page).junctions, 0);
+    EXPECT_EQ(Look(p.page).consistent, 1);
+    ExpectNoCopies(p.page, 1, 2, 2, 2);
+    EXPECT_EQ(segments(p.wire), whole) << "the first level's wire is as it was";
+    EXPECT_EQ(p.wire->GetConnectionList()->GetCount(), 0);
+    EXPECT_EQ(p.part->GetConnectionList()->GetCount(), 0);
+  }
+  // A new edit drops the undone level with the wire it split.
+  {
+    CPageEditScope scope(&p.page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(p.page.GetWireList()->GetCount(), 1);
+  EXPECT_EQ(p.page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(segments(p.wire), whole);
+  EXPECT_EQ(p.page.Verify(0), 1);
+}
+
 }  // namespace undo_redo_joins_test
 }  // namespace
