@@ -53,11 +53,6 @@ void MeasureName(const char* text, int* width, int* height) {
                         false);
 }
 
-// An object of an earlier edit level than the page's current one.
-bool IsOlderCopy(CSchObject* object, CSchPage* page) {
-  return page && object->GetEditStamp() > 0 && object->GetEditStamp() < page->GetEditLevel();
-}
-
 // The end of j that names object (by id), -1 when neither does.
 int EndNaming(CJunction* j, const CSchObject* object) {
   for (int k = 0; k < 2; ++k)
@@ -316,7 +311,7 @@ int CBlockInstance::DeleteBlockPin(void* blockPin, CSchPage* page) {
     if (page) copy->AttachToPage(page, 0);
     ReplaceJunction(old, copy);
     if (CSchObject* other = old->FindOtherEnd(this)) {
-      if (IsOlderCopy(other, page))
+      if (IsOfEarlierLevel(other, page))
         if (CSchObject* current = other->BeginEdit(page)) other = current;
       other->ReplaceJunction(old, copy);
     }
@@ -583,11 +578,11 @@ bool CBlockInstance::ConnectCoincidentPins(CPartBase* a, CSchObject* b, CSchPage
     if (a->HasJunctionTo(b, at)) continue;
     int j = -1;
     if (!other->FindPinAt(at, &j)) continue;
-    if (IsOlderCopy(a, page)) {
+    if (IsOfEarlierLevel(a, page)) {
       CPartBase* current = dynamic_cast<CPartBase*>(a->BeginEdit(page));
       return current && current != a ? ConnectCoincidentPins(current, b, page) || made : made;
     }
-    if (IsOlderCopy(other, page)) {
+    if (IsOfEarlierLevel(other, page)) {
       other = dynamic_cast<CPartBase*>(other->BeginEdit(page));
       if (!other) return made;
       b = other;
@@ -639,11 +634,11 @@ CNetObject* CNetObject::AttachToBlock(CNetObject* net, CSchObject** block, CSchP
       const CSchPoint at = startOn ? start : end;
       CBlockInstance* target = dynamic_cast<CBlockInstance*>(*block);
       if (target && !target->HasPinAt(at.x, at.y)) {
-        if (IsOlderCopy(*block, page)) {
+        if (IsOfEarlierLevel(*block, page)) {
           *block = (*block)->BeginEdit(page);
           if (!*block) return nullptr;
         }
-        if (IsOlderCopy(net, page)) {
+        if (IsOfEarlierLevel(net, page)) {
           CNetObject* current = dynamic_cast<CNetObject*>(net->BeginEdit(page));
           return current ? AttachToBlock(current, block, page) : nullptr;
         }

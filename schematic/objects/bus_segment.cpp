@@ -308,7 +308,7 @@ CNetObject* CBusSeg::NewNet() { return new CBusSeg; }
 void CBusSeg::KeepRetired(CSchPage* page, CNetObject* bus, CPtrDList* undo) {
   if (undo)
     undo->AddTail(bus);
-  else if (page && !IsOlderCopy(bus, page))
+  else if (page && !IsOfEarlierLevel(bus, page))
     page->AddEditCopy(bus);
 }
 
@@ -353,13 +353,13 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
         if (!touched->IsOnSegment(p)) continue;
         // A net that stays of an earlier level (no editable copy could be
         // had) meets nothing: asking again would never end.
-        if (IsOlderCopy(wire, page)) {
+        if (IsOfEarlierLevel(wire, page)) {
           CNetObject* copy = wire->CurrentCopy(page);
-          return copy && !IsOlderCopy(copy, page) ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
+          return copy && !IsOfEarlierLevel(copy, page) ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
         }
-        if (IsOlderCopy(this, page)) {
+        if (IsOfEarlierLevel(this, page)) {
           CNetObject* copy = CurrentCopy(page);
-          return copy && !IsOlderCopy(copy, page) ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
+          return copy && !IsOfEarlierLevel(copy, page) ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
         }
         if (LiesInside(touched, p)) {
           if (touched == s) {

@@ -609,8 +609,7 @@ int CNamedConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
     std::vector<CNetObject*> wires;
     for (CSchObject* o = it.FirstVisible(); o; o = it.NextVisible()) wires.push_back(static_cast<CNetObject*>(o));
     for (CNetObject* wire : wires) {
-      const int stamp = wire->GetEditStamp();
-      if (stamp >= 1 && stamp < page->GetEditLevel()) {
+      if (IsOfEarlierLevel(wire, page)) {
         wire->BeginEdit(page);
         continue;
       }

@@ -266,9 +266,11 @@ class CConnPoint : public CSchObject {
   // width to the tail of selection.
   void AddSegmentRecord(CPtrDList* selection, int lineWidth);
   // The counterpart when the net's edit copy netCopy does not hold it (a
-  // split in this edit took it to another net): the page's edit copy of
-  // this id, or a new one; returned as it is when taken off the page, else
-  // its net, when of this edit and not netCopy, is linked to this net.
+  // split in this edit took it to another net): the object of this id that
+  // the open edit already holds, as the page's GetEditCopy finds it (a
+  // segment makes no edit copy of its own: null when the edit holds none);
+  // returned as it is when taken off the page, else its net, when of this
+  // edit and not netCopy, is linked to this net.
   CSchObject* EditCopyBeyondNet(CSchPage* page, CSchObject* netCopy);
 
   CSchPoint m_end;

@@ -297,7 +297,7 @@ void CNetObject::AddJunctionAt(const CSchPoint& point, CSchPage* page) {
 
 void CNetObject::JoinAt(CSchPage* page, const CSchPoint& point, CSchObject* other) {
   if (!other || HasJunctionTo(other, page, point)) return;
-  if (page && IsOlderCopy(other, page)) {
+  if (page && IsOfEarlierLevel(other, page)) {
     CSchObject* copy = other->BeginEdit(page);
     if (!copy) return;
     other = copy;
@@ -314,7 +314,7 @@ void CNetObject::JoinAt(CSchPage* page, const CSchPoint& point, CSchObject* othe
 
 void CNetObject::CopyJunctionTo(CSchPage* page, CJunction* j, CSchObject* other) {
   if (!other || HasJunctionTo(other, page, PositionOf(j))) return;
-  if (page && IsOlderCopy(other, page)) {
+  if (page && IsOfEarlierLevel(other, page)) {
     CSchObject* copy = other->BeginEdit(page);
     if (!copy) return;
     other = copy;
@@ -353,7 +353,7 @@ void CNetObject::DeleteAllJunctions(CSchPage* page) {
     // Whatever lies at the far end lets the junction go, so that no object
     // keeps a junction the page has deleted.
     if (far && !SameId(far, this)) {
-      if (page && IsOlderCopy(far, page)) {
+      if (page && IsOfEarlierLevel(far, page)) {
         if (CSchObject* copy = far->BeginEdit(page)) far = copy;
       }
       far->UpdateConnections(j, 0, page);
@@ -597,14 +597,8 @@ void CNetObject::SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const 
   if (newNet) *newNet = part;
 }
 
-bool CNetObject::IsOlderCopy(CSchObject* o, CSchPage* page) {
-  if (!o || !page) return false;
-  const int stamp = o->GetEditStamp();
-  return stamp >= 1 && stamp < page->GetEditLevel();
-}
-
 CNetObject* CNetObject::CurrentCopy(CSchPage* page) {
-  if (!IsOlderCopy(this, page)) return this;
+  if (!IsOfEarlierLevel(this, page)) return this;
   CSchObject* copy = BeginEdit(page);
   if (!copy) return nullptr;
   CSchObject* owner = copy->GetOwnerNet();
@@ -649,7 +643,7 @@ restart:
     for (CConnPoint* s : LiveSegments(&net->m_segments))
       if (s->IsOnSegment(at)) through.push_back(s);
     for (CConnPoint* s : through) {
-      if (page && IsOlderCopy(part, page)) {
+      if (page && IsOfEarlierLevel(part, page)) {
         CSchObject* copy = part->BeginEdit(page);
         if (!copy) return 0;
         part = static_cast<CSymbolInstance*>(copy);
@@ -662,7 +656,7 @@ restart:
           if (j->End(e).object == part && SameId(j->End(1 - e).object, net)) joined = true;
       }
       if (!split && joined) continue;
-      if (page && IsOlderCopy(net, page)) {
+      if (page && IsOfEarlierLevel(net, page)) {
         net = net->CurrentCopy(page);
         if (!net) return 0;
         goto restart;
@@ -909,7 +903,7 @@ void CNetObject::GetExtent(CSchRect* out) {
 }
 
 int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
-  if (page && IsOlderCopy(this, page)) {
+  if (page && IsOfEarlierLevel(this, page)) {
     CNetObject* copy = CurrentCopy(page);
     return copy && copy != this ? copy->UpdateConnections(j, rejoin, page) : 0;
   }

@@ -227,8 +227,6 @@ class CNetObject : public CSchObject {
   static CDiagReporter* SetReporter(CDiagReporter* reporter);
 
  protected:
-  // Stamped by an edit level between 1 and the page's current one minus 1.
-  static bool IsOlderCopy(CSchObject* o, CSchPage* page);
   // Erases j, lets its far object drop it, takes it out of the list and
   // disposes of it.
   void DropJunctionOnly(CSchPage* page, CJunction* j);

@@ -40,10 +40,6 @@ CJunctionEnd* EndOf(CJunction* j, const CSchObject* object) {
   return nullptr;
 }
 
-// 0 < stamp < the page's level: the object belongs to an earlier edit level.
-bool IsOlderCopy(const CSchObject* o, CSchPage* page) {
-  return page && o->GetEditStamp() > 0 && o->GetEditStamp() < page->GetEditLevel();
-}
 }  // namespace
 
 // ---- construction ----
@@ -381,7 +377,7 @@ int CPartBase::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void*, CSc
 }
 
 int CPartBase::UpdateConnections(CJunction* j, int renormalise, CSchPage* page) {
-  if (IsOlderCopy(this, page)) {
+  if (IsOfEarlierLevel(this, page)) {
     CSchObject* current = BeginEdit(page);
     return current ? current->UpdateConnections(j, renormalise, page) : -1;
   }
@@ -852,7 +848,7 @@ int CPartBase::ConnectPinsTo(CSchObject* other, CSchPage* page) {
     int j = -1;
     if (!them->FindPinAt(at, &j)) continue;
     CSchObject* target = other;
-    if (IsOlderCopy(other, page))
+    if (IsOfEarlierLevel(other, page))
       if (CSchObject* current = other->BeginEdit(page)) target = current;
     CJunction* junction = new CJunction;
     junction->SetPosition(at);
@@ -903,11 +899,11 @@ CSchObject* CPartBase::AttachTouchingPins(CSchObject** other, CSchPage* page) {
     touched = true;
     CBlockInstance* block = dynamic_cast<CBlockInstance*>(*other);
     if (block && block->HasPinAt(at.x, at.y)) continue;
-    if (IsOlderCopy(*other, page)) {
+    if (IsOfEarlierLevel(*other, page)) {
       *other = (*other)->BeginEdit(page);
       if (!*other) return nullptr;
     }
-    if (IsOlderCopy(this, page)) {
+    if (IsOfEarlierLevel(this, page)) {
       CSchObject* current = BeginEdit(page);
       CPartBase* part = dynamic_cast<CPartBase*>(current);
       return part ? part->AttachFromOther(other, page) : nullptr;

@@ -41,6 +41,10 @@ void RepaintBox(const CSchRect& box, const CSchRect* region) {
 
 bool IsSimulationValueElement(int element) { return element == 32 || element == 33; }
 
+bool IsOfEarlierLevel(const CSchObject* o, const CSchPage* page) {
+  return o && page && o->GetEditStamp() >= 1 && o->GetEditStamp() < page->GetEditLevel();
+}
+
 CSchObject::CSchObject()
     : m_id(0), m_attributes(nullptr), m_replaced(nullptr), m_flags(0), m_link(nullptr), m_editStamp(0) {}
 

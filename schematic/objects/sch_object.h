@@ -330,3 +330,8 @@ class CSchObject {
 // Display elements that hold simulation results: attributes showing them
 // are hidden rather than deleted and written without their value.
 bool IsSimulationValueElement(int element);
+
+// Stamped by an edit level below page's current one: the history keeps o
+// as that level left it, and an edit changes it only through a copy. False
+// without an object or a page.
+bool IsOfEarlierLevel(const CSchObject* o, const CSchPage* page);

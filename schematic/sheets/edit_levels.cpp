@@ -140,7 +140,7 @@ CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
     if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
     // A version stamped at an earlier level is history, whatever list
     // still holds it: changing it would change what undo brings back.
-    if (c->GetEditStamp() >= 1 && c->GetEditStamp() < m_level) continue;
+    if (IsOfEarlierLevel(c, this)) continue;
     if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
   }
   if (m_editOpen && !m_levelStarted) StartEditLevel();
@@ -328,12 +328,6 @@ void CSchPage::CancelEdit() {
   m_editDepth = 0;
 }
 
-// Stamped by a level below the page's: the history keeps it as that level
-// left it, and a join would change it in place.
-static bool OfEarlierLevel(const CSchObject* o, const CSchPage* page) {
-  return o->GetEditStamp() >= 1 && o->GetEditStamp() < page->GetEditLevel();
-}
-
 int CSchPage::Reconnect(int reconnect) {
   std::vector<SchConnectionPoint> points;
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
@@ -377,7 +371,7 @@ int CSchPage::Reconnect(int reconnect) {
     if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
   }
   for (CNetObject* net : nets)
-    if (!(net->GetFlags() & SCHOBJ_RETIRED) && !OfEarlierLevel(net, this)) net->CleanJunctions(this);
+    if (!(net->GetFlags() & SCHOBJ_RETIRED) && !IsOfEarlierLevel(net, this)) net->CleanJunctions(this);
   m_joiningShownVersions = false;
   return 0;
 }
@@ -399,25 +393,37 @@ bool ConnectWith(CSchPage* page, CPartBase* part, CSchObject* other) {
 }  // namespace
 
 void CSchPage::JoinAtConnectionPoint(const CSchPoint& at, CPageHitIndex* index) {
-  const std::vector<CSchObject*> meeting = ObjectsMeetingAt(at, index);
+  // A version of an earlier level stays as that level left it: the others
+  // at the point join among themselves.
+  std::vector<CSchObject*> meeting;
+  for (CSchObject* o : ObjectsMeetingAt(at, index))
+    if (!IsOfEarlierLevel(o, this) && !(o->GetFlags() & SCHOBJ_RETIRED)) meeting.push_back(o);
+  // As placing joins them: a marker's pin joins parts, ports and nets, and
+  // never another marker or a viewpoint.
+  auto isMarker = [&](CSchObject* o) { return PtrListHolds(&m_markers, o); };
+  auto mayJoin = [&](CSchObject* a, CSchObject* b) {
+    if (isMarker(a)) return !isMarker(b) && !PtrListHolds(&m_viewpoints, b);
+    if (isMarker(b)) return !PtrListHolds(&m_viewpoints, a);
+    return true;
+  };
   // They need joining where a pin has no junction to another object there.
   bool needed = false;
   for (CSchObject* o : meeting) {
     auto* part = dynamic_cast<CPartBase*>(o);
     if (!part) continue;
     for (CSchObject* other : meeting)
-      if (other != o && !part->HasJunctionTo(other, at)) needed = true;
+      if (other != o && mayJoin(o, other) && !part->HasJunctionTo(other, at)) needed = true;
   }
   if (!needed) return;
-  CSchObject* first = meeting.front();
-  if (OfEarlierLevel(first, this)) return;
-  for (std::size_t k = 1; k < meeting.size(); ++k) {
-    CSchObject* other = meeting[k];
-    if (OfEarlierLevel(other, this) || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
-    if (auto* part = dynamic_cast<CPartBase*>(first))
-      ConnectWith(this, part, other);
-    else if (auto* pinned = dynamic_cast<CPartBase*>(other))
-      ConnectWith(this, pinned, first);
+  // The first listed joins each of the others; one it may not join joins
+  // those listed after it itself. Pins are listed before nets, so a net
+  // never has a pin after it to join.
+  for (std::size_t i = 0; i < meeting.size(); ++i) {
+    auto* part = dynamic_cast<CPartBase*>(meeting[i]);
+    if (!part || (i > 0 && mayJoin(meeting.front(), part))) continue;
+    for (std::size_t k = i + 1; k < meeting.size(); ++k)
+      if (!(meeting[k]->GetFlags() & SCHOBJ_RETIRED) && mayJoin(part, meeting[k]))
+        ConnectWith(this, part, meeting[k]);
   }
 }
 

@@ -657,8 +657,11 @@ class CSchPage {
   std::vector<CSchObject*> JunctionEndsOfLevel(int level) const;
   // The join of Reconnect at a point: where a pin of the shown objects
   // that meet there has no junction to another of them yet, the first of
-  // them joins the others' pins. Only versions of the page's level are
-  // joined, and no edit copy is made. index: as for ObjectsMeetingAt.
+  // them joins the others' pins, as placing joins them: a marker's pin
+  // joins parts, ports and nets, never another marker or a viewpoint (one
+  // the first may not join joins those after it itself). Only versions of
+  // the page's level are joined, those of an earlier level are passed
+  // over, and no edit copy is made. index: as for ObjectsMeetingAt.
   void JoinAtConnectionPoint(const CSchPoint& at, CPageHitIndex* index);
   // The shown objects that meet at a point: those with a pin there
   // (parts, ports, viewpoints, markers), then the nets through it, each

@@ -42,12 +42,6 @@ constexpr int kHiddenPinWithoutNet = 2937;  // "Part '%s' has a hidden pin '%s' 
 
 bool IsDiscarded(const CSchObject* o) { return (o->GetFlags() & SCHOBJ_RETIRED) != 0; }
 
-// Stamped by an edit level below the page's current one.
-bool IsOlderLevel(const CSchObject* o, const CSchPage* page) {
-  const int stamp = o->GetEditStamp();
-  return stamp >= 1 && stamp < page->GetEditLevel();
-}
-
 bool NetsTouch(CNetObject* a, CNetObject* b) {
   if (!CBox::Intersect(a->GetBoundingBox(), b->GetBoundingBox(), nullptr)) return false;
   for (CPtrDListNode* i = a->GetSegments()->GetHead(); i; i = i->next) {
@@ -68,7 +62,7 @@ Verdict Examine(CSchPage* page, CPageObjList* list, CNetObject* net, const CSchR
   if (other == net || !CBox::Intersect(box, other->GetBoundingBox(), nullptr)) return Verdict::kPass;
   if (!list->IsVisible(other, true) || (other->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) return Verdict::kPass;
   if (other->GetId() == net->GetId() || !NetsTouch(net, other)) return Verdict::kPass;
-  if (IsOlderLevel(other, page)) return other->CurrentCopy(page) ? Verdict::kPass : Verdict::kNoCopy;
+  if (IsOfEarlierLevel(other, page)) return other->CurrentCopy(page) ? Verdict::kPass : Verdict::kNoCopy;
   return Verdict::kTake;
 }
 

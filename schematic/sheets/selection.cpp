@@ -218,9 +218,7 @@ int CSelRecord::Delete(CSchPage* page) {
                              : owner->DeleteAttribute(attribute, page, &affected);
   for (CPtrDListNode* n = affected.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
-    const int stamp = o->GetEditStamp();
-    const bool older = page && stamp >= 1 && stamp < page->GetEditLevel();
-    if (page && !older && (o->GetFlags() & SCHOBJ_RETIRED)) page->AddEditCopy(o);
+    if (page && !IsOfEarlierLevel(o, page) && (o->GetFlags() & SCHOBJ_RETIRED)) page->AddEditCopy(o);
   }
   // A wire segment (and a pin record) answers with the attribute it has
   // just taken out: only an attribute the owner still holds stays, to be

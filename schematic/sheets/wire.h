@@ -94,10 +94,12 @@ class CWireConnPoint : public CConnPoint {
   // The segment's counterpart in the edit copy of its wire: the segment of
   // the same id in the wire's edit copy (also when that copy was made from
   // a wire a drop brought back), else (a split in this edit took it to
-  // another wire) as for any segment, or, where that copy is a wire brought
-  // back by an undone delete, the page's edit copy of the segment (given
-  // this segment's wire unless it was brought back too). Null without a
-  // page or a wire.
+  // another wire) the object of this id the open edit already holds, its
+  // wire linked to this one (CConnPoint::EditCopyBeyondNet), or, where that
+  // copy is a wire brought back by an undone delete, the object of this id
+  // the open edit holds (given this segment's wire unless it was brought
+  // back too). A segment makes no edit copy of its own: null when the edit
+  // holds none, and without a page or a wire.
   CSchObject* BeginEdit(CSchPage* page) override;
   // The drag image: the line moved as the edit state says.
   int Highlight(int dx, int dy) override;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "schematic/library/symbol.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -304,6 +305,164 @@ TEST(UndoRedoJoins, RedoJoinsEveryPinOnAWireEndAcrossALargePage) {
   EXPECT_EQ(page.Verify(0), 1);
   EXPECT_EQ(page.GetEditLevel(), 2);
   EXPECT_EQ(page.GetPartList()->GetCount(), 120) << "no edit copy: the first level's and the edit's";
+}
+
+// The junctions the page shows that tie a and b (either way round).
+int JunctionsTying(CSchPage& page, CSchObject* a, CSchObject* b) {
+  int count = 0;
+  for (CSchObject* o : Shown(page.GetJunctionList())) {
+    auto* j = static_cast<CJunction*>(o);
+    if ((j->End(0).object == a && j->End(1).object == b) || (j->End(0).object == b && j->End(1).object == a)) ++count;
+  }
+  return count;
+}
+
+// A part of the first level whose pin 1 lies on the wire's end (300, 300),
+// put there unjoined, is listed first at that point; the edit moves the
+// other part's pin 1 there too and copies the wire. The redo leaves the
+// first level's part as it was and joins the two versions of its own level
+// with each other: one junction, pin to wire end.
+TEST(UndoRedoJoins, RedoJoinsTheVersionsOfItsLevelPastAnEarlierOneAtThePoint) {
+  WireAndPart p;
+  auto* earlier = new CPartInstance("RES", p.resistor.get());
+  earlier->SetId(p.page.NextObjectId(), nullptr);
+  const int at[2] = {300, 300};
+  earlier->Move(at);
+  p.page.GetPartList()->AddTail(earlier);
+  p.page.FlattenHistory();
+  p.MovePartOntoTheWireEnd(true);
+  ASSERT_EQ(p.page.GetJunctionList()->GetCount(), 0) << "the edit joined nothing";
+  ASSERT_EQ(p.Undo(), 1);
+  ASSERT_EQ(p.Redo(), 1);
+  std::vector<CSchObject*> parts = Shown(p.page.GetPartList());
+  std::vector<CSchObject*> wires = Shown(p.page.GetWireList());
+  ASSERT_EQ(parts.size(), 2u);
+  ASSERT_EQ(wires.size(), 1u);
+  ASSERT_EQ(parts[0], earlier) << "listed first";
+  EXPECT_EQ(Shown(p.page.GetJunctionList()).size(), 1u);
+  EXPECT_EQ(JunctionsTying(p.page, parts[1], wires[0]), 1);
+  EXPECT_EQ(earlier->GetConnectionList()->GetCount(), 0) << "the first level's part is as it was";
+  EXPECT_EQ(earlier->GetEditStamp(), 1);
+  ExpectNoCopies(p.page, 2, 2, 3, 2);
+}
+
+// Two node markers whose copies the edit moved onto the wire's end
+// (300, 300), unjoined, with the wire's copy. Placing a marker joins its
+// pin to the parts, ports and nets under it and never to another marker:
+// the redo joins each marker to the wire, as placing the two there does on
+// a page of their own, and the markers not to each other.
+TEST(UndoRedoJoins, RedoJoinsMarkersToTheNetAndNotToEachOther) {
+  std::unique_ptr<CSymbol> node(MakeTestSymbol("NODE", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(node.get(), "1", 0, 0);
+  auto markerAt = [&](CSchPage& page, int x, int y) {
+    auto* marker = new CMarker("NODE", node.get(), MARKER_NODE);
+    marker->SetId(page.NextObjectId(), nullptr);
+    const int at[2] = {x, y};
+    marker->Move(at);
+    marker->AttachToPage(&page, 0);
+    return marker;
+  };
+  // What placing makes: the two markers put on the wire's end directly.
+  {
+    WireAndPart placed;
+    CMarker* a = markerAt(placed.page, 300, 300);
+    CMarker* b = markerAt(placed.page, 300, 300);
+    EXPECT_EQ(JunctionsTying(placed.page, a, placed.wire), 1);
+    EXPECT_EQ(JunctionsTying(placed.page, b, placed.wire), 1);
+    EXPECT_EQ(JunctionsTying(placed.page, a, b), 0);
+  }
+  WireAndPart p;
+  markerAt(p.page, 500, 500);
+  markerAt(p.page, 600, 600);
+  p.page.FlattenHistory();
+  {
+    CPageEditScope scope(&p.page);
+    for (CSchObject* m : Shown(p.page.GetMarkerList())) {
+      CSchObject* copy = m->BeginEdit(&p.page);
+      ASSERT_NE(copy, nullptr);
+      const int by[2] = {300 - m->GetPosition()->x, 300 - m->GetPosition()->y};
+      copy->Move(by);
+    }
+    ASSERT_NE(p.wire->BeginEdit(&p.page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(p.page.GetJunctionList()->GetCount(), 0) << "the edit joined nothing";
+  ASSERT_EQ(p.Undo(), 1);
+  ASSERT_EQ(p.Redo(), 1);
+  std::vector<CSchObject*> markers = Shown(p.page.GetMarkerList());
+  std::vector<CSchObject*> wires = Shown(p.page.GetWireList());
+  ASSERT_EQ(markers.size(), 2u);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(*markers[0]->GetPosition(), CSchPoint(300, 300));
+  EXPECT_EQ(*markers[1]->GetPosition(), CSchPoint(300, 300));
+  EXPECT_EQ(JunctionsTying(p.page, markers[0], wires[0]), 1);
+  EXPECT_EQ(JunctionsTying(p.page, markers[1], wires[0]), 1);
+  EXPECT_EQ(JunctionsTying(p.page, markers[0], markers[1]), 0);
+  EXPECT_EQ(Shown(p.page.GetJunctionList()).size(), 2u);
+  EXPECT_EQ(p.page.GetMarkerList()->GetCount(), 4) << "no edit copy: the first level's and the edit's";
+  ExpectNoCopies(p.page, 2, 2, 1, 2);
+}
+
+// The edit moves the part by (180, 200): pin 1 at (280, 300) lies inside
+// the wire's copy (240, 300)-(300, 300), pin 2 at (320, 300) meets nothing.
+// The redo joins pin 1 there, splitting the shown wire in place into
+// (240, 300)-(280, 300) and (280, 300)-(300, 300): the page is consistent,
+// no edit copy is made, one undo brings back the first level as it was
+// (one segment, nothing joined), and a second redo splits and joins once
+// again, not twice.
+TEST(UndoRedoJoins, RedoSplitsAWireOfItsLevelWhereAPinLiesInsideIt) {
+  WireAndPart p;
+  {
+    CPageEditScope scope(&p.page);
+    CSchObject* moved = p.part->BeginEdit(&p.page);
+    ASSERT_NE(moved, nullptr);
+    const int by[2] = {180, 200};
+    moved->Move(by);
+    ASSERT_NE(p.wire->BeginEdit(&p.page), nullptr);
+    scope.Accept();
+  }
+  ASSERT_EQ(p.page.GetJunctionList()->GetCount(), 0) << "the edit joined nothing";
+  auto segments = [](CSchObject* net) {
+    std::vector<std::pair<CSchPoint, CSchPoint>> out;
+    for (CPtrDListNode* n = static_cast<CNetObject*>(net)->GetSegments()->GetHead(); n; n = n->next) {
+      auto* s = static_cast<CConnPoint*>(n->data);
+      if (!(s->GetFlags() & SCHOBJ_RETIRED)) out.push_back({s->GetStart(), s->GetEnd()});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    return out;
+  };
+  const std::vector<std::pair<CSchPoint, CSchPoint>> whole = {{CSchPoint(240, 300), CSchPoint(300, 300)}};
+  const std::vector<std::pair<CSchPoint, CSchPoint>> split = {{CSchPoint(240, 300), CSchPoint(280, 300)},
+                                                               {CSchPoint(280, 300), CSchPoint(300, 300)}};
+  ASSERT_EQ(p.Undo(), 1);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(p.Redo(), 1);
+    const Seen s = Look(p.page);
+    EXPECT_EQ(s.junctions, 1);
+    EXPECT_EQ(s.at, CSchPoint(280, 300));
+    EXPECT_TRUE(s.tiesShown);
+    EXPECT_EQ(s.consistent, 1);
+    EXPECT_EQ(segments(Shown(p.page.GetWireList()).at(0)), split);
+    ExpectNoCopies(p.page, 2, 2, 2, 2);
+    ASSERT_EQ(p.Undo(), 1);
+    EXPECT_EQ(Look(p.page).junctions, 0);
+    EXPECT_EQ(Look(p.page).consistent, 1);
+    ExpectNoCopies(p.page, 1, 2, 2, 2);
+    EXPECT_EQ(segments(p.wire), whole) << "the first level's wire is as it was";
+    EXPECT_EQ(p.wire->GetConnectionList()->GetCount(), 0);
+    EXPECT_EQ(p.part->GetConnectionList()->GetCount(), 0);
+  }
+  // A new edit drops the undone level with the wire it split.
+  {
+    CPageEditScope scope(&p.page);
+    scope.BeginLevel();
+    scope.Accept();
+  }
+  EXPECT_EQ(p.page.GetWireList()->GetCount(), 1);
+  EXPECT_EQ(p.page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(segments(p.wire), whole);
+  EXPECT_EQ(p.page.Verify(0), 1);
 }
 
 }  // namespace undo_redo_joins_test
