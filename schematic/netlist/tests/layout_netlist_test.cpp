@@ -233,9 +233,10 @@ TEST(LayoutNetlistDriver, TheLastBackAnnotationIsStamped) {
             "*timestamp: last backannotation 123456\n*End\n");
 }
 
-// Two gates that put a shared pin on two nets would drop a connection:
-// the error makes the run fail and leaves no file; one net is fine.
-TEST(LayoutNetlistDriver, SciCardsSharedPinOnTwoNetsFailsTheRun) {
+// Two gates that put a shared pin on two nets: the pin is listed once, on
+// the first gate's net, the clash is an error at the part, and the run's
+// own result and file stay as they are.
+TEST(LayoutNetlistDriver, SciCardsSharedPinOnTwoNetsIsReportedAndKept) {
   for (const char* second : {"VCC", "OTHER"}) {
     SCOPED_TRACE(second);
     LayoutBench bench;
@@ -243,13 +244,13 @@ TEST(LayoutNetlistDriver, SciCardsSharedPinOnTwoNetsFailsTheRun) {
     bench.Add({{"REFDES", "U1A"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PART", "7400"}}, {{"A", "1", "N1"}, {"V", "14", "VCC"}});
     bench.Add({{"REFDES", "U1B"}, {"PKGREF", "U1"}, {"GATE", "B"}, {"PART", "7400"}}, {{"A", "4", "N1"}, {"V", "14", second}});
     const bool clash = std::string(second) == "OTHER";
-    EXPECT_EQ(bench.Write("scicards"), clash ? 2402 : 0);
-    EXPECT_EQ(bench.dir.exists("work/board.out"), !clash);
+    EXPECT_EQ(bench.Write("scicards"), 0);
+    ASSERT_TRUE(bench.dir.exists("work/board.out"));
     EXPECT_EQ(Holds(kept.texts, "ERC: 14"), clash);
-    if (!clash) {
-      EXPECT_NE(bench.Out().find("P1 7400 U1\nN1 U1 1 N1\nN1 U1 4 N1\nN1 U1 14 VCC\n"), std::string::npos)
-          << bench.Out();
-    }
+    // Pins in natural order, 14 once with the net it met first.
+    EXPECT_NE(bench.Out().find("P1 7400 U1\nN1 U1 1 N1\nN1 U1 4 N1\nN1 U1 14 VCC\n"), std::string::npos)
+        << bench.Out();
+    EXPECT_EQ(bench.Out().find("OTHER"), std::string::npos) << bench.Out();
   }
 }
 
