@@ -275,5 +275,23 @@ TEST(PldNetlist, OneModelInTwoDslFilesGivesTwoCells) {
   EXPECT_NE(cnl.find("counter(" + a + ".dsl) U1,U3\ncounter(" + b + ".dsl) U2\n"), std::string::npos) << cnl;
 }
 
+// A part type without a model name gets no cell; the error names the part
+// by its REFDES (the bench composes it from IMPL and PKGREF: KAVRO_U5),
+// not by the PKGREF U5 that names its instance.
+TEST(PldNetlist, MissingModelNamesTheRefdes) {
+  LogicBench bench;
+  KeptMessages kept;
+  CSymbol* bare = bench.Symbol("BARE", 'p', {"A", "Y"}, {{"IMPL", "KAVRO"}});
+  CNetlistPart* u5 = bench.Record(bench.Place(bare, {{"REFDES", "U5A"}, {"PKGREF", "U5"}}));
+  LogicBench::Letters(u5, "io");
+  PartBench::Name(u5, "A", "NA");
+  PartBench::Name(u5, "Y", "NY");
+  LogicBench::Mark(u5);
+  EXPECT_EQ(bench.Run(nullptr), 2402);
+  EXPECT_EQ(std::count(kept.texts.begin(), kept.texts.end(), "Missing PLMODEL attribute on DSL block KAVRO_U5"), 1)
+      << ::testing::PrintToString(kept.texts);
+  EXPECT_EQ(bench.dir.read("work/logic.edf").find("(cell & (cellType"), std::string::npos);
+}
+
 }  // namespace pld_netlist_test
 }  // namespace
