@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iterator>
@@ -345,7 +346,10 @@ TEST(LayoutNetlistDriver, EdifCellsWithoutPackageTypeAndTheTopInterface) {
     const std::string out = bench.Out();
     EXPECT_NE(out.find("(interface\n     (port &1)\n     (port &2)\n    )\n"), std::string::npos) << out;
     const bool vennor = std::string(format) == "vennor";
-    EXPECT_TRUE(Holds(kept.texts, vennor ? "7400 has no PKGTYPE attribute" : "Missing PKGTYPE attribute on  U1"))
+    // The EDIF warning is the bare text, at the part.
+    EXPECT_EQ(std::count(kept.texts.begin(), kept.texts.end(),
+                         vennor ? "7400 has no PKGTYPE attribute" : "Missing PKGTYPE attribute on "),
+              1)
         << ::testing::PrintToString(kept.texts);
     EXPECT_EQ(out.find("(port &IN (direction INPUT))\n") != std::string::npos, !vennor) << out;
   }
