@@ -385,5 +385,22 @@ TEST(LayoutNetlistDriver, AFailedWriteKeepsTheLastNetlist) {
   EXPECT_EQ(bench.Out(), "<none>");
 }
 
+// A component text whose expansion fails (the part map names an attribute
+// the part does not have) passes the template's failure code up; the run
+// then says no netlist was made, so none is left, not even the last one.
+TEST(LayoutNetlistDriver, AFailedComponentExpansionLeavesNoNetlist) {
+  LayoutBench bench;
+  KeptMessages kept;
+  bench.dir.write("work/pads.xmp", "R @MISSING\n");
+  bench.dir.write("work/board.out", "last netlist\n");
+  bench.Add({{"REFDES", "R1"}, {"PART", "R"}}, {{"1", "1", "N1"}});
+  bench.Add({{"REFDES", "R2"}, {"PART", "R"}}, {{"1", "1", "N1"}});
+  const int result = bench.Write("pads");
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 2402);
+  EXPECT_NE(result, 2453);
+  EXPECT_FALSE(bench.dir.exists("work/board.out"));
+}
+
 }  // namespace layout_netlist_test
 }  // namespace
