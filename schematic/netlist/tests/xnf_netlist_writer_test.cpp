@@ -404,5 +404,18 @@ TEST_F(XnfWriter, PinNumberOnTwoNetsIsReportedAndWritten) {
   EXPECT_EQ(Output().find(", OUT"), std::string::npos) << Output();
 }
 
+// Pins without a pin number (a part with no package) go by their pin
+// names: each is a pin of its own, not one entry for the empty number.
+TEST_F(XnfWriter, PinsWithoutNumbersGoByTheirNames) {
+  KeptMessages kept;
+  const std::uint8_t fpga = CNetlistPart::kPrimitive | CNetlistPart::kFpgaPart;
+  CNetlistPart* part = Part({{"REFDES", "U8"}}, fpga, {{"B", "NB", 'o'}, {"A", "NA", 'i'}});
+  for (auto& group : part->pinGroups) group->members.front()->pinNumber.clear();
+  EXPECT_EQ(Write(top), 0);
+  EXPECT_TRUE(kept.texts.empty()) << kept.texts.front();
+  EXPECT_NE(Output().find("\nSYM, U8, U8\n    PIN, A, I, NA\n    PIN, B, O, NB\nEND\n"), std::string::npos)
+      << Output();
+}
+
 }  // namespace xnf_netlist_writer_test
 }  // namespace
