@@ -402,5 +402,18 @@ TEST(LayoutNetlistDriver, AFailedComponentExpansionLeavesNoNetlist) {
   EXPECT_FALSE(bench.dir.exists("work/board.out"));
 }
 
+// An EDIF string value holding a double quote or a percent sign is written
+// with those characters as %<decimal code>% (" is 34, % is 37 in ASCII),
+// so that the quote does not end the string; a plain value stays as it is.
+TEST(LayoutNetlistDriver, EdifStringValuesKeepTheirQuotes) {
+  LayoutBench bench;
+  bench.Add({{"REFDES", "U1"}, {"PART", "7400"}, {"NOTE", "a\"b%c"}, {"PLAIN", "x y"}},
+            {{"A", "1", "N1"}, {"B", "2", "N1"}});
+  EXPECT_EQ(bench.Write("edif"), 0);
+  const std::string out = bench.Out();
+  EXPECT_NE(out.find("(property NOTE (string \"a%34%b%37%c\"))\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("(property PLAIN (string \"x y\"))\n"), std::string::npos) << out;
+}
+
 }  // namespace layout_netlist_test
 }  // namespace
