@@ -39,7 +39,7 @@ constexpr char kXilinx[] = "XILINX";
 constexpr UINT kNoXilinxInterface = 2668;  // "XILINX is not one of the configured interfaces."
 constexpr UINT kNoXilinxSubdesign = 2670;  // "This design does not contain any XILINX subdesigns. ..."
 constexpr UINT kNetNotFound = 2683;        // "Xilinx net '%s' not found"
-constexpr UINT kNetFound = 2684;           // "Xilinx net found '%s'"
+constexpr UINT kNetFound = 29204;          // "Xilinx net found '%s'"
 constexpr int kAborted = 2431;             // "Netlisting aborted."
 constexpr int kWarningsOnly = 2453;
 // Titles of the vendor's windows are compared over this many characters.

@@ -34,7 +34,6 @@ constexpr UINT kLogNotSupported = 2657;  // "Back annotation log not supported w
 constexpr UINT kLogNotFound = 2658;      // "Back annotation log not found: "
 constexpr UINT kNoPackageInfo = 29087;   // "No part is selected with package info"
 constexpr int kNothingPending = 29452;   // "No unprocessed back annotation were found."
-constexpr int kSucceeded = 29453;        // "Successful back annotation."
 constexpr char kBoardEditorFormat[] = "TRAZELON";
 
 IPackageViewer* g_packageViewer = nullptr;
@@ -78,8 +77,7 @@ int OnBackAnnotate(CEditWindow* window, CSchematic* design, const char* file, co
   CMessageViewerClient* viewer = design->Top()->diagRecord;
   if (viewer) viewer->Clear();
   const int result = app->OnBackAnnotate(design->GetPathName().GetFullPath(), chosenFormat.c_str(), chosenFile.c_str());
-  // A success the run reported itself (with the log) needs no more.
-  if (result != 0 && result != kNothingPending && result != kSucceeded) {
+  if (result != 0 && result != kNothingPending) {
     if (window)
       window->ShowMessageWindow();
     else if (viewer)

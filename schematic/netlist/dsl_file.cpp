@@ -24,7 +24,6 @@ constexpr int kProcedureNotFound = 3406;
 constexpr int kCannotOpenDsl = 3408;      // "  Unable to open DSL file: "
 constexpr int kPinsDiffer = 3409;
 constexpr int kDirectionMismatch = 3410;  // reported with the text of 3403
-constexpr int kUndirectedNames = 3411;
 
 // Lines are read in pieces of at most this many characters.
 constexpr int kLineRoom = 499;
@@ -189,7 +188,7 @@ const CDslProcEntry* CDslFile::FindProcedure(const char* name) const {
   return nullptr;
 }
 
-int CDslFile::ParseHeader(const CDslProcEntry& entry, CPinSpecList* ports, int* undirected) {
+int CDslFile::ParseHeader(const CDslProcEntry& entry, CPinSpecList* ports) {
   LineReader reader(m_path);
   if (!reader.IsOpen()) return kFileNotOpened;
   bool on = true;
@@ -226,7 +225,7 @@ int CDslFile::ParseHeader(const CDslProcEntry& entry, CPinSpecList* ports, int* 
       break;
     }
   }
-  ParseDslDeclarations(header, ports, undirected);
+  ParseDslDeclarations(header, ports);
   return 0;
 }
 
@@ -234,7 +233,7 @@ int CDslFile::ReadProcedurePorts(const char* name, CPinSpecList* ports) {
   m_currentName = name ? name : "";
   const CDslProcEntry* entry = FindProcedure(name);
   if (!entry) return kProcedureNotFound;
-  return ParseHeader(*entry, ports, nullptr) ? kFileNotOpened : 0;
+  return ParseHeader(*entry, ports) ? kFileNotOpened : 0;
 }
 
 bool CDslFile::CheckPin(const CPinSpec& pin, CPinSpecList* ports, CMessageViewerClient* context, const char* blockFile,
@@ -266,16 +265,9 @@ int CDslFile::CheckBlock(const char* name, CPinSpecList* pins, CMessageViewerCli
   const CDslProcEntry* entry = FindProcedure(name);
   if (!entry) return kProcedureNotFound;
   CPinSpecList ports;
-  int undirected = 0;
-  if (ParseHeader(*entry, &ports, &undirected)) return kFileNotOpened;
+  if (ParseHeader(*entry, &ports)) return kFileNotOpened;
   CNetlistMessages::GetReporter()->Info(kCheckingProcedure, Quoted(blockFile).c_str(), context);
   bool reported = false;
-  // Names ahead of the first direction keyword are no ports: the user is
-  // told, and the check goes on without them.
-  if (undirected) {
-    ReportAtBlock(kUndirectedNames, Quoted(entry->name.c_str()), context, blockFile, page, x, y);
-    reported = true;
-  }
   for (auto& pin : *pins)
     if (CheckPin(*pin, &ports, context, blockFile, page, x, y)) reported = true;
   for (auto& port : ports) {
@@ -394,7 +386,7 @@ std::string MakeDslName(const char* name, bool sanitize) {
   return text;
 }
 
-void ParseDslDeclarations(const std::string& header, CPinSpecList* ports, int* undirected) {
+void ParseDslDeclarations(const std::string& header, CPinSpecList* ports) {
   char direction = '\0';  // 'i', 'o' or 'b'; none before the first keyword
   std::size_t begin = 0;
   while (begin <= header.size()) {
@@ -421,10 +413,6 @@ void ParseDslDeclarations(const std::string& header, CPinSpecList* ports, int* u
     if (direction == 'o' && upper.find("ENABLED_BY") != std::string::npos) letter = 'h';
     for (const std::string& word : Words(names)) {
       if (IsClauseKeyword(word)) break;
-      if (!direction) {
-        if (undirected) ++*undirected;
-        continue;
-      }
       if (ports) ports->push_back(std::make_unique<CPinSpec>(word.c_str(), letter));
     }
   }

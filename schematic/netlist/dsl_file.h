@@ -64,9 +64,8 @@ class CDslFile {
   const std::vector<CDslProcEntry>& GetProcedures() const { return m_procedures; }
 
  private:
-  // Reads the entry's header into ports: 0 or 2439. *undirected (when
-  // given) counts the names left out for want of a direction.
-  int ParseHeader(const CDslProcEntry& entry, CPinSpecList* ports, int* undirected);
+  // Reads the entry's header into ports: 0 or 2439.
+  int ParseHeader(const CDslProcEntry& entry, CPinSpecList* ports);
   // One block pin against the ports; true when it was reported.
   bool CheckPin(const CPinSpec& pin, CPinSpecList* ports, CMessageViewerClient* context, const char* blockFile,
                 int page, int x, int y);
@@ -84,7 +83,7 @@ class CDslFile {
 std::string MakeDslName(const char* name, bool sanitize);
 // The ports of a header text ("INPUT a, b ; OUTPUT q ENABLED_BY oe")
 // appended to ports. Names ahead of the first direction keyword belong to
-// no direction: they are left out and counted into *undirected.
-void ParseDslDeclarations(const std::string& header, CPinSpecList* ports, int* undirected);
+// no direction: their type letter is '\0' ("Unknown").
+void ParseDslDeclarations(const std::string& header, CPinSpecList* ports);
 // The word for a pin type letter in messages ("Input", "HighZ", ...).
 const char* PinKindText(int letter);

@@ -190,9 +190,7 @@ int CEdifNetlistWriter::WriteLibrary(CManagedFile* file, int missingTypeId) {
         ReportAtPart(part, kNoPinAssignment, NetlistText(kNoPinAssignment, {pkgtype, cell.text.c_str()}).c_str(),
                      true);
       } else if (missingTypeId == kMissingPkgType) {
-        const char* pkgref = part.FindAttribute("PKGREF");
-        const char* refdes = pkgref ? pkgref : part.FindAttribute("REFDES");
-        NetlistMessages().WarnId(kMissingPkgType, refdes ? refdes : "", part.x, part.y, part.page, nullptr,
+        NetlistMessages().WarnId(kMissingPkgType, nullptr, part.x, part.y, part.page, nullptr,
                                  part.identifier.c_str());
       } else {
         ReportAtPart(part, missingTypeId, NetlistText(missingTypeId, {cell.text.c_str()}).c_str(), true);

@@ -258,7 +258,7 @@ int CPldEdifWriter::WriteCells(const CPldPartTypeList& types) {
     const std::string model = PldModelName(part);
     level = base;
     if (model.empty()) {
-      ReportAtPart(part, kMissingModel, PldReference(part));
+      ReportAtPart(part, kMissingModel, Text(part.FindAttribute("REFDES")));
       result = kErrors;
       continue;
     }

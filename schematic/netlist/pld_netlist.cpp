@@ -218,7 +218,7 @@ int CheckPldConnectivity(CNetlistNetList* nets) {
     if (code == 6 && !IsInterfaceNet(*net)) continue;  // an output tied inside the logic
     for (const auto& error : kDriverErrors) {
       if (error.code != code) continue;
-      NetlistMessages().ReportId(error.message, NodeName(*net).c_str(), -1, -1, -1, nullptr, nullptr, 0);
+      NetlistMessages().ReportId(error.message, nullptr, -1, -1, -1, nullptr, nullptr, 0);
       result = kErrors;
       std::vector<CNetlistPart*> seen;
       for (const CNetlistPartPinEntry& entry : net->partPins) {

@@ -79,8 +79,9 @@ void CScicardsNetlistWriter::WritePackage(const CLayoutPackage& package, CManage
     MapPackage(pkgtype, mapped, sizeof mapped);
     Putf(file, "P4 %s %s\n", package.refDes.c_str(), mapped);
   }
-  // Each pin once, in natural order of its number; a pin the gates put on
-  // two different nets would lose a connection, so it is an error.
+  // Each pin once, in natural order of its number, with the net it met
+  // first; a pin the gates put on two different nets is an error at the
+  // part, which leaves the run's result and the file as they are.
   std::map<std::string, std::string, CNaturalLess> pins;
   for (const CNetlistPart* part : package.parts)
     for (const auto& group : part->pinGroups)
@@ -92,7 +93,6 @@ void CScicardsNetlistWriter::WritePackage(const CLayoutPackage& package, CManage
         if (!added && strcasecmp(at->second.c_str(), name.c_str()) != 0) {
           NetlistMessages().ReportId(kErrors, member->pinNumber.c_str(), part->x, part->y, part->page, nullptr,
                                      part->identifier.c_str(), 0);
-          errorCell = kErrors;
         }
       }
   for (const auto& [number, net] : pins)

@@ -249,7 +249,7 @@ bool CXnfNetlistWriter::CheckPart(const CNetlistPart& part, const std::string& t
   return good;
 }
 
-void CXnfNetlistWriter::Sym(const CNetlistPart& part, std::vector<std::string>* out, bool* failed) {
+void CXnfNetlistWriter::Sym(const CNetlistPart& part, std::vector<std::string>* out) {
   std::string name = Value(part, "REFDES");
   if (name.empty()) name = Value(part, "PKGREF");
   std::string type = Value(part, "COMPONENT");
@@ -296,7 +296,6 @@ void CXnfNetlistWriter::Sym(const CNetlistPart& part, std::vector<std::string>* 
       auto [at, added] = pins.emplace(number, Pin{number, net, group.get()});
       if (!added && strcasecmp(at->second.net.c_str(), net.c_str()) != 0) {
         ReportAt(part, kErc, NetlistText(kErc, {}) + number);
-        *failed = true;
       }
     }
   for (const auto& [number, pin] : pins) {
@@ -461,7 +460,7 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   }
   if (!ground.empty() || !power.empty()) lines.emplace_back();
 
-  for (const CNetlistPart* part : ordinaryParts) Sym(*part, &lines, &failed);
+  for (const CNetlistPart* part : ordinaryParts) Sym(*part, &lines);
   for (const CNetlistPort* port : ports) PortExt(*port, &lines);
   lines.emplace_back();
   for (const CNetlistPart* part : padParts) PadExt(*part, &lines);

@@ -65,7 +65,7 @@ class CXnfNetlistWriter : public CNetlistWriter {
   void NamePortNets(const CNetlistPortList* portList);
   bool CheckPart(const CNetlistPart& part, const std::string& topFamily);
   bool SkippedParam(const std::string& name) const;
-  void Sym(const CNetlistPart& part, std::vector<std::string>* out, bool* failed);
+  void Sym(const CNetlistPart& part, std::vector<std::string>* out);
   void PadExt(const CNetlistPart& part, std::vector<std::string>* out);
   void PortExt(const CNetlistPort& port, std::vector<std::string>* out);
 };

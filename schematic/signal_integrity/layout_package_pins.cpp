@@ -262,7 +262,9 @@ std::vector<std::string> ReadExclusions(const char* boardPath) {
   CManagedFile file(CPathName(path.c_str()), "rt");
   if (file.m_state == MF_STATE_FAILED) return names;
   char line[kLineSize];
-  if (!file.ReadLine(line, sizeof line)) return names;
+  // The first line goes whatever it holds; comments and empty lines are
+  // passed over only after it.
+  if (!file.ReadLine(line, sizeof line, nullptr, true)) return names;
   while (file.ReadLine(line, sizeof line)) {
     if (line[0] == '.') break;
     const std::vector<std::string> words = LineWords(line, " \t");

@@ -16,6 +16,7 @@
 #include "common/abortdlg.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -323,6 +324,19 @@ TEST_F(FpgaCommands, FindFpgaNetFindsANetOfTheDesign) {
   EXPECT_EQ(FindFpgaNet(window.get(), design), 0);
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
   GetSchematicList()->Release(&design, 0);
+}
+
+// The status-bar texts after a net search, by their string ids.
+TEST_F(FpgaCommands, NetSearchPromptTexts) {
+  const struct {
+    UINT id;
+    const char* text;
+  } rows[] = {{29204, "Xilinx net found '%s'"}, {2683, "Xilinx net '%s' not found"}};
+  for (const auto& row : rows) {
+    char text[256] = "";
+    LoadString(nullptr, row.id, text, sizeof text);
+    EXPECT_STREQ(text, row.text) << row.id;
+  }
 }
 
 }  // namespace fpga_commands_test

@@ -22,6 +22,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tests/occurrence_fixtures.h"
 #include "schematic/design/tool_interfaces.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/layout_back_annotation.h"
 #include "schematic/library/library_list.h"
@@ -227,6 +228,22 @@ TEST_F(LayoutCommands, ViewPackageShowsEachSelectedPackage) {
   }
   SetPackageViewer(previous);
   for (auto& part : parts) part->SetPackage(nullptr);
+}
+
+// A back annotation that succeeded (29453 from the run) brings the design's
+// message viewer to the top, like every result but 0 and "nothing
+// pending".
+TEST_F(LayoutCommands, ASuccessfulBackAnnotationBringsTheMessageViewerUp) {
+  SchToolRecordingClient viewer(path.c_str());
+  CMessageViewerClient* kept = design->Top()->diagRecord;
+  design->Top()->diagRecord = &viewer;
+  dir.write("work/d.bco", "*Kestrava backwardECO\n*refrename 1\nU1 U8\n");
+  td::QueueDialogScript([](HWND h) { Click(h, IDOK); });
+  EXPECT_EQ(OnBackAnnotate(nullptr, design, dir.win("work/d.bco").c_str(), "TRAZELON", 0), 29453);
+  design->Top()->diagRecord = kept;
+  int raised = 0;
+  for (const std::string& r : viewer.records) raised += SchToolRecordField(r, "CMD") == MwWordText(MW_ON_TOP);
+  EXPECT_EQ(raised, 1) << ::testing::PrintToString(viewer.records);
 }
 
 }  // namespace layout_commands_test

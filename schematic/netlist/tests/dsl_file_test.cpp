@@ -37,7 +37,9 @@ struct KeptMessages {
 
 std::string Ports(const CPinSpecList& ports) {
   std::string out;
-  for (const auto& p : ports) out += std::string(p->GetName()) + ":" + static_cast<char>(p->GetType()) + " ";
+  // A port of no direction (type 0) shows as "-".
+  for (const auto& p : ports)
+    out += std::string(p->GetName()) + ":" + (p->GetType() ? static_cast<char>(p->GetType()) : '-') + " ";
   return out;
 }
 
@@ -70,8 +72,8 @@ TEST(DslFile, ProceduresAndPorts) {
       {"x COMP_OFF y COMP_ON PROCEDURE both ( INPUT z; );\n", "both@1 ", "both", "z:i "},
       // A header that never balances: everything gathered is read.
       {"PROCEDURE open ( INPUT a ;\n OUTPUT b ;\n", "open@1 ", "open", "a:i b:o "},
-      // Names ahead of any direction keyword are left out.
-      {"PROCEDURE loose ( p, q ; OUTPUT y );\n", "loose@1 ", "loose", "y:o "},
+      // Names ahead of any direction keyword are ports of no direction.
+      {"PROCEDURE loose ( p, q ; OUTPUT y );\n", "loose@1 ", "loose", "p:- q:- y:o "},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -140,16 +142,19 @@ TEST(DslFile, BlockCheckReportsEveryMismatch) {
   EXPECT_EQ(kept.Texts()[3], "  No corresponding pin for port  'EXTRA'");
   EXPECT_EQ(file.CheckBlock("other", &bad, kept.client(), "top.sch", 1, 10, 20), 3406);
 
-  // Names ahead of the first direction keyword are reported and left out.
+  // Names ahead of the first direction keyword are ports of no direction:
+  // a block pin of that name does not match it, and one no pin has is
+  // reported like any other port.
   TestDir loose;
   loose.write("work/l.dsl", "PROCEDURE l ( p, q ; OUTPUT y ; );\n");
   CDslFile looseFile(loose.win("work/l.dsl").c_str());
   kept.viewer.records.clear();
-  CPinSpecList y = Pins({{"y", 'o'}});
+  CPinSpecList y = Pins({{"y", 'o'}, {"p", 'i'}});
   EXPECT_EQ(looseFile.CheckBlock("l", &y, kept.client(), "top.sch", 1, 10, 20), 3409);
-  ASSERT_EQ(kept.Texts().size(), 2u);
-  EXPECT_EQ(kept.Texts()[1],
-            "  DSL names ahead of the first INPUT, OUTPUT or BIPUT are no ports and were left out in procedure  'l'");
+  EXPECT_EQ(kept.Texts(), (std::vector<std::string>{
+                              "Checking DSL Procedure  'top.sch'",
+                              "  Pin/port direction mismatch: pin 'p' (Input) does not match DSL port 'p' (Unknown)",
+                              "  No corresponding pin for port  'q'"}));
 }
 
 // A skeleton for 30 inputs I00..I29 breaks before I14 and I26 with

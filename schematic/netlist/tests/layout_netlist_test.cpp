@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iterator>
@@ -233,9 +234,10 @@ TEST(LayoutNetlistDriver, TheLastBackAnnotationIsStamped) {
             "*timestamp: last backannotation 123456\n*End\n");
 }
 
-// Two gates that put a shared pin on two nets would drop a connection:
-// the error makes the run fail and leaves no file; one net is fine.
-TEST(LayoutNetlistDriver, SciCardsSharedPinOnTwoNetsFailsTheRun) {
+// Two gates that put a shared pin on two nets: the pin is listed once, on
+// the first gate's net, the clash is an error at the part, and the run's
+// own result and file stay as they are.
+TEST(LayoutNetlistDriver, SciCardsSharedPinOnTwoNetsIsReportedAndKept) {
   for (const char* second : {"VCC", "OTHER"}) {
     SCOPED_TRACE(second);
     LayoutBench bench;
@@ -243,13 +245,13 @@ TEST(LayoutNetlistDriver, SciCardsSharedPinOnTwoNetsFailsTheRun) {
     bench.Add({{"REFDES", "U1A"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PART", "7400"}}, {{"A", "1", "N1"}, {"V", "14", "VCC"}});
     bench.Add({{"REFDES", "U1B"}, {"PKGREF", "U1"}, {"GATE", "B"}, {"PART", "7400"}}, {{"A", "4", "N1"}, {"V", "14", second}});
     const bool clash = std::string(second) == "OTHER";
-    EXPECT_EQ(bench.Write("scicards"), clash ? 2402 : 0);
-    EXPECT_EQ(bench.dir.exists("work/board.out"), !clash);
+    EXPECT_EQ(bench.Write("scicards"), 0);
+    ASSERT_TRUE(bench.dir.exists("work/board.out"));
     EXPECT_EQ(Holds(kept.texts, "ERC: 14"), clash);
-    if (!clash) {
-      EXPECT_NE(bench.Out().find("P1 7400 U1\nN1 U1 1 N1\nN1 U1 4 N1\nN1 U1 14 VCC\n"), std::string::npos)
-          << bench.Out();
-    }
+    // Pins in natural order, 14 once with the net it met first.
+    EXPECT_NE(bench.Out().find("P1 7400 U1\nN1 U1 1 N1\nN1 U1 4 N1\nN1 U1 14 VCC\n"), std::string::npos)
+        << bench.Out();
+    EXPECT_EQ(bench.Out().find("OTHER"), std::string::npos) << bench.Out();
   }
 }
 
@@ -344,7 +346,10 @@ TEST(LayoutNetlistDriver, EdifCellsWithoutPackageTypeAndTheTopInterface) {
     const std::string out = bench.Out();
     EXPECT_NE(out.find("(interface\n     (port &1)\n     (port &2)\n    )\n"), std::string::npos) << out;
     const bool vennor = std::string(format) == "vennor";
-    EXPECT_TRUE(Holds(kept.texts, vennor ? "7400 has no PKGTYPE attribute" : "Missing PKGTYPE attribute on  U1"))
+    // The EDIF warning is the bare text, at the part.
+    EXPECT_EQ(std::count(kept.texts.begin(), kept.texts.end(),
+                         vennor ? "7400 has no PKGTYPE attribute" : "Missing PKGTYPE attribute on "),
+              1)
         << ::testing::PrintToString(kept.texts);
     EXPECT_EQ(out.find("(port &IN (direction INPUT))\n") != std::string::npos, !vennor) << out;
   }
@@ -378,6 +383,36 @@ TEST(LayoutNetlistDriver, AFailedWriteKeepsTheLastNetlist) {
   bench.Add({{"REFDES", "R3"}}, {{"1", "1", "N1"}});
   EXPECT_NE(bench.Write("pads"), 0);
   EXPECT_EQ(bench.Out(), "<none>");
+}
+
+// A component text whose expansion fails (the part map names an attribute
+// the part does not have) passes the template's failure code up; the run
+// then says no netlist was made, so none is left, not even the last one.
+TEST(LayoutNetlistDriver, AFailedComponentExpansionLeavesNoNetlist) {
+  LayoutBench bench;
+  KeptMessages kept;
+  bench.dir.write("work/pads.xmp", "R @MISSING\n");
+  bench.dir.write("work/board.out", "last netlist\n");
+  bench.Add({{"REFDES", "R1"}, {"PART", "R"}}, {{"1", "1", "N1"}});
+  bench.Add({{"REFDES", "R2"}, {"PART", "R"}}, {{"1", "1", "N1"}});
+  const int result = bench.Write("pads");
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 2402);
+  EXPECT_NE(result, 2453);
+  EXPECT_FALSE(bench.dir.exists("work/board.out"));
+}
+
+// An EDIF string value holding a double quote or a percent sign is written
+// with those characters as %<decimal code>% (" is 34, % is 37 in ASCII),
+// so that the quote does not end the string; a plain value stays as it is.
+TEST(LayoutNetlistDriver, EdifStringValuesKeepTheirQuotes) {
+  LayoutBench bench;
+  bench.Add({{"REFDES", "U1"}, {"PART", "7400"}, {"NOTE", "a\"b%c"}, {"PLAIN", "x y"}},
+            {{"A", "1", "N1"}, {"B", "2", "N1"}});
+  EXPECT_EQ(bench.Write("edif"), 0);
+  const std::string out = bench.Out();
+  EXPECT_NE(out.find("(property NOTE (string \"a%34%b%37%c\"))\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("(property PLAIN (string \"x y\"))\n"), std::string::npos) << out;
 }
 
 }  // namespace layout_netlist_test

@@ -126,7 +126,7 @@ TEST(PldNetlist, ChecksReportAndFailTheStep) {
     const char* message;
   } rows[] = {{"ground", "Kavro part 'KAVRO_U1:A' connected to analog ground.  Use LO instead."},
               {"tab", "Reference designators cannot contain spaces U\t1"},
-              {"outputs", "Multiple outputs driving the same net: NY"},
+              {"outputs", "Multiple outputs driving the same net:"},
               {"pkgref", "Programmable-logic part without PKGREF, named by its REFDES: U1"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -273,6 +273,42 @@ TEST(PldNetlist, OneModelInTwoDslFilesGivesTwoCells) {
   // names.
   EXPECT_EQ(cnl.substr(0, cnl.find("@signatures")), "@dslfiles\na.dsl\na.dsl\nb.dsl\n");
   EXPECT_NE(cnl.find("counter(" + a + ".dsl) U1,U3\ncounter(" + b + ".dsl) U2\n"), std::string::npos) << cnl;
+}
+
+// A part type without a model name gets no cell; the error names the part
+// by its REFDES (the bench composes it from IMPL and PKGREF: KAVRO_U5),
+// not by the PKGREF U5 that names its instance.
+TEST(PldNetlist, MissingModelNamesTheRefdes) {
+  LogicBench bench;
+  KeptMessages kept;
+  CSymbol* bare = bench.Symbol("BARE", 'p', {"A", "Y"}, {{"IMPL", "KAVRO"}});
+  CNetlistPart* u5 = bench.Record(bench.Place(bare, {{"REFDES", "U5A"}, {"PKGREF", "U5"}}));
+  LogicBench::Letters(u5, "io");
+  PartBench::Name(u5, "A", "NA");
+  PartBench::Name(u5, "Y", "NY");
+  LogicBench::Mark(u5);
+  EXPECT_EQ(bench.Run(nullptr), 2402);
+  EXPECT_EQ(std::count(kept.texts.begin(), kept.texts.end(), "Missing PLMODEL attribute on DSL block KAVRO_U5"), 1)
+      << ::testing::PrintToString(kept.texts);
+  EXPECT_EQ(bench.dir.read("work/logic.edf").find("(cell & (cellType"), std::string::npos);
+}
+
+// A part with two outputs on one net: the net's error once, bare, and each
+// offending pin once (not once per connection of the part).
+TEST(PldNetlist, OffendingPinsAreReportedOnce) {
+  LogicBench bench;
+  KeptMessages kept;
+  CSymbol* twin = bench.Symbol("TWIN", 'p', {"Y1", "Y2"}, {{"IMPL", "KAVRO"}, {"PLMODEL", "TWIN"}});
+  CNetlistPart* u3 = bench.Record(bench.Place(twin, {{"REFDES", "U3"}, {"PKGREF", "U3"}}));
+  LogicBench::Letters(u3, "oo");
+  CNetlistNet* y = PartBench::Name(u3, "Y1", "NY");
+  y->Absorb(PartBench::Pin(u3, "Y2")->connection->net);
+  LogicBench::Mark(u3);
+  EXPECT_EQ(bench.Run(nullptr), 2402);
+  EXPECT_EQ(std::count(kept.texts.begin(), kept.texts.end(), "Multiple outputs driving the same net:"), 1)
+      << ::testing::PrintToString(kept.texts);
+  EXPECT_EQ(std::count(kept.texts.begin(), kept.texts.end(), "  Part  KAVRO_U3"), 2)
+      << ::testing::PrintToString(kept.texts);
 }
 
 }  // namespace pld_netlist_test

@@ -297,12 +297,6 @@ TEST_F(XnfWriter, FailedChecksLeaveNoFile) {
          return t->top;
        },
        "Signal name \"A.B\" contains characters not valid"},
-      {"one pin number on two nets",
-       [fpga](XnfWriter* t) {
-         t->Part({{"REFDES", "U6"}}, fpga, {{"1", "IN", 'i'}, {"1", "OUT", 'o'}});
-         return t->top;
-       },
-       "ERC:1"},
       {"record over 2047 characters",
        [fpga](XnfWriter* t) {
          t->Part({{"REFDES", "U7"}, {"NOTE", std::string(2100, 'x')}}, fpga, {{"1", "IN", 'i'}});
@@ -392,6 +386,35 @@ TEST_F(XnfWriter, FpgaTargetRunsTheBlockLoop) {
   EXPECT_EQ(blocks.CountOutOfDate(), 1);
   EXPECT_EQ(other->CreateNetlistForBlocks(&blocks, false), 2453);
   EXPECT_NE(dir.read("work/top/top.xnf").find("SYM, H1, COUNTER"), std::string::npos);
+}
+
+// A pin number that two pin groups put on two nets is an error at the part;
+// the symbol still lists the number once, with the net met first, and the
+// file is written.
+TEST_F(XnfWriter, PinNumberOnTwoNetsIsReportedAndWritten) {
+  KeptMessages kept;
+  const std::uint8_t fpga = CNetlistPart::kPrimitive | CNetlistPart::kFpgaPart;
+  Part({{"REFDES", "U6"}}, fpga, {{"1", "IN", 'i'}, {"1", "OUT", 'o'}, {"2", "IN", 'i'}});
+  EXPECT_EQ(Write(top), 0);
+  EXPECT_TRUE(kept.Holds("ERC:1")) << (kept.texts.empty() ? "" : kept.texts.front());
+  // By hand from the record layout: the head (type falls back to the
+  // reference), pins in natural order, 1 once with its first net.
+  EXPECT_NE(Output().find("\nSYM, U6, U6\n    PIN, 1, I, IN\n    PIN, 2, I, IN\nEND\n\n"), std::string::npos)
+      << Output();
+  EXPECT_EQ(Output().find(", OUT"), std::string::npos) << Output();
+}
+
+// Pins without a pin number (a part with no package) go by their pin
+// names: each is a pin of its own, not one entry for the empty number.
+TEST_F(XnfWriter, PinsWithoutNumbersGoByTheirNames) {
+  KeptMessages kept;
+  const std::uint8_t fpga = CNetlistPart::kPrimitive | CNetlistPart::kFpgaPart;
+  CNetlistPart* part = Part({{"REFDES", "U8"}}, fpga, {{"B", "NB", 'o'}, {"A", "NA", 'i'}});
+  for (auto& group : part->pinGroups) group->members.front()->pinNumber.clear();
+  EXPECT_EQ(Write(top), 0);
+  EXPECT_TRUE(kept.texts.empty()) << kept.texts.front();
+  EXPECT_NE(Output().find("\nSYM, U8, U8\n    PIN, A, I, NA\n    PIN, B, O, NB\nEND\n"), std::string::npos)
+      << Output();
 }
 
 }  // namespace xnf_netlist_writer_test

@@ -230,6 +230,8 @@ TEST(LayoutSignalNames, EachFormatListsItsSignalsLessTheExcludedOnes) {
       // A single-line ".snf" excludes nothing; later lines do up to a '.' line.
       {"pads", "*SIGNAL* A\nU1 1 R\n*SIGNAL* C\nU2 1 R\n", ".IGN\n", {"A", "C"}, 0},
       {"pads", "*SIGNAL* A\nU1 1 R\n*SIGNAL* C\nU2 1 R\n", ".IGN\nc\n.VIA_RADIUS 40\nA\n", {"A"}, 0},
+      // The first line is skipped whatever it holds, a comment too.
+      {"pads", "*SIGNAL* A\nU1 1 R\n*SIGNAL* C\nU2 1 R\n", "#head\nA\n", {"C"}, 0},
       {"cadstar", "\"X\"\n.CON\n.\"N1\" U1 1\n\"N2\"x\nnone\n", nullptr, {"N1", "N2"}, 0},
       {"PCAD", "{N A}\n{ N B % {N C\n}{n D}{N\\x E}{N {F}}\n", nullptr, {"A", "B", "E"}, 0},
       {"tango", ".signal S1\n.SIGNAL\n.Signal S2 x\n", nullptr, {"S1", "S2"}, 0},
