@@ -145,7 +145,10 @@ class LiveUpdateSteps : public simulatedfiles::SimulatedSuite<LiveUpdateSteps> {
   }
   void TearDown() override {
     g_playback.active = nullptr;
-    // Each window taken down as the program's view does.
+    // Each window taken down as the program's view does: the view forgets
+    // its plot once the plot state is freed, before its window is
+    // destroyed. The records stay listed until every view is gone, as
+    // ViewProc walks them for each message the destroyed windows get.
     for (TestWindow* t : g_windows) {
       PlotWindow* window = t->plot ? t->plot->window : nullptr;
       MessageSummaryWindowClosed(window);
@@ -154,9 +157,10 @@ class LiveUpdateSteps : public simulatedfiles::SimulatedSuite<LiveUpdateSteps> {
       g_viewerContextSlot = t->context;
       SetCurrentDocument(t->document.get());
       ViewerStateFree();  // the plot window object goes with its last plot
+      t->plot = nullptr;
       DestroyWindow(t->view);
-      delete t;
     }
+    for (TestWindow* t : g_windows) delete t;
     g_windows.clear();
     g_plotCurrent = PlotEngineCurrent{};
     g_viewerContextSlot = nullptr;
