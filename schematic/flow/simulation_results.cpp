@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
@@ -81,16 +82,18 @@ CSchematic* RootOfFile(const char* file) {
 
 bool Accessible(const std::string& path) { return !path.empty() && CheckFileAccess(path.c_str(), 0) != 0; }
 
-// Appends the bytes of from to the open file: false on a read or write error.
-bool AppendFile(CManagedFile& to, const std::string& from) {
+// Appends the bytes of from to the open file: 0, or the file layer's code
+// of the open, read or write that failed (805 for a file that would not
+// open).
+int AppendFile(CManagedFile& to, const std::string& from) {
   CManagedFile in(CPathName(from.c_str()), "rb");
-  if (in.m_state == MF_STATE_FAILED) return false;
+  if (in.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
   char buffer[8192];
   for (;;) {
     std::size_t n = 0;
-    if (in.Read(buffer, 1, sizeof buffer, &n) != 0) return false;
-    if (n == 0) return true;
-    if (to.Write(buffer, 1, n) != 0) return false;
+    if (const int code = in.Read(buffer, 1, sizeof buffer, &n)) return code;
+    if (n == 0) return 0;
+    if (const int code = to.Write(buffer, 1, n)) return code;
   }
 }
 
@@ -212,18 +215,23 @@ std::string CDrevnaApp::ConcatenateDataFiles(CSchematic* design) {
   }
   std::string result;
   if (granted == 3) {
-    bool copied = false;
+    int copyError = 0;
     {
-      CManagedFile out(CPathName(joined.c_str()), "wb");
-      copied = out.m_state != MF_STATE_FAILED && AppendFile(out, extracted) && AppendFile(out, plain);
+      CManagedFile out(CPathName(joined.c_str()), "wb", &copyError);
+      if (copyError == 0 && out.m_state == MF_STATE_FAILED) copyError = FILE_ERR_CANNOT_OPEN;
+      if (copyError == 0) copyError = AppendFile(out, extracted);
+      if (copyError == 0) copyError = AppendFile(out, plain);
       // A joined file that was not written whole is not kept.
-      if (copied) copied = out.Close() == 0;
+      if (copyError == 0) copyError = out.Close();
     }
-    if (copied) {
+    if (copyError == 0) {
       result = joined;
     } else {
       PathDeleteFile(joined.c_str());
-      MsgBoxWarningId(805, joined.c_str());
+      // The copy's own code, in the file layer's words, then the file.
+      static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+      (void)fileTexts;
+      MsgBoxWarningIdNamed(static_cast<UINT>(copyError), joined.c_str());
     }
   } else {
     // A refused file joins nothing: there is no joined file to open.

@@ -430,5 +430,41 @@ TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
 
 TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
 
+// A join that fails part way shows the failing copy's own code with the
+// joined file's name, and leaves no joined file behind. The codes and
+// their texts are the file layer's (common/filecodes.h): 805 for a part
+// file that would not open (no d.dat here), 801 for a write the disk did
+// not take (the process's file size limit of 30 bytes stops the 40 bytes
+// of the two 20-byte parts).
+TEST_F(SimulateRoad, JoinCopyErrorShowsTheCopysCode) {
+  const std::string part(20, 'x');
+  struct Case {
+    bool plainExists;
+    unsigned long limit;
+    const char* text;
+  } const cases[] = {
+      {false, 0, "Cannot open file: "},
+      {true, 30, "Unable to write to disk:  check if disk is full "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write("d.pdt", part);
+    if (c.plainExists) Write("d.dat", part);
+    else std::filesystem::remove(dir_.host("work/d.dat"));
+    td::ClearMessageBoxLog();
+    std::string joined = "unset";
+    if (c.limit) {
+      ASSERT_TRUE(kstv::testing::WithFileSizeLimit(c.limit, [&] { joined = app_.ConcatenateDataFiles(design_); }));
+    } else {
+      joined = app_.ConcatenateDataFiles(design_);
+    }
+    EXPECT_EQ(joined, "");
+    EXPECT_FALSE(Exists("d.cat"));
+    const std::vector<std::string> boxes = td::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), c.text + dir_.win("work/d.cat")) << boxes[0];
+  }
+}
+
 }  // namespace simulate_road_test
 }  // namespace
