@@ -282,30 +282,35 @@ int CDrevnaApp::SendAllMarkers(CSchematic* design) {
   CWaitShape wait;
   std::string base = DesignFilePath(design, ".sch");
   base = base.substr(0, base.size() - 4);
-  tools->BeginTraceBatch();
-  int traces = 0;
-  for (int number = 1; number <= design->GetPageCount(); ++number) {
+  // Every marker's trace is collected before the viewer hears of any: a
+  // marker that cannot give one is shown and nothing is sent.
+  std::vector<ZovadTrace> traces;
+  int error = 0;
+  for (int number = 1; number <= design->GetPageCount() && error == 0; ++number) {
     CSchPage* page = nullptr;
     design->FindLoadedPage(number, &page);
     const bool loadedHere = !page;
     if (loadedHere && (design->GetPage(number, &page, 0) != 0 || !page)) continue;
     CObjFilterIter it(page->GetMarkerList(), 1);
-    for (CSchObject* marker = it.First(); marker; marker = it.Next()) {
+    for (CSchObject* marker = it.First(); marker && error == 0; marker = it.Next()) {
       ZovadTrace trace;
       const int code = source->Describe(marker, page, &trace);
-      if (code < 0) continue;
-      if (code > 0) {
-        MsgBoxWarningId(static_cast<UINT>(code), nullptr);
-        continue;
-      }
-      if (traces++ == 0 && design->Top()->simState == SIM_STALE)
-        if (CEditWindow* window = FindEditWindow(design, nullptr))
-          window->ShowPromptId(static_cast<int>(kDataOutOfDate));
-      tools->AddTrace(trace.expression.c_str(), base.c_str(),
-                      trace.displayName.empty() ? nullptr : trace.displayName.c_str());
+      if (code > 0) error = code;
+      if (code == 0) traces.push_back(std::move(trace));
     }
     if (loadedHere) design->UnloadPage(number);
   }
+  if (error != 0) {
+    MsgBoxWarningId(static_cast<UINT>(error), nullptr);
+    return 0;
+  }
+  tools->BeginTraceBatch();
+  if (!traces.empty() && design->Top()->simState == SIM_STALE)
+    if (CEditWindow* window = FindEditWindow(design, nullptr))
+      window->ShowPromptId(static_cast<int>(kDataOutOfDate));
+  for (const ZovadTrace& trace : traces)
+    tools->AddTrace(trace.expression.c_str(), base.c_str(),
+                    trace.displayName.empty() ? nullptr : trace.displayName.c_str());
   tools->EndTraceBatch();
   return 0;
 }
