@@ -167,6 +167,11 @@ void CDrevnaApp::UnloadPageIfUnused(CSchematic*, int pageNumber) {
   m_contents->calls.push_back("unload " + std::to_string(pageNumber));
 }
 void CDrevnaApp::InvalidatePageWindows(CSchematic*, CSchPage*) { m_contents->calls.push_back("repaint"); }
+// No views to take their pages again: the design's windows are the test's.
+int CDrevnaApp::ReseatPageWindows(CSchematic*) {
+  m_contents->calls.push_back("reseat");
+  return 0;
+}
 // The tests' dialogs have no main window to own them.
 HWND CDrevnaApp::GetMainWindowHandle() { return nullptr; }
 int CDrevnaApp::ClearSelectionsOfDesign(CSchematic*, CSchPage*) {
