@@ -422,8 +422,10 @@ TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
       {"Find: no criterion", app.FindAndSelect(top.c_str(), nullptr, nullptr, nullptr, nullptr), 2634},
       {"Find: '=' alone", app.FindAndSelect(top.c_str(), "=", "", "", ""), 2659},
       {"Find: long value", app.FindAndSelect(top.c_str(), ("REFDES=" + longName).c_str(), "", "", ""), 2659},
+      // The sub-design open's own code: the test's file layer answers a
+      // missing file with kMissingFile.
       {"Find: sub-design not open", app.FindAndSelect(top.c_str(), "REFDES=R1", dir.win("work/none.sch").c_str(),
-                                                      "1-HB1:", "/HB1"), 0},
+                                                      "1-HB1:", "/HB1"), hier_test::kMissingFile},
       {"GoTo: no design", app.GoToLocation("", 0, 0, 1, nullptr, nullptr, nullptr), 0},
       {"GoTo: page 0", app.GoToLocation(top.c_str(), 0, 0, 0, "", "", ""), 0},
       {"GoTo: negative page", app.GoToLocation(top.c_str(), 0, 0, -3, "", "", ""), 0},
