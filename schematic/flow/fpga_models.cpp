@@ -406,7 +406,7 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
   std::vector<std::string> paths;
   for (CPtrDListNode* n = found.GetHead(); n; n = n->next) {
     auto* entry = static_cast<CImplementationEntry*>(n->data);
-    if (strcasecmp(entry->name.c_str(), "XILINX") == 0 || WildcardMatch("XC*", entry->name.c_str()))
+    if (IsXilinxName(entry->name.c_str()))
       paths.push_back(static_cast<const char*>(entry->file.GetFullPath()));
   }
   CImplementationEntry::FreeList(&found);

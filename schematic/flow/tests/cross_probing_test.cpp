@@ -444,6 +444,28 @@ TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
   EXPECT_TRUE(Selected(topWindow).empty());
 }
 
+// Every FPGA implementation name makes a block an FPGA sub-design that the
+// FPGA requests can be pointed at: "XILINX", the family names "XC*" and the
+// "XBLOX" library's blocks.
+TEST_F(CrossProbing, EveryFpgaImplementationNameIsAnFpgaSubdesign) {
+  const std::string fpga = dir.win("work/fpga.sch"), board = dir.win("work/board.sch");
+  for (const char* impl : {"XILINX", "XC4000", "XBLOX"}) {
+    SCOPED_TRACE(impl);
+    hier_test::Define(fpga, hier_test::FileDef("FPGA", {}, {{"IMPL", impl}}));
+    hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", fpga, {{"IMPL", impl}}}}));
+    CSchematic* root = hier_test::OpenTop(board);
+    ASSERT_NE(root, nullptr);
+    kstv::testdriver::ClearMessageBoxLog();
+    CSchematic* found = nullptr;
+    EXPECT_EQ(app.FindXilinxSubdesign(&found, root, 1), 0);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty()) << kstv::testdriver::MessageBoxLog()[0];
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetPathName().GetFullPath(), fpga);
+    GetSchematicList()->Release(&found, 0);
+    GetSchematicList()->Release(&root, 0);
+  }
+}
+
 // The location requests' fuzz corpus: each request, its arguments well and
 // badly formed, runs to its end.
 TEST(LocationRequestsFuzz, CorpusReplays) {
