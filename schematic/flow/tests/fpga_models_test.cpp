@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -284,6 +286,21 @@ TEST_F(FpgaModels, TheFpgaSchematicOfADesign) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
   EXPECT_EQ(found, nullptr);
+}
+
+// The report of a merge with errors counts them on its first line, with
+// the log's name, and goes on to ask the user to look at the log in the
+// text editor (opened for it): a second line.
+TEST_F(FpgaModels, TheMergeErrorReportCountsAndPointsAtTheLog) {
+  char format[512] = "";
+  ASSERT_GT(LoadString(nullptr, 2681, format, sizeof format), 0);
+  char text[1024] = "";
+  std::snprintf(text, sizeof text, format, 2, "C:\\d\\b\\b.mrg");
+  const std::string report = text;
+  const std::size_t newline = report.find('\n');
+  ASSERT_NE(newline, std::string::npos) << report;
+  EXPECT_EQ(report.substr(0, newline), "There were 2 errors in the XNFMERGE log file (C:\\d\\b\\b.mrg)");
+  EXPECT_NE(report.find("text editor", newline), std::string::npos) << report;
 }
 
 }  // namespace fpga_models_test
