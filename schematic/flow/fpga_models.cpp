@@ -381,7 +381,11 @@ int CDrevnaApp::NetlistForXilinx(CSchematic* design, int force, int ask) {
     if (answer == MSGBOX_CANCEL) return 1;
     if (answer == MSGBOX_NO) return 0;
   }
-  return g_tools->WriteFpgaNetlist(design, row, 1);
+  const int result = g_tools->WriteFpgaNetlist(design, row, 1);
+  // The design was saved above: what it has to save now is the netlist's
+  // new status, which the next run looks at.
+  if (design->NeedsSave()) SaveDesign(GetActiveEditWindow(), design, nullptr, 0);
+  return result;
 }
 
 int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int ask) {

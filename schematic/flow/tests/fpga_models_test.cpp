@@ -31,6 +31,7 @@
 #include "schematic/flow/fpga_models.h"
 #include "schematic/library/library_list.h"
 #include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/netlist/xnf_netlist_writer.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
@@ -62,13 +63,21 @@ struct ScriptedTools : IFpgaTools {
   }
   void AbortTranslator(const char*) override {}
   int TranslatorExitCode() override { return exitCode; }
-  int WriteFpgaNetlist(CSchematic*, const CToolInterface*, int) override { return 0; }
-  bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return false; }
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int) override {
+    ++netlists;
+    // The writer records the netlist's status on the design.
+    if (recordStatus && design) design->MarkNeedsSave();
+    return 0;
+  }
+  bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return schematicsChanged; }
   int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return 2; }
   CDrevnaApp& app;
   std::vector<std::vector<std::string>> started;
   std::deque<int> exitCodes;
   int exitCode = 0;
+  bool schematicsChanged = false;
+  bool recordStatus = false;
+  int netlists = 0;
 };
 
 class FpgaModels : public ::testing::Test {
@@ -301,6 +310,26 @@ TEST_F(FpgaModels, TheMergeErrorReportCountsAndPointsAtTheLog) {
   ASSERT_NE(newline, std::string::npos) << report;
   EXPECT_EQ(report.substr(0, newline), "There were 2 errors in the XNFMERGE log file (C:\\d\\b\\b.mrg)");
   EXPECT_NE(report.find("text editor", newline), std::string::npos) << report;
+}
+
+// An FPGA netlist made again for changed FPGA schematics leaves its new
+// status saved with the design: the design is not left changed, so the
+// next run finds the netlist current.
+TEST_F(FpgaModels, ANetlistMadeAgainIsSavedWithTheDesign) {
+  CSchematic* implementation = Open("impl.sch");
+  ASSERT_NE(implementation, nullptr);
+  const CToolInterface* row = GetToolInterfaceList()->FindByName("XILINX");
+  ASSERT_NE(row, nullptr);
+  // The design's XNF netlist exists: in the folder named after the design.
+  const std::string file = dir.win("work/impl.sch");
+  const std::string xnfFile = XnfFilePath(file, file, row->ext.c_str());
+  ASSERT_EQ(xnfFile, dir.win("work/impl/impl") + row->ext);
+  dir.write("work/impl/impl" + row->ext, "xnf\n");
+  tools.schematicsChanged = true;
+  tools.recordStatus = true;
+  EXPECT_EQ(app.NetlistForXilinx(implementation, 0, 0), 0);
+  EXPECT_EQ(tools.netlists, 1);
+  EXPECT_FALSE(implementation->NeedsSave()) << "the netlist's status was left unsaved";
 }
 
 }  // namespace fpga_models_test
