@@ -65,6 +65,11 @@ struct ScriptedTools : IFpgaTools {
   int TranslatorExitCode() override { return exitCode; }
   int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int) override {
     ++netlists;
+    if (design) {
+      CString text;
+      design->GetHierPath()->Format(&text);
+      netlistedPaths.push_back(text.c_str());
+    }
     // The writer records the netlist's status on the design.
     if (recordStatus && design) design->MarkNeedsSave();
     return 0;
@@ -78,6 +83,7 @@ struct ScriptedTools : IFpgaTools {
   bool schematicsChanged = false;
   bool recordStatus = false;
   int netlists = 0;
+  std::vector<std::string> netlistedPaths;  // of each design netlisted, as printed
 };
 
 class FpgaModels : public ::testing::Test {
@@ -330,6 +336,22 @@ TEST_F(FpgaModels, ANetlistMadeAgainIsSavedWithTheDesign) {
   EXPECT_EQ(app.NetlistForXilinx(implementation, 0, 0), 0);
   EXPECT_EQ(tools.netlists, 1);
   EXPECT_FALSE(implementation->NeedsSave()) << "the netlist's status was left unsaved";
+}
+
+// The implementation schematic of a record is opened at the block's place
+// in the hierarchy that the record names: its FPGA netlist (made here, as
+// the XNF file does not exist yet) is made for that path, printed as it
+// was written into the record.
+TEST_F(FpgaModels, TheImplementationOpensAtItsRecordsHierarchyPath) {
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  for (const char* path : {"HB1.", "HB1.HB2/", ""}) {
+    SCOPED_TRACE(path);
+    tools.netlistedPaths.clear();
+    app.CreateFpgaModels(top, {{"XILINX", dir.win("work/impl.sch"), "U1", path}});
+    ASSERT_EQ(tools.netlistedPaths.size(), 1u);
+    EXPECT_EQ(tools.netlistedPaths[0], path);
+  }
 }
 
 }  // namespace fpga_models_test
