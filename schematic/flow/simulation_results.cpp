@@ -316,9 +316,9 @@ int CDrevnaApp::SendAllMarkers(CSchematic* design) {
 }
 
 int CDrevnaApp::SendSelectedMarkers(CSchematic* design) {
-  if (!design) return 1;
-  CEditWindow* window = FindEditWindow(design, nullptr);
-  if (!window || !schematicCommands) return 1;
-  schematicCommands->OnShowSelectedMarkers(window->GetPageContext());
+  if (!design || !schematicTemplate) return 1;
+  // Every window on the design sends its own selection.
+  if (schematicCommands)
+    for (CPageEditContext* context : DesignPageContexts(design)) schematicCommands->OnShowSelectedMarkers(context);
   return 0;
 }
