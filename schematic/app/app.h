@@ -194,6 +194,9 @@ class CDrevnaApp : public CDrevnaAppBase {
   CEditWindow* FindEditWindowForFile(const char* path, int pageNumber);
   CEditWindow* IsOpenEditWindow(CEditWindow* window);
   int CountViews(CSchematic* design, int pageNumber = 0);
+  // The page contexts of every schematic window showing design, in
+  // document and view order.
+  std::vector<CPageEditContext*> DesignPageContexts(CSchematic* design);
   int GetWindowIndex(CEditWindow* window, CSchematic* design, int pageNumber);
   std::string DefaultDesignName(CSchematic* design);
   CEditWindow* OpenPageWindow(CPageEditContext* context, const CPathName* path, const char* fileName,

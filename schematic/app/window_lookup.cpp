@@ -130,6 +130,16 @@ int CDrevnaApp::GetWindowIndex(CEditWindow* window, CSchematic* design, int page
   return found;
 }
 
+std::vector<CPageEditContext*> CDrevnaApp::DesignPageContexts(CSchematic* design) {
+  std::vector<CPageEditContext*> contexts;
+  FindSchematicView(this, [&](CDrevnaView* v) {
+    CPageEditContext* context = v->GetPageContext();
+    if (design && context && context->shownSchematic == design) contexts.push_back(context);
+    return false;
+  });
+  return contexts;
+}
+
 void CDrevnaApp::RefreshDesignViews(CSchematic* design) {
   FindSchematicView(this, [design](CDrevnaView* v) {
     if ((!design || DesignOf(v) == design) && v->GetEditWindow()) v->GetEditWindow()->UpdateCaption();

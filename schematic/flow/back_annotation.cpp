@@ -220,8 +220,14 @@ int CDrevnaApp::ApplyBackAnnotation(const char* designFile, const char* tool, co
     CWaitShape wait;
     result = g_tools ? g_tools->Apply(design, changeOrders, tool, &changes) : kCannotOpen;
   }
-  // The pages shown and the occurrences below the design take the edits.
-  const int refreshed = GetSchematicList()->RefreshInstances(design);
+  // Each window on the design takes its page again (the edits may have
+  // removed or replaced it: one past the end takes the last page); then
+  // the pages shown and the occurrences below the design take the edits.
+  int refreshed = FindDesignDocument(design) ? ReseatPageWindows(design) : 0;
+  if (refreshed == 0) {
+    refreshed = GetSchematicList()->RefreshInstances(design);
+    InvalidatePageWindows(design, nullptr);
+  }
   if (changes > 0) {
     const CToolInterface* row = LayoutRow(tool);
     if (!row) {

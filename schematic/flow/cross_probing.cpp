@@ -89,6 +89,7 @@ class CProbeTarget {
       CSchematic* sub = nullptr;
       const int code = list->Open(subFile, design, position.c_str(), hasPath ? &path : nullptr, &sub, 1);
       m_subUse = sub;
+      openCode = code;
       if (code != 0 || !sub) return false;
       searched = sub;
     }
@@ -98,6 +99,8 @@ class CProbeTarget {
   CSchematic* design = nullptr;
   CEditWindow* window = nullptr;
   CSchematic* searched = nullptr;
+  // The sub-design open's code when Open failed there (0 otherwise).
+  int openCode = 0;
 
  private:
   static CSchematic* FindLoaded(CSchematicList* list, const char* file) {
@@ -375,7 +378,7 @@ int CDrevnaApp::FindAndSelect(const char* designFile, const char* criterion, con
   const char* equals = criterion ? std::strchr(criterion, '=') : nullptr;
   if (!equals) return kInvalidMessage;
   CProbeTarget target;
-  if (!target.Open(*this, designFile, subFile, hierText, hierPath)) return 0;
+  if (!target.Open(*this, designFile, subFile, hierText, hierPath)) return target.openCode;
   CQuery query;
   query.Add(std::string(criterion, static_cast<std::size_t>(equals - criterion)).c_str(), equals + 1);
   CHits hits;

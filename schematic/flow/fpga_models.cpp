@@ -42,6 +42,7 @@
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/netlist/xnf_netlist_writer.h"
+#include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/shell/editor_settings.h"
@@ -88,6 +89,23 @@ constexpr int kLogLineSize = 1024;
 IFpgaTools* g_tools = nullptr;
 CAbortDlg* g_progress = nullptr;  // the model run's progress dialog while it runs
 bool g_translatorRunning = false;
+
+// The hierarchy path a record's text names, as CHierPath::Format prints
+// it: each block's name followed by its separator ('.' or '/').
+void ReadHierPathText(const std::string& text, CHierPath* path) {
+  std::string name;
+  for (char c : text) {
+    if (c != '.' && c != '/') {
+      name += c;
+      continue;
+    }
+    if (name.empty()) continue;
+    path->Append(name.c_str());
+    path->SetTopSeparator(c);
+    name.clear();
+  }
+  if (!name.empty()) path->Append(name.c_str());
+}
 
 std::string Text(int id) {
   char text[512] = "";
@@ -175,11 +193,16 @@ int CDrevnaApp::CreateFpgaModels(CSchematic* design, const CDesignUnitRequestLis
       if (selfImplemented) {
         implementation = design;
         GetSchematicList()->AddRef(design);
-      } else if (GetSchematicList()->Open(record.path.c_str(), design, record.identifier.c_str(), nullptr,
-                                          &implementation, 1) != 0 ||
-                 !implementation) {
-        if (implementation) GetSchematicList()->Release(&implementation, 0);
-        continue;
+      } else {
+        // At the block's place in the hierarchy, as the record names it.
+        CHierPath path;
+        ReadHierPathText(record.hierPath, &path);
+        if (GetSchematicList()->Open(record.path.c_str(), design, record.identifier.c_str(),
+                                     record.hierPath.empty() ? nullptr : &path, &implementation, 1) != 0 ||
+            !implementation) {
+          if (implementation) GetSchematicList()->Release(&implementation, 0);
+          continue;
+        }
       }
       const CXilinxSetupData setup =
           implementation->analyses ? implementation->analyses->GetXilinxSetup() : CXilinxSetupData();
@@ -381,7 +404,11 @@ int CDrevnaApp::NetlistForXilinx(CSchematic* design, int force, int ask) {
     if (answer == MSGBOX_CANCEL) return 1;
     if (answer == MSGBOX_NO) return 0;
   }
-  return g_tools->WriteFpgaNetlist(design, row, 1);
+  const int result = g_tools->WriteFpgaNetlist(design, row, 1);
+  // The design was saved above: what it has to save now is the netlist's
+  // new status, which the next run looks at.
+  if (design->NeedsSave()) SaveDesign(GetActiveEditWindow(), design, nullptr, 0);
+  return result;
 }
 
 int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int ask) {
@@ -406,7 +433,7 @@ int CDrevnaApp::FindXilinxSubdesign(CSchematic** out, CSchematic* design, int as
   std::vector<std::string> paths;
   for (CPtrDListNode* n = found.GetHead(); n; n = n->next) {
     auto* entry = static_cast<CImplementationEntry*>(n->data);
-    if (strcasecmp(entry->name.c_str(), "XILINX") == 0 || WildcardMatch("XC*", entry->name.c_str()))
+    if (IsXilinxName(entry->name.c_str()))
       paths.push_back(static_cast<const char*>(entry->file.GetFullPath()));
   }
   CImplementationEntry::FreeList(&found);

@@ -148,9 +148,6 @@ int CDrevnaApp::StartSimulationJob(CSchematic* design, const CToolInterface* row
   CSchematic* root = design->Top();
   const CAnalysisSet* analyses = root->analyses;
   const SimulatorChoice simulator = ChooseSimulator();
-  // A monitored run has the viewer up before the simulator writes; a viewer
-  // that cannot start does not keep the simulator from running.
-  if (analyses && analyses->GetZovadAutoUpdate()) tools->Launch(g_viewerCmd.m_value, CLaunchTools::kViewer, 29022, nullptr);
   const int result = tools->Launch(simulator.command, CLaunchTools::kSimulator,
                                    simulator.logic ? kStartingMirtel : kStartingSorvan, nullptr);
   if (result != 0) return result;
@@ -262,6 +259,12 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
     CWaitShape wait;
     started = RunCommandOnFile(simulator.command, files.circuit.c_str()) == 1 ? 0 : 1;
   } else {
+    // A monitored run has the viewer up before the simulator writes; a
+    // viewer that cannot start does not keep the simulator from running.
+    CLaunchTools* tools = GetLaunchTools();
+    const CAnalysisSet* analyses = design->Top()->analyses;
+    if (tools && analyses && analyses->GetZovadAutoUpdate())
+      tools->Launch(g_viewerCmd.m_value, CLaunchTools::kViewer, 29022, nullptr);
     started = StartSimulationJob(design, row);
   }
   if (started != 0 && started != CLaunchTools::kCannotStart)

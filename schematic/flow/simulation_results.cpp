@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
@@ -81,16 +82,18 @@ CSchematic* RootOfFile(const char* file) {
 
 bool Accessible(const std::string& path) { return !path.empty() && CheckFileAccess(path.c_str(), 0) != 0; }
 
-// Appends the bytes of from to the open file: false on a read or write error.
-bool AppendFile(CManagedFile& to, const std::string& from) {
+// Appends the bytes of from to the open file: 0, or the file layer's code
+// of the open, read or write that failed (805 for a file that would not
+// open).
+int AppendFile(CManagedFile& to, const std::string& from) {
   CManagedFile in(CPathName(from.c_str()), "rb");
-  if (in.m_state == MF_STATE_FAILED) return false;
+  if (in.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
   char buffer[8192];
   for (;;) {
     std::size_t n = 0;
-    if (in.Read(buffer, 1, sizeof buffer, &n) != 0) return false;
-    if (n == 0) return true;
-    if (to.Write(buffer, 1, n) != 0) return false;
+    if (const int code = in.Read(buffer, 1, sizeof buffer, &n)) return code;
+    if (n == 0) return 0;
+    if (const int code = to.Write(buffer, 1, n)) return code;
   }
 }
 
@@ -212,18 +215,23 @@ std::string CDrevnaApp::ConcatenateDataFiles(CSchematic* design) {
   }
   std::string result;
   if (granted == 3) {
-    bool copied = false;
+    int copyError = 0;
     {
-      CManagedFile out(CPathName(joined.c_str()), "wb");
-      copied = out.m_state != MF_STATE_FAILED && AppendFile(out, extracted) && AppendFile(out, plain);
+      CManagedFile out(CPathName(joined.c_str()), "wb", &copyError);
+      if (copyError == 0 && out.m_state == MF_STATE_FAILED) copyError = FILE_ERR_CANNOT_OPEN;
+      if (copyError == 0) copyError = AppendFile(out, extracted);
+      if (copyError == 0) copyError = AppendFile(out, plain);
       // A joined file that was not written whole is not kept.
-      if (copied) copied = out.Close() == 0;
+      if (copyError == 0) copyError = out.Close();
     }
-    if (copied) {
+    if (copyError == 0) {
       result = joined;
     } else {
       PathDeleteFile(joined.c_str());
-      MsgBoxWarningId(805, joined.c_str());
+      // The copy's own code, in the file layer's words, then the file.
+      static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+      (void)fileTexts;
+      MsgBoxWarningIdNamed(static_cast<UINT>(copyError), joined.c_str());
     }
   } else {
     // A refused file joins nothing: there is no joined file to open.
@@ -274,38 +282,43 @@ int CDrevnaApp::SendAllMarkers(CSchematic* design) {
   CWaitShape wait;
   std::string base = DesignFilePath(design, ".sch");
   base = base.substr(0, base.size() - 4);
-  tools->BeginTraceBatch();
-  int traces = 0;
-  for (int number = 1; number <= design->GetPageCount(); ++number) {
+  // Every marker's trace is collected before the viewer hears of any: a
+  // marker that cannot give one is shown and nothing is sent.
+  std::vector<ZovadTrace> traces;
+  int error = 0;
+  for (int number = 1; number <= design->GetPageCount() && error == 0; ++number) {
     CSchPage* page = nullptr;
     design->FindLoadedPage(number, &page);
     const bool loadedHere = !page;
     if (loadedHere && (design->GetPage(number, &page, 0) != 0 || !page)) continue;
     CObjFilterIter it(page->GetMarkerList(), 1);
-    for (CSchObject* marker = it.First(); marker; marker = it.Next()) {
+    for (CSchObject* marker = it.First(); marker && error == 0; marker = it.Next()) {
       ZovadTrace trace;
       const int code = source->Describe(marker, page, &trace);
-      if (code < 0) continue;
-      if (code > 0) {
-        MsgBoxWarningId(static_cast<UINT>(code), nullptr);
-        continue;
-      }
-      if (traces++ == 0 && design->Top()->simState == SIM_STALE)
-        if (CEditWindow* window = FindEditWindow(design, nullptr))
-          window->ShowPromptId(static_cast<int>(kDataOutOfDate));
-      tools->AddTrace(trace.expression.c_str(), base.c_str(),
-                      trace.displayName.empty() ? nullptr : trace.displayName.c_str());
+      if (code > 0) error = code;
+      if (code == 0) traces.push_back(std::move(trace));
     }
     if (loadedHere) design->UnloadPage(number);
   }
+  if (error != 0) {
+    MsgBoxWarningId(static_cast<UINT>(error), nullptr);
+    return 0;
+  }
+  tools->BeginTraceBatch();
+  if (!traces.empty() && design->Top()->simState == SIM_STALE)
+    if (CEditWindow* window = FindEditWindow(design, nullptr))
+      window->ShowPromptId(static_cast<int>(kDataOutOfDate));
+  for (const ZovadTrace& trace : traces)
+    tools->AddTrace(trace.expression.c_str(), base.c_str(),
+                    trace.displayName.empty() ? nullptr : trace.displayName.c_str());
   tools->EndTraceBatch();
   return 0;
 }
 
 int CDrevnaApp::SendSelectedMarkers(CSchematic* design) {
-  if (!design) return 1;
-  CEditWindow* window = FindEditWindow(design, nullptr);
-  if (!window || !schematicCommands) return 1;
-  schematicCommands->OnShowSelectedMarkers(window->GetPageContext());
+  if (!design || !schematicTemplate) return 1;
+  // Every window on the design sends its own selection.
+  if (schematicCommands)
+    for (CPageEditContext* context : DesignPageContexts(design)) schematicCommands->OnShowSelectedMarkers(context);
   return 0;
 }

@@ -71,12 +71,13 @@ struct AppTextRow {
   int (*run)(CLaunchTools& tools, IDesignFlow& flow, Words& words, DWORD sender);
 };
 
-// The answer notice "%s \"%s\" %d" to the sender.
-void Answer(Words& words, int result, DWORD sender) {
+// The answer notice "%s \"%s\" %d" to the sender, the keyword spelt as
+// the table has it whatever the sender wrote.
+void Answer(const char* keyword, Words& words, int result, DWORD sender) {
   if (!sender) return;
   char code[16];
   std::snprintf(code, sizeof code, "%d", result);
-  const std::string text = words[0] + " \"" + words[1] + "\" " + code;
+  const std::string text = std::string(keyword) + " \"" + words[1] + "\" " + code;
   IpcNotify(kIpcCmdAppText, text.c_str(), HwndFromId(sender));
 }
 
@@ -85,14 +86,14 @@ int RunOkToAddTraces(CLaunchTools&, IDesignFlow& f, Words& w, DWORD) { return f.
 
 int RunCheckNetlist(CLaunchTools&, IDesignFlow& f, Words& w, DWORD sender) {
   const int result = f.CheckNetlist(w.c(1), w.Count() > 2 ? w.c(2) : "Sorvan");
-  if (result != 0) Answer(w, result, sender);
+  if (result != 0) Answer("CheckNetlist", w, result, sender);
   return result;
 }
 
 int RunBackAnnotate(CLaunchTools&, IDesignFlow& f, Words& w, DWORD sender) {
   const int result = f.BackAnnotate(w.c(1), w.c(2), w.c(3));
   const LONG self = IpcOwnId();
-  if (!(self > 0 && sender == static_cast<DWORD>(self))) Answer(w, result, sender);
+  if (!(self > 0 && sender == static_cast<DWORD>(self))) Answer("BackAnnotate", w, result, sender);
   return result;
 }
 

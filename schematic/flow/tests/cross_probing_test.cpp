@@ -422,8 +422,10 @@ TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
       {"Find: no criterion", app.FindAndSelect(top.c_str(), nullptr, nullptr, nullptr, nullptr), 2634},
       {"Find: '=' alone", app.FindAndSelect(top.c_str(), "=", "", "", ""), 2659},
       {"Find: long value", app.FindAndSelect(top.c_str(), ("REFDES=" + longName).c_str(), "", "", ""), 2659},
+      // The sub-design open's own code: the test's file layer answers a
+      // missing file with kMissingFile.
       {"Find: sub-design not open", app.FindAndSelect(top.c_str(), "REFDES=R1", dir.win("work/none.sch").c_str(),
-                                                      "1-HB1:", "/HB1"), 0},
+                                                      "1-HB1:", "/HB1"), hier_test::kMissingFile},
       {"GoTo: no design", app.GoToLocation("", 0, 0, 1, nullptr, nullptr, nullptr), 0},
       {"GoTo: page 0", app.GoToLocation(top.c_str(), 0, 0, 0, "", "", ""), 0},
       {"GoTo: negative page", app.GoToLocation(top.c_str(), 0, 0, -3, "", "", ""), 0},
@@ -440,6 +442,28 @@ TEST_F(CrossProbing, MalformedArgumentsAreAnsweredAndSelectNothing) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_TRUE(Selected(topWindow).empty());
+}
+
+// Every FPGA implementation name makes a block an FPGA sub-design that the
+// FPGA requests can be pointed at: "XILINX", the family names "XC*" and the
+// "XBLOX" library's blocks.
+TEST_F(CrossProbing, EveryFpgaImplementationNameIsAnFpgaSubdesign) {
+  const std::string fpga = dir.win("work/fpga.sch"), board = dir.win("work/board.sch");
+  for (const char* impl : {"XILINX", "XC4000", "XBLOX"}) {
+    SCOPED_TRACE(impl);
+    hier_test::Define(fpga, hier_test::FileDef("FPGA", {}, {{"IMPL", impl}}));
+    hier_test::Define(board, hier_test::FileDef("Board", {{"HB1", fpga, {{"IMPL", impl}}}}));
+    CSchematic* root = hier_test::OpenTop(board);
+    ASSERT_NE(root, nullptr);
+    kstv::testdriver::ClearMessageBoxLog();
+    CSchematic* found = nullptr;
+    EXPECT_EQ(app.FindXilinxSubdesign(&found, root, 1), 0);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty()) << kstv::testdriver::MessageBoxLog()[0];
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetPathName().GetFullPath(), fpga);
+    GetSchematicList()->Release(&found, 0);
+    GetSchematicList()->Release(&root, 0);
+  }
 }
 
 // The location requests' fuzz corpus: each request, its arguments well and

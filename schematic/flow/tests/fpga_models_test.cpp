@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -29,6 +31,7 @@
 #include "schematic/flow/fpga_models.h"
 #include "schematic/library/library_list.h"
 #include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/netlist/xnf_netlist_writer.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
@@ -60,13 +63,27 @@ struct ScriptedTools : IFpgaTools {
   }
   void AbortTranslator(const char*) override {}
   int TranslatorExitCode() override { return exitCode; }
-  int WriteFpgaNetlist(CSchematic*, const CToolInterface*, int) override { return 0; }
-  bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return false; }
+  int WriteFpgaNetlist(CSchematic* design, const CToolInterface*, int) override {
+    ++netlists;
+    if (design) {
+      CString text;
+      design->GetHierPath()->Format(&text);
+      netlistedPaths.push_back(text.c_str());
+    }
+    // The writer records the netlist's status on the design.
+    if (recordStatus && design) design->MarkNeedsSave();
+    return 0;
+  }
+  bool FpgaSchematicsChanged(CSchematic*, const CToolInterface*) override { return schematicsChanged; }
   int SelectXilinxDesign(const std::vector<std::string>&, std::string*) override { return 2; }
   CDrevnaApp& app;
   std::vector<std::vector<std::string>> started;
   std::deque<int> exitCodes;
   int exitCode = 0;
+  bool schematicsChanged = false;
+  bool recordStatus = false;
+  int netlists = 0;
+  std::vector<std::string> netlistedPaths;  // of each design netlisted, as printed
 };
 
 class FpgaModels : public ::testing::Test {
@@ -284,6 +301,57 @@ TEST_F(FpgaModels, TheFpgaSchematicOfADesign) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("does not contain any XILINX subdesigns"), std::string::npos);
   EXPECT_EQ(found, nullptr);
+}
+
+// The report of a merge with errors counts them on its first line, with
+// the log's name, and goes on to ask the user to look at the log in the
+// text editor (opened for it): a second line.
+TEST_F(FpgaModels, TheMergeErrorReportCountsAndPointsAtTheLog) {
+  char format[512] = "";
+  ASSERT_GT(LoadString(nullptr, 2681, format, sizeof format), 0);
+  char text[1024] = "";
+  std::snprintf(text, sizeof text, format, 2, "C:\\d\\b\\b.mrg");
+  const std::string report = text;
+  const std::size_t newline = report.find('\n');
+  ASSERT_NE(newline, std::string::npos) << report;
+  EXPECT_EQ(report.substr(0, newline), "There were 2 errors in the XNFMERGE log file (C:\\d\\b\\b.mrg)");
+  EXPECT_NE(report.find("text editor", newline), std::string::npos) << report;
+}
+
+// An FPGA netlist made again for changed FPGA schematics leaves its new
+// status saved with the design: the design is not left changed, so the
+// next run finds the netlist current.
+TEST_F(FpgaModels, ANetlistMadeAgainIsSavedWithTheDesign) {
+  CSchematic* implementation = Open("impl.sch");
+  ASSERT_NE(implementation, nullptr);
+  const CToolInterface* row = GetToolInterfaceList()->FindByName("XILINX");
+  ASSERT_NE(row, nullptr);
+  // The design's XNF netlist exists: in the folder named after the design.
+  const std::string file = dir.win("work/impl.sch");
+  const std::string xnfFile = XnfFilePath(file, file, row->ext.c_str());
+  ASSERT_EQ(xnfFile, dir.win("work/impl/impl") + row->ext);
+  dir.write("work/impl/impl" + row->ext, "xnf\n");
+  tools.schematicsChanged = true;
+  tools.recordStatus = true;
+  EXPECT_EQ(app.NetlistForXilinx(implementation, 0, 0), 0);
+  EXPECT_EQ(tools.netlists, 1);
+  EXPECT_FALSE(implementation->NeedsSave()) << "the netlist's status was left unsaved";
+}
+
+// The implementation schematic of a record is opened at the block's place
+// in the hierarchy that the record names: its FPGA netlist (made here, as
+// the XNF file does not exist yet) is made for that path, printed as it
+// was written into the record.
+TEST_F(FpgaModels, TheImplementationOpensAtItsRecordsHierarchyPath) {
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  for (const char* path : {"HB1.", "HB1.HB2/", ""}) {
+    SCOPED_TRACE(path);
+    tools.netlistedPaths.clear();
+    app.CreateFpgaModels(top, {{"XILINX", dir.win("work/impl.sch"), "U1", path}});
+    ASSERT_EQ(tools.netlistedPaths.size(), 1u);
+    EXPECT_EQ(tools.netlistedPaths[0], path);
+  }
 }
 
 }  // namespace fpga_models_test

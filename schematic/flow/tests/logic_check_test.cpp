@@ -119,5 +119,20 @@ TEST_F(LogicCheck, CheckNetlistWithoutLogicFilesAnswers2444) {
   EXPECT_EQ(app_.OnCheckNetlist(dir_.win("work/none.sch").c_str(), "Sorvan", &rebuild), 2636);
 }
 
+// The synthesis tool's good answer starts the simulator alone, even on a
+// monitored run: the viewer comes later, when the simulator announces its
+// data file.
+TEST_F(LogicCheck, GoodReplyOnAMonitoredRunStartsOnlyTheSimulator) {
+  simulate_fixture::KeptText viewerCommand(g_viewerCmd);
+  viewerCommand.Set(hub_peer::BinDir() + "kstv-ipc-peer Zovad " + dir_.host("work/zovad-started.log"));
+  design_->analyses->SetZovadOptions(0, 0, 0, 0, 0, 1);
+  const DWORD simulator = StartListener("SorvanAD");
+  app_.pldCheckState = 2;
+  EXPECT_EQ(app_.OnPldDatabaseReply(sch_.c_str(), 0), 0);
+  EXPECT_EQ(Texts("SorvanAD", simulator), (std::vector<std::string>{Job()}));
+  EXPECT_EQ(IpcFindProgram("Zovad"), 0u) << "the viewer was started";
+  if (const DWORD viewer = IpcFindProgram("Zovad")) IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(viewer));
+}
+
 }  // namespace logic_check_test
 }  // namespace

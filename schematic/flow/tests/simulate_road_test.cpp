@@ -430,5 +430,86 @@ TEST_F(SimulateRoadPage, AllMarkersGoToTheViewerInOneTraceBatch) {
 
 TEST(ViewerCommand, DefaultsToTheSuitesViewer) { EXPECT_STREQ(g_viewerCmd.m_value, "zovad"); }
 
+// A join that fails part way shows the failing copy's own code with the
+// joined file's name, and leaves no joined file behind. The codes and
+// their texts are the file layer's (common/filecodes.h): 805 for a part
+// file that would not open (no d.dat here), 801 for a write the disk did
+// not take (the process's file size limit of 30 bytes stops the 40 bytes
+// of the two 20-byte parts).
+TEST_F(SimulateRoad, JoinCopyErrorShowsTheCopysCode) {
+  const std::string part(20, 'x');
+  struct Case {
+    bool plainExists;
+    unsigned long limit;
+    const char* text;
+  } const cases[] = {
+      {false, 0, "Cannot open file: "},
+      {true, 30, "Unable to write to disk:  check if disk is full "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write("d.pdt", part);
+    if (c.plainExists) Write("d.dat", part);
+    else std::filesystem::remove(dir_.host("work/d.dat"));
+    td::ClearMessageBoxLog();
+    std::string joined = "unset";
+    if (c.limit) {
+      ASSERT_TRUE(kstv::testing::WithFileSizeLimit(c.limit, [&] { joined = app_.ConcatenateDataFiles(design_); }));
+    } else {
+      joined = app_.ConcatenateDataFiles(design_);
+    }
+    EXPECT_EQ(joined, "");
+    EXPECT_FALSE(Exists("d.cat"));
+    const std::vector<std::string> boxes = td::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), c.text + dir_.win("work/d.cat")) << boxes[0];
+  }
+}
+
+// A trace source whose marker labelled HALF is the half of a pair whose
+// other side is missing.
+class HalfPairTraces : public LabelTraces {
+ public:
+  int Describe(CSchObject* object, CSchPage* page, ZovadTrace* out) override {
+    const char* label = GetAttrValueByName(object->GetAttributes(), "LABEL", 0);
+    if (label && std::string(label) == "HALF") return 2848;
+    return LabelTraces::Describe(object, page, out);
+  }
+};
+
+// One marker that cannot give its trace stops the whole request: its
+// warning is shown once and the viewer is sent nothing, not even the good
+// markers' traces on either side of it.
+TEST_F(SimulateRoadPage, MarkerErrorStopsTheTraceBatch) {
+  const DWORD viewer = StartListener("Zovad");
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design_->GetPage(1, &page, 1), 0);
+  ASSERT_NE(page, nullptr);
+  symbol_.reset(MakeTestSymbol("NODEM", 'e', {{"MARKERTYPE", "NODE"}}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(symbol_.get(), "1", 0, 0);
+  int x = 100;
+  for (const char* label : {"IN", "HALF", "OUT"}) {
+    auto* marker = new CMarker("NODEM", symbol_.get());
+    auto* a = new CAttribute("LABEL", label);
+    a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kInstance);
+    Append(marker->GetAttributes(), a);
+    marker->SetId(page->NextObjectId(), nullptr);
+    const int delta[2] = {x, 100};
+    x += 100;
+    marker->Move(delta);
+    marker->AttachToPage(page, 0);
+  }
+  ASSERT_EQ(page->GetMarkerList()->GetCount(), 3);
+  HalfPairTraces traces;
+  IMarkerTraceSource* before = SetMarkerTraceSource(&traces);
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(app_.SendAllMarkers(design_), 0);
+  SetMarkerTraceSource(before);
+  const std::vector<std::string> boxes = td::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("The other side of the marker pair is missing"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
 }  // namespace simulate_road_test
 }  // namespace

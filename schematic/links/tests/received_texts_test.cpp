@@ -100,13 +100,17 @@ TEST_F(ReceivedTextsTest, SendersGetTheirAnswers) {
   EXPECT_EQ(ListenerSends("Trazelon", peer, self, kIpcCmdAppText, "CheckNetlist d.sch"), "SENT 0 0 ");
   flow_.result = 7;
   EXPECT_EQ(ListenerSends("Trazelon", peer, self, kIpcCmdAppText, "CheckNetlist \"d.sch\" Sorvan"), "SENT 7 0 ");
+  EXPECT_EQ(ListenerSends("Trazelon", peer, self, kIpcCmdAppText, "checknetlist e.sch"), "SENT 7 0 ");
   flow_.result = 0;
   EXPECT_EQ(ListenerSends("Trazelon", peer, self, kIpcCmdAppText, "BACKANNOTATE d.sch TRAZELON d.bco"),
             "SENT 0 0 ");
   std::vector<std::string> texts;
   for (const links_hub::Received& r : AllBefore("Trazelon", peer))
     if (r.text.rfind("peer:", 0) != 0) texts.push_back(r.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"CheckNetlist \"d.sch\" 7", "BACKANNOTATE \"d.sch\" 0"}));
+  // The answer names the request by its own spelling, whatever the
+  // sender's case.
+  EXPECT_EQ(texts, (std::vector<std::string>{"CheckNetlist \"d.sch\" 7", "CheckNetlist \"e.sch\" 7",
+                                             "BackAnnotate \"d.sch\" 0"}));
 }
 
 TEST_F(ReceivedTextsTest, BoardSelectionSelectsPartsAndNets) {

@@ -77,6 +77,12 @@ CEditWindow* CDrevnaApp::FindEditWindow(CSchematic* design, CSchPage*) {
   auto it = m_contents->windows.find(design);
   return it == m_contents->windows.end() ? nullptr : it->second;
 }
+// The test's one window of a design, when it has one.
+std::vector<CPageEditContext*> CDrevnaApp::DesignPageContexts(CSchematic* design) {
+  CEditWindow* window = FindEditWindow(design, nullptr);
+  CPageEditContext* context = window ? window->GetPageContext() : nullptr;
+  return context ? std::vector<CPageEditContext*>{context} : std::vector<CPageEditContext*>{};
+}
 void CDrevnaApp::ActivateEditWindow(CEditWindow*) { m_contents->calls.push_back("activate"); }
 CEditWindow* CDrevnaApp::OpenDesignInNewWindow(const char* path) {
   m_contents->calls.push_back(std::string("open ") + (path ? path : ""));
@@ -167,6 +173,11 @@ void CDrevnaApp::UnloadPageIfUnused(CSchematic*, int pageNumber) {
   m_contents->calls.push_back("unload " + std::to_string(pageNumber));
 }
 void CDrevnaApp::InvalidatePageWindows(CSchematic*, CSchPage*) { m_contents->calls.push_back("repaint"); }
+// No views to take their pages again: the design's windows are the test's.
+int CDrevnaApp::ReseatPageWindows(CSchematic*) {
+  m_contents->calls.push_back("reseat");
+  return 0;
+}
 // The tests' dialogs have no main window to own them.
 HWND CDrevnaApp::GetMainWindowHandle() { return nullptr; }
 int CDrevnaApp::ClearSelectionsOfDesign(CSchematic*, CSchPage*) {
