@@ -52,6 +52,6 @@ struct TransientReport {
   double firstStep = 0.0;  // s
   int steps = 0;           // attempts
   int outcome = 2;
-  DeviceRec* limiting = nullptr;
+  DeviceRec* limiting = nullptr;  // a record of the circuit: read it before the circuit is freed
 };
 extern TransientReport gTransientReport;

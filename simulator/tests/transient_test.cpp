@@ -303,13 +303,26 @@ TEST_F(TranJob, TheEarlierOfTwoEqualDevicesLimitsTheStep) {
   // Two identical RC branches (tau 0.1 us): both capacitors ask for the
   // same step; C1, first in list order, is reported. The run ends 0.6 us
   // after the last corner, while the charges still change fast enough for
-  // the estimate to limit the step.
+  // the estimate to limit the step. The limiting device is a record of the
+  // circuit, freed when the job ends: its name is noted at every point, and
+  // the last point follows the last estimate.
+  static std::optional<std::string> limiting;
+  limiting.reset();
+  gOutputObserver.point = [](int kind, double x) {
+    ObservePoint(kind, x);
+    if (kind != OUTPUT_TRANSIENT) return;
+    const DeviceRec* device = gTransientReport.limiting;
+    if (device == nullptr)
+      limiting.reset();
+    else
+      limiting = device->name != nullptr ? device->name : "";
+  };
   ASSERT_EQ(Analyze("two\nV1 1 0 PULSE(0 1 0 1u 1u 50u 100u)\nR1 1 2 1k\nC1 2 0 100p\nR2 1 3 1k\nC2 3 0 100p\n"
                     ".TRAN 1u 52.6u\n.END\n"),
             0)
       << listing_;
-  ASSERT_NE(gTransientReport.limiting, nullptr);
-  EXPECT_STRCASEEQ(gTransientReport.limiting->name, "C1");
+  ASSERT_TRUE(limiting.has_value());
+  EXPECT_STRCASEEQ(limiting->c_str(), "C1");
 }
 
 TEST_F(TranJob, HalfWaveRectifierAgreesWithNgspice) {
