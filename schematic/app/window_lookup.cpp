@@ -235,13 +235,23 @@ int CDrevnaApp::SyncPageWindows(CEditWindow* changed, CSchPage* page) {
 
 void CDrevnaApp::CloseHierarchyDocuments(CSchematic* design) {
   if (!design || !schematicTemplate) return;
-  // Closing one document can close others: the list is read again after
-  // each close.
+  // Every level below the design goes, not only the levels a root tops: a
+  // middle level freed before the levels under it would leave their parent
+  // links on freed memory. Each document taken closes its own levels below
+  // it first; closing one document can close others, so the list is read
+  // again after each close.
+  auto below = [design](CSchematic* shown) {
+    for (CSchematic* s = shown; s && !s->IsTopLevel();) {
+      s = s->GetParent();
+      if (s == design) return true;
+    }
+    return false;
+  };
   for (bool closed = true; closed;) {
     closed = false;
     for (POSITION d = schematicTemplate->GetFirstDocPosition(); d && !closed;) {
       auto* doc = dynamic_cast<CDrevnaDoc*>(schematicTemplate->GetNextDoc(d));
-      if (doc && doc->design && doc->design != design && doc->design->Top() == design) {
+      if (doc && doc->design && below(doc->design)) {
         doc->OnCloseDocument();
         closed = true;
       }

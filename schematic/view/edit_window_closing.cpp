@@ -55,13 +55,24 @@ int CEditWindow::CloseHierarchyLevels() {
       rc = ClosePageWindow(GetPageContext());
     }
   } else if (MsgBoxYesNoId(kMsgCloseIntermediate, kCaptionEditor, hwnd, 0) == MSGBOX_YES) {
+    // Every level above is asked about before any window closes; then they
+    // close from this one up, each before the level it hangs under (a
+    // level's document takes the documents below it along, so a window
+    // below one already closed would be gone). Nothing here reads this
+    // window once it closed.
     for (CEditWindow* window : windows) {
       if (window != this && !SettleLevelAbove(window)) {
         rc = 1;
         break;
       }
-      rc = ClosePageWindow(window->GetPageContext());
-      if (rc != 0) break;
+    }
+    if (rc == 0) {
+      windows.pop_back();
+      windows.insert(windows.begin(), this);
+      for (CEditWindow* window : windows) {
+        rc = ClosePageWindow(window->GetPageContext());
+        if (rc != 0) break;
+      }
     }
   } else {
     rc = ClosePageWindow(GetPageContext());

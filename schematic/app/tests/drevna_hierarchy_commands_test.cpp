@@ -809,5 +809,40 @@ TEST_F(DrevnaHierarchyCommands, ClosingTheRootAsksAboutEveryChangedLevelBelowIt)
   EXPECT_NE(dir_.read("work/deep.sch").find("Added"), std::string::npos) << "the deepest level's page is not in its file";
 }
 
+// Closing the middle level's window (three levels, each pushed from the one
+// above) takes the level below it along before the middle level's design
+// goes: the root's window stays, on a hierarchy whose levels all lead up to
+// it, and the root's own close then finds no level left below it.
+TEST_F(DrevnaHierarchyCommands, ClosingAMiddleLevelClosesTheLevelsBelowItFirst) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  dir_.write("work/deep.sch", drevna_program::ExampleDesignText("erc.sch"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* middle = PushInto("sub.sch");
+  ASSERT_NE(middle, nullptr);
+  ASSERT_NE(PushInto("deep.sch", middle), nullptr);
+  ASSERT_EQ(Documents(), 3);
+
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);  // sub.sch, changed by the push below it
+  middle->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  std::vector<std::string> asked;
+  for (const std::string& box : td::MessageBoxLog()) asked.push_back(box.substr(box.find('|') + 1));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("sub.sch?"), std::string::npos) << asked[0];
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(app_->GetActiveSchematicView(), view_);
+  // No hierarchy question: nothing below the root is open any more.
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);  // three_pages.sch, changed by the push
+  view_->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("three_pages.sch?"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(Documents(), 0);
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace
