@@ -218,11 +218,10 @@ int CDrevnaApp::SaveDesignForNetlist(CEditWindow* window, CSchematic* root, CSch
 int CDrevnaApp::ConfirmCloseDesign(CSchematic* design) {
   if (!design) return 1;
   // Every level's sub-designs get their save question; only a root asks
-  // about closing the whole hierarchy first. A root's close takes every
-  // level below it along (the documents whose hierarchy it tops), so each
+  // about closing the whole hierarchy first. A level's close takes every
+  // level below it along (the documents of the designs under it), so each
   // of them is asked about, the levels below a sub-design before it.
   std::vector<CSchematic*> subDesigns;
-  const bool wholeHierarchy = design->IsTopLevel();
   auto collect = [&](auto& self, CSchematic* parent) -> void {
     CPtrDList children;
     GetSchematicList()->CollectChildren(parent, &children);
@@ -231,7 +230,7 @@ int CDrevnaApp::ConfirmCloseDesign(CSchematic* design) {
       found.push_back(static_cast<CSchematic*>(n->data));
     children.RemoveAll();
     for (CSchematic* child : found) {
-      if (wholeHierarchy) self(self, child);
+      self(self, child);
       subDesigns.push_back(child);
     }
   };

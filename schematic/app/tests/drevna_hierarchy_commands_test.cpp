@@ -844,5 +844,40 @@ TEST_F(DrevnaHierarchyCommands, ClosingAMiddleLevelClosesTheLevelsBelowItFirst) 
   EXPECT_EQ(Documents(), 0);
 }
 
+// Four levels: closing the second level's window takes the two below it
+// along, so a changed level two below it gets its own save question too,
+// the lowest first (each level pushed from is changed by the push; the
+// lowest gets a page added as New Page adds one).
+TEST_F(DrevnaHierarchyCommands, ClosingAMiddleLevelAsksAboutEveryChangedLevelBelowIt) {
+  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+  dir_.write("work/deep.sch", drevna_program::ExampleDesignText("erc.sch"));
+  dir_.write("work/deeper.sch", drevna_program::ExampleDesignText("erc.sch"));
+  Start({"three_pages.sch"});
+  Commands()->GoToPage(Context(), 2);
+  CDrevnaView* middle = PushInto("sub.sch");
+  ASSERT_NE(middle, nullptr);
+  CDrevnaView* deep = PushInto("deep.sch", middle);
+  ASSERT_NE(deep, nullptr);
+  CDrevnaView* deeper = PushInto("deeper.sch", deep);
+  ASSERT_NE(deeper, nullptr);
+  ASSERT_EQ(Documents(), 4);
+  CSchematic* lowest = deeper->GetPageContext()->shownSchematic;
+  ASSERT_NE(lowest->NewPage(lowest->GetPageCount() + 1, "Added"), nullptr);
+  lowest->MarkNeedsSave();
+
+  td::ClearMessageBoxLog();
+  for (int i = 0; i < 3; ++i) td::QueueMessageBoxAnswer(IDNO);
+  middle->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  std::vector<std::string> asked;
+  for (const std::string& box : td::MessageBoxLog()) asked.push_back(box.substr(box.find('|') + 1));
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_NE(asked[0].find("deeper.sch?"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("deep.sch?"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[2].find("sub.sch?"), std::string::npos) << asked[2];
+  EXPECT_EQ(Documents(), 1);
+}
+
 }  // namespace drevna_hierarchy_commands_test
 }  // namespace
