@@ -20,6 +20,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/app/tests/drevna_windows.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -66,15 +67,12 @@ struct LabelTraces : IMarkerTraceSource {
   }
 };
 
-class DrevnaSelectedMarkersViewer : public ::testing::Test {
+class DrevnaSelectedMarkersViewer : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
+    ProgramOnDesktop::SetUp();
     dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}, {"MARK", kMarkerSymbol}}));
-    dir_.write("windows/kstv.ini",
-               "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") + "\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    dir_.write("windows/kstv.ini", PartsIni());
     const std::string first = PortPage(1, PortRecord(1, "P", 100, 100, nullptr)) +
                               "@parts\npart 2 MARK 200 100 h\na 0 u 13 0 0 0 hln 100 LABEL=m1\n";
     const std::string second = PortPage(2, PortRecord(3, "P", 100, 100, nullptr)) +
@@ -86,11 +84,7 @@ class DrevnaSelectedMarkersViewer : public ::testing::Test {
       SetZovadViewerLink(viewerBefore_);
       SetMarkerTraceSource(tracesBefore_);
     }
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    app_ = nullptr;
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
+    ProgramOnDesktop::TearDown();
   }
   static CSchObject* OnlyMarker(CSchPage* page) {
     CObjFilterIter it(page->GetMarkerList(), 1);
@@ -98,8 +92,6 @@ class DrevnaSelectedMarkersViewer : public ::testing::Test {
     return it.Next() ? nullptr : first;
   }
 
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
   RecordingViewer viewer_;
   LabelTraces traces_;
   IZovadViewerLink* viewerBefore_ = nullptr;
@@ -108,22 +100,15 @@ class DrevnaSelectedMarkersViewer : public ::testing::Test {
 };
 
 TEST_F(DrevnaSelectedMarkersViewer, EveryWindowOnTheDesignSendsItsSelectedMarkers) {
-  bool started = false;
-  app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/marked.sch")}, &started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(Start({dir_.win("work/marked.sch")}));
   // In place of the program's own, which it installs as it starts.
   viewerBefore_ = SetZovadViewerLink(&viewer_);
   tracesBefore_ = SetMarkerTraceSource(&traces_);
   installed_ = true;
-  CDrevnaView* first = app_->GetActiveSchematicView();
-  ASSERT_NE(first, nullptr);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
-  td::RunUntilIdle();
-  CDrevnaView* second = app_->GetActiveSchematicView();
-  ASSERT_TRUE(second && second != first);
-  CPageEditContext* onFirst = first->GetPageContext();
-  CPageEditContext* onSecond = second->GetPageContext();
-  ASSERT_TRUE(onFirst && onSecond);
+  drevna_windows::TwoWindows windows;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoWindows(&windows));
+  CPageEditContext* onFirst = windows.one;
+  CPageEditContext* onSecond = windows.two;
   CSchematic* design = onFirst->shownSchematic;
   ASSERT_NE(design, nullptr);
   CSchPage* page1 = onFirst->currentPage;
