@@ -26,6 +26,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/recording_trace_viewer.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/selection.h"
@@ -41,15 +42,6 @@ namespace td = kstv::testdriver;
 
 constexpr const char* kMarkerSymbol =
     "*symbol MARK\nd marker\n@type e\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n";
-
-struct RecordingViewer : IZovadViewerLink {
-  void AddTrace(const ZovadTrace& trace, const char*, const char*) override { sent.push_back("trace " + trace.expression); }
-  void BeginBatch() override { sent.push_back("begin"); }
-  void SendBatch() override { sent.push_back("send"); }
-  void BeginDeleteBatch() override { sent.push_back("begin delete"); }
-  void SendDeleteBatch() override { sent.push_back("send delete"); }
-  std::vector<std::string> sent;
-};
 
 struct LabelTraces : IMarkerTraceSource {
   int Describe(CSchObject* o, CSchPage*, ZovadTrace* out) override {
@@ -92,7 +84,7 @@ class DrevnaSelectedMarkersViewer : public drevna_windows::ProgramOnDesktop {
     return it.Next() ? nullptr : first;
   }
 
-  RecordingViewer viewer_;
+  CRecordingTraceViewer viewer_;
   LabelTraces traces_;
   IZovadViewerLink* viewerBefore_ = nullptr;
   IMarkerTraceSource* tracesBefore_ = nullptr;
