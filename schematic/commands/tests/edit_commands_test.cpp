@@ -1055,6 +1055,31 @@ TEST_F(EditCommands, DeletingASelectedTextIsOneUndoStepAndUndoBringsItBack) {
 }
 
 
+// In the open edit of page, the segment middle (its edit copy) taken off
+// the page as a deletion does: unselected, moved off, retired and kept
+// among the page's edit copies.
+void TakeOffThePage(CSchPage* page, CSchObject* middle) {
+  const int none[2] = {0, 0};
+  middle->SetSelectionState(0);
+  middle->MoveOnPage(page, none, 0);
+  middle->AddFlags(SCHOBJ_RETIRED);
+  page->AddEditCopy(middle);
+}
+
+// The counterpart of segment s in page's open edit in *found: a copy, not
+// s, with s's id and ends, not retired, in a net (call through
+// ASSERT_NO_FATAL_FAILURE).
+void FindCopiedCounterpart(CSchPage* page, CConnPoint* s, CSchObject** found) {
+  *found = s->BeginEdit(page);
+  ASSERT_NE(*found, nullptr);
+  EXPECT_NE(*found, s);
+  EXPECT_EQ((*found)->GetId(), s->GetId());
+  EXPECT_EQ(*(*found)->GetPosition(), *s->GetPosition());
+  EXPECT_EQ(static_cast<CConnPoint*>(*found)->GetEnd(), s->GetEnd());
+  EXPECT_FALSE((*found)->GetFlags() & SCHOBJ_RETIRED);
+  ASSERT_NE((*found)->GetOwnerNet(), nullptr);
+}
+
 // A bus segment looks for its counterpart in the open edit: in its bus's
 // edit copy, else among the page's edit copies by id. A straight bus of
 // three segments (100,300)-(200,300)-(300,300)-(400,300) loses its middle
@@ -1081,23 +1106,13 @@ TEST_F(EditCommands, ABusSegmentFindsItsCounterpartAfterItsBusSplitInTheOpenEdit
     ASSERT_NE(bus->BeginEdit(page), nullptr);
     CSchObject* middle = segments[1]->BeginEdit(page);
     ASSERT_NE(middle, nullptr);
-    const int none[2] = {0, 0};
-    middle->SetSelectionState(0);
-    middle->MoveOnPage(page, none, 0);
-    middle->AddFlags(SCHOBJ_RETIRED);
-    page->AddEditCopy(middle);
+    TakeOffThePage(page, middle);
 
     std::vector<CSchObject*> owners;
     for (CNamedConnPoint* s : {segments[0], segments[2]}) {
       SCOPED_TRACE(s->GetPosition()->x);
-      CSchObject* found = s->BeginEdit(page);
-      ASSERT_NE(found, nullptr);
-      EXPECT_NE(found, s);
-      EXPECT_EQ(found->GetId(), s->GetId());
-      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
-      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
-      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
-      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      CSchObject* found = nullptr;
+      ASSERT_NO_FATAL_FAILURE(FindCopiedCounterpart(page, s, &found));
       owners.push_back(found->GetOwnerNet());
     }
     if (owners.size() == 2) EXPECT_NE(owners[0], owners[1]) << "the bus split in two";
@@ -1159,23 +1174,13 @@ TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEd
     ASSERT_NE(wireCopy, nullptr);
     CSchObject* middle = segments[1]->BeginEdit(page);
     ASSERT_NE(middle, nullptr);
-    const int none[2] = {0, 0};
-    middle->SetSelectionState(0);
-    middle->MoveOnPage(page, none, 0);
-    middle->AddFlags(SCHOBJ_RETIRED);
-    page->AddEditCopy(middle);
+    TakeOffThePage(page, middle);
 
     std::vector<CSchObject*> owners;
     for (CWireConnPoint* s : {segments[0], segments[2]}) {
       SCOPED_TRACE(s->GetPosition()->x);
-      CSchObject* found = s->BeginEdit(page);
-      ASSERT_NE(found, nullptr);
-      EXPECT_NE(found, s);
-      EXPECT_EQ(found->GetId(), s->GetId());
-      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
-      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
-      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
-      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      CSchObject* found = nullptr;
+      ASSERT_NO_FATAL_FAILURE(FindCopiedCounterpart(page, s, &found));
       EXPECT_NE(found->GetOwnerNet(), wire) << "never the wire of the level before";
       EXPECT_EQ(s->BeginEdit(page), found) << "asked again, the same one";
       owners.push_back(found->GetOwnerNet());
