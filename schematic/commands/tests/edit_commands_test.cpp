@@ -1080,6 +1080,25 @@ void FindCopiedCounterpart(CSchPage* page, CConnPoint* s, CSchObject** found) {
   ASSERT_NE((*found)->GetOwnerNet(), nullptr);
 }
 
+// The straight wire (100,100)-(200,100)-(300,100)-(400,100) of three
+// segments put on page, its history flattened: the wire; its segments, in
+// order, in *segments.
+CWireSeg* PlaceWireOfThree(CSchPage* page, std::vector<CWireConnPoint*>* segments) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page->NextObjectId(), nullptr);
+  for (int x = 100; x < 400; x += 100) {
+    const CSchPoint a(x, 100);
+    auto* s = new CWireConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 100));
+    s->SetId(page->NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    segments->push_back(s);
+  }
+  wire->AttachToPage(page, 0);
+  page->FlattenHistory();
+  return wire;
+}
+
 // A bus segment looks for its counterpart in the open edit: in its bus's
 // edit copy, else among the page's edit copies by id. A straight bus of
 // three segments (100,300)-(200,300)-(300,300)-(400,300) loses its middle
@@ -1154,19 +1173,8 @@ TEST_F(EditCommands, AWireSegmentsCounterpartIsTheSegmentOfItsWiresEditCopy) {
 // still found, the last in the wire's edit copy, the first in the new wire,
 // and the middle one, taken off the page, is given back as it is.
 TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEdit) {
-  auto* wire = new CWireSeg;
-  wire->SetId(page->NextObjectId(), nullptr);
   std::vector<CWireConnPoint*> segments;
-  for (int x = 100; x < 400; x += 100) {
-    const CSchPoint a(x, 100);
-    auto* s = new CWireConnPoint(&a);
-    s->SetEnd(CSchPoint(x + 100, 100));
-    s->SetId(page->NextObjectId(), nullptr);
-    wire->AddSegment(s);
-    segments.push_back(s);
-  }
-  wire->AttachToPage(page, 0);
-  page->FlattenHistory();
+  CWireSeg* wire = PlaceWireOfThree(page, &segments);
   {
     CPageEditScope step(page);
     step.BeginLevel();
@@ -1202,19 +1210,9 @@ TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEd
 TEST_F(EditCommands, DeletingTwoSegmentsOfAWireTakesBothWhateverTheSplitBetween) {
   for (const bool middleFirst : {true, false}) {
     SCOPED_TRACE(middleFirst ? "middle first" : "first segment first");
-    auto* wire = new CWireSeg;
-    wire->SetId(page->NextObjectId(), nullptr);
-    std::vector<CSchObject*> segments;
-    for (int x = 100; x < 400; x += 100) {
-      const CSchPoint a(x, 100);
-      auto* s = new CWireConnPoint(&a);
-      s->SetEnd(CSchPoint(x + 100, 100));
-      s->SetId(page->NextObjectId(), nullptr);
-      wire->AddSegment(s);
-      segments.push_back(s);
-    }
-    wire->AttachToPage(page, 0);
-    page->FlattenHistory();
+    std::vector<CWireConnPoint*> placed;
+    PlaceWireOfThree(page, &placed);
+    const std::vector<CSchObject*> segments(placed.begin(), placed.end());
     auto shownSegments = [&]() {
       std::vector<std::pair<CSchPoint, CSchPoint>> out;
       for (CSchObject* w : Shown(page->GetWireList()))
