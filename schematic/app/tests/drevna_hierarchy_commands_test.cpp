@@ -768,10 +768,8 @@ TEST_F(DrevnaHierarchyCommands, TopAsksAboutAChangedLevelBetweenItAndTheRoot) {
 // is asked about, the deepest first, then the root. Yes on the deepest
 // level writes its change into its file.
 TEST_F(DrevnaHierarchyCommands, ClosingTheRootAsksAboutEveryChangedLevelBelowIt) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
   dir_.write("work/deep.sch", drevna_program::ExampleDesignText("erc.sch"));
-  Start({"three_pages.sch"});
+  StartWithSubDesign();
   Commands()->GoToPage(Context(), 2);
   CDrevnaView* middle = PushInto("sub.sch");
   ASSERT_NE(middle, nullptr);
