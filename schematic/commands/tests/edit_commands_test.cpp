@@ -1055,10 +1055,13 @@ TEST_F(EditCommands, DeletingASelectedTextIsOneUndoStepAndUndoBringsItBack) {
 }
 
 
-// In the open edit of page, the segment middle (its edit copy) taken off
-// the page as a deletion does: unselected, moved off, retired and kept
-// among the page's edit copies.
-void TakeOffThePage(CSchPage* page, CSchObject* middle) {
+// In the open edit of page, segment's edit copy (in *copy) taken off the
+// page as a deletion does: unselected, moved off, retired and kept among
+// the page's edit copies (call through ASSERT_NO_FATAL_FAILURE).
+void TakeOffThePage(CSchPage* page, CSchObject* segment, CSchObject** copy) {
+  *copy = segment->BeginEdit(page);
+  ASSERT_NE(*copy, nullptr);
+  CSchObject* middle = *copy;
   const int none[2] = {0, 0};
   middle->SetSelectionState(0);
   middle->MoveOnPage(page, none, 0);
@@ -1123,9 +1126,8 @@ TEST_F(EditCommands, ABusSegmentFindsItsCounterpartAfterItsBusSplitInTheOpenEdit
     CPageEditScope step(page);
     step.BeginLevel();
     ASSERT_NE(bus->BeginEdit(page), nullptr);
-    CSchObject* middle = segments[1]->BeginEdit(page);
-    ASSERT_NE(middle, nullptr);
-    TakeOffThePage(page, middle);
+    CSchObject* middle = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeOffThePage(page, segments[1], &middle));
 
     std::vector<CSchObject*> owners;
     for (CNamedConnPoint* s : {segments[0], segments[2]}) {
@@ -1180,9 +1182,8 @@ TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEd
     step.BeginLevel();
     CSchObject* wireCopy = wire->BeginEdit(page);
     ASSERT_NE(wireCopy, nullptr);
-    CSchObject* middle = segments[1]->BeginEdit(page);
-    ASSERT_NE(middle, nullptr);
-    TakeOffThePage(page, middle);
+    CSchObject* middle = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeOffThePage(page, segments[1], &middle));
 
     std::vector<CSchObject*> owners;
     for (CWireConnPoint* s : {segments[0], segments[2]}) {
