@@ -138,6 +138,14 @@ class DrevnaHierarchyCommands : public ::testing::Test {
     dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
     Start({"three_pages.sch"});
   }
+  // StartWithSubDesign, then a push from page 2 into sub.sch: the view of
+  // the window on it (null, and a failure, when none came).
+  CDrevnaView* StartPushedFromPageTwo() {
+    StartWithSubDesign();
+    if (HasFatalFailure()) return nullptr;
+    Commands()->GoToPage(Context(), 2);
+    return PushInto("sub.sch");
+  }
   // A page window opened on the design of view's window, in that window's
   // state (as Find opens one): its edit window.
   CEditWindow* OpenPageWindowLike(CDrevnaView* view) {
@@ -590,9 +598,7 @@ TEST_F(DrevnaHierarchyCommands, APushedWindowsCaptionStartsWithItsHierarchyPath)
 // window shares with the first. Closing the second leaves the node (kept
 // for the first, not freed with the window that goes) to the first, whose Where still works, and the pushed window's Pop too.
 TEST_F(DrevnaHierarchyCommands, TwoPageWindowsOnASubDesignShareItsNodeAndOneClosesWithoutTheOther) {
-  StartWithSubDesign();
-  Commands()->GoToPage(Context(), 2);
-  CDrevnaView* sub = PushInto("sub.sch");
+  CDrevnaView* sub = StartPushedFromPageTwo();
   ASSERT_NE(sub, nullptr);
   CSchematic* design = sub->GetPageContext()->shownSchematic;
   CEditWindow* first = OpenPageWindowLike(sub);
@@ -649,9 +655,7 @@ TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
 // window still standing on it: going to that level (as Pop from below goes)
 // brings that window forward instead of opening another one on the level.
 TEST_F(DrevnaHierarchyCommands, AClosingWindowLeavesItsSharedLevelToTheWindowStillOnIt) {
-  StartWithSubDesign();
-  Commands()->GoToPage(Context(), 2);
-  CDrevnaView* sub = PushInto("sub.sch");
+  CDrevnaView* sub = StartPushedFromPageTwo();
   ASSERT_NE(sub, nullptr);
   CSchematic* design = sub->GetPageContext()->shownSchematic;
   CEditWindow* first = OpenPageWindowLike(sub);
