@@ -1328,6 +1328,21 @@ TEST_F(EditCommands, DeletingAWiresSelectedLabelIsOneUndoStep) {
   page->Clear();
 }
 
+// A segment (from)-(to) labelled name (its label 2 right of and 20 below
+// from) put on page, where it makes its bus and meets the buses it touches
+// as a drawn segment does: the segment; its label in *label when asked.
+CNamedConnPoint* PlaceLabelledBusSegment(CSchPage* page, CSchPoint from, CSchPoint to, const char* name,
+                                         CAttribute** label = nullptr) {
+  auto* s = new CNamedConnPoint(&from);
+  s->SetEnd(to);
+  auto* attribute = new CAttribute(CAttribute::WK_LABEL, name, 13);
+  attribute->SetPosition(CSchPoint(from.x + 2, from.y + 20));
+  Append(s->GetAttributes(), attribute);
+  s->AttachToPage(page, 0);
+  if (label) *label = attribute;
+  return s;
+}
+
 // A bus whose label is deleted has no name of its own any more, so it is
 // merged with the bus it touches, whatever that one is called; whichever
 // holds the smaller id takes the other in. Bus A[0:3] ends at (200,300) on
@@ -1355,12 +1370,8 @@ TEST_F(EditCommands, DeletingABussLabelMergesItWithTheBusItTouches) {
     // A labelled segment put on the page makes its bus and meets the
     // other one as a drawn segment does.
     auto makeBus = [&](CSchPoint from, CSchPoint to, const char* name) {
-      auto* s = new CNamedConnPoint(&from);
-      s->SetEnd(to);
-      auto* label = new CAttribute(CAttribute::WK_LABEL, name, 13);
-      label->SetPosition(CSchPoint(from.x + 2, from.y + 20));
-      Append(s->GetAttributes(), label);
-      s->AttachToPage(page, 0);
+      CAttribute* label = nullptr;
+      CNamedConnPoint* s = PlaceLabelledBusSegment(page, from, to, name, &label);
       return std::pair<CNamedConnPoint*, CAttribute*>(s, label);
     };
     std::pair<CNamedConnPoint*, CAttribute*> a;
@@ -1470,17 +1481,8 @@ TEST_F(EditCommands, ALabelThatJoinsTheSegmentToTheBusItTouchesIsOneUndoStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    auto makeBus = [&](CSchPoint from, CSchPoint to, const char* name) {
-      auto* s = new CNamedConnPoint(&from);
-      s->SetEnd(to);
-      auto* label = new CAttribute(CAttribute::WK_LABEL, name, 13);
-      label->SetPosition(CSchPoint(from.x + 2, from.y + 20));
-      Append(s->GetAttributes(), label);
-      s->AttachToPage(page, 0);
-      return s;
-    };
-    CNamedConnPoint* a = makeBus(c.aStart, CSchPoint(200, 300), "A[0:3]");
-    makeBus(CSchPoint(200, 300), CSchPoint(300, 300), "B[0:3]");
+    CNamedConnPoint* a = PlaceLabelledBusSegment(page, c.aStart, CSchPoint(200, 300), "A[0:3]");
+    PlaceLabelledBusSegment(page, CSchPoint(200, 300), CSchPoint(300, 300), "B[0:3]");
     page->FlattenHistory();
     page->ReleaseWorkSet();  // as every command before this one leaves it
     auto buses = [&] {
