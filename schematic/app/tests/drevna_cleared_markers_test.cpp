@@ -47,15 +47,11 @@ namespace td = kstv::testdriver;
 
 constexpr int kClearAllMarkersCommand = 32865;  // Markers > Clear All in drevna.kres
 
-constexpr const char* kMarkerSymbol =
-    "*symbol MARK\nd marker\n@type e\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n";
-
 class DrevnaClearedMarkers : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
     ProgramOnDesktop::SetUp();
-    dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}, {"MARK", kMarkerSymbol}}));
-    dir_.write("windows/kstv.ini", PartsIni());
+    WritePortAndMarkerLibrary();
     const std::string first = PortPage(1, PortRecord(1, "P", 100, 100, nullptr)) +
                               "@parts\npart 2 MARK 200 100 h\na 0 u 13 0 0 0 hln 100 COLOR=red\n";
     const std::string second = PortPage(2, PortRecord(3, "P", 100, 100, nullptr));

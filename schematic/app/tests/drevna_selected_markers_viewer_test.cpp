@@ -40,9 +40,6 @@ namespace drevna_selected_markers_viewer_test {
 
 namespace td = kstv::testdriver;
 
-constexpr const char* kMarkerSymbol =
-    "*symbol MARK\nd marker\n@type e\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n";
-
 struct LabelTraces : IMarkerTraceSource {
   int Describe(CSchObject* o, CSchPage*, ZovadTrace* out) override {
     const char* label = GetAttrValueByName(o->GetAttributes(), "LABEL", 0);
@@ -63,8 +60,7 @@ class DrevnaSelectedMarkersViewer : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
     ProgramOnDesktop::SetUp();
-    dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}, {"MARK", kMarkerSymbol}}));
-    dir_.write("windows/kstv.ini", PartsIni());
+    WritePortAndMarkerLibrary();
     const std::string first = PortPage(1, PortRecord(1, "P", 100, 100, nullptr)) +
                               "@parts\npart 2 MARK 200 100 h\na 0 u 13 0 0 0 hln 100 LABEL=m1\n";
     const std::string second = PortPage(2, PortRecord(3, "P", 100, 100, nullptr)) +

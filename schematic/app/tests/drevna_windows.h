@@ -22,6 +22,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/command_table.h"
 #include "schematic/view/drevna_view.h"
@@ -68,6 +69,15 @@ class ProgramOnDesktop : public ::testing::Test {
   // library parts.slb, and the sections of more between the two.
   std::string PartsIni(const std::string& more = "") {
     return "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") + "\r\n" + more + "[PART LIBS]\r\nLIB1=parts.slb\r\n";
+  }
+  // libs/parts.slb with the port symbol P and the marker symbol MARK (type
+  // e, as a marker symbol is typed), and the suite ini file naming it.
+  void WritePortAndMarkerLibrary() {
+    dir_.write("libs/parts.slb",
+               LibraryText({{"P", PortSymbol("P", 'i')},
+                            {"MARK", "*symbol MARK\nd marker\n@type e\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n"
+                                     "@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"}}));
+    dir_.write("windows/kstv.ini", PartsIni());
   }
   // The program started on windows/kstv.ini with the words of more after
   // it; whether it started.
