@@ -20,6 +20,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/app/tests/drevna_windows.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/back_annotation.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -58,15 +59,12 @@ class DropLastPage : public IBackAnnotationTools {
   int PostToSelf(const char*, const char*, const char*) override { return 0; }
 };
 
-class DrevnaBackAnnotationWindows : public ::testing::Test {
+class DrevnaBackAnnotationWindows : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
+    ProgramOnDesktop::SetUp();
     dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}}));
-    dir_.write("windows/kstv.ini",
-               "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") + "\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    dir_.write("windows/kstv.ini", PartsIni());
     dir_.write("work/three.sch", DesignFileText({PortPage(1, PortRecord(1, "P", 100, 100, nullptr)),
                                                  PortPage(2, PortRecord(2, "P", 100, 100, nullptr)),
                                                  PortPage(3, PortRecord(3, "P", 100, 100, nullptr))},
@@ -74,37 +72,24 @@ class DrevnaBackAnnotationWindows : public ::testing::Test {
   }
   void TearDown() override {
     if (installed_) SetBackAnnotationTools(before_);
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    app_ = nullptr;
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
+    ProgramOnDesktop::TearDown();
   }
 
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
   DropLastPage tools_;
   IBackAnnotationTools* before_ = nullptr;
   bool installed_ = false;
 };
 
 TEST_F(DrevnaBackAnnotationWindows, AWindowOnARemovedPageTakesTheLastPage) {
-  bool started = false;
-  app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/three.sch")}, &started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(Start({dir_.win("work/three.sch")}));
   // In place of the program's own reader and applier, which it installs as
   // it starts.
   before_ = SetBackAnnotationTools(&tools_);
   installed_ = true;
-  CDrevnaView* first = app_->GetActiveSchematicView();
-  ASSERT_NE(first, nullptr);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
-  td::RunUntilIdle();
-  CDrevnaView* second = app_->GetActiveSchematicView();
-  ASSERT_TRUE(second && second != first);
-  CPageEditContext* onFirst = first->GetPageContext();
-  CPageEditContext* onLast = second->GetPageContext();
-  ASSERT_TRUE(onFirst && onLast);
+  drevna_windows::TwoWindows windows;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoWindows(&windows));
+  CPageEditContext* onFirst = windows.one;
+  CPageEditContext* onLast = windows.two;
   CSchematic* design = onLast->shownSchematic;
   ASSERT_NE(design, nullptr);
   ASSERT_EQ(design->GetPageCount(), 3);

@@ -27,6 +27,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/app/tests/drevna_windows.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -46,43 +47,15 @@ namespace td = kstv::testdriver;
 
 constexpr int kClearAllMarkersCommand = 32865;  // Markers > Clear All in drevna.kres
 
-constexpr const char* kMarkerSymbol =
-    "*symbol MARK\nd marker\n@type e\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n";
-
-class DrevnaClearedMarkers : public ::testing::Test {
+class DrevnaClearedMarkers : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}, {"MARK", kMarkerSymbol}}));
-    dir_.write("windows/kstv.ini",
-               "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") + "\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    ProgramOnDesktop::SetUp();
+    WritePortAndMarkerLibrary();
     const std::string first = PortPage(1, PortRecord(1, "P", 100, 100, nullptr)) +
                               "@parts\npart 2 MARK 200 100 h\na 0 u 13 0 0 0 hln 100 COLOR=red\n";
     const std::string second = PortPage(2, PortRecord(3, "P", 100, 100, nullptr));
     dir_.write("work/marked.sch", DesignFileText({first, second}, 4));
-  }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    app_ = nullptr;
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
-  bool Start(const std::vector<std::string>& more) {
-    bool started = false;
-    std::vector<std::string> words{"/i", dir_.win("windows/kstv.ini")};
-    words.insert(words.end(), more.begin(), more.end());
-    app_ = drevna_program::StartProgram(words, &started);
-    return started;
-  }
-  CSchPage* FirstPage() {
-    POSITION p = app_->schematicTemplate->GetFirstDocPosition();
-    auto* doc = p ? dynamic_cast<CDrevnaDoc*>(app_->schematicTemplate->GetNextDoc(p)) : nullptr;
-    CSchPage* page = nullptr;
-    if (doc && doc->design) doc->design->FindLoadedPage(1, &page);
-    return page;
   }
   static std::vector<CSchObject*> Shown(CPageObjList* list) {
     std::vector<CSchObject*> out;
@@ -90,15 +63,6 @@ class DrevnaClearedMarkers : public ::testing::Test {
     for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
     return out;
   }
-  // A new window on the active one's page: its view.
-  CDrevnaView* NewWindow() {
-    app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
-    td::RunUntilIdle();
-    return app_->GetActiveSchematicView();
-  }
-
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
 };
 
 TEST_F(DrevnaClearedMarkers, ClearAllTakesTheMarkersOutOfEveryWindowsSelectionBeforeTheyGo) {

@@ -24,6 +24,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/app/tests/drevna_windows.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/symbol_instance.h"
@@ -42,37 +43,13 @@ namespace td = kstv::testdriver;
 constexpr int kReplaceCommand = 57641;  // Edit > Replace... in drevna.kres
 constexpr int kReplaceWithField = 302;  // the Replace dialog's "with" name
 
-class DrevnaFlattenedHistory : public ::testing::Test {
+class DrevnaFlattenedHistory : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
+    ProgramOnDesktop::SetUp();
     dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}, {"Q", PortSymbol("Q", 'o')}}));
-    dir_.write("windows/kstv.ini",
-               "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") + "\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    dir_.write("windows/kstv.ini", PartsIni());
     dir_.write("work/ports.sch", DesignFileText({PortPage(1, PortRecord(1, "P", 100, 100, nullptr))}, 2));
-  }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    app_ = nullptr;
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
-  bool Start(const std::vector<std::string>& more) {
-    bool started = false;
-    std::vector<std::string> words{"/i", dir_.win("windows/kstv.ini")};
-    words.insert(words.end(), more.begin(), more.end());
-    app_ = drevna_program::StartProgram(words, &started);
-    return started;
-  }
-  CSchPage* FirstPage() {
-    POSITION p = app_->schematicTemplate->GetFirstDocPosition();
-    auto* doc = p ? dynamic_cast<CDrevnaDoc*>(app_->schematicTemplate->GetNextDoc(p)) : nullptr;
-    CSchPage* page = nullptr;
-    if (doc && doc->design) doc->design->FindLoadedPage(1, &page);
-    return page;
   }
   // The live port of the page (the one the page shows).
   static CSchObject* ShownPort(CSchPage* page) {
@@ -88,9 +65,6 @@ class DrevnaFlattenedHistory : public ::testing::Test {
     }
     return false;
   }
-
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
 };
 
 // Both windows select the port; a rotation rebuilds it and both follow the
@@ -107,25 +81,9 @@ TEST_F(DrevnaFlattenedHistory, ReplaceLeavesEveryWindowsSelectionOnTheLiveVersio
   // No question before the Replace: the answer is not what is looked at.
   g_warnUndoRedo.m_value = 0;
   g_warnUndoRedoLoseUndo.m_value = 0;
-  CDrevnaView* first = app_->GetActiveSchematicView();
-  ASSERT_NE(first, nullptr);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
-  td::RunUntilIdle();
-  CDrevnaView* second = app_->GetActiveSchematicView();
-  ASSERT_NE(second, first);
-  CPageEditContext* one = first->GetPageContext();
-  CPageEditContext* two = second->GetPageContext();
-  ASSERT_TRUE(one && two);
-  CSchPage* page = FirstPage();
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(one->currentPage, page);
-  ASSERT_EQ(two->currentPage, page);
-  CSchObject* port = ShownPort(page);
-  ASSERT_NE(port, nullptr);
-  one->selection.Add(port, 0);
-  two->selection.Add(port, 0);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_ROTATE, 0);
-  td::RunUntilIdle();
+  drevna_windows::PortInTwoWindows rotation;
+  ASSERT_NO_FATAL_FAILURE(RotateThePortInTwoWindows(&rotation));
+  auto [one, two, page, port] = rotation;
   CSchObject* rotated = ShownPort(page);
   ASSERT_NE(rotated, port) << "the rotation did not rebuild the port";
   for (CPageEditContext* context : {one, two}) {

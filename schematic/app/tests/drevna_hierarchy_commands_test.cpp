@@ -131,6 +131,38 @@ class DrevnaHierarchyCommands : public ::testing::Test {
     EXPECT_EQ(Commands()->OnWhere(context), 0);
     return answer;
   }
+  // The example erc.sch as work/sub.sch, its library beside it, and the
+  // program started on three_pages.sch.
+  void StartWithSubDesign() {
+    dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
+    dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
+    Start({"three_pages.sch"});
+  }
+  // StartWithSubDesign, then a push from page 2 into sub.sch: the view of
+  // the window on it (null, and a failure, when none came).
+  CDrevnaView* StartPushedFromPageTwo() {
+    StartWithSubDesign();
+    if (HasFatalFailure()) return nullptr;
+    Commands()->GoToPage(Context(), 2);
+    return PushInto("sub.sch");
+  }
+  // A page window opened on the design of view's window, in that window's
+  // state (as Find opens one): its edit window.
+  CEditWindow* OpenPageWindowLike(CDrevnaView* view) {
+    CPageEditContext opened;
+    opened.CopyState(*view->GetPageContext());
+    CEditWindow* made =
+        app_->OpenPageWindow(&opened, &view->GetPageContext()->shownSchematic->GetPathName(), nullptr, nullptr);
+    td::RunUntilIdle();
+    return made;
+  }
+  // The frame of window's view closed (call through ASSERT_NO_FATAL_FAILURE).
+  void CloseWindow(CEditWindow* window) {
+    auto* view = dynamic_cast<CDrevnaView*>(window->GetView());
+    ASSERT_NE(view, nullptr);
+    view->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+    td::RunUntilIdle();
+  }
 
   kstv::testing::TestDir dir_;
   CDrevnaApp* app_ = nullptr;
@@ -566,35 +598,21 @@ TEST_F(DrevnaHierarchyCommands, APushedWindowsCaptionStartsWithItsHierarchyPath)
 // window shares with the first. Closing the second leaves the node (kept
 // for the first, not freed with the window that goes) to the first, whose Where still works, and the pushed window's Pop too.
 TEST_F(DrevnaHierarchyCommands, TwoPageWindowsOnASubDesignShareItsNodeAndOneClosesWithoutTheOther) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
-  Start({"three_pages.sch"});
-  Commands()->GoToPage(Context(), 2);
-  CDrevnaView* sub = PushInto("sub.sch");
+  CDrevnaView* sub = StartPushedFromPageTwo();
   ASSERT_NE(sub, nullptr);
   CSchematic* design = sub->GetPageContext()->shownSchematic;
-  auto openPageWindow = [&]() {
-    CPageEditContext opened;
-    opened.CopyState(*sub->GetPageContext());
-    CEditWindow* made = app_->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
-    td::RunUntilIdle();
-    return made;
-  };
-  CEditWindow* first = openPageWindow();
+  CEditWindow* first = OpenPageWindowLike(sub);
   ASSERT_NE(first, nullptr);
   navigation::CHierNode* level = first->GetHierNode();
   ASSERT_NE(level, nullptr);
   ASSERT_EQ(level->window, first);
-  CEditWindow* second = openPageWindow();
+  CEditWindow* second = OpenPageWindowLike(sub);
   ASSERT_NE(second, nullptr);
   ASSERT_NE(second, first);
   EXPECT_EQ(second->GetHierNode(), level) << "the level's node is shared";
   EXPECT_EQ(app_->CountViews(design, 0), 3);
 
-  auto* secondView = dynamic_cast<CDrevnaView*>(second->GetView());
-  ASSERT_NE(secondView, nullptr);
-  secondView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
-  td::RunUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(CloseWindow(second));
   EXPECT_EQ(app_->CountViews(design, 0), 2);
   EXPECT_EQ(first->GetHierNode(), level);
   EXPECT_EQ(level->parent, view_->GetEditWindow()->GetHierNode());
@@ -615,9 +633,7 @@ TEST_F(DrevnaHierarchyCommands, TwoPageWindowsOnASubDesignShareItsNodeAndOneClos
 // window: after Pop the root's node holds no level below it, however often
 // the push was made, and the tree holds only the root's node.
 TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
-  Start({"three_pages.sch"});
+  StartWithSubDesign();
   Commands()->GoToPage(Context(), 2);
   for (int round = 1; round <= 2; ++round) {
     CDrevnaView* sub = PushInto("sub.sch");
@@ -639,22 +655,11 @@ TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
 // window still standing on it: going to that level (as Pop from below goes)
 // brings that window forward instead of opening another one on the level.
 TEST_F(DrevnaHierarchyCommands, AClosingWindowLeavesItsSharedLevelToTheWindowStillOnIt) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
-  Start({"three_pages.sch"});
-  Commands()->GoToPage(Context(), 2);
-  CDrevnaView* sub = PushInto("sub.sch");
+  CDrevnaView* sub = StartPushedFromPageTwo();
   ASSERT_NE(sub, nullptr);
   CSchematic* design = sub->GetPageContext()->shownSchematic;
-  auto openPageWindow = [&]() {
-    CPageEditContext opened;
-    opened.CopyState(*sub->GetPageContext());
-    CEditWindow* made = app_->OpenPageWindow(&opened, &design->GetPathName(), nullptr, nullptr);
-    td::RunUntilIdle();
-    return made;
-  };
-  CEditWindow* first = openPageWindow();
-  CEditWindow* second = openPageWindow();
+  CEditWindow* first = OpenPageWindowLike(sub);
+  CEditWindow* second = OpenPageWindowLike(sub);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   navigation::CHierNode* level = first->GetHierNode();
@@ -663,10 +668,7 @@ TEST_F(DrevnaHierarchyCommands, AClosingWindowLeavesItsSharedLevelToTheWindowSti
   // The window last put on the node is the one the node names.
   ASSERT_EQ(level->window, second);
 
-  auto* secondView = dynamic_cast<CDrevnaView*>(second->GetView());
-  ASSERT_NE(secondView, nullptr);
-  secondView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
-  td::RunUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(CloseWindow(second));
   ASSERT_EQ(app_->CountViews(design, 0), 2);
   EXPECT_EQ(level->window, first) << "the node names the window still on it";
 
@@ -681,9 +683,7 @@ TEST_F(DrevnaHierarchyCommands, AClosingWindowLeavesItsSharedLevelToTheWindowSti
 // before Top from the level below it is still there (and still unsaved)
 // afterwards, and nothing asked about it.
 TEST_F(DrevnaHierarchyCommands, TopFromTheLevelBelowTheRootKeepsTheRootsChanges) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
-  Start({"three_pages.sch"});
+  StartWithSubDesign();
   CDrevnaView* sub = PushInto("sub.sch");
   ASSERT_NE(sub, nullptr);
   CSchematic* root = Design();
@@ -712,9 +712,7 @@ TEST_F(DrevnaHierarchyCommands, TopFromTheLevelBelowTheRootKeepsTheRootsChanges)
 // level and the one below it open; No closes both, the changes given up;
 // Yes writes them into its file first.
 TEST_F(DrevnaHierarchyCommands, TopAsksAboutAChangedLevelBetweenItAndTheRoot) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
-  Start({"three_pages.sch"});
+  StartWithSubDesign();
   Commands()->GoToPage(Context(), 2);
   for (const int answer : {IDCANCEL, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "yes" : "cancel");
@@ -774,10 +772,8 @@ TEST_F(DrevnaHierarchyCommands, TopAsksAboutAChangedLevelBetweenItAndTheRoot) {
 // is asked about, the deepest first, then the root. Yes on the deepest
 // level writes its change into its file.
 TEST_F(DrevnaHierarchyCommands, ClosingTheRootAsksAboutEveryChangedLevelBelowIt) {
-  dir_.write("work/sub.sch", drevna_program::ExampleDesignText("erc.sch"));
-  dir_.write("work/erc.slb", drevna_program::ExampleDesignText("erc.slb"));
   dir_.write("work/deep.sch", drevna_program::ExampleDesignText("erc.sch"));
-  Start({"three_pages.sch"});
+  StartWithSubDesign();
   Commands()->GoToPage(Context(), 2);
   CDrevnaView* middle = PushInto("sub.sch");
   ASSERT_NE(middle, nullptr);

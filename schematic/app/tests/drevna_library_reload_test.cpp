@@ -33,6 +33,7 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/app/tests/drevna_windows.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
@@ -65,47 +66,25 @@ std::string PortBody(const std::string& description, int width) {
          "a 0 u 0 0 0 10 hln 100 ERC=i\n@graphics " + std::to_string(width) + " 10 0 0 12\n";
 }
 
-class DrevnaLibraryReload : public ::testing::Test {
+class DrevnaLibraryReload : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
+    ProgramOnDesktop::SetUp();
     dir_.write("libs/parts.slb", LibraryText({{"P", PortBody("interface port", 20)}}));
     dir_.write("libs/marker.slb", LibraryText({{"M", PortBody("marker", 20)}}));
-    dir_.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") +
-                                       "\r\n[Tornvik]\r\nmarkerlib=marker.slb\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    dir_.write("windows/kstv.ini", PartsIni("[Tornvik]\r\nmarkerlib=marker.slb\r\n"));
     dir_.write("work/ports.sch", DesignFileText({PortPage(1, PortRecord(1, "P", 100, 100, nullptr))}, 2));
     saved_ = {g_warnUndoRedo.m_value, g_warnUndoRedo.m_changed, g_warnUndoRedoLoseUndo.m_value,
               g_warnUndoRedoLoseUndo.m_changed, g_warnUndoRedoSymlib.m_value, g_warnUndoRedoSymlib.m_changed};
   }
   void TearDown() override {
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    app_ = nullptr;
+    ProgramOnDesktop::TearDown();
     g_warnUndoRedo.m_value = saved_[0];
     g_warnUndoRedo.m_changed = saved_[1];
     g_warnUndoRedoLoseUndo.m_value = saved_[2];
     g_warnUndoRedoLoseUndo.m_changed = saved_[3];
     g_warnUndoRedoSymlib.m_value = saved_[4];
     g_warnUndoRedoSymlib.m_changed = saved_[5];
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
-  }
-  bool Start(const std::vector<std::string>& more = {}) {
-    bool started = false;
-    std::vector<std::string> words{"/i", dir_.win("windows/kstv.ini")};
-    words.insert(words.end(), more.begin(), more.end());
-    app_ = drevna_program::StartProgram(words, &started);
-    return started;
-  }
-  // The first page of the first schematic document's design.
-  CSchPage* FirstPage() {
-    POSITION p = app_->schematicTemplate->GetFirstDocPosition();
-    auto* doc = p ? dynamic_cast<CDrevnaDoc*>(app_->schematicTemplate->GetNextDoc(p)) : nullptr;
-    CSchPage* page = nullptr;
-    if (doc && doc->design) doc->design->FindLoadedPage(1, &page);
-    return page;
   }
   CSchObject* FirstPort(CSchPage* page) {
     CPtrDListNode* n = page ? page->GetPortList()->GetHead() : nullptr;
@@ -145,8 +124,6 @@ class DrevnaLibraryReload : public ::testing::Test {
     return fourth;
   }
 
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
   std::vector<int> saved_;
 };
 
@@ -707,25 +684,9 @@ TEST_F(DrevnaLibraryReload, TheProgramsEndEmptiesTheClipboard) {
 // before the rotation), never the version the update freed.
 TEST_F(DrevnaLibraryReload, SelectionsOfEveryWindowLeaveTheVersionsTheUpdateFrees) {
   ASSERT_TRUE(Start({dir_.win("work/ports.sch")}));
-  CDrevnaView* first = app_->GetActiveSchematicView();
-  ASSERT_NE(first, nullptr);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
-  td::RunUntilIdle();
-  CDrevnaView* second = app_->GetActiveSchematicView();
-  ASSERT_NE(second, first);
-  CPageEditContext* one = first->GetPageContext();
-  CPageEditContext* two = second->GetPageContext();
-  ASSERT_TRUE(one && two);
-  CSchPage* page = FirstPage();
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(one->currentPage, page);
-  ASSERT_EQ(two->currentPage, page);
-  CSchObject* port = FirstPort(page);
-  ASSERT_NE(port, nullptr);
-  one->selection.Add(port, 0);
-  two->selection.Add(port, 0);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_ROTATE, 0);
-  td::RunUntilIdle();
+  drevna_windows::PortInTwoWindows rotation;
+  ASSERT_NO_FATAL_FAILURE(RotateThePortInTwoWindows(&rotation));
+  auto [one, two, page, port] = rotation;
   ASSERT_EQ(one->selection.objects.GetCount(), 1);
   void* rotated = one->selection.objects.GetHead()->data;
   ASSERT_NE(rotated, static_cast<void*>(port)) << "the rotation did not rebuild the port";

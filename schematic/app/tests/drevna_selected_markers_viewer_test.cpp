@@ -20,11 +20,13 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
+#include "schematic/app/tests/drevna_windows.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/recording_trace_viewer.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/selection.h"
@@ -37,18 +39,6 @@ namespace {
 namespace drevna_selected_markers_viewer_test {
 
 namespace td = kstv::testdriver;
-
-constexpr const char* kMarkerSymbol =
-    "*symbol MARK\nd marker\n@type e\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n";
-
-struct RecordingViewer : IZovadViewerLink {
-  void AddTrace(const ZovadTrace& trace, const char*, const char*) override { sent.push_back("trace " + trace.expression); }
-  void BeginBatch() override { sent.push_back("begin"); }
-  void SendBatch() override { sent.push_back("send"); }
-  void BeginDeleteBatch() override { sent.push_back("begin delete"); }
-  void SendDeleteBatch() override { sent.push_back("send delete"); }
-  std::vector<std::string> sent;
-};
 
 struct LabelTraces : IMarkerTraceSource {
   int Describe(CSchObject* o, CSchPage*, ZovadTrace* out) override {
@@ -66,15 +56,11 @@ struct LabelTraces : IMarkerTraceSource {
   }
 };
 
-class DrevnaSelectedMarkersViewer : public ::testing::Test {
+class DrevnaSelectedMarkersViewer : public drevna_windows::ProgramOnDesktop {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    dir_.write("libs/parts.slb", LibraryText({{"P", PortSymbol("P", 'i')}, {"MARK", kMarkerSymbol}}));
-    dir_.write("windows/kstv.ini",
-               "[KESTRAVA]\r\nLIBPATH=" + dir_.win("libs") + "\r\n[PART LIBS]\r\nLIB1=parts.slb\r\n");
+    ProgramOnDesktop::SetUp();
+    WritePortAndMarkerLibrary();
     const std::string first = PortPage(1, PortRecord(1, "P", 100, 100, nullptr)) +
                               "@parts\npart 2 MARK 200 100 h\na 0 u 13 0 0 0 hln 100 LABEL=m1\n";
     const std::string second = PortPage(2, PortRecord(3, "P", 100, 100, nullptr)) +
@@ -86,11 +72,7 @@ class DrevnaSelectedMarkersViewer : public ::testing::Test {
       SetZovadViewerLink(viewerBefore_);
       SetMarkerTraceSource(tracesBefore_);
     }
-    td::ClearDialogScripts();
-    drevna_program::StopProgram(app_);
-    app_ = nullptr;
-    DesktopReset();
-    unsetenv("KSTV_DESKTOP");
+    ProgramOnDesktop::TearDown();
   }
   static CSchObject* OnlyMarker(CSchPage* page) {
     CObjFilterIter it(page->GetMarkerList(), 1);
@@ -98,9 +80,7 @@ class DrevnaSelectedMarkersViewer : public ::testing::Test {
     return it.Next() ? nullptr : first;
   }
 
-  kstv::testing::TestDir dir_;
-  CDrevnaApp* app_ = nullptr;
-  RecordingViewer viewer_;
+  CRecordingTraceViewer viewer_;
   LabelTraces traces_;
   IZovadViewerLink* viewerBefore_ = nullptr;
   IMarkerTraceSource* tracesBefore_ = nullptr;
@@ -108,22 +88,15 @@ class DrevnaSelectedMarkersViewer : public ::testing::Test {
 };
 
 TEST_F(DrevnaSelectedMarkersViewer, EveryWindowOnTheDesignSendsItsSelectedMarkers) {
-  bool started = false;
-  app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), dir_.win("work/marked.sch")}, &started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(Start({dir_.win("work/marked.sch")}));
   // In place of the program's own, which it installs as it starts.
   viewerBefore_ = SetZovadViewerLink(&viewer_);
   tracesBefore_ = SetMarkerTraceSource(&traces_);
   installed_ = true;
-  CDrevnaView* first = app_->GetActiveSchematicView();
-  ASSERT_NE(first, nullptr);
-  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
-  td::RunUntilIdle();
-  CDrevnaView* second = app_->GetActiveSchematicView();
-  ASSERT_TRUE(second && second != first);
-  CPageEditContext* onFirst = first->GetPageContext();
-  CPageEditContext* onSecond = second->GetPageContext();
-  ASSERT_TRUE(onFirst && onSecond);
+  drevna_windows::TwoWindows windows;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoWindows(&windows));
+  CPageEditContext* onFirst = windows.one;
+  CPageEditContext* onSecond = windows.two;
   CSchematic* design = onFirst->shownSchematic;
   ASSERT_NE(design, nullptr);
   CSchPage* page1 = onFirst->currentPage;

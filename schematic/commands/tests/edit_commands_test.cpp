@@ -1055,6 +1055,53 @@ TEST_F(EditCommands, DeletingASelectedTextIsOneUndoStepAndUndoBringsItBack) {
 }
 
 
+// In the open edit of page, segment's edit copy (in *copy) taken off the
+// page as a deletion does: unselected, moved off, retired and kept among
+// the page's edit copies (call through ASSERT_NO_FATAL_FAILURE).
+void TakeOffThePage(CSchPage* page, CSchObject* segment, CSchObject** copy) {
+  *copy = segment->BeginEdit(page);
+  ASSERT_NE(*copy, nullptr);
+  CSchObject* middle = *copy;
+  const int none[2] = {0, 0};
+  middle->SetSelectionState(0);
+  middle->MoveOnPage(page, none, 0);
+  middle->AddFlags(SCHOBJ_RETIRED);
+  page->AddEditCopy(middle);
+}
+
+// The counterpart of segment s in page's open edit in *found: a copy, not
+// s, with s's id and ends, not retired, in a net (call through
+// ASSERT_NO_FATAL_FAILURE).
+void FindCopiedCounterpart(CSchPage* page, CConnPoint* s, CSchObject** found) {
+  *found = s->BeginEdit(page);
+  ASSERT_NE(*found, nullptr);
+  EXPECT_NE(*found, s);
+  EXPECT_EQ((*found)->GetId(), s->GetId());
+  EXPECT_EQ(*(*found)->GetPosition(), *s->GetPosition());
+  EXPECT_EQ(static_cast<CConnPoint*>(*found)->GetEnd(), s->GetEnd());
+  EXPECT_FALSE((*found)->GetFlags() & SCHOBJ_RETIRED);
+  ASSERT_NE((*found)->GetOwnerNet(), nullptr);
+}
+
+// The straight wire (100,100)-(200,100)-(300,100)-(400,100) of three
+// segments put on page, its history flattened: the wire; its segments, in
+// order, in *segments.
+CWireSeg* PlaceWireOfThree(CSchPage* page, std::vector<CWireConnPoint*>* segments) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page->NextObjectId(), nullptr);
+  for (int x = 100; x < 400; x += 100) {
+    const CSchPoint a(x, 100);
+    auto* s = new CWireConnPoint(&a);
+    s->SetEnd(CSchPoint(x + 100, 100));
+    s->SetId(page->NextObjectId(), nullptr);
+    wire->AddSegment(s);
+    segments->push_back(s);
+  }
+  wire->AttachToPage(page, 0);
+  page->FlattenHistory();
+  return wire;
+}
+
 // A bus segment looks for its counterpart in the open edit: in its bus's
 // edit copy, else among the page's edit copies by id. A straight bus of
 // three segments (100,300)-(200,300)-(300,300)-(400,300) loses its middle
@@ -1079,25 +1126,14 @@ TEST_F(EditCommands, ABusSegmentFindsItsCounterpartAfterItsBusSplitInTheOpenEdit
     CPageEditScope step(page);
     step.BeginLevel();
     ASSERT_NE(bus->BeginEdit(page), nullptr);
-    CSchObject* middle = segments[1]->BeginEdit(page);
-    ASSERT_NE(middle, nullptr);
-    const int none[2] = {0, 0};
-    middle->SetSelectionState(0);
-    middle->MoveOnPage(page, none, 0);
-    middle->AddFlags(SCHOBJ_RETIRED);
-    page->AddEditCopy(middle);
+    CSchObject* middle = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeOffThePage(page, segments[1], &middle));
 
     std::vector<CSchObject*> owners;
     for (CNamedConnPoint* s : {segments[0], segments[2]}) {
       SCOPED_TRACE(s->GetPosition()->x);
-      CSchObject* found = s->BeginEdit(page);
-      ASSERT_NE(found, nullptr);
-      EXPECT_NE(found, s);
-      EXPECT_EQ(found->GetId(), s->GetId());
-      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
-      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
-      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
-      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      CSchObject* found = nullptr;
+      ASSERT_NO_FATAL_FAILURE(FindCopiedCounterpart(page, s, &found));
       owners.push_back(found->GetOwnerNet());
     }
     if (owners.size() == 2) EXPECT_NE(owners[0], owners[1]) << "the bus split in two";
@@ -1139,43 +1175,21 @@ TEST_F(EditCommands, AWireSegmentsCounterpartIsTheSegmentOfItsWiresEditCopy) {
 // still found, the last in the wire's edit copy, the first in the new wire,
 // and the middle one, taken off the page, is given back as it is.
 TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEdit) {
-  auto* wire = new CWireSeg;
-  wire->SetId(page->NextObjectId(), nullptr);
   std::vector<CWireConnPoint*> segments;
-  for (int x = 100; x < 400; x += 100) {
-    const CSchPoint a(x, 100);
-    auto* s = new CWireConnPoint(&a);
-    s->SetEnd(CSchPoint(x + 100, 100));
-    s->SetId(page->NextObjectId(), nullptr);
-    wire->AddSegment(s);
-    segments.push_back(s);
-  }
-  wire->AttachToPage(page, 0);
-  page->FlattenHistory();
+  CWireSeg* wire = PlaceWireOfThree(page, &segments);
   {
     CPageEditScope step(page);
     step.BeginLevel();
     CSchObject* wireCopy = wire->BeginEdit(page);
     ASSERT_NE(wireCopy, nullptr);
-    CSchObject* middle = segments[1]->BeginEdit(page);
-    ASSERT_NE(middle, nullptr);
-    const int none[2] = {0, 0};
-    middle->SetSelectionState(0);
-    middle->MoveOnPage(page, none, 0);
-    middle->AddFlags(SCHOBJ_RETIRED);
-    page->AddEditCopy(middle);
+    CSchObject* middle = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeOffThePage(page, segments[1], &middle));
 
     std::vector<CSchObject*> owners;
     for (CWireConnPoint* s : {segments[0], segments[2]}) {
       SCOPED_TRACE(s->GetPosition()->x);
-      CSchObject* found = s->BeginEdit(page);
-      ASSERT_NE(found, nullptr);
-      EXPECT_NE(found, s);
-      EXPECT_EQ(found->GetId(), s->GetId());
-      EXPECT_EQ(*found->GetPosition(), *s->GetPosition());
-      EXPECT_EQ(static_cast<CConnPoint*>(found)->GetEnd(), s->GetEnd());
-      EXPECT_FALSE(found->GetFlags() & SCHOBJ_RETIRED);
-      ASSERT_NE(found->GetOwnerNet(), nullptr);
+      CSchObject* found = nullptr;
+      ASSERT_NO_FATAL_FAILURE(FindCopiedCounterpart(page, s, &found));
       EXPECT_NE(found->GetOwnerNet(), wire) << "never the wire of the level before";
       EXPECT_EQ(s->BeginEdit(page), found) << "asked again, the same one";
       owners.push_back(found->GetOwnerNet());
@@ -1197,19 +1211,9 @@ TEST_F(EditCommands, AWireSegmentFindsItsCounterpartAfterItsWireSplitInTheOpenEd
 TEST_F(EditCommands, DeletingTwoSegmentsOfAWireTakesBothWhateverTheSplitBetween) {
   for (const bool middleFirst : {true, false}) {
     SCOPED_TRACE(middleFirst ? "middle first" : "first segment first");
-    auto* wire = new CWireSeg;
-    wire->SetId(page->NextObjectId(), nullptr);
-    std::vector<CSchObject*> segments;
-    for (int x = 100; x < 400; x += 100) {
-      const CSchPoint a(x, 100);
-      auto* s = new CWireConnPoint(&a);
-      s->SetEnd(CSchPoint(x + 100, 100));
-      s->SetId(page->NextObjectId(), nullptr);
-      wire->AddSegment(s);
-      segments.push_back(s);
-    }
-    wire->AttachToPage(page, 0);
-    page->FlattenHistory();
+    std::vector<CWireConnPoint*> placed;
+    PlaceWireOfThree(page, &placed);
+    const std::vector<CSchObject*> segments(placed.begin(), placed.end());
     auto shownSegments = [&]() {
       std::vector<std::pair<CSchPoint, CSchPoint>> out;
       for (CSchObject* w : Shown(page->GetWireList()))
@@ -1324,6 +1328,21 @@ TEST_F(EditCommands, DeletingAWiresSelectedLabelIsOneUndoStep) {
   page->Clear();
 }
 
+// A segment (from)-(to) labelled name (its label 2 right of and 20 below
+// from) put on page, where it makes its bus and meets the buses it touches
+// as a drawn segment does: the segment; its label in *label when asked.
+CNamedConnPoint* PlaceLabelledBusSegment(CSchPage* page, CSchPoint from, CSchPoint to, const char* name,
+                                         CAttribute** label = nullptr) {
+  auto* s = new CNamedConnPoint(&from);
+  s->SetEnd(to);
+  auto* attribute = new CAttribute(CAttribute::WK_LABEL, name, 13);
+  attribute->SetPosition(CSchPoint(from.x + 2, from.y + 20));
+  Append(s->GetAttributes(), attribute);
+  s->AttachToPage(page, 0);
+  if (label) *label = attribute;
+  return s;
+}
+
 // A bus whose label is deleted has no name of its own any more, so it is
 // merged with the bus it touches, whatever that one is called; whichever
 // holds the smaller id takes the other in. Bus A[0:3] ends at (200,300) on
@@ -1351,12 +1370,8 @@ TEST_F(EditCommands, DeletingABussLabelMergesItWithTheBusItTouches) {
     // A labelled segment put on the page makes its bus and meets the
     // other one as a drawn segment does.
     auto makeBus = [&](CSchPoint from, CSchPoint to, const char* name) {
-      auto* s = new CNamedConnPoint(&from);
-      s->SetEnd(to);
-      auto* label = new CAttribute(CAttribute::WK_LABEL, name, 13);
-      label->SetPosition(CSchPoint(from.x + 2, from.y + 20));
-      Append(s->GetAttributes(), label);
-      s->AttachToPage(page, 0);
+      CAttribute* label = nullptr;
+      CNamedConnPoint* s = PlaceLabelledBusSegment(page, from, to, name, &label);
       return std::pair<CNamedConnPoint*, CAttribute*>(s, label);
     };
     std::pair<CNamedConnPoint*, CAttribute*> a;
@@ -1466,17 +1481,8 @@ TEST_F(EditCommands, ALabelThatJoinsTheSegmentToTheBusItTouchesIsOneUndoStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    auto makeBus = [&](CSchPoint from, CSchPoint to, const char* name) {
-      auto* s = new CNamedConnPoint(&from);
-      s->SetEnd(to);
-      auto* label = new CAttribute(CAttribute::WK_LABEL, name, 13);
-      label->SetPosition(CSchPoint(from.x + 2, from.y + 20));
-      Append(s->GetAttributes(), label);
-      s->AttachToPage(page, 0);
-      return s;
-    };
-    CNamedConnPoint* a = makeBus(c.aStart, CSchPoint(200, 300), "A[0:3]");
-    makeBus(CSchPoint(200, 300), CSchPoint(300, 300), "B[0:3]");
+    CNamedConnPoint* a = PlaceLabelledBusSegment(page, c.aStart, CSchPoint(200, 300), "A[0:3]");
+    PlaceLabelledBusSegment(page, CSchPoint(200, 300), CSchPoint(300, 300), "B[0:3]");
     page->FlattenHistory();
     page->ReleaseWorkSet();  // as every command before this one leaves it
     auto buses = [&] {

@@ -33,6 +33,7 @@
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/recording_device.h"
+#include "schematic/objects/tests/support/recording_trace_viewer.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -44,16 +45,6 @@
 
 namespace {
 namespace marker_commands_test {
-
-// The viewer as the commands reach it: what it was sent, in order.
-struct RecordingViewer : IZovadViewerLink {
-  void AddTrace(const ZovadTrace& trace, const char*, const char*) override { sent.push_back("trace " + trace.expression); }
-  void BeginBatch() override { sent.push_back("begin"); }
-  void SendBatch() override { sent.push_back("send"); }
-  void BeginDeleteBatch() override { sent.push_back("begin delete"); }
-  void SendDeleteBatch() override { sent.push_back("send delete"); }
-  std::vector<std::string> sent;
-};
 
 // Every object with a LABEL stands for the trace named by it.
 struct LabelTraces : IMarkerTraceSource {
@@ -201,7 +192,7 @@ class MarkerCommands : public ::testing::Test {
   std::unique_ptr<CSymbol> resistor;
   std::vector<std::unique_ptr<CSymbol>> symbols;
   CSymbol* nodeSymbol = nullptr;
-  RecordingViewer viewer;
+  CRecordingTraceViewer viewer;
   LabelTraces traces;
   ScriptedBrowser browser;
   IZovadViewerLink* previousViewer = nullptr;
