@@ -162,8 +162,12 @@ char* CTlineFile::NextSignal(char* buffer, int size) {
   long start = 0;
   while (ReadModelLine(&line, &start)) {
     if (IsComment(line)) continue;
+    // A lone '*' names no signal: a signal of no name would be looked up as
+    // a net of no name and listed as a blank row. Its body is passed over,
+    // and the signals and couplings after it are read as usual.
     if (line == "*") {
       Report(line);
+      ReadBody(false);
       continue;
     }
     if (!IsSignalHeader(line)) {

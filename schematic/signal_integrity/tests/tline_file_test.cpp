@@ -284,7 +284,7 @@ TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
 }
 
 // A header line of a lone '*' names no signal: it is reported with its
-// line, and the body after it, belonging to no signal, ends the walk.
+// line, the body after it is passed over, and the next signal is read.
 TEST(TlineFile, AHeaderWithoutANameIsReported) {
   kstv::testing::TestDir t;
   t.write("work/d.tln", "*\nTLINE a b LEN=1m R=1 L=1n G=0 C=1p\n*TWO\nTLINE c d LEN=1m R=1 L=1n G=0 C=1p\n");
@@ -292,6 +292,11 @@ TEST(TlineFile, AHeaderWithoutANameIsReported) {
   int error = 0;
   CTlineFile f(t.win("work/d.tln").c_str(), "1", &viewer, &error);
   char name[32];
+  ASSERT_NE(f.NextSignal(name, sizeof name), nullptr);
+  EXPECT_STREQ(name, "TWO");
+  f.ReadSignal(name);
+  ASSERT_EQ(f.m_segments.size(), 1u) << "only TWO's line; the unnamed body is not read";
+  EXPECT_EQ(f.m_segments[0]->nodeA, "TWO^c");
   EXPECT_EQ(f.NextSignal(name, sizeof name), nullptr);
   std::vector<std::string> reported;
   for (const std::string& r : viewer.records)
@@ -301,6 +306,50 @@ TEST(TlineFile, AHeaderWithoutANameIsReported) {
             0u)
       << reported[0];
   EXPECT_NE(reported[0].find(" goto 1"), std::string::npos) << reported[0];
+}
+
+// A lone '*' between two signals loses neither the signal after it nor the
+// coupling block: only the unnamed body is passed over. Expected values by
+// hand: TWO's T2 is 2m long, so K1's mutual inductance is 5n * 2m = 1e-11
+// and its mutual capacitance 3p * 2m = 6e-15.
+TEST(TlineFile, ALoneStarBetweenSignalsKeepsTheLaterSignalAndTheCouplings) {
+  kstv::testing::TestDir t;
+  t.write("work/d.tln",
+          "*ONE\nT1 a 0 b 0 LEN=1m R=1 L=1n G=0 C=1p\n"
+          "*\nT9 e 0 f 0 LEN=1m R=1 L=1n G=0 C=1p\nVIA e C=1p\nDEVICE e PREF=U9.1\n"
+          "*TWO\nT2 c 0 d 0 LEN=2m R=1 L=1n G=0 C=1p\nDEVICE c PREF=U1.2\n"
+          "K1 T2 T1 LM=5n CM=3p\nK2 T1 T9 LM=1n CM=1p\n");
+  SchToolRecordingClient viewer("d.sch");
+  int error = 0;
+  CTlineFile f(t.win("work/d.tln").c_str(), "1", &viewer, &error);
+  ASSERT_EQ(error, 0);
+  std::vector<std::string> signals;
+  char name[32];
+  while (f.NextSignal(name, sizeof name)) {
+    signals.push_back(name);
+    f.ReadSignal(name);
+    f.CollectDevices();
+  }
+  EXPECT_EQ(signals, (std::vector<std::string>{"ONE", "TWO"}));
+  ASSERT_EQ(f.m_segments.size(), 2u);
+  EXPECT_EQ(f.m_segments[1]->name, "T2");
+  EXPECT_EQ(f.m_segments[1]->nodeA, "TWO^c");
+  EXPECT_EQ(f.m_vias.size(), 0u);
+  ASSERT_EQ(f.m_devices.size(), 1u);
+  EXPECT_EQ(f.m_devices[0]->pinRef, "U1.2");
+  EXPECT_EQ(f.ReadCouplings(), 0);
+  // K2 names T9, a line of the passed-over body, and is ignored.
+  ASSERT_EQ(f.m_couplings.size(), 1u);
+  EXPECT_EQ(f.m_couplings[0]->name, "K1");
+  EXPECT_DOUBLE_EQ(f.m_couplings[0]->mutualInductance, 1e-11);
+  EXPECT_DOUBLE_EQ(f.m_couplings[0]->mutualCapacitance, 6e-15);
+  std::size_t reported = 0;
+  for (const std::string& r : viewer.records)
+    if (!SchToolRecordField(r, "TXT").empty()) {
+      ++reported;
+      EXPECT_NE(r.find(" goto 3"), std::string::npos) << r;
+    }
+  EXPECT_EQ(reported, 1u);
 }
 
 }  // namespace tline_file_test
