@@ -162,21 +162,47 @@ int CXrefTable::CopyConverted(CManagedFile* from) {
 }
 
 int CXrefTable::Reload(const char* path, int convert) {
-  delete m_source;
-  m_source = nullptr;
-  Clear();
-  if (path && *path) m_path = CPathName(path);
-  const char* full = m_path.GetFullPath();
+  const CPathName target = path && *path ? CPathName(path) : m_path;
+  const char* full = target.GetFullPath();
   // Nothing to read is no error: the table just holds no entries.
-  if (m_path.IsEmpty() || !PathIsFile(full)) return 0;
-  if (PathGetFileSize(full) <= 0) {
-    PathDeleteFile(full);
+  const bool missing = target.IsEmpty() || !PathExists(full);
+  const bool empty = !missing && PathIsFile(full) && PathGetFileSize(full) <= 0;
+  if (missing || empty) {
+    delete m_source;
+    m_source = nullptr;
+    Clear();
+    m_path = target;
+    if (empty) PathDeleteFile(full);
     return 0;
   }
   if (!m_work) return kXrefNoFile;
-  m_source = new CManagedFile(m_path, "rt");
+  // The file is copied into a fresh work copy first: one that cannot be read
+  // leaves the entries and the old work copy as they were, or the next save
+  // would write an empty table over the package assignments.
+  CManagedFile* fresh = nullptr;
+  const CString dir = PathGetDriveDir(m_work->m_path.GetFullPath());
+  if (int err = OpenTempFile("w+t", &fresh, dir.IsEmpty() ? nullptr : dir.c_str(), nullptr, "xrf", nullptr))
+    return err;
+  auto* source = new CManagedFile(target, "rt");
+  CManagedFile* old = m_work;
+  m_work = fresh;
   // A source that did not open answers the file layer's code on the copy.
-  return convert ? CopyConverted(m_source) : CopyInto(m_source);
+  const int rc = convert ? CopyConverted(source) : CopyInto(source);
+  CManagedFile* drop = rc ? fresh : old;
+  m_work = rc ? old : fresh;
+  const CPathName dropPath = drop->m_path;
+  drop->Close();
+  delete drop;
+  PathDeleteFile(dropPath.GetFullPath());
+  if (rc) {
+    delete source;
+    return rc;
+  }
+  delete m_source;
+  m_source = source;
+  m_path = target;
+  Clear();
+  return 0;
 }
 
 void CXrefTable::ReleaseSource() {

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,29 @@ TEST(XrefWorkCopy, ACopyWithTheEditsKeepsTheTablesUnsavedChanges) {
   EXPECT_EQ(table.FindByReference("U2B", &path), 0);
   EXPECT_EQ(path, "1;1;");
   EXPECT_EQ(dir.read("work/d.xrf"), "1;1;\tU1:A\t7400\tDIP14\n") << "the design's file waits for the save";
+}
+
+// A .xrf that is there but cannot be read (here a directory took its place,
+// which fails for root too) is an error, and the table keeps what it had:
+// its entries and its work copy, so the next save writes them again rather
+// than an empty table. The expected line is the fixture's, in the written
+// form "%s\t%s:%s\t%s\t%s".
+TEST(XrefWorkCopy, ReloadingAFileThatCannotBeReadKeepsTheTable) {
+  TestDir dir;
+  const std::string line = "1;1;\tU1:A\t7400\tDIP14\n";
+  dir.write("work/d.xrf", line);
+  CXrefTable table(dir.win("work/d.xrf").c_str());
+  ASSERT_EQ(table.Load(), 0);
+  ASSERT_EQ(table.Entries().size(), 1u);
+  std::filesystem::remove(dir.host("work/d.xrf"));
+  std::filesystem::create_directory(dir.host("work/d.xrf"));
+  EXPECT_NE(table.Reload(dir.win("work/d.xrf").c_str()), 0);
+  ASSERT_EQ(table.Entries().size(), 1u) << "the entries are kept";
+  EXPECT_EQ(table.Entries()[0].reference, "U1");
+  EXPECT_EQ(table.Load(), 0) << "the work copy still reads";
+  EXPECT_EQ(table.Entries().size(), 1u) << "and still holds the entry";
+  ASSERT_EQ(table.SaveAs(dir.win("work/e.xrf").c_str()), 0);
+  EXPECT_EQ(dir.read("work/e.xrf"), line) << "a following save writes the entry";
 }
 
 }  // namespace
