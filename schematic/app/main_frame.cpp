@@ -16,7 +16,11 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/design/schematic.h"
 #include "schematic/tools/sch_edit_controller.h"
+#include "schematic/view/close_page_window.h"
+#include "schematic/view/drevna_view.h"
+#include "schematic/view/page_edit_context.h"
 
 namespace {
 
@@ -284,6 +288,7 @@ void CMainFrame::OnHelpTopic(UINT id) {
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+  ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivate)
 END_MESSAGE_MAP()
@@ -327,6 +332,21 @@ LRESULT CChildFrame::OnMDIActivate(WPARAM deactivated, LPARAM activated) {
     if (kind >= 0) frame->SwitchToolbars(kind, to == m_hWnd, FALSE);
   }
   return result;
+}
+
+void CChildFrame::OnClose() {
+  // A page window of a design that other windows still show settles its
+  // own page: the page's save question, or the page left to the window
+  // that shows it too. The last window of a design closes the design, with
+  // the design's questions, as the document's close asks them.
+  auto* view = dynamic_cast<CDrevnaView*>(GetActiveView());
+  CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (context && context->shownSchematic && context->window && app && app->CountViews(context->shownSchematic) > 1) {
+    ClosePageWindow(context);
+    return;
+  }
+  CMDIChildWnd::OnClose();
 }
 
 void CChildFrame::OnDestroy() {

@@ -142,6 +142,9 @@ class CChildFrame : public CMDIChildWnd {
   BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
   void ActivateFrame(int cmdShow = -1) override;
   LRESULT OnMDIActivate(WPARAM deactivated, LPARAM activated);
+  // Closing by the frame (close box, system menu, Ctrl+F4) closes a page
+  // window as the Close of a page window does.
+  void OnClose();
   void OnDestroy();
 
   // Set before the window is made.

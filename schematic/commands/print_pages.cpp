@@ -82,6 +82,24 @@ double MarginUnits(const CPrintOptions& options, int which) {
   return options.units == 'm' ? value : value * 100;
 }
 
+// The options as a page of unit letter units is printed with: the margin
+// texts are in the units of the window's page, which the dialog showed,
+// and a page of other units is fitted and cut by lengths in its own.
+CPrintOptions OptionsInUnits(const CPrintOptions& options, int units) {
+  const bool metric = units == 'm';
+  if ((options.units == 'm') == metric) return options;
+  constexpr double kMmPerInch = 25.4;
+  CPrintOptions converted = options;
+  converted.units = static_cast<char>(units);
+  for (std::string& margin : converted.margins) {
+    const double value = Number(margin);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", metric ? value * kMmPerInch : value / kMmPerInch);
+    margin = text;
+  }
+  return converted;
+}
+
 // A drawing-unit size in the display units of a window showing page: the
 // page's units at the scale of its size letter.
 void PageDisplayUnits(const CSchPage* page, const CSchPoint& size, int* x, int* y) {
@@ -275,12 +293,13 @@ int PrintPage(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
                 static_cast<const char*>(device->GetFigures().port), number);
   ShowProgress(device, progress);
 
-  // Any page of the design, whatever the window shows: measured by its own
-  // units.
+  // Any page of the design, whatever the window shows: measured, fitted
+  // and cut by its own units, the margins too.
   const CSchPoint size = PrintedSize(nullptr, page, width + 2 * hm, height + 2 * vm, units == 'm');
+  const CPrintOptions pageOptions = OptionsInUnits(options, units);
   bool ok = true;
   if (zoom == 0) {
-    device->SetZoomValue(ComputeFitScale(size.x, size.y, units == 'm', options, device->GetFigures()));
+    device->SetZoomValue(ComputeFitScale(size.x, size.y, units == 'm', pageOptions, device->GetFigures()));
     device->Zoom(0, nullptr);
     const CSchPoint origin(-hm, -vm);
     device->SetPageRect(&origin, nullptr);
@@ -294,7 +313,7 @@ int PrintPage(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
   } else {
     device->SetZoomValue(zoom);
     device->Zoom(0, nullptr);
-    ok = PrintTiles(ui, device, page, zoom, options, CSchPoint(0, 0), width, height, hm, vm, nullptr, size);
+    ok = PrintTiles(ui, device, page, zoom, pageOptions, CSchPoint(0, 0), width, height, hm, vm, nullptr, size);
   }
   if (loadedHere) design->UnloadPage(number);
   return ok ? 1 : 0;

@@ -160,10 +160,11 @@ std::vector<std::string> PartLinesSymbols(const std::string& text) {
 }
 
 // A page edited in a window of its own (as Find opens one on another
-// page) and that window closed while the design's first window stays: the
-// page stays loaded with its changes, and nothing is asked (the design is
-// still open). Replace on all pages from the first window finds nothing to
-// replace on it: the page keeps its changes, and Save writes them.
+// page) and that window closed while the design's first window stays,
+// its page's save question answered No: the page stays loaded with its
+// changes unsaved. Replace on all pages from the first window finds
+// nothing to replace on it: the page keeps its changes, and Save writes
+// them.
 TEST_F(DrevnaReplaceOtherWindows, AnUnshownChangedPageKeepsItsChangesThroughReplaceOnAllPages) {
   CSchematic* design = Context()->shownSchematic;
   CPageEditContext opened;
@@ -192,13 +193,18 @@ TEST_F(DrevnaReplaceOtherWindows, AnUnshownChangedPageKeepsItsChangesThroughRepl
   ASSERT_TRUE(pageTwo->IsModified());
 
   // The second window closed by its frame: the first still shows the
-  // design, so nothing is asked and page 2 stays loaded as it is.
+  // design, so only the page is asked about; No leaves page 2 loaded as
+  // it is.
   auto* secondView = dynamic_cast<CDrevnaView*>(second->GetView());
   ASSERT_NE(secondView, nullptr);
   td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
   secondView->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
   td::RunUntilIdle();
-  ASSERT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  ASSERT_NE(td::MessageBoxLog()[0].find("Save changes to current page?    "), std::string::npos)
+      << td::MessageBoxLog()[0];
+  td::ClearMessageBoxLog();
   ASSERT_EQ(app_->CountViews(design, 2), 0);
   CSchPage* loaded = nullptr;
   design->FindLoadedPage(2, &loaded);

@@ -6,6 +6,7 @@
 // comments; page counts come from poppler's pdfinfo.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -401,6 +402,67 @@ TEST_F(PrintPagesTest, AMetricPageOrAreaIsFittedByItsSizeInMillimetres) {
   EXPECT_EQ(zoomed.origins,
             (std::vector<CSchPoint>{CSchPoint(-40, -24), CSchPoint(360, -24), CSchPoint(720, -24)}));
   GetSchematicList()->Release(&metric, 1);
+}
+
+// A design of an inch page (1: user size 700 x 600, border 38 x 25) and a
+// metric one (2: 200 x 100 mm, 800 x 400 units, border 40 x 24), each
+// printed from a window on the other: the page is fitted and cut by its
+// own units, the margins (default ones, shown in the window page's units)
+// converted into them. Hand computation (checked with python3), Letter
+// paper with nothing unprintable beyond the margins:
+//   metric page from the inch window, margins 0.50 in = 12.7 mm:
+//   fit: margin sums 25.4 * 100 * 0.03937 = 100 against the unprintable
+//   34 x 44 leave 750 x 998; 220 x 112 mm -> 866 x 440 hundredths:
+//   min(998 / 440, 750 / 866) * 100 = 86.6 -> 86, less one.
+//   200 %: 1.99 * 220 = 437.8 mm wide against 216 - 12.7 = 203.3 (tiles of
+//   46 %), 1.99 * 112 = 222.9 high against 266.3 (one row): columns at 0
+//   (less the border), 46 and 92 % of 800 (368, 736).
+//   inch page from the metric window, margins 15 mm = 59.06 hundredths:
+//   200 %: 1.99 * 776 = 1544.2 wide against 850.4 - 59.06 = 791.3 (51 %),
+//   1.99 * 650 = 1293.5 high against 1098.4 - 59.06 = 1039.4 (80 %): two
+//   columns at 0 and 51 % of 700 (357), two rows at 0 and 80 % of 600
+//   (480).
+// (Cut by the window page's units, the metric page at 200 % would have
+// taken one sheet and the inch page 40.)
+TEST_F(PrintPagesTest, APageOfOtherUnitsThanTheWindowsIsFittedAndCutByItsOwn) {
+  dir_.write("work/mixed.sch", DesignFileText({"*page 1 0 700 600 iX\n@graphics\nr 3 r 0 40 40 640 540\n#=====\n",
+                                               "*page 2 0 200 100 mx\n@graphics\nr 3 r 0 40 40 840 440\n#=====\n"},
+                                              10));
+  CSchematic* mixed = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/mixed.sch").c_str(), nullptr, nullptr, nullptr, &mixed, 0), 0);
+  for (int i = 0; i < 4; ++i) Margin(i)->Set("");
+  struct Case {
+    int window;  // the page the window shows; the other is printed
+    int scaleType;
+    std::vector<int> zooms;
+    std::vector<CSchPoint> origins;
+  };
+  const Case cases[] = {
+      {1, 1, {85}, {CSchPoint(-40, -24)}},
+      {1, 2, {199, 199, 199}, {CSchPoint(-40, -24), CSchPoint(368, -24), CSchPoint(736, -24)}},
+      {2, 2,
+       {199, 199, 199, 199},
+       {CSchPoint(-38, -25), CSchPoint(-38, 480), CSchPoint(357, -25), CSchPoint(357, 480)}},
+  };
+  for (const Case& c : cases) {
+    CPrintContext context;
+    context.design = mixed;
+    context.pageNumber = c.window;
+    ASSERT_EQ(mixed->GetPage(c.window, &context.page, 1), 0);
+    ASSERT_EQ(context.page->GetUnits(), c.window == 1 ? 'i' : 'm');
+    std::remove(Pdf().c_str());  // each job's file takes the name when it is free
+    ScriptedUi ui;
+    ui.edit = [&c](CPrintDialogRecord* r) {
+      r->options.scaleType = c.scaleType;
+      r->options.zoomText = "200";
+      r->pageFlags = c.window == 1 ? std::vector<int>{0, 1} : std::vector<int>{1, 0};
+    };
+    ASSERT_EQ(OnPrint(&ui, &context), 1);
+    EXPECT_EQ(ui.zooms, c.zooms) << "window on page " << c.window << ", scale type " << c.scaleType;
+    EXPECT_EQ(ui.origins, c.origins) << "window on page " << c.window << ", scale type " << c.scaleType;
+    EXPECT_EQ(kstv::testing::PdfPageCount(Pdf()), static_cast<int>(c.origins.size()));
+  }
+  GetSchematicList()->Release(&mixed, 1);
 }
 
 }  // namespace print_pages_test

@@ -190,9 +190,18 @@ TEST_F(WireTools, AWireEndedByDoubleClickAndASecondEndingOnItFormATee) {
   EXPECT_EQ(context->mode, 2) << "ended on the first wire, ready for the next";
   EXPECT_EQ(Text(PromptIds().back()), "Select point to start segment or <ESC> to abort");
   EXPECT_EQ(controller->wireState, 2);
+  // The wire that ended selects the piece it fixed last, and only that:
+  // the two halves of the split wire are not its own.
+  const std::vector<std::string> last = {"(150,50)-(150,100)"};
+  EXPECT_EQ(Selected(), last);
   Send(WM_MOUSEMOVE, 40, 30);
   controller->OnKey(VK_ESCAPE);
   EXPECT_EQ(context->mode, 1);
+  EXPECT_EQ(Selected(), last);
+  ASSERT_EQ(context->selection.objects.GetCount(), 1);
+  auto* selected = static_cast<CSchObject*>(context->selection.objects.GetHead()->data);
+  EXPECT_EQ(selected->GetSelectionState(), 1);
+  EXPECT_EQ(selected->GetFlags() & SCHOBJ_RETIRED, 0u) << "the piece selected was taken off the page";
 
   const std::vector<std::string> tee = {"(100,100)-(150,100)", "(150,100)-(200,100)", "(150,50)-(150,100)"};
   EXPECT_EQ(Wires(), tee);
