@@ -13,6 +13,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/output_device.h"
 #include "schematic/sheets/page.h"
@@ -82,6 +83,8 @@ BOOL CDrevnaDoc::OnNewDocument() {
   CDrevnaView* view = FirstSchematicView();
   CEditWindow* window = view ? view->GetEditWindow() : nullptr;
   if (!window) return TRUE;
+  // Messages about an earlier design do not stay beside the new one.
+  SchDiagReporter().Clear(nullptr);
   CEditWindow* previous = CEditWindow::MakeCurrent(window);
   if (window->NewContext() == 0) {
     CPageEditContext* context = window->GetPageContext();
@@ -100,6 +103,8 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
   CDrevnaView* view = FirstSchematicView();
   CEditWindow* window = view ? view->GetEditWindow() : nullptr;
   if (window) {
+    // Messages about an earlier design do not stay beside the one opened.
+    SchDiagReporter().Clear(nullptr);
     if (path && *path && app && app->LoadPartLibraries() != 0)
       if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
     view->RefreshPageContext();

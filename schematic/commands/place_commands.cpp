@@ -46,7 +46,6 @@ constexpr int kModePlace = 8;
 
 constexpr UINT kMsgUnrecognizedPartType = 2605;  // "Unrecognized part type"
 constexpr UINT kMsgUseMarkersMenu = 2612;        // "Use the Markers menu to place marker symbols"
-constexpr UINT kMsgPartNotFound = 3220;          // "Part not found"
 constexpr int kPlacedOffPage = 2631;             // the placing step's refusal
 
 // The Add Text dialog: one edit field; the text it takes, terminator
@@ -230,18 +229,9 @@ int RepeatLastGraphic(CPageEditContext* context) {
 int CSchematicCommands::PlacePart(CPageEditContext* context, int repeat) {
   if (!context) return 0;
   EndSelectionWork(context);
+  // The part browser finds the symbol of a name (and says when there is
+  // none); here only the symbol it made current is placed.
   CSymbol* symbol = context->foundSymbol;
-  if (!symbol && !context->partName.empty() && context->shownSchematic) {
-    {
-      CWaitShape wait;
-      symbol = context->shownSchematic->FindSymbol(context->partName.c_str());
-    }
-    if (!symbol) {
-      MsgBoxWarningId(kMsgPartNotFound, nullptr);
-      return 0;
-    }
-    context->foundSymbol = symbol;
-  }
   if (!symbol) return 0;
   const std::string name = !context->partName.empty() ? context->partName
                            : symbol->GetName()         ? symbol->GetName()

@@ -88,9 +88,9 @@ int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
   if (!CDrevnaApp::PageHasChanges(page)) return 0;
 
   // The caller's text names the command ("Load Page", "New Page") in the
-  // caption.
+  // caption; a caller without a text of its own leaves the caption empty.
   const std::string question = DialogText(kDrevnaSavePageQuestion);
-  const std::string caption = DialogText(textId ? textId : IDS_DREVNA_CAPTION);
+  const std::string caption = textId ? DialogText(textId) : std::string();
   CYesNoCancelQuestion box(question.c_str(), caption.c_str(), 0);
   result = box.Ask(nullptr);
   if (result == MSGBOX_YES) {

@@ -118,8 +118,12 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
   // a blank line or a comment there is no section header.
   next = reader->ReadLine(line, size, nullptr, true);
   if (next) StripLineEnd(next);
+  // A failure of the AKO base after the sections is traced to the last
+  // section read, where its lines ended.
+  const char* lastSection = "description";
   while (next && next[0] != '*') {
     if (StartsWithNoCase(next, "@type")) {
+      lastSection = "@type";
       char word[3] = "";
       short major = m_versionMajor, minor = m_versionMinor;
       const int got = std::sscanf(next, "%*s %2s %hd.%hd", word, &major, &minor);
@@ -136,6 +140,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
       next = NextRecordLine(reader, line, size);
     } else if (StartsWithNoCase(next, "@attributes") || StartsWithNoCase(next, "@views")) {
       const bool views = StartsWithNoCase(next, "@views");
+      lastSection = views ? "@views" : "@attributes";
       int code = 0;
       next = NextRecordLine(reader, line, size);
       next = ReadAttributeRecords(views ? &m_views : &m_attributes, reader, next, size, &code,
@@ -148,6 +153,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
         return passOver(next);
       }
     } else if (StartsWithNoCase(next, "@pins")) {
+      lastSection = "@pin";
       int code = 0;
       next = NextRecordLine(reader, line, size);
       while (next && next[0] == 'p') {
@@ -166,6 +172,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
         return passOver(next);
       }
     } else if (StartsWithNoCase(next, "@graphics")) {
+      lastSection = "@graphics";
       int w = 0, h = 0, ox = 0, oy = 0, element = 0;
       if (std::sscanf(next, "@graphics %d %d %d %d %d", &w, &h, &ox, &oy, &element) < 4) {
         fail(kErrGraphicsSection, Trace(m_name.c_str(), "@graphics", next));
@@ -228,7 +235,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
   // The AKO base, then the flags that follow from the attributes.
   if (ako) {
     CSymbol* base = library->FindSymbol(m_akoName.c_str());
-    const std::string trace = Trace(m_name.c_str(), "ako", next);
+    const std::string trace = Trace(m_name.c_str(), lastSection, next);
     if (!base) {
       ReportSymbolFailure(kErrAkoNotFound, trace.c_str(), path);
       result = kErrAkoNotFound;

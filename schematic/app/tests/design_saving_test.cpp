@@ -288,6 +288,23 @@ TEST_F(DesignSaving, AnUnchangedPageAsksNothingAndAnswersYes) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The caller's text is the question's caption; a caller without one (text
+// id 0, as closing one of a design's windows) asks under an empty caption.
+TEST_F(DesignSaving, ThePageQuestionIsCaptionedWithTheCallersTextOrNothing) {
+  CSchematic* design = Open("d.sch", 2);
+  CPageEditContext* context = Context(design, 1);
+  ASSERT_NE(context->currentPage, nullptr);
+  context->currentPage->SetFlags(context->currentPage->GetFlags() | PAGE_MODIFIED);
+  int answer = 0;
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(AskSavePage(nullptr, context, 0, &answer), 0);
+  EXPECT_EQ(answer, MSGBOX_CANCEL);
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(AskSavePage(nullptr, context, 29057, &answer), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"|Save changes to current page?    ",
+                                               "Load Page|Save changes to current page?    "}));
+}
+
 TEST_F(DesignSaving, DecliningANeverSavedPageRemovesItAndTheLaterPagesMoveUp) {
   CSchematic* design = Open("d.sch", 3);
   ASSERT_NE(design->NewPage(2, "Added"), nullptr);

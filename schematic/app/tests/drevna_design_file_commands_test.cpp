@@ -17,7 +17,9 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
+#include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -104,6 +106,28 @@ TEST_F(DrevnaDesignFileCommands, FileNewCountsTheUntitledDesigns) {
   ASSERT_NE(documents[1]->design, nullptr);
   EXPECT_EQ(app_->DefaultDesignName(documents[0]->design), "Schematic1");
   EXPECT_EQ(app_->DefaultDesignName(documents[1]->design), "Schematic2");
+}
+
+// File > New and File > Open each start by emptying the diagnostic
+// reporter's message window, so the messages about an earlier design do not
+// stand beside the new one.
+TEST_F(DrevnaDesignFileCommands, NewAndOpenEmptyTheReportersMessageWindowFirst) {
+  CRecordingViewer viewer;
+  CMessageViewerClient* previous = SchDiagReporter().SetViewerClient(&viewer);
+  app_->mainFrame->SendMessage(WM_COMMAND, 4097, 0);  // File > New
+  td::RunUntilIdle();
+  const std::vector<std::string> afterNew = viewer.words;
+  viewer.words.clear();
+  CDocument* opened = app_->OpenDocumentFile(dir_.win("work/demo.sch").c_str());
+  td::RunUntilIdle();
+  const std::vector<std::string> afterOpen = viewer.words;
+  SchDiagReporter().SetViewerClient(previous);
+  ASSERT_EQ(Documents().size(), 3u);
+  ASSERT_NE(opened, nullptr);
+  ASSERT_FALSE(afterNew.empty()) << "File > New did not empty the reporter's window";
+  EXPECT_EQ(afterNew.front(), "MW_CLEAR");
+  ASSERT_FALSE(afterOpen.empty()) << "File > Open did not empty the reporter's window";
+  EXPECT_EQ(afterOpen.front(), "MW_CLEAR");
 }
 
 }  // namespace drevna_design_file_commands_test

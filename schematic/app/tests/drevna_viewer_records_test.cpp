@@ -201,9 +201,10 @@ TEST_F(DrevnaViewerRecords, AChangedLibraryListClearsTheWindowsAndShowsTheReload
   EXPECT_EQ(after.back().Value("CMD"), "MW_ON_TOP");
 }
 
-// The viewer ended while the editor runs: a design opened then still gets
-// its client, which starts the viewer the ini file names (NOXLUMECMD, here
-// a second peer registering as "Noxlume") and announces the design there.
+// The viewer ended while the editor runs: opening a design then starts the
+// viewer the ini file names (NOXLUMECMD, here a second peer registering as
+// "Noxlume"), and the design still gets its client, which announces the
+// design there.
 TEST_F(DrevnaViewerRecords, ADesignOpenedWhenNoViewerRunsStartsOneForItsClient) {
   const std::string second = dir_.host("work/viewer2.log");
   dir_.write("windows/kstv.ini", "[Tornvik]\n[KESTRAVA]\nLIBPATH=" + dir_.win("libraries") +
@@ -231,10 +232,14 @@ TEST_F(DrevnaViewerRecords, ADesignOpenedWhenNoViewerRunsStartsOneForItsClient) 
       20000))
       << "the started viewer got " << got.size() << " records, none announcing the design";
   ASSERT_FALSE(got.empty());
-  // The design's own client started the viewer: its announcement is the
-  // first record there.
-  EXPECT_EQ(got.front().Value("CMD"), "MW_SET_DESIGN");
-  EXPECT_EQ(got.front().Value("DES"), design);
+  // Opening a document first empties the reporter's window: that clear
+  // started the viewer, and the design's own client announces the design
+  // there after it.
+  EXPECT_EQ(got.front().Value("CMD"), "MW_CLEAR");
+  EXPECT_EQ(got.front().Value("DES"), "");
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1].Value("CMD"), "MW_SET_DESIGN");
+  EXPECT_EQ(got[1].Value("DES"), design);
   IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(IpcFindProgram(kMessageViewerName)));
   EXPECT_TRUE(td::WaitUntil([] { return IpcFindProgram(kMessageViewerName) == 0; }, 20000))
       << "the started viewer did not end";

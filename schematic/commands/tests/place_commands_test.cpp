@@ -189,11 +189,11 @@ class PlaceCommands : public ::testing::Test {
 // ---- Place Part ----
 
 TEST_F(PlaceCommands, APartFollowsThePointerEachClickPlacesACopyAndARightClickEnds) {
-  // Only the name is known: the symbol is looked up in the design.
+  // The part browser made the symbol current with its name.
   context->partName = "RES";
+  context->foundSymbol = resistor.get();
   EXPECT_EQ(commands.PlacePart(context, 0), 0);
   EXPECT_EQ(context->mode, 8);
-  EXPECT_EQ(context->foundSymbol, resistor.get());
   std::vector<CSchObject*> floating = Selected();
   ASSERT_EQ(floating.size(), 1u);
   auto* first = dynamic_cast<CPartInstance*>(floating[0]);
@@ -261,6 +261,9 @@ TEST_F(PlaceCommands, APlacedPartIsBoundToItsPackage) {
   DestroyPackageLibraryRegistry();
 }
 
+// A name without a current symbol (a library reload that did not find the
+// part again) places nothing and says nothing: looking names up is the part
+// browser's.
 TEST_F(PlaceCommands, AnUnknownPartOrUnusableSymbolTypeWarnsAndChangesNothing) {
   std::unique_ptr<CSymbol> marker(MakeTestSymbol("MARK", 'e', {}));
   std::unique_ptr<CSymbol> odd(MakeTestSymbol("ODD", 't', {}));
@@ -271,7 +274,8 @@ TEST_F(PlaceCommands, AnUnknownPartOrUnusableSymbolTypeWarnsAndChangesNothing) {
     const char* warning;  // null: none
   };
   const Case cases[] = {
-      {"NOSUCH", nullptr, 0, "Part not found"},
+      {"NOSUCH", nullptr, 0, nullptr},
+      {"RES", nullptr, 0, nullptr},
       {"", nullptr, 0, nullptr},
       {"MARK", marker.get(), 1, "Use the Markers menu to place marker symbols"},
       {"ODD", odd.get(), 1, "Unrecognized part type"},

@@ -134,9 +134,56 @@ TEST_F(SymbolText, AkoFailures) {
   EXPECT_EQ(r.code, CSymbol::kErrAkoNotFound);
   EXPECT_EQ(r.symbol->GetState(), CSymbol::kRead) << "counts as read";
   ASSERT_EQ(reporter_.texts.size(), 1u);
-  EXPECT_EQ(reporter_.texts[0].rfind("AKO definition not found:  reading symbol SYM", 0), 0u) << reporter_.texts[0];
+  EXPECT_EQ(reporter_.texts[0], "AKO definition not found:  reading symbol SYM (@type), line = \"\"");
   // The base's name is not lost on writing.
   EXPECT_EQ(WriteSymbol(dir_, *r.symbol, "A"), "*symbol A ako MISSING\nd x\n@type p\n@attributes\n");
+}
+
+// The failure of an AKO base is traced to the last section read and the
+// line that ended it, whichever section that was.
+TEST_F(SymbolText, AkoFailuresNameTheLastSectionRead) {
+  TestLibrary library;
+  struct Case {
+    const char* text;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"*symbol A ako MISSING\nd x\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 COST=5\n*end\n",
+       "AKO definition not found:  reading symbol SYM (@attributes), line = \"*end\""},
+      {"*symbol A ako MISSING\nd x\n@attributes\n@views\n@type p\n",
+       "AKO definition not found:  reading symbol SYM (@type), line = \"\""},
+      {"*symbol A ako MISSING\nd x\n@type p\n@views\na 0 u 13 0 0 0 hln 100 DEFAULT\n",
+       "AKO definition not found:  reading symbol SYM (@views), line = \"\""},
+  };
+  for (const Case& c : cases) {
+    reporter_.texts.clear();
+    ReadResult r = ReadSymbol(dir_, c.text, &library);
+    EXPECT_EQ(r.code, CSymbol::kErrAkoNotFound) << c.text;
+    ASSERT_EQ(reporter_.texts.size(), 1u) << c.text;
+    EXPECT_EQ(reporter_.texts[0], c.report);
+  }
+
+  // A base that cannot be bound (here the symbol itself) reports 3261 with
+  // the same trace.
+  class SelfLibrary : public CSymbolLibraryLink {
+   public:
+    CSymbol* FindSymbol(const char*) override { return self; }
+    int SetAliases(CSymbol*, const char*) override { return 0; }
+    const char* GetPath() const override { return "lib.slb"; }
+    CSymbol* self = nullptr;
+  } selfLibrary;
+  reporter_.texts.clear();
+  dir_.write("work/in.sym", "*symbol A ako A\nd x\n@type p\n@attributes\n*end\n");
+  CManagedFile file(CPathName(dir_.win("work/in.sym").c_str()), "rb");
+  CSymbol symbol("SYM");
+  selfLibrary.self = &symbol;
+  char line[1024];
+  int code = 0;
+  symbol.ReadText(&file, NextRecordLine(&file, line, sizeof line), sizeof line, &code, &selfLibrary);
+  EXPECT_EQ(code, CSymbol::kErrAkoReadIn);
+  EXPECT_EQ(symbol.GetState(), CSymbol::kRead);
+  ASSERT_EQ(reporter_.texts.size(), 1u);
+  EXPECT_EQ(reporter_.texts[0], "AKO definition readin error:  reading symbol SYM (@attributes), line = \"*end\"");
 }
 
 // Each case: a body after "*symbol S\nd desc\n", the result code and the
