@@ -268,6 +268,44 @@ TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
   EXPECT_EQ(Since("Varad", editor), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
 }
 
+// The tick count at which the test window got its message (0: not yet).
+DWORD g_dispatchedAt = 0;
+LRESULT TickRecorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 77) {
+    g_dispatchedAt = GetTickCount();
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+// While another program saves a library the editor stays alive: a window
+// message that is waiting when the wait begins is dispatched at once, not
+// only after the first second of it (the fixed clock moves only as the
+// wait sleeps, so the tick it is dispatched at tells when).
+TEST_F(SimulateRoad, WindowMessagesAreDispatchedWhileALibraryIsSaved) {
+  const DWORD editor = StartListener("Varad");
+  const std::string library = Write("lib1.lib", "* models\n");
+  design_->analyses->library.lists[CLibrarySetup::kLibraries] = "lib1.lib";
+  EXPECT_EQ(ListenerSends("Varad", editor, 0, 20, "\"" + library + "\" 3").substr(0, 6), "SENT 0");
+  EXPECT_NE(ListenerSends("Varad", editor, 0, 24, "\"" + library + "\" 1").substr(0, 6), "SENT 0");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TickRecorder;
+  wc.lpszClassName = "SimulateRoadTickRecorder";
+  RegisterClass(&wc);
+  HWND recorder = CreateWindow(wc.lpszClassName, "recorder", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(recorder, nullptr);
+  g_dispatchedAt = 0;
+  KernelSetFakeTime(1700000000);
+  const DWORD start = GetTickCount();
+  ASSERT_TRUE(PostMessage(recorder, WM_USER + 77, 0, 0));
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(app_.OfferToSaveLibraries(design_), 0);
+  KernelClearFakeTime();
+  DestroyWindow(recorder);
+  ASSERT_NE(g_dispatchedAt, 0u) << "the message was never dispatched";
+  EXPECT_LT(g_dispatchedAt - start, 1000u) << "dispatched only after a second of the wait";
+}
+
 TEST_F(SimulateRoad, BiasUpdateExplainsOnceUntilTheBoxIsTicked) {
   KeptSettings kept(g_warnSimulationBackAnnotate, g_biasBackAnnotate);
   g_warnSimulationBackAnnotate.m_value = 1;
