@@ -25,11 +25,13 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tests/simulate_fixture.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/argv_logger.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
@@ -547,6 +549,76 @@ TEST_F(SimulateRoadPage, MarkerErrorStopsTheTraceBatch) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("The other side of the marker pair is missing"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+// Show All Markers over a hierarchy of real design files: a marker on the
+// top page and one inside the schematic of the block HB1. The trace source
+// names each trace by the marker's LABEL behind the hierarchy path of the
+// schematic its page belongs to, so the path shows where it was found.
+class PathLabelTraces : public LabelTraces {
+ public:
+  int Describe(CSchObject* object, CSchPage* page, ZovadTrace* out) override {
+    const int code = LabelTraces::Describe(object, page, out);
+    if (code != 0) return code;
+    CString path;
+    page->GetSchematic()->GetHierPath()->Format(&path);
+    out->expression = "V(" + std::string(static_cast<const char*>(path)) + out->expression.substr(2);
+    return 0;
+  }
+};
+
+class AllMarkersOfAHierarchy : public links_hub::LinksHubTest {
+ protected:
+  void SetUp() override {
+    links_hub::LinksHubTest::SetUp();
+    BuildToolTables();
+    tools_ = &StartHubAndTools();
+    app_.GetContents()->launchTools = tools_;
+    dir_.write("work/m.slb",
+               LibraryText({{"MARK", "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 "
+                                     "MARKERTYPE=NODE\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\n"
+                                     "r 0 0 0 10 10\n"}}));
+    const std::string page = "*page 1 0 0 0 iA\n@ports\n@parts\n";
+    auto marker = [](int id, int x, const char* label) {
+      return "part " + std::to_string(id) + " MARK " + std::to_string(x) + " 0 h\na 0 u 13 0 0 0 hln 100 LABEL=" +
+             label + "\n";
+    };
+    dir_.write("work/child.sch",
+               DesignFileText({page + marker(21, 60, "INNER") + "@conn\n@junction\n@attributes\n@graphics\n"}, 50,
+                              {"\"m\" [.slb]"}));
+    dir_.write("work/top.sch",
+               DesignFileText({page + marker(21, 60, "OUTER") + BlockRecord(11, 300, 0, "HB1", "child.sch") +
+                               "@conn\n@junction\n@attributes\n@graphics\n"},
+                              50, {"\"m\" [.slb]"}));
+    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/top.sch").c_str(), nullptr, nullptr, nullptr, &design_, 0), 0);
+  }
+  void TearDown() override {
+    if (design_) GetSchematicList()->Release(&design_, 0);
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+    SaveToolTables();
+    links_hub::LinksHubTest::TearDown();
+  }
+  std::vector<std::string> Since(const std::string& name, DWORD id) {
+    std::vector<std::string> out;
+    for (const links_hub::Received& r : AllBefore(name, id)) out.push_back(std::to_string(r.command) + " " + r.text);
+    return out;
+  }
+
+  CDrevnaApp app_;
+  CLaunchTools* tools_ = nullptr;
+  CSchematic* design_ = nullptr;
+};
+
+TEST_F(AllMarkersOfAHierarchy, TheMarkersInsideABlockAreSentWithTheOthers) {
+  const DWORD viewer = StartListener("Zovad");
+  PathLabelTraces traces;
+  IMarkerTraceSource* before = SetMarkerTraceSource(&traces);
+  EXPECT_EQ(app_.SendAllMarkers(design_), 0);
+  SetMarkerTraceSource(before);
+  // The top page's marker first, then the block's, named for its place.
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/top"),
+                                                              "30 Trace Add\nV(OUTER)!V(HB1.INNER)\nOK"}));
 }
 
 }  // namespace simulate_road_test
