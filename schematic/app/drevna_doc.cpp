@@ -149,7 +149,8 @@ void CDrevnaDoc::OnCloseDocument() {
     // list of open designs gives the file back to the hub when its last use
     // goes.
     if (app) app->CloseHierarchyDocuments(shown);
-    const std::string file = static_cast<const char*>(shown->GetPathName().GetFullPath());
+    // A design that was never given a file name is told by an empty name.
+    const std::string file = CDrevnaApp::DesignFileName(shown);
     if (shown->IsTopLevel()) NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileClose, file.c_str());
   }
   CDocument::OnCloseDocument();

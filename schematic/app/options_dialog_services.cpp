@@ -18,9 +18,10 @@ class CDrevnaEditorConfigServices : public CEditorConfigServices {
     CDrevnaApp* app = CDrevnaApp::Get();
     return app ? app->SetAutoSave(minutes) : 0;
   }
+  // The design manager hears of it as of a library added to the
+  // configuration: through the application's one notice.
   void LibraryConfigurationChanged() override {
-    const char* ini = CSettingRegistry::Get().m_iniFile;
-    NotifyDesignManager(&CDesignManagerNotifier::NotifyLibPathChanged, ini[0] ? ini : nullptr);
+    if (CDrevnaApp* app = CDrevnaApp::Get()) app->NotifyLibPathChanged();
   }
   bool RunAppSettings(CDlgBase* owner, std::vector<std::string>* commands) override {
     return RunAppSettingsDialog(owner, commands);

@@ -205,12 +205,18 @@ int CDrevnaApp::ApplyBackAnnotation(const char* designFile, const char* tool, co
   CEditWindow* window = FindEditWindowForFile(design->GetPathName().GetFullPath(), 0);
 
   // The logic-synthesis tool edits a design that need not be saved first.
-  if (!Same(tool, kSynthesisTool) && DesignHasChanges(design)) {
-    if (MsgBoxYesNoId(kAllChangesSaved, 0, nullptr, 0) != MSGBOX_YES) return kCancelled;
-    const int saved = SaveDesign(window, design, nullptr, 0);
-    if (saved != 0) {
-      if (saved != kSaveRefused) MsgBoxWarningId(static_cast<UINT>(saved), design->GetPathName().GetFullPath());
-      return saved;
+  // For the others the open sub-designs below the design are saved first,
+  // after one question (a refusal ends the run with 2624, other errors are
+  // shown there), then the design itself.
+  if (!Same(tool, kSynthesisTool)) {
+    if (const int subDesigns = SaveSubDesigns(window, design, 1, 0)) return subDesigns;
+    if (DesignHasChanges(design)) {
+      if (MsgBoxYesNoId(kAllChangesSaved, 0, nullptr, 0) != MSGBOX_YES) return kCancelled;
+      const int saved = SaveDesign(window, design, nullptr, 0);
+      if (saved != 0) {
+        if (saved != kSaveRefused) MsgBoxWarningId(static_cast<UINT>(saved), design->GetPathName().GetFullPath());
+        return saved;
+      }
     }
   }
 

@@ -6,8 +6,9 @@
 // that become global ports.
 //
 // An import is all or nothing: any fault of the input (an overlong word, a
-// record never closed by ';', a pin reference without ':', an unknown part
-// or part type) is reported and the pages of the run are taken out again.
+// record the file ends in before its ';', a pin reference without ':', an
+// unknown part or part type) is reported and the pages of the run are taken
+// out again.
 // The pages of an earlier import from the same source give way only once
 // the new pages stand.
 #include <strings.h>
@@ -168,6 +169,13 @@ char* CCnlBackAnnotator::ReadHeader(char* line, int size, int* error) {
       Header h{std::string(read, static_cast<std::size_t>(end - read)), *end ? std::string(end + 1) : std::string()};
       m_header.push_back(h);
     }
+    // The file may end inside the header: the header is what was read, and
+    // the run goes on to find no sections after it. A read that failed is
+    // no end of the file.
+    if (!read && code) {
+      *error = code;
+      return nullptr;
+    }
   }
   std::string createdBy, database;
   bool hasCreatedBy = false, hasDatabase = false;
@@ -199,7 +207,8 @@ char* CCnlBackAnnotator::ReadHeader(char* line, int size, int* error) {
         strcasecmp(base->GetValue(), database.c_str()) == 0)
       m_earlierPages.push_back(i);
   }
-  return read;
+  // At the end of the file the last line read stands for the header's end.
+  return read ? read : line;
 }
 
 char* CCnlBackAnnotator::ReadParts(char* line, int size, int* error) {
@@ -349,7 +358,10 @@ char* CCnlBackAnnotator::ReadConnections(char* line, int size, int* error) {
   CSymbol* portSymbol = nullptr;
   bool inRecord = false;
   while ((read = m_input->ReadLine(line, size, &code)) != nullptr) {
-    if (StartsWith(read, "*END CONNECTIONS*")) break;
+    // Inside a record every line is words, the section's end line too: its
+    // words that begin with '*' are passed over and the others read, so a
+    // record ends only at its ';'.
+    if (!inRecord && StartsWith(read, "*END CONNECTIONS*")) break;
     if (!inRecord && *read == '*') continue;
     for (const std::string& word : Words(read)) {
       if (word[0] == ';') {

@@ -140,7 +140,11 @@ std::string SubcircuitName(const std::string& model) {
   return name;
 }
 
-std::string Quoted(const std::string& argument) {
+// An argument as the command line carries it: in quotes only when it holds
+// a blank, a tab or a quote (or is empty), so that a path with blanks
+// reaches the program whole and a plain one reads as it stands.
+std::string QuotedWhenNeeded(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
   return static_cast<const char*>(QuoteCommandArgument(argument.c_str()));
 }
 
@@ -258,7 +262,11 @@ int CDrevnaApp::CreateFpgaModels(CSchematic* design, const CDesignUnitRequestLis
 
     std::string command = g_xnf2svCmd.m_value;
     if (selfImplemented) command += " -V ";
-    command += " -x\"" + source + "\" -s" + subcircuit + " -O\"" + model + "\" -D\"" + designPath + "\"";
+    // The paths in double quotes; a quote or a closing backslash inside one
+    // is escaped, so that no path can end its argument early.
+    command += " -x" + std::string(QuoteCommandArgument(source.c_str())) + " -s" + subcircuit + " -O" +
+               std::string(QuoteCommandArgument(model.c_str())) + " -D" +
+               std::string(QuoteCommandArgument(designPath.c_str()));
     // The last translator's end closed the dialog: it shows this one's.
     if (progress.GetStopState() == CAbortDlg::kClosed) progress.Open(Text(kCreatingModels).c_str(), -1, 0);
     progress.SetMessage(Text(kindMessage).c_str());
@@ -287,6 +295,27 @@ int CDrevnaApp::CreateFpgaModels(CSchematic* design, const CDesignUnitRequestLis
   return result;
 }
 
+std::string XnfMergeCommand(const std::string& mergeCommand, const std::string& family, const std::string& xnf,
+                            const std::string& xff) {
+  const std::string familyArgument = "-p" + (family.size() > 2 ? family.substr(2) : "");
+  return mergeCommand + " " + QuotedWhenNeeded(familyArgument) + " " + QuotedWhenNeeded(xnf) + " " +
+         QuotedWhenNeeded(xff);
+}
+
+bool WaitForMergeLog(const std::string& log, CAbortDlg* progress) {
+  long last = -2;
+  int run = 0;  // readings in a row of the same size, this one included
+  for (;;) {
+    const long size = PathIsFile(log.c_str()) ? PathGetFileSize(log.c_str()) : -1;
+    if (size > 0) return true;
+    run = size == last ? run + 1 : 1;
+    last = size;
+    if (run > kEqualReadings) return true;
+    if (progress && progress->PumpMessages() == CAbortDlg::kUserStopped) return false;
+    Sleep(kLogPollMs);
+  }
+}
+
 int CDrevnaApp::RunXnfMerge(CSchematic* design, CSchematic* implementation, const char* xnfFile, std::string* logOut,
                             int* errorsOut) {
   if (errorsOut) *errorsOut = 0;
@@ -308,8 +337,7 @@ int CDrevnaApp::RunXnfMerge(CSchematic* design, CSchematic* implementation, cons
     Report(kUnknownFamily, family, 0);
     return -1;
   }
-  const std::string familyArgument = "-p" + (family.size() > 2 ? family.substr(2) : "");
-  const std::string command = settings.mergeCommand + " " + Quoted(familyArgument) + " " + Quoted(xnf) + " " + Quoted(xff);
+  const std::string command = XnfMergeCommand(settings.mergeCommand, family, xnf, xff);
 
   // XNFMERGE runs in the XNF file's directory.
   char previousDirectory[1024] = "";
@@ -348,17 +376,7 @@ int CDrevnaApp::RunXnfMerge(CSchematic* design, CSchematic* implementation, cons
   CloseHandle(process.hProcess);
   if (aborted) return -1;
 
-  long last = -2;
-  int equal = 0;
-  for (;;) {
-    const long size = PathIsFile(log.c_str()) ? PathGetFileSize(log.c_str()) : -1;
-    if (size > 0) break;
-    equal = size == last ? equal + 1 : 0;
-    last = size;
-    if (equal > kEqualReadings) break;
-    if (progress.PumpMessages() == CAbortDlg::kUserStopped) return -1;
-    Sleep(kLogPollMs);
-  }
+  if (!WaitForMergeLog(log, &progress)) return -1;
   Sleep(kLogSettleMs);
 
   int errors = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CAbortDlg;
 class CHierPath;
 class CSchematic;
 class CToolInterface;
@@ -54,3 +55,14 @@ int CollectDesignImplementations(CSchematic* design, std::vector<CDesignUnitRequ
 // attribute) that is itself an FPGA implementation, with a use for the
 // caller; null when the walk meets none or cannot go on.
 CSchematic* FirstImplementationOnPath(CSchematic* root, const CHierPath& path);
+
+// The XNFMERGE command: the merge command, "-p" with the family less its
+// first two characters, the XNF file and the ".xff" file, each argument in
+// quotes only when it holds a blank, a tab or a quote.
+std::string XnfMergeCommand(const std::string& mergeCommand, const std::string& family, const std::string& xnf,
+                            const std::string& xff);
+// The wait for XNFMERGE's log: its size read every 0.2 s until the log
+// holds something or its size (-1 while it is missing) has been the same
+// for more than 25 readings in a row. False when the progress dialog
+// (may be null) reports the user's stop.
+bool WaitForMergeLog(const std::string& log, CAbortDlg* progress);

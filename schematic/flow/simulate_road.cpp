@@ -65,6 +65,10 @@ constexpr int kHolderMode = 3;
 // save a library, in seconds.
 constexpr std::int64_t kUnloadSeconds = 20;
 constexpr std::int64_t kLibrarySaveSeconds = 20;
+// How often the state of a library being saved is asked for, and the steps
+// in which the window messages are dispatched meanwhile, in milliseconds.
+constexpr DWORD kLibrarySavePollMs = 1000;
+constexpr DWORD kLibrarySaveStepMs = 50;
 
 struct FindTitle {
   const char* title;
@@ -352,12 +356,17 @@ int CDrevnaApp::OfferToSaveLibraries(CSchematic* design) {
     if (answer == MSGBOX_CANCEL) break;
     if (answer != MSGBOX_YES || !tools) continue;
     tools->SaveAsLib(path.c_str(), holder);
-    // The other program saves at its own pace; the wait keeps the editor
-    // alive and is given up, with a warning, after a while.
+    // The other program saves at its own pace: its state is asked for every
+    // second, and the window messages that come in between are dispatched
+    // as they come, so that the editor stays alive. The wait is given up,
+    // with a warning, after a while.
     const std::int64_t started = KernelTime();
     for (;;) {
-      Sleep(1000);
-      DispatchPending();
+      const DWORD begun = GetTickCount();
+      do {
+        DispatchPending();
+        Sleep(kLibrarySaveStepMs);
+      } while (GetTickCount() - begun < kLibrarySavePollMs);
       IpcQueryLock(path.c_str(), &flags, &holder);
       if (!(flags & 1)) break;
       if (KernelTime() - started > kLibrarySaveSeconds) {

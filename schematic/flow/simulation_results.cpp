@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/links/launch_tools.h"
+#include "schematic/netlist/netlist_builder.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
@@ -282,15 +285,23 @@ int CDrevnaApp::SendAllMarkers(CSchematic* design) {
   CWaitShape wait;
   std::string base = DesignFilePath(design, ".sch");
   base = base.substr(0, base.size() - 4);
+  // The markers of the simulator's and the FPGA tool's rows, on the
+  // design's pages and on those of the schematics below its blocks.
+  std::vector<std::unique_ptr<CToolOutput>> rows;
+  CPtrDList targets;
+  if (CToolInterfaceList* table = GetToolInterfaceList())
+    for (const char* name : {"SORVAN", "XILINX"})
+      if (const CToolInterface* row = table->FindByName(name)) {
+        rows.push_back(std::make_unique<CToolOutput>(row->name.c_str()));
+        row->FillTarget(rows.back().get());
+        targets.AddTail(rows.back().get());
+      }
   // Every marker's trace is collected before the viewer hears of any: a
-  // marker that cannot give one is shown and nothing is sent.
+  // marker that cannot give one (or a page that cannot be read) is shown
+  // and nothing is sent.
   std::vector<ZovadTrace> traces;
   int error = 0;
-  for (int number = 1; number <= design->GetPageCount() && error == 0; ++number) {
-    CSchPage* page = nullptr;
-    design->FindLoadedPage(number, &page);
-    const bool loadedHere = !page;
-    if (loadedHere && (design->GetPage(number, &page, 0) != 0 || !page)) continue;
+  const int walked = WalkToolPages(design, &targets, true, [&](CSchPage* page, CSchematic*) {
     CObjFilterIter it(page->GetMarkerList(), 1);
     for (CSchObject* marker = it.First(); marker && error == 0; marker = it.Next()) {
       ZovadTrace trace;
@@ -298,8 +309,10 @@ int CDrevnaApp::SendAllMarkers(CSchematic* design) {
       if (code > 0) error = code;
       if (code == 0) traces.push_back(std::move(trace));
     }
-    if (loadedHere) design->UnloadPage(number);
-  }
+    return error == 0;
+  });
+  targets.RemoveAll();
+  if (error == 0) error = walked;
   if (error != 0) {
     MsgBoxWarningId(static_cast<UINT>(error), nullptr);
     return 0;

@@ -752,6 +752,17 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
 int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDList* targets, bool recurse,
                        const char* tool) {
   if (!schematic || !markers) return 0;
+  return WalkToolPages(schematic, targets, recurse, [&](CSchPage* page, CSchematic* owner) {
+    CollectPageMarkers(page, page->GetPageNumber(), owner->GetHierPath(), markers, tool);
+    return true;
+  });
+}
+
+namespace {
+
+// The walk below WalkToolPages; *stopped is set once visit ended it.
+int WalkToolPagesOf(CSchematic* schematic, CPtrDList* targets, bool recurse, const CToolPageVisit& visit,
+                    bool* stopped) {
   int result = 0;
   bool layoutTarget = false;
   for (CPtrDListNode* n = targets ? targets->GetHead() : nullptr; n; n = n->next) {
@@ -767,7 +778,7 @@ int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDLi
   char title[512] = "";
   schematic->GetTitleText(title, sizeof title);
   const int pageCount = schematic->GetPageCount();
-  for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
+  for (int pageNo = 1; pageNo <= pageCount && !*stopped; ++pageNo) {
     CSchPage* page = nullptr;
     bool wasLoaded = false;
     if (!LoadPageForWalk(schematic, pageNo, &page, &wasLoaded, &result)) continue;
@@ -797,19 +808,28 @@ int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDLi
           }
         }
       }
-      CollectPageMarkers(page, pageNo, schematic->GetHierPath(), markers, tool);
+      if (!visit(page, schematic)) *stopped = true;
     }
     if (!wasLoaded) schematic->UnloadPage(pageNo);
   }
   for (const auto& block : blocks) {
+    if (*stopped) break;
     CSchematic* child = nullptr;
     const int opened =
         GetSchematicList()->Open(block->file.c_str(), schematic->Top(), block->key.c_str(), &block->path, &child, 1);
     if (child && (opened == 0 || opened == 1027))
-      result = MergeNetlistResult(result, CollectToolMarkers(child, markers, targets, true, tool));
+      result = MergeNetlistResult(result, WalkToolPagesOf(child, targets, true, visit, stopped));
     if (child) GetSchematicList()->Release(&child, 1);
   }
   return result;
+}
+
+}  // namespace
+
+int WalkToolPages(CSchematic* schematic, CPtrDList* targets, bool recurse, const CToolPageVisit& visit) {
+  if (!schematic) return 0;
+  bool stopped = false;
+  return WalkToolPagesOf(schematic, targets, recurse, visit, &stopped);
 }
 
 int CollectPartsOfType(CSchematic* schematic, CNetlistPartList* partList, const CToolOutput* target, char typeLetter,

@@ -80,6 +80,14 @@ int CollectPageMarkers(CSchPage* page, int pageNo, const CHierPath* hierPath, CZ
 int CollectToolMarkers(CSchematic* schematic, CZovadMarkerList* markers, CPtrDList* targets, bool recurse,
                        const char* tool);
 
+// What a walk of the marker pages does with one page of schematic (whose
+// hierarchy path is its place); false ends the walk.
+using CToolPageVisit = std::function<bool(CSchPage* page, CSchematic* schematic)>;
+// The walk of CollectToolMarkers: every page of schematic and, with
+// recurse, of the schematics below its blocks, given to visit (pages left
+// out and loaded as CollectToolMarkers says). 0 or the first load error.
+int WalkToolPages(CSchematic* schematic, CPtrDList* targets, bool recurse, const CToolPageVisit& visit);
+
 // Whether a part is taken by CollectPartsOfType (an empty one takes all).
 using CPartFilter = std::function<bool(CPartInstance* part)>;
 // The parts of pages firstPage to lastPage (0: the last) of schematic whose

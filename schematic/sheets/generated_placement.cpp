@@ -179,7 +179,6 @@ int CSchPage::ShowBiasValues(CBiasPointFile* solution) {
   ClearBiasValues();
   const CAliasTable* aliases = m_schematic->Top()->aliasTable;
   const std::string path = PathText(m_schematic);
-  std::string value;
 
   CObjFilterIter wires(&m_wires, 1);
   for (CSchObject* o = wires.First(); o; o = wires.Next()) {
@@ -212,10 +211,14 @@ int CSchPage::ShowBiasValues(CBiasPointFile* solution) {
       if (pin->IsHidden() || symbol->FindIpinAttribute(name)) continue;
       std::string key;
       ToSimulatorName(WithoutBrackets(path + refdes + ":" + name).c_str(), &key);
-      if (!solution->FindEntry(key.c_str(), 1, &value)) continue;
-      CAttribute* current = MakeBiasValue("I", value.c_str(), DE_SIM_CURRENTS);
-      part->UpdatePinAttribute(i, current);
-      delete current;
+      // Every value of the pin's entry, each named by its unit.
+      std::vector<std::pair<std::string, std::string>> pinValues;
+      if (!solution->FindValues(key.c_str(), &pinValues)) continue;
+      for (const auto& [unit, text] : pinValues) {
+        CAttribute* shown = MakeBiasValue(unit.c_str(), text.c_str(), DE_SIM_CURRENTS);
+        part->UpdatePinAttribute(i, shown);
+        delete shown;
+      }
     }
   }
   return 0;

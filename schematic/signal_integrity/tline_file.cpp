@@ -31,13 +31,12 @@ bool StartsWith(const std::string& word, const char* keyword) {
   return strncasecmp(word.c_str(), keyword, std::strlen(keyword)) == 0;
 }
 
-// The value of a "NAME=value" word read from its character at offset (the
-// name's length plus its separator). False when the word is too short for a
-// value there or the character before it is no separator.
+// The value of a "NAME=value" word, taken by its position: from the
+// character at offset (the name's length plus its separator), whatever the
+// characters before it are. False when the word is too short for a value
+// there.
 bool ValueText(const std::string& word, std::size_t offset, std::string* value) {
   if (word.size() <= offset) return false;
-  const unsigned char separator = static_cast<unsigned char>(word[offset - 1]);
-  if (std::isalnum(separator) || separator == '.' || separator == '+' || separator == '-') return false;
   *value = word.substr(offset);
   return true;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 
+#include "common/ptrlist.h"
+
 #include "schematic/view/rubber_band_drag.h"
 #include "schematic/view/rubber_band_trackers.h"
 
@@ -190,6 +192,7 @@ void CRubberBandDrag::BuildDogLegs(std::vector<CTracker*>* newTrackers) {
     newTrackers->push_back(middle);
     newTrackers->push_back(last);
     if (bus) g.lastBusWidth = 2;
+    PtrListRemove(&TrackerDragList(), w);  // the program's list holds no tracker that is gone
     delete w;
     it = m_trackers.erase(it);
   }

@@ -13,6 +13,9 @@ CRubberBandDrag::CRubberBandDrag(int rubberBand, int orthogonal, int grid)
 }
 
 CRubberBandDrag::~CRubberBandDrag() {
+  // The drag ends: the program's list lets go of the trackers it collected
+  // (the set deletes them).
+  TrackerDragList().RemoveAll();
   for (CTracker* t : m_trackers) delete t;
   DeleteMarkers();
   for (CJogRoute* jog : m_xJogs) delete jog;
@@ -27,6 +30,7 @@ CRubberBandDrag::~CRubberBandDrag() {
 
 void CRubberBandDrag::AddTracker(CTracker* tracker) {
   if (!tracker) return;
+  TrackerDragList().AddTail(tracker);
   m_cells.Invalidate();
   if (tracker->HasMovingBit())
     m_trackers.insert(m_trackers.begin(), tracker);

@@ -236,5 +236,39 @@ TEST_F(DrevnaToolLinksTest, ALibraryAddedToTheConfigurationIsToldToTheDesignMana
   drevna_program::StopProgram(app);
 }
 
+// The close of a root design that was never given a file name tells the
+// design manager an empty name, not a made-up path.
+TEST_F(DrevnaToolLinksTest, AnUntitledRootDesignClosesUnderAnEmptyName) {
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  ASSERT_GT(children_.Spawn({bin + "quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  const std::string log = dir_.host("work/ploveth.log");
+  ASSERT_GT(children_.Spawn({bin + "kstv-ipc-peer", "Ploveth", log}), 0);
+  ASSERT_FALSE(hub_peer::RegistrationLine(log, 20000).empty()) << "the listener did not register";
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini")}, &started);
+  ASSERT_TRUE(started);
+  auto* doc = dynamic_cast<CDrevnaDoc*>(app->schematicTemplate->OpenDocumentFile(nullptr, TRUE));
+  ASSERT_TRUE(doc && doc->design);
+  ASSERT_FALSE(CDrevnaApp::DesignHasFileName(doc->design));
+  doc->OnCloseDocument();
+  td::RunUntilIdle();
+  NotifyDesignManager(&CDesignManagerNotifier::NotifyWorkspaceFileClose, "end");
+  const std::vector<std::string> want = {"DSNMGR_WKS_FILE_CLOSE ", "DSNMGR_WKS_FILE_CLOSE end"};
+  std::vector<std::string> got;
+  td::WaitUntil(
+      [&] {
+        got.clear();
+        for (const std::string& l : kstv::testing::ReadLines(log)) {
+          const std::size_t at = l.find("DSNMGR_");
+          if (l.rfind("RECV ", 0) == 0 && at != std::string::npos) got.push_back(l.substr(at));
+        }
+        return !got.empty() && got.back() == want.back();
+      },
+      20000);
+  EXPECT_EQ(got, want);
+  drevna_program::StopProgram(app);
+}
+
 }  // namespace drevna_tool_links_test
 }  // namespace

@@ -265,6 +265,31 @@ TEST_F(BackAnnotation, OtherToolsApplyDirectlyAndAskToSaveFirst) {
   EXPECT_EQ(BackAnnotationBusyCount(), 0);
 }
 
+// Before another tool's items apply, the open sub-designs below the design
+// are offered for saving with one question: No ends the run with 2624 and
+// applies nothing; Yes saves them and the items apply.
+TEST_F(BackAnnotation, OpenSubDesignsAreSavedFirstOrTheRunEnds) {
+  dir.write("work/c.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n"}, 50));
+  CSchematic* child = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/c.sch").c_str(), design, "X1", nullptr, &child, 0), 0);
+  ASSERT_NE(child, nullptr);
+  child->MarkNeedsSave();
+  tools.contents = {{{1, 0}}, 1};
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Annotate("ODDLAYOUT"), 2624);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Changes to all subschematics will be saved"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_TRUE(Applied().empty()) << "nothing applied after No";
+  EXPECT_EQ(BackAnnotationBusyCount(), 0);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Annotate("ODDLAYOUT"), 0);
+  EXPECT_FALSE(child->NeedsSave());
+  EXPECT_EQ(Applied(), std::vector<std::string>{"apply ODDLAYOUT pending 0 busy 1"});
+  GetSchematicList()->Release(&child, 0);
+}
+
 // The queue posts the request to the program itself once; while it is
 // pending no second one is queued; its arrival sets the counter back. A
 // post that did not go out leaves nothing pending.

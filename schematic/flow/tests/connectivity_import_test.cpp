@@ -7,6 +7,7 @@
 // named by the next word, any other net a local port of its own name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/design/viewer_records.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/flow/tests/cnl_import_fuzz.h"
 #include "schematic/library/library_list.h"
@@ -378,6 +380,74 @@ TEST(ConnectivityImportTool, TheEarlierImportsPagesAreAnnouncedInPageOrder) {
     announced.push_back(std::stoi(out.substr(at + 14)));
   ASSERT_GE(announced.size(), 2u) << out;
   for (std::size_t i = 0; i < announced.size(); ++i) EXPECT_EQ(announced[i], static_cast<int>(i) + 2) << out;
+}
+
+// The texts the import reported to the design's message viewer while run
+// did its work.
+std::vector<std::string> ReportedTexts(CSchematic* design, const std::function<void()>& run) {
+  auto* viewer = new SchToolRecordingClient("pld.sch");
+  delete design->diagRecord;
+  design->diagRecord = viewer;  // the design owns it
+  run();
+  std::vector<std::string> texts;
+  for (const std::string& r : viewer->records)
+    if (!SchToolRecordField(r, "TXT").empty()) texts.push_back(SchToolRecordField(r, "TXT"));
+  return texts;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& part) {
+  for (const std::string& t : texts)
+    if (t.find(part) != std::string::npos) return true;
+  return false;
+}
+
+const char kTwoGates[] = "*PARTS*\nP1 GATE x ;\nP2 GATE x ;\n*END PARTS*\n";
+
+// Inside a net record a line that begins with '*' is read as words, the
+// section's end line too: "*END" is passed over and "CONNECTIONS*" is a pin
+// reference without ':'; the record goes on to its ';', and only the end
+// line after it ends the section.
+TEST_F(ConnectivityImport, TheEndLineInsideANetRecordIsReadAsItsWords) {
+  int result = 0;
+  const std::vector<std::string> texts = ReportedTexts(design, [&] {
+    result = Run(std::string(kHead) + kTwoGates +
+                 "*CONNECTIONS*\nN1 P1:A\n*END CONNECTIONS*\nP2:B ;\n*END CONNECTIONS*\n");
+  });
+  EXPECT_EQ(result, 2007);
+  EXPECT_TRUE(Holds(texts, "Missing ':' in CONNECTIONS*"));
+  EXPECT_FALSE(Holds(texts, "not closed")) << "the record was closed by its ';'";
+  EXPECT_EQ(design->GetPageCount(), 1);
+}
+
+// A record the file ends in before its ';' undoes the import (its pins may
+// have been cut off with the rest of the file), with a message naming the
+// net.
+TEST_F(ConnectivityImport, ANetRecordTheFileEndsInUndoesTheImport) {
+  int result = 0;
+  const std::vector<std::string> texts = ReportedTexts(design, [&] {
+    result = Run(std::string(kHead) + kTwoGates + "*CONNECTIONS*\nN1 P1:A\nP2:B\n");
+  });
+  EXPECT_EQ(result, 2007);
+  EXPECT_TRUE(Holds(texts, "Net record not closed by ';': N1"));
+  EXPECT_EQ(design->GetPageCount(), 1);
+}
+
+// A file that ends inside its header has the header that was read: with
+// CreatedBy and Database it is a netlist of no parts, so the run ends well,
+// adds no page and takes the pages of the earlier import from the same
+// source away.
+TEST_F(ConnectivityImport, AFileThatEndsInsideItsHeaderIsANetlistOfNoParts) {
+  ASSERT_EQ(Run(connectivity_import_test::Netlist(4)), 0);
+  ASSERT_EQ(design->GetPageCount(), 2);
+  int result = -1;
+  const std::vector<std::string> texts =
+      ReportedTexts(design, [&] { result = Run("*HEADER*\nCreatedBy Kavro 1.0\nDatabase pld\n"); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(design->GetPageCount(), 1);
+  EXPECT_TRUE(Holds(texts, "Back annotation ended."));
+  EXPECT_FALSE(Holds(texts, "Back annotation not done."));
+  // Without Database the header still lacks a required line.
+  EXPECT_EQ(Run("*HEADER*\nCreatedBy Kavro 1.0\n"), 2007);
 }
 
 }  // namespace connectivity_import_reading_test

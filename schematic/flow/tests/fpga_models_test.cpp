@@ -174,6 +174,39 @@ TEST_F(FpgaModels, MergeTakesThreeArgumentsAndCountsTheLogsErrorLines) {
   EXPECT_FALSE(dir.exists("work/my dir/chip 1.mrg")) << "the old log was deleted first";
 }
 
+// The XNFMERGE command as the progress dialog shows it and the program is
+// started with: an argument goes in quotes only when it holds a blank, a
+// tab or a quote, so plain ones read exactly "-p4000 C:\x\a.xnf ..." and a
+// path with blanks still reaches XNFMERGE whole (read back by the kernel's
+// Win32 splitter, an independent reading of the quoting).
+TEST(XnfMergeCommand, ArgumentsAreQuotedOnlyWhereTheyHoldBlanks) {
+  EXPECT_EQ(XnfMergeCommand("xnfmerge", "XC4000", "C:\\x\\a.xnf", "C:\\x\\a.xff"),
+            "xnfmerge -p4000 C:\\x\\a.xnf C:\\x\\a.xff");
+  const std::string blanks = XnfMergeCommand("xnfmerge", "XC4000", "C:\\my dir\\a 1.xnf", "C:\\my dir\\a 1.xff");
+  EXPECT_EQ(blanks, "xnfmerge -p4000 \"C:\\my dir\\a 1.xnf\" \"C:\\my dir\\a 1.xff\"");
+  EXPECT_EQ(Split(blanks), (std::vector<std::string>{"xnfmerge", "-p4000", "C:\\my dir\\a 1.xnf", "C:\\my dir\\a 1.xff"}));
+  // A family with a blank or a quote stays one argument.
+  const std::string odd = XnfMergeCommand("xnfmerge", "XC40 \"X", "C:\\a.xnf", "C:\\a.xff");
+  EXPECT_EQ(Split(odd), (std::vector<std::string>{"xnfmerge", "-p40 \"X", "C:\\a.xnf", "C:\\a.xff"}));
+}
+
+// A log that never comes (or stays empty) is given up after 26 readings of
+// the same size, 0.2 s apart: 25 sleeps, 5 s of the fixed clock. A log
+// that holds something is taken at the first reading.
+TEST_F(FpgaModels, TheMergeLogIsGivenUpAfterTwentySixEqualReadings) {
+  for (const char* text : {"missing", ""}) {
+    if (*text) std::remove(dir.host("work/log.mrg").c_str());
+    else dir.write("work/log.mrg", "");
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(WaitForMergeLog(dir.win("work/log.mrg"), nullptr));
+    EXPECT_EQ(GetTickCount() - start, 5000u) << (*text ? "a missing log" : "an empty log");
+  }
+  dir.write("work/log.mrg", "ERROR x\n");
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(WaitForMergeLog(dir.win("work/log.mrg"), nullptr));
+  EXPECT_EQ(GetTickCount() - start, 0u);
+}
+
 TEST_F(FpgaModels, MergeRefusesAnUnknownFamilyAMissingFileOrProgram) {
   dir.write("work/other.sch", DesignFileText({"*page 1 0 0 0 iA\n@ports\n"}, 50, {}, {{"FAMILY", "ZZ9000"}}));
   CSchematic* unknown = Open("other.sch");
@@ -227,6 +260,21 @@ TEST_F(FpgaModels, TheTranslatorGetsItsArgumentsAndAFailureStopsTheLaterRecords)
   EXPECT_EQ(tools.started[0][2], "-x" + second);
   EXPECT_EQ(app.CreateFpgaModels(self, {}), 0);
   EXPECT_EQ(tools.started.size(), 1u);
+}
+
+// A source path that holds a quote reaches the translator whole: the quote
+// is escaped inside the quoted argument, so it cannot end the path early
+// and add arguments of its own.
+TEST_F(FpgaModels, ASourcePathWithAQuoteStaysOneArgument) {
+  CSchematic* top = Open("top.sch");
+  ASSERT_NE(top, nullptr);
+  dir.write("work/odd\" -sX.xnf", "xnf\n");
+  const std::string odd = dir.win("work/odd\" -sX.xnf");
+  EXPECT_EQ(app.CreateFpgaModels(top, {{"XILINX", odd, "U1", ""}}), 0);
+  ASSERT_EQ(tools.started.size(), 1u);
+  ASSERT_EQ(tools.started[0].size(), 5u);
+  EXPECT_EQ(tools.started[0][1], "-x" + odd);
+  EXPECT_EQ(tools.started[0][2], "-sodd___sX");
 }
 
 // The functional kind merges first: errors in the merge log end the run

@@ -134,5 +134,24 @@ TEST_F(LogicCheck, GoodReplyOnAMonitoredRunStartsOnlyTheSimulator) {
   if (const DWORD viewer = IpcFindProgram("Zovad")) IpcNotify(kIpcCmdAppText, "peer:quit", HwndFromId(viewer));
 }
 
+// With the text data format on, the run the synthesis tool's good answer
+// starts writes the ".csd" file: a ".dat" of an earlier run is deleted
+// first, as the Simulate road deletes it, since the end of the run opens a
+// ".dat" before a ".csd" and would show the old results as this run's.
+TEST_F(LogicCheck, GoodReplyInTextFormatDeletesAStaleBinaryDataFile) {
+  design_->analyses->SetZovadOptions(1, 0, 0, 1, 0, 0);
+  const DWORD simulator = StartListener("SorvanAD");
+  const DWORD viewer = StartListener("Zovad");
+  Write("d.dat", "an earlier run");
+  app_.pldCheckState = 2;
+  EXPECT_EQ(app_.OnPldDatabaseReply(sch_.c_str(), 0), 0);
+  EXPECT_EQ(Texts("SorvanAD", simulator), (std::vector<std::string>{Job("work/d.csd")}));
+  EXPECT_FALSE(Exists("d.dat"));
+  // The run's end opens what it wrote.
+  const std::string csd = Write("d.csd");
+  EXPECT_EQ(app_.OnSimulationDone(dir_.win("work/d.cir").c_str(), 0), 0);
+  EXPECT_EQ(Texts("Zovad", viewer), (std::vector<std::string>{"File Open\n" + csd + "\nOK"}));
+}
+
 }  // namespace logic_check_test
 }  // namespace

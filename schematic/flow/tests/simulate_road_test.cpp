@@ -25,11 +25,13 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/flow/tests/simulate_fixture.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/argv_logger.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
@@ -266,6 +268,44 @@ TEST_F(SimulateRoad, LibraryHeldUnsavedIsOfferedForSavingAndTheWaitIsBounded) {
   ASSERT_EQ(td::MessageBoxLog().size(), 2u);
   EXPECT_NE(td::MessageBoxLog()[1].find(library), std::string::npos) << td::MessageBoxLog()[1];
   EXPECT_EQ(Since("Varad", editor), (std::vector<std::string>{"30 File SaveAsLib\n" + library + "\nOK"}));
+}
+
+// The tick count at which the test window got its message (0: not yet).
+DWORD g_dispatchedAt = 0;
+LRESULT TickRecorder(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 77) {
+    g_dispatchedAt = GetTickCount();
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+// While another program saves a library the editor stays alive: a window
+// message that is waiting when the wait begins is dispatched at once, not
+// only after the first second of it (the fixed clock moves only as the
+// wait sleeps, so the tick it is dispatched at tells when).
+TEST_F(SimulateRoad, WindowMessagesAreDispatchedWhileALibraryIsSaved) {
+  const DWORD editor = StartListener("Varad");
+  const std::string library = Write("lib1.lib", "* models\n");
+  design_->analyses->library.lists[CLibrarySetup::kLibraries] = "lib1.lib";
+  EXPECT_EQ(ListenerSends("Varad", editor, 0, 20, "\"" + library + "\" 3").substr(0, 6), "SENT 0");
+  EXPECT_NE(ListenerSends("Varad", editor, 0, 24, "\"" + library + "\" 1").substr(0, 6), "SENT 0");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TickRecorder;
+  wc.lpszClassName = "SimulateRoadTickRecorder";
+  RegisterClass(&wc);
+  HWND recorder = CreateWindow(wc.lpszClassName, "recorder", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(recorder, nullptr);
+  g_dispatchedAt = 0;
+  KernelSetFakeTime(1700000000);
+  const DWORD start = GetTickCount();
+  ASSERT_TRUE(PostMessage(recorder, WM_USER + 77, 0, 0));
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(app_.OfferToSaveLibraries(design_), 0);
+  KernelClearFakeTime();
+  DestroyWindow(recorder);
+  ASSERT_NE(g_dispatchedAt, 0u) << "the message was never dispatched";
+  EXPECT_LT(g_dispatchedAt - start, 1000u) << "dispatched only after a second of the wait";
 }
 
 TEST_F(SimulateRoad, BiasUpdateExplainsOnceUntilTheBoxIsTicked) {
@@ -509,6 +549,76 @@ TEST_F(SimulateRoadPage, MarkerErrorStopsTheTraceBatch) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("The other side of the marker pair is missing"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Since("Zovad", viewer).empty());
+}
+
+// Show All Markers over a hierarchy of real design files: a marker on the
+// top page and one inside the schematic of the block HB1. The trace source
+// names each trace by the marker's LABEL behind the hierarchy path of the
+// schematic its page belongs to, so the path shows where it was found.
+class PathLabelTraces : public LabelTraces {
+ public:
+  int Describe(CSchObject* object, CSchPage* page, ZovadTrace* out) override {
+    const int code = LabelTraces::Describe(object, page, out);
+    if (code != 0) return code;
+    CString path;
+    page->GetSchematic()->GetHierPath()->Format(&path);
+    out->expression = "V(" + std::string(static_cast<const char*>(path)) + out->expression.substr(2);
+    return 0;
+  }
+};
+
+class AllMarkersOfAHierarchy : public links_hub::LinksHubTest {
+ protected:
+  void SetUp() override {
+    links_hub::LinksHubTest::SetUp();
+    BuildToolTables();
+    tools_ = &StartHubAndTools();
+    app_.GetContents()->launchTools = tools_;
+    dir_.write("work/m.slb",
+               LibraryText({{"MARK", "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 "
+                                     "MARKERTYPE=NODE\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\n"
+                                     "r 0 0 0 10 10\n"}}));
+    const std::string page = "*page 1 0 0 0 iA\n@ports\n@parts\n";
+    auto marker = [](int id, int x, const char* label) {
+      return "part " + std::to_string(id) + " MARK " + std::to_string(x) + " 0 h\na 0 u 13 0 0 0 hln 100 LABEL=" +
+             label + "\n";
+    };
+    dir_.write("work/child.sch",
+               DesignFileText({page + marker(21, 60, "INNER") + "@conn\n@junction\n@attributes\n@graphics\n"}, 50,
+                              {"\"m\" [.slb]"}));
+    dir_.write("work/top.sch",
+               DesignFileText({page + marker(21, 60, "OUTER") + BlockRecord(11, 300, 0, "HB1", "child.sch") +
+                               "@conn\n@junction\n@attributes\n@graphics\n"},
+                              50, {"\"m\" [.slb]"}));
+    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/top.sch").c_str(), nullptr, nullptr, nullptr, &design_, 0), 0);
+  }
+  void TearDown() override {
+    if (design_) GetSchematicList()->Release(&design_, 0);
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+    SaveToolTables();
+    links_hub::LinksHubTest::TearDown();
+  }
+  std::vector<std::string> Since(const std::string& name, DWORD id) {
+    std::vector<std::string> out;
+    for (const links_hub::Received& r : AllBefore(name, id)) out.push_back(std::to_string(r.command) + " " + r.text);
+    return out;
+  }
+
+  CDrevnaApp app_;
+  CLaunchTools* tools_ = nullptr;
+  CSchematic* design_ = nullptr;
+};
+
+TEST_F(AllMarkersOfAHierarchy, TheMarkersInsideABlockAreSentWithTheOthers) {
+  const DWORD viewer = StartListener("Zovad");
+  PathLabelTraces traces;
+  IMarkerTraceSource* before = SetMarkerTraceSource(&traces);
+  EXPECT_EQ(app_.SendAllMarkers(design_), 0);
+  SetMarkerTraceSource(before);
+  // The top page's marker first, then the block's, named for its place.
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 WINDOW SELECT_BY_FILE\n" + dir_.win("work/top"),
+                                                              "30 Trace Add\nV(OUTER)!V(HB1.INNER)\nOK"}));
 }
 
 }  // namespace simulate_road_test

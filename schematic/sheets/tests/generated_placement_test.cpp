@@ -115,12 +115,13 @@ struct Solution : CBiasPointFile {
     *text = it->second;
     return 1;
   }
-  // A net's values: its node voltage, named "V".
+  // A name's values: its node voltage, named "V", and its pin current,
+  // named "I".
   int FindValues(const char* key, std::vector<std::pair<std::string, std::string>>* values) const override {
-    auto it = voltages.find(key);
-    if (it == voltages.end()) return 0;
-    *values = {{"V", it->second}};
-    return 1;
+    values->clear();
+    if (auto it = voltages.find(key); it != voltages.end()) values->push_back({"V", it->second});
+    if (auto it = currents.find(key); it != currents.end()) values->push_back({"I", it->second});
+    return values->empty() ? 0 : 1;
   }
   std::map<std::string, std::string> voltages, currents;
 };
@@ -238,6 +239,45 @@ TEST_F(Placement, AWireShowsEveryValueOfItsNodeNamedByItsUnit) {
   EXPECT_EQ(ShownValues(digital), (std::vector<std::string>{"LVL=1"}));
   EXPECT_EQ(ShownValues(both), (std::vector<std::string>{"V=2V", "LVL=Z"}));
   EXPECT_EQ(ShownValues(ground), (std::vector<std::string>{"V=0V"}));
+}
+
+// The real reader's table: a pin shows every value of its entry, each
+// named by its unit. Here the entry "U1:A" holds a current (1.5 mA, four
+// digits: "1.5mA") and a voltage of a node named like the pin (2 V: "2V");
+// two current records that differ only in case make one entry whose later
+// value ("3mA") is the one the pin keeps under "I".
+TEST_F(Placement, APinShowsEveryValueOfItsEntryNamedByItsUnit) {
+  auto amps = [](const std::string& name, double value) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &value, 8);  // the test machine is little-endian, as the file
+    return Named('p', name) + bytes;
+  };
+  const std::string file = Le32(80) + Le32(0) + Le32(0) + Le32(0) + amps("U1:A", 1.5e-3) + Volts("U1:A", 2.0) +
+                           amps("U1:B", 1e-3) + amps("u1:b", 3e-3);
+  CBiasPointResults results(4);
+  ASSERT_EQ(results.Read(reinterpret_cast<const unsigned char*>(file.data()), file.size()), 1);
+  std::unique_ptr<CSymbol> gate(MakeTestSymbol("GATE", 'p', {}));
+  AddTestPin(gate.get(), "A", 0, 0);
+  AddTestPin(gate.get(), "B", 0, 10);
+  auto* part = new CPartInstance("GATE", gate.get(), "h", 100, 100, 4, &page);
+  Append(part->GetAttributes(), new CAttribute(CAttribute::WK_REFDES, "U1", 13));
+  page.GetPartList()->AddTail(part);
+  page.ShowBiasValues(&results);
+  CPartPinTable& pins = *part->GetPinTable();
+  auto shown = [](CPtrDList* list) {
+    std::vector<std::string> out;
+    for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if (a->IsProtected()) out.push_back(std::string(a->GetName()) + "=" + a->GetValue());
+    }
+    return out;
+  };
+  EXPECT_EQ(shown(pins[0].attributes), (std::vector<std::string>{"I=1.5mA", "V=2V"}));
+  EXPECT_EQ(shown(pins[1].attributes), (std::vector<std::string>{"I=3mA"}));
+  CAttribute* voltage = BiasValue(pins[0].attributes, "V");
+  ASSERT_NE(voltage, nullptr);
+  EXPECT_EQ(voltage->GetShownElement(), DE_SIM_CURRENTS);
+  page.Clear();
 }
 
 }  // namespace generated_placement_test

@@ -518,5 +518,21 @@ TEST_F(DefaultStimuli, HasSignalMatchesTheNetNameAmongTheListedNames) {
   }
 }
 
+// A port that carries an attribute named HASSIGNAL of its own: a filter's
+// HASSIGNAL is still matched against the port's net name and never against
+// that attribute, so the same name used both ways cannot make a port match
+// a signal it does not carry.
+TEST_F(DefaultStimuli, HasSignalIsTheNetNameEvenBesideAnAttributeOfThatName) {
+  CPortInstance* en = Port("IF_IN", "EN");
+  Append(en->GetAttributes(), new CAttribute("HASSIGNAL", "CLK"));
+  for (const auto& [list, matches] : std::vector<std::pair<const char*, int>>{{"CLK", 0}, {"EN", 1}, {"en,CLK", 1}}) {
+    CAttribute criterion("HASSIGNAL", list);
+    CPtrDList filter, found;
+    filter.AddTail(&criterion);
+    EXPECT_EQ(en->AttributesMatch(&filter, &found), matches) << list;
+    EXPECT_EQ(found.GetCount(), matches) << list;
+  }
+}
+
 }  // namespace interface_ports_test
 }  // namespace

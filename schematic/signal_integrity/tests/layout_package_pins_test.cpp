@@ -186,5 +186,22 @@ TEST(LayoutPackagePins, APartTypeLineWithAColonInALaterWordReadsNoCounts) {
   EXPECT_EQ(Entries(pins), "U1:14 U2:8 ");
 }
 
+// A section ends at its next '*' line wherever the reader is: inside a
+// decal's pad stacks (DIP14 names two, the file gives one) the decal stays
+// with its pin count, and inside a part type's body (a gate of three pins
+// whose words stop at two) the part type stays; neither is an error, and
+// the section whose header ended them is read.
+TEST(LayoutPackagePins, ASectionEndInsideADecalOrAPartTypeBodyEndsItWithoutAnError) {
+  TestDir dir;
+  std::vector<CLayoutPinCount> pins;
+  EXPECT_EQ(ReadBoard(dir,
+                      "*PARTDECAL*\nDIP14 I 0 0 0 0 0 14 2\nPAD 0 1\n-2 60 R\n"
+                      "*PARTTYPE*\n7400 DIP14 TTL 1 0 0\nG 0 3\n1.0.I.A 2.0.I.B\n"
+                      "*PART*\nU1 7400 0 0 0 U N\n*END*\n",
+                      "pads", &pins),
+            0);
+  EXPECT_EQ(Entries(pins), "U1:14 ");
+}
+
 }  // namespace layout_package_pins_test
 }  // namespace

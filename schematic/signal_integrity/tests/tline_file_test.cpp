@@ -240,17 +240,17 @@ TEST(TlineFile, ASkippedSignalLeavesTheNextHeaderAndTheCouplings) {
   EXPECT_TRUE(f.m_vias.empty());
 }
 
-// Values are taken by position: a word too short for its value, or without
-// a separator before it, is reported with its line and the line skipped;
-// a via whose value is no number, or that has no value at all, is passed
-// over without a message.
+// Values are taken by position: a word too short for its value, or whose
+// value is no number, is reported with its line and the line skipped; a via
+// whose value is no number, or that has no value at all, is passed over
+// without a message.
 TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
   kstv::testing::TestDir t;
   const std::string longLine = "TLINE " + std::string(5000, 'x') + " b LEN=1m R=1 L=1n G=0 C=1p\n";
   t.write("work/d.tln", "*S\n"
                         "TLINE a b LEN=1m R=1 L=1n G=0 C=1p\n"  // 2
                         "TLINE a b LEN R=1 L=1n G=0 C=1p\n"     // 3: nothing after LEN
-                        "TLINE a b LEN+1m R=1 L=1n G=0 C=1p\n"  // 4: no separator
+                        "TLINE a b LEN=1m R=1 L=1n G=0 C=p\n"   // 4: no number
                         "TLINE a b LEN=1m R=1 L=1n G=0\n"       // 5: too few words
                         "T7 a 0 b 0 LEN=1m R=x L=1n G=0 C=1p\n" // 6: no number
                         "VIA a C\n"                              // 7: passed over
@@ -281,6 +281,45 @@ TEST(TlineFile, UnreadableLinesAreReportedAndSkipped) {
     lines.push_back(std::stoi(r.substr(at + 6)));
   }
   EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 9, 10, 12, 13}));
+}
+
+// A value starts at its place in the word whatever stands before it: the
+// separator after the name is not looked at. By hand: LEN's value starts at
+// the fifth character (2m), R's, L's, G's and C's at the third (5, 1n, 0,
+// 2p), a via's at the third (0.5, taken in picofarads), a device's pin
+// reference at the sixth (U1.1), a coupling's values at the fourth (3n,
+// 1p, times T1's length).
+TEST(TlineFile, ValuesStartAtTheirPlaceWhateverTheSeparator) {
+  kstv::testing::TestDir t;
+  t.write("work/d.tln",
+          "*S\n"
+          "T1 a 0 b 0 LEN+2m R:5 L-1n G.0 C52p\n"
+          "VIA a C+0.5\n"
+          "DEVICE a PREF:U1.1\n"
+          "K1 T1 T1 LM+3n CM-1p\n");
+  SchToolRecordingClient viewer("d.sch");
+  int error = 0;
+  CTlineFile f(t.win("work/d.tln").c_str(), "1", &viewer, &error);
+  char name[32];
+  ASSERT_NE(f.NextSignal(name, sizeof name), nullptr);
+  f.ReadSignal(name);
+  f.CollectDevices();
+  EXPECT_EQ(f.ReadCouplings(), 0);
+  for (const std::string& r : viewer.records) EXPECT_TRUE(SchToolRecordField(r, "TXT").empty()) << r;
+  ASSERT_EQ(f.m_segments.size(), 1u);
+  const CTlineSegment& s = *f.m_segments[0];
+  EXPECT_DOUBLE_EQ(s.length, 2e-3);
+  EXPECT_DOUBLE_EQ(s.resistance, 5 * 2e-3);
+  EXPECT_DOUBLE_EQ(s.inductance, 1e-9 * 2e-3);
+  EXPECT_DOUBLE_EQ(s.conductance, 0);
+  EXPECT_DOUBLE_EQ(s.capacitance, 2e-12 * 2e-3);
+  ASSERT_EQ(f.m_vias.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.m_vias[0]->capacitance, 0.5e-12);
+  ASSERT_EQ(f.m_devices.size(), 1u);
+  EXPECT_EQ(f.m_devices[0]->pinRef, "U1.1");
+  ASSERT_EQ(f.m_couplings.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.m_couplings[0]->mutualInductance, 3e-9 * 2e-3);
+  EXPECT_DOUBLE_EQ(f.m_couplings[0]->mutualCapacitance, 1e-12 * 2e-3);
 }
 
 // A header line of a lone '*' names no signal: it is reported with its

@@ -92,5 +92,25 @@ TEST(TrackerBase, TheDragListIsOneListThatFreesNoTracker) {
   EXPECT_EQ(t->GetValue(), 3);  // emptying the list leaves the tracker whole
 }
 
+// A drag collects its trackers in the program's list while it lasts and
+// empties it when it ends; the list frees none of them (the drag does).
+TEST(TrackerBase, ADragCollectsItsTrackersInTheDragListUntilItEnds) {
+  ASSERT_EQ(TrackerDragList().GetCount(), 0);
+  {
+    CRubberBandDrag drag(1, 0, 10);
+    auto* moving = new CTracker(CSchRect(10, 10, 50, 10), 0, 1);
+    auto* still = new CTracker(CSchRect(10, 30, 50, 30), 0, 0);
+    drag.AddTracker(still);
+    drag.AddTracker(moving);
+    ASSERT_EQ(TrackerDragList().GetCount(), 2);
+    EXPECT_EQ(TrackerDragList().GetHead()->data, still);
+    EXPECT_EQ(TrackerDragList().GetHead()->next->data, moving);
+    drag.Begin(CSchPoint(0, 0), nullptr);
+    drag.ApplyMove(CSchPoint(20, 10));
+    EXPECT_EQ(TrackerDragList().GetCount(), 2) << "the list holds the collected trackers for the whole drag";
+  }
+  EXPECT_EQ(TrackerDragList().GetCount(), 0);
+}
+
 }  // namespace tracker_base_test
 }  // namespace
