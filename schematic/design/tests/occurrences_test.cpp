@@ -1,6 +1,7 @@
 // Occurrence attributes, the cross-reference table and back-annotation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,32 @@ TEST(Occurrences, WithoutCrossReferenceFile) {
   EXPECT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 2883);
   EXPECT_EQ(f.design.SwapGatesBetween("U1", "1", "U2", "1"), 2883);
   EXPECT_EQ(f.design.ExchangeGates("U1", "A", "U2", "A"), 2883);
+}
+
+// The design reads its cross-reference file again only when the file is
+// there, holds something and can be read; otherwise there is no file to
+// work from (2883). An empty one is deleted on the way. (A file that cannot
+// be read is not made here: the tests run with the rights of root.)
+TEST(Occurrences, ReloadingWantsACrossReferenceFileThatHoldsSomething) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;10;");
+
+  f.dir.write("work/d.xrf", "");
+  EXPECT_EQ(f.design.ReloadXref(), 2883);
+  EXPECT_FALSE(f.dir.exists("work/d.xrf"));
+  EXPECT_EQ(f.design.ReloadXref(), 2883) << "missing";
+
+  std::filesystem::create_directory(f.dir.host("work/d.xrf"));
+  EXPECT_EQ(f.design.ReloadXref(), 2883) << "a directory in its place";
+  std::filesystem::remove(f.dir.host("work/d.xrf"));
+
+  f.dir.write("work/d.xrf", "1;20;\tU7:A\t7400\tDIP14\n");
+  EXPECT_EQ(f.design.ReloadXref(), 0);
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U7A", &path), 0);
+  EXPECT_EQ(path, "1;20;");
 }
 
 TEST(Occurrences, PinSwaps) {
