@@ -100,9 +100,13 @@ TEST_F(SymbolGeneratorTest, ReplacementsComeFromATemplateLibraryUntilDropped) {
   EXPECT_EQ(Take(TemplateSymbolText(18, "R1", "R1")), "*symbol R1\nd other\n");
   LoadTemplateOverrides(nullptr);
   EXPECT_NE(Take(TemplateSymbolText(18, "R1", "R1")), "*symbol R1\nd other\n");
-  // A library that does not exist replaces nothing and is not made.
+  // A library that does not exist replaces nothing; opening it makes it, an
+  // index file of the version line alone.
+  LoadTemplateOverrides(dir_.win("work/templates.slb").c_str());
   LoadTemplateOverrides(dir_.win("work/none.slb").c_str());
-  EXPECT_FALSE(dir_.exists("work/none.slb"));
+  EXPECT_EQ(Take(TemplateSymbolText(1, "D2", "D2")).rfind("*symbol D2\nd diode device\n", 0), 0u);
+  ASSERT_TRUE(dir_.exists("work/none.slb"));
+  EXPECT_EQ(Get("none.slb"), "*version 8.0 0\n");
 }
 
 TEST_F(SymbolGeneratorTest, ASubcircuitGetsABoxWithAPinPerTerminal) {
