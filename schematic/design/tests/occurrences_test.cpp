@@ -431,5 +431,22 @@ TEST(Occurrences, GateSwapRecordsCarryAssignmentFlags) {
   }
 }
 
+// A swap inside a package whose second gate has no occurrence in the cross
+// reference (only U1:A is listed) is refused with the lookup's 2884 before
+// any record is made: setting the first occurrence first would give it the
+// second gate, the second lookup would then find that same occurrence and
+// give it its own gate back, and a swap that did nothing would answer 0.
+TEST(Occurrences, AGateSwapWithoutTheSecondOccurrenceChangesNothing) {
+  Fixture f("1;10;\tU1:A\t7400\tDIP14\n");
+  ASSERT_EQ(f.reload, 0);
+  EXPECT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 2884);
+  EXPECT_TRUE(f.Records().empty());
+  EXPECT_FALSE(f.design.NeedsSave());
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;10;");
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1B", &path), 2884);
+}
+
 }  // namespace
 }  // namespace occurrences_test
