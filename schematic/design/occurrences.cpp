@@ -195,11 +195,21 @@ bool CSchematic::HasPackagingData() {
 
 int CSchematic::HasXref() { return xrefTable ? 0 : kXrefNoFile; }
 
+// Only a cross-reference file that holds something and can be read is read
+// again; anything else is no file to work from, so that back-annotation
+// refuses to start rather than find every reference missing. An empty file
+// is left to the table, which deletes it and lets go of its entries.
 int CSchematic::ReloadXref() {
   char path[1024];
   if (!xrefTable || !MakePath(".xrf", path, sizeof path)) return kXrefNoFile;
-  // The table deletes an empty file and refuses an unreadable one.
-  if (!PathIsFile(CPathName(path).GetFullPath())) return kXrefNoFile;
+  const CPathName name(path);
+  const char* full = name.GetFullPath();
+  if (!PathIsFile(full)) return kXrefNoFile;
+  if (PathGetFileSize(full) <= 0) {
+    xrefTable->Reload(path);
+    return kXrefNoFile;
+  }
+  if (!CheckFileAccess(full, 4)) return kXrefNoFile;
   return xrefTable->Reload(path);
 }
 

@@ -26,9 +26,6 @@ namespace {
 
 // The heading of the bias section of a simulator listing.
 constexpr char kBiasHeading[] = "SMALL SIGNAL BIAS SOLUTION";
-// A listing is scanned for its heading over at most this many lines, so a
-// huge or endless file cannot stall the editor.
-constexpr long kMaxListingLines = 4000000;
 
 void SetSimRecord(CDesignStatus& records, int value) {
   CStatusRecord* r = records.Find('s');
@@ -123,8 +120,9 @@ int CSchematic::OpenBiasSolution(const char* listingPath) {
     char line[100];
     bool found = false;
     int error = 0;
-    for (long lines = 0; lines < kMaxListingLines; ++lines) {
-      if (!simOutput->ReadLine(line, sizeof line, &error)) break;
+    // A long listing may hold its bias section anywhere: it is read to the
+    // heading or to its end.
+    while (simOutput->ReadLine(line, sizeof line, &error)) {
       if (std::strstr(line, kBiasHeading)) {
         found = true;
         break;

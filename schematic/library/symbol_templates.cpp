@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/pathname.h"
-#include "platform/kernel/files.h"
 #include "schematic/library/symbol_index_file.h"
 
 namespace {
@@ -28,10 +27,9 @@ void LoadTemplateOverrides(const char* libraryPath) {
   std::vector<std::optional<std::string>>& replacements = Replacements();
   for (std::optional<std::string>& r : replacements) r.reset();
   if (!libraryPath || !*libraryPath) return;
-  const CPathName path(libraryPath);
-  KStat st;
-  if (kstat(path.GetFullPath(), &st) != 0) return;
-  ptSymLib library(path);
+  // Opened as any symbol index file: one that does not exist yet is made,
+  // empty, and replaces nothing.
+  ptSymLib library{CPathName(libraryPath)};
   const CSymbolTemplate* rows = SymbolTemplateRows();
   for (int i = 0; i < SymbolTemplateCount(); ++i) {
     for (const char* name = library.FirstName(); name; name = library.NextName()) {

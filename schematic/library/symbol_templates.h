@@ -21,7 +21,7 @@ int SymbolTemplateCount();
 // the symbol of the library named like the row (any case), when there is
 // one, gives its text after the first line as the row's replacement.
 // Without a path: every replacement is dropped. A library that does not
-// exist is not made.
+// exist is made as an empty index file, as every opening of one does.
 void LoadTemplateOverrides(const char* libraryPath);
 
 // The symbol text of a model kind: "*symbol <symbol name>" and a line end,

@@ -161,9 +161,9 @@ void CPartPin::MoveAttribute(CAttribute* attr, int dx, int dy) {
   attr->UpdateExtent();
 }
 
-int CPartPin::CheckValueEdit(CAttribute* attr, int* quiet) {
-  if (quiet) {
-    *quiet = 1;
+int CPartPin::CheckValueEdit(CAttribute* attr, int* answer) {
+  if (answer) {
+    *answer = 0;
     return 0;
   }
   MsgBoxWarningId(2893, attr ? attr->GetName() : "");

@@ -59,9 +59,9 @@ class CPartPin {
   // Moves attr's text by (dx, dy) and recomputes its extent.
   void MoveAttribute(CAttribute* attr, int dx, int dy);
   // The values of a placed pin's attributes are not edited in place: with
-  // quiet given, *quiet becomes 1 silently; otherwise warning 2893 names
+  // answer given, *answer becomes 0 silently; otherwise warning 2893 names
   // the attribute. 0.
-  int CheckValueEdit(CAttribute* attr, int* quiet);
+  int CheckValueEdit(CAttribute* attr, int* answer);
   // The union of the shown attributes' boxes at the placement.
   CSchRect GetExtent(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror);
   // Draws (DrawAlt: erases) every attribute at the placement. With

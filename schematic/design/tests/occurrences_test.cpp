@@ -1,6 +1,7 @@
 // Occurrence attributes, the cross-reference table and back-annotation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,32 @@ TEST(Occurrences, WithoutCrossReferenceFile) {
   EXPECT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 2883);
   EXPECT_EQ(f.design.SwapGatesBetween("U1", "1", "U2", "1"), 2883);
   EXPECT_EQ(f.design.ExchangeGates("U1", "A", "U2", "A"), 2883);
+}
+
+// The design reads its cross-reference file again only when the file is
+// there, holds something and can be read; otherwise there is no file to
+// work from (2883). An empty one is deleted on the way. (A file that cannot
+// be read is not made here: the tests run with the rights of root.)
+TEST(Occurrences, ReloadingWantsACrossReferenceFileThatHoldsSomething) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;10;");
+
+  f.dir.write("work/d.xrf", "");
+  EXPECT_EQ(f.design.ReloadXref(), 2883);
+  EXPECT_FALSE(f.dir.exists("work/d.xrf"));
+  EXPECT_EQ(f.design.ReloadXref(), 2883) << "missing";
+
+  std::filesystem::create_directory(f.dir.host("work/d.xrf"));
+  EXPECT_EQ(f.design.ReloadXref(), 2883) << "a directory in its place";
+  std::filesystem::remove(f.dir.host("work/d.xrf"));
+
+  f.dir.write("work/d.xrf", "1;20;\tU7:A\t7400\tDIP14\n");
+  EXPECT_EQ(f.design.ReloadXref(), 0);
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U7A", &path), 0);
+  EXPECT_EQ(path, "1;20;");
 }
 
 TEST(Occurrences, PinSwaps) {
@@ -402,6 +429,23 @@ TEST(Occurrences, GateSwapRecordsCarryAssignmentFlags) {
     auto* t = static_cast<CTarget*>(n->data);
     EXPECT_EQ(t->flags, 0x10u | 0x80u | 0x02u | 0x01u) << t->path;
   }
+}
+
+// A swap inside a package whose second gate has no occurrence in the cross
+// reference (only U1:A is listed) is refused with the lookup's 2884 before
+// any record is made: setting the first occurrence first would give it the
+// second gate, the second lookup would then find that same occurrence and
+// give it its own gate back, and a swap that did nothing would answer 0.
+TEST(Occurrences, AGateSwapWithoutTheSecondOccurrenceChangesNothing) {
+  Fixture f("1;10;\tU1:A\t7400\tDIP14\n");
+  ASSERT_EQ(f.reload, 0);
+  EXPECT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 2884);
+  EXPECT_TRUE(f.Records().empty());
+  EXPECT_FALSE(f.design.NeedsSave());
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;10;");
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1B", &path), 2884);
 }
 
 }  // namespace

@@ -374,6 +374,27 @@ TEST(SimulationStatus, ReadingAFinishedRunOpensTheListing) {
   EXPECT_EQ(design.biasOffset, 27);  // the heading line and its line feed
 }
 
+// A long run's listing: more than four million lines of output before the
+// bias heading. The heading is found wherever it stands, at the offset grep
+// gives for the end of its line.
+TEST(SimulationStatus, TheBiasHeadingIsFoundAfterAVeryLongListing) {
+  TestDir dir;
+  CSchematic design;
+  Bind(design, dir, "long.sch");
+  constexpr long kLines = 4000001;
+  std::string listing(static_cast<std::size_t>(kLines) * 2, 'x');
+  for (std::size_t i = 1; i < listing.size(); i += 2) listing[i] = '\n';
+  listing += "**** SMALL SIGNAL BIAS SOLUTION\n(1) 1\n";
+  dir.write("work/long.out", listing);
+  design.MarkSimulationStarted();
+  EXPECT_EQ(design.OpenBiasSolution(nullptr), 1);
+  const long expected = OffsetAfterLineByGrep(dir.host("work/long.out"), "SMALL SIGNAL BIAS SOLUTION");
+  ASSERT_GT(expected, kLines * 2);
+  EXPECT_EQ(design.biasOffset, expected);
+  EXPECT_EQ(design.simState, SIM_RESULTS);
+  EXPECT_TRUE(design.HasBiasSolution());
+}
+
 TEST(SimulationStatus, ChangeRecordAgainstListingTime) {
   TestDir dir;
   CSchematic design;

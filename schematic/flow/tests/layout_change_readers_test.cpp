@@ -232,6 +232,21 @@ TEST(LayoutChangeReaders, UnknownFormatsAndMissingCrossReference) {
   EXPECT_TRUE(none.Records().empty());
 }
 
+// An emptied cross-reference file is no file to work from either: the job
+// refuses to start as for a missing one, and the empty file is deleted.
+TEST(LayoutChangeReaders, AnEmptyCrossReferenceRefusesToStart) {
+  Job empty;
+  empty.dir.write("work/d.xrf", "");
+  EXPECT_EQ(empty.Run("TANGO", "U1 U2\n"), 2004);
+  EXPECT_EQ(empty.fully, 0);
+  EXPECT_EQ(empty.Messages(), (Records{"2004 Could not start back annotation, check cross reference file (start)"}));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The cross reference file may be unavailable."), std::string::npos);
+  EXPECT_TRUE(empty.Records().empty());
+  EXPECT_FALSE(empty.design.NeedsSave());
+  EXPECT_FALSE(empty.dir.exists("work/d.xrf"));
+}
+
 // A "*REMARK*" line after a signal block's pins is passed over while the
 // statement looks for its next block: the blocks after it still belong to
 // the statement (texts as in PadsStatements: one message per pin of

@@ -8,6 +8,8 @@
 // texts were laid out by hand from the template and box rules.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
 #include "schematic/library/symbol_index_file.h"
@@ -28,6 +31,8 @@
 
 namespace {
 namespace symbol_generator_test {
+
+namespace td = kstv::testdriver;
 
 std::string Take(char* text) {
   std::string out = text ? text : "<null>";
@@ -100,9 +105,13 @@ TEST_F(SymbolGeneratorTest, ReplacementsComeFromATemplateLibraryUntilDropped) {
   EXPECT_EQ(Take(TemplateSymbolText(18, "R1", "R1")), "*symbol R1\nd other\n");
   LoadTemplateOverrides(nullptr);
   EXPECT_NE(Take(TemplateSymbolText(18, "R1", "R1")), "*symbol R1\nd other\n");
-  // A library that does not exist replaces nothing and is not made.
+  // A library that does not exist replaces nothing; opening it makes it, an
+  // index file of the version line alone.
+  LoadTemplateOverrides(dir_.win("work/templates.slb").c_str());
   LoadTemplateOverrides(dir_.win("work/none.slb").c_str());
-  EXPECT_FALSE(dir_.exists("work/none.slb"));
+  EXPECT_EQ(Take(TemplateSymbolText(1, "D2", "D2")).rfind("*symbol D2\nd diode device\n", 0), 0u);
+  ASSERT_TRUE(dir_.exists("work/none.slb"));
+  EXPECT_EQ(Get("none.slb"), "*version 8.0 0\n");
 }
 
 TEST_F(SymbolGeneratorTest, ASubcircuitGetsABoxWithAPinPerTerminal) {
@@ -203,6 +212,22 @@ TEST_F(SymbolGeneratorTest, GenerateSymbolAnswersWhatHappened) {
   names.clear();
   for (const char* n = again.FirstName(); n; n = again.NextName()) names.emplace_back(n);
   EXPECT_EQ(names, (std::vector<std::string>{"amp", "OPA", "DX"}));
+}
+
+// A symbol made but not kept is no success: when the index file cannot be
+// written (here it is read-only, which the save refuses for root too) the
+// answer is the index file's failure, the file stays as it was and the
+// save's warning names it.
+TEST_F(SymbolGeneratorTest, GenerateSymbolAnswersAnIndexFileThatCannotBeSaved) {
+  td::ClearMessageBoxLog();
+  const std::string models = Put("models.lib", ".MODEL DX D\n");
+  const std::string index = Put("ro.slb", "*version 8.0 0\n");
+  ASSERT_EQ(chmod(dir_.host("work/ro.slb").c_str(), 0444), 0);
+  EXPECT_EQ(GenerateSymbol(models.c_str(), index.c_str(), "DX"), GENERATE_SYMBOL_INDEX_FILE_FAILED);
+  EXPECT_EQ(Get("ro.slb"), "*version 8.0 0\n");
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Cannot modify symbol library"), std::string::npos) << td::MessageBoxLog()[0];
+  ASSERT_EQ(chmod(dir_.host("work/ro.slb").c_str(), 0644), 0);
 }
 
 // Reads every symbol of the index file through the library file reader and

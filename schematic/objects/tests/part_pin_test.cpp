@@ -235,9 +235,9 @@ TEST(PlacedPinAttributes, ValuesAreNotEditedInPlace) {
   td::ClearMessageBoxLog();
   CPartPin record;
   CAttribute note("NOTE", "x");
-  int quiet = 0;
-  EXPECT_EQ(record.CheckValueEdit(&note, &quiet), 0);
-  EXPECT_EQ(quiet, 1);
+  int answer = -1;
+  EXPECT_EQ(record.CheckValueEdit(&note, &answer), 0);
+  EXPECT_EQ(answer, 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(record.CheckValueEdit(&note, nullptr), 0);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);

@@ -133,6 +133,21 @@ TEST_F(Pictures, UnknownKindShortRecordAndEmptyObject) {
   EXPECT_EQ(empty.HitTest(nullptr, 5, nullptr, nullptr), nullptr);
 }
 
+// A record whose two kind letters differ names no item: none is made and
+// the reader goes on at the next line. Blanking the line up to a second
+// letter of the first kind would find none here (or one inside the item's
+// own fields) and hand the item a record it never wrote.
+TEST_F(Pictures, TwoKindLettersThatDifferMakeNoItem) {
+  TestDir t;
+  for (const char* text : {"r 12 v 0 5 6 15 16\nNEXT\n", "v 4 r 0 10 20 30 40 v\nNEXT\n"}) {
+    SCOPED_TRACE(text);
+    ReadResult r = ReadGraphic(t, text);
+    EXPECT_EQ(r.next, "NEXT");
+    EXPECT_EQ(r.written, "");
+    EXPECT_EQ(static_cast<CPlacedGraphic*>(r.object.get())->GetItem(), nullptr);
+  }
+}
+
 TEST_F(Pictures, StoredBoxWinsAndLoadFailuresWarn) {
   int loads = 0;
   int error = 0;
