@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fsquery.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
 #include "common/pathname.h"
@@ -352,6 +353,10 @@ int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists, 
   // written; a fresh copy read from the file then takes its place.
   GetSymbolLibraryRegistry()->SuspendAllFiles();
   loaded->CloseFile();
+  // A file that is gone has nothing left to give the copy: its handle is
+  // closed for good, or it would hold the path and the file made afresh
+  // there could only be read.
+  if (!exists && loaded->file) loaded->file->Close();
   if (const int rc = AddSymbolToLibraryFile(symbol, path, exists, writing)) return rc;
   app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
