@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fsquery.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
 #include "common/pathname.h"
@@ -274,7 +275,16 @@ int MakeDesignSymbol(CSchematic* design, const char* name, int grid, const char*
 int AddSymbolToLibraryFile(CSymbol* symbol, const char* path, bool exists, bool* writing) {
   if (writing) *writing = false;
   CSymbolLibrary library;
-  int rc = exists ? library.Read(CPathName(path)) : library.CreateNew(path);
+  int rc = 0;
+  if (exists) {
+    rc = library.Read(CPathName(path));
+  } else {
+    // Making the file is the first step of writing it.
+    if (writing) *writing = true;
+    rc = library.CreateNew(path);
+    if (rc) return rc;
+    if (writing) *writing = false;
+  }
   if (!rc) rc = CSymEditCommands::StoreSymbolInLibrary(&library, symbol);
   if (rc) return rc;
   if (writing) *writing = true;
@@ -333,16 +343,21 @@ int FindChosenLibrary(const char* designDir, const char* chosen, std::string* pa
   return exists;
 }
 
-int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists) {
+int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists, bool* writing) {
+  if (writing) *writing = false;
   CDrevnaApp* app = CDrevnaApp::Get();
   auto* loaded = app ? dynamic_cast<CSymbolLibrary*>(app->FindOpenLibrary(path, 0)) : nullptr;
-  if (!loaded) return AddSymbolToLibraryFile(symbol, path, exists, nullptr);
+  if (!loaded) return AddSymbolToLibraryFile(symbol, path, exists, writing);
   // The program's copy lets go of its file, which is read afresh (symbols
   // written there since the copy was loaded stay), takes the symbol and is
   // written; a fresh copy read from the file then takes its place.
   GetSymbolLibraryRegistry()->SuspendAllFiles();
   loaded->CloseFile();
-  if (const int rc = AddSymbolToLibraryFile(symbol, path, exists, nullptr)) return rc;
+  // A file that is gone has nothing left to give the copy: its handle is
+  // closed for good, or it would hold the path and the file made afresh
+  // there could only be read.
+  if (!exists && loaded->file) loaded->file->Close();
+  if (const int rc = AddSymbolToLibraryFile(symbol, path, exists, writing)) return rc;
   app->ReloadLibrariesAndUpdate(loaded, nullptr);
   return 0;
 }
@@ -387,8 +402,11 @@ int Symbolize(CPageEditContext* context) {
   if (facts.templateCut) MsgBoxWarningId(kTemplateCut, nullptr);
   // 20 to 23. Stored in the library, which is read first when it exists;
   // a loaded copy lets go of its file meanwhile and is read again after.
-  if (const int rc = StoreSymbolInProgramLibrary(symbol.get(), libraryPath.c_str(), exists != 0)) {
-    MsgBoxWarningId(static_cast<UINT>(rc), libraryPath.c_str());
+  // Only a failure to make or write the file names it: the reader has
+  // reported what it found wrong in the library already.
+  bool writing = false;
+  if (const int rc = StoreSymbolInProgramLibrary(symbol.get(), libraryPath.c_str(), exists != 0, &writing)) {
+    MsgBoxWarningId(static_cast<UINT>(rc), writing ? libraryPath.c_str() : nullptr);
     return rc;
   }
   return 0;

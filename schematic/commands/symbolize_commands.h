@@ -48,7 +48,8 @@ std::string DesignImplementationFor(const char* designPath, const char* libraryP
 
 // Adds symbol to the symbol library file at path (read first when it
 // exists, else made new there) and writes the library: 0, or the failing
-// step's code (*writing, when given, tells whether the write failed).
+// step's code (*writing, when given, tells whether it failed making or
+// writing the file, as against reading the library or adding the symbol).
 int AddSymbolToLibraryFile(CSymbol* symbol, const char* path, bool exists, bool* writing);
 
 // What the commands that store a symbol in a library of the user's choice
@@ -74,8 +75,9 @@ int FindChosenLibrary(const char* designDir, const char* chosen, std::string* pa
 // Adds symbol to the library file at path (see AddSymbolToLibraryFile); a
 // copy of that library the program has loaded lets go of its file
 // meanwhile and is read again afterwards, the open designs bound to the
-// new copy. 0, or the failing step's code (not shown).
-int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists);
+// new copy. 0, or the failing step's code (not shown; *writing as for
+// AddSymbolToLibraryFile).
+int StoreSymbolInProgramLibrary(CSymbol* symbol, const char* path, bool exists, bool* writing = nullptr);
 
 // The command "S&ymbolize...": the name and library asked for, the symbol
 // made and stored. 0, or the id of the refusal it showed.

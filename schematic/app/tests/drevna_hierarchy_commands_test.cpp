@@ -651,6 +651,25 @@ TEST_F(DrevnaHierarchyCommands, APoppedLevelLeavesTheWindowTree) {
   }
 }
 
+// Pop goes to the level above: that level's design is not made a child of
+// the design popped from (only a level pushed from a window lies below
+// that window's design), so the root stays the root and the hierarchy
+// holds no loop.
+TEST_F(DrevnaHierarchyCommands, PopLeavesTheDesignAboveWithoutAParent) {
+  CDrevnaView* sub = StartPushedFromPageTwo();
+  ASSERT_NE(sub, nullptr);
+  CSchematic* root = Design();
+  ASSERT_EQ(root->GetParent(), nullptr);
+  ASSERT_EQ(sub->GetPageContext()->shownSchematic->GetParent(), root);
+  CEditWindow::MakeCurrent(sub->GetEditWindow());
+  EXPECT_EQ(Commands()->OnPop(sub->GetPageContext()), 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(Documents(), 1);
+  ASSERT_EQ(Design(), root);
+  EXPECT_EQ(root->GetParent(), nullptr) << "the level above took the popped design as its parent";
+  EXPECT_TRUE(root->IsTopLevel());
+}
+
 // When the window a shared level's node names closes, the node names the
 // window still standing on it: going to that level (as Pop from below goes)
 // brings that window forward instead of opening another one on the level.

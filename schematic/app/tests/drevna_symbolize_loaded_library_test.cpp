@@ -8,6 +8,7 @@
 // IF_IN, EXTRA and GATE2.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,47 @@ TEST(DrevnaSymbolizeLoadedLibrary, SymbolsTheFileGainedMeanwhileStay) {
       EXPECT_EQ(back.FindEntry(name, &symbol), 0) << name;
     }
   }
+  drevna_program::ReleaseDesktop(app);
+}
+
+// The loaded library's file was deleted behind the program's back: the
+// symbol goes into a library made afresh at that path (there is nothing to
+// read), no box is shown, and the program's copy read from the new file
+// holds the new symbol.
+TEST(DrevnaSymbolizeLoadedLibrary, ALoadedLibraryWhoseFileIsGoneIsMadeAfresh) {
+  kstv::testing::TestDir dir;
+  drevna_on_display::PrepareExamples(dir, "[Tornvik]\n", {"designs/gate2.sch", "libraries/sim.slb"});
+  td::ClearDialogScripts();
+  td::ClearMessageBoxLog();
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({dir.win("work/designs/gate2.sch")}, &started);
+  ASSERT_TRUE(started);
+  const std::string library = dir.win("work/libraries/sim.slb");
+  ASSERT_NE(app->FindOpenLibrary(library.c_str(), 0), nullptr) << "the design's library is not loaded";
+  ASSERT_EQ(std::remove(dir.host("work/libraries/sim.slb").c_str()), 0);
+
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, 301, "GATE2");
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  td::CommonDialogAnswer chosen;
+  chosen.files = {library};
+  td::QueueCommonDialogAnswer(chosen);
+  app->mainFrame->SendMessage(WM_COMMAND, kSymbolize, 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+
+  {
+    CSymbolLibrary back;
+    ASSERT_EQ(back.Read(CPathName(library.c_str())), 0);
+    CSymbol* symbol = nullptr;
+    EXPECT_EQ(back.FindEntry("GATE2", &symbol), 0);
+    EXPECT_NE(back.FindEntry("R", &symbol), 0) << "the new file holds only what was stored into it";
+  }
+  auto* loaded = dynamic_cast<CSymbolLibrary*>(app->FindOpenLibrary(library.c_str(), 0));
+  ASSERT_NE(loaded, nullptr);
+  CSymbol* symbol = nullptr;
+  EXPECT_EQ(loaded->FindEntry("GATE2", &symbol), 0) << "the program's copy was not read from the new file";
   drevna_program::ReleaseDesktop(app);
 }
 

@@ -236,6 +236,21 @@ TEST_F(FindCommands, SelectNextStepsThroughTheMatchesAndEditedCriteriaStartAgain
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{a});
 }
 
+// A repeated Find with no criteria kept (no search made yet) asks for them
+// in the dialog rather than searching with none, which every object with
+// attributes would meet; Cancel there leaves everything as it was.
+TEST_F(FindCommands, ARepeatedFindWithoutKeptCriteriaAsksForThem) {
+  CSchObject* a = PlacePart(100, 100, "R1", "10k");
+  PlacePart(200, 100, "R2", "1k");
+  Select({a});
+  ASSERT_TRUE(context->findRequest.criteria.empty());
+  dialogs.answer = false;
+  EXPECT_EQ(commands.OnFind(context, 1), 0);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"DLGSRCH"});
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{a});
+  EXPECT_EQ(LastPrompt(), "");
+}
+
 TEST_F(FindCommands, FindWithoutAMatchSelectsNothingAndSaysSo) {
   CSchObject* a = PlacePart(100, 100, "R1", "10k");
   Select({a});

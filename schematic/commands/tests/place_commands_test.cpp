@@ -521,6 +521,27 @@ TEST_F(PlaceCommands, ARepeatedBoxCopiesTheLastBoxByTheOffsetIntoARow) {
   EXPECT_EQ(Shown(page->GetGraphicList()).size(), 2u);
 }
 
+// The box drawn last was deleted since: a repeated Box copies nothing (the
+// deleted box is no longer the page's to copy) and the page shows no box.
+TEST_F(PlaceCommands, ARepeatedBoxAfterTheLastBoxWasDeletedCopiesNothing) {
+  CBoxItem shape(10, 10, 50, 40, DE_ANN_GRAPHICS);
+  auto* box = new CPlacedGraphic(&shape);
+  box->SetId(page->NextObjectId(), nullptr);
+  box->AttachToPage(page, 0);
+  page->FlattenHistory();
+  context->currentObject = box;  // as the box tool leaves it
+  context->selection.Add(box, 0);
+  ASSERT_EQ(commands.DeleteSelection(context), 0);
+  ASSERT_TRUE(Shown(page->GetGraphicList()).empty());
+
+  g_autoRpt.m_value = 1;
+  g_autoRptX.m_value = 0;
+  g_autoRptY.m_value = 50;
+  EXPECT_EQ(commands.OnBox(context, 1), 0);
+  EXPECT_TRUE(Shown(page->GetGraphicList()).empty());
+  EXPECT_TRUE(Selected().empty());
+}
+
 TEST_F(PlaceCommands, APictureIsTakenByItsExtensionInAnyCase) {
   std::vector<std::string> loaded;
   SetPictureImageLoader([&](int kind, const std::string& path, CPictureImage* image) {

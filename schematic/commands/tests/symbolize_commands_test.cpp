@@ -359,6 +359,24 @@ TEST_F(Symbolize, CommandStoresTheSymbolInTheChosenLibrary) {
   EXPECT_EQ(dir.read("work/gate2.slb"), before);
 }
 
+// A file chosen as the library that is no library: the reader's 1050 alone
+// is shown (what it found wrong went to the messages, and reading is not
+// writing: the path is not added) and the file stays as it was.
+TEST_F(Symbolize, AReadErrorOfTheChosenLibraryIsShownWithoutItsPath) {
+  CSchematic* design = Gate();
+  ASSERT_NE(design, nullptr);
+  context.shownSchematic = design;
+  dir.write("work/notes.slb", "not a library\n");
+  td::ClearMessageBoxLog();
+  AnswerName("GATE2");
+  AnswerLibrary(dir.win("work/notes.slb"));
+  EXPECT_EQ(::Symbolize(&context), 1050);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  const std::string box = td::MessageBoxLog()[0];
+  EXPECT_EQ(box.substr(box.find('|') + 1), "Error during symbol readin. See Current Errors  ");
+  EXPECT_EQ(dir.read("work/notes.slb"), "not a library\n");
+}
+
 // A hidden pin without a net: 2938 and no library written.
 TEST_F(Symbolize, CommandRefusesAFailedCollection) {
   context.shownSchematic = HiddenPinDesign();

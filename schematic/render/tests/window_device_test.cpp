@@ -263,6 +263,35 @@ TEST_F(WindowDeviceTest, ANestedPassGivesTheOuterContextBack) {
   EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE));  // the paint was ended
 }
 
+// A paint the device began itself is ended by the end of its pass also
+// when the caller asks for no release (as the edit window's paint does):
+// its context is given back and the window holds no paint open. A nested
+// pass that gets no context (a paint record without one) leaves the outer
+// pass's context in place, and that pass ends as it would have.
+TEST_F(WindowDeviceTest, APaintBegunHereEndsWithoutAReleaseAndAFailedInnerPassKeepsTheOuter) {
+  CWindowDevice d(window_);
+  InvalidateRect(window_, nullptr, FALSE);
+  CSchRect paint;
+  ASSERT_TRUE(d.BeginDocument(0, &paint, nullptr));
+  HDC painted = d.GetContext();
+  ASSERT_NE(painted, nullptr);
+  EXPECT_EQ(WindowFromDC(painted), window_);
+  EXPECT_EQ(d.EndDocument(0, 0), 0);
+  EXPECT_EQ(d.GetContext(), nullptr);
+  EXPECT_EQ(WindowFromDC(painted), nullptr) << "the paint's context was not given back";
+
+  ASSERT_TRUE(d.BeginDocument(1, nullptr, nullptr));
+  HDC outer = d.GetContext();
+  ASSERT_NE(outer, nullptr);
+  PAINTSTRUCT empty{};
+  EXPECT_FALSE(d.BeginDocument(0, &paint, &empty));
+  EXPECT_EQ(d.GetContext(), outer);
+  EXPECT_EQ(d.EndDocument(1, 0), 0);
+  EXPECT_EQ(d.GetContext(), nullptr);
+  EXPECT_EQ(WindowFromDC(outer), nullptr) << "the outer context was not released";
+  EXPECT_EQ(d.EndDocument(1, 0), 1) << "a pass was left open";
+}
+
 TEST_F(WindowDeviceTest, ZoomingOnACentreTwiceKeepsTheSameView) {
   CWindowDevice d(window_);
   Start(&d);
