@@ -50,10 +50,10 @@ constexpr int kNoSubschematic = 2500;    // "Cannot find subschematic"
 constexpr int kNoDirectory = 2510;       // "Can't create directory "
 constexpr int kChecking = 29459;         // "Netlisting:\nChecking %s"
 // Progress lines.
-constexpr int kCollectingParts = 29485;
-constexpr int kNetlisting = 29486;
-constexpr int kPackaging = 29487;
-constexpr int kWritingNetlist = 29488;
+constexpr int kCollectingParts = 29421;
+constexpr int kNetlisting = 29422;
+constexpr int kPackaging = 29423;
+constexpr int kWritingNetlist = 29424;
 
 constexpr int kViewNameRoom = 100;  // the target's view name, terminator included
 constexpr unsigned kNameSetBits = 16384;
