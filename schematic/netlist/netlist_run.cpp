@@ -174,9 +174,6 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   ReleaseKeptChildren();
   Merge(&result, JoinPinReferences(parts, &ports));
   Merge(&result, MarkNets(parts, &ports));
-  // Each net gathers the attributes of its wires and ports (a conflict is
-  // a warning).
-  Merge(&result, GatherNetAttributes(&nets));
   const CNodeNameSets sets{&userNames, &generatedNames, &reportedNames};
   Merge(&result, AssignNodeNames(&nets, pattern, g_logicNetTemplate.m_value, sets));
   if (progress->PumpMessages() == CAbortDlg::kUserStopped) Merge(&result, kAborted);

@@ -161,34 +161,38 @@ int JoinPinReferences(CNetlistPartList* parts, CNetlistPortList* ports) {
   return 0;
 }
 
+int CNetlistNet::GatherAttributes() {
+  int result = 0;
+  CNameValueList reported;
+  for (auto& link : pinLinks) {
+    if (!link->attributes) continue;
+    for (const CNameValue& a : *link->attributes) {
+      const char* kept = FindAttribute(a.name.c_str());
+      if (!kept) {
+        AddAttribute(a.name.c_str(), a.value.c_str());
+        attributes->back().isProtected = a.isProtected;
+        continue;
+      }
+      if (std::strcmp(kept, a.value.c_str()) == 0) continue;
+      bool again = false;
+      for (const CNameValue& r : reported)
+        again = again || (strcasecmp(r.name.c_str(), a.name.c_str()) == 0 && r.value == a.value);
+      if (again) continue;
+      reported.push_back(a);
+      const std::string keptValue = kept;
+      const std::string text = NetlistText(kAttributeConflict, {NodeNameOrUnnamed(this).c_str(), a.name.c_str(),
+                                                                a.value.c_str(), a.name.c_str(), keptValue.c_str()});
+      NetlistMessages().Warn(kAttributeConflict, text.c_str(), -1, -1, -1, nullptr, nullptr);
+      result = kNetlistWarningsOnly;
+    }
+  }
+  return result;
+}
+
 int GatherNetAttributes(CNetlistNetList* nets) {
   int result = 0;
   if (!nets) return 0;
-  for (auto& net : nets->nets) {
-    if (!net->IsLive()) continue;
-    CNameValueList reported;
-    for (auto& link : net->pinLinks) {
-      if (!link->attributes) continue;
-      for (const CNameValue& a : *link->attributes) {
-        const char* kept = net->FindAttribute(a.name.c_str());
-        if (!kept) {
-          net->AddAttribute(a.name.c_str(), a.value.c_str());
-          net->attributes->back().isProtected = a.isProtected;
-          continue;
-        }
-        if (std::strcmp(kept, a.value.c_str()) == 0) continue;
-        bool again = false;
-        for (const CNameValue& r : reported)
-          again = again || (strcasecmp(r.name.c_str(), a.name.c_str()) == 0 && r.value == a.value);
-        if (again) continue;
-        reported.push_back(a);
-        const std::string keptValue = kept;
-        const std::string text = NetlistText(kAttributeConflict, {NodeNameOrUnnamed(net.get()).c_str(), a.name.c_str(),
-                                                                  a.value.c_str(), a.name.c_str(), keptValue.c_str()});
-        NetlistMessages().Warn(kAttributeConflict, text.c_str(), -1, -1, -1, nullptr, nullptr);
-        result = MergeNetlistResult(result, kNetlistWarningsOnly);
-      }
-    }
-  }
+  for (auto& net : nets->nets)
+    if (net->IsLive()) result = MergeNetlistResult(result, net->GatherAttributes());
   return result;
 }

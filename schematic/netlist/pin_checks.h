@@ -16,7 +16,6 @@ class CNetlistNetList;
 // is marked floating). skipNamed: a net with a name is never reported.
 int CheckFloatingPins(CNetlistPartList* parts, int runKind, bool reportUnconnected, bool skipNamed);
 
-// Each live net's attributes from those of its connections: the first
-// value of a name stays, a different later one is warned of (2455). 0 or
-// 2453.
+// Every live net gathers its attributes (CNetlistNet::GatherAttributes):
+// 0, or 2453 when a net warned of a conflict.
 int GatherNetAttributes(CNetlistNetList* nets);

@@ -170,6 +170,27 @@ TEST(LayoutNetlistTool, IllegalPinNumbersAreNumberedFromZeroInAFreshProgram) {
   EXPECT_NE(edif.find("(portRef EDIF_3 (instanceRef R4))\n"), std::string::npos) << edif;
 }
 
+// Two wires of the net PULL carry TOL=1% and TOL=5%. The board editor's
+// netlist gathers the net's attributes when it writes its nets, after the
+// nets are named: the warning names PULL, 1% stays and is written, and the
+// run ends with warnings. The rule check writes no net and gathers nothing.
+TEST(LayoutNetlistTool, NetAttributesAreGatheredByTheWriterThatWritesThem) {
+  TestDir dir;
+  CopyExample(dir);
+  ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/designs/layout.sch", "w 42\n", "w 42\na 0 u 13 0 0 0 hln 100 TOL=1%\n"));
+  ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/designs/layout.sch", "w 44\n", "w 44\na 0 u 13 0 0 0 hln 100 TOL=5%\n"));
+  const std::string design = dir.win("work/designs/layout.sch");
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "netlist", design, "trazelon", dir.win("work/x.trazelon")}, &out), 3) << out;
+  EXPECT_EQ(out, "0 0 -1 -1 Creating trazelon netlist...\n"
+                 "2455 0 -1 -1 Net: PULL Attribute TOL=5% conflicts with TOL=1%\n"
+                 "0 0 -1 -1 Netlist/ERC warnings occurred\nresult 2453\nstatus i 2453\n");
+  EXPECT_NE(dir.read("work/x.trazelon").find("*net PULL\n@attribute TOL=1%\n+ R2.2\n"), std::string::npos)
+      << dir.read("work/x.trazelon");
+  EXPECT_EQ(RunCapture({Tool(), "erc", design}, &out, true), 0) << out;
+  EXPECT_EQ(out, "");
+}
+
 // The example opens clean and its page is stored as the page writer writes
 // it.
 TEST(LayoutNetlistTool, TheExampleOpensCleanInTheWritersForm) {
