@@ -11,6 +11,7 @@
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_run_state.h"
+#include "schematic/signal_integrity/parasitic_models.h"
 
 namespace {
 
@@ -137,25 +138,9 @@ int JoinPinReferences(CNetlistPartList* parts, CNetlistPortList* ports) {
     const std::size_t colon = first->name.find(':');
     if (colon == std::string::npos || !first->connection) continue;
     const std::string refdes = first->name.substr(0, colon);
-    const std::string pinText = first->name.substr(colon + 1);
-    // As the layout writers find a part pin: a reference with a period
-    // names the part by its hierarchical path, and of several parts that
-    // match the last one in list order counts.
-    const bool hierarchical = refdes.find('.') != std::string::npos;
-    CNetlistPin* found = nullptr;
-    for (auto& part : *parts) {
-      const char* own = part->FindAttribute("REFDES");
-      if (!own) continue;
-      const std::string full = hierarchical ? part->PathText() + own : std::string(own);
-      if (strcasecmp(full.c_str(), refdes.c_str()) != 0) continue;
-      CNetlistPin* inPart = nullptr;
-      for (auto& group : part->pinGroups)
-        for (auto& member : group->members)
-          if (!inPart && (strcasecmp(member->pinNumber.c_str(), pinText.c_str()) == 0 ||
-                          strcasecmp(member->name.c_str(), pinText.c_str()) == 0))
-            inPart = member.get();
-      if (inPart) found = inPart;
-    }
+    const std::string pinName = first->name.substr(colon + 1);
+    // The port names the part by its REFDES and the pin by its name.
+    CNetlistPin* found = FindPartPin(refdes.c_str(), pinName.c_str(), *parts, true);
     if (found && found->connection) first->connection->net->Absorb(found->connection->net);
   }
   return 0;

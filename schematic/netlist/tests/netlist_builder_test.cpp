@@ -1023,6 +1023,25 @@ TEST_F(NetlistBuilder, PinReferencesFindHierarchicalPartsAndTheLastMatch) {
       << ::testing::PrintToString(all);
 }
 
+// A pin reference names the pin by its name after the part's REFDES, as
+// the layout writers' lookup finds a pin by name: with R1's package
+// numbers the other way round (pin 1 numbered 2, pin 2 numbered 1), R1:2
+// still joins the pin named 2.
+TEST_F(NetlistBuilder, APinReferenceNamesThePinByItsName) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, PortRecord(20, "GLOBAL", 500, 0, "R1:2") + PortRecord(21, "GLOBAL", 500, 100, "N1"),
+                       Part(10, "R", 0, 0, "R1"), Wire(30, 500, 0, 500, 100),
+                       Junction(500, 0, "s 20", "w 30") + Junction(500, 100, "w 30", "s 21"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  ASSERT_EQ(RefDeses(), (Names{"R1"}));
+  for (auto& group : parts.front()->pinGroups)
+    for (auto& member : group->members) member->pinNumber = member->name == "1" ? "2" : "1";
+  EXPECT_EQ(JoinPinReferences(&parts, &ports), 0);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@N1 @R1:2 R1.2"), all.end()) << ::testing::PrintToString(all);
+}
+
 // While a page's pins are connected the progress dialog shows 100 x index /
 // count for each part in turn: with 20 parts on the page 0%, 5%, ... 95%.
 // A window of the test reads the dialog's percentage each time the dialog
