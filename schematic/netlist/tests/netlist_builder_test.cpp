@@ -582,8 +582,10 @@ TEST_F(NetlistBuilder, PortsAreNamedFromTheirLabelsOrTheirWires) {
 // The steps the run takes after the build, on one page: a global port
 // named R1:2 stands for pin 2 of R1 (JoinPinReferences merges the nets); a
 // wire tied to both $D_HI and $D_LO ports is 2464 at each of the two
-// ports (MarkNets); the wires to R1 pin 2 (TOL=1%) and to R3 pin 1
-// (TOL=5%) are one net through the global port N1: 2455, 1% kept.
+// ports (MarkNets); the wires to R1 pin 2 (TOL=5%) and to R3 pin 1
+// (TOL=1%) are one net through the global port N1: R3's trace, the later
+// one, takes in the net of N1 (R1's), so R3's pin and its 1% come first:
+// 2455, 1% kept.
 TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
   CSchematic* design = Open(
       Write("top.sch", {Page(1,
@@ -591,8 +593,8 @@ TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
                                  PortRecord(22, "GLOBAL", 40, 100, "$D_LO") + PortRecord(23, "GLOBAL", 80, 0, "N1") +
                                  PortRecord(24, "GLOBAL", 100, 150, "N1"),
                              Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2") + Part(12, "R", 100, 200, "R3"),
-                             Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "1%"}}) +
-                                 Wire(32, 100, 150, 100, 200, "", {{"TOL", "5%"}}) + Wire(33, 140, 0, 200, 0),
+                             Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "5%"}}) +
+                                 Wire(32, 100, 150, 100, 200, "", {{"TOL", "1%"}}) + Wire(33, 140, 0, 200, 0),
                              Junction(0, 100, "s 21", "w 30") + Junction(40, 100, "w 30", "s 22") +
                                  Junction(40, 0, "p 10 2", "w 31") + Junction(80, 0, "w 31", "s 23") +
                                  Junction(100, 150, "s 24", "w 32") + Junction(100, 200, "w 32", "p 12 1") +
@@ -632,6 +634,34 @@ TEST_F(NetlistBuilder, FloatLettersDecideFixupsAndWarnings) {
   ASSERT_EQ(NetlistRunState().fixupPins.size(), 2u);
   EXPECT_EQ(NetlistRunState().fixupPins[0]->name, "2");
   EXPECT_EQ(NetlistRunState().fixupPins[1]->name, "1");
+}
+
+// A net is traced from a pin through the wires to the pins and ports
+// beyond; a wire that leads nowhere connects nothing. RF's pin 2 (FLOAT=u)
+// and R1's pin 1 (ipin(1)=VDD) each have only a dangling wire: the
+// unmodeled pin is not warned of nor fixed up, and the pin takes the
+// global net VDD as an unconnected one does. A wire labelled A that no pin
+// or port reaches names no net, so the net labelled A at R2 is the only A
+// and no duplicate is told.
+TEST_F(NetlistBuilder, AWireThatLeadsNowhereConnectsNothing) {
+  CSchematic* design = Open(Write(
+      "top.sch",
+      {Page(1, PortRecord(20, "GLOBAL", 300, 100, "VDD"),
+            Part(10, "RF", 0, 0, "R9") + Part(11, "R", 0, 100, "R1", {{"ipin(1)", "VDD"}}) +
+                Part(12, "R", 0, 200, "R2"),
+            Wire(30, 40, 0, 60, 0) + Wire(31, 0, 100, -20, 100) + Wire(32, 40, 200, 80, 200, "A") +
+                Wire(33, 200, 300, 240, 300, "A"),
+            Junction(40, 0, "p 10 2", "w 30") + Junction(0, 100, "p 11 1", "w 31") +
+                Junction(40, 200, "p 12 2", "w 32"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design);
+  EXPECT_EQ(Said("is unmodeled"), 0);
+  for (const CNetlistPin* pin : NetlistRunState().fixupPins) EXPECT_NE(pin->name, "2") << "R9 pin 2 fixed up";
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@VDD R1.1"), all.end()) << ::testing::PrintToString(all);
+  EXPECT_EQ(Said("Signal name is being used for different signals"), 0);
+  ASSERT_NE(FindNetByName(&nets, "", "A"), nullptr);
+  EXPECT_EQ(FindNetByName(&nets, "", "A")->pinLinks.size(), 1u);
 }
 
 // Netlisted as a subcircuit, the interface ports are the run's ports and
