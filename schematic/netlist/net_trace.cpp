@@ -218,6 +218,9 @@ int TraceNetConnections(CNetTrace* trace, int depth, const CTraceTerm& from, CNe
           else
             traced->net->Absorb(joined->net);
         }
+        // The trace goes on with the port's own connections, so that every
+        // wire at the port is met by this one trace and the port once.
+        code = MergeNetlistResult(code, TraceNetConnections(trace, level + 1, other, traced, count));
         break;
       }
       case CTraceTerm::kNone:

@@ -72,8 +72,8 @@ struct CNetTrace {
 // (the connection of the pin or port member the trace started at): a wire
 // or bus signal through TraceNetThroughPort, a part pin through
 // CNetlistPart::ConnectReachedPin, a port member through
-// CNetlistPort::ConnectMember and on from there. *count goes up for every
-// pin and port reached. 0 or the first error.
+// CNetlistPort::ConnectMember, each and on from there. *count goes up for
+// every pin and port reached. 0 or the first error.
 int TraceNetConnections(CNetTrace* trace, int depth, const CTraceTerm& from, CNetlistConnection* traced, int* count);
 // A wire or a bus signal met by a trace: its label (the bus signal's
 // name) names the traced net as a label name, the wire's attributes but

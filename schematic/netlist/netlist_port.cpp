@@ -149,6 +149,8 @@ int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistC
     return kInternalError;
   }
   CNetlistPin* own = pinGroup.members[static_cast<std::size_t>(index)].get();
+  // A member the trace already met is passed over.
+  if (own->visited) return 0;
   own->visited = true;
   if (kind != 'h' || !parentBlock) {
     *connection = own->connection;

@@ -35,7 +35,8 @@ class CNetlistPort {
   // (-1: the only member) when it reaches the port: an interface port below
   // a block gives the block pin of the member's name (parentBlock, null at
   // the top level or for other ports); any other port its member's own.
-  // The member is marked visited. 0 with *connection set; 2401 for a
+  // The member is marked visited; one already visited is passed over (0,
+  // *connection null). 0 with *connection set; 2401 for a
   // member index beyond the group (2493 reported); 2402 when the block has
   // no such pin (error 2486 reported, *connection null).
   int ConnectMember(int member, CNetlistPart* parentBlock, CNetlistConnection** connection);

@@ -995,6 +995,24 @@ TEST_F(NetlistBuilder, AnInterfacePortWithoutItsBlockPinIsAnError) {
   EXPECT_EQ(items[0].find("WARNING"), std::string::npos) << items[0];
 }
 
+// An interface port X of child.sch with two wires, to R1 and to R2: the
+// one trace that reaches X goes on through its other wire, so X is met
+// once and its missing block pin told once, and R1 and R2 share a net.
+TEST_F(NetlistBuilder, APortWithTwoWiresIsMetOnce) {
+  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 100, 0, "X"), Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                           Wire(30, 40, 0, 100, 0) + Wire(31, 100, 0, 100, 100) + Wire(32, 40, 100, 100, 100),
+                           Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "s 20") +
+                               Junction(100, 0, "s 20", "w 31") + Junction(100, 100, "w 31", "w 32") +
+                               Junction(40, 100, "w 32", "p 11 2"))});
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}), "", "")}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 2402);
+  EXPECT_EQ(Said("Interface port X has no corresponding pin"), 1);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "HB1.R1.2 HB1.R2.2"), all.end()) << ::testing::PrintToString(all);
+}
+
 // Stop pressed while the names are checked (the progress text "Netlisting:
 // Checking names") stops the build there: 2431, and the duplicate name A of
 // the two wires is not checked any more.
